@@ -1,0 +1,20 @@
+// UTF-8 <-> UTF-16 (char16_t) conversion. Both directions measure and convert in one call: the
+// result is the number of output units the whole input needs, and at most capacity units are
+// written (a character is never split). Ill-formed UTF-8 (each maximal ill-formed subpart,
+// overlong forms, encoded surrogates, values above U+10FFFF, truncated sequences) and unpaired
+// surrogates become U+FFFD. Inputs are read only within their given length, NULs included.
+// Bounds: one UTF-8 byte yields at most one UTF-16 unit; one UTF-16 unit at most 3 UTF-8 bytes.
+#pragma once
+
+#include <cstddef>
+
+namespace Platform {
+
+// Output may be null when capacity is 0 (measuring only).
+size_t Utf8ToUtf16(const char* input, size_t length, char16_t* output, size_t capacity);
+size_t Utf16ToUtf8(const char16_t* input, size_t length, char* output, size_t capacity);
+
+// Units before the first 0 unit.
+size_t Utf16Length(const char16_t* text);
+
+} // namespace Platform
