@@ -1,0 +1,52 @@
+// QelFileUtils: file-level functions on UTF-8 paths: status, times, delete, rename, copy, and the
+// line reader behind QelFile::ReadString. Sizes and times are 64-bit (times in seconds since 1970).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct QelFileStatus {
+    int64_t size = 0;
+    int64_t accessTime = 0;
+    int64_t modificationTime = 0;
+    int64_t changeTime = 0;
+    uint32_t mode = 0; // permission bits
+    bool isFolder = false;
+};
+
+struct QelFileTimes {
+    int64_t accessTime = 0;
+    int64_t modificationTime = 0;
+};
+
+namespace QelFileUtils {
+
+// A file or a folder exists at the path.
+bool Exists(const char* path);
+// 0 when the status query fails.
+int64_t GetFileSize(const char* path);
+// The owner's write permission is clear.
+bool IsReadOnly(const char* path);
+// 0 when the status query fails.
+int64_t GetModificationTime(const char* path);
+// Sets access and modification time to the value, after making the path absolute.
+bool SetModificationTime(const char* path, int64_t time);
+// Fills the record; false (record zeroed) when the status query fails.
+bool Stat(QelFileStatus& status, const char* path);
+bool SetTimes(const char* path, const QelFileTimes& times);
+bool SetTimes(const char16_t* path, const QelFileTimes& times);
+// Removes a file (not a folder).
+bool Delete(const char* path);
+bool Rename(const char* from, const char* to);
+// Copies in 1 MiB blocks. False when the source is missing, a folder, the destination itself,
+// or cannot be read whole, or the destination cannot be created or written whole. A failure
+// after the destination was created may leave a partial file.
+bool Copy(const char* destination, const char* source);
+// A standard I/O handle with the mode text ("rb", "w+" ...); null on failure.
+std::FILE* OpenFile(const char* path, const char* mode);
+// Reads one line of at most size - 1 bytes with the handle locked: an LF ends it (kept); a CR
+// takes the LF after it when there is room, else ends the line alone. Null at end of file
+// before any byte, and for a size of 0 or less.
+char* GetLine(char* buffer, int size, std::FILE* file);
+
+} // namespace QelFileUtils
