@@ -1,0 +1,212 @@
+#include "sdk/core/QelXmlUtils.h"
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelXmlMemory.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Outside files never reach the network, never pull in external entities, external DTDs or
+// included documents, and stay within the parser's ordinary size limits.
+constexpr int kRefusedXmlOptions = XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID |
+                         XML_PARSE_XINCLUDE | XML_PARSE_HUGE;
+
+int SafeXmlOptions(int options) { return (options & ~kRefusedXmlOptions) | XML_PARSE_NONET; }
+
+xmlNode* XmlRootOrFree(xmlDoc* document)
+{
+    if (!document) return nullptr;
+    xmlNode* root = xmlDocGetRootElement(document);
+    if (!root) xmlFreeDoc(document);
+    return root;
+}
+
+// The attribute node of that name; a prefixed name ("xml:lang") also finds the attribute of the
+// namespace the prefix stands for, as the parser keeps only the local name.
+xmlAttr* FindXmlAttribute(xmlNode* element, const char* name)
+{
+    if (!element || element->type != XML_ELEMENT_NODE || !name) return nullptr;
+    if (xmlAttr* a = xmlHasProp(element, QelXmlChars(name))) return a;
+    const char* colon = std::strchr(name, ':');
+    if (!colon || colon == name || colon[1] == 0) return nullptr;
+    const QelString prefix(name, size_t(colon - name));
+    const xmlChar* uri = nullptr;
+    if (prefix == "xml") {
+        uri = XML_XML_NAMESPACE;
+    } else {
+        xmlNs* ns = xmlSearchNs(element->doc, element, QelXmlChars(prefix.Buffer()));
+        if (!ns) return nullptr;
+        uri = ns->href;
+    }
+    return xmlHasNsProp(element, QelXmlChars(colon + 1), uri);
+}
+
+} // namespace
+
+void QelXmlInitialize()
+{
+    // Hooks first: libxml2 must not hand out a block before its allocator is the SDK's.
+    static const bool ready = [] {
+        QelInstallXmlMemoryHooks();
+        xmlInitParser();
+        return true;
+    }();
+    (void)ready;
+}
+
+xmlNode* QelXmlReadFileSilently(const char* path, int options, xmlParserCtxt* context)
+{
+    QelXmlInitialize();
+    if (!path || !*path) return nullptr;
+    options = SafeXmlOptions(options);
+    return XmlRootOrFree(context ? xmlCtxtReadFile(context, path, nullptr, options) : xmlReadFile(path, nullptr, options));
+}
+
+xmlNode* QelXmlReadFile(const char* path, int options, xmlParserCtxt* context)
+{
+    xmlNode* root = QelXmlReadFileSilently(path, options, context);
+    if (!root) QelXmlPrintError("Cannot read file %s", path, nullptr);
+    return root;
+}
+
+xmlNode* QelXmlReadText(const char* text, int options, xmlParserCtxt* context)
+{
+    QelXmlInitialize();
+    if (!text) return nullptr;
+    options = SafeXmlOptions(options);
+    xmlDoc* document = context ? xmlCtxtReadDoc(context, QelXmlChars(text), nullptr, nullptr, options)
+                               : xmlReadDoc(QelXmlChars(text), nullptr, nullptr, options);
+    return XmlRootOrFree(document);
+}
+
+void QelXmlFreeDocumentOf(xmlNode* node)
+{
+    if (node && node->doc) xmlFreeDoc(node->doc);
+}
+
+void QelXmlFreeDocument(xmlDoc* document)
+{
+    if (document) xmlFreeDoc(document);
+}
+
+void QelXmlWalk(xmlNode* node, QelXmlVisitor visitor, void* context)
+{
+    if (!node || !visitor) return;
+    auto descends = [](xmlNode* n) { return n->type != XML_ENTITY_REF_NODE && n->children; };
+    if (!visitor(node, context) || !descends(node)) return;
+
+    // Each level holds the child being walked; no recursion, so depth costs heap, not stack.
+    QelArray<xmlNode*> path;
+    if (path.Add(node->children) < 0) return;
+    while (path.GetCount() > 0) {
+        xmlNode* current = path[path.GetCount() - 1];
+        if (!current) {
+            path.RemoveLast();
+            if (path.GetCount() > 0) path[path.GetCount() - 1] = path[path.GetCount() - 1]->next;
+            continue;
+        }
+        if (visitor(current, context) && descends(current)) {
+            if (path.Add(current->children) < 0) return;
+        } else {
+            path[path.GetCount() - 1] = current->next;
+        }
+    }
+}
+
+xmlNode* QelXmlFindChild(xmlNode* node, const char* name)
+{
+    if (!node || node->type == XML_ENTITY_REF_NODE) return nullptr;
+    for (xmlNode* child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && QelXmlIsElementNamed(child, name)) return child;
+    return nullptr;
+}
+
+xmlNode* QelXmlFindElement(xmlNode* node, const char* name)
+{
+    if (node && node->type == XML_ELEMENT_NODE && QelXmlIsElementNamed(node, name)) return node;
+    return QelXmlFindChild(node, name);
+}
+
+bool QelXmlIsElementNamed(const xmlNode* node, const char* name)
+{
+    return node && node->name && name && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+bool QelXmlHasAttribute(xmlNode* element, const char* name) { return FindXmlAttribute(element, name) != nullptr; }
+
+QelString QelXmlGetAttribute(xmlNode* element, const char* name, const char* defaultValue)
+{
+    xmlAttr* attribute = FindXmlAttribute(element, name);
+    if (!attribute) return QelString(defaultValue);
+    // A default declared in the document's internal subset comes back as the declaration.
+    xmlChar* value = attribute->type == XML_ATTRIBUTE_DECL
+                         ? xmlStrdup(reinterpret_cast<xmlAttribute*>(attribute)->defaultValue)
+                         : xmlNodeListGetString(element->doc, attribute->children, 1);
+    QelString result(value ? reinterpret_cast<const char*>(value) : "");
+    if (value) xmlFree(value);
+    return result;
+}
+
+float QelXmlGetFloatAttribute(xmlNode* element, const char* name, float defaultValue)
+{
+    if (!FindXmlAttribute(element, name)) return defaultValue;
+    const QelString text = QelXmlGetAttribute(element, name);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.Buffer(), &end);
+    return end != text.Buffer() && errno != ERANGE ? value : defaultValue;
+}
+
+int QelXmlGetIntAttribute(xmlNode* element, const char* name, int defaultValue)
+{
+    if (!FindXmlAttribute(element, name)) return defaultValue;
+    const QelString text = QelXmlGetAttribute(element, name);
+    // A number outside int reads as no number rather than wrapping.
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.Buffer(), &end, 10);
+    if (end == text.Buffer() || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return defaultValue;
+    return int(value);
+}
+
+bool QelXmlGetBoolAttribute(xmlNode* element, const char* name, bool defaultValue)
+{
+    if (!FindXmlAttribute(element, name)) return defaultValue;
+    const QelString text = QelXmlGetAttribute(element, name);
+    static constexpr const char* kTrue[] = {"true", "on", "yes", "enabled"};
+    static constexpr const char* kFalse[] = {"false", "off", "no", "disabled"};
+    for (const char* word : kTrue)
+        if (text.CompareNoCase(word) == 0) return true;
+    for (const char* word : kFalse)
+        if (text.CompareNoCase(word) == 0) return false;
+    return defaultValue;
+}
+
+bool QelXmlSetAttribute(xmlNode* element, const char* name, const char* value)
+{
+    QelXmlInitialize();
+    if (!element || element->type != XML_ELEMENT_NODE || !name || !*name) return false;
+    return xmlSetProp(element, QelXmlChars(name), QelXmlChars(value ? value : "")) != nullptr;
+}
+
+void QelXmlPrintError(const char* format, const char* first, const char* second)
+{
+    std::fputs("Error: ", stdout);
+    if (format) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+        std::printf(format, first ? first : "", second ? second : "");
+#pragma GCC diagnostic pop
+    }
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
