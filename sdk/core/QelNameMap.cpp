@@ -1,4 +1,5 @@
 #include "sdk/core/QelNameMap.h"
+#include "sdk/core/QelString.h"
 
 #include "sdk/core/QelBinarySearch.h"
 #include "sdk/core/QelMapStorage.h"
@@ -11,20 +12,6 @@ static_assert(sizeof(QelNameMap::Entry) == 16, "entries are {name pointer, value
 
 namespace {
 
-int LowerByte(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-// Byte-wise comparison with ASCII letters folded to lower case, as the C library does in the
-// C locale.
-int CompareNoCase(const char* a, const char* b)
-{
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    for (;; ++x, ++y) {
-        const int d = LowerByte(*x) - LowerByte(*y);
-        if (d != 0 || *x == 0) return d;
-    }
-}
-
 int EntryVsNameExact(const void* element, const void* key)
 {
     return std::strcmp(static_cast<const QelNameMap::Entry*>(element)->name, static_cast<const char*>(key));
@@ -32,7 +19,7 @@ int EntryVsNameExact(const void* element, const void* key)
 
 int EntryVsNameNoCase(const void* element, const void* key)
 {
-    return CompareNoCase(static_cast<const QelNameMap::Entry*>(element)->name, static_cast<const char*>(key));
+    return QelStringCompareNoCase(static_cast<const QelNameMap::Entry*>(element)->name, static_cast<const char*>(key));
 }
 
 int EntriesExact(const void* a, const void* b)
@@ -42,7 +29,7 @@ int EntriesExact(const void* a, const void* b)
 
 int EntriesNoCase(const void* a, const void* b)
 {
-    return CompareNoCase(static_cast<const QelNameMap::Entry*>(a)->name, static_cast<const QelNameMap::Entry*>(b)->name);
+    return QelStringCompareNoCase(static_cast<const QelNameMap::Entry*>(a)->name, static_cast<const QelNameMap::Entry*>(b)->name);
 }
 
 } // namespace

@@ -269,16 +269,18 @@ int QelStringCompare(const char* a, const char* b)
 
 int QelString::Compare(const char* text) const { return QelStringCompare(mBuffer, text); }
 
-int QelString::CompareNoCase(const char* text) const
+int QelStringCompareNoCase(const char* a, const char* b)
 {
-    const auto* a = reinterpret_cast<const unsigned char*>(mBuffer);
-    const auto* b = reinterpret_cast<const unsigned char*>(text ? text : "");
-    for (;; ++a, ++b) {
-        const int ca = std::tolower(*a);
-        const int cb = std::tolower(*b);
-        if (ca != cb || ca == 0) return ca - cb;
+    const auto* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const auto* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+    const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : int(c); };
+    for (;; ++x, ++y) {
+        const int d = lower(*x) - lower(*y);
+        if (d != 0 || *x == 0) return d;
     }
 }
+
+int QelString::CompareNoCase(const char* text) const { return QelStringCompareNoCase(mBuffer, text); }
 
 QelString QelString::ToUpper() const
 {

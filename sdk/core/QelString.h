@@ -136,6 +136,9 @@ QelString operator+(const QelString& a, double b);
 
 // -1, 0 or 1 for two texts compared as unsigned bytes; null reads as empty.
 int QelStringCompare(const char* a, const char* b);
+// Byte-wise comparison with ASCII letters folded to lower case; null reads as empty. Not
+// locale-dependent, so names sort the same whatever locale the host has set.
+int QelStringCompareNoCase(const char* a, const char* b);
 
 inline bool operator==(const QelString& a, const QelString& b) { return QelStringCompare(a, b) == 0; }
 inline bool operator!=(const QelString& a, const QelString& b) { return QelStringCompare(a, b) != 0; }

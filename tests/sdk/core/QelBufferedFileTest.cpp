@@ -13,16 +13,7 @@
 
 namespace {
 
-class QelBufferedFileTest : public ::testing::Test {
-protected:
-    std::string Put(const char* name, const std::string& bytes)
-    {
-        const std::string path = mScratch / name;
-        QelPutFile(path, bytes);
-        return path;
-    }
-    QelScratchFolder mScratch;
-};
+class QelBufferedFileTest : public QelScratchFileTest {};
 
 } // namespace
 

@@ -66,16 +66,7 @@ public:
     void ClearError() override { error = 0; }
 };
 
-class QelFileDiskTest : public ::testing::Test {
-protected:
-    std::string Put(const char* name, const std::string& bytes)
-    {
-        const std::string path = mScratch / name;
-        QelPutFile(path, bytes);
-        return path;
-    }
-    QelScratchFolder mScratch;
-};
+class QelFileDiskTest : public QelScratchFileTest {};
 
 } // namespace
 

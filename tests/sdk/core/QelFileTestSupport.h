@@ -58,3 +58,15 @@ inline std::string QelPatternBytes(size_t count)
     for (size_t i = 0; i < count; ++i) bytes[i] = char((i * 131 + i / 251) & 0xFF);
     return bytes;
 }
+
+// Base of the fixtures that work on files in a scratch folder.
+class QelScratchFileTest : public ::testing::Test {
+protected:
+    std::string Put(const char* name, const std::string& bytes)
+    {
+        const std::string path = mScratch / name;
+        QelPutFile(path, bytes);
+        return path;
+    }
+    QelScratchFolder mScratch;
+};

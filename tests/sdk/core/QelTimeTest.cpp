@@ -3,6 +3,8 @@
 #include "sdk/core/QelTimeSpan.h"
 #include "sdk/core/QelTimeStamp.h"
 
+#include "tests/sdk/core/QelTimeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,24 +14,13 @@
 
 namespace {
 
-constexpr int64_t kSecond = 46186158000LL;
-constexpr int64_t kP30 = 1539538600LL;
+constexpr int64_t kSecond = kQelTestSecond;
+constexpr int64_t kP30 = kQelTestTicks30;
 constexpr int64_t kPNtsc = 1541078138LL;
 
-QelTimeMode M(int mode) { return static_cast<QelTimeMode>(mode); }
+QelTimeMode M(int mode) { return QelTestMode(mode); }
 
-// Every test starts from 30 fps, frame-count protocol and the initial custom rate.
-class QelTimeTest : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        QelTime::SetGlobalTimeMode(QelTimeMode::Custom, 12.5);
-        QelTime::SetGlobalTimeMode(QelTimeMode::Frames30);
-        QelSetGlobalTimeProtocol(QelTimeProtocol::FrameCount);
-    }
-};
+class QelTimeTest : public QelTimeFixture {};
 
 int64_t Compose(int h, int m, int s, int64_t f, int d, int mode, int64_t start = 0)
 {

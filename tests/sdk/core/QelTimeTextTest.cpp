@@ -1,6 +1,8 @@
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
 
+#include "tests/sdk/core/QelTimeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,23 +13,13 @@
 
 namespace {
 
-constexpr int64_t kSecond = 46186158000LL;
-constexpr int64_t kP30 = 1539538600LL;
+constexpr int64_t kSecond = kQelTestSecond;
+constexpr int64_t kP30 = kQelTestTicks30;
 
-QelTimeMode M(int mode) { return static_cast<QelTimeMode>(mode); }
+QelTimeMode M(int mode) { return QelTestMode(mode); }
 QelTimeProtocol Proto(int protocol) { return static_cast<QelTimeProtocol>(protocol); }
 
-class QelTimeTextTest : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        QelTime::SetGlobalTimeMode(QelTimeMode::Custom, 12.5);
-        QelTime::SetGlobalTimeMode(QelTimeMode::Frames30);
-        QelSetGlobalTimeProtocol(QelTimeProtocol::FrameCount);
-    }
-};
+class QelTimeTextTest : public QelTimeFixture {};
 
 std::string BufferText(int64_t ticks, int info, int mode, int protocol, uint16_t size = 64)
 {
