@@ -1,0 +1,505 @@
+#include "sdk/object/QelManager.h"
+
+#include "platform/PlatformLibrary.h"
+#include "sdk/core/QelLocalization.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelMessageEmitter.h"
+#include "sdk/core/QelNamePool.h"
+#include "sdk/core/QelPluginContainer.h"
+#include "sdk/core/QelStringTable.h"
+#include "sdk/core/QelTimeMode.h"
+#include "sdk/core/QelXRefManager.h"
+#include "sdk/object/QelClassRegistry.h"
+#include "sdk/object/QelClassTable.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelObject.h"
+
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// The manager's private part.
+struct QelManagerData {
+    QelClassFileTypeSet fileTypes;
+    QelXRefManager xrefs;
+    QelArray<QelPluginContainer*> pluginContainers; // owned
+};
+
+namespace {
+
+// Process-wide, one thread at a time. The live list is kept in construction order so that the
+// default manager can pass to the oldest survivor.
+int gLiveManagers = 0;
+QelManager* gDefaultManager = nullptr;
+QelArray<QelManager*> gManagers;
+
+bool AddressLess(const QelObject* a, const QelObject* b)
+{
+    return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+}
+
+// Removes the pending pointers from the list: both sorted by address, then one merge pass; each
+// pending entry removes at most one list entry. The list stays in address order.
+void ApplyPending(QelArray<QelObject*>& list, QelArray<QelObject*>& pending)
+{
+    QelObject** items = list.GetArray();
+    const int count = list.GetCount();
+    if (count > 1) std::sort(items, items + count, AddressLess);
+    const int pendingCount = pending.GetCount();
+    if (pendingCount > 1) std::sort(pending.GetArray(), pending.GetArray() + pendingCount, AddressLess);
+
+    int position = 0;
+    int lastHit = 0;
+    for (int p = 0; p < pendingCount; ++p) {
+        QelObject* wanted = pending[p];
+        int hit = -1;
+        for (int i = position; i < count; ++i) {
+            if (items[i] == wanted) {
+                hit = i;
+                break;
+            }
+        }
+        if (hit >= 0) {
+            items[hit] = nullptr;
+            lastHit = hit;
+            position = hit + 1;
+        } else {
+            position = lastHit;
+        }
+    }
+    if (pendingCount > 0) {
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+            if (items[i]) items[kept++] = items[i];
+        while (list.GetCount() > kept) list.RemoveLast();
+    }
+    pending.Clear();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and identity
+
+QelManager* QelManager::Create()
+{
+    QelManagerData* data = QelNew<QelManagerData>();
+    if (!data) return nullptr;
+    void* block = QelMalloc(sizeof(QelManager));
+    if (!block) {
+        QelDelete(data);
+        return nullptr;
+    }
+    QelManager* manager = new (block) QelManager();
+    manager->mData = data;
+    manager->SetUp();
+    return manager;
+}
+
+QelManager::QelManager() = default;
+
+void QelManager::SetUp()
+{
+    const bool first = gLiveManagers == 0;
+    if (first) {
+        QelInitGlobalTimeMode();
+        QelNamePool::Create();
+        gDefaultManager = this;
+    }
+    // The first manager runs the class table; a later one only learns the file types of the
+    // classes it shares, so that it can map them when it reads a file.
+    RegisterClasses();
+    if (first) QelDataTypeRegistry::Initialize();
+    ++gLiveManagers;
+    gManagers.Add(this);
+}
+
+void QelManager::Destroy()
+{
+    this->~QelManager();
+    QelFree(this);
+}
+
+QelManager::~QelManager()
+{
+    // Removals queued under a lock would leave destroyed objects listed; apply them first.
+    while (mLockCount > 0) UnlockObjectLists();
+
+    UnloadPlugins();
+    DestroyObjectList();
+
+    const bool last = gLiveManagers == 1;
+    if (last) {
+        ReleaseDataTypes();
+        UnregisterClasses();
+    }
+
+    QelDelete(mData);
+    mData = nullptr;
+    QelDelete(mMessageEmitter);
+    mMessageEmitter = nullptr;
+
+    const int index = gManagers.Find(this);
+    if (index >= 0) gManagers.RemoveAt(index);
+    if (gManagers.GetCount() == 0) gManagers.Clear();
+    if (gDefaultManager == this) gDefaultManager = gManagers.GetCount() > 0 ? gManagers[0] : nullptr;
+
+    if (last) {
+        gDefaultManager = nullptr;
+        QelNamePool::Destroy();
+        xmlCleanupParser();
+    }
+
+    --gLiveManagers;
+    mPendingObjects.Clear();
+    mReferences.Clear();
+    mLocalizations.Clear();
+    mObjects.Clear();
+}
+
+const char* QelManager::GetVersion(bool full) { return full ? "2015.1.1 Release (0)" : "2015.1.1"; }
+
+void QelManager::GetFileFormatVersion(int& major, int& minor, int& revision)
+{
+    major = 7;
+    minor = 4;
+    revision = 0;
+}
+
+QelManager* QelManager::GetDefaultManager() { return gDefaultManager; }
+
+void QelManager::ReleaseExternalLibraries() { xmlCleanupParser(); }
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+QelObject* QelManager::CreateObject(const QelClassId& classId, const char* name, QelObject* container,
+                                    const QelObject* referenceSource)
+{
+    QelObject* object = classId.Create(this, name, referenceSource);
+    if (!object) return nullptr;
+    object->SetRuntimeClassId(referenceSource ? referenceSource->GetRuntimeClassId() : classId);
+    if (mObjects.Add(object) < 0) {
+        // An object the manager cannot list would outlive it.
+        object->DestructAndFree(false);
+        return nullptr;
+    }
+    return object;
+}
+
+void QelManager::RegisterObject(QelObject* object)
+{
+    if (object) mObjects.Add(object);
+}
+
+void QelManager::UnregisterObject(QelObject* object)
+{
+    if (!object) return;
+    // A reference must not outlive its object.
+    RemoveReference(object);
+    if (mLockCount > 0 && mPendingObjects.Add(object) >= 0) return;
+    // Unlocked, or the queue cannot grow: remove now rather than leave a dead pointer listed.
+    const int index = mObjects.Find(object);
+    if (index >= 0) mObjects.RemoveAt(index);
+}
+
+void QelManager::RegisterObjects(const QelArray<QelObject*>& objects)
+{
+    for (int i = 0; i < objects.GetCount(); ++i) RegisterObject(objects[i]);
+}
+
+void QelManager::UnregisterObjects(const QelArray<QelObject*>& objects)
+{
+    for (int i = 0; i < objects.GetCount(); ++i) UnregisterObject(objects[i]);
+}
+
+void QelManager::LockObjectLists() { ++mLockCount; }
+
+void QelManager::UnlockObjectLists()
+{
+    if (mLockCount == 0) return;
+    ApplyPending(mObjects, mPendingObjects);
+    --mLockCount;
+}
+
+void QelManager::DestroyObjectList()
+{
+    while (mObjects.GetCount() > 0) mObjects[0]->Destroy(false);
+}
+
+void QelManager::ClearObjects()
+{
+    // Destroying objects while removals are queued would destroy some of them twice: apply the
+    // queue and keep the lists unlocked for the time of the work.
+    const int lockCount = mLockCount;
+    if (lockCount > 0) ApplyPending(mObjects, mPendingObjects);
+    mLockCount = 0;
+
+    QelArray<QelObject*> kept;
+    for (int i = mObjects.GetCount() - 1; i >= 0; --i) {
+        QelObject* object = mObjects[i];
+        if (object->GetObjectFlags(kQelObjectFlagSystem) && kept.Add(object) >= 0) mObjects.RemoveAt(i);
+    }
+    DestroyObjectList();
+    for (int i = 0; i < kept.GetCount(); ++i) mObjects.Add(kept[i]);
+
+    mLockCount = lockCount;
+}
+
+bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* source, bool recursive)
+{
+    if (!owner || !source) return false;
+    // Scenes, nodes, geometry and skins add their own rows here, ahead of this default.
+    return recursive;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classes
+
+void QelManager::RegisterClasses()
+{
+    if (!mData) return;
+    if (QelIsClassTableRegistered())
+        QelFillFileTypeSet(mData->fileTypes);
+    else
+        QelRegisterClassTable(mData->fileTypes);
+}
+
+void QelManager::UnregisterClasses()
+{
+    QelUnregisterClassTable();
+    QelClassRegistry::DestroyAll();
+}
+
+QelClassId QelManager::FindClass(const char* name) { return QelClassRegistry::Find(name); }
+
+QelClassId QelManager::FindClassByFileType(const char* fileTypeName, const char* fileSubTypeName) const
+{
+    return mData ? mData->fileTypes.Find(fileTypeName, fileSubTypeName) : QelClassId();
+}
+
+QelClassId QelManager::RegisterRuntimeClass(const char* name, const QelClassId& parent, QelAllocateFunction allocate,
+                                            const char* fileTypeName, const char* fileSubTypeName)
+{
+    QelClassId id(name, parent, allocate, fileTypeName, fileSubTypeName);
+    if (!id.IsValid()) return id;
+    // A taken name keeps its class; the new record is still handed out, and kept for teardown.
+    if (!QelClassRegistry::Insert(id) && !QelClassRegistry::Adopt(id)) {
+        id.Destroy();
+        return id;
+    }
+    if (fileTypeName && mData) mData->fileTypes.Insert(id);
+    return id;
+}
+
+void QelManager::UnregisterRuntimeClass(QelClassId classId)
+{
+    if (!classId.IsValid()) return;
+    const int lockCount = mLockCount;
+    if (lockCount > 0) ApplyPending(mObjects, mPendingObjects);
+    mLockCount = 0;
+
+    // Objects made as the class carry it as their runtime class, so both are tested: a record
+    // must not go while an object still names it.
+    QelArray<QelObject*> doomed;
+    for (int i = 0; i < mObjects.GetCount(); ++i) {
+        QelObject* object = mObjects[i];
+        if (object->GetClassId().Is(classId) || object->IsRuntime(classId)) doomed.Add(object);
+    }
+    for (int i = 0; i < doomed.GetCount(); ++i) {
+        // An earlier destruction may have taken this one with it.
+        if (mObjects.Find(doomed[i]) >= 0) doomed[i]->Destroy(false);
+    }
+    mLockCount = lockCount;
+
+    QelClassRegistry::Remove(classId);
+    QelClassRegistry::Release(classId);
+    if (mData) mData->fileTypes.Remove(classId);
+    classId.Destroy();
+}
+
+bool QelManager::RegisterClassName(const QelClassId& classId)
+{
+    if (!classId.IsValid()) return false;
+    QelClassRegistry::Insert(classId);
+    return true;
+}
+
+QelClassId QelManager::SetClassAllocator(QelClassId classId, QelAllocateFunction allocate)
+{
+    classId.SetAllocateFunction(allocate);
+    return classId;
+}
+
+int QelManager::GetClassCount() { return QelClassRegistry::GetCount(); }
+
+QelClassId QelManager::GetNextClass(const QelClassId& classId) { return QelClassRegistry::GetNext(classId); }
+
+// ---------------------------------------------------------------------------------------------
+// Data types
+
+QelDataType QelManager::CreateDataType(const char* name, QelValueType type)
+{
+    return QelDataTypeRegistry::CreateDataType(name, type);
+}
+
+int QelManager::GetDataTypeCount() const { return QelDataTypeRegistry::GetCount(); }
+
+const QelDataType& QelManager::GetDataType(int index) const { return QelDataTypeRegistry::GetAt(index); }
+
+void QelManager::ReleaseDataTypes() { QelDataTypeRegistry::Terminate(); }
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+QelXRefManager& QelManager::GetXRefManager() { return mData->xrefs; }
+
+QelMessageEmitter& QelManager::GetMessageEmitter()
+{
+    if (!mMessageEmitter) mMessageEmitter = QelNew<QelMessageEmitter>();
+    if (mMessageEmitter) return *mMessageEmitter;
+    // Out of memory: an emitter without listeners, so messages are dropped rather than lost in a crash.
+    static QelMessageEmitter fallback;
+    return fallback;
+}
+
+bool QelManager::SetMessageEmitter(QelMessageEmitter* emitter)
+{
+    if (emitter && emitter == mMessageEmitter) return true;
+    QelArray<QelMessageListener*> listeners;
+    if (mMessageEmitter) {
+        for (int i = 0; i < mMessageEmitter->GetListenerCount(); ++i)
+            listeners.Add(mMessageEmitter->GetListener(i));
+        QelDelete(mMessageEmitter);
+    }
+    mMessageEmitter = emitter ? emitter : QelNew<QelMessageEmitter>();
+    if (mMessageEmitter)
+        for (int i = 0; i < listeners.GetCount(); ++i) mMessageEmitter->AddListener(listeners[i]);
+    return true;
+}
+
+void QelManager::AddLocalization(QelLocalization* localization)
+{
+    if (localization) mLocalizations.Add(localization);
+}
+
+void QelManager::RemoveLocalization(QelLocalization* localization)
+{
+    const int index = mLocalizations.Find(localization);
+    if (index >= 0) mLocalizations.RemoveAt(index);
+}
+
+bool QelManager::SetLocale(const char* locale)
+{
+    bool all = true;
+    for (int i = 0; i < mLocalizations.GetCount(); ++i)
+        if (!mLocalizations[i]->SetLanguage(locale)) all = false;
+    return mLocalizations.GetCount() > 0 && all;
+}
+
+const char* QelManager::Localize(const char* text, const char* defaultText) const
+{
+    for (int i = 0; i < mLocalizations.GetCount(); ++i) {
+        const QelStringTable* table = mLocalizations[i]->GetCurrentTable();
+        if (table && QelStringTable::Has(table, text)) return QelStringTable::Translate(table, text, defaultText);
+    }
+    return defaultText ? defaultText : text;
+}
+
+int QelManager::AddReference(QelObject* object)
+{
+    if (!object) return -1;
+    const int index = mReferences.Add(object);
+    if (index >= 0) object->SetObjectFlags(kQelObjectFlagSystem, true);
+    return index;
+}
+
+bool QelManager::RemoveReference(QelObject* object)
+{
+    const int index = mReferences.Find(object);
+    if (index < 0) return false;
+    mReferences.RemoveAt(index);
+    return true;
+}
+
+bool QelManager::ReleaseReference(QelObject* object)
+{
+    RemoveReference(object);
+    return true;
+}
+
+QelString QelManager::PrefixName(const char* prefix, const char* name)
+{
+    QelString result(name);
+    const int at = result.Find("::");
+    if (at >= 0) result = result.Mid(size_t(at) + 2);
+    if (!result.IsEmpty() && !QelString::IsEmpty(prefix)) return prefix + result;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plug-ins
+
+bool QelManager::LoadPluginsDirectory(const char* folder, const char* extension)
+{
+    // The plug-in extension of this platform stands in for the default.
+    auto* container = QelNew<QelPluginFolderContainer>(folder, extension ? extension : Platform::kLibraryExtension);
+    return container && AdoptPluginContainer(container);
+}
+
+bool QelManager::LoadPlugin(const char* fileName)
+{
+    auto* container = QelNew<QelPluginLibraryContainer>(fileName);
+    return container && AdoptPluginContainer(container);
+}
+
+bool QelManager::AdoptPluginContainer(QelPluginContainer* container)
+{
+    QelPluginData data;
+    data.manager = this;
+    const int state = container->Load(data);
+    if (mData->pluginContainers.Add(container) < 0) {
+        container->Unload();
+        QelDelete(container);
+        return false;
+    }
+    return state != QelPluginContainer::kStateAllFailed;
+}
+
+bool QelManager::UnloadPlugins()
+{
+    if (!mData) return true;
+    QelArray<QelPluginContainer*>& containers = mData->pluginContainers;
+    for (int i = 0; i < containers.GetCount(); ++i) containers[i]->Unload();
+    containers.DestroyItemsAndClear();
+    return true;
+}
+
+QelArray<QelPlugin*> QelManager::GetPlugins() const
+{
+    QelArray<QelPlugin*> plugins;
+    if (!mData) return plugins;
+    const QelArray<QelPluginContainer*>& containers = mData->pluginContainers;
+    for (int i = 0; i < containers.GetCount(); ++i) {
+        const QelPluginListNode& head = containers[i]->GetPlugins();
+        for (const QelPluginListNode* node = head.next; node && node != &head; node = node->next)
+            if (node->owner) plugins.Add(node->owner);
+    }
+    return plugins;
+}
+
+int QelManager::GetPluginCount() const { return GetPlugins().GetCount(); }
+
+QelPlugin* QelManager::FindPlugin(const char* name, const char* version) const
+{
+    const QelArray<QelPlugin*> plugins = GetPlugins();
+    for (int i = 0; i < plugins.GetCount(); ++i) {
+        const QelPluginDefinition& definition = plugins[i]->GetDefinition();
+        if (std::strcmp(definition.name.Buffer(), name ? name : "") == 0 &&
+            std::strcmp(definition.version.Buffer(), version ? version : "") == 0)
+            return plugins[i];
+    }
+    return nullptr;
+}

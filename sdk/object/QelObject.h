@@ -1,0 +1,156 @@
+// QelObject: the base of every SDK object. Objects are made only by QelManager::CreateObject,
+// through their class's allocate function (QelMalloc, constructor chain, virtual Construct, then
+// notifications on), and go only through QelObject::Destroy (unregister, virtual Destruct,
+// destructor, QelFree). Each object has a process-unique id that is never reused, a name record,
+// a flag word (0x24 at construction, 0x25 once allocated) and a root property whose page inherits
+// from its class template page, or from its reference source's page.
+// The class template of a class exists while at least one object of the class does: the first one
+// builds it with ConstructProperties(true), the last one to go destroys it.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelClassId.h"
+#include "sdk/core/QelPropertyHandle.h"
+#include "sdk/core/QelString.h"
+#include "sdk/object/QelEmitter.h"
+#include "sdk/object/QelObjectName.h"
+
+#include <cstdint>
+
+class QelManager;
+class QelStream;
+class QelStringList;
+
+// Bits of the object flag word.
+inline constexpr uint32_t kQelObjectFlagNotify = 0x1;        // property access notifies the object
+inline constexpr uint32_t kQelObjectFlagSystem = 0x2;        // kept by QelManager::ClearObjects
+inline constexpr uint32_t kQelObjectFlagSavable = 0x4;       // written by the file writers
+inline constexpr uint32_t kQelObjectFlag8 = 0x8;             // only through Get/SetObjectFlag8
+inline constexpr uint32_t kQelObjectFlagContentLoaded = 0x20;
+inline constexpr uint32_t kQelObjectFlagClassPrivate = 0x10000; // and above: the class's own bits
+inline constexpr uint32_t kQelObjectInitialFlags = kQelObjectFlagSavable | kQelObjectFlagContentLoaded;
+
+class QelObject {
+public:
+    static QelClassId ClassId;
+
+    // QelManager::CreateObject with this class, no container and no reference source.
+    static QelObject* Create(QelManager* manager, const char* name);
+    // The same in the container's manager with the container; null without container or manager.
+    static QelObject* Create(QelObject* container, const char* name);
+    // The allocate function of the class.
+    static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
+    // Unregisters, destructs (recursive is handed to Destruct), destroys and frees the object.
+    void Destroy(bool recursive = false);
+
+    // Virtual operations, in slot order after the destructor.
+    virtual QelClassId GetClassId() const { return ClassId; }
+    virtual bool GetObjectFlag8() const;
+    virtual void SetObjectFlag8(bool value);
+    // Bulk content (geometry arrays and the like); the base has none.
+    virtual bool ContentWriteTo(QelStream& stream) const;
+    virtual bool ContentReadFrom(const QelStream& stream);
+    // The manager's translation; without a manager the default text when given, else the text.
+    virtual const char* Localize(const char* text, const char* defaultText = nullptr) const;
+    virtual void Compact();
+    // Sets up the root property: a page inheriting from the source's page when this class is or
+    // derives from the source's class, else from the class template (built first when missing).
+    virtual void Construct(const QelObject* source);
+    // Each class creates its properties here; first is set while the class template is built.
+    virtual void ConstructProperties(bool first);
+    // Releases what the object holds; derived classes release their own members first and end
+    // with the base.
+    virtual void Destruct(bool recursive);
+    virtual void ContentClear();
+    virtual bool ReservedQuery() const;
+    // The file sub-type name of the runtime class.
+    virtual QelString GetTypeName() const;
+    virtual QelStringList GetTypeFlags() const;
+
+    // Identity.
+    QelManager* GetManager() const { return mManager; }
+    const int64_t& GetUniqueID() const { return mUniqueId; }
+
+    // Flags.
+    // Sets the bits for true, clears them for false.
+    void SetObjectFlags(uint32_t bits, bool value);
+    // True when any of the bits is set.
+    bool GetObjectFlags(uint32_t bits) const { return (mFlags & bits) != 0; }
+    void SetAllObjectFlags(uint32_t flags) { mFlags = flags; }
+    uint32_t GetAllObjectFlags() const { return mFlags; }
+
+    // Names.
+    // The current name's buffer, valid until the name changes.
+    const char* GetName() const { return mName.GetCurrentName(); }
+    QelString GetNameAsString() const { return QelString(mName.GetCurrentName()); }
+    // The current name only.
+    void SetName(const char* name) { mName.SetCurrentName(name); }
+    // The initial and the current name.
+    void SetInitialName(const char* name) { mName.SetInitialName(name); }
+    const char* GetInitialName() const { return mName.GetInitialName(); }
+    // The type prefix followed by the current name ("Model::Cube").
+    QelString GetNameWithTypePrefix() const;
+    // The current name without its name space and the separator after it.
+    QelString GetNameWithoutNameSpace() const;
+    QelString GetNameSpaceOnly() const { return QelString(mName.GetNameSpace()); }
+    void SetNameSpace(const char* nameSpace) { mName.SetNameSpace(nameSpace); }
+    // The name-space levels, innermost first; the caller QelDeletes the strings.
+    QelArray<QelString*> GetNameSpaceArray(char separator) const;
+    // The runtime class's object type prefix, inherited along its parent chain; empty when none.
+    QelString GetTypePrefix() const;
+    // The text after the first "::"; the whole text when there is none.
+    static QelString StripPrefix(const char* name);
+    // The text after the last ':'; the whole text when there is none.
+    static QelString StripToLastColon(const char* name);
+
+    // Runtime class: the class the object was created as, when recorded.
+    void SetRuntimeClassId(const QelClassId& classId) { mRuntimeClass = classId; }
+    // The recorded class, or the object's own class when none is recorded.
+    QelClassId GetRuntimeClassId() const;
+    bool IsRuntime(const QelClassId& classId) const { return GetRuntimeClassId().Is(classId); }
+    // The object stands for a class registered at run time.
+    bool IsRuntimePlug() const { return GetRuntimeClassId() != GetClassId(); }
+
+    // Properties.
+    const QelPropertyHandle& GetRootProperty() const { return mRootProperty; }
+    // The class template's root of the object's class; invalid while no object of it lives.
+    QelPropertyHandle GetClassRootProperty() const;
+    void SetClassRootProperty(const QelPropertyHandle& root) const;
+    // Every property below the root, all levels.
+    int CountProperties() const;
+    // The object whose page this object's page inherits from (clones by reference); else null.
+    QelObject* GetReferenceSource() const { return mRootProperty.GetReferenceSource(); }
+
+    QelEmitter& GetEmitter() { return mEmitter; }
+
+    // While on, Destruct leaves connected objects alone and pages drop their connections without
+    // notifications. Process-wide.
+    static void SetBulkTeardown(bool on);
+    static bool IsBulkTeardown();
+
+    QelObject(const QelObject&) = delete;
+    QelObject& operator=(const QelObject&) = delete;
+
+protected:
+    QelObject(QelManager* manager, const char* name);
+    virtual ~QelObject();
+
+    // The tail of every allocate function, after the constructor chain ran in a QelMalloc block:
+    // Construct with the source, then notifications on. When the object cannot get its root
+    // property it is destructed and freed, and the result is null.
+    static QelObject* CompleteAllocation(QelObject* object, const QelObject* source);
+
+private:
+    friend class QelManager;
+
+    // Destruct, destructor and QelFree, without touching the manager's lists.
+    void DestructAndFree(bool recursive);
+
+    QelEmitter mEmitter;
+    QelPropertyHandle mRootProperty;
+    QelObjectName mName;
+    QelClassId mRuntimeClass;
+    QelManager* mManager;
+    int64_t mUniqueId;
+    uint32_t mFlags = kQelObjectInitialFlags;
+};

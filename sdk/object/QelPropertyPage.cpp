@@ -1,0 +1,1321 @@
+#include "sdk/object/QelPropertyPage.h"
+
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelNamePool.h"
+#include "sdk/core/QelString.h"
+#include "sdk/object/QelStringList.h"
+#include "sdk/object/QelValueConvert.h"
+#include "sdk/object/QelValueType.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kFirstBlockNodes = 32;
+// Data types whose children carry data types of their own nest; a type that reaches itself again
+// would otherwise copy children forever.
+constexpr int kMaxDataTypeDepth = 8;
+constexpr int kMaxTypeChain = 16;
+
+bool IsStorableType(int type) { return type > 0 && type < kQelValueTypeCount; }
+
+// Plain codes can be converted into a zeroed stack buffer; the others need their class built.
+bool IsPlainType(int type) { return (type >= 1 && type <= 17) || type == 19; }
+
+bool Convert(void* destination, int destinationType, const void* source, int sourceType)
+{
+    if (!destination || !source || !IsStorableType(destinationType) || !IsStorableType(sourceType)) return false;
+    return QelValueConvert(destination, QelValueType(destinationType), source, QelValueType(sourceType));
+}
+
+// The given value converted into the stored value's type compares equal with it.
+bool EqualsStored(const QelPropertyValue* stored, const void* value, int type)
+{
+    if (!stored || !stored->storage) return false;
+    const int storedType = stored->type;
+    if (IsPlainType(storedType) && QelValueTypeSize(QelValueType(storedType)) <= 128) {
+        alignas(16) unsigned char scratch[128] = {};
+        return Convert(scratch, storedType, value, type) &&
+               QelValueCompare(scratch, stored->storage, QelValueType(storedType));
+    }
+    void* scratch = QelValueAllocate(QelValueType(storedType));
+    if (!scratch) return false;
+    const bool equal = Convert(scratch, storedType, value, type) &&
+                       QelValueCompare(scratch, stored->storage, QelValueType(storedType));
+    QelValueFree(QelValueType(storedType), scratch);
+    return equal;
+}
+
+void ReleaseConnection(QelPropertyConnection* record)
+{
+    if (record && --record->refCount <= 0 && record->destroy) record->destroy(record);
+}
+
+uint32_t ApplyBits(uint32_t values, uint32_t bits, bool set) { return set ? (values | bits) : (values & ~bits); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Records
+
+QelPropertyValue* QelPropertyValue::Create(int type, const void* from, int fromType)
+{
+    if (type < 0 || type >= kQelValueTypeCount) type = 0;
+    void* storage = nullptr;
+    if (type != 0) {
+        storage = QelValueAllocate(QelValueType(type));
+        if (!storage) return nullptr;
+        // A refused conversion keeps the default content, as does every reference value.
+        if (from && type != kQelValueReference) Convert(storage, type, from, fromType);
+    }
+    auto* value = static_cast<QelPropertyValue*>(QelMalloc(sizeof(QelPropertyValue)));
+    if (!value) {
+        if (storage) QelValueFree(QelValueType(type), storage);
+        return nullptr;
+    }
+    value->refCount = 1;
+    value->type = type;
+    value->storage = storage;
+    return value;
+}
+
+QelPropertyValue* QelPropertyValue::Copy(const QelPropertyValue* source)
+{
+    if (!source) return nullptr;
+    return Create(source->type, source->storage, source->type);
+}
+
+void QelPropertyValue::Release(QelPropertyValue* value)
+{
+    if (!value || --value->refCount > 0) return;
+    if (value->storage) QelValueFree(QelValueType(value->type), value->storage);
+    QelFree(value);
+}
+
+QelPropertyInfo* QelPropertyInfo::Create(const QelString* name, int valueType, QelPropertyPage* dataType)
+{
+    if (!name) return nullptr;
+    auto* info = static_cast<QelPropertyInfo*>(QelCalloc(1, sizeof(QelPropertyInfo)));
+    if (!info) return nullptr;
+    info->refCount = 1;
+    info->name = name;
+    info->valueType = (valueType >= 0 && valueType < kQelValueTypeCount) ? valueType : 0;
+    info->dataType = dataType;
+    return info;
+}
+
+void QelPropertyInfo::Release(QelPropertyInfo* info)
+{
+    if (!info || --info->refCount > 0) return;
+    for (QelPropertyValue*& limit : info->limits) {
+        QelPropertyValue::Release(limit);
+        limit = nullptr;
+    }
+    QelDelete(info->enumList);
+    QelFree(info);
+}
+
+int QelPropertyInfo::GetValueType() const
+{
+    const QelPropertyInfo* info = this;
+    for (int depth = 0; depth < kMaxTypeChain; ++depth) {
+        if (!info->dataType) return info->valueType;
+        info = info->dataType->FindDefinition(0);
+        if (!info) return 0;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Page internals
+
+struct QelPropertyPage::Family {
+    int refCount;
+    int nextId;
+};
+
+struct QelPropertyPage::PoolBlock {
+    PoolBlock* next;
+    int capacity;
+    int used;
+    QelPropertyEntry* Nodes() { return reinterpret_cast<QelPropertyEntry*>(this + 1); }
+};
+
+// Open-addressing table of the page's own definitions: (parent id, pooled name) -> smallest id.
+struct QelPropertyPage::NameIndex {
+    struct Cell {
+        const QelString* name; // null: free
+        int parentId;
+        int id;
+    };
+    Cell* cells;
+    int capacity; // a power of two
+    int count;
+
+    static size_t Hash(int parentId, const QelString* name)
+    {
+        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(uint32_t(parentId)) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h ^ (h >> 29));
+    }
+
+    static NameIndex* Make(int expected)
+    {
+        int capacity = 16;
+        while (capacity < expected * 2 && capacity < (1 << 29)) capacity *= 2;
+        auto* index = static_cast<NameIndex*>(QelMalloc(sizeof(NameIndex)));
+        if (!index) return nullptr;
+        index->cells = static_cast<Cell*>(QelCalloc(size_t(capacity), sizeof(Cell)));
+        if (!index->cells) {
+            QelFree(index);
+            return nullptr;
+        }
+        index->capacity = capacity;
+        index->count = 0;
+        return index;
+    }
+
+    static void Free(NameIndex* index)
+    {
+        if (!index) return;
+        QelFree(index->cells);
+        QelFree(index);
+    }
+
+    // False when full (the caller rebuilds a larger table).
+    bool Add(int parentId, const QelString* name, int id)
+    {
+        if ((count + 1) * 2 > capacity) return false;
+        const size_t mask = size_t(capacity) - 1;
+        for (size_t i = Hash(parentId, name) & mask;; i = (i + 1) & mask) {
+            Cell& cell = cells[i];
+            if (!cell.name) {
+                cell = Cell{name, parentId, id};
+                ++count;
+                return true;
+            }
+            if (cell.name == name && cell.parentId == parentId) {
+                if (id < cell.id) cell.id = id;
+                return true;
+            }
+        }
+    }
+
+    int Find(int parentId, const QelString* name) const
+    {
+        const size_t mask = size_t(capacity) - 1;
+        for (size_t i = Hash(parentId, name) & mask;; i = (i + 1) & mask) {
+            const Cell& cell = cells[i];
+            if (!cell.name) return -1;
+            if (cell.name == name && cell.parentId == parentId) return cell.id;
+        }
+    }
+};
+
+QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
+{
+    void* block = QelMalloc(sizeof(QelPropertyPage));
+    if (!block) return nullptr;
+    auto* page = new (block) QelPropertyPage();
+    if (parent) {
+        if (parent->mDerived.Add(page) < 0) {
+            page->~QelPropertyPage();
+            QelFree(block);
+            return nullptr;
+        }
+        page->mParent = parent;
+        page->mFamily = parent->mFamily;
+        ++page->mFamily->refCount;
+    } else {
+        page->mFamily = static_cast<Family*>(QelMalloc(sizeof(Family)));
+        if (!page->mFamily) {
+            page->~QelPropertyPage();
+            QelFree(block);
+            return nullptr;
+        }
+        *page->mFamily = Family{1, 0};
+    }
+    return page;
+}
+
+QelPropertyPage::~QelPropertyPage()
+{
+    NameIndex::Free(mNameIndex);
+    for (PoolBlock* block = mBlocks; block;) {
+        PoolBlock* next = block->next;
+        QelFree(block);
+        block = next;
+    }
+}
+
+void QelPropertyPage::Destroy(QelPropertyPage* page)
+{
+    if (!page) return;
+    page->MakeIndependent();
+    for (int i = 0; i < page->mEntries.GetCount(); ++i) {
+        QelPropertyEntry* entry = page->mEntries[i].entry;
+        QelPropertyInfo::Release(entry->definition);
+        QelPropertyValue::Release(entry->value);
+        ReleaseConnection(entry->connection);
+        *entry = QelPropertyEntry{};
+    }
+    page->mEntries.Clear();
+    if (page->mParent) {
+        QelArray<QelPropertyPage*>& siblings = page->mParent->mDerived;
+        siblings.RemoveAt(siblings.Find(page));
+    }
+    if (page->mFamily && --page->mFamily->refCount <= 0) QelFree(page->mFamily);
+    page->~QelPropertyPage();
+    QelFree(page);
+}
+
+// Every derived page takes its own copy of what it inherited through this page, then stands alone.
+void QelPropertyPage::MakeIndependent()
+{
+    for (int d = 0; d < mDerived.GetCount(); ++d) {
+        QelPropertyPage* derived = mDerived[d];
+        for (int id = GetNextId(-1); id >= 0; id = GetNextId(id)) {
+            const uint32_t effective = derived->GetEffectiveFlags(id);
+            QelPropertyEntry* entry = derived->GetOwnEntry(id);
+            if (!entry) {
+                const QelPropertyEntry* source = FindEntry(id);
+                entry = derived->InsertEntry(id, source ? source->parentId : -1);
+                if (!entry) continue;
+            }
+            if (!entry->definition) {
+                if (const QelPropertyInfo* source = FindDefinition(id))
+                    derived->SetEntryDefinition(entry,
+                                                QelPropertyInfo::Create(source->name, source->valueType, source->dataType));
+            }
+            if (!entry->value) entry->value = QelPropertyValue::Copy(FindValue(id));
+            entry->flags = QelPropertyFlagWord{effective, kQelPropertyFlagBits};
+        }
+        derived->mParent = nullptr;
+    }
+    mDerived.Clear();
+}
+
+int QelPropertyPage::FindSlot(int id, bool* found) const
+{
+    const int count = mEntries.GetCount();
+    const Slot* slots = mEntries.GetArray();
+    *found = false;
+    if (count == 0) return 0;
+    // Dense pages (templates, data types) hold their ids in order without gaps: one probe.
+    const int64_t probe = int64_t(id) - slots[0].id;
+    int high = count;
+    if (probe >= 0 && probe < count) {
+        if (slots[probe].id == id) {
+            *found = true;
+            return int(probe);
+        }
+        high = int(probe) + 1; // sorted and unique: the id cannot lie further on
+    }
+    int low = 0;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (slots[mid].id < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    *found = low < count && slots[low].id == id;
+    return low;
+}
+
+QelPropertyEntry* QelPropertyPage::GetOwnEntry(int id) const
+{
+    bool found;
+    const int slot = FindSlot(id, &found);
+    return found ? mEntries.GetArray()[slot].entry : nullptr;
+}
+
+QelPropertyEntry* QelPropertyPage::FindEntry(int id, QelPropertyPage** holder) const
+{
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        if (QelPropertyEntry* entry = page->GetOwnEntry(id)) {
+            if (holder) *holder = const_cast<QelPropertyPage*>(page);
+            return entry;
+        }
+    }
+    if (holder) *holder = nullptr;
+    return nullptr;
+}
+
+QelPropertyInfo* QelPropertyPage::FindDefinition(int id) const
+{
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const QelPropertyEntry* entry = page->GetOwnEntry(id);
+        if (entry && entry->definition) return entry->definition;
+    }
+    return nullptr;
+}
+
+QelPropertyValue* QelPropertyPage::FindValue(int id, QelPropertyPage** holder) const
+{
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const QelPropertyEntry* entry = page->GetOwnEntry(id);
+        if (entry && entry->value) {
+            if (holder) *holder = const_cast<QelPropertyPage*>(page);
+            return entry->value;
+        }
+    }
+    if (holder) *holder = nullptr;
+    return nullptr;
+}
+
+uint32_t QelPropertyPage::GetEffectiveFlags(int id) const
+{
+    QelPropertyPage* holder = nullptr;
+    const QelPropertyEntry* entry = FindEntry(id, &holder);
+    if (!entry) return 0;
+    const uint32_t inherited = holder->mParent ? holder->mParent->GetEffectiveFlags(id) : 0;
+    const QelPropertyFlagWord& word = entry->flags;
+    return ((inherited & ~word.mask) | (word.values & word.mask)) & kQelPropertyFlagBits;
+}
+
+QelPropertyEntry* QelPropertyPage::NewPoolEntry()
+{
+    if (!mBlocks || mBlocks->used >= mBlocks->capacity) {
+        int nodes = kFirstBlockNodes;
+        if (mBlocks) nodes = mPoolTotal < 8 ? 2 : mPoolTotal / 8;
+        if (nodes < 1) nodes = 1;
+        const uint64_t bytes = sizeof(PoolBlock) + uint64_t(nodes) * sizeof(QelPropertyEntry);
+        auto* block = static_cast<PoolBlock*>(QelMalloc(size_t(bytes)));
+        if (!block) return nullptr;
+        block->next = mBlocks;
+        block->capacity = nodes;
+        block->used = 0;
+        mBlocks = block;
+        mPoolTotal += nodes;
+    }
+    return mBlocks->Nodes() + mBlocks->used++;
+}
+
+QelPropertyEntry* QelPropertyPage::InsertEntry(int id, int parentId)
+{
+    bool found;
+    const int slot = FindSlot(id, &found);
+    if (found) return mEntries[slot].entry;
+    QelPropertyEntry* entry = NewPoolEntry();
+    if (!entry) return nullptr;
+    *entry = QelPropertyEntry{nullptr, nullptr, nullptr, parentId, id, QelPropertyFlagWord{}};
+    if (mEntries.InsertAt(slot, Slot{id, entry}) < 0) return nullptr;
+    return entry;
+}
+
+void QelPropertyPage::SetEntryDefinition(QelPropertyEntry* entry, QelPropertyInfo* definition)
+{
+    if (entry->definition == definition) {
+        // The entry already holds this record: the reference handed in is surplus.
+        if (definition) QelPropertyInfo::Release(definition);
+        return;
+    }
+    if (entry->definition) {
+        QelPropertyInfo::Release(entry->definition);
+        --mDefinitionCount;
+        IndexInvalidate();
+    }
+    entry->definition = definition;
+    if (definition) {
+        ++mDefinitionCount;
+        IndexAdd(entry);
+    }
+}
+
+void QelPropertyPage::RemoveOwnEntry(int id)
+{
+    bool found;
+    const int slot = FindSlot(id, &found);
+    if (!found) return;
+    QelPropertyEntry* entry = mEntries[slot].entry;
+    mEntries.RemoveAt(slot);
+    SetEntryDefinition(entry, nullptr);
+    QelPropertyValue::Release(entry->value);
+    QelPropertyConnection* connection = entry->connection;
+    // The node stays in its block unused; it is cleared so nothing reads stale records.
+    *entry = QelPropertyEntry{};
+    ReleaseConnection(connection);
+}
+
+void QelPropertyPage::RemoveFromDerived(int id)
+{
+    for (int i = 0; i < mDerived.GetCount(); ++i) {
+        QelPropertyPage* derived = mDerived[i];
+        derived->RemoveOwnEntry(id);
+        derived->RemoveFromDerived(id);
+    }
+}
+
+QelPropertyEntry* QelPropertyPage::MakeOwnEntry(int id)
+{
+    if (QelPropertyEntry* own = GetOwnEntry(id)) return own;
+    const QelPropertyEntry* found = FindEntry(id);
+    return found ? InsertEntry(id, found->parentId) : nullptr;
+}
+
+void QelPropertyPage::DropOwnEntryIfEmpty(int id)
+{
+    const QelPropertyEntry* own = GetOwnEntry(id);
+    if (own && own->IsEmpty()) RemoveOwnEntry(id);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Adding and removing
+
+int QelPropertyPage::AddProperty(int parentId, QelPropertyInfo* definition, QelPropertyValue* value, int depth)
+{
+    if (!definition || !mFamily || mFamily->nextId == INT_MAX || (parentId >= 0 && !FindEntry(parentId))) {
+        QelPropertyInfo::Release(definition);
+        QelPropertyValue::Release(value);
+        return -1;
+    }
+    const int id = mFamily->nextId;
+    QelPropertyEntry* entry = InsertEntry(id, parentId);
+    if (!entry || entry->definition || entry->value) {
+        QelPropertyInfo::Release(definition);
+        QelPropertyValue::Release(value);
+        return -1;
+    }
+    ++mFamily->nextId;
+    entry->value = value;
+    entry->flags = QelPropertyFlagWord{0, kQelPropertyFlagBits};
+    SetEntryDefinition(entry, definition);
+    if (definition->dataType) CopyDataTypeChildren(id, definition->dataType, depth);
+    return id;
+}
+
+bool QelPropertyPage::CopyDataTypeChildren(int id, QelPropertyPage* dataType, int depth)
+{
+    if (depth >= kMaxDataTypeDepth) return false;
+    bool ok = true;
+    for (int child = dataType->GetChildId(0); child >= 0; child = dataType->GetSiblingId(child)) {
+        const QelPropertyInfo* source = dataType->FindDefinition(child);
+        if (!source) continue;
+        QelPropertyInfo* definition = QelPropertyInfo::Create(source->name, source->valueType, source->dataType);
+        const QelPropertyValue* sourceValue = dataType->FindValue(child);
+        QelPropertyValue* value = sourceValue ? QelPropertyValue::Copy(sourceValue)
+                                              : QelPropertyValue::Create(definition ? definition->GetValueType() : 0);
+        if (!definition || !value) {
+            QelPropertyInfo::Release(definition);
+            QelPropertyValue::Release(value);
+            ok = false;
+            continue;
+        }
+        if (AddProperty(id, definition, value, depth + 1) < 0) ok = false;
+    }
+    return ok;
+}
+
+bool QelPropertyPage::RemoveProperty(int id)
+{
+    if (id <= 0) return false;
+    for (QelPropertyPage* page = this; page; page = page->mParent) {
+        if (page->GetOwnEntry(id)) {
+            page->RemoveOwnEntry(id);
+            // Pages below lose their overrides too: a value or flag word with no definition above it
+            // would be a property without a name.
+            page->RemoveFromDerived(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Walks
+
+int QelPropertyPage::GetNextId(int id) const
+{
+    if (id == INT_MAX) return -1;
+    int best = -1;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        bool found;
+        const int slot = page->FindSlot(id + 1, &found);
+        if (slot < page->mEntries.GetCount()) {
+            const int candidate = page->mEntries.GetArray()[slot].id;
+            if (best < 0 || candidate < best) best = candidate;
+        }
+    }
+    return best;
+}
+
+int QelPropertyPage::GetLastId() const
+{
+    int last = -1;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const int count = page->mEntries.GetCount();
+        if (count > 0 && page->mEntries.GetArray()[count - 1].id > last) last = page->mEntries.GetArray()[count - 1].id;
+    }
+    return last;
+}
+
+int QelPropertyPage::GetParentId(int id) const
+{
+    const QelPropertyEntry* entry = FindEntry(id);
+    return entry ? entry->parentId : -1;
+}
+
+int QelPropertyPage::GetChildId(int parentId) const
+{
+    if (parentId < 0 || !FindEntry(parentId)) return -1;
+    for (int id = GetNextId(parentId); id >= 0; id = GetNextId(id))
+        if (GetParentId(id) == parentId) return id;
+    return -1;
+}
+
+int QelPropertyPage::GetSiblingId(int id) const
+{
+    const QelPropertyEntry* entry = FindEntry(id);
+    if (!entry || entry->parentId < 0) return -1;
+    const int parentId = entry->parentId;
+    for (int next = GetNextId(id); next >= 0; next = GetNextId(next))
+        if (GetParentId(next) == parentId) return next;
+    return -1;
+}
+
+bool QelPropertyPage::IsBelow(int id, int ancestorId) const
+{
+    if (id <= ancestorId || ancestorId < 0 || !FindEntry(id)) return false;
+    // Parents are created before their children, so the ids fall strictly on the way up.
+    int parent = GetParentId(id);
+    while (parent > ancestorId) parent = GetParentId(parent);
+    return parent == ancestorId;
+}
+
+int QelPropertyPage::GetNextDescendantId(int ancestorId, int previousId) const
+{
+    if (!FindEntry(ancestorId)) return -1;
+    for (int id = GetNextId(previousId < ancestorId ? ancestorId : previousId); id >= 0; id = GetNextId(id))
+        if (IsBelow(id, ancestorId)) return id;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Names
+
+void QelPropertyPage::IndexInvalidate()
+{
+    NameIndex::Free(mNameIndex);
+    mNameIndex = nullptr;
+}
+
+void QelPropertyPage::IndexAdd(const QelPropertyEntry* entry)
+{
+    if (!mNameIndex || !entry->definition) return;
+    if (!mNameIndex->Add(entry->parentId, entry->definition->name, entry->id)) IndexInvalidate(); // rebuilt larger
+}
+
+// The smallest own id with a definition of that parent and pooled name.
+int QelPropertyPage::IndexLookup(int parentId, const QelString* name) const
+{
+    if (mDefinitionCount == 0) return -1;
+    if (!mNameIndex) {
+        NameIndex* index = NameIndex::Make(mDefinitionCount + 1);
+        if (index) {
+            for (int i = 0; i < mEntries.GetCount(); ++i) {
+                const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
+                if (entry->definition) index->Add(entry->parentId, entry->definition->name, entry->id);
+            }
+            mNameIndex = index;
+        } else {
+            // No room for the table: a plain scan of the own entries gives the same answer.
+            for (int i = 0; i < mEntries.GetCount(); ++i) {
+                const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
+                if (entry->definition && entry->parentId == parentId && entry->definition->name == name)
+                    return entry->id;
+            }
+            return -1;
+        }
+    }
+    return mNameIndex->Find(parentId, name);
+}
+
+int QelPropertyPage::ChainIndexLookup(int parentId, const QelString* name) const
+{
+    int best = -1;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const int id = page->IndexLookup(parentId, name);
+        if (id >= 0 && (best < 0 || id < best)) best = id;
+    }
+    return best;
+}
+
+int QelPropertyPage::ScanChildren(int parentId, const QelString* pooled, const char* name, QelPropertyPage* dataType,
+                                  bool caseSensitive) const
+{
+    for (int id = GetNextId(parentId); id >= 0; id = GetNextId(id)) {
+        if (GetParentId(id) != parentId) continue;
+        const QelPropertyInfo* definition = FindDefinition(id);
+        if (!definition) continue;
+        if (dataType && definition->dataType != dataType) continue;
+        if (caseSensitive ? definition->name == pooled
+                          : QelStringCompareNoCase(definition->name->Buffer(), name) == 0)
+            return id;
+    }
+    return -1;
+}
+
+int QelPropertyPage::FindChild(int parentId, const char* name, QelPropertyPage* dataType, bool caseSensitive) const
+{
+    if (!name || parentId < 0 || !FindEntry(parentId)) return -1;
+    // An open batch, like an exact lookup, goes through the pooled name and the index.
+    if (mBatchCount > 0 || caseSensitive) {
+        const QelString* pooled = QelNamePool::Intern(name);
+        if (!pooled) return -1;
+        const int id = ChainIndexLookup(parentId, pooled);
+        if (id < 0) return -1;
+        if (!dataType) return id;
+        const QelPropertyInfo* definition = FindDefinition(id);
+        if (definition && definition->dataType == dataType) return id;
+        return ScanChildren(parentId, pooled, name, dataType, caseSensitive);
+    }
+    return ScanChildren(parentId, nullptr, name, dataType, false);
+}
+
+bool QelPropertyPage::BeginBatch()
+{
+    if (mBatchCount > 0) return true;
+    // Build the tables now so the lookups that follow only search.
+    for (const QelPropertyPage* page = this; page; page = page->mParent) page->IndexLookup(0, nullptr);
+    mBatchCount = 1;
+    return true;
+}
+
+bool QelPropertyPage::EndBatch()
+{
+    if (mBatchCount > 0) --mBatchCount;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Values
+
+bool QelPropertyPage::GetValue(int id, void* buffer, int type) const
+{
+    const QelPropertyValue* value = FindValue(id);
+    return value && Convert(buffer, type, value->storage, value->type);
+}
+
+bool QelPropertyPage::GetTemplateValue(int id, void* buffer, int type) const
+{
+    const QelPropertyValue* top = nullptr;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const QelPropertyEntry* entry = page->GetOwnEntry(id);
+        if (entry && entry->value) top = entry->value;
+    }
+    return top && Convert(buffer, type, top->storage, top->type);
+}
+
+bool QelPropertyPage::SetValue(int id, const void* value, int type, bool checkEqual)
+{
+    if (!value || !IsStorableType(type)) return false;
+    QelPropertyPage* holder = nullptr;
+    QelPropertyValue* current = FindValue(id, &holder);
+    if (!current || !current->storage) return false;
+    if (checkEqual) {
+        if (holder != this) {
+            if (EqualsStored(current, value, type)) return false;
+        } else if (mParent) {
+            const QelPropertyValue* inherited = mParent->FindValue(id);
+            if (inherited && EqualsStored(inherited, value, type)) {
+                QelPropertyEntry* own = GetOwnEntry(id);
+                QelPropertyValue::Release(own->value);
+                own->value = nullptr;
+                DropOwnEntryIfEmpty(id);
+                return true;
+            }
+        }
+    }
+    QelPropertyEntry* own = nullptr;
+    bool madeCopy = false;
+    if (holder != this) {
+        own = MakeOwnEntry(id);
+        if (!own) return false;
+        own->value = QelPropertyValue::Copy(current);
+        if (!own->value) {
+            DropOwnEntryIfEmpty(id);
+            return false;
+        }
+        madeCopy = true;
+    } else {
+        own = GetOwnEntry(id);
+        if (own->value->refCount > 1) {
+            // Shared with another page (a merge): write into a private copy.
+            QelPropertyValue* copy = QelPropertyValue::Copy(own->value);
+            if (!copy) return false;
+            QelPropertyValue::Release(own->value);
+            own->value = copy;
+        }
+    }
+    const bool converted = Convert(own->value->storage, own->value->type, value, type);
+    if (!converted && madeCopy) {
+        QelPropertyValue::Release(own->value);
+        own->value = nullptr;
+        DropOwnEntryIfEmpty(id);
+    }
+    return converted;
+}
+
+int QelPropertyPage::GetValueInheritType(int id, bool checkOrigin) const
+{
+    if (!FindEntry(id)) return -1;
+    const QelPropertyEntry* own = GetOwnEntry(id);
+    if (own && own->value) return 0;
+    if (checkOrigin) {
+        QelPropertyPage* holder = nullptr;
+        if (FindValue(id, &holder) && holder->mParent && holder->mParent->FindValue(id)) return 0;
+    }
+    return 1;
+}
+
+bool QelPropertyPage::SetValueInheritType(int id, int type)
+{
+    if (type == 0) {
+        const QelPropertyEntry* own = GetOwnEntry(id);
+        if (own && own->value) return true;
+        const QelPropertyValue* inherited = FindValue(id);
+        if (!inherited) return false;
+        QelPropertyEntry* entry = MakeOwnEntry(id);
+        if (!entry) return false;
+        entry->value = QelPropertyValue::Copy(inherited);
+        if (!entry->value) {
+            DropOwnEntryIfEmpty(id);
+            return false;
+        }
+        return true;
+    }
+    if (type == 1) {
+        QelPropertyEntry* own = GetOwnEntry(id);
+        if (!own || !own->value) return FindValue(id) != nullptr;
+        if (!mParent || !mParent->FindValue(id)) return false;
+        QelPropertyValue::Release(own->value);
+        own->value = nullptr;
+        DropOwnEntryIfEmpty(id);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Flags
+
+bool QelPropertyPage::ModifyFlag(int id, uint32_t bits, bool set)
+{
+    bits &= kQelPropertyFlagBits;
+    if (!FindEntry(id)) return false;
+    QelPropertyEntry* own = GetOwnEntry(id);
+    if (!own) {
+        const uint32_t effective = GetEffectiveFlags(id);
+        if ((effective & bits) == (set ? bits : 0u)) return true;
+        own = MakeOwnEntry(id);
+        if (!own) return false;
+    }
+    own->flags.values = ApplyBits(own->flags.values, bits, set);
+    own->flags.mask |= bits;
+    if (mParent && mParent->FindEntry(id)) {
+        // Bits that now agree with what the parent gives need not be held here.
+        const uint32_t inherited = mParent->GetEffectiveFlags(id);
+        const uint32_t same = bits & ~(inherited ^ own->flags.values);
+        own->flags.mask &= ~same;
+        own->flags.values &= own->flags.mask;
+        if (own->flags.mask == 0) {
+            own->flags = QelPropertyFlagWord{};
+            DropOwnEntryIfEmpty(id);
+        }
+    }
+    return true;
+}
+
+int QelPropertyPage::GetFlagInheritType(int id, uint32_t bits, bool check) const
+{
+    if (!FindEntry(id)) return 1;
+    bits &= kQelPropertyFlagBits;
+    if (!check) {
+        const QelPropertyEntry* own = GetOwnEntry(id);
+        return own && (own->flags.mask & bits) ? 0 : 1;
+    }
+    // Each flag word up the chain counts once: set here, or set by a page between this one and the
+    // page that defines the property.
+    int marked = 0;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const QelPropertyEntry* entry = page->GetOwnEntry(id);
+        if (!entry || !(entry->flags.mask & bits)) continue;
+        if (page == this || ++marked == 2) return 0;
+    }
+    return 1;
+}
+
+bool QelPropertyPage::SetFlagInheritType(int id, uint32_t bits, int type)
+{
+    bits &= kQelPropertyFlagBits;
+    if (!FindEntry(id)) return false;
+    if (type == 0) {
+        if (!mParent) return false;
+        const uint32_t inherited = mParent->GetEffectiveFlags(id);
+        QelPropertyEntry* own = MakeOwnEntry(id);
+        if (!own) return false;
+        own->flags.values = (own->flags.values & ~bits) | (inherited & bits);
+        own->flags.mask |= bits;
+        return true;
+    }
+    if (type == 1) {
+        QelPropertyEntry* own = GetOwnEntry(id);
+        if (!own) return true;
+        own->flags.mask &= ~bits;
+        own->flags.values &= own->flags.mask;
+        if (own->flags.mask == 0) {
+            own->flags = QelPropertyFlagWord{};
+            DropOwnEntryIfEmpty(id);
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Connections and merging
+
+QelPropertyConnection* QelPropertyPage::GetOwnConnection(int id) const
+{
+    const QelPropertyEntry* own = GetOwnEntry(id);
+    return own ? own->connection : nullptr;
+}
+
+bool QelPropertyPage::SetOwnConnection(int id, QelPropertyConnection* record)
+{
+    QelPropertyEntry* own = record ? MakeOwnEntry(id) : GetOwnEntry(id);
+    if (!own) return record == nullptr;
+    own->connection = record;
+    if (!record) DropOwnEntryIfEmpty(id);
+    return true;
+}
+
+bool QelPropertyPage::PushToTemplate()
+{
+    QelPropertyPage* parent = mParent;
+    if (!parent) return false;
+    bool ok = true;
+    for (int id = GetNextId(-1); id >= 0; id = GetNextId(id)) {
+        QelPropertyEntry* own = GetOwnEntry(id);
+        // An id this page holds nothing of already reads the same through the parent.
+        if (!own || (!own->definition && !own->value && own->flags.mask == 0)) continue;
+        const uint32_t effective = GetEffectiveFlags(id);
+        QelPropertyEntry* target = parent->GetOwnEntry(id);
+        if (!target) {
+            target = parent->InsertEntry(id, own->parentId);
+            if (!target) {
+                ok = false;
+                continue;
+            }
+        }
+        if (own->definition) {
+            QelPropertyInfo* definition = own->definition;
+            ++definition->refCount;
+            SetEntryDefinition(own, nullptr);
+            parent->SetEntryDefinition(target, definition);
+        }
+        if (own->value) {
+            QelPropertyValue::Release(target->value);
+            target->value = own->value;
+            own->value = nullptr;
+        }
+        if (own->flags.mask) {
+            const uint32_t mask = own->flags.mask;
+            target->flags.values = (target->flags.values & ~mask) | (effective & mask);
+            target->flags.mask |= mask;
+            own->flags = QelPropertyFlagWord{};
+        }
+        DropOwnEntryIfEmpty(id);
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// QelPropertyHandle
+
+namespace {
+
+QelPropertyHandle MakeRootPage(const char* name, int valueType, QelPropertyPage* dataType)
+{
+    const QelString* pooled = QelNamePool::Intern(name);
+    if (!pooled) return {};
+    QelPropertyInfo* definition = QelPropertyInfo::Create(pooled, valueType, dataType);
+    QelPropertyValue* value = definition ? QelPropertyValue::Create(definition->GetValueType()) : nullptr;
+    QelPropertyPage* page = (definition && value) ? QelPropertyPage::Create(nullptr) : nullptr;
+    if (!page) {
+        QelPropertyInfo::Release(definition);
+        QelPropertyValue::Release(value);
+        return {};
+    }
+    const int id = page->AddProperty(-1, definition, value);
+    if (id != 0) {
+        QelPropertyPage::Destroy(page);
+        return {};
+    }
+    return QelPropertyHandle(page, 0);
+}
+
+// The data type's page when the handle names an existing data type root.
+QelPropertyPage* DataTypePage(const QelPropertyHandle& dataType)
+{
+    return dataType.Exists() ? dataType.GetPage() : nullptr;
+}
+
+} // namespace
+
+bool QelPropertyHandle::Exists() const { return mPage && mId >= 0 && mPage->FindEntry(mId); }
+
+QelPropertyHandle QelPropertyHandle::CreatePage() { return MakeRootPage("", 0, nullptr); }
+
+QelPropertyHandle QelPropertyHandle::CreatePage(const QelPropertyHandle& source)
+{
+    if (!source.mPage) return {};
+    QelPropertyPage* page = QelPropertyPage::Create(source.mPage);
+    return page ? QelPropertyHandle(page, 0) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::CreatePage(const char* name, QelValueType valueType)
+{
+    return MakeRootPage(name, valueType, nullptr);
+}
+
+QelPropertyHandle QelPropertyHandle::CreatePage(const char* name, const QelPropertyHandle& dataType)
+{
+    QelPropertyPage* type = DataTypePage(dataType);
+    return type ? MakeRootPage(name, 0, type) : QelPropertyHandle();
+}
+
+bool QelPropertyHandle::Destroy()
+{
+    if (!mPage || mId < 0) return false;
+    if (mId == 0) {
+        QelPropertyPage::Destroy(mPage);
+    } else if (!mPage->RemoveProperty(mId)) {
+        return false;
+    }
+    *this = QelPropertyHandle();
+    return true;
+}
+
+bool QelPropertyHandle::PushToTemplate() const { return mPage && mId == 0 && mPage->PushToTemplate(); }
+
+bool QelPropertyHandle::SetOwner(QelObject* owner) const
+{
+    if (!mPage) return false;
+    mPage->SetOwner(owner);
+    return true;
+}
+
+QelObject* QelPropertyHandle::GetOwner() const { return mPage ? mPage->GetOwner() : nullptr; }
+
+bool QelPropertyHandle::HasReferenceSource() const { return GetReferenceSource() != nullptr; }
+
+QelObject* QelPropertyHandle::GetReferenceSource() const
+{
+    return mPage && mPage->GetParent() ? mPage->GetParent()->GetOwner() : nullptr;
+}
+
+bool QelPropertyHandle::HasDerivedPages() const { return GetDerivedPageCount() > 0; }
+
+int QelPropertyHandle::GetDerivedPageCount() const { return mPage ? mPage->GetDerivedPageCount() : 0; }
+
+bool QelPropertyHandle::BeginBatchLookup() const { return mPage && mPage->BeginBatch(); }
+
+bool QelPropertyHandle::EndBatchLookup() const { return mPage && mPage->EndBatch(); }
+
+const char* QelPropertyHandle::GetName() const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return definition ? definition->name->Buffer() : "";
+}
+
+const char* QelPropertyHandle::GetLabel() const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return definition && definition->label ? definition->label->Buffer() : "";
+}
+
+bool QelPropertyHandle::SetLabel(const char* label) const
+{
+    QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    if (!definition) return false;
+    const QelString* pooled = QelNamePool::Intern(label);
+    if (!pooled) return false;
+    definition->label = pooled;
+    return true;
+}
+
+QelValueType QelPropertyHandle::GetValueType() const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return QelValueType(definition ? definition->GetValueType() : 0);
+}
+
+QelPropertyHandle QelPropertyHandle::GetDataType() const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return definition && definition->dataType ? QelPropertyHandle(definition->dataType, 0) : QelPropertyHandle();
+}
+
+int QelPropertyHandle::GetUserTag() const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return definition ? definition->userTag : 0;
+}
+
+bool QelPropertyHandle::SetUserTag(int tag) const
+{
+    QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    if (!definition) return false;
+    definition->userTag = tag;
+    return true;
+}
+
+void* QelPropertyHandle::GetUserData() const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return definition ? definition->userData : nullptr;
+}
+
+bool QelPropertyHandle::SetUserData(void* data) const
+{
+    QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    if (!definition) return false;
+    definition->userData = data;
+    return true;
+}
+
+int QelPropertyHandle::GetFlags() const { return mPage ? int(mPage->GetEffectiveFlags(mId)) : 0; }
+
+bool QelPropertyHandle::ModifyFlag(int bits, bool set) const
+{
+    return mPage && mPage->ModifyFlag(mId, uint32_t(bits), set);
+}
+
+int QelPropertyHandle::GetFlagInheritType(int bits, bool check) const
+{
+    return mPage ? mPage->GetFlagInheritType(mId, uint32_t(bits), check) : 1;
+}
+
+bool QelPropertyHandle::SetFlagInheritType(int bits, int type) const
+{
+    return mPage && mPage->SetFlagInheritType(mId, uint32_t(bits), type);
+}
+
+namespace {
+
+// The definition of an enum property, or null.
+QelPropertyInfo* EnumDefinition(QelPropertyPage* page, int id)
+{
+    QelPropertyInfo* definition = page ? page->FindDefinition(id) : nullptr;
+    return definition && definition->GetValueType() == kQelValueEnum ? definition : nullptr;
+}
+
+QelStringList* EnumList(QelPropertyInfo* definition)
+{
+    if (!definition->enumList) definition->enumList = QelNew<QelStringList>();
+    return definition->enumList;
+}
+
+} // namespace
+
+int QelPropertyHandle::AddEnumValue(const char* text) const
+{
+    QelPropertyInfo* definition = EnumDefinition(mPage, mId);
+    QelStringList* list = definition && text ? EnumList(definition) : nullptr;
+    if (!list || list->Find(text) >= 0) return -1;
+    return list->Add(text);
+}
+
+int QelPropertyHandle::InsertEnumValue(int index, const char* text) const
+{
+    QelPropertyInfo* definition = EnumDefinition(mPage, mId);
+    QelStringList* list = definition && text ? EnumList(definition) : nullptr;
+    return list ? list->InsertAt(index, text) : -1;
+}
+
+bool QelPropertyHandle::SetEnumValue(int index, const char* text) const
+{
+    QelPropertyInfo* definition = EnumDefinition(mPage, mId);
+    return definition && definition->enumList && text && definition->enumList->SetStringAt(index, text);
+}
+
+bool QelPropertyHandle::RemoveEnumValue(int index) const
+{
+    QelPropertyInfo* definition = EnumDefinition(mPage, mId);
+    if (!definition || !definition->enumList || index < 0 || index >= definition->enumList->GetCount()) return false;
+    definition->enumList->RemoveAt(index);
+    return true;
+}
+
+int QelPropertyHandle::GetEnumCount() const
+{
+    const QelPropertyInfo* definition = EnumDefinition(mPage, mId);
+    return definition && definition->enumList ? definition->enumList->GetCount() : 0;
+}
+
+const char* QelPropertyHandle::GetEnumValue(int index) const
+{
+    const QelPropertyInfo* definition = EnumDefinition(mPage, mId);
+    return definition && definition->enumList ? definition->enumList->GetStringAt(index) : nullptr;
+}
+
+bool QelPropertyHandle::HasLimit(int slot) const
+{
+    const QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    return definition && slot >= 0 && slot < kQelPropertyLimitSlots && definition->limits[slot];
+}
+
+bool QelPropertyHandle::GetLimit(int slot, void* buffer, QelValueType valueType) const
+{
+    if (!HasLimit(slot)) return false;
+    const QelPropertyValue* limit = mPage->FindDefinition(mId)->limits[slot];
+    return Convert(buffer, valueType, limit->storage, limit->type);
+}
+
+bool QelPropertyHandle::SetLimit(int slot, const void* value, QelValueType valueType) const
+{
+    QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
+    if (!definition || !value || slot < 0 || slot >= kQelPropertyLimitSlots) return false;
+    QelPropertyValue*& limit = definition->limits[slot];
+    if (limit) return Convert(limit->storage, limit->type, value, valueType);
+    const int type = definition->GetValueType();
+    if (!IsStorableType(type)) return false;
+    QelPropertyValue* made = QelPropertyValue::Create(type);
+    if (!made) return false;
+    if (!Convert(made->storage, type, value, valueType)) {
+        QelPropertyValue::Release(made);
+        return false;
+    }
+    limit = made;
+    return true;
+}
+
+bool QelPropertyHandle::Get(void* buffer, QelValueType valueType) const
+{
+    return mPage && mPage->GetValue(mId, buffer, valueType);
+}
+
+bool QelPropertyHandle::Set(const void* value, QelValueType valueType, bool checkEqual) const
+{
+    return mPage && mPage->SetValue(mId, value, valueType, checkEqual);
+}
+
+bool QelPropertyHandle::GetTemplateValue(void* buffer, QelValueType valueType) const
+{
+    return mPage && mPage->GetTemplateValue(mId, buffer, valueType);
+}
+
+int QelPropertyHandle::GetValueInheritType(bool checkOrigin) const
+{
+    return mPage ? mPage->GetValueInheritType(mId, checkOrigin) : -1;
+}
+
+bool QelPropertyHandle::SetValueInheritType(int type) const { return mPage && mPage->SetValueInheritType(mId, type); }
+
+QelPropertyHandle QelPropertyHandle::Add(const char* name, const QelPropertyHandle& dataType) const
+{
+    QelPropertyPage* type = DataTypePage(dataType);
+    if (!type || !Exists()) return {};
+    const QelString* pooled = QelNamePool::Intern(name);
+    if (!pooled) return {};
+    QelPropertyInfo* definition = QelPropertyInfo::Create(pooled, 0, type);
+    QelPropertyValue* value = definition ? QelPropertyValue::Create(definition->GetValueType()) : nullptr;
+    if (!definition || !value) {
+        QelPropertyInfo::Release(definition);
+        QelPropertyValue::Release(value);
+        return {};
+    }
+    const int id = mPage->AddProperty(mId, definition, value);
+    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::GetParent() const
+{
+    const QelPropertyEntry* entry = mPage ? mPage->FindEntry(mId) : nullptr;
+    return entry && entry->parentId >= 0 ? QelPropertyHandle(mPage, entry->parentId) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::GetChild() const
+{
+    const int id = mPage ? mPage->GetChildId(mId) : -1;
+    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::GetSibling() const
+{
+    const int id = mPage ? mPage->GetSiblingId(mId) : -1;
+    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::GetFirstDescendant() const
+{
+    const int id = mPage ? mPage->GetNextDescendantId(mId, mId) : -1;
+    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::GetNextDescendant(const QelPropertyHandle& previous) const
+{
+    if (!mPage || previous.mPage != mPage || previous.mId < 0) return {};
+    const int id = mPage->GetNextDescendantId(mId, previous.mId);
+    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+}
+
+bool QelPropertyHandle::IsChildOf(const QelPropertyHandle& other) const
+{
+    if (!mPage || other.mPage != mPage || other.mId < 0 || !other.Exists()) return false;
+    const QelPropertyEntry* entry = mPage->FindEntry(mId);
+    return entry && entry->parentId == other.mId;
+}
+
+bool QelPropertyHandle::IsDescendantOf(const QelPropertyHandle& other) const
+{
+    return mPage && other.mPage == mPage && other.Exists() && mPage->IsBelow(mId, other.mId);
+}
+
+QelPropertyHandle QelPropertyHandle::Find(const char* name, bool caseSensitive) const
+{
+    return Find(name, QelPropertyHandle(), caseSensitive);
+}
+
+QelPropertyHandle QelPropertyHandle::Find(const char* name, const QelPropertyHandle& dataType, bool caseSensitive) const
+{
+    if (!mPage) return {};
+    const int id = mPage->FindChild(mId, name, DataTypePage(dataType), caseSensitive);
+    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+}
+
+QelPropertyHandle QelPropertyHandle::FindHierarchical(const char* path, const char* separators, bool caseSensitive) const
+{
+    return FindHierarchical(path, QelPropertyHandle(), separators, caseSensitive);
+}
+
+QelPropertyHandle QelPropertyHandle::FindHierarchical(const char* path, const QelPropertyHandle& dataType,
+                                                      const char* separators, bool caseSensitive) const
+{
+    if (!mPage || !path) return {};
+    QelPropertyHandle level = *this;
+    for (;;) {
+        const char* cut = separators && *separators ? std::strpbrk(path, separators) : nullptr;
+        if (!cut) return level.Find(path, dataType, caseSensitive);
+        // Levels are short names: a stack copy keeps the walk free of allocations.
+        const size_t length = size_t(cut - path);
+        char local[256];
+        QelString heap;
+        const char* part = local;
+        if (length < sizeof local) {
+            std::memcpy(local, path, length);
+            local[length] = '\0';
+        } else {
+            heap.Assign(path, length);
+            if (heap.Length() != length) return {};
+            part = heap.Buffer();
+        }
+        level = level.Find(part, caseSensitive);
+        if (!level.IsValid()) return {};
+        path = cut + 1;
+    }
+}

@@ -1,0 +1,186 @@
+// QelPropertyPage: the properties of one object, class template or data type, keyed by an id that is
+// unique within a derivation family. A page derived from another sees every property of its
+// ancestors and stores only what it overrides; each attribute (definition, value, flag word) is
+// resolved on its own from the nearest page upward. QelPropertyHandle is the public way in.
+// Invariants: the page that first defines a property holds its definition and value; ids grow in
+// creation order and are never reused; a child's id is greater than its parent's; connection records
+// are never inherited. Own entries are kept sorted by id (a hit on a dense page is one probe);
+// names are pooled, so exact name matches compare pointers, through a per-page index of the
+// definitions the page holds itself.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelPropertyHandle.h"
+
+#include <cstdint>
+
+class QelObject;
+class QelString;
+class QelStringList;
+
+inline constexpr uint32_t kQelPropertyFlagBits = 0x7FFFFFu;
+inline constexpr int kQelPropertyLimitSlots = 4;
+
+// Values and a local mask: a set mask bit means the page sets that flag bit itself.
+struct QelPropertyFlagWord {
+    uint32_t values = 0;
+    uint32_t mask = 0;
+};
+
+// Reference-counted value: storage made by QelValueAllocate for the type (null for type 0).
+struct QelPropertyValue {
+    int refCount;
+    int type;
+    void* storage;
+
+    // A value of the type holding its default; when `from` is given its content is converted in
+    // (type 20 always starts at its default). Null when the allocation fails.
+    static QelPropertyValue* Create(int type, const void* from = nullptr, int fromType = 0);
+    static QelPropertyValue* Copy(const QelPropertyValue* source);
+    static void Release(QelPropertyValue* value);
+};
+
+// Reference-counted definition; names and labels point into the name pool.
+struct QelPropertyInfo {
+    int refCount;
+    const QelString* name;
+    const QelString* label;
+    int valueType;               // used when no data type is set
+    QelPropertyPage* dataType;   // page of the data type's root, or null
+    int userTag;
+    QelPropertyValue* limits[kQelPropertyLimitSlots];
+    void* userData;              // never freed here
+    QelStringList* enumList;     // made on first use
+
+    static QelPropertyInfo* Create(const QelString* name, int valueType, QelPropertyPage* dataType);
+    static void Release(QelPropertyInfo* info);
+    // The data type root's value type when a data type is set, else valueType.
+    int GetValueType() const;
+};
+
+// Reference-counted connection record. The connection layer allocates it as the head of its own
+// block (the connection point lives behind it) and supplies the function that tears it down when
+// the count reaches zero.
+struct QelPropertyConnection {
+    int refCount;
+    QelPropertyPage* page;
+    int id;
+    void (*destroy)(QelPropertyConnection* record);
+};
+
+struct QelPropertyEntry {
+    QelPropertyInfo* definition;        // null: taken from the chain
+    QelPropertyValue* value;            // null: taken from the chain
+    QelPropertyConnection* connection;  // null: none on this page
+    int parentId;
+    int id;
+    QelPropertyFlagWord flags;
+
+    bool IsEmpty() const { return !definition && !value && !connection && flags.mask == 0; }
+};
+
+class QelPropertyPage {
+public:
+    // A page deriving from the parent (null: a new family). Null when the allocation fails.
+    static QelPropertyPage* Create(QelPropertyPage* parent);
+    // Makes the derived pages independent, releases every record and frees the page.
+    static void Destroy(QelPropertyPage* page);
+
+    QelPropertyPage* GetParent() const { return mParent; }
+    int GetDerivedPageCount() const { return mDerived.GetCount(); }
+    QelPropertyPage* GetDerivedPage(int index) const { return mDerived.GetAt(index); }
+    QelObject* GetOwner() const { return mOwner; }
+    void SetOwner(QelObject* owner) { mOwner = owner; }
+    int GetOwnEntryCount() const { return mEntries.GetCount(); }
+
+    // The entry held by this page itself, or null.
+    QelPropertyEntry* GetOwnEntry(int id) const;
+    // The nearest entry along the chain and the page holding it.
+    QelPropertyEntry* FindEntry(int id, QelPropertyPage** holder = nullptr) const;
+    // Attributes resolved along the chain.
+    QelPropertyInfo* FindDefinition(int id) const;
+    QelPropertyValue* FindValue(int id, QelPropertyPage** holder = nullptr) const;
+    uint32_t GetEffectiveFlags(int id) const;
+
+    // A new property below parentId (-1 for a root) with the definition and value (the page takes
+    // one reference of each); copies the data type's children below it. -1 on failure.
+    int AddProperty(int parentId, QelPropertyInfo* definition, QelPropertyValue* value, int depth = 0);
+    // Removes the id from the nearest page holding it (and from the pages deriving from that page).
+    bool RemoveProperty(int id);
+    // The own entry of an id visible on the chain, created (empty flag word) when absent. Null when
+    // the id is unknown or the allocation fails.
+    QelPropertyEntry* MakeOwnEntry(int id);
+    // Removes the own entry when it holds nothing.
+    void DropOwnEntryIfEmpty(int id);
+
+    // Walks in increasing id order over the page and its ancestors; -1 at the end.
+    int GetNextId(int id) const;
+    int GetParentId(int id) const;
+    int GetChildId(int parentId) const;
+    int GetSiblingId(int id) const;
+    int GetNextDescendantId(int ancestorId, int previousId) const;
+    bool IsBelow(int id, int ancestorId) const;
+    int GetLastId() const; // the largest id of the chain, -1 when empty
+
+    // Name lookups (the rules of batches and case apply); -1 when none.
+    int FindChild(int parentId, const char* name, QelPropertyPage* dataType, bool caseSensitive) const;
+    bool BeginBatch();
+    bool EndBatch();
+    int GetBatchCount() const { return mBatchCount; }
+
+    // Values.
+    bool GetValue(int id, void* buffer, int type) const;
+    bool SetValue(int id, const void* value, int type, bool checkEqual);
+    bool GetTemplateValue(int id, void* buffer, int type) const;
+    int GetValueInheritType(int id, bool checkOrigin) const;
+    bool SetValueInheritType(int id, int type);
+
+    // Flags.
+    bool ModifyFlag(int id, uint32_t bits, bool set);
+    int GetFlagInheritType(int id, uint32_t bits, bool check) const;
+    bool SetFlagInheritType(int id, uint32_t bits, int type);
+
+    // Connection record held by this page for the id (the record's count is the caller's).
+    QelPropertyConnection* GetOwnConnection(int id) const;
+    bool SetOwnConnection(int id, QelPropertyConnection* record);
+
+    bool PushToTemplate();
+
+private:
+    struct Slot {
+        int id;
+        QelPropertyEntry* entry;
+        bool operator==(const Slot& other) const { return id == other.id && entry == other.entry; }
+    };
+    struct Family;
+    struct NameIndex;
+    struct PoolBlock;
+
+    QelPropertyPage() = default;
+    ~QelPropertyPage();
+    int FindSlot(int id, bool* found) const;
+    QelPropertyEntry* InsertEntry(int id, int parentId);
+    void RemoveOwnEntry(int id);
+    void RemoveFromDerived(int id);
+    QelPropertyEntry* NewPoolEntry();
+    void MakeIndependent();
+    void SetEntryDefinition(QelPropertyEntry* entry, QelPropertyInfo* definition);
+    int IndexLookup(int parentId, const QelString* name) const;
+    int ChainIndexLookup(int parentId, const QelString* name) const;
+    int ScanChildren(int parentId, const QelString* pooled, const char* name, QelPropertyPage* dataType,
+                     bool caseSensitive) const;
+    void IndexAdd(const QelPropertyEntry* entry);
+    void IndexInvalidate();
+    bool CopyDataTypeChildren(int id, QelPropertyPage* dataType, int depth);
+
+    QelArray<Slot> mEntries;             // own entries sorted by id
+    PoolBlock* mBlocks = nullptr;        // entry storage, freed with the page
+    int mPoolTotal = 0;
+    QelPropertyPage* mParent = nullptr;
+    QelArray<QelPropertyPage*> mDerived;
+    QelObject* mOwner = nullptr;
+    int mBatchCount = 0;
+    mutable NameIndex* mNameIndex = nullptr; // own definitions by (parent id, pooled name)
+    int mDefinitionCount = 0;            // own entries holding a definition
+    Family* mFamily = nullptr;           // shared id counter
+};

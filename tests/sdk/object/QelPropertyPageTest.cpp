@@ -1,0 +1,573 @@
+#include "sdk/core/QelNamePool.h"
+#include "sdk/core/QelPropertyHandle.h"
+#include "sdk/core/QelString.h"
+#include "sdk/object/QelPropertyPage.h"
+#include "sdk/object/QelValueType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pages of a class template and its objects, with a few data types of our own so the tests do not
+// depend on the process-wide registry.
+class PropertyPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QelNamePool::Create();
+        number = QelPropertyHandle::CreatePage("Number", kQelValueNumber);
+        integer = QelPropertyHandle::CreatePage("Integer", kQelValueInteger);
+        text = QelPropertyHandle::CreatePage("ZString", kQelValueString);
+        enumeration = QelPropertyHandle::CreatePage("Enum", kQelValueEnum);
+        matrix = QelPropertyHandle::CreatePage("Matrix", kQelValueMatrix);
+        node = QelPropertyHandle::CreatePage("Node", kQelValueUndefined);
+        ASSERT_TRUE(number.IsValid() && integer.IsValid() && text.IsValid() && enumeration.IsValid() &&
+                    matrix.IsValid() && node.IsValid());
+    }
+    void TearDown() override
+    {
+        for (QelPropertyHandle* h : {&node, &number, &integer, &text, &enumeration, &matrix})
+            if (h->IsValid()) h->Destroy();
+        QelNamePool::Destroy();
+    }
+
+    static double GetNumber(const QelPropertyHandle& p)
+    {
+        double v = -1.0;
+        EXPECT_TRUE(p.Get(&v, kQelValueNumber));
+        return v;
+    }
+    static bool SetNumber(const QelPropertyHandle& p, double v, bool checkEqual = false)
+    {
+        return p.Set(&v, kQelValueNumber, checkEqual);
+    }
+    static int OwnEntries(const QelPropertyHandle& p) { return p.GetPage()->GetOwnEntryCount(); }
+
+    QelPropertyHandle number, integer, text, enumeration, matrix, node;
+};
+
+} // namespace
+
+TEST_F(PropertyPage, DerivedPageReadsTheTemplateUntilItWritesItsOwnValue)
+{
+    const QelPropertyHandle visibility = node.Add("Visibility", number);
+    ASSERT_TRUE(SetNumber(visibility, 1.0));
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    ASSERT_TRUE(object.IsValid());
+    EXPECT_EQ(object.GetId(), 0);
+    EXPECT_STREQ(object.GetName(), "Node"); // the root is the template's
+    EXPECT_EQ(OwnEntries(object), 0);
+    EXPECT_EQ(node.GetDerivedPageCount(), 1);
+
+    const QelPropertyHandle mine = object.Find("Visibility", true);
+    ASSERT_EQ(mine.GetId(), visibility.GetId());
+    EXPECT_EQ(GetNumber(mine), 1.0);
+    EXPECT_EQ(mine.GetValueInheritType(false), 1);
+
+    // A template change shows through while the object has no value of its own.
+    ASSERT_TRUE(SetNumber(visibility, 2.0));
+    EXPECT_EQ(GetNumber(mine), 2.0);
+
+    // Writing the inherited value with check-equal stores nothing.
+    EXPECT_FALSE(SetNumber(mine, 2.0, true));
+    EXPECT_EQ(OwnEntries(object), 0);
+
+    // Copy on write: the object gets its own value, the template keeps its.
+    ASSERT_TRUE(SetNumber(mine, 5.0, true));
+    EXPECT_EQ(OwnEntries(object), 1);
+    EXPECT_EQ(mine.GetValueInheritType(false), 0);
+    EXPECT_EQ(GetNumber(mine), 5.0);
+    EXPECT_EQ(GetNumber(visibility), 2.0);
+    double templateValue = 0;
+    EXPECT_TRUE(mine.GetTemplateValue(&templateValue, kQelValueNumber));
+    EXPECT_EQ(templateValue, 2.0);
+    ASSERT_TRUE(SetNumber(visibility, 3.0));
+    EXPECT_EQ(GetNumber(mine), 5.0);
+
+    // Writing the parent's value with check-equal drops the override again.
+    EXPECT_TRUE(SetNumber(mine, 3.0, true));
+    EXPECT_EQ(OwnEntries(object), 0);
+    EXPECT_EQ(mine.GetValueInheritType(false), 1);
+    ASSERT_TRUE(SetNumber(visibility, 4.0));
+    EXPECT_EQ(GetNumber(mine), 4.0);
+
+    // Without check-equal an equal value is still stored as the object's own.
+    EXPECT_TRUE(SetNumber(mine, 4.0, false));
+    EXPECT_EQ(mine.GetValueInheritType(false), 0);
+    EXPECT_TRUE(mine.SetValueInheritType(1));
+    EXPECT_EQ(OwnEntries(object), 0);
+    EXPECT_TRUE(mine.SetValueInheritType(0));
+    EXPECT_EQ(mine.GetValueInheritType(false), 0);
+    EXPECT_FALSE(mine.SetValueInheritType(2));
+
+    EXPECT_TRUE(object.Destroy());
+    EXPECT_FALSE(object.IsValid());
+    EXPECT_EQ(node.GetDerivedPageCount(), 0);
+}
+
+TEST_F(PropertyPage, ValueOriginThroughAnIntermediatePage)
+{
+    const QelPropertyHandle weight = node.Add("Weight", number);
+    QelPropertyHandle middle = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle leaf = QelPropertyHandle::CreatePage(middle);
+    const QelPropertyHandle p(leaf.GetPage(), weight.GetId());
+    EXPECT_EQ(p.GetValueInheritType(true), 1);
+    ASSERT_TRUE(SetNumber(QelPropertyHandle(middle.GetPage(), weight.GetId()), 7.0));
+    EXPECT_EQ(p.GetValueInheritType(false), 1);
+    EXPECT_EQ(p.GetValueInheritType(true), 0); // an override made by the page in between
+    EXPECT_EQ(GetNumber(p), 7.0);
+    double top = 0;
+    ASSERT_TRUE(p.GetTemplateValue(&top, kQelValueNumber));
+    EXPECT_EQ(top, 0.0);
+    leaf.Destroy();
+    middle.Destroy();
+}
+
+TEST_F(PropertyPage, OwnedValuesOfEveryKindAreCopiedAndReleased)
+{
+    const QelPropertyHandle name = node.Add("Comment", text);
+    const QelPropertyHandle transform = node.Add("Transform", matrix);
+    const QelString initial("a string long enough to need its own heap block");
+    ASSERT_TRUE(name.Set(&initial, kQelValueString, false));
+    double m[16];
+    for (int i = 0; i < 16; ++i) m[i] = i * 0.5;
+    ASSERT_TRUE(transform.Set(m, kQelValueMatrix, false));
+
+    std::vector<QelPropertyHandle> objects;
+    for (int i = 0; i < 8; ++i) {
+        QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "object %d with a long comment", i);
+        const QelString value(buffer);
+        ASSERT_TRUE(QelPropertyHandle(object.GetPage(), name.GetId()).Set(&value, kQelValueString, true));
+        objects.push_back(object);
+    }
+    QelString read;
+    ASSERT_TRUE(QelPropertyHandle(objects[3].GetPage(), name.GetId()).Get(&read, kQelValueString));
+    EXPECT_STREQ(read.Buffer(), "object 3 with a long comment");
+    ASSERT_TRUE(name.Get(&read, kQelValueString));
+    EXPECT_STREQ(read.Buffer(), initial.Buffer());
+
+    double back[16] = {};
+    ASSERT_TRUE(QelPropertyHandle(objects[0].GetPage(), transform.GetId()).Get(back, kQelValueMatrix));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(back[i], m[i]);
+
+    // Destroying the template first leaves every object complete (and then everything is freed,
+    // which the leak checker verifies).
+    node.Destroy();
+    ASSERT_TRUE(QelPropertyHandle(objects[5].GetPage(), name.GetId()).Get(&read, kQelValueString));
+    EXPECT_STREQ(read.Buffer(), "object 5 with a long comment");
+    ASSERT_TRUE(QelPropertyHandle(objects[6].GetPage(), transform.GetId()).Get(back, kQelValueMatrix));
+    EXPECT_EQ(back[15], 7.5);
+    for (QelPropertyHandle& object : objects) EXPECT_TRUE(object.Destroy());
+}
+
+TEST_F(PropertyPage, DestroyedTemplateLeavesDerivedPagesIndependent)
+{
+    const QelPropertyHandle a = node.Add("A", number);
+    const QelPropertyHandle b = a.Add("B", integer);
+    ASSERT_TRUE(a.ModifyFlag(0x20, true));
+    ASSERT_TRUE(SetNumber(a, 1.5));
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle grandchild = QelPropertyHandle::CreatePage(object);
+    const QelPropertyHandle objectA(object.GetPage(), a.GetId());
+    ASSERT_TRUE(objectA.ModifyFlag(0x2, true));
+
+    node.Destroy();
+    EXPECT_EQ(object.GetPage()->GetParent(), nullptr);
+    EXPECT_STREQ(objectA.GetName(), "A");
+    EXPECT_EQ(objectA.GetValueType(), kQelValueNumber);
+    EXPECT_EQ(GetNumber(objectA), 1.5);
+    EXPECT_EQ(objectA.GetFlags(), 0x22);
+    const QelPropertyHandle objectB = objectA.Find("B", true);
+    EXPECT_EQ(objectB.GetId(), b.GetId());
+    EXPECT_TRUE(objectB.IsChildOf(objectA));
+    // The page below still derives from the object and sees all of it.
+    EXPECT_EQ(grandchild.GetPage()->GetParent(), object.GetPage());
+    EXPECT_EQ(GetNumber(QelPropertyHandle(grandchild.GetPage(), a.GetId())), 1.5);
+    // New ids still come from the family's counter.
+    EXPECT_GT(object.Add("C", number).GetId(), b.GetId());
+    grandchild.Destroy();
+    object.Destroy();
+}
+
+TEST_F(PropertyPage, EachAttributeIsInheritedOnItsOwn)
+{
+    const QelPropertyHandle mode = node.Add("Mode", enumeration);
+    ASSERT_TRUE(mode.ModifyFlag(0x2, true)); // Animatable
+    ASSERT_EQ(mode.AddEnumValue("Off"), 0);
+    QelPropertyHandle first = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle second = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle m1(first.GetPage(), mode.GetId()), m2(second.GetPage(), mode.GetId());
+
+    // Definitions are shared, not copied on write: a label or enum text set through one object is
+    // seen by every object of the class.
+    ASSERT_TRUE(m1.SetLabel("Display mode"));
+    EXPECT_STREQ(m2.GetLabel(), "Display mode");
+    EXPECT_STREQ(mode.GetLabel(), "Display mode");
+    EXPECT_EQ(m1.AddEnumValue("On"), 1);
+    EXPECT_EQ(m2.AddEnumValue("On"), -1);
+    EXPECT_EQ(m2.GetEnumCount(), 2);
+    EXPECT_STREQ(m2.GetEnumValue(1), "On");
+    EXPECT_EQ(OwnEntries(first), 0);
+
+    // Flags: setting bits that are inherited set stores nothing; clearing them stores an override.
+    EXPECT_TRUE(m1.ModifyFlag(0x2, true));
+    EXPECT_EQ(OwnEntries(first), 0);
+    EXPECT_EQ(m1.GetFlagInheritType(0x2, false), 1);
+    EXPECT_TRUE(m1.ModifyFlag(0x2, false));
+    EXPECT_EQ(OwnEntries(first), 1);
+    EXPECT_EQ(m1.GetFlags(), 0);
+    EXPECT_EQ(m1.GetFlagInheritType(0x2, false), 0);
+    EXPECT_EQ(m2.GetFlags(), 0x2);
+
+    // A flag override and an inherited value live side by side.
+    const int one = 1;
+    ASSERT_TRUE(mode.Set(&one, kQelValueEnum, false));
+    int read = -1;
+    ASSERT_TRUE(m1.Get(&read, kQelValueEnum));
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(m1.GetValueInheritType(false), 1);
+
+    // Template flag changes show through bits the object does not set itself.
+    ASSERT_TRUE(mode.ModifyFlag(0x20, true));
+    EXPECT_EQ(m1.GetFlags(), 0x20);
+    EXPECT_EQ(m2.GetFlags(), 0x22);
+
+    // Setting the bit back to the inherited state drops the override and the empty entry.
+    EXPECT_TRUE(m1.ModifyFlag(0x2, true));
+    EXPECT_EQ(OwnEntries(first), 0);
+    EXPECT_EQ(m1.GetFlags(), 0x22);
+
+    // Inherit types: 0 copies the parent's bits and holds them, 1 lets go of them.
+    EXPECT_TRUE(m1.SetFlagInheritType(0x20, 0));
+    EXPECT_EQ(m1.GetFlagInheritType(0x20, false), 0);
+    ASSERT_TRUE(mode.ModifyFlag(0x20, false));
+    EXPECT_EQ(m1.GetFlags(), 0x22);
+    EXPECT_TRUE(m1.SetFlagInheritType(0x20, 1));
+    EXPECT_EQ(m1.GetFlags(), 0x2);
+    EXPECT_EQ(OwnEntries(first), 0);
+    EXPECT_FALSE(m1.SetFlagInheritType(0x20, 3));
+    EXPECT_FALSE(mode.SetFlagInheritType(0x20, 0)); // no parent
+
+    first.Destroy();
+    second.Destroy();
+}
+
+TEST_F(PropertyPage, FlagInheritTypeWithCheckSeesIntermediatePages)
+{
+    const QelPropertyHandle p = node.Add("P", number);
+    QelPropertyHandle middle = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle leaf = QelPropertyHandle::CreatePage(middle);
+    const QelPropertyHandle atMiddle(middle.GetPage(), p.GetId()), atLeaf(leaf.GetPage(), p.GetId());
+    // Only the defining page marks the bit.
+    EXPECT_EQ(atLeaf.GetFlagInheritType(0x4, true), 1);
+    // A value override on the middle page holds a flag word that marks nothing.
+    ASSERT_TRUE(SetNumber(atMiddle, 9.0));
+    EXPECT_EQ(atLeaf.GetFlagInheritType(0x4, true), 1);
+    // A flag change on the middle page counts as a second marking word.
+    ASSERT_TRUE(atMiddle.ModifyFlag(0x4, true));
+    EXPECT_EQ(atLeaf.GetFlagInheritType(0x4, true), 0);
+    EXPECT_EQ(atLeaf.GetFlagInheritType(0x4, false), 1);
+    EXPECT_EQ(atLeaf.GetFlags(), 0x4);
+    leaf.Destroy();
+    middle.Destroy();
+}
+
+TEST_F(PropertyPage, NameLookupsWithManyProperties)
+{
+    constexpr int kCount = 1500;
+    std::vector<QelPropertyHandle> made;
+    char name[32];
+    for (int i = 0; i < kCount; ++i) {
+        std::snprintf(name, sizeof name, "Property%d", i);
+        made.push_back(node.Add(name, i % 2 ? number : integer));
+        ASSERT_TRUE(made.back().IsValid());
+    }
+    const QelPropertyHandle twin = node.Add("Property7", text); // same name, later id
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle objectRoot = object;
+    ASSERT_TRUE(SetNumber(QelPropertyHandle(object.GetPage(), made[99].GetId()), 3.0));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) ASSERT_TRUE(objectRoot.BeginBatchLookup());
+        for (int i = 0; i < kCount; i += 37) {
+            std::snprintf(name, sizeof name, "Property%d", i);
+            EXPECT_EQ(objectRoot.Find(name, true).GetId(), made[i].GetId()) << name;
+        }
+        EXPECT_EQ(objectRoot.Find("Property7", true).GetId(), made[7].GetId()); // smaller id wins
+        EXPECT_EQ(objectRoot.Find("Property7", text, true).GetId(), twin.GetId());
+        EXPECT_FALSE(objectRoot.Find("Property7", enumeration, true).IsValid());
+        EXPECT_FALSE(objectRoot.Find("Missing", true).IsValid());
+    }
+    // While the batch is open even a case-insensitive lookup needs the exact case.
+    EXPECT_FALSE(objectRoot.Find("PROPERTY12", false).IsValid());
+    ASSERT_TRUE(objectRoot.BeginBatchLookup());
+    ASSERT_TRUE(objectRoot.EndBatchLookup()); // pairs do not nest: the batch is closed now
+    EXPECT_EQ(objectRoot.Find("PROPERTY12", false).GetId(), made[12].GetId());
+    EXPECT_FALSE(objectRoot.Find("PROPERTY12", true).IsValid());
+
+    // Properties added during a batch are found by it.
+    ASSERT_TRUE(objectRoot.BeginBatchLookup());
+    const QelPropertyHandle late = objectRoot.Add("Late", number);
+    EXPECT_EQ(objectRoot.Find("Late", true), late);
+    EXPECT_EQ(node.Find("Late", true).IsValid(), false); // it belongs to the object only
+    ASSERT_TRUE(objectRoot.EndBatchLookup());
+
+    // Names are looked up below their own parent only.
+    const QelPropertyHandle nested = made[5].Add("Property6", number);
+    EXPECT_EQ(QelPropertyHandle(object.GetPage(), made[5].GetId()).Find("Property6", true), QelPropertyHandle(object.GetPage(), nested.GetId()));
+    EXPECT_EQ(objectRoot.Find("Property6", true).GetId(), made[6].GetId());
+    object.Destroy();
+}
+
+TEST_F(PropertyPage, HierarchicalLookup)
+{
+    const QelPropertyHandle a = node.Add("A", number);
+    const QelPropertyHandle b = a.Add("B", number);
+    const QelPropertyHandle c = b.Add("C", integer);
+    EXPECT_EQ(node.FindHierarchical("A|B|C", "|", true), c);
+    EXPECT_EQ(node.FindHierarchical("a|b|c", "|", false), c);
+    EXPECT_EQ(node.FindHierarchical("A|B|C", integer, "|", true), c);
+    EXPECT_FALSE(node.FindHierarchical("A|B|C", number, "|", true).IsValid());
+    EXPECT_FALSE(node.FindHierarchical("A|X|C", "|", true).IsValid());
+    EXPECT_FALSE(node.FindHierarchical("A|B|C", nullptr, true).IsValid()); // no separators: one name
+    EXPECT_EQ(node.FindHierarchical("A/B", "|/", true), b);
+    // A level longer than the walk's stack buffer.
+    std::string longName(400, 'n');
+    const QelPropertyHandle deep = b.Add(longName.c_str(), number);
+    const QelPropertyHandle below = deep.Add("D", number);
+    EXPECT_EQ(node.FindHierarchical(("A|B|" + longName + "|D").c_str(), "|", true), below);
+}
+
+TEST_F(PropertyPage, DescendantsComeInCreationOrder)
+{
+    const QelPropertyHandle first = node.Add("First", number);
+    const QelPropertyHandle second = node.Add("Second", number);
+    const QelPropertyHandle late = first.Add("Late", number); // below an earlier sibling
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle own = object.Add("Own", number);   // held by the object only
+
+    std::vector<int> seen;
+    for (QelPropertyHandle p = object.GetFirstDescendant(); p.IsValid(); p = object.GetNextDescendant(p))
+        seen.push_back(p.GetId());
+    EXPECT_EQ(seen, (std::vector<int>{first.GetId(), second.GetId(), late.GetId(), own.GetId()}));
+
+    const QelPropertyHandle oFirst(object.GetPage(), first.GetId());
+    EXPECT_EQ(object.GetChild().GetId(), first.GetId());
+    EXPECT_EQ(oFirst.GetSibling().GetId(), second.GetId());
+    EXPECT_EQ(QelPropertyHandle(object.GetPage(), second.GetId()).GetSibling(), own);
+    EXPECT_EQ(oFirst.GetChild().GetId(), late.GetId());
+    EXPECT_EQ(oFirst.GetFirstDescendant().GetId(), late.GetId());
+    EXPECT_FALSE(oFirst.GetNextDescendant(QelPropertyHandle(object.GetPage(), late.GetId())).IsValid());
+    EXPECT_TRUE(QelPropertyHandle(object.GetPage(), late.GetId()).IsChildOf(oFirst));
+    EXPECT_TRUE(QelPropertyHandle(object.GetPage(), late.GetId()).IsDescendantOf(object));
+    EXPECT_FALSE(QelPropertyHandle(object.GetPage(), second.GetId()).IsDescendantOf(oFirst));
+    EXPECT_EQ(QelPropertyHandle(object.GetPage(), late.GetId()).GetParent(), oFirst);
+    EXPECT_FALSE(object.GetParent().IsValid());
+    // The template does not see what the object added.
+    EXPECT_FALSE(QelPropertyHandle(node.GetPage(), own.GetId()).Exists());
+    object.Destroy();
+}
+
+TEST_F(PropertyPage, DataTypeChildrenAreCopiedBelowNewProperties)
+{
+    // A compound type whose child has a compound type of its own.
+    QelPropertyHandle inner = QelPropertyHandle::CreatePage("Inner", kQelValueUndefined);
+    const QelPropertyHandle depth = inner.Add("Depth", number);
+    ASSERT_TRUE(SetNumber(depth, 2.5));
+    ASSERT_TRUE(depth.SetLabel("not copied"));
+    QelPropertyHandle outer = QelPropertyHandle::CreatePage("Outer", kQelValueUndefined);
+    ASSERT_TRUE(outer.Add("Width", integer).IsValid());
+    ASSERT_TRUE(outer.Add("Nested", inner).IsValid());
+
+    const QelPropertyHandle box = node.Add("Box", outer);
+    ASSERT_TRUE(box.IsValid());
+    EXPECT_EQ(box.GetDataType(), outer);
+    EXPECT_EQ(box.GetValueType(), kQelValueUndefined);
+    const QelPropertyHandle width = box.Find("Width", true);
+    const QelPropertyHandle nestedDepth = box.FindHierarchical("Nested|Depth", "|", true);
+    ASSERT_TRUE(width.IsValid() && nestedDepth.IsValid());
+    EXPECT_EQ(width.GetValueType(), kQelValueInteger);
+    EXPECT_EQ(GetNumber(nestedDepth), 2.5);
+    EXPECT_STREQ(nestedDepth.GetLabel(), "");
+    // The copies are the node's own: changing them leaves the data type alone.
+    ASSERT_TRUE(SetNumber(nestedDepth, 4.0));
+    EXPECT_EQ(GetNumber(depth), 2.5);
+
+    // A root made over a data type gets its children too.
+    QelPropertyHandle page = QelPropertyHandle::CreatePage("Typed", outer);
+    ASSERT_TRUE(page.IsValid());
+    EXPECT_TRUE(page.FindHierarchical("Nested|Depth", "|", true).IsValid());
+    page.Destroy();
+
+    // A data type that reaches itself stops copying instead of recursing forever.
+    QelPropertyHandle loop = QelPropertyHandle::CreatePage("Loop", kQelValueUndefined);
+    ASSERT_TRUE(loop.Add("Self", loop).IsValid());
+    EXPECT_TRUE(node.Add("Looped", loop).IsValid());
+
+    EXPECT_FALSE(node.Add("Untyped", QelPropertyHandle()).IsValid());
+    node.Destroy();
+    loop.Destroy();
+    outer.Destroy();
+    inner.Destroy();
+}
+
+TEST_F(PropertyPage, PushToTemplateMovesDeclarationsAndKeepsConnections)
+{
+    QelPropertyHandle first = QelPropertyHandle::CreatePage(node);
+    ASSERT_TRUE(first.BeginBatchLookup());
+    const QelPropertyHandle size = first.Add("Size", number);
+    const QelPropertyHandle label = first.Add("Label", text);
+    ASSERT_TRUE(SetNumber(size, 10.0));
+    ASSERT_TRUE(size.ModifyFlag(0x1, true));
+    ASSERT_TRUE(first.EndBatchLookup());
+
+    // A connection record on the root stays with the object.
+    static int destroyed = 0;
+    QelPropertyConnection record{1, first.GetPage(), 0, [](QelPropertyConnection*) { ++destroyed; }};
+    ASSERT_TRUE(first.GetPage()->SetOwnConnection(0, &record));
+
+    EXPECT_FALSE(size.PushToTemplate()); // root handles only
+    ASSERT_TRUE(first.PushToTemplate());
+    EXPECT_EQ(OwnEntries(first), 1);
+    EXPECT_EQ(first.GetPage()->GetOwnConnection(0), &record);
+    EXPECT_EQ(node.Find("Size", true).GetId(), size.GetId());
+    EXPECT_EQ(node.Find("Label", true).GetId(), label.GetId());
+    EXPECT_EQ(GetNumber(node.Find("Size", true)), 10.0);
+    EXPECT_EQ(node.Find("Size", true).GetFlags(), 0x1);
+    EXPECT_EQ(GetNumber(size), 10.0);
+
+    // A later object finds every declaration and stores nothing.
+    QelPropertyHandle second = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle found = second.Find("Size", true);
+    EXPECT_EQ(found.GetId(), size.GetId());
+    EXPECT_EQ(GetNumber(found), 10.0);
+    EXPECT_EQ(OwnEntries(second), 0);
+
+    first.Destroy();
+    EXPECT_EQ(destroyed, 1);
+    second.Destroy();
+}
+
+TEST_F(PropertyPage, DestroyingAPropertyThroughAnObject)
+{
+    const QelPropertyHandle shared = node.Add("Shared", number);
+    const QelPropertyHandle kept = node.Add("Kept", number);
+    QelPropertyHandle a = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle b = QelPropertyHandle::CreatePage(node);
+    ASSERT_TRUE(SetNumber(QelPropertyHandle(a.GetPage(), kept.GetId()), 1.0));
+    ASSERT_TRUE(SetNumber(QelPropertyHandle(b.GetPage(), shared.GetId()), 2.0));
+
+    // Through an object with an override, only the override goes.
+    QelPropertyHandle viaA(a.GetPage(), kept.GetId());
+    ASSERT_TRUE(viaA.Destroy());
+    EXPECT_FALSE(viaA.IsValid());
+    EXPECT_EQ(GetNumber(QelPropertyHandle(a.GetPage(), kept.GetId())), 0.0);
+    EXPECT_TRUE(kept.Exists());
+
+    // Through an object without one, the class's property goes for every object.
+    QelPropertyHandle viaA2(a.GetPage(), shared.GetId());
+    ASSERT_TRUE(viaA2.Destroy());
+    EXPECT_FALSE(shared.Exists());
+    EXPECT_FALSE(b.Find("Shared", true).IsValid());
+    EXPECT_FALSE(QelPropertyHandle(b.GetPage(), shared.GetId()).Exists());
+    EXPECT_EQ(OwnEntries(b), 0);
+
+    QelPropertyHandle gone(a.GetPage(), shared.GetId());
+    EXPECT_FALSE(gone.Destroy());
+    a.Destroy();
+    b.Destroy();
+}
+
+TEST_F(PropertyPage, LimitsAndEnums)
+{
+    const QelPropertyHandle scale = node.Add("Scale", number);
+    const QelPropertyHandle caption = node.Add("Caption", text);
+    const double low = -1.5;
+    EXPECT_FALSE(scale.HasLimit(0));
+    ASSERT_TRUE(scale.SetLimit(0, &low, kQelValueNumber));
+    EXPECT_TRUE(scale.HasLimit(0));
+    double read = 0;
+    ASSERT_TRUE(scale.GetLimit(0, &read, kQelValueNumber));
+    EXPECT_EQ(read, -1.5);
+    EXPECT_FALSE(scale.GetLimit(2, &read, kQelValueNumber));
+    for (int slot : {-1, 4, 1000}) {
+        EXPECT_FALSE(scale.SetLimit(slot, &low, kQelValueNumber)) << slot;
+        EXPECT_FALSE(scale.HasLimit(slot)) << slot;
+    }
+    const QelString word("limit");
+    ASSERT_TRUE(caption.SetLimit(3, &word, kQelValueString)); // owned strings in a limit slot
+    QelString back;
+    ASSERT_TRUE(caption.GetLimit(3, &back, kQelValueString));
+    EXPECT_STREQ(back.Buffer(), "limit");
+
+    // Enum texts only on enum properties.
+    EXPECT_EQ(scale.AddEnumValue("x"), -1);
+    EXPECT_EQ(scale.GetEnumCount(), 0);
+    const QelPropertyHandle mode = node.Add("Mode", enumeration);
+    EXPECT_EQ(mode.AddEnumValue("A"), 0);
+    EXPECT_EQ(mode.AddEnumValue("C"), 1);
+    EXPECT_EQ(mode.InsertEnumValue(1, "B"), 1);
+    EXPECT_EQ(mode.AddEnumValue("B"), -1);
+    EXPECT_TRUE(mode.SetEnumValue(2, "D"));
+    EXPECT_FALSE(mode.SetEnumValue(3, "E"));
+    EXPECT_FALSE(mode.RemoveEnumValue(-1));
+    EXPECT_FALSE(mode.RemoveEnumValue(3));
+    EXPECT_TRUE(mode.RemoveEnumValue(0));
+    EXPECT_EQ(mode.GetEnumCount(), 2);
+    EXPECT_STREQ(mode.GetEnumValue(0), "B");
+    EXPECT_STREQ(mode.GetEnumValue(1), "D");
+    EXPECT_EQ(mode.GetEnumValue(2), nullptr);
+    EXPECT_EQ(mode.GetEnumValue(-1), nullptr);
+}
+
+TEST_F(PropertyPage, BadHandlesChangeNothing)
+{
+    const QelPropertyHandle value = node.Add("Value", number);
+    ASSERT_TRUE(SetNumber(value, 1.0));
+    double d = 3.0;
+    for (const QelPropertyHandle& h :
+         {QelPropertyHandle(), QelPropertyHandle(node.GetPage(), 999), QelPropertyHandle(node.GetPage(), -7),
+          QelPropertyHandle(node.GetPage(), -1)}) {
+        EXPECT_FALSE(h.Exists());
+        EXPECT_STREQ(h.GetName(), "");
+        EXPECT_STREQ(h.GetLabel(), "");
+        EXPECT_FALSE(h.SetLabel("x"));
+        EXPECT_EQ(h.GetValueType(), kQelValueUndefined);
+        EXPECT_FALSE(h.Get(&d, kQelValueNumber));
+        EXPECT_FALSE(h.Set(&d, kQelValueNumber, false));
+        EXPECT_FALSE(h.ModifyFlag(0x2, true));
+        EXPECT_EQ(h.GetFlags(), 0);
+        EXPECT_EQ(h.GetFlagInheritType(0x2, true), 1);
+        EXPECT_EQ(h.GetValueInheritType(false), -1);
+        EXPECT_FALSE(h.Add("Child", number).IsValid());
+        EXPECT_FALSE(h.GetChild().IsValid());
+        EXPECT_FALSE(h.GetSibling().IsValid());
+        EXPECT_FALSE(h.GetFirstDescendant().IsValid());
+        EXPECT_FALSE(h.Find("Value", true).IsValid());
+        EXPECT_EQ(h.AddEnumValue("x"), -1);
+        EXPECT_FALSE(h.HasLimit(0));
+    }
+    EXPECT_EQ(d, 3.0);
+    // Null buffers and value types outside 1..23 are refused.
+    EXPECT_FALSE(value.Get(nullptr, kQelValueNumber));
+    EXPECT_FALSE(value.Set(nullptr, kQelValueNumber, false));
+    EXPECT_FALSE(value.Get(&d, QelValueType(99)));
+    EXPECT_FALSE(value.Set(&d, QelValueType(-3), false));
+    EXPECT_FALSE(value.Find(nullptr, true).IsValid());
+    EXPECT_EQ(GetNumber(value), 1.0);
+    QelPropertyHandle invalid;
+    EXPECT_FALSE(invalid.Destroy());
+    EXPECT_FALSE(QelPropertyHandle::CreatePage(QelPropertyHandle()).IsValid());
+    EXPECT_FALSE(QelPropertyHandle::CreatePage("T", QelPropertyHandle()).IsValid());
+}
+
+TEST(PropertyPageWithoutPool, PagesNeedTheNamePool)
+{
+    EXPECT_FALSE(QelPropertyHandle::CreatePage("Node", kQelValueNumber).IsValid());
+}
