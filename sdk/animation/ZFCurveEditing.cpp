@@ -13,7 +13,6 @@ namespace {
 
 using Wide = __int128;
 
-bool IsCubic(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kCubic; }
 
 bool IsWholeIndex(double x, int count) { return x >= 0.0 && x <= double(count - 1) && x == std::floor(x); }
 
@@ -458,7 +457,7 @@ void ZFCurve::SetKeysInterpolation(bool selectedOnly, uint32_t interpolation)
         const float s2 = hasNext ? GetLeftSlope(i + 1) : 0.0f;
         ZFCurveKeyAttr v = AttrValue(i);
         v.mData[0] = v.mData[1] = 0;
-        if (!IsCubic(f) && wanted == ZFCurveKeyFlag::kCubic) CubicReset(v);
+        if (!ZFCurveKeyFlag::IsCubic(f) && wanted == ZFCurveKeyFlag::kCubic) CubicReset(v);
         v.mFlags = (v.mFlags & ~(ZFCurveKeyFlag::kInterpolationMask | ZFCurveKeyFlag::kVisibilityMask)) | wanted;
         WriteAttr(i, v);
         if (hasNext) {
@@ -484,7 +483,7 @@ void ZFCurve::SetKeysTangentMode(bool selectedOnly, uint32_t mode)
         ZFCurveKeyAttr v = AttrValue(i);
         v.mData[0] = v.mData[1] = 0;
         uint32_t bits = mode & ZFCurveKeyFlag::kTangentModeMask;
-        if (IsCubic(f) && (mode & ZFCurveKeyFlag::kTangentAuto)) bits |= ZFCurveKeyFlag::kTimeIndependent;
+        if (ZFCurveKeyFlag::IsCubic(f) && (mode & ZFCurveKeyFlag::kTangentAuto)) bits |= ZFCurveKeyFlag::kTimeIndependent;
         v.mFlags = (v.mFlags & ~(ZFCurveKeyFlag::kTangentModeMask | ZFCurveKeyFlag::kVisibilityMask)) | bits;
         WriteAttr(i, v);
         if (hasNext) HideKeyTangents(i + 1);

@@ -10,9 +10,6 @@ namespace {
 
 using Wide = __int128;
 
-bool IsConstant(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kConstant; }
-bool IsLinear(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kLinear; }
-bool IsCubic(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kCubic; }
 
 float Lerp(float a, float b, float u) { return a + (b - a) * u; }
 
@@ -234,9 +231,9 @@ float ZFCurve::EvaluateAtIndex(double index) const
     const ZFCurveKey& ke = KeyAt(e);
     const float u = float(x - d);
     const uint32_t f = FlagsAt(d);
-    if (IsConstant(f)) return (f & ZFCurveKeyFlag::kConstantNext) ? ke.mValue : kd.mValue;
-    if (IsLinear(f)) return kd.mValue + (ke.mValue - kd.mValue) * u;
-    if (!IsCubic(f)) return 0.0f;
+    if (ZFCurveKeyFlag::IsConstant(f)) return (f & ZFCurveKeyFlag::kConstantNext) ? ke.mValue : kd.mValue;
+    if (ZFCurveKeyFlag::IsLinear(f)) return kd.mValue + (ke.mValue - kd.mValue) * u;
+    if (!ZFCurveKeyFlag::IsCubic(f)) return 0.0f;
     const float dt = float(Seconds(kd.mTime, ke.mTime));
     const float sR = GetRightSlope(d);
     const float sL = GetLeftSlope(e);
@@ -260,9 +257,9 @@ float ZFCurve::EvaluateSegmentSlope(int d, int e, double fraction) const
     const ZFCurveKey& ke = KeyAt(e);
     const uint32_t f = FlagsAt(d);
     const double dtSeconds = Seconds(kd.mTime, ke.mTime);
-    if (dtSeconds == 0.0 || IsConstant(f)) return 0.0f;
-    if (IsLinear(f)) return float((double(ke.mValue) - kd.mValue) / dtSeconds);
-    if (!IsCubic(f)) return 0.0f;
+    if (dtSeconds == 0.0 || ZFCurveKeyFlag::IsConstant(f)) return 0.0f;
+    if (ZFCurveKeyFlag::IsLinear(f)) return float((double(ke.mValue) - kd.mValue) / dtSeconds);
+    if (!ZFCurveKeyFlag::IsCubic(f)) return 0.0f;
     const float dt = float(dtSeconds);
     const float u = float(fraction);
     const float sR = GetRightSlope(d);

@@ -42,6 +42,10 @@ struct ZFCurveKeyFlag {
     static constexpr uint32_t kVelocityRight = 0x10000000;
     static constexpr uint32_t kVelocityNextLeft = 0x20000000;
     static constexpr uint32_t kVelocityMask = 0x30000000;
+
+    static constexpr bool IsConstant(uint32_t f) { return (f & kInterpolationMask) == kConstant; }
+    static constexpr bool IsLinear(uint32_t f) { return (f & kInterpolationMask) == kLinear; }
+    static constexpr bool IsCubic(uint32_t f) { return (f & kInterpolationMask) == kCubic; }
 };
 
 // Text forms of the flag bits, as the native ASCII writer names them in its comment lines.

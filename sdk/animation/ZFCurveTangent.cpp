@@ -10,9 +10,6 @@ namespace {
 
 constexpr float kOneThird = 1.0f / 3.0f;
 
-bool IsConstant(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kConstant; }
-bool IsLinear(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kLinear; }
-bool IsCubic(uint32_t f) { return (f & ZFCurveKeyFlag::kInterpolationMask) == ZFCurveKeyFlag::kCubic; }
 uint32_t Mode(uint32_t f) { return f & ZFCurveKeyFlag::kBasicModeMask; }
 bool IsAuto(uint32_t f) { return Mode(f) == ZFCurveKeyFlag::kTangentAuto || Mode(f) == ZFCurveKeyFlag::kTangentAutoBreak; }
 bool IsTcb(uint32_t f) { return Mode(f) == ZFCurveKeyFlag::kTangentTCB; }
@@ -182,7 +179,7 @@ void ZFCurve::GetClampedSides(int index, bool& leftClamped, bool& rightClamped) 
     if (!(f & ZFCurveKeyFlag::kTangentAuto) || !(f & ZFCurveKeyFlag::kClamp)) return;
     const bool brk = (f & ZFCurveKeyFlag::kBreak) != 0;
     const float v = KeyAt(index).mValue;
-    const bool prevCubic = index >= 1 && IsCubic(FlagsAt(index - 1));
+    const bool prevCubic = index >= 1 && ZFCurveKeyFlag::IsCubic(FlagsAt(index - 1));
     if (prevCubic && double(std::fabs(v - KeyAt(index - 1).mValue)) <= 1e-4) {
         leftClamped = true;
         if (!brk) {
@@ -204,8 +201,8 @@ float ZFCurve::GetRightSlope(int index) const
     if (index < 0 || index >= n) return 0.0f;
     if (index == n - 1) return n > 1 ? GetLeftSlope(index) : 0.0f;
     const uint32_t f = FlagsAt(index);
-    if (IsLinear(f)) return SegmentSlope(index, index + 1);
-    if (!IsCubic(f)) return 0.0f;
+    if (ZFCurveKeyFlag::IsLinear(f)) return SegmentSlope(index, index + 1);
+    if (!ZFCurveKeyFlag::IsCubic(f)) return 0.0f;
     const ZFCurveKeyAttr& a = *KeyAt(index).mAttr; // a Cubic flag means a record exists
     if (IsAuto(f)) {
         bool l, r;
@@ -230,12 +227,12 @@ float ZFCurve::GetLeftSlope(int index) const
     if (index < 0 || index >= n) return 0.0f;
     if (index == 0) return n > 1 ? GetRightSlope(0) : 0.0f;
     const uint32_t pf = FlagsAt(index - 1);
-    if (IsLinear(pf)) return SegmentSlope(index - 1, index);
-    if (!IsCubic(pf)) return 0.0f;
+    if (ZFCurveKeyFlag::IsLinear(pf)) return SegmentSlope(index - 1, index);
+    if (!ZFCurveKeyFlag::IsCubic(pf)) return 0.0f;
     const ZFCurveKeyAttr& pa = *KeyAt(index - 1).mAttr;
     const uint32_t f = FlagsAt(index);
     const bool last = index == n - 1;
-    if (IsCubic(f)) {
+    if (ZFCurveKeyFlag::IsCubic(f)) {
         const ZFCurveKeyAttr& a = *KeyAt(index).mAttr;
         if (IsAuto(f)) {
             bool l, r;
@@ -256,9 +253,9 @@ float ZFCurve::GetLeftSlope(int index) const
         if (Mode(f) == ZFCurveKeyFlag::kTangentUserBreak) return IsTcb(pf) ? TcbLeftSlope(index, pa) : pa.GetFloat(1);
         return 0.0f;
     }
-    if (IsLinear(f) || IsConstant(f)) {
+    if (ZFCurveKeyFlag::IsLinear(f) || ZFCurveKeyFlag::IsConstant(f)) {
         if (IsAuto(pf)) return AutoSlopeByFlags(index, pf, pa.GetFloat(1), true);
-        if (IsTcb(pf)) return (IsLinear(f) && !last) ? GetRightSlope(index) : 0.0f;
+        if (IsTcb(pf)) return (ZFCurveKeyFlag::IsLinear(f) && !last) ? GetRightSlope(index) : 0.0f;
         if (IsUser(pf)) return pa.GetFloat(1);
     }
     return 0.0f;
@@ -303,7 +300,7 @@ void ZFCurve::SetRightSlope(int index, float slope)
 {
     if (index < 0 || index >= mKeyCount - 1) return;
     const uint32_t f = FlagsAt(index);
-    if (!IsCubic(f)) return;
+    if (!ZFCurveKeyFlag::IsCubic(f)) return;
     if (IsAuto(f)) {
         float sL, sR;
         SegmentSlopes(index, sL, sR);
@@ -318,7 +315,7 @@ void ZFCurve::SetRightAutoValue(int index, float autoValue)
 {
     if (index < 0 || index >= mKeyCount) return;
     const uint32_t f = FlagsAt(index);
-    if (!IsCubic(f)) return;
+    if (!ZFCurveKeyFlag::IsCubic(f)) return;
     BeginChanges();
     if (IsAuto(f)) {
         SetWordFloat(index, 0, autoValue);
@@ -339,11 +336,11 @@ void ZFCurve::SetLeftSlope(int index, float slope)
     const uint32_t pf = FlagsAt(p);
     const bool exists = index < mKeyCount;
     const uint32_t f = exists ? FlagsAt(index) : 0;
-    if (IsConstant(pf) || IsLinear(pf)) {
+    if (ZFCurveKeyFlag::IsConstant(pf) || ZFCurveKeyFlag::IsLinear(pf)) {
         SetWordFloat(p, 1, slope);
-    } else if (IsCubic(pf) && !IsTcb(pf)) {
-        const bool stored = IsAuto(pf) ? (!exists || (IsCubic(f) && (f & ZFCurveKeyFlag::kTangentUser)))
-                                       : (!exists || !IsCubic(f) || (f & ZFCurveKeyFlag::kTangentUser));
+    } else if (ZFCurveKeyFlag::IsCubic(pf) && !IsTcb(pf)) {
+        const bool stored = IsAuto(pf) ? (!exists || (ZFCurveKeyFlag::IsCubic(f) && (f & ZFCurveKeyFlag::kTangentUser)))
+                                       : (!exists || !ZFCurveKeyFlag::IsCubic(f) || (f & ZFCurveKeyFlag::kTangentUser));
         float value = slope;
         if (!stored) {
             float sL, sR;
@@ -352,7 +349,7 @@ void ZFCurve::SetLeftSlope(int index, float slope)
         }
         SetWordFloat(p, 1, value);
     }
-    if (exists && IsCubic(f) && Mode(f) == ZFCurveKeyFlag::kTangentUser) SetRightSlope(index, slope);
+    if (exists && ZFCurveKeyFlag::IsCubic(f) && Mode(f) == ZFCurveKeyFlag::kTangentUser) SetRightSlope(index, slope);
     ClearCachedTime();
     EndChanges();
 }
@@ -365,11 +362,11 @@ void ZFCurve::SetLeftAutoValue(int index, float autoValue)
     const uint32_t pf = FlagsAt(p);
     const bool exists = index < mKeyCount;
     const uint32_t f = exists ? FlagsAt(index) : 0;
-    if (IsConstant(pf) || IsLinear(pf)) {
+    if (ZFCurveKeyFlag::IsConstant(pf) || ZFCurveKeyFlag::IsLinear(pf)) {
         SetWordFloat(p, 1, autoValue);
-    } else if (IsCubic(pf) && !IsTcb(pf)) {
-        const bool stored = IsAuto(pf) ? (!exists || !IsCubic(f) || (f & ZFCurveKeyFlag::kTangentAuto))
-                                       : (!exists || (IsCubic(f) && IsAuto(f)));
+    } else if (ZFCurveKeyFlag::IsCubic(pf) && !IsTcb(pf)) {
+        const bool stored = IsAuto(pf) ? (!exists || !ZFCurveKeyFlag::IsCubic(f) || (f & ZFCurveKeyFlag::kTangentAuto))
+                                       : (!exists || (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)));
         float value = autoValue;
         if (!stored) {
             float sL, sR;
@@ -378,7 +375,7 @@ void ZFCurve::SetLeftAutoValue(int index, float autoValue)
         }
         SetWordFloat(p, 1, value);
     }
-    if (exists && IsCubic(f) && Mode(f) == ZFCurveKeyFlag::kTangentUser) SetRightAutoValue(index, autoValue);
+    if (exists && ZFCurveKeyFlag::IsCubic(f) && Mode(f) == ZFCurveKeyFlag::kTangentUser) SetRightAutoValue(index, autoValue);
     ClearCachedTime();
     EndChanges();
 }
@@ -389,7 +386,7 @@ float ZFCurve::GetRightAutoValue(int index, bool clampTest) const
     if (index < 0 || index >= n) return 0.0f;
     const uint32_t f = FlagsAt(index);
     float sL, sR;
-    if (IsCubic(f) && IsAuto(f)) {
+    if (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) {
         bool l = false, r = false;
         if (clampTest) GetClampedSides(index, l, r);
         if (!r) return KeyAt(index).mAttr->GetFloat(0);
@@ -405,11 +402,11 @@ float ZFCurve::GetLeftAutoValue(int index, bool clampTest) const
     const int n = mKeyCount;
     if (index < 0 || index >= n) return 0.0f;
     const uint32_t f = FlagsAt(index);
-    if (index == 0) return (IsCubic(f) && IsAuto(f)) ? KeyAt(0).mAttr->GetFloat(0) : 0.0f;
+    if (index == 0) return (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) ? KeyAt(0).mAttr->GetFloat(0) : 0.0f;
     const uint32_t pf = FlagsAt(index - 1);
-    if (IsConstant(pf)) return 0.0f;
-    if (IsLinear(pf)) return 100.0f;
-    if (IsCubic(f) && IsAuto(f) && IsCubic(pf)) {
+    if (ZFCurveKeyFlag::IsConstant(pf)) return 0.0f;
+    if (ZFCurveKeyFlag::IsLinear(pf)) return 100.0f;
+    if (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f) && ZFCurveKeyFlag::IsCubic(pf)) {
         bool l = false, r = false;
         if (clampTest) GetClampedSides(index, l, r);
         if (!l) {
@@ -447,7 +444,7 @@ ZFCurveTangent ZFCurve::GetRightTangent(int index) const
     side.mHasVelocity = IsRightVelocity(index);
     side.mVelocity = GetRightVelocity(index);
     const uint32_t f = FlagsAt(index);
-    if (IsCubic(f) && IsAuto(f)) {
+    if (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) {
         side.mAutoValue = KeyAt(index).mAttr->GetFloat(0);
     } else if (index < mKeyCount - 1) {
         float sL, sR;
@@ -461,14 +458,14 @@ void ZFCurve::SetLeftTangent(int index, const ZFCurveTangent& side, bool slopeFl
 {
     if (index <= 0 || index >= mKeyCount) return;
     const uint32_t f = FlagsAt(index);
-    if (IsCubic(f) && IsTcb(f)) return;
+    if (ZFCurveKeyFlag::IsCubic(f) && IsTcb(f)) return;
     BeginChanges();
     SetLeftWeight(index, side.mWeight, false);
     SetLeftWeighted(index, side.mWeighted);
     SetLeftVelocity(index, side.mVelocity);
     SetLeftVelocityMode(index, side.mHasVelocity);
     const uint32_t pf = FlagsAt(index - 1);
-    const bool autoSide = (IsCubic(f) && IsAuto(f)) || (!IsCubic(f) && IsCubic(pf) && IsAuto(pf));
+    const bool autoSide = (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) || (!ZFCurveKeyFlag::IsCubic(f) && ZFCurveKeyFlag::IsCubic(pf) && IsAuto(pf));
     if (!slopeFlag && autoSide) SetLeftAutoValue(index, side.mAutoValue);
     else SetLeftSlope(index, side.mSlope);
     EndChanges();
@@ -478,10 +475,10 @@ void ZFCurve::SetRightTangent(int index, const ZFCurveTangent& side, bool slopeF
 {
     if (index < 0 || index >= mKeyCount) return;
     const uint32_t f = FlagsAt(index);
-    if (IsCubic(f) && IsTcb(f)) return;
+    if (ZFCurveKeyFlag::IsCubic(f) && IsTcb(f)) return;
     BeginChanges();
     if (index < mKeyCount - 1) {
-        if (IsCubic(f)) {
+        if (ZFCurveKeyFlag::IsCubic(f)) {
             ZFCurveKeyAttr v = AttrValue(index);
             v.mFlags |= ZFCurveKeyFlag::kWeightedRight;
             v.SetLow(2, ZFCurveKeyAttr::WeightToStorage(side.mWeight));
@@ -490,9 +487,9 @@ void ZFCurve::SetRightTangent(int index, const ZFCurveTangent& side, bool slopeF
             SetRightVelocity(index, side.mVelocity);
             SetRightVelocityMode(index, side.mHasVelocity);
         }
-        if (slopeFlag || !IsCubic(f) || !IsAuto(f)) SetRightSlope(index, side.mSlope);
+        if (slopeFlag || !ZFCurveKeyFlag::IsCubic(f) || !IsAuto(f)) SetRightSlope(index, side.mSlope);
         else SetRightAutoValue(index, side.mAutoValue);
-    } else if (IsCubic(f) && IsAuto(f)) {
+    } else if (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) {
         SetRightAutoValue(index, side.mAutoValue);
     }
     EndChanges();
@@ -502,7 +499,7 @@ void ZFCurve::OffsetLeftSlope(int index, float offset)
 {
     if (index < 1 || index > mKeyCount) return;
     const uint32_t pf = FlagsAt(index - 1);
-    if (!IsCubic(pf) || !IsUser(pf)) return;
+    if (!ZFCurveKeyFlag::IsCubic(pf) || !IsUser(pf)) return;
     SetWordFloat(index - 1, 1, KeyAt(index - 1).mAttr->GetFloat(1) + offset);
     ClearCachedTime();
 }
@@ -511,7 +508,7 @@ void ZFCurve::OffsetRightSlope(int index, float offset)
 {
     if (index < 0 || index >= mKeyCount - 1) return;
     const uint32_t f = FlagsAt(index);
-    if (!IsCubic(f) || !IsUser(f)) return;
+    if (!ZFCurveKeyFlag::IsCubic(f) || !IsUser(f)) return;
     SetWordFloat(index, 0, KeyAt(index).mAttr->GetFloat(0) + offset);
     ClearCachedTime();
 }
@@ -530,7 +527,7 @@ void ZFCurve::ScaleKeyTangent(int index, float factor)
 {
     if (factor == 1.0f || index < 0 || index >= mKeyCount) return;
     const ZFCurveKeyAttr* a = KeyAt(index).mAttr;
-    if (!a || !IsCubic(a->mFlags)) return;
+    if (!a || !ZFCurveKeyFlag::IsCubic(a->mFlags)) return;
     ZFCurveKeyAttr v = *a;
     bool scaledRight = false;
     if (IsUser(v.mFlags)) {
@@ -551,7 +548,7 @@ float ZFCurve::GetRightHandleValue(int index) const
     if (n == 0 || index < 0 || index >= n) return 0.0f;
     const float v = KeyAt(index).mValue;
     const uint32_t f = FlagsAt(index);
-    if (n == 1 || index == n - 1 || !(IsLinear(f) || IsCubic(f))) return v;
+    if (n == 1 || index == n - 1 || !(ZFCurveKeyFlag::IsLinear(f) || ZFCurveKeyFlag::IsCubic(f))) return v;
     return float(v + GetRightSlope(index) * Seconds(KeyAt(index).mTime, KeyAt(index + 1).mTime) / 3.0);
 }
 
@@ -562,7 +559,7 @@ float ZFCurve::GetLeftHandleValue(int index) const
     const float v = KeyAt(index).mValue;
     if (n == 1 || index == 0) return v;
     const uint32_t pf = FlagsAt(index - 1);
-    if (!(IsLinear(pf) || IsCubic(pf))) return v;
+    if (!(ZFCurveKeyFlag::IsLinear(pf) || ZFCurveKeyFlag::IsCubic(pf))) return v;
     return float(v - GetLeftSlope(index) * Seconds(KeyAt(index - 1).mTime, KeyAt(index).mTime) / 3.0);
 }
 
@@ -593,7 +590,7 @@ bool ZFCurve::IsRightWeighted(int index) const
 {
     if (index < 0 || index >= mKeyCount - 1) return false;
     const uint32_t f = FlagsAt(index);
-    return IsCubic(f) && HasWeightableMode(f) && (f & ZFCurveKeyFlag::kWeightedRight);
+    return ZFCurveKeyFlag::IsCubic(f) && HasWeightableMode(f) && (f & ZFCurveKeyFlag::kWeightedRight);
 }
 
 float ZFCurve::GetLeftWeight(int index) const
@@ -608,13 +605,13 @@ float ZFCurve::GetRightWeight(int index) const
 
 void ZFCurve::SetLeftWeighted(int index, bool on)
 {
-    if (index < 1 || index > mKeyCount || !IsCubic(FlagsAt(index - 1))) return;
+    if (index < 1 || index > mKeyCount || !ZFCurveKeyFlag::IsCubic(FlagsAt(index - 1))) return;
     SetFlagBits(index - 1, ZFCurveKeyFlag::kWeightedNextLeft, on);
 }
 
 void ZFCurve::SetRightWeighted(int index, bool on)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(FlagsAt(index))) return;
+    if (index < 0 || index >= mKeyCount - 1 || !ZFCurveKeyFlag::IsCubic(FlagsAt(index))) return;
     SetFlagBits(index, ZFCurveKeyFlag::kWeightedRight, on);
 }
 
@@ -644,7 +641,7 @@ void ZFCurve::SetLeftWeight(int index, float weight, bool compensate)
 {
     if (index < 1 || index > mKeyCount) return;
     const uint32_t pf = FlagsAt(index - 1);
-    if (!IsCubic(pf) || IsTcb(pf)) return;
+    if (!ZFCurveKeyFlag::IsCubic(pf) || IsTcb(pf)) return;
     BeginChanges();
     StoreWeight(index - 1, false, weight, compensate);
     EndChanges();
@@ -654,7 +651,7 @@ void ZFCurve::SetRightWeight(int index, float weight, bool compensate)
 {
     if (index < 0 || index >= mKeyCount - 1) return;
     const uint32_t f = FlagsAt(index);
-    if (!IsCubic(f) || IsTcb(f)) return;
+    if (!ZFCurveKeyFlag::IsCubic(f) || IsTcb(f)) return;
     BeginChanges();
     StoreWeight(index, true, weight, compensate);
     EndChanges();
@@ -669,7 +666,7 @@ bool ZFCurve::IsRightVelocity(int index) const
 {
     if (index < 0 || index >= mKeyCount - 1) return false;
     const uint32_t f = FlagsAt(index);
-    return IsCubic(f) && HasWeightableMode(f) && (f & ZFCurveKeyFlag::kVelocityRight);
+    return ZFCurveKeyFlag::IsCubic(f) && HasWeightableMode(f) && (f & ZFCurveKeyFlag::kVelocityRight);
 }
 
 float ZFCurve::GetLeftVelocity(int index) const
@@ -684,13 +681,13 @@ float ZFCurve::GetRightVelocity(int index) const
 
 void ZFCurve::SetLeftVelocityMode(int index, bool on)
 {
-    if (index < 1 || index > mKeyCount || !IsCubic(FlagsAt(index - 1))) return;
+    if (index < 1 || index > mKeyCount || !ZFCurveKeyFlag::IsCubic(FlagsAt(index - 1))) return;
     SetFlagBits(index - 1, ZFCurveKeyFlag::kVelocityNextLeft, on);
 }
 
 void ZFCurve::SetRightVelocityMode(int index, bool on)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(FlagsAt(index))) return;
+    if (index < 0 || index >= mKeyCount - 1 || !ZFCurveKeyFlag::IsCubic(FlagsAt(index))) return;
     SetFlagBits(index, ZFCurveKeyFlag::kVelocityRight, on);
 }
 
@@ -698,7 +695,7 @@ void ZFCurve::SetLeftVelocity(int index, float velocity)
 {
     if (index < 1 || index > mKeyCount) return;
     const uint32_t pf = FlagsAt(index - 1);
-    if (!IsCubic(pf) || IsTcb(pf)) return;
+    if (!ZFCurveKeyFlag::IsCubic(pf) || IsTcb(pf)) return;
     BeginChanges();
     ZFCurveKeyAttr v = AttrValue(index - 1);
     v.mFlags |= ZFCurveKeyFlag::kVelocityNextLeft;
@@ -709,7 +706,7 @@ void ZFCurve::SetLeftVelocity(int index, float velocity)
 
 void ZFCurve::SetRightVelocity(int index, float velocity)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(FlagsAt(index))) return;
+    if (index < 0 || index >= mKeyCount - 1 || !ZFCurveKeyFlag::IsCubic(FlagsAt(index))) return;
     BeginChanges();
     ZFCurveKeyAttr v = AttrValue(index);
     v.mFlags |= ZFCurveKeyFlag::kVelocityRight;
