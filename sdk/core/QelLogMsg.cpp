@@ -3,6 +3,7 @@
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelNameMap.h"
+#include "sdk/object/QelStatus.h"
 
 #include <cstring>
 
@@ -76,6 +77,18 @@ QelLogMsg* QelLogMsg::CreateInfo(const char* text, const char* id) { return Make
 QelLogMsg* QelLogMsg::CreateWarning(const char* text, const char* id) { return Make("QelLogMsg:Warning", text, id); }
 QelLogMsg* QelLogMsg::CreateFatal(const char* text, const char* id) { return Make("QelLogMsg:Fatal", text, id); }
 QelLogMsg* QelLogMsg::CreateError(const char* text, const char* id) { return Make("QelLogMsg:Error", text, id); }
+QelLogMsg* QelLogMsg::CreateError(const QelStatus& status, const char* id)
+{
+    // The text may carry outside data (file names); a "{" in it must stay text.
+    QelString text;
+    const char* run = status.GetErrorString();
+    for (const char* brace; (brace = std::strchr(run, '{')) != nullptr; run = brace + 1) {
+        text.Append(run, size_t(brace - run));
+        text += "\\{";
+    }
+    text += run;
+    return Make("QelLogMsg:Error", text.Buffer(), id);
+}
 QelLogMsg* QelLogMsg::CreateProgress(const char* text, double, const char* id)
 {
     return Make("QelLogMsg:Progress", text, id);

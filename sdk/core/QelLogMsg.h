@@ -7,6 +7,7 @@
 #include "sdk/core/QelMessage.h"
 #include "sdk/core/QelString.h"
 
+class QelStatus;
 class QelStringTable;
 
 inline constexpr const char* kQelLogMsgRawMessageArgument = "QelLogMsgRawMessage";
@@ -23,6 +24,9 @@ public:
     static QelLogMsg* CreateWarning(const char* text, const char* id);
     static QelLogMsg* CreateFatal(const char* text, const char* id);
     static QelLogMsg* CreateError(const char* text, const char* id);
+    // The status's error text, as it stands: its braces are escaped so that they are not taken
+    // for placeholders.
+    static QelLogMsg* CreateError(const QelStatus& status, const char* id);
     static QelLogMsg* CreateProgress(const char* text, double progress, const char* id); // progress not kept
     static QelLogMsg* CreateBeginOp(const char* text, const char* id);
     static QelLogMsg* CreateEndOp(const char* text, const char* id);

@@ -2,9 +2,13 @@
 // A library's exported "QELPluginRegistration" (container, library handle) creates its plug-ins and
 // registers them with the container; "QELPluginUnregistration" takes them back and destroys them.
 // A plug-in sits in at most one container list at a time; the container never owns it.
+// Handlers a plug-in binds sit both on its emitter and in the plug-in's handler list: whichever of
+// the two goes first destroys them, and a destroyed handler leaves both lists.
 #pragma once
 
+#include "sdk/core/QelMemory.h"
 #include "sdk/core/QelString.h"
+#include "sdk/object/QelEvent.h"
 
 class QelEmitter;
 class QelManager;
@@ -41,6 +45,26 @@ struct QelPluginListNode {
     void Unlink();
 };
 
+// A link of a plug-in's handler list: the head has no owner; a handler's link has the handler
+// as owner and null neighbours while it is in no list.
+struct QelPluginHandlerLink {
+    QelPluginHandlerLink* next = nullptr;
+    QelPluginHandlerLink* previous = nullptr;
+    QelEventHandler* owner = nullptr;
+
+    void Unlink();
+};
+
+// An event handler of the kind Handler (QelMemberEventHandler, QelFunctionEventHandler) with the
+// link that lists it in its plug-in.
+template <typename Handler> class QelPluginBoundHandler final : public Handler {
+public:
+    template <typename... Args> explicit QelPluginBoundHandler(Args... args) : Handler(args...) {}
+    ~QelPluginBoundHandler() override { mPluginLink.Unlink(); }
+
+    QelPluginHandlerLink mPluginLink;
+};
+
 class QelPlugin {
 public:
     QelPlugin(const QelPluginDefinition& definition, void* module);
@@ -56,26 +80,57 @@ public:
     virtual void OnBeforeRead(QelScene* scene);
     virtual void OnReadParameters(QelObject* parameters);
     virtual void OnAfterRead(QelScene* scene);
-    // Leaves the container list it is in.
+    // Leaves the container list it is in and destroys the handlers it bound.
     virtual ~QelPlugin();
 
-    // Already initialised: true, nothing done. Otherwise keeps the data and the result of
-    // OnInitialize; a failed initialisation may be tried again.
+    // Already initialised: true, nothing done. Otherwise keeps the data, creates the
+    // "PluginSettings" object in the data's manager (none without a manager), and keeps the result
+    // of OnInitialize; a failed initialisation may be tried again.
     bool Initialize(const QelPluginData& data);
-    // False without calling anything when not initialised; else OnTerminate's result.
+    // False without calling anything when not initialised; else OnTerminate's result, after which
+    // the settings object is destroyed.
     bool Terminate();
+
+    // Binds a handler to the data's emitter (the container's own one unless the loader gave
+    // another) and lists it in this plug-in. Null before initialisation gave an emitter, or
+    // without memory. The handler stays the emitter's and the plug-in's: either one's end, or
+    // the emitter's RemoveListener, destroys it.
+    template <typename EventType, typename Listener>
+    QelEventHandler* Bind(Listener* listener, void (Listener::*method)(const EventType*))
+    {
+        if (!GetData().emitter) return nullptr;
+        auto* handler = QelNew<QelPluginBoundHandler<QelMemberEventHandler<EventType, Listener>>>(listener, method);
+        return handler ? AdoptHandler(handler, handler->mPluginLink) : nullptr;
+    }
+    template <typename EventType>
+    QelEventHandler* Bind(void (*function)(const EventType*, void*), void* userData)
+    {
+        if (!GetData().emitter) return nullptr;
+        auto* handler = QelNew<QelPluginBoundHandler<QelFunctionEventHandler<EventType>>>(function, userData);
+        return handler ? AdoptHandler(handler, handler->mPluginLink) : nullptr;
+    }
+    // The bound handlers in binding order: walk from head.next until the head comes round again.
+    const QelPluginHandlerLink& GetHandlers() const { return mHandlers; }
 
     bool IsInitialized() const { return mInitialized; }
     const QelPluginDefinition& GetDefinition() const { return mDefinition; }
     const QelPluginData& GetData() const { return mData; }
     void* GetModuleHandle() const { return mModule; }
+    // The "PluginSettings" object while initialised with a manager; else null.
+    QelObject* GetSettings() const { return mSettings; }
 
 private:
     friend class QelPluginContainer;
 
+    // Puts the new handler on the emitter and at the end of the handler list; destroys it and
+    // returns null when the emitter cannot take it.
+    QelEventHandler* AdoptHandler(QelEventHandler* handler, QelPluginHandlerLink& link);
+
+    QelPluginHandlerLink mHandlers;
     QelPluginListNode mContainerNode;
     bool mInitialized = false;
     QelPluginData mData;
     QelPluginDefinition mDefinition;
     void* mModule;
+    QelObject* mSettings = nullptr;
 };

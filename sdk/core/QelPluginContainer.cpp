@@ -57,6 +57,7 @@ int QelPluginContainer::Load(const QelPluginData& data)
 {
     mState = kStateNothingLoaded;
     mData = data;
+    if (!mData.emitter) mData.emitter = &mEmitter;
     if (!mData.container) mData.container = this;
 
     OnLoad(mData);

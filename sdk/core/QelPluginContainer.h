@@ -2,6 +2,8 @@
 // The plug-in list keeps registration order and does not own its plug-ins. The state is the
 // result of the last load: 0 every plug-in initialised, 1 nothing loaded (also after an unload),
 // 2 every plug-in failed, 3 some failed; plug-ins that fail are taken off the list at once.
+// The container's own emitter carries the handlers its plug-ins bind (unless the loader hands them
+// another one); the manager emits its plug-in events through it.
 // Libraries are only loaded from the folder or the path the caller names: an empty folder, or a
 // bare file name that the loader would look up on its own search path, loads nothing.
 #pragma once
@@ -9,6 +11,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelPlugin.h"
 #include "sdk/core/QelString.h"
+#include "sdk/object/QelEmitter.h"
 
 class QelPluginContainer {
 public:
@@ -20,7 +23,8 @@ public:
     QelPluginContainer(const QelPluginContainer&) = delete;
     QelPluginContainer& operator=(const QelPluginContainer&) = delete;
 
-    // Unlinks every plug-in still listed (they are not destroyed).
+    // Unlinks every plug-in still listed (they are not destroyed) and destroys the emitter with
+    // the handlers still on it.
     virtual ~QelPluginContainer();
     // Load the libraries and call their registration entry points; true when one registered.
     virtual bool OnLoad(const QelPluginData& data) = 0;
@@ -34,8 +38,10 @@ public:
     // The list head: walk from head.next until the head comes round again; each node's owner is
     // a plug-in.
     const QelPluginListNode& GetPlugins() const { return mPlugins; }
+    QelEmitter& GetEmitter() { return mEmitter; }
 
-    // Loads with the data (a null container in it means this one) and returns the state.
+    // Loads with the data (a null emitter in it means this container's own, a null container
+    // this one) and returns the state.
     int Load(const QelPluginData& data);
     // Terminates the listed plug-ins and unloads the libraries; nothing after a load in which
     // every plug-in failed.
@@ -45,6 +51,7 @@ protected:
     QelPluginContainer();
 
 private:
+    QelEmitter mEmitter;
     QelPluginListNode mPlugins;
     int mState = kStateNothingLoaded;
     QelPluginData mData;

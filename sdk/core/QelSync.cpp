@@ -106,7 +106,7 @@ bool QelSemaphore::Signal(int count)
     return mSemaphore && Platform::SemaphoreRelease(mSemaphore, count);
 }
 
-QelEvent::QelEvent()
+QelSyncEvent::QelSyncEvent()
 {
     auto* storage = static_cast<Platform::EventStorage*>(QelMalloc(sizeof(Platform::EventStorage)));
     if (!storage) return;
@@ -117,27 +117,27 @@ QelEvent::QelEvent()
     mEvent = storage;
 }
 
-QelEvent::~QelEvent()
+QelSyncEvent::~QelSyncEvent()
 {
     if (!mEvent) return;
     Platform::EventDestroy(mEvent);
     QelFreeAndClear(mEvent);
 }
 
-bool QelEvent::Set()
+bool QelSyncEvent::Set()
 {
     if (!mEvent) return false;
     Platform::EventSet(mEvent);
     return true;
 }
 
-bool QelEvent::Reset()
+bool QelSyncEvent::Reset()
 {
     if (!mEvent) return false;
     Platform::EventReset(mEvent);
     return true;
 }
 
-bool QelEvent::IsSet() { return mEvent && Platform::EventTryWait(mEvent); }
+bool QelSyncEvent::IsSet() { return mEvent && Platform::EventTryWait(mEvent); }
 
-bool QelEvent::Wait() { return mEvent && Platform::EventWait(mEvent); }
+bool QelSyncEvent::Wait() { return mEvent && Platform::EventWait(mEvent); }

@@ -1,6 +1,6 @@
 // The SDK's locks and wait objects. QelSpinLock and QelSpinLockStack are for short sections: a
 // spinning waiter yields between attempts, there is no fairness and the lock is not recursive.
-// QelCriticalSection is recursive. QelSemaphore (count 0, ceiling 0x7fffffff) and QelEvent
+// QelCriticalSection is recursive. QelSemaphore (count 0, ceiling 0x7fffffff) and QelSyncEvent
 // (manual reset, initially clear) wait without time limit. The blocking objects keep their system
 // state in a block from QelMalloc; when it cannot be made, every call on the object fails.
 #pragma once
@@ -82,12 +82,13 @@ private:
     Platform::SemaphoreStorage* mSemaphore = nullptr;
 };
 
-class QelEvent {
+// Named apart from the object model's typed QelEvent<T> notifications.
+class QelSyncEvent {
 public:
-    QelEvent();
-    virtual ~QelEvent();
-    QelEvent(const QelEvent&) = delete;
-    QelEvent& operator=(const QelEvent&) = delete;
+    QelSyncEvent();
+    virtual ~QelSyncEvent();
+    QelSyncEvent(const QelSyncEvent&) = delete;
+    QelSyncEvent& operator=(const QelSyncEvent&) = delete;
 
     bool Set();
     bool Reset();

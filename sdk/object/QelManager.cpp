@@ -11,6 +11,7 @@
 #include "sdk/core/QelXRefManager.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
+#include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelObject.h"
 
@@ -149,6 +150,7 @@ QelManager::~QelManager()
     if (last) {
         gDefaultManager = nullptr;
         QelNamePool::Destroy();
+        QelCriteriaRegistry::Destroy();
         xmlCleanupParser();
     }
 
@@ -181,6 +183,9 @@ QelObject* QelManager::CreateObject(const QelClassId& classId, const char* name,
     QelObject* object = classId.Create(this, name, referenceSource);
     if (!object) return nullptr;
     object->SetRuntimeClassId(referenceSource ? referenceSource->GetRuntimeClassId() : classId);
+    if (container) container->GetRootProperty().ConnectSourceObject(object, 0);
+    // While locked the list still holds destroyed objects, whose memory this one may reuse.
+    if (mLockCount > 0) mObjectsMayRepeat = true;
     if (mObjects.Add(object) < 0) {
         // An object the manager cannot list would outlive it.
         object->DestructAndFree(false);
@@ -191,7 +196,9 @@ QelObject* QelManager::CreateObject(const QelClassId& classId, const char* name,
 
 void QelManager::RegisterObject(QelObject* object)
 {
-    if (object) mObjects.Add(object);
+    if (!object) return;
+    mObjectsMayRepeat = true;
+    mObjects.Add(object);
 }
 
 void QelManager::UnregisterObject(QelObject* object)
@@ -201,8 +208,39 @@ void QelManager::UnregisterObject(QelObject* object)
     RemoveReference(object);
     if (mLockCount > 0 && mPendingObjects.Add(object) >= 0) return;
     // Unlocked, or the queue cannot grow: remove now rather than leave a dead pointer listed.
-    const int index = mObjects.Find(object);
-    if (index >= 0) mObjects.RemoveAt(index);
+    const int index = FindListedObject(object);
+    if (index < 0) return;
+    if (index == mWalkHead)
+        ++mWalkHead;
+    else
+        mObjects.RemoveAt(index);
+}
+
+int QelManager::FindListedObject(const QelObject* object) const
+{
+    const int first = mWalkHead > 0 ? mWalkHead : 0;
+    const int count = mObjects.GetCount();
+    if (first < count && mObjects[first] == object) return first;
+    // With every pointer listed at most once the first occurrence is the only one, and objects
+    // going in reverse order of creation are found at once from the back.
+    if (!mObjectsMayRepeat) {
+        for (int i = count - 1; i > first; --i)
+            if (mObjects[i] == object) return i;
+        return -1;
+    }
+    for (int i = first + 1; i < count; ++i)
+        if (mObjects[i] == object) return i;
+    return -1;
+}
+
+void QelManager::DropWalkedEntries()
+{
+    if (mWalkHead <= 0) return;
+    const int live = mObjects.GetCount() - mWalkHead;
+    QelObject** items = mObjects.GetArray();
+    std::memmove(items, items + mWalkHead, size_t(live) * sizeof(QelObject*));
+    while (mObjects.GetCount() > live) mObjects.RemoveLast();
+    mWalkHead = 0;
 }
 
 void QelManager::RegisterObjects(const QelArray<QelObject*>& objects)
@@ -220,19 +258,35 @@ void QelManager::LockObjectLists() { ++mLockCount; }
 void QelManager::UnlockObjectLists()
 {
     if (mLockCount == 0) return;
+    DropWalkedEntries();
     ApplyPending(mObjects, mPendingObjects);
+    // The list is in address order now: a repeated pointer would sit next to itself.
+    mObjectsMayRepeat = false;
+    for (int i = 1; i < mObjects.GetCount() && !mObjectsMayRepeat; ++i)
+        mObjectsMayRepeat = mObjects[i] == mObjects[i - 1];
     --mLockCount;
 }
 
+// The first listed object each time. Rather than shifting the whole list after every removal, a
+// head position walks along it: removing the entry at the head only moves the head on, and the
+// dead entries before it are dropped at the end (or first, by whatever needs the whole list).
+// Destroying one object may destroy others it owns, wherever they are listed, and may list new
+// ones at the end; both are seen by the walk.
 void QelManager::DestroyObjectList()
 {
-    while (mObjects.GetCount() > 0) mObjects[0]->Destroy(false);
+    const bool outermost = mWalkHead < 0;
+    if (outermost) mWalkHead = 0;
+    while (mWalkHead < mObjects.GetCount()) mObjects[mWalkHead]->Destroy(false);
+    DropWalkedEntries();
+    if (outermost) mWalkHead = -1;
+    if (mObjects.GetCount() == 0) mObjectsMayRepeat = false;
 }
 
 void QelManager::ClearObjects()
 {
     // Destroying objects while removals are queued would destroy some of them twice: apply the
     // queue and keep the lists unlocked for the time of the work.
+    DropWalkedEntries();
     const int lockCount = mLockCount;
     if (lockCount > 0) ApplyPending(mObjects, mPendingObjects);
     mLockCount = 0;
@@ -297,6 +351,7 @@ QelClassId QelManager::RegisterRuntimeClass(const char* name, const QelClassId& 
 void QelManager::UnregisterRuntimeClass(QelClassId classId)
 {
     if (!classId.IsValid()) return;
+    DropWalkedEntries();
     const int lockCount = mLockCount;
     if (lockCount > 0) ApplyPending(mObjects, mPendingObjects);
     mLockCount = 0;
@@ -310,7 +365,7 @@ void QelManager::UnregisterRuntimeClass(QelClassId classId)
     }
     for (int i = 0; i < doomed.GetCount(); ++i) {
         // An earlier destruction may have taken this one with it.
-        if (mObjects.Find(doomed[i]) >= 0) doomed[i]->Destroy(false);
+        if (FindListedObject(doomed[i]) >= 0) doomed[i]->Destroy(false);
     }
     mLockCount = lockCount;
 
@@ -474,6 +529,14 @@ bool QelManager::UnloadPlugins()
     QelArray<QelPluginContainer*>& containers = mData->pluginContainers;
     for (int i = 0; i < containers.GetCount(); ++i) containers[i]->Unload();
     containers.DestroyItemsAndClear();
+    return true;
+}
+
+bool QelManager::EmitPluginsEvent(const QelEventBase& event)
+{
+    if (!mData) return true;
+    QelArray<QelPluginContainer*>& containers = mData->pluginContainers;
+    for (int i = 0; i < containers.GetCount(); ++i) containers[i]->GetEmitter().Emit(event);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "sdk/object/QelValueType.h"
 
 class QelDataType;
+class QelEventBase;
 class QelLocalization;
 class QelMessageEmitter;
 class QelObject;
@@ -123,6 +124,9 @@ public:
     bool LoadPlugin(const char* fileName);
     // Unloads and destroys every plug-in container. Always true.
     bool UnloadPlugins();
+    // Calls the handlers listening to the event's type on each container's emitter, container
+    // by container, each in binding order. Always true.
+    bool EmitPluginsEvent(const QelEventBase& event);
     QelArray<QelPlugin*> GetPlugins() const;
     int GetPluginCount() const;
     QelPlugin* FindPlugin(const char* name, const char* version) const;
@@ -135,6 +139,10 @@ private:
     void SetUp();
     // Destroys the first listed object until none is left.
     void DestroyObjectList();
+    // Index of the first listed occurrence of the object at or after the walk head, or -1.
+    int FindListedObject(const QelObject* object) const;
+    // Removes the entries DestroyObjectList has walked past, so the list holds only live objects.
+    void DropWalkedEntries();
     // Loads the container with this manager and lists it, whatever the outcome.
     bool AdoptPluginContainer(QelPluginContainer* container);
 
@@ -146,4 +154,9 @@ private:
     QelArray<QelObject*> mPendingObjects;
     int mLockCount = 0;
     QelManagerData* mData = nullptr;
+    // While DestroyObjectList runs: the first live entry (those before it are destroyed); else -1.
+    int mWalkHead = -1;
+    // False only while no pointer can be listed twice: nothing registered by hand, and no object
+    // created while a lock kept destroyed ones listed, since the last check.
+    bool mObjectsMayRepeat = false;
 };

@@ -90,19 +90,25 @@ void QelObject::Construct(const QelObject* source)
     }
     if (!mRootProperty.IsValid()) return;
 
-    mRootProperty.SetOwner(this);
+    mRootProperty.GetHandle().SetOwner(this);
     mRootProperty.BeginBatchLookup();
     ConstructProperties(first);
     mRootProperty.EndBatchLookup();
     // The first object's properties become the class defaults; it keeps only what it overrides.
-    if (first) mRootProperty.PushToTemplate();
+    if (first) mRootProperty.GetHandle().PushToTemplate();
 }
 
 void QelObject::ConstructProperties(bool first) {}
 
 void QelObject::Destruct(bool recursive)
 {
-    mRootProperty.Destroy();
+    if (!IsBulkTeardown()) DestructConnections(recursive);
+    QelFree(mUserData);
+    mUserData = nullptr;
+    mUserDataCount = 0;
+    QelPropertyHandle root = mRootProperty.GetHandle();
+    root.Destroy();
+    mRootProperty = QelProperty();
     QelClassId classId = GetClassId();
     if (classId.GetInstanceCount() > 0 && classId.DecrementInstanceCount() == 0) {
         QelPropertyHandle* classRoot = classId.GetClassRootProperty();
@@ -212,3 +218,105 @@ int QelObject::CountProperties() const
 void QelObject::SetBulkTeardown(bool on) { gBulkTeardown = on ? 1 : 0; }
 
 bool QelObject::IsBulkTeardown() { return gBulkTeardown != 0; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Properties of the object
+
+QelProperty QelObject::FindProperty(const char* name, bool exact) const { return mRootProperty.Find(name, exact); }
+
+QelProperty QelObject::FindProperty(const char* name, const QelDataType& dataType, bool exact) const
+{
+    return mRootProperty.Find(name, dataType, exact);
+}
+
+QelProperty QelObject::FindPropertyHierarchical(const char* path, bool exact) const
+{
+    return mRootProperty.FindHierarchical(path, exact);
+}
+
+QelProperty QelObject::GetFirstProperty() const { return mRootProperty.GetFirstDescendant(); }
+
+QelProperty QelObject::GetNextProperty(const QelProperty& previous) const
+{
+    return mRootProperty.GetNextDescendant(previous);
+}
+
+void QelObject::CopyPropertyValues(const QelProperty& destination, const QelProperty& source)
+{
+    if (!source.IsValid()) return;
+    for (QelProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
+        if (child.GetHandle().GetValueType() == kQelValueReference) continue;
+        const QelString name = child.GetName();
+        QelProperty target = destination.Find(name.Buffer(), true);
+        if (!target.IsValid()) target = QelProperty::Create(destination, child, false);
+        if (!target.IsValid()) continue;
+        target.CopyValue(child);
+        if (child.GetChild().IsValid()) CopyPropertyValues(target, child);
+    }
+}
+
+bool QelObject::CanCopyFrom(const QelObject* other) const
+{
+    return other && other != this && other->GetClassId() == GetClassId();
+}
+
+void QelObject::ResetPropertiesToDefault() { CopyPropertyValues(mRootProperty, GetClassRootProperty()); }
+
+bool QelObject::ComparePropertyValues(const QelObject* other) const
+{
+    if (!other || other->GetClassId() != GetClassId()) return false;
+    if (CountProperties() != other->CountProperties()) return false;
+    QelProperty theirs = other->GetFirstProperty();
+    for (QelProperty mine = GetFirstProperty(); mine.IsValid();
+         mine = GetNextProperty(mine), theirs = other->GetNextProperty(theirs)) {
+        // Value-less properties (compounds) would never compare equal; they carry no value to differ in.
+        const QelValueType type = mine.GetHandle().GetValueType();
+        if (type == kQelValueReference || type == kQelValueUndefined) continue;
+        const char* name = mine.GetNameAsCStr();
+        QelProperty match = theirs;
+        if (!theirs.IsValid() || QelStringCompare(theirs.GetNameAsCStr(), name) != 0)
+            match = other->FindProperty(name, mine.GetDataType(), true);
+        if (!match.IsValid() || !mine.CompareValue(match)) return false;
+    }
+    return true;
+}
+
+QelObject& QelObject::Copy(const QelObject& other)
+{
+    if (!CanCopyFrom(&other)) return *this;
+    // The handlers stay with their objects: a shared list would be released twice.
+    SetInitialName(other.GetInitialName());
+    SetName(other.GetName());
+    CopyPropertyValues(mRootProperty, other.mRootProperty);
+    return *this;
+}
+
+QelObject* QelObject::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+{
+    if ((cloneType != 0 && cloneType != 1) || !mManager) return nullptr;
+    const QelObject* source = cloneType == 1 ? this : nullptr;
+    QelObject* clone = mManager->CreateObject(GetClassId(), GetName(), container, source);
+    if (clone) clone->Copy(*this);
+    return clone;
+}
+
+QelString QelObject::GetUrl() const
+{
+    const QelProperty url = FindProperty("Url", true);
+    return url.IsValid() ? url.GetString() : QelString();
+}
+
+bool QelObject::SetUrl(const char* url)
+{
+    QelProperty property = FindProperty("Url", true);
+    if (!property.IsValid()) return false;
+    const QelString text(url);
+    property.Set(text);
+    return true;
+}
+
+bool QelObject::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
+{
+    if (type == kQelPropertyNotifySet) mEmitter.Emit(QelObjectPropertyChanged(property));
+    return true;
+}

@@ -14,10 +14,14 @@
 #include "sdk/core/QelString.h"
 #include "sdk/object/QelEmitter.h"
 #include "sdk/object/QelObjectName.h"
+#include "sdk/object/QelProperty.h"
 
 #include <cstdint>
 
+struct QelConnectEvent;
 class QelManager;
+class QelCloneSet;
+class QelMessage;
 class QelStream;
 class QelStringList;
 
@@ -45,6 +49,12 @@ public:
 
     // Virtual operations, in slot order after the destructor.
     virtual QelClassId GetClassId() const { return ClassId; }
+    // Copies names and property values from an object of exactly this class; returns this object.
+    virtual QelObject& Copy(const QelObject& other);
+    // Type 0: a new object of this class in the container (null: none), then Copy. Type 1: the
+    // same with this object as reference source. Null for other types or when creation fails.
+    // Classes that clone what they own record (cloned, clone) pairs in the set; the base does not.
+    virtual QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const;
     virtual bool GetObjectFlag8() const;
     virtual void SetObjectFlag8(bool value);
     // Bulk content (geometry arrays and the like); the base has none.
@@ -52,6 +62,10 @@ public:
     virtual bool ContentReadFrom(const QelStream& stream);
     // The manager's translation; without a manager the default text when given, else the text.
     virtual const char* Localize(const char* text, const char* defaultText = nullptr) const;
+    // The string value of the "Url" property; empty when there is none.
+    virtual QelString GetUrl() const;
+    // False when there is no "Url" property.
+    virtual bool SetUrl(const char* url);
     virtual void Compact();
     // Sets up the root property: a page inheriting from the source's page when this class is or
     // derives from the source's class, else from the class template (built first when missing).
@@ -66,6 +80,11 @@ public:
     // The file sub-type name of the runtime class.
     virtual QelString GetTypeName() const;
     virtual QelStringList GetTypeFlags() const;
+    // Asked and told around every connection change of one of the object's properties; false
+    // refuses a request. The base grants everything.
+    virtual bool ConnectNotify(const QelConnectEvent& event);
+    // Kind 1 (a value was written) emits a QelObjectPropertyChanged event; always true.
+    virtual bool PropertyNotify(QelPropertyNotifyType type, QelProperty& property);
 
     // Identity.
     QelManager* GetManager() const { return mManager; }
@@ -112,14 +131,74 @@ public:
     bool IsRuntimePlug() const { return GetRuntimeClassId() != GetClassId(); }
 
     // Properties.
-    const QelPropertyHandle& GetRootProperty() const { return mRootProperty; }
+    const QelProperty& GetRootProperty() const { return mRootProperty; }
+    QelProperty& GetRootProperty() { return mRootProperty; }
     // The class template's root of the object's class; invalid while no object of it lives.
     QelPropertyHandle GetClassRootProperty() const;
     void SetClassRootProperty(const QelPropertyHandle& root) const;
     // Every property below the root, all levels.
     int CountProperties() const;
+    // Lookups below the root property (exact: case-sensitive; paths split at "|").
+    QelProperty FindProperty(const char* name, bool exact = true) const;
+    QelProperty FindProperty(const char* name, const QelDataType& dataType, bool exact = true) const;
+    QelProperty FindPropertyHierarchical(const char* path, bool exact = true) const;
+    // Every property below the root, nested ones included, in creation order.
+    QelProperty GetFirstProperty() const;
+    QelProperty GetNextProperty(const QelProperty& previous) const;
+    // Copies the values below the source into the destination, creating missing children like the
+    // source's; reference-valued children are skipped with everything below them.
+    static void CopyPropertyValues(const QelProperty& destination, const QelProperty& source);
+    // Same class, same property count and equal values, walked in creation order.
+    bool ComparePropertyValues(const QelObject* other) const;
+    bool PropertyValuesDiffer(const QelObject* other) const { return !ComparePropertyValues(other); }
+    // A different object of exactly this class.
+    bool CanCopyFrom(const QelObject* other) const;
+    // Copies the class template's values back onto the object.
+    void ResetPropertiesToDefault();
     // The object whose page this object's page inherits from (clones by reference); else null.
-    QelObject* GetReferenceSource() const { return mRootProperty.GetReferenceSource(); }
+    QelObject* GetReferenceSource() const { return mRootProperty.GetHandle().GetReferenceSource(); }
+    // Drops the root property's connections without telling the other ends (bulk teardown only,
+    // when both ends go).
+    void ClearConnectionsSilently();
+
+    // Typed connection queries on the root property (sdk/object/QelPropertyConnection.cpp): the
+    // source or destination objects accepted by the object-type criteria of T's class, in
+    // connection order; null when the index is out of range.
+    template <typename T> int GetSourceObjectCount() const { return ConnectedObjectCount(T::ClassId, true); }
+    template <typename T> T* GetSourceObject(int index = 0) const
+    {
+        return static_cast<T*>(ConnectedObject(T::ClassId, true, index));
+    }
+    template <typename T> int GetDestinationObjectCount() const { return ConnectedObjectCount(T::ClassId, false); }
+    template <typename T> T* GetDestinationObject(int index = 0) const
+    {
+        return static_cast<T*>(ConnectedObject(T::ClassId, false, index));
+    }
+
+    // Services (sdk/object/QelObjectServices.cpp).
+    // References: objects whose pages inherit from this object's page.
+    bool IsAReference() const { return GetReferenceSource() != nullptr; }
+    bool IsReferenced() const { return GetReferencedByCount() > 0; }
+    int GetReferencedByCount() const;
+    // Null outside 0..GetReferencedByCount()-1.
+    QelObject* GetReferencedBy(int index) const;
+    // User data: one pointer per 8-byte key; pairs are never removed (null is stored as a value).
+    bool SetUserDataPtr(const int64_t& key, void* data);
+    void* GetUserDataPtr(const int64_t& key) const;
+    // Content lock count: 1 for a new object; the content may be unloaded once it is back at 0.
+    bool IsContentLoaded() const { return GetObjectFlags(kQelObjectFlagContentLoaded); }
+    int ContentIncrementLockCount() { return ++mContentLockCount; }
+    int ContentDecrementLockCount();
+    bool ContentIsLocked() const { return mContentLockCount > 0; }
+    // Implementations are destination objects of the root property; the default is one of them.
+    bool AddImplementation(QelObject* implementation);
+    bool RemoveImplementation(QelObject* implementation);
+    bool SetDefaultImplementation(QelObject* implementation);
+    QelObject* GetDefaultImplementation() const { return mDefaultImplementation; }
+    bool HasDefaultImplementation() const { return mDefaultImplementation != nullptr; }
+    // Through the manager's message emitter, which destroys the message; destroyed at once
+    // without a manager.
+    void EmitMessage(QelMessage* message) const;
 
     QelEmitter& GetEmitter() { return mEmitter; }
 
@@ -145,12 +224,25 @@ private:
 
     // Destruct, destructor and QelFree, without touching the manager's lists.
     void DestructAndFree(bool recursive);
+    // Destruct's first step: destroys the sources the ownership rule names, disconnects the rest.
+    void DestructConnections(bool recursive);
+    int ConnectedObjectCount(const QelClassId& classId, bool sources) const;
+    QelObject* ConnectedObject(const QelClassId& classId, bool sources, int index) const;
 
     QelEmitter mEmitter;
-    QelPropertyHandle mRootProperty;
+    QelProperty mRootProperty;
     QelObjectName mName;
     QelClassId mRuntimeClass;
     QelManager* mManager;
     int64_t mUniqueId;
     uint32_t mFlags = kQelObjectInitialFlags;
+    struct UserDataPair {
+        int64_t key;
+        void* data;
+    };
+    UserDataPair* mUserData = nullptr; // QelRealloc storage, freed by Destruct
+    int mUserDataCount = 0;
+    QelObject* mDefaultImplementation = nullptr;
+    int mContentLockCount = 1;
+    bool mInDestruct = false; // a connection cycle must not destroy an object twice
 };

@@ -220,7 +220,8 @@ QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
     if (!block) return nullptr;
     auto* page = new (block) QelPropertyPage();
     if (parent) {
-        if (parent->mDerived.Add(page) < 0) {
+        page->mDerivedIndex = parent->mDerived.Add(page);
+        if (page->mDerivedIndex < 0) {
             page->~QelPropertyPage();
             QelFree(block);
             return nullptr;
@@ -264,7 +265,11 @@ void QelPropertyPage::Destroy(QelPropertyPage* page)
     page->mEntries.Clear();
     if (page->mParent) {
         QelArray<QelPropertyPage*>& siblings = page->mParent->mDerived;
-        siblings.RemoveAt(siblings.Find(page));
+        QelPropertyPage* last = siblings.RemoveLast();
+        if (last != page) {
+            siblings[page->mDerivedIndex] = last;
+            last->mDerivedIndex = page->mDerivedIndex;
+        }
     }
     if (page->mFamily && --page->mFamily->refCount <= 0) QelFree(page->mFamily);
     page->~QelPropertyPage();
@@ -293,6 +298,7 @@ void QelPropertyPage::MakeIndependent()
             entry->flags = QelPropertyFlagWord{effective, kQelPropertyFlagBits};
         }
         derived->mParent = nullptr;
+        derived->mDerivedIndex = -1;
     }
     mDerived.Clear();
 }

@@ -88,6 +88,7 @@ public:
 
     QelPropertyPage* GetParent() const { return mParent; }
     int GetDerivedPageCount() const { return mDerived.GetCount(); }
+    // In no particular order.
     QelPropertyPage* GetDerivedPage(int index) const { return mDerived.GetAt(index); }
     QelObject* GetOwner() const { return mOwner; }
     void SetOwner(QelObject* owner) { mOwner = owner; }
@@ -177,7 +178,10 @@ private:
     PoolBlock* mBlocks = nullptr;        // entry storage, freed with the page
     int mPoolTotal = 0;
     QelPropertyPage* mParent = nullptr;
+    // Unordered: a page leaving swaps the last one into its slot, so that dropping one of a
+    // class's many object pages costs the same as dropping the only one.
     QelArray<QelPropertyPage*> mDerived;
+    int mDerivedIndex = -1;              // this page's slot in its parent's mDerived
     QelObject* mOwner = nullptr;
     int mBatchCount = 0;
     mutable NameIndex* mNameIndex = nullptr; // own definitions by (parent id, pooled name)

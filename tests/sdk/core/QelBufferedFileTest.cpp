@@ -149,9 +149,12 @@ TEST_F(QelBufferedFileTest, BadSeeksKeepThePositionOrReadNothing)
     EXPECT_TRUE(file.EndOfFile());
     file.Seek(8, 0);
     EXPECT_FALSE(file.EndOfFile());
-    // A count far beyond the file stops at its end.
-    EXPECT_EQ(file.Read(buffer, SIZE_MAX), 2u);
-    EXPECT_EQ(std::memcmp(buffer, "89", 2), 0);
+    // A count far beyond the file stops at its end. The buffer really holds the count: the system
+    // refuses a read whose range runs past the address space, which a huge count on a stack
+    // buffer does or does not, depending on where the stack was placed.
+    std::vector<char> large(size_t(1) << 20);
+    EXPECT_EQ(file.Read(large.data(), large.size()), 2u);
+    EXPECT_EQ(std::memcmp(large.data(), "89", 2), 0);
 }
 
 TEST_F(QelBufferedFileTest, ReadStringContinuesFromTheLogicalPosition)

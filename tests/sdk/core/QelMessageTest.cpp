@@ -6,6 +6,7 @@
 #include "sdk/core/QelMessageEmitter.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelStringTable.h"
+#include "sdk/object/QelStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,40 @@ TEST(QelLogMsg, FactoriesSetClassTemplateAndIdentifier)
     EXPECT_EQ(Arg(*empty.p, "QelLogMsgID"), "");
     Owned<QelLogMsg> bare(QelLogMsg::Create("QelLogMsg:Custom"));
     EXPECT_EQ(Arg(*bare.p, "QelLogMsgRawMessage"), "<absent>");
+}
+
+// The status form logs the status's text as it stands: braces and backslashes in it (a file name
+// from the outside, say) are never taken for placeholders or escapes.
+TEST(QelLogMsg, ErrorFromAStatusLogsItsTextLiterally)
+{
+    const struct {
+        const char* message; // null: the code's default message
+        int code;
+        const char* shown;
+    } cases[] = {
+        {nullptr, kQelStatusInvalidFile, "Invalid file"},
+        {"cannot read {QelLogMsgID} in C:\\{guid}\\x", kQelStatusFailure, "cannot read {QelLogMsgID} in C:\\{guid}\\x"},
+        {"{{}", kQelStatusFailure, "{{}"},
+        {"ends with {", kQelStatusFailure, "ends with {"},
+    };
+    for (const auto& c : cases) {
+        QelStatus status;
+        if (c.message)
+            status.SetCodeAndMessage(c.code, c.message);
+        else
+            status.SetCode(c.code);
+        Owned<QelLogMsg> m(QelLogMsg::CreateError(status, "id"));
+        ASSERT_NE(m.p, nullptr);
+        EXPECT_EQ(Arg(*m.p, "QelMessageClass"), "QelLogMsg:Error");
+        EXPECT_EQ(Arg(*m.p, "QelLogMsgID"), "id");
+        char buffer[128];
+        EXPECT_TRUE(m->FormatMessage(buffer, sizeof buffer, nullptr)) << c.shown;
+        EXPECT_STREQ(buffer, c.shown);
+    }
+    // A success status has no text: nothing to format.
+    Owned<QelLogMsg> none(QelLogMsg::CreateError(QelStatus(), nullptr));
+    char buffer[8];
+    EXPECT_FALSE(none->FormatMessage(buffer, sizeof buffer, nullptr));
 }
 
 class QelLogMsgLabels : public ::testing::Test {

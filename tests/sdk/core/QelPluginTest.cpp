@@ -1,7 +1,12 @@
 #include "sdk/core/QelPlugin.h"
 #include "sdk/core/QelPluginContainer.h"
+#include "sdk/object/QelEmitter.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelObject.h"
+#include "tests/sdk/core/plugins/QelPluginTestEvents.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +32,16 @@ extern "C" __attribute__((visibility("default"))) void QelPluginTestRecord(const
 namespace {
 
 using Events = std::vector<std::string>;
+
+// The last manager's destruction releases libxml2's global state, and the first use after that
+// sets it up again taking the calling thread for the main one. Set it up again here, on the main
+// thread: a later test reading XML in worker threads would otherwise leave the main thread a
+// thread state that is never freed.
+void DestroyManager(QelManager* manager)
+{
+    manager->Destroy();
+    xmlInitParser();
+}
 
 std::vector<std::string> ListedNames(const QelPluginContainer& container)
 {
@@ -98,20 +113,119 @@ TEST(QelPlugin, ConstructionCopiesTheDefinitionAndModule)
     EXPECT_EQ(plugin.GetData().manager, nullptr);
 }
 
+// Listens to both test events through handlers it binds when it initialises.
+class BindingPlugin : public QelPlugin {
+public:
+    BindingPlugin()
+        : QelPlugin(QelPluginDefinition{"binding", "1.0"}, nullptr)
+    {
+    }
+    bool OnInitialize() override
+    {
+        return Bind(this, &BindingPlugin::OnEvent) && Bind<QelPluginTestOtherEvent>(&OnOther, this);
+    }
+    bool OnTerminate() override { return true; }
+    void OnEvent(const QelPluginTestEvent* event) { seen.push_back(std::string("member ") + event->text); }
+    static void OnOther(const QelPluginTestOtherEvent*, void* self)
+    {
+        static_cast<BindingPlugin*>(self)->seen.push_back("other");
+    }
+    int HandlerCount() const
+    {
+        int count = 0;
+        const QelPluginHandlerLink& head = GetHandlers();
+        for (const QelPluginHandlerLink* link = head.next; link != &head; link = link->next) ++count;
+        return count;
+    }
+    std::vector<std::string> seen;
+};
+
 TEST(QelPlugin, InitializeRunsOnceAndAFailureMayBeRetried)
 {
+    QelManager* manager = QelManager::Create();
+    ASSERT_NE(manager, nullptr);
     LocalPlugin plugin("p", false);
     QelPluginData data;
-    data.manager = reinterpret_cast<QelManager*>(0x10);
+    data.manager = manager;
     EXPECT_FALSE(plugin.Initialize(data));
+    EXPECT_EQ(plugin.GetSettings(), nullptr); // only an initialised plug-in has settings
     EXPECT_FALSE(plugin.Initialize(data));
     EXPECT_EQ(plugin.initializeCalls, 2);
 
     plugin.mInitializes = true;
     EXPECT_TRUE(plugin.Initialize(data));
+    QelObject* settings = plugin.GetSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_STREQ(settings->GetName(), "PluginSettings");
+    EXPECT_EQ(settings->GetManager(), manager);
+    EXPECT_EQ(settings->GetClassId(), QelObject::ClassId);
     EXPECT_TRUE(plugin.Initialize(data));
     EXPECT_EQ(plugin.initializeCalls, 3);
+    EXPECT_EQ(plugin.GetSettings(), settings); // made once
     EXPECT_EQ(plugin.GetData().manager, data.manager);
+
+    // Clearing the manager's objects leaves the settings to the plug-in, whose termination
+    // destroys them.
+    manager->ClearObjects();
+    EXPECT_STREQ(plugin.GetSettings()->GetName(), "PluginSettings");
+    plugin.Terminate();
+    EXPECT_EQ(plugin.GetSettings(), nullptr);
+
+    // Without a manager there are none.
+    ASSERT_TRUE(plugin.Initialize(QelPluginData{}));
+    EXPECT_EQ(plugin.GetSettings(), nullptr);
+    plugin.Terminate();
+    DestroyManager(manager);
+}
+
+TEST(QelPlugin, BoundHandlersLeaveWhicheverSideGoesFirst)
+{
+    BindingPlugin idle; // not initialised: no emitter to bind to
+    EXPECT_EQ(idle.Bind(&idle, &BindingPlugin::OnEvent), nullptr);
+    EXPECT_EQ(idle.HandlerCount(), 0);
+
+    // The container goes first: its emitter destroys the handlers, which leave the plug-in.
+    auto plugin = std::make_unique<BindingPlugin>();
+    {
+        LocalContainer container({plugin.get()});
+        ASSERT_EQ(container.Load(QelPluginData{}), QelPluginContainer::kStateAllInitialized);
+        EXPECT_EQ(plugin->GetData().emitter, &container.GetEmitter());
+        EXPECT_EQ(plugin->HandlerCount(), 2);
+        container.GetEmitter().Emit(QelPluginTestEvent("a"));
+        container.GetEmitter().Emit(QelPluginTestOtherEvent());
+        EXPECT_EQ(plugin->seen, (Events{"member a", "other"}));
+
+        // Removed through the emitter: gone from the plug-in too.
+        container.GetEmitter().RemoveListener(*plugin->GetHandlers().next->owner);
+        EXPECT_EQ(plugin->HandlerCount(), 1);
+        container.GetEmitter().Emit(QelPluginTestEvent("b"));
+        EXPECT_EQ(plugin->seen.size(), 2u);
+    }
+    EXPECT_EQ(plugin->HandlerCount(), 0);
+    plugin.reset();
+
+    // The plug-in goes first: its handlers leave the emitter.
+    plugin = std::make_unique<BindingPlugin>();
+    LocalContainer container({plugin.get()});
+    ASSERT_EQ(container.Load(QelPluginData{}), QelPluginContainer::kStateAllInitialized);
+    EXPECT_TRUE(container.GetEmitter().HasListeners());
+    plugin.reset();
+    EXPECT_FALSE(container.GetEmitter().HasListeners());
+    container.GetEmitter().Emit(QelPluginTestEvent("c"));
+
+    // An emitter handed in by the loader takes the handlers instead of the container's own.
+    QelEmitter given;
+    BindingPlugin third;
+    {
+        LocalContainer other({&third});
+        QelPluginData data;
+        data.emitter = &given;
+        ASSERT_EQ(other.Load(data), QelPluginContainer::kStateAllInitialized);
+        EXPECT_FALSE(other.GetEmitter().HasListeners());
+        given.Emit(QelPluginTestEvent("d"));
+        EXPECT_EQ(third.seen, (Events{"member d"}));
+    }
+    EXPECT_EQ(third.HandlerCount(), 2); // still on the given emitter, which outlived the container
 }
 
 TEST(QelPlugin, TerminateNeedsAnInitialisedPlugin)
@@ -361,6 +475,39 @@ TEST_F(QelPluginLibraries, LibraryContainerLoadsOnce)
     gEvents.clear();
     EXPECT_EQ(container.Load(QelPluginData{}), QelPluginContainer::kStateAllInitialized);
     EXPECT_EQ(gEvents, (Events{"Good:register", "Good:init"}));
+}
+
+TEST_F(QelPluginLibraries, ManagerEmitsPluginEventsContainerByContainer)
+{
+    const std::string first = Install("QelPluginTestBinderA", "a.so", "one");
+    const std::string second = Install("QelPluginTestBinderB", "b.so", "two");
+    QelManager* manager = QelManager::Create();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->LoadPlugin(first.c_str()));
+    ASSERT_TRUE(manager->LoadPlugin(second.c_str()));
+    ASSERT_EQ(manager->GetPluginCount(), 2);
+    for (QelPlugin* plugin : {manager->FindPlugin("BinderA", "1.0"), manager->FindPlugin("BinderB", "1.0")}) {
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_NE(plugin->GetSettings(), nullptr);
+        EXPECT_EQ(plugin->GetSettings()->GetManager(), manager);
+    }
+
+    gEvents.clear();
+    EXPECT_TRUE(manager->EmitPluginsEvent(QelPluginTestEvent("x")));
+    EXPECT_EQ(gEvents, (Events{"BinderA:member x", "BinderA:function x", "BinderB:member x", "BinderB:function x"}));
+    gEvents.clear();
+    EXPECT_TRUE(manager->EmitPluginsEvent(QelPluginTestOtherEvent()));
+    EXPECT_EQ(gEvents, (Events{"BinderA:other", "BinderB:other"}));
+
+    // The libraries destroy their plug-ins, and with them the handlers, before they go.
+    gEvents.clear();
+    EXPECT_TRUE(manager->UnloadPlugins());
+    EXPECT_EQ(gEvents, (Events{"BinderA:term", "BinderA:unregister", "BinderA:destroy", "BinderB:term",
+                               "BinderB:unregister", "BinderB:destroy"}));
+    gEvents.clear();
+    EXPECT_TRUE(manager->EmitPluginsEvent(QelPluginTestEvent("y")));
+    EXPECT_TRUE(gEvents.empty());
+    DestroyManager(manager);
 }
 
 TEST_F(QelPluginLibraries, LibraryWithoutEntryPointStaysUntilUnload)

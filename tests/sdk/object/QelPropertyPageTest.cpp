@@ -195,6 +195,53 @@ TEST_F(PropertyPage, DestroyedTemplateLeavesDerivedPagesIndependent)
     object.Destroy();
 }
 
+// Object pages leave the template's derived list in any order (first, last, middle, and one of
+// them repeatedly swapped into a freed slot); the list must keep exactly the live pages, which the
+// template's destruction then visits.
+TEST_F(PropertyPage, DerivedPagesLeaveInAnyOrder)
+{
+    const QelPropertyHandle size = node.Add("Size", number);
+    ASSERT_TRUE(SetNumber(size, 2.0));
+    constexpr int kPages = 9;
+    QelPropertyHandle pages[kPages];
+    for (int i = 0; i < kPages; ++i) {
+        pages[i] = QelPropertyHandle::CreatePage(node);
+        ASSERT_TRUE(pages[i].IsValid());
+        ASSERT_TRUE(SetNumber(QelPropertyHandle(pages[i].GetPage(), size.GetId()), 10.0 + i));
+    }
+    ASSERT_EQ(node.GetDerivedPageCount(), kPages);
+
+    int live = kPages;
+    for (int doomed : {0, 8, 4, 1, 7}) {
+        ASSERT_TRUE(pages[doomed].Destroy());
+        EXPECT_EQ(node.GetDerivedPageCount(), --live);
+    }
+    std::vector<bool> listed(kPages, false);
+    for (int i = 0; i < node.GetDerivedPageCount(); ++i) {
+        const QelPropertyPage* page = node.GetPage()->GetDerivedPage(i);
+        int match = -1;
+        for (int p = 0; p < kPages; ++p)
+            if (pages[p].IsValid() && pages[p].GetPage() == page) match = p;
+        ASSERT_GE(match, 0);
+        EXPECT_FALSE(listed[match]);
+        listed[match] = true;
+    }
+
+    // A page created now takes a slot of its own and leaves it cleanly.
+    QelPropertyHandle late = QelPropertyHandle::CreatePage(node);
+    EXPECT_EQ(node.GetDerivedPageCount(), live + 1);
+    ASSERT_TRUE(pages[3].Destroy());
+    ASSERT_TRUE(late.Destroy());
+    EXPECT_EQ(node.GetDerivedPageCount(), live - 1);
+
+    node.Destroy();
+    for (int p : {2, 5, 6}) {
+        EXPECT_EQ(pages[p].GetPage()->GetParent(), nullptr);
+        EXPECT_EQ(GetNumber(QelPropertyHandle(pages[p].GetPage(), size.GetId())), 10.0 + p);
+        pages[p].Destroy();
+    }
+}
+
 TEST_F(PropertyPage, EachAttributeIsInheritedOnItsOwn)
 {
     const QelPropertyHandle mode = node.Add("Mode", enumeration);
@@ -294,7 +341,9 @@ TEST_F(PropertyPage, NameLookupsWithManyProperties)
     ASSERT_TRUE(SetNumber(QelPropertyHandle(object.GetPage(), made[99].GetId()), 3.0));
 
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) ASSERT_TRUE(objectRoot.BeginBatchLookup());
+        if (pass == 1) {
+            ASSERT_TRUE(objectRoot.BeginBatchLookup());
+        }
         for (int i = 0; i < kCount; i += 37) {
             std::snprintf(name, sizeof name, "Property%d", i);
             EXPECT_EQ(objectRoot.Find(name, true).GetId(), made[i].GetId()) << name;
@@ -428,7 +477,9 @@ TEST_F(PropertyPage, PushToTemplateMovesDeclarationsAndKeepsConnections)
     ASSERT_TRUE(first.EndBatchLookup());
 
     // A connection record on the root stays with the object.
-    static int destroyed = 0;
+    // A capture-less teardown function can only count through a static; reset it for repeated runs.
+    static int destroyed;
+    destroyed = 0;
     QelPropertyConnection record{1, first.GetPage(), 0, [](QelPropertyConnection*) { ++destroyed; }};
     ASSERT_TRUE(first.GetPage()->SetOwnConnection(0, &record));
 

@@ -1,11 +1,13 @@
 // Shared body of the small plug-in libraries the loader tests build. Each library makes the
 // plug-ins of its table at registration and destroys them at unregistration; every step is
 // reported to the test program through QelPluginTestRecord, which the test executable exports.
+// A plug-in that binds listens to the test events from its initialisation on.
 #pragma once
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPlugin.h"
 #include "sdk/core/QelPluginContainer.h"
+#include "tests/sdk/core/plugins/QelPluginTestEvents.h"
 
 #include <string>
 
@@ -16,6 +18,7 @@ namespace {
 struct PluginRecipe {
     const char* name;
     bool initializes;
+    bool binds = false;
 };
 
 void Record(const char* name, const char* what) { QelPluginTestRecord((std::string(name) + ":" + what).c_str()); }
@@ -31,8 +34,21 @@ public:
     bool OnInitialize() override
     {
         Record(mRecipe.name, "init");
+        if (mRecipe.binds) {
+            // A member handler and a function handler of the same event, and one of another.
+            Bind(this, &TestPlugin::OnEvent);
+            Bind<QelPluginTestEvent>(
+                [](const QelPluginTestEvent* event, void* name) {
+                    Record(static_cast<const char*>(name), (std::string("function ") + event->text).c_str());
+                },
+                const_cast<char*>(mRecipe.name));
+            Bind<QelPluginTestOtherEvent>([](const QelPluginTestOtherEvent*, void* name) {
+                Record(static_cast<const char*>(name), "other");
+            }, const_cast<char*>(mRecipe.name));
+        }
         return mRecipe.initializes;
     }
+    void OnEvent(const QelPluginTestEvent* event) { Record(mRecipe.name, (std::string("member ") + event->text).c_str()); }
     bool OnTerminate() override
     {
         Record(mRecipe.name, "term");

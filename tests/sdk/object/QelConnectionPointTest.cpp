@@ -1,0 +1,458 @@
+#include "sdk/object/QelConnectionPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Notice {
+    int kind;
+    const QelConnectionPoint* receiver;
+    const QelConnectionPoint* point;
+    int index;
+    const QelConnectionPoint* other;
+    int type;
+    const QelConnectionPoint* extra;
+    bool operator==(const Notice&) const = default;
+};
+
+std::vector<Notice> gNotices;
+
+// A root point that records what it is asked and told, and can refuse one kind of ask.
+class RecordingPoint : public QelConnectionPoint {
+public:
+    RecordingPoint() : QelConnectionPoint(nullptr) {}
+    ~RecordingPoint() override { onNotice = nullptr; }
+
+    bool Notify(int kind, QelConnectionPoint* point, int index, QelConnectionPoint* other, int type,
+                QelConnectionPoint* extra) override
+    {
+        gNotices.push_back({kind, this, point, index, other, type, extra});
+        if (onNotice) onNotice(kind);
+        return kind != refuse;
+    }
+
+    int refuse = -1;
+    void (*onNotice)(int kind) = nullptr;
+};
+
+// Accepts the points it lists; equal only to itself.
+class PickFilter : public QelConnectionFilter {
+public:
+    explicit PickFilter(std::set<const QelConnectionPoint*> points) : mPoints(std::move(points)) {}
+    bool Accepts(const QelConnectionPoint* point) const override { return mPoints.count(point) != 0; }
+    bool IsEqual(const QelConnectionFilter* other) const override { return other == this || other == twin; }
+    const QelConnectionFilter* twin = nullptr;
+
+private:
+    std::set<const QelConnectionPoint*> mPoints;
+};
+
+std::vector<const QelConnectionPoint*> Sources(const QelConnectionPoint& point)
+{
+    std::vector<const QelConnectionPoint*> list;
+    for (int i = 0; i < point.GetSourceCount(); ++i) list.push_back(point.GetSource(i));
+    return list;
+}
+
+std::vector<const QelConnectionPoint*> Destinations(const QelConnectionPoint& point)
+{
+    std::vector<const QelConnectionPoint*> list;
+    for (int i = 0; i < point.GetDestinationCount(); ++i) list.push_back(point.GetDestination(i));
+    return list;
+}
+
+class ConnectionPointTest : public ::testing::Test {
+protected:
+    void SetUp() override { gNotices.clear(); }
+    void TearDown() override { gNotices.clear(); }
+};
+
+TEST_F(ConnectionPointTest, SelfAndOwnViewConnectionsAreRefused)
+{
+    RecordingPoint p;
+    PickFilter filter({&p});
+    EXPECT_FALSE(p.ConnectSource(&p, 0));
+    QelConnectionPoint* view = p.GetView(&filter);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(p.ConnectSource(view, 0));
+    EXPECT_FALSE(view->ConnectDestination(&p, 0));
+    EXPECT_FALSE(QelConnectionPoint::Connect(nullptr, &p, 0));
+    EXPECT_EQ(p.GetSourceCount(), 0);
+    EXPECT_EQ(p.GetDestinationCount(), 0);
+    p.PurgeViews(); // before the filter goes
+}
+
+TEST_F(ConnectionPointTest, RepeatedConnectionsAreSeparatePairs)
+{
+    RecordingPoint s, d;
+    ASSERT_TRUE(d.ConnectSource(&s, 6));
+    ASSERT_TRUE(s.ConnectDestination(&d, 7));
+    EXPECT_EQ(Sources(d), (std::vector<const QelConnectionPoint*>{&s, &s}));
+    EXPECT_EQ(Destinations(s), (std::vector<const QelConnectionPoint*>{&d, &d}));
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(&s, &d));
+    // The first entry went at each end; the second connection stays.
+    EXPECT_EQ(d.GetSourceCount(), 1);
+    EXPECT_EQ(d.GetSourceType(0), 7);
+    EXPECT_EQ(s.GetDestinationType(0), 7);
+    gNotices.clear();
+    RecordingPoint stranger;
+    EXPECT_FALSE(QelConnectionPoint::Disconnect(&stranger, &d));
+    EXPECT_TRUE(gNotices.empty());
+
+    // Disconnecting at an index removes the pair's first connection, wherever the index points.
+    RecordingPoint t;
+    d.ConnectSource(&t, 8);
+    d.ConnectSource(&s, 9); // s(7), t(8), s(9)
+    ASSERT_TRUE(d.DisconnectSourceAt(2));
+    ASSERT_EQ(d.GetSourceCount(), 2);
+    EXPECT_EQ(d.GetSource(0), &t);
+    EXPECT_EQ(d.GetSourceType(1), 9);
+    EXPECT_EQ(s.GetDestinationType(0), 9);
+}
+
+TEST_F(ConnectionPointTest, InsertionPositions)
+{
+    RecordingPoint d, a, b, c, e, outsider;
+    d.ConnectSource(&a, 0);
+    d.ConnectSource(&b, 0);
+    d.ConnectSourceAt(1, &c, 0);   // before b
+    d.ConnectSourceAt(99, &e, 0);  // out of range: appended
+    EXPECT_EQ(Sources(d), (std::vector<const QelConnectionPoint*>{&a, &c, &b, &e}));
+    // A before point that is not listed puts the entry at the end.
+    RecordingPoint f;
+    ASSERT_TRUE(QelConnectionPoint::Connect(&f, 0, &d, 2, 0));
+    EXPECT_EQ(d.FindSource(&f), 2);
+    EXPECT_EQ(d.GetSource(99), nullptr);
+    EXPECT_EQ(d.GetSourceType(-1), 0);
+    EXPECT_EQ(d.FindSource(&outsider), -1);
+    EXPECT_FALSE(d.DisconnectSourceAt(5));
+}
+
+TEST_F(ConnectionPointTest, ConnectNoticeOrder)
+{
+    RecordingPoint s, d;
+    PickFilter filter({&s});
+    QelConnectionPoint* view = d.GetView(&filter);
+    ASSERT_NE(view, nullptr);
+    gNotices.clear();
+    ASSERT_TRUE(d.ConnectSource(&s, 6));
+    // Owned views answer their asks themselves and are told nothing through the root.
+    const std::vector<Notice> expected = {
+        {kQelAskSource, &d, &d, -1, &s, 6, nullptr},
+        {kQelAskDestination, &s, &s, -1, &d, 6, nullptr},
+        {kQelBeforeConnectSource, &d, &d, -1, &s, 6, nullptr},
+        {kQelBeforeConnectDestination, &s, &s, -1, &d, 6, nullptr},
+        {kQelSourceConnected, &d, &d, 0, &s, 6, nullptr},
+        {kQelDestinationConnected, &s, &s, 0, &d, 6, nullptr},
+    };
+    EXPECT_EQ(gNotices, expected);
+    EXPECT_EQ(Sources(*view), (std::vector<const QelConnectionPoint*>{&s}));
+
+    gNotices.clear();
+    ASSERT_TRUE(d.DisconnectSource(&s));
+    const std::vector<Notice> gone = {
+        {kQelBeforeDisconnectSource, &d, &d, 0, &s, 0, nullptr},
+        {kQelBeforeDisconnectDestination, &s, &s, 0, &d, 0, nullptr},
+        {kQelSourceDisconnected, &d, &d, 0, &s, 0, nullptr},
+        {kQelDestinationDisconnected, &s, &s, 0, &d, 0, nullptr},
+    };
+    EXPECT_EQ(gNotices, gone);
+    EXPECT_EQ(view->GetSourceCount(), 0);
+    d.PurgeViews();
+}
+
+TEST_F(ConnectionPointTest, RefusedAskChangesNothing)
+{
+    const struct {
+        int refuser; // 0: destination, 1: source
+        int kind;
+        size_t asked; // notices seen before the refusal ended the operation
+    } cases[] = {{0, kQelAskSource, 1}, {1, kQelAskDestination, 2}};
+    for (const auto& c : cases) {
+        gNotices.clear();
+        RecordingPoint s, d;
+        (c.refuser == 0 ? d : s).refuse = c.kind;
+        EXPECT_FALSE(d.ConnectSource(&s, 0));
+        EXPECT_EQ(d.GetSourceCount(), 0);
+        EXPECT_EQ(s.GetDestinationCount(), 0);
+        EXPECT_EQ(gNotices.size(), c.asked);
+    }
+}
+
+TEST_F(ConnectionPointTest, OneWayConnectionsStayAtTheDestination)
+{
+    RecordingPoint s, d;
+    ASSERT_TRUE(d.ConnectSource(&s, 6 | kQelConnectionOneWay));
+    EXPECT_EQ(d.GetSourceCount(), 1);
+    EXPECT_EQ(s.GetDestinationCount(), 0);
+    for (const Notice& n : gNotices) EXPECT_EQ(n.receiver, &d);
+
+    // A two-way connection of the same pair keeps both of its entries when the one-way one goes.
+    ASSERT_TRUE(d.ConnectSource(&s, 6));
+    gNotices.clear();
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(&s, &d));
+    for (const Notice& n : gNotices) EXPECT_EQ(n.receiver, &d);
+    ASSERT_EQ(d.GetSourceCount(), 1);
+    EXPECT_EQ(d.GetSourceType(0), 6);
+    EXPECT_EQ(s.GetDestinationCount(), 1);
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(&s, &d));
+    EXPECT_EQ(d.GetSourceCount(), 0);
+    EXPECT_EQ(s.GetDestinationCount(), 0);
+}
+
+TEST_F(ConnectionPointTest, ViewsMirrorTheirParentInOrder)
+{
+    RecordingPoint d, a, b, c, x;
+    PickFilter filter({&a, &c, &x});
+    PickFilter twin({});
+    filter.twin = &twin;
+    d.ConnectSource(&a, 0);
+    d.ConnectSource(&b, 0);
+    d.ConnectSource(&c, 0);
+
+    EXPECT_EQ(d.GetView(nullptr), &d);
+    EXPECT_EQ(d.FindView(nullptr), &d);
+    EXPECT_EQ(d.FindView(&filter), nullptr);
+    QelConnectionPoint* view = d.GetView(&filter);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsView());
+    EXPECT_EQ(view->GetFlags() & (kQelPointView | kQelPointOwnedView), kQelPointView | kQelPointOwnedView);
+    EXPECT_EQ(Sources(*view), (std::vector<const QelConnectionPoint*>{&a, &c}));
+    // Equal filters share the view.
+    EXPECT_EQ(d.GetView(&twin), view);
+    EXPECT_EQ(d.GetViewCount(), 1);
+
+    // A later connection enters the view where it keeps the parent's order.
+    d.ConnectSourceAt(1, &x, 0); // a, x, b, c
+    EXPECT_EQ(Sources(*view), (std::vector<const QelConnectionPoint*>{&a, &x, &c}));
+    EXPECT_EQ(view->MapSourcePosition(&d, 2), 2);
+    EXPECT_EQ(view->MapSourcePosition(&d, 99), 3);
+    EXPECT_EQ(view->MapSourcePosition(&d, -1), -1);
+
+    // Moves follow the parent.
+    ASSERT_TRUE(d.MoveSource(3, 0)); // c, a, x, b
+    EXPECT_EQ(Sources(*view), (std::vector<const QelConnectionPoint*>{&c, &a, &x}));
+
+    d.DisconnectSource(&a);
+    EXPECT_EQ(Sources(*view), (std::vector<const QelConnectionPoint*>{&c, &x}));
+
+    PickFilter none({});
+    QelConnectionPoint* empty = d.GetView(&none);
+    ASSERT_NE(empty, nullptr);
+    for (int i = 0; i < d.GetSourceCount(); ++i) EXPECT_EQ(empty->MapSourcePosition(&d, i), 0);
+
+    d.PurgeViews();
+    EXPECT_EQ(d.GetViewCount(), 0);
+    EXPECT_EQ(d.GetSourceCount(), 3);
+}
+
+TEST_F(ConnectionPointTest, ViewsAreNotBoundedBy256)
+{
+    RecordingPoint d, s;
+    std::vector<PickFilter> filters;
+    filters.reserve(300);
+    for (int i = 0; i < 300; ++i) filters.emplace_back(std::set<const QelConnectionPoint*>{&s});
+    for (PickFilter& f : filters) ASSERT_NE(d.GetView(&f), nullptr);
+    ASSERT_EQ(d.GetViewCount(), 300);
+    ASSERT_TRUE(d.ConnectSource(&s, 0));
+    for (int i = 0; i < d.GetViewCount(); ++i) EXPECT_EQ(d.GetViewAt(i)->GetSourceCount(), 1);
+    ASSERT_TRUE(d.DisconnectSource(&s));
+    for (int i = 0; i < d.GetViewCount(); ++i) EXPECT_EQ(d.GetViewAt(i)->GetSourceCount(), 0);
+    d.PurgeViews(); // before the filters go
+}
+
+TEST_F(ConnectionPointTest, MoveSource)
+{
+    const struct {
+        int from, before;
+        bool moved;
+        std::vector<int> order;
+    } cases[] = {
+        {1, 1, false, {0, 1, 2, 3}},
+        {1, 2, false, {0, 1, 2, 3}},
+        {1, 4, true, {0, 2, 3, 1}}, // to the end
+        {0, 3, true, {1, 2, 0, 3}}, // towards the end: lands at before - 1
+        {3, 0, true, {3, 0, 1, 2}},
+        {4, 0, false, {0, 1, 2, 3}},
+        {0, 5, false, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        RecordingPoint d, p[4];
+        for (auto& s : p) d.ConnectSource(&s, 0);
+        gNotices.clear();
+        EXPECT_EQ(d.MoveSource(c.from, c.before), c.moved) << c.from << " " << c.before;
+        std::vector<const QelConnectionPoint*> expected;
+        for (int i : c.order) expected.push_back(&p[i]);
+        EXPECT_EQ(Sources(d), expected);
+        if (c.moved) {
+            ASSERT_EQ(gNotices.size(), 2u);
+            EXPECT_EQ(gNotices[0].kind, kQelBeforeMoveSource);
+            EXPECT_EQ(gNotices[0].index, c.from);
+            EXPECT_EQ(gNotices[1].kind, kQelSourceMoved);
+            EXPECT_EQ(d.GetSource(gNotices[1].index), &p[c.from]);
+        } else {
+            EXPECT_TRUE(gNotices.empty());
+        }
+    }
+}
+
+TEST_F(ConnectionPointTest, MoveToAndSwap)
+{
+    RecordingPoint d, p[4];
+    for (auto& s : p) d.ConnectSource(&s, 0);
+    auto order = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < d.GetSourceCount(); ++i) out.push_back(int(static_cast<RecordingPoint*>(d.GetSource(i)) - p));
+        return out;
+    };
+    EXPECT_TRUE(d.MoveSourceTo(0, 2));
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_TRUE(d.MoveSourceTo(&p[3], &p[1]));
+    EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 0}));
+    EXPECT_FALSE(d.MoveSourceTo(1, 1));
+    EXPECT_TRUE(d.SwapSources(2, 2));
+    EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 0}));
+    EXPECT_TRUE(d.SwapSources(1, 2)); // adjacent: one move
+    EXPECT_EQ(order(), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(d.SwapSources(3, 0));
+    EXPECT_EQ(order(), (std::vector<int>{0, 2, 1, 3}));
+
+    // A view moves through its parent.
+    PickFilter filter({&p[0], &p[3]});
+    QelConnectionPoint* view = d.GetView(&filter);
+    ASSERT_TRUE(view->MoveSourceTo(1, 0));
+    EXPECT_EQ(order(), (std::vector<int>{3, 0, 2, 1}));
+    EXPECT_EQ(Sources(*view), (std::vector<const QelConnectionPoint*>{&p[3], &p[0]}));
+    d.PurgeViews();
+}
+
+TEST_F(ConnectionPointTest, ReplaceDestinationTakesTheOldPlace)
+{
+    RecordingPoint s, a, b, c, r;
+    s.ConnectDestination(&a, 6);
+    s.ConnectDestination(&b, 6);
+    s.ConnectDestination(&c, 6);
+    gNotices.clear();
+    ASSERT_TRUE(s.ReplaceDestination(&b, &r, -1));
+    EXPECT_EQ(Destinations(s), (std::vector<const QelConnectionPoint*>{&a, &r, &c}));
+    EXPECT_EQ(s.GetDestinationType(1), 0);
+    EXPECT_EQ(b.GetSourceCount(), 0);
+    EXPECT_EQ(gNotices.front(), (Notice{kQelBeforeReplaceDestinationEnd, &b, &b, -1, &s, 0, &r}));
+    EXPECT_EQ(gNotices[1], (Notice{kQelBeforeReplaceSourceEnd, &s, &s, -1, &b, 0, &r}));
+    EXPECT_EQ(gNotices.back(), (Notice{kQelReplacedSourceEnd, &s, &s, -1, &b, 0, &r}));
+
+    EXPECT_FALSE(s.ReplaceDestination(&b, &r, -1)); // b is no longer a destination
+    ASSERT_TRUE(s.ReplaceDestinationAt(0, &b));
+    EXPECT_EQ(Destinations(s), (std::vector<const QelConnectionPoint*>{&b, &r, &c}));
+    EXPECT_FALSE(s.ReplaceDestinationAt(-1, &a));
+
+    // The replacement is refused: the old connection is gone, the after notices still come.
+    a.refuse = kQelAskSource;
+    RecordingPoint d;
+    d.ConnectSource(&c, 0);
+    gNotices.clear();
+    EXPECT_FALSE(c.ReplaceDestination(&d, &a, -1));
+    EXPECT_EQ(gNotices.back().kind, kQelReplacedSourceEnd);
+    EXPECT_EQ(d.GetSourceCount(), 0);
+}
+
+RecordingPoint* gVictimsOf = nullptr;
+
+void DisconnectTwoMore(int kind)
+{
+    // Once an entry is gone, a handler takes two more from the front of the list.
+    if (kind != kQelSourceDisconnected || !gVictimsOf) return;
+    RecordingPoint* d = gVictimsOf;
+    gVictimsOf = nullptr;
+    d->DisconnectSourceAt(0);
+    if (d->GetSourceCount() > 1) d->DisconnectSourceAt(0);
+    gVictimsOf = d;
+}
+
+TEST_F(ConnectionPointTest, DisconnectAllToleratesHandlersThatRemoveEntries)
+{
+    RecordingPoint d, p[7];
+    for (auto& s : p) d.ConnectSource(&s, 0);
+    gVictimsOf = &d;
+    d.onNotice = &DisconnectTwoMore;
+    d.DisconnectAllSources();
+    d.onNotice = nullptr;
+    gVictimsOf = nullptr;
+    EXPECT_EQ(d.GetSourceCount(), 0);
+    for (auto& s : p) EXPECT_EQ(s.GetDestinationCount(), 0);
+}
+
+TEST_F(ConnectionPointTest, DestroyTellsTheOtherEndsClearSilentlyDoesNot)
+{
+    RecordingPoint d, s;
+    QelConnectionPoint* a = QelConnectionPoint::Create();
+    QelConnectionPoint* b = QelConnectionPoint::Create();
+    ASSERT_TRUE(a && b);
+    d.ConnectSource(a, 0);
+    a->ConnectSource(&s, 0);
+    gNotices.clear();
+    a->Destroy();
+    EXPECT_EQ(d.GetSourceCount(), 0);
+    EXPECT_EQ(s.GetDestinationCount(), 0);
+    bool dTold = false, sTold = false;
+    for (const Notice& n : gNotices) {
+        dTold |= n.receiver == &d && n.kind == kQelSourceDisconnected;
+        sTold |= n.receiver == &s && n.kind == kQelDestinationDisconnected;
+    }
+    EXPECT_TRUE(dTold && sTold);
+
+    d.ConnectSource(b, 0);
+    gNotices.clear();
+    b->ClearSilently();
+    d.ClearSilently(); // both ends go in a bulk teardown
+    b->Destroy();
+    EXPECT_TRUE(gNotices.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The double-ended entry list against a plain vector, over a fixed pseudo-random mix of
+// insertions and removals at the front, the back and in between (queues, stacks, middles).
+TEST(ConnectionListTest, MatchesAPlainList)
+{
+    QelConnectionList list;
+    std::vector<int> model;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t r = next();
+        const int count = int(model.size());
+        const int where = (r % 3 == 0) ? 0 : (r % 3 == 1) ? count : int(next() % uint32_t(count + 1));
+        if (count > 0 && (next() % 100) < (step < 10000 ? 40u : 60u)) {
+            const int at = where < count ? where : count - 1;
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        } else {
+            ASSERT_EQ(list.InsertAt(where, {nullptr, step}), where);
+            model.insert(model.begin() + where, step);
+        }
+        ASSERT_EQ(list.GetCount(), int(model.size()));
+        if (step % 97 == 0) {
+            for (int i = 0; i < list.GetCount(); ++i) ASSERT_EQ(list[i].type, model[size_t(i)]);
+        }
+    }
+    EXPECT_EQ(list.InsertAt(-1, {nullptr, 0}), -1);
+    EXPECT_EQ(list.InsertAt(1 << 30, {nullptr, 7}), int(model.size()));
+    EXPECT_EQ(list.GetAt(list.GetCount()).point, nullptr);
+    list.RemoveAt(-1);
+    list.RemoveAt(list.GetCount());
+    EXPECT_EQ(list.GetCount(), int(model.size()) + 1);
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.Add({nullptr, 3}), 0);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "QelObjectTestSupport.h"
+
+#include "sdk/object/QelCriteria.h"
+#include "sdk/object/QelProperty.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers as told and counts how often it was asked.
+class CountingCriteria : public QelCriteriaImpl {
+public:
+    explicit CountingCriteria(bool answer) : mAnswer(answer) {}
+    bool Accepts(const QelProperty&) const override
+    {
+        ++calls;
+        return mAnswer;
+    }
+    mutable int calls = 0;
+
+private:
+    bool mAnswer;
+};
+
+class CriteriaTest : public ObjectModelTest {
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        derivedClass = manager->RegisterRuntimeClass("CriteriaDerived", QelTestObject::ClassId,
+                                                     &QelTestObject::Allocate, nullptr, nullptr);
+        otherClass = manager->RegisterRuntimeClass("CriteriaOther", QelObject::ClassId, &QelTestObject::Allocate,
+                                                   nullptr, nullptr);
+        base = NewTestObject("Base");
+        derived = manager->CreateObject(derivedClass, "Derived");
+        ASSERT_TRUE(base && derived);
+    }
+
+    QelClassId derivedClass, otherClass;
+    QelObject* base = nullptr;
+    QelObject* derived = nullptr;
+};
+
+TEST_F(CriteriaTest, LookupsAreInterned)
+{
+    const int before = QelCriteriaRegistry::GetCriteriaCount();
+    QelCriteria a = QelCriteria::ObjectType(QelTestObject::ClassId);
+    QelCriteria again = QelCriteria::ObjectType(QelTestObject::ClassId);
+    ASSERT_FALSE(a.IsEmpty());
+    EXPECT_EQ(a.GetImpl(), again.GetImpl());
+    EXPECT_EQ(QelCriteriaRegistry::GetCriteriaCount(), before + 1);
+    // The registry's reference and one per handle.
+    EXPECT_EQ(a.GetImpl()->GetReferenceCount(), 3);
+    EXPECT_NE(QelCriteria::ObjectTypeStrict(QelTestObject::ClassId).GetImpl(), a.GetImpl());
+    EXPECT_EQ(QelCriteria::IsProperty().GetImpl(), QelCriteria::IsProperty().GetImpl());
+
+    QelCriteria b = QelCriteria::ObjectType(derivedClass);
+    QelCriteria ab = a && b, ba = b && a;
+    EXPECT_NE(ab.GetImpl(), ba.GetImpl());
+    EXPECT_EQ((a && b).GetImpl(), ab.GetImpl());
+    EXPECT_EQ((b && a).GetImpl(), ba.GetImpl());
+    EXPECT_NE((a || b).GetImpl(), ab.GetImpl());
+    EXPECT_EQ((a || b).GetImpl(), (a || b).GetImpl());
+    EXPECT_EQ((!a).GetImpl(), (!a).GetImpl());
+    EXPECT_EQ((!!a).GetImpl(), (!(!a)).GetImpl());
+    EXPECT_TRUE(ab.GetFilter()->IsEqual((a && b).GetFilter()));
+    EXPECT_FALSE(ab.GetFilter()->IsEqual(ba.GetFilter()));
+
+    // Copies share, assignment replaces, self-assignment keeps.
+    const int count = ab.GetImpl()->GetReferenceCount();
+    {
+        QelCriteria copy = ab;
+        EXPECT_EQ(ab.GetImpl()->GetReferenceCount(), count + 1);
+        copy = copy;
+        EXPECT_EQ(ab.GetImpl()->GetReferenceCount(), count + 1);
+        copy = ba;
+        EXPECT_EQ(ab.GetImpl()->GetReferenceCount(), count);
+    }
+    // An empty operand stands aside.
+    QelCriteria empty;
+    EXPECT_EQ((empty && a).GetImpl(), a.GetImpl());
+    EXPECT_EQ((a || empty).GetImpl(), a.GetImpl());
+    EXPECT_TRUE((!empty).IsEmpty());
+}
+
+TEST_F(CriteriaTest, ObjectTypeKinds)
+{
+    const QelProperty baseRoot = base->GetRootProperty();
+    const QelProperty derivedRoot = derived->GetRootProperty();
+    const QelProperty size = base->FindProperty("Size");
+    ASSERT_TRUE(size.IsValid());
+    QelPropertyHandle ownerless = QelPropertyHandle::CreatePage();
+    ASSERT_TRUE(ownerless.IsValid());
+
+    const struct {
+        const char* what;
+        QelCriteria criteria;
+        bool baseRoot, derivedRoot, size, ownerless;
+    } cases[] = {
+        {"object type of the base", QelCriteria::ObjectType(QelTestObject::ClassId), true, true, false, false},
+        {"strict of the base", QelCriteria::ObjectTypeStrict(QelTestObject::ClassId), true, false, false, false},
+        {"object type of the derived", QelCriteria::ObjectType(derivedClass), false, true, false, false},
+        {"every object", QelCriteria::ObjectType(QelObject::ClassId), true, true, false, false},
+        {"another branch", QelCriteria::ObjectType(otherClass), false, false, false, false},
+        {"is property", QelCriteria::IsProperty(), false, false, true, false},
+        {"not is property", !QelCriteria::IsProperty(), true, true, false, true},
+        {"base and not strict",
+         QelCriteria::ObjectType(QelTestObject::ClassId) && !QelCriteria::ObjectTypeStrict(QelTestObject::ClassId),
+         false, true, false, false},
+        {"derived or property", QelCriteria::ObjectType(derivedClass) || QelCriteria::IsProperty(), false, true,
+         true, false},
+    };
+    for (const auto& c : cases) {
+        QelCriteriaImpl* impl = c.criteria.GetImpl();
+        ASSERT_NE(impl, nullptr) << c.what;
+        EXPECT_EQ(impl->Accepts(baseRoot), c.baseRoot) << c.what;
+        EXPECT_EQ(impl->Accepts(derivedRoot), c.derivedRoot) << c.what;
+        EXPECT_EQ(impl->Accepts(size), c.size) << c.what;
+        EXPECT_EQ(impl->Accepts(QelProperty(ownerless)), c.ownerless) << c.what;
+    }
+    EXPECT_EQ(QelCriteria::ObjectType(QelTestObject::ClassId).GetImpl()->GetKind(), kQelCriteriaObjectType);
+    EXPECT_EQ(QelCriteria::IsProperty().GetFilter()->GetKind(), kQelCriteriaIsProperty);
+    ownerless.Destroy();
+}
+
+TEST_F(CriteriaTest, AndOrAskTheSecondOnlyWhenTheFirstDoesNotDecide)
+{
+    const QelProperty root = base->GetRootProperty();
+    const struct {
+        bool isOr, first, second;
+        int secondCalls;
+        bool result;
+    } cases[] = {
+        {false, false, true, 0, false}, {false, true, false, 1, false}, {false, true, true, 1, true},
+        {true, true, false, 0, true},   {true, false, true, 1, true},   {true, false, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        // Built in place: the stack objects never reach a count of 0.
+        CountingCriteria first(c.first), second(c.second);
+        {
+            QelCriteriaAndOr both(&first, &second, c.isOr);
+            EXPECT_EQ(first.GetReferenceCount(), 2);
+            EXPECT_EQ(both.Accepts(root), c.result);
+            EXPECT_EQ(first.calls, 1);
+            EXPECT_EQ(second.calls, c.secondCalls);
+        }
+        EXPECT_EQ(first.GetReferenceCount(), 1);
+        QelCriteriaNot negated(&first);
+        EXPECT_EQ(negated.Accepts(root), !c.first);
+    }
+}
+
+TEST_F(CriteriaTest, HandlesSurviveTheRegistry)
+{
+    QelCriteria kept = QelCriteria::ObjectType(QelTestObject::ClassId) && QelCriteria::IsProperty();
+    QelCriteriaImpl* impl = kept.GetImpl();
+    ASSERT_TRUE(QelCriteriaRegistry::Exists());
+    manager->Destroy();
+    manager = QelManager::Create();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(QelCriteriaRegistry::Exists());
+    // Only this handle holds the criteria now; its operands live on through it.
+    EXPECT_EQ(impl->GetReferenceCount(), 1);
+    EXPECT_EQ(impl->GetKind(), kQelCriteriaAndOr);
+    QelPropertyHandle page = QelPropertyHandle::CreatePage();
+    EXPECT_FALSE(impl->Accepts(QelProperty(page)));
+    page.Destroy();
+    // The next request builds a fresh registry with a new object.
+    QelCriteria fresh = QelCriteria::IsProperty();
+    EXPECT_TRUE(QelCriteriaRegistry::Exists());
+    EXPECT_EQ(QelCriteriaRegistry::GetCriteriaCount(), 1);
+    RegisterTestObjectClass(manager);
+}
+
+} // namespace
