@@ -38,9 +38,13 @@ bool IsStamp(const std::string& s)
     return true;
 }
 
+// Read from the clock the listeners stamp with: std::time reads a coarser clock that can still
+// show the previous second just after the listener's clock has turned over.
 std::string LocalNow()
 {
-    const std::time_t t = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::time_t t = now.tv_sec;
     std::tm tm{};
     localtime_r(&t, &tm);
     char buffer[32];
