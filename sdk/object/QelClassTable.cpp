@@ -3,6 +3,9 @@
 #include "sdk/core/QelLogMsg.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNodeAttribute.h"
 
 namespace {
 
@@ -22,8 +25,13 @@ constexpr QelClassTableRow Step(void (*sideStep)())
 // them, and later side steps expect the classes above them.
 constexpr QelClassTableRow kClassTable[] = {
     Class(&QelObject::ClassId, "QelObject", nullptr, &QelObject::Allocate, "Object", nullptr, nullptr),
+    Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
+          "GlobalSettings", nullptr, nullptr),
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
+    Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
+    Class(&QelNodeAttribute::ClassId, "QelNodeAttribute", &QelObject::ClassId, &QelNodeAttribute::Allocate,
+          "NodeAttribute", "NodeAttribute", "NodeAttribute::"),
 };
 
 void RegisterRow(const QelClassTableRow& row, QelClassFileTypeSet& fileTypes)

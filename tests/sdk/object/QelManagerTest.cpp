@@ -148,7 +148,7 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
 
     // The classes built so far, in the table's order; each row's variable holds its record, and
     // the log labels step stands among them.
-    const char* const expected[] = {"QelObject"};
+    const char* const expected[] = {"QelObject", "QelGlobalSettings", "QelNode", "QelNodeAttribute"};
     int count = 0;
     const QelClassTableRow* rows = QelGetClassTable(count);
     std::vector<const char*> registered;
@@ -161,7 +161,7 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
         }
         registered.push_back(row.name);
         const QelClassId id = *row.classId;
-        ASSERT_TRUE(id.IsValid()) << row.name;
+        EXPECT_TRUE(id.IsValid()) << row.name;
         EXPECT_STREQ(id.GetName(), row.name);
         EXPECT_EQ(QelManager::FindClass(row.name), id);
         EXPECT_EQ(id.GetParent(), row.parent ? *row.parent : QelClassId()) << row.name;
@@ -171,8 +171,11 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
         }
     }
     EXPECT_TRUE(stepSeen);
-    ASSERT_EQ(registered.size(), std::size(expected));
-    for (size_t i = 0; i < registered.size(); ++i) EXPECT_STREQ(registered[i], expected[i]);
+    // A mismatch must not return early: the manager below has to go for the following tests.
+    EXPECT_EQ(registered.size(), std::size(expected));
+    for (size_t i = 0; i < registered.size() && i < std::size(expected); ++i) {
+        EXPECT_STREQ(registered[i], expected[i]);
+    }
     EXPECT_EQ(QelManager::GetClassCount(), int(std::size(expected)));
 
     manager->Destroy();

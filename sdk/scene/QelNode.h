@@ -1,0 +1,308 @@
+// QelNode: the element of the scene graph. Every relation is a connection on the root property:
+// children and node attributes (and surface materials) are source objects of it, the parent is its
+// first node destination; the look-at target and the up node are the sources of "LookAtProperty"
+// and "UpVectorProperty". The hierarchy never holds a cycle: AddChild refuses a node that is this
+// node or one of its ancestors, so every walk of it ends.
+// The transform is kept three times: the properties (what files hold), two pivot sets, and the
+// transform state that evaluation reads; the setters here keep the source set and the state in step.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/object/QelObject.h"
+#include "sdk/object/QelStringList.h"
+#include "sdk/scene/QelNodeAttribute.h"
+#include "sdk/scene/QelNodePivots.h"
+#include "sdk/scene/QelTransformState.h"
+
+class QelCharacter;
+class QelCamera;
+class QelCameraStereo;
+class QelCameraSwitcher;
+class QelCachedEffect;
+class QelGeometry;
+class QelLight;
+class QelLine;
+class QelLODGroup;
+class QelMarker;
+class QelMesh;
+class QelNull;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelOpticalReference;
+class QelPatch;
+class QelSkeleton;
+class QelStatus;
+class QelSubDiv;
+class QelTrimNurbsSurface;
+
+// A back-link from a node to a character that uses it; the node does not own the character.
+struct QelNodeCharacterLink {
+    QelCharacter* character;
+    int kind; // 0 to 3
+    int index;
+    int subIndex;
+};
+
+// The typed attribute getters, in the order of their table (QelNode.cpp).
+enum QelNodeAttributeGetter : int {
+    kQelNodeGetNull,
+    kQelNodeGetMarker,
+    kQelNodeGetSkeleton,
+    kQelNodeGetGeometry,
+    kQelNodeGetMesh,
+    kQelNodeGetNurbs,
+    kQelNodeGetPatch,
+    kQelNodeGetCamera,
+    kQelNodeGetCameraStereo,
+    kQelNodeGetCameraSwitcher,
+    kQelNodeGetLight,
+    kQelNodeGetOpticalReference,
+    kQelNodeGetNurbsCurve,
+    kQelNodeGetTrimNurbsSurface,
+    kQelNodeGetNurbsSurface,
+    kQelNodeGetLodGroup,
+    kQelNodeGetSubdiv,
+    kQelNodeGetCachedEffect,
+    kQelNodeGetLine,
+    kQelNodeAttributeGetterCount,
+};
+
+// The node properties in member order.
+inline constexpr int kQelNodePropertyCount = 71;
+
+class QelNode : public QelObject {
+public:
+    static QelClassId ClassId;
+
+    static QelNode* Create(QelManager* manager, const char* name);
+    // Null for a null container or one without manager.
+    static QelNode* CreateInContainer(QelObject* container, const char* name);
+    static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
+
+    // Virtual operations.
+    QelClassId GetClassId() const override { return ClassId; }
+    // From another node only: vectors, shading mode, both pivot sets' values, the transform state,
+    // culling mode, then names and property values. No connection is copied.
+    QelObject& Copy(const QelObject& other) override;
+    void Construct(const QelObject* source) override;
+    void ConstructProperties(bool first) override;
+    void Destruct(bool recursive) override;
+    // The default attribute's type name, or "Null" without one.
+    QelString GetTypeName() const override;
+    // A copy of the default attribute's type flags, or the one text "Null".
+    QelStringList GetTypeFlags() const override;
+
+    // Hierarchy.
+    QelNode* GetParent() const;
+    // Moves the child under this node (appended). False for null, for this node itself, for one of
+    // its ancestors (that would close a cycle) and when the connection is refused; in that last
+    // case the child has already left its former parent.
+    bool AddChild(QelNode* child);
+    QelNode* RemoveChild(QelNode* child);
+    int GetChildCount(bool recursive = false) const;
+    QelNode* GetChild(int index) const;
+    // Depth-first, pre-order; exact, case-sensitive name compare.
+    QelNode* FindChild(const char* name, bool recursive = true, bool useInitialName = false) const;
+    // True when node is this node or one of its ancestors.
+    bool IsSelfOrAncestor(const QelNode* node) const;
+    // Names of children still to be resolved by the older native readers (copied, owned).
+    int AddChildName(const char* name);
+    const char* GetChildName(int index) const;
+    int GetChildNameCount() const { return mChildNames.GetCount(); }
+
+    // Look-at target and up node.
+    bool SetTarget(QelNode* node);
+    QelNode* GetTarget() const;
+    bool SetTargetUp(QelNode* node);
+    QelNode* GetTargetUp() const;
+    void SetPostTargetRotation(const QelVector4& v) { mPostTargetRotation = v; }
+    QelVector4 GetPostTargetRotation() const { return mPostTargetRotation; }
+    void SetTargetUpVector(const QelVector4& v) { mTargetUpVector = v; }
+    QelVector4 GetTargetUpVector() const { return mTargetUpVector; }
+
+    // Node attributes.
+    // Makes the attribute the only one (others destroyed, the former default handed back
+    // disconnected) or, when it is already held, only selects it (returns null).
+    QelNodeAttribute* SetNodeAttribute(QelNodeAttribute* attribute);
+    bool AddNodeAttribute(QelNodeAttribute* attribute, QelStatus* status = nullptr);
+    QelNodeAttribute* RemoveNodeAttribute(QelNodeAttribute* attribute);
+    // The removed attribute is not destroyed.
+    QelNodeAttribute* RemoveNodeAttributeByIndex(int index);
+    int GetNodeAttributeCount() const;
+    QelNodeAttribute* GetNodeAttributeByIndex(int index) const;
+    int GetNodeAttributeIndex(QelNodeAttribute* attribute, QelStatus* status = nullptr) const;
+    QelNodeAttribute* GetNodeAttribute() const;
+    int GetDefaultNodeAttributeIndex() const;
+    bool SetDefaultNodeAttributeIndex(int index, QelStatus* status = nullptr);
+
+    // Typed getters: the attribute that the getter's type code and class select, else null.
+    // Classes are matched by their registered names, so a getter whose class is not registered
+    // answers null. The casts are instantiated where the class is complete.
+    QelNodeAttribute* GetTypedAttribute(QelNodeAttributeGetter getter) const;
+    template <typename T = QelNull> T* GetNull() const { return Typed<T>(kQelNodeGetNull); }
+    template <typename T = QelMarker> T* GetMarker() const { return Typed<T>(kQelNodeGetMarker); }
+    template <typename T = QelSkeleton> T* GetSkeleton() const { return Typed<T>(kQelNodeGetSkeleton); }
+    template <typename T = QelGeometry> T* GetGeometry() const { return Typed<T>(kQelNodeGetGeometry); }
+    template <typename T = QelMesh> T* GetMesh() const { return Typed<T>(kQelNodeGetMesh); }
+    template <typename T = QelNurbs> T* GetNurbs() const { return Typed<T>(kQelNodeGetNurbs); }
+    template <typename T = QelPatch> T* GetPatch() const { return Typed<T>(kQelNodeGetPatch); }
+    template <typename T = QelCamera> T* GetCamera() const { return Typed<T>(kQelNodeGetCamera); }
+    template <typename T = QelCameraStereo> T* GetCameraStereo() const { return Typed<T>(kQelNodeGetCameraStereo); }
+    template <typename T = QelCameraSwitcher> T* GetCameraSwitcher() const
+    {
+        return Typed<T>(kQelNodeGetCameraSwitcher);
+    }
+    template <typename T = QelLight> T* GetLight() const { return Typed<T>(kQelNodeGetLight); }
+    template <typename T = QelOpticalReference> T* GetOpticalReference() const
+    {
+        return Typed<T>(kQelNodeGetOpticalReference);
+    }
+    template <typename T = QelNurbsCurve> T* GetNurbsCurve() const { return Typed<T>(kQelNodeGetNurbsCurve); }
+    template <typename T = QelTrimNurbsSurface> T* GetTrimNurbsSurface() const
+    {
+        return Typed<T>(kQelNodeGetTrimNurbsSurface);
+    }
+    template <typename T = QelNurbsSurface> T* GetNurbsSurface() const { return Typed<T>(kQelNodeGetNurbsSurface); }
+    template <typename T = QelLODGroup> T* GetLodGroup() const { return Typed<T>(kQelNodeGetLodGroup); }
+    template <typename T = QelSubDiv> T* GetSubdiv() const { return Typed<T>(kQelNodeGetSubdiv); }
+    template <typename T = QelCachedEffect> T* GetCachedEffect() const { return Typed<T>(kQelNodeGetCachedEffect); }
+    template <typename T = QelLine> T* GetLine() const { return Typed<T>(kQelNodeGetLine); }
+
+    // Materials (sources of class QelSurfaceMaterial, matched by its registered name).
+    int AddMaterial(QelObject* material);
+    bool RemoveMaterial(QelObject* material);
+    int GetMaterialCount() const;
+    QelObject* GetMaterial(int index) const;
+    void RemoveAllMaterials();
+    int GetMaterialIndex(const char* name) const;
+
+    // Visibility ("Visibility": 0 hidden, anything else shown) and shading mode.
+    bool SetVisibility(bool visible);
+    bool GetVisibility() const;
+    void SetShadingMode(int mode) { mShadingMode = mode; }
+    int GetShadingMode() const { return mShadingMode; }
+    int GetCullingMode() const { return mCullingMode; }
+    void SetCullingMode(int mode) { mCullingMode = mode; }
+    bool GetOlderFileFlag() const { return mOlderFile; }
+    void SetOlderFileFlag(bool on) { mOlderFile = on; }
+
+    // Character links.
+    int AddCharacterLink(QelCharacter* character, int kind, int index, int subIndex);
+    int RemoveCharacterLink(QelCharacter* character, int kind, int index, int subIndex);
+    int FindCharacterLink(QelCharacter* character, int kind, int index, int subIndex) const;
+    int GetCharacterLinkCount() const { return mCharacterLinks.GetCount(); }
+    bool GetCharacterLink(int position, QelCharacter** character, int* kind, int* index, int* subIndex) const;
+
+    // A clone with clones of the target, the up node and every attribute.
+    QelNode* CloneWithLinks() const;
+
+    // Pivot sets (0 source, 1 destination). Set 0 writes go to the transform state too.
+    void SetPivotState(int set, int state) { mPivots.SetState(set, state); }
+    void GetPivotState(int set, int& state) const { state = mPivots.GetState(set); }
+    void SetRotationOrder(int set, int order);
+    void GetRotationOrder(int set, int& order) const { order = mPivots.Peek(set).rotationOrder; }
+    void SetRotationSpaceForLimitOnly(int set, bool on);
+    bool GetRotationSpaceForLimitOnly(int set) const { return mPivots.Peek(set).rotationSpaceForLimitOnly; }
+    void SetQuaternionInterpolation(int set, int mode);
+    int GetQuaternionInterpolation(int set) const { return mPivots.Peek(set).quaternionInterpolation; }
+    void SetRotationOffset(int set, const QelVector4& v);
+    void SetRotationPivot(int set, const QelVector4& v);
+    void SetPreRotation(int set, const QelVector4& v);
+    void SetPostRotation(int set, const QelVector4& v);
+    void SetScalingOffset(int set, const QelVector4& v);
+    void SetScalingPivot(int set, const QelVector4& v);
+    const QelVector4& GetRotationOffset(int set) const { return Pivot(set, QelNodePivot::kRotationOffset); }
+    const QelVector4& GetRotationPivot(int set) const { return Pivot(set, QelNodePivot::kRotationPivot); }
+    const QelVector4& GetPreRotation(int set) const { return Pivot(set, QelNodePivot::kPreRotation); }
+    const QelVector4& GetPostRotation(int set) const { return Pivot(set, QelNodePivot::kPostRotation); }
+    const QelVector4& GetScalingOffset(int set) const { return Pivot(set, QelNodePivot::kScalingOffset); }
+    const QelVector4& GetScalingPivot(int set) const { return Pivot(set, QelNodePivot::kScalingPivot); }
+    void SetGeometricTranslation(int set, const QelVector4& v) { mPivots.SetGeometricTranslation(set, v); }
+    void SetGeometricRotation(int set, const QelVector4& v) { mPivots.SetGeometricRotation(set, v); }
+    void SetGeometricScaling(int set, const QelVector4& v) { mPivots.SetGeometricScaling(set, v); }
+    QelVector4 GetGeometricTranslation(int set) const { return Pivot(set, QelNodePivot::kGeometricTranslation); }
+    QelVector4 GetGeometricRotation(int set) const { return Pivot(set, QelNodePivot::kGeometricRotation); }
+    QelVector4 GetGeometricScaling(int set) const { return Pivot(set, QelNodePivot::kGeometricScaling); }
+    void ResetPivotSets() { mPivots.Reset(); }
+    QelNodePivots& GetPivots() { return mPivots; }
+
+    // Transform state.
+    QelTransformState& GetTransformState() { return mTransformState; }
+    const QelTransformState& GetTransformState() const { return mTransformState; }
+    QelLimits& GetTranslationLimits() { return mTransformState.GetTranslationLimits(); }
+    QelLimits& GetRotationLimits() { return mTransformState.GetRotationLimits(); }
+    QelLimits& GetScalingLimits() { return mTransformState.GetScalingLimits(); }
+    bool SetTransformationInheritType(int type);
+    int GetTransformationInheritType(int& type) const;
+    bool SetRotationActive(bool on);
+    bool SetRotationActiveProperty(bool on);
+    bool GetRotationActive() const;
+
+    // Solver values: x, y, z into the three properties ending in X, Y, Z; read back with w = 0.
+    void SetRotationStiffness(const QelVector4& v) { SetTriple(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ, v); }
+    QelVector4 GetRotationStiffness() const { return GetTriple(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ); }
+    void SetMinDampRange(const QelVector4& v) { SetTriple(MinDampRangeX, MinDampRangeY, MinDampRangeZ, v); }
+    QelVector4 GetMinDampRange() const { return GetTriple(MinDampRangeX, MinDampRangeY, MinDampRangeZ); }
+    void SetMaxDampRange(const QelVector4& v) { SetTriple(MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ, v); }
+    QelVector4 GetMaxDampRange() const { return GetTriple(MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ); }
+    void SetMinDampStrength(const QelVector4& v) { SetTriple(MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ, v); }
+    QelVector4 GetMinDampStrength() const { return GetTriple(MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ); }
+    void SetMaxDampStrength(const QelVector4& v) { SetTriple(MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ, v); }
+    QelVector4 GetMaxDampStrength() const { return GetTriple(MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ); }
+    void SetPreferedAngle(const QelVector4& v) { SetTriple(PreferedAngleX, PreferedAngleY, PreferedAngleZ, v); }
+    QelVector4 GetPreferedAngle() const { return GetTriple(PreferedAngleX, PreferedAngleY, PreferedAngleZ); }
+
+    // Copies between properties, the source pivot set, the transform state and the limits.
+    void ApplyPropertiesToPivots();
+    void StorePivotsInProperties();
+    void ApplyPivotSetToTransform(int set);
+
+    // The 71 properties, in member order.
+    QelProperty LclTranslation, LclRotation, LclScaling, Visibility, VisibilityInheritance;
+    QelProperty QuaternionInterpolate, RotationOffset, RotationPivot, ScalingOffset, ScalingPivot;
+    QelProperty TranslationActive, TranslationMin, TranslationMax;
+    QelProperty TranslationMinX, TranslationMinY, TranslationMinZ, TranslationMaxX, TranslationMaxY, TranslationMaxZ;
+    QelProperty RotationOrder, RotationSpaceForLimitOnly;
+    QelProperty RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ, AxisLen;
+    QelProperty PreRotation, PostRotation, RotationActive, RotationMin, RotationMax;
+    QelProperty RotationMinX, RotationMinY, RotationMinZ, RotationMaxX, RotationMaxY, RotationMaxZ;
+    QelProperty InheritType, ScalingActive, ScalingMin, ScalingMax;
+    QelProperty ScalingMinX, ScalingMinY, ScalingMinZ, ScalingMaxX, ScalingMaxY, ScalingMaxZ;
+    QelProperty GeometricTranslation, GeometricRotation, GeometricScaling;
+    QelProperty MinDampRangeX, MinDampRangeY, MinDampRangeZ, MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ;
+    QelProperty MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ;
+    QelProperty MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ;
+    QelProperty PreferedAngleX, PreferedAngleY, PreferedAngleZ;
+    QelProperty LookAtProperty, UpVectorProperty, Show, NegativePercentShapeSupport;
+    QelProperty DefaultAttributeIndex, Freeze, LODBox;
+
+protected:
+    QelNode(QelManager* manager, const char* name);
+    ~QelNode() override;
+
+private:
+    template <typename T> T* Typed(QelNodeAttributeGetter getter) const
+    {
+        return static_cast<T*>(GetTypedAttribute(getter));
+    }
+    const QelVector4& Pivot(int set, QelNodePivot::Slot slot) const { return mPivots.Peek(set).Get(slot); }
+    void SetPivotVector(int set, QelNodePivot::Slot slot, const QelVector4& v);
+    static void SetTriple(QelProperty& x, QelProperty& y, QelProperty& z, const QelVector4& v);
+    static QelVector4 GetTriple(const QelProperty& x, const QelProperty& y, const QelProperty& z);
+    bool SetLinkedNode(QelProperty& property, QelNode* node);
+    QelNode* GetLinkedNode(const QelProperty& property) const;
+    int FindAttributeFromEnd(const QelNodeAttribute* attribute) const;
+
+    int mCullingMode = 0;
+    bool mOlderFile = false;
+    QelTransformState mTransformState;
+    QelNodePivots mPivots;
+    QelNode* mSelf = nullptr;
+    QelArray<QelString*> mChildNames;
+    QelVector4 mPostTargetRotation;
+    QelVector4 mTargetUpVector;
+    int mShadingMode = 3;
+    QelArray<QelNodeCharacterLink> mCharacterLinks;
+};
