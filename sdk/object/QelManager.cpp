@@ -1,5 +1,6 @@
 #include "sdk/object/QelManager.h"
 
+#include "sdk/animation/ZFCurve.h"
 #include "platform/PlatformLibrary.h"
 #include "sdk/core/QelLocalization.h"
 #include "sdk/core/QelMemory.h"
@@ -112,7 +113,10 @@ void QelManager::SetUp()
     // The first manager runs the class table; a later one only learns the file types of the
     // classes it shares, so that it can map them when it reads a file.
     RegisterClasses();
-    if (first) QelDataTypeRegistry::Initialize();
+    if (first) {
+        QelDataTypeRegistry::Initialize();
+        ZFCurve::InitializePools();
+    }
     ++gLiveManagers;
     gManagers.Add(this);
 }
@@ -135,6 +139,7 @@ QelManager::~QelManager()
     if (last) {
         ReleaseDataTypes();
         UnregisterClasses();
+        ZFCurve::ReleasePools();
     }
 
     QelDelete(mData);

@@ -9,6 +9,8 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 
+#include "sdk/animation/ZFCurve.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -483,4 +485,16 @@ TEST_F(ObjectModelTest, NoPluginsLoaded)
     EXPECT_EQ(manager->GetPluginCount(), 0);
     EXPECT_EQ(manager->FindPlugin("any", "1"), nullptr);
     EXPECT_TRUE(manager->UnloadPlugins());
+}
+
+TEST(QelManagerProcess, FirstManagerCreatesTheCurvePoolsAndTheLastReleasesThem)
+{
+    ASSERT_EQ(ZFCurve::GetDefaultKeyAttr(), nullptr);
+    QelManager* a = QelManager::Create();
+    QelManager* b = QelManager::Create();
+    EXPECT_NE(ZFCurve::GetDefaultKeyAttr(), nullptr);
+    a->Destroy();
+    EXPECT_NE(ZFCurve::GetDefaultKeyAttr(), nullptr);
+    b->Destroy();
+    EXPECT_EQ(ZFCurve::GetDefaultKeyAttr(), nullptr);
 }
