@@ -1,0 +1,34 @@
+#include "viewer/render/ErrorText.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace Tessarin {
+
+namespace {
+char gErrorText[kErrorTextSize];
+}
+
+int FormatErrorText(const char* format, ...)
+{
+    if (!format) {
+        gErrorText[0] = '\0';
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    const int wanted = std::vsnprintf(gErrorText, sizeof(gErrorText), format, args);
+    va_end(args);
+    if (wanted < 0) {
+        gErrorText[0] = '\0';
+        return 0;
+    }
+    return wanted < kErrorTextSize ? wanted : kErrorTextSize - 1;
+}
+
+const char* GetErrorText()
+{
+    return gErrorText;
+}
+
+} // namespace Tessarin
