@@ -1,6 +1,6 @@
 // Node hierarchies: 100k nodes, each with one node attribute, built wide (every node a child of
-// one root) and deep (a single chain), then destroyed leaves first inside a list lock. Building goes through
-// QelNode::AddChild, so the cycle test runs on every link.
+// one root) and deep (a single chain), then destroyed leaves first inside a list lock, each node
+// with its attribute. Building goes through QelNode::AddChild, so the cycle test runs on every link.
 #include "sdk/object/QelManager.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
@@ -41,11 +41,11 @@ Built Build(QelManager* manager, bool deep)
 }
 
 // Inside a list lock, as a scene's teardown does: the manager settles its list once at the end.
+// Each node takes its attribute with it, since no other node holds it.
 void Destroy(QelManager* manager, Built& built)
 {
     manager->LockObjectLists();
     for (auto it = built.nodes.rbegin(); it != built.nodes.rend(); ++it) (*it)->Destroy();
-    for (QelNodeAttribute* attribute : built.attributes) attribute->Destroy();
     manager->UnlockObjectLists();
 }
 

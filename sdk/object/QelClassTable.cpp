@@ -1,6 +1,11 @@
 #include "sdk/object/QelClassTable.h"
 
+#include "sdk/animation/QelAnimEvalClassic.h"
+#include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/core/QelLogMsg.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelGeometryBase.h"
+#include "sdk/geometry/QelLayerContainer.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/scene/QelGlobalSettings.h"
@@ -27,11 +32,21 @@ constexpr QelClassTableRow kClassTable[] = {
     Class(&QelObject::ClassId, "QelObject", nullptr, &QelObject::Allocate, "Object", nullptr, nullptr),
     Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
           "GlobalSettings", nullptr, nullptr),
+    Class(&QelAnimEvaluator::ClassId, "QelAnimEvaluator", &QelObject::ClassId, nullptr, nullptr, nullptr,
+          "AnimEvaluator::"),
+    Class(&QelAnimEvalClassic::ClassId, "QelAnimEvalClassic", &QelAnimEvaluator::ClassId,
+          &QelAnimEvalClassic::Allocate, "AnimationEvaluator", nullptr, nullptr),
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
     Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
     Class(&QelNodeAttribute::ClassId, "QelNodeAttribute", &QelObject::ClassId, &QelNodeAttribute::Allocate,
           "NodeAttribute", "NodeAttribute", "NodeAttribute::"),
+    Class(&QelLayerContainer::ClassId, "QelLayerContainer", &QelNodeAttribute::ClassId, &QelLayerContainer::Allocate,
+          nullptr, nullptr, nullptr),
+    Class(&QelGeometryBase::ClassId, "QelGeometryBase", &QelLayerContainer::ClassId, &QelGeometryBase::Allocate,
+          "Geometry", nullptr, "Geometry::"),
+    Class(&QelGeometry::ClassId, "QelGeometry", &QelGeometryBase::ClassId, &QelGeometry::Allocate, nullptr, nullptr,
+          nullptr),
 };
 
 void RegisterRow(const QelClassTableRow& row, QelClassFileTypeSet& fileTypes)

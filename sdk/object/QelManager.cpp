@@ -15,6 +15,9 @@
 #include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/object/QelPropertyConnection.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNodeAttribute.h"
 
 #include <libxml/parser.h>
 
@@ -310,7 +313,18 @@ void QelManager::ClearObjects()
 bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* source, bool recursive)
 {
     if (!owner || !source) return false;
-    // Scenes, nodes, geometry and skins add their own rows here, ahead of this default.
+    if (owner->GetClassId().Is(QelNode::ClassId)) {
+        // An instanced attribute stays with the other nodes holding it, whatever recursive says.
+        // The count reads the attribute's list without leaving a view on an object that may go.
+        if (source->GetClassId().Is(QelNodeAttribute::ClassId)) {
+            const QelCriteria nodes = QelCriteria::ObjectType(QelNode::ClassId);
+            return !nodes.IsEmpty() &&
+                   QelHandleCountUnviewed(source->GetRootProperty().GetHandle(), nodes.GetFilter(), false) <= 1;
+        }
+        return recursive;
+    }
+    // Scenes, constraints and deformers under nodes, geometry and skins add their rows here
+    // with their classes.
     return recursive;
 }
 

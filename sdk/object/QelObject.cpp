@@ -102,7 +102,15 @@ void QelObject::ConstructProperties(bool first) {}
 
 void QelObject::Destruct(bool recursive)
 {
+    // A teardown walk is destroying this object as an owned source: the derived parts have run,
+    // the walk does the rest once this object's own sources are gone.
+    if (mFinishedByWalk) return;
     if (!IsBulkTeardown()) DestructConnections(recursive);
+    DestructOwnData();
+}
+
+void QelObject::DestructOwnData()
+{
     QelFree(mUserData);
     mUserData = nullptr;
     mUserDataCount = 0;

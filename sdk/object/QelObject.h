@@ -225,7 +225,11 @@ private:
     // Destruct, destructor and QelFree, without touching the manager's lists.
     void DestructAndFree(bool recursive);
     // Destruct's first step: destroys the sources the ownership rule names, disconnects the rest.
+    // Owned sources are destroyed by one walk over an explicit work list, not by recursion, so an
+    // ownership chain of any depth (a hostile file can describe one) costs no native stack.
     void DestructConnections(bool recursive);
+    // The rest of the base Destruct: user data, the root page and the class template's count.
+    void DestructOwnData();
     int ConnectedObjectCount(const QelClassId& classId, bool sources) const;
     QelObject* ConnectedObject(const QelClassId& classId, bool sources, int index) const;
 
@@ -245,4 +249,8 @@ private:
     QelObject* mDefaultImplementation = nullptr;
     int mContentLockCount = 1;
     bool mInDestruct = false; // a connection cycle must not destroy an object twice
+    // Set by a teardown walk before it calls Destruct on a source it destroys: the base Destruct
+    // then stops before the connections and the walk finishes the object once its own sources
+    // are gone.
+    bool mFinishedByWalk = false;
 };

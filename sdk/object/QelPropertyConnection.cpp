@@ -112,11 +112,13 @@ struct FilteredList {
     QelConnectionFilter* scan = nullptr; // set when the point's list must be filtered here
     bool sources = true;
 
-    FilteredList(const QelPropertyHandle& property, QelConnectionFilter* filter, bool sourceList) : sources(sourceList)
+    FilteredList(const QelPropertyHandle& property, QelConnectionFilter* filter, bool sourceList,
+                 bool makeView = true)
+        : sources(sourceList)
     {
         QelConnectionPoint* own = QelGetConnectionPoint(property, false);
         if (!own) return;
-        point = own->GetView(filter);
+        point = makeView ? own->GetView(filter) : own->FindView(filter);
         if (!point) {
             point = own;
             scan = filter;
@@ -167,6 +169,11 @@ int QelHandleGetDstCount(const QelPropertyHandle& property, QelConnectionFilter*
 QelPropertyHandle QelHandleGetDst(const QelPropertyHandle& property, QelConnectionFilter* filter, int index)
 {
     return QelGetConnectionPointProperty(FilteredList(property, filter, false).At(index));
+}
+
+int QelHandleCountUnviewed(const QelPropertyHandle& property, QelConnectionFilter* filter, bool sources)
+{
+    return FilteredList(property, filter, sources, false).Count();
 }
 
 void QelHandleClearConnectCache(const QelPropertyHandle& property)
@@ -587,21 +594,94 @@ void QelObject::ClearConnectionsSilently()
     if (mRootProperty.IsValid()) QelHandleWipeAllConnections(mRootProperty.GetHandle());
 }
 
+namespace {
+
+// One object of a teardown walk and the position in its source list where the walk goes on.
+struct TeardownFrame {
+    QelObject* object;
+    int position;
+    bool recursive;
+};
+
+// The walk's stack. Most teardowns go a level or two deep (a node and its attribute); those
+// frames stay here, and only deeper walks take storage.
+class TeardownStack {
+public:
+    bool Push(const TeardownFrame& frame)
+    {
+        if (mDeep.GetCount() == 0 && mShallowCount < kShallow) {
+            mShallow[mShallowCount++] = frame;
+            return true;
+        }
+        return mDeep.Add(frame) >= 0;
+    }
+    TeardownFrame Pop() { return mDeep.GetCount() > 0 ? mDeep.RemoveLast() : mShallow[--mShallowCount]; }
+
+private:
+    static constexpr int kShallow = 8;
+    TeardownFrame mShallow[kShallow];
+    int mShallowCount = 0;
+    QelArray<TeardownFrame> mDeep;
+};
+
+// The owner of the first source at or after the position that the filter takes for an object;
+// the position is left on it. The raw list is read: a filtered view, made for a list about to go,
+// would cost allocations on every destroyed object and be dropped with it.
+QelObject* NextSourceObject(const QelPropertyHandle& root, QelConnectionFilter* objects, int& position)
+{
+    const QelConnectionPoint* point = QelGetConnectionPoint(root, false);
+    if (!point || !objects) return nullptr;
+    for (; position < point->GetSourceCount(); ++position) {
+        QelConnectionPoint* source = point->GetSource(position);
+        if (objects->Accepts(source, point->GetSourceType(position)))
+            return QelGetConnectionPointProperty(source).GetOwner();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Walks the ownership tree below this object depth first with an explicit stack. A source that
+// goes is unregistered and runs its derived Destruct at once, as it would in a nested Destroy;
+// its base part is finished here once its own sources are gone, and the owner then looks at the
+// same position again, since the source has left its list. The order of every step is that of
+// the nested form; only the native stack no longer grows with the depth.
 void QelObject::DestructConnections(bool recursive)
 {
     mInDestruct = true;
-    // The list shrinks under each destruction, so the same index is looked at again.
-    for (int i = 0;;) {
-        QelObject* source = mRootProperty.GetSourceObject(i);
-        if (!source) break;
-        if (!source->mInDestruct && QelManager::DestroysWithOwner(this, source, recursive)) {
-            source->Destroy(recursive);
+    const QelCriteria objects = ObjectCriteria();
+    TeardownStack stack;
+    TeardownFrame top{this, 0, recursive};
+    for (;;) {
+        QelObject* source = nullptr;
+        if (!IsBulkTeardown())
+            source = NextSourceObject(RootOf(top.object), objects.GetFilter(), top.position);
+        if (source) {
+            // Without room to remember the owner the source is only disconnected, and stays
+            // registered with its manager, which destroys it in the end.
+            if (source->mInDestruct || !QelManager::DestroysWithOwner(top.object, source, top.recursive) ||
+                !stack.Push(top)) {
+                ++top.position;
+                continue;
+            }
+            source->mInDestruct = true;
+            if (source->mManager) source->mManager->UnregisterObject(source);
+            source->mFinishedByWalk = true;
+            source->Destruct(top.recursive);
+            top = TeardownFrame{source, 0, top.recursive};
             continue;
         }
-        ++i;
+        if (!IsBulkTeardown()) {
+            top.object->mRootProperty.DisconnectAllSrc();
+            top.object->mRootProperty.DisconnectAllDst();
+        }
+        if (top.object == this) break;
+        QelObject* done = top.object;
+        top = stack.Pop();
+        done->DestructOwnData();
+        done->~QelObject();
+        QelFree(done);
     }
-    mRootProperty.DisconnectAllSrc();
-    mRootProperty.DisconnectAllDst();
 }
 
 int QelObject::ConnectedObjectCount(const QelClassId& classId, bool sources) const

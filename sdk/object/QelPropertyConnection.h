@@ -27,6 +27,9 @@ int QelHandleGetSrcCount(const QelPropertyHandle& property, QelConnectionFilter*
 QelPropertyHandle QelHandleGetSrc(const QelPropertyHandle& property, QelConnectionFilter* filter, int index);
 int QelHandleGetDstCount(const QelPropertyHandle& property, QelConnectionFilter* filter);
 QelPropertyHandle QelHandleGetDst(const QelPropertyHandle& property, QelConnectionFilter* filter, int index);
+// The same counts without making a view: an existing one is read, else the point's own list is
+// filtered. For one-off questions about a list that is about to go (objects being destroyed).
+int QelHandleCountUnviewed(const QelPropertyHandle& property, QelConnectionFilter* filter, bool sources);
 // On the nearest record up the page chain: drop the cached views / drop every entry silently.
 void QelHandleClearConnectCache(const QelPropertyHandle& property);
 void QelHandleWipeAllConnections(const QelPropertyHandle& property);

@@ -20,106 +20,157 @@ namespace {
 template <typename T> T& At(void* p) { return *static_cast<T*>(p); }
 template <typename T> const T& At(const void* p) { return *static_cast<const T*>(p); }
 
-bool IsNumericTarget(int type) { return (type >= 1 && type <= 12) || type == kQelValueEnum; }
-
-// The narrowing gaps of the integer sources.
-bool NumberPairAllowed(int source, int target)
+// Truncation toward zero; NaN and values outside the range give the lowest value (as the
+// processor's truncating conversion does), never undefined behaviour.
+int32_t TruncateTo32(double value)
 {
-    const bool narrow = target == kQelValueByte || target == kQelValueUByte || target == kQelValueShort ||
-                        target == kQelValueUShort || target == kQelValueHalfFloat;
-    switch (source) {
-    case kQelValueShort: return target != kQelValueByte && target != kQelValueUByte;
-    case kQelValueUShort: return target != kQelValueByte && target != kQelValueUByte && target != kQelValueShort;
-    case kQelValueUInteger: return !narrow;
-    case kQelValueLongLong:
-    case kQelValueULongLong: return !narrow && target != kQelValueFloat;
-    default: return true;
-    }
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return int32_t(value);
 }
 
-// Truncation toward zero, low-order bytes kept; defined for every floating input.
-template <typename T, typename S> T ToInteger(S value)
+int64_t TruncateTo64(double value)
 {
-    if constexpr (std::is_floating_point_v<S>) {
-        if (std::isnan(value)) return T(0);
-        const double clamped = value < -9.2e18 ? -9.2e18 : (value > 9.2e18 ? 9.2e18 : double(value));
-        return static_cast<T>(static_cast<int64_t>(clamped));
-    } else {
-        return static_cast<T>(value);
-    }
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return INT64_MIN;
+    return int64_t(value);
 }
 
-template <typename S> QelString NumberText(S value)
+uint64_t TruncateToUnsigned64(double value)
 {
-    char text[32];
-    if constexpr (std::is_same_v<S, bool>) {
-        return QelString(value ? "true" : "false");
-    } else if constexpr (std::is_floating_point_v<S>) {
-        return QelString(double(value));
-    } else if constexpr (std::is_signed_v<S>) {
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-        return QelString(text);
-    } else {
-        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(value));
-        return QelString(text);
-    }
+    constexpr double kHalf = 9223372036854775808.0; // 2^63
+    if (value >= kHalf) return uint64_t(TruncateTo64(value - kHalf)) ^ (uint64_t(1) << 63);
+    return uint64_t(TruncateTo64(value));
 }
 
-template <typename S> bool FromNumber(void* dst, int target, S value, int source)
+bool WriteBlob(void* dst, const void* bytes, int size)
 {
-    if (IsNumericTarget(target) && !NumberPairAllowed(source, target)) return false;
-    switch (target) {
-    case kQelValueByte: At<int8_t>(dst) = ToInteger<int8_t>(value); return true;
-    case kQelValueUByte: At<uint8_t>(dst) = ToInteger<uint8_t>(value); return true;
-    case kQelValueShort: At<int16_t>(dst) = ToInteger<int16_t>(value); return true;
-    case kQelValueUShort: At<uint16_t>(dst) = ToInteger<uint16_t>(value); return true;
-    case kQelValueUInteger: At<uint32_t>(dst) = ToInteger<uint32_t>(value); return true;
-    case kQelValueLongLong: At<int64_t>(dst) = ToInteger<int64_t>(value); return true;
-    case kQelValueULongLong: At<uint64_t>(dst) = ToInteger<uint64_t>(value); return true;
-    case kQelValueHalfFloat: At<QelHalfFloat>(dst) = QelHalfFloat(static_cast<float>(value)); return true;
-    case kQelValueBool: At<bool>(dst) = value != S(0); return true;
-    case kQelValueInteger:
-    case kQelValueEnum: At<int32_t>(dst) = ToInteger<int32_t>(value); return true;
-    case kQelValueFloat: At<float>(dst) = static_cast<float>(value); return true;
-    case kQelValueNumber: At<double>(dst) = static_cast<double>(value); return true;
-    case kQelValueVector2: At<QelDouble2>(dst) = QelDouble2(double(value), double(value)); return true;
-    case kQelValueVector: At<QelDouble3>(dst) = QelDouble3(double(value), double(value), double(value)); return true;
-    case kQelValueString: At<QelString>(dst) = NumberText(value); return true;
-    case kQelValueBlob: At<QelBlob>(dst).Assign(&value, int(sizeof value)); return true;
-    default: return false;
-    }
+    At<QelBlob>(dst) = QelBlob(bytes, size); // a new block, reference count 1
+    return true;
 }
 
-QelString JoinComponents(const double* values, int count)
+QelString DoubleText(double value)
+{
+    return QelString(value); // "%f"
+}
+
+QelString ComponentsText(const double* values, int count)
 {
     QelString text;
     for (int i = 0; i < count; ++i) {
         if (i) text += ",";
-        text += QelString(values[i]);
+        text += DoubleText(values[i]);
     }
     return text;
 }
 
-// Vectors and the matrix: to double (first component), their own kind, string and blob; double3
-// and double4 also convert into each other.
-bool FromComponents(void* dst, int target, const double* values, int count, int source)
+bool Fill(void* dst, int target, double value)
+{
+    if (target == kQelValueVector2) {
+        At<QelDouble2>(dst) = QelDouble2(value, value);
+        return true;
+    }
+    At<QelDouble3>(dst) = QelDouble3(value, value, value);
+    return true;
+}
+
+// Integer sources (1..7, 9, 10, 17). Which destinations each accepts is the table's; the value
+// is carried as a signed or unsigned 64-bit number so widening extends by the source's sign.
+bool FromInteger(void* dst, int target, int source, int64_t value, const void* raw, int rawSize)
+{
+    const bool isUnsigned = source == kQelValueUByte || source == kQelValueUShort ||
+                            source == kQelValueUInteger || source == kQelValueULongLong;
+    const double asDouble = isUnsigned ? double(uint64_t(value)) : double(value);
+    const bool wide = source == kQelValueLongLong || source == kQelValueULongLong;
+    const bool word = source == kQelValueInteger || source == kQelValueEnum;
+    switch (target) {
+    case kQelValueByte:
+    case kQelValueUByte:
+        if (source != kQelValueByte && source != kQelValueUByte && source != kQelValueBool && !word) return false;
+        At<uint8_t>(dst) = uint8_t(value);
+        return true;
+    case kQelValueShort:
+        if (source == kQelValueUShort || source == kQelValueUInteger || wide) return false;
+        At<uint16_t>(dst) = uint16_t(value);
+        return true;
+    case kQelValueUShort:
+        if (source == kQelValueUInteger || wide) return false;
+        At<uint16_t>(dst) = uint16_t(value);
+        return true;
+    case kQelValueUInteger:
+    case kQelValueInteger:
+    case kQelValueEnum: At<uint32_t>(dst) = uint32_t(value); return true;
+    case kQelValueLongLong:
+    case kQelValueULongLong: At<int64_t>(dst) = value; return true;
+    case kQelValueHalfFloat: At<QelHalfFloat>(dst) = QelHalfFloat(float(asDouble)); return true;
+    case kQelValueBool:
+        if (source == kQelValueBool) At<bool>(dst) = At<bool>(raw);
+        else At<bool>(dst) = value != 0;
+        return true;
+    case kQelValueFloat:
+        if (wide) return false;
+        At<float>(dst) = float(asDouble);
+        return true;
+    case kQelValueNumber: At<double>(dst) = asDouble; return true;
+    case kQelValueVector2:
+    case kQelValueVector: return Fill(dst, target, asDouble);
+    case kQelValueString: {
+        if (source == kQelValueBool) {
+            At<QelString>(dst) = value ? "true" : "false";
+            return true;
+        }
+        char text[32];
+        if (isUnsigned) std::snprintf(text, sizeof text, "%llu", (unsigned long long)uint64_t(value));
+        else std::snprintf(text, sizeof text, "%lld", (long long)value);
+        At<QelString>(dst) = text;
+        return true;
+    }
+    case kQelValueBlob: return WriteBlob(dst, raw, rawSize);
+    default: return false;
+    }
+}
+
+// float (11) and double (12) sources.
+bool FromFloating(void* dst, int target, int source, double value, const void* raw)
 {
     switch (target) {
+    case kQelValueByte: At<int8_t>(dst) = int8_t(TruncateTo32(value)); return true;
+    case kQelValueShort: At<int16_t>(dst) = int16_t(TruncateTo32(value)); return true;
+    case kQelValueInteger:
+    case kQelValueEnum: At<int32_t>(dst) = TruncateTo32(value); return true;
+    case kQelValueUByte: At<uint8_t>(dst) = uint8_t(TruncateTo64(value)); return true;
+    case kQelValueUShort: At<uint16_t>(dst) = uint16_t(TruncateTo64(value)); return true;
+    case kQelValueUInteger: At<uint32_t>(dst) = uint32_t(TruncateTo64(value)); return true;
+    case kQelValueLongLong: At<int64_t>(dst) = TruncateTo64(value); return true;
+    case kQelValueULongLong: At<uint64_t>(dst) = TruncateToUnsigned64(value); return true;
+    case kQelValueHalfFloat: At<QelHalfFloat>(dst) = QelHalfFloat(float(value)); return true;
+    case kQelValueBool: At<bool>(dst) = value != 0.0 || std::isnan(value); return true;
+    case kQelValueFloat: At<float>(dst) = float(value); return true;
+    case kQelValueNumber: At<double>(dst) = value; return true;
+    case kQelValueVector2:
+    case kQelValueVector: return Fill(dst, target, value);
+    case kQelValueString: At<QelString>(dst) = DoubleText(value); return true;
+    case kQelValueBlob: return WriteBlob(dst, raw, source == kQelValueFloat ? 4 : 8);
+    default: return false;
+    }
+}
+
+// double2, double3, double4 and the matrix.
+bool FromComponents(void* dst, int target, int source, const double* values)
+{
+    const int count = source == kQelValueVector2 ? 2 : source == kQelValueVector ? 3 : source == kQelValueVector4 ? 4 : 16;
+    switch (target) {
     case kQelValueNumber: At<double>(dst) = values[0]; return true;
-    case kQelValueString: At<QelString>(dst) = JoinComponents(values, count); return true;
-    case kQelValueBlob: At<QelBlob>(dst).Assign(values, int(sizeof(double)) * count); return true;
+    case kQelValueString: At<QelString>(dst) = ComponentsText(values, count < 16 ? count : 4); return true;
+    case kQelValueBlob: return WriteBlob(dst, values, int(sizeof(double)) * count);
     default: break;
     }
     if (target == source) {
-        std::memcpy(dst, values, sizeof(double) * size_t(count));
+        std::memmove(dst, values, sizeof(double) * size_t(count));
         return true;
     }
-    if (source == kQelValueVector && target == kQelValueVector4) {
-        std::memcpy(dst, values, sizeof(double) * 3); // the fourth component stays
-        return true;
-    }
-    if (source == kQelValueVector4 && target == kQelValueVector) {
-        std::memcpy(dst, values, sizeof(double) * 3);
+    // double3 -> double4 keeps the destination's w; double4 -> double3 drops w.
+    if ((source == kQelValueVector && target == kQelValueVector4) ||
+        (source == kQelValueVector4 && target == kQelValueVector)) {
+        std::memmove(dst, values, sizeof(double) * 3);
         return true;
     }
     return false;
@@ -129,89 +180,138 @@ bool FromString(void* dst, int target, const QelString& source)
 {
     const char* text = source.Buffer();
     switch (target) {
-    case kQelValueByte: At<int8_t>(dst) = int8_t(std::atoi(text)); return true;
+    case kQelValueByte:
     case kQelValueUByte: At<uint8_t>(dst) = uint8_t(std::atoi(text)); return true;
-    case kQelValueShort: At<int16_t>(dst) = int16_t(std::atoi(text)); return true;
+    case kQelValueShort:
     case kQelValueUShort: At<uint16_t>(dst) = uint16_t(std::atoi(text)); return true;
-    case kQelValueInteger:
-    case kQelValueEnum: At<int32_t>(dst) = std::atoi(text); return true;
     case kQelValueUInteger: At<uint32_t>(dst) = uint32_t(std::strtoul(text, nullptr, 10)); return true;
     case kQelValueLongLong: At<int64_t>(dst) = std::strtoll(text, nullptr, 10); return true;
     case kQelValueULongLong: At<uint64_t>(dst) = std::strtoull(text, nullptr, 10); return true;
     case kQelValueBool: At<bool>(dst) = std::strcmp(text, "true") == 0; return true;
+    case kQelValueInteger:
+    case kQelValueEnum: At<int32_t>(dst) = std::atoi(text); return true;
     case kQelValueNumber: At<double>(dst) = std::atof(text); return true;
     case kQelValueString:
         if (&At<QelString>(dst) != &source) At<QelString>(dst) = source;
         return true;
-    case kQelValueBlob: At<QelBlob>(dst).Assign(text, int(source.Length())); return true;
+    case kQelValueBlob: return WriteBlob(dst, text, int(source.Length()));
     case kQelValueDateTime: return At<QelDateTime>(dst).FromString(text);
+    default: return false;
+    }
+}
+
+bool FromHalf(void* dst, int target, const QelHalfFloat& half)
+{
+    switch (target) {
+    case kQelValueHalfFloat: At<QelHalfFloat>(dst) = half; return true;
+    case kQelValueFloat: At<float>(dst) = half.ToFloat(); return true;
+    case kQelValueNumber: At<double>(dst) = half.ToFloat(); return true;
+    case kQelValueVector2:
+    case kQelValueVector: return Fill(dst, target, half.ToFloat());
+    case kQelValueString: At<QelString>(dst) = DoubleText(half.ToFloat()); return true;
+    case kQelValueBlob: {
+        const uint16_t bits = half.GetBits();
+        return WriteBlob(dst, &bits, 2);
+    }
+    default: return false;
+    }
+}
+
+bool FromTime(void* dst, int target, const QelTime& time)
+{
+    switch (target) {
+    case kQelValueNumber: At<double>(dst) = time.GetSeconds(); return true;
+    case kQelValueString: {
+        char text[128];
+        uint16_t size = sizeof text;
+        text[0] = 0;
+        const char* written = time.GetTimeString(text, size, 5);
+        At<QelString>(dst) = written ? written : "";
+        return true;
+    }
+    case kQelValueTime: At<QelTime>(dst) = time; return true;
+    case kQelValueBlob: {
+        const int64_t ticks = time.Get();
+        return WriteBlob(dst, &ticks, 8);
+    }
+    default: return false;
+    }
+}
+
+bool FromDistance(void* dst, int target, const QelDistance& distance)
+{
+    switch (target) {
+    case kQelValueHalfFloat: At<QelHalfFloat>(dst) = QelHalfFloat(distance.GetValue()); return true;
+    case kQelValueFloat: At<float>(dst) = distance.GetValue(); return true;
+    case kQelValueNumber: At<double>(dst) = distance.GetValue(); return true;
+    case kQelValueString: {
+        QelString text = DoubleText(distance.GetValue());
+        text += " ";
+        text += distance.GetUnitName();
+        At<QelString>(dst) = text;
+        return true;
+    }
+    case kQelValueDistance: At<QelDistance>(dst) = distance; return true;
     default: return false;
     }
 }
 
 } // namespace
 
-bool QelValueConvert(void* destination, QelValueType destinationType, const void* source, QelValueType sourceType)
+bool QelConvertValue(void* destination, QelValueType destinationType, const void* source, QelValueType sourceType)
 {
     if (!destination || !source) return false;
     const int target = destinationType;
-    switch (int(sourceType)) {
-    case kQelValueByte: return FromNumber(destination, target, At<int8_t>(source), sourceType);
-    case kQelValueUByte: return FromNumber(destination, target, At<uint8_t>(source), sourceType);
-    case kQelValueShort: return FromNumber(destination, target, At<int16_t>(source), sourceType);
-    case kQelValueUShort: return FromNumber(destination, target, At<uint16_t>(source), sourceType);
-    case kQelValueUInteger: return FromNumber(destination, target, At<uint32_t>(source), sourceType);
-    case kQelValueLongLong: return FromNumber(destination, target, At<int64_t>(source), sourceType);
-    case kQelValueULongLong: return FromNumber(destination, target, At<uint64_t>(source), sourceType);
-    case kQelValueBool: return FromNumber(destination, target, At<bool>(source), sourceType);
+    const int from = sourceType;
+    switch (from) {
+    case kQelValueByte: return FromInteger(destination, target, from, At<int8_t>(source), source, 1);
+    case kQelValueUByte: return FromInteger(destination, target, from, At<uint8_t>(source), source, 1);
+    case kQelValueShort: return FromInteger(destination, target, from, At<int16_t>(source), source, 2);
+    case kQelValueUShort: return FromInteger(destination, target, from, At<uint16_t>(source), source, 2);
+    case kQelValueUInteger: return FromInteger(destination, target, from, At<uint32_t>(source), source, 4);
     case kQelValueInteger:
-    case kQelValueEnum: return FromNumber(destination, target, At<int32_t>(source), sourceType);
-    case kQelValueFloat: return FromNumber(destination, target, At<float>(source), sourceType);
-    case kQelValueNumber: return FromNumber(destination, target, At<double>(source), sourceType);
-    case kQelValueHalfFloat: {
-        const QelHalfFloat half = At<QelHalfFloat>(source);
-        switch (target) {
-        case kQelValueHalfFloat: At<QelHalfFloat>(destination) = half; return true;
-        case kQelValueBlob: At<QelBlob>(destination).Assign(&half, int(sizeof half)); return true;
-        case kQelValueFloat:
-        case kQelValueNumber:
-        case kQelValueVector2:
-        case kQelValueVector:
-        case kQelValueString: return FromNumber(destination, target, half.ToFloat(), kQelValueFloat);
-        default: return false;
-        }
-    }
-    case kQelValueVector2: return FromComponents(destination, target, At<QelDouble2>(source).Buffer(), 2, sourceType);
-    case kQelValueVector: return FromComponents(destination, target, At<QelDouble3>(source).Buffer(), 3, sourceType);
-    case kQelValueVector4: return FromComponents(destination, target, At<QelDouble4>(source).Buffer(), 4, sourceType);
-    case kQelValueMatrix:
-        if (target == kQelValueVector || target == kQelValueVector4) return false;
-        return FromComponents(destination, target, At<QelDouble4x4>(source).data, 16, sourceType);
-    case kQelValueString: return FromString(destination, target, At<QelString>(source));
-    case kQelValueTime: {
-        const QelTime& time = At<QelTime>(source);
-        switch (target) {
-        case kQelValueNumber: At<double>(destination) = time.GetSeconds(); return true;
-        case kQelValueString: At<QelString>(destination) = time.GetTimeString(0, 5); return true;
-        case kQelValueTime: At<QelTime>(destination) = time; return true;
-        case kQelValueBlob: {
-            const int64_t ticks = time.Get();
-            At<QelBlob>(destination).Assign(&ticks, int(sizeof ticks));
+    case kQelValueEnum: return FromInteger(destination, target, from, At<int32_t>(source), source, 4);
+    case kQelValueLongLong:
+    case kQelValueULongLong:
+        // The 64-bit sources have no byte, short or float destinations.
+        if (target == kQelValueBool) {
+            At<bool>(destination) = At<int64_t>(source) != 0;
             return true;
         }
-        default: return false;
+        return FromInteger(destination, target, from, At<int64_t>(source), source, 8);
+    case kQelValueBool: {
+        // Any nonzero byte is true; a bool source widens as 0 or 1.
+        const bool value = At<uint8_t>(source) != 0;
+        if (target == kQelValueBool) {
+            At<bool>(destination) = value;
+            return true;
         }
+        return FromInteger(destination, target, from, value ? 1 : 0, source, 1);
     }
+    case kQelValueHalfFloat: return FromHalf(destination, target, At<QelHalfFloat>(source));
+    case kQelValueFloat: return FromFloating(destination, target, from, At<float>(source), source);
+    case kQelValueNumber:
+        // The half of a double is that of the double taken as a float.
+        return FromFloating(destination, target, from, At<double>(source), source);
+    case kQelValueVector2: return FromComponents(destination, target, from, At<QelDouble2>(source).Buffer());
+    case kQelValueVector: return FromComponents(destination, target, from, At<QelDouble3>(source).Buffer());
+    case kQelValueVector4: return FromComponents(destination, target, from, At<QelDouble4>(source).Buffer());
+    case kQelValueMatrix:
+        if (target == kQelValueVector || target == kQelValueVector4) return false;
+        return FromComponents(destination, target, from, At<QelDouble4x4>(source).data);
+    case kQelValueString: return FromString(destination, target, At<QelString>(source));
+    case kQelValueTime: return FromTime(destination, target, At<QelTime>(source));
     case kQelValueBlob:
         if (target == kQelValueString) {
             At<QelString>(destination) = "<blob>";
             return true;
         }
         if (target == kQelValueBlob) {
-            At<QelBlob>(destination) = At<QelBlob>(source); // shared, reference-counted
+            At<QelBlob>(destination) = At<QelBlob>(source); // shared, reference count + 1
             return true;
         }
         return false;
+    case kQelValueDistance: return FromDistance(destination, target, At<QelDistance>(source));
     case kQelValueDateTime:
         if (target == kQelValueString) {
             At<QelString>(destination) = At<QelDateTime>(source).ToString();
@@ -222,23 +322,6 @@ bool QelValueConvert(void* destination, QelValueType destinationType, const void
             return true;
         }
         return false;
-    case kQelValueDistance: {
-        const QelDistance& distance = At<QelDistance>(source);
-        switch (target) {
-        case kQelValueHalfFloat: At<QelHalfFloat>(destination) = QelHalfFloat(distance.ToInches()); return true;
-        case kQelValueFloat: At<float>(destination) = distance.ToInches(); return true;
-        case kQelValueNumber: At<double>(destination) = distance.ToInches(); return true;
-        case kQelValueString: {
-            QelString text(double(distance.GetValue()));
-            text += " ";
-            text += distance.GetUnitName();
-            At<QelString>(destination) = text;
-            return true;
-        }
-        case kQelValueDistance: At<QelDistance>(destination) = distance; return true;
-        default: return false;
-        }
-    }
     // References and "no value" convert to nothing.
     default: return false;
     }

@@ -1,5 +1,6 @@
 #include "sdk/scene/QelNode.h"
 
+#include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelConnectEvent.h"
@@ -326,6 +327,8 @@ void QelNode::ConstructProperties(bool first)
 void QelNode::Destruct(bool recursive)
 {
     // Characters and poses that point back at the node are released by their own classes.
+    // A later node may be allocated at this address: its cached result must not be served.
+    if (!IsBulkTeardown()) InvalidateEvaluation();
     for (int i = 0; i < mChildNames.GetCount(); ++i) QelDelete(mChildNames[i]);
     mChildNames.Clear();
     QelObject::Destruct(recursive);
@@ -740,6 +743,7 @@ QelNode* QelNode::CloneWithLinks() const
 void QelNode::SetPivotVector(int set, QelNodePivot::Slot slot, const QelVector4& v)
 {
     mPivots.SetVector(set, slot, v);
+    InvalidateEvaluation();
     if (set != 0) return;
     switch (slot) {
     case QelNodePivot::kRotationOffset: mTransformState.SetRotationOffset(v); break;
@@ -763,12 +767,14 @@ void QelNode::SetRotationOrder(int set, int order)
 {
     mPivots.SetRotationOrder(set, order);
     if (set == 0) mTransformState.SetRotationOrder(order);
+    InvalidateEvaluation();
 }
 
 void QelNode::SetRotationSpaceForLimitOnly(int set, bool on)
 {
     mPivots.SetRotationSpaceForLimitOnly(set, on);
     if (set == 0) mTransformState.SetRotationSpaceForLimitOnly(on);
+    InvalidateEvaluation();
 }
 
 void QelNode::SetQuaternionInterpolation(int set, int mode)
@@ -793,6 +799,7 @@ int QelNode::GetTransformationInheritType(int& type) const
 bool QelNode::SetRotationActive(bool on)
 {
     mTransformState.GetRotationLimits().SetActive(on);
+    InvalidateEvaluation();
     return WriteBool(RotationActive, on);
 }
 
@@ -862,6 +869,7 @@ void QelNode::ApplyPropertiesToPivots()
                 SameXYZ(limits.GetMax(), (this->*row.maximum).Get<QelDouble3>());
     }
     if (agree) return;
+    InvalidateEvaluation();
     for (const LimitRow& row : kLimitRows) {
         QelLimits& limits = (this->*row.limits)();
         limits.SetActive((this->*row.active).Get<bool>());
@@ -913,4 +921,75 @@ void QelNode::ApplyPivotSetToTransform(int set)
     mTransformState.SetPostRotation(pivot.Get(QelNodePivot::kPostRotation));
     mTransformState.SetScalingOffset(pivot.Get(QelNodePivot::kScalingOffset));
     mTransformState.SetScalingPivot(pivot.Get(QelNodePivot::kScalingPivot));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Transform evaluation
+
+QelAnimEvaluator* QelNode::GetEvaluator() const { return QelAnimEvaluator::GetDefaultEvaluator(GetManager()); }
+
+void QelNode::InvalidateEvaluation()
+{
+    // Without an evaluator nothing is cached; none is made just to be told.
+    if (QelAnimEvaluator* evaluator = QelAnimEvaluator::GetDefaultEvaluator(GetManager(), false))
+        evaluator->InvalidateNode(this);
+}
+
+bool QelNode::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
+{
+    if (type == kQelPropertyNotifySet) InvalidateEvaluation();
+    return QelObject::PropertyNotify(type, property);
+}
+
+bool QelNode::ConnectNotify(const QelConnectEvent& event)
+{
+    const bool answer = QelObject::ConnectNotify(event);
+    if (event.kind == kQelConnectEnd || event.kind == kQelDisconnectEnd) InvalidateEvaluation();
+    return answer;
+}
+
+namespace {
+
+// What the entry points answer when no evaluator can be made (out of memory).
+const QelAffineMatrix kIdentityMatrix;
+const QelVector4 kZeroVector(0.0, 0.0, 0.0, 0.0);
+
+} // namespace
+
+const QelAffineMatrix& QelNode::EvaluateGlobalTransform(QelTime time, int pivotSet, bool applyTarget,
+                                                        bool forceEvaluation)
+{
+    QelAnimEvaluator* evaluator = GetEvaluator();
+    return evaluator ? evaluator->GetNodeGlobalTransform(this, time, pivotSet, applyTarget, forceEvaluation)
+                     : kIdentityMatrix;
+}
+
+const QelAffineMatrix& QelNode::EvaluateLocalTransform(QelTime time, int pivotSet, bool applyTarget,
+                                                       bool forceEvaluation)
+{
+    QelAnimEvaluator* evaluator = GetEvaluator();
+    return evaluator ? evaluator->GetNodeLocalTransform(this, time, pivotSet, applyTarget, forceEvaluation)
+                     : kIdentityMatrix;
+}
+
+const QelVector4& QelNode::EvaluateLocalTranslation(QelTime time, int pivotSet, bool applyTarget,
+                                                    bool forceEvaluation)
+{
+    QelAnimEvaluator* evaluator = GetEvaluator();
+    return evaluator ? evaluator->GetNodeLocalTranslation(this, time, pivotSet, applyTarget, forceEvaluation)
+                     : kZeroVector;
+}
+
+const QelVector4& QelNode::EvaluateLocalRotation(QelTime time, int pivotSet, bool applyTarget, bool forceEvaluation)
+{
+    QelAnimEvaluator* evaluator = GetEvaluator();
+    return evaluator ? evaluator->GetNodeLocalRotation(this, time, pivotSet, applyTarget, forceEvaluation)
+                     : kZeroVector;
+}
+
+const QelVector4& QelNode::EvaluateLocalScaling(QelTime time, int pivotSet, bool applyTarget, bool forceEvaluation)
+{
+    QelAnimEvaluator* evaluator = GetEvaluator();
+    return evaluator ? evaluator->GetNodeLocalScaling(this, time, pivotSet, applyTarget, forceEvaluation)
+                     : kZeroVector;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelTime.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelStringList.h"
@@ -15,6 +16,7 @@
 #include "sdk/scene/QelNodePivots.h"
 #include "sdk/scene/QelTransformState.h"
 
+class QelAnimEvaluator;
 class QelCharacter;
 class QelCamera;
 class QelCameraStereo;
@@ -93,6 +95,26 @@ public:
     QelString GetTypeName() const override;
     // A copy of the default attribute's type flags, or the one text "Null".
     QelStringList GetTypeFlags() const override;
+    // A written value marks the node's cached evaluation stale (with what was computed from it),
+    // then the base handling runs.
+    bool PropertyNotify(QelPropertyNotifyType type, QelProperty& property) override;
+    // A new or lost parent, child, target or up node does the same once the change is made.
+    bool ConnectNotify(const QelConnectEvent& event) override;
+
+    // Transform evaluation, through GetEvaluator. The references point into the evaluator's
+    // cache and stay valid until its next evaluation. Pivot set 0 source, 1 destination.
+    // Nodes belong to no scene yet, so the evaluator is the manager's default one.
+    QelAnimEvaluator* GetEvaluator() const;
+    const QelAffineMatrix& EvaluateGlobalTransform(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
+                                                   bool applyTarget = false, bool forceEvaluation = false);
+    const QelAffineMatrix& EvaluateLocalTransform(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
+                                                  bool applyTarget = false, bool forceEvaluation = false);
+    const QelVector4& EvaluateLocalTranslation(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
+                                               bool applyTarget = false, bool forceEvaluation = false);
+    const QelVector4& EvaluateLocalRotation(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
+                                            bool applyTarget = false, bool forceEvaluation = false);
+    const QelVector4& EvaluateLocalScaling(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
+                                           bool applyTarget = false, bool forceEvaluation = false);
 
     // Hierarchy.
     QelNode* GetParent() const;
@@ -292,6 +314,8 @@ private:
     static void SetTriple(QelProperty& x, QelProperty& y, QelProperty& z, const QelVector4& v);
     static QelVector4 GetTriple(const QelProperty& x, const QelProperty& y, const QelProperty& z);
     bool SetLinkedNode(QelProperty& property, QelNode* node);
+    // Marks the node's cached evaluation stale in the evaluator that serves it, when one exists.
+    void InvalidateEvaluation();
     QelNode* GetLinkedNode(const QelProperty& property) const;
     int FindAttributeFromEnd(const QelNodeAttribute* attribute) const;
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +52,43 @@ protected:
     Observer(QelManager* manager, const char* name) : QelTestObject(manager, name) {}
 };
 
+// Logs the start of its Destruct and its destructor, and the lowest and highest native frame
+// address its Destruct ran at (the frame address, not a local: sanitizers move locals).
+class TeardownProbe : public QelTestObject {
+public:
+    inline static QelClassId ClassId;
+    inline static std::vector<std::string> sLog;
+    inline static uintptr_t sLowestFrame = UINTPTR_MAX;
+    inline static uintptr_t sHighestFrame = 0;
+
+    QelClassId GetClassId() const override { return ClassId; }
+
+    static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source)
+    {
+        void* block = QelMalloc(sizeof(TeardownProbe));
+        if (!block) return nullptr;
+        return CompleteAllocation(new (block) TeardownProbe(manager, name), source);
+    }
+
+    void Destruct(bool recursive) override
+    {
+        const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        sLowestFrame = std::min(sLowestFrame, frame);
+        sHighestFrame = std::max(sHighestFrame, frame);
+        if (logging) sLog.push_back(GetName());
+        QelTestObject::Destruct(recursive);
+    }
+
+    bool logging = true;
+
+protected:
+    TeardownProbe(QelManager* manager, const char* name) : QelTestObject(manager, name) {}
+    ~TeardownProbe() override
+    {
+        if (logging) sLog.push_back(std::string("~") + GetName());
+    }
+};
+
 class ConnectionTest : public ObjectModelTest {
 protected:
     void SetUp() override
@@ -56,6 +96,9 @@ protected:
         ObjectModelTest::SetUp();
         Observer::ClassId =
             manager->RegisterRuntimeClass("Observer", QelTestObject::ClassId, &Observer::Allocate, nullptr, nullptr);
+        TeardownProbe::ClassId = manager->RegisterRuntimeClass("TeardownProbe", QelTestObject::ClassId,
+                                                               &TeardownProbe::Allocate, nullptr, nullptr);
+        TeardownProbe::sLog.clear();
         derivedClass = manager->RegisterRuntimeClass("ConnectionDerived", QelTestObject::ClassId,
                                                      &QelTestObject::Allocate, nullptr, nullptr);
         gTold.clear();
@@ -343,6 +386,53 @@ TEST_F(ConnectionTest, DestroyFollowsTheOwnershipRule)
     x->Destroy(true);
     EXPECT_EQ(QelTestObject::sLive, cycle - 2);
     EXPECT_EQ(QelManagerTestAccess::Objects(manager).Find(y), -1);
+}
+
+TEST_F(ConnectionTest, RecursiveDestroyKeepsTheNestedOrder)
+{
+    // Each owned source starts its Destruct before its own sources and is freed after them; the
+    // owner then goes on with its next source.
+    auto probe = [&](const char* name, QelObject* container) {
+        return manager->CreateObject(TeardownProbe::ClassId, name, container);
+    };
+    QelObject* top = probe("Top", nullptr);
+    QelObject* a = probe("A", top);
+    probe("A1", a);
+    probe("A2", a);
+    probe("B", top);
+    QelObject* keeper = NewTestObject("Keeper");
+    ASSERT_TRUE(keeper->GetRootProperty().ConnectSourceObject(a));
+    top->Destroy(true);
+    const std::vector<std::string> expected = {"Top", "A", "A1", "~A1", "A2", "~A2", "~A", "B", "~B", "~Top"};
+    EXPECT_EQ(TeardownProbe::sLog, expected);
+    EXPECT_EQ(keeper->GetRootProperty().GetSrcCount(), 0);
+    EXPECT_EQ(QelManagerTestAccess::Objects(manager).Find(keeper), 0);
+    EXPECT_EQ(QelManagerTestAccess::Objects(manager).GetCount(), 1);
+}
+
+TEST_F(ConnectionTest, DeepOwnershipChainDestroysWithoutNativeRecursion)
+{
+    // A file can describe a chain of any depth; one native frame per level would overflow the
+    // stack long before this depth under the sanitizers. The frames Destruct runs in must stay
+    // within a small band however deep the chain goes.
+    constexpr int kDepth = 20000;
+    QelObject* top = manager->CreateObject(TeardownProbe::ClassId, "Top");
+    ASSERT_NE(top, nullptr);
+    static_cast<TeardownProbe*>(top)->logging = false;
+    QelObject* previous = top;
+    for (int i = 0; i < kDepth; ++i) {
+        auto* link = static_cast<TeardownProbe*>(manager->CreateObject(TeardownProbe::ClassId, "Link", previous));
+        ASSERT_NE(link, nullptr);
+        link->logging = false;
+        previous = link;
+    }
+    const int live = QelTestObject::sLive;
+    TeardownProbe::sLowestFrame = UINTPTR_MAX;
+    TeardownProbe::sHighestFrame = 0;
+    top->Destroy(true);
+    EXPECT_EQ(QelTestObject::sLive, live - kDepth - 1);
+    EXPECT_EQ(QelManagerTestAccess::Objects(manager).GetCount(), 0);
+    EXPECT_LT(TeardownProbe::sHighestFrame - TeardownProbe::sLowestFrame, uintptr_t(64 * 1024));
 }
 
 TEST_F(ConnectionTest, BulkTeardownLeavesConnectedObjectsAlone)

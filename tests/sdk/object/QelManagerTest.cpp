@@ -150,7 +150,9 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
 
     // The classes built so far, in the table's order; each row's variable holds its record, and
     // the log labels step stands among them.
-    const char* const expected[] = {"QelObject", "QelGlobalSettings", "QelNode", "QelNodeAttribute"};
+    const char* const expected[] = {"QelObject", "QelGlobalSettings", "QelAnimEvaluator", "QelAnimEvalClassic",
+                                    "QelNode", "QelNodeAttribute", "QelLayerContainer", "QelGeometryBase",
+                                    "QelGeometry"};
     int count = 0;
     const QelClassTableRow* rows = QelGetClassTable(count);
     std::vector<const char*> registered;

@@ -320,6 +320,70 @@ TEST_F(NodeTest, SetNodeAttributeKeepsAnAttributeOtherNodesStillHold)
     EXPECT_EQ(shared->GetNodeCount(), 1);
 }
 
+TEST_F(NodeTest, DestroyingANodeTakesOnlyAttributesNoOtherNodeHolds)
+{
+    QelNode* a = NewNode("A");
+    QelNode* b = NewNode("B");
+    QelNode* child = NewNode("Child");
+    auto* own = NewAttribute<QelMeshStandIn>("Own");
+    auto* shared = NewAttribute<QelNodeAttribute>("Shared");
+    ASSERT_TRUE(a->AddNodeAttribute(own));
+    ASSERT_TRUE(a->AddNodeAttribute(shared));
+    ASSERT_TRUE(b->AddNodeAttribute(shared));
+    ASSERT_TRUE(a->AddChild(child));
+    QelObject* plain = NewTestObject("Plain");
+    ASSERT_TRUE(a->GetRootProperty().ConnectSourceObject(plain));
+
+    // The rule itself: attributes by their holders, whatever recursive says; the rest by recursive.
+    EXPECT_TRUE(QelManager::DestroysWithOwner(a, own, false));
+    EXPECT_FALSE(QelManager::DestroysWithOwner(a, shared, true));
+    EXPECT_FALSE(QelManager::DestroysWithOwner(a, child, false));
+    EXPECT_TRUE(QelManager::DestroysWithOwner(a, child, true));
+    EXPECT_FALSE(QelManager::DestroysWithOwner(plain, own, false));
+
+    const QelArray<QelObject*>& listed = QelManagerTestAccess::Objects(manager);
+    a->Destroy(false);
+    EXPECT_EQ(listed.Find(own), -1);
+    ASSERT_NE(listed.Find(shared), -1);
+    EXPECT_EQ(shared->GetNodeCount(), 1);
+    EXPECT_EQ(b->GetNodeAttribute(), shared);
+    // Not recursive: the child and the plain source stay, cut loose.
+    ASSERT_NE(listed.Find(child), -1);
+    EXPECT_EQ(child->GetParent(), nullptr);
+    ASSERT_NE(listed.Find(plain), -1);
+    EXPECT_EQ(plain->GetRootProperty().GetDstCount(), 0);
+
+    // The last holder takes the attribute with it.
+    b->Destroy(false);
+    EXPECT_EQ(listed.Find(shared), -1);
+}
+
+TEST_F(NodeTest, RecursiveDestroyOfADeepHierarchy)
+{
+    // Every node of the chain goes with its own attribute; one shared with a node outside the
+    // chain stays with that node.
+    constexpr int kDepth = 2000;
+    QelNode* outside = NewNode("Outside");
+    auto* shared = NewAttribute<QelNodeAttribute>("Shared");
+    ASSERT_TRUE(outside->AddNodeAttribute(shared));
+    QelNode* top = NewNode("Top");
+    QelNode* parent = top;
+    for (int i = 0; i < kDepth; ++i) {
+        QelNode* node = NewNode("Link");
+        ASSERT_TRUE(parent->AddChild(node));
+        ASSERT_TRUE(node->AddNodeAttribute(NewAttribute<QelNodeAttribute>("Attribute")));
+        parent = node;
+    }
+    ASSERT_TRUE(parent->AddNodeAttribute(shared));
+    const QelArray<QelObject*>& listed = QelManagerTestAccess::Objects(manager);
+    const int others = listed.GetCount() - (2 * kDepth + 1);
+    top->Destroy(true);
+    EXPECT_EQ(listed.GetCount(), others);
+    ASSERT_NE(listed.Find(shared), -1);
+    EXPECT_EQ(shared->GetNodeCount(), 1);
+    EXPECT_EQ(outside->GetNodeAttribute(), shared);
+}
+
 TEST_F(NodeTest, RemovingAttributesShiftsTheDefault)
 {
     struct Case {

@@ -1,0 +1,230 @@
+#include "sdk/animation/QelAnimEvaluator.h"
+
+#include "sdk/animation/QelAnimEvalClassic.h"
+#include "sdk/animation/QelAnimEvalTransform.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/scene/QelNode.h"
+
+#include <vector>
+
+QelClassId QelAnimEvaluator::ClassId;
+
+namespace {
+
+// The default evaluator of each live manager. A handful of managers at most; the entry goes with
+// the evaluator's Destruct, which every manager runs on its objects before it goes.
+struct DefaultEntry {
+    QelManager* manager;
+    QelAnimEvaluator* evaluator;
+};
+QelArray<DefaultEntry> gDefaults;
+
+int FindDefault(const QelManager* manager)
+{
+    for (int i = 0; i < gDefaults.GetCount(); ++i)
+        if (gDefaults[i].manager == manager) return i;
+    return -1;
+}
+
+// Nodes whose look-at target or up node is this node: the owners of the root property's
+// destinations that are their "LookAtProperty" or "UpVectorProperty".
+template <typename Visit> void ForEachLookingNode(const QelNode* node, Visit visit)
+{
+    const QelProperty& root = node->GetRootProperty();
+    const int count = root.GetDestinationPropertyCount();
+    for (int i = 0; i < count; ++i) {
+        const QelProperty destination = root.GetDestinationProperty(i);
+        QelObject* owner = destination.GetOwner();
+        if (!owner || !owner->GetClassId().Is(QelNode::ClassId)) continue;
+        QelNode* looking = static_cast<QelNode*>(owner);
+        if (destination == looking->LookAtProperty || destination == looking->UpVectorProperty) visit(looking);
+    }
+}
+
+} // namespace
+
+QelAnimEvaluator::QelAnimEvaluator(QelManager* manager, const char* name) : QelObject(manager, name) {}
+
+QelAnimEvaluator::~QelAnimEvaluator() = default;
+
+QelAnimEvaluator* QelAnimEvaluator::Create(QelManager* manager, const char* name)
+{
+    return manager ? static_cast<QelAnimEvaluator*>(manager->CreateObject(ClassId, name)) : nullptr;
+}
+
+QelAnimEvaluator* QelAnimEvaluator::GetDefaultEvaluator(QelManager* manager, bool create)
+{
+    if (!manager) return nullptr;
+    const int found = FindDefault(manager);
+    if (found >= 0) return gDefaults[found].evaluator;
+    if (!create) return nullptr;
+    QelAnimEvaluator* evaluator = QelAnimEvalClassic::Create(manager, "QelSdkDefaultEvaluator");
+    if (!evaluator) return nullptr;
+    if (gDefaults.Add({manager, evaluator}) < 0) {
+        evaluator->Destroy();
+        return nullptr;
+    }
+    // A system object: clearing the manager's objects keeps it (it is reset instead).
+    evaluator->SetObjectFlags(kQelObjectFlagSystem, true);
+    return evaluator;
+}
+
+void QelAnimEvaluator::Construct(const QelObject* source)
+{
+    QelObject::Construct(source);
+    mState = QelAnimEvalState::Create();
+}
+
+void QelAnimEvaluator::Destruct(bool recursive)
+{
+    const int found = FindDefault(GetManager());
+    if (found >= 0 && gDefaults[found].evaluator == this) {
+        gDefaults.RemoveAt(found);
+        if (gDefaults.GetCount() == 0) gDefaults.Clear();
+    }
+    QelAnimEvalState::Destroy(mState);
+    mState = nullptr;
+    QelObject::Destruct(recursive);
+}
+
+QelAnimEvalState* QelAnimEvaluator::GetEvalState(const QelTime& time)
+{
+    if (!mState) mState = QelAnimEvalState::Create();
+    if (mState && mState->GetTime() != time) mState->SetTime(time);
+    return mState;
+}
+
+QelNodeEvalState* QelAnimEvaluator::GetNodeEvalState(QelNode* node, const QelTime& time, int pivotSet,
+                                                     bool applyTarget, bool force)
+{
+    QelAnimEvalState* cache = GetEvalState(time);
+    QelNodeEvalState* state = cache && node ? cache->GetNodeEvalState(node) : nullptr;
+    if (!state) {
+        // Out of memory (or no node): compute into scratch and let the caller know it is not cached.
+        QelNodeEvalState scratch;
+        if (node) {
+            scratch.transformState = &node->GetTransformState();
+            EvaluateNodeTransform(scratch, node, time, pivotSet, applyTarget);
+        }
+        mScratch = scratch;
+        mUsedScratch = true;
+        return &mScratch;
+    }
+    if (state->inProgress) {
+        // A look-at loop reached a node being computed: use it as it stands, cache nothing from it.
+        mUsedScratch = true;
+        return state;
+    }
+    if (state->evaluated && !force) return state;
+
+    // Stale ancestors are computed top-down first, so a deep chain costs no deep recursion.
+    std::vector<std::pair<QelNode*, QelNodeEvalState*>> chain{{node, state}};
+    for (QelNode* parent = node->GetParent(); parent; parent = parent->GetParent()) {
+        QelNodeEvalState* ps = cache->GetNodeEvalState(parent);
+        if (!ps || ps->evaluated || ps->inProgress) break;
+        chain.push_back({parent, ps});
+    }
+    for (auto it = chain.end(); it != chain.begin();) {
+        --it;
+        QelNodeEvalState* s = it->second;
+        const bool outerScratch = mUsedScratch;
+        mUsedScratch = false;
+        s->transformState = &it->first->GetTransformState();
+        s->inProgress = true;
+        EvaluateNodeTransform(*s, it->first, time, pivotSet, applyTarget);
+        s->inProgress = false;
+        // A result computed from something uncached must not be served from the cache later.
+        if (mUsedScratch) s->evaluated = false;
+        mUsedScratch = mUsedScratch || outerScratch;
+    }
+    return state;
+}
+
+QelAffineMatrix& QelAnimEvaluator::GetNodeGlobalTransform(QelNode* node, const QelTime& time, int pivotSet,
+                                                          bool applyTarget, bool force)
+{
+    return GetNodeEvalState(node, time, pivotSet, applyTarget, force)->globalTransform;
+}
+
+QelAffineMatrix& QelAnimEvaluator::GetNodeLocalTransform(QelNode* node, const QelTime& time, int pivotSet,
+                                                         bool applyTarget, bool force)
+{
+    return GetNodeEvalState(node, time, pivotSet, applyTarget, force)->localTransform;
+}
+
+QelVector4& QelAnimEvaluator::GetNodeLocalTranslation(QelNode* node, const QelTime& time, int pivotSet,
+                                                      bool applyTarget, bool force)
+{
+    return GetNodeEvalState(node, time, pivotSet, applyTarget, force)->localTranslation;
+}
+
+QelVector4& QelAnimEvaluator::GetNodeLocalRotation(QelNode* node, const QelTime& time, int pivotSet,
+                                                   bool applyTarget, bool force)
+{
+    return GetNodeEvalState(node, time, pivotSet, applyTarget, force)->localRotation;
+}
+
+QelVector4& QelAnimEvaluator::GetNodeLocalScaling(QelNode* node, const QelTime& time, int pivotSet,
+                                                  bool applyTarget, bool force)
+{
+    return GetNodeEvalState(node, time, pivotSet, applyTarget, force)->localScaling;
+}
+
+void QelAnimEvaluator::Reset()
+{
+    if (mState) mState->Reset();
+    QelAnimEvaluator* fallback = GetDefaultEvaluator(GetManager(), false);
+    if (fallback && fallback != this && fallback->mState) fallback->mState->Reset();
+}
+
+void QelAnimEvaluator::InvalidateNode(QelNode* node)
+{
+    if (!mState || !node) return;
+    // A stale or missing state has no evaluated dependants, so the walk stops there; that also
+    // keeps it finite when look-at links form a loop.
+    std::vector<QelNode*> pending{node};
+    while (!pending.empty()) {
+        QelNode* n = pending.back();
+        pending.pop_back();
+        QelNodeEvalState* state = mState->FindNodeEvalState(n);
+        if (!state || !state->evaluated) continue;
+        state->evaluated = false;
+        const int children = n->GetChildCount();
+        for (int i = 0; i < children; ++i)
+            if (QelNode* child = n->GetChild(i)) pending.push_back(child);
+        ForEachLookingNode(n, [&](QelNode* looking) { pending.push_back(looking); });
+    }
+}
+
+bool QelAnimEvaluator::IsNodeEvaluated(const QelNode* node) const
+{
+    const QelNodeEvalState* state = mState ? mState->FindNodeEvalState(node) : nullptr;
+    return state && state->evaluated;
+}
+
+QelTime QelAnimEvaluator::ValidateTime(const QelTime& time) const
+{
+    // Evaluators in no scene have no current stack, hence no span to clamp into.
+    return QelTime(0);
+}
+
+void QelAnimEvaluator::ComputeLocalTRSFromGlobal(QelVector4& translation, QelVector4& rotation, QelVector4& scaling,
+                                                 QelNode* node, const QelAffineMatrix& global, const QelTime& time,
+                                                 int pivotSet, bool applyTarget, bool force)
+{
+    if (!node) return;
+    GetNodeEvalState(node, time, pivotSet, applyTarget, force);
+    QelAffineMatrix local = global;
+    if (QelNode* parent = node->GetParent()) {
+        const QelNodeEvalState* ps = GetNodeEvalState(parent, time, pivotSet, applyTarget, false);
+        local = ps->globalTransform.Inverse() * global;
+    }
+    QelAffineMatrix r;
+    r.SetRotation(local.GetRotation());
+    const QelTransformState& ts = node->GetTransformState();
+    QelAnimMatrixToRotation(ts, rotation, r, false);
+    scaling = local.GetScaling();
+    QelAffineMatrix q;
+    q.SetScaling(scaling);
+    QelAnimSubtractPivotTerms(ts, translation, local.GetTranslation(), r, q);
+}

@@ -1,0 +1,85 @@
+// QelAnimEvaluator: the base of the objects that compute node transforms at a time. It owns a
+// QelAnimEvalState that caches one result per node for the last time asked: a frame that asks
+// every node computes each one once, parents first, and a repeated request is a map lookup.
+// Invalidation is exact: InvalidateNode drops the node's result and the results of everything
+// computed from it (children, and nodes that look at it or use it as up node).
+// The computation is the derived class's (QelAnimEvalClassic). The class is registered without
+// an allocate function: the manager cannot make a base evaluator.
+#pragma once
+
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/object/QelObject.h"
+
+#include "sdk/animation/QelAnimEvalState.h"
+
+class QelNode;
+
+class QelAnimEvaluator : public QelObject {
+public:
+    static QelClassId ClassId;
+
+    // Asks the manager for an object of the base class: null, as the class is abstract.
+    static QelAnimEvaluator* Create(QelManager* manager, const char* name);
+
+    // The manager's evaluator for objects in no scene, a QelAnimEvalClassic named
+    // "QelSdkDefaultEvaluator" made on the first request with create set; null when it cannot be
+    // made (or does not exist and create is clear).
+    static QelAnimEvaluator* GetDefaultEvaluator(QelManager* manager, bool create = true);
+
+    QelClassId GetClassId() const override { return ClassId; }
+    void Construct(const QelObject* source) override;
+    void Destruct(bool recursive) override;
+
+    // Fills the state and marks it evaluated.
+    virtual void EvaluateNodeTransform(QelNodeEvalState& state, QelNode* node, const QelTime& time, int pivotSet,
+                                       bool applyTarget) = 0;
+
+    // References into the cached state for the node: valid until the next evaluation of this
+    // evaluator. Pivot set 0 source, 1 destination; they are not part of the cache key.
+    QelAffineMatrix& GetNodeGlobalTransform(QelNode* node, const QelTime& time, int pivotSet = 0,
+                                            bool applyTarget = false, bool force = false);
+    QelAffineMatrix& GetNodeLocalTransform(QelNode* node, const QelTime& time, int pivotSet = 0,
+                                           bool applyTarget = false, bool force = false);
+    QelVector4& GetNodeLocalTranslation(QelNode* node, const QelTime& time, int pivotSet = 0,
+                                        bool applyTarget = false, bool force = false);
+    QelVector4& GetNodeLocalRotation(QelNode* node, const QelTime& time, int pivotSet = 0,
+                                     bool applyTarget = false, bool force = false);
+    QelVector4& GetNodeLocalScaling(QelNode* node, const QelTime& time, int pivotSet = 0,
+                                    bool applyTarget = false, bool force = false);
+
+    // The node's state, computed when stale or forced. Never null: when memory runs out a scratch
+    // state is computed and returned, and nothing computed from it is cached.
+    QelNodeEvalState* GetNodeEvalState(QelNode* node, const QelTime& time, int pivotSet = 0,
+                                       bool applyTarget = false, bool force = false);
+    // The state moved to the time; null only when it could not be made.
+    QelAnimEvalState* GetEvalState(const QelTime& time);
+
+    // Drops every cached result, and those of the manager's default evaluator when that is
+    // another object.
+    void Reset();
+    // Marks the node's result stale together with every result computed from it.
+    void InvalidateNode(QelNode* node);
+    // Whether the node has a result for the cached time (for callers that want to know what a
+    // request will cost).
+    bool IsNodeEvaluated(const QelNode* node) const;
+
+    // Clamped into the current stack's local span; 0 without scene or stack.
+    QelTime ValidateTime(const QelTime& time) const;
+
+    // The local translation, rotation and scaling that give the wanted global matrix under the
+    // node's pivots and rotation space.
+    void ComputeLocalTRSFromGlobal(QelVector4& translation, QelVector4& rotation, QelVector4& scaling, QelNode* node,
+                                   const QelAffineMatrix& global, const QelTime& time, int pivotSet = 0,
+                                   bool applyTarget = false, bool force = false);
+
+protected:
+    QelAnimEvaluator(QelManager* manager, const char* name);
+    ~QelAnimEvaluator() override;
+
+private:
+    QelAnimEvalState* mState = nullptr;
+    QelNodeEvalState mScratch; // used only when a state cannot be allocated
+    bool mUsedScratch = false;
+};

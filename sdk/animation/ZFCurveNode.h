@@ -1,0 +1,333 @@
+// ZFCurveNode: the tree behind an animated property. A node stands for one value; its children are
+// the value's channels; each node may carry one curve. A node also carries a chain of layer nodes
+// (strictly increasing layer ids behind the base node, id 0), a shared time warp, a four-value
+// evaluation cache (base nodes only) and change notifications.
+//
+// Invariants:
+// - a node owns its children (unless kChildrenNotOwned), its curve, its layer chain and its
+//   notification record; the time warp is shared through the node's reference count;
+// - values of a tree are arrays of doubles in depth-first order: one per node with a curve, three
+//   Euler angles for a quaternion base node or a rotation node evaluated by interpolation;
+// - destruction and the walks over whole trees use explicit stacks, so trees read from files of any
+//   depth cannot exhaust the call stack; evaluation nests at most kMaxDepth levels (children, layers,
+//   time warps) and what lies deeper writes no value; GetValueCount counts exactly what Evaluate
+//   writes, GetCurveCount what EvaluateCurves writes: callers size value arrays with them.
+// No locking: one thread at a time.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelTime.h"
+
+#include <cstdint>
+
+class ZFCurve;
+class ZFCurveNode;
+class ZFCurveNodeType;
+class QelString;
+struct QelVector4;
+
+// Shared by a node, its instances and their layer nodes.
+struct ZFCurveNodeNameRecord;
+
+struct ZFCurveNodeNotifyRecord;
+using ZFCurveNodeCallback = void (*)(ZFCurveNode* node, ZFCurveNodeNotifyRecord* record, void* userData);
+
+// Change notification record; callbacks read the change bits from it.
+struct ZFCurveNodeNotifyRecord {
+    uint32_t mChangeBits = 0;
+    uint8_t mFlags = 0;
+    int32_t mChangeCount = 0;
+    uint64_t mClearedWord = 0;
+    QelArray<ZFCurveNodeCallback> mCallbacks;
+    QelArray<void*> mUserData;
+    uint8_t mEnabled = 1;
+};
+
+class ZFCurveNode {
+public:
+    // Flag bits.
+    static constexpr uint32_t kFlag01 = 0x01;
+    static constexpr uint32_t kMarked = 0x02;
+    static constexpr uint32_t kChildrenNotOwned = 0x08;
+    static constexpr uint32_t kFlag10 = 0x10;
+    static constexpr uint32_t kFlag20 = 0x20;
+    static constexpr uint32_t kLayered = 0x40;
+    static constexpr uint32_t kInitialFlags = 0x60;
+
+    // Change bits.
+    static constexpr uint32_t kChangeMarked = 1;
+    static constexpr uint32_t kChangeDestroyed = 2;
+    static constexpr uint32_t kChangeCurve = 4;
+    static constexpr uint32_t kChangeTimeWarp = 8;
+    static constexpr uint32_t kChangeLayers = 16;
+
+    // Layer types.
+    static constexpr int kLayerNone = 0;
+    static constexpr int kLayerAdditive = 1;
+    static constexpr int kLayerRotation = 2;
+    static constexpr int kLayerMultiplicative = 3;
+    static constexpr int kLayerQuaternion = 4;
+
+    static constexpr int kCacheInvalid = 1;
+    static constexpr int kCacheValid = 2;
+    static constexpr int kCacheSize = 4;
+    static constexpr int kMaxDepth = 512;
+
+    // ---- Construction ------------------------------------------------------------------------
+    ZFCurveNode(const char* name, const char* userName, const ZFCurveNodeType* type, int layerType, int layerId);
+    explicit ZFCurveNode(ZFCurveNode* source); // an instance: shares the source's name record
+    virtual ~ZFCurveNode();
+    ZFCurveNode(const ZFCurveNode&) = delete;
+    ZFCurveNode& operator=(const ZFCurveNode&) = delete;
+
+    // Factories; null when memory runs out. The user name equals the name except for "TimeWarp".
+    static ZFCurveNode* Create(const char* name, const ZFCurveNodeType* type, int layerType, int layerId);
+    static ZFCurveNode* CreateByTypeName(const char* name, const char* userName, const char* typeName,
+                                         int layerType, int layerId);
+    // Root plus one child per component ("X", "Y", "Z", then " "); no curves.
+    static ZFCurveNode* CreateForType(const ZFCurveNodeType* type, const char* name);
+    static ZFCurveNode* Instance(ZFCurveNode* node);
+    static void Destroy(ZFCurveNode* node);
+
+    // ---- Children -----------------------------------------------------------------------------
+    virtual void Clear();
+    virtual int Add(ZFCurveNode* node);     // -1 when storage cannot grow
+    virtual void Remove(int index);
+    virtual void Delete(int index);
+    virtual int GetCount() const;
+    virtual ZFCurveNode* Get(int index) const;
+    virtual bool IsChild(const ZFCurveNode* node, bool recursive) const;
+    virtual ZFCurveNode* FindByType(const ZFCurveNodeType* type) const;
+    virtual int Find(const ZFCurveNode* child) const;
+    virtual int Find(const char* name) const;
+    virtual void SetParent(ZFCurveNode* parent);
+    virtual ZFCurveNode* GetParent() const;
+    virtual int AddSorted(ZFCurveNode* node);
+
+    void DeleteChild(ZFCurveNode* node);
+    ZFCurveNode* FindDescendant(const char* name) const;
+    ZFCurveNode* FindDescendantByType(const ZFCurveNodeType* type) const;
+    ZFCurveNode* GetOrAddChild(const char* name, bool createCurve);
+    bool GetTRSCurves(ZFCurve* t[3], ZFCurve* r[3], ZFCurve* s[3]) const;
+
+    // ---- Names, types and links -------------------------------------------------------------------
+    const char* GetName() const;
+    const char* GetUserName() const;
+    void SetUserName(const char* userName);
+    const ZFCurveNodeType* GetType() const;
+    const char* GetTypeName() const;
+    ZFCurveNodeNameRecord* GetNameRecord() const { return mNameRecord; }
+    void SetNameRecord(ZFCurveNodeNameRecord* record);
+    void SetSource(ZFCurveNode* source);
+    ZFCurveNode* GetSource() const { return mSource; }
+    void SetReference(ZFCurveNode* node, bool recursive);
+    ZFCurveNode* GetReference() const { return mReference; }
+    ZFCurveNode* ResolveReference() const;
+    ZFCurveNode* GetOwner() const { return mOwner; }
+    void SetOwner(ZFCurveNode* owner) { mOwner = owner; }
+    void SetTimeWarp(ZFCurveNode* node);
+    ZFCurveNode* GetTimeWarp() const { return mTimeWarp; }
+    int GetReferenceCount() const { return mRefCount; }
+    void AddReference() { ++mRefCount; }
+    // Decrements the count; destroys the node when it falls below 1.
+    static void Release(ZFCurveNode* node);
+    int GetLayerType() const { return mLayerType; }
+    void SetLayerType(int layerType, ZFCurveNode* ownerForW = nullptr);
+    int GetLayerId() const { return mLayerId; }
+    void SetLayerId(int id) { mLayerId = id; }
+    int GetQuaternionInterpolation() const { return mQuaternionMode; }
+    void SetQuaternionInterpolation(int mode);
+    int GetRotationOrder() const { return mRotationOrder; }
+    void SetRotationOrder(int order);
+
+    // ---- Curves -----------------------------------------------------------------------------------
+    ZFCurve* GetCurve() const { return mCurve; }
+    ZFCurve* SetCurve(ZFCurve* curve, bool destroyOld);
+    void ReplaceCurve(ZFCurve* curve) { SetCurve(curve, true); }
+    void CreateCurves();
+    bool HasCurves() const;
+
+    // ---- Copies ---------------------------------------------------------------------------------------
+    ZFCurveNode* CloneTree(bool instance, bool copyCurves, bool emptyCurves, int layerId) const;
+    ZFCurveNode* Clone(bool instance) const { return CloneTree(instance, true, false, -1); }
+    ZFCurveNode* CloneRange(QelTime start, QelTime stop) const;
+    ZFCurveNode* CloneRangeWithLayers(QelTime start, QelTime stop) const;
+    void CopyContent(ZFCurveNode* source, bool moveCurves);
+    void CopyWithLayers(ZFCurveNode* source, bool moveCurves);
+
+    // ---- Flags, locks and notifications ----------------------------------------------------------------
+    uint32_t GetFlags() const { return mFlags; }
+    bool GetFlag01() const { return (mFlags & kFlag01) != 0; }
+    void SetFlag01(bool on) { SetBit(kFlag01, on); }
+    bool GetChildrenNotOwned() const { return (mFlags & kChildrenNotOwned) != 0; }
+    void SetChildrenNotOwned(bool on) { SetBit(kChildrenNotOwned, on); }
+    bool GetFlag10() const { return (mFlags & kFlag10) != 0; }
+    void SetFlag10(bool on) { SetBit(kFlag10, on); }
+    bool GetFlag20() const { return (mFlags & kFlag20) != 0; }
+    void SetFlag20(bool on) { SetBit(kFlag20, on); }
+    bool IsLayered() const { return (mFlags & kLayered) != 0; }
+    void SetLayered(bool on);
+    int EffectiveLayerId(int id) const { return IsLayered() ? id : 0; }
+    bool IsMarked() const { return (mFlags & kMarked) != 0; }
+    bool IsMarkedWithCurve() const { return IsMarked() && mCurve; }
+    void SetMarked(bool on, bool recursive, bool withLayers, int channel);
+    void Lock();
+    void Unlock();
+    bool IsLocked() const { return mLockCount != 0; }
+    int GetLockCount() const { return mLockCount; }
+    bool AddCallback(ZFCurveNodeCallback function, void* userData);
+    void RemoveCallback(ZFCurveNodeCallback function, void* userData);
+    bool EnableNotifications(bool on);
+    bool AreNotificationsEnabled() const;
+    void ClearPendingChanges();
+    void Notify(uint32_t bits);
+    int GetUpdateCount() const { return mUpdateCount; }
+    const ZFCurveNodeNotifyRecord* GetNotifyRecord() const { return mNotify; }
+
+    // ---- Counting over the tree -------------------------------------------------------------------------
+    int GetKeyCount(bool withLayers) const;
+    int GetChannelKeyCount(int channel) const;
+    void GetKeyStatistics(int& curves, int& total, int& fewest, int& most) const;
+    int32_t GetChangeCount() const;
+    int32_t GetEditCount() const;
+
+    // ---- Operations over all curves of a tree (mask: one byte per channel, null = all) ------------------
+    QelTime GetFirstKeyTime(const uint8_t* mask, bool withLayers) const;
+    QelTime GetLastKeyTime(const uint8_t* mask, bool withLayers) const;
+    void GetKeyTimeSpan(QelTime& start, QelTime& stop) const;
+    bool ExtendToKeys(QelTime& start, QelTime& stop) const;
+    QelTime GetNextKeyTime(QelTime time, const uint8_t* mask, bool withLayers) const;
+    QelTime GetPreviousKeyTime(QelTime time, const uint8_t* mask) const;
+    bool DeleteKeysAt(QelTime time, const uint8_t* mask, double tolerance);
+    int TestKeysAt(QelTime time, int* hint, const uint8_t* mask, double tolerance, double low, double high) const;
+    // Value arrays: writers return the position after the last value written (values + count).
+    double* EvaluateCurves(double* values, QelTime time, int* hint) const;
+    void SetKeys(QelTime time, const double* values);
+    void AppendKeys(QelTime time, const double* values, bool unroll);
+    void UnrollToPreviousKey(double* out, const double* values, QelTime time) const;
+    void DeleteKeysInRange(QelTime start, QelTime stop);
+    double* GetDefaultValues(double* values) const;
+    void SetDefaultValues(const double* values);
+    const float* GetCurveColor() const;
+    void SetCurveColor(const float* rgb);
+    bool SetPreExtrapolation(int mode, bool respectLock);
+    bool SetPreExtrapolationCount(uint32_t count, bool respectLock);
+    bool SetPostExtrapolation(int mode, bool respectLock);
+    bool SetPostExtrapolationCount(uint32_t count, bool respectLock);
+    // Number of values EvaluateCurves writes (curves of the tree, no layers).
+    int GetCurveCount() const;
+
+    // ---- Layer chain (ZFCurveNodeLayers.cpp) ---------------------------------------------------------------
+    ZFCurveNode* GetNextLayer() const { return mNextLayer; }
+    void SetNextLayer(ZFCurveNode* node, bool destroyOld);
+    ZFCurveNode* FindLayerInChain(int id) const;
+    ZFCurveNode* FindLayer(int id) const;
+    ZFCurveNode* FindLayerBefore(int id) const;
+    ZFCurveNode* CreateLayer(int id, bool destroyOld);
+    void InsertLayer(int id);
+    ZFCurveNode* GetLayer(int id, bool create);
+    ZFCurveNode* RemoveLayer(int id, bool destroy);
+    ZFCurveNode* CopyIntoLayer(int id, ZFCurveNode* source);
+    void SyncLayers(ZFCurveNode* source, bool moveCurves);
+    bool InvalidateCache(int id, bool following);
+    void InvalidateLayers();
+
+    // ---- Evaluation (ZFCurveNodeLayers.cpp) ------------------------------------------------------------------
+    // The number of doubles Evaluate writes; callers size their arrays with it.
+    int GetValueCount() const;
+    double* Evaluate(double* values, QelTime time, int* hint, bool useCache);
+    double* EvaluateCached(double* values, QelTime time, int* hint) { return Evaluate(values, time, hint, true); }
+    double* EvaluateLayer(double* values, QelTime time, int layerId, int* hint);
+    double* EvaluateLayerCached(double* values, QelTime time, int layerId, int* hint);
+    double* GetNeutralValues(double* values) const;
+    int GetCacheState() const { return mCacheState; }
+    void SetCacheState(int state) { mCacheState = state; }
+    int GetCacheStatus() const { return mCacheStatus; }
+    QelTime GetCachedTime() const { return mCachedTime; }
+    const double* GetCachedValues() const { return mCachedValues; }
+    // Stores one cached value (index 0..3) with status 2 at the time; rotation interpolation uses it.
+    void StoreCachedValue(int index, double value, QelTime time);
+
+    // ---- Rotation interpolation (ZFCurveNodeRotation.cpp) -----------------------------------------------------
+    double* EvaluateRotation(double* values, QelTime time, int* hint, bool useCache);
+
+    // ---- Layer value combination (ZFCurveNodeCombine.cpp); vectors of up to four doubles ------------------------
+    void CombineValues(double* result, const double* a, const double* b) const;
+    void AddValues(double* result, const double* a, const double* b) const;
+    void ComposeRotationValues(double* result, const double* a, const double* b) const;
+    void MultiplyValues(double* result, const double* a, const double* b) const;
+    void ComposeQuaternionValues(double* result, const double* a, const double* b) const;
+    void InvertValue(double* result, const double* value) const;
+    void AccumulateLayers(double* running, QelTime time, const QelArray<int>* layerIds, int position, int* hint);
+    void SplitLayers(const QelArray<int>* layerIds, int targetLayerId, QelArray<ZFCurveNode*>& below,
+                     QelArray<ZFCurveNode*>& above);
+    void SolveLayerValue(double* result, const double* wanted, QelTime time, const QelArray<ZFCurveNode*>& below,
+                         const QelArray<ZFCurveNode*>& above, int targetLayerId, int* hint, const double* previous);
+    // Channels of a value vector: children, or 1 for a leaf with a curve (at most 4 are used).
+    int GetChannelCount() const;
+
+    // ---- Process-wide settings (ZFCurveNodeSettings.cpp) ---------------------------------------------------------
+    static QelTime GetPlotPeriod();
+    static void SetPlotPeriod(QelTime period);
+    static int GetRotationFilterMode();
+    static void SetRotationFilterMode(int mode);
+    static bool GetReduceKeysAfterConversion();
+    static void SetReduceKeysAfterConversion(bool on);
+    static double GetUnrollPrecision();
+    static void SetUnrollPrecision(double precision);
+    static bool GetUnrollQualityTest();
+    static void SetUnrollQualityTest(bool on);
+    static bool GetReducerKeepOneKey();
+    static void SetReducerKeepOneKey(bool on);
+    static double GetReducerTranslationPrecision();
+    static void SetReducerTranslationPrecision(double precision);
+    static double GetReducerRotationPrecision();
+    static void SetReducerRotationPrecision(double precision);
+    static double GetReducerScalingPrecision();
+    static void SetReducerScalingPrecision(double precision);
+    static double GetReducerOtherPrecision();
+    static void SetReducerOtherPrecision(double precision);
+    static bool GetTcbLeftSlopeFromRight();
+    static void SetTcbLeftSlopeFromRight(bool on);
+
+    // ---- Utilities (ZFCurveNodeSettings.cpp) ---------------------------------------------------------------
+    static bool GetRotationBetweenDirections(const QelVector4& origin, const QelVector4& a, const QelVector4& b,
+                                             QelVector4& angles);
+    static void FitTcb(double& tension, double& continuity, double& bias, double leftSlope, double rightSlope,
+                       const ZFCurve* curve, int keyIndex);
+    static double AutoQuadraticTerm(double autoValue, double s);
+    static double AutoLinearBlend(double autoValue, double first, double second);
+    static double AutoBlend(double autoValue, double first, double second);        // compares first > second
+    static double AutoBlendInclusive(double autoValue, double first, double second); // compares first >= second
+
+private:
+    void SetBit(uint32_t bit, bool on) { mFlags = on ? (mFlags | bit) : (mFlags & ~bit); }
+    void ReleaseNameRecord();
+    void DetachFromParent();
+    int CountValues(int levels) const;
+    int EvaluateLayerInto(double* values, QelTime time, int layerId, int* hint, bool cached);
+    friend struct ZFCurveNodeWalk;
+
+    uint16_t mQuaternionMode = 0;
+    ZFCurveNodeNameRecord* mNameRecord = nullptr;
+    uint32_t mFlags = kInitialFlags;
+    int32_t mRefCount = 0;
+    QelArray<ZFCurveNode*> mChildren;
+    ZFCurve* mCurve = nullptr;
+    ZFCurveNode* mTimeWarp = nullptr;
+    ZFCurveNode* mNextLayer = nullptr;
+    ZFCurveNode* mOwner = nullptr;
+    ZFCurveNode* mSource = nullptr;
+    ZFCurveNode* mReference = nullptr;
+    ZFCurveNode* mParent = nullptr;
+    int32_t mLayerType = 0;
+    int32_t mLayerId = 0;
+    int32_t mUpdateCount = 0;
+    int32_t mRotationOrder = 0;
+    int32_t mCacheState = kCacheInvalid;
+    int32_t mCacheStatus = kCacheInvalid;
+    double mCachedValues[kCacheSize] = {0, 0, 0, 0};
+    QelTime mCachedTime = QelTime(QelTime::kInfinite);
+    ZFCurveNodeNotifyRecord* mNotify = nullptr;
+    int32_t mLockCount = 0;
+};

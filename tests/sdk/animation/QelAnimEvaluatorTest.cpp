@@ -1,0 +1,171 @@
+// The evaluator's cache: one computation per node per time, parents through the same cache,
+// exact invalidation, reset, the default evaluator and the inverse local computation.
+#include "../object/QelObjectTestSupport.h"
+
+#include "sdk/animation/QelAnimEvalClassic.h"
+#include "sdk/animation/QelAnimEvaluator.h"
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/scene/QelNode.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// A classic evaluator that counts its computations per node.
+class CountingEvaluator : public QelAnimEvalClassic {
+public:
+    inline static QelClassId ClassId;
+    std::map<const QelNode*, int> computed;
+
+    QelClassId GetClassId() const override { return ClassId; }
+    void EvaluateNodeTransform(QelNodeEvalState& state, QelNode* node, const QelTime& time, int pivotSet,
+                               bool applyTarget) override
+    {
+        ++computed[node];
+        QelAnimEvalClassic::EvaluateNodeTransform(state, node, time, pivotSet, applyTarget);
+    }
+    static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source)
+    {
+        void* block = QelMalloc(sizeof(CountingEvaluator));
+        if (!block) return nullptr;
+        return CompleteAllocation(new (block) CountingEvaluator(manager, name), source);
+    }
+
+protected:
+    CountingEvaluator(QelManager* manager, const char* name) : QelAnimEvalClassic(manager, name) {}
+    ~CountingEvaluator() override = default;
+};
+
+class AnimEvaluatorTest : public ObjectModelTest {
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        CountingEvaluator::ClassId = manager->RegisterRuntimeClass("QelTestCountingEvaluator", QelAnimEvalClassic::ClassId,
+                                                                   &CountingEvaluator::Allocate, nullptr, nullptr);
+        ASSERT_TRUE(CountingEvaluator::ClassId.IsValid());
+        evaluator = static_cast<CountingEvaluator*>(manager->CreateObject(CountingEvaluator::ClassId, "counting"));
+        ASSERT_NE(evaluator, nullptr);
+        root = QelNode::Create(manager, "root");
+        child = QelNode::Create(manager, "child");
+        grandChild = QelNode::Create(manager, "grandChild");
+        ASSERT_TRUE(root->AddChild(child));
+        ASSERT_TRUE(child->AddChild(grandChild));
+        child->LclTranslation.Set(QelDouble3(1, 2, 3));
+    }
+
+    CountingEvaluator* evaluator = nullptr;
+    QelNode* root = nullptr;
+    QelNode* child = nullptr;
+    QelNode* grandChild = nullptr;
+};
+
+TEST_F(AnimEvaluatorTest, ClassesAreRegisteredWithTheirPrefixAndTheBaseIsAbstract)
+{
+    EXPECT_EQ(QelManager::FindClass("QelAnimEvaluator"), QelAnimEvaluator::ClassId);
+    EXPECT_TRUE(QelAnimEvalClassic::ClassId.Is(QelAnimEvaluator::ClassId));
+    EXPECT_EQ(QelAnimEvaluator::Create(manager, "base"), nullptr);
+    QelAnimEvalClassic* classic = QelAnimEvalClassic::Create(manager, "e");
+    ASSERT_NE(classic, nullptr);
+    EXPECT_STREQ(classic->GetTypePrefix().Buffer(), "AnimEvaluator::");
+    EXPECT_FALSE(classic->GetObjectFlags(kQelObjectFlagSavable));
+    EXPECT_EQ(QelAnimEvalClassic::CreateInContainer(nullptr, "x"), nullptr);
+    classic->Destroy();
+}
+
+TEST_F(AnimEvaluatorTest, EachNodeIsComputedOncePerTimeParentsFirst)
+{
+    const QelTime t(100);
+    const QelAffineMatrix* global = &evaluator->GetNodeGlobalTransform(grandChild, t);
+    EXPECT_EQ(evaluator->computed[root], 1);
+    EXPECT_EQ(evaluator->computed[child], 1);
+    EXPECT_EQ(evaluator->computed[grandChild], 1);
+    EXPECT_NEAR(global->GetTranslation().z, 3.0, 1e-12);
+
+    EXPECT_EQ(&evaluator->GetNodeGlobalTransform(grandChild, t), global);
+    evaluator->GetNodeLocalTransform(child, t);
+    evaluator->GetNodeLocalScaling(root, t);
+    EXPECT_EQ(evaluator->computed[root], 1);
+    EXPECT_EQ(evaluator->computed[child], 1);
+    EXPECT_EQ(evaluator->computed[grandChild], 1);
+
+    // Force recomputes the node asked for only.
+    evaluator->GetNodeGlobalTransform(grandChild, t, 0, false, true);
+    EXPECT_EQ(evaluator->computed[grandChild], 2);
+    EXPECT_EQ(evaluator->computed[child], 1);
+
+    // A new time: only what is asked for is recomputed.
+    evaluator->GetNodeGlobalTransform(child, QelTime(200));
+    EXPECT_EQ(evaluator->computed[root], 2);
+    EXPECT_EQ(evaluator->computed[child], 2);
+    EXPECT_EQ(evaluator->computed[grandChild], 2);
+    EXPECT_FALSE(evaluator->IsNodeEvaluated(grandChild));
+}
+
+TEST_F(AnimEvaluatorTest, InvalidateNodeRecomputesTheNodeAndItsDescendantsOnly)
+{
+    const QelTime t(5);
+    evaluator->GetNodeGlobalTransform(grandChild, t);
+    evaluator->InvalidateNode(child);
+    EXPECT_TRUE(evaluator->IsNodeEvaluated(root));
+    EXPECT_FALSE(evaluator->IsNodeEvaluated(child));
+    EXPECT_FALSE(evaluator->IsNodeEvaluated(grandChild));
+    evaluator->GetNodeGlobalTransform(grandChild, t);
+    EXPECT_EQ(evaluator->computed[root], 1);
+    EXPECT_EQ(evaluator->computed[child], 2);
+    EXPECT_EQ(evaluator->computed[grandChild], 2);
+    evaluator->InvalidateNode(nullptr);
+}
+
+TEST_F(AnimEvaluatorTest, ResetDropsEveryStateAndTheDefaultEvaluators)
+{
+    QelAnimEvaluator* fallback = QelAnimEvaluator::GetDefaultEvaluator(manager);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(QelAnimEvaluator::GetDefaultEvaluator(manager), fallback);
+    EXPECT_STREQ(fallback->GetName(), "QelSdkDefaultEvaluator");
+    EXPECT_TRUE(fallback->GetClassId().Is(QelAnimEvalClassic::ClassId));
+
+    const QelTime t(1);
+    evaluator->GetNodeGlobalTransform(child, t);
+    fallback->GetNodeGlobalTransform(child, t);
+    evaluator->Reset();
+    EXPECT_FALSE(evaluator->IsNodeEvaluated(child));
+    EXPECT_FALSE(fallback->IsNodeEvaluated(child));
+    EXPECT_EQ(evaluator->GetEvalState(t)->GetNodeEvalStateCount(), 0);
+
+    // The default evaluator survives clearing the objects and goes with the manager.
+    manager->ClearObjects();
+    EXPECT_EQ(QelAnimEvaluator::GetDefaultEvaluator(manager, false), fallback);
+}
+
+TEST_F(AnimEvaluatorTest, ValidateTimeWithoutStackIsZero)
+{
+    EXPECT_EQ(evaluator->ValidateTime(QelTime(12345)), QelTime(0));
+}
+
+TEST_F(AnimEvaluatorTest, LocalTRSFromGlobalInvertsTheEvaluation)
+{
+    root->LclTranslation.Set(QelDouble3(2, 0, 0));
+    root->LclRotation.Set(QelDouble3(0, 0, 45));
+    child->LclRotation.Set(QelDouble3(10, 20, 30));
+    child->LclScaling.Set(QelDouble3(2, 2, 2));
+    child->SetRotationPivot(0, QelVector4(0, 1, 0, 0));
+    child->SetScalingOffset(0, QelVector4(0.5, 0, 0, 0));
+    const QelTime t(9);
+    const QelAffineMatrix wanted = evaluator->GetNodeGlobalTransform(child, t);
+
+    QelVector4 translation, rotation, scaling;
+    evaluator->ComputeLocalTRSFromGlobal(translation, rotation, scaling, child, wanted, t);
+    EXPECT_NEAR(translation.x, 1.0, 1e-9);
+    EXPECT_NEAR(translation.y, 2.0, 1e-9);
+    EXPECT_NEAR(translation.z, 3.0, 1e-9);
+    EXPECT_NEAR(rotation.x, 10.0, 1e-9);
+    EXPECT_NEAR(rotation.y, 20.0, 1e-9);
+    EXPECT_NEAR(rotation.z, 30.0, 1e-9);
+    EXPECT_NEAR(scaling.y, 2.0, 1e-9);
+}
+
+} // namespace
