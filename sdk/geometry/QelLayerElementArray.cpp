@@ -370,23 +370,27 @@ bool QelLayerElementArray::Remove(const void* value, QelValueType type)
 
 int QelLayerElementArray::Find(const void* value, QelValueType type) { return FindAfter(-1, value, type); }
 
-int QelLayerElementArray::FindAfter(int start, const void* value, QelValueType type)
+const void* QelLayerElementArray::SearchValue(const void* value, QelValueType type, void* scratch)
 {
     if (!mStorage || !value) {
         mStatus = kQelArrayInvalidCall;
-        return -1;
+        return nullptr;
     }
     // A value of another type is searched for as the array's type, never read past its size.
-    uint8_t converted[kLargestItem] = {};
-    const int size = GetItemSize();
-    if (!IsOwnType(type)) {
-        if (!IsPlainType(mValueType) || !QelConvertValue(converted, mValueType, value, type)) {
-            mStatus = kQelArrayTypeMismatch;
-            return -1;
-        }
-        value = converted;
+    if (IsOwnType(type)) return value;
+    if (!IsPlainType(mValueType) || !QelConvertValue(scratch, mValueType, value, type)) {
+        mStatus = kQelArrayTypeMismatch;
+        return nullptr;
     }
-    if (!BeginRead()) return -1;
+    return scratch;
+}
+
+int QelLayerElementArray::FindAfter(int start, const void* value, QelValueType type)
+{
+    uint8_t converted[kLargestItem] = {};
+    value = SearchValue(value, type, converted);
+    if (!value || !BeginRead()) return -1;
+    const int size = GetItemSize();
     int found = -1;
     const int count = mStorage->GetCount();
     if (start >= -1 && start < count) {
@@ -403,20 +407,10 @@ int QelLayerElementArray::FindAfter(int start, const void* value, QelValueType t
 
 int QelLayerElementArray::FindBefore(int start, const void* value, QelValueType type)
 {
-    if (!mStorage || !value) {
-        mStatus = kQelArrayInvalidCall;
-        return -1;
-    }
     uint8_t converted[kLargestItem] = {};
+    value = SearchValue(value, type, converted);
+    if (!value || !BeginRead()) return -1;
     const int size = GetItemSize();
-    if (!IsOwnType(type)) {
-        if (!IsPlainType(mValueType) || !QelConvertValue(converted, mValueType, value, type)) {
-            mStatus = kQelArrayTypeMismatch;
-            return -1;
-        }
-        value = converted;
-    }
-    if (!BeginRead()) return -1;
     int found = -1;
     if (start >= 0 && start < mStorage->GetCount()) {
         for (int i = start - 1; i >= 0; --i) {

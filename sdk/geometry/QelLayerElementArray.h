@@ -187,6 +187,9 @@ private:
 
     void CopyItems(QelLayerElementArray& source, QelValueType type);
     bool IsOwnType(QelValueType type) const { return type == kQelValueUndefined || type == mValueType; }
+    // The value to compare items with: itself, or converted into scratch; null (status set) when
+    // there is no storage or no conversion.
+    const void* SearchValue(const void* value, QelValueType type, void* scratch);
     bool ReadItem(int index, void* buffer, QelValueType type);
     bool FitsBlock(int64_t count) const;
     bool BeginRead();
