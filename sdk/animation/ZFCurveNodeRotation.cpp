@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kSphericOrder = 6;
-constexpr double kOneThird = 0.3333333333333333;
+constexpr double kOneThirdD = 0.3333333333333333;
 constexpr double kTicksPerSecond = 46186158000.0;
 
 const QelRotationOrderInfo& OrderInfo(int order)
@@ -36,7 +36,7 @@ double NearestTurns(double difference)
 
 double Moved(double angle, double reference) { return angle + 360.0 * NearestTurns(reference - angle); }
 
-bool Near(double angle, double target)
+bool NearAngle(double angle, double target)
 {
     double r = std::fmod(angle - target, 360.0);
     if (r < 0.0) r += 360.0;
@@ -222,8 +222,8 @@ bool TangentControlPoints(const Segment& s, int order, QelQuaternion* p, bool& l
     linear = interpolation == ZFCurveKeyFlag::kLinear;
     if (linear) {
         p[0] = s.q[1];
-        p[1] = s.q[1] + (s.q[2] - s.q[1]) * kOneThird;
-        p[2] = s.q[1] + (s.q[2] - s.q[1]) * (2.0 * kOneThird);
+        p[1] = s.q[1] + (s.q[2] - s.q[1]) * kOneThirdD;
+        p[2] = s.q[1] + (s.q[2] - s.q[1]) * (2.0 * kOneThirdD);
         p[3] = s.q[2];
         return true;
     }
@@ -266,7 +266,7 @@ void QelQuaternionControlPoint(QelQuaternion& out, const QelQuaternion& a, const
     QelQuaternion p = QelQuaternionDouble(a, b) + c;
     p.Normalize();
     if (!outgoing) p = QelQuaternionDouble(p, b);
-    QelQuaternionSlerp(out, b, p, kOneThird);
+    QelQuaternionSlerp(out, b, p, kOneThirdD);
 }
 
 void QelQuaternionBezier(QelQuaternion& out, const QelQuaternion& p0, const QelQuaternion& p1,
@@ -377,10 +377,10 @@ bool QelRotationOrder::ClosestEuler(int order, QelVector4& out, const QelVector4
     // to the reference between them.
     const double d1 = ref[o.i] - r[o.i];
     const double d3 = ref[o.k] - r[o.k];
-    if (Near(r[o.j], 90.0)) {
+    if (NearAngle(r[o.j], 90.0)) {
         r[o.i] += 0.5 * (d1 + d3);
         r[o.k] += 0.5 * (d1 + d3);
-    } else if (Near(r[o.j], 270.0)) {
+    } else if (NearAngle(r[o.j], 270.0)) {
         r[o.i] += 0.5 * (d1 - d3);
         r[o.k] -= 0.5 * (d1 - d3);
     }

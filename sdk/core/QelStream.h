@@ -31,3 +31,10 @@ public:
     virtual void ClearError() = 0;
     virtual ~QelStream() = default;
 };
+
+// True when exactly count bytes went through; content streams treat anything less as a failure.
+inline bool QelStreamReadExact(QelStream& stream, void* bytes, int count) { return stream.Read(bytes, count) == count; }
+inline bool QelStreamWriteExact(QelStream& stream, const void* bytes, int count)
+{
+    return stream.Write(bytes, count) == count;
+}

@@ -40,8 +40,6 @@ void Fail(QelStatus* status, int code)
     if (status) status->SetCode(code);
 }
 
-bool ReadExact(QelStream& stream, void* bytes, int count) { return stream.Read(bytes, count) == count; }
-bool WriteExact(QelStream& stream, const void* bytes, int count) { return stream.Write(bytes, count) == count; }
 
 QelLayerElement* UVSlot(const QelLayer* layer, int channel) { return layer->GetLayerElementOfType(channel, true); }
 
@@ -123,10 +121,10 @@ void QelGeometryBase::ContentClear()
 bool QelGeometryBase::ContentWriteTo(QelStream& stream) const
 {
     const int32_t count = mControlPoints.GetCount();
-    if (!WriteExact(stream, &count, 4)) return false;
-    if (count > 0 && !WriteExact(stream, mControlPoints.GetArray(), count * int(sizeof(QelVector4)))) return false;
+    if (!QelStreamWriteExact(stream, &count, 4)) return false;
+    if (count > 0 && !QelStreamWriteExact(stream, mControlPoints.GetArray(), count * int(sizeof(QelVector4)))) return false;
     const int32_t layers = GetLayerCount();
-    if (!WriteExact(stream, &layers, 4)) return false;
+    if (!QelStreamWriteExact(stream, &layers, 4)) return false;
     for (int i = 0; i < layers; ++i)
         if (!GetLayer(i)->ContentWriteTo(stream)) return false;
     return true;
@@ -136,17 +134,17 @@ bool QelGeometryBase::ContentReadFrom(const QelStream& constStream)
 {
     QelStream& stream = const_cast<QelStream&>(constStream);
     int32_t count = 0;
-    if (!ReadExact(stream, &count, 4)) return false;
+    if (!QelStreamReadExact(stream, &count, 4)) return false;
     if (count < 0 || count > kMaxControlPoints) return false;
     mControlPoints.Clear();
     for (int done = 0; done < count;) {
         const int step = count - done < kReadChunkPoints ? count - done : kReadChunkPoints;
         if (!SizeControlPoints(done + step, true, nullptr)) return false;
-        if (!ReadExact(stream, mControlPoints.GetArray() + done, step * int(sizeof(QelVector4)))) return false;
+        if (!QelStreamReadExact(stream, mControlPoints.GetArray() + done, step * int(sizeof(QelVector4)))) return false;
         done += step;
     }
     int32_t layers = 0;
-    if (!ReadExact(stream, &layers, 4) || layers < 0) return false;
+    if (!QelStreamReadExact(stream, &layers, 4) || layers < 0) return false;
     // Each layer is read before the next is made, so a count the stream cannot back stops at
     // its first short read.
     for (int i = 0; i < layers; ++i) {

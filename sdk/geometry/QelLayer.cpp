@@ -13,8 +13,6 @@ namespace {
 
 bool IsChannel(int channel) { return channel >= QelLayer::kFirstChannel && channel <= QelLayer::kLastChannel; }
 
-bool WriteExact(QelStream& stream, const void* bytes, int count) { return stream.Write(bytes, count) == count; }
-bool ReadExact(QelStream& stream, void* bytes, int count) { return stream.Read(bytes, count) == count; }
 
 // A new element of the slot's class, empty name, owned by the container (null: none).
 QelLayerElement* NewElementOfType(QelLayerContainer* owner, int type, bool uv)
@@ -286,7 +284,7 @@ bool QelLayer::ContentWriteTo(QelStream& stream) const
 {
     auto entry = [&stream](int32_t type, const QelLayerElement* element) {
         const uint8_t present = element ? 1 : 0;
-        if (!WriteExact(stream, &type, 4) || !WriteExact(stream, &present, 1)) return false;
+        if (!QelStreamWriteExact(stream, &type, 4) || !QelStreamWriteExact(stream, &present, 1)) return false;
         return !element || const_cast<QelLayerElement*>(element)->ContentWriteTo(stream);
     };
     for (int t = 1; t <= kElementTypeCount; ++t)
@@ -303,7 +301,7 @@ bool QelLayer::ContentReadFrom(QelStream& stream)
     auto entry = [&](int expected, bool uv) {
         int32_t type = 0;
         uint8_t present = 0;
-        if (!ReadExact(stream, &type, 4) || !ReadExact(stream, &present, 1)) return false;
+        if (!QelStreamReadExact(stream, &type, 4) || !QelStreamReadExact(stream, &present, 1)) return false;
         if (type != expected || present != 1) return true;
         QelLayerElement* element = GetLayerElementOfType(expected, uv);
         if (!element) element = CreateLayerElementOfType(expected, uv);
