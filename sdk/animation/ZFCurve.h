@@ -208,7 +208,107 @@ public:
     void SetKeysInterpolation(bool selectedOnly, uint32_t interpolation);
     void SetKeysTangentMode(bool selectedOnly, uint32_t mode);
 
+    // ---- Whole-curve utilities (ZFCurveUtilities.cpp) ----------------------------------------
+    // Same default value, key count, key times, values, interpolations, tangent kinds and the
+    // tangent words those kinds use; colour, extrapolation, weights and velocities are ignored.
+    bool HasSameKeys(const ZFCurve* other) const;
+    // Samples [start, stop) of this curve every step into destination's keys (destination cleared
+    // first), plus a key at stop when includeStop is set and the span is not a multiple of step.
+    void Resample(ZFCurve* destination, QelTime start, QelTime stop, QelTime step, uint32_t interpolation,
+                  uint32_t tangentMode, bool includeStop) const;
+    // The same, each sample taking its interpolation, mode and user slopes from the key spanning it.
+    void ResampleKeepTangents(ZFCurve* destination, QelTime start, QelTime stop, QelTime step,
+                              bool includeStop) const;
+    // destination = this curve's keys outside other's key span, other's keys inside it.
+    void MergeKeys(const ZFCurve* other, ZFCurve* destination) const;
+
+    // ---- Per-key attribute setters, cached value and services (ZFCurveServices.cpp) -----------------
+    // Setters ignore a key without record, compare before writing and record one change each.
+    void SetKeyInterpolation(int index, uint32_t interpolation);
+    void SetKeyConstantMode(int index, uint32_t mode);
+    void SetKeyTangentMode(int index, uint32_t mode, bool plain);
+    void SetKeyBreak(int index, bool on);
+    void SetKeyWeightedBits(int index, uint32_t bits, uint32_t mask);
+    void SetKeyVelocityBits(int index, uint32_t bits, uint32_t mask);
+    void SetKeyTangentVisibility(int index, uint32_t bits);
+    void SetKeyAttrFloat(int index, int word, float value);
+    // Columns 0, 1: data words 0, 1; 2 right weight, 3 next-left weight, 4 right velocity,
+    // 5 next-left velocity.
+    void SetKeyAttrWord(int index, int column, float value);
+    void PutKeyTime(int index, QelTime time); // no reordering
+    void PutKeyValue(int index, float value);
+    // index may reach the key count (appends) as SetKeyAttr allows.
+    void SetKey(int index, QelTime time, float value, uint32_t interpolation, uint32_t tangentMode, float data0,
+                float data1, uint32_t weightedBits, float rightWeight, float nextLeftWeight, float rightVelocity,
+                float nextLeftVelocity);
+    void SetKeyTCB(int index, QelTime time, float value, float tension, float continuity, float bias);
+
+    // The one-entry evaluation cache; the largest time means nothing is cached.
+    float EvaluateAndCache(QelTime time, int* cursor = nullptr);
+    bool SetCachedValue(QelTime time, double value);
+    bool ClearCachedValue();
+    bool HasCachedValue() const { return mCachedTime.Get() != QelTime::kInfinite; }
+    double GetCachedValue() const { return mCachedValue; }
+    QelTime GetCachedTime() const { return mCachedTime; }
+    // Shape-keeping key insertion; answers the key's index.
+    int InsertKey(QelTime time, int* cursor = nullptr);
+    // Insertion styles.
+    static constexpr uint32_t kInsertFlatTension = 0x100000;
+    static constexpr uint32_t kInsertFlatContinuity = 0x200000;
+    static constexpr uint32_t kInsertKeepShape = 0x400000;
+    bool InsertKeyAtCachedValue(int* cursor, uint32_t interpolation, uint32_t tangentMode, uint32_t style,
+                                bool replaceWholeKey, QelTime time, double tolerance);
+
+    bool IsLocked() const { return (mCurveFlags & (kLockBit2 | kLockBit3)) != 0; }
+    bool GetLockBit2() const { return (mCurveFlags & kLockBit2) != 0; }
+    bool GetLockBit3() const { return (mCurveFlags & kLockBit3) != 0; }
+    void SetLockBit2(bool on) { mCurveFlags = on ? (mCurveFlags | kLockBit2) : (mCurveFlags & ~kLockBit2); }
+    void SetLockBit3(bool on) { mCurveFlags = on ? (mCurveFlags | kLockBit3) : (mCurveFlags & ~kLockBit3); }
+    void SetReshareEnabled(bool on)
+    {
+        mCurveFlags = on ? (mCurveFlags | kReshareEnabled) : (mCurveFlags & ~kReshareEnabled);
+    }
+    int32_t SetShareThreshold(int32_t threshold);
+    void SetOwnerTag(int32_t tag) { mOwnerTag = tag; }
+    int32_t GetOwnerTag() const { return mOwnerTag; }
+    int GetValueChangeCount() const { return int(uint32_t(mChangeCounter) & 0xFFFFu); }
+    void AddToChangeCounter(int32_t amount) { mChangeCounter = int32_t(uint32_t(mChangeCounter) + uint32_t(amount)); }
+
+    bool HasFlatAutoKeys() const;
+    // 1 without two keys or with irregular spacing, 2 when regularly sampled, 0 for mixed keys.
+    int GetSamplingKind(QelTime& firstTime, QelTime& firstInterval) const;
+    void HideAllTangents();
+    // Phase: 0 before everything, 1 pre-repetitions, 2 the keys, 3 post-repetitions, 4 after.
+    int MapRepeatedKeyIndex(int64_t index, int& phase) const;
+    // Replaces the keys by n keys copied from whole key blocks of another curve.
+    void CopyKeyBlocks(const ZFCurveKey* const* blocks, int count);
+    bool CheckStorage() const;
+
+    // ---- Copy, paste and range replacement (ZFCurveCopy.cpp) -------------------------------------------
+    // A new curve; over the infinite range a full copy, otherwise only the curve-level values.
+    ZFCurve* Duplicate(QelTime start, QelTime stop) const;
+    // Shares every attribute record of the source's keys.
+    void CopyFrom(const ZFCurve* source, bool withKeys);
+    // Pastes every source key at time + (its time - the source's first time); the first pasted key
+    // gets the given left side. Keys already there keep their tangents.
+    void PasteKeys(const ZFCurve* source, QelTime time, const ZFCurveTangent& firstLeft);
+    static void PasteKeysWithTangent(ZFCurve* destination, const ZFCurve* source, QelTime time, float slope,
+                                     bool weighted, float weight);
+    // Replaces [start + offset, stop + offset] by the source keys of [start, stop] shifted by offset,
+    // restoring the outer slopes at the borders. With a source lacking keys there and fill set, a
+    // plateau at the source's default value is keyed instead.
+    void ReplaceRange(const ZFCurve* source, QelTime start, QelTime stop, bool keepRange, bool fill, QelTime offset);
+    // Pasted values scaled by a ramp from startFactor (at start) to stopFactor (at stop).
+    void ReplaceRangeBlended(const ZFCurve* source, QelTime start, QelTime stop, float startFactor,
+                             float stopFactor, bool keepRange, bool fill, QelTime offset);
+    // Pasted values offset (or reflected about) insideOffset, the keys after by afterOffset.
+    void ReplaceRangeShifted(const ZFCurve* source, QelTime start, QelTime stop, float insideOffset,
+                             float afterOffset, bool reflectInside, bool reflectAfter, bool keepRange, bool fill,
+                             QelTime offset);
+
 private:
+    friend struct ZFCurveUtil; // per-key flag rewrites go through WriteAttr
+
     // (to - from) in seconds, without 64-bit overflow for any pair of times.
     static double Seconds(QelTime from, QelTime to);
     ZFCurveKey& KeyAt(int i) { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
@@ -236,6 +336,17 @@ private:
     void SetFlagBits(int owner, uint32_t bits, bool on);
     void StoreWeight(int owner, bool right, float weight, bool compensate);
 
+    // Shared body of the range replacements (ZFCurveCopy.cpp).
+    struct RangeValueRule;
+    void ReplaceRangeWith(const ZFCurve* source, QelTime start, QelTime stop, bool keepRange, bool fill,
+                          QelTime offset, const RangeValueRule& rule);
+    void NegateUserSlopes(int index, bool rightSide);
+
+    // Shape-keeping step of InsertKeyAtCachedValue: split weights, refit auto values and TCB.
+    void KeepShape(int k, int prev, int next, double x, uint32_t interp, uint32_t mode, ZFCurveTangent& left,
+                   ZFCurveTangent& right, ZFCurveTangent& prevLeft, ZFCurveTangent& prevRight,
+                   ZFCurveTangent& nextLeft, ZFCurveTangent& nextRight);
+
     // Editing helpers (ZFCurveEditing.cpp).
     bool ScaleKeys(bool selectedOnly, float factor, bool values, bool slopes);
     void ScaleDefaultValue(float factor);
@@ -244,6 +355,8 @@ private:
 
     // Evaluation helpers (ZFCurveEvaluation.cpp).
     float EvaluateSegmentSlope(int d, int e, double u) const;
+    // Parameter at which the time Bezier (0, w1, 1 - w2, 1) of a weighted segment equals u.
+    static float WeightedSegmentParameter(float w1, float w2, float u);
 
     float mColor[3] = {1.0f, 1.0f, 1.0f};
     float mDefaultValue = 0.0f;

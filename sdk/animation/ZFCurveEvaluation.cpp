@@ -58,6 +58,8 @@ float SolveWeightedParameter(float w1, float w2, float u)
 
 } // namespace
 
+float ZFCurve::WeightedSegmentParameter(float w1, float w2, float u) { return SolveWeightedParameter(w1, w2, u); }
+
 // ---- Locating times -------------------------------------------------------------------------------------
 
 double ZFCurve::FindKeyIndex(QelTime time, int* cursor) const

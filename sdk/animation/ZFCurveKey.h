@@ -119,6 +119,11 @@ struct ZFCurveKeyAttr {
     static int16_t VelocityToStorage(double velocity);
     static float StorageToReal(int16_t stored) { return float(stored) / kZFCurveWeightScale; }
 
+    // Rebuilds a key's interpolation, tangent mode, data words, weights and velocities on the
+    // current flags; selection-visibility bits are cleared.
+    void Set(uint32_t interpolation, uint32_t tangentMode, float data0, float data1, uint32_t weightedBits,
+             float rightWeight, float nextLeftWeight, float rightVelocity, float nextLeftVelocity);
+
     // Flags 0x2108, word 2 both weights 3333, the rest zero; reference count 0.
     static ZFCurveKeyAttr MakeDefault();
 };
@@ -137,6 +142,11 @@ struct ZFCurveKeyData {
     float mValue = 0.0f;
     uint32_t mFlags = 0;
     uint32_t mData[4] = {0, 0, 0, 0};
+
+    // Time and value, then flags and words rebuilt on the current flags as ZFCurveKeyAttr::Set does.
+    static void Set(ZFCurveKeyData& record, QelTime time, float value, uint32_t interpolation, uint32_t tangentMode,
+                    float rightSlope, float nextLeftSlope, uint32_t weightedBits, float rightWeight,
+                    float nextLeftWeight, float rightVelocity, float nextLeftVelocity);
 };
 
 struct ZFCurveEvent {

@@ -23,34 +23,13 @@ const char* NameOrEmpty(const char* s)
     return s ? s : "";
 }
 
-// A new curve holding the keys of src between start and stop (inclusive), with its default value,
-// colour and extrapolation. The curve core has no range copy of its own yet.
+// A new curve with src's keys between start and stop; over the whole time line a full copy.
 ZFCurve* CopyCurve(const ZFCurve* src, QelTime start, QelTime stop)
 {
-    ZFCurve* c = ZFCurve::Create();
-    if (!c || !src) return c;
-    c->SetDefaultValue(src->GetDefaultValue());
-    c->SetColor(src->GetColor());
-    c->SetPreExtrapolation(src->GetPreExtrapolationMode(), src->GetPreExtrapolationCount());
-    c->SetPostExtrapolation(src->GetPostExtrapolationMode(), src->GetPostExtrapolationCount());
-    for (int i = 0; i < src->GetKeyCount(); ++i) {
-        const QelTime t = src->GetKeyTime(i);
-        if (t < start || t > stop) continue;
-        if (c->AppendKeyFrom(t, src, i) < 0) break;
-    }
+    ZFCurve* c = src->Duplicate(start, stop);
+    if (c && (start.Get() > QelTime::kMinusInfinite || stop.Get() < QelTime::kInfinite))
+        c->ReplaceRange(src, start, stop, false, false, QelTime(0));
     return c;
-}
-
-// Replaces dst's keys by src's.
-void CopyCurveInto(ZFCurve* dst, const ZFCurve* src)
-{
-    dst->ClearKeys();
-    dst->SetDefaultValue(src->GetDefaultValue());
-    dst->SetColor(src->GetColor());
-    dst->SetPreExtrapolation(src->GetPreExtrapolationMode(), src->GetPreExtrapolationCount());
-    dst->SetPostExtrapolation(src->GetPostExtrapolationMode(), src->GetPostExtrapolationCount());
-    for (int i = 0; i < src->GetKeyCount(); ++i)
-        if (dst->AppendKeyFrom(src->GetKeyTime(i), src, i) < 0) break;
 }
 
 // Fractional key index rounded half away from zero.
@@ -715,7 +694,7 @@ void ZFCurveNode::CopyContent(ZFCurveNode* source, bool moveCurves)
                 d->SetCurve(c, true);
                 s->Notify(kChangeCurve);
             } else if (d->mCurve) {
-                CopyCurveInto(d->mCurve, s->mCurve);
+                d->mCurve->CopyFrom(s->mCurve, true);
             } else if (ZFCurve* c = CopyCurve(s->mCurve, QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite))) {
                 d->SetCurve(c, true);
             }

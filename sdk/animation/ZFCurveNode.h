@@ -206,6 +206,13 @@ public:
     void AppendKeys(QelTime time, const double* values, bool unroll);
     void UnrollToPreviousKey(double* out, const double* values, QelTime time) const;
     void DeleteKeysInRange(QelTime start, QelTime stop);
+    // The first curve of the tree (depth first) that is evenly keyed at most a period apart with
+    // flat automatic keys (ZFCurveNodePaste.cpp).
+    bool HasEvenSpacing(QelTime period) const;
+    // Pastes source's keys of [start, stop] at start + offset over the same interval of this tree;
+    // rotation nodes are unrolled against the surrounding values, quaternion channels blended by
+    // their lengths. The two flags go to ZFCurve::ReplaceRange as keep range and fill.
+    void Paste(ZFCurveNode* source, QelTime start, QelTime stop, bool useBounds, bool fill, QelTime offset);
     double* GetDefaultValues(double* values) const;
     void SetDefaultValues(const double* values);
     const float* GetCurveColor() const;
