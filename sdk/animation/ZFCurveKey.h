@@ -11,6 +11,9 @@
 #include <cstdint>
 
 // Attribute flag bits, stored as they are in native files.
+// The default tangent weight and the cubic thirds.
+inline constexpr float kZFCurveOneThird = 1.0f / 3.0f;
+
 struct ZFCurveKeyFlag {
     static constexpr uint32_t kConstant = 0x2;
     static constexpr uint32_t kLinear = 0x4;

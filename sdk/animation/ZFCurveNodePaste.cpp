@@ -14,7 +14,7 @@ namespace {
 // Fractional-part limit of the whole-turn count: halves round toward the reference only past it.
 constexpr double kHalfTurn = 0.5000000000000002;
 
-int64_t AddTicks(int64_t a, int64_t b)
+int64_t PasteAddTicks(int64_t a, int64_t b)
 {
     int64_t r = 0;
     if (!__builtin_add_overflow(a, b, &r)) return r;
@@ -79,8 +79,8 @@ bool ZFCurveNode::HasEvenSpacing(QelTime period) const
 void ZFCurveNode::Paste(ZFCurveNode* source, QelTime start, QelTime stop, bool useBounds, bool fill, QelTime offset)
 {
     if (!source) return;
-    const QelTime t0(AddTicks(start.Get(), offset.Get()));
-    const QelTime t1(AddTicks(stop.Get(), offset.Get()));
+    const QelTime t0(PasteAddTicks(start.Get(), offset.Get()));
+    const QelTime t1(PasteAddTicks(stop.Get(), offset.Get()));
     if (mLayerType == kLayerRotation) {
         double a[3], b[3], c[3], d[3];
         EvaluateTriple(this, t0, a);

@@ -11,7 +11,6 @@ namespace {
 
 using Flag = ZFCurveKeyFlag;
 
-constexpr float kThird = 1.0f / 3.0f;
 
 // Weighted and velocity switches off, both weights 1/3, both velocities 0.
 void ResetCubicSides(ZFCurveKeyAttr& v)
@@ -272,7 +271,7 @@ bool ZFCurve::InsertKeyAtCachedValue(int* cursor, uint32_t interpolation, uint32
             mode |= Flag::kBreak;
             word0 = 100.0f;
         }
-        attr.Set(interp, mode, word0, 0.0f, 0, kThird, kThird, 0.0f, 0.0f);
+        attr.Set(interp, mode, word0, 0.0f, 0, kZFCurveOneThird, kZFCurveOneThird, 0.0f, 0.0f);
     }
     ZFCurveKeyData data;
     data.mTime = t;
@@ -337,7 +336,7 @@ bool ZFCurve::InsertKeyAtCachedValue(int* cursor, uint32_t interpolation, uint32
             PutKeyValue(k, value);
             PutKeyTime(k, t);
         } else if (!tcb) {
-            SetKey(k, t, value, interp, tangentMode, 0.0f, 0.0f, 0, kThird, kThird, 0.0f, 0.0f);
+            SetKey(k, t, value, interp, tangentMode, 0.0f, 0.0f, 0, kZFCurveOneThird, kZFCurveOneThird, 0.0f, 0.0f);
         } else {
             SetKeyTCB(k, t, value, tension, continuity, 0.0f);
         }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kOneThird = 1.0f / 3.0f;
 
 uint32_t Mode(uint32_t f) { return f & ZFCurveKeyFlag::kBasicModeMask; }
 bool IsAuto(uint32_t f) { return Mode(f) == ZFCurveKeyFlag::kTangentAuto || Mode(f) == ZFCurveKeyFlag::kTangentAutoBreak; }
@@ -595,12 +594,12 @@ bool ZFCurve::IsRightWeighted(int index) const
 
 float ZFCurve::GetLeftWeight(int index) const
 {
-    return IsLeftWeighted(index) ? ZFCurveKeyAttr::StorageToReal(KeyAt(index - 1).mAttr->GetHigh(2)) : kOneThird;
+    return IsLeftWeighted(index) ? ZFCurveKeyAttr::StorageToReal(KeyAt(index - 1).mAttr->GetHigh(2)) : kZFCurveOneThird;
 }
 
 float ZFCurve::GetRightWeight(int index) const
 {
-    return IsRightWeighted(index) ? ZFCurveKeyAttr::StorageToReal(KeyAt(index).mAttr->GetLow(2)) : kOneThird;
+    return IsRightWeighted(index) ? ZFCurveKeyAttr::StorageToReal(KeyAt(index).mAttr->GetLow(2)) : kZFCurveOneThird;
 }
 
 void ZFCurve::SetLeftWeighted(int index, bool on)
@@ -622,7 +621,7 @@ void ZFCurve::StoreWeight(int owner, bool right, float weight, bool compensate)
     if (!compensate) {
         stored = ZFCurveKeyAttr::WeightToStorage(weight);
     } else {
-        float w = std::isnan(weight) ? kOneThird : std::min(weight, 0.99f);
+        float w = std::isnan(weight) ? kZFCurveOneThird : std::min(weight, 0.99f);
         const float scaled = w * kZFCurveWeightScale;
         stored = scaled >= 1.0f ? int16_t(scaled) : int16_t(1);
         // Very light weights keep slope x weight as asked by scaling the stored slope.

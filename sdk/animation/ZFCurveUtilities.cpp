@@ -22,7 +22,7 @@ int64_t SaturatedDifference(int64_t a, int64_t b)
     return d;
 }
 
-bool Near(double a, double b) { return std::fabs(a - b) <= kSameEpsilon; }
+bool NearSame(double a, double b) { return std::fabs(a - b) <= kSameEpsilon; }
 
 float WordFloat(const ZFCurveKeyData& d, int word) { return std::bit_cast<float>(d.mData[word]); }
 
@@ -51,7 +51,6 @@ bool Union(uint32_t& mask, const ZFCurve* curve, QelStatus* status, uint32_t bit
     return true;
 }
 
-constexpr float kThird = 1.0f / 3.0f;
 
 bool IsUserKind(uint32_t flags)
 {
@@ -144,7 +143,7 @@ void ZFCurve::Resample(ZFCurve* destination, QelTime start, QelTime stop, QelTim
         for (int64_t i = 0; i <= n; ++i) {
             if (i == n && !extra) break;
             const QelTime t = i == n ? stop : QelTime(start.Get() + i * step.Get());
-            d->SetKey(int(i), t, Evaluate(t, &cursor), interpolation, tangentMode, 0, 0, 0, kThird, kThird, 0, 0);
+            d->SetKey(int(i), t, Evaluate(t, &cursor), interpolation, tangentMode, 0, 0, 0, kZFCurveOneThird, kZFCurveOneThird, 0, 0);
         }
         d->EndChanges();
     });
@@ -170,7 +169,7 @@ void ZFCurve::ResampleKeepTangents(ZFCurve* destination, QelTime start, QelTime 
             float right = 0, left = 0;
             KeptTangents(this, t, &cursor, interpolation, mode, right, left);
             const int k = int(i);
-            d->SetKey(k, t, Evaluate(t, &cursor), interpolation, mode, right, left, 0, kThird, kThird, 0, 0);
+            d->SetKey(k, t, Evaluate(t, &cursor), interpolation, mode, right, left, 0, kZFCurveOneThird, kZFCurveOneThird, 0, 0);
             if (IsUserKind(interpolation | mode)) {
                 d->SetRightSlope(k, right);
                 d->SetLeftSlope(k, left);
@@ -299,7 +298,7 @@ ZFCurve* ZFCurveUtil::ConvertInterpolation(const ZFCurve* source, ZFCurve* desti
             const float right = source->GetRightSlope(j);
             const float nextLeft = j + 1 < n ? source->GetLeftSlope(j + 1) : 0.0f;
             ZFCurveKeyData::Set(key, at, source->GetKeyValue(j), ZFCurveKeyFlag::kCubic, mode, right, nextLeft, 0,
-                                kThird, kThird, 0, 0);
+                                kZFCurveOneThird, kZFCurveOneThird, 0, 0);
             destination->AddKeyData(at, key);
             continue;
         }
@@ -307,7 +306,7 @@ ZFCurve* ZFCurveUtil::ConvertInterpolation(const ZFCurve* source, ZFCurve* desti
         QelTime t = at;
         do {
             ZFCurveKeyData key;
-            ZFCurveKeyData::Set(key, t, source->Evaluate(t, &cursor), interpolation, mode, 0, 0, 0, kThird, kThird,
+            ZFCurveKeyData::Set(key, t, source->Evaluate(t, &cursor), interpolation, mode, 0, 0, 0, kZFCurveOneThird, kZFCurveOneThird,
                                 0, 0);
             destination->AddKeyData(t, key);
             int64_t next = 0;
@@ -342,11 +341,11 @@ ZFCurveNode* ZFCurveUtil::SetInterpolationRecursive(uint32_t interpolation, uint
 bool ZFCurve::HasSameKeys(const ZFCurve* other) const
 {
     if (!other) return false;
-    if (!Near(mDefaultValue, other->mDefaultValue) || mKeyCount != other->mKeyCount) return false;
+    if (!NearSame(mDefaultValue, other->mDefaultValue) || mKeyCount != other->mKeyCount) return false;
     for (int i = 0; i < mKeyCount; ++i) {
         const ZFCurveKeyData a = GetKeyData(i);
         const ZFCurveKeyData b = other->GetKeyData(i);
-        if (!Near(a.mTime.GetSeconds(), b.mTime.GetSeconds()) || !Near(a.mValue, b.mValue)) return false;
+        if (!NearSame(a.mTime.GetSeconds(), b.mTime.GetSeconds()) || !NearSame(a.mValue, b.mValue)) return false;
         if ((a.mFlags & ZFCurveKeyFlag::kInterpolationMask) != (b.mFlags & ZFCurveKeyFlag::kInterpolationMask))
             return false;
         if (!ZFCurveKeyFlag::IsCubic(a.mFlags)) continue;
@@ -356,7 +355,7 @@ bool ZFCurve::HasSameKeys(const ZFCurve* other) const
         if (kind == ZFCurveKeyFlag::kTangentTCB) words = 3;
         else if (kind == ZFCurveKeyFlag::kTangentUser || kind == ZFCurveKeyFlag::kTangentUserBreak) words = 2;
         for (int w = 0; w < words; ++w)
-            if (!Near(WordFloat(a, w), WordFloat(b, w))) return false;
+            if (!NearSame(WordFloat(a, w), WordFloat(b, w))) return false;
     }
     return true;
 }

@@ -36,13 +36,13 @@ constexpr QelAttributeTypeInfo kAttributeTypes[] = {
 };
 constexpr int kAttributeTypeCount = int(sizeof kAttributeTypes / sizeof kAttributeTypes[0]);
 
-constexpr bool RowsInCodeOrder()
+constexpr bool AttributeRowsInCodeOrder()
 {
     for (int i = 0; i < kAttributeTypeCount; ++i)
         if (int(kAttributeTypes[i].type) != i) return false;
     return true;
 }
-static_assert(RowsInCodeOrder() && kAttributeTypeCount == 22, "one row per attribute type, in code order");
+static_assert(AttributeRowsInCodeOrder() && kAttributeTypeCount == 22, "one row per attribute type, in code order");
 
 } // namespace
 
