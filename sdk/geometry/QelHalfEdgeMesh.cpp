@@ -102,61 +102,59 @@ void* QelHalfEdgeMesh::RawFace()
     return mFacePool ? mFacePool->Allocate() : nullptr;
 }
 
+namespace {
+
+// The mesh keeps its vertices, half-edges and faces in three intrusive lists of the same shape.
+template <typename T, T* T::*Next, T* T::*Prev, typename Count>
+void AppendToList(T* item, T*& first, T*& last, Count& count)
+{
+    item->*Next = nullptr;
+    item->*Prev = last;
+    (last ? last->*Next : first) = item;
+    last = item;
+    ++count;
+}
+
+template <typename T, T* T::*Next, T* T::*Prev, typename Count>
+void RemoveFromList(T* item, T*& first, T*& last, Count& count)
+{
+    (item->*Prev ? item->*Prev->*Next : first) = item->*Next;
+    (item->*Next ? item->*Next->*Prev : last) = item->*Prev;
+    --count;
+}
+
+} // namespace
+
 void QelHalfEdgeMesh::LinkVertex(QelMeshVertex* v)
 {
-    v->next = nullptr;
-    v->prev = mLastVertex;
-    if (mLastVertex)
-        mLastVertex->next = v;
-    else
-        mFirstVertex = v;
-    mLastVertex = v;
-    ++mVertexCount;
+    AppendToList<QelMeshVertex, &QelMeshVertex::next, &QelMeshVertex::prev>(v, mFirstVertex, mLastVertex, mVertexCount);
 }
 
 void QelHalfEdgeMesh::LinkHalfEdge(QelMeshHalfEdge* h)
 {
-    h->listNext = nullptr;
-    h->listPrev = mLastHalfEdge;
-    if (mLastHalfEdge)
-        mLastHalfEdge->listNext = h;
-    else
-        mFirstHalfEdge = h;
-    mLastHalfEdge = h;
-    ++mHalfEdgeCount;
+    AppendToList<QelMeshHalfEdge, &QelMeshHalfEdge::listNext, &QelMeshHalfEdge::listPrev>(h, mFirstHalfEdge, mLastHalfEdge,
+                                                                                       mHalfEdgeCount);
 }
 
 void QelHalfEdgeMesh::LinkFace(QelMeshFace* f)
 {
-    f->next = nullptr;
-    f->prev = mLastFace;
-    if (mLastFace)
-        mLastFace->next = f;
-    else
-        mFirstFace = f;
-    mLastFace = f;
-    ++mFaceCount;
+    AppendToList<QelMeshFace, &QelMeshFace::next, &QelMeshFace::prev>(f, mFirstFace, mLastFace, mFaceCount);
 }
 
 void QelHalfEdgeMesh::UnlinkVertex(QelMeshVertex* v)
 {
-    (v->prev ? v->prev->next : mFirstVertex) = v->next;
-    (v->next ? v->next->prev : mLastVertex) = v->prev;
-    --mVertexCount;
+    RemoveFromList<QelMeshVertex, &QelMeshVertex::next, &QelMeshVertex::prev>(v, mFirstVertex, mLastVertex, mVertexCount);
 }
 
 void QelHalfEdgeMesh::UnlinkHalfEdge(QelMeshHalfEdge* h)
 {
-    (h->listPrev ? h->listPrev->listNext : mFirstHalfEdge) = h->listNext;
-    (h->listNext ? h->listNext->listPrev : mLastHalfEdge) = h->listPrev;
-    --mHalfEdgeCount;
+    RemoveFromList<QelMeshHalfEdge, &QelMeshHalfEdge::listNext, &QelMeshHalfEdge::listPrev>(h, mFirstHalfEdge,
+                                                                                         mLastHalfEdge, mHalfEdgeCount);
 }
 
 void QelHalfEdgeMesh::UnlinkFace(QelMeshFace* f)
 {
-    (f->prev ? f->prev->next : mFirstFace) = f->next;
-    (f->next ? f->next->prev : mLastFace) = f->prev;
-    --mFaceCount;
+    RemoveFromList<QelMeshFace, &QelMeshFace::next, &QelMeshFace::prev>(f, mFirstFace, mLastFace, mFaceCount);
 }
 
 QelMeshVertex* QelHalfEdgeMesh::NewVertex()
