@@ -669,23 +669,9 @@ void DeviceContext::ClearRenderTargetView(RenderTargetView* view, const float co
     mDevice->MakeCurrent();
     const Texture* t = view->mTexture;
     const FormatInfo* info = t->mStorage;
-    const uint32_t mip = view->mDesc.mipSlice;
-    const uint32_t w = t->mWidth >> mip ? t->mWidth >> mip : 1;
-    const uint32_t h = t->mHeight >> mip ? t->mHeight >> mip : 1;
-    GLint y = 0, z = 0;
-    GLsizei gh = GLsizei(h), gd = 1;
-    switch (view->mTarget) {
-    case GL_TEXTURE_1D_ARRAY:
-        y = GLint(view->mFirstLayer);
-        gh = GLsizei(view->mLayerCount);
-        break;
-    case GL_TEXTURE_1D: gh = 1; break;
-    case GL_TEXTURE_2D: break;
-    default:
-        z = GLint(view->mFirstLayer);
-        gd = GLsizei(view->mLayerCount);
-        break;
-    }
+    const Detail::Bridge::ClearRegion r = Detail::Bridge::ClearRegionOf(*view);
+    const GLint y = r.y, z = r.z;
+    const GLsizei w = r.width, gh = r.height, gd = r.depth;
     if (info->flags & FmtInteger) {
         const bool isSigned = info->pixelType == GL_INT || info->pixelType == GL_SHORT || info->pixelType == GL_BYTE;
         if (isSigned) {
@@ -713,23 +699,9 @@ void DeviceContext::ClearDepthStencilView(DepthStencilView* view, uint32_t clear
     mDevice->MakeCurrent();
     const Texture* t = view->mTexture;
     const FormatInfo* info = t->mStorage;
-    const uint32_t mip = view->mDesc.mipSlice;
-    const uint32_t w = t->mWidth >> mip ? t->mWidth >> mip : 1;
-    const uint32_t h = t->mHeight >> mip ? t->mHeight >> mip : 1;
-    GLint y = 0, z = 0;
-    GLsizei gh = GLsizei(h), gd = 1;
-    switch (view->mTarget) {
-    case GL_TEXTURE_1D_ARRAY:
-        y = GLint(view->mFirstLayer);
-        gh = GLsizei(view->mLayerCount);
-        break;
-    case GL_TEXTURE_1D: gh = 1; break;
-    case GL_TEXTURE_2D: break;
-    default:
-        z = GLint(view->mFirstLayer);
-        gd = GLsizei(view->mLayerCount);
-        break;
-    }
+    const Detail::Bridge::ClearRegion r = Detail::Bridge::ClearRegionOf(*view);
+    const GLint y = r.y, z = r.z;
+    const GLsizei w = r.width, gh = r.height, gd = r.depth;
     if (depth < 0) depth = 0;
     if (depth > 1) depth = 1;
     const bool hasStencil = (info->flags & FmtStencil) != 0;

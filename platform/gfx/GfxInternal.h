@@ -95,6 +95,32 @@ struct DeviceImpl {
 
 // Access to the objects' internals for the layer's own helpers.
 struct Bridge {
+    // The part of a view's texture that a clear covers: the view's mip level over its layers.
+    struct ClearRegion {
+        GLint y = 0, z = 0;
+        GLsizei width = 1, height = 1, depth = 1;
+    };
+    template <typename View> static ClearRegion ClearRegionOf(const View& view)
+    {
+        const Texture* t = view.mTexture;
+        const uint32_t mip = view.mDesc.mipSlice;
+        ClearRegion r;
+        r.width = GLsizei(t->mWidth >> mip ? t->mWidth >> mip : 1);
+        r.height = GLsizei(t->mHeight >> mip ? t->mHeight >> mip : 1);
+        switch (view.mTarget) {
+        case GL_TEXTURE_1D_ARRAY:
+            r.y = GLint(view.mFirstLayer);
+            r.height = GLsizei(view.mLayerCount);
+            break;
+        case GL_TEXTURE_1D: r.height = 1; break;
+        case GL_TEXTURE_2D: break;
+        default:
+            r.z = GLint(view.mFirstLayer);
+            r.depth = GLsizei(view.mLayerCount);
+            break;
+        }
+        return r;
+    }
     // Size of a subresource in texels; false when the index is out of range.
     static bool SubresourceExtent(const Texture* texture, uint32_t subresource, uint32_t* mip, uint32_t* layer,
                                   uint32_t* width, uint32_t* height, uint32_t* depth);
@@ -121,6 +147,10 @@ struct Bridge {
     static DeviceContext* NewContext(Device* device) { return new (std::nothrow) DeviceContext(device); }
     template <class T> static T* Make(Device* device) { return new (std::nothrow) T(device); }
     // Points a render-target or depth view at one level (and some layers) of its texture.
+    // Creates a render-target or depth view of the texture from a checked description.
+    template <typename ViewType, typename Desc>
+    static Result MakeAttachmentView(Device* device, Texture* texture, const Desc& d, bool arrayDimension,
+                                     ViewType** view);
     static Result MakeAttachment(View* view, Texture* texture, Format format, uint32_t mipSlice,
                                  uint32_t firstSlice, uint32_t sliceCount, bool arrayDimension);
     static uint32_t& Program(Shader* shader) { return shader->mProgram; }

@@ -260,6 +260,21 @@ Result Bridge::MakeAttachment(View* made, Texture* texture, Format format, uint3
     return r;
 }
 
+template <typename ViewType, typename Desc>
+Result Bridge::MakeAttachmentView(Device* device, Texture* texture, const Desc& d, bool arrayDimension, ViewType** view)
+{
+    auto* made = new (std::nothrow) ViewType(device, texture);
+    if (!made) return Result::OutOfMemory;
+    made->mDesc = d;
+    const Result r = MakeAttachment(made, texture, d.format, d.mipSlice, d.firstArraySlice, d.arraySize, arrayDimension);
+    if (!Succeeded(r)) {
+        made->Release();
+        return r;
+    }
+    *view = made;
+    return Result::Ok;
+}
+
 Result Device::CreateRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc, RenderTargetView** view)
 {
     if (!view) return Result::InvalidArg;
@@ -304,16 +319,7 @@ Result Device::CreateRenderTargetView(Resource* resource, const RenderTargetView
     }
     if (FindFormat(d.format) && (FindFormat(d.format)->flags & FmtDepth)) return Result::InvalidArg;
     MakeCurrent();
-    auto* made = new (std::nothrow) RenderTargetView(this, texture);
-    if (!made) return Result::OutOfMemory;
-    made->mDesc = d;
-    Result r = Bridge::MakeAttachment(made, texture, d.format, d.mipSlice, d.firstArraySlice, d.arraySize, arrayDimension);
-    if (!Succeeded(r)) {
-        made->Release();
-        return r;
-    }
-    *view = made;
-    return Result::Ok;
+    return Bridge::MakeAttachmentView(this, texture, d, arrayDimension, view);
 }
 
 Result Device::CreateDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc, DepthStencilView** view)
@@ -353,16 +359,7 @@ Result Device::CreateDepthStencilView(Resource* resource, const DepthStencilView
     default: return Result::InvalidArg;
     }
     MakeCurrent();
-    auto* made = new (std::nothrow) DepthStencilView(this, texture);
-    if (!made) return Result::OutOfMemory;
-    made->mDesc = d;
-    Result r = Bridge::MakeAttachment(made, texture, d.format, d.mipSlice, d.firstArraySlice, d.arraySize, arrayDimension);
-    if (!Succeeded(r)) {
-        made->Release();
-        return r;
-    }
-    *view = made;
-    return Result::Ok;
+    return Bridge::MakeAttachmentView(this, texture, d, arrayDimension, view);
 }
 
 } // namespace Platform::Gfx

@@ -157,30 +157,35 @@ void QelHalfEdgeMesh::UnlinkFace(QelMeshFace* f)
     RemoveFromList<QelMeshFace, &QelMeshFace::next, &QelMeshFace::prev>(f, mFirstFace, mLastFace, mFaceCount);
 }
 
+namespace {
+
+// A pool block as a zeroed record; null stays null.
+template <typename T> T* ZeroedRecord(void* block)
+{
+    if (block) std::memset(block, 0, sizeof(T));
+    return static_cast<T*>(block);
+}
+
+} // namespace
+
 QelMeshVertex* QelHalfEdgeMesh::NewVertex()
 {
-    auto* v = static_cast<QelMeshVertex*>(RawVertex());
-    if (!v) return nullptr;
-    std::memset(v, 0, sizeof(*v));
-    LinkVertex(v);
+    auto* v = ZeroedRecord<QelMeshVertex>(RawVertex());
+    if (v) LinkVertex(v);
     return v;
 }
 
 QelMeshHalfEdge* QelHalfEdgeMesh::NewHalfEdge()
 {
-    auto* h = static_cast<QelMeshHalfEdge*>(RawHalfEdge());
-    if (!h) return nullptr;
-    std::memset(h, 0, sizeof(*h));
-    LinkHalfEdge(h);
+    auto* h = ZeroedRecord<QelMeshHalfEdge>(RawHalfEdge());
+    if (h) LinkHalfEdge(h);
     return h;
 }
 
 QelMeshFace* QelHalfEdgeMesh::NewFace()
 {
-    auto* f = static_cast<QelMeshFace*>(RawFace());
-    if (!f) return nullptr;
-    std::memset(f, 0, sizeof(*f));
-    LinkFace(f);
+    auto* f = ZeroedRecord<QelMeshFace>(RawFace());
+    if (f) LinkFace(f);
     return f;
 }
 
