@@ -1,13 +1,16 @@
 // QelAnimEvalClassic: the evaluator every scene and manager use. A node's local translation,
-// rotation and scaling come from its "Lcl" properties (and, with a current animation stack, from
-// the curve nodes of its unmuted layers), clamped by its active limits; its global matrix composes
-// them with the parent's cached global matrix, the pivots and offsets, the rotation space
-// (pre/post-rotation and rotation order, in force only while "RotationActive" is true), the
-// inherit type and an optional look-at target.
+// rotation and scaling come from its "Lcl" properties and, with a current animation stack, from
+// the curve nodes of its unmuted layers: the first layer of the stack writes its values, every
+// later one folds in by its weight and blend modes (QelAnimLayerBlend). They are clamped by the
+// node's active limits; its global matrix composes them with the parent's cached global matrix,
+// the pivots and offsets, the rotation space (pre/post-rotation and rotation order, in force only
+// while "RotationActive" is true), the inherit type and an optional look-at target. Any other
+// numeric property is evaluated the same way, every layer (the first one too) folding in.
 #pragma once
 
 #include "sdk/animation/QelAnimEvaluator.h"
 
+class QelAnimLayer;
 class QelAnimStack;
 
 class QelAnimEvalClassic : public QelAnimEvaluator {
@@ -24,6 +27,8 @@ public:
     void Destruct(bool recursive) override;
     void EvaluateNodeTransform(QelNodeEvalState& state, QelNode* node, const QelTime& time, int pivotSet,
                                bool applyTarget) override;
+    // Types without numeric components (strings, times, references) leave the state not evaluated.
+    void EvaluatePropertyValue(QelPropertyEvalState& state, const QelProperty& property, const QelTime& time) override;
 
     // The steps of EvaluateNodeTransform.
     void ComputeLocalTRS(QelNodeEvalState& state, QelNode* node, const QelTime& time, QelAnimStack* stack);
@@ -31,14 +36,29 @@ public:
                                 int pivotSet, bool applyTarget);
     void ComputeLocalTransform(QelNodeEvalState& state, QelNode* node, const QelTime& time, QelAnimStack* stack,
                                int pivotSet, bool applyTarget);
+    bool HasCurveNode(const QelProperty& property, const QelAnimLayer* layer);
+
+    // Folds one layer into a node's running translation, rotation and scaling (x, y, z of each).
+    // Without blend (the stack's first layer) the curve nodes' values are written as they are.
+    void BlendTRSLayer(QelNodeEvalState& state, QelNode* node, QelVector4& translation, QelVector4& rotation,
+                       QelVector4& scaling, const QelTime& time, const QelAnimLayer* layer, bool blend);
+    // Folds the layer's curve node of the property into the m running values; kind 0 translation
+    // or plain value, 1 rotation (in the node state's rotation order; order 0 without a state),
+    // 2 scaling. Nothing changes without a curve node.
+    void BlendLayerChannels(double* values, int m, const QelProperty& property, const QelNodeEvalState* state,
+                            const QelTime& time, const QelAnimLayer* layer, int kind);
 
 protected:
     QelAnimEvalClassic(QelManager* manager, const char* name);
     ~QelAnimEvalClassic() override;
 
 private:
-    // The evaluator's scene's current stack; evaluators belong to no scene yet, so none.
-    QelAnimStack* GetCurrentStack() const { return nullptr; }
+    // Grow to hold at least count doubles and never shrink; false when memory runs out.
+    bool ReserveAccumulator(int count);
+    bool ReserveChannelScratch(int count);
+    // The layer's curve node of the property evaluated into the channel scratch; its channel
+    // count, 0 without a curve node (or without room for its values).
+    int EvaluateLayerCurveNode(const QelProperty& property, const QelAnimLayer* layer, const QelTime& time);
 
     struct ParentMemo {
         const QelNode* node;

@@ -1,8 +1,30 @@
 #include "sdk/animation/QelAnimEvalState.h"
 
+#include "sdk/animation/QelAnimEvalCurveNode.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/object/QelValueConvert.h"
 
 #include <new>
+
+// ---------------------------------------------------------------------------------------------
+// QelPropertyEvalState
+
+QelPropertyEvalState::QelPropertyEvalState(QelValueType type) : mType(type), mValue(QelValueAllocate(type)) {}
+
+QelPropertyEvalState::~QelPropertyEvalState() { QelValueFree(mType, mValue); }
+
+bool QelPropertyEvalState::Set(const void* values, QelValueType type)
+{
+    return mValue && QelConvertValue(mValue, mType, values, type);
+}
+
+bool QelPropertyEvalState::Get(void* buffer, QelValueType type) const
+{
+    return mValue && QelConvertValue(buffer, type, mValue, mType);
+}
+
+// ---------------------------------------------------------------------------------------------
+// QelAnimEvalState
 
 QelAnimEvalState* QelAnimEvalState::Create() { return QelNew<QelAnimEvalState>(); }
 
@@ -10,18 +32,19 @@ void QelAnimEvalState::Destroy(QelAnimEvalState* state) { QelDelete(state); }
 
 QelAnimEvalState::QelAnimEvalState() : mTime(QelTime::kInfinite) {}
 
-QelAnimEvalState::~QelAnimEvalState() { DestroyNodeStates(); }
+QelAnimEvalState::~QelAnimEvalState() { DestroyStates(); }
 
 void QelAnimEvalState::SetTime(const QelTime& time)
 {
     mTime = time;
     for (auto* n = mNodeStates.First(); n; n = mNodeStates.Next(n)) n->value->evaluated = false;
+    for (auto* n = mPropertyStates.First(); n; n = mPropertyStates.Next(n)) n->value->evaluated = false;
 }
 
 void QelAnimEvalState::Reset()
 {
     mTime = QelTime(QelTime::kInfinite);
-    DestroyNodeStates();
+    DestroyStates();
 }
 
 QelNodeEvalState* QelAnimEvalState::GetNodeEvalState(QelNode* node)
@@ -42,8 +65,62 @@ QelNodeEvalState* QelAnimEvalState::FindNodeEvalState(const QelNode* node) const
     return found ? found->value : nullptr;
 }
 
-void QelAnimEvalState::DestroyNodeStates()
+QelPropertyEvalState* QelAnimEvalState::GetPropertyEvalState(const QelProperty& property)
+{
+    if (auto* found = mPropertyStates.Find(property)) return found->value;
+    const QelValueType type = property.IsValid() ? property.GetDataType().GetType() : kQelValueUndefined;
+    QelPropertyEvalState* state = QelNew<QelPropertyEvalState>(type);
+    if (!state) return nullptr;
+    if (!mPropertyStates.Insert(property, state).node) {
+        QelDelete(state);
+        return nullptr;
+    }
+    return state;
+}
+
+QelPropertyEvalState* QelAnimEvalState::FindPropertyEvalState(const QelProperty& property) const
+{
+    auto* found = mPropertyStates.Find(property);
+    return found ? found->value : nullptr;
+}
+
+QelObject* QelAnimEvalState::GetCurveNode(const QelProperty& property, const QelAnimLayer* layer)
+{
+    auto* inner = mCurveNodes.Find(property);
+    if (inner) {
+        if (auto* hit = inner->value->Find(layer)) return hit->value;
+    }
+    QelObject* curveNode = QelAnimFindCurveNodeInLayer(property, layer);
+    if (!curveNode) return nullptr;
+    // Remembering is only a saving: when memory runs out the answer still stands.
+    CurveNodeMap* map = inner ? inner->value : nullptr;
+    if (!map) {
+        map = QelNew<CurveNodeMap>();
+        if (!map) return curveNode;
+        if (!mCurveNodes.Insert(property, map).node) {
+            QelDelete(map);
+            return curveNode;
+        }
+    }
+    map->Insert(layer, curveNode);
+    return curveNode;
+}
+
+void QelAnimEvalState::InvalidateProperty(const QelProperty& property)
+{
+    if (QelPropertyEvalState* state = FindPropertyEvalState(property)) state->evaluated = false;
+    if (auto* inner = mCurveNodes.Find(property)) {
+        QelDelete(inner->value);
+        mCurveNodes.RemoveKey(property);
+    }
+}
+
+void QelAnimEvalState::DestroyStates()
 {
     for (auto* n = mNodeStates.First(); n; n = mNodeStates.Next(n)) QelDelete(n->value);
     mNodeStates.Clear();
+    for (auto* n = mPropertyStates.First(); n; n = mPropertyStates.Next(n)) QelDelete(n->value);
+    mPropertyStates.Clear();
+    for (auto* n = mCurveNodes.First(); n; n = mCurveNodes.Next(n)) QelDelete(n->value);
+    mCurveNodes.Clear();
 }

@@ -1,6 +1,8 @@
-// QelAnimEvalState: what an evaluator computed for one time. One QelNodeEvalState per node asked,
-// created on first use and kept (keyed by the node pointer, never dereferenced through the map)
-// until Reset; moving to another time keeps the states but marks every one stale.
+// QelAnimEvalState: what an evaluator computed for one time. One QelNodeEvalState per node and one
+// QelPropertyEvalState per property asked, created on first use and kept (keyed by the node
+// pointer or the property handle, never dereferenced through the map) until Reset; moving to
+// another time keeps the states but marks every one stale. The curve nodes found per property and
+// layer are remembered too; a miss is not, and InvalidateProperty forgets a property's hits.
 // Invariant the evaluator keeps: an evaluated state's parent (and applied target) states are
 // evaluated too, so a stale or missing state has no evaluated dependants.
 #pragma once
@@ -9,8 +11,11 @@
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/object/QelProperty.h"
 
+class QelAnimLayer;
 class QelNode;
+class QelObject;
 class QelTransformState;
 
 struct QelNodeEvalState {
@@ -24,6 +29,35 @@ struct QelNodeEvalState {
     // Set while the state is being computed, so that a look-at loop reads it as it stands
     // instead of recursing forever.
     bool inProgress = false;
+};
+
+// A property's value at the state's time, stored in the property's base value type.
+class QelPropertyEvalState {
+public:
+    // The value holds the default of the type; a type without storage (or a failed allocation)
+    // leaves the state without a value.
+    explicit QelPropertyEvalState(QelValueType type);
+    virtual ~QelPropertyEvalState();
+    QelPropertyEvalState(const QelPropertyEvalState&) = delete;
+    QelPropertyEvalState& operator=(const QelPropertyEvalState&) = delete;
+
+    bool HasValue() const { return mValue != nullptr; }
+    QelValueType GetValueType() const { return mValue ? mType : kQelValueUndefined; }
+    // Converted from or to the stored type; false without a value or for an impossible conversion.
+    bool Set(const void* values, QelValueType type);
+    bool Get(void* buffer, QelValueType type) const;
+    template <typename T> T Get() const
+    {
+        T value{};
+        Get(&value, QelPropertyValueTraits<T>::kType);
+        return value;
+    }
+
+    bool evaluated = false;
+
+private:
+    QelValueType mType;
+    void* mValue = nullptr; // QelValueAllocate'd
 };
 
 class QelAnimEvalState {
@@ -40,7 +74,7 @@ public:
     const QelTime& GetTime() const { return mTime; }
     // Stores the time and marks every state stale.
     void SetTime(const QelTime& time);
-    // Time unset, every state destroyed.
+    // Time unset, every state and every remembered curve node dropped.
     void Reset();
 
     // Created (not evaluated) on first use; null when out of memory.
@@ -49,9 +83,23 @@ public:
     QelNodeEvalState* FindNodeEvalState(const QelNode* node) const;
     int GetNodeEvalStateCount() const { return mNodeStates.GetCount(); }
 
+    // Created (not evaluated) on first use, with a value of the property's base value type when
+    // the property is valid; null when out of memory.
+    QelPropertyEvalState* GetPropertyEvalState(const QelProperty& property);
+    QelPropertyEvalState* FindPropertyEvalState(const QelProperty& property) const;
+
+    // The property's curve node in the layer (QelAnimFindCurveNodeInLayer), remembered once found.
+    QelObject* GetCurveNode(const QelProperty& property, const QelAnimLayer* layer);
+    // Marks the property's state stale and forgets its curve nodes.
+    void InvalidateProperty(const QelProperty& property);
+
 private:
-    void DestroyNodeStates();
+    using CurveNodeMap = QelRedBlackTree<const QelAnimLayer*, QelObject*>;
+
+    void DestroyStates();
 
     QelTime mTime;
     QelRedBlackTree<const QelNode*, QelNodeEvalState*> mNodeStates;
+    QelRedBlackTree<QelProperty, QelPropertyEvalState*> mPropertyStates;
+    QelRedBlackTree<QelProperty, CurveNodeMap*> mCurveNodes;
 };

@@ -2,29 +2,16 @@
 
 #include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/animation/QelAnimEvalTransform.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
 
 #include <vector>
 
 QelClassId QelAnimEvaluator::ClassId;
 
 namespace {
-
-// The default evaluator of each live manager. A handful of managers at most; the entry goes with
-// the evaluator's Destruct, which every manager runs on its objects before it goes.
-struct DefaultEntry {
-    QelManager* manager;
-    QelAnimEvaluator* evaluator;
-};
-QelArray<DefaultEntry> gDefaults;
-
-int FindDefault(const QelManager* manager)
-{
-    for (int i = 0; i < gDefaults.GetCount(); ++i)
-        if (gDefaults[i].manager == manager) return i;
-    return -1;
-}
 
 // Nodes whose look-at target or up node is this node: the owners of the root property's
 // destinations that are their "LookAtProperty" or "UpVectorProperty".
@@ -54,19 +41,7 @@ QelAnimEvaluator* QelAnimEvaluator::Create(QelManager* manager, const char* name
 
 QelAnimEvaluator* QelAnimEvaluator::GetDefaultEvaluator(QelManager* manager, bool create)
 {
-    if (!manager) return nullptr;
-    const int found = FindDefault(manager);
-    if (found >= 0) return gDefaults[found].evaluator;
-    if (!create) return nullptr;
-    QelAnimEvaluator* evaluator = QelAnimEvalClassic::Create(manager, "QelSdkDefaultEvaluator");
-    if (!evaluator) return nullptr;
-    if (gDefaults.Add({manager, evaluator}) < 0) {
-        evaluator->Destroy();
-        return nullptr;
-    }
-    // A system object: clearing the manager's objects keeps it (it is reset instead).
-    evaluator->SetObjectFlags(kQelObjectFlagSystem, true);
-    return evaluator;
+    return manager ? manager->GetDefaultEvaluator(create) : nullptr;
 }
 
 void QelAnimEvaluator::Construct(const QelObject* source)
@@ -77,11 +52,8 @@ void QelAnimEvaluator::Construct(const QelObject* source)
 
 void QelAnimEvaluator::Destruct(bool recursive)
 {
-    const int found = FindDefault(GetManager());
-    if (found >= 0 && gDefaults[found].evaluator == this) {
-        gDefaults.RemoveAt(found);
-        if (gDefaults.GetCount() == 0) gDefaults.Clear();
-    }
+    QelScene* scene = GetScene();
+    if (scene && scene->GetAnimationEvaluator() == this) scene->SetAnimationEvaluator(nullptr);
     QelAnimEvalState::Destroy(mState);
     mState = nullptr;
     QelObject::Destruct(recursive);
@@ -170,6 +142,39 @@ QelVector4& QelAnimEvaluator::GetNodeLocalScaling(QelNode* node, const QelTime& 
     return GetNodeEvalState(node, time, pivotSet, applyTarget, force)->localScaling;
 }
 
+QelPropertyEvalState* QelAnimEvaluator::GetPropertyEvalState(const QelProperty& property, const QelTime& time,
+                                                             bool force)
+{
+    QelAnimEvalState* cache = GetEvalState(time);
+    QelPropertyEvalState* state = cache ? cache->GetPropertyEvalState(property) : nullptr;
+    if (!state) return nullptr;
+    if (!state->evaluated || force) EvaluatePropertyValue(*state, property, time);
+    return state;
+}
+
+const QelPropertyEvalState* QelAnimEvaluator::GetPropertyValue(const QelProperty& property, const QelTime& time,
+                                                               bool force)
+{
+    return GetPropertyEvalState(property, time, force);
+}
+
+QelAnimCurveNode* QelAnimEvaluator::GetPropertyCurveNode(const QelProperty& property, const QelAnimLayer* layer)
+{
+    if (!mState) mState = QelAnimEvalState::Create();
+    return mState ? QelCast<QelAnimCurveNode>(mState->GetCurveNode(property, layer)) : nullptr;
+}
+
+void QelAnimEvaluator::InvalidateProperty(const QelProperty& property)
+{
+    if (mState) mState->InvalidateProperty(property);
+}
+
+QelAnimStack* QelAnimEvaluator::GetCurrentStack() const
+{
+    QelScene* scene = GetScene();
+    return scene ? scene->GetCurrentAnimationStack() : nullptr;
+}
+
 void QelAnimEvaluator::Reset()
 {
     if (mState) mState->Reset();
@@ -204,8 +209,12 @@ bool QelAnimEvaluator::IsNodeEvaluated(const QelNode* node) const
 
 QelTime QelAnimEvaluator::ValidateTime(const QelTime& time) const
 {
-    // Evaluators in no scene have no current stack, hence no span to clamp into.
-    return QelTime(0);
+    const QelAnimStack* stack = GetCurrentStack();
+    if (!stack) return QelTime(0);
+    const QelTimeSpan span = stack->GetLocalTimeSpan();
+    if (time < span.GetStart()) return span.GetStart();
+    if (time > span.GetStop()) return span.GetStop();
+    return time;
 }
 
 void QelAnimEvaluator::ComputeLocalTRSFromGlobal(QelVector4& translation, QelVector4& rotation, QelVector4& scaling,

@@ -1,10 +1,13 @@
-// QelAnimEvaluator: the base of the objects that compute node transforms at a time. It owns a
-// QelAnimEvalState that caches one result per node for the last time asked: a frame that asks
-// every node computes each one once, parents first, and a repeated request is a map lookup.
-// Invalidation is exact: InvalidateNode drops the node's result and the results of everything
-// computed from it (children, and nodes that look at it or use it as up node).
+// QelAnimEvaluator: the base of the objects that compute animated values at a time: node
+// transforms and property values. It owns a QelAnimEvalState that caches one result per node and
+// per property for the last time asked, and the curve nodes found per property and layer: a frame
+// that asks every node computes each one once, parents first, and a repeated request is a map
+// lookup. Node invalidation is exact: InvalidateNode drops the node's result and the results of
+// everything computed from it (children, and nodes that look at it or use it as up node).
 // The computation is the derived class's (QelAnimEvalClassic). The class is registered without
 // an allocate function: the manager cannot make a base evaluator.
+// An evaluator belongs to the scene it is a member of and evaluates through that scene's current
+// animation stack; one in no scene (the manager's default evaluator) sees static values only.
 #pragma once
 
 #include "sdk/core/QelAffineMatrix.h"
@@ -12,8 +15,11 @@
 #include "sdk/core/QelVector4.h"
 #include "sdk/object/QelObject.h"
 
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/animation/QelAnimEvalState.h"
 
+class QelAnimLayer;
+class QelAnimStack;
 class QelNode;
 
 class QelAnimEvaluator : public QelObject {
@@ -23,18 +29,19 @@ public:
     // Asks the manager for an object of the base class: null, as the class is abstract.
     static QelAnimEvaluator* Create(QelManager* manager, const char* name);
 
-    // The manager's evaluator for objects in no scene, a QelAnimEvalClassic named
-    // "QelSdkDefaultEvaluator" made on the first request with create set; null when it cannot be
-    // made (or does not exist and create is clear).
+    // QelManager::GetDefaultEvaluator of the manager; null without one.
     static QelAnimEvaluator* GetDefaultEvaluator(QelManager* manager, bool create = true);
 
     QelClassId GetClassId() const override { return ClassId; }
     void Construct(const QelObject* source) override;
     void Destruct(bool recursive) override;
 
-    // Fills the state and marks it evaluated.
+    // Fill the state and mark it evaluated (a property state may stay not evaluated when the
+    // property's type has no numeric value).
     virtual void EvaluateNodeTransform(QelNodeEvalState& state, QelNode* node, const QelTime& time, int pivotSet,
                                        bool applyTarget) = 0;
+    virtual void EvaluatePropertyValue(QelPropertyEvalState& state, const QelProperty& property,
+                                       const QelTime& time) = 0;
 
     // References into the cached state for the node: valid until the next evaluation of this
     // evaluator. Pivot set 0 source, 1 destination; they are not part of the cache key.
@@ -56,14 +63,28 @@ public:
     // The state moved to the time; null only when it could not be made.
     QelAnimEvalState* GetEvalState(const QelTime& time);
 
+    // The property's state, computed when stale or forced; null only when out of memory. An
+    // invalid property has a state without a value.
+    QelPropertyEvalState* GetPropertyEvalState(const QelProperty& property, const QelTime& time, bool force = false);
+    // The same state: the value converts to any numeric type through its Get.
+    const QelPropertyEvalState* GetPropertyValue(const QelProperty& property, const QelTime& time, bool force = false);
+    // The property's curve node in the layer, remembered once found; null when none.
+    QelAnimCurveNode* GetPropertyCurveNode(const QelProperty& property, const QelAnimLayer* layer);
+
     // Drops every cached result, and those of the manager's default evaluator when that is
     // another object.
     void Reset();
     // Marks the node's result stale together with every result computed from it.
     void InvalidateNode(QelNode* node);
+    // Marks the property's result stale and forgets its curve nodes (a curve node was connected
+    // to it or disconnected from it).
+    void InvalidateProperty(const QelProperty& property);
     // Whether the node has a result for the cached time (for callers that want to know what a
     // request will cost).
     bool IsNodeEvaluated(const QelNode* node) const;
+
+    // The current stack of the scene the evaluator is a member of; null without either.
+    QelAnimStack* GetCurrentStack() const;
 
     // Clamped into the current stack's local span; 0 without scene or stack.
     QelTime ValidateTime(const QelTime& time) const;

@@ -14,34 +14,8 @@
 
 namespace {
 
-constexpr int kSphericOrder = 6;
 constexpr double kOneThirdD = 0.3333333333333333;
 constexpr double kTicksPerSecond = 46186158000.0;
-
-const QelRotationOrderInfo& OrderInfo(int order)
-{
-    return kQelRotationOrders[(order >= 0 && order <= 5) ? order : 0];
-}
-
-// Whole turns nearest to d = difference / 360: beyond a half away from zero, exactly a half toward it.
-double NearestTurns(double difference)
-{
-    const double d = difference / 360.0;
-    double k = std::trunc(d);
-    const double fraction = d - k;
-    if (fraction > 0.5) k += 1.0;
-    else if (fraction < -0.5) k -= 1.0;
-    return k;
-}
-
-double Moved(double angle, double reference) { return angle + 360.0 * NearestTurns(reference - angle); }
-
-bool NearAngle(double angle, double target)
-{
-    double r = std::fmod(angle - target, 360.0);
-    if (r < 0.0) r += 360.0;
-    return r <= 1e-6 || 360.0 - r <= 1e-6;
-}
 
 double Seconds(QelTime a, QelTime b) { return double(b.Get() - a.Get()) / kTicksPerSecond; }
 
@@ -314,78 +288,6 @@ double QelVectorDot(const double* a, const double* b, int n)
     double sum = 0.0;
     for (int i = 0; i < n; ++i) sum += a[i] * b[i];
     return sum;
-}
-
-// ---- Rotation orders --------------------------------------------------------------------------------
-
-void QelRotationOrder::EulerToMatrix(int order, QelAffineMatrix& out, const QelVector4& angles)
-{
-    if (order == kSphericOrder) {
-        QelQuaternion q;
-        q.SetSphericXYZ(angles);
-        out.SetIdentity();
-        out.SetQuaternionRotation(q);
-        return;
-    }
-    // The angles are stored by axis; the matrix construction takes them in application order.
-    const QelRotationOrderInfo& o = OrderInfo(order);
-    const double* a = angles.Buffer();
-    out.SetEulerWithOrder(QelVector4(a[o.i], a[o.j], a[o.k], 0.0), order);
-}
-
-void QelRotationOrder::MatrixToEuler(int order, QelVector4& out, const QelAffineMatrix& m)
-{
-    if (order == kSphericOrder) {
-        const QelQuaternion q = m.GetQuaternion();
-        // The half-angle form cannot represent a half turn about X cleanly; name it outright.
-        out = q.w <= -0.9999999999 ? QelVector4(180.0, 180.0, 180.0, 0.0) : q.GetSphericXYZ();
-        return;
-    }
-    const QelRotationOrderInfo& o = OrderInfo(order);
-    const QelVector4 e = m.GetEulerWithOrder(order);
-    double r[3];
-    r[o.i] = e.x;
-    r[o.j] = e.y;
-    r[o.k] = e.z;
-    out.Set(r[0], r[1], r[2], 0.0);
-}
-
-bool QelRotationOrder::ClosestEuler(int order, QelVector4& out, const QelVector4& angles, const QelVector4& reference)
-{
-    if (order == kSphericOrder) {
-        out = angles;
-        return false;
-    }
-    const QelRotationOrderInfo& o = OrderInfo(order);
-    const double* a = angles.Buffer();
-    const double* ref = reference.Buffer();
-    double plain[3], flipped[3], flip[3];
-    flip[o.i] = a[o.i] + 180.0;
-    flip[o.j] = 180.0 - a[o.j];
-    flip[o.k] = a[o.k] + 180.0;
-    double plainCost = 0.0, flippedCost = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        plain[c] = Moved(a[c], ref[c]);
-        flipped[c] = Moved(flip[c], ref[c]);
-        plainCost += (plain[c] - ref[c]) * (plain[c] - ref[c]);
-        flippedCost += (flipped[c] - ref[c]) * (flipped[c] - ref[c]);
-    }
-    const bool useFlipped = flippedCost <= plainCost;
-    double r[3];
-    std::copy_n(useFlipped ? flipped : plain, 3, r);
-    // In gimbal lock only a combination of the first and last angles is fixed: share the distance
-    // to the reference between them.
-    const double d1 = ref[o.i] - r[o.i];
-    const double d3 = ref[o.k] - r[o.k];
-    if (NearAngle(r[o.j], 90.0)) {
-        r[o.i] += 0.5 * (d1 + d3);
-        r[o.k] += 0.5 * (d1 + d3);
-    } else if (NearAngle(r[o.j], 270.0)) {
-        r[o.i] += 0.5 * (d1 - d3);
-        r[o.k] -= 0.5 * (d1 - d3);
-    }
-    out.Set(r[0], r[1], r[2], angles.w);
-    return useFlipped;
 }
 
 // ---- Node evaluation --------------------------------------------------------------------------------

@@ -1,13 +1,11 @@
 // Helpers of the rotation interpolation of curve nodes (ZFCurveNode::EvaluateRotation): quaternion
-// slerp and spherical Bezier construction, small n-double vector operations, and the conversions
-// between Euler angles in a node's rotation order and matrices. Node Euler angles are stored by axis
-// (x = the X angle whatever the order); orders 0 to 5 are XYZ, XZY, YZX, YXZ, ZXY, ZYX and 6 is the
-// spheric XYZ form.
+// slerp and spherical Bezier construction and small n-double vector operations. The conversions
+// between Euler angles in a node's rotation order and matrices are QelRotationOrder's.
 #pragma once
 
+#include "sdk/scene/QelRotationOrder.h"
+
 struct QelQuaternion;
-struct QelVector4;
-class QelAffineMatrix;
 
 // Along the shorter arc; b's sign is flipped when a . b < 0.
 void QelQuaternionSlerp(QelQuaternion& out, const QelQuaternion& a, const QelQuaternion& b, double t);
@@ -28,12 +26,3 @@ void QelVectorBezier(double* out, const double* p0, const double* p1, const doub
 void QelVectorScale(double* out, const double* a, double s, int n);
 void QelVectorAdd(double* out, const double* a, const double* b, int n);
 double QelVectorDot(const double* a, const double* b, int n);
-
-struct QelRotationOrder {
-    // The rotation part of out (the rest becomes the identity's) from angles in degrees.
-    static void EulerToMatrix(int order, QelAffineMatrix& out, const QelVector4& angles);
-    static void MatrixToEuler(int order, QelVector4& out, const QelAffineMatrix& m);
-    // The Euler triple equivalent to angles that lies closest to reference; true when the flipped
-    // triple (first and last axis + 180, middle 180 - angle) was chosen. Order 6 copies the angles.
-    static bool ClosestEuler(int order, QelVector4& out, const QelVector4& angles, const QelVector4& reference);
-};

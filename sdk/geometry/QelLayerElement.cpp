@@ -5,6 +5,7 @@
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelLayerContainer.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelDataType.h"
 
@@ -180,9 +181,38 @@ int QelLayerElement::RemapIndexTo(QelMappingMode mode, QelLayerElementArray* ind
     const int current = int(mMappingMode);
     if (current <= 2 || current == 4 || current == 5) return -1;
     if (current > 5) return 1;
-    // By polygon: the conversion needs the polygons of a mesh owner. No mesh class exists in
-    // this build, so the owner is never one.
-    return 0;
+    // By polygon: each polygon's index is repeated once per corner of the owning mesh.
+    const QelMesh* mesh = QelCast<QelMesh>(mOwner);
+    if (!mesh) return 0;
+    if (mode != QelMappingMode::ByPolygonVertex) {
+        const int target = int(mode);
+        return target <= 1 || target == 4 || target == 5 ? -1 : 1;
+    }
+    const int polygons = mesh->GetPolygonCount();
+    const int count = indexArray->GetCount();
+    QelArray<int> perPolygon;
+    if (count > 0 && !perPolygon.Resize(count)) return 0;
+    for (int p = 0; p < count; ++p) perPolygon[p] = indexArray->GetAt<int>(p);
+    // A polygon past the end of the old array keeps no index: -1, as for an unassigned one.
+    indexArray->Clear();
+    if (indexArray->GetStatus() != kQelArraySuccess) return 0;
+    int64_t corners = 0;
+    for (int p = 0; p < polygons; ++p) corners += mesh->GetPolygonSize(p) > 0 ? mesh->GetPolygonSize(p) : 0;
+    if (corners > INT32_MAX - 3) return 0;
+    if (corners > 0) {
+        indexArray->SetCount(int(corners));
+        if (indexArray->GetStatus() != kQelArraySuccess) return 0;
+        int* items = indexArray->GetLocked<int>(kQelArrayLockReadWrite);
+        if (!items) return 0;
+        int64_t at = 0;
+        for (int p = 0; p < polygons; ++p) {
+            const int value = p < count ? perPolygon[p] : -1;
+            for (int v = mesh->GetPolygonSize(p); v > 0 && at < corners; --v) items[at++] = value;
+        }
+        indexArray->Release<int>(&items);
+    }
+    mMappingMode = QelMappingMode::ByPolygonVertex;
+    return 1;
 }
 
 template <typename T> void QelLayerElement::CopyArraysFrom(const QelLayerElement& source)

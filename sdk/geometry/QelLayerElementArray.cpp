@@ -53,16 +53,32 @@ uint8_t* QelLayerElementArrayStorage::GetItems() const
     return mBlock ? reinterpret_cast<uint8_t*>(mBlock + 1) : nullptr;
 }
 
-bool QelLayerElementArrayStorage::Reallocate(int64_t groups)
+// The most groups a block may hold: the count limit and kMaxBytes of items.
+int64_t QelLayerElementArrayStorage::MaxGroups() const
 {
+    const int64_t byBytes = mItemSize > 0 ? QelLayerElementArray::kMaxBytes / (4 * int64_t(mItemSize)) : INT32_MAX / 4;
+    return byBytes < INT32_MAX / 4 ? byBytes : INT32_MAX / 4;
+}
+
+bool QelLayerElementArrayStorage::Reallocate(int64_t groups, bool* zeroed)
+{
+    if (zeroed) *zeroed = false;
     if (groups < 1 || groups > INT32_MAX / 4) return false;
     const int64_t bytes = int64_t(sizeof(Header)) + 4 * groups * mItemSize;
     if (bytes - int64_t(sizeof(Header)) > QelLayerElementArray::kMaxBytes) return false;
-    const bool fresh = mBlock == nullptr;
-    auto* block = static_cast<Header*>(QelRealloc(mBlock, size_t(bytes)));
-    if (!block) return false;
+    Header* block;
+    if (mBlock == nullptr) {
+        // A first block comes zeroed from the allocator: large ones are fresh pages the system
+        // has already cleared, so filling them again would touch every page twice.
+        block = static_cast<Header*>(QelCalloc(1, size_t(bytes)));
+        if (!block) return false;
+        block->count = 0;
+        if (zeroed) *zeroed = true;
+    } else {
+        block = static_cast<Header*>(QelRealloc(mBlock, size_t(bytes)));
+        if (!block) return false;
+    }
     mBlock = block;
-    if (fresh) mBlock->count = 0;
     mBlock->capacity = int32_t(groups);
     return true;
 }
@@ -73,8 +89,17 @@ bool QelLayerElementArrayStorage::AppendZeros(int n)
     const int64_t count = oldCount + n;
     if (n < 0 || count > INT32_MAX - 3) return false;
     const int64_t groups = count + 3 < 8 ? 1 : (count + 3) / 4;
-    if (groups > GetCapacity() && !Reallocate(groups)) return false;
-    std::memset(GetItems() + oldCount * mItemSize, 0, size_t((4 * groups - oldCount) * mItemSize));
+    bool zeroed = false;
+    if (groups > GetCapacity()) {
+        // Growing one item at a time (a polygon at a time) must not reallocate every few items:
+        // the block at least doubles, within the limits; the count stays exact.
+        int64_t grown = 2 * int64_t(GetCapacity());
+        const int64_t most = MaxGroups();
+        if (grown > most) grown = most;
+        if (grown < groups) grown = groups;
+        if (!Reallocate(grown, &zeroed) && (grown == groups || !Reallocate(groups, &zeroed))) return false;
+    }
+    if (!zeroed) std::memset(GetItems() + oldCount * mItemSize, 0, size_t((4 * groups - oldCount) * mItemSize));
     mBlock->count = int32_t(count);
     return true;
 }
@@ -88,7 +113,7 @@ bool QelLayerElementArrayStorage::Insert(int index, const void* value)
     if (index < 0 || index > count || count == INT32_MAX - 3) return false;
     if (int64_t(count) >= 4 * int64_t(GetCapacity())) {
         const int64_t groups = GetCapacity() ? int64_t(GetCapacity()) * 2 : 1;
-        if (!Reallocate(groups)) return false;
+        if (!Reallocate(groups, nullptr)) return false;
     }
     uint8_t* at = ItemAt(index);
     std::memmove(at + mItemSize, at, size_t(int64_t(count - index) * mItemSize));
@@ -103,10 +128,11 @@ bool QelLayerElementArrayStorage::Resize(int n)
     const int64_t groups = n + 3 < 8 ? 1 : (int64_t(n) + 3) / 4;
     const int oldCount = GetCount();
     const int oldCapacity = GetCapacity();
-    if (groups != oldCapacity && !Reallocate(groups)) return false;
+    bool zeroed = false;
+    if (groups != oldCapacity && !Reallocate(groups, &zeroed)) return false;
     const int64_t end = 4 * groups;
     const int64_t from = groups > oldCapacity ? oldCount : n;
-    std::memset(GetItems() + from * mItemSize, 0, size_t((end - from) * mItemSize));
+    if (!zeroed) std::memset(GetItems() + from * mItemSize, 0, size_t((end - from) * mItemSize));
     mBlock->count = n;
     return true;
 }

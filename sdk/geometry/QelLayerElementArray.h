@@ -70,6 +70,7 @@ public:
     uint8_t* ItemAt(int index) const { return GetItems() + int64_t(index) * mItemSize; }
 
     // Block primitives: false (and nothing changed) on a bad size or a failed allocation.
+    // AppendZeros grows the capacity geometrically (at least doubling); Resize sets it exactly.
     bool AppendZeros(int n);
     bool Insert(int index, const void* value);
     bool Resize(int n);
@@ -82,7 +83,9 @@ private:
         int32_t count;
         int32_t capacity;
     };
-    bool Reallocate(int64_t groups);
+    // Exactly groups groups; *zeroed (optional) tells whether the block is a new zeroed one.
+    bool Reallocate(int64_t groups, bool* zeroed);
+    int64_t MaxGroups() const;
 
     Header* mBlock = nullptr;
     int mItemSize = 0;
@@ -125,6 +128,8 @@ public:
     bool GetLast(void* buffer, QelValueType type);
     void SetAt(int index, const void* value, QelValueType type);
     void SetLast(const void* value, QelValueType type);
+    // SetAt with the int type.
+    void SetIntAt(int index, const int* value) { SetAt(index, value, kQelValueInteger); }
     int Add(const void* value, QelValueType type);
     int InsertAt(int index, const void* value, QelValueType type);
     void AddMultiple(int n);

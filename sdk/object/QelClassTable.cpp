@@ -1,16 +1,63 @@
 #include "sdk/object/QelClassTable.h"
 
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/animation/QelAnimEvaluator.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelLogMsg.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelGeometryBase.h"
 #include "sdk/geometry/QelLayerContainer.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelClassRegistry.h"
+#include "sdk/object/QelCollection.h"
+#include "sdk/object/QelContainer.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelEnvironment.h"
+#include "sdk/object/QelGenericNode.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/object/QelSelectionSet.h"
+#include "sdk/object/QelObjectMetaData.h"
+#include "sdk/object/QelSceneReference.h"
+#include "sdk/object/QelThumbnail.h"
+#include "sdk/object/QelVideo.h"
+#include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelDeformer.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
+#include "sdk/rigging/QelProceduralGeometry.h"
+#include "sdk/rigging/QelShape.h"
+#include "sdk/rigging/QelSkin.h"
+#include "sdk/rigging/QelVertexCacheDeformer.h"
+#include "sdk/scene/QelCachedEffect.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraStereo.h"
+#include "sdk/scene/QelCameraSwitcher.h"
+#include "sdk/scene/QelDisplayLayer.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelCameraManipulator.h"
 #include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLibrary.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelLodGroup.h"
+#include "sdk/scene/QelMarker.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
+#include "sdk/scene/QelPose.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelOpticalReference.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+#include "sdk/shading/QelBindingOperator.h"
+#include "sdk/shading/QelBindingTable.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelImplementation.h"
+#include "sdk/shading/QelLayeredTexture.h"
+#include "sdk/shading/QelProceduralTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
 
 namespace {
 
@@ -30,8 +77,53 @@ constexpr QelClassTableRow Step(void (*sideStep)())
 // them, and later side steps expect the classes above them.
 constexpr QelClassTableRow kClassTable[] = {
     Class(&QelObject::ClassId, "QelObject", nullptr, &QelObject::Allocate, "Object", nullptr, nullptr),
+    Class(&QelThumbnail::ClassId, "QelThumbnail", &QelObject::ClassId, &QelThumbnail::Allocate, "Thumbnail", nullptr,
+          "Thumbnail::"),
+    Class(&QelDocumentInfo::ClassId, "QelDocumentInfo", &QelObject::ClassId, &QelDocumentInfo::Allocate, "SceneInfo",
+          nullptr, nullptr),
+    Class(&QelGeometryWeightedMap::ClassId, "QelGeometryWeightedMap", &QelObject::ClassId,
+          &QelGeometryWeightedMap::Allocate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::"),
+    Class(&QelPose::ClassId, "QelPose", &QelObject::ClassId, &QelPose::Allocate, "Pose", nullptr, "Pose::"),
     Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
           "GlobalSettings", nullptr, nullptr),
+    Class(&QelEnvironment::ClassId, "QelEnvironment", &QelObject::ClassId, &QelEnvironment::Allocate,
+          "ZQelEnvironment", nullptr, "ZQelEnvironment::"),
+    Class(&QelObjectMetaData::ClassId, "QelObjectMetaData", &QelObject::ClassId, &QelObjectMetaData::Allocate,
+          "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::"),
+    Class(&QelCollection::ClassId, "QelCollection", &QelObject::ClassId, &QelCollection::Allocate, "Collection",
+          nullptr, "Collection::"),
+    Class(&QelCollectionExclusive::ClassId, "QelCollectionExclusive", &QelCollection::ClassId,
+          &QelCollectionExclusive::Allocate, "CollectionExclusive", nullptr, "CollectionExclusive::"),
+    Class(&QelDocument::ClassId, "QelDocument", &QelCollection::ClassId, &QelDocument::Allocate, "Document", nullptr,
+          "Document::"),
+    Class(&QelScene::ClassId, "QelScene", &QelDocument::ClassId, &QelScene::Allocate, "Scene", nullptr, "Scene::"),
+    Class(&QelLibrary::ClassId, "QelLibrary", &QelDocument::ClassId, &QelLibrary::Allocate, nullptr, nullptr, nullptr),
+    Class(&QelContainer::ClassId, "QelContainer", &QelObject::ClassId, &QelContainer::Allocate, "Container",
+          "Container", "Container::"),
+    Class(&QelContainerTemplate::ClassId, "QelContainerTemplate", &QelObject::ClassId, &QelContainerTemplate::Allocate,
+          "Container", "ContainerTemplate", nullptr),
+    Class(&QelSceneReference::ClassId, "QelSceneReference", &QelObject::ClassId, &QelSceneReference::Allocate,
+          "SceneReference", "SceneReference", "SceneReference::"),
+    Class(&QelSelectionSet::ClassId, "QelSelectionSet", &QelCollection::ClassId, &QelSelectionSet::Allocate,
+          "Collection", "SelectionSet", "SelectionSet::"),
+    Class(&QelSelectionNode::ClassId, "QelSelectionNode", &QelObject::ClassId, &QelSelectionNode::Allocate,
+          "SelectionNode", nullptr, "SelectionNode::"),
+    Class(&QelDisplayLayer::ClassId, "QelDisplayLayer", &QelCollectionExclusive::ClassId, &QelDisplayLayer::Allocate,
+          "CollectionExclusive", "DisplayLayer", "DisplayLayer::"),
+    Class(&QelAnimStack::ClassId, "QelAnimStack", &QelCollection::ClassId, &QelAnimStack::Allocate, "AnimationStack",
+          nullptr, "AnimStack::"),
+    Class(&QelAnimLayer::ClassId, "QelAnimLayer", &QelCollection::ClassId, &QelAnimLayer::Allocate, "AnimationLayer",
+          nullptr, "AnimLayer::"),
+    Class(&QelAnimCurveNode::ClassId, "QelAnimCurveNode", &QelObject::ClassId, &QelAnimCurveNode::Allocate,
+          "AnimationCurveNode", nullptr, "AnimCurveNode::"),
+    Class(&QelAnimCurveBase::ClassId, "QelAnimCurveBase", &QelObject::ClassId, nullptr, nullptr, nullptr, nullptr),
+    Class(&QelAnimCurve::ClassId, "QelAnimCurve", &QelAnimCurveBase::ClassId, nullptr, "AnimationCurve", nullptr,
+          "AnimCurve::"),
+    Class(&QelAnimCurveZFCurve::RegisteredClassId, "QelAnimCurveZFCurve", &QelAnimCurve::ClassId,
+          &QelAnimCurveZFCurve::Allocate, "AnimationCurve", nullptr, nullptr),
+    // Curves are made for the class QelAnimCurve by the implementation's factory; the key hooks
+    // follow.
+    Step(&QelAnimCurveZFCurve::CompleteRegistration),
     Class(&QelAnimEvaluator::ClassId, "QelAnimEvaluator", &QelObject::ClassId, nullptr, nullptr, nullptr,
           "AnimEvaluator::"),
     Class(&QelAnimEvalClassic::ClassId, "QelAnimEvalClassic", &QelAnimEvaluator::ClassId,
@@ -39,14 +131,80 @@ constexpr QelClassTableRow kClassTable[] = {
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
     Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
+    Class(&QelGenericNode::ClassId, "QelGenericNode", &QelObject::ClassId, &QelGenericNode::Allocate, "GenericNode",
+          "GenericNode", nullptr),
+    Class(&QelDeformer::ClassId, "QelDeformer", &QelObject::ClassId, &QelDeformer::Allocate, "Deformer", nullptr,
+          "Deformer::"),
+    Class(&QelSubDeformer::ClassId, "QelSubDeformer", &QelObject::ClassId, &QelSubDeformer::Allocate, "SubDeformer",
+          nullptr, "SubDeformer::"),
+    Class(&QelVideo::ClassId, "QelVideo", &QelObject::ClassId, &QelVideo::Allocate, "Video", "Clip", "Video::"),
+    Class(&QelSurfaceMaterial::ClassId, "QelSurfaceMaterial", &QelObject::ClassId, &QelSurfaceMaterial::Allocate,
+          "Material", nullptr, "Material::"),
     Class(&QelNodeAttribute::ClassId, "QelNodeAttribute", &QelObject::ClassId, &QelNodeAttribute::Allocate,
           "NodeAttribute", "NodeAttribute", "NodeAttribute::"),
+    Class(&QelSkin::ClassId, "QelSkin", &QelDeformer::ClassId, &QelSkin::Allocate, "Deformer", "Skin", nullptr),
+    Class(&QelBlendShape::ClassId, "QelBlendShape", &QelDeformer::ClassId, &QelBlendShape::Allocate, "Deformer",
+          "BlendShape", nullptr),
+    Class(&QelVertexCacheDeformer::ClassId, "QelVertexCacheDeformer", &QelDeformer::ClassId,
+          &QelVertexCacheDeformer::Allocate, "Deformer", "VertexCacheDeformer", nullptr),
+    Class(&QelCluster::ClassId, "QelCluster", &QelSubDeformer::ClassId, &QelCluster::Allocate, "Deformer", "Cluster",
+          nullptr),
+    Class(&QelBlendShapeChannel::ClassId, "QelBlendShapeChannel", &QelSubDeformer::ClassId,
+          &QelBlendShapeChannel::Allocate, "Deformer", "BlendShapeChannel", nullptr),
+    Class(&QelCachedEffect::ClassId, "QelCachedEffect", &QelNodeAttribute::ClassId, &QelCachedEffect::Allocate,
+          nullptr, nullptr, nullptr),
+    Class(&QelLODGroup::ClassId, "QelLODGroup", &QelNodeAttribute::ClassId, &QelLODGroup::Allocate, "NodeAttribute",
+          "LodGroup", nullptr),
+    Class(&QelNull::ClassId, "QelNull", &QelNodeAttribute::ClassId, &QelNull::Allocate, "NodeAttribute", "Null",
+          nullptr),
+    Class(&QelMarker::ClassId, "QelMarker", &QelNodeAttribute::ClassId, &QelMarker::Allocate, nullptr, nullptr, nullptr),
+    Class(&QelCamera::ClassId, "QelCamera", &QelNodeAttribute::ClassId, &QelCamera::Allocate, "NodeAttribute",
+          "Camera", nullptr),
+    Class(&QelCameraStereo::ClassId, "QelCameraStereo", &QelCamera::ClassId, &QelCameraStereo::Allocate,
+          "NodeAttribute", "CameraStereo", nullptr),
+    Class(&QelCameraSwitcher::ClassId, "QelCameraSwitcher", &QelNodeAttribute::ClassId, &QelCameraSwitcher::Allocate,
+          "NodeAttribute", "CameraSwitcher", nullptr),
+    Class(&QelLight::ClassId, "QelLight", &QelNodeAttribute::ClassId, &QelLight::Allocate, "NodeAttribute", "Light",
+          nullptr),
+    Class(&QelSkeleton::ClassId, "QelSkeleton", &QelNodeAttribute::ClassId, &QelSkeleton::Allocate, nullptr, nullptr,
+          nullptr),
+    Class(&QelOpticalReference::ClassId, "QelOpticalReference", &QelNodeAttribute::ClassId,
+          &QelOpticalReference::Allocate, "NodeAttribute", "Optical", nullptr),
     Class(&QelLayerContainer::ClassId, "QelLayerContainer", &QelNodeAttribute::ClassId, &QelLayerContainer::Allocate,
           nullptr, nullptr, nullptr),
     Class(&QelGeometryBase::ClassId, "QelGeometryBase", &QelLayerContainer::ClassId, &QelGeometryBase::Allocate,
           "Geometry", nullptr, "Geometry::"),
+    Class(&QelShape::ClassId, "QelShape", &QelGeometryBase::ClassId, &QelShape::Allocate, "Geometry", "Shape",
+          nullptr),
     Class(&QelGeometry::ClassId, "QelGeometry", &QelGeometryBase::ClassId, &QelGeometry::Allocate, nullptr, nullptr,
           nullptr),
+    Class(&QelMesh::ClassId, "QelMesh", &QelGeometry::ClassId, &QelMesh::Allocate, "Geometry", "Mesh", nullptr),
+    // Its file-type key is taken by QelGeometryBase: readers create it by class.
+    Class(&QelProceduralGeometry::ClassId, "QelProceduralGeometry", &QelGeometry::ClassId,
+          &QelProceduralGeometry::Allocate, "Geometry", nullptr, nullptr),
+    Class(&QelImplementation::ClassId, "QelImplementation", &QelObject::ClassId, &QelImplementation::Allocate,
+          "Implementation", nullptr, "Implementation::"),
+    Class(&QelBindingTableBase::ClassId, "QelBindingTableBase", &QelObject::ClassId, nullptr, nullptr, nullptr,
+          nullptr),
+    Class(&QelBindingTable::ClassId, "QelBindingTable", &QelBindingTableBase::ClassId, &QelBindingTable::Allocate,
+          "BindingTable", nullptr, "BindingTable::"),
+    Class(&QelBindingOperator::ClassId, "QelBindingOperator", &QelBindingTableBase::ClassId,
+          &QelBindingOperator::Allocate, "BindingOperator", nullptr, "BindingOperator::"),
+    // The binding-operator functions are registered once their class is.
+    Step(&QelBindingOperator::RegisterFunctions),
+    Class(&QelTexture::ClassId, "QelTexture", &QelObject::ClassId, &QelTexture::Allocate, nullptr, nullptr, nullptr),
+    Class(&QelFileTexture::ClassId, "QelFileTexture", &QelTexture::ClassId, &QelFileTexture::Allocate, "Texture",
+          nullptr, "Texture::"),
+    Class(&QelLayeredTexture::ClassId, "QelLayeredTexture", &QelTexture::ClassId, &QelLayeredTexture::Allocate,
+          "LayeredTexture", nullptr, "LayeredTexture::"),
+    Class(&QelProceduralTexture::ClassId, "QelProceduralTexture", &QelTexture::ClassId,
+          &QelProceduralTexture::Allocate, "ProceduralTexture", nullptr, "ProceduralTexture::"),
+    Class(&QelSurfaceLambert::ClassId, "QelSurfaceLambert", &QelSurfaceMaterial::ClassId, &QelSurfaceLambert::Allocate,
+          "Material", nullptr, nullptr),
+    Class(&QelSurfacePhong::ClassId, "QelSurfacePhong", &QelSurfaceLambert::ClassId, &QelSurfacePhong::Allocate,
+          "Material", nullptr, nullptr),
+    Class(&QelCameraManipulator::ClassId, "QelCameraManipulator", &QelObject::ClassId, &QelCameraManipulator::Allocate,
+          nullptr, nullptr, nullptr),
 };
 
 void RegisterRow(const QelClassTableRow& row, QelClassFileTypeSet& fileTypes)
@@ -86,6 +244,7 @@ bool QelIsClassTableRegistered() { return QelClassRegistry::Contains(*kClassTabl
 
 void QelUnregisterClassTable()
 {
+    QelBindingOperator::UnregisterFunctions();
     QelLogMsg::UnregisterStandardLabels();
     // The records are about to go; an id left behind would point at freed memory.
     for (const QelClassTableRow& row : kClassTable)

@@ -1,5 +1,6 @@
 #include "sdk/object/QelManager.h"
 
+#include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/animation/ZFCurve.h"
 #include "platform/PlatformLibrary.h"
 #include "sdk/core/QelLocalization.h"
@@ -15,7 +16,15 @@
 #include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelPropertyConnection.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelDeformer.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
+#include "sdk/rigging/QelSkin.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
 
@@ -119,6 +128,7 @@ void QelManager::SetUp()
     if (first) {
         QelDataTypeRegistry::Initialize();
         ZFCurve::InitializePools();
+        QelPeripheral::CreateSharedInstances();
     }
     ++gLiveManagers;
     gManagers.Add(this);
@@ -136,6 +146,7 @@ QelManager::~QelManager()
     while (mLockCount > 0) UnlockObjectLists();
 
     UnloadPlugins();
+    DestroyDocumentList();
     DestroyObjectList();
 
     const bool last = gLiveManagers == 1;
@@ -143,6 +154,7 @@ QelManager::~QelManager()
         ReleaseDataTypes();
         UnregisterClasses();
         ZFCurve::ReleasePools();
+        QelPeripheral::DestroySharedInstances();
     }
 
     QelDelete(mData);
@@ -164,6 +176,8 @@ QelManager::~QelManager()
 
     --gLiveManagers;
     mPendingObjects.Clear();
+    mPendingDocuments.Clear();
+    mDocuments.Clear();
     mReferences.Clear();
     mLocalizations.Clear();
     mObjects.Clear();
@@ -192,6 +206,11 @@ QelObject* QelManager::CreateObject(const QelClassId& classId, const char* name,
     if (!object) return nullptr;
     object->SetRuntimeClassId(referenceSource ? referenceSource->GetRuntimeClassId() : classId);
     if (container) container->GetRootProperty().ConnectSourceObject(object, 0);
+    if (IsDocument(object)) {
+        if (mDocuments.Add(object) >= 0) return object;
+        object->DestructAndFree(false);
+        return nullptr;
+    }
     // While locked the list still holds destroyed objects, whose memory this one may reuse.
     if (mLockCount > 0) mObjectsMayRepeat = true;
     if (mObjects.Add(object) < 0) {
@@ -205,15 +224,50 @@ QelObject* QelManager::CreateObject(const QelClassId& classId, const char* name,
 void QelManager::RegisterObject(QelObject* object)
 {
     if (!object) return;
+    if (IsDocument(object)) {
+        mDocuments.Add(object);
+        return;
+    }
     mObjectsMayRepeat = true;
     mObjects.Add(object);
+}
+
+bool QelManager::IsDocument(const QelObject* object)
+{
+    return QelDocument::ClassId.IsValid() && object->GetClassId().Is(QelDocument::ClassId);
+}
+
+QelDocument* QelManager::GetDocument(int index) const
+{
+    if (index < 0 || index >= mDocuments.GetCount()) return nullptr;
+    return static_cast<QelDocument*>(mDocuments[index]);
+}
+
+// Documents are few: plain removal of the first occurrence.
+void QelManager::DestroyDocumentList()
+{
+    while (mDocuments.GetCount() > 0) {
+        QelObject* document = mDocuments[0];
+        // Off the list first, so that its destruction cannot find it again.
+        mDocuments.RemoveAt(0);
+        document->Destroy(false);
+    }
 }
 
 void QelManager::UnregisterObject(QelObject* object)
 {
     if (!object) return;
+    if (object == mDefaultEvaluator) mDefaultEvaluator = nullptr;
     // A reference must not outlive its object.
     RemoveReference(object);
+    // The pointer alone decides (it need not be a live object): documents are the few entries
+    // of the document list.
+    const int at = mDocuments.Find(object);
+    if (at >= 0) {
+        if (mLockCount > 0 && mPendingDocuments.Add(object) >= 0) return;
+        mDocuments.RemoveAt(at);
+        return;
+    }
     if (mLockCount > 0 && mPendingObjects.Add(object) >= 0) return;
     // Unlocked, or the queue cannot grow: remove now rather than leave a dead pointer listed.
     const int index = FindListedObject(object);
@@ -222,6 +276,17 @@ void QelManager::UnregisterObject(QelObject* object)
         ++mWalkHead;
     else
         mObjects.RemoveAt(index);
+}
+
+QelAnimEvaluator* QelManager::GetDefaultEvaluator(bool create)
+{
+    if (mDefaultEvaluator || !create) return mDefaultEvaluator;
+    QelAnimEvaluator* evaluator = QelAnimEvalClassic::Create(this, "QelSdkDefaultEvaluator");
+    if (!evaluator) return nullptr;
+    // A system object: clearing the objects keeps it.
+    evaluator->SetObjectFlags(kQelObjectFlagSystem, true);
+    mDefaultEvaluator = evaluator;
+    return evaluator;
 }
 
 int QelManager::FindListedObject(const QelObject* object) const
@@ -267,6 +332,7 @@ void QelManager::UnlockObjectLists()
 {
     if (mLockCount == 0) return;
     DropWalkedEntries();
+    ApplyPending(mDocuments, mPendingDocuments);
     ApplyPending(mObjects, mPendingObjects);
     // The list is in address order now: a repeated pointer would sit next to itself.
     mObjectsMayRepeat = false;
@@ -292,20 +358,32 @@ void QelManager::DestroyObjectList()
 
 void QelManager::ClearObjects()
 {
+    // The default evaluator stays, but nothing it cached may outlive the objects.
+    if (mDefaultEvaluator) mDefaultEvaluator->Reset();
     // Destroying objects while removals are queued would destroy some of them twice: apply the
     // queue and keep the lists unlocked for the time of the work.
     DropWalkedEntries();
     const int lockCount = mLockCount;
-    if (lockCount > 0) ApplyPending(mObjects, mPendingObjects);
+    if (lockCount > 0) {
+        ApplyPending(mDocuments, mPendingDocuments);
+        ApplyPending(mObjects, mPendingObjects);
+    }
     mLockCount = 0;
 
+    QelArray<QelObject*> keptDocuments;
+    for (int i = mDocuments.GetCount() - 1; i >= 0; --i) {
+        QelObject* document = mDocuments[i];
+        if (document->GetObjectFlags(kQelObjectFlagSystem) && keptDocuments.Add(document) >= 0) mDocuments.RemoveAt(i);
+    }
     QelArray<QelObject*> kept;
     for (int i = mObjects.GetCount() - 1; i >= 0; --i) {
         QelObject* object = mObjects[i];
         if (object->GetObjectFlags(kQelObjectFlagSystem) && kept.Add(object) >= 0) mObjects.RemoveAt(i);
     }
+    DestroyDocumentList();
     DestroyObjectList();
     for (int i = 0; i < kept.GetCount(); ++i) mObjects.Add(kept[i]);
+    for (int i = 0; i < keptDocuments.GetCount(); ++i) mDocuments.Add(keptDocuments[i]);
 
     mLockCount = lockCount;
 }
@@ -313,6 +391,8 @@ void QelManager::ClearObjects()
 bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* source, bool recursive)
 {
     if (!owner || !source) return false;
+    // A scene takes every member with it.
+    if (QelScene::ClassId.IsValid() && owner->GetClassId().Is(QelScene::ClassId)) return true;
     if (owner->GetClassId().Is(QelNode::ClassId)) {
         // An instanced attribute stays with the other nodes holding it, whatever recursive says.
         // The count reads the attribute's list without leaving a view on an object that may go.
@@ -321,10 +401,14 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
             return !nodes.IsEmpty() &&
                    QelHandleCountUnviewed(source->GetRootProperty().GetHandle(), nodes.GetFilter(), false) <= 1;
         }
+        if (source->GetClassId().Is(QelDeformer::ClassId)) return true;
         return recursive;
     }
-    // Scenes, constraints and deformers under nodes, geometry and skins add their rows here
-    // with their classes.
+    if (owner->GetClassId().Is(QelGeometry::ClassId))
+        return source->GetClassId().Is(QelDeformer::ClassId) ||
+               source->GetClassId().Is(QelGeometryWeightedMap::ClassId) || recursive;
+    if (owner->GetClassId().Is(QelSkin::ClassId)) return source->GetClassId().Is(QelCluster::ClassId) || recursive;
+    // Constraints under nodes add their row with their class.
     return recursive;
 }
 
@@ -372,19 +456,29 @@ void QelManager::UnregisterRuntimeClass(QelClassId classId)
     if (!classId.IsValid()) return;
     DropWalkedEntries();
     const int lockCount = mLockCount;
-    if (lockCount > 0) ApplyPending(mObjects, mPendingObjects);
+    if (lockCount > 0) {
+        ApplyPending(mDocuments, mPendingDocuments);
+        ApplyPending(mObjects, mPendingObjects);
+    }
     mLockCount = 0;
 
     // Objects made as the class carry it as their runtime class, so both are tested: a record
     // must not go while an object still names it.
     QelArray<QelObject*> doomed;
+    for (int i = 0; i < mDocuments.GetCount(); ++i) {
+        QelObject* document = mDocuments[i];
+        if (document->GetClassId().Is(classId) || document->IsRuntime(classId)) doomed.Add(document);
+    }
+    const int doomedDocuments = doomed.GetCount();
     for (int i = 0; i < mObjects.GetCount(); ++i) {
         QelObject* object = mObjects[i];
         if (object->GetClassId().Is(classId) || object->IsRuntime(classId)) doomed.Add(object);
     }
     for (int i = 0; i < doomed.GetCount(); ++i) {
         // An earlier destruction may have taken this one with it.
-        if (FindListedObject(doomed[i]) >= 0) doomed[i]->Destroy(false);
+        QelObject* object = doomed[i];
+        const bool listed = i < doomedDocuments ? mDocuments.Find(object) >= 0 : FindListedObject(object) >= 0;
+        if (listed) object->Destroy(false);
     }
     mLockCount = lockCount;
 

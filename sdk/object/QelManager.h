@@ -11,7 +11,9 @@
 #include "sdk/core/QelString.h"
 #include "sdk/object/QelValueType.h"
 
+class QelAnimEvaluator;
 class QelDataType;
+class QelDocument;
 class QelEventBase;
 class QelLocalization;
 class QelMessageEmitter;
@@ -46,7 +48,13 @@ public:
     // properties inherit from the source's and it takes the source's runtime class.
     QelObject* CreateObject(const QelClassId& classId, const char* name, QelObject* container = nullptr,
                             const QelObject* referenceSource = nullptr);
-    // Appends, without a duplicate check.
+    // The evaluator of the objects that belong to no scene: a QelAnimEvalClassic named
+    // "QelSdkDefaultEvaluator", made on the first call with create set and kept through
+    // ClearObjects (which resets it first); null when it cannot be made, or is not made yet and
+    // create is clear.
+    QelAnimEvaluator* GetDefaultEvaluator(bool create = true);
+    // Appends to the document list (documents) or the object list (all others), without a
+    // duplicate check.
     void RegisterObject(QelObject* object);
     // Removes the first occurrence; while the lists are locked the removal is queued instead.
     void UnregisterObject(QelObject* object);
@@ -56,9 +64,12 @@ public:
     // left in ascending address order).
     void LockObjectLists();
     void UnlockObjectLists();
-    // Destroys every object except the system objects (flag 0x2), which stay listed in reverse
-    // order of their former positions.
+    // Destroys every document, then every object, except the system ones (flag 0x2), which stay
+    // listed in reverse order of their former positions.
     void ClearObjects();
+    // The documents (scenes and other documents) the manager lists; null outside 0..count-1.
+    int GetDocumentCount() const { return mDocuments.GetCount(); }
+    QelDocument* GetDocument(int index) const;
     // Whether destroying owner also destroys source, one of its source objects.
     static bool DestroysWithOwner(const QelObject* owner, const QelObject* source, bool recursive);
 
@@ -139,6 +150,9 @@ private:
     void SetUp();
     // Destroys the first listed object until none is left.
     void DestroyObjectList();
+    // The same for the document list.
+    void DestroyDocumentList();
+    static bool IsDocument(const QelObject* object);
     // Index of the first listed occurrence of the object at or after the walk head, or -1.
     int FindListedObject(const QelObject* object) const;
     // Removes the entries DestroyObjectList has walked past, so the list holds only live objects.
@@ -152,8 +166,11 @@ private:
     QelArray<QelLocalization*> mLocalizations;
     QelArray<QelObject*> mReferences;
     QelArray<QelObject*> mPendingObjects;
+    QelArray<QelObject*> mDocuments;
+    QelArray<QelObject*> mPendingDocuments;
     int mLockCount = 0;
     QelManagerData* mData = nullptr;
+    QelAnimEvaluator* mDefaultEvaluator = nullptr; // listed among the objects
     // While DestroyObjectList runs: the first live entry (those before it are destroyed); else -1.
     int mWalkHead = -1;
     // False only while no pointer can be listed twice: nothing registered by hand, and no object

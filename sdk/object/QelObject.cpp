@@ -1,9 +1,14 @@
 #include "sdk/object/QelObject.h"
 
 #include "sdk/core/QelMemory.h"
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/object/QelValueType.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelScene.h"
 
 #include <cstring>
 
@@ -327,4 +332,140 @@ bool QelObject::PropertyNotify(QelPropertyNotifyType type, QelProperty& property
 {
     if (type == kQelPropertyNotifySet) mEmitter.Emit(QelObjectPropertyChanged(property));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Documents
+
+namespace {
+
+// The propagation of one document through SetDocument. Joining a document connects the object,
+// whose connection hook calls SetDocument again: while a propagation runs, such calls only join
+// and queue the object, and the outermost call walks the queue. A hierarchy of any depth thus
+// costs no native stack.
+struct ObjectDocumentPropagation {
+    QelDocument* document;
+    QelArray<QelObject*> queue;
+    QelRedBlackTree<QelObject*> queued;
+};
+ObjectDocumentPropagation* gObjectDocumentPropagation = nullptr;
+
+// The source objects of every property of the object (the root property first) that lie in no
+// document are asked to join it.
+void ObjectDocumentJoinSources(const QelObject* object, const QelProperty& property, QelDocument* document)
+{
+    const int count = property.GetSourceObjectCount();
+    for (int i = 0; i < count; ++i) {
+        QelObject* source = property.GetSourceObject(i);
+        if (source && source != object && !source->GetDocument()) source->SetDocument(document);
+    }
+}
+
+void ObjectDocumentWalkSources(const QelObject* object, QelDocument* document)
+{
+    ObjectDocumentJoinSources(object, object->GetRootProperty(), document);
+    for (QelProperty property = object->GetFirstProperty(); property.IsValid();
+         property = object->GetNextProperty(property))
+        ObjectDocumentJoinSources(object, property, document);
+}
+
+} // namespace
+
+QelDocument* QelObject::GetDocument() const
+{
+    if (!QelDocument::ClassId.IsValid()) return nullptr;
+    return static_cast<QelDocument*>(ConnectedObject(QelDocument::ClassId, false, 0));
+}
+
+QelScene* QelObject::GetScene() const
+{
+    if (!QelScene::ClassId.IsValid()) return nullptr;
+    return static_cast<QelScene*>(ConnectedObject(QelScene::ClassId, false, 0));
+}
+
+QelDocument* QelObject::GetRootDocument() const
+{
+    QelDocument* document = GetDocument();
+    if (!document) {
+        return QelDocument::ClassId.IsValid() && GetClassId().Is(QelDocument::ClassId)
+                   ? static_cast<QelDocument*>(const_cast<QelObject*>(this))
+                   : nullptr;
+    }
+    // Documents cannot enclose themselves (QelDocument::ConnectNotify), but a chain built by hand
+    // through another property could: the walk is bounded by the number of steps taken.
+    for (int steps = 0; steps < 1 << 20; ++steps) {
+        QelDocument* outer = document->GetDocument();
+        if (!outer || outer == document) break;
+        document = outer;
+    }
+    return document;
+}
+
+QelPeripheral* QelObject::GetPeripheral() const
+{
+    QelDocument* document = GetDocument();
+    return document ? document->GetPeripheral() : nullptr;
+}
+
+bool QelObject::SetDocument(QelDocument* document)
+{
+    QelDocument* current = GetDocument();
+    if (!document) return current && current->GetRootProperty().DisconnectSourceObject(this);
+    if (current && current != document) return false;
+
+    ObjectDocumentPropagation* running = gObjectDocumentPropagation;
+    if (running && running->document == document) {
+        bool joined = document->GetRootProperty().IsConnectedSourceObject(this);
+        if (!joined) joined = document->GetRootProperty().ConnectSourceObject(this, 0);
+        if (joined && running->queued.Insert(this).inserted) running->queue.Add(this);
+        return joined;
+    }
+
+    ObjectDocumentPropagation propagation{document, {}, {}};
+    gObjectDocumentPropagation = &propagation;
+    const bool joined = QelObject::SetDocument(document);
+    for (int i = 0; i < propagation.queue.GetCount(); ++i) ObjectDocumentWalkSources(propagation.queue[i], document);
+    gObjectDocumentPropagation = running;
+    return joined;
+}
+
+bool QelObject::ConnectNotify(const QelConnectEvent& event)
+{
+    if (event.kind != kQelConnectEnd || event.side != kQelConnectSideDestination || !event.source ||
+        !event.destination || event.source->GetHandle() != mRootProperty.GetHandle())
+        return true;
+    QelObject* owner = event.destination->GetOwner();
+    if (!owner || owner == this || event.destination->GetHandle() != owner->mRootProperty.GetHandle()) return true;
+    if (QelDocument::ClassId.IsValid() && owner->GetClassId().Is(QelDocument::ClassId)) {
+        SetDocument(static_cast<QelDocument*>(owner));
+    } else if (QelDocument* document = owner->GetDocument()) {
+        SetDocument(document);
+    }
+    return true;
+}
+
+int QelObject::ContentLoad()
+{
+    QelPeripheral* peripheral = GetPeripheral();
+    if (!peripheral) return 0;
+    if (IsContentLoaded()) {
+        ContentIncrementLockCount();
+        return 2;
+    }
+    if (!peripheral->LoadContent(this)) return 0;
+    SetObjectFlags(kQelObjectFlagContentLoaded, true);
+    ContentIncrementLockCount();
+    return 1;
+}
+
+int QelObject::ContentUnload()
+{
+    QelPeripheral* peripheral = GetPeripheral();
+    if (!peripheral) return 0;
+    if (!IsContentLoaded()) return 2;
+    if (ContentDecrementLockCount() >= 1) return 0;
+    if (!peripheral->UnloadContent(this)) return 0;
+    ContentClear();
+    SetObjectFlags(kQelObjectFlagContentLoaded, false);
+    return 1;
 }

@@ -21,6 +21,9 @@
 struct QelConnectEvent;
 class QelManager;
 class QelCloneSet;
+class QelDocument;
+class QelPeripheral;
+class QelScene;
 class QelMessage;
 class QelStream;
 class QelStringList;
@@ -76,12 +79,19 @@ public:
     // with the base.
     virtual void Destruct(bool recursive);
     virtual void ContentClear();
+    // The peripheral of the object's document; null outside any document.
+    virtual QelPeripheral* GetPeripheral() const;
     virtual bool ReservedQuery() const;
+    // Null: leaves the current document. Otherwise, unless the object lies in another document,
+    // joins the document and brings along every source object (of the root property and of each
+    // property, transitively) that lies in no document yet.
+    virtual bool SetDocument(QelDocument* document);
     // The file sub-type name of the runtime class.
     virtual QelString GetTypeName() const;
     virtual QelStringList GetTypeFlags() const;
     // Asked and told around every connection change of one of the object's properties; false
-    // refuses a request. The base grants everything.
+    // refuses a request. The base grants everything; once the root property became a source of a
+    // document, or of an object in one, the object joins that document (SetDocument).
     virtual bool ConnectNotify(const QelConnectEvent& event);
     // Kind 1 (a value was written) emits a QelObjectPropertyChanged event; always true.
     virtual bool PropertyNotify(QelPropertyNotifyType type, QelProperty& property);
@@ -201,6 +211,18 @@ public:
     void EmitMessage(QelMessage* message) const;
 
     QelEmitter& GetEmitter() { return mEmitter; }
+
+    // Documents: the first destination of the root property that is a
+    // document / a scene; null when none.
+    QelDocument* GetDocument() const;
+    QelScene* GetScene() const;
+    // The outermost document the object lies in; a document in no other is its own root.
+    QelDocument* GetRootDocument() const;
+    // Content through the document's peripheral. Load: 0 failure or no peripheral, 1 loaded now,
+    // 2 already loaded (both raise the lock count). Unload: 0 failure, no peripheral or still
+    // locked, 1 unloaded now (content cleared), 2 not loaded.
+    int ContentLoad();
+    int ContentUnload();
 
     // While on, Destruct leaves connected objects alone and pages drop their connections without
     // notifications. Process-wide.

@@ -1,13 +1,17 @@
 #include "sdk/object/QelProperty.h"
 
+#include "sdk/animation/QelAnimEvaluator.h"
+#include "sdk/animation/QelAnimLayer.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/object/QelBlob.h"
 #include "sdk/object/QelDateTime.h"
 #include "sdk/object/QelDistance.h"
 #include "sdk/object/QelHalfFloat.h"
+#include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelValueConvert.h"
+#include "sdk/scene/QelScene.h"
 
 #include <cstdlib>
 
@@ -437,4 +441,42 @@ bool QelTextToValue(QelHalfFloat& value, const QelString& text)
 {
     value = QelHalfFloat(float(std::atof(text.Buffer())));
     return true;
+}
+
+// ---- Animation ----------------------------------------------------------------------------------
+
+namespace {
+
+QelAnimEvaluator* PropertyOwnerEvaluator(const QelObject* owner)
+{
+    if (!owner) return nullptr;
+    QelScene* scene = owner->GetScene();
+    if (QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr) return evaluator;
+    return owner->GetManager() ? owner->GetManager()->GetDefaultEvaluator() : nullptr;
+}
+
+} // namespace
+
+QelAnimCurveNode* QelProperty::GetCurveNode(QelAnimLayer* layer, bool create) const
+{
+    if (!IsValid() || !layer) return nullptr;
+    QelObject* owner = GetOwner();
+    if (!owner) return nullptr;
+    QelAnimEvaluator* evaluator = PropertyOwnerEvaluator(owner);
+    QelAnimCurveNode* curveNode = evaluator ? evaluator->GetPropertyCurveNode(*this, layer) : nullptr;
+    if (!curveNode && create) curveNode = CreateCurveNode(layer);
+    return curveNode;
+}
+
+QelAnimCurveNode* QelProperty::CreateCurveNode(QelAnimLayer* layer) const
+{
+    if (!layer) return nullptr;
+    QelProperty self(*this);
+    return layer->CreateCurveNode(self);
+}
+
+const QelPropertyEvalState* QelProperty::EvaluateValue(const QelTime& time) const
+{
+    QelAnimEvaluator* evaluator = PropertyOwnerEvaluator(GetOwner());
+    return evaluator ? evaluator->GetPropertyValue(*this, time) : nullptr;
 }

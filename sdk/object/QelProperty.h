@@ -14,12 +14,15 @@
 
 #include <cstdint>
 
+class QelAnimCurveNode;
+class QelAnimLayer;
 class QelBlob;
 class QelCriteria;
 class QelDateTime;
 class QelDistance;
 class QelHalfFloat;
 class QelObject;
+class QelPropertyEvalState;
 class QelTime;
 struct QelDouble2;
 struct QelDouble3;
@@ -224,6 +227,16 @@ public:
     // Source and this property must have the same value type (0 and 20 are never copied).
     bool CopyValue(const QelProperty& source);
     bool CompareValue(const QelProperty& other) const;
+
+    // Animation, through the owner's evaluator (its scene's, else the manager's default one).
+    // The property's curve node in the layer, made (QelAnimLayer::CreateCurveNode) when there is
+    // none and create is set; null for an invalid property, one without owner or a null layer.
+    QelAnimCurveNode* GetCurveNode(QelAnimLayer* layer, bool create = false) const;
+    // QelAnimLayer::CreateCurveNode of the layer; null without a layer.
+    QelAnimCurveNode* CreateCurveNode(QelAnimLayer* layer) const;
+    // The value at the time, all layers of the current stack blended; owned by the evaluator and
+    // valid until its next evaluation. Null without owner or evaluator.
+    const QelPropertyEvalState* EvaluateValue(const QelTime& time) const;
 
     // Connections to objects (an object stands for its root property).
     bool ConnectSourceObject(QelObject* object, QelConnectionType type = 0);

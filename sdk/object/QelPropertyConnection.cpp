@@ -587,8 +587,6 @@ void QelProperty::ClearConnectCache() { QelHandleClearConnectCache(mHandle); }
 // ---------------------------------------------------------------------------------------------
 // QelObject's connection side
 
-bool QelObject::ConnectNotify(const QelConnectEvent& event) { return true; }
-
 void QelObject::ClearConnectionsSilently()
 {
     if (mRootProperty.IsValid()) QelHandleWipeAllConnections(mRootProperty.GetHandle());

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/object/QelObject.h"
@@ -103,7 +104,7 @@ public:
 
     // Transform evaluation, through GetEvaluator. The references point into the evaluator's
     // cache and stay valid until its next evaluation. Pivot set 0 source, 1 destination.
-    // Nodes belong to no scene yet, so the evaluator is the manager's default one.
+    // The evaluator is the scene's for a node in a scene that has one, else the manager's default.
     QelAnimEvaluator* GetEvaluator() const;
     const QelAffineMatrix& EvaluateGlobalTransform(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
                                                    bool applyTarget = false, bool forceEvaluation = false);
@@ -115,6 +116,12 @@ public:
                                             bool applyTarget = false, bool forceEvaluation = false);
     const QelVector4& EvaluateLocalScaling(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
                                            bool applyTarget = false, bool forceEvaluation = false);
+    // The box of the node's meshes (loaded meshes without control points skipped) in scene space
+    // at the time, through the global transform and the geometric transform of the source set.
+    // False when no mesh counted: lower then holds the largest doubles, upper their negations and
+    // the centre zero.
+    bool GetMeshBoundingBox(QelVector4& lower, QelVector4& upper, QelVector4& center,
+                            QelTime time = QelTime(QelTime::kInfinite));
 
     // Hierarchy.
     QelNode* GetParent() const;
@@ -261,6 +268,9 @@ public:
     bool SetRotationActive(bool on);
     bool SetRotationActiveProperty(bool on);
     bool GetRotationActive() const;
+    // Marks the node's cached evaluation stale in the evaluator that serves it, when one exists;
+    // for writers of the transform state's records, which bypass the properties.
+    void InvalidateEvaluation();
 
     // Solver values: x, y, z into the three properties ending in X, Y, Z; read back with w = 0.
     void SetRotationStiffness(const QelVector4& v) { SetTriple(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ, v); }
@@ -280,6 +290,22 @@ public:
     void ApplyPropertiesToPivots();
     void StorePivotsInProperties();
     void ApplyPivotSetToTransform(int set);
+
+    // Pivot folding (QelNodePivotConversion.cpp). Geometries met in one conversion run.
+    using GeometrySet = QelRedBlackTree<QelGeometry*>;
+    // One pivot set of this node and its subtree back to the plain setup; set 0 in the transform
+    // state too; pre/post-rotation are kept where the set's rotation space serves only limits.
+    void ClearPivotSetRecursive(int set);
+    void SetPivotStateRecursive(int set, int state);
+    // Every limit property of the subtree cleared, then applied to the pivots; null does nothing.
+    static void ClearLimitsRecursive(QelNode* node);
+    // Moves the source rotation pivot and scaling offset of every non-root node into its rotation
+    // offset, scaling pivot and geometric translation; children, geometry, clusters and bind
+    // poses are compensated, so world placement is kept.
+    void FoldPivotsRecursive(const QelVector4& parentOffset);
+    // Moves the geometry by the change between the two sets' geometric transforms; a geometry
+    // shared by several nodes is moved once per set.
+    void ConvertGeometryPivot(int& from, int& to, GeometrySet& geometries);
 
     // The 71 properties, in member order.
     QelProperty LclTranslation, LclRotation, LclScaling, Visibility, VisibilityInheritance;
@@ -314,8 +340,6 @@ private:
     static void SetTriple(QelProperty& x, QelProperty& y, QelProperty& z, const QelVector4& v);
     static QelVector4 GetTriple(const QelProperty& x, const QelProperty& y, const QelProperty& z);
     bool SetLinkedNode(QelProperty& property, QelNode* node);
-    // Marks the node's cached evaluation stale in the evaluator that serves it, when one exists.
-    void InvalidateEvaluation();
     QelNode* GetLinkedNode(const QelProperty& property) const;
     int FindAttributeFromEnd(const QelNodeAttribute* attribute) const;
 

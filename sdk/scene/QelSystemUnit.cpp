@@ -1,11 +1,27 @@
 #include "sdk/scene/QelSystemUnit.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelLimits.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNodeAttribute.h"
+#include "sdk/scene/QelScene.h"
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
 
-struct UnitName {
+struct SystemUnitName {
     double scaleFactor;
     const char* name;
     const char* abbreviation;
@@ -13,7 +29,7 @@ struct UnitName {
 };
 
 // The order in which a unit is matched against its names.
-constexpr UnitName kUnitNames[] = {
+constexpr SystemUnitName kSystemUnitNames[] = {
     {0.1, "millimeter", "mm", "Millimeters"},   {1.0, "centimeter", "cm", "Centimeters"},
     {100.0, "meter", "m", "Meters"},            {100000.0, "kilometer", "km", "Kilometers"},
     {2.54, "inch", "in", "Inches"},             {30.48, "foot", "ft", "Feet"},
@@ -21,23 +37,200 @@ constexpr UnitName kUnitNames[] = {
     {10.0, "decimeter", "dm", "Decimeters"},
 };
 
-constexpr double kEqualTolerance = 1e-6;
+constexpr double kSystemUnitTolerance = 1e-6;
 
-bool Near(double a, double b) { return std::fabs(a - b) <= kEqualTolerance; }
+bool SystemUnitNear(double a, double b) { return std::fabs(a - b) <= kSystemUnitTolerance; }
 
 // Keeps a conversion factor away from zero.
-double NonZero(double x)
+double SystemUnitNonZero(double x)
 {
     const double epsilon = std::numeric_limits<double>::epsilon();
     if (std::fabs(x) > epsilon) return x;
     return x > 0.0 ? epsilon : -epsilon;
 }
 
-const UnitName* Match(const QelSystemUnit& unit)
+const SystemUnitName* SystemUnitMatch(const QelSystemUnit& unit)
 {
-    for (const UnitName& row : kUnitNames)
-        if (Near(unit.GetScaleFactor(), row.scaleFactor) && Near(unit.GetMultiplier(), 1.0)) return &row;
+    for (const SystemUnitName& row : kSystemUnitNames)
+        if (SystemUnitNear(unit.GetScaleFactor(), row.scaleFactor) && SystemUnitNear(unit.GetMultiplier(), 1.0))
+            return &row;
     return nullptr;
+}
+
+// ---- Conversion helpers ---------------------------------------------------------------------------
+
+// The nodes a conversion step works on. Kind 0: the start node's children. Kind 1: every node below
+// it, depth first. Kind 2: below its children, every node that does not inherit its parent's
+// scaling ("InheritType" 2). False when the list cannot grow.
+bool SystemUnitCollect(QelArray<QelNode*>& out, QelNode* start, int kind)
+{
+    out.Clear();
+    if (!start) return true;
+    if (kind == 0) {
+        for (int i = 0; i < start->GetChildCount(); ++i)
+            if (QelNode* child = start->GetChild(i))
+                if (out.Add(child) < 0) return false;
+        return true;
+    }
+    // Pre-order with an explicit stack, children pushed last first so they come out in order.
+    QelArray<QelNode*> stack;
+    if (stack.Add(start) < 0) return false;
+    while (stack.GetCount() > 0) {
+        QelNode* node = stack.RemoveLast();
+        if (node != start) {
+            const bool topLevel = node->GetParent() == start;
+            if (kind == 1 || (!topLevel && node->InheritType.Get<int>() == 2))
+                if (out.Add(node) < 0) return false;
+        }
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i))
+                if (stack.Add(child) < 0) return false;
+    }
+    return true;
+}
+
+QelVector4 SystemUnitReadVector(const QelProperty& property) { return QelVector4(property.Get<QelDouble3>()); }
+
+void SystemUnitScaleVector(QelProperty& property, double f)
+{
+    if (!property.IsValid()) return;
+    const QelDouble3 v = property.Get<QelDouble3>();
+    const QelDouble3 scaled(v.data[0] * f, v.data[1] * f, v.data[2] * f);
+    property.Set(&scaled, kQelValueVector, true);
+}
+
+void SystemUnitScaleNumber(QelProperty property, double f)
+{
+    if (!property.IsValid()) return;
+    const double v = property.Get<double>() * f;
+    property.Set(&v, kQelValueNumber, true);
+}
+
+QelAffineMatrix SystemUnitTranslation(const QelVector4& v)
+{
+    QelAffineMatrix m;
+    m.data[12] = v.x;
+    m.data[13] = v.y;
+    m.data[14] = v.z;
+    return m;
+}
+
+QelAffineMatrix SystemUnitScaling(const QelVector4& v)
+{
+    QelAffineMatrix m;
+    m.data[0] = v.x;
+    m.data[5] = v.y;
+    m.data[10] = v.z;
+    return m;
+}
+
+// Recomputes a top-level node's pivots after its translation and scaling were multiplied by f, so
+// that its new local transform is Fs * M, M its local transform before the conversion.
+void SystemUnitAdjustPivots(QelNode* node, double f, const QelAffineMatrix& m)
+{
+    const QelVector4 translation = SystemUnitReadVector(node->LclTranslation);
+    const QelVector4 rotationPivot = node->GetRotationPivot(0);
+    const QelAffineMatrix sp = SystemUnitTranslation(node->GetScalingPivot(0));
+    const QelAffineMatrix s = SystemUnitScaling(SystemUnitReadVector(node->LclScaling));
+    // The rotation as evaluation builds it (order, pre and post rotation where they take part), so
+    // the result holds for every rotation order.
+    QelAffineMatrix rr;
+    node->GetTransformState().RotationToMatrix(rr, SystemUnitReadVector(node->LclRotation), false);
+    const QelAffineMatrix roff = SystemUnitTranslation(node->GetRotationOffset(0));
+    const QelAffineMatrix rp = SystemUnitTranslation(rotationPivot);
+    const QelAffineMatrix t1 = SystemUnitTranslation(translation);
+    const QelAffineMatrix t0 = SystemUnitTranslation(translation / f);
+    const QelAffineMatrix fs = SystemUnitScaling(QelVector4(f, f, f, 1.0));
+
+    const QelAffineMatrix rotateAbout = rp * rr * rp.Inverse();
+    const QelVector4 p = (fs * t0 * roff * rotateAbout).TransformPoint(rotationPivot);
+    const QelAffineMatrix g = t1 * roff * rotateAbout;
+    QelVector4 newPivot = g.Inverse().TransformPoint(p);
+    newPivot.w = rotationPivot.w;
+    node->SetRotationPivot(0, newPivot);
+
+    const QelAffineMatrix rp2 = SystemUnitTranslation(newPivot);
+    const QelAffineMatrix rotateAbout2 = rp2 * rr * rp2.Inverse();
+    QelVector4 newOffset = (roff * rotateAbout * rotateAbout2.Inverse()).GetTranslation();
+    newOffset.w = node->GetRotationOffset(0).w;
+    node->SetRotationOffset(0, newOffset);
+
+    const QelAffineMatrix w = t1 * SystemUnitTranslation(newOffset) * rotateAbout2;
+    QelVector4 newScalingOffset = (w.Inverse() * fs * m * (sp * s * sp.Inverse()).Inverse()).GetTranslation();
+    newScalingOffset.w = node->GetScalingOffset(0).w;
+    node->SetScalingOffset(0, newScalingOffset);
+}
+
+// The light properties whose values are lengths.
+constexpr const char* kSystemUnitPhotometricNames[] = {
+    "illuminanceAt", "disc_radius", "cylinder_radius", "sphere_radius", "rectangle_width", "rectangle_length",
+};
+
+// A light's falloff makes its intensity a power of length: the animated intensity of every layer
+// follows the unit by the decay power. The static value stays as it is.
+void SystemUnitAdjustLightIntensity(QelLight* light, double f)
+{
+    double k = 1.0;
+    switch (light->DecayType.Get<int>()) {
+    case kQelLightDecayLinear: k = f; break;
+    case kQelLightDecayQuadratic: k = f * f; break;
+    case kQelLightDecayCubic: k = f * f * f; break;
+    default: return;
+    }
+    QelScene* scene = light->GetScene();
+    if (k == 1.0 || !scene) return;
+    const float factor = float(k);
+    for (int s = 0; s < scene->GetSourceObjectCount<QelAnimStack>(); ++s) {
+        const QelAnimStack* stack = scene->GetSourceObject<QelAnimStack>(s);
+        for (int l = 0; stack && l < stack->GetLayerCount(); ++l) {
+            QelAnimCurveNode* curveNode = light->Intensity.GetCurveNode(stack->GetLayer(l), false);
+            if (!curveNode) continue;
+            curveNode->SetChannelValue(0, curveNode->GetChannelValue(0, 0.0f) * factor);
+            QelAnimCurve* curve = curveNode->GetCurve(0, 0, light->Intensity.GetNameAsCStr());
+            for (int i = 0; curve && i < curve->KeyGetCount(); ++i) {
+                curve->KeyScaleValue(i, factor);
+                curve->KeyScaleTangent(i, factor);
+            }
+        }
+    }
+}
+
+void SystemUnitAdjustNode(QelNode* node, double f, const QelSystemUnitConversionOptions& options)
+{
+    if (options.AdjustLimits) {
+        // Scaling first, then translation; rotation limits are angles and stay.
+        QelNodeLimits limits(node);
+        for (int kind : {2, 0}) {
+            limits.SetMin(kind, limits.GetMin(kind) * f);
+            limits.SetMax(kind, limits.GetMax(kind) * f);
+        }
+    }
+    if (options.AdjustLightIntensity)
+        if (QelLight* animatedLight = node->GetLight()) SystemUnitAdjustLightIntensity(animatedLight, f);
+    QelNodeAttribute* light = node->GetTypedAttribute(kQelNodeGetLight);
+    if (options.AdjustPhotometricProperties && light) {
+        for (const char* name : kSystemUnitPhotometricNames) SystemUnitScaleNumber(light->FindProperty(name), f);
+        QelProperty axis = light->FindProperty("cylinder_axis");
+        SystemUnitScaleVector(axis, f);
+    }
+    QelNodeAttribute* camera = node->GetTypedAttribute(kQelNodeGetCamera);
+    if (options.AdjustCameraClipPlanes && camera) {
+        SystemUnitScaleNumber(camera->FindProperty("NearPlane"), f);
+        SystemUnitScaleNumber(camera->FindProperty("FarPlane"), f);
+    }
+}
+
+// The scene's unit with multiplier 1. Settings never hand out an unusable factor; without settings
+// the scene counts as centimetres.
+QelSystemUnit SystemUnitOfSettings(const QelGlobalSettings* settings)
+{
+    return settings ? QelSystemUnit(settings->GetSystemUnit().GetScaleFactor()) : QelSystemUnit();
+}
+
+bool SystemUnitRefuse(QelStatus* status, const char* what)
+{
+    if (status) status->SetCode(kQelStatusInvalidParameter, "Unusable unit: %s", what);
+    return false;
 }
 
 } // namespace
@@ -61,28 +254,135 @@ bool QelSystemUnit::IsUsableScaleFactor(double scaleFactor) { return std::isfini
 
 bool QelSystemUnit::operator==(const QelSystemUnit& other) const
 {
-    return Near(mScaleFactor, other.mScaleFactor) && Near(mMultiplier, other.mMultiplier);
+    return SystemUnitNear(mScaleFactor, other.mScaleFactor) && SystemUnitNear(mMultiplier, other.mMultiplier);
 }
 
 double QelSystemUnit::GetConversionFactorTo(const QelSystemUnit& target) const
 {
-    return NonZero(mScaleFactor) / target.mScaleFactor;
+    return SystemUnitNonZero(mScaleFactor) / target.mScaleFactor;
 }
 
 double QelSystemUnit::GetConversionFactorFrom(const QelSystemUnit& source) const
 {
-    return NonZero(source.mScaleFactor) / mScaleFactor;
+    return SystemUnitNonZero(source.mScaleFactor) / mScaleFactor;
 }
 
 QelString QelSystemUnit::GetUnitName(bool abbreviated) const
 {
-    const UnitName* row = Match(*this);
+    const SystemUnitName* row = SystemUnitMatch(*this);
     if (!row) return QelString("custom unit");
     return QelString(abbreviated ? row->abbreviation : row->name);
 }
 
 QelString QelSystemUnit::GetUnitLabel() const
 {
-    const UnitName* row = Match(*this);
+    const SystemUnitName* row = SystemUnitMatch(*this);
     return QelString(row ? row->label : "Custom unit");
+}
+
+// ---- Conversion -----------------------------------------------------------------------------------
+
+const QelSystemUnitConversionOptions QelSystemUnit::DefaultConversionOptions{};
+
+bool QelSystemUnit::IsUsable() const { return IsUsableScaleFactor(mScaleFactor) && IsUsableScaleFactor(mMultiplier); }
+
+bool QelSystemUnit::ApplyMultiplier(QelNode* node, bool children) const
+{
+    if (!node || mMultiplier == 1.0) return true;
+    if (!IsUsableScaleFactor(mMultiplier)) return false;
+    if (!children) {
+        SystemUnitScaleVector(node->LclScaling, mMultiplier);
+        return true;
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        if (QelNode* child = node->GetChild(i)) SystemUnitScaleVector(child->LclScaling, mMultiplier);
+    return true;
+}
+
+bool QelSystemUnit::ConvertNodes(QelNode* root, const QelSystemUnit& source, bool skipTopLevel,
+                                 const QelSystemUnitConversionOptions& options) const
+{
+    if (!root || source == *this) return true;
+    const double f = GetConversionFactorFrom(source);
+    QelArray<QelNode*> nodes;
+    if (!skipTopLevel) {
+        if (!SystemUnitCollect(nodes, root, 0)) return false;
+        // Every local transform is taken before anything changes.
+        QelArray<QelAffineMatrix> before;
+        if (!before.Resize(nodes.GetCount())) return false;
+        for (int i = 0; i < nodes.GetCount(); ++i)
+            before[i] = nodes[i]->EvaluateLocalTransform(QelTime(QelTime::kInfinite), 0, false, true);
+        for (int i = 0; i < nodes.GetCount(); ++i) {
+            SystemUnitScaleVector(nodes[i]->LclTranslation, f);
+            SystemUnitScaleVector(nodes[i]->LclScaling, f);
+        }
+        for (int i = 0; i < nodes.GetCount(); ++i) SystemUnitAdjustPivots(nodes[i], f, before[i]);
+        if (options.AdjustUninheritedScaling) {
+            if (!SystemUnitCollect(nodes, root, 2)) return false;
+            for (int i = 0; i < nodes.GetCount(); ++i) SystemUnitScaleVector(nodes[i]->LclScaling, f * mMultiplier);
+        }
+    }
+    if (!SystemUnitCollect(nodes, root, 1)) return false;
+    for (int i = 0; i < nodes.GetCount(); ++i) SystemUnitAdjustNode(nodes[i], f, options);
+    return true;
+}
+
+bool QelSystemUnit::ConvertChildren(QelNode* root, const QelSystemUnit& source,
+                                    const QelSystemUnitConversionOptions& options, QelStatus* status) const
+{
+    if (!IsUsable()) return SystemUnitRefuse(status, "target");
+    if (!source.IsUsable()) return SystemUnitRefuse(status, "source");
+    if (!ConvertNodes(root, source, false, options)) {
+        if (status) status->SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    return true;
+}
+
+bool QelSystemUnit::ConvertScene(QelScene* scene, const QelSystemUnitConversionOptions& options,
+                                 QelStatus* status) const
+{
+    if (!scene) {
+        if (status) status->SetCode(kQelStatusInvalidParameter);
+        return false;
+    }
+    if (!IsUsable()) return SystemUnitRefuse(status, "target");
+    QelGlobalSettings* settings = scene->GetGlobalSettings();
+    const QelSystemUnit current = SystemUnitOfSettings(settings);
+    if (current != *this) {
+        QelNode* root = scene->GetRootNode();
+        ApplyMultiplier(root, true);
+        if (!ConvertNodes(root, current, false, options)) {
+            if (status) status->SetCode(kQelStatusInsufficientMemory);
+            return false;
+        }
+    }
+    if (settings) {
+        settings->SetOriginalSystemUnit(current);
+        settings->SetSystemUnit(*this);
+    }
+    return true;
+}
+
+bool QelSystemUnit::ConvertScene(QelScene* scene, QelNode* rootNode, const QelSystemUnitConversionOptions& options,
+                                 QelStatus* status) const
+{
+    if (!scene || !rootNode || !std::strstr(rootNode->GetName(), "Qel_Root")) {
+        if (status) status->SetCode(kQelStatusInvalidParameter);
+        return false;
+    }
+    if (!IsUsable()) return SystemUnitRefuse(status, "target");
+    QelGlobalSettings* settings = scene->GetGlobalSettings();
+    const QelSystemUnit current = SystemUnitOfSettings(settings);
+    if (current == *this) return true;
+    const double f = GetConversionFactorFrom(current);
+    const QelDouble3 scaling(f, f, f);
+    rootNode->LclScaling.Set(&scaling, kQelValueVector, true);
+    ApplyMultiplier(rootNode, false);
+    if (!ConvertNodes(rootNode, current, true, options)) {
+        if (status) status->SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    if (settings) settings->SetSystemUnit(*this);
+    return true;
 }

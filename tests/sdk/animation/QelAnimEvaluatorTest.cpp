@@ -136,9 +136,16 @@ TEST_F(AnimEvaluatorTest, ResetDropsEveryStateAndTheDefaultEvaluators)
     EXPECT_FALSE(fallback->IsNodeEvaluated(child));
     EXPECT_EQ(evaluator->GetEvalState(t)->GetNodeEvalStateCount(), 0);
 
-    // The default evaluator survives clearing the objects and goes with the manager.
+    // The default evaluator survives clearing the objects, but nothing it cached does; it goes
+    // with the manager.
+    fallback->GetNodeGlobalTransform(child, t);
+    ASSERT_GT(fallback->GetEvalState(t)->GetNodeEvalStateCount(), 0);
     manager->ClearObjects();
     EXPECT_EQ(QelAnimEvaluator::GetDefaultEvaluator(manager, false), fallback);
+    EXPECT_EQ(manager->GetDefaultEvaluator(false), fallback);
+    EXPECT_EQ(fallback->GetEvalState(t)->GetNodeEvalStateCount(), 0);
+    fallback->Destroy();
+    EXPECT_EQ(manager->GetDefaultEvaluator(false), nullptr);
 }
 
 TEST_F(AnimEvaluatorTest, ValidateTimeWithoutStackIsZero)

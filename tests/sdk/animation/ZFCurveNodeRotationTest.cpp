@@ -128,36 +128,6 @@ TEST(ZFCurveNodeRotationMaths, VectorHelpers)
     EXPECT_EQ(QelVectorDot(a, b, 3), 4);
 }
 
-TEST(ZFCurveNodeRotationMaths, OrdersReadAnglesByAxis)
-{
-    // Order 1 (XZY): X applied first, then Z, then Y; the product A x B applies B first.
-    const QelAffineMatrix expected = OrderMatrix(0, 0, 20, 0) * OrderMatrix(0, 0, 0, 30) * OrderMatrix(0, 10, 0, 0);
-    EXPECT_EQ(OrderMatrix(1, 10, 20, 30), expected);
-    for (int order = 0; order <= 6; ++order) {
-        const QelAffineMatrix m = OrderMatrix(order, 10, 20, 30);
-        QelVector4 back;
-        QelRotationOrder::MatrixToEuler(order, back, m);
-        EXPECT_EQ(OrderMatrix(order, back.x, back.y, back.z), m) << "order " << order;
-        EXPECT_EQ(back, QelVector4(10, 20, 30, 0)) << "order " << order;
-    }
-}
-
-TEST(ZFCurveNodeRotationMaths, ClosestEulerMovesByTurnsOrFlips)
-{
-    QelVector4 out;
-    EXPECT_FALSE(QelRotationOrder::ClosestEuler(0, out, QelVector4(370, 0, 0, 0), QelVector4(0, 0, 0, 0)));
-    EXPECT_EQ(out, QelVector4(10, 0, 0, 0));
-    EXPECT_FALSE(QelRotationOrder::ClosestEuler(0, out, QelVector4(0, 0, 190, 0), QelVector4(0, 0, -175, 0)));
-    EXPECT_EQ(out, QelVector4(0, 0, -170, 0));
-    // (10, 170, 10) is the same rotation as (190, 10, 190), which lies next to (-170, 10, -170).
-    EXPECT_TRUE(QelRotationOrder::ClosestEuler(0, out, QelVector4(10, 170, 10, 0), QelVector4(-170, 10, -170, 0)));
-    EXPECT_EQ(out, QelVector4(-170, 10, -170, 0));
-    EXPECT_EQ(OrderMatrix(0, out.x, out.y, out.z), OrderMatrix(0, 10, 170, 10));
-    // Order 6 keeps the angles.
-    EXPECT_FALSE(QelRotationOrder::ClosestEuler(6, out, QelVector4(370, 0, 0, 0), QelVector4(0, 0, 0, 0)));
-    EXPECT_EQ(out, QelVector4(370, 0, 0, 0));
-}
-
 TEST_F(ZFCurveNodeRotationFixture, SlerpHalfwayBetweenKeys)
 {
     const double from[3] = {0, 0, 0}, to[3] = {0, 0, 90};

@@ -1,37 +1,20 @@
-// Geometry tests: one manager per test, with stand-ins registered under the material and
-// texture class names the node and the layer container look up, and a byte stream in memory
-// for the content streams.
+// Geometry tests: one manager per test, real materials and textures for the node and the layer
+// container to find, and a byte stream in memory for the content streams.
 #pragma once
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelStream.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <vector>
-
-template <int Tag> class QelGeometryTestObject : public QelObject {
-public:
-    inline static QelClassId ClassId;
-    QelClassId GetClassId() const override { return ClassId; }
-    static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source)
-    {
-        void* block = QelMalloc(sizeof(QelGeometryTestObject));
-        if (!block) return nullptr;
-        return CompleteAllocation(new (block) QelGeometryTestObject(manager, name), source);
-    }
-
-protected:
-    QelGeometryTestObject(QelManager* manager, const char* name) : QelObject(manager, name) {}
-};
-using QelMaterialStandIn = QelGeometryTestObject<0>;
-using QelTextureStandIn = QelGeometryTestObject<1>;
 
 // Bytes in memory; reads past the end come back short. A write limit makes writes fail there.
 class QelByteStream : public QelStream {
@@ -80,19 +63,14 @@ protected:
     {
         manager = QelManager::Create();
         ASSERT_NE(manager, nullptr);
-        // The stand-ins give way to the real classes once those join the class table.
-        QelMaterialStandIn::ClassId = manager->RegisterRuntimeClass(
-            "QelSurfaceMaterial", QelObject::ClassId, &QelMaterialStandIn::Allocate, nullptr, nullptr);
-        QelTextureStandIn::ClassId = manager->RegisterRuntimeClass("QelTexture", QelObject::ClassId,
-                                                                   &QelTextureStandIn::Allocate, nullptr, nullptr);
     }
     void TearDown() override
     {
         if (manager) manager->Destroy();
     }
 
-    QelObject* NewMaterial(const char* name) { return manager->CreateObject(QelMaterialStandIn::ClassId, name); }
-    QelObject* NewTexture(const char* name) { return manager->CreateObject(QelTextureStandIn::ClassId, name); }
+    QelObject* NewMaterial(const char* name) { return QelSurfaceMaterial::Create(manager, name); }
+    QelObject* NewTexture(const char* name) { return QelTexture::Create(manager, name); }
 
     QelManager* manager = nullptr;
 };

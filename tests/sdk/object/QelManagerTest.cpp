@@ -150,9 +150,21 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
 
     // The classes built so far, in the table's order; each row's variable holds its record, and
     // the log labels step stands among them.
-    const char* const expected[] = {"QelObject", "QelGlobalSettings", "QelAnimEvaluator", "QelAnimEvalClassic",
-                                    "QelNode", "QelNodeAttribute", "QelLayerContainer", "QelGeometryBase",
-                                    "QelGeometry"};
+    const char* const expected[] = {"QelObject", "QelThumbnail", "QelDocumentInfo", "QelGeometryWeightedMap", "QelPose", "QelGlobalSettings",
+                                    "QelEnvironment", "QelObjectMetaData", "QelCollection", "QelCollectionExclusive",
+                                    "QelDocument", "QelScene", "QelLibrary",
+                                    "QelContainer", "QelContainerTemplate", "QelSceneReference", "QelSelectionSet",
+                                    "QelSelectionNode", "QelDisplayLayer",
+                                    "QelAnimStack", "QelAnimLayer", "QelAnimCurveNode", "QelAnimCurveBase", "QelAnimCurve",
+                                    "QelAnimCurveZFCurve", "QelAnimEvaluator", "QelAnimEvalClassic",
+                                    "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
+                                    "QelBlendShape", "QelVertexCacheDeformer",
+                                    "QelCluster", "QelBlendShapeChannel", "QelCachedEffect", "QelLODGroup", "QelNull", "QelMarker", "QelCamera", "QelCameraStereo", "QelCameraSwitcher",
+                                    "QelLight", "QelSkeleton", "QelOpticalReference",
+                                    "QelLayerContainer", "QelGeometryBase", "QelShape",
+                                    "QelGeometry", "QelMesh", "QelProceduralGeometry", "QelImplementation", "QelBindingTableBase",
+                                    "QelBindingTable", "QelBindingOperator", "QelTexture", "QelFileTexture", "QelLayeredTexture",
+                                    "QelProceduralTexture", "QelSurfaceLambert", "QelSurfacePhong", "QelCameraManipulator"};
     int count = 0;
     const QelClassTableRow* rows = QelGetClassTable(count);
     std::vector<const char*> registered;
@@ -171,7 +183,16 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
         EXPECT_EQ(id.GetParent(), row.parent ? *row.parent : QelClassId()) << row.name;
         if (row.fileTypeName) {
             EXPECT_STREQ(id.GetFileTypeName(false), row.fileTypeName);
-            EXPECT_EQ(manager->FindClassByFileType(row.fileTypeName, row.fileSubTypeName), id) << row.name;
+            // A key an earlier row claimed stays with that row.
+            QelClassId owner = id;
+            for (int j = 0; j < i && owner == id; ++j) {
+                const QelClassTableRow& earlier = rows[j];
+                if (earlier.classId && earlier.fileTypeName &&
+                    QelString(earlier.fileTypeName).Compare(row.fileTypeName) == 0 &&
+                    QelString(earlier.fileSubTypeName).Compare(row.fileSubTypeName) == 0)
+                    owner = *earlier.classId;
+            }
+            EXPECT_EQ(manager->FindClassByFileType(row.fileTypeName, row.fileSubTypeName), owner) << row.name;
         }
     }
     EXPECT_TRUE(stepSeen);

@@ -325,7 +325,7 @@ TEST_F(NodeTest, DestroyingANodeTakesOnlyAttributesNoOtherNodeHolds)
     QelNode* a = NewNode("A");
     QelNode* b = NewNode("B");
     QelNode* child = NewNode("Child");
-    auto* own = NewAttribute<QelMeshStandIn>("Own");
+    auto* own = NewAttribute<QelMesh>("Own");
     auto* shared = NewAttribute<QelNodeAttribute>("Shared");
     ASSERT_TRUE(a->AddNodeAttribute(own));
     ASSERT_TRUE(a->AddNodeAttribute(shared));
@@ -416,8 +416,8 @@ TEST_F(NodeTest, RemovingAttributesShiftsTheDefault)
 TEST_F(NodeTest, TypedGettersFollowTypeAndClass)
 {
     QelNode* node = NewNode("Node");
-    auto* camera = NewAttribute<QelCameraStandIn>("Camera");
-    auto* mesh = NewAttribute<QelMeshStandIn>("Mesh");
+    auto* camera = NewAttribute<QelCamera>("Camera");
+    auto* mesh = NewAttribute<QelMesh>("Mesh");
     node->AddNodeAttribute(camera);
     node->AddNodeAttribute(mesh);
     // Default-only getters look at the default attribute; search getters scan the list.
@@ -430,12 +430,12 @@ TEST_F(NodeTest, TypedGettersFollowTypeAndClass)
 
     // The first attribute of the mesh type decides, even when its class is a foreign one.
     QelNode* other = NewNode("Other");
-    other->AddNodeAttribute(NewAttribute<QelCameraStandIn>("Camera"));
+    other->AddNodeAttribute(NewAttribute<QelCamera>("Camera"));
     other->AddNodeAttribute(NewAttribute<QelForeignAttribute>("Foreign"));
-    other->AddNodeAttribute(NewAttribute<QelMeshStandIn>("Mesh"));
+    other->AddNodeAttribute(NewAttribute<QelMesh>("Mesh"));
     EXPECT_EQ(other->GetTypedAttribute(kQelNodeGetMesh), nullptr);
-    EXPECT_EQ(other->GetMesh<QelMeshStandIn>(), nullptr);
-    EXPECT_EQ(node->GetMesh<QelMeshStandIn>(), mesh);
+    EXPECT_EQ(other->GetMesh<QelMesh>(), nullptr);
+    EXPECT_EQ(node->GetMesh<QelMesh>(), mesh);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,12 @@
-// Node tests: one manager per test, plus attribute classes registered at run time that report a
-// chosen attribute type, so the node's class and type rules can be tried without the real
-// attribute classes.
+// Node tests: one manager per test, plus an attribute class registered at run time under a foreign
+// name that reports a chosen attribute type, so the node's class-and-type rules can be tried
+// against the real camera and mesh classes.
 #pragma once
 
 #include "../object/QelObjectTestSupport.h"
 
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
 
@@ -29,9 +31,6 @@ protected:
 
 // A class of a foreign name that reports whatever type it is given.
 using QelForeignAttribute = QelTestAttribute<0>;
-// Stand-ins registered under the names the typed getters look for.
-using QelMeshStandIn = QelTestAttribute<1>;
-using QelCameraStandIn = QelTestAttribute<2>;
 
 class NodeTest : public ObjectModelTest {
 protected:
@@ -39,13 +38,10 @@ protected:
     {
         ObjectModelTest::SetUp();
         Register<QelForeignAttribute>("QelSceneTestAttribute", QelAttributeType::Mesh);
-        Register<QelMeshStandIn>("QelMesh", QelAttributeType::Mesh);
-        Register<QelCameraStandIn>("QelCamera", QelAttributeType::Camera);
     }
 
     template <typename T> void Register(const char* name, QelAttributeType type)
     {
-        // The stand-ins give way to the real classes once those join the class table.
         T::ClassId = manager->RegisterRuntimeClass(name, QelNodeAttribute::ClassId, &T::Allocate, nullptr, nullptr);
         T::sType = type;
         ASSERT_TRUE(T::ClassId.IsValid());

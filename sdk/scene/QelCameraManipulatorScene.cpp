@@ -1,0 +1,201 @@
+// The camera manipulator's operations that look at the scene: framing its bounding box and
+// focusing on the node under the pointer.
+#include "sdk/scene/QelCameraManipulator.h"
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelMath.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraManipulatorSupport.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// Nearest hit of the ray origin + s * direction (s >= 0) with the triangle a, b, c; false when the
+// ray misses it or runs parallel to its plane.
+bool CamManipRayTriangle(const QelVector4& origin, const QelVector4& direction, const QelVector4& a,
+                         const QelVector4& b, const QelVector4& c, double& s)
+{
+    const QelVector4 e1 = b - a, e2 = c - a;
+    const QelVector4 p = direction.CrossProduct(e2);
+    const double det = e1.DotProduct(p);
+    if (std::fabs(det) < 1e-12) return false;
+    const QelVector4 toOrigin = origin - a;
+    const double u = toOrigin.DotProduct(p) / det;
+    if (u < 0.0 || u > 1.0) return false;
+    const QelVector4 q = toOrigin.CrossProduct(e1);
+    const double v = direction.DotProduct(q) / det;
+    if (v < 0.0 || u + v > 1.0) return false;
+    s = e2.DotProduct(q) / det;
+    return s >= 0.0;
+}
+
+// The node's ray test: the nearest hit with the triangles (polygon fans) of its mesh attributes in
+// scene space at the time, w = 1. Polygon vertices that name no control point are skipped.
+bool CamManipIntersectNode(QelNode* node, QelVector4& hit, const QelVector4& origin, const QelVector4& direction,
+                           const QelTime& time)
+{
+    bool found = false;
+    double nearest = DBL_MAX;
+    const int attributeCount = node->GetNodeAttributeCount();
+    for (int i = 0; i < attributeCount; ++i) {
+        QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(i);
+        if (!attribute || !attribute->GetClassId().Is(QelMesh::ClassId)) continue;
+        const QelMesh* mesh = static_cast<const QelMesh*>(attribute);
+        const int pointCount = mesh->GetControlPointsCount();
+        const QelVector4* points = mesh->GetControlPoints();
+        if (pointCount == 0 || !points) continue;
+        const QelAffineMatrix geometric(node->GetGeometricTranslation(0), node->GetGeometricRotation(0),
+                                        node->GetGeometricScaling(0));
+        const QelAffineMatrix toScene = node->EvaluateGlobalTransform(time) * geometric;
+        const auto corner = [&](int polygon, int vertex, QelVector4& out) {
+            const int index = mesh->GetPolygonVertex(polygon, vertex);
+            if (index < 0 || index >= pointCount) return false;
+            const QelVector4& p = points[index];
+            out = toScene.TransformPoint(QelVector4(p.x, p.y, p.z, 1.0));
+            return true;
+        };
+        const int polygonCount = mesh->GetPolygonCount();
+        for (int polygon = 0; polygon < polygonCount; ++polygon) {
+            const int size = mesh->GetPolygonSize(polygon);
+            QelVector4 a, b, c;
+            if (size < 3 || !corner(polygon, 0, a) || !corner(polygon, 1, b)) continue;
+            for (int v = 2; v < size; ++v, b = c) {
+                if (!corner(polygon, v, c)) break;
+                double s = 0.0;
+                if (CamManipRayTriangle(origin, direction, a, b, c, s) && s < nearest) {
+                    nearest = s;
+                    found = true;
+                }
+            }
+        }
+    }
+    if (found) {
+        hit = origin + direction * nearest;
+        hit.w = 1.0;
+    }
+    return found;
+}
+
+} // namespace
+
+bool QelCameraManipulator::FrameAll(const QelTime& time) { return Frame(time, false); }
+
+bool QelCameraManipulator::FrameSelected(const QelTime& time) { return Frame(time, true); }
+
+bool QelCameraManipulator::Frame(const QelTime& time, bool selectedOnly)
+{
+    QelScene* scene = GetScene();
+    QelCamera* camera = GetCamera();
+    if (!scene || !camera) return false;
+    QelVector4 lower, upper, centre;
+    if (!scene->ComputeBoundingBox(lower, upper, centre, selectedOnly, time)) return false;
+    const QelVector4 shifted = mTargetPosition + (centre - mTargetInterest);
+    bool ok = false;
+    const QelVector4 position = ComputeFramingPosition(camera, lower, upper, centre, shifted, ok);
+    if (!ok) return false;
+    if (QelCameraManipulatorView(camera).upNode) mTargetUpPosition += position - mTargetPosition;
+    mTargetInterest = centre;
+    mTargetPosition = position;
+    return true;
+}
+
+QelVector4 QelCameraManipulator::ComputeFramingPosition(QelCamera* camera, const QelVector4& lower,
+                                                        const QelVector4& upper, const QelVector4& centre,
+                                                        const QelVector4& shifted, bool& ok)
+{
+    ok = false;
+    if (!camera) return QelVector4();
+    const bool orthogonal = QelCameraManipulatorView(camera).IsOrthogonal();
+    const QelVector4 from = orthogonal ? mSavedPosition : shifted;
+    const QelVector4 to = orthogonal ? mSavedInterest : centre;
+    QelVector4 dir = from - to;
+    dir.w = 0.0;
+    if (dir == QelVector4())
+        dir = QelVector4(1.0, 0.0, 0.0, 0.0);
+    else
+        dir.Normalize();
+
+    // Animated values are not evaluated here: the manipulator refuses cameras that animation drives.
+    const double fov = camera->ComputeFieldOfView(camera->FocalLength.Get<double>());
+    const double aspect = camera->FilmAspectRatio.Get<double>();
+    const double nearPlane = camera->NearPlane.Get<double>();
+    const double farPlane = camera->FarPlane.Get<double>();
+
+    // The box seen from the camera's own frame: depths along dir, extents across it.
+    const QelAffineMatrix inverse = mTargetOrientation.Inverse();
+    const QelVector4 worldDir = dir;
+    dir = inverse.TransformPoint(dir);
+    const double dirLength2 = dir.DotProduct(dir);
+    double nearest = DBL_MAX, farthest = -DBL_MAX;
+    QelVector4 low(DBL_MAX, DBL_MAX, DBL_MAX, 0.0), high(-DBL_MAX, -DBL_MAX, -DBL_MAX, 0.0);
+    for (int i = 0; i < 8; ++i) {
+        QelVector4 corner((i & 1 ? upper.x : lower.x) - centre.x, (i & 2 ? upper.y : lower.y) - centre.y,
+                          (i & 4 ? upper.z : lower.z) - centre.z, 0.0);
+        corner = inverse.TransformPoint(corner);
+        const double depth = dir.DotProduct(corner);
+        nearest = std::min(nearest, depth);
+        farthest = std::max(farthest, depth);
+        const QelVector4 across = corner - dir * (corner.DotProduct(dir) / dirLength2);
+        low = QelVector4(std::min(low.x, across.x), std::min(low.y, across.y), std::min(low.z, across.z), 0.0);
+        high = QelVector4(std::max(high.x, across.x), std::max(high.y, across.y), std::max(high.z, across.z), 0.0);
+    }
+    const double k = orthogonal ? aspect : 1.0 / aspect;
+    const QelVector4 extent(std::fabs(high.x - low.x) * k, std::fabs(high.y - low.y) * k,
+                            std::fabs(high.z - low.z) * k, 0.0);
+    const double size = extent.Length();
+    double distance = size / std::tan(fov * kQelPi / 360.0);
+    // A camera without angle of view or film cannot frame anything.
+    if (!std::isfinite(distance)) return QelVector4();
+
+    if (distance - farthest < nearPlane || distance - nearest < nearPlane) distance += 2.0 * nearPlane;
+    if (distance - farthest > farPlane && distance - nearest > farPlane) distance -= 2.0 * nearPlane;
+    if (distance < 0.0) distance = nearPlane;
+    if (orthogonal) mTargetZoom = std::max(size * 0.001, 0.001);
+    ok = true;
+    // The camera moves along the direction in the scene, not in its own frame.
+    return centre + worldDir * distance;
+}
+
+void QelCameraManipulator::FocusOnPoint(float x, float y, bool /*flag*/, const QelTime& time)
+{
+    QelScene* scene = GetScene();
+    QelCamera* camera = GetCamera();
+    if (!scene || !camera) return;
+    QelVector4 direction =
+        camera->ScreenToWorldDirection(x, y, ViewportWidth.Get<float>(), ViewportHeight.Get<float>(), time);
+    // The camera's pixel direction lies on the line through the eye but may point back out of the
+    // view; the ray has to go into the scene.
+    if (direction.DotProduct(mTargetInterest - mTargetPosition) < 0.0) direction = -direction;
+    direction.w = 0.0;
+    const QelNode* root = scene->GetRootNode();
+    QelArray<QelVector4> hits;
+    const int nodeCount = scene->GetNodeCount();
+    for (int i = 0; i < nodeCount; ++i) {
+        QelNode* node = scene->GetNode(i);
+        if (!node || node == root || !node->Show.Get<bool>()) continue;
+        QelVector4 hit;
+        if (CamManipIntersectNode(node, hit, mTargetPosition, direction, time)) hits.Add(hit);
+    }
+
+    QelVector4 focus = mTargetInterest;
+    double best = DBL_MAX;
+    for (int i = 0; i < hits.GetCount(); ++i) {
+        const double distance = (hits[i] - mTargetPosition).Length();
+        if (distance < best) {
+            best = distance;
+            focus = hits[i];
+        }
+    }
+    if (QelCameraManipulatorNear(focus, mTargetInterest, kQelTolerance)) return;
+    QelVector4 shift = focus - mTargetInterest;
+    shift.w = 0.0;
+    mTargetInterest += shift;
+    mTargetPosition += shift;
+    if (QelCameraManipulatorView(camera).upNode) mTargetUpPosition += shift;
+}

@@ -1,0 +1,198 @@
+#include "QelMeshTestSupport.h"
+
+namespace {
+
+TEST_F(MeshTest, ClassIsRegisteredAsGeometryMesh)
+{
+    EXPECT_TRUE(QelMesh::ClassId.Is(QelGeometry::ClassId));
+    EXPECT_EQ(manager->FindClassByFileType("Geometry", "Mesh"), QelMesh::ClassId);
+    QelMesh* mesh = QelMesh::Create(manager, "M");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetAttributeType(), QelAttributeType::Mesh);
+    EXPECT_STREQ(mesh->GetTypePrefix().Buffer(), "Geometry::");
+    EXPECT_EQ(mesh->CountProperties(), 6) << "the geometry base's properties only";
+
+    EXPECT_EQ(QelMesh::CreateInContainer(nullptr, "X"), nullptr);
+    QelMesh* inside = QelMesh::CreateInContainer(mesh, "Inner");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->GetManager(), manager);
+}
+
+TEST_F(MeshTest, EmptyMeshAnswersEveryQueryWithMinusOne)
+{
+    QelMesh* mesh = NewMesh({}, {});
+    EXPECT_TRUE(mesh->IsTriangleMesh());
+    EXPECT_EQ(mesh->GetPolygonVertices(), nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 0);
+    EXPECT_EQ(mesh->GetPolygonSize(0), -1);
+    EXPECT_EQ(mesh->GetPolygonStart(0), -1);
+    EXPECT_EQ(mesh->GetPolygonGroup(0), -1);
+    EXPECT_EQ(mesh->GetPolygonVertex(0, 0), -1);
+    EXPECT_EQ(mesh->GetLayerCount(), 0);
+    // A corner without an open polygon is dropped, so the polygons stay contiguous.
+    mesh->AddPolygon(0, -1);
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 0);
+}
+
+TEST_F(MeshTest, PolygonsAreBuiltContiguously)
+{
+    QelMesh* mesh = NewMesh(std::vector<QelVector4>(4), {{0, 1, 2}, {2, 1, 3}});
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(Vertices(mesh), (std::vector<int>{0, 1, 2, 2, 1, 3}));
+    const int records[2][3] = {{0, 3, -1}, {3, 3, -1}};
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(mesh->GetPolygonStart(p), records[p][0]);
+        EXPECT_EQ(mesh->GetPolygonSize(p), records[p][1]);
+        EXPECT_EQ(mesh->GetPolygonGroup(p), records[p][2]);
+    }
+    EXPECT_TRUE(mesh->IsTriangleMesh());
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 2), 3);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 3), -1) << "v equal to the size";
+    EXPECT_EQ(mesh->GetPolygonVertex(1, -1), -1);
+    EXPECT_EQ(mesh->GetPolygonSize(2), -1) << "p equal to the count";
+    EXPECT_EQ(mesh->GetPolygonVertex(-1, 0), -1);
+    ASSERT_NE(mesh->GetLayer(0), nullptr) << "BeginPolygon makes layer 0";
+    EXPECT_EQ(mesh->GetLayer(0)->GetMaterials(), nullptr) << "material -1 makes no element";
+
+    mesh->BeginPolygon(-1, -1, 7, false);
+    for (int c : {0, 1, 2, 3}) mesh->AddPolygon(c);
+    EXPECT_EQ(mesh->GetPolygonGroup(2), 7);
+    EXPECT_FALSE(mesh->IsTriangleMesh());
+    EXPECT_TRUE(mesh->ValidatePolygonVertices());
+}
+
+TEST_F(MeshTest, BadControlPointIndicesAreReported)
+{
+    QelMesh* mesh = NewMesh(std::vector<QelVector4>(3), {{0, 1, 2}, {2, 7, 1}, {0, -4, 1}});
+    int firstBad = 0;
+    EXPECT_FALSE(mesh->ValidatePolygonVertices(&firstBad));
+    EXPECT_EQ(firstBad, 4);
+    mesh->SetControlPointAt(QelVector4(), 7);
+    EXPECT_FALSE(mesh->ValidatePolygonVertices(&firstBad));
+    EXPECT_EQ(firstBad, 7) << "negative index";
+}
+
+TEST_F(MeshTest, MaterialAndTextureIndicesFollowTheElementsMapping)
+{
+    QelMesh* mesh = NewMesh(std::vector<QelVector4>(4), {});
+    mesh->BeginPolygon(5, -1, -1, false);
+    QelLayer* layer = mesh->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    QelLayerElementMaterial* materials = layer->GetMaterials();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_STREQ(materials->GetName(), "");
+    EXPECT_EQ(materials->GetMappingMode(), QelMappingMode::None);
+    EXPECT_EQ(materials->GetIndexCount(), 0) << "mapping none stores nothing";
+
+    mesh->InitMaterialIndices(3);
+    EXPECT_EQ(Items(materials->GetIndexArray()), (std::vector<int>{0}));
+    mesh->BeginPolygon(5, -1, -1, false);
+    mesh->BeginPolygon(-1, -1, -1, false);
+    EXPECT_EQ(Items(materials->GetIndexArray()), (std::vector<int>{0, 5, -1}));
+
+    // Legacy texture indices go to channel 14; the element is made only by the first polygon.
+    QelMesh* textured = NewMesh(std::vector<QelVector4>(4), {});
+    textured->BeginPolygon(-1, 3, -1, true);
+    QelLayerElementTexture* textures = textured->GetLayer(0)->GetTextures(14);
+    ASSERT_NE(textures, nullptr);
+    textured->InitTextureIndices(3, 14);
+    textured->BeginPolygon(-1, 4, -1, true);
+    EXPECT_EQ(Items(textures->GetIndexArray()), (std::vector<int>{0, 4}));
+
+    int channels[31];
+    for (int& c : channels) c = -1;
+    channels[16] = 2;
+    QelMesh* ext = NewMesh(std::vector<QelVector4>(4), {});
+    ext->BeginPolygonExt(-1, channels);
+    EXPECT_EQ(ext->GetLayer(0)->GetTextures(14), nullptr);
+    EXPECT_NE(ext->GetLayer(0)->GetTextures(16), nullptr);
+}
+
+TEST_F(MeshTest, AddPolygonStoresUVIndicesOnAnIndexToDirectElement)
+{
+    QelMesh* mesh = NewMesh(std::vector<QelVector4>(4), {});
+    mesh->InitTextureUV(2, 14);
+    mesh->BeginPolygon();
+    mesh->AddPolygon(0, -1);
+    mesh->AddPolygon(1, -1);
+    mesh->AddPolygon(2, 7);
+    QelLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(14);
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(Items(uvs->GetIndexArray()), (std::vector<int>{0, 0, 7}));
+    EXPECT_EQ(mesh->GetPolygonSize(0), 3);
+
+    // Without an element the first UV index makes one, named "" and mapped by nothing yet.
+    QelMesh* plain = NewMesh(std::vector<QelVector4>(4), {});
+    plain->BeginPolygon();
+    plain->AddPolygon(0, 3);
+    ASSERT_NE(plain->GetLayer(0)->GetUVs(14), nullptr);
+    EXPECT_EQ(plain->GetLayer(0)->GetUVs(14)->GetIndexCount(), 0);
+}
+
+TEST_F(MeshTest, SubdivisionSettingsAreStoredAndDivisionLevelsNeverNegative)
+{
+    QelMesh* mesh = NewMesh({}, {});
+    mesh->SetPreviewDivisionLevels(-3);
+    mesh->SetRenderDivisionLevels(-1);
+    EXPECT_EQ(mesh->GetPreviewDivisionLevels(), 0);
+    EXPECT_EQ(mesh->GetRenderDivisionLevels(), 0);
+    mesh->SetPreviewDivisionLevels(2);
+    mesh->SetRenderDivisionLevels(4);
+    mesh->SetSmoothness(3);
+    mesh->SetBoundaryRule(1);
+    mesh->SetDisplaySubdivisions(true);
+    mesh->SetPreserveBorders(true);
+    mesh->SetPreserveHardEdges(true);
+    mesh->SetPropagateEdgeHardness(true);
+
+    QelMesh* copy = QelMesh::Create(manager, "Copy");
+    copy->Copy(*mesh);
+    EXPECT_EQ(copy->GetPreviewDivisionLevels(), 2);
+    EXPECT_EQ(copy->GetRenderDivisionLevels(), 4);
+    EXPECT_EQ(copy->GetSmoothness(), 3);
+    EXPECT_EQ(copy->GetBoundaryRule(), 1);
+    EXPECT_TRUE(copy->GetDisplaySubdivisions() && copy->GetPreserveBorders() && copy->GetPreserveHardEdges() &&
+                copy->GetPropagateEdgeHardness());
+
+    mesh->Reset();
+    EXPECT_EQ(mesh->GetPreviewDivisionLevels(), 0);
+    EXPECT_FALSE(mesh->GetPropagateEdgeHardness());
+}
+
+TEST_F(MeshTest, CopyContentClearAndReset)
+{
+    QelMesh* mesh = NewCube();
+    ASSERT_TRUE(mesh->BuildEdges());
+    QelArray<QelMeshPolygon> sourcePolygons;
+    sourcePolygons.Add(QelMeshPolygon{0, 3, -1});
+    mesh->SetSourceTopology(&sourcePolygons, nullptr, 3);
+
+    QelMesh* copy = QelMesh::Create(manager, "Copy");
+    copy->Copy(*mesh);
+    EXPECT_EQ(Vertices(copy), Vertices(mesh));
+    EXPECT_EQ(Edges(copy), Edges(mesh));
+    EXPECT_EQ(copy->GetControlPointsCount(), 8);
+    EXPECT_EQ(copy->GetSourcePolygons(), nullptr) << "the source topology is not copied";
+
+    mesh->ContentClear();
+    EXPECT_EQ(mesh->GetPolygonCount(), 6);
+    EXPECT_EQ(mesh->GetEdgeCount(), 12);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 0);
+    EXPECT_EQ(mesh->GetSourcePolygons(), nullptr);
+    EXPECT_EQ(mesh->GetSourceControlPointCount(), 0);
+
+    copy->SetSourceTopology(&sourcePolygons, nullptr, 3);
+    copy->BeginEdgeLookup();
+    copy->Reset();
+    EXPECT_EQ(copy->GetPolygonCount(), 0);
+    EXPECT_EQ(copy->GetPolygonVertexCount(), 0);
+    EXPECT_EQ(copy->GetEdgeCount(), 0);
+    EXPECT_EQ(copy->GetLayerCount(), 0);
+    EXPECT_FALSE(copy->IsEdgeLookupActive());
+    EXPECT_EQ(copy->GetSourcePolygons(), nullptr);
+    copy->Compact();
+    mesh->Compact();
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 24);
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "QelNodeTestSupport.h"
+
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelLimits.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSystemUnit.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+QelVector4 Xyz(const QelVector4& v) { return QelVector4(v.x, v.y, v.z, 0); }
+QelVector4 Read(const QelProperty& p) { return Xyz(QelVector4(p.Get<QelDouble3>())); }
+void Write(QelProperty& p, double x, double y, double z) { p.Set(QelDouble3(x, y, z)); }
+
+TEST(QelSystemUnit, NamesLabelsAndPredefinedOrder)
+{
+    struct Case {
+        double scale, multiplier;
+        const char *name, *abbreviation, *label;
+    };
+    const Case cases[] = {
+        {10.0, 1.0, "decimeter", "dm", "Decimeters"},       {10.0, 2.0, "custom unit", "custom unit", "Custom unit"},
+        {2.54, 1.0, "inch", "in", "Inches"},                {3.0, 1.0, "custom unit", "custom unit", "Custom unit"},
+        {160934.4, 1.0, "mile", "mi", "Miles"},             {0.1000005, 1.0, "millimeter", "mm", "Millimeters"},
+    };
+    for (const Case& c : cases) {
+        const QelSystemUnit unit(c.scale, c.multiplier);
+        EXPECT_STREQ(unit.GetUnitName().Buffer(), c.name);
+        EXPECT_STREQ(unit.GetUnitName(true).Buffer(), c.abbreviation);
+        EXPECT_STREQ(unit.GetUnitLabel().Buffer(), c.label);
+    }
+    const double order[] = {0.1, 1.0, 10.0, 100.0, 100000.0, 2.54, 30.48, 91.44, 160934.4};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(QelSystemUnit::PredefinedUnits[i].GetScaleFactor(), order[i]);
+        EXPECT_EQ(QelSystemUnit::PredefinedUnits[i].GetMultiplier(), 1.0);
+    }
+    const QelSystemUnitConversionOptions& all = QelSystemUnit::DefaultConversionOptions;
+    EXPECT_TRUE(all.AdjustUninheritedScaling && all.AdjustLimits && all.AdjustClusters && all.AdjustLightIntensity &&
+                all.AdjustPhotometricProperties && all.AdjustCameraClipPlanes);
+}
+
+TEST(QelSystemUnit, EqualityAndConversionFactors)
+{
+    EXPECT_EQ(QelSystemUnit(1.0000005), QelSystemUnit::Centimeter);
+    EXPECT_NE(QelSystemUnit(1.000002), QelSystemUnit::Centimeter);
+    EXPECT_NE(QelSystemUnit(1.0, 1.00001), QelSystemUnit::Centimeter);
+    EXPECT_EQ(QelSystemUnit::Meter.GetConversionFactorTo(QelSystemUnit::Centimeter), 100.0);
+    EXPECT_EQ(QelSystemUnit::Centimeter.GetConversionFactorFrom(QelSystemUnit::Meter), 100.0);
+    EXPECT_DOUBLE_EQ(QelSystemUnit::Inch.GetConversionFactorTo(QelSystemUnit::Foot), 1.0 / 12.0);
+    // A zero scale factor counts as a signed epsilon: the factor is never 0.
+    EXPECT_EQ(QelSystemUnit(0.0).GetConversionFactorTo(QelSystemUnit::Centimeter), -2.220446049250313e-16);
+    EXPECT_EQ(QelSystemUnit(1e-20).GetConversionFactorTo(QelSystemUnit::Centimeter), 2.220446049250313e-16);
+}
+
+class SystemUnitTest : public NodeTest {
+protected:
+    void SetUp() override
+    {
+        NodeTest::SetUp();
+        root = NewNode("Root");
+        top = Child(root, "Top");
+        deep = Child(top, "Deep");
+        rrs = Child(top, "Rrs");
+        Write(top->LclTranslation, 1, 2, 3);
+        Write(top->LclRotation, 10, 20, 30);
+        Write(top->LclScaling, 1, 2, 0.5);
+        top->SetRotationPivot(0, QelVector4(0.5, -1, 2, 1));
+        top->SetRotationOffset(0, QelVector4(1, 0, 0, 1));
+        top->SetScalingPivot(0, QelVector4(0, 3, 1, 1));
+        top->SetScalingOffset(0, QelVector4(0, 0, -2, 1));
+        Write(deep->LclTranslation, 4, 5, 6);
+        Write(deep->LclScaling, 2, 2, 2);
+        Write(rrs->LclScaling, 3, 3, 3);
+        rrs->SetTransformationInheritType(2);
+    }
+
+    QelNode* Child(QelNode* parent, const char* name)
+    {
+        QelNode* node = NewNode(name);
+        parent->AddChild(node);
+        return node;
+    }
+
+    QelNode* root = nullptr;
+    QelNode* top = nullptr;
+    QelNode* deep = nullptr;
+    QelNode* rrs = nullptr;
+};
+
+TEST_F(SystemUnitTest, MetresToCentimetresScalesTheTopLevelOnly)
+{
+    const QelAffineMatrix topBefore = top->EvaluateLocalTransform();
+    const QelVector4 deepWorld = deep->EvaluateGlobalTransform().GetTranslation();
+    const QelVector4 somePoint(1, -2, 3, 0);
+    const QelVector4 pointWorld = deep->EvaluateGlobalTransform().TransformPoint(somePoint);
+
+    QelStatus status;
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertChildren(root, QelSystemUnit::Meter,
+                                                          QelSystemUnit::DefaultConversionOptions, &status));
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(100, 200, 300, 0));
+    EXPECT_EQ(Read(top->LclScaling), QelVector4(100, 200, 50, 0));
+    EXPECT_EQ(Read(top->LclRotation), QelVector4(10, 20, 30, 0));
+    // Deeper nodes keep their local values, except those that do not inherit scaling.
+    EXPECT_EQ(Read(deep->LclTranslation), QelVector4(4, 5, 6, 0));
+    EXPECT_EQ(Read(deep->LclScaling), QelVector4(2, 2, 2, 0));
+    EXPECT_EQ(Read(rrs->LclScaling), QelVector4(300, 300, 300, 0));
+
+    // The pivots were recomputed so the top-level node is exactly the scaled one.
+    QelAffineMatrix fs;
+    fs.data[0] = fs.data[5] = fs.data[10] = 100;
+    EXPECT_EQ(top->EvaluateLocalTransform(QelTime(QelTime::kInfinite), 0, false, true), fs * topBefore);
+    EXPECT_EQ(Xyz(deep->EvaluateGlobalTransform().GetTranslation()), Xyz(deepWorld * 100.0));
+    EXPECT_EQ(Xyz(deep->EvaluateGlobalTransform().TransformPoint(somePoint)), Xyz(pointWorld * 100.0));
+}
+
+TEST_F(SystemUnitTest, ThePivotAdjustmentHoldsForAnyRotationOrderAndPreRotation)
+{
+    top->SetRotationOrder(0, 4);
+    top->SetPreRotation(0, QelVector4(0, 30, 0, 0));
+    top->SetPostRotation(0, QelVector4(15, 0, 0, 0));
+    top->SetRotationActive(true);
+    const QelAffineMatrix before = top->EvaluateLocalTransform();
+    ASSERT_TRUE(QelSystemUnit::Millimeter.ConvertChildren(root, QelSystemUnit::Inch));
+    const double f = 25.4;
+    QelAffineMatrix fs;
+    fs.data[0] = fs.data[5] = fs.data[10] = f;
+    const QelAffineMatrix after = top->EvaluateLocalTransform(QelTime(QelTime::kInfinite), 0, false, true);
+    EXPECT_EQ(after.Compare(fs * before, 1e-9), 0);
+}
+
+TEST_F(SystemUnitTest, NodeAdjustmentsFollowTheOptions)
+{
+    QelNodeLimits limits(deep);
+    limits.SetMin(0, QelVector4(-1, -2, -3, 1));
+    limits.SetMax(0, QelVector4(1, 2, 3, 1));
+    limits.SetMin(1, QelVector4(-10, -10, -10, 1));
+    limits.SetMax(2, QelVector4(2, 2, 2, 1));
+    QelCamera* camera = QelCamera::Create(manager, "Camera");
+    ASSERT_NE(camera, nullptr);
+    deep->SetNodeAttribute(camera);
+    const double nearPlane = camera->NearPlane.Get<double>(), farPlane = camera->FarPlane.Get<double>();
+
+    QelSystemUnitConversionOptions options;
+    options.AdjustCameraClipPlanes = false;
+    options.AdjustUninheritedScaling = false;
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertChildren(root, QelSystemUnit::Decimeter, options));
+    EXPECT_EQ(limits.GetMin(0), QelVector4(-10, -20, -30, 1));
+    EXPECT_EQ(limits.GetMax(0), QelVector4(10, 20, 30, 1));
+    EXPECT_EQ(limits.GetMin(1), QelVector4(-10, -10, -10, 1)); // angles are not lengths
+    EXPECT_EQ(limits.GetMax(2), QelVector4(20, 20, 20, 1));
+    EXPECT_EQ(camera->NearPlane.Get<double>(), nearPlane);
+    EXPECT_EQ(Read(rrs->LclScaling), QelVector4(3, 3, 3, 0));
+
+    options = QelSystemUnitConversionOptions();
+    options.AdjustLimits = false;
+    ASSERT_TRUE(QelSystemUnit::Millimeter.ConvertChildren(root, QelSystemUnit::Centimeter, options));
+    EXPECT_EQ(limits.GetMax(2), QelVector4(20, 20, 20, 1));
+    EXPECT_DOUBLE_EQ(camera->NearPlane.Get<double>(), nearPlane * 10);
+    EXPECT_DOUBLE_EQ(camera->FarPlane.Get<double>(), farPlane * 10);
+}
+
+TEST_F(SystemUnitTest, UnusableUnitsAreRefusedAndChangeNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QelSystemUnit bad[] = {QelSystemUnit(0.0), QelSystemUnit(-100.0), QelSystemUnit(nan), QelSystemUnit(inf),
+                                 QelSystemUnit(100.0, 0.0), QelSystemUnit(100.0, -1.0)};
+    for (const QelSystemUnit& unit : bad) {
+        QelStatus status;
+        EXPECT_FALSE(QelSystemUnit::Centimeter.ConvertChildren(root, unit, QelSystemUnit::DefaultConversionOptions,
+                                                               &status));
+        EXPECT_EQ(status.GetCode(), kQelStatusInvalidParameter);
+        status.SetCode(kQelStatusSuccess);
+        const QelSystemUnitConversionOptions& options = QelSystemUnit::DefaultConversionOptions;
+        EXPECT_FALSE(unit.ConvertChildren(root, QelSystemUnit::Meter, options, &status));
+        EXPECT_EQ(status.GetCode(), kQelStatusInvalidParameter);
+    }
+    EXPECT_FALSE(QelSystemUnit(1.0, -2.0).ApplyMultiplier(root, true));
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(1, 2, 3, 0));
+    EXPECT_EQ(Read(top->LclScaling), QelVector4(1, 2, 0.5, 0));
+    EXPECT_EQ(Read(rrs->LclScaling), QelVector4(3, 3, 3, 0));
+    // Equal units: nothing to do, and no failure.
+    EXPECT_TRUE(QelSystemUnit::Meter.ConvertChildren(root, QelSystemUnit(100.0000001)));
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(1, 2, 3, 0));
+}
+
+TEST_F(SystemUnitTest, MultiplierScalesChildrenOrTheNode)
+{
+    QelSystemUnit::Centimeter.ApplyMultiplier(root, true); // multiplier 1: nothing
+    EXPECT_EQ(Read(top->LclScaling), QelVector4(1, 2, 0.5, 0));
+    const QelSystemUnit doubled(1.0, 2.0);
+    EXPECT_TRUE(doubled.ApplyMultiplier(root, true));
+    EXPECT_EQ(Read(top->LclScaling), QelVector4(2, 4, 1, 0));
+    EXPECT_EQ(Read(root->LclScaling), QelVector4(1, 1, 1, 0));
+    EXPECT_TRUE(doubled.ApplyMultiplier(deep, false));
+    EXPECT_EQ(Read(deep->LclScaling), QelVector4(4, 4, 4, 0));
+}
+
+class SystemUnitSceneTest : public NodeTest {
+protected:
+    void SetUp() override
+    {
+        NodeTest::SetUp();
+        scene = QelScene::Create(manager, "File");
+        ASSERT_NE(scene, nullptr);
+        settings = scene->GetGlobalSettings();
+        ASSERT_NE(settings, nullptr);
+        top = NewNode("Top");
+        scene->GetRootNode()->AddChild(top);
+        Write(top->LclTranslation, 1, 2, 3);
+    }
+
+    QelScene* scene = nullptr;
+    QelGlobalSettings* settings = nullptr;
+    QelNode* top = nullptr;
+};
+
+TEST_F(SystemUnitSceneTest, ConvertSceneRecordsTheUnitBeforeAndAfter)
+{
+    ASSERT_TRUE(settings->SetSystemUnit(QelSystemUnit::Meter));
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene));
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(100, 200, 300, 0));
+    EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Centimeter);
+    EXPECT_EQ(settings->GetOriginalSystemUnit(), QelSystemUnit::Meter);
+
+    // Already in the target unit: no node changes, the settings are still written.
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene));
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(100, 200, 300, 0));
+    EXPECT_EQ(settings->GetOriginalSystemUnit(), QelSystemUnit::Centimeter);
+
+    QelStatus status;
+    EXPECT_FALSE(QelSystemUnit(-1.0).ConvertScene(scene, QelSystemUnit::DefaultConversionOptions, &status));
+    EXPECT_EQ(status.GetCode(), kQelStatusInvalidParameter);
+    EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Centimeter);
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(100, 200, 300, 0));
+    EXPECT_FALSE(QelSystemUnit::Meter.ConvertScene(nullptr));
+}
+
+TEST_F(SystemUnitSceneTest, ConversionCarriedByARootUtilityNode)
+{
+    QelNode* carrier = NewNode("Qel_Root_Unit");
+    scene->GetRootNode()->AddChild(carrier);
+    QelNode* below = NewNode("Below");
+    carrier->AddChild(below);
+    Write(below->LclTranslation, 1, 1, 1);
+    ASSERT_TRUE(settings->SetSystemUnit(QelSystemUnit::Inch));
+    settings->SetOriginalSystemUnit(QelSystemUnit::Foot);
+
+    QelNode* plain = NewNode("Other");
+    EXPECT_FALSE(QelSystemUnit::Centimeter.ConvertScene(scene, plain));
+    EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Inch);
+
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene, carrier));
+    EXPECT_EQ(Read(carrier->LclScaling), QelVector4(2.54, 2.54, 2.54, 0));
+    // The carrier scales what is below it; below stays as it was.
+    EXPECT_EQ(Read(below->LclTranslation), QelVector4(1, 1, 1, 0));
+    EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Centimeter);
+    EXPECT_EQ(settings->GetOriginalSystemUnit(), QelSystemUnit::Foot);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemUnitTest, LightLengthsAreScaled)
+{
+    // A light carrying two of the length properties; the others are absent and skipped.
+    QelLight* light = QelLight::Create(manager, "Light");
+    ASSERT_NE(light, nullptr);
+    QelProperty radius = QelProperty::Create(light, QelGetStandardDataType(kQelDataTypeNumber), "disc_radius");
+    QelProperty axis = QelProperty::Create(light, QelGetStandardDataType(kQelDataTypeVector), "cylinder_axis");
+    radius.Set(1.5);
+    axis.Set(QelDouble3(0, 1, 2));
+    deep->SetNodeAttribute(light);
+    ASSERT_EQ(deep->GetTypedAttribute(kQelNodeGetLight), light);
+
+    QelSystemUnitConversionOptions options;
+    options.AdjustPhotometricProperties = false;
+    ASSERT_TRUE(QelSystemUnit::Millimeter.ConvertChildren(root, QelSystemUnit::Centimeter, options));
+    EXPECT_EQ(radius.Get<double>(), 1.5);
+    ASSERT_TRUE(QelSystemUnit::Millimeter.ConvertChildren(root, QelSystemUnit::Centimeter));
+    EXPECT_DOUBLE_EQ(radius.Get<double>(), 15);
+    EXPECT_EQ(Read(axis), QelVector4(0, 10, 20, 0));
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelDouble4.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SurfaceMaterialTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override { manager->Destroy(); }
+
+    static QelDouble3 Color(const QelObject* material, const char* name)
+    {
+        return material->FindProperty(name).Get<QelDouble3>();
+    }
+    static double Number(const QelObject* material, const char* name)
+    {
+        return material->FindProperty(name).Get<double>();
+    }
+
+    QelManager* manager = nullptr;
+};
+
+TEST_F(SurfaceMaterialTest, ShadingModelNamesTheMostDerivedClass)
+{
+    QelSurfaceMaterial* base = QelSurfaceMaterial::Create(manager, "Base");
+    QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "Lambert");
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Phong");
+    ASSERT_TRUE(base && lambert && phong);
+
+    EXPECT_STREQ(base->ShadingModel.GetString().Buffer(), "Unknown");
+    EXPECT_FALSE(base->MultiLayer.Get<bool>());
+    EXPECT_STREQ(lambert->ShadingModel.GetString().Buffer(), "Lambert");
+    EXPECT_STREQ(phong->ShadingModel.GetString().Buffer(), "Phong");
+
+    // The is-a tests: a Phong is all three.
+    EXPECT_NE(QelCast<QelSurfaceLambert>(static_cast<QelObject*>(phong)), nullptr);
+    EXPECT_NE(QelCast<QelSurfaceMaterial>(static_cast<QelObject*>(phong)), nullptr);
+    EXPECT_EQ(QelCast<QelSurfaceLambert>(static_cast<QelObject*>(base)), nullptr);
+    EXPECT_STREQ(phong->GetNameWithTypePrefix().Buffer(), "Material::Phong");
+}
+
+TEST_F(SurfaceMaterialTest, DefaultsAndAnimatableFlags)
+{
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Phong");
+    ASSERT_NE(phong, nullptr);
+
+    EXPECT_EQ(phong->Diffuse.Get<QelDouble3>(), QelDouble3(0.8, 0.8, 0.8));
+    EXPECT_EQ(phong->Ambient.Get<QelDouble3>(), QelDouble3(0.2, 0.2, 0.2));
+    EXPECT_EQ(phong->Specular.Get<QelDouble3>(), QelDouble3(0.2, 0.2, 0.2));
+    EXPECT_EQ(phong->Emissive.Get<QelDouble3>(), QelDouble3(0.0, 0.0, 0.0));
+    EXPECT_DOUBLE_EQ(phong->Shininess.Get<double>(), 20.0);
+    EXPECT_DOUBLE_EQ(phong->TransparencyFactor.Get<double>(), 0.0);
+    for (const char* factor : {"EmissiveFactor", "AmbientFactor", "DiffuseFactor", "BumpFactor", "DisplacementFactor",
+                               "VectorDisplacementFactor", "SpecularFactor", "ReflectionFactor"})
+        EXPECT_DOUBLE_EQ(Number(phong, factor), 1.0) << factor;
+
+    const char* const fixed[] = {"Bump", "NormalMap", "BumpFactor", "DisplacementColor", "DisplacementFactor",
+                                 "VectorDisplacementColor", "VectorDisplacementFactor", "ShadingModel", "MultiLayer"};
+    const char* const animatable[] = {"EmissiveColor", "EmissiveFactor", "AmbientColor", "AmbientFactor",
+                                      "DiffuseColor", "DiffuseFactor", "TransparentColor", "TransparencyFactor",
+                                      "SpecularColor", "SpecularFactor", "ShininessExponent", "ReflectionColor",
+                                      "ReflectionFactor"};
+    for (const char* name : fixed) {
+        EXPECT_FALSE(phong->FindProperty(name).GetFlag(kQelPropertyFlagAnimatable)) << name;
+        EXPECT_TRUE(phong->FindProperty(name).GetFlag(kQelPropertyFlagDeclared)) << name;
+    }
+    for (const char* name : animatable) EXPECT_TRUE(phong->FindProperty(name).GetFlag(kQelPropertyFlagAnimatable)) << name;
+}
+
+TEST_F(SurfaceMaterialTest, PropertiesComeInCreationOrder)
+{
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Phong");
+    ASSERT_NE(phong, nullptr);
+    std::vector<std::string> names;
+    for (QelProperty p = phong->GetFirstProperty(); p.IsValid(); p = phong->GetNextProperty(p))
+        names.emplace_back(p.GetName().Buffer());
+    const std::vector<std::string> expected = {
+        "ShadingModel", "MultiLayer", "EmissiveColor", "EmissiveFactor", "AmbientColor", "AmbientFactor",
+        "DiffuseColor", "DiffuseFactor", "Bump", "NormalMap", "BumpFactor", "TransparentColor", "TransparencyFactor",
+        "DisplacementColor", "DisplacementFactor", "VectorDisplacementColor", "VectorDisplacementFactor",
+        "SpecularColor", "SpecularFactor", "ShininessExponent", "ReflectionColor", "ReflectionFactor"};
+    EXPECT_EQ(names, expected);
+    // The members hold the properties of their own names, "NormalMap" before "Bump".
+    EXPECT_STREQ(phong->NormalMap.GetName().Buffer(), "NormalMap");
+    EXPECT_STREQ(phong->Bump.GetName().Buffer(), "Bump");
+}
+
+TEST_F(SurfaceMaterialTest, ChannelTableMapsTextureChannelsToProperties)
+{
+    ASSERT_EQ(QelSurfaceMaterial::kChannelCount, 17);
+    EXPECT_STREQ(QelSurfaceMaterial::ChannelNames[0], "DiffuseColor");
+    EXPECT_STREQ(QelSurfaceMaterial::ChannelNames[9], "NormalMap");
+    EXPECT_STREQ(QelSurfaceMaterial::ChannelNames[10], "Bump");
+    EXPECT_STREQ(QelSurfaceMaterial::ChannelNames[16], "VectorDisplacementColor");
+    // Every channel names a property a Phong has.
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Phong");
+    for (const char* name : QelSurfaceMaterial::ChannelNames) EXPECT_TRUE(phong->FindProperty(name).IsValid()) << name;
+}
+
+TEST_F(SurfaceMaterialTest, CreateInContainerNeedsAContainerWithManager)
+{
+    EXPECT_EQ(QelSurfaceMaterial::CreateInContainer(nullptr, "M"), nullptr);
+    EXPECT_EQ(QelSurfaceLambert::CreateInContainer(nullptr, "M"), nullptr);
+    EXPECT_EQ(QelSurfacePhong::CreateInContainer(nullptr, "M"), nullptr);
+    EXPECT_EQ(QelSurfacePhong::Create(nullptr, "M"), nullptr);
+
+    QelScene* scene = QelScene::Create(manager, "Scene");
+    ASSERT_NE(scene, nullptr);
+    QelSurfacePhong* phong = QelSurfacePhong::CreateInContainer(scene, "M");
+    ASSERT_NE(phong, nullptr);
+    EXPECT_EQ(phong->GetScene(), scene);
+}
+
+TEST_F(SurfaceMaterialTest, TemplateValuesStayButShadingModelIsRewritten)
+{
+    QelSurfaceLambert* first = QelSurfaceLambert::Create(manager, "First");
+    ASSERT_NE(first, nullptr);
+    // Write other values into the class template while an object keeps it alive.
+    QelProperty templateRoot(first->GetClassRootProperty());
+    QelProperty diffuse = templateRoot.Find("DiffuseColor");
+    QelProperty model = templateRoot.Find("ShadingModel");
+    ASSERT_TRUE(diffuse.IsValid() && model.IsValid());
+    diffuse.Set(QelDouble3(0.1, 0.2, 0.3));
+    model.Set(QelString("Other"));
+
+    QelSurfaceLambert* second = QelSurfaceLambert::Create(manager, "Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Diffuse.Get<QelDouble3>(), QelDouble3(0.1, 0.2, 0.3));
+    EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Lambert");
+}
+
+TEST_F(SurfaceMaterialTest, CopyTakesValuesFromTheSameClassOnly)
+{
+    QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");
+    QelSurfacePhong* b = QelSurfacePhong::Create(manager, "B");
+    QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "L");
+    a->Shininess.Set(7.5);
+    b->Copy(*a);
+    EXPECT_DOUBLE_EQ(b->Shininess.Get<double>(), 7.5);
+    lambert->Diffuse.Set(QelDouble3(1.0, 0.0, 0.0));
+    b->Copy(*lambert);
+    EXPECT_EQ(b->Diffuse.Get<QelDouble3>(), QelDouble3(0.8, 0.8, 0.8));
+}
+
+TEST_F(SurfaceMaterialTest, SceneMaterialRows)
+{
+    QelScene* scene = QelScene::Create(manager, "Scene");
+    ASSERT_NE(scene, nullptr);
+    QelSurfaceMaterial* base = QelSurfaceMaterial::Create(manager, "Base");
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Shiny");
+    QelTexture* texture = QelTexture::Create(manager, "Tex");
+    EXPECT_EQ(scene->GetMaterialCount(), 0);
+    EXPECT_TRUE(scene->AddMaterial(base));
+    EXPECT_TRUE(scene->AddTexture(texture));
+    EXPECT_TRUE(scene->AddMaterial(phong));
+    EXPECT_EQ(scene->GetMaterialCount(), 2); // the texture is no material; the Phong is
+    EXPECT_EQ(scene->GetMaterial(0), base);
+    EXPECT_EQ(scene->GetMaterial(1), phong);
+    EXPECT_EQ(scene->GetMaterial(2), nullptr);
+    EXPECT_EQ(scene->GetMaterial(-1), nullptr);
+    EXPECT_EQ(scene->GetMaterialByName("Shiny"), phong);
+    EXPECT_EQ(scene->GetMaterialByName("Tex"), nullptr);
+    EXPECT_EQ(scene->GetMaterialByName(nullptr), nullptr);
+
+    QelArray<QelSurfaceMaterial*> materials;
+    materials.Add(nullptr);
+    scene->FillMaterialArray(materials);
+    ASSERT_EQ(materials.GetCount(), 2);
+    EXPECT_EQ(materials[0], base);
+    EXPECT_EQ(materials[1], phong);
+
+    EXPECT_TRUE(scene->RemoveMaterial(base));
+    EXPECT_EQ(scene->GetMaterialCount(), 1);
+    EXPECT_EQ(scene->GetMaterial(0), phong);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+// shader code
