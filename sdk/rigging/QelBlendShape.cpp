@@ -13,16 +13,6 @@
 QelClassId QelBlendShape::ClassId;
 QelClassId QelBlendShapeChannel::ClassId;
 
-bool QelBlendShapeSetSingleDestination(QelObject* object, QelObject* target, const QelClassId& classId)
-{
-    if (!object) return false;
-    QelProperty& root = object->GetRootProperty();
-    QelObject* current = root.GetDestinationObject(classId, 0);
-    if (target && current == target) return true;
-    if (current) root.DisconnectDestinationObject(current);
-    return target ? root.ConnectDestinationObject(target) : true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // QelBlendShape
 
@@ -53,7 +43,7 @@ QelStringList QelBlendShape::GetTypeFlags() const
 
 bool QelBlendShape::SetGeometry(QelGeometry* geometry)
 {
-    return QelBlendShapeSetSingleDestination(this, geometry, QelGeometry::ClassId);
+    return QelDeformerSetSingleDestination(this, geometry, QelGeometry::ClassId);
 }
 
 QelGeometry* QelBlendShape::GetGeometry() const { return GetDestinationObject<QelGeometry>(0); }
@@ -172,7 +162,7 @@ QelStringList QelBlendShapeChannel::GetTypeFlags() const
 
 bool QelBlendShapeChannel::SetBlendShapeDeformer(QelBlendShape* blendShape)
 {
-    return QelBlendShapeSetSingleDestination(this, blendShape, QelBlendShape::ClassId);
+    return QelDeformerSetSingleDestination(this, blendShape, QelBlendShape::ClassId);
 }
 
 QelBlendShape* QelBlendShapeChannel::GetBlendShapeDeformer() const { return GetDestinationObject<QelBlendShape>(0); }

@@ -14,11 +14,6 @@ class QelGeometry;
 class QelShape;
 class QelBlendShapeChannel;
 
-// Leaves the object with at most one destination of the class: true at once when the target is
-// already it; otherwise the current one is disconnected and the target, when not null,
-// connected. The connection result (true for null).
-bool QelBlendShapeSetSingleDestination(QelObject* object, QelObject* target, const QelClassId& classId);
-
 class QelBlendShape : public QelDeformer {
 public:
     static QelClassId ClassId;

@@ -6,6 +6,16 @@
 
 #include <new>
 
+bool QelDeformerSetSingleDestination(QelObject* object, QelObject* target, const QelClassId& classId)
+{
+    if (!object) return false;
+    QelProperty& root = object->GetRootProperty();
+    QelObject* current = root.GetDestinationObject(classId, 0);
+    if (target && current == target) return true;
+    if (current) root.DisconnectDestinationObject(current);
+    return target ? root.ConnectDestinationObject(target) : true;
+}
+
 QelClassId QelDeformer::ClassId;
 QelClassId QelSubDeformer::ClassId;
 

@@ -8,6 +8,11 @@
 
 class QelStringList;
 
+// Leaves the object with at most one destination of the class: true at once when the target is
+// already it; otherwise the current one is disconnected and the target, when not null,
+// connected. The connection result (true for null).
+bool QelDeformerSetSingleDestination(QelObject* object, QelObject* target, const QelClassId& classId);
+
 // Deformer kinds answered by QelDeformer::GetDeformerType.
 enum QelDeformerType : int {
     kQelDeformerUnknown = 0, // the base class; also "every kind" in geometry lookups

@@ -40,7 +40,7 @@ QelStringList QelShape::GetTypeFlags() const
 
 bool QelShape::SetBlendShapeChannel(QelBlendShapeChannel* channel)
 {
-    return QelBlendShapeSetSingleDestination(this, channel, QelBlendShapeChannel::ClassId);
+    return QelDeformerSetSingleDestination(this, channel, QelBlendShapeChannel::ClassId);
 }
 
 QelBlendShapeChannel* QelShape::GetBlendShapeChannel() const { return GetDestinationObject<QelBlendShapeChannel>(0); }

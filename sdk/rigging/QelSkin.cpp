@@ -100,11 +100,7 @@ QelObject* QelSkin::Clone(int cloneType, QelObject* container, QelCloneSet* clon
 
 bool QelSkin::SetGeometry(QelGeometry* geometry)
 {
-    QelGeometry* current = GetGeometry();
-    if (geometry && current == geometry) return true;
-    if (current) GetRootProperty().DisconnectAllDestinationObjects(QelGeometry::ClassId);
-    if (!geometry) return true;
-    return GetRootProperty().ConnectDestinationObject(geometry);
+    return QelDeformerSetSingleDestination(this, geometry, QelGeometry::ClassId);
 }
 
 QelGeometry* QelSkin::GetGeometry() const { return GetDestinationObject<QelGeometry>(0); }

@@ -93,18 +93,7 @@ bool AxisConversionCollect(QelArray<QelNode*>& out, QelNode* root, bool everythi
                 if (out.Add(child) < 0) return false;
         return true;
     }
-    QelArray<QelNode*> stack;
-    for (int i = root->GetChildCount() - 1; i >= 0; --i)
-        if (QelNode* child = root->GetChild(i))
-            if (stack.Add(child) < 0) return false;
-    while (stack.GetCount() > 0) {
-        QelNode* node = stack.RemoveLast();
-        if (out.Add(node) < 0) return false;
-        for (int i = node->GetChildCount() - 1; i >= 0; --i)
-            if (QelNode* child = node->GetChild(i))
-                if (stack.Add(child) < 0) return false;
-    }
-    return true;
+    return root->CollectDescendants(out);
 }
 
 // What a root child carries of the conversion besides its translation.

@@ -421,6 +421,22 @@ int QelNode::GetChildCount(bool recursive) const
     return total;
 }
 
+bool QelNode::CollectDescendants(QelArray<QelNode*>& out) const
+{
+    QelArray<QelNode*> pending;
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+        if (QelNode* child = GetChild(i))
+            if (pending.Add(child) < 0) return false;
+    while (pending.GetCount() > 0) {
+        QelNode* node = pending.RemoveLast();
+        if (out.Add(node) < 0) return false;
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i))
+                if (pending.Add(child) < 0) return false;
+    }
+    return true;
+}
+
 QelNode* QelNode::GetChild(int index) const { return index < 0 ? nullptr : GetSourceObject<QelNode>(index); }
 
 QelNode* QelNode::FindChild(const char* name, bool recursive, bool useInitialName) const

@@ -132,6 +132,9 @@ public:
     QelNode* RemoveChild(QelNode* child);
     int GetChildCount(bool recursive = false) const;
     QelNode* GetChild(int index) const;
+    // Every node below this one, depth-first pre-order (children in order), appended to out; false
+    // when the list cannot grow. No recursion: files can nest deeper than the call stack.
+    bool CollectDescendants(QelArray<QelNode*>& out) const;
     // Depth-first, pre-order; exact, case-sensitive name compare.
     QelNode* FindChild(const char* name, bool recursive = true, bool useInitialName = false) const;
     // True when node is this node or one of its ancestors.

@@ -72,20 +72,12 @@ bool SystemUnitCollect(QelArray<QelNode*>& out, QelNode* start, int kind)
                 if (out.Add(child) < 0) return false;
         return true;
     }
-    // Pre-order with an explicit stack, children pushed last first so they come out in order.
-    QelArray<QelNode*> stack;
-    if (stack.Add(start) < 0) return false;
-    while (stack.GetCount() > 0) {
-        QelNode* node = stack.RemoveLast();
-        if (node != start) {
-            const bool topLevel = node->GetParent() == start;
-            if (kind == 1 || (!topLevel && node->InheritType.Get<int>() == 2))
-                if (out.Add(node) < 0) return false;
-        }
-        for (int i = node->GetChildCount() - 1; i >= 0; --i)
-            if (QelNode* child = node->GetChild(i))
-                if (stack.Add(child) < 0) return false;
-    }
+    if (!start->CollectDescendants(out)) return false;
+    if (kind == 1) return true;
+    int kept = 0;
+    for (int i = 0; i < out.GetCount(); ++i)
+        if (out[i]->GetParent() != start && out[i]->InheritType.Get<int>() == 2) out[kept++] = out[i];
+    while (out.GetCount() > kept) out.RemoveLast();
     return true;
 }
 
