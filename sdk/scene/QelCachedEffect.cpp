@@ -4,7 +4,7 @@
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
-#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelAttributeProperty.h"
 
 #include <new>
 

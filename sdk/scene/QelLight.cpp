@@ -3,7 +3,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
-#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelAttributeProperty.h"
 #include "sdk/shading/QelTexture.h"
 
 #include <new>

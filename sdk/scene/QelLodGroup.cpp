@@ -4,7 +4,7 @@
 #include "sdk/object/QelDistance.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
-#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelAttributeProperty.h"
 
 #include <cstdio>
 #include <new>

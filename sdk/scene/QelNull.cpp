@@ -8,51 +8,6 @@
 
 #include <new>
 
-bool QelWriteAttributePropertyDefault(QelProperty& property, const QelAttributePropertyRow& row, bool checkEqual)
-{
-    switch (row.valueType) {
-    case kQelValueBool: {
-        const bool v = row.value[0] != 0.0;
-        return property.Set(&v, kQelValueBool, checkEqual);
-    }
-    case kQelValueInteger:
-    case kQelValueEnum: {
-        const int v = int(row.value[0]);
-        return property.Set(&v, row.valueType, checkEqual);
-    }
-    case kQelValueFloat: {
-        const float v = float(row.value[0]);
-        return property.Set(&v, kQelValueFloat, checkEqual);
-    }
-    case kQelValueNumber: return property.Set(&row.value[0], kQelValueNumber, checkEqual);
-    case kQelValueVector: {
-        const QelDouble3 v(row.value[0], row.value[1], row.value[2]);
-        return property.Set(&v, kQelValueVector, checkEqual);
-    }
-    case kQelValueString: {
-        const QelString empty;
-        return property.Set(&empty, kQelValueString, checkEqual);
-    }
-    default: return false;
-    }
-}
-
-QelProperty QelDeclareAttributeProperty(QelObject* object, const QelAttributePropertyRow& row, bool forceSet)
-{
-    bool found = false;
-    QelProperty property = QelProperty::Create(object, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
-    if (!property.IsValid()) return property;
-    if (forceSet || !found) {
-        property.ModifyFlag(kQelPropertyFlagAnimatable, row.animatable);
-        QelWriteAttributePropertyDefault(property, row, false);
-    }
-    property.ModifyFlag(kQelPropertyFlagDeclared, true);
-    // The list ignores a text it already holds, so later constructions leave it as declared.
-    for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
-    if (row.hasLimits) property.SetLimits(row.minimum, row.maximum);
-    return property;
-}
-
 // -------------------------------------------------------------------------------------------------
 
 namespace {

@@ -1,31 +1,9 @@
 // QelNull: the node attribute of a node that only carries a transform (a locator), drawn with a
 // "Size" and a "Look". It keeps no state beyond its properties.
-// Also home of the small row-driven declaration helper that the plain node attributes (light,
-// skeleton, null, marker, LOD group, cached effect) share for their property tables.
 #pragma once
 
-#include "sdk/object/QelDataType.h"
-#include "sdk/object/QelProperty.h"
-#include "sdk/object/QelValueType.h"
+#include "sdk/scene/QelAttributeProperty.h"
 #include "sdk/scene/QelNodeAttribute.h"
-
-// One declared property of a node attribute: found or created by name and data type with an empty
-// label; flags (animatable or none) and default written when forceSet is set or the property is
-// new; the class-declared flag always; enumeration texts appended once; limits set when asked.
-struct QelAttributePropertyRow {
-    const char* name;
-    QelStandardDataType dataType;
-    QelValueType valueType; // Bool, Integer, Enum, Float, Number, Vector or String
-    double value[3];
-    bool animatable;
-    const char* const* enumTexts;
-    int enumCount;
-    bool hasLimits;
-    double minimum, maximum;
-};
-QelProperty QelDeclareAttributeProperty(QelObject* object, const QelAttributePropertyRow& row, bool forceSet);
-// The row's default written through the property's change test; false when nothing changed.
-bool QelWriteAttributePropertyDefault(QelProperty& property, const QelAttributePropertyRow& row, bool checkEqual);
 
 // "Look".
 enum QelNullLook : int {

@@ -5,7 +5,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/scene/QelNode.h"
-#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelAttributeProperty.h"
 
 #include <new>
 
