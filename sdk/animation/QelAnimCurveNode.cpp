@@ -173,6 +173,11 @@ void QelAnimCurveNode::Destruct(bool recursive)
 {
     FreeKeyIndexCache();
     ReleaseZFCurveNode();
+    // The scene may be disconnected before the animated properties are, and could then not be
+    // told: its evaluator forgets them now, while the links still stand.
+    if (!IsBulkTeardown())
+        for (int i = 0, n = GetRootProperty().GetDestinationPropertyCount(); i < n; ++i)
+            InvalidateInEvaluators(GetRootProperty().GetDestinationProperty(i));
     QelObject::Destruct(recursive);
 }
 
@@ -196,19 +201,23 @@ bool QelAnimCurveNode::ConnectNotify(const QelConnectEvent& event)
             other = event.destination;
         else if (*event.destination == root)
             other = event.source;
-        if (other) {
-            QelScene* scene = GetScene();
-            QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
-            if (evaluator) evaluator->InvalidateProperty(*other);
-            // The default evaluator answers for objects in no scene and remembers curve nodes too;
-            // it must not keep one that leaves.
-            QelAnimEvaluator* fallback = QelAnimEvaluator::GetDefaultEvaluator(GetManager(), false);
-            if (fallback && fallback != evaluator) fallback->InvalidateProperty(*other);
-        } else {
+        if (other)
+            InvalidateInEvaluators(*other);
+        else
             ChannelConnectionChanged(event);
-        }
     }
     return QelObject::ConnectNotify(event);
+}
+
+void QelAnimCurveNode::InvalidateInEvaluators(const QelProperty& property) const
+{
+    QelScene* scene = GetScene();
+    QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
+    if (evaluator) evaluator->InvalidateProperty(property);
+    // The default evaluator answers for objects in no scene and remembers curve nodes too; it
+    // must not keep one that leaves.
+    QelAnimEvaluator* fallback = QelAnimEvaluator::GetDefaultEvaluator(GetManager(), false);
+    if (fallback && fallback != evaluator) fallback->InvalidateProperty(property);
 }
 
 void QelAnimCurveNode::ChannelConnectionChanged(const QelConnectEvent& event)

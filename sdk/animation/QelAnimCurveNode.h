@@ -125,6 +125,8 @@ private:
     // The first curve of the channel when it is a curve object; null otherwise.
     QelAnimCurve* FirstCurve(int channel) const;
     void FreeKeyIndexCache();
+    // The scene's evaluator and the manager's default one forget what they knew of the property.
+    void InvalidateInEvaluators(const QelProperty& property) const;
     // Drops the core tree when a channel's curves change, as it may borrow a departing core.
     void ChannelConnectionChanged(const QelConnectEvent& event);
 

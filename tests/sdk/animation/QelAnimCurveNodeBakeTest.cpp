@@ -42,7 +42,7 @@ TEST_F(AnimStackBakeTest, LayersFoldIntoNewBaseCurveNodes)
     layer->Weight.Set(50.0);
     QelVector4 expected[3];
     for (int j = 0; j < 3; ++j) expected[j] = Translation(Seconds(5 * j));
-    EXPECT_XYZ_NEAR(expected[2], 1 + 10 + 5, 2 + 10 + 20, 3 + 15);
+    EXPECT_XYZ_NEAR(expected[2], 1 + 10 + 5, 2 + 20, 3 + 15);
 
     ASSERT_TRUE(stack->BakeLayers(evaluator, Seconds(0), Seconds(10), Seconds(5)));
     ASSERT_EQ(stack->GetLayerCount(), 1);

@@ -205,6 +205,14 @@ TEST_F(AnimCurveNodeTest, ConnectingToAPropertyTellsTheEvaluator)
     made->Destroy();
     EXPECT_EQ(evaluator->GetPropertyCurveNode(node->LclTranslation, base), nullptr);
     EXPECT_XYZ_NEAR(Translation(kSecond), 0, 0, 0);
+
+    // Also when the scene link is the last one made, and so the first one to go.
+    QelAnimCurveNode* late = QelAnimCurveNode::Create(manager, "late");
+    ASSERT_TRUE(node->LclRotation.ConnectSourceObject(late));
+    ASSERT_TRUE(base->AddMember(late) && scene->AddMember(late));
+    EXPECT_EQ(evaluator->GetPropertyCurveNode(node->LclRotation, base), late);
+    late->Destroy();
+    EXPECT_EQ(evaluator->GetPropertyCurveNode(node->LclRotation, base), nullptr);
 }
 
 TEST_F(AnimCurveNodeTest, ACurveDestroyedWhileConnectedLeavesTheStaticValue)
