@@ -282,7 +282,7 @@ bool QelAnimStack::BakeLayers(QelAnimEvaluator* evaluator, QelTime start, QelTim
     evaluator->Reset();
 
     if (start != LocalStart.Get<QelTime>() || stop != LocalStop.Get<QelTime>()) {
-        QelTimeSpan span(QelTime(QelTime::kInfinite), QelTime(QelTime::kMinusInfinite));
+        QelTimeSpan span{QelTime(QelTime::kInfinite), QelTime(QelTime::kMinusInfinite)};
         if (QelAnimLayer* base = GetLayer(0)) {
             const QelProperty& members = base->GetRootProperty();
             for (int i = 0, n = members.GetSourceObjectCount(QelAnimCurveNode::ClassId); i < n; ++i)

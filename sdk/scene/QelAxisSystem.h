@@ -5,8 +5,8 @@
 // Converting a scene (QelAxisSystemConversion.cpp) moves what the root's children carry
 // (translation, pre-rotation, rotation offset, translation limits) so that every node keeps its
 // place in the world, and rewrites the camera vectors and skin cluster matrices below the root;
-// the rest of the hierarchy inherits the change. Animation curves are not touched: an animated
-// translation keeps its curves as they were. A handedness change is a mirror, which rotations
+// the rest of the hierarchy inherits the change; the root children's translation curves move
+// between channels and are negated with the static values. A handedness change is a mirror, which rotations
 // cannot carry: positions are mirrored, pre-rotations take the rotation part of the mirrored frame.
 #pragma once
 

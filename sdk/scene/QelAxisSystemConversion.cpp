@@ -1,6 +1,8 @@
 // Scene conversion between axis systems, and the conversion-root nodes.
 #include "sdk/scene/QelAxisSystem.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelDouble4.h"
@@ -13,6 +15,7 @@
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelConversionCurves.h"
 #include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelLimits.h"
 #include "sdk/scene/QelNode.h"
@@ -94,6 +97,39 @@ bool AxisConversionCollect(QelArray<QelNode*>& out, QelNode* root, bool everythi
         return true;
     }
     return root->CollectDescendants(out);
+}
+
+// The channel values and the first curve of each channel move as the static translation does.
+void AxisConversionCurveNode(QelAnimCurveNode* curveNode, const AxisConversionRoles& roles)
+{
+    const int count = curveNode->GetChannelsCount();
+    QelVector4 value;
+    double* const components[3] = {&value.x, &value.y, &value.z};
+    for (int c = 0; c < 3 && c < count; ++c) {
+        const QelProperty channel = curveNode->GetChannel(c);
+        if (channel.IsValid()) *components[c] = channel.Get<double>();
+    }
+    value = AxisConversionApply(roles, value);
+    for (int c = 0; c < 3 && c < count; ++c)
+        if (curveNode->GetChannel(c).IsValid()) curveNode->SetChannelValue(c, *components[c]);
+
+    // All taken off before any is put back, so a moved curve never counts as a channel's first.
+    // A curve whose target channel is missing stays where it is rather than being dropped.
+    QelAnimCurve* taken[3] = {nullptr, nullptr, nullptr};
+    for (int r = 0; r < 3; ++r) {
+        const int from = roles.sourceAxis[r];
+        if (from >= count || roles.targetAxis[r] >= count) continue;
+        taken[r] = curveNode->GetCurve(from);
+        if (taken[r] && !curveNode->DisconnectFromChannel(taken[r], from)) taken[r] = nullptr;
+    }
+    for (int r = 0; r < 3; ++r) {
+        if (!taken[r]) continue;
+        if (!curveNode->ConnectToChannel(taken[r], roles.targetAxis[r])) {
+            curveNode->ConnectToChannel(taken[r], roles.sourceAxis[r]);
+            continue;
+        }
+        if (roles.sign[r] < 0) QelConversionScaleCurve(taken[r], -1.0f, true);
+    }
 }
 
 // What a root child carries of the conversion besides its translation.
@@ -211,6 +247,10 @@ bool QelAxisSystem::ConvertNodes(QelNode* root, const QelAxisSystem& source, boo
     QelArray<QelSkin*> skins;
     for (int i = 0; i < everything.GetCount(); ++i)
         if (!AxisConversionCollectSkins(everything[i], skins)) return false;
+    QelArray<QelAnimCurveNode*> curveNodes;
+    if (!QelConversionCurveNodes(root->GetScene(), children, &QelNode::LclTranslation, curveNodes)) return false;
+
+    for (int i = 0; i < curveNodes.GetCount(); ++i) AxisConversionCurveNode(curveNodes[i], roles);
 
     for (int i = 0; i < children.GetCount(); ++i) {
         QelNode* child = children[i];

@@ -8,6 +8,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelConversionCurves.h"
 #include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelLimits.h"
@@ -172,17 +173,27 @@ void SystemUnitAdjustLightIntensity(QelLight* light, double f)
     QelScene* scene = light->GetScene();
     if (k == 1.0 || !scene) return;
     const float factor = float(k);
-    for (int s = 0; s < scene->GetSourceObjectCount<QelAnimStack>(); ++s) {
-        const QelAnimStack* stack = scene->GetSourceObject<QelAnimStack>(s);
-        for (int l = 0; stack && l < stack->GetLayerCount(); ++l) {
-            QelAnimCurveNode* curveNode = light->Intensity.GetCurveNode(stack->GetLayer(l), false);
-            if (!curveNode) continue;
-            curveNode->SetChannelValue(0, curveNode->GetChannelValue(0, 0.0f) * factor);
-            QelAnimCurve* curve = curveNode->GetCurve(0, 0, light->Intensity.GetNameAsCStr());
-            for (int i = 0; curve && i < curve->KeyGetCount(); ++i) {
-                curve->KeyScaleValue(i, factor);
-                curve->KeyScaleTangent(i, factor);
-            }
+    QelArray<QelAnimLayer*> layers;
+    QelConversionAnimLayers(scene, false, layers);
+    for (int l = 0; l < layers.GetCount(); ++l) {
+        QelAnimCurveNode* curveNode = light->Intensity.GetCurveNode(layers[l], false);
+        if (!curveNode) continue;
+        curveNode->SetChannelValue(0, curveNode->GetChannelValue(0, 0.0f) * factor);
+        QelConversionScaleCurve(curveNode->GetCurve(0, 0, light->Intensity.GetNameAsCStr()), factor, false);
+    }
+}
+
+// Channels 0..2 and the first curve of each follow the unit.
+void SystemUnitScaleCurveNodes(const QelArray<QelAnimCurveNode*>& curveNodes, double f)
+{
+    for (int n = 0; n < curveNodes.GetCount(); ++n) {
+        QelAnimCurveNode* curveNode = curveNodes[n];
+        const int count = curveNode->GetChannelsCount();
+        for (int c = 0; c < 3 && c < count; ++c) {
+            const QelProperty channel = curveNode->GetChannel(c);
+            if (!channel.IsValid()) continue;
+            curveNode->SetChannelValue(c, channel.Get<double>() * f);
+            QelConversionScaleCurve(curveNode->GetCurve(c), float(f), true);
         }
     }
 }
@@ -299,11 +310,18 @@ bool QelSystemUnit::ConvertNodes(QelNode* root, const QelSystemUnit& source, boo
     QelArray<QelNode*> nodes;
     if (!skipTopLevel) {
         if (!SystemUnitCollect(nodes, root, 0)) return false;
-        // Every local transform is taken before anything changes.
+        // Every local transform (static values) and every curve list is taken before anything
+        // changes.
         QelArray<QelAffineMatrix> before;
         if (!before.Resize(nodes.GetCount())) return false;
+        QelArray<QelAnimCurveNode*> scalingCurves;
+        QelArray<QelAnimCurveNode*> translationCurves;
+        if (!QelConversionCurveNodes(root->GetScene(), nodes, &QelNode::LclScaling, scalingCurves)) return false;
+        if (!QelConversionCurveNodes(root->GetScene(), nodes, &QelNode::LclTranslation, translationCurves)) return false;
         for (int i = 0; i < nodes.GetCount(); ++i)
             before[i] = nodes[i]->EvaluateLocalTransform(QelTime(QelTime::kInfinite), 0, false, true);
+        SystemUnitScaleCurveNodes(scalingCurves, f);
+        SystemUnitScaleCurveNodes(translationCurves, f);
         for (int i = 0; i < nodes.GetCount(); ++i) {
             SystemUnitScaleVector(nodes[i]->LclTranslation, f);
             SystemUnitScaleVector(nodes[i]->LclScaling, f);
@@ -311,6 +329,8 @@ bool QelSystemUnit::ConvertNodes(QelNode* root, const QelSystemUnit& source, boo
         for (int i = 0; i < nodes.GetCount(); ++i) SystemUnitAdjustPivots(nodes[i], f, before[i]);
         if (options.AdjustUninheritedScaling) {
             if (!SystemUnitCollect(nodes, root, 2)) return false;
+            if (!QelConversionCurveNodes(root->GetScene(), nodes, &QelNode::LclScaling, scalingCurves)) return false;
+            SystemUnitScaleCurveNodes(scalingCurves, f);
             for (int i = 0; i < nodes.GetCount(); ++i) SystemUnitScaleVector(nodes[i]->LclScaling, f * mMultiplier);
         }
     }

@@ -1,3 +1,7 @@
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMatrix.h"
@@ -132,6 +136,73 @@ TEST_F(AxisConversionTest, ZUpSceneMovesRootChildTranslationsAndRecordsTheNewSys
     EXPECT_TRUE(kViewer.ConvertSceneAxes(scene));
     ExpectXyz(Read(top->LclTranslation), 1, 3, -2);
     ExpectXyz(top->GetPreRotation(0), -90, 0, 0);
+}
+
+QelTime Seconds(double s) { return QelTime(int64_t(s * double(QelTime::kTicksPerSecond))); }
+
+TEST_F(AxisConversionTest, AnimatedTranslationCurvesMoveChannelsAndNegateWithTheMatrix)
+{
+    settings->SetAxisSystem(QelAxisSystem(0));
+    QelAnimStack* stack = QelAnimStack::CreateInContainer(scene, "Take");
+    QelAnimLayer* layer = QelAnimLayer::CreateInContainer(scene, "Base");
+    ASSERT_TRUE(stack && layer && stack->AddMember(layer));
+    scene->SetCurrentAnimationStack(stack);
+    QelNode* top = Add(Root(), "Top", 1, 2, 3);
+    QelNode* below = Add(top, "Below", 4, 5, 6);
+    QelAnimCurveNode* curveNode = top->LclTranslation.GetCurveNode(layer, true);
+    ASSERT_NE(curveNode, nullptr);
+    ASSERT_EQ(curveNode->GetChannelsCount(), 3);
+    QelAnimCurve* curves[3];
+    for (int c = 0; c < 3; ++c) {
+        curves[c] = curveNode->CreateCurve(curveNode->GetName(), c);
+        ASSERT_NE(curves[c], nullptr);
+        // Keys at 0 s and 1 s holding the static value and ten times it, and a third one so the
+        // tangents between them are not flat.
+        for (int key = 0; key < 3; ++key) {
+            const int index = curves[c]->KeyAddDefault(Seconds(key));
+            curves[c]->KeySetValue(index, float((c + 1) * (key == 0 ? 1 : key == 1 ? 10 : -5)));
+        }
+    }
+    QelAnimCurve* belowCurve = below->LclTranslation.GetCurveNode(layer, true)->CreateCurve("T", 1);
+    ASSERT_NE(belowCurve, nullptr);
+    belowCurve->KeySetValue(belowCurve->KeyAddDefault(Seconds(1)), 7.0f);
+
+    const double times[] = {0.0, 0.5, 1.0};
+    std::vector<QelAffineMatrix> before;
+    for (double t : times)
+        for (QelNode* node : {top, below}) before.push_back(node->EvaluateGlobalTransform(Seconds(t)));
+    const float middleY = curves[1]->Evaluate(Seconds(0.5));
+
+    EXPECT_TRUE(kViewer.ConvertSceneAxes(scene));
+    ExpectXyz(Read(top->LclTranslation), 1, 3, -2);
+    // X stays on channel 0, Z moves to channel 1, Y moves to channel 2 and is negated.
+    EXPECT_DOUBLE_EQ(curveNode->GetChannel(0).Get<double>(), 1.0);
+    EXPECT_DOUBLE_EQ(curveNode->GetChannel(1).Get<double>(), 3.0);
+    EXPECT_DOUBLE_EQ(curveNode->GetChannel(2).Get<double>(), -2.0);
+    EXPECT_EQ(curveNode->GetCurve(0), curves[0]);
+    EXPECT_EQ(curveNode->GetCurve(1), curves[2]);
+    EXPECT_EQ(curveNode->GetCurve(2), curves[1]);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(curveNode->GetCurveCount(c), 1);
+    EXPECT_EQ(curves[0]->KeyGetValue(1), 10.0f);
+    EXPECT_EQ(curves[2]->KeyGetValue(1), 30.0f);
+    EXPECT_EQ(curves[1]->KeyGetValue(0), -2.0f);
+    EXPECT_EQ(curves[1]->KeyGetValue(1), -20.0f);
+    // Tangents flip with the values: the whole curve is mirrored, not just its keys.
+    EXPECT_NEAR(curves[1]->Evaluate(Seconds(0.5)), -middleY, 1e-4);
+    // The child's curve is not the conversion's: the parent's pre-rotation carries it.
+    EXPECT_EQ(below->LclTranslation.GetCurveNode(layer, false)->GetCurve(1), belowCurve);
+    EXPECT_EQ(belowCurve->KeyGetValue(0), 7.0f);
+
+    ExpectXyz(top->EvaluateLocalTranslation(Seconds(0)), 1, 3, -2, 1e-5);
+    ExpectXyz(top->EvaluateLocalTranslation(Seconds(1)), 10, 30, -20, 1e-5);
+    // Every node keeps its world placement at every time.
+    const QelAffineMatrix k = K(QelAxisSystem(0));
+    size_t i = 0;
+    for (double t : times)
+        for (QelNode* node : {top, below}) {
+            const QelAffineMatrix after = node->EvaluateGlobalTransform(Seconds(t));
+            EXPECT_EQ(after.Compare(k * before[i++], 1e-4), 0) << node->GetName() << " at " << t;
+        }
 }
 
 TEST_F(AxisConversionTest, LeftHandedSceneMirrorsXAndTakesTheNearestRotation)

@@ -1,5 +1,10 @@
 #include "QelNodeTestSupport.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalSettings.h"
@@ -11,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -240,6 +246,77 @@ TEST_F(SystemUnitSceneTest, ConvertSceneRecordsTheUnitBeforeAndAfter)
     EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Centimeter);
     EXPECT_EQ(Read(top->LclTranslation), QelVector4(100, 200, 300, 0));
     EXPECT_FALSE(QelSystemUnit::Meter.ConvertScene(nullptr));
+}
+
+QelTime UnitSeconds(double s) { return QelTime(int64_t(s * double(QelTime::kTicksPerSecond))); }
+
+// Curves on channels 0..2 of the property in the layer: key 0 s holds the static value, 1 s ten
+// times it, 2 s minus five times it.
+void Animate(QelProperty& property, QelAnimLayer* layer, QelAnimCurve* (&curves)[3])
+{
+    QelAnimCurveNode* curveNode = property.GetCurveNode(layer, true);
+    ASSERT_NE(curveNode, nullptr);
+    const QelDouble3 value = property.Get<QelDouble3>();
+    for (int c = 0; c < 3; ++c) {
+        curves[c] = curveNode->CreateCurve(curveNode->GetName(), c);
+        ASSERT_NE(curves[c], nullptr);
+        for (int key = 0; key < 3; ++key)
+            curves[c]->KeySetValue(curves[c]->KeyAddDefault(UnitSeconds(key)),
+                                   float(value.data[c] * (key == 0 ? 1 : key == 1 ? 10 : -5)));
+    }
+}
+
+TEST_F(SystemUnitSceneTest, AnimatedTopLevelTranslationAndScalingFollowTheUnit)
+{
+    QelAnimStack* stack = QelAnimStack::CreateInContainer(scene, "Take");
+    QelAnimLayer* layer = QelAnimLayer::CreateInContainer(scene, "Base");
+    ASSERT_TRUE(stack && layer && stack->AddMember(layer));
+    scene->SetCurrentAnimationStack(stack);
+    ASSERT_TRUE(settings->SetSystemUnit(QelSystemUnit::Meter));
+    Write(top->LclRotation, 10, 20, 30);
+    Write(top->LclScaling, 1, 2, 0.5);
+    top->SetRotationPivot(0, QelVector4(0.5, -1, 2, 1));
+    top->SetRotationOffset(0, QelVector4(1, 0, 0, 1));
+    top->SetScalingPivot(0, QelVector4(0, 3, 1, 1));
+    QelNode* deep = NewNode("Deep");
+    top->AddChild(deep);
+    Write(deep->LclTranslation, 4, 5, 6);
+    QelNode* rrs = NewNode("Rrs");
+    top->AddChild(rrs);
+    rrs->SetTransformationInheritType(2);
+    Write(rrs->LclScaling, 3, 3, 3);
+    QelAnimCurve* translation[3];
+    QelAnimCurve* scaling[3];
+    QelAnimCurve* deepTranslation[3];
+    QelAnimCurve* rrsScaling[3];
+    Animate(top->LclTranslation, layer, translation);
+    Animate(top->LclScaling, layer, scaling);
+    Animate(deep->LclTranslation, layer, deepTranslation);
+    Animate(rrs->LclScaling, layer, rrsScaling);
+
+    const QelVector4 point(1, -2, 3, 1);
+    const double times[] = {0.0, 0.5, 1.0};
+    std::vector<QelVector4> before;
+    for (double t : times)
+        for (QelNode* node : {top, deep, rrs}) before.push_back(node->EvaluateGlobalTransform(UnitSeconds(t)).TransformPoint(point));
+
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene));
+    EXPECT_EQ(translation[1]->KeyGetValue(1), 2000.0f);
+    EXPECT_EQ(scaling[2]->KeyGetValue(2), -250.0f);
+    EXPECT_DOUBLE_EQ(top->LclTranslation.GetCurveNode(layer, false)->GetChannel(2).Get<double>(), 300.0);
+    // Below the top level only the scaling of a node that does not inherit it follows.
+    EXPECT_EQ(deepTranslation[0]->KeyGetValue(1), 40.0f);
+    EXPECT_EQ(rrsScaling[0]->KeyGetValue(1), 3000.0f);
+    size_t i = 0;
+    for (double t : times)
+        for (QelNode* node : {top, deep, rrs}) {
+            const QelVector4 after = node->EvaluateGlobalTransform(UnitSeconds(t)).TransformPoint(point);
+            const QelVector4 expected = before[i++] * 100.0;
+            SCOPED_TRACE(std::string(node->GetName()) + " at " + std::to_string(t));
+            EXPECT_NEAR(after.x, expected.x, 1e-3);
+            EXPECT_NEAR(after.y, expected.y, 1e-3);
+            EXPECT_NEAR(after.z, expected.z, 1e-3);
+        }
 }
 
 TEST_F(SystemUnitSceneTest, ConversionCarriedByARootUtilityNode)
