@@ -35,23 +35,12 @@ void GeometrySetStatus(QelStatus* status, int code)
     if (status) status->SetCode(code);
 }
 
-// The scene's first member stack of that name.
-QelAnimStack* GeometryFindAnimStack(const QelScene* scene, const char* name)
-{
-    if (!scene || QelString::IsEmpty(name)) return nullptr;
-    const int count = scene->GetSourceObjectCount<QelAnimStack>();
-    for (int i = 0; i < count; ++i) {
-        QelAnimStack* stack = scene->GetSourceObject<QelAnimStack>(i);
-        if (stack && std::strcmp(stack->GetName(), name) == 0) return stack;
-    }
-    return nullptr;
-}
-
 // Layer 0 of the stack of that name in the scene of the geometry's first node.
 QelAnimLayer* GeometryShapeNameLayer(const QelGeometry& geometry, const char* stackName)
 {
     const QelNode* node = geometry.GetNode(0);
-    QelAnimStack* stack = GeometryFindAnimStack(node ? node->GetScene() : nullptr, stackName);
+    const QelScene* scene = node ? node->GetScene() : nullptr;
+    QelAnimStack* stack = scene && !QelString::IsEmpty(stackName) ? scene->FindAnimStack(stackName) : nullptr;
     return stack ? stack->GetLayer(0) : nullptr;
 }
 

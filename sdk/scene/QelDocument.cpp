@@ -234,7 +234,7 @@ bool QelDocument::CreateAnimStack(const char* name, QelStatus* status)
 {
     if (status) status->Clear();
     const char* text = DocumentText(name);
-    if (GetRootProperty().FindSourceObject(QelAnimStack::ClassId, text, 0)) {
+    if (FindAnimStack(text)) {
         if (status) status->SetCode(1, "An AnimStack with this name already exists: %s", text);
         return false;
     }
@@ -250,7 +250,7 @@ bool QelDocument::CreateAnimStack(const char* name, QelStatus* status)
 
 bool QelDocument::DestroyAnimStack(const char* name)
 {
-    QelObject* stack = GetRootProperty().FindSourceObject(QelAnimStack::ClassId, DocumentText(name), 0);
+    QelAnimStack* stack = FindAnimStack(name);
     if (!stack) return false;
     stack->Destroy(false);
     return true;
@@ -268,15 +268,16 @@ void QelDocument::FillAnimStackNameArray(QelArray<QelString*>& names) const
     }
 }
 
-bool QelDocument::HasAnimStack(const char* name) const
+bool QelDocument::HasAnimStack(const char* name) const { return FindAnimStack(name) != nullptr; }
+
+QelAnimStack* QelDocument::FindAnimStack(const char* name) const
 {
-    return GetRootProperty().FindSourceObject(QelAnimStack::ClassId, DocumentText(name), 0) != nullptr;
+    return static_cast<QelAnimStack*>(GetRootProperty().FindSourceObject(QelAnimStack::ClassId, DocumentText(name), 0));
 }
 
 bool QelDocument::SetTakeInfo(const QelTakeInfo& take)
 {
-    auto* stack = static_cast<QelAnimStack*>(
-        GetRootProperty().FindSourceObject(QelAnimStack::ClassId, take.mName.Buffer(), 0));
+    QelAnimStack* stack = FindAnimStack(take.mName.Buffer());
     if (!stack) return false;
     QelTakeInfo* stored = GetTakeInfo(take.mName.Buffer());
     if (stored) {

@@ -12,6 +12,7 @@
 
 class QelCriteria;
 class QelDocumentInfo;
+class QelAnimStack;
 class QelPeripheral;
 class QelStatus;
 class QelTakeInfo;
@@ -73,6 +74,8 @@ public:
     // Frees the strings the array holds, then appends a new string per member stack (caller owns).
     void FillAnimStackNameArray(QelArray<QelString*>& names) const;
     bool HasAnimStack(const char* name) const;
+    // The first member stack whose name equals the given one exactly; null when none.
+    QelAnimStack* FindAnimStack(const char* name) const;
     // Stored (replacing a description of the same name) only when a member stack has the take's
     // name; that stack then takes the description.
     bool SetTakeInfo(const QelTakeInfo& take);
