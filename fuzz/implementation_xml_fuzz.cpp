@@ -10,7 +10,7 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/object/QelDataType.h"
 
-#include "platform/PlatformFileSystem.h"
+#include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,38 +18,15 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-struct Scratch {
-    std::string folder;
-    std::string input;
-    Scratch()
-    {
-        if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "implfuzz", folder)) std::abort();
-        input = folder + "/in.xml";
-    }
-    ~Scratch() { Platform::RemoveFolderTree(folder.c_str()); }
-};
-
-void Check(bool ok)
-{
-    if (!ok) std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scratch scratch;
-    if (size > 1 << 20) return 0;
-    std::FILE* file = std::fopen(scratch.input.c_str(), "wb");
-    Check(file != nullptr);
-    Check(std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
+    static FuzzScratch scratch("implfuzz", "in.xml");
+    if (!scratch.WriteInput(data, size)) return 0;
 
     // A fresh manager per input: a description is read once per manager.
     QelManager* manager = QelManager::Create();
-    Check(manager != nullptr);
+    FuzzCheck(manager != nullptr);
     QelScene* scene = QelScene::Create(manager, "Scene");
     scene->GetDocumentInfo()->DocumentUrl.Set(QelString((scratch.folder + "/scene.fbx").c_str()));
     QelSurfacePhong* material = QelSurfacePhong::CreateInContainer(scene, "Material");
@@ -59,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QelImplementation* implementation = QelFindImplementation(material, kQelImplementationHLSL);
     if (implementation) {
-        Check(QelFindImplementation(material, kQelImplementationHLSL) == implementation);
+        FuzzCheck(QelFindImplementation(material, kQelImplementationHLSL) == implementation);
         if (const QelBindingTable* root = implementation->GetRootTable()) {
             for (uint64_t i = 0; i < root->GetEntryCount(); ++i)
                 material->FindPropertyHierarchical(root->GetEntry(i).GetSource());
