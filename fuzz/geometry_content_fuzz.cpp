@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as a geometry's content stream (control points, then layers and their
-// elements): whatever the bytes say, the reader must stop with a result, never overrun or hang.
+// elements), and the same bytes as a patch's (its header, then the geometry's): whatever the bytes
+// say, the readers must stop with a result, never overrun, hang or allocate what the bytes don't back.
 #include "sdk/core/QelStream.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelPatch.h"
 #include "sdk/object/QelManager.h"
 
 #include <algorithm>
@@ -52,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (geometry) {
         FuzzStream stream(data, size);
         geometry->ContentReadFrom(stream);
+    }
+    QelPatch* patch = QelPatch::Create(manager, "fuzz");
+    if (patch) {
+        FuzzStream stream(data, size);
+        patch->ContentReadFrom(stream);
     }
     manager->Destroy();
     return 0;

@@ -187,6 +187,25 @@ public:
     bool HasBadPolygons() const;
     int RemoveBadPolygons();
 
+    // ---- Whole-mesh utilities ----
+    // Gives every polygon corner a control point of its own: layer 0's normals and the channel's
+    // UVs become per control point, skin clusters and blend-shape targets follow the new points,
+    // corners without an edge get one. False (nothing changed) without layer 0 or control points.
+    bool SplitSharedControlPoints(int channel = 14);
+    // Map item k: the point k merges into (k itself when it stays); a point joins the last earlier
+    // point within 1e-4 of it, taking that point's target. True when any two points are that close.
+    bool FindCoincidentControlPoints(QelArray<int>& map, void* unused = nullptr) const;
+    // Undoes a split by a merge map: polygon vertices, edges, skin clusters and targets are renumbered
+    // onto the points that stay, by-control-point normals and UVs of layer 0 become per polygon
+    // vertex. Map entries that are missing, out of range or aim at a point that moves itself leave
+    // their point in place. Does nothing when layer 0 has no normal element.
+    void MergeControlPoints(const QelArray<int>& map);
+    // "TestMesh": eight points at the origin and the six quads of a cube; no container.
+    static QelMesh* CreateTestCube(QelManager* manager);
+    // Diagnostic walks over the edge queries; what they find is discarded.
+    bool WalkEdges() const;
+    void CompareEdges(const QelMesh* other) const;
+
 protected:
     QelMesh(QelManager* manager, const char* name) : QelGeometry(manager, name) {}
     ~QelMesh() override;
@@ -247,3 +266,9 @@ private:
     QelArray<int> mEdgeEndCache;
     bool mEdgeEndCacheActive = false;
 };
+
+// Diagnostics on a test cube made and destroyed inside each call.
+void QelMeshCheckEdgeQueries(QelManager* manager);
+void QelMeshCheckSplit(QelManager* manager);
+void QelMeshCheckMerge(QelManager* manager);
+void QelMeshCheckEdgeSmoothing(QelManager* manager);

@@ -7,10 +7,18 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelLogMsg.h"
+#include "sdk/geometry/QelBoundary.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelGeometryBase.h"
 #include "sdk/geometry/QelLayerContainer.h"
+#include "sdk/geometry/QelLine.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbs.h"
+#include "sdk/geometry/QelNurbsCurve.h"
+#include "sdk/geometry/QelNurbsSurface.h"
+#include "sdk/geometry/QelPatch.h"
+#include "sdk/geometry/QelSubDiv.h"
+#include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -179,9 +187,22 @@ constexpr QelClassTableRow kClassTable[] = {
     Class(&QelGeometry::ClassId, "QelGeometry", &QelGeometryBase::ClassId, &QelGeometry::Allocate, nullptr, nullptr,
           nullptr),
     Class(&QelMesh::ClassId, "QelMesh", &QelGeometry::ClassId, &QelMesh::Allocate, "Geometry", "Mesh", nullptr),
+    Class(&QelPatch::ClassId, "QelPatch", &QelGeometry::ClassId, &QelPatch::Allocate, "Geometry", "Patch", nullptr),
+    Class(&QelNurbs::ClassId, "QelNurbs", &QelGeometry::ClassId, &QelNurbs::Allocate, "Geometry", "Nurb", nullptr),
+    Class(&QelNurbsSurface::ClassId, "QelNurbsSurface", &QelGeometry::ClassId, &QelNurbsSurface::Allocate, "Geometry",
+          "NurbsSurface", nullptr),
+    Class(&QelNurbsCurve::ClassId, "QelNurbsCurve", &QelGeometry::ClassId, &QelNurbsCurve::Allocate, "Geometry",
+          "NurbsCurve", nullptr),
+    Class(&QelLine::ClassId, "QelLine", &QelGeometry::ClassId, &QelLine::Allocate, "Geometry", "Line", nullptr),
+    Class(&QelTrimNurbsSurface::ClassId, "QelTrimNurbsSurface", &QelGeometry::ClassId, &QelTrimNurbsSurface::Allocate,
+          "Geometry", "TrimNurbsSurface", nullptr),
+    Class(&QelBoundary::ClassId, "QelBoundary", &QelGeometry::ClassId, &QelBoundary::Allocate, "Geometry", "Boundary",
+          nullptr),
     // Its file-type key is taken by QelGeometryBase: readers create it by class.
     Class(&QelProceduralGeometry::ClassId, "QelProceduralGeometry", &QelGeometry::ClassId,
           &QelProceduralGeometry::Allocate, "Geometry", nullptr, nullptr),
+    Class(&QelSubDiv::ClassId, "QelSubDiv", &QelGeometry::ClassId, &QelSubDiv::Allocate, "Geometry", "Subdiv",
+          nullptr),
     Class(&QelImplementation::ClassId, "QelImplementation", &QelObject::ClassId, &QelImplementation::Allocate,
           "Implementation", nullptr, "Implementation::"),
     Class(&QelBindingTableBase::ClassId, "QelBindingTableBase", &QelObject::ClassId, nullptr, nullptr, nullptr,

@@ -155,6 +155,8 @@ public:
     void SyncInstanceVisibility();
     void RegenerateNormalsByControlPoint();
     void RemoveNurbsCurveAttributes();
+    // The sum of QelNurbsSurface::GetNodeCount over the member NURBS surfaces (QelSceneNurbs.cpp).
+    int GetNurbsSurfaceNodeTotal() const;
     // The class of an attribute type code (QelNodeAttribute outside 0..21); looked up by name,
     // so the empty id while that class is not registered.
     static QelClassId GetAttributeClassId(int attributeType);

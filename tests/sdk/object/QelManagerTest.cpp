@@ -162,7 +162,7 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
                                     "QelCluster", "QelBlendShapeChannel", "QelCachedEffect", "QelLODGroup", "QelNull", "QelMarker", "QelCamera", "QelCameraStereo", "QelCameraSwitcher",
                                     "QelLight", "QelSkeleton", "QelOpticalReference",
                                     "QelLayerContainer", "QelGeometryBase", "QelShape",
-                                    "QelGeometry", "QelMesh", "QelProceduralGeometry", "QelImplementation", "QelBindingTableBase",
+                                    "QelGeometry", "QelMesh", "QelPatch", "QelNurbs", "QelNurbsSurface", "QelNurbsCurve", "QelLine", "QelTrimNurbsSurface", "QelBoundary", "QelProceduralGeometry", "QelSubDiv", "QelImplementation", "QelBindingTableBase",
                                     "QelBindingTable", "QelBindingOperator", "QelTexture", "QelFileTexture", "QelLayeredTexture",
                                     "QelProceduralTexture", "QelSurfaceLambert", "QelSurfacePhong", "QelCameraManipulator"};
     int count = 0;
