@@ -1,6 +1,7 @@
 // Curve-node services built on the curve copies: the even-spacing test and pasting a tree's keys
 // over an interval, with rotation unrolling and quaternion length blending.
 #include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeRotation.h"
 #include "sdk/animation/ZFCurveNodeWalk.h"
@@ -10,9 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// Fractional-part limit of the whole-turn count: halves round toward the reference only past it.
-constexpr double kHalfTurn = 0.5000000000000002;
 
 int64_t PasteAddTicks(int64_t a, int64_t b)
 {
@@ -33,25 +31,6 @@ void EvaluateTriple(ZFCurveNode* node, QelTime time, double out[3])
     node->Evaluate(values, time, nullptr, false);
     for (int i = 0; i < 3 && i < count; ++i) out[i] = values[i];
     if (values != local) QelFree(values);
-}
-
-// The offset that brings V next to R in whole turns (plus the flip when the flipped triple is
-// closer); answers the flip.
-bool UnrollOffset(int order, const double v[3], const double r[3], double offset[3])
-{
-    QelVector4 closest;
-    const bool flip = QelRotationOrder::ClosestEuler(order, closest, QelVector4(v[0], v[1], v[2], 0.0),
-                                                     QelVector4(r[0], r[1], r[2], 0.0));
-    const double w[3] = {flip ? v[0] + 180.0 : v[0], flip ? 180.0 - v[1] : v[1], flip ? v[2] + 180.0 : v[2]};
-    for (int i = 0; i < 3; ++i) {
-        const double q = (r[i] - w[i]) / 360.0;
-        double k = std::trunc(q);
-        const double frac = q - k;
-        if (frac > kHalfTurn) k += 1.0;
-        else if (frac < -kHalfTurn) k -= 1.0;
-        offset[i] = 360.0 * k + (flip ? 180.0 : 0.0);
-    }
-    return flip;
 }
 
 ZFCurve* ChildCurve(const ZFCurveNode* node, int i)
@@ -87,27 +66,16 @@ void ZFCurveNode::Paste(ZFCurveNode* source, QelTime start, QelTime stop, bool u
         EvaluateTriple(this, t1, b);
         EvaluateTriple(source, start, c);
         EvaluateTriple(source, stop, d);
-        double before = -1.0;
-        for (int i = 0; i < 3; ++i)
-            if (const ZFCurve* curve = ChildCurve(this, i)) before = std::fmax(before, curve->FindKeyIndex(t0));
-        double e[3] = {0.0, 0.0, 0.0}, f[3] = {0.0, 0.0, 0.0};
-        bool flipBefore = false;
-        if (before > 0.0) {
-            flipBefore = UnrollOffset(mRotationOrder, c, a, e);
-            d[0] += e[0];
-            d[1] = flipBefore ? e[1] - d[1] : d[1] + e[1];
-            d[2] += e[2];
-        }
-        const bool flipAfter = UnrollOffset(mRotationOrder, b, d, f);
+        bool keyBefore = false;
+        ZFCurve* targets[3];
+        const ZFCurve* sources[3];
         for (int i = 0; i < 3; ++i) {
-            ZFCurve* mine = ChildCurve(this, i);
-            const ZFCurve* theirs = ChildCurve(source, i);
-            if (!mine || !theirs) continue;
-            const bool reflectInside = i == 1 && flipBefore;
-            const bool reflectAfter = i == 1 && flipAfter;
-            mine->ReplaceRangeShifted(theirs, start, stop, float(e[i]), float(f[i]), reflectInside, reflectAfter,
-                                      useBounds, fill, offset);
+            targets[i] = ChildCurve(this, i);
+            sources[i] = ChildCurve(source, i);
+            if (targets[i] && targets[i]->FindKeyIndex(t0) > 0.0) keyBefore = true;
         }
+        ZFCurveFilterUnroll::PasteEuler(mRotationOrder, targets, sources, a, b, c, d, keyBefore, start, stop, useBounds,
+                                        fill, offset);
         return;
     }
     if (mLayerType == kLayerQuaternion) {

@@ -17,7 +17,9 @@
 #include "sdk/scene/QelNodePivots.h"
 #include "sdk/scene/QelTransformState.h"
 
+class QelAnimCurveFilterMatrixConverter;
 class QelAnimEvaluator;
+class QelAnimStack;
 class QelCharacter;
 class QelCamera;
 class QelCameraStereo;
@@ -309,6 +311,22 @@ public:
     // Moves the geometry by the change between the two sets' geometric transforms; a geometry
     // shared by several nodes is moved once per set.
     void ConvertGeometryPivot(int& from, int& to, GeometrySet& geometries);
+
+    // Animation under a changed pivot setup (QelNodePivotAnimation.cpp). target 1 converts from
+    // the source set to the destination set, 0 the other way; a null stack converts every stack
+    // of the node's scene. frameRate gives the sampling period (a rate that is not positive and
+    // finite converts only static values); filterFlag turns on constant key reduction.
+    void ConvertPivotAnimationTree(QelAnimStack* stack, int target, double frameRate, bool filterFlag);
+    // This node, then every descendant in pre-order.
+    void ConvertPivotAnimationSubtree(QelAnimStack* stack, int target, double frameRate, bool filterFlag,
+                                      GeometrySet& geometries);
+    void ConvertPivotAnimationOfNode(QelAnimStack* stack, int target, double frameRate, bool filterFlag,
+                                     GeometrySet& geometries);
+    // Fills the filter with the difference between the two sets; true when a conversion is needed.
+    bool PreparePivotConversionFilter(QelAnimCurveFilterMatrixConverter& filter, int& from, int& to,
+                                      double frameRate, bool filterFlag, GeometrySet& geometries);
+    // The subtree rewritten to the plain pivot setup with its look and animation kept.
+    void FlattenPivotsAndAnimation(double frameRate, bool filterFlag, bool keepPivots, bool clearLimits);
 
     // The 71 properties, in member order.
     QelProperty LclTranslation, LclRotation, LclScaling, Visibility, VisibilityInheritance;

@@ -1,0 +1,95 @@
+// The curve filters on dense curves of 10,000 keys: the constant key reducer on a curve of
+// plateaus (runs of 50 equal keys) and on a wholly flat curve, and the key synchronizer on three
+// curves whose key times interleave (30,000 keys each afterwards) or already coincide.
+#include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
+#include "sdk/animation/QelAnimCurveFilterKeySync.h"
+#include "sdk/animation/ZFCurve.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kKeys = 10'000;
+constexpr int64_t kKeySpacing = QelTime::kTicksPerSecond / 30;
+
+struct Pools {
+    Pools() { ZFCurve::InitializePools(); }
+    ~Pools() { ZFCurve::ReleasePools(); }
+};
+
+// Linear keys one frame apart, starting offset ticks in, value(i) for key i.
+template <class Value>
+ZFCurve* MakeCurve(int64_t offset, Value value)
+{
+    ZFCurve* c = ZFCurve::Create();
+    for (int i = 0; i < kKeys; ++i) c->AppendKey(QelTime(offset + i * kKeySpacing), value(i));
+    for (int i = 0; i < kKeys; ++i) c->SetKeyInterpolation(i, ZFCurveKeyFlag::kLinear);
+    return c;
+}
+
+template <class Value>
+void Reduce(benchmark::State& state, Value value)
+{
+    Pools pools;
+    ZFCurve* source = MakeCurve(0, value);
+    ZFCurve* work = ZFCurve::Create();
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work->CopyFrom(source, true);
+        state.ResumeTiming();
+        ZFCurveFilterConstantKeyReducer filter;
+        filter.SetKeepOneKey(true);
+        benchmark::DoNotOptimize(filter.Apply(work));
+        left = work->GetKeyCount();
+    }
+    state.counters["keys left"] = left;
+    state.SetItemsProcessed(state.iterations() * kKeys);
+    ZFCurve::Destroy(work);
+    ZFCurve::Destroy(source);
+}
+
+void ReducePlateaus(benchmark::State& state)
+{
+    Reduce(state, [](int i) { return float(i / 50); });
+}
+
+void ReduceFlat(benchmark::State& state)
+{
+    Reduce(state, [](int) { return 1.0f; });
+}
+
+void Synchronise(benchmark::State& state, bool interleaved)
+{
+    Pools pools;
+    ZFCurve* sources[3];
+    for (int c = 0; c < 3; ++c)
+        sources[c] = MakeCurve(interleaved ? c * (kKeySpacing / 3) : 0, [c](int i) { return float((i * (c + 3)) % 17); });
+    ZFCurve* work[3];
+    for (ZFCurve*& w : work) w = ZFCurve::Create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int c = 0; c < 3; ++c) work[c]->CopyFrom(sources[c], true);
+        state.ResumeTiming();
+        ZFCurveFilterKeySync filter;
+        benchmark::DoNotOptimize(filter.Apply(work, 3));
+    }
+    state.counters["keys per curve"] = work[0]->GetKeyCount();
+    state.SetItemsProcessed(state.iterations() * 3 * kKeys);
+    for (int c = 0; c < 3; ++c) {
+        ZFCurve::Destroy(work[c]);
+        ZFCurve::Destroy(sources[c]);
+    }
+}
+
+void SynchroniseInterleaved(benchmark::State& state) { Synchronise(state, true); }
+void SynchroniseAligned(benchmark::State& state) { Synchronise(state, false); }
+
+BENCHMARK(ReducePlateaus)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReduceFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynchroniseInterleaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynchroniseAligned)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,271 @@
+#include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
+#include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeWalk.h"
+#include "sdk/object/QelStatus.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kCstKeyRedNoKey = "No key to be filtered";
+
+// The reduction shared by both levels. Keys is an accessor over one curve: Count, Value, Flat
+// (the tangent part of the key test), InBand, RemoveRange and ClearAll (the last key gone, the
+// value it held kept as the curve's default value).
+struct CstKeyRedOptions {
+    double tolerance;
+    bool keepFirstAndLast;
+    bool keepOne;
+    bool autoTangentsOnly;
+};
+
+template <class Keys>
+bool CstKeyRedTest(const Keys& keys, int k, int a, int b, double low, double high, bool autoTangentsOnly)
+{
+    for (int i = k + 2; i >= k - 2; --i) {
+        if (i < a || i > b) continue;
+        if (!keys.Flat(i, autoTangentsOnly)) return false;
+        if (!keys.InBand(i, low, high)) return false;
+    }
+    return true;
+}
+
+// A span that holds no key time (inverted, or wholly before the first or after the last key)
+// leaves the curve alone: its index range would name a key outside the span.
+bool CstKeyRedSpanMissesKeys(QelTime start, QelTime stop, QelTime first, QelTime last)
+{
+    return start > stop || stop < first || start > last;
+}
+
+template <class Keys>
+void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
+{
+    int n = b;
+    int lowest = a;
+    if (options.keepFirstAndLast) {
+        n = b - 1;
+        lowest = a + 1;
+        if (n < 0) return;
+    }
+    while (n >= lowest) {
+        const double v = double(keys.Value(n));
+        const double low = v - options.tolerance;
+        const double high = v + options.tolerance;
+        int run = 0;
+        int end = n;
+        bool failed = false;
+        while (n >= lowest) {
+            if (!CstKeyRedTest(keys, n, a, b, low, high, options.autoTangentsOnly)) {
+                failed = true;
+                break;
+            }
+            end = n;
+            ++run;
+            --n;
+        }
+        // The key that failed does not start the next run.
+        if (failed) --n;
+        if (run == 0) continue;
+        if (run != keys.Count()) {
+            keys.RemoveRange(end, end + run - 1);
+        } else if (options.keepOne) {
+            if (b > a) keys.RemoveRange(a + 1, b);
+        } else {
+            keys.ClearAll();
+        }
+        b -= run;
+    }
+}
+
+// Public curves: values widened to double against double limits.
+struct CstKeyRedPublicKeys {
+    QelAnimCurve& curve;
+
+    int Count() const { return curve.KeyGetCount(); }
+    float Value(int i) const { return curve.KeyGetValue(i); }
+    bool Flat(int i, bool autoTangentsOnly) const
+    {
+        if (curve.KeyGetInterpolation(i) != ZFCurveKeyFlag::kCubic) return true;
+        if (autoTangentsOnly && !(curve.KeyGetTangentMode(i, false) & ZFCurveKeyFlag::kTangentAuto)) return false;
+        return curve.KeyGetLeftAutoValue(i) == 0.0f && curve.KeyGetRightAutoValue(i) == 0.0f;
+    }
+    bool InBand(int i, double low, double high) const
+    {
+        const double value = double(curve.KeyGetValue(i));
+        return low <= value && value <= high;
+    }
+    void RemoveRange(int first, int last) { curve.KeyRemoveRange(first, last); }
+    void ClearAll()
+    {
+        // A curve without keys evaluates to its default value: keep the flat value there.
+        const float value = curve.KeyGetValue(0);
+        curve.KeyClear();
+        if (ZFCurve* core = static_cast<QelAnimCurveZFCurve&>(curve).GetZFCurve()) core->SetDefaultValue(value);
+    }
+};
+
+// Core curves: the limits rounded to single precision first.
+struct CstKeyRedCoreKeys {
+    ZFCurve& curve;
+
+    int Count() const { return curve.GetKeyCount(); }
+    float Value(int i) const { return curve.GetKeyValue(i); }
+    bool Flat(int i, bool autoTangentsOnly) const
+    {
+        if (!ZFCurveKeyFlag::IsCubic(curve.GetKeyFlags(i))) return true;
+        if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
+        return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
+    }
+    bool InBand(int i, double low, double high) const
+    {
+        const float value = curve.GetKeyValue(i);
+        return float(low) <= value && value <= float(high);
+    }
+    void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }
+    void ClearAll()
+    {
+        const float value = curve.GetKeyValue(0);
+        curve.ClearKeys();
+        curve.SetDefaultValue(value);
+    }
+};
+
+// Precision kinds chosen from a curve node's name or its parent's, tried in this order; they index
+// the filters' precision arrays {rotation, scaling, translation, other}.
+enum CstKeyRedKind { kCstKeyRedRotation, kCstKeyRedScaling, kCstKeyRedTranslation, kCstKeyRedOther };
+
+struct CstKeyRedNameRule {
+    CstKeyRedKind kind;
+    const char* shortName;
+    const char* longName;
+};
+
+constexpr CstKeyRedNameRule kCstKeyRedNameRules[] = {
+    {kCstKeyRedRotation, "R", "Lcl Rotation"},
+    {kCstKeyRedScaling, "S", "Lcl Scaling"},
+    {kCstKeyRedTranslation, "T", "Lcl Translation"},
+};
+
+bool CstKeyRedNameIs(const char* name, const CstKeyRedNameRule& rule)
+{
+    return name && (std::strcmp(name, rule.shortName) == 0 || std::strcmp(name, rule.longName) == 0);
+}
+
+CstKeyRedKind CstKeyRedKindOf(const ZFCurveNode* node)
+{
+    const char* name = node->GetName();
+    const ZFCurveNode* parent = node->GetParent();
+    const char* parentName = parent ? parent->GetName() : nullptr;
+    for (const CstKeyRedNameRule& rule : kCstKeyRedNameRules)
+        if (CstKeyRedNameIs(name, rule) || CstKeyRedNameIs(parentName, rule)) return rule.kind;
+    return kCstKeyRedOther;
+}
+
+// Whether the tree has keys and every one of them is constant-interpolated.
+bool CstKeyRedOnlyConstantKeys(const ZFCurveNode* node)
+{
+    bool any = false;
+    bool all = true;
+    ZFCurveNodeWalk::Visit(node, nullptr, false, [&](const ZFCurveNode* visited, const uint8_t*) {
+        if (const ZFCurve* curve = visited->GetCurve()) {
+            for (int i = 0, n = curve->GetKeyCount(); i < n; ++i) {
+                any = true;
+                if (!ZFCurveKeyFlag::IsConstant(curve->GetKeyFlags(i))) {
+                    all = false;
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    return any && all;
+}
+
+// Sets a tolerance for the length of a call and puts the previous one back.
+class CstKeyRedToleranceScope {
+public:
+    CstKeyRedToleranceScope(double& tolerance, double value) : mTolerance(tolerance), mSaved(tolerance)
+    {
+        tolerance = value;
+    }
+    ~CstKeyRedToleranceScope() { mTolerance = mSaved; }
+    CstKeyRedToleranceScope(const CstKeyRedToleranceScope&) = delete;
+    CstKeyRedToleranceScope& operator=(const CstKeyRedToleranceScope&) = delete;
+
+private:
+    double& mTolerance;
+    double mSaved;
+};
+
+} // namespace
+
+// ---- Public level -------------------------------------------------------------------------------
+
+bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurve(QelAnimCurve* curve, QelStatus* status)
+{
+    if (status) status->Clear();
+    if (!curve || curve->KeyGetCount() <= 0) {
+        if (status) status->SetCodeAndMessage(kQelStatusFailure, kCstKeyRedNoKey);
+        return false;
+    }
+    if (CstKeyRedSpanMissesKeys(mStart, mStop, curve->KeyGetTime(0), curve->KeyGetTime(curve->KeyGetCount() - 1)))
+        return true;
+    CstKeyRedPublicKeys keys{*curve};
+    CstKeyRedReduce(keys, GetStartKeyIndex(*curve), GetStopKeyIndex(*curve),
+                    {mTolerance, mKeepFirstAndLastKeys, mKeepOneKey, mAutoTangentsOnly});
+    return true;
+}
+
+bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurveNode(QelAnimCurveNode* node, QelStatus* status)
+{
+    if (!node || !node->IsAnimated(false) || node->GetQuaternionInterpolation() != 0) return false;
+    ZFCurveNode* tree = node->GetZFCurveNode();
+    if (!tree) return false;
+    const bool onlyConstant = CstKeyRedOnlyConstantKeys(tree);
+    const CstKeyRedKind kind = CstKeyRedKindOf(tree);
+    node->ReleaseZFCurveNode();
+    if (onlyConstant) return false;
+
+    const double precisions[] = {mRotationPrecision, mScalingPrecision, mTranslationPrecision, mOtherPrecision};
+    CstKeyRedToleranceScope scope(mTolerance, precisions[kind]);
+    return QelAnimCurveFilter::ApplyToCurveNode(node, status);
+}
+
+void QelAnimCurveFilterConstantKeyReducer::Reset()
+{
+    *this = QelAnimCurveFilterConstantKeyReducer();
+}
+
+// ---- Core level -----------------------------------------------------------------------------------
+
+bool ZFCurveFilterConstantKeyReducer::Apply(ZFCurve* curve)
+{
+    if (!curve || curve->GetKeyCount() <= 0) {
+        ReportFailure(kCstKeyRedNoKey);
+        return false;
+    }
+    if (CstKeyRedSpanMissesKeys(mStart, mStop, curve->GetKeyTime(0), curve->GetKeyTime(curve->GetKeyCount() - 1)))
+        return true;
+    CstKeyRedCoreKeys keys{*curve};
+    CstKeyRedReduce(keys, GetStartKeyIndex(*curve), GetStopKeyIndex(*curve),
+                    {mTolerance, mKeepFirstAndLastKeys, mKeepOneKey, mAutoTangentsOnly});
+    return true;
+}
+
+bool ZFCurveFilterConstantKeyReducer::Apply(ZFCurveNode* node, bool recursive)
+{
+    if (!node || node->GetQuaternionInterpolation() != 0 || CstKeyRedOnlyConstantKeys(node)) return false;
+    const double precisions[] = {mRotationPrecision, mScalingPrecision, mTranslationPrecision, mOtherPrecision};
+    CstKeyRedToleranceScope scope(mTolerance, precisions[CstKeyRedKindOf(node)]);
+    return ZFCurveFilter::Apply(node, recursive);
+}
+
+void ZFCurveFilterConstantKeyReducer::Reset()
+{
+    *this = ZFCurveFilterConstantKeyReducer();
+}

@@ -1,0 +1,310 @@
+#include "sdk/animation/ZFCurveFilterUnroll.h"
+
+#include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/QelAnimCurveFilterKeySync.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/scene/QelRotationOrder.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kUnrollNotRotation = "Works only on rotation CurveNodes";
+constexpr const char* kUnrollNoKey = "No key to be filtered";
+constexpr const char* kUnrollAxisNames[3] = {"X", "Y", "Z"};
+
+// Fractional-part limit of the whole-turn count: halves round toward the reference only past it.
+constexpr double kUnrollHalfTurn = 0.5000000000000002;
+constexpr double kUnrollDegreesPerRadian = 57.29577951308232;
+constexpr double kUnrollEpsilon = 2.220446049250313e-16; // 2^-52
+
+// Index of the key of the curve exactly at time, or -1.
+int UnrollKeyAt(const ZFCurve* curve, QelTime time, int* cursor)
+{
+    const int n = curve->GetKeyCount();
+    if (n <= 0) return -1;
+    const double x = curve->FindKeyIndex(time, cursor);
+    if (!(x >= 0.0) || x > double(n - 1)) return -1;
+    const int i = int(std::floor(x + 0.5));
+    return curve->GetKeyTime(i) == time ? i : -1;
+}
+
+// The X, Y and Z child curves of a node (null where a child or its curve is missing).
+void UnrollAxisCurves(const ZFCurveNode* node, ZFCurve* curves[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        const ZFCurveNode* child = node->FindDescendant(kUnrollAxisNames[i]);
+        curves[i] = child ? child->GetCurve() : nullptr;
+    }
+}
+
+// Earliest first and latest last key time of the curves that have keys; false when none has.
+bool UnrollKeySpan(const ZFCurve* const curves[3], QelTime& first, QelTime& last)
+{
+    bool found = false;
+    for (int i = 0; i < 3; ++i) {
+        const ZFCurve* c = curves[i];
+        if (!c || c->GetKeyCount() == 0) continue;
+        const QelTime a = c->GetKeyTime(0);
+        const QelTime b = c->GetKeyTime(c->GetKeyCount() - 1);
+        if (!found || a < first) first = a;
+        if (!found || b > last) last = b;
+        found = true;
+    }
+    return found;
+}
+
+} // namespace
+
+ZFCurveFilterUnroll::ZFCurveFilterUnroll()
+    : ZFCurveFilter("Unroll Filter"), mPrecision(ZFCurveNode::GetUnrollPrecision()),
+      mQualityTest(ZFCurveNode::GetUnrollQualityTest())
+{
+}
+
+void ZFCurveFilterUnroll::Reset()
+{
+    ZFCurveFilter::Reset();
+    mPrecision = ZFCurveNode::GetUnrollPrecision();
+    mQualityTest = ZFCurveNode::GetUnrollQualityTest();
+    mRotationOrder = 0;
+}
+
+bool ZFCurveFilterUnroll::Apply(ZFCurve*)
+{
+    ReportFailure(kUnrollNotRotation);
+    return false;
+}
+
+bool ZFCurveFilterUnroll::Apply(ZFCurve** curves, int count)
+{
+    if (!curves || count != 3) {
+        ReportFailure(kUnrollNotRotation);
+        return false;
+    }
+    // A rotation node lent the three curves, so the node algorithm (and its paste) does the work.
+    ZFCurveNode* node = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Lcl Rotation"), ZFCurveNode::kLayerRotation, 0);
+    if (!node) {
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    const ZFCurveNodeType* number = ZFCurveNodeType::Find("Number");
+    bool built = true;
+    for (int i = 0; i < 3 && built; ++i) {
+        ZFCurveNode* child = ZFCurveNode::Create(kUnrollAxisNames[i], number, 0, 0);
+        if (!child) {
+            built = false;
+            break;
+        }
+        child->SetCurve(curves[i], false);
+        if (node->Add(child) < 0) {
+            child->SetCurve(nullptr, false);
+            ZFCurveNode::Destroy(child);
+            built = false;
+        }
+    }
+    bool result = false;
+    if (built) {
+        node->SetRotationOrder(mRotationOrder);
+        result = Apply(node, true);
+    } else {
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+    }
+    // The curves are the caller's: detach them before the node goes.
+    for (int i = 0; i < node->GetCount(); ++i)
+        if (ZFCurveNode* child = node->Get(i)) child->SetCurve(nullptr, false);
+    ZFCurveNode::Destroy(node);
+    return result;
+}
+
+bool ZFCurveFilterUnroll::Apply(ZFCurveNode* node, bool)
+{
+    if (!node || node->GetLayerType() != ZFCurveNode::kLayerRotation) {
+        ReportFailure(kUnrollNotRotation);
+        return false;
+    }
+    for (const char* name : kUnrollAxisNames) {
+        const ZFCurveNode* child = node->FindDescendant(name);
+        if (child && !child->GetCurve()) {
+            ReportFailure(kUnrollNotRotation);
+            return false;
+        }
+    }
+    mRotationOrder = node->GetRotationOrder();
+    return UnrollNode(node);
+}
+
+bool ZFCurveFilterUnroll::UnrollNode(ZFCurveNode* node)
+{
+    ZFCurve* curves[3];
+    UnrollAxisCurves(node, curves);
+    if (node->GetCount() != 3 || !curves[0] || !curves[1] || !curves[2]) {
+        ReportFailure(kUnrollNotRotation);
+        return false;
+    }
+    QelTime first, last;
+    if (node->GetKeyCount(false) == 0 || !UnrollKeySpan(curves, first, last)) {
+        ReportFailure(kUnrollNoKey);
+        return false;
+    }
+    ZFCurveNode* copy = node->Clone(false);
+    if (!copy) {
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    ZFCurve* work[3];
+    UnrollAxisCurves(copy, work);
+    if (!work[0] || !work[1] || !work[2]) {
+        ZFCurveNode::Destroy(copy);
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    ZFCurveFilterKeySync sync;
+    sync.SetStart(mStart);
+    sync.SetStop(mStop);
+    if (sync.NeedApply(work, 3)) sync.Apply(work, 3);
+
+    const QelTime s0 = mStart > first ? mStart : first;
+    const QelTime s1 = mStop < last ? mStop : last;
+    const int j = int(work[0]->FindKeyIndex(s0));
+    const int e = int(work[0]->FindKeyIndex(s1));
+    if (j == -1) {
+        ZFCurveNode::Destroy(copy);
+        ReportFailure(kUnrollNoKey);
+        return false;
+    }
+    UnrollSettings settings;
+    settings.order = mRotationOrder;
+    settings.qualityTest = mQualityTest;
+    settings.precision = mPrecision;
+    UnrollKeys(work, j, e, settings);
+    // One key in the span (or a reversed span): nothing to join, nothing written back.
+    if (e > j) node->Paste(copy, mStart, mStop, false, true, QelTime(0));
+    ZFCurveNode::Destroy(copy);
+    return true;
+}
+
+// ---- Shared steps ------------------------------------------------------------------------------
+
+bool ZFCurveFilterUnroll::ClosestStep(int order, const double v[3], const double p[3], double out[3])
+{
+    QelVector4 closest;
+    const bool flipped = QelRotationOrder::ClosestEuler(order, closest, QelVector4(v[0], v[1], v[2], 0.0),
+                                                        QelVector4(p[0], p[1], p[2], 0.0));
+    out[0] = closest.x;
+    out[1] = closest.y;
+    out[2] = closest.z;
+    return flipped;
+}
+
+double ZFCurveFilterUnroll::QualityMeasure(const double p[3], const double n[3])
+{
+    const double d2 = (n[0] - p[0]) * (n[0] - p[0]) + (n[1] - p[1]) * (n[1] - p[1]) + (n[2] - p[2]) * (n[2] - p[2]);
+    if (!(d2 > kUnrollEpsilon)) return 100.0;
+    // Both triples are read as Euler XYZ whatever the order: only the size of the step matters.
+    QelAffineMatrix mp, mn;
+    mp.SetEulerXYZ(QelVector4(p[0], p[1], p[2], 0.0));
+    mn.SetEulerXYZ(QelVector4(n[0], n[1], n[2], 0.0));
+    const QelAffineMatrix r = mp.Inverse() * mn;
+    // Rounding can push w a hair past 1; acos would answer NaN there.
+    const double w = std::fmin(1.0, std::fmax(-1.0, r.GetQuaternionFromRotation().w));
+    const double angle = 2.0 * std::acos(w) * kUnrollDegreesPerRadian;
+    return angle * angle / d2;
+}
+
+bool ZFCurveFilterUnroll::ContinuityOffset(int order, const double a[3], const double b[3], double offset[3])
+{
+    double closest[3];
+    const bool flip = ClosestStep(order, a, b, closest);
+    const double w[3] = {flip ? a[0] + 180.0 : a[0], flip ? 180.0 - a[1] : a[1], flip ? a[2] + 180.0 : a[2]};
+    for (int i = 0; i < 3; ++i) {
+        const double q = (b[i] - w[i]) / 360.0;
+        double k = std::trunc(q);
+        const double frac = q - k;
+        if (frac > kUnrollHalfTurn)
+            k += 1.0;
+        else if (frac < -kUnrollHalfTurn)
+            k -= 1.0;
+        offset[i] = 360.0 * k + (flip ? 180.0 : 0.0);
+    }
+    return flip;
+}
+
+void ZFCurveFilterUnroll::UnrollKeys(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return;
+    const int count = curves[0]->GetKeyCount();
+    if (first < 0 || first >= count) return;
+    if (last >= count) last = count - 1;
+    // Keys are matched by time, not index: outside the synchronised span the curves may hold
+    // different keys, so key k of the first curve need not be key k of the others.
+    int cursors[3] = {0, 0, 0};
+    auto triple = [&](int k, int keys[3], double v[3]) {
+        const QelTime t = curves[0]->GetKeyTime(k);
+        for (int i = 0; i < 3; ++i) {
+            keys[i] = i == 0 ? k : UnrollKeyAt(curves[i], t, &cursors[i]);
+            v[i] = keys[i] >= 0 ? double(curves[i]->GetKeyValue(keys[i])) : double(curves[i]->Evaluate(t, &cursors[i]));
+        }
+    };
+    int keys[3];
+    double p[3] = {0.0, 0.0, 0.0};
+    if (first > 0) triple(first, keys, p);
+    for (int i = 0; i < 3; ++i) curves[i]->BeginChanges();
+    for (int k = first; k <= last; ++k) {
+        double v[3], n[3];
+        triple(k, keys, v);
+        const bool flipped = ClosestStep(settings.order, v, p, n);
+        for (int i = 0; i < 3; ++i)
+            if (keys[i] >= 0) curves[i]->PutKeyValue(keys[i], float(n[i]));
+        if (flipped && settings.onFlip) settings.onFlip(keys, settings.userData);
+        if (!settings.qualityTest || QualityMeasure(p, n) >= settings.precision)
+            for (int i = 0; i < 3; ++i) p[i] = n[i];
+    }
+    for (int i = 0; i < 3; ++i) curves[i]->EndChanges();
+}
+
+void ZFCurveFilterUnroll::PasteEuler(int order, ZFCurve* const targets[3], const ZFCurve* const sources[3],
+                                     const double targetStart[3], const double targetStop[3],
+                                     const double sourceStart[3], const double sourceStop[3], bool keyBefore,
+                                     QelTime start, QelTime stop, bool keepRange, bool fill, QelTime offset)
+{
+    double d[3] = {sourceStop[0], sourceStop[1], sourceStop[2]};
+    double inside[3] = {0.0, 0.0, 0.0}, after[3] = {0.0, 0.0, 0.0};
+    bool flipInside = false;
+    if (keyBefore) {
+        flipInside = ContinuityOffset(order, sourceStart, targetStart, inside);
+        d[0] += inside[0];
+        d[1] = flipInside ? inside[1] - d[1] : d[1] + inside[1];
+        d[2] += inside[2];
+    }
+    const bool flipAfter = ContinuityOffset(order, targetStop, d, after);
+    for (int i = 0; i < 3; ++i) {
+        if (!targets[i] || !sources[i]) continue;
+        // Only the middle angle changes sign under the flipped representation.
+        const bool reflectInside = i == 1 && flipInside;
+        const bool reflectAfter = i == 1 && flipAfter;
+        targets[i]->ReplaceRangeShifted(sources[i], start, stop, float(inside[i]), float(after[i]), reflectInside,
+                                        reflectAfter, keepRange, fill, offset);
+    }
+}
+
+void ZFCurveFilterUnroll::PasteEuler(int order, ZFCurve* const targets[3], const ZFCurve* const sources[3],
+                                     QelTime start, QelTime stop)
+{
+    double a[3] = {0.0, 0.0, 0.0}, b[3] = {0.0, 0.0, 0.0}, f[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+    bool keyBefore = false;
+    for (int i = 0; i < 3; ++i) {
+        if (targets[i]) {
+            a[i] = targets[i]->Evaluate(start);
+            b[i] = targets[i]->Evaluate(stop);
+            if (targets[i]->FindKeyIndex(start) > 0.0) keyBefore = true;
+        }
+        if (sources[i]) {
+            f[i] = sources[i]->Evaluate(start);
+            d[i] = sources[i]->Evaluate(stop);
+        }
+    }
+    PasteEuler(order, targets, sources, a, b, f, d, keyBefore, start, stop, false, true, QelTime(0));
+}

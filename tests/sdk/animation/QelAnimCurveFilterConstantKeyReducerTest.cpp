@@ -1,0 +1,413 @@
+// The constant key reducer at both levels: runs of flat keys, the keep flags, tangent rules, spans,
+// curves without keys, the band's precision at each level, the precision chosen by curve-node name
+// and the node refusals.
+#include "QelAnimLayerTestSupport.h"
+
+#include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
+#include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
+#include "sdk/object/QelStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+QelTime RedSec(double seconds)
+{
+    QelTime t;
+    t.SetSeconds(seconds);
+    return t;
+}
+
+// Key kinds, one letter per key: a cubic auto flat, l linear, c constant, u cubic user with flat
+// slopes, A cubic auto with a non-zero right auto value.
+void BuildKeys(ZFCurve* curve, const std::string& kinds, const std::vector<float>& values)
+{
+    ASSERT_EQ(kinds.size(), values.size());
+    curve->ClearKeys();
+    for (size_t i = 0; i < kinds.size(); ++i) ASSERT_GE(curve->AppendKey(RedSec(double(i)), values[i]), 0);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int k = int(i);
+        switch (kinds[i]) {
+        case 'l': curve->SetKeyInterpolation(k, ZFCurveKeyFlag::kLinear); break;
+        case 'c': curve->SetKeyInterpolation(k, ZFCurveKeyFlag::kConstant); break;
+        case 'u':
+            curve->SetKeyTangentMode(k, ZFCurveKeyFlag::kTangentUser, true);
+            curve->SetLeftSlope(k, 0.0f);
+            curve->SetRightSlope(k, 0.0f);
+            break;
+        case 'A': curve->SetRightAutoValue(k, 0.5f); break;
+        default: break;
+        }
+    }
+}
+
+// Times (whole seconds) of the keys left.
+std::vector<int> KeySeconds(const ZFCurve* curve)
+{
+    std::vector<int> out;
+    for (int i = 0; i < curve->GetKeyCount(); ++i)
+        out.push_back(int(curve->GetKeyTime(i).Get() / QelTime::kTicksPerSecond));
+    return out;
+}
+
+std::vector<float> Samples(const ZFCurve* curve, int keys)
+{
+    std::vector<float> out;
+    for (int i = -4; i <= 4 * keys + 4; ++i) out.push_back(curve->Evaluate(RedSec(i * 0.25)));
+    return out;
+}
+
+class ConstantKeyReducerTest : public AnimLayerSceneTest {
+protected:
+    QelAnimCurve* PublicCurve()
+    {
+        QelAnimCurve* curve = QelAnimCurveZFCurve::Create(manager, "curve");
+        EXPECT_NE(curve, nullptr);
+        return curve;
+    }
+    static ZFCurve* CoreOf(QelAnimCurve* curve) { return static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve(); }
+
+    // A curve node with one channel "X" holding a curve with the keys; its core tree is named by
+    // the node's name.
+    QelAnimCurveNode* NamedCurveNode(const char* name, const std::string& kinds, const std::vector<float>& values)
+    {
+        QelAnimCurveNode* curveNode = QelAnimCurveNode::Create(manager, name);
+        EXPECT_TRUE(curveNode && curveNode->AddChannel("X", 0.0));
+        QelAnimCurve* curve = PublicCurve();
+        BuildKeys(CoreOf(curve), kinds, values);
+        EXPECT_TRUE(curveNode->ConnectToChannel(curve, 0));
+        return curveNode;
+    }
+};
+
+struct ReductionCase {
+    const char* what;
+    std::string kinds;
+    std::vector<float> values;
+    bool keepOne;
+    bool keepFirstAndLast;
+    bool autoTangentsOnly;
+    double start, stop; // seconds; NaN for an open end
+    std::vector<int> left;
+    bool shapeKept;
+};
+
+const double kOpen = std::numeric_limits<double>::quiet_NaN();
+
+const ReductionCase kReductionCases[] = {
+    {"flat curve loses every key", "aaaaa", {2, 2, 2, 2, 2}, false, false, true, kOpen, kOpen, {}, true},
+    {"flat curve keeps one key", "aaaaa", {2, 2, 2, 2, 2}, true, false, true, kOpen, kOpen, {0}, true},
+    {"flat curve keeps first and last", "aaaaa", {2, 2, 2, 2, 2}, false, true, true, kOpen, kOpen, {0, 4}, true},
+    {"one key alone", "a", {3}, false, false, true, kOpen, kOpen, {}, true},
+    {"one key kept", "a", {3}, true, false, true, kOpen, kOpen, {0}, true},
+    {"one key with first and last", "a", {3}, false, true, true, kOpen, kOpen, {0}, true},
+    {"two keys before a change survive", "lllllll", {0, 0, 0, 0, 0, 0, 5}, false, false, true, kOpen, kOpen,
+     {4, 5, 6}, true},
+    {"values within the band are flat", "lllll", {0, 0.004f, -0.004f, 0.001f, 0}, false, false, true, kOpen,
+     kOpen, {}, false},
+    {"auto key with an auto value keeps two neighbours each side", "aaaaAaaaa", {0, 0, 0, 0, 0, 0, 0, 0, 0},
+     false, false, true, kOpen, kOpen, {2, 3, 4, 5, 6}, true},
+    {"user tangent stops a run with auto tangents only", "aaaauaaaa", {0, 0, 0, 0, 0, 0, 0, 0, 0}, false, false,
+     true, kOpen, kOpen, {2, 3, 4, 5, 6}, true},
+    {"user tangent with flat autos passes otherwise", "aaaauaaaa", {0, 0, 0, 0, 0, 0, 0, 0, 0}, false, false,
+     false, kOpen, kOpen, {}, true},
+    {"change of value without span", "llllllllll", {0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, false, false, true, kOpen,
+     kOpen, {2, 3, 4, 5}, true},
+    {"span hides the neighbours outside it", "llllllllll", {0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, false, false, true, 4,
+     kOpen, {0, 1, 2, 3}, false},
+    {"span in the middle", "llllllllll", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, false, true, 3, 6,
+     {0, 1, 2, 7, 8, 9}, true},
+    {"span before the first key", "lllll", {0, 0, 0, 0, 0}, false, false, true, -5, -1, {0, 1, 2, 3, 4}, true},
+    {"span after the last key", "lllll", {0, 0, 0, 0, 0}, false, false, true, 6, 9, {0, 1, 2, 3, 4}, true},
+    {"inverted span", "lllll", {0, 0, 0, 0, 0}, false, false, true, 3, 1, {0, 1, 2, 3, 4}, true},
+};
+
+TEST_F(ConstantKeyReducerTest, ReducesFlatRunsAtBothLevels)
+{
+    for (const ReductionCase& c : kReductionCases) {
+        for (const bool core : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (core ? " (core)" : " (public)"));
+            QelAnimCurve* publicCurve = PublicCurve();
+            ZFCurve* curve = CoreOf(publicCurve);
+            BuildKeys(curve, c.kinds, c.values);
+            if (c.kinds.find('A') != std::string::npos) {
+                ASSERT_NE(curve->GetRightAutoValue(4, false), 0.0f);
+            }
+            const int keys = int(c.kinds.size());
+            const std::vector<float> before = Samples(curve, keys);
+            const QelTime start = std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : RedSec(c.start);
+            const QelTime stop = std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : RedSec(c.stop);
+            bool result = false;
+            if (core) {
+                ZFCurveFilterConstantKeyReducer filter;
+                filter.SetKeepOneKey(c.keepOne);
+                filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+                filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+                filter.SetStart(start);
+                filter.SetStop(stop);
+                result = filter.Apply(curve);
+                EXPECT_TRUE(filter.GetStatus().IsSuccess());
+            } else {
+                QelAnimCurveFilterConstantKeyReducer filter;
+                filter.SetKeepOneKey(c.keepOne);
+                filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+                filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+                filter.SetStart(start);
+                filter.SetStop(stop);
+                QelStatus status(kQelStatusFailure);
+                result = filter.ApplyToCurve(publicCurve, &status);
+                EXPECT_TRUE(status.IsSuccess());
+            }
+            EXPECT_TRUE(result);
+            EXPECT_EQ(KeySeconds(curve), c.left);
+            if (c.left.empty()) {
+                EXPECT_FLOAT_EQ(curve->GetDefaultValue(), c.values[0]);
+            }
+            if (c.shapeKept) {
+                const std::vector<float> after = Samples(curve, keys);
+                for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-6) << i;
+            }
+        }
+    }
+}
+
+TEST_F(ConstantKeyReducerTest, SpanBetweenKeysReachesTheEnclosingKeysOnlyInPublic)
+{
+    // The public range encloses the span (keys 3 to 6), the core range stops at the key before it.
+    QelAnimCurve* publicCurve = PublicCurve();
+    BuildKeys(CoreOf(publicCurve), "llllllllll", std::vector<float>(10, 0.0f));
+    QelAnimCurveFilterConstantKeyReducer filter;
+    filter.SetStart(RedSec(3.5));
+    filter.SetStop(RedSec(5.5));
+    EXPECT_TRUE(filter.ApplyToCurve(publicCurve));
+    EXPECT_EQ(KeySeconds(CoreOf(publicCurve)), (std::vector<int>{0, 1, 2, 7, 8, 9}));
+
+    ZFCurve* curve = ZFCurve::Create();
+    BuildKeys(curve, "llllllllll", std::vector<float>(10, 0.0f));
+    ZFCurveFilterConstantKeyReducer core;
+    core.SetStart(RedSec(3.5));
+    core.SetStop(RedSec(5.5));
+    EXPECT_TRUE(core.Apply(curve));
+    EXPECT_EQ(KeySeconds(curve), (std::vector<int>{0, 1, 2, 6, 7, 8, 9}));
+    ZFCurve::Destroy(curve);
+}
+
+TEST_F(ConstantKeyReducerTest, CurveWithoutKeysIsReported)
+{
+    QelAnimCurve* curve = PublicCurve();
+    QelAnimCurveFilterConstantKeyReducer filter;
+    QelStatus status;
+    EXPECT_FALSE(filter.ApplyToCurve(curve, &status));
+    EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+    EXPECT_STREQ(status.GetErrorString(), "No key to be filtered");
+    EXPECT_FALSE(filter.ApplyToCurve(nullptr, nullptr));
+
+    ZFCurveFilterConstantKeyReducer core;
+    EXPECT_FALSE(core.Apply(CoreOf(curve)));
+    EXPECT_EQ(core.GetStatus().GetCode(), kQelStatusFailure);
+    EXPECT_STREQ(core.GetStatus().GetErrorString(), "No key to be filtered");
+    EXPECT_STREQ(core.GetName(), "Constant Key Reducer");
+    EXPECT_STREQ(filter.GetName(), "Constant Key Reducer");
+}
+
+TEST_F(ConstantKeyReducerTest, BandLimitsAreSinglePrecisionOnlyInTheCore)
+{
+    // 0.0090000003 rounds up to the float 0.0090000005, the value of the middle key.
+    const float edge = 0.0090000005f;
+    ASSERT_EQ(float(0.0090000003), edge);
+    QelAnimCurve* publicCurve = PublicCurve();
+    BuildKeys(CoreOf(publicCurve), "lll", {0, edge, 0});
+    QelAnimCurveFilterConstantKeyReducer filter;
+    filter.SetTolerance(0.0090000003);
+    EXPECT_TRUE(filter.ApplyToCurve(publicCurve));
+    EXPECT_EQ(publicCurve->KeyGetCount(), 3);
+
+    ZFCurve* curve = ZFCurve::Create();
+    BuildKeys(curve, "lll", {0, edge, 0});
+    ZFCurveFilterConstantKeyReducer core;
+    core.SetTolerance(0.0090000003);
+    EXPECT_TRUE(core.Apply(curve));
+    EXPECT_EQ(curve->GetKeyCount(), 0);
+    ZFCurve::Destroy(curve);
+}
+
+TEST_F(ConstantKeyReducerTest, DefaultsAndReset)
+{
+    QelAnimCurveFilterConstantKeyReducer filter;
+    EXPECT_EQ(filter.GetTolerance(), double(0.009f));
+    EXPECT_FALSE(filter.GetKeepOneKey());
+    EXPECT_FALSE(filter.GetKeepFirstAndLastKeys());
+    filter.SetTolerance(1);
+    filter.SetKeepOneKey(true);
+    filter.SetKeepFirstAndLastKeys(true);
+    filter.SetStart(RedSec(1));
+    filter.Reset();
+    EXPECT_EQ(filter.GetTolerance(), double(0.009f));
+    EXPECT_FALSE(filter.GetKeepOneKey() || filter.GetKeepFirstAndLastKeys());
+    EXPECT_EQ(filter.GetStart().Get(), QelTime::kMinusInfinite);
+
+    ZFCurveFilterConstantKeyReducer core;
+    EXPECT_EQ(core.GetTolerance(), 0.009);
+    EXPECT_EQ(core.GetTranslationPrecision(), 0.00009);
+    EXPECT_EQ(core.GetRotationPrecision(), 0.009);
+    EXPECT_EQ(core.GetScalingPrecision(), 0.004);
+    EXPECT_EQ(core.GetOtherPrecision(), 0.009);
+    core.SetRotationPrecision(1);
+    core.SetKeepOneKey(true);
+    core.Apply(static_cast<ZFCurve*>(nullptr));
+    core.Reset();
+    EXPECT_EQ(core.GetRotationPrecision(), 0.009);
+    EXPECT_FALSE(core.GetKeepOneKey());
+    EXPECT_TRUE(core.GetStatus().IsSuccess());
+    EXPECT_STREQ(core.GetName(), "Constant Key Reducer");
+}
+
+// ---- Precision by curve-node name ----------------------------------------------------------------
+
+enum PrecisionKind { kTranslation, kRotation, kScaling, kOther };
+
+// Every precision is tiny except the expected kind's, so the alternating keys 0, 0.005 are all
+// removed exactly when the node picked that kind.
+template <class Filter>
+void SetOnePrecision(Filter& filter, PrecisionKind kind)
+{
+    filter.SetTranslationPrecision(kind == kTranslation ? 0.01 : 1e-6);
+    filter.SetRotationPrecision(kind == kRotation ? 0.01 : 1e-6);
+    filter.SetScalingPrecision(kind == kScaling ? 0.01 : 1e-6);
+    filter.SetOtherPrecision(kind == kOther ? 0.01 : 1e-6);
+}
+
+TEST_F(ConstantKeyReducerTest, CoreNodePrecisionFollowsNodeAndParentNames)
+{
+    struct Case {
+        const char* name;
+        const char* parent; // null: no parent
+        PrecisionKind kind;
+    };
+    const Case cases[] = {
+        {"R", nullptr, kRotation},
+        {"Lcl Rotation", nullptr, kRotation},
+        {"S", nullptr, kScaling},
+        {"Lcl Scaling", nullptr, kScaling},
+        {"T", nullptr, kTranslation},
+        {"Lcl Translation", nullptr, kTranslation},
+        {"Weight", nullptr, kOther},
+        {"X", "R", kRotation},
+        {"Y", "Lcl Scaling", kScaling},
+        {"Z", "T", kTranslation},
+        {"X", "Visibility", kOther},
+        {"R", "S", kRotation},        // rotation is tried first
+        {"T", "S", kScaling},         // then scaling
+        {"r", nullptr, kOther},       // names are compared exactly
+    };
+    const ZFCurveNodeType* number = ZFCurveNodeType::Find("Number");
+    for (const Case& c : cases) {
+        for (const PrecisionKind set : {kTranslation, kRotation, kScaling, kOther}) {
+            SCOPED_TRACE(std::string(c.name) + " under " + (c.parent ? c.parent : "nothing") + ", kind " +
+                         std::to_string(set));
+            ZFCurveNode* leaf = ZFCurveNode::Create(c.name, number, 0, 0);
+            ZFCurveNode* root = leaf;
+            if (c.parent) {
+                root = ZFCurveNode::Create(c.parent, number, 0, 0);
+                ASSERT_GE(root->Add(leaf), 0);
+            }
+            leaf->SetCurve(ZFCurve::Create(), true);
+            BuildKeys(leaf->GetCurve(), "lllll", {0, 0.005f, 0, 0.005f, 0});
+            ZFCurveFilterConstantKeyReducer filter;
+            SetOnePrecision(filter, set);
+            filter.SetTolerance(0.5);
+            EXPECT_TRUE(filter.Apply(leaf, true));
+            EXPECT_EQ(leaf->GetCurve()->GetKeyCount(), set == c.kind ? 0 : 5);
+            EXPECT_EQ(filter.GetTolerance(), 0.5); // restored after the call
+            ZFCurveNode::Destroy(root);
+        }
+    }
+}
+
+TEST_F(ConstantKeyReducerTest, PublicNodePrecisionFollowsTheCurveNodeName)
+{
+    struct Case {
+        const char* name;
+        PrecisionKind kind;
+    };
+    const Case cases[] = {
+        {"R", kRotation},    {"Lcl Rotation", kRotation},       {"S", kScaling},    {"Lcl Scaling", kScaling},
+        {"T", kTranslation}, {"Lcl Translation", kTranslation}, {"Intensity", kOther},
+    };
+    for (const Case& c : cases) {
+        for (const PrecisionKind set : {kTranslation, kRotation, kScaling, kOther}) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(set));
+            QelAnimCurveNode* curveNode = NamedCurveNode(c.name, "lllll", {0, 0.005f, 0, 0.005f, 0});
+            QelAnimCurveFilterConstantKeyReducer filter;
+            SetOnePrecision(filter, set);
+            filter.SetTolerance(0.5);
+            QelStatus status;
+            EXPECT_TRUE(filter.ApplyToCurveNode(curveNode, &status));
+            EXPECT_EQ(curveNode->GetCurve(0)->KeyGetCount(), set == c.kind ? 0 : 5);
+            EXPECT_EQ(filter.GetTolerance(), 0.5);
+        }
+    }
+}
+
+TEST_F(ConstantKeyReducerTest, NodesThatAreNotReducedStayUntouched)
+{
+    struct Case {
+        const char* what;
+        std::string kinds;
+        uint16_t quaternionMode;
+    };
+    const Case cases[] = {
+        {"only constant keys", "ccccc", 0},
+        {"quaternion interpolation", "lllll", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QelAnimCurveNode* curveNode = NamedCurveNode("R", c.kinds, {1, 1, 1, 1, 1});
+        ASSERT_TRUE(curveNode->SetQuaternionInterpolation(c.quaternionMode));
+        QelAnimCurveFilterConstantKeyReducer filter;
+        QelStatus status(kQelStatusInvalidParameter);
+        EXPECT_FALSE(filter.ApplyToCurveNode(curveNode, &status));
+        EXPECT_EQ(status.GetCode(), kQelStatusInvalidParameter);
+        EXPECT_EQ(curveNode->GetCurve(0)->KeyGetCount(), 5);
+
+        ZFCurveNode* tree = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Number"), 0, 0);
+        tree->SetCurve(ZFCurve::Create(), true);
+        BuildKeys(tree->GetCurve(), c.kinds, {1, 1, 1, 1, 1});
+        tree->SetQuaternionInterpolation(c.quaternionMode);
+        ZFCurveFilterConstantKeyReducer core;
+        EXPECT_FALSE(core.Apply(tree, true));
+        EXPECT_EQ(tree->GetCurve()->GetKeyCount(), 5);
+        EXPECT_TRUE(core.GetStatus().IsSuccess());
+        ZFCurveNode::Destroy(tree);
+    }
+    QelAnimCurveFilterConstantKeyReducer filter;
+    EXPECT_FALSE(filter.ApplyToCurveNode(QelAnimCurveNode::Create(manager, "R")));
+    EXPECT_FALSE(filter.ApplyToCurveNode(nullptr));
+    ZFCurveFilterConstantKeyReducer core;
+    EXPECT_FALSE(core.Apply(static_cast<ZFCurveNode*>(nullptr), true));
+}
+
+TEST_F(ConstantKeyReducerTest, StackFormReducesEveryCurve)
+{
+    QelAnimCurveNode* t = Animate(base, node->LclTranslation, {0, 0, 0});
+    QelAnimCurveNode* s = Animate(layer, node->LclScaling, {1, 1, 1});
+    QelAnimCurve* tc = PublicCurve();
+    QelAnimCurve* sc = PublicCurve();
+    BuildKeys(CoreOf(tc), "aaaa", {1, 1, 1, 1});
+    BuildKeys(CoreOf(sc), "aaaa", {2, 2, 2, 2});
+    ASSERT_TRUE(t->ConnectToChannel(tc, 0) && s->ConnectToChannel(sc, 1));
+    QelAnimCurveFilterConstantKeyReducer filter;
+    filter.SetKeepOneKey(true);
+    EXPECT_TRUE(filter.ApplyToStack(stack));
+    EXPECT_EQ(tc->KeyGetCount(), 1);
+    EXPECT_EQ(sc->KeyGetCount(), 1);
+}
+
+} // namespace
