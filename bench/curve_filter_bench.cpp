@@ -1,6 +1,7 @@
 // The curve filters on dense curves of 10,000 keys: the constant key reducer on a curve of
 // plateaus (runs of 50 equal keys) and on a wholly flat curve, and the key synchronizer on three
-// curves whose key times interleave (30,000 keys each afterwards) or already coincide.
+// curves whose key times interleave (three times the keys each afterwards) or already coincide,
+// at 10,000 and 20,000 keys a curve so that its growth with the key count shows.
 #include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
 #include "sdk/animation/QelAnimCurveFilterKeySync.h"
 #include "sdk/animation/ZFCurve.h"
@@ -19,11 +20,11 @@ struct Pools {
 
 // Linear keys one frame apart, starting offset ticks in, value(i) for key i.
 template <class Value>
-ZFCurve* MakeCurve(int64_t offset, Value value)
+ZFCurve* MakeCurve(int64_t offset, Value value, int keys = kKeys)
 {
     ZFCurve* c = ZFCurve::Create();
-    for (int i = 0; i < kKeys; ++i) c->AppendKey(QelTime(offset + i * kKeySpacing), value(i));
-    for (int i = 0; i < kKeys; ++i) c->SetKeyInterpolation(i, ZFCurveKeyFlag::kLinear);
+    for (int i = 0; i < keys; ++i) c->AppendKey(QelTime(offset + i * kKeySpacing), value(i));
+    for (int i = 0; i < keys; ++i) c->SetKeyInterpolation(i, ZFCurveKeyFlag::kLinear);
     return c;
 }
 
@@ -62,9 +63,11 @@ void ReduceFlat(benchmark::State& state)
 void Synchronise(benchmark::State& state, bool interleaved)
 {
     Pools pools;
+    const int keys = int(state.range(0));
     ZFCurve* sources[3];
     for (int c = 0; c < 3; ++c)
-        sources[c] = MakeCurve(interleaved ? c * (kKeySpacing / 3) : 0, [c](int i) { return float((i * (c + 3)) % 17); });
+        sources[c] = MakeCurve(
+            interleaved ? c * (kKeySpacing / 3) : 0, [c](int i) { return float((i * (c + 3)) % 17); }, keys);
     ZFCurve* work[3];
     for (ZFCurve*& w : work) w = ZFCurve::Create();
     for (auto _ : state) {
@@ -75,7 +78,7 @@ void Synchronise(benchmark::State& state, bool interleaved)
         benchmark::DoNotOptimize(filter.Apply(work, 3));
     }
     state.counters["keys per curve"] = work[0]->GetKeyCount();
-    state.SetItemsProcessed(state.iterations() * 3 * kKeys);
+    state.SetItemsProcessed(state.iterations() * 3 * keys);
     for (int c = 0; c < 3; ++c) {
         ZFCurve::Destroy(work[c]);
         ZFCurve::Destroy(sources[c]);
@@ -87,8 +90,8 @@ void SynchroniseAligned(benchmark::State& state) { Synchronise(state, false); }
 
 BENCHMARK(ReducePlateaus)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReduceFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(SynchroniseInterleaved)->Unit(benchmark::kMillisecond);
-BENCHMARK(SynchroniseAligned)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynchroniseInterleaved)->Arg(kKeys)->Arg(2 * kKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynchroniseAligned)->Arg(kKeys)->Arg(2 * kKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

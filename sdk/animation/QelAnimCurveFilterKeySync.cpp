@@ -17,36 +17,28 @@ constexpr const char* kKeySyncCountDiffers = "Key count is different in the Curv
 constexpr const char* kKeySyncNotSynchronized = "Keys are not synchronized";
 constexpr const char* kKeySyncTooMany = "Curve count is too high. No support above 20 curves";
 
-// The curve operations the synchronisation needs, for public and core curves alike. The copy
-// that keeps a curve's former shape is a core duplicate in both cases.
+// The curve operations the synchronisation needs, for public and core curves alike. The keys
+// themselves are rewritten on the core in both cases.
 struct KeySyncOps {
     static int Count(const QelAnimCurve* c) { return c->KeyGetCount(); }
     static int Count(const ZFCurve* c) { return c->GetKeyCount(); }
     static QelTime Time(const QelAnimCurve* c, int i) { return c->KeyGetTime(i); }
     static QelTime Time(const ZFCurve* c, int i) { return c->GetKeyTime(i); }
-    static double Find(const QelAnimCurve* c, QelTime t, int* hint) { return c->KeyFind(t, hint); }
     static double Find(const ZFCurve* c, QelTime t, int* hint) { return c->FindKeyIndex(t, hint); }
-    static void Reserve(QelAnimCurve* c, int n) { c->ResizeKeyBuffer(n); }
-    static void Reserve(ZFCurve* c, int n) { c->ReserveKeys(n, false); }
     static void Begin(QelAnimCurve* c) { c->KeyModifyBegin(); }
     static void Begin(ZFCurve* c) { c->BeginChanges(); }
     static void End(QelAnimCurve* c) { c->KeyModifyEnd(); }
     static void End(ZFCurve* c) { c->EndChanges(); }
-    static ZFCurve* Copy(QelAnimCurve* c)
-    {
-        // QelAnimCurveZFCurve is the only implementation of the public curve.
-        const ZFCurve* core = static_cast<QelAnimCurveZFCurve*>(c)->GetZFCurve();
-        return core ? core->Duplicate(QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite)) : nullptr;
-    }
-    static ZFCurve* Copy(ZFCurve* c)
-    {
-        return c->Duplicate(QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite));
-    }
-    static int Insert(QelAnimCurve* c, QelTime t, int* hint) { return c->KeyInsert(t, hint); }
-    static int Insert(ZFCurve* c, QelTime t, int* hint) { return c->InsertKey(t, hint); }
-    static void SetValue(QelAnimCurve* c, int i, float v) { c->KeySetValue(i, v); }
-    static void SetValue(ZFCurve* c, int i, float v) { c->PutKeyValue(i, v); }
+    // QelAnimCurveZFCurve is the only implementation of the public curve; handing its core out
+    // also pushes the curve's extrapolation into it.
+    static ZFCurve* Core(QelAnimCurve* c) { return static_cast<QelAnimCurveZFCurve*>(c)->GetZFCurve(); }
+    static ZFCurve* Core(ZFCurve* c) { return c; }
 };
+
+// Keys of the source kept after an insertion point while a curve is refilled. An insertion between
+// two keys reads and writes only those keys and their own neighbours, so a few following keys
+// stand for the rest of the curve without the insertion having to shift it.
+constexpr int kKeySyncLookahead = 4;
 
 enum KeySyncState { kKeySyncSynchronized, kKeySyncCountsDiffer, kKeySyncTimesDiffer };
 
@@ -84,61 +76,135 @@ bool KeySyncNextTime(const Curve* curve, QelTime t, int* hint, QelTime& next)
     return next > t;
 }
 
-// The synchronisation proper. hints and copyHints hold count ints, copies count pointers. False,
-// with nothing changed, when a copy cannot be made.
-template <class Curve>
-bool KeySyncRun(Curve* const* curves, int count, QelTime start, QelTime stop, int* hints, int* copyHints,
-                ZFCurve** copies)
+// The times every curve receives: the key times of the untouched copies inside the span, each
+// search starting one tick after the previous time. False when the list cannot grow.
+bool KeySyncMergedTimes(ZFCurve* const* copies, int count, QelTime start, QelTime stop, int* hints,
+                        QelArray<QelTime>& times)
 {
-    int most = 0;
-    for (int c = 0; c < count; ++c) {
-        hints[c] = copyHints[c] = -1;
-        copies[c] = nullptr;
-        if (KeySyncOps::Count(curves[c]) > most) most = KeySyncOps::Count(curves[c]);
+    // start - 1 cannot overflow: start is above the lowest value here.
+    QelTime t = start.Get() > QelTime::kMinusInfinite ? QelTime(start.Get() - 1) : QelTime(QelTime::kMinusInfinite);
+    while (t < stop) {
+        bool found = false;
+        QelTime next;
+        for (int c = 0; c < count; ++c) {
+            QelTime candidate;
+            if (KeySyncNextTime(copies[c], t, &hints[c], candidate) && (!found || candidate < next)) {
+                next = candidate;
+                found = true;
+            }
+        }
+        if (!found || next > stop) break;
+        if (times.Add(next) < 0) return false;
+        if (next >= stop) break; // also keeps next + 1 below the largest time
+        t = QelTime(next.Get() + 1);
     }
-    bool copied = true;
+    return true;
+}
+
+// One merged time on one curve: a key on the curve's current shape, valued from the copy.
+void KeySyncInsert(ZFCurve* curve, const ZFCurve* copy, QelTime t, int* hint, int* copyHint)
+{
+    const float value = copy->Evaluate(t, copyHint);
+    const int index = curve->InsertKey(t, hint);
+    // An insertion that could not get an attribute leaves no key at t to write.
+    if (index >= 0 && index < curve->GetKeyCount() && curve->GetKeyTime(index) == t) curve->PutKeyValue(index, value);
+}
+
+// Whether some merged time is not a key time of the copy.
+bool KeySyncNeedsKeys(const ZFCurve* copy, const QelTime* times, int count)
+{
+    const int n = copy->GetKeyCount();
+    int i = 0;
+    for (int j = 0; j < count; ++j) {
+        while (i < n && copy->GetKeyTime(i) < times[j]) ++i;
+        if (i == n || copy->GetKeyTime(i) != times[j]) return true;
+    }
+    return false;
+}
+
+// Refills an emptied curve that has room for every key: the source's keys in order, each merged
+// time inserted once the keys up to it and a few after it are in, so the keys, values and
+// tangents are those of inserting the times one by one into the whole curve.
+void KeySyncRefill(ZFCurve* curve, const ZFCurve* source, const ZFCurve* copy, const QelTime* times, int count,
+                   int* copyHint)
+{
+    const int m = source->GetKeyCount();
+    int appended = 0, after = 0, hint = -1;
+    for (int j = 0; j < count; ++j) {
+        const QelTime t = times[j];
+        while (after < m && source->GetKeyTime(after) <= t) ++after;
+        const int wanted = m - after > kKeySyncLookahead ? after + kKeySyncLookahead : m;
+        for (; appended < wanted; ++appended) curve->AppendKeyFrom(source->GetKeyTime(appended), source, appended);
+        KeySyncInsert(curve, copy, t, &hint, copyHint);
+    }
+    for (; appended < m; ++appended) curve->AppendKeyFrom(source->GetKeyTime(appended), source, appended);
+}
+
+// The synchronisation proper. hints holds 2 * count ints; work holds 3 * count pointers (cores,
+// untouched copies, refill sources). The copies and every curve's key storage are secured before
+// the first curve changes: false, with the curves as they were, when they cannot be. (A key whose
+// attribute record is refused later is left out, as a single insertion would leave it.)
+template <class Curve>
+bool KeySyncRun(Curve* const* curves, int count, QelTime start, QelTime stop, int* hints, ZFCurve** work)
+{
+    ZFCurve** cores = work;
+    ZFCurve** copies = work + count;
+    ZFCurve** sources = work + 2 * count;
+    for (int c = 0; c < 3 * count; ++c) work[c] = nullptr;
+    for (int c = 0; c < 2 * count; ++c) hints[c] = -1;
+    int* copyHints = hints + count;
+
+    bool ready = true;
     int begun = 0;
-    for (; begun < count && copied; ++begun) {
-        KeySyncOps::Reserve(curves[begun], most);
+    for (; begun < count && ready; ++begun) {
         KeySyncOps::Begin(curves[begun]);
-        copies[begun] = KeySyncOps::Copy(curves[begun]);
-        copied = copies[begun] != nullptr;
+        cores[begun] = KeySyncOps::Core(curves[begun]);
+        copies[begun] =
+            cores[begun] ? cores[begun]->Duplicate(QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite)) : nullptr;
+        ready = copies[begun] != nullptr;
+    }
+    QelArray<QelTime> times;
+    if (ready) ready = KeySyncMergedTimes(copies, count, start, stop, hints, times);
+    const int t = times.GetCount();
+
+    // Curves lacking a merged time are refilled: room for every key first, and when the first
+    // time precedes every key its insertion reads the extrapolation, which may span the whole
+    // curve, so it is made on a full copy that then serves as the source.
+    for (int c = 0; c < count && ready && t > 0; ++c) {
+        if (!KeySyncNeedsKeys(copies[c], times.GetArray(), t)) continue;
+        const int64_t room = int64_t(copies[c]->GetKeyCount()) + t;
+        ready = room <= INT32_MAX && cores[c]->GrowStorage(int(room), false);
+        sources[c] = copies[c];
+        if (ready && copies[c]->GetKeyCount() > 0 && times[0] < copies[c]->GetKeyTime(0)) {
+            sources[c] = copies[c]->Duplicate(QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite));
+            ready = sources[c] != nullptr;
+            if (ready) {
+                int hint = -1, copyHint = -1;
+                sources[c]->ClearCachedValue();
+                KeySyncInsert(sources[c], copies[c], times[0], &hint, &copyHint);
+            }
+        }
     }
 
-    if (copied) {
-        // start - 1 cannot overflow: start is above the lowest value here.
-        QelTime t = start.Get() > QelTime::kMinusInfinite ? QelTime(start.Get() - 1) : QelTime(QelTime::kMinusInfinite);
-        const QelTime s = stop;
-        while (t < s) {
-            bool found = false;
-            QelTime next;
-            for (int c = 0; c < count; ++c) {
-                QelTime candidate;
-                if (KeySyncNextTime(curves[c], t, &hints[c], candidate) && (!found || candidate < next)) {
-                    next = candidate;
-                    found = true;
-                }
-            }
-            if (!found || next > s) break;
-            t = next;
-            for (int c = 0; c < count; ++c) {
-                const float value = copies[c]->Evaluate(t, &copyHints[c]);
-                const int index = KeySyncOps::Insert(curves[c], t, &hints[c]);
-                // An insertion that could not grow the curve leaves no key at t to write.
-                if (index >= 0 && index < KeySyncOps::Count(curves[c]) && KeySyncOps::Time(curves[c], index) == t)
-                    KeySyncOps::SetValue(curves[c], index, value);
-            }
-            if (t >= s) break; // also keeps t + 1 below the largest time
-            t = QelTime(t.Get() + 1);
+    for (int c = 0; c < count && ready; ++c) {
+        if (!sources[c]) {
+            // Every time is a key already: only the values are written again.
+            int hint = -1;
+            for (int j = 0; j < t; ++j) KeySyncInsert(cores[c], copies[c], times[j], &hint, &copyHints[c]);
+            continue;
         }
+        const int first = sources[c] == copies[c] ? 0 : 1;
+        // Cannot fail: the room exists. The copy keeps the attribute records alive.
+        cores[c]->GrowStorage(copies[c]->GetKeyCount() + t, true);
+        KeySyncRefill(cores[c], sources[c], copies[c], times.GetArray() + first, t - first, &copyHints[c]);
     }
 
     for (int c = 0; c < begun; ++c) {
         KeySyncOps::End(curves[c]);
+        if (sources[c] && sources[c] != copies[c]) ZFCurve::Destroy(sources[c]);
         if (copies[c]) ZFCurve::Destroy(copies[c]);
-        copies[c] = nullptr;
     }
-    return copied;
+    return ready;
 }
 
 // The non-null curves of an array.
@@ -196,9 +262,9 @@ bool QelAnimCurveFilterKeySync::ApplyToCurves(QelAnimCurve** curves, int count, 
     KeySyncGather(curves, count, list);
     const int n = list.GetCount();
     QelArray<int> hints;
-    QelArray<ZFCurve*> copies;
-    if (n <= 1 || !hints.Resize(2 * n) || !copies.Resize(n) ||
-        !KeySyncRun(list.GetArray(), n, mStart, mStop, hints.GetArray(), hints.GetArray() + n, copies.GetArray())) {
+    QelArray<ZFCurve*> work;
+    if (n <= 1 || !hints.Resize(2 * n) || !work.Resize(3 * n) ||
+        !KeySyncRun(list.GetArray(), n, mStart, mStop, hints.GetArray(), work.GetArray())) {
         if (status) status->SetCodeAndMessage(kQelStatusFailure, kKeySyncNothingChanged);
         return false;
     }
@@ -252,10 +318,9 @@ bool ZFCurveFilterKeySync::Apply(ZFCurve** curves, int count)
         }
         list[n++] = curves[i];
     }
-    int hints[kMaxCurves];
-    int copyHints[kMaxCurves];
-    ZFCurve* copies[kMaxCurves];
-    if (n < 2 || !KeySyncRun(list, n, mStart, mStop, hints, copyHints, copies)) {
+    int hints[2 * kMaxCurves];
+    ZFCurve* work[3 * kMaxCurves];
+    if (n < 2 || !KeySyncRun(list, n, mStart, mStop, hints, work)) {
         ReportFailure(kKeySyncNothingChanged);
         return false;
     }

@@ -297,6 +297,13 @@ public:
     static bool GetTcbLeftSlopeFromRight();
     static void SetTcbLeftSlopeFromRight(bool on);
 
+    // ---- Filter drivers (ZFCurveNodeFilters.cpp) -------------------------------------------------------------------
+    // Over the tree of node within [start, stop]: the rotation filter the rotation filter mode
+    // selects (1 gimbal killer, 2 unroll, anything else none), and the constant key reducer with
+    // the reducer settings. Results and filter messages are dropped.
+    static void ApplyRotationFilter(ZFCurveNode* node, QelTime start, QelTime stop);
+    static void ApplyConstantKeyReducer(ZFCurveNode* node, QelTime start, QelTime stop);
+
     // ---- Utilities (ZFCurveNodeSettings.cpp) ---------------------------------------------------------------
     static bool GetRotationBetweenDirections(const QelVector4& origin, const QelVector4& a, const QelVector4& b,
                                              QelVector4& angles);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 #include <string>
@@ -368,6 +369,213 @@ TEST_F(KeySyncTest, PublicCurveNodeSynchronisesItsChannels)
     EXPECT_FLOAT_EQ(x->KeyGetValue(1), 1.5f);
     EXPECT_FLOAT_EQ(z->KeyGetValue(0), 1.0f);
     EXPECT_FALSE(filter.NeedApplyToCurveNode(curveNode, &status));
+}
+
+
+// ---- Against one key at a time ----------------------------------------------------------------------
+
+// The kinds of key the reference fixtures mix, so every tangent rule meets the new keys.
+enum SyncKind { kSyncAuto, kSyncAutoClamp, kSyncAutoBreak, kSyncUser, kSyncUserBreak, kSyncWeighted, kSyncVelocity,
+                kSyncTcb, kSyncLinear, kSyncConstant, kSyncConstantNext, kSyncKindCount };
+
+struct SyncCurveSpec {
+    std::vector<int64_t> times;
+    int kindPhase = 0; // key i has kind (i + kindPhase) % kSyncKindCount; -1: plain default keys
+    int preMode = ZFCurve::kExtrapolationConstant;
+    int preCount = 0;
+    int postMode = ZFCurve::kExtrapolationConstant;
+    int postCount = 0;
+    float defaultValue = 0.0f;
+};
+
+constexpr int64_t kSyncFrame = QelTime::kTicksPerSecond / 30;
+
+// count key times from first, step apart.
+std::vector<int64_t> SyncFrames(int64_t first, int64_t step, int count)
+{
+    std::vector<int64_t> out;
+    for (int i = 0; i < count; ++i) out.push_back(first + i * step);
+    return out;
+}
+
+// count distinct sorted pseudo-random times in [low, low + range).
+std::vector<int64_t> SyncRandomTimes(uint64_t seed, int64_t low, int64_t range, int count)
+{
+    std::set<int64_t> times;
+    while (int(times.size()) < count) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        times.insert(low + int64_t((seed >> 20) % uint64_t(range)));
+    }
+    return {times.begin(), times.end()};
+}
+
+void BuildSyncCurve(ZFCurve* curve, const SyncCurveSpec& spec)
+{
+    curve->ClearKeys();
+    curve->SetDefaultValue(spec.defaultValue);
+    using F = ZFCurveKeyFlag;
+    for (size_t i = 0; i < spec.times.size(); ++i) {
+        const float value = float(int((i * 37 + size_t(spec.kindPhase) * 11) % 23)) * 0.75f - 6.0f;
+        const int index = curve->AppendKey(QelTime(spec.times[i]), value);
+        ASSERT_EQ(index, int(i));
+        if (spec.kindPhase < 0) continue;
+        const float a = float(int(i % 7)) - 3.0f, b = float(int(i % 5)) * 0.5f - 1.0f;
+        const QelTime t(spec.times[i]);
+        switch ((int(i) + spec.kindPhase) % kSyncKindCount) {
+        case kSyncAuto: curve->SetKey(index, t, value, F::kCubic, F::kTangentAuto, 0, 0, 0, 0.3f, 0.3f, 0, 0); break;
+        case kSyncAutoClamp:
+            curve->SetKey(index, t, value, F::kCubic, F::kTangentAuto | F::kClamp, 0, 0, 0, 0.3f, 0.3f, 0, 0);
+            break;
+        case kSyncAutoBreak:
+            curve->SetKey(index, t, value, F::kCubic, F::kTangentAutoBreak, 20.0f, -40.0f, 0, 0.3f, 0.3f, 0, 0);
+            break;
+        case kSyncUser: curve->SetKey(index, t, value, F::kCubic, F::kTangentUser, a, a, 0, 0.3f, 0.3f, 0, 0); break;
+        case kSyncUserBreak:
+            curve->SetKey(index, t, value, F::kCubic, F::kTangentUserBreak, a, b, 0, 0.3f, 0.3f, 0, 0);
+            break;
+        case kSyncWeighted:
+            curve->SetKey(index, t, value, F::kCubic, F::kTangentUser, a, b, F::kWeightedMask, 0.15f, 0.6f, 0, 0);
+            break;
+        case kSyncVelocity:
+            curve->SetKey(index, t, value, F::kCubic, F::kTangentUser, a, b, F::kVelocityMask, 0.3f, 0.3f, 0.4f,
+                          -0.25f);
+            break;
+        case kSyncTcb: curve->SetKeyTCB(index, t, value, 0.3f, -0.2f, 0.1f); break;
+        case kSyncLinear: curve->SetKey(index, t, value, F::kLinear, 0, 0, 0, 0, 0.3f, 0.3f, 0, 0); break;
+        case kSyncConstant: curve->SetKey(index, t, value, F::kConstant, 0, 0, 0, 0, 0.3f, 0.3f, 0, 0); break;
+        case kSyncConstantNext:
+            curve->SetKey(index, t, value, F::kConstant, F::kConstantNext, 0, 0, 0, 0.3f, 0.3f, 0, 0);
+            break;
+        default: break;
+        }
+    }
+    curve->SetPreExtrapolation(spec.preMode, uint32_t(spec.preCount));
+    curve->SetPostExtrapolation(spec.postMode, uint32_t(spec.postCount));
+}
+
+// The synchronisation done the plain way: the merged times with the one-tick rule, then each
+// time inserted into every curve through its own insertion, valued from an untouched copy.
+void ReferenceSync(const std::vector<ZFCurve*>& curves, QelTime start, QelTime stop)
+{
+    std::set<int64_t> all;
+    for (const ZFCurve* c : curves)
+        for (int i = 0; i < c->GetKeyCount(); ++i) all.insert(c->GetKeyTime(i).Get());
+    std::vector<int64_t> chosen;
+    int64_t after = start.Get() > QelTime::kMinusInfinite ? start.Get() - 1 : QelTime::kMinusInfinite;
+    for (int64_t t : all) {
+        if (t <= after) continue;
+        if (t > stop.Get()) break;
+        chosen.push_back(t);
+        if (t >= stop.Get()) break;
+        after = t + 1;
+    }
+    std::vector<ZFCurve*> copies;
+    for (ZFCurve* c : curves) {
+        copies.push_back(c->Duplicate(QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite)));
+        c->BeginChanges();
+    }
+    for (int64_t t : chosen) {
+        for (size_t c = 0; c < curves.size(); ++c) {
+            const float value = copies[c]->Evaluate(QelTime(t));
+            const int index = curves[c]->InsertKey(QelTime(t));
+            if (index >= 0 && index < curves[c]->GetKeyCount() && curves[c]->GetKeyTime(index).Get() == t)
+                curves[c]->PutKeyValue(index, value);
+        }
+    }
+    for (size_t c = 0; c < curves.size(); ++c) {
+        curves[c]->EndChanges();
+        ZFCurve::Destroy(copies[c]);
+    }
+}
+
+// Every key field compared bit for bit (NaNs from far extrapolation included).
+void ExpectSameKeys(const ZFCurve* actual, const ZFCurve* expected)
+{
+    ASSERT_EQ(actual->GetKeyCount(), expected->GetKeyCount());
+    for (int i = 0; i < expected->GetKeyCount(); ++i) {
+        const ZFCurveKeyData a = actual->GetKeyData(i), e = expected->GetKeyData(i);
+        ASSERT_EQ(a.mTime.Get(), e.mTime.Get()) << "key " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.mValue), std::bit_cast<uint32_t>(e.mValue))
+            << "key " << i << ": " << a.mValue << " instead of " << e.mValue;
+        EXPECT_EQ(a.mFlags, e.mFlags) << "key " << i;
+        for (int w = 0; w < 4; ++w) EXPECT_EQ(a.mData[w], e.mData[w]) << "key " << i << " word " << w;
+    }
+    EXPECT_EQ(actual->GetBracketDepth(), 0);
+    EXPECT_TRUE(actual->CheckStorage());
+}
+
+TEST_F(KeySyncTest, MatchesInsertingOneKeyAtATime)
+{
+    using C = ZFCurve;
+    constexpr int64_t F = kSyncFrame;
+    const int64_t far = INT64_MAX / 4;
+    struct Fixture {
+        const char* what;
+        std::vector<SyncCurveSpec> curves;
+        QelTime start = kOpenStart, stop = kOpenStop;
+    };
+    const std::vector<SyncCurveSpec> interleaved = {
+        {SyncFrames(0, F, 60), 0}, {SyncFrames(F / 3, F, 60), 3}, {SyncFrames(2 * F / 3, F, 60), 7}};
+    const Fixture fixtures[] = {
+        {"interleaved", interleaved},
+        {"interleaved, bounded span ending on a key", interleaved, QelTime(10 * F + 1), QelTime(40 * F)},
+        {"interleaved, span from a key to a tick before one", interleaved, QelTime(5 * F), QelTime(30 * F - 1)},
+        {"interleaved, open start", interleaved, kOpenStart, QelTime(20 * F + F / 3)},
+        {"interleaved, open stop", interleaved, QelTime(50 * F), kOpenStop},
+        {"coincident and one tick apart",
+         {{{0, F, 2 * F, 3 * F, 4 * F}, 1},
+          {{0, F + 1, 2 * F, 3 * F - 1, 4 * F + 1, 5 * F}, 5},
+          {{F + 2, 2 * F + 1, 6 * F}, 9}}},
+        {"dense curve into a sparse one, before, between and after its keys",
+         {{{0, 100 * F}, 2}, {SyncRandomTimes(7, -10 * F, 120 * F, 150), 4}}},
+        {"keys at the far ends of time",
+         {{{-far, 0, far}, 3}, {{-far / 2, 1, INT64_MAX}, 6}, {{QelTime::kMinusInfinite + 1, 2 * F}, 8}},
+         QelTime(INT64_MIN), QelTime(INT64_MAX)},
+        {"curves with no key and with one key",
+         {{{}, 0, C::kExtrapolationConstant, 0, C::kExtrapolationConstant, 0, 2.5f},
+          {{3 * F}, 4},
+          {SyncFrames(F / 2, F, 20), 1}}},
+        {"repeated and mirrored extrapolation",
+         {{SyncFrames(20 * F, F, 12), 7, C::kExtrapolationRepetition, 2, C::kExtrapolationMirror, 3},
+          {SyncFrames(F / 4, 2 * F, 30), 5, C::kExtrapolationMirror, 1, C::kExtrapolationRepetition, 0},
+          {SyncFrames(10 * F + 7, 3 * F, 8), 2, C::kExtrapolationKeepSlope, 0, C::kExtrapolationKeepSlope, 0}}},
+        {"default keys, many per block",
+         {{SyncRandomTimes(11, 0, 4000 * F, 400), -1}, {SyncRandomTimes(12, 0, 4000 * F, 300), -1}}},
+        {"mixed keys, many per block",
+         {{SyncRandomTimes(21, 0, 900 * F, 300), 0},
+          {SyncRandomTimes(22, 0, 900 * F, 250), 4},
+          {SyncRandomTimes(23, -50 * F, 1000 * F, 200), 8},
+          {SyncRandomTimes(24, 300 * F, 100 * F, 120), 10}}},
+        {"already synchronised", {{SyncFrames(0, F, 30), 0}, {SyncFrames(0, F, 30), 6}}},
+    };
+    for (const Fixture& fixture : fixtures) {
+        for (const bool core : {false, true}) {
+            SCOPED_TRACE(std::string(fixture.what) + (core ? " (core)" : " (public)"));
+            std::vector<QelAnimCurve*> curves;
+            std::vector<ZFCurve*> expected;
+            for (const SyncCurveSpec& spec : fixture.curves) {
+                QelAnimCurve* curve = QelAnimCurveZFCurve::Create(manager, "curve");
+                ASSERT_NE(curve, nullptr);
+                // The public curve's own extrapolation is pushed into the core it hands out.
+                curve->SetPreExtrapolation(spec.preMode);
+                curve->SetPreExtrapolationCount(spec.preCount);
+                curve->SetPostExtrapolation(spec.postMode);
+                curve->SetPostExtrapolationCount(spec.postCount);
+                BuildSyncCurve(CoreOf(curve), spec);
+                curves.push_back(curve);
+                expected.push_back(ZFCurve::Create());
+                BuildSyncCurve(expected.back(), spec);
+            }
+            ReferenceSync(expected, fixture.start, fixture.stop);
+            EXPECT_TRUE(Sync(curves, core, fixture.start, fixture.stop));
+            for (size_t c = 0; c < curves.size(); ++c) {
+                SCOPED_TRACE("curve " + std::to_string(c));
+                ExpectSameKeys(CoreOf(curves[c]), expected[c]);
+                ZFCurve::Destroy(expected[c]);
+                curves[c]->Destroy();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -25,7 +25,9 @@ protected:
         QelNode* node = NewNode(name);
         node->SetNodeAttribute(NewSkeleton(name, type));
         node->LclTranslation.Set(QelDouble3(at.x, at.y, at.z));
-        if (parent) EXPECT_TRUE(parent->AddChild(node));
+        if (parent) {
+            EXPECT_TRUE(parent->AddChild(node));
+        }
         return node;
     }
 };
