@@ -13,6 +13,7 @@
 #include "sdk/rigging/QelDeformer.h"
 
 class QelAffineMatrix;
+class QelAnimCurve;
 class QelAnimLayer;
 class QelBlendShape;
 class QelBlendShapeChannel;
@@ -73,6 +74,10 @@ public:
     void SetShapeDeformPercent(int blendShapeIndex, int channelIndex, double percent);
     // 0 for a missing channel.
     double GetShapeDeformPercent(int blendShapeIndex, int channelIndex) const;
+    // The curve of the channel's "DeformPercent" in the layer, made when create is set. Status 1 for
+    // a null layer, 4 for bad indices.
+    QelAnimCurve* GetShapeChannelCurve(int blendShapeIndex, int channelIndex, QelAnimLayer* layer, bool create = false,
+                                       QelStatus* status = nullptr) const;
     void SetChannelDeformPercent(QelBlendShapeChannel* channel, double percent);
     double GetChannelDeformPercent(const QelBlendShapeChannel* channel) const;
     // An animatable "Number" property of that exact name, value 0, unless one exists.
@@ -94,6 +99,10 @@ public:
     void PrepareShapeNames(const char* stackName);
     void RestoreShapeNames(const char* stackName);
     void ClearShapeNameRecords();
+    // Folds the curves of each shape's suffixed property ("<name> (Shape)", else "Shape NN (Shape)")
+    // into the curve node of the property named as the shape, in the layer, and destroys the
+    // suffixed one's curve node. Nothing for a mesh or a geometry without node.
+    void MergeShapeCurves(QelAnimLayer* layer);
     // "Shape %02d (Shape)" with index + 1; empty for a negative index.
     static QelString MakeShapeCurveName(int index);
     // Trailing white space dropped and " (Shape)" appended, unless it already ends that way.
@@ -117,6 +126,7 @@ private:
     void PrepareShapeName(const char* stackName, int index);
     void RestoreShapeName(const char* stackName, int index);
     bool SetShapeNameRecord(QelArray<QelString*>& records, int index, const char* text);
+    void MergeShapeCurve(QelAnimLayer* layer, int index);
 
     QelArray<QelString*> mPreviousShapeNames;
     QelArray<QelString*> mNewShapeNames;

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 struct QelConnectEvent;
+class QelAnimCurveNode;
 class QelManager;
 class QelCloneSet;
 class QelDocument;
@@ -184,6 +185,10 @@ public:
     {
         return static_cast<T*>(ConnectedObject(T::ClassId, false, index));
     }
+    // The curve nodes among the root property's sources (layers, containers), in connection
+    // order; null when the index is out of range (sdk/animation/QelAnimCurveNodeObjectQueries.cpp).
+    int GetCurveNodeCount() const;
+    QelAnimCurveNode* GetCurveNode(int index) const;
 
     // Services (sdk/object/QelObjectServices.cpp).
     // References: objects whose pages inherit from this object's page.

@@ -475,6 +475,27 @@ QelAnimCurveNode* QelProperty::CreateCurveNode(QelAnimLayer* layer) const
     return layer->CreateCurveNode(self);
 }
 
+QelAnimCurve* QelProperty::GetCurve(QelAnimLayer* layer, const char* curveNodeName, const char* channel,
+                                    bool create) const
+{
+    if (!IsValid() || !layer || QelString::IsEmpty(curveNodeName)) return nullptr;
+    QelAnimCurveNode* curveNode = GetCurveNode(layer, create);
+    if (!curveNode) return nullptr;
+    // A curve node renamed since it was made (the native writers do) still answers for the property.
+    QelAnimCurveNode* holder = curveNode->Find(curveNodeName);
+    if (!holder) holder = curveNode;
+    const int index = holder->GetChannelIndex(channel);
+    if (index < 0) return nullptr;
+    if (QelAnimCurve* curve = holder->GetCurve(index)) return curve;
+    return create ? holder->CreateCurve(holder->GetName(), index) : nullptr;
+}
+
+QelAnimCurve* QelProperty::GetCurve(QelAnimLayer* layer, bool create) const
+{
+    const QelString name = GetName();
+    return GetCurve(layer, name.Buffer(), nullptr, create);
+}
+
 const QelPropertyEvalState* QelProperty::EvaluateValue(const QelTime& time) const
 {
     QelAnimEvaluator* evaluator = PropertyOwnerEvaluator(GetOwner());

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class QelAnimCurve;
 class QelAnimCurveNode;
 class QelAnimLayer;
 class QelBlob;
@@ -234,6 +235,12 @@ public:
     QelAnimCurveNode* GetCurveNode(QelAnimLayer* layer, bool create = false) const;
     // QelAnimLayer::CreateCurveNode of the layer; null without a layer.
     QelAnimCurveNode* CreateCurveNode(QelAnimLayer* layer) const;
+    // The first curve of a channel (null: channel 0) of the node that the curve-node name (not
+    // empty) designates in the property's curve node in the layer (the curve node itself when the
+    // name designates none). With create set the curve node and the curve are made when missing.
+    QelAnimCurve* GetCurve(QelAnimLayer* layer, const char* curveNodeName, const char* channel, bool create) const;
+    // The same for channel 0, under the property's own name.
+    QelAnimCurve* GetCurve(QelAnimLayer* layer, bool create = false) const;
     // The value at the time, all layers of the current stack blended; owned by the evaluator and
     // valid until its next evaluation. Null without owner or evaluator.
     const QelPropertyEvalState* EvaluateValue(const QelTime& time) const;

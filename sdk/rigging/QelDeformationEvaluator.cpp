@@ -1,6 +1,6 @@
 #include "sdk/rigging/QelDeformationEvaluator.h"
 
-#include "sdk/animation/QelAnimEvalCurveNode.h"
+#include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDualQuaternion.h"
@@ -48,24 +48,6 @@ void DeformationCopyPoints(QelVector4* to, const QelVector4* from, int count)
 QelSkin* DeformationSkin(const QelGeometry* geometry, int index)
 {
     return QelCast<QelSkin>(geometry->GetDeformer(index, kQelDeformerSkin));
-}
-
-// The channel's deform percent on the layer, read from the curve node that animates it there. A
-// channel with nothing animating it on the layer is skipped whatever its static value says.
-bool DeformationChannelWeight(const QelBlendShapeChannel* channel, const QelAnimLayer* layer, const QelTime& time,
-                              double& weight)
-{
-    const QelAnimCurveNodeAccess* access = QelAnimGetCurveNodeAccess();
-    if (!access || !access->getChannelsCount || !access->evaluate) return false;
-    QelObject* curveNode = QelAnimFindCurveNodeInLayer(channel->DeformPercent, layer);
-    if (!curveNode) return false;
-    const int channels = access->getChannelsCount(curveNode);
-    if (channels < 1 || channels > 64) return false;
-    double values[64];
-    access->evaluate(curveNode, values, time);
-    // Curves hold single-precision values; the interval tests below see the widened float.
-    weight = double(float(values[0]));
-    return true;
 }
 
 } // namespace
@@ -169,8 +151,11 @@ bool QelDeformationEvaluator::ApplyShapes(QelVector4* points, const QelTime& tim
         const int channels = blendShape->GetBlendShapeChannelCount();
         for (int c = 0; c < channels; ++c) {
             const QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
-            double weight = 0.0;
-            if (!channel || !DeformationChannelWeight(channel, mLayer, time, weight)) continue;
+            // A channel with no weight curve on the layer is skipped whatever its static value says.
+            const QelAnimCurve* curve = channel ? mGeometry->GetShapeChannelCurve(b, c, mLayer, false) : nullptr;
+            if (!curve) continue;
+            // Curves hold single-precision values; the interval tests see the widened float.
+            const double weight = double(curve->Evaluate(time));
             ApplyChannelTarget(mShapeBuffer, points, mCount, channel, weight);
         }
     }
@@ -368,15 +353,6 @@ void QelDeformationEvaluator::ComputeClusterDeformation(const QelTime& time, con
 
 // -------------------------------------------------------------------------------------------------
 // Matrices
-
-QelAffineMatrix QelDeformationEvaluator::GetGlobalPosition(QelNode* node, const QelTime& time, const QelPose* pose,
-                                                           const QelAffineMatrix* parentGlobal)
-{
-    (void)pose;
-    (void)parentGlobal;
-    if (!node) return QelAffineMatrix();
-    return node->EvaluateGlobalTransform(time, 0, false, false);
-}
 
 QelAffineMatrix QelDeformationEvaluator::GetGeometryTransform(const QelNode* node)
 {

@@ -49,9 +49,14 @@ public:
     static bool ApplyChannelTarget(QelVector4* buffer, const QelVector4* input, int count,
                                    const QelBlendShapeChannel* channel, double weight);
 
-    // The node's global matrix at the time (the pose is not consulted yet).
+    // The node's global matrix: its pose entry when the pose holds it (a local entry of a pose
+    // that is not a bind pose goes on top of the parent global given, else of the parent's own
+    // global position under the same pose), else the node's evaluated global transform at the
+    // time. Identity for a null node.
     static QelAffineMatrix GetGlobalPosition(QelNode* node, const QelTime& time, const QelPose* pose = nullptr,
                                              const QelAffineMatrix* parentGlobal = nullptr);
+    // The entry's matrix; identity for a null pose or an index outside it.
+    static QelAffineMatrix GetPoseMatrix(const QelPose* pose, int index);
     // The node's geometric translation, rotation and scaling of pivot set 0; identity for null.
     static QelAffineMatrix GetGeometryTransform(const QelNode* node);
     static void ScaleMatrix(QelAffineMatrix& matrix, double s);

@@ -1,5 +1,9 @@
 #include "sdk/scene/QelCamera.h"
 
+#include "sdk/animation/QelAnimEvalState.h"
+#include "sdk/animation/QelAnimEvaluator.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
@@ -7,7 +11,9 @@
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
+#include "sdk/scene/QelCameraManipulatorSupport.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -630,6 +636,26 @@ double QelCamera::ComputeFocalLength(double angle) const
 // -------------------------------------------------------------------------------------------------
 // Evaluation
 
+QelAnimCurveNode* QelCameraCurrentCurveNode(const QelProperty& property)
+{
+    const QelObject* owner = property.IsValid() ? property.GetOwner() : nullptr;
+    QelScene* scene = owner ? owner->GetScene() : nullptr;
+    QelAnimStack* stack = scene ? scene->GetCurrentAnimationStack() : nullptr;
+    return stack ? property.GetCurveNode(stack->GetLayer(0), false) : nullptr;
+}
+
+double QelCameraEvaluateNumber(const QelProperty& property, const QelTime& time)
+{
+    const QelObject* owner = property.IsValid() ? property.GetOwner() : nullptr;
+    const QelScene* scene = owner ? owner->GetScene() : nullptr;
+    QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
+    if (!evaluator && owner) evaluator = QelAnimEvaluator::GetDefaultEvaluator(owner->GetManager());
+    // Forced: the evaluator hears of neither writes to the property nor edits of its curves, so a
+    // value it cached for the same time may be stale.
+    const QelPropertyEvalState* state = evaluator ? evaluator->GetPropertyValue(property, time, true) : nullptr;
+    return state && state->HasValue() ? state->Get<double>() : CameraNumber(property);
+}
+
 QelVector4 QelCamera::EvaluatePosition(const QelTime& time) const
 {
     if (QelNode* node = GetNode(0)) return node->EvaluateGlobalTransform(time, 0, false, false).GetTranslation();
@@ -641,6 +667,9 @@ QelVector4 QelCamera::EvaluateLookAtPosition(const QelTime& time) const
     if (QelNode* node = GetNode(0)) {
         if (QelNode* target = node->GetTarget())
             return target->EvaluateGlobalTransform(time, 0, false, false).GetTranslation();
+        // An animated aim has no fixed interest: look one unit down the axis the camera sees along.
+        if (QelCameraCurrentCurveNode(node->LclRotation))
+            return node->EvaluateGlobalTransform(time, 0, false, false).TransformPoint(QelVector4(1.0, 0.0, 0.0, 1.0));
     }
     return QelVector4(InterestPosition.Get<QelDouble3>());
 }
@@ -649,7 +678,7 @@ QelVector4 QelCamera::EvaluateUpDirection(const QelVector4& position, const QelV
 {
     QelAffineMatrix roll;
     bool rolled = false;
-    const double rollAngle = CameraNumber(Roll);
+    const double rollAngle = QelCameraEvaluateNumber(Roll, time);
     if (std::fabs(rollAngle) > 1e-6) {
         roll = CameraRollMatrix(rollAngle);
         rolled = true;

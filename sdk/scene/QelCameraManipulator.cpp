@@ -1,5 +1,6 @@
 #include "sdk/scene/QelCameraManipulator.h"
 
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
@@ -72,6 +73,25 @@ QelVector4 CamManipRead(const QelProperty& property, double w)
 
 void CamManipWrite(QelProperty& property, const QelVector4& v) { property.Set(QelDouble3(v.x, v.y, v.z)); }
 
+// A node value goes into the channels of its curve node as well: where no curve drives a channel,
+// its value is what evaluation gives, and the camera must stay where it was put.
+void CamManipWriteNode(QelNode* node, QelProperty& property, const QelVector4& v)
+{
+    bool channelsChanged = false;
+    if (QelAnimCurveNode* curveNode = QelCameraCurrentCurveNode(property)) {
+        const double values[3] = {v.x, v.y, v.z};
+        const int count = std::min(curveNode->GetChannelsCount(), 3);
+        for (int c = 0; c < count; ++c) {
+            const QelProperty channel = curveNode->GetChannel(c);
+            if (!channel.IsValid() || channel.Get<double>() == values[c]) continue;
+            if (curveNode->SetChannelValue(c, values[c])) channelsChanged = true;
+        }
+    }
+    CamManipWrite(property, v);
+    // Channel values tell no node; its cached transform would still show the old ones.
+    if (channelsChanged) node->InvalidateEvaluation();
+}
+
 bool CamManipAnimated(const QelProperty& property) { return property.GetFlag(kQelPropertyFlagAnimated); }
 
 // A camera that animation drives would be fought over by the manipulator and the evaluator.
@@ -137,7 +157,7 @@ QelVector4 QelCameraManipulatorView::GetPosition() const
 void QelCameraManipulatorView::SetPosition(const QelVector4& position) const
 {
     if (node)
-        CamManipWrite(node->LclTranslation, position);
+        CamManipWriteNode(node, node->LclTranslation, position);
     else if (camera)
         CamManipWrite(camera->Position, position);
 }
@@ -149,7 +169,7 @@ QelVector4 QelCameraManipulatorView::GetRotation() const
 
 void QelCameraManipulatorView::SetRotation(const QelVector4& rotation) const
 {
-    if (node) CamManipWrite(node->LclRotation, rotation);
+    if (node) CamManipWriteNode(node, node->LclRotation, rotation);
 }
 
 QelVector4 QelCameraManipulatorView::GetInterest() const
@@ -161,7 +181,7 @@ QelVector4 QelCameraManipulatorView::GetInterest() const
 void QelCameraManipulatorView::SetInterest(const QelVector4& interest) const
 {
     if (targetNode)
-        CamManipWrite(targetNode->LclTranslation, interest);
+        CamManipWriteNode(targetNode, targetNode->LclTranslation, interest);
     else if (camera)
         CamManipWrite(camera->InterestPosition, interest);
 }
@@ -173,7 +193,7 @@ QelVector4 QelCameraManipulatorView::GetUpPosition() const
 
 void QelCameraManipulatorView::SetUpPosition(const QelVector4& position) const
 {
-    if (upNode) CamManipWrite(upNode->LclTranslation, position);
+    if (upNode) CamManipWriteNode(upNode, upNode->LclTranslation, position);
 }
 
 QelVector4 QelCameraManipulatorView::GetUpVector() const
@@ -188,8 +208,11 @@ void QelCameraManipulatorView::HoldDrivenValues() const
                             node ? node->LclRotation : QelProperty(),
                             targetNode ? targetNode->LclTranslation : camera->InterestPosition,
                             upNode ? upNode->LclTranslation : QelProperty(), camera->OrthoZoom};
-    for (QelProperty& property : driven)
-        if (property.IsValid() && property.GetValueInheritType() != 0) property.SetInheritType(0);
+    for (QelProperty& property : driven) {
+        if (!property.IsValid()) continue;
+        if (property.GetValueInheritType() != 0) property.SetInheritType(0);
+        QelCameraCurrentCurveNode(property);
+    }
 }
 
 QelAffineMatrix QelCameraManipulatorView::GetOrientation() const

@@ -1,7 +1,8 @@
 // QelCameraManipulator: drives the camera connected to its "Camera" property from pointer input.
 // Orbit, dolly and pan only move targets (position, interest, up-node position, orientation and
 // orthographic zoom); Update, called every frame, moves the camera towards them, smoothly or at
-// once, and writes the camera's node, its target node, its up node and "OrthoZoom".
+// once, and writes the camera's node, its target node, its up node and "OrthoZoom" (node values
+// together with the channel values of their curve nodes in the current animation layer).
 // Invariants: the perspective dolly never passes within one unit of the interest, the target zoom
 // never falls below 0.001, every operation does nothing while no camera is connected, and Update
 // allocates nothing.
@@ -79,9 +80,11 @@ protected:
 private:
     QelCamera* GetCamera() const;
     bool Frame(const QelTime& time, bool selectedOnly);
-    // The camera position framing the box from the direction of shifted.
+    // The camera position framing the box from the direction of shifted, with the lens and clip
+    // planes the camera has at the time.
     QelVector4 ComputeFramingPosition(QelCamera* camera, const QelVector4& lower, const QelVector4& upper,
-                                      const QelVector4& centre, const QelVector4& shifted, bool& ok);
+                                      const QelVector4& centre, const QelVector4& shifted, const QelTime& time,
+                                      bool& ok);
     // The perspective dolly's limit: a candidate past or within one unit of the interest becomes
     // one unit in front of it, on the side the operation started from.
     QelVector4 LimitDolly(const QelVector4& candidate) const;

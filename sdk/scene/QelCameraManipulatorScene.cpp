@@ -97,7 +97,7 @@ bool QelCameraManipulator::Frame(const QelTime& time, bool selectedOnly)
     if (!scene->ComputeBoundingBox(lower, upper, centre, selectedOnly, time)) return false;
     const QelVector4 shifted = mTargetPosition + (centre - mTargetInterest);
     bool ok = false;
-    const QelVector4 position = ComputeFramingPosition(camera, lower, upper, centre, shifted, ok);
+    const QelVector4 position = ComputeFramingPosition(camera, lower, upper, centre, shifted, time, ok);
     if (!ok) return false;
     if (QelCameraManipulatorView(camera).upNode) mTargetUpPosition += position - mTargetPosition;
     mTargetInterest = centre;
@@ -107,7 +107,7 @@ bool QelCameraManipulator::Frame(const QelTime& time, bool selectedOnly)
 
 QelVector4 QelCameraManipulator::ComputeFramingPosition(QelCamera* camera, const QelVector4& lower,
                                                         const QelVector4& upper, const QelVector4& centre,
-                                                        const QelVector4& shifted, bool& ok)
+                                                        const QelVector4& shifted, const QelTime& time, bool& ok)
 {
     ok = false;
     if (!camera) return QelVector4();
@@ -121,11 +121,11 @@ QelVector4 QelCameraManipulator::ComputeFramingPosition(QelCamera* camera, const
     else
         dir.Normalize();
 
-    // Animated values are not evaluated here: the manipulator refuses cameras that animation drives.
-    const double fov = camera->ComputeFieldOfView(camera->FocalLength.Get<double>());
+    // The lens and clip planes as they are at the time framed; the film is not animated.
+    const double fov = camera->ComputeFieldOfView(QelCameraEvaluateNumber(camera->FocalLength, time));
     const double aspect = camera->FilmAspectRatio.Get<double>();
-    const double nearPlane = camera->NearPlane.Get<double>();
-    const double farPlane = camera->FarPlane.Get<double>();
+    const double nearPlane = QelCameraEvaluateNumber(camera->NearPlane, time);
+    const double farPlane = QelCameraEvaluateNumber(camera->FarPlane, time);
 
     // The box seen from the camera's own frame: depths along dir, extents across it.
     const QelAffineMatrix inverse = mTargetOrientation.Inverse();

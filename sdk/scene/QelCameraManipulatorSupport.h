@@ -1,14 +1,29 @@
 // What the camera manipulator reads and writes of its camera: the camera node's translation and
 // rotation (the camera's own "Position" without a node), the interest (the target node's
 // translation, else "InterestPosition"), the up node's translation and the orientation built from
-// the rotation and the node's "PostRotation". Internal to the manipulator's files; allocates nothing.
+// the rotation and the node's "PostRotation". Node values are written together with the channel
+// values of their curve node in the first layer of the scene's current animation stack, when there
+// is one, so that evaluation sees what was written. Internal to the camera's and the manipulator's
+// files.
 #pragma once
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelVector4.h"
 
+class QelAnimCurveNode;
 class QelCamera;
 class QelNode;
+class QelProperty;
+class QelTime;
+
+// The property's curve node in the first layer of the current animation stack (the first stack
+// when none is current) of its owner's scene; never made. Null when the owner is in no scene or
+// nothing animates the property there.
+QelAnimCurveNode* QelCameraCurrentCurveNode(const QelProperty& property);
+// The number property's value at the time through its owner's evaluator (its scene's, else the
+// manager's default one), all layers of the current stack blended, evaluated afresh; the stored
+// value when there is no evaluator.
+double QelCameraEvaluateNumber(const QelProperty& property, const QelTime& time);
 
 struct QelCameraManipulatorView {
     QelCamera* camera = nullptr;
@@ -33,8 +48,8 @@ struct QelCameraManipulatorView {
     void SetUpPosition(const QelVector4& position) const;
     QelVector4 GetUpVector() const;
 
-    // Gives every property that Update writes a value of its own, so that no later write has to
-    // allocate the entry.
+    // Gives every property that Update writes a value of its own, and looks up their curve nodes
+    // once, so that no later write has to allocate the entry or the evaluator's record.
     void HoldDrivenValues() const;
 
     QelAffineMatrix GetOrientation() const;

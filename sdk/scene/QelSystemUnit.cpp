@@ -6,14 +6,19 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelTime.h"
+#include "sdk/geometry/QelGeometry.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelConversionCurves.h"
 #include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelLimits.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
+#include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
 
 #include <cmath>
@@ -198,7 +203,57 @@ void SystemUnitScaleCurveNodes(const QelArray<QelAnimCurveNode*>& curveNodes, do
     }
 }
 
-void SystemUnitAdjustNode(QelNode* node, double f, const QelSystemUnitConversionOptions& options)
+// Cluster matrices are bind-time globals, so the conversion scaling goes on their left. A skin is
+// scaled once even when its geometry hangs under several nodes (done lists the skins already
+// scaled). False when that list cannot grow.
+bool SystemUnitAdjustClusters(QelNode* node, const QelAffineMatrix& fs, QelArray<QelSkin*>& done)
+{
+    QelGeometry* geometry = node->GetGeometry<QelGeometry>();
+    if (!geometry || !QelSkin::ClassId.IsValid()) return true;
+    const int count = geometry->GetDeformerCount(kQelDeformerSkin);
+    for (int i = 0; i < count; ++i) {
+        QelDeformer* deformer = geometry->GetDeformer(i, kQelDeformerSkin);
+        if (!deformer || !deformer->GetClassId().Is(QelSkin::ClassId)) continue;
+        QelSkin* skin = static_cast<QelSkin*>(deformer);
+        if (done.Find(skin) >= 0) continue;
+        if (done.Add(skin) < 0) return false;
+        for (int c = 0; c < skin->GetClusterCount(); ++c) {
+            QelCluster* cluster = skin->GetCluster(c);
+            if (!cluster) continue;
+            cluster->SetTransformMatrix(fs * cluster->GetTransformMatrix());
+            cluster->SetTransformLinkMatrix(fs * cluster->GetTransformLinkMatrix());
+            cluster->SetTransformAssociateModelMatrix(fs * cluster->GetTransformAssociateModelMatrix());
+        }
+    }
+    return true;
+}
+
+// Every pose entry in scene space takes the scaling: global ones, and local ones of top-level nodes
+// (their parent is the scene's root). Such an entry goes to the end of its pose as a global one;
+// walking from the last entry down never meets a moved entry again. An entry whose node is gone
+// cannot be added back and is kept as it is. False when an entry could not be added back.
+bool SystemUnitConvertBindPoses(QelScene* scene, double f)
+{
+    QelMatrix fs;
+    fs.data[0] = fs.data[5] = fs.data[10] = f;
+    const QelNode* sceneRoot = scene->GetRootNode();
+    bool complete = true;
+    for (int p = 0; p < scene->GetPoseCount(); ++p) {
+        QelPose* pose = scene->GetPose(p);
+        if (!pose) continue;
+        for (int i = pose->GetCount() - 1; i >= 0; --i) {
+            QelNode* node = pose->GetNode(i);
+            if (!node || (pose->IsLocalMatrix(i) && node->GetParent() != sceneRoot)) continue;
+            const QelMatrix scaled = fs * pose->GetMatrix(i);
+            pose->Remove(i);
+            if (pose->Add(node, scaled, false, true) < 0) complete = false;
+        }
+    }
+    return complete;
+}
+
+bool SystemUnitAdjustNode(QelNode* node, double f, const QelSystemUnitConversionOptions& options,
+                          QelArray<QelSkin*>& scaledSkins)
 {
     if (options.AdjustLimits) {
         // Scaling first, then translation; rotation limits are angles and stay.
@@ -207,6 +262,10 @@ void SystemUnitAdjustNode(QelNode* node, double f, const QelSystemUnitConversion
             limits.SetMin(kind, limits.GetMin(kind) * f);
             limits.SetMax(kind, limits.GetMax(kind) * f);
         }
+    }
+    if (options.AdjustClusters) {
+        const QelAffineMatrix fs = SystemUnitScaling(QelVector4(f, f, f, 1.0));
+        if (!SystemUnitAdjustClusters(node, fs, scaledSkins)) return false;
     }
     if (options.AdjustLightIntensity)
         if (QelLight* animatedLight = node->GetLight()) SystemUnitAdjustLightIntensity(animatedLight, f);
@@ -221,6 +280,7 @@ void SystemUnitAdjustNode(QelNode* node, double f, const QelSystemUnitConversion
         SystemUnitScaleNumber(camera->FindProperty("NearPlane"), f);
         SystemUnitScaleNumber(camera->FindProperty("FarPlane"), f);
     }
+    return true;
 }
 
 // The scene's unit with multiplier 1. Settings never hand out an unusable factor; without settings
@@ -335,7 +395,9 @@ bool QelSystemUnit::ConvertNodes(QelNode* root, const QelSystemUnit& source, boo
         }
     }
     if (!SystemUnitCollect(nodes, root, 1)) return false;
-    for (int i = 0; i < nodes.GetCount(); ++i) SystemUnitAdjustNode(nodes[i], f, options);
+    QelArray<QelSkin*> scaledSkins;
+    for (int i = 0; i < nodes.GetCount(); ++i)
+        if (!SystemUnitAdjustNode(nodes[i], f, options, scaledSkins)) return false;
     return true;
 }
 
@@ -361,6 +423,7 @@ bool QelSystemUnit::ConvertScene(QelScene* scene, const QelSystemUnitConversionO
     if (!IsUsable()) return SystemUnitRefuse(status, "target");
     QelGlobalSettings* settings = scene->GetGlobalSettings();
     const QelSystemUnit current = SystemUnitOfSettings(settings);
+    bool posesComplete = true;
     if (current != *this) {
         QelNode* root = scene->GetRootNode();
         ApplyMultiplier(root, true);
@@ -368,12 +431,15 @@ bool QelSystemUnit::ConvertScene(QelScene* scene, const QelSystemUnitConversionO
             if (status) status->SetCode(kQelStatusInsufficientMemory);
             return false;
         }
+        posesComplete = SystemUnitConvertBindPoses(scene, GetConversionFactorFrom(current));
     }
+    // The nodes are in this unit now, so the settings say so even when a pose entry was lost.
     if (settings) {
         settings->SetOriginalSystemUnit(current);
         settings->SetSystemUnit(*this);
     }
-    return true;
+    if (!posesComplete && status) status->SetCode(kQelStatusInsufficientMemory);
+    return posesComplete;
 }
 
 bool QelSystemUnit::ConvertScene(QelScene* scene, QelNode* rootNode, const QelSystemUnitConversionOptions& options,
@@ -395,6 +461,8 @@ bool QelSystemUnit::ConvertScene(QelScene* scene, QelNode* rootNode, const QelSy
         if (status) status->SetCode(kQelStatusInsufficientMemory);
         return false;
     }
+    const bool posesComplete = SystemUnitConvertBindPoses(scene, f);
     if (settings) settings->SetSystemUnit(*this);
-    return true;
+    if (!posesComplete && status) status->SetCode(kQelStatusInsufficientMemory);
+    return posesComplete;
 }

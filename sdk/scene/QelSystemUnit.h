@@ -68,20 +68,21 @@ public:
     QelString GetUnitName(bool abbreviated = false) const;
     QelString GetUnitLabel() const;
 
-    // Converts the scene to this unit: nodes when the scene's unit differs, then in every case the
-    // global settings report this unit and keep the previous one as the original unit. False with
-    // a status for a null scene (code 3 without a status message) or an unusable unit (this one
-    // or the scene's), nothing changed.
+    // Converts the scene to this unit: nodes and bind poses when the scene's unit differs, then in
+    // every case the global settings report this unit and keep the previous one as the original
+    // unit. False with a status for a null scene (code 3 without a status message) or an unusable
+    // unit (this one or the scene's), nothing changed; false with code 2 when memory ran out.
     bool ConvertScene(QelScene* scene, const QelSystemUnitConversionOptions& options = DefaultConversionOptions,
                       QelStatus* status = nullptr) const;
     // The whole conversion carried by one node under the scene's root, whose name contains
-    // "Qel_Root": its scaling becomes the conversion factor, the top-level step is skipped and the
-    // original unit is not written. True without change for such a node when the units are equal.
+    // "Qel_Root": its scaling becomes the conversion factor, the top-level step is skipped, the
+    // bind poses are converted and the original unit is not written. True without change for such a node when the units are equal.
     bool ConvertScene(QelScene* scene, QelNode* rootNode,
                       const QelSystemUnitConversionOptions& options = DefaultConversionOptions,
                       QelStatus* status = nullptr) const;
     // The node conversion from source to this unit below root: the top-level step on root's
-    // children, then the adjustments on every node below root.
+    // children, then the adjustments on every node below root (each skin's clusters once, however
+    // many nodes share its geometry). Poses are left to ConvertScene.
     bool ConvertChildren(QelNode* root, const QelSystemUnit& source,
                          const QelSystemUnitConversionOptions& options = DefaultConversionOptions,
                          QelStatus* status = nullptr) const;

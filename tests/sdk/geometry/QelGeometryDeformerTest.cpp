@@ -81,7 +81,9 @@ TEST_F(GeometryDeformerTest, DeformersAreCountedAndFoundByKind)
         status.Clear();
         EXPECT_EQ(mesh->GetDeformer(m.index, m.type, &status), nullptr) << m.index << "," << m.type;
         EXPECT_EQ(status.GetCode(), m.code) << m.index << "," << m.type;
-        if (m.code == kQelStatusFailure) EXPECT_STREQ(status.GetErrorString(), "Cannot retrieve deformer");
+        if (m.code == kQelStatusFailure) {
+            EXPECT_STREQ(status.GetErrorString(), "Cannot retrieve deformer");
+        }
     }
     EXPECT_EQ(mesh->GetDeformer(5, kQelDeformerSkin), nullptr); // no status needed
 

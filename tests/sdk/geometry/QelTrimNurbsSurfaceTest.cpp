@@ -340,7 +340,9 @@ TEST_F(TrimTest, RebuildingRegionsFollowsTheOuterFlags)
         }
         surface->RebuildTrimRegions();
         EXPECT_EQ(Regions(surface), c.regions) << c.flags.size() << " boundaries";
-        if (!boundaries.empty()) EXPECT_TRUE(Outer(boundaries[0])) << "the first boundary opens a region";
+        if (!boundaries.empty()) {
+            EXPECT_TRUE(Outer(boundaries[0])) << "the first boundary opens a region";
+        }
         for (size_t i = 1; i < boundaries.size(); ++i) EXPECT_EQ(Outer(boundaries[i]), c.flags[i]);
         // Every region's boundaries are reachable and none lies past the list.
         for (int r = 0; r < surface->GetTrimRegionCount(); ++r)

@@ -67,8 +67,12 @@ void ExpectDefaults(const QelDocumentInfo& info)
         EXPECT_EQ(property.GetDataType().GetType(), row.type);
         EXPECT_EQ(property.GetFlag(kQelPropertyFlagNotSavable), row.notSavable);
         EXPECT_EQ(property.GetFlag(kQelPropertyFlagDeclared), row.type != kQelValueUndefined);
-        if (row.type == kQelValueString) EXPECT_TRUE(property.Get<QelString>().IsEmpty());
-        if (row.type == kQelValueDateTime) EXPECT_FALSE(property.Get<QelDateTime>().IsValid());
+        if (row.type == kQelValueString) {
+            EXPECT_TRUE(property.Get<QelString>().IsEmpty());
+        }
+        if (row.type == kQelValueDateTime) {
+            EXPECT_FALSE(property.Get<QelDateTime>().IsValid());
+        }
     }
     EXPECT_EQ(info.FindProperty("DocumentUrl").GetDataType().GetName(), std::string("Url"));
     EXPECT_EQ(info.SceneThumbnail.GetSourceObjectCount(), 0);

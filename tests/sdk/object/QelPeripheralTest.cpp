@@ -275,7 +275,9 @@ TEST_F(PeripheralTest, ResetForgetsEveryObjectAndReplacesTheFile)
     const std::string newName = peripheral.GetStream().GetFileName().Buffer();
     ASSERT_FALSE(newName.empty());
     EXPECT_TRUE(Platform::PathExists(newName.c_str()));
-    if (newName != oldName) EXPECT_FALSE(Platform::PathExists(oldName.c_str()));
+    if (newName != oldName) {
+        EXPECT_FALSE(Platform::PathExists(oldName.c_str()));
+    }
     EXPECT_TRUE(ReadWholeFile(newName.c_str()).empty());
     EXPECT_FALSE(peripheral.LoadContent(object));
 }

@@ -27,7 +27,9 @@ protected:
     {
         QelSelectionNode* node = QelSelectionNode::Create(manager, name);
         EXPECT_NE(node, nullptr);
-        if (node && selected) EXPECT_TRUE(node->SetSelectionObject(selected));
+        if (node && selected) {
+            EXPECT_TRUE(node->SetSelectionObject(selected));
+        }
         return node;
     }
 };

@@ -73,7 +73,9 @@ TEST_F(ThumbnailTest, ByteCountFollowsSizeCodeAndFormat)
         EXPECT_EQ(thumbnail->GetThumbnailImage() != nullptr, c.bytes > 0);
         const std::vector<uint8_t> pixels = Pattern(size_t(c.bytes) + 1, uint8_t(c.size));
         EXPECT_EQ(thumbnail->SetThumbnailImage(pixels.data()), c.bytes > 0);
-        if (c.bytes > 0) EXPECT_EQ(std::memcmp(thumbnail->GetThumbnailImage(), pixels.data(), size_t(c.bytes)), 0);
+        if (c.bytes > 0) {
+            EXPECT_EQ(std::memcmp(thumbnail->GetThumbnailImage(), pixels.data(), size_t(c.bytes)), 0);
+        }
     }
 }
 

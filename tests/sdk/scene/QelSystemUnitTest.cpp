@@ -5,17 +5,25 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 
+#include "sdk/core/QelMatrix.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelDeformationEvaluator.h"
+#include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelLimits.h"
+#include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -333,8 +341,14 @@ TEST_F(SystemUnitSceneTest, ConversionCarriedByARootUtilityNode)
     EXPECT_FALSE(QelSystemUnit::Centimeter.ConvertScene(scene, plain));
     EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Inch);
 
+    QelPose* pose = QelPose::Create(scene, "Bind");
+    ASSERT_NE(pose, nullptr);
+    const QelMatrix global(QelVector4(1, 2, 3, 1), QelVector4(0, 0, 0, 0), QelVector4(1, 1, 1, 1));
+    ASSERT_EQ(pose->Add(below, global), 0);
+
     ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene, carrier));
     EXPECT_EQ(Read(carrier->LclScaling), QelVector4(2.54, 2.54, 2.54, 0));
+    EXPECT_EQ(pose->GetMatrix(0).GetRow(3), QelVector4(2.54, 5.08, 7.62, 1));
     // The carrier scales what is below it; below stays as it was.
     EXPECT_EQ(Read(below->LclTranslation), QelVector4(1, 1, 1, 0));
     EXPECT_EQ(settings->GetSystemUnit(), QelSystemUnit::Centimeter);
@@ -364,6 +378,201 @@ TEST_F(SystemUnitTest, LightLengthsAreScaled)
     ASSERT_TRUE(QelSystemUnit::Millimeter.ConvertChildren(root, QelSystemUnit::Centimeter));
     EXPECT_DOUBLE_EQ(radius.Get<double>(), 15);
     EXPECT_EQ(Read(axis), QelVector4(0, 10, 20, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A mesh under a top-level node, skinned to a two-bone arm under the same node, bound in the rest
+// posture and then posed; a second top-level node shares the mesh (and so its skin).
+class SystemUnitSkinTest : public SystemUnitSceneTest {
+protected:
+    void SetUp() override
+    {
+        SystemUnitSceneTest::SetUp();
+        QelAnimStack* stack = QelAnimStack::CreateInContainer(scene, "Take");
+        QelAnimLayer* layer = QelAnimLayer::CreateInContainer(scene, "Base");
+        ASSERT_TRUE(stack && layer && stack->AddMember(layer));
+        scene->SetCurrentAnimationStack(stack);
+        ASSERT_TRUE(settings->SetSystemUnit(QelSystemUnit::Meter));
+
+        // Uniform scaling keeps every global free of shear, which cluster matrices cannot hold.
+        Write(top->LclRotation, 0, 0, 30);
+        Write(top->LclScaling, 2, 2, 2);
+        top->SetRotationPivot(0, QelVector4(0.5, 0, 0, 1));
+        body = Add(top, "Body");
+        arm = Add(top, "Arm");
+        hand = Add(arm, "Hand");
+        instance = Add(scene->GetRootNode(), "Instance");
+        ASSERT_TRUE(scene->AddNode(top));
+        Write(body->LclTranslation, 0, 1, 0);
+        Write(arm->LclTranslation, 1, 0, 0);
+        Write(hand->LclTranslation, 0, 2, 0);
+
+        mesh = QelMesh::Create(manager, "Mesh");
+        skin = QelSkin::Create(manager, "Skin");
+        ASSERT_TRUE(mesh && skin && mesh->InitControlPoints(4));
+        const QelVector4 points[] = {{1, 0, 0, 1}, {1, 1, 0, 1}, {1, 2, 1, 1}, {0, 3, -1, 1}};
+        for (int i = 0; i < 4; ++i) mesh->SetControlPointAt(points[i], i);
+        ASSERT_TRUE(body->AddNodeAttribute(mesh) && instance->AddNodeAttribute(mesh));
+        ASSERT_EQ(mesh->AddDeformer(skin), 0);
+        clusters[0] = Bind(arm, {{0, 1.0}, {1, 0.5}, {2, 0.25}});
+        clusters[1] = Bind(hand, {{1, 0.5}, {2, 0.75}, {3, 1.0}});
+
+        Write(arm->LclRotation, 0, 0, 45);
+        Write(hand->LclRotation, 30, 0, 10);
+        Write(hand->LclTranslation, 0, 2.5, 0);
+    }
+
+    QelNode* Add(QelNode* parent, const char* name)
+    {
+        QelNode* node = NewNode(name);
+        EXPECT_TRUE(node && parent->AddChild(node) && scene->AddNode(node));
+        return node;
+    }
+
+    QelCluster* Bind(QelNode* bone, std::initializer_list<std::pair<int, double>> influences)
+    {
+        QelCluster* cluster = QelCluster::Create(manager, bone->GetName());
+        EXPECT_NE(cluster, nullptr);
+        if (!cluster) return nullptr;
+        cluster->SetLink(bone);
+        cluster->SetMode(kQelClusterNormalize);
+        for (const auto& [index, weight] : influences) cluster->AddIndexAndWeight(index, weight);
+        cluster->SetTransformMatrix(body->EvaluateGlobalTransform());
+        cluster->SetTransformLinkMatrix(bone->EvaluateGlobalTransform());
+        cluster->SetTransformAssociateModelMatrix(top->EvaluateGlobalTransform());
+        EXPECT_TRUE(skin->AddCluster(cluster));
+        return cluster;
+    }
+
+    // The mesh's points skinned with the type, in scene coordinates or, given the mesh's global
+    // matrix, in the mesh's own space.
+    std::vector<QelVector4> Skinned(int type, bool meshSpace)
+    {
+        skin->SetSkinningType(type);
+        std::vector<QelVector4> points(mesh->GetControlPoints(), mesh->GetControlPoints() + 4);
+        const QelAffineMatrix position = body->EvaluateGlobalTransform();
+        QelDeformationEvaluator evaluator;
+        EXPECT_TRUE(evaluator.Initialize(body, mesh));
+        EXPECT_TRUE(evaluator.ApplySkin(points.data(), QelTime(0), meshSpace ? &position : nullptr));
+        return points;
+    }
+
+    // Transform, link and associate-model matrices of both clusters.
+    std::vector<QelAffineMatrix> ClusterMatrices() const
+    {
+        std::vector<QelAffineMatrix> matrices;
+        for (const QelCluster* cluster : clusters) {
+            matrices.push_back(cluster->GetTransformMatrix());
+            matrices.push_back(cluster->GetTransformLinkMatrix());
+            matrices.push_back(cluster->GetTransformAssociateModelMatrix());
+        }
+        return matrices;
+    }
+
+    QelNode* body = nullptr;
+    QelNode* arm = nullptr;
+    QelNode* hand = nullptr;
+    QelNode* instance = nullptr;
+    QelMesh* mesh = nullptr;
+    QelSkin* skin = nullptr;
+    QelCluster* clusters[2] = {};
+};
+
+TEST_F(SystemUnitSkinTest, SkinnedPointsFollowTheUnitAndClustersAreScaledOnce)
+{
+    // Scene space: linear skinning carries the whole scaling. Mesh space: every skinning type
+    // gives the points it gave before (dual quaternions drop scaling, so only there).
+    struct Case {
+        int type;
+        bool meshSpace;
+        double factor;
+    };
+    const Case cases[] = {{kQelSkinningLinear, false, 100.0},
+                          {kQelSkinningLinear, true, 1.0},
+                          {kQelSkinningDualQuaternion, true, 1.0}};
+    std::vector<std::vector<QelVector4>> before;
+    for (const Case& c : cases) before.push_back(Skinned(c.type, c.meshSpace));
+    const std::vector<QelAffineMatrix> matricesBefore = ClusterMatrices();
+    // The posed arm must deform the mesh, or scaled cluster matrices would go unnoticed.
+    ASSERT_NE(Xyz(before[0][2]), Xyz(body->EvaluateGlobalTransform().TransformPoint(QelVector4(1, 2, 1, 1))));
+
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene));
+    QelAffineMatrix fs;
+    fs.data[0] = fs.data[5] = fs.data[10] = 100;
+    const std::vector<QelAffineMatrix> matricesAfter = ClusterMatrices();
+    for (size_t i = 0; i < matricesAfter.size(); ++i)
+        EXPECT_EQ(matricesAfter[i].Compare(fs * matricesBefore[i], 1e-9), 0) << "matrix " << i;
+    for (size_t t = 0; t < std::size(cases); ++t) {
+        const std::vector<QelVector4> after = Skinned(cases[t].type, cases[t].meshSpace);
+        for (size_t p = 0; p < after.size(); ++p) {
+            SCOPED_TRACE("case " + std::to_string(t) + " point " + std::to_string(p));
+            EXPECT_NEAR(after[p].x, before[t][p].x * cases[t].factor, 1e-9);
+            EXPECT_NEAR(after[p].y, before[t][p].y * cases[t].factor, 1e-9);
+            EXPECT_NEAR(after[p].z, before[t][p].z * cases[t].factor, 1e-9);
+        }
+    }
+}
+
+TEST_F(SystemUnitSkinTest, ClustersStayWhenTheOptionIsOff)
+{
+    const std::vector<QelAffineMatrix> matricesBefore = ClusterMatrices();
+    QelSystemUnitConversionOptions options;
+    options.AdjustClusters = false;
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene, options));
+    EXPECT_EQ(Read(top->LclTranslation), QelVector4(100, 200, 300, 0));
+    const std::vector<QelAffineMatrix> matricesAfter = ClusterMatrices();
+    for (size_t i = 0; i < matricesAfter.size(); ++i) EXPECT_EQ(matricesAfter[i], matricesBefore[i]) << i;
+}
+
+TEST_F(SystemUnitSkinTest, BindPoseEntriesInSceneSpaceAreScaledOnceAndMovedToTheEnd)
+{
+    auto matrix = [](double x, double y, double z, double angle) {
+        return QelMatrix(QelVector4(x, y, z, 1), QelVector4(angle, 0, 0, 0), QelVector4(1, 2, 1, 1));
+    };
+    const QelMatrix topLocal = matrix(1, 2, 3, 10), armLocal = matrix(4, 5, 6, 20);
+    const QelMatrix bodyGlobal = matrix(-1, 0, 2, 30), handGlobal = matrix(0, 7, 0, 40);
+    const QelMatrix armGlobal = matrix(3, 3, 3, 50);
+    QelPose* bind = QelPose::Create(scene, "Bind");
+    QelPose* rest = QelPose::Create(scene, "Rest");
+    ASSERT_TRUE(bind && rest);
+    bind->SetIsBindPose(true);
+    ASSERT_EQ(bind->Add(top, topLocal, true), 0);   // local, parent is the root: scene space
+    ASSERT_EQ(bind->Add(arm, armLocal, true), 1);   // local to a node below the root: kept
+    ASSERT_EQ(bind->Add(body, bodyGlobal), 2);
+    ASSERT_EQ(bind->Add(hand, handGlobal), 3);
+    ASSERT_EQ(rest->Add(arm, armGlobal), 0);        // the same node, globally, in another pose
+
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene));
+    QelMatrix fs;
+    fs.data[0] = fs.data[5] = fs.data[10] = 100;
+    struct Expected {
+        QelNode* node;
+        QelMatrix matrix;
+        bool local;
+    };
+    const Expected expected[] = {
+        {arm, armLocal, true}, {hand, fs * handGlobal, false}, {body, fs * bodyGlobal, false},
+        {top, fs * topLocal, false}};
+    ASSERT_EQ(bind->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bind->GetNode(i), expected[i].node);
+        EXPECT_EQ(bind->GetMatrix(i).Compare(expected[i].matrix, 1e-9), 0);
+        EXPECT_EQ(bind->IsLocalMatrix(i), expected[i].local);
+    }
+    ASSERT_EQ(rest->GetCount(), 1);
+    EXPECT_EQ(rest->GetMatrix(0).Compare(fs * armGlobal, 1e-9), 0);
+
+    // Already in centimetres: the poses stay as they are.
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertScene(scene));
+    EXPECT_EQ(bind->GetMatrix(3).Compare(fs * topLocal, 1e-9), 0);
+    EXPECT_EQ(bind->GetNode(3), top);
+    // Nodes alone: poses belong to the scene conversion.
+    ASSERT_TRUE(QelSystemUnit::Millimeter.ConvertChildren(scene->GetRootNode(), QelSystemUnit::Centimeter));
+    EXPECT_EQ(rest->GetMatrix(0).Compare(fs * armGlobal, 1e-9), 0);
 }
 
 } // namespace

@@ -115,7 +115,9 @@ TEST_F(LayeredTextureTest, RecordSettersCheckIndexModeAndAlpha)
         EXPECT_EQ(layered->SetTextureAlpha(c.layer, c.alpha), c.accepted) << c.layer << " " << c.alpha;
         double after = -1.0;
         EXPECT_EQ(layered->GetTextureAlpha(c.layer, after), valid);
-        if (valid) EXPECT_EQ(after, c.accepted ? c.alpha : before);
+        if (valid) {
+            EXPECT_EQ(after, c.accepted ? c.alpha : before);
+        }
     }
     // No upper bound on the mode, but no negative one.
     EXPECT_TRUE(layered->SetTextureBlendMode(2, 40));
