@@ -6,12 +6,11 @@
 #include "sdk/animation/QelAnimCurveFilterKeySync.h"
 #include "sdk/animation/ZFCurve.h"
 
+#include "BenchCurves.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kKeys = 10'000;
-constexpr int64_t kKeySpacing = QelTime::kTicksPerSecond / 30;
 
 struct Pools {
     Pools() { ZFCurve::InitializePools(); }
@@ -20,10 +19,10 @@ struct Pools {
 
 // Linear keys one frame apart, starting offset ticks in, value(i) for key i.
 template <class Value>
-ZFCurve* MakeCurve(int64_t offset, Value value, int keys = kKeys)
+ZFCurve* MakeCurve(int64_t offset, Value value, int keys = kBenchCurveKeys)
 {
     ZFCurve* c = ZFCurve::Create();
-    for (int i = 0; i < keys; ++i) c->AppendKey(QelTime(offset + i * kKeySpacing), value(i));
+    for (int i = 0; i < keys; ++i) c->AppendKey(QelTime(offset + i * kBenchKeySpacing), value(i));
     for (int i = 0; i < keys; ++i) c->SetKeyInterpolation(i, ZFCurveKeyFlag::kLinear);
     return c;
 }
@@ -34,18 +33,14 @@ void Reduce(benchmark::State& state, Value value)
     Pools pools;
     ZFCurve* source = MakeCurve(0, value);
     ZFCurve* work = ZFCurve::Create();
-    int left = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work->CopyFrom(source, true);
-        state.ResumeTiming();
-        ZFCurveFilterConstantKeyReducer filter;
-        filter.SetKeepOneKey(true);
-        benchmark::DoNotOptimize(filter.Apply(work));
-        left = work->GetKeyCount();
-    }
-    state.counters["keys left"] = left;
-    state.SetItemsProcessed(state.iterations() * kKeys);
+    TimeOnRestoredCopies(
+        state, "keys left", kBenchCurveKeys, [&] { work->CopyFrom(source, true); },
+        [&] {
+            ZFCurveFilterConstantKeyReducer filter;
+            filter.SetKeepOneKey(true);
+            return filter.Apply(work);
+        },
+        [&] { return work->GetKeyCount(); });
     ZFCurve::Destroy(work);
     ZFCurve::Destroy(source);
 }
@@ -67,18 +62,19 @@ void Synchronise(benchmark::State& state, bool interleaved)
     ZFCurve* sources[3];
     for (int c = 0; c < 3; ++c)
         sources[c] = MakeCurve(
-            interleaved ? c * (kKeySpacing / 3) : 0, [c](int i) { return float((i * (c + 3)) % 17); }, keys);
+            interleaved ? c * (kBenchKeySpacing / 3) : 0, [c](int i) { return float((i * (c + 3)) % 17); }, keys);
     ZFCurve* work[3];
     for (ZFCurve*& w : work) w = ZFCurve::Create();
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int c = 0; c < 3; ++c) work[c]->CopyFrom(sources[c], true);
-        state.ResumeTiming();
-        ZFCurveFilterKeySync filter;
-        benchmark::DoNotOptimize(filter.Apply(work, 3));
-    }
-    state.counters["keys per curve"] = work[0]->GetKeyCount();
-    state.SetItemsProcessed(state.iterations() * 3 * keys);
+    TimeOnRestoredCopies(
+        state, "keys per curve", 3 * int64_t(keys),
+        [&] {
+            for (int c = 0; c < 3; ++c) work[c]->CopyFrom(sources[c], true);
+        },
+        [&] {
+            ZFCurveFilterKeySync filter;
+            return filter.Apply(work, 3);
+        },
+        [&] { return work[0]->GetKeyCount(); });
     for (int c = 0; c < 3; ++c) {
         ZFCurve::Destroy(work[c]);
         ZFCurve::Destroy(sources[c]);
@@ -90,8 +86,8 @@ void SynchroniseAligned(benchmark::State& state) { Synchronise(state, false); }
 
 BENCHMARK(ReducePlateaus)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReduceFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(SynchroniseInterleaved)->Arg(kKeys)->Arg(2 * kKeys)->Unit(benchmark::kMillisecond);
-BENCHMARK(SynchroniseAligned)->Arg(kKeys)->Arg(2 * kKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynchroniseInterleaved)->Arg(kBenchCurveKeys)->Arg(2 * kBenchCurveKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(SynchroniseAligned)->Arg(kBenchCurveKeys)->Arg(2 * kBenchCurveKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,14 +7,13 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/object/QelManager.h"
 
+#include "BenchCurves.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr int kKeys = 10'000;
-constexpr int64_t kKeySpacing = QelTime::kTicksPerSecond / 30;
 
 template <class Value>
 void Fit(benchmark::State& state, double precision, Value value)
@@ -23,19 +22,15 @@ void Fit(benchmark::State& state, double precision, Value value)
     QelAnimCurve* source = QelAnimCurveZFCurve::Create(manager, "source");
     QelAnimCurve* work = QelAnimCurveZFCurve::Create(manager, "work");
     ZFCurve* core = static_cast<QelAnimCurveZFCurve*>(source)->GetZFCurve();
-    for (int i = 0; i < kKeys; ++i) core->AppendKey(QelTime(i * kKeySpacing), value(i));
-    int left = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work->CopyFrom(*source, true);
-        state.ResumeTiming();
-        QelAnimCurveFilterKeyReducer filter;
-        filter.SetPrecision(precision);
-        benchmark::DoNotOptimize(filter.ApplyToCurve(work));
-        left = work->KeyGetCount();
-    }
-    state.counters["keys left"] = left;
-    state.SetItemsProcessed(state.iterations() * kKeys);
+    for (int i = 0; i < kBenchCurveKeys; ++i) core->AppendKey(QelTime(i * kBenchKeySpacing), value(i));
+    TimeOnRestoredCopies(
+        state, "keys left", kBenchCurveKeys, [&] { work->CopyFrom(*source, true); },
+        [&] {
+            QelAnimCurveFilterKeyReducer filter;
+            filter.SetPrecision(precision);
+            return filter.ApplyToCurve(work);
+        },
+        [&] { return work->KeyGetCount(); });
     work->Destroy();
     source->Destroy();
     manager->Destroy();

@@ -64,18 +64,29 @@ void DestroyGrid(QelMesh* mesh)
     mesh->Destroy();
 }
 
-void BM_Split(benchmark::State& state)
+// Each run: a fresh grid of the side given by the argument, made and readied by `prepare`
+// untimed, then `run` timed, then the grid destroyed untimed.
+template <class Prepare, class Run>
+void TimeOnFreshGrids(benchmark::State& state, Prepare prepare, Run run)
 {
     const int side = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         QelMesh* mesh = MakeSkinnedGrid(side);
+        prepare(mesh);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(mesh->SplitSharedControlPoints(14));
+        run(mesh);
         state.PauseTiming();
         DestroyGrid(mesh);
         state.ResumeTiming();
     }
+}
+
+void BM_Split(benchmark::State& state)
+{
+    TimeOnFreshGrids(
+        state, [](QelMesh*) {}, [](QelMesh* mesh) { benchmark::DoNotOptimize(mesh->SplitSharedControlPoints(14)); });
+    const int side = int(state.range(0));
     state.counters["corners"] = 4.0 * side * side;
 }
 
@@ -112,36 +123,26 @@ void BM_FindCoincidentBruteForce(benchmark::State& state)
 
 void BM_Merge(benchmark::State& state)
 {
-    const int side = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QelMesh* mesh = MakeSkinnedGrid(side);
-        mesh->SplitSharedControlPoints(14);
-        QelArray<int> map;
-        mesh->FindCoincidentControlPoints(map);
-        state.ResumeTiming();
-        mesh->MergeControlPoints(map);
-        state.PauseTiming();
-        DestroyGrid(mesh);
-        state.ResumeTiming();
-    }
+    QelArray<int> map; // refilled for every grid
+    TimeOnFreshGrids(
+        state,
+        [&](QelMesh* mesh) {
+            mesh->SplitSharedControlPoints(14);
+            mesh->FindCoincidentControlPoints(map);
+        },
+        [&](QelMesh* mesh) { mesh->MergeControlPoints(map); });
 }
 
 void BM_SplitFindMerge(benchmark::State& state)
 {
-    const int side = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QelMesh* mesh = MakeSkinnedGrid(side);
-        state.ResumeTiming();
-        mesh->SplitSharedControlPoints(14);
-        QelArray<int> map;
-        mesh->FindCoincidentControlPoints(map);
-        mesh->MergeControlPoints(map);
-        state.PauseTiming();
-        DestroyGrid(mesh);
-        state.ResumeTiming();
-    }
+    TimeOnFreshGrids(
+        state, [](QelMesh*) {},
+        [](QelMesh* mesh) {
+            mesh->SplitSharedControlPoints(14);
+            QelArray<int> map;
+            mesh->FindCoincidentControlPoints(map);
+            mesh->MergeControlPoints(map);
+        });
 }
 
 BENCHMARK(BM_Split)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);

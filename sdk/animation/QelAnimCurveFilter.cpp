@@ -133,3 +133,8 @@ int QelAnimCurveFilter::GetZFCurves(QelAnimCurve** curves, int count, ZFCurve** 
     }
     return stored;
 }
+
+void QelAnimCurveFilter::ReportFailure(QelStatus* status, const char* message)
+{
+    if (status) status->SetCodeAndMessage(kQelStatusFailure, message);
+}

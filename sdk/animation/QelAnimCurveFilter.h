@@ -66,6 +66,9 @@ public:
     static int GetZFCurves(QelAnimCurve** curves, int count, ZFCurve** zfCurves);
 
 protected:
+    // Code 1 and the message on the caller's status, when there is one.
+    static void ReportFailure(QelStatus* status, const char* message);
+
     QelTime mStart = QelTime(QelTime::kMinusInfinite);
     QelTime mStop = QelTime(QelTime::kInfinite);
 };

@@ -210,7 +210,7 @@ bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurve(QelAnimCurve* curve, Qel
 {
     if (status) status->Clear();
     if (!curve || curve->KeyGetCount() <= 0) {
-        if (status) status->SetCodeAndMessage(kQelStatusFailure, kCstKeyRedNoKey);
+        ReportFailure(status, kCstKeyRedNoKey);
         return false;
     }
     if (CstKeyRedSpanMissesKeys(mStart, mStop, curve->KeyGetTime(0), curve->KeyGetTime(curve->KeyGetCount() - 1)))

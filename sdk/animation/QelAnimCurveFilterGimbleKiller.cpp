@@ -6,7 +6,6 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
-#include "sdk/animation/ZFCurveNodeType.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelQuaternion.h"
 #include "sdk/object/QelStatus.h"
@@ -32,11 +31,6 @@ constexpr const char* kGimbleNotAnimated = "Not all channels are animated";
 constexpr const char* kGimbleNeedThree = "Need 3 ZFCurve to apply a gimble killer filter";
 constexpr const char* kGimbleNotThreeChildren = "CurveNode does not have 3 childs";
 constexpr const char* kGimbleAxisNames[3] = {"X", "Y", "Z"};
-
-void GimbleFail(QelStatus* status, const char* message)
-{
-    if (status) status->SetCodeAndMessage(kQelStatusFailure, message);
-}
 
 double GimbleDistance2(const double a[3], const double b[3])
 {
@@ -248,7 +242,7 @@ bool QelAnimCurveFilterGimbleKiller::CheckNode(QelAnimCurveNode* node, bool appl
     if (status) status->Clear();
     count = 0;
     if (!node || !node->IsAnimated(false)) {
-        GimbleFail(status, kGimbleNotAnimated);
+        ReportFailure(status, kGimbleNotAnimated);
         return false;
     }
     ZFCurveNode* tree = node->GetZFCurveNode(false);
@@ -256,7 +250,7 @@ bool QelAnimCurveFilterGimbleKiller::CheckNode(QelAnimCurveNode* node, bool appl
     mLayerType = tree->GetLayerType();
     if (mLayerType != ZFCurveNode::kLayerRotation && mLayerType != ZFCurveNode::kLayerQuaternion) {
         node->ReleaseZFCurveNode();
-        GimbleFail(status, kGimbleNotRotation);
+        ReportFailure(status, kGimbleNotRotation);
         return false;
     }
     if (apply) mRotationOrder = tree->GetRotationOrder();
@@ -268,7 +262,7 @@ bool QelAnimCurveFilterGimbleKiller::CheckNode(QelAnimCurveNode* node, bool appl
         ++count;
     }
     if (count != (mLayerType == ZFCurveNode::kLayerQuaternion ? 4 : 3)) {
-        GimbleFail(status, kGimbleNotEnoughCurves);
+        ReportFailure(status, kGimbleNotEnoughCurves);
         return false;
     }
     return true;
@@ -295,11 +289,11 @@ bool QelAnimCurveFilterGimbleKiller::ApplyToCurves(QelAnimCurve** curves, int co
     const bool quaternion = mLayerType == ZFCurveNode::kLayerQuaternion;
     ZFCurve* originals[4] = {nullptr, nullptr, nullptr, nullptr};
     if (!curves || count != (quaternion ? 4 : 3) || QelAnimCurveFilter::GetZFCurves(curves, count, originals) != count) {
-        GimbleFail(status, kGimbleNotEnoughCurves);
+        ReportFailure(status, kGimbleNotEnoughCurves);
         return false;
     }
     if (originals[0]->GetKeyCount() == 0) {
-        GimbleFail(status, kGimbleNoKeys);
+        ReportFailure(status, kGimbleNoKeys);
         return false;
     }
     if (mSynchronizeKeys) {
@@ -314,7 +308,7 @@ bool QelAnimCurveFilterGimbleKiller::ApplyToCurves(QelAnimCurve** curves, int co
         return false;
     }
     if (!work.Get(0)) {
-        GimbleFail(status, kGimbleNoKeys);
+        ReportFailure(status, kGimbleNoKeys);
         return false;
     }
     ZFCurve* temps[4] = {work.Get(0), work.Get(1), work.Get(2), count > 3 ? work.Get(3) : nullptr};
@@ -348,34 +342,8 @@ bool ZFCurveFilterGimbleKiller::Apply(ZFCurve** curves, int count)
         ReportFailure(kGimbleNeedThree);
         return false;
     }
-    ZFCurveNode* node = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Lcl Rotation"), ZFCurveNode::kLayerRotation, 0);
-    if (!node) {
-        mStatus.SetCode(kQelStatusInsufficientMemory);
-        return false;
-    }
-    const ZFCurveNodeType* number = ZFCurveNodeType::Find("Number");
-    bool built = true;
-    for (int i = 0; i < 3 && built; ++i) {
-        ZFCurveNode* child = ZFCurveNode::Create(kGimbleAxisNames[i], number, 0, 0);
-        if (!child) {
-            built = false;
-            break;
-        }
-        child->SetCurve(curves[i], false);
-        if (node->Add(child) < 0) {
-            child->SetCurve(nullptr, false);
-            ZFCurveNode::Destroy(child);
-            built = false;
-        }
-    }
-    bool result = false;
-    if (built) result = Apply(node, true);
-    else mStatus.SetCode(kQelStatusInsufficientMemory);
-    // The curves are the caller's: detached before the node goes.
-    for (int i = 0; i < node->GetCount(); ++i)
-        if (ZFCurveNode* child = node->Get(i)) child->SetCurve(nullptr, false);
-    ZFCurveNode::Destroy(node);
-    return result;
+    // The node form does the work on a fresh node, whose rotation order is 0.
+    return ApplyOnRotationCurves(curves, 0);
 }
 
 bool ZFCurveFilterGimbleKiller::Apply(ZFCurveNode* node, bool)
@@ -390,10 +358,7 @@ bool ZFCurveFilterGimbleKiller::Apply(ZFCurveNode* node, bool)
         return false;
     }
     ZFCurve* curves[3];
-    for (int i = 0; i < 3; ++i) {
-        const ZFCurveNode* child = node->FindDescendant(kGimbleAxisNames[i]);
-        curves[i] = child ? child->GetCurve() : nullptr;
-    }
+    GetRotationCurves(node, curves);
     if (!curves[0] || curves[0]->GetKeyCount() == 0) {
         ReportFailure(kGimbleNoKeys);
         return false;

@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kKeyReducerNoKey = "No key were changed by filter";
 constexpr const char* kKeyReducerEmptySpan = "Invalid Time Span. No key were changed by filter";
 
-void KeyReducerFail(QelStatus* status, const char* message)
-{
-    if (status) status->SetCodeAndMessage(kQelStatusFailure, message);
-}
-
 // A working core curve, destroyed on every path.
 struct KeyReducerTemporary {
     ZFCurve* curve = ZFCurve::Create();
@@ -111,7 +106,7 @@ bool QelAnimCurveFilterKeyReducer::ApplyToCurve(QelAnimCurve* curve, QelStatus* 
     if (status) status->Clear();
     ZFCurve* core = nullptr;
     if (!curve || QelAnimCurveFilter::GetZFCurves(&curve, 1, &core) != 1 || core->GetKeyCount() < 2) {
-        KeyReducerFail(status, kKeyReducerNoKey);
+        ReportFailure(status, kKeyReducerNoKey);
         return false;
     }
     const int n = core->GetKeyCount();
@@ -121,7 +116,7 @@ bool QelAnimCurveFilterKeyReducer::ApplyToCurve(QelAnimCurve* curve, QelStatus* 
     const QelTime s1 = mStop < last ? mStop : last;
     // Compared as ticks: a difference of open span ends would overflow.
     if (!(s1 > s0)) {
-        KeyReducerFail(status, kKeyReducerEmptySpan);
+        ReportFailure(status, kKeyReducerEmptySpan);
         return false;
     }
     int cursor = 0;
@@ -130,7 +125,7 @@ bool QelAnimCurveFilterKeyReducer::ApplyToCurve(QelAnimCurve* curve, QelStatus* 
     const int i0 = x0 > 0.0 ? (x0 < double(n - 1) ? int(x0) : n - 1) : 0;
     const int i1 = x1 > 0.0 ? (x1 < double(n - 1) ? int(x1) : n - 1) : 0;
     if (i1 <= i0) {
-        KeyReducerFail(status, kKeyReducerEmptySpan);
+        ReportFailure(status, kKeyReducerEmptySpan);
         return false;
     }
 

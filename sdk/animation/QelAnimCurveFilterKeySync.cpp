@@ -243,10 +243,10 @@ bool QelAnimCurveFilterKeySync::NeedApplyToCurves(QelAnimCurve** curves, int cou
     if (status) status->Clear();
     switch (KeySyncCompare(list.GetArray(), list.GetCount())) {
     case kKeySyncCountsDiffer:
-        if (status) status->SetCodeAndMessage(kQelStatusFailure, kKeySyncCountDiffers);
+        ReportFailure(status, kKeySyncCountDiffers);
         return true;
     case kKeySyncTimesDiffer:
-        if (status) status->SetCodeAndMessage(kQelStatusFailure, kKeySyncNotSynchronized);
+        ReportFailure(status, kKeySyncNotSynchronized);
         return true;
     case kKeySyncSynchronized: break;
     }
@@ -265,7 +265,7 @@ bool QelAnimCurveFilterKeySync::ApplyToCurves(QelAnimCurve** curves, int count, 
     QelArray<ZFCurve*> work;
     if (n <= 1 || !hints.Resize(2 * n) || !work.Resize(3 * n) ||
         !KeySyncRun(list.GetArray(), n, mStart, mStop, hints.GetArray(), work.GetArray())) {
-        if (status) status->SetCodeAndMessage(kQelStatusFailure, kKeySyncNothingChanged);
+        ReportFailure(status, kKeySyncNothingChanged);
         return false;
     }
     return true;

@@ -23,11 +23,6 @@ namespace {
 constexpr double kMatrixConverterTolerance = 1e-6;
 constexpr const char* kMatrixConverterTempNames[3] = {"tmpDestT", "tmpDestR", "tmpDestS"};
 
-void MatrixConverterFail(QelStatus* status, const char* message)
-{
-    if (status) status->SetCodeAndMessage(kQelStatusFailure, message);
-}
-
 QelAffineMatrix MatrixConverterTranslation(const QelVector4& t)
 {
     QelAffineMatrix m;
@@ -267,7 +262,7 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurves(QelAnimCurve** curves, int
 {
     if (status) status->Clear();
     if (count != kCurveCount) {
-        MatrixConverterFail(status, "9 curves required");
+        ReportFailure(status, "9 curves required");
         return false;
     }
     QelMatrixConverterValues values;
@@ -279,13 +274,13 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurves(QelAnimCurve** curves, Qel
 {
     if (status) status->Clear();
     if (!curves) {
-        MatrixConverterFail(status, "9 curves required");
+        ReportFailure(status, "9 curves required");
         return false;
     }
     bool anyKey = false;
     for (int k = 0; k < kCurveCount; ++k) {
         if (!curves[k]) {
-            MatrixConverterFail(status, "9 curves required");
+            ReportFailure(status, "9 curves required");
             return false;
         }
         anyKey = anyKey || curves[k]->KeyGetCount() > 0;
@@ -297,7 +292,7 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurves(QelAnimCurve** curves, Qel
     const int64_t period = mPeriod.Get();
     if (anyKey) {
         if (period <= 0) {
-            MatrixConverterFail(status, "Bad period");
+            ReportFailure(status, "Bad period");
             return false;
         }
         bool first = true;
@@ -322,7 +317,7 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurves(QelAnimCurve** curves, Qel
         }
         // One sample per loop step plus the last one, each a key of a curve.
         if (loopCount > uint64_t(INT_MAX - 2)) {
-            MatrixConverterFail(status, "Too many samples");
+            ReportFailure(status, "Too many samples");
             return false;
         }
     }
@@ -470,7 +465,7 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurveNodes(QelAnimCurveNode** nod
     // Counted before anything is made, so a refused set of nodes gains no curves.
     for (int n = 0; n < 3; ++n) {
         if (nodes[n]->GetChannelsCount() != 3) {
-            MatrixConverterFail(status, "Not enough curves provided");
+            ReportFailure(status, "Not enough curves provided");
             return false;
         }
     }
@@ -488,7 +483,7 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurveNodes(QelAnimCurveNode** nod
                 nodes[j / 3]->DisconnectFromChannel(curves[j], j % 3);
                 curves[j]->Destroy();
             }
-            MatrixConverterFail(status, "Not enough curves provided");
+            ReportFailure(status, "Not enough curves provided");
             return false;
         }
     }
@@ -554,6 +549,6 @@ bool QelAnimCurveFilterMatrixConverter::ApplyToCurveNodes(QelAnimCurveNode** nod
             curve->Destroy();
         }
     }
-    if (same) MatrixConverterFail(status, "No key were changed by filter");
+    if (same) ReportFailure(status, "No key were changed by filter");
     return result;
 }

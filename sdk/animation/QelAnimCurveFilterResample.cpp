@@ -24,11 +24,6 @@ constexpr double kResampleDefaultRate = 30.0;
 // The largest number of samples a curve can hold (its key indices are 32-bit).
 constexpr uint64_t kResampleMaxSamples = uint64_t(INT_MAX) - 2;
 
-void ResampleFail(QelStatus* status, const char* message)
-{
-    if (status) status->SetCodeAndMessage(kQelStatusFailure, message);
-}
-
 void ResampleFailCode(QelStatus* status, int code)
 {
     if (status) status->SetCode(code);
@@ -101,7 +96,7 @@ bool QelAnimCurveFilterResample::ApplyToCurve(QelAnimCurve* curve, QelStatus* st
 {
     if (status) status->Clear();
     if (mPeriod.Get() <= 0) {
-        ResampleFail(status, kResampleBadPeriod);
+        ReportFailure(status, kResampleBadPeriod);
         return false;
     }
     ZFCurve* core = curve ? ResampleCoreOf(curve) : nullptr;
@@ -113,14 +108,14 @@ bool QelAnimCurveFilterResample::ApplyToCurve(QelAnimCurve* curve, QelStatus* st
     QelTime start = mStart, stop = mStop;
     if (start.Get() <= QelTime::kMinusInfinite) {
         if (n == 0) {
-            ResampleFail(status, kResampleBadInterval);
+            ReportFailure(status, kResampleBadInterval);
             return false;
         }
         start = core->GetKeyTime(0);
     }
     if (stop.Get() >= QelTime::kInfinite) {
         if (n == 0) {
-            ResampleFail(status, kResampleBadInterval);
+            ReportFailure(status, kResampleBadInterval);
             return false;
         }
         stop = core->GetKeyTime(n - 1);
@@ -130,11 +125,11 @@ bool QelAnimCurveFilterResample::ApplyToCurve(QelAnimCurve* curve, QelStatus* st
         if (below > 0) start = QelTime(ResampleSaturatedAdd(below, mPeriod.Get()));
     }
     if (start >= stop) {
-        ResampleFail(status, kResampleBadInterval);
+        ReportFailure(status, kResampleBadInterval);
         return false;
     }
     if (!ResampleCountFits(start, stop, mPeriod)) {
-        ResampleFail(status, kResampleBadPeriod);
+        ReportFailure(status, kResampleBadPeriod);
         return false;
     }
     // Nothing to sample from: the keyless curve keeps its default value alone.
@@ -168,11 +163,11 @@ bool QelAnimCurveFilterTSS::ApplyToCurve(QelAnimCurve* curve, QelStatus* status)
 {
     if (status) status->Clear();
     if (mShift.Get() == 0) {
-        ResampleFail(status, kResampleNoChange);
+        ReportFailure(status, kResampleNoChange);
         return false;
     }
     if (!curve || curve->KeyGetCount() == 0) {
-        ResampleFail(status, kResampleNoKey);
+        ReportFailure(status, kResampleNoKey);
         return false;
     }
     // Every key moves by the same amount, so checking the two outer keys covers them all; a key
@@ -182,7 +177,7 @@ bool QelAnimCurveFilterTSS::ApplyToCurve(QelAnimCurve* curve, QelStatus* status)
     if (__builtin_add_overflow(curve->KeyGetTime(0).Get(), mShift.Get(), &first) ||
         __builtin_add_overflow(curve->KeyGetTime(n - 1).Get(), mShift.Get(), &last) ||
         first < QelTime::kMinusInfinite) {
-        ResampleFail(status, kResampleNoChange);
+        ReportFailure(status, kResampleNoChange);
         return false;
     }
     curve->KeyModifyBegin();
@@ -223,7 +218,7 @@ bool QelAnimCurveFilterScale::ApplyToCurve(QelAnimCurve* curve, QelStatus* statu
 {
     if (status) status->Clear();
     if (mFactor == 0.0 || mFactor == 1.0) {
-        ResampleFail(status, kResampleScaleNoChange);
+        ReportFailure(status, kResampleScaleNoChange);
         return false;
     }
     if (!curve) {
@@ -286,7 +281,7 @@ bool QelAnimCurveFilterScale::ApplyToCurveNode(QelAnimCurveNode* node, QelStatus
 bool QelAnimCurveFilterScaleCompensate::ApplyToCurve(QelAnimCurve*, QelStatus* status)
 {
     if (status) status->Clear();
-    ResampleFail(status, kResampleTwoCurves);
+    ReportFailure(status, kResampleTwoCurves);
     return false;
 }
 
@@ -295,7 +290,7 @@ bool QelAnimCurveFilterScaleCompensate::ApplyWithIOSettings(QelAnimCurve** curve
 {
     if (status) status->Clear();
     if (!curves || count != 2) {
-        ResampleFail(status, kResampleTwoCurves);
+        ReportFailure(status, kResampleTwoCurves);
         return false;
     }
     QelAnimCurve* child = curves[0];
@@ -321,13 +316,13 @@ bool QelAnimCurveFilterScaleCompensate::ApplyWithIOSettings(QelAnimCurve** curve
     QelTime period;
     if (rate > 0.0 && std::isfinite(rate)) period.SetSeconds(1.0 / rate);
     if (period.Get() <= 0) {
-        ResampleFail(status, kResampleBadPeriod);
+        ReportFailure(status, kResampleBadPeriod);
         return false;
     }
     start = QelTime(start.Get() / period.Get() * period.Get());
     stop = QelTime(stop.Get() / period.Get() * period.Get());
     if (!ResampleCountFits(start, stop, period)) {
-        ResampleFail(status, kResampleBadPeriod);
+        ReportFailure(status, kResampleBadPeriod);
         return false;
     }
 

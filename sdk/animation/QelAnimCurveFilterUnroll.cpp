@@ -17,11 +17,6 @@ constexpr float kUnrollPublicOneThird = 1.0f / 3.0f;
 // Auto with the time-independent and progressive-clamp bits.
 constexpr uint32_t kUnrollPublicAutoMode = 0x6100;
 
-void UnrollPublicFail(QelStatus* status, const char* message)
-{
-    if (status) status->SetCodeAndMessage(kQelStatusFailure, message);
-}
-
 // The three working copies of the curves, destroyed with this record on every path.
 struct UnrollPublicTemporaries {
     QelAnimCurve* curves[3] = {nullptr, nullptr, nullptr};
@@ -103,7 +98,7 @@ bool QelAnimCurveFilterUnroll::CheckNode(QelAnimCurveNode* node, bool apply, Qel
 {
     if (status) status->Clear();
     if (!node || !node->IsAnimated(false)) {
-        UnrollPublicFail(status, "At least one of the 3 channels should have one or more animation keys");
+        ReportFailure(status, "At least one of the 3 channels should have one or more animation keys");
         return false;
     }
     ZFCurveNode* tree = node->GetZFCurveNode(false);
@@ -111,7 +106,7 @@ bool QelAnimCurveFilterUnroll::CheckNode(QelAnimCurveNode* node, bool apply, Qel
     mLayerType = tree->GetLayerType();
     if (mLayerType != ZFCurveNode::kLayerRotation) {
         node->ReleaseZFCurveNode();
-        UnrollPublicFail(status, "Not an Euler rotation node");
+        ReportFailure(status, "Not an Euler rotation node");
         return false;
     }
     if (apply) mRotationOrder = tree->GetRotationOrder();
@@ -124,7 +119,7 @@ bool QelAnimCurveFilterUnroll::CheckNode(QelAnimCurveNode* node, bool apply, Qel
         ++found;
     }
     if (found != 3) {
-        UnrollPublicFail(status, "Number of animation curves is not 3");
+        ReportFailure(status, "Number of animation curves is not 3");
         return false;
     }
     return true;
@@ -147,16 +142,16 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
 {
     if (status) status->Clear();
     if (!curves || count != 3) {
-        UnrollPublicFail(status, "Number of animation curves is not 3");
+        ReportFailure(status, "Number of animation curves is not 3");
         return false;
     }
     if (!curves[0] || !curves[1] || !curves[2]) {
-        UnrollPublicFail(status, "Not enough animation curves found");
+        ReportFailure(status, "Not enough animation curves found");
         return false;
     }
     ZFCurve* originals[3];
     if (QelAnimCurveFilter::GetZFCurves(curves, 3, originals) != 3) {
-        UnrollPublicFail(status, "Not enough animation curves found");
+        ReportFailure(status, "Not enough animation curves found");
         return false;
     }
     QelTime first, last;
@@ -170,7 +165,7 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
         keyed = true;
     }
     if (!keyed) {
-        UnrollPublicFail(status, "No keys");
+        ReportFailure(status, "No keys");
         return false;
     }
     const QelTime s0 = mStart > first ? mStart : first;
@@ -189,7 +184,7 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
     const int j = int(temporaries.curves[0]->KeyFind(s0));
     const int e = int(temporaries.curves[0]->KeyFind(s1));
     if (j == -1) {
-        UnrollPublicFail(status, "No key to be filtered");
+        ReportFailure(status, "No key to be filtered");
         return false;
     }
     ZFCurve* work[3];

@@ -2,8 +2,15 @@
 
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
 
 #include <cmath>
+
+namespace {
+
+constexpr const char* kCurveFilterAxisNames[3] = {"X", "Y", "Z"};
+
+} // namespace
 
 bool ZFCurveFilter::NeedApply(ZFCurve*) { return true; }
 
@@ -95,4 +102,48 @@ bool ZFCurveFilter::CollectCurves(ZFCurveNode* node, bool recursive, QelArray<ZF
         if (ZFCurve* curve = order[i]->GetCurve())
             if (curves.Add(curve) < 0) return false;
     return true;
+}
+
+bool ZFCurveFilter::ApplyOnRotationCurves(ZFCurve* const curves[3], int order)
+{
+    ZFCurveNode* node = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Lcl Rotation"), ZFCurveNode::kLayerRotation, 0);
+    if (!node) {
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    const ZFCurveNodeType* number = ZFCurveNodeType::Find("Number");
+    bool built = true;
+    for (int i = 0; i < 3 && built; ++i) {
+        ZFCurveNode* child = ZFCurveNode::Create(kCurveFilterAxisNames[i], number, 0, 0);
+        if (!child) {
+            built = false;
+            break;
+        }
+        child->SetCurve(curves[i], false);
+        if (node->Add(child) < 0) {
+            child->SetCurve(nullptr, false);
+            ZFCurveNode::Destroy(child);
+            built = false;
+        }
+    }
+    bool result = false;
+    if (built) {
+        node->SetRotationOrder(order);
+        result = Apply(node, true);
+    } else {
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+    }
+    // The curves are the caller's: detached before the node goes.
+    for (int i = 0; i < node->GetCount(); ++i)
+        if (ZFCurveNode* child = node->Get(i)) child->SetCurve(nullptr, false);
+    ZFCurveNode::Destroy(node);
+    return result;
+}
+
+void ZFCurveFilter::GetRotationCurves(const ZFCurveNode* node, ZFCurve* curves[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        const ZFCurveNode* child = node->FindDescendant(kCurveFilterAxisNames[i]);
+        curves[i] = child ? child->GetCurve() : nullptr;
+    }
 }

@@ -55,6 +55,14 @@ protected:
     // recursive), then the node's own curve. False when memory ran out (curves then incomplete).
     static bool CollectCurves(ZFCurveNode* node, bool recursive, QelArray<ZFCurve*>& curves);
 
+    // Lends three caller curves to a temporary rotation node ("R" with "X", "Y", "Z" children) in
+    // the order and runs the node form of Apply on it; the curves stay the caller's. False with an
+    // insufficient-memory status when the node can't be built.
+    bool ApplyOnRotationCurves(ZFCurve* const curves[3], int order);
+    // The curves of the node's "X", "Y" and "Z" descendants (null where a child or its curve is
+    // missing).
+    static void GetRotationCurves(const ZFCurveNode* node, ZFCurve* curves[3]);
+
     void ReportFailure(const char* message) { mStatus.SetCodeAndMessage(kQelStatusFailure, message); }
 
     const char* mName = nullptr;

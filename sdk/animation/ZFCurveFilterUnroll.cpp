@@ -3,7 +3,6 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/QelAnimCurveFilterKeySync.h"
 #include "sdk/animation/ZFCurveNode.h"
-#include "sdk/animation/ZFCurveNodeType.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/scene/QelRotationOrder.h"
 
@@ -29,15 +28,6 @@ int UnrollKeyAt(const ZFCurve* curve, QelTime time, int* cursor)
     if (!(x >= 0.0) || x > double(n - 1)) return -1;
     const int i = int(std::floor(x + 0.5));
     return curve->GetKeyTime(i) == time ? i : -1;
-}
-
-// The X, Y and Z child curves of a node (null where a child or its curve is missing).
-void UnrollAxisCurves(const ZFCurveNode* node, ZFCurve* curves[3])
-{
-    for (int i = 0; i < 3; ++i) {
-        const ZFCurveNode* child = node->FindDescendant(kUnrollAxisNames[i]);
-        curves[i] = child ? child->GetCurve() : nullptr;
-    }
 }
 
 // Earliest first and latest last key time of the curves that have keys; false when none has.
@@ -85,38 +75,7 @@ bool ZFCurveFilterUnroll::Apply(ZFCurve** curves, int count)
         return false;
     }
     // A rotation node lent the three curves, so the node algorithm (and its paste) does the work.
-    ZFCurveNode* node = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Lcl Rotation"), ZFCurveNode::kLayerRotation, 0);
-    if (!node) {
-        mStatus.SetCode(kQelStatusInsufficientMemory);
-        return false;
-    }
-    const ZFCurveNodeType* number = ZFCurveNodeType::Find("Number");
-    bool built = true;
-    for (int i = 0; i < 3 && built; ++i) {
-        ZFCurveNode* child = ZFCurveNode::Create(kUnrollAxisNames[i], number, 0, 0);
-        if (!child) {
-            built = false;
-            break;
-        }
-        child->SetCurve(curves[i], false);
-        if (node->Add(child) < 0) {
-            child->SetCurve(nullptr, false);
-            ZFCurveNode::Destroy(child);
-            built = false;
-        }
-    }
-    bool result = false;
-    if (built) {
-        node->SetRotationOrder(mRotationOrder);
-        result = Apply(node, true);
-    } else {
-        mStatus.SetCode(kQelStatusInsufficientMemory);
-    }
-    // The curves are the caller's: detach them before the node goes.
-    for (int i = 0; i < node->GetCount(); ++i)
-        if (ZFCurveNode* child = node->Get(i)) child->SetCurve(nullptr, false);
-    ZFCurveNode::Destroy(node);
-    return result;
+    return ApplyOnRotationCurves(curves, mRotationOrder);
 }
 
 bool ZFCurveFilterUnroll::Apply(ZFCurveNode* node, bool)
@@ -139,7 +98,7 @@ bool ZFCurveFilterUnroll::Apply(ZFCurveNode* node, bool)
 bool ZFCurveFilterUnroll::UnrollNode(ZFCurveNode* node)
 {
     ZFCurve* curves[3];
-    UnrollAxisCurves(node, curves);
+    GetRotationCurves(node, curves);
     if (node->GetCount() != 3 || !curves[0] || !curves[1] || !curves[2]) {
         ReportFailure(kUnrollNotRotation);
         return false;
@@ -155,7 +114,7 @@ bool ZFCurveFilterUnroll::UnrollNode(ZFCurveNode* node)
         return false;
     }
     ZFCurve* work[3];
-    UnrollAxisCurves(copy, work);
+    GetRotationCurves(copy, work);
     if (!work[0] || !work[1] || !work[2]) {
         ZFCurveNode::Destroy(copy);
         mStatus.SetCode(kQelStatusInsufficientMemory);

@@ -243,6 +243,17 @@ void QelMeshUtilSplitTarget(QelShape* shape, const QelArray<int>& source)
     }
 }
 
+// The test cube with its edges built and, when asked, its shared control points split by the
+// first UV channel; null when the cube could not be made.
+QelMesh* QelMeshUtilEdgedCube(QelManager* manager, bool split)
+{
+    QelMesh* cube = QelMesh::CreateTestCube(manager);
+    if (!cube) return nullptr;
+    cube->BuildEdges();
+    if (split) cube->SplitSharedControlPoints(QelLayer::kFirstChannel);
+    return cube;
+}
+
 } // namespace
 
 // ---- split ----
@@ -649,9 +660,8 @@ void QelMesh::CompareEdges(const QelMesh* other) const
 
 void QelMeshCheckEdgeQueries(QelManager* manager)
 {
-    QelMesh* cube = QelMesh::CreateTestCube(manager);
+    QelMesh* cube = QelMeshUtilEdgedCube(manager, false);
     if (!cube) return;
-    cube->BuildEdges();
     cube->WalkEdges();
     bool reversed = false;
     cube->FindEdge(3, 6, reversed);
@@ -662,10 +672,8 @@ void QelMeshCheckEdgeQueries(QelManager* manager)
 
 void QelMeshCheckSplit(QelManager* manager)
 {
-    QelMesh* cube = QelMesh::CreateTestCube(manager);
+    QelMesh* cube = QelMeshUtilEdgedCube(manager, true);
     if (!cube) return;
-    cube->BuildEdges();
-    cube->SplitSharedControlPoints(QelLayer::kFirstChannel);
     QelArray<int> edges;
     for (int p = 0; p < cube->GetPolygonCount(); ++p)
         for (int v = 0; v < cube->GetPolygonSize(p); ++v) {
@@ -679,10 +687,8 @@ void QelMeshCheckSplit(QelManager* manager)
 
 void QelMeshCheckMerge(QelManager* manager)
 {
-    QelMesh* cube = QelMesh::CreateTestCube(manager);
+    QelMesh* cube = QelMeshUtilEdgedCube(manager, true);
     if (!cube) return;
-    cube->BuildEdges();
-    cube->SplitSharedControlPoints(QelLayer::kFirstChannel);
     cube->GetEdgeOfPolygonVertex(0, 2);
     cube->GetEdgeOfPolygonVertex(1, 0);
     QelArray<int> map;
@@ -693,9 +699,8 @@ void QelMeshCheckMerge(QelManager* manager)
 
 void QelMeshCheckEdgeSmoothing(QelManager* manager)
 {
-    QelMesh* cube = QelMesh::CreateTestCube(manager);
+    QelMesh* cube = QelMeshUtilEdgedCube(manager, false);
     if (!cube) return;
-    cube->BuildEdges();
     QelLayer* layer = cube->GetLayer(0);
     if (!layer) layer = cube->GetLayer(cube->CreateLayer());
     if (layer) {

@@ -28,26 +28,14 @@ QelObject* QelNurbs::Allocate(QelManager* manager, const char* name, const QelOb
 QelNurbs::~QelNurbs()
 {
     // Destruct normally ran; this covers an object whose construction was cut short.
-    mU.Release();
-    mV.Release();
+    mGrid.Release();
 }
 
 QelObject& QelNurbs::Copy(const QelObject& other)
 {
     if (!CanCopyFrom(&other)) return *this;
     const QelNurbs& source = static_cast<const QelNurbs&>(other);
-    Reset();
-    mApplySwapUV = source.mApplySwapUV;
-    mApplySwapClusters = source.mApplySwapClusters;
-    mSurfaceMode = source.mSurfaceMode;
-    mU.order = source.mU.order;
-    mV.order = source.mV.order;
-    mU.step = source.mU.step;
-    mV.step = source.mV.step;
-    if (InitControlPoints(source.mU.count, source.GetUForm(), source.mV.count, source.GetVForm())) {
-        mU.CopyVectorsFrom(source.mU);
-        mV.CopyVectorsFrom(source.mV);
-    }
+    mGrid.CopyFrom(*this, source.mGrid, true);
     QelGeometry::Copy(other);
     return *this;
 }
@@ -55,8 +43,7 @@ QelObject& QelNurbs::Copy(const QelObject& other)
 void QelNurbs::Construct(const QelObject* source)
 {
     QelGeometry::Construct(source);
-    mU.knots = mV.knots = nullptr;
-    mU.multiplicity = mV.multiplicity = nullptr;
+    mGrid.Forget();
     Reset();
 }
 
@@ -68,20 +55,16 @@ void QelNurbs::Destruct(bool recursive)
 
 void QelNurbs::Reset()
 {
-    mU.Reset();
-    mV.Reset();
-    mSurfaceMode = 4;
-    mApplySwapUV = false;
-    mApplySwapClusters = false;
+    mGrid.Reset();
 }
 
-bool QelNurbs::SetOrder(int uOrder, int vOrder) { return QelNurbsDirection::SetOrders(mU, uOrder, mV, vOrder); }
+bool QelNurbs::SetOrder(int uOrder, int vOrder) { return mGrid.SetOrders(uOrder, vOrder); }
 
 bool QelNurbs::InitControlPoints(int uCount, QelNurbsForm uForm, int vCount, QelNurbsForm vForm)
 {
-    return QelNurbsDirection::InitControlPoints(*this, mU, uCount, uForm, mV, vCount, vForm, true);
+    return mGrid.InitControlPoints(*this, uCount, uForm, vCount, vForm, true);
 }
 
-int QelNurbs::GetUSpanCount() const { return GetControlPointsCount() > 0 ? mU.SpanCount() : -1; }
+int QelNurbs::GetUSpanCount() const { return GetControlPointsCount() > 0 ? mGrid.u.SpanCount() : -1; }
 
-int QelNurbs::GetVSpanCount() const { return GetControlPointsCount() > 0 ? mV.SpanCount() : -1; }
+int QelNurbs::GetVSpanCount() const { return GetControlPointsCount() > 0 ? mGrid.v.SpanCount() : -1; }

@@ -134,3 +134,40 @@ void QelNurbsDirection::CopyVectorsFrom(const QelNurbsDirection& other)
     if (knots && other.knots) std::memcpy(knots, other.knots, size_t(KnotCount()) * sizeof(double));
     if (multiplicity && other.multiplicity) std::memcpy(multiplicity, other.multiplicity, size_t(count) * sizeof(int));
 }
+
+void QelNurbsGrid::Release()
+{
+    u.Release();
+    v.Release();
+}
+
+void QelNurbsGrid::Reset()
+{
+    u.Reset();
+    v.Reset();
+    surfaceMode = 4;
+    applySwapUV = false;
+    applySwapClusters = false;
+}
+
+void QelNurbsGrid::Forget()
+{
+    u.knots = v.knots = nullptr;
+    u.multiplicity = v.multiplicity = nullptr;
+}
+
+void QelNurbsGrid::CopyFrom(QelGeometryBase& geometry, const QelNurbsGrid& other, bool multiplicities)
+{
+    Reset();
+    applySwapUV = other.applySwapUV;
+    applySwapClusters = other.applySwapClusters;
+    surfaceMode = other.surfaceMode;
+    u.order = other.u.order;
+    v.order = other.v.order;
+    u.step = other.u.step;
+    v.step = other.v.step;
+    if (InitControlPoints(geometry, other.u.count, other.u.form, other.v.count, other.v.form, multiplicities)) {
+        u.CopyVectorsFrom(other.u);
+        v.CopyVectorsFrom(other.v);
+    }
+}

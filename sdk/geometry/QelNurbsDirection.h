@@ -1,6 +1,7 @@
 // QelNurbsDirection: one direction (U or V) of a tensor-product NURBS geometry, shared by QelNurbs
 // and QelNurbsSurface: order, control-point count, display step, form and the owned knot and
-// multiplicity vectors. Invariants: a knot vector is null or holds exactly KnotCount() doubles; a
+// multiplicity vectors. QelNurbsGrid: the two directions with the display mode and swap flags,
+// the state both classes keep alike. Invariants: a knot vector is null or holds exactly KnotCount() doubles; a
 // multiplicity vector is null or holds exactly count ints; order and count are never negative
 // and KnotCount() never exceeds kMaxKnots, so no count derived from them overflows.
 #pragma once
@@ -52,4 +53,28 @@ struct QelNurbsDirection {
     // Copies the knots (and multiplicities when both sides hold them) from a direction of the
     // same order, count and form.
     void CopyVectorsFrom(const QelNurbsDirection& other);
+};
+
+struct QelNurbsGrid {
+    QelNurbsDirection u;
+    QelNurbsDirection v;
+    int surfaceMode = 4;
+    bool applySwapUV = false;
+    bool applySwapClusters = false;
+
+    // Frees the vectors of both directions.
+    void Release();
+    // Frees the vectors; orders, counts and steps 0, forms open, display mode 4, flags off.
+    void Reset();
+    // Drops the vector pointers without freeing them: for a grid that owns nothing yet.
+    void Forget();
+    // Reset, then the other's flags, display mode, orders and steps; counts, forms and points
+    // through InitControlPoints on the geometry, and when that succeeds the vectors.
+    void CopyFrom(QelGeometryBase& geometry, const QelNurbsGrid& other, bool multiplicities);
+    bool SetOrders(int uOrder, int vOrder) { return QelNurbsDirection::SetOrders(u, uOrder, v, vOrder); }
+    bool InitControlPoints(QelGeometryBase& geometry, int uCount, int uForm, int vCount, int vForm,
+                           bool multiplicities)
+    {
+        return QelNurbsDirection::InitControlPoints(geometry, u, uCount, uForm, v, vCount, vForm, multiplicities);
+    }
 };

@@ -55,26 +55,14 @@ QelObject* QelNurbsSurface::Allocate(QelManager* manager, const char* name, cons
 QelNurbsSurface::~QelNurbsSurface()
 {
     // Destruct normally ran; this covers an object whose construction was cut short.
-    mU.Release();
-    mV.Release();
+    mGrid.Release();
 }
 
 QelObject& QelNurbsSurface::Copy(const QelObject& other)
 {
     if (!CanCopyFrom(&other)) return *this;
     const QelNurbsSurface& source = static_cast<const QelNurbsSurface&>(other);
-    Reset();
-    mApplySwapUV = source.mApplySwapUV;
-    mApplySwapClusters = source.mApplySwapClusters;
-    mSurfaceMode = source.mSurfaceMode;
-    mU.order = source.mU.order;
-    mV.order = source.mV.order;
-    mU.step = source.mU.step;
-    mV.step = source.mV.step;
-    if (InitControlPoints(source.mU.count, source.GetUForm(), source.mV.count, source.GetVForm())) {
-        mU.CopyVectorsFrom(source.mU);
-        mV.CopyVectorsFrom(source.mV);
-    }
+    mGrid.CopyFrom(*this, source.mGrid, false);
     mFlipNormals = source.mFlipNormals;
 
     GetRootProperty().DisconnectAllSourceObjects(QelNode::ClassId);
@@ -92,8 +80,7 @@ QelObject& QelNurbsSurface::Copy(const QelObject& other)
 void QelNurbsSurface::Construct(const QelObject* source)
 {
     QelGeometry::Construct(source);
-    mU.knots = mV.knots = nullptr;
-    mU.multiplicity = mV.multiplicity = nullptr;
+    mGrid.Forget();
     Reset();
 }
 
@@ -105,27 +92,23 @@ void QelNurbsSurface::Destruct(bool recursive)
 
 void QelNurbsSurface::Reset()
 {
-    mU.Reset();
-    mV.Reset();
-    mSurfaceMode = 4;
-    mApplySwapUV = false;
-    mApplySwapClusters = false;
+    mGrid.Reset();
     mFlipNormals = false;
 }
 
 bool QelNurbsSurface::SetOrder(int uOrder, int vOrder)
 {
-    return QelNurbsDirection::SetOrders(mU, uOrder, mV, vOrder);
+    return mGrid.SetOrders(uOrder, vOrder);
 }
 
 bool QelNurbsSurface::InitControlPoints(int uCount, QelNurbsForm uForm, int vCount, QelNurbsForm vForm)
 {
-    return QelNurbsDirection::InitControlPoints(*this, mU, uCount, uForm, mV, vCount, vForm, false);
+    return mGrid.InitControlPoints(*this, uCount, uForm, vCount, vForm, false);
 }
 
-int QelNurbsSurface::GetUSpanCount() const { return GetControlPointsCount() > 0 ? mU.SpanCount() : -1; }
+int QelNurbsSurface::GetUSpanCount() const { return GetControlPointsCount() > 0 ? mGrid.u.SpanCount() : -1; }
 
-int QelNurbsSurface::GetVSpanCount() const { return GetControlPointsCount() > 0 ? mV.SpanCount() : -1; }
+int QelNurbsSurface::GetVSpanCount() const { return GetControlPointsCount() > 0 ? mGrid.v.SpanCount() : -1; }
 
 bool QelNurbsSurface::AddNode(QelNode* node)
 {
@@ -157,5 +140,5 @@ bool QelNurbsSurface::IsRational() const
 
 bool QelNurbsSurface::IsValidKnotVector() const
 {
-    return NurbsSurfaceDirectionKnotsValid(mU) && NurbsSurfaceDirectionKnotsValid(mV);
+    return NurbsSurfaceDirectionKnotsValid(mGrid.u) && NurbsSurfaceDirectionKnotsValid(mGrid.v);
 }

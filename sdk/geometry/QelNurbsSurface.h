@@ -35,37 +35,37 @@ public:
 
     // As QelNurbs::SetOrder.
     bool SetOrder(int uOrder, int vOrder);
-    int GetUOrder() const { return mU.order; }
-    int GetVOrder() const { return mV.order; }
+    int GetUOrder() const { return mGrid.u.order; }
+    int GetVOrder() const { return mGrid.v.order; }
     void SetStep(int uStep, int vStep)
     {
-        mU.step = uStep;
-        mV.step = vStep;
+        mGrid.u.step = uStep;
+        mGrid.v.step = vStep;
     }
-    int GetUStep() const { return mU.step; }
-    int GetVStep() const { return mV.step; }
-    void SetSurfaceMode(int mode) { mSurfaceMode = mode; }
-    int GetSurfaceMode() const { return mSurfaceMode; }
+    int GetUStep() const { return mGrid.u.step; }
+    int GetVStep() const { return mGrid.v.step; }
+    void SetSurfaceMode(int mode) { mGrid.surfaceMode = mode; }
+    int GetSurfaceMode() const { return mGrid.surfaceMode; }
 
     // As QelNurbs::InitControlPoints, without multiplicity vectors.
     bool InitControlPoints(int uCount, QelNurbsForm uForm, int vCount, QelNurbsForm vForm);
     using QelGeometryBase::InitControlPoints;
 
-    int GetUCount() const { return mU.count; }
-    int GetVCount() const { return mV.count; }
-    QelNurbsForm GetUForm() const { return QelNurbsForm(mU.form); }
-    QelNurbsForm GetVForm() const { return QelNurbsForm(mV.form); }
-    int GetUKnotCount() const { return mU.KnotCount(); }
-    int GetVKnotCount() const { return mV.KnotCount(); }
-    double* GetUKnotVector() const { return mU.knots; }
-    double* GetVKnotVector() const { return mV.knots; }
+    int GetUCount() const { return mGrid.u.count; }
+    int GetVCount() const { return mGrid.v.count; }
+    QelNurbsForm GetUForm() const { return QelNurbsForm(mGrid.u.form); }
+    QelNurbsForm GetVForm() const { return QelNurbsForm(mGrid.v.form); }
+    int GetUKnotCount() const { return mGrid.u.KnotCount(); }
+    int GetVKnotCount() const { return mGrid.v.KnotCount(); }
+    double* GetUKnotVector() const { return mGrid.u.knots; }
+    double* GetVKnotVector() const { return mGrid.v.knots; }
     int GetUSpanCount() const;
     int GetVSpanCount() const;
 
-    void SetApplySwapUV(bool value) { mApplySwapUV = value; }
-    bool GetApplySwapUV() const { return mApplySwapUV; }
-    void SetApplySwapClusters(bool value) { mApplySwapClusters = value; }
-    bool GetApplySwapClusters() const { return mApplySwapClusters; }
+    void SetApplySwapUV(bool value) { mGrid.applySwapUV = value; }
+    bool GetApplySwapUV() const { return mGrid.applySwapUV; }
+    void SetApplySwapClusters(bool value) { mGrid.applySwapClusters = value; }
+    bool GetApplySwapClusters() const { return mGrid.applySwapClusters; }
     void SetFlipNormals(bool value) { mFlipNormals = value; }
     bool GetFlipNormals() const { return mFlipNormals; }
 
@@ -89,10 +89,6 @@ protected:
     ~QelNurbsSurface() override;
 
 private:
-    QelNurbsDirection mU;
-    QelNurbsDirection mV;
-    int mSurfaceMode = 4;
-    bool mApplySwapUV = false;
-    bool mApplySwapClusters = false;
+    QelNurbsGrid mGrid;
     bool mFlipNormals = false;
 };

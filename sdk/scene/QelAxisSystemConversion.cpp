@@ -174,50 +174,6 @@ void AxisConversionCamera(QelNode* node, const QelAffineMatrix& k)
         AxisConversionWriteVector(*property, k.TransformPoint(QelVector4(property->Get<QelDouble3>())));
 }
 
-// The skins of the node's geometry not listed yet: a geometry held by several nodes must take the
-// conversion once. False when the list cannot grow.
-bool AxisConversionCollectSkins(QelNode* node, QelArray<QelSkin*>& skins)
-{
-    QelGeometry* geometry = node->GetGeometry<QelGeometry>();
-    if (!geometry || !QelSkin::ClassId.IsValid()) return true;
-    const int count = geometry->GetDeformerCount(kQelDeformerSkin);
-    for (int i = 0; i < count; ++i) {
-        QelDeformer* deformer = geometry->GetDeformer(i, kQelDeformerSkin);
-        if (!deformer || !deformer->GetClassId().Is(QelSkin::ClassId)) continue;
-        QelSkin* skin = static_cast<QelSkin*>(deformer);
-        if (skins.Find(skin) < 0 && skins.Add(skin) < 0) return false;
-    }
-    return true;
-}
-
-void AxisConversionClusters(QelSkin* skin, const QelAffineMatrix& k)
-{
-    for (int c = 0; c < skin->GetClusterCount(); ++c) {
-        QelCluster* cluster = skin->GetCluster(c);
-        if (!cluster) continue;
-        cluster->SetTransformMatrix(k * cluster->GetTransformMatrix());
-        cluster->SetTransformLinkMatrix(k * cluster->GetTransformLinkMatrix());
-        cluster->SetTransformAssociateModelMatrix(k * cluster->GetTransformAssociateModelMatrix());
-    }
-}
-
-// Global pose matrices take the conversion and move behind the local ones (last first, so they
-// end in reverse order). An entry whose node is gone cannot be added back and stays as it is.
-void AxisConversionPoses(QelScene* scene, const QelMatrix& k)
-{
-    for (int p = 0; p < scene->GetPoseCount(); ++p) {
-        QelPose* pose = scene->GetPose(p);
-        if (!pose) continue;
-        for (int i = pose->GetCount() - 1; i >= 0; --i) {
-            QelNode* node = pose->GetNode(i);
-            if (!node || pose->IsLocalMatrix(i)) continue;
-            const QelMatrix converted = k * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, converted, false, true);
-        }
-    }
-}
-
 } // namespace
 
 void QelAxisSystem::GetConversionMatrix(const QelAxisSystem& source, QelMatrix& out) const
@@ -246,7 +202,7 @@ bool QelAxisSystem::ConvertNodes(QelNode* root, const QelAxisSystem& source, boo
     if (!AxisConversionCollect(everything, root, true)) return false;
     QelArray<QelSkin*> skins;
     for (int i = 0; i < everything.GetCount(); ++i)
-        if (!AxisConversionCollectSkins(everything[i], skins)) return false;
+        if (!QelConversionCollectSkins(everything[i], skins)) return false;
     QelArray<QelAnimCurveNode*> curveNodes;
     if (!QelConversionCurveNodes(root->GetScene(), children, &QelNode::LclTranslation, curveNodes)) return false;
 
@@ -259,7 +215,7 @@ bool QelAxisSystem::ConvertNodes(QelNode* root, const QelAxisSystem& source, boo
     }
     for (int i = 0; i < children.GetCount(); ++i) AxisConversionRootChild(children[i], roles, k);
     for (int i = 0; i < everything.GetCount(); ++i) AxisConversionCamera(everything[i], k);
-    for (int i = 0; i < skins.GetCount(); ++i) AxisConversionClusters(skins[i], k);
+    for (int i = 0; i < skins.GetCount(); ++i) QelConversionTransformClusters(skins[i], k);
     return true;
 }
 
@@ -278,7 +234,8 @@ bool QelAxisSystem::ConvertSceneAxes(QelScene* scene) const
     if (!ConvertNodes(scene->GetRootNode(), source, false)) return false;
     QelMatrix k;
     GetConversionMatrix(source, k);
-    AxisConversionPoses(scene, k);
+    // Global entries only; an entry that cannot be added back does not stop the conversion.
+    QelConversionTransformPoses(scene, k, false);
     settings->SetAxisSystem(*this);
     return true;
 }
@@ -297,7 +254,7 @@ bool QelAxisSystem::ConvertSceneAxes(QelScene* scene, QelNode* conversionRoot) c
     const QelVector4 rotation = AxisConversionAffine(kMatrix).GetRotation();
     if (!ConvertNodes(conversionRoot, source, true)) return false;
     AxisConversionWriteVector(conversionRoot->LclRotation, rotation);
-    AxisConversionPoses(scene, kMatrix);
+    QelConversionTransformPoses(scene, kMatrix, false);
     settings->SetAxisSystem(*this);
     return true;
 }

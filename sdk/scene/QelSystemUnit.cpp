@@ -208,48 +208,19 @@ void SystemUnitScaleCurveNodes(const QelArray<QelAnimCurveNode*>& curveNodes, do
 // scaled). False when that list cannot grow.
 bool SystemUnitAdjustClusters(QelNode* node, const QelAffineMatrix& fs, QelArray<QelSkin*>& done)
 {
-    QelGeometry* geometry = node->GetGeometry<QelGeometry>();
-    if (!geometry || !QelSkin::ClassId.IsValid()) return true;
-    const int count = geometry->GetDeformerCount(kQelDeformerSkin);
-    for (int i = 0; i < count; ++i) {
-        QelDeformer* deformer = geometry->GetDeformer(i, kQelDeformerSkin);
-        if (!deformer || !deformer->GetClassId().Is(QelSkin::ClassId)) continue;
-        QelSkin* skin = static_cast<QelSkin*>(deformer);
-        if (done.Find(skin) >= 0) continue;
-        if (done.Add(skin) < 0) return false;
-        for (int c = 0; c < skin->GetClusterCount(); ++c) {
-            QelCluster* cluster = skin->GetCluster(c);
-            if (!cluster) continue;
-            cluster->SetTransformMatrix(fs * cluster->GetTransformMatrix());
-            cluster->SetTransformLinkMatrix(fs * cluster->GetTransformLinkMatrix());
-            cluster->SetTransformAssociateModelMatrix(fs * cluster->GetTransformAssociateModelMatrix());
-        }
-    }
-    return true;
+    const int first = done.GetCount();
+    const bool listed = QelConversionCollectSkins(node, done);
+    for (int i = first; i < done.GetCount(); ++i) QelConversionTransformClusters(done[i], fs);
+    return listed;
 }
 
-// Every pose entry in scene space takes the scaling: global ones, and local ones of top-level nodes
-// (their parent is the scene's root). Such an entry goes to the end of its pose as a global one;
-// walking from the last entry down never meets a moved entry again. An entry whose node is gone
-// cannot be added back and is kept as it is. False when an entry could not be added back.
+// Every pose entry in scene space takes the scaling: global ones, and local ones of top-level
+// nodes. False when an entry could not be added back.
 bool SystemUnitConvertBindPoses(QelScene* scene, double f)
 {
     QelMatrix fs;
     fs.data[0] = fs.data[5] = fs.data[10] = f;
-    const QelNode* sceneRoot = scene->GetRootNode();
-    bool complete = true;
-    for (int p = 0; p < scene->GetPoseCount(); ++p) {
-        QelPose* pose = scene->GetPose(p);
-        if (!pose) continue;
-        for (int i = pose->GetCount() - 1; i >= 0; --i) {
-            QelNode* node = pose->GetNode(i);
-            if (!node || (pose->IsLocalMatrix(i) && node->GetParent() != sceneRoot)) continue;
-            const QelMatrix scaled = fs * pose->GetMatrix(i);
-            pose->Remove(i);
-            if (pose->Add(node, scaled, false, true) < 0) complete = false;
-        }
-    }
-    return complete;
+    return QelConversionTransformPoses(scene, fs, true);
 }
 
 bool SystemUnitAdjustNode(QelNode* node, double f, const QelSystemUnitConversionOptions& options,

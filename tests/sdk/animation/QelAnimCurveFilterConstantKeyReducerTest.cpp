@@ -2,6 +2,7 @@
 // curves without keys, the band's precision at each level, the precision chosen by curve-node name
 // and the node refusals.
 #include "QelAnimLayerTestSupport.h"
+#include "ZFCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
 #include "sdk/animation/ZFCurve.h"
@@ -18,20 +19,13 @@
 
 namespace {
 
-QelTime RedSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
-
 // Key kinds, one letter per key: a cubic auto flat, l linear, c constant, u cubic user with flat
 // slopes, A cubic auto with a non-zero right auto value.
 void BuildKeys(ZFCurve* curve, const std::string& kinds, const std::vector<float>& values)
 {
     ASSERT_EQ(kinds.size(), values.size());
     curve->ClearKeys();
-    for (size_t i = 0; i < kinds.size(); ++i) ASSERT_GE(curve->AppendKey(RedSec(double(i)), values[i]), 0);
+    for (size_t i = 0; i < kinds.size(); ++i) ASSERT_GE(curve->AppendKey(Sec(double(i)), values[i]), 0);
     for (size_t i = 0; i < kinds.size(); ++i) {
         const int k = int(i);
         switch (kinds[i]) {
@@ -60,7 +54,7 @@ std::vector<int> KeySeconds(const ZFCurve* curve)
 std::vector<float> Samples(const ZFCurve* curve, int keys)
 {
     std::vector<float> out;
-    for (int i = -4; i <= 4 * keys + 4; ++i) out.push_back(curve->Evaluate(RedSec(i * 0.25)));
+    for (int i = -4; i <= 4 * keys + 4; ++i) out.push_back(curve->Evaluate(Sec(i * 0.25)));
     return out;
 }
 
@@ -142,25 +136,25 @@ TEST_F(ConstantKeyReducerTest, ReducesFlatRunsAtBothLevels)
             }
             const int keys = int(c.kinds.size());
             const std::vector<float> before = Samples(curve, keys);
-            const QelTime start = std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : RedSec(c.start);
-            const QelTime stop = std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : RedSec(c.stop);
-            bool result = false;
-            if (core) {
-                ZFCurveFilterConstantKeyReducer filter;
+            const QelTime start = std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start);
+            const QelTime stop = std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop);
+            // Both levels take the case's settings the same way.
+            const auto configure = [&](auto& filter) {
                 filter.SetKeepOneKey(c.keepOne);
                 filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
                 filter.SetAutoTangentsOnly(c.autoTangentsOnly);
                 filter.SetStart(start);
                 filter.SetStop(stop);
+            };
+            bool result = false;
+            if (core) {
+                ZFCurveFilterConstantKeyReducer filter;
+                configure(filter);
                 result = filter.Apply(curve);
                 EXPECT_TRUE(filter.GetStatus().IsSuccess());
             } else {
                 QelAnimCurveFilterConstantKeyReducer filter;
-                filter.SetKeepOneKey(c.keepOne);
-                filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
-                filter.SetAutoTangentsOnly(c.autoTangentsOnly);
-                filter.SetStart(start);
-                filter.SetStop(stop);
+                configure(filter);
                 QelStatus status(kQelStatusFailure);
                 result = filter.ApplyToCurve(publicCurve, &status);
                 EXPECT_TRUE(status.IsSuccess());
@@ -184,16 +178,16 @@ TEST_F(ConstantKeyReducerTest, SpanBetweenKeysReachesTheEnclosingKeysOnlyInPubli
     QelAnimCurve* publicCurve = PublicCurve();
     BuildKeys(CoreOf(publicCurve), "llllllllll", std::vector<float>(10, 0.0f));
     QelAnimCurveFilterConstantKeyReducer filter;
-    filter.SetStart(RedSec(3.5));
-    filter.SetStop(RedSec(5.5));
+    filter.SetStart(Sec(3.5));
+    filter.SetStop(Sec(5.5));
     EXPECT_TRUE(filter.ApplyToCurve(publicCurve));
     EXPECT_EQ(KeySeconds(CoreOf(publicCurve)), (std::vector<int>{0, 1, 2, 7, 8, 9}));
 
     ZFCurve* curve = ZFCurve::Create();
     BuildKeys(curve, "llllllllll", std::vector<float>(10, 0.0f));
     ZFCurveFilterConstantKeyReducer core;
-    core.SetStart(RedSec(3.5));
-    core.SetStop(RedSec(5.5));
+    core.SetStart(Sec(3.5));
+    core.SetStop(Sec(5.5));
     EXPECT_TRUE(core.Apply(curve));
     EXPECT_EQ(KeySeconds(curve), (std::vector<int>{0, 1, 2, 6, 7, 8, 9}));
     ZFCurve::Destroy(curve);
@@ -247,7 +241,7 @@ TEST_F(ConstantKeyReducerTest, DefaultsAndReset)
     filter.SetTolerance(1);
     filter.SetKeepOneKey(true);
     filter.SetKeepFirstAndLastKeys(true);
-    filter.SetStart(RedSec(1));
+    filter.SetStart(Sec(1));
     filter.Reset();
     EXPECT_EQ(filter.GetTolerance(), double(0.009f));
     EXPECT_FALSE(filter.GetKeepOneKey() || filter.GetKeepFirstAndLastKeys());

@@ -3,6 +3,7 @@
 // key time unchanged; short steps and short intervals are left unsplit; a partial span offsets the
 // keys after it (Euler node) or not (bare curves); refusals with their messages at both levels.
 #include "QelAnimLayerTestSupport.h"
+#include "QelCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterGimbleKiller.h"
 #include "sdk/animation/ZFCurve.h"
@@ -19,20 +20,11 @@
 
 namespace {
 
-QelTime GimbleSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
-
-using GimbleTriples = std::vector<std::vector<double>>; // one {x, y, z} per key
-
 struct GimbleCase {
     const char* name;
     int order;
     std::vector<double> times; // seconds
-    GimbleTriples keys;
+    RotationTriples keys;
     bool splits; // whether keys must be inserted
 };
 
@@ -88,65 +80,22 @@ void ExpectFiltered(const GimbleCase& c, const std::vector<GimbleKey>& keys)
 
 class GimbleKillerTest : public AnimLayerSceneTest {
 protected:
-    static ZFCurveNode* RotationTree(const std::vector<double>& times, const GimbleTriples& keys, int order)
-    {
-        ZFCurveNode* r = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Lcl Rotation"), ZFCurveNode::kLayerRotation, 0);
-        const char* names[3] = {"X", "Y", "Z"};
-        for (int axis = 0; axis < 3; ++axis) {
-            ZFCurveNode* child = ZFCurveNode::Create(names[axis], ZFCurveNodeType::Find("Number"), 0, 0);
-            ZFCurve* c = ZFCurve::Create();
-            for (size_t k = 0; k < times.size(); ++k) c->AppendKey(GimbleSec(times[k]), float(keys[k][axis]));
-            child->SetCurve(c, true);
-            r->Add(child);
-        }
-        r->SetRotationOrder(order);
-        return r;
-    }
-    static std::vector<GimbleKey> Keys(ZFCurve* const c[3])
+    // The three curves at the first curve's key times (core or public curves).
+    template <class Curve> static std::vector<GimbleKey> Keys(Curve* const c[3])
     {
         std::vector<GimbleKey> out;
-        for (int k = 0; k < c[0]->GetKeyCount(); ++k) {
-            const QelTime t = c[0]->GetKeyTime(k);
+        for (int k = 0; k < CurveKeyCount(c[0]); ++k) {
+            const QelTime t = CurveKeyTime(c[0], k);
             out.push_back({t.GetSeconds(), {c[0]->Evaluate(t), c[1]->Evaluate(t), c[2]->Evaluate(t)}});
         }
         return out;
-    }
-    static std::vector<GimbleKey> Keys(QelAnimCurve* const c[3])
-    {
-        std::vector<GimbleKey> out;
-        for (int k = 0; k < c[0]->KeyGetCount(); ++k) {
-            const QelTime t = c[0]->KeyGetTime(k);
-            out.push_back({t.GetSeconds(), {c[0]->Evaluate(t), c[1]->Evaluate(t), c[2]->Evaluate(t)}});
-        }
-        return out;
-    }
-    QelAnimCurve* PublicCurve(const std::vector<double>& times, const GimbleTriples& keys, int axis)
-    {
-        QelAnimCurve* c = QelAnimCurve::Create(scene, "axis");
-        for (size_t k = 0; k < times.size(); ++k) {
-            const QelTime t = GimbleSec(times[k]);
-            c->KeyAdd(t, QelAnimCurveKey(t, float(keys[k][axis])));
-        }
-        return c;
-    }
-    // A rotation curve node of the node's "Lcl Rotation" with the first `channels` channels keyed.
-    QelAnimCurveNode* RotationNode(const std::vector<double>& times, const GimbleTriples& keys, QelAnimCurve* out[3],
-                                   int channels = 3)
-    {
-        QelAnimCurveNode* cn = QelAnimCurveNode::CreateTypedCurveNode(node->LclRotation, scene);
-        if (!cn) return nullptr;
-        for (int axis = 0; axis < channels; ++axis) {
-            out[axis] = PublicCurve(times, keys, axis);
-            if (!cn->ConnectToChannel(out[axis], axis)) return nullptr;
-        }
-        return cn;
     }
 };
 
 TEST_F(GimbleKillerTest, CoreNodeSplitsJumpsAndKeepsTheRotationAtKeyTimes)
 {
     for (const GimbleCase& c : kGimbleCases) {
-        ZFCurveNode* tree = RotationTree(c.times, c.keys, c.order);
+        ZFCurveNode* tree = MakeRotationTree(c.times, c.keys, c.order);
         ZFCurveFilterGimbleKiller filter;
         EXPECT_TRUE(filter.Apply(tree, true)) << c.name;
         EXPECT_EQ(filter.GetStatus().GetCode(), 0) << c.name;
@@ -165,7 +114,7 @@ TEST_F(GimbleKillerTest, PublicCurveNodeSplitsJumpsAndKeepsTheRotationAtKeyTimes
     for (const GimbleCase& c : kGimbleCases) {
         if (c.order != 0) continue; // curve nodes here carry the XYZ order
         QelAnimCurve* curves[3];
-        QelAnimCurveNode* cn = RotationNode(c.times, c.keys, curves);
+        QelAnimCurveNode* cn = MakeRotationCurveNode(scene, node, c.times, c.keys, curves);
         ASSERT_NE(cn, nullptr) << c.name;
         QelAnimCurveFilterGimbleKiller filter;
         EXPECT_TRUE(filter.NeedApplyToCurveNode(cn)) << c.name;
@@ -186,7 +135,7 @@ TEST_F(GimbleKillerTest, CoreThreeCurvesAreFilteredThroughALentNode)
     ZFCurve* curves[3];
     for (int axis = 0; axis < 3; ++axis) {
         curves[axis] = ZFCurve::Create();
-        for (size_t k = 0; k < c.times.size(); ++k) curves[axis]->AppendKey(GimbleSec(c.times[k]), float(c.keys[k][axis]));
+        for (size_t k = 0; k < c.times.size(); ++k) curves[axis]->AppendKey(Sec(c.times[k]), float(c.keys[k][axis]));
     }
     ZFCurveFilterGimbleKiller filter;
     EXPECT_TRUE(filter.Apply(curves, 3));
@@ -199,7 +148,7 @@ TEST_F(GimbleKillerTest, CoreThreeCurvesAreFilteredThroughALentNode)
 TEST_F(GimbleKillerTest, PartialSpanOffsetsTheKeysAfterItOnRotationNodes)
 {
     const std::vector<double> times = {0, 1, 2, 3};
-    const GimbleTriples keys = {{0, 0, 0}, {5, 0, 0}, {355, 0, 0}, {350, 0, 0}};
+    const RotationTriples keys = {{0, 0, 0}, {5, 0, 0}, {355, 0, 0}, {350, 0, 0}};
     auto check = [&](const std::vector<GimbleKey>& got, double after, const char* what) {
         ASSERT_GT(got.size(), 4u) << what;
         EXPECT_NEAR(got[0].v[0], 0.0, 1e-4) << what;
@@ -213,30 +162,30 @@ TEST_F(GimbleKillerTest, PartialSpanOffsetsTheKeysAfterItOnRotationNodes)
         }
     };
 
-    ZFCurveNode* tree = RotationTree(times, keys, 0);
+    ZFCurveNode* tree = MakeRotationTree(times, keys, 0);
     ZFCurveFilterGimbleKiller core;
-    core.SetStart(GimbleSec(0.0));
-    core.SetStop(GimbleSec(2.0));
+    core.SetStart(Sec(0.0));
+    core.SetStop(Sec(2.0));
     ASSERT_TRUE(core.Apply(tree, true));
     ZFCurve* treeCurves[3] = {tree->Get(0)->GetCurve(), tree->Get(1)->GetCurve(), tree->Get(2)->GetCurve()};
     check(Keys(treeCurves), -10.0, "core node");
     ZFCurveNode::Destroy(tree);
 
     QelAnimCurve* curves[3];
-    QelAnimCurveNode* cn = RotationNode(times, keys, curves);
+    QelAnimCurveNode* cn = MakeRotationCurveNode(scene, node, times, keys, curves);
     QelAnimCurveFilterGimbleKiller filter;
-    filter.SetStart(GimbleSec(0.0));
-    filter.SetStop(GimbleSec(2.0));
+    filter.SetStart(Sec(0.0));
+    filter.SetStop(Sec(2.0));
     ASSERT_TRUE(filter.ApplyToCurveNode(cn));
     check(Keys(curves), -10.0, "public node");
     for (QelAnimCurve* curve : curves) curve->Destroy();
 
     // A fresh filter has seen no curve node: the span is plainly replaced.
     QelAnimCurve* bare[3];
-    for (int axis = 0; axis < 3; ++axis) bare[axis] = PublicCurve(times, keys, axis);
+    for (int axis = 0; axis < 3; ++axis) bare[axis] = MakeAxisCurve(scene, times, keys, axis);
     QelAnimCurveFilterGimbleKiller plain;
-    plain.SetStart(GimbleSec(0.0));
-    plain.SetStop(GimbleSec(2.0));
+    plain.SetStart(Sec(0.0));
+    plain.SetStop(Sec(2.0));
     ASSERT_TRUE(plain.ApplyToCurves(bare, 3));
     check(Keys(bare), 350.0, "bare curves");
     for (QelAnimCurve* curve : bare) curve->Destroy();
@@ -246,13 +195,13 @@ TEST_F(GimbleKillerTest, PartialSpanOffsetsTheKeysAfterItOnRotationNodes)
 TEST_F(GimbleKillerTest, PublicRefusalsReportAndLeaveCurvesAlone)
 {
     const std::vector<double> times = {0, 1};
-    const GimbleTriples keys = {{0, 0, 0}, {0, 170, 0}};
+    const RotationTriples keys = {{0, 0, 0}, {0, 170, 0}};
     QelAnimCurveFilterGimbleKiller filter;
     QelStatus status;
 
     // Only two channels keyed.
     QelAnimCurve* two[3] = {nullptr, nullptr, nullptr};
-    QelAnimCurveNode* partial = RotationNode(times, keys, two, 2);
+    QelAnimCurveNode* partial = MakeRotationCurveNode(scene, node, times, keys, two, 2);
     ASSERT_NE(partial, nullptr);
     EXPECT_FALSE(filter.ApplyToCurveNode(partial, &status));
     EXPECT_STREQ(status.GetErrorString(), "Not enough animation curves");
@@ -260,7 +209,7 @@ TEST_F(GimbleKillerTest, PublicRefusalsReportAndLeaveCurvesAlone)
 
     // A translation node.
     QelAnimCurveNode* translation = QelAnimCurveNode::CreateTypedCurveNode(node->LclTranslation, scene);
-    QelAnimCurve* t = PublicCurve(times, keys, 1);
+    QelAnimCurve* t = MakeAxisCurve(scene, times, keys, 1);
     translation->ConnectToChannel(t, 0);
     EXPECT_FALSE(filter.NeedApplyToCurveNode(translation, &status));
     EXPECT_STREQ(status.GetErrorString(), "Not a Rotation node");
@@ -305,14 +254,14 @@ TEST_F(GimbleKillerTest, QuaternionNodesNeedFourCurves)
 {
     QelProperty spin = QelProperty::Create(node, QelGetStandardDataType(kQelDataTypeLclQuaternion), "Spin", "", true);
     const std::vector<double> times = {0, 1};
-    const GimbleTriples keys = {{0, 0, 0, 1}, {0, 170, 0, 1}};
+    const RotationTriples keys = {{0, 0, 0, 1}, {0, 170, 0, 1}};
     for (int channels : {3, 4}) {
         QelAnimCurveNode* cn = QelAnimCurveNode::CreateTypedCurveNode(spin, scene);
         ASSERT_NE(cn, nullptr);
         ASSERT_EQ(cn->GetChannelsCount(), 4);
         std::vector<QelAnimCurve*> curves;
         for (int axis = 0; axis < channels; ++axis) {
-            curves.push_back(PublicCurve(times, keys, axis));
+            curves.push_back(MakeAxisCurve(scene, times, keys, axis));
             cn->ConnectToChannel(curves.back(), axis);
         }
         QelAnimCurveFilterGimbleKiller filter;
@@ -364,8 +313,8 @@ TEST_F(GimbleKillerTest, CoreRefusalsReportInTheFiltersStatus)
             ZFCurveNode* child = ZFCurveNode::Create(names[i], ZFCurveNodeType::Find("Number"), 0, 0);
             ZFCurve* k = ZFCurve::Create();
             if (c.keyed) {
-                k->AppendKey(GimbleSec(0), 0.0f);
-                k->AppendKey(GimbleSec(1), 170.0f);
+                k->AppendKey(Sec(0), 0.0f);
+                k->AppendKey(Sec(1), 170.0f);
             }
             child->SetCurve(k, true);
             r->Add(child);
@@ -386,10 +335,10 @@ TEST_F(GimbleKillerTest, ResetKeepsTheRotationOrder)
     EXPECT_STREQ(filter.GetName(), "Gimble Killer");
     EXPECT_TRUE(filter.GetSynchronizeKeys());
     QelAnimCurve* curves[3];
-    QelAnimCurveNode* cn = RotationNode({0, 1}, {{0, 0, 0}, {0, 20, 0}}, curves);
+    QelAnimCurveNode* cn = MakeRotationCurveNode(scene, node, {0, 1}, {{0, 0, 0}, {0, 20, 0}}, curves);
     ASSERT_TRUE(filter.ApplyToCurveNode(cn));
     filter.SetSynchronizeKeys(false);
-    filter.SetStart(GimbleSec(1.0));
+    filter.SetStart(Sec(1.0));
     filter.Reset();
     EXPECT_EQ(filter.GetLayerType(), 0);
     EXPECT_TRUE(filter.GetSynchronizeKeys());
@@ -411,9 +360,9 @@ TEST_F(GimbleKillerTest, InsertedKeysFollowTheShortestRotation)
 {
     for (int axis = 0; axis < 3; ++axis) {
         for (double angle : {170.0, -170.0, 150.0, -150.0}) {
-            GimbleTriples keys = {{0, 0, 0}, {0, 0, 0}};
+            RotationTriples keys = {{0, 0, 0}, {0, 0, 0}};
             keys[1][size_t(axis)] = angle;
-            ZFCurveNode* tree = RotationTree({0, 1}, keys, 0);
+            ZFCurveNode* tree = MakeRotationTree({0, 1}, keys, 0);
             ZFCurveFilterGimbleKiller filter;
             ASSERT_TRUE(filter.Apply(tree, true));
             ZFCurve* curves[3] = {tree->Get(0)->GetCurve(), tree->Get(1)->GetCurve(), tree->Get(2)->GetCurve()};
@@ -438,8 +387,8 @@ TEST_F(GimbleKillerTest, InsertedKeysFollowTheShortestRotation)
 // Curves keyed at different times are synchronised first, so every curve gets the inserted keys.
 TEST_F(GimbleKillerTest, CurvesWithDifferentKeyTimesAreSynchronisedFirst)
 {
-    ZFCurveNode* tree = RotationTree({0, 1}, {{0, 0, 0}, {0, 170, 0}}, 0);
-    tree->Get(2)->GetCurve()->AppendKey(GimbleSec(2), 0.0f);
+    ZFCurveNode* tree = MakeRotationTree({0, 1}, {{0, 0, 0}, {0, 170, 0}}, 0);
+    tree->Get(2)->GetCurve()->AppendKey(Sec(2), 0.0f);
     ZFCurveFilterGimbleKiller filter;
     ASSERT_TRUE(filter.Apply(tree, true));
     ZFCurve* curves[3] = {tree->Get(0)->GetCurve(), tree->Get(1)->GetCurve(), tree->Get(2)->GetCurve()};

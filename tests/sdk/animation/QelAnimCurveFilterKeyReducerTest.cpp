@@ -3,6 +3,7 @@
 // refusals; the span's enclosing keys and the merge of keys outside it; the synchronize flag;
 // hostile values (NaN, infinity, equal times, open span ends) that must not hang or crash.
 #include "QelAnimLayerTestSupport.h"
+#include "ZFCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterKeyReducer.h"
 #include "sdk/animation/ZFCurve.h"
@@ -18,13 +19,6 @@
 
 namespace {
 
-QelTime ReducerSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
-
 class KeyReducerTest : public AnimLayerSceneTest {
 protected:
     // A curve of keys (seconds, value) with the interpolation and automatic tangents.
@@ -34,7 +28,7 @@ protected:
         QelAnimCurve* c = QelAnimCurve::Create(scene, "curve");
         if (!c) return nullptr;
         for (const auto& [t, v] : keys) {
-            const int k = c->KeyAdd(ReducerSec(t), QelAnimCurveKey(ReducerSec(t), v));
+            const int k = c->KeyAdd(Sec(t), QelAnimCurveKey(Sec(t), v));
             c->KeySetInterpolation(k, interpolation);
         }
         return c;
@@ -60,7 +54,7 @@ protected:
     {
         double worst = 0.0;
         for (int i = 0; i <= samples; ++i) {
-            const QelTime t = ReducerSec(from + (to - from) * i / samples);
+            const QelTime t = Sec(from + (to - from) * i / samples);
             worst = std::fmax(worst, std::fabs(double(a->Evaluate(t)) - double(b->Evaluate(t))));
         }
         return worst;
@@ -168,14 +162,14 @@ TEST_F(KeyReducerTest, SpanFitsFromTheEnclosingKeysAndMergesTheRest)
     // key at 0.5 s to the one at 2.5 s, so 1.5 s (on the line) goes and 0 s comes back unchanged.
     QelAnimCurve* curve = Curve({{0.0, 9.0f}, {0.5, 0.5f}, {1.5, 1.5f}, {2.5, 2.5f}}, ZFCurveKeyFlag::kLinear);
     QelAnimCurveFilterKeyReducer filter;
-    filter.SetStart(ReducerSec(1.0));
-    filter.SetStop(ReducerSec(2.0));
+    filter.SetStart(Sec(1.0));
+    filter.SetStop(Sec(2.0));
     filter.SetPrecision(0.01);
     ASSERT_TRUE(filter.ApplyToCurve(curve));
     EXPECT_EQ(Times(curve), (std::vector<double>{0.0, 0.5, 2.5}));
     EXPECT_EQ(curve->KeyGetValue(0), 9.0f);
     EXPECT_EQ(curve->KeyGetInterpolation(0), ZFCurveKeyFlag::kLinear);
-    EXPECT_NEAR(curve->Evaluate(ReducerSec(1.5)), 1.5, 1e-3);
+    EXPECT_NEAR(curve->Evaluate(Sec(1.5)), 1.5, 1e-3);
     curve->Destroy();
 }
 
@@ -201,8 +195,8 @@ TEST_F(KeyReducerTest, RefusalsReportAndLeaveTheCurveAlone)
         QelAnimCurve* curve = Curve(c.keys);
         const std::vector<double> before = Times(curve);
         QelAnimCurveFilterKeyReducer filter;
-        filter.SetStart(ReducerSec(c.start));
-        filter.SetStop(ReducerSec(c.stop));
+        filter.SetStart(Sec(c.start));
+        filter.SetStop(Sec(c.stop));
         QelStatus status;
         EXPECT_FALSE(filter.ApplyToCurve(curve, &status)) << c.name;
         EXPECT_EQ(status.GetCode(), kQelStatusFailure) << c.name;
@@ -252,8 +246,8 @@ TEST_F(KeyReducerTest, ResetRestoresTheConstructorValues)
     EXPECT_STREQ(filter.GetName(), "Bezier Fit/Key Reducer");
     filter.SetPrecision(0.5);
     filter.SetSynchronizeKeys(true);
-    filter.SetStart(ReducerSec(1.0));
-    filter.SetStop(ReducerSec(2.0));
+    filter.SetStart(Sec(1.0));
+    filter.SetStop(Sec(2.0));
     filter.Reset();
     EXPECT_EQ(filter.GetPrecision(), 1.0);
     EXPECT_FALSE(filter.GetSynchronizeKeys());

@@ -2,6 +2,7 @@
 // kept, the span ends (inclusive stop, open ends at the 64-bit limits), the one-tick rule, the need
 // test and its notes, refusals, the core's curve limit and node forms, and the public gathering.
 #include "QelAnimLayerTestSupport.h"
+#include "ZFCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterKeySync.h"
 #include "sdk/animation/ZFCurve.h"
@@ -19,13 +20,6 @@
 #include <vector>
 
 namespace {
-
-QelTime SyncSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
 
 struct SyncKey {
     QelTime time;
@@ -49,7 +43,7 @@ std::vector<int64_t> Times(const ZFCurve* curve)
 std::vector<int64_t> SecondsToTicks(std::initializer_list<double> seconds)
 {
     std::vector<int64_t> out;
-    for (double s : seconds) out.push_back(SyncSec(s).Get());
+    for (double s : seconds) out.push_back(Sec(s).Get());
     return out;
 }
 
@@ -99,13 +93,13 @@ TEST_F(KeySyncTest, MergesKeyTimesInsideTheSpanKeepingShapes)
     };
     const Case cases[] = {
         {"unbounded", kOpenStart, kOpenStop, SecondsToTicks({0, 0.5, 1, 2}), SecondsToTicks({0, 0.5, 1, 2})},
-        {"inner span", SyncSec(0.75), SyncSec(1.5), SecondsToTicks({0, 1}), SecondsToTicks({0.5, 1, 2})},
-        {"stop on a key time", kOpenStart, SyncSec(1), SecondsToTicks({0, 0.5, 1}), SecondsToTicks({0, 0.5, 1, 2})},
-        {"stop one tick before", kOpenStart, QelTime(SyncSec(1).Get() - 1), SecondsToTicks({0, 0.5, 1}),
+        {"inner span", Sec(0.75), Sec(1.5), SecondsToTicks({0, 1}), SecondsToTicks({0.5, 1, 2})},
+        {"stop on a key time", kOpenStart, Sec(1), SecondsToTicks({0, 0.5, 1}), SecondsToTicks({0, 0.5, 1, 2})},
+        {"stop one tick before", kOpenStart, QelTime(Sec(1).Get() - 1), SecondsToTicks({0, 0.5, 1}),
          SecondsToTicks({0, 0.5, 2})},
-        {"start on a key time", SyncSec(1), kOpenStop, SecondsToTicks({0, 1, 2}), SecondsToTicks({0.5, 1, 2})},
-        {"span without keys", SyncSec(3), SyncSec(4), SecondsToTicks({0, 1}), SecondsToTicks({0.5, 2})},
-        {"inverted span", SyncSec(1.5), SyncSec(0.25), SecondsToTicks({0, 1}), SecondsToTicks({0.5, 2})},
+        {"start on a key time", Sec(1), kOpenStop, SecondsToTicks({0, 1, 2}), SecondsToTicks({0.5, 1, 2})},
+        {"span without keys", Sec(3), Sec(4), SecondsToTicks({0, 1}), SecondsToTicks({0.5, 2})},
+        {"inverted span", Sec(1.5), Sec(0.25), SecondsToTicks({0, 1}), SecondsToTicks({0.5, 2})},
         {"lowest start", QelTime(INT64_MIN), kOpenStop, SecondsToTicks({0, 0.5, 1, 2}),
          SecondsToTicks({0, 0.5, 1, 2})},
     };
@@ -114,18 +108,18 @@ TEST_F(KeySyncTest, MergesKeyTimesInsideTheSpanKeepingShapes)
             for (const uint32_t interpolation : {ZFCurveKeyFlag::kLinear, ZFCurveKeyFlag::kConstant}) {
                 SCOPED_TRACE(std::string(c.what) + (core ? " (core)" : " (public)") + " interpolation " +
                              std::to_string(interpolation));
-                QelAnimCurve* a = PublicCurve({{SyncSec(0), 1.0f}, {SyncSec(1), 3.0f}}, interpolation);
-                QelAnimCurve* b = PublicCurve({{SyncSec(0.5), -2.0f}, {SyncSec(2), 4.0f}}, interpolation);
+                QelAnimCurve* a = PublicCurve({{Sec(0), 1.0f}, {Sec(1), 3.0f}}, interpolation);
+                QelAnimCurve* b = PublicCurve({{Sec(0.5), -2.0f}, {Sec(2), 4.0f}}, interpolation);
                 std::vector<float> before;
                 for (int i = -8; i <= 24; ++i)
-                    for (QelAnimCurve* curve : {a, b}) before.push_back(curve->Evaluate(SyncSec(i * 0.125)));
+                    for (QelAnimCurve* curve : {a, b}) before.push_back(curve->Evaluate(Sec(i * 0.125)));
                 EXPECT_TRUE(Sync({a, b}, core, c.start, c.stop));
                 EXPECT_EQ(Times(CoreOf(a)), c.first);
                 EXPECT_EQ(Times(CoreOf(b)), c.second);
                 size_t k = 0;
                 for (int i = -8; i <= 24; ++i)
                     for (QelAnimCurve* curve : {a, b})
-                        EXPECT_NEAR(curve->Evaluate(SyncSec(i * 0.125)), before[k++], 1e-5) << i * 0.125;
+                        EXPECT_NEAR(curve->Evaluate(Sec(i * 0.125)), before[k++], 1e-5) << i * 0.125;
             }
         }
     }
@@ -173,16 +167,16 @@ TEST_F(KeySyncTest, ManyCurvesOfManyKeysShareEveryTimeAndKeepTheirValues)
 
 TEST_F(KeySyncTest, KeyOneTickAfterAnotherIsNotCopied)
 {
-    const QelTime oneSecond = SyncSec(1);
+    const QelTime oneSecond = Sec(1);
     const QelTime tickLater(oneSecond.Get() + 1);
     for (const bool core : {false, true}) {
-        QelAnimCurve* a = PublicCurve({{SyncSec(0), 0.0f}, {oneSecond, 1.0f}, {SyncSec(3), 2.0f}});
-        QelAnimCurve* b = PublicCurve({{SyncSec(0), 5.0f}, {tickLater, 6.0f}, {SyncSec(2), 7.0f}});
+        QelAnimCurve* a = PublicCurve({{Sec(0), 0.0f}, {oneSecond, 1.0f}, {Sec(3), 2.0f}});
+        QelAnimCurve* b = PublicCurve({{Sec(0), 5.0f}, {tickLater, 6.0f}, {Sec(2), 7.0f}});
         EXPECT_TRUE(Sync({a, b}, core, kOpenStart, kOpenStop));
-        EXPECT_EQ(Times(CoreOf(a)), (std::vector<int64_t>{0, oneSecond.Get(), SyncSec(2).Get(), SyncSec(3).Get()}))
+        EXPECT_EQ(Times(CoreOf(a)), (std::vector<int64_t>{0, oneSecond.Get(), Sec(2).Get(), Sec(3).Get()}))
             << core;
         EXPECT_EQ(Times(CoreOf(b)),
-                  (std::vector<int64_t>{0, oneSecond.Get(), tickLater.Get(), SyncSec(2).Get(), SyncSec(3).Get()}))
+                  (std::vector<int64_t>{0, oneSecond.Get(), tickLater.Get(), Sec(2).Get(), Sec(3).Get()}))
             << core;
     }
 }
@@ -206,7 +200,7 @@ TEST_F(KeySyncTest, KeysAtTheLimitsOfTimeDoNotOverflow)
 TEST_F(KeySyncTest, CurveWithoutKeysReceivesTheOtherTimesAtItsValue)
 {
     for (const bool core : {false, true}) {
-        QelAnimCurve* a = PublicCurve({{SyncSec(0), 1.0f}, {SyncSec(1), 2.0f}});
+        QelAnimCurve* a = PublicCurve({{Sec(0), 1.0f}, {Sec(1), 2.0f}});
         QelAnimCurve* empty = PublicCurve({});
         CoreOf(empty)->SetDefaultValue(7.0f);
         EXPECT_TRUE(Sync({a, empty}, core, kOpenStart, kOpenStop));
@@ -219,10 +213,10 @@ TEST_F(KeySyncTest, CurveWithoutKeysReceivesTheOtherTimesAtItsValue)
 
 TEST_F(KeySyncTest, NeedTestAndItsNotes)
 {
-    QelAnimCurve* a = PublicCurve({{SyncSec(0), 1.0f}, {SyncSec(1), 2.0f}});
-    QelAnimCurve* same = PublicCurve({{SyncSec(0), 5.0f}, {SyncSec(1), 6.0f}});
-    QelAnimCurve* shifted = PublicCurve({{SyncSec(0), 5.0f}, {SyncSec(2), 6.0f}});
-    QelAnimCurve* longer = PublicCurve({{SyncSec(0), 5.0f}, {SyncSec(1), 6.0f}, {SyncSec(2), 6.0f}});
+    QelAnimCurve* a = PublicCurve({{Sec(0), 1.0f}, {Sec(1), 2.0f}});
+    QelAnimCurve* same = PublicCurve({{Sec(0), 5.0f}, {Sec(1), 6.0f}});
+    QelAnimCurve* shifted = PublicCurve({{Sec(0), 5.0f}, {Sec(2), 6.0f}});
+    QelAnimCurve* longer = PublicCurve({{Sec(0), 5.0f}, {Sec(1), 6.0f}, {Sec(2), 6.0f}});
     QelAnimCurve* empty1 = PublicCurve({});
     QelAnimCurve* empty2 = PublicCurve({});
     struct Case {
@@ -266,8 +260,8 @@ TEST_F(KeySyncTest, NeedTestAndItsNotes)
 
 TEST_F(KeySyncTest, ApplyingToSynchronisedCurvesRewritesTheirOwnValues)
 {
-    QelAnimCurve* a = PublicCurve({{SyncSec(0), 1.0f}, {SyncSec(1), 2.0f}});
-    QelAnimCurve* b = PublicCurve({{SyncSec(0), 5.0f}, {SyncSec(1), 6.0f}});
+    QelAnimCurve* a = PublicCurve({{Sec(0), 1.0f}, {Sec(1), 2.0f}});
+    QelAnimCurve* b = PublicCurve({{Sec(0), 5.0f}, {Sec(1), 6.0f}});
     const int changes = CoreOf(a)->GetValueChangeCount();
     QelAnimCurve* curves[] = {a, b};
     QelAnimCurveFilterKeySync filter;
@@ -281,7 +275,7 @@ TEST_F(KeySyncTest, ApplyingToSynchronisedCurvesRewritesTheirOwnValues)
 
 TEST_F(KeySyncTest, FewerThanTwoCurvesAreRefused)
 {
-    QelAnimCurve* a = PublicCurve({{SyncSec(0), 1.0f}, {SyncSec(1), 2.0f}});
+    QelAnimCurve* a = PublicCurve({{Sec(0), 1.0f}, {Sec(1), 2.0f}});
     QelAnimCurveFilterKeySync filter;
     EXPECT_STREQ(filter.GetName(), "FCurve Key Synchronizer");
     for (int count : {0, 1}) {
@@ -310,7 +304,7 @@ TEST_F(KeySyncTest, CoreHandlesAtMostTwentyCurves)
     std::vector<ZFCurve*> curves;
     for (int i = 0; i < 21; ++i) {
         ZFCurve* curve = ZFCurve::Create();
-        SetKeys(curve, {{SyncSec(i), float(i)}}, ZFCurveKeyFlag::kLinear);
+        SetKeys(curve, {{Sec(i), float(i)}}, ZFCurveKeyFlag::kLinear);
         curves.push_back(curve);
     }
     ZFCurveFilterKeySync filter;
@@ -334,7 +328,7 @@ TEST_F(KeySyncTest, CoreNodeFormsWorkOnTheChildrensCurves)
         ASSERT_GE(root->Add(child), 0);
         if (i == 3) continue; // a child without curve is skipped
         child->SetCurve(ZFCurve::Create(), true);
-        SetKeys(child->GetCurve(), {{SyncSec(starts[i]), 1.0f}, {SyncSec(starts[i] + 1), 2.0f}},
+        SetKeys(child->GetCurve(), {{Sec(starts[i]), 1.0f}, {Sec(starts[i] + 1), 2.0f}},
                 ZFCurveKeyFlag::kLinear);
     }
     ZFCurveFilterKeySync filter;
@@ -356,9 +350,9 @@ TEST_F(KeySyncTest, CoreNodeFormsWorkOnTheChildrensCurves)
 TEST_F(KeySyncTest, PublicCurveNodeSynchronisesItsChannels)
 {
     QelAnimCurveNode* curveNode = Animate(base, node->LclTranslation, {0, 0, 0});
-    QelAnimCurve* x = PublicCurve({{SyncSec(0), 1.0f}, {SyncSec(2), 2.0f}});
-    QelAnimCurve* y = PublicCurve({{SyncSec(1), 1.0f}});
-    QelAnimCurve* z = PublicCurve({{SyncSec(3), 1.0f}});
+    QelAnimCurve* x = PublicCurve({{Sec(0), 1.0f}, {Sec(2), 2.0f}});
+    QelAnimCurve* y = PublicCurve({{Sec(1), 1.0f}});
+    QelAnimCurve* z = PublicCurve({{Sec(3), 1.0f}});
     ASSERT_TRUE(curveNode->ConnectToChannel(x, 0) && curveNode->ConnectToChannel(y, 1) &&
                 curveNode->ConnectToChannel(z, 2));
     QelAnimCurveFilterKeySync filter;

@@ -1,7 +1,9 @@
 // The matrix converter: its matrix sets, the composition against the node transform built by hand,
 // decomposition round trips, the nine-curve sampling (span, tangents, refusals) and the curve-node
 // conversion with its unroll, resample, reduction and clean-up steps.
+#include "../QelTransformTestSupport.h"
 #include "QelAnimLayerTestSupport.h"
+#include "ZFCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterMatrixConverter.h"
 #include "sdk/core/QelAffineMatrix.h"
@@ -14,41 +16,6 @@
 #include <string>
 
 namespace {
-
-QelVector4 V(double x, double y, double z) { return QelVector4(x, y, z, 0.0); }
-
-QelAffineMatrix TranslationMatrix(const QelVector4& t)
-{
-    QelAffineMatrix m;
-    m.SetTranslationOnly(t);
-    return m;
-}
-QelAffineMatrix RotationMatrix(const QelVector4& r, int order = 0)
-{
-    QelAffineMatrix m;
-    QelRotationOrder(order).EulerToMatrix(m, r);
-    return m;
-}
-QelAffineMatrix ScalingMatrix(const QelVector4& s)
-{
-    QelAffineMatrix m;
-    m.ScaleRows(s);
-    return m;
-}
-
-void ExpectMatrixNear(const QelAffineMatrix& actual, const QelAffineMatrix& expected, double tolerance = 1e-9)
-{
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.data[i], expected.data[i], tolerance) << "element " << i;
-}
-
-QelTime Seconds(double s)
-{
-    QelTime t;
-    t.SetSeconds(s);
-    return t;
-}
-
-QelTime Frame30(int64_t frame) { return QelTime(frame * (QelTime::kTicksPerSecond / 30)); }
 
 // A source set shaped like a node's pivots: rotation pivot, scaling pivot and offset, pre- and
 // post-rotation.
@@ -398,7 +365,7 @@ protected:
         QelAnimCurve* curve = nodes[n]->CreateCurve(nodes[n]->GetName(), channel);
         ASSERT_NE(curve, nullptr);
         AddKey(curve, QelTime(0), 0.0f);
-        AddKey(curve, Seconds(1.0), to);
+        AddKey(curve, Sec(1.0), to);
     }
     int CurveCount() const
     {

@@ -4,6 +4,7 @@
 // mirrored slopes under a negative scale, channel values of a scaled curve node, and the division
 // by the parent's scale (a vanishing parent included).
 #include "QelAnimLayerTestSupport.h"
+#include "ZFCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterResample.h"
 #include "sdk/animation/ZFCurve.h"
@@ -17,13 +18,6 @@
 #include <vector>
 
 namespace {
-
-QelTime ResampleSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
 
 const int64_t kResampleFrame = QelTime::kTicksPerSecond / 30;
 
@@ -42,7 +36,7 @@ protected:
         QelAnimCurve* c = QelAnimCurve::Create(scene, "curve");
         if (!c) return nullptr;
         for (const auto& [s, v] : keys) {
-            const QelTime t = ResampleSec(s);
+            const QelTime t = Sec(s);
             const int k = c->KeyAdd(t, QelAnimCurveKey(t, v));
             c->KeySetInterpolation(k, interpolation);
             if (interpolation == ZFCurveKeyFlag::kCubic) c->KeySetTangentMode(k, mode);
@@ -76,12 +70,12 @@ TEST_F(ResampleFilterTest, ResampledCurveKeepsItsShapeAtTheSamples)
         curve->KeySetTangentMode(1, ZFCurveKeyFlag::kTangentUser);
         curve->KeySetRightSlope(1, 12.0f);
         curve->KeySetLeftSlope(1, 12.0f);
-        const QelTime period = ResampleSec(0.1);
-        const QelTime start = ResampleSec(0.2), stop = ResampleSec(1.45); // stop off the grid
+        const QelTime period = Sec(0.1);
+        const QelTime start = Sec(0.2), stop = Sec(1.45); // stop off the grid
         std::vector<ResampleKey> want = {{QelTime(0), 0.0f}};
         for (QelTime t = start; t < stop; t += period) want.push_back({t, curve->Evaluate(t)});
         want.push_back({stop, curve->Evaluate(stop)});
-        want.push_back({ResampleSec(3.0), 1.0f});
+        want.push_back({Sec(3.0), 1.0f});
 
         QelAnimCurveFilterResample filter;
         filter.SetPeriod(period);
@@ -94,7 +88,7 @@ TEST_F(ResampleFilterTest, ResampledCurveKeepsItsShapeAtTheSamples)
         ExpectSameKeys(Keys(curve), want, keepTypes ? "keeping key types" : "cubic auto samples");
         // Samples inside the user-tangent span keep its kind only when asked to.
         const int inUserSpan = 4; // 0.5 s
-        ASSERT_EQ(curve->KeyGetTime(inUserSpan), ResampleSec(0.5));
+        ASSERT_EQ(curve->KeyGetTime(inUserSpan), Sec(0.5));
         EXPECT_EQ(curve->KeyGetTangentMode(inUserSpan),
                   keepTypes ? ZFCurveKeyFlag::kTangentUser : ZFCurveKeyFlag::kTangentAuto);
         curve->Destroy();
@@ -105,14 +99,14 @@ TEST_F(ResampleFilterTest, UnboundedSpanRunsFromFirstToLastKey)
 {
     QelAnimCurve* curve = Curve({{0.0, 1.0f}, {1.0, 3.0f}}, ZFCurveKeyFlag::kLinear);
     QelAnimCurveFilterResample filter;
-    filter.SetPeriod(ResampleSec(0.25));
+    filter.SetPeriod(Sec(0.25));
     EXPECT_TRUE(filter.ApplyToCurve(curve, nullptr));
     ExpectSameKeys(Keys(curve),
                    {{QelTime(0), 1.0f},
-                    {ResampleSec(0.25), 1.5f},
-                    {ResampleSec(0.5), 2.0f},
-                    {ResampleSec(0.75), 2.5f},
-                    {ResampleSec(1.0), 3.0f}},
+                    {Sec(0.25), 1.5f},
+                    {Sec(0.5), 2.0f},
+                    {Sec(0.75), 2.5f},
+                    {Sec(1.0), 3.0f}},
                    "unbounded");
 }
 
@@ -168,8 +162,8 @@ TEST_F(ResampleFilterTest, ResampleRefusalsLeaveTheCurveAlone)
     for (const Case& c : cases) {
         QelAnimCurveFilterResample filter;
         filter.SetPeriod(QelTime(c.period));
-        if (c.start == c.start) filter.SetStart(ResampleSec(c.start));
-        if (c.stop == c.stop) filter.SetStop(ResampleSec(c.stop));
+        if (c.start == c.start) filter.SetStart(Sec(c.start));
+        if (c.stop == c.stop) filter.SetStop(Sec(c.stop));
         QelStatus status;
         EXPECT_FALSE(filter.ApplyToCurve(c.curve, &status)) << c.name;
         EXPECT_EQ(status.GetCode(), kQelStatusFailure) << c.name;
@@ -181,7 +175,7 @@ TEST_F(ResampleFilterTest, ResampleRefusalsLeaveTheCurveAlone)
     // A keyless curve over a closed span has nothing to sample: it stays keyless.
     QelAnimCurveFilterResample filter;
     filter.SetStart(QelTime(0));
-    filter.SetStop(ResampleSec(1));
+    filter.SetStop(Sec(1));
     EXPECT_TRUE(filter.ApplyToCurve(keyless, nullptr));
     EXPECT_EQ(keyless->KeyGetCount(), 0);
 }
@@ -244,11 +238,11 @@ TEST_F(ResampleFilterTest, TimeShiftGatheredFormsLeaveTheStatusAlone)
     QelAnimCurve* keyed = Curve({{1.0, 2.0f}});
     QelAnimCurve* curves[2] = {keyless, keyed};
     QelAnimCurveFilterTSS filter;
-    filter.SetShift(ResampleSec(1));
+    filter.SetShift(Sec(1));
     QelStatus status(kQelStatusInvalidFile);
     EXPECT_TRUE(filter.ApplyToCurves(curves, 2, &status));
     EXPECT_EQ(status.GetCode(), kQelStatusInvalidFile);
-    EXPECT_EQ(keyed->KeyGetTime(0), ResampleSec(2));
+    EXPECT_EQ(keyed->KeyGetTime(0), Sec(2));
     EXPECT_STREQ(filter.GetName(), "TimeShiftAndScaleFilter");
     // Reset clears the shift only.
     filter.SetStart(QelTime(5));
@@ -276,8 +270,8 @@ TEST_F(ResampleFilterTest, ScaleMultipliesTheKeysOfTheSpan)
         QelAnimCurve* curve = Curve({{0, 1.0f}, {1, -2.0f}, {2, 3.0f}, {3, 4.0f}}, ZFCurveKeyFlag::kLinear);
         QelAnimCurveFilterScale filter;
         filter.SetFactor(c.factor);
-        if (c.start == c.start) filter.SetStart(ResampleSec(c.start));
-        if (c.stop == c.stop) filter.SetStop(ResampleSec(c.stop));
+        if (c.start == c.start) filter.SetStart(Sec(c.start));
+        if (c.stop == c.stop) filter.SetStop(Sec(c.stop));
         QelStatus status;
         EXPECT_EQ(filter.ApplyToCurve(curve, &status), !c.expected.empty()) << c.name;
         const std::vector<float> want = c.expected.empty() ? std::vector<float>{1, -2, 3, 4} : c.expected;
@@ -302,7 +296,7 @@ TEST_F(ResampleFilterTest, NegativeScaleMirrorsTheCurveShape)
                 curve->KeySetLeftSlope(i, float(i) + 0.5f);
             }
         std::vector<float> before, leftSlopes, rightSlopes;
-        for (int s = 0; s <= 30; ++s) before.push_back(curve->Evaluate(ResampleSec(s * 0.1)));
+        for (int s = 0; s <= 30; ++s) before.push_back(curve->Evaluate(Sec(s * 0.1)));
         for (int i = 0; i < 4; ++i) {
             leftSlopes.push_back(curve->KeyGetLeftSlope(i));
             rightSlopes.push_back(curve->KeyGetRightSlope(i));
@@ -311,7 +305,7 @@ TEST_F(ResampleFilterTest, NegativeScaleMirrorsTheCurveShape)
         filter.SetFactor(-1.0);
         EXPECT_TRUE(filter.ApplyToCurve(curve, nullptr));
         for (int s = 0; s <= 30; ++s)
-            EXPECT_NEAR(curve->Evaluate(ResampleSec(s * 0.1)), -before[size_t(s)], 1e-4) << "mode " << mode << " at " << s;
+            EXPECT_NEAR(curve->Evaluate(Sec(s * 0.1)), -before[size_t(s)], 1e-4) << "mode " << mode << " at " << s;
         for (int i = 1; i < 4; ++i) EXPECT_NEAR(curve->KeyGetLeftSlope(i), -leftSlopes[size_t(i)], 1e-4) << i;
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(curve->KeyGetRightSlope(i), -rightSlopes[size_t(i)], 1e-4) << i;
         curve->Destroy();

@@ -15,13 +15,6 @@
 
 namespace {
 
-QelTime FilterSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
-
 // Records the curves it is handed; answers false to every per-curve question and reports a
 // failure naming the curve, so that overwriting and pass-through of the status show.
 class RecordingFilter : public QelAnimCurveFilter {
@@ -70,7 +63,7 @@ protected:
         EXPECT_NE(curve, nullptr);
         if (!curve) return nullptr;
         float value = 0.0f;
-        for (double s : seconds) curve->KeySetValue(curve->KeyAddDefault(FilterSec(s)), value++);
+        for (double s : seconds) curve->KeySetValue(curve->KeyAddDefault(NodeSec(s)), value++);
         return curve;
     }
 };
@@ -101,8 +94,8 @@ TEST_F(CurveFilterTest, KeyRangeOfASpanAtBothLevels)
     RecordingFilter pub;
     RecordingCoreFilter zf;
     for (const Case& c : cases) {
-        const QelTime start = c.start == -kNone ? QelTime(QelTime::kMinusInfinite) : FilterSec(c.start);
-        const QelTime stop = c.stop == kNone ? QelTime(QelTime::kInfinite) : FilterSec(c.stop);
+        const QelTime start = c.start == -kNone ? QelTime(QelTime::kMinusInfinite) : NodeSec(c.start);
+        const QelTime stop = c.stop == kNone ? QelTime(QelTime::kInfinite) : NodeSec(c.stop);
         pub.SetStart(start);
         pub.SetStop(stop);
         zf.SetStart(start);
@@ -126,10 +119,10 @@ TEST_F(CurveFilterTest, KeyRangeOfEmptyAndSingleKeyCurves)
     EXPECT_EQ(zf.GetStopKeyIndex(*static_cast<QelAnimCurveZFCurve*>(empty)->GetZFCurve()), -1);
     const ZFCurve* core = static_cast<QelAnimCurveZFCurve*>(single)->GetZFCurve();
     for (const auto& [start, stop] : {std::pair{-9.0, -8.0}, {1.0, 2.0}, {3.0, 3.0}, {4.0, 1.0}, {7.0, 9.0}}) {
-        pub.SetStart(FilterSec(start));
-        pub.SetStop(FilterSec(stop));
-        zf.SetStart(FilterSec(start));
-        zf.SetStop(FilterSec(stop));
+        pub.SetStart(NodeSec(start));
+        pub.SetStop(NodeSec(stop));
+        zf.SetStart(NodeSec(start));
+        zf.SetStop(NodeSec(stop));
         EXPECT_EQ(pub.GetStartKeyIndex(*single), 0) << start;
         EXPECT_EQ(pub.GetStopKeyIndex(*single), 0) << start;
         EXPECT_EQ(zf.GetStartKeyIndex(*core), 0) << start;
@@ -145,13 +138,13 @@ TEST_F(CurveFilterTest, ResetAndClearTimeSpanRestoreTheWidestSpan)
     EXPECT_EQ(pub.GetStart().Get(), -INT64_MAX);
     EXPECT_EQ(pub.GetStop().Get(), INT64_MAX);
     EXPECT_EQ(pub.GetName(), nullptr);
-    pub.SetStart(FilterSec(1));
-    pub.SetStop(FilterSec(2));
+    pub.SetStart(NodeSec(1));
+    pub.SetStop(NodeSec(2));
     pub.Reset();
     EXPECT_EQ(pub.GetStart().Get(), -INT64_MAX);
     EXPECT_EQ(pub.GetStop().Get(), INT64_MAX);
-    pub.SetStart(FilterSec(1));
-    pub.SetStop(FilterSec(2));
+    pub.SetStart(NodeSec(1));
+    pub.SetStop(NodeSec(2));
     QelAnimCurveFilter::ClearTimeSpan(&pub);
     EXPECT_EQ(pub.GetStart().Get(), INT64_MIN + 1);
     EXPECT_EQ(pub.GetStop().Get(), INT64_MAX);
@@ -159,8 +152,8 @@ TEST_F(CurveFilterTest, ResetAndClearTimeSpanRestoreTheWidestSpan)
 
     RecordingCoreFilter zf;
     EXPECT_STREQ(zf.GetName(), "recorder");
-    zf.SetStart(FilterSec(1));
-    zf.SetStop(FilterSec(2));
+    zf.SetStart(NodeSec(1));
+    zf.SetStop(NodeSec(2));
     zf.Apply(static_cast<QelAnimCurveZFCurve*>(Curve("c", {0.0}))->GetZFCurve());
     EXPECT_EQ(zf.GetStatus().GetCode(), kQelStatusFailure);
     zf.Reset();

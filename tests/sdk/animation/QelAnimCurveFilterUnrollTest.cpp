@@ -3,6 +3,7 @@
 // offsets of the Euler write-back against the plain span replacement, tangent forcing on flipped
 // keys, the refusals with their messages, temporaries, and the settings the filters start from.
 #include "QelAnimLayerTestSupport.h"
+#include "QelCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurve.h"
@@ -19,23 +20,14 @@
 
 namespace {
 
-QelTime UnrollSec(double seconds)
-{
-    QelTime t;
-    t.SetSeconds(seconds);
-    return t;
-}
-
-using UnrollTriples = std::vector<std::vector<double>>; // one {x, y, z} per key
-
 struct UnrollCase {
     const char* name;
     int order;
     bool qualityTest;
     std::vector<double> times; // seconds
-    UnrollTriples keys;
+    RotationTriples keys;
     double start, stop; // seconds; NaN for the open ends
-    UnrollTriples expected;
+    RotationTriples expected;
 };
 
 constexpr double kOpen = __builtin_nan("");
@@ -64,58 +56,15 @@ const UnrollCase kUnrollCases[] = {
 
 class UnrollFilterTest : public AnimLayerSceneTest {
 protected:
-    // A rotation curve node of the node's "Lcl Rotation" with a keyed curve on each channel.
-    QelAnimCurveNode* RotationNode(const std::vector<double>& times, const UnrollTriples& keys, QelAnimCurve* out[3])
+    // Key values per key across the three curves (core or public curves).
+    template <class Curve> static RotationTriples Triples(Curve* const c[3])
     {
-        QelAnimCurveNode* cn = QelAnimCurveNode::CreateTypedCurveNode(node->LclRotation, scene);
-        if (!cn) return nullptr;
-        for (int axis = 0; axis < 3; ++axis) {
-            out[axis] = PublicCurve(times, keys, axis);
-            if (!out[axis] || !cn->ConnectToChannel(out[axis], axis)) return nullptr;
-        }
-        return cn;
-    }
-    QelAnimCurve* PublicCurve(const std::vector<double>& times, const UnrollTriples& keys, int axis)
-    {
-        QelAnimCurve* c = QelAnimCurve::Create(scene, "axis");
-        if (!c) return nullptr;
-        for (size_t k = 0; k < times.size(); ++k) {
-            const QelTime t = UnrollSec(times[k]);
-            c->KeyAdd(t, QelAnimCurveKey(t, float(keys[k][axis])));
-        }
-        return c;
-    }
-    // A rotation tree "R" with "X", "Y", "Z" children owning curves with the keys.
-    static ZFCurveNode* RotationTree(const std::vector<double>& times, const UnrollTriples& keys, int order)
-    {
-        ZFCurveNode* r = ZFCurveNode::Create("R", ZFCurveNodeType::Find("Lcl Rotation"), ZFCurveNode::kLayerRotation, 0);
-        if (!r) return nullptr;
-        const char* names[3] = {"X", "Y", "Z"};
-        for (int axis = 0; axis < 3; ++axis) {
-            ZFCurveNode* child = ZFCurveNode::Create(names[axis], ZFCurveNodeType::Find("Number"), 0, 0);
-            ZFCurve* c = ZFCurve::Create();
-            for (size_t k = 0; k < times.size(); ++k) c->AppendKey(UnrollSec(times[k]), float(keys[k][axis]));
-            child->SetCurve(c, true);
-            r->Add(child);
-        }
-        r->SetRotationOrder(order);
-        return r;
-    }
-    static UnrollTriples Triples(ZFCurve* const c[3])
-    {
-        UnrollTriples out(size_t(c[0]->GetKeyCount()));
-        for (int k = 0; k < c[0]->GetKeyCount(); ++k)
-            for (int axis = 0; axis < 3; ++axis) out[size_t(k)].push_back(c[axis]->GetKeyValue(k));
+        RotationTriples out(size_t(CurveKeyCount(c[0])));
+        for (int k = 0; k < CurveKeyCount(c[0]); ++k)
+            for (int axis = 0; axis < 3; ++axis) out[size_t(k)].push_back(CurveKeyValue(c[axis], k));
         return out;
     }
-    static UnrollTriples Triples(QelAnimCurve* const c[3])
-    {
-        UnrollTriples out(size_t(c[0]->KeyGetCount()));
-        for (int k = 0; k < c[0]->KeyGetCount(); ++k)
-            for (int axis = 0; axis < 3; ++axis) out[size_t(k)].push_back(c[axis]->KeyGetValue(k));
-        return out;
-    }
-    static void ExpectTriples(const UnrollTriples& got, const UnrollTriples& want, const std::string& what)
+    static void ExpectTriples(const RotationTriples& got, const RotationTriples& want, const std::string& what)
     {
         ASSERT_EQ(got.size(), want.size()) << what;
         for (size_t k = 0; k < got.size(); ++k)
@@ -125,8 +74,8 @@ protected:
     template <typename Filter>
     static void SetSpan(Filter& f, double start, double stop)
     {
-        if (start == start) f.SetStart(UnrollSec(start));
-        if (stop == stop) f.SetStop(UnrollSec(stop));
+        if (start == start) f.SetStart(Sec(start));
+        if (stop == stop) f.SetStop(Sec(stop));
     }
     int SceneCurveCount() const { return scene->GetSourceObjectCount<QelAnimCurve>(); }
 };
@@ -134,7 +83,7 @@ protected:
 TEST_F(UnrollFilterTest, CoreNodeUnrollsEachCase)
 {
     for (const UnrollCase& c : kUnrollCases) {
-        ZFCurveNode* tree = RotationTree(c.times, c.keys, c.order);
+        ZFCurveNode* tree = MakeRotationTree(c.times, c.keys, c.order);
         ASSERT_NE(tree, nullptr);
         ZFCurveFilterUnroll filter;
         filter.SetQualityTest(c.qualityTest);
@@ -153,7 +102,8 @@ TEST_F(UnrollFilterTest, PublicCurvesUnrollEachCase)
     const int before = SceneCurveCount();
     for (const UnrollCase& c : kUnrollCases) {
         QelAnimCurve* curves[3];
-        for (int axis = 0; axis < 3; ++axis) ASSERT_NE(curves[axis] = PublicCurve(c.times, c.keys, axis), nullptr);
+        for (int axis = 0; axis < 3; ++axis)
+            ASSERT_NE(curves[axis] = MakeAxisCurve(scene, c.times, c.keys, axis), nullptr);
         QelAnimCurveFilterUnroll filter;
         filter.SetRotationOrder(c.order);
         filter.SetQualityTest(c.qualityTest);
@@ -174,8 +124,8 @@ TEST_F(UnrollFilterTest, CoreThreeCurvesAreUnrolledThroughALentNode)
     ZFCurve* curves[3];
     for (int axis = 0; axis < 3; ++axis) {
         curves[axis] = ZFCurve::Create();
-        curves[axis]->AppendKey(UnrollSec(0), axis == 0 ? 170.0f : 0.0f);
-        curves[axis]->AppendKey(UnrollSec(1), axis == 0 ? -170.0f : 0.0f);
+        curves[axis]->AppendKey(Sec(0), axis == 0 ? 170.0f : 0.0f);
+        curves[axis]->AppendKey(Sec(1), axis == 0 ? -170.0f : 0.0f);
     }
     ZFCurveFilterUnroll filter;
     EXPECT_TRUE(filter.Apply(curves, 3));
@@ -189,12 +139,12 @@ TEST_F(UnrollFilterTest, CoreThreeCurvesAreUnrolledThroughALentNode)
 TEST_F(UnrollFilterTest, EulerWriteBackOffsetsTheKeysAfterTheSpan)
 {
     const std::vector<double> times = {0, 1, 2, 3};
-    const UnrollTriples keys = {{0, 0, 0}, {170, 0, 0}, {-170, 0, 0}, {-160, 0, 0}};
-    const UnrollTriples joined = {{0, 0, 0}, {170, 0, 0}, {190, 0, 0}, {200, 0, 0}};
-    const UnrollTriples plain = {{0, 0, 0}, {170, 0, 0}, {190, 0, 0}, {-160, 0, 0}};
+    const RotationTriples keys = {{0, 0, 0}, {170, 0, 0}, {-170, 0, 0}, {-160, 0, 0}};
+    const RotationTriples joined = {{0, 0, 0}, {170, 0, 0}, {190, 0, 0}, {200, 0, 0}};
+    const RotationTriples plain = {{0, 0, 0}, {170, 0, 0}, {190, 0, 0}, {-160, 0, 0}};
 
     QelAnimCurve* curves[3];
-    QelAnimCurveNode* cn = RotationNode(times, keys, curves);
+    QelAnimCurveNode* cn = MakeRotationCurveNode(scene, node, times, keys, curves);
     ASSERT_NE(cn, nullptr);
     QelAnimCurveFilterUnroll filter;
     SetSpan(filter, 1.0, 2.0);
@@ -205,19 +155,19 @@ TEST_F(UnrollFilterTest, EulerWriteBackOffsetsTheKeysAfterTheSpan)
 
     // The same keys on a fresh filter, handed over as bare curves.
     QelAnimCurve* bare[3];
-    for (int axis = 0; axis < 3; ++axis) ASSERT_NE(bare[axis] = PublicCurve(times, keys, axis), nullptr);
+    for (int axis = 0; axis < 3; ++axis) ASSERT_NE(bare[axis] = MakeAxisCurve(scene, times, keys, axis), nullptr);
     QelAnimCurveFilterUnroll fresh;
     SetSpan(fresh, 1.0, 2.0);
     EXPECT_TRUE(fresh.ApplyToCurves(bare, 3, nullptr));
     ExpectTriples(Triples(bare), plain, "bare curves");
     // Once it has seen a rotation node the same filter joins bare curves too.
     QelAnimCurve* again[3];
-    for (int axis = 0; axis < 3; ++axis) ASSERT_NE(again[axis] = PublicCurve(times, keys, axis), nullptr);
+    for (int axis = 0; axis < 3; ++axis) ASSERT_NE(again[axis] = MakeAxisCurve(scene, times, keys, axis), nullptr);
     EXPECT_TRUE(filter.ApplyToCurves(again, 3, nullptr));
     ExpectTriples(Triples(again), joined, "bare curves after a rotation node");
 
     // The core node filter pastes with the same offsets.
-    ZFCurveNode* tree = RotationTree(times, keys, 0);
+    ZFCurveNode* tree = MakeRotationTree(times, keys, 0);
     ZFCurveFilterUnroll core;
     SetSpan(core, 1.0, 2.0);
     EXPECT_TRUE(core.Apply(tree, true));
@@ -233,11 +183,11 @@ TEST_F(UnrollFilterTest, CurvesWithDifferentKeysBeforeTheSpanAreMatchedByTime)
     const std::vector<double> xTimes = {0, 0.2, 1, 2}, yzTimes = {1, 2};
     // At 2 s the triple is (180, 180, 180): the same rotation as (0, 0, 0) at 1 s, found only when
     // Y and Z are read at 2 s.
-    const UnrollTriples xKeys = {{50, 0, 0}, {60, 0, 0}, {0, 0, 0}, {180, 0, 0}};
-    const UnrollTriples yzKeys = {{0, 0, 0}, {0, 180, 180}};
+    const RotationTriples xKeys = {{50, 0, 0}, {60, 0, 0}, {0, 0, 0}, {180, 0, 0}};
+    const RotationTriples yzKeys = {{0, 0, 0}, {0, 180, 180}};
 
-    QelAnimCurve* curves[3] = {PublicCurve(xTimes, xKeys, 0), PublicCurve(yzTimes, yzKeys, 1),
-                               PublicCurve(yzTimes, yzKeys, 2)};
+    QelAnimCurve* curves[3] = {MakeAxisCurve(scene, xTimes, xKeys, 0), MakeAxisCurve(scene, yzTimes, yzKeys, 1),
+                               MakeAxisCurve(scene, yzTimes, yzKeys, 2)};
     QelAnimCurveFilterUnroll filter;
     SetSpan(filter, 1.0, 2.0);
     EXPECT_TRUE(filter.ApplyToCurves(curves, 3, nullptr));
@@ -250,9 +200,9 @@ TEST_F(UnrollFilterTest, CurvesWithDifferentKeysBeforeTheSpanAreMatchedByTime)
 
     ZFCurve* cores[3];
     for (int axis = 0; axis < 3; ++axis) cores[axis] = ZFCurve::Create();
-    for (size_t k = 0; k < xTimes.size(); ++k) cores[0]->AppendKey(UnrollSec(xTimes[k]), float(xKeys[k][0]));
+    for (size_t k = 0; k < xTimes.size(); ++k) cores[0]->AppendKey(Sec(xTimes[k]), float(xKeys[k][0]));
     for (int axis = 1; axis < 3; ++axis)
-        for (size_t k = 0; k < yzTimes.size(); ++k) cores[axis]->AppendKey(UnrollSec(yzTimes[k]), float(yzKeys[k][axis]));
+        for (size_t k = 0; k < yzTimes.size(); ++k) cores[axis]->AppendKey(Sec(yzTimes[k]), float(yzKeys[k][axis]));
     ZFCurveFilterUnroll core;
     SetSpan(core, 1.0, 2.0);
     EXPECT_TRUE(core.Apply(cores, 3));
@@ -301,11 +251,11 @@ TEST_F(UnrollFilterTest, QualityMeasureComparesRotationAngleWithAngleDistance)
 TEST_F(UnrollFilterTest, ForcedAutoTangentsOnFlippedUserKeys)
 {
     const std::vector<double> times = {0, 1, 2};
-    const UnrollTriples keys = {{0, 0, 0}, {180, 180, 180}, {0, 0, 0}};
+    const RotationTriples keys = {{0, 0, 0}, {180, 180, 180}, {0, 0, 0}};
     for (bool force : {false, true}) {
         QelAnimCurve* curves[3];
         for (int axis = 0; axis < 3; ++axis) {
-            ASSERT_NE(curves[axis] = PublicCurve(times, keys, axis), nullptr);
+            ASSERT_NE(curves[axis] = MakeAxisCurve(scene, times, keys, axis), nullptr);
             for (int k = 0; k < 3; ++k) {
                 curves[axis]->KeySetInterpolation(k, ZFCurveKeyFlag::kCubic);
                 curves[axis]->KeySetTangentMode(k, ZFCurveKeyFlag::kTangentUser);
@@ -336,9 +286,9 @@ TEST_F(UnrollFilterTest, ForcedAutoTangentsOnFlippedUserKeys)
 TEST_F(UnrollFilterTest, PublicRefusalsReportAndLeaveCurvesAlone)
 {
     const std::vector<double> times = {0, 1};
-    const UnrollTriples keys = {{170, 0, 0}, {-170, 0, 0}};
+    const RotationTriples keys = {{170, 0, 0}, {-170, 0, 0}};
     QelAnimCurve* curves[3];
-    QelAnimCurveNode* rotation = RotationNode(times, keys, curves);
+    QelAnimCurveNode* rotation = MakeRotationCurveNode(scene, node, times, keys, curves);
     ASSERT_NE(rotation, nullptr);
     QelAnimCurve* empty[3];
     for (int axis = 0; axis < 3; ++axis) ASSERT_NE(empty[axis] = QelAnimCurve::Create(scene, "empty"), nullptr);
@@ -350,12 +300,12 @@ TEST_F(UnrollFilterTest, PublicRefusalsReportAndLeaveCurvesAlone)
     QelAnimCurveNode* moving = QelAnimCurveNode::CreateTypedCurveNode(node->LclTranslation, scene);
     QelAnimCurveNode* twoCurves = QelAnimCurveNode::CreateTypedCurveNode(node->LclRotation, scene);
     ASSERT_TRUE(still && moving && twoCurves);
-    ASSERT_TRUE(moving->ConnectToChannel(PublicCurve(times, keys, 0), 0));
-    ASSERT_TRUE(twoCurves->ConnectToChannel(PublicCurve(times, keys, 0), 0));
-    ASSERT_TRUE(twoCurves->ConnectToChannel(PublicCurve(times, keys, 1), 1));
+    ASSERT_TRUE(moving->ConnectToChannel(MakeAxisCurve(scene, times, keys, 0), 0));
+    ASSERT_TRUE(twoCurves->ConnectToChannel(MakeAxisCurve(scene, times, keys, 0), 0));
+    ASSERT_TRUE(twoCurves->ConnectToChannel(MakeAxisCurve(scene, times, keys, 1), 1));
 
     QelAnimCurveFilterUnroll filter;
-    filter.SetStart(UnrollSec(5));
+    filter.SetStart(Sec(5));
     struct Case {
         const char* name;
         std::function<bool(QelStatus*)> run;
@@ -405,12 +355,12 @@ TEST_F(UnrollFilterTest, PublicRefusalsReportAndLeaveCurvesAlone)
 TEST_F(UnrollFilterTest, CoreRefusalsReportInTheFiltersStatus)
 {
     const std::vector<double> times = {0, 1};
-    const UnrollTriples keys = {{170, 0, 0}, {-170, 0, 0}};
-    ZFCurveNode* tree = RotationTree(times, keys, 0);
-    ZFCurveNode* plain = RotationTree(times, keys, 0);
+    const RotationTriples keys = {{170, 0, 0}, {-170, 0, 0}};
+    ZFCurveNode* tree = MakeRotationTree(times, keys, 0);
+    ZFCurveNode* plain = MakeRotationTree(times, keys, 0);
     plain->SetLayerType(ZFCurveNode::kLayerNone);
-    ZFCurveNode* keyless = RotationTree({}, {}, 0);
-    ZFCurveNode* curveless = RotationTree(times, keys, 0);
+    ZFCurveNode* keyless = MakeRotationTree({}, {}, 0);
+    ZFCurveNode* curveless = MakeRotationTree(times, keys, 0);
     curveless->FindDescendant("Y")->SetCurve(nullptr, true);
     ZFCurve* lone = tree->Get(0)->GetCurve();
     ZFCurve* pair[2] = {tree->Get(0)->GetCurve(), tree->Get(1)->GetCurve()};
@@ -454,7 +404,7 @@ TEST_F(UnrollFilterTest, SettingsComeFromTheCurveNodeCore)
 
     pub.SetPrecision(0.1);
     pub.SetForceAutoTangents(true);
-    pub.SetStart(UnrollSec(1));
+    pub.SetStart(Sec(1));
     core.SetPrecision(0.1);
     core.Apply(static_cast<ZFCurve*>(nullptr));
     ZFCurveNode::SetUnrollPrecision(0.25);

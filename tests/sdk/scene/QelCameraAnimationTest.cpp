@@ -3,6 +3,7 @@
 // of what it moves in step with the static values, and framing uses the lens and clip planes the
 // camera has at the framing time.
 #include "../animation/QelAnimLayerTestSupport.h"
+#include "QelSceneNodeTestSupport.h"
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMath.h"
@@ -54,20 +55,10 @@ protected:
     {
         AnimLayerSceneTest::SetUp();
         camera = QelCamera::CreateInContainer(scene, "Cam");
-        camNode = MakeSceneNode("CamNode");
+        camNode = MakeSceneNode(scene, "CamNode");
         ASSERT_TRUE(camera && camNode);
         camNode->SetNodeAttribute(camera);
         camNode->LclTranslation.Set(QelDouble3(0.0, 0.0, 10.0));
-    }
-
-    QelNode* MakeSceneNode(const char* name)
-    {
-        QelNode* made = QelNode::CreateInContainer(scene, name);
-        EXPECT_NE(made, nullptr);
-        if (made) {
-            EXPECT_TRUE(scene->GetRootNode()->AddChild(made));
-        }
-        return made;
     }
 
     // Linear keys (seconds, value) on one channel of the property's curve node in the layer,
@@ -146,7 +137,7 @@ TEST_F(CameraAnimationTest, LookAtPrecedence)
     EXPECT_VEC3_NEAR(aimed, QelVector4(4.0, 0.0, 10.0, 0.0), 1e-5);
 
     // A look-at target wins over everything.
-    QelNode* target = MakeSceneNode("Target");
+    QelNode* target = MakeSceneNode(scene, "Target");
     target->LclTranslation.Set(QelDouble3(-7.0, 2.0, 1.0));
     ASSERT_TRUE(camNode->SetTarget(target));
     EXPECT_VEC3_NEAR(camera->EvaluateLookAtPosition(time), QelVector4(-7.0, 2.0, 1.0, 0.0), 1e-9);
@@ -187,8 +178,8 @@ protected:
     {
         CameraAnimationTest::SetUp();
         if (HasFatalFailure()) return;
-        target = MakeSceneNode("Target");
-        upNode = MakeSceneNode("Up");
+        target = MakeSceneNode(scene, "Target");
+        upNode = MakeSceneNode(scene, "Up");
         manipulator = QelCameraManipulator::CreateInContainer(scene, "QelPlayerCameraManipulator");
         ASSERT_TRUE(target && upNode && manipulator);
         ASSERT_TRUE(camNode->SetTarget(target));
@@ -272,27 +263,9 @@ protected:
     {
         CameraManipulatorAnimationTest::SetUp();
         if (HasFatalFailure()) return;
-        AddBox(QelVector4(-1.0, -1.0, -1.0, 1.0), QelVector4(1.0, 1.0, 1.0, 1.0));
+        const QelVector4 low(-1.0, -1.0, -1.0, 1.0), high(1.0, 1.0, 1.0, 1.0);
+        ASSERT_NE(MakeBoxNode(scene, "Box", low, high), nullptr);
         ASSERT_TRUE(manipulator->Camera.ConnectSourceObject(camera));
-    }
-
-    void AddBox(const QelVector4& low, const QelVector4& high)
-    {
-        QelNode* node = MakeSceneNode("Box");
-        QelMesh* mesh = QelMesh::CreateInContainer(scene, "Box");
-        ASSERT_TRUE(node && mesh);
-        mesh->InitControlPoints(8);
-        for (int i = 0; i < 8; ++i)
-            mesh->SetControlPointAt(
-                QelVector4(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z, 1.0), i);
-        static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (const auto& face : kFaces) {
-            mesh->BeginPolygon();
-            for (int corner : face) mesh->AddPolygon(corner);
-            mesh->EndPolygon();
-        }
-        node->SetNodeAttribute(mesh);
     }
 
     // The framing distance at the time, from the same starting targets each time.

@@ -9,6 +9,8 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
+#include "QelSceneNodeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,24 +54,7 @@ protected:
     // A box mesh on its own node, from low to high.
     QelNode* AddBox(const char* name, const QelVector4& low, const QelVector4& high)
     {
-        QelNode* node = QelNode::CreateInContainer(scene, name);
-        QelMesh* mesh = QelMesh::CreateInContainer(scene, name);
-        EXPECT_TRUE(node && mesh);
-        mesh->InitControlPoints(8);
-        for (int i = 0; i < 8; ++i)
-            mesh->SetControlPointAt(QelVector4(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y,
-                                               i & 4 ? high.z : low.z, 1.0),
-                                    i);
-        static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (const auto& face : kFaces) {
-            mesh->BeginPolygon();
-            for (int corner : face) mesh->AddPolygon(corner);
-            mesh->EndPolygon();
-        }
-        node->SetNodeAttribute(mesh);
-        scene->GetRootNode()->AddChild(node);
-        return node;
+        return MakeBoxNode(scene, name, low, high);
     }
 
     QelVector4 Position() const { return ReadVector(cameraNode->LclTranslation); }

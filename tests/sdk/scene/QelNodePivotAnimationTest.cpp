@@ -1,7 +1,9 @@
 // Animated pivot conversion: flattening a small animated hierarchy to the plain pivot setup keeps
 // every global transform at the sampled times, the filter preparation picks the slots the pivot
 // differences call for, and a frame rate without a usable period leaves the curves alone.
+#include "../QelTransformTestSupport.h"
 #include "../animation/QelAnimLayerTestSupport.h"
+#include "QelSceneNodeTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterMatrixConverter.h"
 #include "sdk/core/QelAffineMatrix.h"
@@ -15,39 +17,8 @@
 
 namespace {
 
-QelVector4 V(double x, double y, double z) { return QelVector4(x, y, z, 0.0); }
-
-QelAffineMatrix TranslationMatrix(const QelVector4& t)
-{
-    QelAffineMatrix m;
-    m.SetTranslationOnly(t);
-    return m;
-}
-QelAffineMatrix RotationMatrix(const QelVector4& r)
-{
-    QelAffineMatrix m;
-    m.SetRotation(r);
-    return m;
-}
-
-void ExpectMatrixNear(const QelAffineMatrix& actual, const QelAffineMatrix& expected, double tolerance,
-                      const char* what)
-{
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.data[i], expected.data[i], tolerance) << what << " element " << i;
-}
-
-QelTime Frame(int64_t frame) { return QelTime(frame * (QelTime::kTicksPerSecond / 30)); }
-
 class NodePivotAnimationTest : public AnimLayerSceneTest {
 protected:
-    QelNode* MakeNode(const char* name, QelNode* parent)
-    {
-        QelNode* made = QelNode::CreateInContainer(scene, name);
-        EXPECT_NE(made, nullptr);
-        EXPECT_TRUE(parent->AddChild(made));
-        return made;
-    }
-
     // Keys on the property's channel in the base layer: (frame, value) pairs, cubic auto.
     void Key(QelProperty& property, int channel, std::initializer_list<std::pair<int, float>> keys)
     {
@@ -57,7 +28,7 @@ protected:
         if (!curve) curve = curveNode->CreateCurve(curveNode->GetName(), channel);
         ASSERT_NE(curve, nullptr);
         for (const auto& [frame, value] : keys) {
-            const int key = curve->KeyAddDefault(Frame(frame));
+            const int key = curve->KeyAddDefault(Frame30(frame));
             curve->KeySetValue(key, value);
         }
     }
@@ -66,7 +37,7 @@ protected:
     // scaling in the stack.
     void BuildAnimatedPair(int childInheritType, int quaternionMode = 0)
     {
-        parent = MakeNode("parent", scene->GetRootNode());
+        parent = MakeSceneNode(scene, "parent");
         parent->LclTranslation.Set(QelDouble3(1, -2, 3));
         parent->LclRotation.Set(QelDouble3(15, -30, 60));
         parent->LclScaling.Set(QelDouble3(2, 2, 2));
@@ -88,7 +59,7 @@ protected:
             parent->LclRotation.GetCurveNode(base, false)->SetQuaternionInterpolation(uint16_t(quaternionMode));
         }
 
-        child = MakeNode("child", parent);
+        child = MakeSceneNode(scene, "child", parent);
         child->LclTranslation.Set(QelDouble3(4, 0, -1));
         child->LclRotation.Set(QelDouble3(-45, 10, 0));
         child->LclScaling.Set(QelDouble3(1, 3, 0.5));
@@ -129,7 +100,7 @@ TEST_F(NodePivotAnimationTest, FlatteningKeepsWorldPlacementAtSampledTimes)
     const Case cases[] = {{"RrSs, limits kept", 0, false, 0},
                           {"RSrs, limits cleared", 1, true, 0},
                           {"parent rotation interpolated by quaternion", 0, false, 1}};
-    const std::vector<QelTime> times = {Frame(0), Frame(5), Frame(12), Frame(15), Frame(23), Frame(30)};
+    const std::vector<QelTime> times = {Frame30(0), Frame30(5), Frame30(12), Frame30(15), Frame30(23), Frame30(30)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BuildAnimatedPair(c.childInheritType, c.quaternionMode);
@@ -229,7 +200,7 @@ TEST_F(NodePivotAnimationTest, PreparationPicksTheSlotsOfEachDifference)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QelNode* n = MakeNode("prepared", scene->GetRootNode());
+        QelNode* n = MakeSceneNode(scene, "prepared");
         c.setup(n);
         // Both sets take part unless the case activated only the source.
         if (n->GetPivots().GetState(0) != 0) {
@@ -259,7 +230,7 @@ TEST_F(NodePivotAnimationTest, PreparationPicksTheSlotsOfEachDifference)
 
 TEST_F(NodePivotAnimationTest, RateWithoutAPeriodLeavesTheCurvesAlone)
 {
-    QelNode* n = MakeNode("n", scene->GetRootNode());
+    QelNode* n = MakeSceneNode(scene, "n");
     n->SetRotationPivot(0, V(1, 0, 0));
     n->SetRotationOffset(0, V(0, 0, 2));
     Key(n->LclRotation, 2, {{0, 0.0f}, {30, 90.0f}});
@@ -281,7 +252,7 @@ TEST_F(NodePivotAnimationTest, EveryStackIsConvertedWhenNoneIsNamed)
     QelAnimStack* second = QelAnimStack::CreateInContainer(scene, "Second");
     QelAnimLayer* secondBase = QelAnimLayer::CreateInContainer(second, "Base");
     ASSERT_TRUE(second && secondBase);
-    QelNode* n = MakeNode("n", scene->GetRootNode());
+    QelNode* n = MakeSceneNode(scene, "n");
     n->SetRotationPivot(0, V(1, 0, 0));
     n->SetPivotState(0, 0);
     n->SetPivotState(1, 0);
@@ -290,8 +261,8 @@ TEST_F(NodePivotAnimationTest, EveryStackIsConvertedWhenNoneIsNamed)
         ASSERT_NE(rotation, nullptr);
         QelAnimCurve* curve = rotation->CreateCurve(rotation->GetName(), 2);
         ASSERT_NE(curve, nullptr);
-        curve->KeySetValue(curve->KeyAddDefault(Frame(0)), 0.0f);
-        curve->KeySetValue(curve->KeyAddDefault(Frame(30)), 90.0f);
+        curve->KeySetValue(curve->KeyAddDefault(Frame30(0)), 0.0f);
+        curve->KeySetValue(curve->KeyAddDefault(Frame30(30)), 90.0f);
     }
     n->ConvertPivotAnimationTree(nullptr, 1, 30.0, false);
     // Each stack's translation now carries the pivot's swing: at 90 degrees (1, -1, 0).
@@ -300,8 +271,8 @@ TEST_F(NodePivotAnimationTest, EveryStackIsConvertedWhenNoneIsNamed)
         ASSERT_NE(translation, nullptr);
         QelAnimCurve* y = translation->GetCurve(1);
         ASSERT_NE(y, nullptr);
-        EXPECT_NEAR(y->Evaluate(Frame(30)), -1.0, 1e-4);
-        EXPECT_NEAR(translation->GetCurve(0)->Evaluate(Frame(30)), 1.0, 1e-4);
+        EXPECT_NEAR(y->Evaluate(Frame30(30)), -1.0, 1e-4);
+        EXPECT_NEAR(translation->GetCurve(0)->Evaluate(Frame30(30)), 1.0, 1e-4);
     }
 }
 
