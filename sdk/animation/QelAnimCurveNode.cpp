@@ -368,30 +368,34 @@ QelAnimCurve* QelAnimCurveNode::FirstCurve(int channel) const
     return QelCast<QelAnimCurve>(property.GetSourceObject(0));
 }
 
-QelAnimCurve* QelAnimCurveNode::CreateCurve(const char* nodeName, int channel)
+namespace {
+
+// One body for both channel forms (index or name), each looked up the way its overload does.
+template <typename Channel>
+QelAnimCurve* AnimCurveNodeCreateCurve(QelAnimCurveNode& self, const char* nodeName, Channel channel)
 {
     if (QelString::IsEmpty(nodeName)) return nullptr;
-    QelAnimCurveNode* node = Find(nodeName);
-    QelScene* scene = GetScene();
+    QelAnimCurveNode* node = self.Find(nodeName);
+    QelScene* scene = self.GetScene();
     if (!node || !node->GetChannel(channel).IsValid() || !scene) return nullptr;
     QelAnimCurve* curve = QelAnimCurve::Create(scene, "");
     if (!curve) return nullptr;
     node->ConnectToChannel(curve, channel);
-    SetCurveDefaultValue(curve, GetChannelValue(channel, 0.0f));
+    // The default comes from the channel the curve joins, which may be a nested node's.
+    QelAnimCurveNode::SetCurveDefaultValue(curve, node->GetChannelValue(channel, 0.0f));
     return curve;
+}
+
+} // namespace
+
+QelAnimCurve* QelAnimCurveNode::CreateCurve(const char* nodeName, int channel)
+{
+    return AnimCurveNodeCreateCurve(*this, nodeName, channel);
 }
 
 QelAnimCurve* QelAnimCurveNode::CreateCurve(const char* nodeName, const char* channel)
 {
-    if (QelString::IsEmpty(nodeName)) return nullptr;
-    QelAnimCurveNode* node = Find(nodeName);
-    QelScene* scene = GetScene();
-    if (!node || !node->GetChannel(channel).IsValid() || !scene) return nullptr;
-    QelAnimCurve* curve = QelAnimCurve::Create(scene, "");
-    if (!curve) return nullptr;
-    node->ConnectToChannel(curve, channel);
-    SetCurveDefaultValue(curve, GetChannelValue(channel, 0.0f));
-    return curve;
+    return AnimCurveNodeCreateCurve(*this, nodeName, channel);
 }
 
 void QelAnimCurveNode::SetCurveDefaultValue(QelAnimCurve* curve, double value)

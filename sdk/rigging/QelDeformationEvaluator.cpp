@@ -216,6 +216,35 @@ int QelDeformationEvaluator::EvaluationLinkMode() const
     return -1;
 }
 
+template <typename PerCluster, typename PerInfluence>
+void QelDeformationEvaluator::ForEachInfluence(const QelTime& time, const QelAffineMatrix& position,
+                                               const QelPose* pose, PerCluster perCluster,
+                                               PerInfluence perInfluence) const
+{
+    const int skins = mGeometry->GetDeformerCount(kQelDeformerSkin);
+    for (int s = 0; s < skins; ++s) {
+        const QelSkin* skin = DeformationSkin(mGeometry, s);
+        const int clusters = skin ? skin->GetClusterCount() : 0;
+        for (int k = 0; k < clusters; ++k) {
+            const QelCluster* cluster = skin->GetCluster(k);
+            if (!cluster || !cluster->GetLink()) continue;
+            QelAffineMatrix V;
+            ComputeClusterDeformation(time, position, cluster, V, pose);
+            perCluster(k, V);
+            const int* indexes = cluster->GetIndexes();
+            const double* weights = cluster->GetWeights();
+            const int n = indexes && weights ? cluster->GetIndexCount() : 0;
+            for (int j = 0; j < n; ++j) {
+                const int p = indexes[j];
+                const double w = weights[j];
+                // Indices come from files: only those naming a point of this geometry count.
+                if (p < 0 || p >= mCount || w == 0.0) continue;
+                perInfluence(k, p, w);
+            }
+        }
+    }
+}
+
 void QelDeformationEvaluator::ComputeLinearDeformation(QelVector4* points, const QelTime& time,
                                                        const QelAffineMatrix& position, const QelPose* pose)
 {
@@ -227,38 +256,23 @@ void QelDeformationEvaluator::ComputeLinearDeformation(QelVector4* points, const
         if (mode == kQelClusterAdditive) mMatrices[i].SetIdentity();
         mWeights[i] = 0.0;
     }
-    const int skins = mGeometry->GetDeformerCount(kQelDeformerSkin);
-    for (int s = 0; s < skins; ++s) {
-        const QelSkin* skin = DeformationSkin(mGeometry, s);
-        const int clusters = skin ? skin->GetClusterCount() : 0;
-        for (int k = 0; k < clusters; ++k) {
-            const QelCluster* cluster = skin->GetCluster(k);
-            if (!cluster || !cluster->GetLink()) continue;
-            QelAffineMatrix V;
-            ComputeClusterDeformation(time, position, cluster, V, pose);
-            const int* indexes = cluster->GetIndexes();
-            const double* weights = cluster->GetWeights();
-            const int n = indexes && weights ? cluster->GetIndexCount() : 0;
-            for (int j = 0; j < n; ++j) {
-                const int p = indexes[j];
-                const double w = weights[j];
-                // Indices come from files: only those naming a point of this geometry count.
-                if (p < 0 || p >= mCount || w == 0.0) continue;
-                if (mode == kQelClusterAdditive) {
-                    QelAffineMatrix M = V;
-                    ScaleMatrix(M, w);
-                    AddToDiagonal(M, 1.0 - w);
-                    mMatrices[p] = M * mMatrices[p];
-                    mWeights[p] = 1.0;
-                } else {
-                    // The scaled influence added in place: the same sums without a temporary.
-                    double* accumulator = mMatrices[p].data;
-                    for (int e = 0; e < 16; ++e) accumulator[e] += V.data[e] * w;
-                    mWeights[p] += w;
-                }
+    QelAffineMatrix V;
+    ForEachInfluence(
+        time, position, pose, [&](int, const QelAffineMatrix& deformation) { V = deformation; },
+        [&](int, int p, double w) {
+            if (mode == kQelClusterAdditive) {
+                QelAffineMatrix M = V;
+                ScaleMatrix(M, w);
+                AddToDiagonal(M, 1.0 - w);
+                mMatrices[p] = M * mMatrices[p];
+                mWeights[p] = 1.0;
+            } else {
+                // The scaled influence added in place: the same sums without a temporary.
+                double* accumulator = mMatrices[p].data;
+                for (int e = 0; e < 16; ++e) accumulator[e] += V.data[e] * w;
+                mWeights[p] += w;
             }
-        }
-    }
+        });
     for (int i = 0; i < mCount; ++i) {
         const double W = mWeights[i];
         if (W == 0.0) continue;
@@ -282,40 +296,26 @@ void QelDeformationEvaluator::ComputeDualQuaternionDeformation(QelVector4* point
         mDualQuaternions[i].Set(0, 0, 0, 0, 0, 0, 0, 0);
         mWeights[i] = 0.0;
     }
-    const int skins = mGeometry->GetDeformerCount(kQelDeformerSkin);
-    for (int s = 0; s < skins; ++s) {
-        const QelSkin* skin = DeformationSkin(mGeometry, s);
-        const int clusters = skin ? skin->GetClusterCount() : 0;
-        for (int k = 0; k < clusters; ++k) {
-            const QelCluster* cluster = skin->GetCluster(k);
-            if (!cluster || !cluster->GetLink()) continue;
-            QelAffineMatrix V;
-            ComputeClusterDeformation(time, position, cluster, V, pose);
-            const QelDualQuaternion D(V.GetQuaternion(), V.GetTranslation());
-            const int* indexes = cluster->GetIndexes();
-            const double* weights = cluster->GetWeights();
-            const int n = indexes && weights ? cluster->GetIndexCount() : 0;
-            for (int j = 0; j < n; ++j) {
-                const int p = indexes[j];
-                const double w = weights[j];
-                if (p < 0 || p >= mCount || w == 0.0) continue;
-                const QelDualQuaternion Dw = D * w;
-                if (mode == kQelClusterAdditive) {
-                    mDualQuaternions[p] = Dw;
-                    mWeights[p] = 1.0;
-                    continue;
-                }
-                if (k == 0) {
-                    mDualQuaternions[p] = Dw;
-                } else if (mDualQuaternions[p].GetFirstQuaternion().DotProduct(D.GetFirstQuaternion()) >= 0.0) {
-                    mDualQuaternions[p] += Dw; // same hemisphere
-                } else {
-                    mDualQuaternions[p] -= Dw; // the antipode is the same rotation
-                }
-                mWeights[p] += w;
+    QelDualQuaternion D;
+    ForEachInfluence(
+        time, position, pose,
+        [&](int, const QelAffineMatrix& V) { D = QelDualQuaternion(V.GetQuaternion(), V.GetTranslation()); },
+        [&](int k, int p, double w) {
+            const QelDualQuaternion Dw = D * w;
+            if (mode == kQelClusterAdditive) {
+                mDualQuaternions[p] = Dw;
+                mWeights[p] = 1.0;
+                return;
             }
-        }
-    }
+            if (k == 0) {
+                mDualQuaternions[p] = Dw;
+            } else if (mDualQuaternions[p].GetFirstQuaternion().DotProduct(D.GetFirstQuaternion()) >= 0.0) {
+                mDualQuaternions[p] += Dw; // same hemisphere
+            } else {
+                mDualQuaternions[p] -= Dw; // the antipode is the same rotation
+            }
+            mWeights[p] += w;
+        });
     for (int i = 0; i < mCount; ++i) {
         const double W = mWeights[i];
         if (W == 0.0) continue;

@@ -75,6 +75,12 @@ private:
     // The link mode every cluster is evaluated with: the first cluster's of the first skin that
     // has one; -1 when no skin has a cluster.
     int EvaluationLinkMode() const;
+    // Every cluster of every skin with a link, in order: perCluster(k, V) with the cluster's index
+    // in its skin and its deformation, then perInfluence(k, point, weight) for each of its
+    // non-zero weights on a point of this geometry (indices from files are checked here).
+    template <typename PerCluster, typename PerInfluence>
+    void ForEachInfluence(const QelTime& time, const QelAffineMatrix& position, const QelPose* pose,
+                          PerCluster perCluster, PerInfluence perInfluence) const;
 
     bool mValid = false;
     QelNode* mNode = nullptr;

@@ -184,6 +184,16 @@ TEST_F(AnimCurveNodeTest, CreateCurveAndTheHierarchy)
     curve->KeyAddDefault(QelTime(0));
     EXPECT_TRUE(parent->IsAnimated(true));
     EXPECT_EQ(parent->GetCurveCount(1, "T"), 1);
+
+    // Made through the parent, a curve joins the child's channel and starts at the child's value.
+    made->SetChannelValue(2, -4.0);
+    for (QelAnimCurve* nested : {parent->CreateCurve("Lcl Translation", 2), parent->CreateCurve("Lcl Translation", "Z")}) {
+        ASSERT_NE(nested, nullptr);
+        EXPECT_EQ(made->GetCurve(2), nested);
+        EXPECT_FLOAT_EQ(QelCast<QelAnimCurveZFCurve>(nested)->GetZFCurve()->GetDefaultValue(), -4.0f);
+        ASSERT_TRUE(made->DisconnectFromChannel(nested, 2));
+        nested->Destroy();
+    }
 }
 
 TEST_F(AnimCurveNodeTest, ConnectingToAPropertyTellsTheEvaluator)
