@@ -88,7 +88,8 @@ TEST_F(SceneTest, NewSceneHoldsRootSettingsAndEvaluatorOnly)
 TEST_F(SceneTest, ClearKeepsRootNodeAndProducerCameras)
 {
     QelNode* root = scene->GetRootNode();
-    QelGlobalSettings* oldSettings = scene->GetGlobalSettings();
+    // The allocator may hand the old address out again, so the id tells the objects apart.
+    const int64_t oldSettingsId = scene->GetGlobalSettings()->GetUniqueID();
     QelNode* child = MeshNode("Child", {0, 0, 0, 1}, {1, 1, 1, 1});
     ASSERT_TRUE(child->AddChild(QelNode::Create(manager, "GrandChild")));
     ASSERT_TRUE(scene->CreateAnimStack("Take 001"));
@@ -107,7 +108,8 @@ TEST_F(SceneTest, ClearKeepsRootNodeAndProducerCameras)
     EXPECT_EQ(MemberNames(scene), kClearedSceneMembers);
     EXPECT_EQ(scene->GetRootNode(), root);
     EXPECT_EQ(root->GetChildCount(), 0);
-    EXPECT_NE(scene->GetGlobalSettings(), oldSettings);
+    ASSERT_NE(scene->GetGlobalSettings(), nullptr);
+    EXPECT_NE(scene->GetGlobalSettings()->GetUniqueID(), oldSettingsId);
     EXPECT_EQ(scene->GetDocumentInfo(), nullptr);
     EXPECT_EQ(scene->GetTakeInfoCount(), 0);
     EXPECT_EQ(scene->GetCurrentAnimationStack(), nullptr);
