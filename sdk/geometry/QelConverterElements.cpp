@@ -5,9 +5,7 @@
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
 
-namespace {
-
-uint8_t* LockItems(QelLayerElementArray* array, int flags, int& count)
+uint8_t* QelConverterLockItems(QelLayerElementArray* array, int flags, int& count)
 {
     count = 0;
     if (!array) return nullptr;
@@ -18,15 +16,13 @@ uint8_t* LockItems(QelLayerElementArray* array, int flags, int& count)
     return items;
 }
 
-void UnlockItems(QelLayerElementArray* array, uint8_t*& items)
+void QelConverterUnlockItems(QelLayerElementArray* array, uint8_t*& items)
 {
     if (!array || !items) return;
     void* pointer = items;
     array->Release(&pointer, array->GetValueType());
     items = nullptr;
 }
-
-} // namespace
 
 const QelConverterSlot kQelTriangulationSlots[] = {
     {1, false},  {2, false},  {3, false},  {4, false},  {5, false},  {7, false},  {8, false},
@@ -71,11 +67,11 @@ void QelConverterElementPairs::Collect(QelLayerContainer& target, QelLayerContai
             if (!pair.targetArray || !pair.sourceArray) continue;
             pair.itemSize = pair.targetArray->GetItemSize();
             if (pair.itemSize <= 0 || pair.itemSize != pair.sourceArray->GetItemSize()) continue;
-            pair.targetItems = LockItems(pair.targetArray, kQelArrayLockReadWrite, pair.targetCount);
-            pair.sourceItems = LockItems(pair.sourceArray, kQelArrayLockRead, pair.sourceCount);
+            pair.targetItems = QelConverterLockItems(pair.targetArray, kQelArrayLockReadWrite, pair.targetCount);
+            pair.sourceItems = QelConverterLockItems(pair.sourceArray, kQelArrayLockRead, pair.sourceCount);
             if (items.Add(pair) < 0) {
-                UnlockItems(pair.targetArray, pair.targetItems);
-                UnlockItems(pair.sourceArray, pair.sourceItems);
+                QelConverterUnlockItems(pair.targetArray, pair.targetItems);
+                QelConverterUnlockItems(pair.sourceArray, pair.sourceItems);
                 continue;
             }
             if (mapping == QelMappingMode::ByPolygonVertex) anyByPolygonVertex = true;
@@ -86,8 +82,8 @@ void QelConverterElementPairs::Collect(QelLayerContainer& target, QelLayerContai
 void QelConverterElementPairs::Release()
 {
     for (int i = 0; i < items.GetCount(); ++i) {
-        UnlockItems(items[i].targetArray, items[i].targetItems);
-        UnlockItems(items[i].sourceArray, items[i].sourceItems);
+        QelConverterUnlockItems(items[i].targetArray, items[i].targetItems);
+        QelConverterUnlockItems(items[i].sourceArray, items[i].sourceItems);
     }
     items.Clear();
     anyByPolygonVertex = false;

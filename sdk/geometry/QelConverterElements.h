@@ -18,6 +18,11 @@ class QelLayerElementArray;
 // is direct. Null without element or array.
 QelLayerElementArray* QelConverterValueArray(const QelLayerElement* element);
 
+// The array's items in its own type, locked with the flags (kQelArrayLock...), and their count;
+// null (count 0) when the array is null, empty or cannot be locked. Unlock gives the lock back.
+uint8_t* QelConverterLockItems(QelLayerElementArray* array, int flags, int& count);
+void QelConverterUnlockItems(QelLayerElementArray* array, uint8_t*& items);
+
 // A layer slot: an element type 1..13, or a texture channel 14..30 with uv picking the UV slot.
 struct QelConverterSlot {
     int type;

@@ -22,6 +22,7 @@ class QelScene;
 class QelWeightedMapping;
 struct QelConverterElementPairs;
 struct QelSplitBucket;
+struct QelSplitElementPlan;
 struct QelSplitVertexRecord;
 struct QelVector4;
 
@@ -109,10 +110,16 @@ private:
 
     // Split support.
     bool CopyLayerStructure(QelMesh* newMesh, QelMesh* source);
-    bool CopyPolygonVertexElements(QelMesh* newMesh, QelMesh* source, int p, int position, int polygonVertex,
-                                   bool existing, bool polygonLevel);
-    bool CopyNormalValues(QelGeometryBase* destination, QelGeometryBase* source, int p, int controlPoint,
-                          int polygonVertex, bool existing, bool polygonLevel);
+    // The elements of a bucket mesh (or, normalsOnly, of a target shape) paired with the source's
+    // and sized for the bucket's corners, points and polygons.
+    void PlanSplitElements(QelSplitElementPlan& plan, QelGeometryBase* destination, QelGeometryBase* source,
+                           bool normalsOnly, int corners, int points, int polygons);
+    // One distributed corner's values (or, polygonLevel, one polygon's) into their places.
+    void CopyPolygonVertexElements(const QelSplitElementPlan& plan, const QelSplitVertexRecord& record, int corner,
+                                   int point, int polygon, bool polygonLevel);
+    // A target shape's layer-0 normals for the bucket's corners, points and polygons of the mesh.
+    void CopyNormalValues(QelGeometryBase* destination, QelGeometryBase* source, QelMesh* mesh,
+                          const QelSplitBucket& bucket);
     int CopyUserDataItem(QelLayerElementUserData* source, QelLayerElementUserData* destination, int column,
                          int item);
     // The bucket mesh's clones of the geometry's deformers, renumbered onto its control points.

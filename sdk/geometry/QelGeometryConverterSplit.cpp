@@ -8,6 +8,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/geometry/QelConverterElements.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 struct QelSplitVertexRecord {
     int polygon;
@@ -39,6 +41,8 @@ struct QelSplitBucket {
     QelArray<int>* sourceToNew = nullptr;
     QelArray<int> newToSource;
     QelArray<QelSplitVertexRecord> records;
+    const int* polygons = nullptr; // the source polygons of the bucket, in order
+    int polygonCount = 0;
     bool blendShapeCarried = false;
 
     int NewIndex(int source) const
@@ -47,54 +51,104 @@ struct QelSplitBucket {
     }
 };
 
+// The elements a bucket mesh (or one of its target shapes) fills while polygons are distributed,
+// each paired with its source element. Every value the split appends goes to the next place of
+// its kind (corner, new point, polygon), so the arrays are sized once and written in place; an
+// indexed element refers to each of its values once, at its own position.
+struct QelSplitElementPlan {
+    struct Pair {
+        QelMappingMode mapping;
+        QelLayerElementArray* to;
+        QelLayerElementArray* from;
+        QelLayerElementArray* fromIndex; // read through for an index-to-direct source
+        uint8_t* toItems;
+        uint8_t* fromItems;
+        uint8_t* fromIndexItems;
+        int toCount, fromCount, fromIndexCount, itemSize;
+
+        void Copy(int64_t target, int64_t value) const
+        {
+            if (target < 0 || target >= toCount) return;
+            if (fromIndexItems) {
+                int at = -1;
+                if (value >= 0 && value < fromIndexCount) std::memcpy(&at, fromIndexItems + value * 4, 4);
+                value = at;
+            }
+            uint8_t* item = toItems + target * itemSize;
+            if (value >= 0 && value < fromCount)
+                std::memcpy(item, fromItems + value * itemSize, size_t(itemSize));
+            else
+                std::memset(item, 0, size_t(itemSize));
+        }
+    };
+    struct UserData {
+        QelLayerElementUserData* to;
+        QelLayerElementUserData* from;
+    };
+
+    QelArray<Pair> pairs;
+    QelArray<UserData> userData;
+
+    QelSplitElementPlan() = default;
+    QelSplitElementPlan(const QelSplitElementPlan&) = delete;
+    QelSplitElementPlan& operator=(const QelSplitElementPlan&) = delete;
+    ~QelSplitElementPlan()
+    {
+        for (int i = 0; i < pairs.GetCount(); ++i) {
+            QelConverterUnlockItems(pairs[i].to, pairs[i].toItems);
+            QelConverterUnlockItems(pairs[i].from, pairs[i].fromItems);
+            QelConverterUnlockItems(pairs[i].fromIndex, pairs[i].fromIndexItems);
+        }
+    }
+
+    // Sizes and locks the target element for values of its mapping (corners, points, polygons).
+    void Add(QelLayerElement* e, QelLayerElement* f, int corners, int points, int polygons)
+    {
+        if (!e || !f || e->GetMappingMode() != f->GetMappingMode()) return;
+        const QelMappingMode mapping = e->GetMappingMode();
+        int count;
+        if (mapping == QelMappingMode::ByPolygonVertex)
+            count = corners;
+        else if (mapping == QelMappingMode::ByControlPoint)
+            count = points;
+        else if (mapping == QelMappingMode::ByPolygon)
+            count = polygons;
+        else
+            return;
+        QelLayerElementArray* to = e->GetDirectArray();
+        QelLayerElementArray* from = f->GetDirectArray();
+        if (!to || !from || to->GetItemSize() != from->GetItemSize()) return;
+        to->Clear();
+        to->Resize(count);
+        if (e->GetReferenceMode() != QelReferenceMode::Direct) {
+            if (QelLayerElementArray* indices = e->GetIndexArray()) {
+                indices->Clear();
+                indices->Resize(count);
+                if (int* items = indices->GetLocked<int>(kQelArrayLockReadWrite)) {
+                    for (int i = 0; i < count; ++i) items[i] = i;
+                    indices->Release(&items);
+                }
+            }
+        }
+        Pair pair{mapping, to, from, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, to->GetItemSize()};
+        if (f->GetReferenceMode() == QelReferenceMode::IndexToDirect) {
+            pair.fromIndex = f->GetIndexArray();
+            pair.fromIndexItems = QelConverterLockItems(pair.fromIndex, kQelArrayLockRead, pair.fromIndexCount);
+        }
+        pair.toItems = QelConverterLockItems(to, kQelArrayLockReadWrite, pair.toCount);
+        pair.fromItems = QelConverterLockItems(from, kQelArrayLockRead, pair.fromCount);
+        if (pairs.Add(pair) < 0) {
+            QelConverterUnlockItems(pair.to, pair.toItems);
+            QelConverterUnlockItems(pair.from, pair.fromItems);
+            QelConverterUnlockItems(pair.fromIndex, pair.fromIndexItems);
+        }
+    }
+};
+
 namespace {
 
 constexpr int kMaterialType = int(QelLayerElementType::Material);
 constexpr int kLastSplitChannel = 29;
-
-// An element's value number i: through its index array for index-to-direct reference.
-int64_t ValueIndex(QelLayerElement* element, int64_t i)
-{
-    if (element->GetReferenceMode() != QelReferenceMode::IndexToDirect) return i;
-    QelLayerElementArray* indices = element->GetIndexArray();
-    if (!indices || i < 0 || i >= indices->GetCount()) return -1;
-    return indices->GetAt<int>(int(i));
-}
-
-// Appends value i of f to e (zeros when f has no such value) and, for an indexed e, the new value's
-// position to e's index array.
-bool AppendValue(QelLayerElement* e, QelLayerElement* f, int64_t i)
-{
-    QelLayerElementArray* to = e->GetDirectArray();
-    QelLayerElementArray* from = f->GetDirectArray();
-    if (!to || !from || to->GetItemSize() != from->GetItemSize()) return false;
-    uint8_t item[64] = {};
-    const int64_t at = ValueIndex(f, i);
-    if (at >= 0 && at < from->GetCount()) from->GetAt(int(at), item, kQelValueUndefined);
-    const int position = to->Add(item, kQelValueUndefined);
-    if (position < 0) return false;
-    if (e->GetReferenceMode() != QelReferenceMode::Direct)
-        if (QelLayerElementArray* indices = e->GetIndexArray()) indices->Add<int>(position);
-    return true;
-}
-
-// The three rules by which a new element takes a source value for a distributed corner.
-bool CopyCornerValue(QelLayerElement* e, QelLayerElement* f, int p, int controlPoint, int polygonVertex,
-                     bool existing, bool polygonLevel)
-{
-    const QelMappingMode to = e->GetMappingMode(), from = f->GetMappingMode();
-    if (polygonLevel) return to == QelMappingMode::ByPolygon && from == QelMappingMode::ByPolygon ? AppendValue(e, f, p) : true;
-    if (to != from) return true;
-    if (to == QelMappingMode::ByControlPoint) return existing || AppendValue(e, f, controlPoint);
-    if (to == QelMappingMode::ByPolygonVertex) return AppendValue(e, f, polygonVertex);
-    return true;
-}
-
-QelLayerElementNormal* FirstLayerNormals(QelGeometryBase* geometry)
-{
-    QelLayer* layer = geometry ? geometry->GetLayer(0) : nullptr;
-    return layer ? layer->GetNormals() : nullptr;
-}
 
 template <typename T> T* MakeLike(QelLayerContainer* owner, QelLayerElement* source)
 {
@@ -170,63 +224,83 @@ int QelGeometryConverter::CopyUserDataItem(QelLayerElementUserData* source, QelL
     return to->Add(value, kQelValueUndefined);
 }
 
-bool QelGeometryConverter::CopyNormalValues(QelGeometryBase* destination, QelGeometryBase* source, int p,
-                                            int controlPoint, int polygonVertex, bool existing, bool polygonLevel)
+void QelGeometryConverter::PlanSplitElements(QelSplitElementPlan& plan, QelGeometryBase* destination,
+                                             QelGeometryBase* source, bool normalsOnly, int corners, int points,
+                                             int polygons)
 {
-    QelLayerElementNormal* e = FirstLayerNormals(destination);
-    QelLayerElementNormal* f = FirstLayerNormals(source);
-    if (!e || !f) return false;
-    return CopyCornerValue(e, f, p, controlPoint, polygonVertex, existing, polygonLevel);
-}
-
-bool QelGeometryConverter::CopyPolygonVertexElements(QelMesh* newMesh, QelMesh* source, int p, int position,
-                                                     int polygonVertex, bool existing, bool polygonLevel)
-{
-    (void)position;
-    if (!newMesh || !source) return false;
-    const int controlPoint =
-        polygonLevel ? -1 : (polygonVertex >= 0 && polygonVertex < source->GetPolygonVertexCount()
-                                 ? source->GetPolygonVertices()[polygonVertex]
-                                 : -1);
-    bool ok = true;
-    const int layers = newMesh->GetLayerCount() < source->GetLayerCount() ? newMesh->GetLayerCount()
-                                                                          : source->GetLayerCount();
+    const int layers = destination->GetLayerCount() < source->GetLayerCount() ? destination->GetLayerCount()
+                                                                              : source->GetLayerCount();
     for (int l = 0; l < layers; ++l) {
-        const QelLayer* to = newMesh->GetLayer(l);
+        const QelLayer* to = destination->GetLayer(l);
         const QelLayer* from = source->GetLayer(l);
-        if (l == 0) ok = CopyNormalValues(newMesh, source, p, controlPoint, polygonVertex, existing, polygonLevel) && ok;
-        if (to->GetVertexColors() && from->GetVertexColors())
-            ok = CopyCornerValue(to->GetVertexColors(), from->GetVertexColors(), p, controlPoint, polygonVertex,
-                                 existing, polygonLevel) &&
-                 ok;
+        if (l == 0) plan.Add(to->GetNormals(), from->GetNormals(), corners, points, polygons);
+        if (normalsOnly) continue;
+        plan.Add(to->GetVertexColors(), from->GetVertexColors(), corners, points, polygons);
         for (int channel = QelLayer::kFirstChannel; channel <= kLastSplitChannel; ++channel)
-            if (to->GetUVs(channel) && from->GetUVs(channel))
-                ok = CopyCornerValue(to->GetUVs(channel), from->GetUVs(channel), p, controlPoint, polygonVertex,
-                                     existing, polygonLevel) &&
-                     ok;
+            plan.Add(to->GetUVs(channel), from->GetUVs(channel), corners, points, polygons);
         QelLayerElementUserData* e = to->GetUserData();
         QelLayerElementUserData* f = from->GetUserData();
-        if (!e || !f || e->GetMappingMode() != f->GetMappingMode()) continue;
+        if (e && f && e->GetMappingMode() == f->GetMappingMode()) plan.userData.Add(QelSplitElementPlan::UserData{e, f});
+    }
+}
+
+void QelGeometryConverter::CopyNormalValues(QelGeometryBase* destination, QelGeometryBase* source, QelMesh* mesh,
+                                            const QelSplitBucket& bucket)
+{
+    QelSplitElementPlan plan;
+    PlanSplitElements(plan, destination, source, true, bucket.records.GetCount(), bucket.newToSource.GetCount(),
+                      bucket.polygonCount);
+    int r = 0;
+    for (int i = 0; i < bucket.polygonCount; ++i) {
+        const int size = mesh->GetPolygonSize(bucket.polygons[i]);
+        for (int v = 0; v < size; ++v, ++r) {
+            const QelSplitVertexRecord& record = bucket.records[r];
+            CopyPolygonVertexElements(plan, record, r, bucket.NewIndex(record.controlPoint), i, false);
+        }
+        const QelSplitVertexRecord polygonRecord{bucket.polygons[i], -1, -1, 0, 1};
+        CopyPolygonVertexElements(plan, polygonRecord, r, -1, i, true);
+    }
+}
+
+void QelGeometryConverter::CopyPolygonVertexElements(const QelSplitElementPlan& plan,
+                                                     const QelSplitVertexRecord& record, int corner, int point,
+                                                     int polygon, bool polygonLevel)
+{
+    for (int i = 0; i < plan.pairs.GetCount(); ++i) {
+        const QelSplitElementPlan::Pair& pair = plan.pairs[i];
+        if (polygonLevel) {
+            if (pair.mapping == QelMappingMode::ByPolygon) pair.Copy(polygon, record.polygon);
+        } else if (pair.mapping == QelMappingMode::ByControlPoint) {
+            if (!record.existing) pair.Copy(point, record.controlPoint);
+        } else if (pair.mapping == QelMappingMode::ByPolygonVertex) {
+            pair.Copy(corner, record.polygonVertex);
+        }
+    }
+    for (int i = 0; i < plan.userData.GetCount(); ++i) {
+        QelLayerElementUserData* e = plan.userData[i].to;
+        QelLayerElementUserData* f = plan.userData[i].from;
         int64_t item = -1;
         if (polygonLevel) {
-            if (f->GetMappingMode() == QelMappingMode::ByPolygon) item = p;
+            if (f->GetMappingMode() == QelMappingMode::ByPolygon) item = record.polygon;
         } else if (f->GetMappingMode() == QelMappingMode::ByControlPoint) {
-            if (!existing) item = controlPoint;
+            if (!record.existing) item = record.controlPoint;
         } else if (f->GetMappingMode() == QelMappingMode::ByPolygonVertex) {
-            item = polygonVertex;
+            item = record.polygonVertex;
         }
         if (item < 0) continue;
-        item = ValueIndex(f, item);
+        if (f->GetReferenceMode() == QelReferenceMode::IndexToDirect) {
+            QelLayerElementArray* indices = f->GetIndexArray();
+            item = indices && item < indices->GetCount() ? indices->GetAt<int>(int(item)) : -1;
+        }
         int appended = -1;
         for (int c = 0; c < f->GetColumnCount(); ++c) {
-            const int at = CopyUserDataItem(f, e, c, int(item < INT32_MAX ? item : -1));
+            const int at = CopyUserDataItem(f, e, c, int(item));
             if (appended < 0) appended = at;
         }
         // One index per appended row, whatever the number of columns.
         if (appended >= 0 && e->GetReferenceMode() != QelReferenceMode::Direct)
             if (QelLayerElementArray* indices = e->GetIndexArray()) indices->Add<int>(appended);
     }
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,16 +383,8 @@ void QelGeometryConverter::SplitDeformers(QelMesh* source, QelGeometry* geometry
                     shape->InitControlPoints(count);
                     for (int k = 0; k < count; ++k)
                         shape->SetControlPointAt(oldShape->GetControlPointAt(bucket.newToSource[k]), k);
-                    if (QelLayerElementNormal* normals = FirstLayerNormals(shape)) {
-                        if (normals->GetDirectArray()) normals->GetDirectArray()->Clear();
-                        if (normals->GetReferenceMode() == QelReferenceMode::IndexToDirect && normals->GetIndexArray())
-                            normals->GetIndexArray()->Clear();
-                        for (int r = 0; r < bucket.records.GetCount(); ++r) {
-                            const QelSplitVertexRecord& record = bucket.records[r];
-                            CopyNormalValues(shape, oldShape, record.polygon, record.controlPoint, record.polygonVertex,
-                                             record.existing != 0, false);
-                        }
-                    }
+                    // Shape normals follow the corners, points and polygons as the mesh's do.
+                    CopyNormalValues(shape, oldShape, source, bucket);
                     for (int k = 0; k < oldShape->GetControlPointIndicesCount(); ++k) {
                         const int mapped = bucket.NewIndex(oldShape->GetControlPointIndices()[k]);
                         if (mapped >= 0) shape->AddControlPointIndex(mapped);
@@ -438,19 +504,27 @@ bool QelGeometryConverter::SplitMeshByMaterial(QelMesh* source, bool replace)
             }
         }
         const int count = bucket.newToSource.GetCount();
+        bucket.polygons = order.GetArray() + first[k];
+        bucket.polygonCount = first[k + 1] - first[k];
         mesh->InitControlPoints(count);
         for (int n = 0; n < count; ++n) mesh->SetControlPointAt(points[bucket.newToSource[n]], n);
-        int r = 0;
-        for (int i = first[k]; i < first[k + 1]; ++i) {
-            const int p = order[i];
-            mesh->BeginPolygon(-1, -1, -1, false);
-            for (int v = 0; v < source->GetPolygonSize(p); ++v, ++r) {
-                const QelSplitVertexRecord& record = bucket.records[r];
-                mesh->AddPolygon(sourceToNew[record.controlPoint], -1);
-                CopyPolygonVertexElements(mesh, source, p, v, record.polygonVertex, record.existing != 0, false);
+        {
+            QelSplitElementPlan plan;
+            PlanSplitElements(plan, mesh, source, false, bucket.records.GetCount(), count, bucket.polygonCount);
+            int r = 0;
+            for (int i = 0; i < bucket.polygonCount; ++i) {
+                const int p = bucket.polygons[i];
+                mesh->BeginPolygon(-1, -1, -1, false);
+                for (int v = 0; v < source->GetPolygonSize(p); ++v, ++r) {
+                    const QelSplitVertexRecord& record = bucket.records[r];
+                    const int point = sourceToNew[record.controlPoint];
+                    mesh->AddPolygon(point, -1);
+                    CopyPolygonVertexElements(plan, record, r, point, i, false);
+                }
+                mesh->EndPolygon();
+                const QelSplitVertexRecord polygonRecord{p, -1, -1, 0, 1};
+                CopyPolygonVertexElements(plan, polygonRecord, r, -1, i, true);
             }
-            mesh->EndPolygon();
-            CopyPolygonVertexElements(mesh, source, p, 0, 0, false, true);
         }
         if (tangents) mesh->GenerateTangentsForAllUVSets(false);
         SplitDeformers(source, geometry, node, bucket);

@@ -146,6 +146,13 @@ TEST_F(SplitTest, SkinsAndBlendShapesAreRenumberedAndCurvesShared)
     AddBlendShape(mesh, {{target}});
     QelShape* oldShape = mesh->GetShape(0, 0, 0);
     for (int c : {1, 5, 7}) oldShape->AddControlPointIndex(c);
+    std::vector<QelVector4> shapeNormals;
+    for (int pv = 0; pv < 12; ++pv) shapeNormals.emplace_back(0, 1, 0, pv);
+    oldShape->CreateLayer();
+    auto* normals = QelLayerElementNormal::Create(oldShape, "");
+    normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
+    for (const QelVector4& n : shapeNormals) normals->GetDirectArray()->Add<QelVector4>(n);
+    oldShape->GetLayer(0)->SetNormals(normals);
     QelAnimStack* stack = QelAnimStack::CreateInContainer(scene, "take");
     QelAnimLayer* layer = QelAnimLayer::CreateInContainer(stack, "base");
     QelAnimCurve* curve = AnimateChannel(mesh, 0, 0, layer, {{0, 0.0f}, {1, 100.0f}});
@@ -155,10 +162,10 @@ TEST_F(SplitTest, SkinsAndBlendShapesAreRenumberedAndCurvesShared)
     ASSERT_EQ(box->GetNodeAttributeCount(), 2);
     const struct {
         std::vector<std::pair<int, double>> bone, other, blend;
-        std::vector<int> sourcePoints, shapeIndices;
+        std::vector<int> sourcePoints, shapeIndices, polygons;
     } expected[] = {
-        {{{0, 0.25}, {2, 1.0}}, {}, {{0, 0.3}}, {1, 2, 6, 5}, {0, 3}},
-        {{{0, 0.5}, {1, 0.25}, {7, 1.0}}, {{6, 1.0}}, {{1, 0.3}, {6, 0.9}}, {0, 1, 5, 4, 2, 3, 7, 6}, {1, 2, 6}},
+        {{{0, 0.25}, {2, 1.0}}, {}, {{0, 0.3}}, {1, 2, 6, 5}, {0, 3}, {1}},
+        {{{0, 0.5}, {1, 0.25}, {7, 1.0}}, {{6, 1.0}}, {{1, 0.3}, {6, 0.9}}, {0, 1, 5, 4, 2, 3, 7, 6}, {1, 2, 6}, {0, 2}},
     };
     for (int k = 0; k < 2; ++k) {
         auto* part = static_cast<QelMesh*>(box->GetNodeAttributeByIndex(k));
@@ -183,6 +190,11 @@ TEST_F(SplitTest, SkinsAndBlendShapesAreRenumberedAndCurvesShared)
         EXPECT_EQ(std::vector<int>(shape->GetControlPointIndices(),
                                    shape->GetControlPointIndices() + shape->GetControlPointIndicesCount()),
                   expected[k].shapeIndices);
+        // The target's corner normals follow the corners into the part.
+        QelLayerElementNormal* shapeNormals = shape->GetLayer(0)->GetNormals();
+        ASSERT_EQ(shapeNormals->GetDirectCount(), 4 * int(expected[k].polygons.size()));
+        for (int q = 0; q < shapeNormals->GetDirectCount(); ++q)
+            EXPECT_DOUBLE_EQ(shapeNormals->GetDirectItem(q).w, 4 * expected[k].polygons[q / 4] + q % 4);
         const QelBlendShapeChannel* channel = static_cast<QelBlendShape*>(part->GetDeformer(0, kQelDeformerBlendShape))
                                                   ->GetBlendShapeChannel(0);
         EXPECT_EQ(channel->GetTargetShapeCount(), 1);

@@ -135,7 +135,9 @@ TEST_F(TriangulateTest, QuadCarriesEveryElementInBothRoutines)
         ASSERT_EQ(result->GetPolygonCount(), 2);
         ASSERT_TRUE(result->IsTriangleMesh());
         const std::vector<int> corners = Triangles(result);
-        if (strip) EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 2, 3, 0}));
+        if (strip) {
+            EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 2, 3, 0}));
+        }
 
         // Both triangles turn counter-clockwise about +Z and together cover the quad.
         double area = 0;
@@ -271,7 +273,9 @@ TEST_F(TriangulateTest, AFoldedPolygonTakesTheFirstCornerValuesOnlyThroughTheTri
         bool sawFifth = false;
         for (int q = 0; q < result->GetPolygonVertexCount(); ++q) {
             const double w = result->GetLayer(0)->GetNormals()->GetDirectItem(q).w;
-            if (result->GetPolygonVertices()[q] == 0) EXPECT_TRUE(w == 0 || (strip && w == 4)) << q;
+            if (result->GetPolygonVertices()[q] == 0) {
+                EXPECT_TRUE(w == 0 || (strip && w == 4)) << q;
+            }
             sawFifth = sawFifth || w == 4;
         }
         EXPECT_EQ(sawFifth, strip);
