@@ -24,6 +24,17 @@ void QelConverterUnlockItems(QelLayerElementArray* array, uint8_t*& items)
     items = nullptr;
 }
 
+void QelConverterFillCounting(QelLayerElementArray* indices, int count)
+{
+    if (!indices) return;
+    indices->Clear();
+    indices->Resize(count);
+    if (int* items = indices->GetLocked<int>(kQelArrayLockReadWrite)) {
+        for (int i = 0; i < count; ++i) items[i] = i;
+        indices->Release(&items);
+    }
+}
+
 const QelConverterSlot kQelTriangulationSlots[] = {
     {1, false},  {2, false},  {3, false},  {4, false},  {5, false},  {7, false},  {8, false},
     {14, false}, {15, false}, {16, false}, {17, false}, {18, false}, {19, false}, {20, false},

@@ -23,6 +23,18 @@ QelLayerElementArray* QelConverterValueArray(const QelLayerElement* element);
 uint8_t* QelConverterLockItems(QelLayerElementArray* array, int flags, int& count);
 void QelConverterUnlockItems(QelLayerElementArray* array, uint8_t*& items);
 
+// Item index of from (count items of itemSize bytes) into to; zeros for an index outside.
+inline void QelConverterCopyItem(uint8_t* to, const uint8_t* from, int64_t count, int64_t index, int itemSize)
+{
+    if (index >= 0 && index < count)
+        std::memcpy(to, from + index * itemSize, size_t(itemSize));
+    else
+        std::memset(to, 0, size_t(itemSize));
+}
+
+// Empties an int array and fills it with 0, 1, ..., count - 1.
+void QelConverterFillCounting(QelLayerElementArray* indices, int count);
+
 // A layer slot: an element type 1..13, or a texture channel 14..30 with uv picking the UV slot.
 struct QelConverterSlot {
     int type;
@@ -50,12 +62,7 @@ struct QelConverterElementPair {
     // source array, nothing for a target index outside the target array.
     void Copy(int64_t ti, int64_t si) const
     {
-        if (ti < 0 || ti >= targetCount) return;
-        uint8_t* to = targetItems + ti * itemSize;
-        if (si >= 0 && si < sourceCount)
-            std::memcpy(to, sourceItems + si * itemSize, size_t(itemSize));
-        else
-            std::memset(to, 0, size_t(itemSize));
+        if (ti >= 0 && ti < targetCount) QelConverterCopyItem(targetItems + ti * itemSize, sourceItems, sourceCount, si, itemSize);
     }
 };
 

@@ -107,6 +107,8 @@ private:
                             const int* localCorners, int c0, int d0);
     // The steps both triangulation routines share: the copy with smoothing groups.
     QelMesh* BeginTriangulation(QelMesh* source, QelLayerElement*& switched);
+    // Out of memory half-way: the new mesh goes and the source's materials are put back; null.
+    QelMesh* AbandonTriangulation(QelMesh* mesh, QelLayerElement* switched);
 
     // Split support.
     bool CopyLayerStructure(QelMesh* newMesh, QelMesh* source);

@@ -74,11 +74,7 @@ struct QelSplitElementPlan {
                 if (value >= 0 && value < fromIndexCount) std::memcpy(&at, fromIndexItems + value * 4, 4);
                 value = at;
             }
-            uint8_t* item = toItems + target * itemSize;
-            if (value >= 0 && value < fromCount)
-                std::memcpy(item, fromItems + value * itemSize, size_t(itemSize));
-            else
-                std::memset(item, 0, size_t(itemSize));
+            QelConverterCopyItem(toItems + target * itemSize, fromItems, fromCount, value, itemSize);
         }
     };
     struct UserData {
@@ -120,16 +116,7 @@ struct QelSplitElementPlan {
         if (!to || !from || to->GetItemSize() != from->GetItemSize()) return;
         to->Clear();
         to->Resize(count);
-        if (e->GetReferenceMode() != QelReferenceMode::Direct) {
-            if (QelLayerElementArray* indices = e->GetIndexArray()) {
-                indices->Clear();
-                indices->Resize(count);
-                if (int* items = indices->GetLocked<int>(kQelArrayLockReadWrite)) {
-                    for (int i = 0; i < count; ++i) items[i] = i;
-                    indices->Release(&items);
-                }
-            }
-        }
+        if (e->GetReferenceMode() != QelReferenceMode::Direct) QelConverterFillCounting(e->GetIndexArray(), count);
         Pair pair{mapping, to, from, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, to->GetItemSize()};
         if (f->GetReferenceMode() == QelReferenceMode::IndexToDirect) {
             pair.fromIndex = f->GetIndexArray();

@@ -166,14 +166,7 @@ QelLayerElement* QelGeometryConverter::PrepareMaterialIndices(QelMesh* mesh)
         default: m = 0; break;
         }
         element->SetReferenceMode(QelReferenceMode::IndexToDirect);
-        if (QelLayerElementArray* indices = element->GetIndexArray()) {
-            indices->Clear();
-            indices->Resize(m);
-            if (int* items = indices->GetLocked<int>(kQelArrayLockReadWrite)) {
-                for (int i = 0; i < m; ++i) items[i] = i;
-                indices->Release(&items);
-            }
-        }
+        QelConverterFillCounting(element->GetIndexArray(), m);
         return element;
     }
     return nullptr;
@@ -259,6 +252,7 @@ void QelGeometryConverter::RemapStripElements(const QelConverterElementPairs& pa
 QelMesh* QelGeometryConverter::BeginTriangulation(QelMesh* source, QelLayerElement*& switched)
 {
     switched = nullptr;
+    if (!source) return nullptr;
     QelMesh* mesh = QelMesh::Create(mManager, "");
     if (!mesh) return nullptr;
     switched = PrepareMaterialIndices(source);
@@ -267,6 +261,13 @@ QelMesh* QelGeometryConverter::BeginTriangulation(QelMesh* source, QelLayerEleme
     const int smoothingLayers = mesh->GetLayerCountOfType(int(QelLayerElementType::Smoothing));
     for (int i = 0; i < smoothingLayers; ++i) EdgeSmoothingToSmoothingGroups(mesh, i);
     return mesh;
+}
+
+QelMesh* QelGeometryConverter::AbandonTriangulation(QelMesh* mesh, QelLayerElement* switched)
+{
+    mesh->Destroy();
+    RestoreMaterialIndices(switched);
+    return nullptr;
 }
 
 namespace {
@@ -302,13 +303,9 @@ private:
 
 QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPolygons)
 {
-    if (!source) return nullptr;
     QelLayerElement* switched = nullptr;
     QelMesh* mesh = BeginTriangulation(source, switched);
-    if (!mesh) {
-        RestoreMaterialIndices(switched);
-        return nullptr;
-    }
+    if (!mesh) return nullptr;
 
     const int polygonCount = source->GetPolygonCount();
     const int* vertices = source->GetPolygonVertices();
@@ -322,11 +319,8 @@ QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPoly
         if (PolygonRange(source, p, s, n) && n >= 3) total += 3 * int64_t(n - 2);
     }
     QelArray<int> corners, triangles;
-    if (total > INT32_MAX || !corners.Resize(int(total)) || !triangles.Resize(polygonCount)) {
-        mesh->Destroy();
-        RestoreMaterialIndices(switched);
-        return nullptr;
-    }
+    if (total > INT32_MAX || !corners.Resize(int(total)) || !triangles.Resize(polygonCount))
+        return AbandonTriangulation(mesh, switched);
 
     // One triangulator and its pools serve every polygon; each run resets them.
     QelPolygonTriangulator triangulator;
@@ -419,13 +413,9 @@ QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPoly
 
 QelMesh* QelGeometryConverter::TriangulateMeshByStrip(QelMesh* source, int* skippedPolygons)
 {
-    if (!source) return nullptr;
     QelLayerElement* switched = nullptr;
     QelMesh* mesh = BeginTriangulation(source, switched);
-    if (!mesh) {
-        RestoreMaterialIndices(switched);
-        return nullptr;
-    }
+    if (!mesh) return nullptr;
 
     const int polygonCount = source->GetPolygonCount();
     const int* vertices = source->GetPolygonVertices();
@@ -442,11 +432,8 @@ QelMesh* QelGeometryConverter::TriangulateMeshByStrip(QelMesh* source, int* skip
     // the corners of dropped polygons, whose edges are dropped with them.
     QelArray<int> edgeMap;
     if (cornerTotal > INT32_MAX ||
-        (sourceEdges > 0 && sourceVertexCount > 0 && !edgeMap.Resize(sourceVertexCount))) {
-        mesh->Destroy();
-        RestoreMaterialIndices(switched);
-        return nullptr;
-    }
+        (sourceEdges > 0 && sourceVertexCount > 0 && !edgeMap.Resize(sourceVertexCount)))
+        return AbandonTriangulation(mesh, switched);
     for (int i = 0; i < edgeMap.GetCount(); ++i) edgeMap[i] = -1;
 
     mesh->ClearPolygons();
