@@ -103,8 +103,6 @@ private:
     alignas(16) unsigned char InlineArea[InlineAreaSize];
     unsigned char* pInlineNext = InlineArea;
     int64_t InlineFree = InlineAreaSize;
-    // Slots being evaluated, so walks between neighbours cannot loop.
-    bool Evaluating = false;
 };
 
 } // namespace Vantorium
