@@ -3,6 +3,7 @@
 #include "sdk/geometry/QelGeometryConverter.h"
 
 #include "sdk/core/QelVector4.h"
+#include "sdk/geometry/QelGeometryTargets.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -17,31 +18,12 @@
 
 namespace {
 
-QelLayerElementNormal* FirstNormals(const QelGeometryBase* geometry)
-{
-    for (int l = 0; l < geometry->GetLayerCount(); ++l)
-        if (QelLayerElementNormal* normals = geometry->GetLayer(l)->GetNormals()) return normals;
-    return nullptr;
-}
-
 // Entries per component: the index array's for an indexed element, else the values'.
 int NormalCount(QelLayerElementNormal* normals)
 {
     QelLayerElementArray* array =
         normals->GetReferenceMode() == QelReferenceMode::Direct ? normals->GetDirectArray() : normals->GetIndexArray();
     return array ? array->GetCount() : 0;
-}
-
-template <typename Visit> void ForEachTarget(QelGeometry* geometry, Visit visit)
-{
-    for (int i = 0; i < geometry->GetDeformerCount(kQelDeformerBlendShape); ++i) {
-        auto* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(i, kQelDeformerBlendShape));
-        for (int j = 0; blendShape && j < blendShape->GetBlendShapeChannelCount(); ++j) {
-            QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(j);
-            for (int k = 0; channel && k < channel->GetTargetShapeCount(); ++k)
-                if (QelShape* shape = channel->GetTargetShape(k)) visit(shape);
-        }
-    }
 }
 
 struct EdgeKey {
@@ -89,18 +71,18 @@ bool QelGeometryConverter::UnshareVerticesForNormals(QelMesh* mesh)
     if (!mesh || !mesh->ValidatePolygonVertices()) return false;
     const int corners = mesh->GetPolygonVertexCount();
     const int points = mesh->GetControlPointsCount();
-    QelLayerElementNormal* normals = FirstNormals(mesh);
+    QelLayerElementNormal* normals = QelFirstLayerNormals(mesh);
     if (!normals || NormalCount(normals) != corners) return false;
     bool targetsFit = true;
-    ForEachTarget(mesh, [&](QelShape* shape) {
-        QelLayerElementNormal* n = FirstNormals(shape);
+    QelForEachTargetShape(*mesh, [&](QelShape* shape) {
+        QelLayerElementNormal* n = QelFirstLayerNormals(shape);
         targetsFit = targetsFit && shape->GetControlPointsCount() == points && n && NormalCount(n) == corners;
     });
     if (!targetsFit) return false;
 
     normals->SetMappingMode(QelMappingMode::ByControlPoint);
-    ForEachTarget(mesh, [&](QelShape* shape) {
-        FirstNormals(shape)->SetMappingMode(QelMappingMode::ByControlPoint);
+    QelForEachTargetShape(*mesh, [&](QelShape* shape) {
+        QelFirstLayerNormals(shape)->SetMappingMode(QelMappingMode::ByControlPoint);
         ExpandControlPoints(shape, mesh);
     });
     if (auto* skin = static_cast<QelSkin*>(mesh->GetDeformer(0, kQelDeformerSkin))) {
@@ -126,7 +108,7 @@ bool QelGeometryConverter::UnshareVerticesForNormals(QelMesh* mesh)
 bool QelGeometryConverter::NormalsToEdgeSmoothing(QelMesh* mesh)
 {
     if (!mesh) return false;
-    QelLayerElementNormal* normals = FirstNormals(mesh);
+    QelLayerElementNormal* normals = QelFirstLayerNormals(mesh);
     if (!normals) return false;
     const QelMappingMode mapping = normals->GetMappingMode();
     if ((mapping != QelMappingMode::ByPolygonVertex && mapping != QelMappingMode::ByControlPoint) ||

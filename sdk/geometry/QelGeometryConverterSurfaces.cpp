@@ -3,6 +3,7 @@
 #include "sdk/geometry/QelGeometryConverter.h"
 
 #include "sdk/core/QelVector4.h"
+#include "sdk/geometry/QelGeometryTargets.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelNurbs.h"
@@ -94,18 +95,6 @@ void TransposeSkin(QelGeometry& geometry, int uCount, int vCount)
     }
 }
 
-template <typename Visit> void ForEachShape(QelGeometry& geometry, Visit visit)
-{
-    for (int i = 0; i < geometry.GetDeformerCount(kQelDeformerBlendShape); ++i) {
-        auto* blendShape = static_cast<QelBlendShape*>(geometry.GetDeformer(i, kQelDeformerBlendShape));
-        for (int j = 0; blendShape && j < blendShape->GetBlendShapeChannelCount(); ++j) {
-            QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(j);
-            for (int k = 0; channel && k < channel->GetTargetShapeCount(); ++k)
-                if (QelShape* shape = channel->GetTargetShape(k)) visit(shape);
-        }
-    }
-}
-
 // Knots of a patch direction converted to a NURBS one: m entries by patch type.
 void FillPatchKnots(double* knots, int m, int type)
 {
@@ -156,7 +145,7 @@ bool QelGeometryConverter::SwapCurveXY(QelNurbsCurve* curve)
 void QelGeometryConverter::RepairShapeAndNormalWeights(QelGeometry* geometry)
 {
     if (!geometry) return;
-    ForEachShape(*geometry, [](QelShape* shape) {
+    QelForEachTargetShape(*geometry, [](QelShape* shape) {
         QelVector4* points = shape->GetControlPoints();
         for (int i = 0; points && i < shape->GetControlPointsCount(); ++i)
             if (!(points[i].w > 0)) points[i].w = 1.0;
@@ -211,7 +200,7 @@ template <typename T> void QelGeometryConverter::SwapAll(T& geometry, bool swapU
     if (swapClusters) TransposeSkin(geometry, uCount, vCount);
     if (swapUV) SwapDirections(geometry);
     const int newU = geometry.GetUCount(), newV = geometry.GetVCount();
-    ForEachShape(geometry, [&](QelShape* shape) { TransposeControlPoints(shape, newU, newV); });
+    QelForEachTargetShape(geometry, [&](QelShape* shape) { TransposeControlPoints(shape, newU, newV); });
     if constexpr (std::is_same_v<T, QelNurbsSurface>) {
         for (int i = 0; i < geometry.GetNodeCount(); ++i)
             if (QelNode* node = geometry.GetNode(i)) SwapCurveXY(node->GetNurbsCurve());

@@ -6,6 +6,7 @@
 
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/geometry/QelGeometryTargets.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -28,13 +29,6 @@ namespace {
 
 constexpr double kDefaultFullWeight = 100.0;
 
-QelLayerElementNormal* FirstNormals(QelGeometryBase* geometry)
-{
-    for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l)
-        if (QelLayerElementNormal* normals = geometry->GetLayer(l)->GetNormals()) return normals;
-    return nullptr;
-}
-
 // The geometry's blend shape i and channel j as the source has them, made (named like the
 // source's) when the geometry lacks them.
 QelBlendShapeChannel* MatchingChannel(QelManager* manager, QelGeometry* geometry, QelBlendShape* sourceBlendShape,
@@ -56,20 +50,6 @@ QelBlendShapeChannel* MatchingChannel(QelManager* manager, QelGeometry* geometry
 double FullWeight(const QelBlendShapeChannel* channel, int k)
 {
     return k < channel->GetFullWeightCount() ? channel->GetTargetShapeFullWeights()[k] : kDefaultFullWeight;
-}
-
-// Visits every target shape of the geometry: visit(blend shape, i, channel, j, target, k).
-template <typename Visit> void ForEachTarget(QelGeometry* geometry, Visit visit)
-{
-    const int blendShapes = geometry->GetDeformerCount(kQelDeformerBlendShape);
-    for (int i = 0; i < blendShapes; ++i) {
-        auto* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(i, kQelDeformerBlendShape));
-        for (int j = 0; blendShape && j < blendShape->GetBlendShapeChannelCount(); ++j) {
-            QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(j);
-            for (int k = 0; channel && k < channel->GetTargetShapeCount(); ++k)
-                if (QelShape* target = channel->GetTargetShape(k)) visit(blendShape, i, channel, j, target, k);
-        }
-    }
 }
 
 // A shape made ready to receive count points and their normals: the clone of the target with
@@ -132,7 +112,7 @@ void QelGeometryConverter::ResetControlPointWeights(QelGeometryBase* geometry)
 
 void QelGeometryConverter::ResetNormalWeights(QelGeometryBase* geometry)
 {
-    QelLayerElementNormal* normals = FirstNormals(geometry);
+    QelLayerElementNormal* normals = QelFirstLayerNormals(geometry);
     QelLayerElementArray* array = normals ? normals->GetDirectArray() : nullptr;
     if (!array) return;
     const int count = array->GetCount();
@@ -327,7 +307,7 @@ void QelGeometryConverter::TessellateBlendShapes(QelGeometry* source, QelMesh* m
                                                  int uCount, int vCount)
 {
     const int count = mesh->GetControlPointsCount();
-    ForEachTarget(source, [&](QelBlendShape* blendShape, int i, QelBlendShapeChannel* channel, int j, QelShape* target,
+    QelForEachTarget(*source, [&](QelBlendShape* blendShape, int i, QelBlendShapeChannel* channel, int j, QelShape* target,
                               int k) {
         if (!MatchingChannel(mManager, mesh, blendShape, i, channel, j)) return;
         // A target with fewer points than the grid it claims is not sampled.
@@ -430,7 +410,7 @@ void QelGeometryConverter::MapBlendShapes(QelGeometry* source, QelGeometry* dest
 {
     if (!source || !destination || !mapping) return;
     const int count = destination->GetControlPointsCount();
-    ForEachTarget(source, [&](QelBlendShape* blendShape, int i, QelBlendShapeChannel* channel, int j, QelShape* target,
+    QelForEachTarget(*source, [&](QelBlendShape* blendShape, int i, QelBlendShapeChannel* channel, int j, QelShape* target,
                               int k) {
         if (!MatchingChannel(mManager, destination, blendShape, i, channel, j)) return;
         QelShape* clone = PrepareTargetClone(*this, target, count);

@@ -160,15 +160,3 @@ void QelNurbsEvaluator::EvaluateGrid()
     }
     RepairBorderNormals();
 }
-
-void QelNurbsEvaluator::FillMapping(QelWeightedMapping* mapping)
-{
-    const int columns = mDirections[0].samples.GetCount(), rows = mDirections[1].samples.GetCount();
-    int indices[16];
-    double weights[16];
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            GatherWindow(c, r, mPointWeights.GetArray(), indices, weights);
-            AddWindowToMapping(mapping, weights, indices, r * columns + c);
-        }
-}

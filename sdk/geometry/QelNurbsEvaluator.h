@@ -25,7 +25,8 @@ protected:
     bool BuildBasisTable(int d) override;
     bool BuildRationalWeights() override;
     void EvaluateGrid() override;
-    void FillMapping(QelWeightedMapping* mapping) override;
+    // Mapping weights are basis products times the control points' weights (W not applied).
+    const double* WindowMultipliers() const override { return mPointWeights.GetArray(); }
 
 private:
     // Walks the spans of a direction: visit(window, start knot, length, last span) for each.

@@ -354,7 +354,7 @@ void QelSurfaceEvaluator::FillMapping(QelWeightedMapping* mapping)
     double weights[16];
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            GatherWindow(c, r, nullptr, indices, weights);
+            GatherWindow(c, r, WindowMultipliers(), indices, weights);
             AddWindowToMapping(mapping, weights, indices, r * columns + c);
         }
 }

@@ -130,7 +130,10 @@ protected:
     // The rational denominators (NURBS); the base has none.
     virtual bool BuildRationalWeights() { return true; }
     virtual void EvaluateGrid();
-    virtual void FillMapping(QelWeightedMapping* mapping);
+    // Every sample's window into the mapping, in sample order.
+    void FillMapping(QelWeightedMapping* mapping);
+    // One factor per control point applied to its mapping weights; none in the base.
+    virtual const double* WindowMultipliers() const { return nullptr; }
 
     // A sample's 16 window control points (row by row) with their basis products, each times the
     // extra multiplier of its control point when given.

@@ -21,11 +21,8 @@ protected:
         grid->SetStep(3, 5);
         for (int j = 0; j < vCount; ++j)
             for (int i = 0; i < uCount; ++i) grid->SetControlPointAt(QelVector4(i, j, 10 * i + j, 1), j * uCount + i);
-        auto clamp = [](double* knots, int m) {
-            for (int k = 0; k < m; ++k) knots[k] = k < 4 ? 0 : (k >= m - 4 ? m - 7 : k - 3);
-        };
-        clamp(grid->GetUKnotVector(), grid->GetUKnotCount());
-        clamp(grid->GetVKnotVector(), grid->GetVKnotCount());
+        ClampCubicKnots(grid->GetUKnotVector(), grid->GetUKnotCount());
+        ClampCubicKnots(grid->GetVKnotVector(), grid->GetVKnotCount());
         return grid;
     }
 

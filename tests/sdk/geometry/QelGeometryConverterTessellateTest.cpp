@@ -36,11 +36,8 @@ protected:
         nurbs->SetStep(step, step);
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < uCount; ++i) nurbs->SetControlPointAt(QelVector4(i, j, 0.5 * i, 1), j * uCount + i);
-        auto clamp = [](double* knots, int m) {
-            for (int k = 0; k < m; ++k) knots[k] = k < 4 ? 0 : (k >= m - 4 ? m - 7 : k - 3);
-        };
-        clamp(nurbs->GetUKnotVector(), nurbs->GetUKnotCount());
-        clamp(nurbs->GetVKnotVector(), nurbs->GetVKnotCount());
+        ClampCubicKnots(nurbs->GetUKnotVector(), nurbs->GetUKnotCount());
+        ClampCubicKnots(nurbs->GetVKnotVector(), nurbs->GetVKnotCount());
         return nurbs;
     }
 };
