@@ -44,7 +44,8 @@ public:
     void Destruct(bool recursive) override;
     // "BindPose" or "RestPose".
     QelString GetTypeName() const override;
-    // A node leaving "Nodes" by any other way than Remove leaves its entry without node.
+    // A node leaving "Nodes" by any other way than Remove (destroyed, disconnected) takes its
+    // entry with it, as Remove would.
     bool ConnectNotify(const QelConnectEvent& event) override;
 
     // Type: 'b' for true, 'r' for false; returns the letter.
