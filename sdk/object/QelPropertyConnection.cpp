@@ -691,3 +691,12 @@ QelObject* QelObject::ConnectedObject(const QelClassId& classId, bool sources, i
 {
     return OwnerAt(mRootProperty.GetHandle(), QelCriteria::ObjectType(classId), sources, index);
 }
+
+bool QelProperty::SetReference(QelObject* object)
+{
+    if (!NotifySetRequest()) return false;
+    DisconnectAllSourceObjects();
+    if (!ConnectSourceObject(object)) return false;
+    SetInheritType(0);
+    return NotifyValueSet();
+}

@@ -1,0 +1,53 @@
+#include "sdk/rigging/QelConstraintAim.h"
+
+#include "sdk/core/QelMemory.h"
+#include "sdk/rigging/QelCreateOfClass.h"
+#include "sdk/rigging/QelCreateProperty.h"
+
+#include <new>
+
+QelClassId QelConstraintAim::ClassId;
+
+namespace {
+
+constexpr QelPropertyFlags A = kQelPropertyFlagAnimatable;
+constexpr QelPropertyFlags N = kQelPropertyFlagNone;
+
+const QelMemberPropertyRow<QelConstraintAim> kAimProperties[] = {
+    {&QelConstraintAim::ConstrainedObject, {"Constrained Object", kQelDataTypeObject, {}, N}},
+    {&QelConstraintAim::AimAtObject, {"Aim At Object", kQelDataTypeObject, {}, N}},
+    {&QelConstraintAim::WorldUpObject, {"World Up Object", kQelDataTypeObject, {}, N}},
+    {&QelConstraintAim::WorldUpType, {"WorldUpType", kQelDataTypeEnum, {4.0}, N}},
+    {&QelConstraintAim::RotationOffset, {"RotationOffset", kQelDataTypeVector, {0.0, 0.0, 0.0}, A}},
+    {&QelConstraintAim::WorldUpVector, {"WorldUpVector", kQelDataTypeVector, {0.0, 1.0, 0.0}, A}},
+    {&QelConstraintAim::UpVector, {"UpVector", kQelDataTypeVector, {0.0, 1.0, 0.0}, A}},
+    {&QelConstraintAim::AimVector, {"AimVector", kQelDataTypeVector, {1.0, 0.0, 0.0}, A}},
+    {&QelConstraintAim::AffectX, {"AffectX", kQelDataTypeBool, {1.0}, N}},
+    {&QelConstraintAim::AffectY, {"AffectY", kQelDataTypeBool, {1.0}, N}},
+    {&QelConstraintAim::AffectZ, {"AffectZ", kQelDataTypeBool, {1.0}, N}},
+};
+
+} // namespace
+
+QelConstraintAim* QelConstraintAim::Create(QelManager* manager, const char* name)
+{
+    return QelCreateOfClass<QelConstraintAim>(manager, name);
+}
+
+QelConstraintAim* QelConstraintAim::CreateInContainer(QelObject* container, const char* name)
+{
+    return QelCreateOfClassInContainer<QelConstraintAim>(container, name);
+}
+
+QelObject* QelConstraintAim::Allocate(QelManager* manager, const char* name, const QelObject* source)
+{
+    void* block = QelMalloc(sizeof(QelConstraintAim));
+    if (!block) return nullptr;
+    return CompleteAllocation(new (block) QelConstraintAim(manager, name), source);
+}
+
+void QelConstraintAim::ConstructProperties(bool first)
+{
+    QelConstraint::ConstructProperties(first);
+    QelCreateMemberProperties(this, kAimProperties, first);
+}
