@@ -137,6 +137,11 @@ bool QelControlSet::GetEffector(int effectorId, QelControlSetEffector* effector)
     return true;
 }
 
+QelControlSetEffector QelControlSet::GetEffectorSlot(int effectorId) const
+{
+    return InRange(effectorId, kQelControlSetEffectorCount) ? mEffectors[effectorId] : QelControlSetEffector();
+}
+
 bool QelControlSet::SetEffectorAux(int effectorId, QelNode* node, int pivot)
 {
     if (!InRange(effectorId, kQelControlSetEffectorCount) || pivot < 1 || pivot > kQelControlSetPivotCount)

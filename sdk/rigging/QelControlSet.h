@@ -85,6 +85,9 @@ public:
     bool SetEffector(int effectorId, const QelControlSetEffector& effector);
     // False as well for an effector without node.
     bool GetEffector(int effectorId, QelControlSetEffector* effector) const;
+    // The slot as stored, set or not (an unset effector shows its default switches); a reset
+    // effector outside 0..43.
+    QelControlSetEffector GetEffectorSlot(int effectorId) const;
     // Pivot numbers 1..14; a null node clears the slot.
     bool SetEffectorAux(int effectorId, QelNode* node, int pivot);
     // False as well for an empty pivot.
