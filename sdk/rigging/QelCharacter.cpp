@@ -164,7 +164,8 @@ bool QelCharacter::ConnectNotify(const QelConnectEvent& event)
             if (event.kind == kQelConnectRequest && event.source->IsConnectedDestinationObject(this)) return false;
             if (event.kind == kQelConnectEnd && sourceIsRoot) {
                 if (auto* plug = QelCast<QelControlSetPlug>(source)) {
-                    mControlSet.FromPlug(plug);
+                    if (!mKeepControlSetOnPlug) mControlSet.FromPlug(plug);
+                    mKeepControlSetOnPlug = false;
                     SourceObject.SetReference(plug);
                     ControlSet.SetReference(plug);
                 } else if (QelCast<QelCharacter>(source)) {
@@ -249,6 +250,7 @@ QelObject* QelCharacter::Clone(int cloneType, QelObject* container, QelCloneMap*
     clone->Copy(*this);
     if (cloneMap)
         if (QelCloneMap::Node* entry = cloneMap->Find(this)) entry->value.clone = clone;
+    clone->mKeepControlSetOnPlug = GetInputType() == kQelCharacterInputControlSet;
 
     QelControlSet& set = clone->mControlSet;
     for (int id = 0; id < kQelCharacterNodeIdCount; ++id) {

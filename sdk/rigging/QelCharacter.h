@@ -164,6 +164,10 @@ private:
     QelProperty mProperties[kQelCharacterPropertyCount];
     int mVersion = kQelCharacterCurrentRollVersion;
     QelCharacterLink mLinks[kQelCharacterNodeIdCount];
+    // Set on a clone of a character whose input is a plug: the clone's control set is the
+    // pattern's already, so the plug's clone, when the clone manager connects it, must not fill it
+    // again from a plug whose own connections may not be repeated yet.
+    bool mKeepControlSetOnPlug = false;
     // Held by value: it lives exactly as long as the character, and Destruct empties it.
     QelControlSet mControlSet;
 };

@@ -101,17 +101,21 @@ bool QelCloneManager::CheckIfCloneOnSameDocument(const QelObject* object, const 
 void QelCloneManager::AddDependents(QelCloneMap& map, QelObject* object, const QelCloneSetElement& element,
                                     const QelCriteria& criteria, int depth)
 {
+    // Outside the same document a curve node needs its layer and stack there too; that holds
+    // for a curve node cloned by itself as much as for one reached as a dependent.
+    auto addAnimation = [&](const QelObject* o) {
+        if (mSameDocument || !QelCast<QelAnimCurveNode>(o)) return;
+        if (QelAnimLayer* layer = o->GetDestinationObject<QelAnimLayer>(0)) {
+            map.Add(layer, element);
+            if (QelAnimStack* stack = layer->GetDestinationObject<QelAnimStack>(0)) map.Add(stack, element);
+        }
+    };
+    addAnimation(object);
     QelObjectSet found;
     QelCollectSourceObjects(found, object, criteria, depth);
     for (auto* node = found.First(); node; node = found.Next(node)) {
-        QelObject* o = node->key;
-        if (!mSameDocument && QelCast<QelAnimCurveNode>(o)) {
-            if (QelAnimLayer* layer = o->GetDestinationObject<QelAnimLayer>(0)) {
-                map.Add(layer, element);
-                if (QelAnimStack* stack = layer->GetDestinationObject<QelAnimStack>(0)) map.Add(stack, element);
-            }
-        }
-        map.Add(o, element);
+        addAnimation(node->key);
+        map.Add(node->key, element);
     }
 }
 
