@@ -6,7 +6,6 @@
 #include "sdk/object/QelStringList.h"
 #include "sdk/rigging/QelCloneManager.h"
 #include "sdk/rigging/QelControlSetPlug.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/scene/QelNode.h"
 
 #include <new>
@@ -21,16 +20,6 @@ bool ValidNodeId(int nodeId) { return unsigned(nodeId) < unsigned(kQelCharacterN
 int LinkIdOfTag(int tag) { return ValidNodeId(tag - 1000) ? tag - 1000 : -1; }
 
 } // namespace
-
-QelCharacter* QelCharacter::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelCharacter>(manager, name);
-}
-
-QelCharacter* QelCharacter::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelCharacter>(container, name);
-}
 
 QelObject* QelCharacter::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {
@@ -237,19 +226,9 @@ QelNode* MapNode(QelNode* node, QelObject* container, QelCloneMap* map)
 QelObject* QelCharacter::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
     if (cloneType != 0) return QelConstraint::Clone(cloneType, container, cloneMap);
-    if (cloneMap)
-        if (QelCharacter* made = QelCast<QelCharacter>(cloneMap->GetClone(this))) return made;
-    QelManager* manager = GetManager();
-    if (!manager) return nullptr;
-    QelObject* object = manager->CreateObject(GetClassId(), GetName(), container);
-    auto* clone = QelCast<QelCharacter>(object);
-    if (!clone) {
-        if (object) object->Destroy();
-        return nullptr;
-    }
-    clone->Copy(*this);
-    if (cloneMap)
-        if (QelCloneMap::Node* entry = cloneMap->Find(this)) entry->value.clone = clone;
+    bool fresh = false;
+    QelCharacter* clone = QelStartOwnClone(this, container, cloneMap, fresh);
+    if (!fresh) return clone;
     clone->mKeepControlSetOnPlug = GetInputType() == kQelCharacterInputControlSet;
 
     QelControlSet& set = clone->mControlSet;

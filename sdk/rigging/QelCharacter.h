@@ -10,6 +10,7 @@
 // character never keeps a destroyed node.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelCharacterLink.h"
 #include "sdk/rigging/QelConstraint.h"
 #include "sdk/rigging/QelControlSet.h"
@@ -55,8 +56,15 @@ class QelCharacter : public QelConstraint {
 public:
     static QelClassId ClassId;
 
-    static QelCharacter* Create(QelManager* manager, const char* name);
-    static QelCharacter* CreateInContainer(QelObject* container, const char* name);
+    static QelCharacter* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelCharacter>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelCharacter* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelCharacter>(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     // Virtual operations.

@@ -5,7 +5,7 @@
 #include "sdk/core/QelTime.h"
 #include "sdk/object/QelCloneMap.h"
 #include "sdk/rigging/QelCharacter.h"
-#include "sdk/rigging/QelCreateOfClass.h"
+#include "sdk/rigging/QelCloneManager.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
@@ -18,16 +18,6 @@ namespace {
 constexpr const char* kPoseCharacterName = "PoseCharacter";
 
 } // namespace
-
-QelCharacterPose* QelCharacterPose::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelCharacterPose>(manager, name);
-}
-
-QelCharacterPose* QelCharacterPose::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelCharacterPose>(container, name);
-}
 
 QelObject* QelCharacterPose::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {
@@ -93,19 +83,9 @@ void QelCharacterPose::SetPoseSceneClone(const QelCharacterPose& other)
 QelObject* QelCharacterPose::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
     if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneMap);
-    if (cloneMap)
-        if (auto* made = QelCast<QelCharacterPose>(cloneMap->GetClone(this))) return made;
-    QelManager* manager = GetManager();
-    if (!manager) return nullptr;
-    QelObject* object = manager->CreateObject(GetClassId(), GetName(), container);
-    auto* clone = QelCast<QelCharacterPose>(object);
-    if (!clone) {
-        if (object) object->Destroy();
-        return nullptr;
-    }
-    clone->Copy(*this);
-    if (cloneMap)
-        if (QelCloneMap::Node* entry = cloneMap->Find(this)) entry->value.clone = clone;
+    bool fresh = false;
+    QelCharacterPose* clone = QelStartOwnClone(this, container, cloneMap, fresh);
+    if (!fresh) return clone;
     clone->SetPoseSceneClone(*this);
     return clone;
 }

@@ -6,6 +6,7 @@
 // false or null.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/object/QelObject.h"
 
 class QelAffineMatrix;
@@ -17,9 +18,19 @@ class QelCharacterPose : public QelObject {
 public:
     static QelClassId ClassId;
 
-    static QelCharacterPose* Create(QelManager* manager, const char* name);
-    static QelCharacterPose* CreateInContainer(QelObject* container, const char* name);
-    static QelCharacterPose* Create(QelObject* container, const char* name) { return CreateInContainer(container, name); }
+    static QelCharacterPose* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelCharacterPose>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelCharacterPose* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelCharacterPose>(container, name);
+    }
+    static QelCharacterPose* Create(QelObject* container, const char* name)
+    {
+        return CreateInContainer(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     // Virtual operations.

@@ -464,8 +464,10 @@ constexpr QelCharacterParameter kParameters[kQelCharacterParameterCount] = {
     {"Stabilization", nullptr, "Stabilization", 0, 6},
     {"AnkleStabilizationTime", "AnkleStabilizationTimeMode", "AnkleStabilizationTime", 0, 2},
     {"AnkleStabilizationPerimeter", "AnkleStabilizationPerimeterMode", "AnkleStabilizationPerimeter", 0, 3},
-    {"AnkleStabilizationAngularPerimeter", "AnkleStabilizationAngularPerimeterMode", "AnkleStabilizationAngularPerimeter", 0, 4},
-    {"AnkleStabilizationFloorProximity", "AnkleStabilizationFloorProximityMode", "AnkleStabilizationFloorProximity", 0, 3},
+    {"AnkleStabilizationAngularPerimeter", "AnkleStabilizationAngularPerimeterMode",
+     "AnkleStabilizationAngularPerimeter", 0, 4},
+    {"AnkleStabilizationFloorProximity", "AnkleStabilizationFloorProximityMode",
+     "AnkleStabilizationFloorProximity", 0, 3},
     {"AnkleStabilizationDamping", "AnkleStabilizationDampingMode", "AnkleStabilizationDamping", 0, 2},
     {"AnkleStabilizationRecoveryTime", "AnkleStabilizationRecoveryTimeMode", "AnkleStabilizationRecoveryTime", 0, 2},
     {"ContactBehaviour", nullptr, "ContactBehaviour", 0, 0},
@@ -541,25 +543,32 @@ const QelCharacterParameter* QelCharacter::FindParameterEntry(const char* name)
     return nullptr;
 }
 
+namespace {
+
+// The given outputs of a row.
+void CopyParameter(const QelCharacterParameter& row, const char** valueProperty, const char** modeProperty, int* unit,
+                   int* component)
+{
+    if (valueProperty) *valueProperty = row.valueProperty;
+    if (modeProperty) *modeProperty = row.modeProperty;
+    if (unit) *unit = row.unit;
+    if (component) *component = row.component;
+}
+
+} // namespace
+
 void QelCharacter::FindParameter(const char* name, const char** valueProperty, const char** modeProperty, int* unit,
                                  int* component)
 {
-    const QelCharacterParameter* row = FindParameterEntry(name);
-    if (!row) return;
-    if (valueProperty) *valueProperty = row->valueProperty;
-    if (modeProperty) *modeProperty = row->modeProperty;
-    if (unit) *unit = row->unit;
-    if (component) *component = row->component;
+    if (const QelCharacterParameter* row = FindParameterEntry(name))
+        CopyParameter(*row, valueProperty, modeProperty, unit, component);
 }
 
 void QelCharacter::GetParameter(int index, const char** valueProperty, const char** modeProperty, int* unit,
                                 int* component, const char** name, const char** modeProperty2)
 {
     const QelCharacterParameter& row = kParameters[index];
-    if (valueProperty) *valueProperty = row.valueProperty;
-    if (modeProperty) *modeProperty = row.modeProperty;
-    if (unit) *unit = row.unit;
-    if (component) *component = row.component;
+    CopyParameter(row, valueProperty, modeProperty, unit, component);
     if (name) *name = row.name;
     if (modeProperty2) *modeProperty2 = row.modeProperty;
 }
@@ -584,9 +593,10 @@ void QelCharacter::InvertRollProperty(const QelProperty& constProperty)
     const int stackCount = scene->GetRootProperty().GetSourceObjectCount(QelAnimStack::ClassId);
     for (int s = 0; s < stackCount; ++s) {
         auto* stack = static_cast<QelAnimStack*>(scene->GetRootProperty().GetSourceObject(QelAnimStack::ClassId, s));
-        const int layerCount = stack ? stack->GetRootProperty().GetSourceObjectCount(QelAnimLayer::ClassId) : 0;
+        const QelProperty* layers = stack ? &stack->GetRootProperty() : nullptr;
+        const int layerCount = layers ? layers->GetSourceObjectCount(QelAnimLayer::ClassId) : 0;
         for (int l = 0; l < layerCount; ++l) {
-            auto* layer = static_cast<QelAnimLayer*>(stack->GetRootProperty().GetSourceObject(QelAnimLayer::ClassId, l));
+            auto* layer = static_cast<QelAnimLayer*>(layers->GetSourceObject(QelAnimLayer::ClassId, l));
             QelAnimCurveNode* curveNode = property.GetCurveNode(layer, false);
             if (!curveNode) continue;
             const bool hasChannel = curveNode->GetChannel(0).IsValid();

@@ -217,7 +217,8 @@ bool QelCloneManager::CloneConnections(const QelCloneMap::Node& entry, const Qel
                     // link): the clone takes the source's clone in its place.
                     if (!(sourcePolicy & kQelCloneSourcePattern) && to.IsConnectedSourceObject(source))
                         to.DisconnectSourceObject(source);
-                    if (!to.IsConnectedSourceObject(sourceClone)) result = to.ConnectSourceObject(sourceClone) && result;
+                    if (!to.IsConnectedSourceObject(sourceClone))
+                        result = to.ConnectSourceObject(sourceClone) && result;
                 } else if (sourcePolicy & kQelCloneSourcePattern) {
                     if (!to.IsConnectedSourceObject(source)) result = to.ConnectSourceObject(source) && result;
                 }

@@ -10,9 +10,34 @@
 
 #include "sdk/core/QelArray.h"
 #include "sdk/object/QelCloneMap.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelObject.h"
 
 class QelCriteria;
-class QelObject;
+
+// How a class's own Clone of type 0 starts: the clone the map already holds for the pattern when
+// it is of class T (fresh false); else a new object of the pattern's class and name in the
+// container, copied from the pattern and recorded on its entry (fresh true). Null when none can
+// be made.
+template <typename T> T* QelStartOwnClone(const T* pattern, QelObject* container, QelCloneMap* map, bool& fresh)
+{
+    fresh = false;
+    if (map)
+        if (T* made = QelCast<T>(map->GetClone(pattern))) return made;
+    QelManager* manager = pattern->GetManager();
+    if (!manager) return nullptr;
+    QelObject* object = manager->CreateObject(pattern->GetClassId(), pattern->GetName(), container);
+    T* clone = QelCast<T>(object);
+    if (!clone) {
+        if (object) object->Destroy();
+        return nullptr;
+    }
+    clone->Copy(*pattern);
+    if (map)
+        if (QelCloneMap::Node* entry = map->Find(pattern)) entry->value.clone = clone;
+    fresh = true;
+    return clone;
+}
 
 class QelCloneManager {
 public:

@@ -1,22 +1,11 @@
 #include "sdk/rigging/QelConstraint.h"
 
 #include "sdk/core/QelMemory.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelCreateProperty.h"
 
 #include <new>
 
 QelClassId QelConstraint::ClassId;
-
-QelConstraint* QelConstraint::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelConstraint>(manager, name);
-}
-
-QelConstraint* QelConstraint::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelConstraint>(container, name);
-}
 
 QelObject* QelConstraint::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {

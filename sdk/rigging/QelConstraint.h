@@ -7,6 +7,7 @@
 // source afterwards makes that weight unreachable under the new name.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/object/QelObject.h"
 
 // Constraint types answered by QelConstraint::GetConstraintType.
@@ -24,9 +25,15 @@ class QelConstraint : public QelObject {
 public:
     static QelClassId ClassId;
 
-    static QelConstraint* Create(QelManager* manager, const char* name);
+    static QelConstraint* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelConstraint>(manager, name);
+    }
     // Null for a null container or one without manager.
-    static QelConstraint* CreateInContainer(QelObject* container, const char* name);
+    static QelConstraint* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelConstraint>(container, name);
+    }
     // Also the allocate function of the run-time classes the readers register for unknown types.
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 

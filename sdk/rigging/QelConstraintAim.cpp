@@ -1,7 +1,6 @@
 #include "sdk/rigging/QelConstraintAim.h"
 
 #include "sdk/core/QelMemory.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelCreateProperty.h"
 
 #include <new>
@@ -28,16 +27,6 @@ const QelMemberPropertyRow<QelConstraintAim> kAimProperties[] = {
 };
 
 } // namespace
-
-QelConstraintAim* QelConstraintAim::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelConstraintAim>(manager, name);
-}
-
-QelConstraintAim* QelConstraintAim::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelConstraintAim>(container, name);
-}
 
 QelObject* QelConstraintAim::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {

@@ -3,14 +3,22 @@
 // a world-up object or vector, and the aim and up vectors of the constrained object.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelConstraint.h"
 
 class QelConstraintAim : public QelConstraint {
 public:
     static QelClassId ClassId;
 
-    static QelConstraintAim* Create(QelManager* manager, const char* name);
-    static QelConstraintAim* CreateInContainer(QelObject* container, const char* name);
+    static QelConstraintAim* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelConstraintAim>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelConstraintAim* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelConstraintAim>(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     QelClassId GetClassId() const override { return ClassId; }

@@ -2,14 +2,22 @@
 // base's properties.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelConstraint.h"
 
 class QelConstraintCustom : public QelConstraint {
 public:
     static QelClassId ClassId;
 
-    static QelConstraintCustom* Create(QelManager* manager, const char* name);
-    static QelConstraintCustom* CreateInContainer(QelObject* container, const char* name);
+    static QelConstraintCustom* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelConstraintCustom>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelConstraintCustom* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelConstraintCustom>(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     QelClassId GetClassId() const override { return ClassId; }

@@ -2,7 +2,6 @@
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelCreateProperty.h"
 
 #include <new>
@@ -38,16 +37,6 @@ QelString OffsetName(const char* sourceName, const char* suffix)
 }
 
 } // namespace
-
-QelConstraintParent* QelConstraintParent::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelConstraintParent>(manager, name);
-}
-
-QelConstraintParent* QelConstraintParent::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelConstraintParent>(container, name);
-}
 
 QelObject* QelConstraintParent::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {

@@ -5,6 +5,7 @@
 // under its initial name without the type prefix, the name the files store them by.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/rigging/QelConstraint.h"
 
@@ -12,8 +13,15 @@ class QelConstraintParent : public QelConstraint {
 public:
     static QelClassId ClassId;
 
-    static QelConstraintParent* Create(QelManager* manager, const char* name);
-    static QelConstraintParent* CreateInContainer(QelObject* container, const char* name);
+    static QelConstraintParent* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelConstraintParent>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelConstraintParent* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelConstraintParent>(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     QelClassId GetClassId() const override { return ClassId; }

@@ -1,21 +1,10 @@
 #include "sdk/rigging/QelConstraintPosition.h"
 
 #include "sdk/core/QelMemory.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 
 #include <new>
 
 QelClassId QelConstraintPosition::ClassId;
-
-QelConstraintPosition* QelConstraintPosition::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelConstraintPosition>(manager, name);
-}
-
-QelConstraintPosition* QelConstraintPosition::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelConstraintPosition>(container, name);
-}
 
 QelObject* QelConstraintPosition::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {

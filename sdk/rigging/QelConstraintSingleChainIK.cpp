@@ -1,7 +1,6 @@
 #include "sdk/rigging/QelConstraintSingleChainIK.h"
 
 #include "sdk/core/QelMemory.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelCreateProperty.h"
 
 #include <new>
@@ -26,16 +25,6 @@ const QelMemberPropertyRow<QelConstraintSingleChainIK> kIKProperties[] = {
 };
 
 } // namespace
-
-QelConstraintSingleChainIK* QelConstraintSingleChainIK::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelConstraintSingleChainIK>(manager, name);
-}
-
-QelConstraintSingleChainIK* QelConstraintSingleChainIK::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelConstraintSingleChainIK>(container, name);
-}
 
 QelObject* QelConstraintSingleChainIK::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {

@@ -4,14 +4,22 @@
 // single constrained object: GetConstrainedObject answers null.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelConstraint.h"
 
 class QelConstraintSingleChainIK : public QelConstraint {
 public:
     static QelClassId ClassId;
 
-    static QelConstraintSingleChainIK* Create(QelManager* manager, const char* name);
-    static QelConstraintSingleChainIK* CreateInContainer(QelObject* container, const char* name);
+    static QelConstraintSingleChainIK* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelConstraintSingleChainIK>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelConstraintSingleChainIK* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelConstraintSingleChainIK>(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     QelClassId GetClassId() const override { return ClassId; }

@@ -4,7 +4,6 @@
 #include "sdk/object/QelStringList.h"
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/rigging/QelControlSet.h"
-#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/rigging/QelCreateProperty.h"
 
 #include <new>
@@ -29,16 +28,6 @@ void AddTaggedProperty(QelObject* plug, const char* name, int id, QelArray<QelPr
 }
 
 } // namespace
-
-QelControlSetPlug* QelControlSetPlug::Create(QelManager* manager, const char* name)
-{
-    return QelCreateOfClass<QelControlSetPlug>(manager, name);
-}
-
-QelControlSetPlug* QelControlSetPlug::CreateInContainer(QelObject* container, const char* name)
-{
-    return QelCreateOfClassInContainer<QelControlSetPlug>(container, name);
-}
 
 QelObject* QelControlSetPlug::Allocate(QelManager* manager, const char* name, const QelObject* source)
 {

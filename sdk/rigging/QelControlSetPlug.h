@@ -5,6 +5,7 @@
 // A character connected to a plug copies these bindings into its control set at that moment.
 #pragma once
 
+#include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/core/QelArray.h"
 #include "sdk/object/QelObject.h"
 
@@ -12,8 +13,15 @@ class QelControlSetPlug : public QelObject {
 public:
     static QelClassId ClassId;
 
-    static QelControlSetPlug* Create(QelManager* manager, const char* name);
-    static QelControlSetPlug* CreateInContainer(QelObject* container, const char* name);
+    static QelControlSetPlug* Create(QelManager* manager, const char* name)
+    {
+        return QelCreateOfClass<QelControlSetPlug>(manager, name);
+    }
+    // Null for a null container or one without manager.
+    static QelControlSetPlug* CreateInContainer(QelObject* container, const char* name)
+    {
+        return QelCreateOfClassInContainer<QelControlSetPlug>(container, name);
+    }
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 
     // Virtual operations.

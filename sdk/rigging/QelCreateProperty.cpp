@@ -31,13 +31,21 @@ void AddWordOnce(QelProperty& property, const char* word)
     property.AddEnumValue(word);
 }
 
+// A property whose default is one value of the given value type.
+template <typename T>
+QelProperty DeclareScalar(QelObject* object, const char* name, QelStandardDataType dataType, const T* defaultValue,
+                          QelValueType valueType, bool force, QelPropertyFlags flags)
+{
+    return Declare(object, name, dataType, force, flags,
+                   [&](QelProperty& p) { p.Set(defaultValue, valueType, false); });
+}
+
 } // namespace
 
 QelProperty QelCreateNumberProperty(QelObject* object, const char* name, QelStandardDataType dataType,
                                     const double* defaultValue, bool force, QelPropertyFlags flags)
 {
-    return Declare(object, name, dataType, force, flags,
-                   [&](QelProperty& p) { p.Set(defaultValue, kQelValueNumber, false); });
+    return DeclareScalar(object, name, dataType, defaultValue, kQelValueNumber, force, flags);
 }
 
 QelProperty QelCreateVectorProperty(QelObject* object, const char* name, QelStandardDataType dataType,
@@ -52,22 +60,19 @@ QelProperty QelCreateVectorProperty(QelObject* object, const char* name, QelStan
 QelProperty QelCreateBoolProperty(QelObject* object, const char* name, QelStandardDataType dataType,
                                   const bool* defaultValue, bool force, QelPropertyFlags flags)
 {
-    return Declare(object, name, dataType, force, flags,
-                   [&](QelProperty& p) { p.Set(defaultValue, kQelValueBool, false); });
+    return DeclareScalar(object, name, dataType, defaultValue, kQelValueBool, force, flags);
 }
 
 QelProperty QelCreateIntegerProperty(QelObject* object, const char* name, QelStandardDataType dataType,
                                      const int* defaultValue, bool force, QelPropertyFlags flags)
 {
-    return Declare(object, name, dataType, force, flags,
-                   [&](QelProperty& p) { p.Set(defaultValue, kQelValueInteger, false); });
+    return DeclareScalar(object, name, dataType, defaultValue, kQelValueInteger, force, flags);
 }
 
 QelProperty QelCreateEnumProperty(QelObject* object, const char* name, const int* defaultValue, bool force,
                                   QelPropertyFlags flags, const char* const* words, int wordCount)
 {
-    QelProperty property = Declare(object, name, kQelDataTypeEnum, force, flags,
-                                   [&](QelProperty& p) { p.Set(defaultValue, kQelValueEnum, false); });
+    QelProperty property = DeclareScalar(object, name, kQelDataTypeEnum, defaultValue, kQelValueEnum, force, flags);
     if (property.IsValid())
         for (int i = 0; i < wordCount; ++i) AddWordOnce(property, words[i]);
     return property;

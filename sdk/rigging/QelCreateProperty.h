@@ -49,5 +49,6 @@ template <typename T> struct QelMemberPropertyRow {
 template <typename T, size_t N>
 void QelCreateMemberProperties(T* object, const QelMemberPropertyRow<T> (&rows)[N], bool force)
 {
-    for (const QelMemberPropertyRow<T>& row : rows) object->*row.member = QelCreatePropertyFromRow(object, row.row, force);
+    for (const QelMemberPropertyRow<T>& row : rows)
+        object->*row.member = QelCreatePropertyFromRow(object, row.row, force);
 }
