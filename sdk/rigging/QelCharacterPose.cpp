@@ -29,7 +29,7 @@ QelObject* QelCharacterPose::Allocate(QelManager* manager, const char* name, con
 void QelCharacterPose::Construct(const QelObject* source)
 {
     QelObject::Construct(source);
-    mPoseScene = QelScene::Create(GetManager(), "");
+    AdoptPoseScene(QelScene::Create(GetManager(), ""));
     Reset();
 }
 
@@ -38,6 +38,17 @@ void QelCharacterPose::Reset()
     if (!mPoseScene) return;
     mPoseScene->Clear();
     mPoseScene->CreateCharacter(kPoseCharacterName);
+}
+
+void QelCharacterPose::AdoptPoseScene(QelScene* scene)
+{
+    mPoseScene = scene;
+    if (mPoseScene) mPoseScene->SetUserDataPtr(kQelPoseSceneOwnerKey, this);
+}
+
+void QelCharacterPose::ForgetPoseScene(const QelScene* scene)
+{
+    if (scene == mPoseScene) mPoseScene = nullptr;
 }
 
 void QelCharacterPose::DestroyPoseScene()
@@ -59,6 +70,8 @@ void QelCharacterPose::DestroyPoseScene()
 void QelCharacterPose::Destruct(bool recursive)
 {
     if (!IsBulkTeardown()) DestroyPoseScene();
+    // A scene left to a bulk teardown must not tell a pose that is gone.
+    if (mPoseScene) mPoseScene->SetUserDataPtr(kQelPoseSceneOwnerKey, nullptr);
     mPoseScene = nullptr;
     QelObject::Destruct(recursive);
 }
@@ -77,7 +90,7 @@ void QelCharacterPose::SetPoseSceneClone(const QelCharacterPose& other)
 {
     DestroyPoseScene();
     if (!other.mPoseScene) return;
-    mPoseScene = QelCast<QelScene>(other.mPoseScene->Clone(0, nullptr, nullptr));
+    AdoptPoseScene(QelCast<QelScene>(other.mPoseScene->Clone(0, nullptr, nullptr)));
 }
 
 QelObject* QelCharacterPose::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const

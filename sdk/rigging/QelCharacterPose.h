@@ -9,10 +9,15 @@
 #include "sdk/rigging/QelCreateOfClass.h"
 #include "sdk/object/QelObject.h"
 
+#include <cstdint>
+
 class QelAffineMatrix;
 class QelCharacter;
 class QelNode;
 struct QelVector4;
+
+// The user-data key under which a pose scene names the pose that owns it.
+inline constexpr int64_t kQelPoseSceneOwnerKey = 0x51656C506F736553; // "QelPoseS"
 
 class QelCharacterPose : public QelObject {
 public:
@@ -59,6 +64,9 @@ public:
     bool GetGlobalPosition(int nodeId, QelAffineMatrix& transform) const;
     // This pose's scene becomes a clone of the other pose's (its own, if any, goes first).
     void SetPoseSceneClone(const QelCharacterPose& other);
+    // Told by the pose scene while it goes (the manager's teardown may destroy it first): the pose
+    // must not reach for it again.
+    void ForgetPoseScene(const QelScene* scene);
 
 protected:
     QelCharacterPose(QelManager* manager, const char* name) : QelObject(manager, name) {}
@@ -68,6 +76,8 @@ private:
     // The linked node of the pose character's link for the id; null when there is none.
     QelNode* LinkedNode(int nodeId) const;
     void DestroyPoseScene();
+    // Takes the scene as its own and tells it so.
+    void AdoptPoseScene(QelScene* scene);
 
     QelScene* mPoseScene = nullptr;
 };

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace QelPropertyRowFlags;
+
 struct WordList {
     const char* const* words;
     int count;
@@ -35,10 +37,6 @@ constexpr WordList kWordLists[kQelCharacterWordsCount] = {
 };
 
 constexpr int kNoWords = -1;
-constexpr QelPropertyFlags N = kQelPropertyFlagNone;
-constexpr QelPropertyFlags A = kQelPropertyFlagAnimatable;
-constexpr QelPropertyFlags H = kQelPropertyFlagHidden;
-constexpr QelPropertyFlags S = kQelPropertyFlagNotSavable;
 
 struct CharacterPropertyRow {
     const char* name;

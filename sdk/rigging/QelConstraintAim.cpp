@@ -9,8 +9,7 @@ QelClassId QelConstraintAim::ClassId;
 
 namespace {
 
-constexpr QelPropertyFlags A = kQelPropertyFlagAnimatable;
-constexpr QelPropertyFlags N = kQelPropertyFlagNone;
+using namespace QelPropertyRowFlags;
 
 const QelMemberPropertyRow<QelConstraintAim> kAimProperties[] = {
     {&QelConstraintAim::ConstrainedObject, {"Constrained Object", kQelDataTypeObject, {}, N}},

@@ -5,7 +5,7 @@
 void QelConstraintChannelBase::ConstructProperties(bool first)
 {
     QelConstraint::ConstructProperties(first);
-    constexpr QelPropertyFlags N = kQelPropertyFlagNone;
+    using namespace QelPropertyRowFlags;
     const QelMemberPropertyRow<QelConstraintChannelBase> rows[] = {
         {&QelConstraintChannelBase::ConstrainedObject, {"Constrained Object", kQelDataTypeObject, {}, N}},
         {&QelConstraintChannelBase::Source, {"Source", kQelDataTypeObject, {}, N}},
@@ -13,7 +13,7 @@ void QelConstraintChannelBase::ConstructProperties(bool first)
         {&QelConstraintChannelBase::AffectY, {"AffectY", kQelDataTypeBool, {1.0}, N}},
         {&QelConstraintChannelBase::AffectZ, {"AffectZ", kQelDataTypeBool, {1.0}, N}},
         {&QelConstraintChannelBase::Channel,
-         {mChannelName, kQelDataTypeVector, {0.0, 0.0, 0.0}, kQelPropertyFlagAnimatable}},
+         {mChannelName, kQelDataTypeVector, {0.0, 0.0, 0.0}, A}},
     };
     QelCreateMemberProperties(this, rows, first);
 }

@@ -10,7 +10,7 @@ QelClassId QelConstraintParent::ClassId;
 
 namespace {
 
-constexpr QelPropertyFlags N = kQelPropertyFlagNone;
+using namespace QelPropertyRowFlags;
 
 const QelMemberPropertyRow<QelConstraintParent> kParentProperties[] = {
     {&QelConstraintParent::ConstrainedObject, {"Constrained object (Child)", kQelDataTypeObject, {}, N}},

@@ -9,8 +9,7 @@ QelClassId QelConstraintSingleChainIK::ClassId;
 
 namespace {
 
-constexpr QelPropertyFlags A = kQelPropertyFlagAnimatable;
-constexpr QelPropertyFlags N = kQelPropertyFlagNone;
+using namespace QelPropertyRowFlags;
 
 const QelMemberPropertyRow<QelConstraintSingleChainIK> kIKProperties[] = {
     {&QelConstraintSingleChainIK::FirstJoint, {"First Joint", kQelDataTypeObject, {}, N}},

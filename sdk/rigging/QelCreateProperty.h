@@ -39,6 +39,14 @@ struct QelPropertyRow {
 
 QelProperty QelCreatePropertyFromRow(QelObject* object, const QelPropertyRow& row, bool force);
 
+// Short names for the flag column of property tables: none, animatable, hidden, not savable.
+namespace QelPropertyRowFlags {
+inline constexpr QelPropertyFlags N = kQelPropertyFlagNone;
+inline constexpr QelPropertyFlags A = kQelPropertyFlagAnimatable;
+inline constexpr QelPropertyFlags H = kQelPropertyFlagHidden;
+inline constexpr QelPropertyFlags S = kQelPropertyFlagNotSavable;
+} // namespace QelPropertyRowFlags
+
 // A row bound to the member handle that keeps the property.
 template <typename T> struct QelMemberPropertyRow {
     QelProperty T::*member;

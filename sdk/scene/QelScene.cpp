@@ -110,6 +110,11 @@ void QelScene::Construct(const QelObject* source)
 
 void QelScene::ReleaseOwnedRecords()
 {
+    // The scene of a character pose lets its pose know it goes.
+    if (auto* pose = static_cast<QelCharacterPose*>(GetUserDataPtr(kQelPoseSceneOwnerKey))) {
+        pose->ForgetPoseScene(this);
+        SetUserDataPtr(kQelPoseSceneOwnerKey, nullptr);
+    }
     QelDelete(mLightSettings);
     mLightSettings = nullptr;
     // Destroys the producer camera nodes and the switcher's node.

@@ -182,6 +182,23 @@ TEST_F(CharacterPoseTest, TeardownsLeaveNothingBehind)
     const int documents = manager->GetDocumentCount();
     other->DestroyAll();
     EXPECT_EQ(manager->GetDocumentCount(), documents - 2);
+    // A pose made before the scene that then takes it: the manager destroys the pose's own scene
+    // (listed first) before that scene destroys the pose, which must not reach for it again.
+    QelScene* later = QelScene::Create(manager, "Later");
+    ASSERT_TRUE(later->GetRootProperty().ConnectSourceObject(loose));
+    EXPECT_EQ(later->GetCharacterPoseCount(), 1);
+}
+
+TEST_F(CharacterPoseTest, APoseOutlivingItsSceneForgetsIt)
+{
+    QelScene* poseScene = pose->GetPoseScene();
+    poseScene->Destroy();
+    EXPECT_EQ(pose->GetPoseScene(), nullptr);
+    EXPECT_EQ(pose->GetCharacter(), nullptr);
+    QelAffineMatrix m;
+    EXPECT_FALSE(pose->GetOffset(0, m));
+    scene->DestroyCharacterPose(0);
+    EXPECT_EQ(scene->GetCharacterPoseCount(), 0);
 }
 
 } // namespace
