@@ -1,4 +1,4 @@
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 
 #include "sdk/core/QelMemory.h"
 
