@@ -329,7 +329,7 @@ bool QelNativeFile::ProjectOpenCommon(bool strict, bool checkCrc, bool openMain,
 bool QelNativeFile::ReadFooter(int64_t end, int64_t& start, int& version)
 {
     QelNativeFileState& s = *mState;
-    const int64_t footer = end - end % 16 - QelNativeFormat::kFooterSize;
+    const int64_t footer = end - end % 16 - QelNativeFormat::kFooterSize - QelNativeFormat::kSignatureSize;
     if (footer < 0) return false;
     unsigned char bytes[QelNativeFormat::kFooterSize + QelNativeFormat::kSignatureSize];
     if (!s.stream->Seek(footer, 0) || s.stream->Read(bytes, sizeof bytes) != sizeof bytes) return false;
