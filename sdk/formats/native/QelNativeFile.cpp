@@ -319,8 +319,10 @@ bool QelNativeFile::ProjectOpenCommon(bool strict, bool checkCrc, bool openMain,
         position = s.stream->Tell();
     }
 
-    if (s.binary ? !ReadSectionTable(position) : s.sectionStarts.Add(position) < 0 || s.sectionVersions.Add(s.version) < 0)
+    if (s.binary ? !ReadSectionTable(position) : s.sectionStarts.Add(position) < 0 || s.sectionVersions.Add(s.version) < 0) {
+        if (mStatus) mStatus->SetCode(kQelStatusFailure);
         return fail();
+    }
     if (!openMain) return true;
     if (!OpenSection(0)) return fail();
     return true;

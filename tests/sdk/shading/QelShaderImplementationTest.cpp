@@ -147,8 +147,7 @@ TEST_F(ShaderImplementationTest, ReadsLanguageConstantsTablesAndOperators)
     EXPECT_FLOAT_EQ(sum, 1.25f);
 
     // The reader's folder entry is gone again.
-    for (int i = 0; i < manager->GetXRefManager().GetEntries().GetCount(); ++i)
-        EXPECT_STRNE(manager->GetXRefManager().GetEntries()[i]->name.Buffer(), kQelImplementationPathEntry);
+    EXPECT_EQ(manager->GetXRefManager().GetXRefProjectUrl(kQelImplementationPathEntry), nullptr);
 }
 
 TEST_F(ShaderImplementationTest, TheKindsFilterAcceptsOrRejects)
