@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,37 @@ private:
     static inline size_t sLargest = 0;
 };
 
+// One 32-bit number of a good file replaced by a lie.
+struct Patch {
+    const char* what;
+    size_t at;
+    uint32_t value;
+};
+
 class NativeHostile : public QelNativeFileFixture {
 protected:
     Encoder e;
+
+    // Offset of the record named by a one-letter name in a built file.
+    static size_t RecordOf(const Bytes& file, const char* letter)
+    {
+        const std::string name = std::string("\x01") + letter;
+        return size_t(std::search(file.begin(), file.end(), name.begin(), name.end()) - file.begin()) - 12;
+    }
+    // Every patched file fails to open as corrupt, without allocating much more than its size.
+    void ExpectCorrupt(const Bytes& good, std::initializer_list<Patch> patches)
+    {
+        for (const Patch& p : patches) {
+            SCOPED_TRACE(p.what);
+            Bytes bad = good;
+            e.Patch32(bad, p.at, p.value);
+            AllocationWatch watch;
+            EXPECT_FALSE(Open(bad));
+            EXPECT_EQ(mStatus.GetCode(), 7);
+            EXPECT_STREQ(mStatus.GetErrorString(), "File is corrupted ");
+            EXPECT_LT(AllocationWatch::Largest(), good.size() * 4);
+        }
+    }
 
     // Opens and walks every field, value and block it can reach; returns whether it opened.
     bool OpenAndWalk(const Bytes& bytes)
@@ -120,30 +149,15 @@ TEST_F(NativeHostile, EndOffsetsThatLieAreRefused)
     b.values = {e.Int(2)};
     spec.sections = {{a, b}};
     const Bytes good = Build(spec);
-    const std::string name = "\x01" "A";
-    const size_t recordA = size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) - good.begin()) - 12;
-    const size_t recordB = recordA + 13 + 1 + 5;
-    struct Case {
-        const char* what;
-        size_t at;
-        uint32_t endOffset;
-    } cases[] = {
-        {"far beyond the file", recordA, 0x0FFFFFFFu},
-        {"just beyond the file", recordA, uint32_t(good.size() + 1)},
-        {"falling", recordB, uint32_t(recordA + 5)},
-        {"inside its own values", recordA, uint32_t(recordA + 15)},
-        {"pointing at itself", recordA, uint32_t(recordA)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes bad = good;
-        e.Patch32(bad, c.at, c.endOffset);
-        AllocationWatch watch;
-        EXPECT_FALSE(Open(bad));
-        EXPECT_EQ(mStatus.GetCode(), 7);
-        EXPECT_STREQ(mStatus.GetErrorString(), "File is corrupted ");
-        EXPECT_LT(AllocationWatch::Largest(), good.size() * 4);
-    }
+    const size_t recordA = RecordOf(good, "A");
+    const size_t recordB = RecordOf(good, "B");
+    ExpectCorrupt(good, {
+                            {"far beyond the file", recordA, 0x0FFFFFFFu},
+                            {"just beyond the file", recordA, uint32_t(good.size() + 1)},
+                            {"falling", recordB, uint32_t(recordA + 5)},
+                            {"inside its own values", recordA, uint32_t(recordA + 15)},
+                            {"pointing at itself", recordA, uint32_t(recordA)},
+                        });
 }
 
 TEST_F(NativeHostile, LengthsAndCountsThatLieAreRefused)
@@ -153,26 +167,12 @@ TEST_F(NativeHostile, LengthsAndCountsThatLieAreRefused)
     a.values = {e.Int(1), e.Text("text")};
     spec.sections = {{a}};
     const Bytes good = Build(spec);
-    const std::string name = "\x01" "A";
-    const size_t record = size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) - good.begin()) - 12;
-    struct Case {
-        const char* what;
-        size_t at;
-        uint32_t value;
-    } cases[] = {
-        {"more values than bytes", record + 4, 1000000},
-        {"value bytes beyond the record", record + 8, 5000},
-        {"text longer than the values", record + 13 + 1 + 5 + 1, 0xFFFFFF00u},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes bad = good;
-        e.Patch32(bad, c.at, c.value);
-        AllocationWatch watch;
-        EXPECT_FALSE(Open(bad));
-        EXPECT_EQ(mStatus.GetCode(), 7);
-        EXPECT_LT(AllocationWatch::Largest(), good.size() * 4);
-    }
+    const size_t record = RecordOf(good, "A");
+    ExpectCorrupt(good, {
+                            {"more values than bytes", record + 4, 1000000},
+                            {"value bytes beyond the record", record + 8, 5000},
+                            {"text longer than the values", record + 13 + 1 + 5 + 1, 0xFFFFFF00u},
+                        });
     // An unknown type code makes the block unreadable.
     Bytes bad = good;
     bad[record + 13 + 1] = 'Q';
