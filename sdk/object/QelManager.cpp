@@ -10,7 +10,7 @@
 #include "sdk/core/QelPluginContainer.h"
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelTimeMode.h"
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
 #include "sdk/object/QelCriteria.h"
