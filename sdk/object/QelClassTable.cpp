@@ -19,6 +19,9 @@
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/geometry/QelSubDiv.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
+#include "sdk/io/QelIOBase.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -92,8 +95,11 @@ constexpr QelClassTableRow kClassTable[] = {
     Class(&QelGeometryWeightedMap::ClassId, "QelGeometryWeightedMap", &QelObject::ClassId,
           &QelGeometryWeightedMap::Allocate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::"),
     Class(&QelPose::ClassId, "QelPose", &QelObject::ClassId, &QelPose::Allocate, "Pose", nullptr, "Pose::"),
+    Class(&QelIOSettings::ClassId, "QelIOSettings", &QelObject::ClassId, &QelIOSettings::Allocate, nullptr, nullptr,
+          nullptr),
     Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
           "GlobalSettings", nullptr, nullptr),
+    Class(&QelIOBase::ClassId, "QelIOBase", &QelObject::ClassId, &QelIOBase::Allocate, nullptr, nullptr, nullptr),
     Class(&QelEnvironment::ClassId, "QelEnvironment", &QelObject::ClassId, &QelEnvironment::Allocate,
           "ZQelEnvironment", nullptr, "ZQelEnvironment::"),
     Class(&QelObjectMetaData::ClassId, "QelObjectMetaData", &QelObject::ClassId, &QelObjectMetaData::Allocate,
@@ -138,6 +144,8 @@ constexpr QelClassTableRow kClassTable[] = {
           &QelAnimEvalClassic::Allocate, "AnimationEvaluator", nullptr, nullptr),
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
+    Class(&QelImporter::ClassId, "QelImporter", &QelIOBase::ClassId, &QelImporter::Allocate, nullptr, nullptr,
+          nullptr),
     Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
     Class(&QelGenericNode::ClassId, "QelGenericNode", &QelObject::ClassId, &QelGenericNode::Allocate, "GenericNode",
           "GenericNode", nullptr),

@@ -11,6 +11,8 @@
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelTimeMode.h"
 #include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
 #include "sdk/object/QelCriteria.h"
@@ -122,6 +124,7 @@ void QelManager::SetUp()
         QelNamePool::Create();
         gDefaultManager = this;
     }
+    mIOPluginRegistry = QelNew<QelIOPluginRegistry>();
     // The first manager runs the class table; a later one only learns the file types of the
     // classes it shares, so that it can map them when it reads a file.
     RegisterClasses();
@@ -149,6 +152,8 @@ QelManager::~QelManager()
     DestroyDocumentList();
     DestroyObjectList();
 
+    QelUserNotification::Destroy(this);
+
     const bool last = gLiveManagers == 1;
     if (last) {
         ReleaseDataTypes();
@@ -157,6 +162,8 @@ QelManager::~QelManager()
         QelPeripheral::DestroySharedInstances();
     }
 
+    QelDelete(mIOPluginRegistry);
+    mIOPluginRegistry = nullptr;
     QelDelete(mData);
     mData = nullptr;
     QelDelete(mMessageEmitter);
@@ -524,6 +531,16 @@ void QelManager::ReleaseDataTypes() { QelDataTypeRegistry::Terminate(); }
 
 QelXRefManager& QelManager::GetXRefManager() { return mData->xrefs; }
 
+void QelManager::FillReaderOptions(QelIOSettings* settings)
+{
+    if (mIOPluginRegistry) mIOPluginRegistry->FillReaderOptions(settings);
+}
+
+void QelManager::FillWriterOptions(QelIOSettings* settings)
+{
+    if (mIOPluginRegistry) mIOPluginRegistry->FillWriterOptions(settings);
+}
+
 QelMessageEmitter& QelManager::GetMessageEmitter()
 {
     if (!mMessageEmitter) mMessageEmitter = QelNew<QelMessageEmitter>();
@@ -545,6 +562,7 @@ bool QelManager::SetMessageEmitter(QelMessageEmitter* emitter)
     mMessageEmitter = emitter ? emitter : QelNew<QelMessageEmitter>();
     if (mMessageEmitter)
         for (int i = 0; i < listeners.GetCount(); ++i) mMessageEmitter->AddListener(listeners[i]);
+    if (mUserNotification) mUserNotification->SetLogger(mMessageEmitter);
     return true;
 }
 
