@@ -37,7 +37,7 @@ public:
     QelObject& Copy(const QelObject& other) override;
     // Type 0: a geometry of the runtime class with the copy, then a clone of each deformer
     // (pairs recorded in the set); others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     void Construct(const QelObject* source) override;
     void Destruct(bool recursive) override;
     // A geometry never moves from one document to another (false); joining or leaving as the base.
@@ -49,10 +49,10 @@ public:
     // Disconnects (does not destroy) the index-th deformer of any kind; status 4 and null for a
     // bad index.
     QelDeformer* RemoveDeformer(int index, QelStatus* status = nullptr);
-    int GetDeformerCount(QelDeformerType type = kQelDeformerUnknown) const;
+    int GetDeformerCount(int type = kQelDeformerUnknown) const;
     // The index-th deformer of the kind. Any kind: status 4 for a bad index; one kind: status 1
     // ("Cannot retrieve deformer") when there is no such deformer.
-    QelDeformer* GetDeformer(int index, QelDeformerType type = kQelDeformerUnknown, QelStatus* status = nullptr) const;
+    QelDeformer* GetDeformer(int index, int type = kQelDeformerUnknown, QelStatus* status = nullptr) const;
     // Disconnects every blend shape; nothing is destroyed.
     void ClearShape();
     QelGeometryWeightedMap* GetSourceGeometryWeightedMap() const;

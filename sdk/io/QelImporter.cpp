@@ -196,9 +196,9 @@ bool QelImporter::Open(Source source, QelStream* stream, void* streamData, QelFi
             ReleaseReader();
             return false;
         }
-        QelCurrentCameraResolution& block = mHeaderInfo->mDefaultRenderResolution;
-        block.mIsValid = mReader->GetDefaultRenderResolution(block.mCameraName, block.mResolutionMode,
-                                                             block.mResolutionW, block.mResolutionH);
+        QelCurrentCameraResolution& block = mHeaderInfo->mCurrentCameraResolution;
+        block.mValid = mReader->GetDefaultRenderResolution(block.mCameraName, block.mResolutionMode,
+                                                             block.mWidth, block.mHeight);
     }
     return true;
 }
@@ -435,12 +435,12 @@ bool QelImporter::GetDefaultRenderResolution(QelString& cameraName, QelString& r
                                              double& height) const
 {
     if (!mHeaderInfo) return false;
-    const QelCurrentCameraResolution& block = mHeaderInfo->mDefaultRenderResolution;
-    if (block.mIsValid) {
+    const QelCurrentCameraResolution& block = mHeaderInfo->mCurrentCameraResolution;
+    if (block.mValid) {
         cameraName = block.mCameraName;
         resolutionMode = block.mResolutionMode;
-        width = block.mResolutionW;
-        height = block.mResolutionH;
+        width = block.mWidth;
+        height = block.mHeight;
     }
-    return block.mIsValid;
+    return block.mValid;
 }

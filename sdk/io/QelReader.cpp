@@ -109,11 +109,11 @@ QelArray<QelTakeInfo*>* QelReader::GetTakeInfo() { return nullptr; }
 bool QelReader::GetDefaultRenderResolution(QelString& cameraName, QelString& resolutionMode, double& width,
                                            double& height)
 {
-    if (!mDefaultRenderResolution || !mDefaultRenderResolution->mIsValid) return false;
+    if (!mDefaultRenderResolution || !mDefaultRenderResolution->mValid) return false;
     cameraName = mDefaultRenderResolution->mCameraName;
     resolutionMode = mDefaultRenderResolution->mResolutionMode;
-    width = mDefaultRenderResolution->mResolutionW;
-    height = mDefaultRenderResolution->mResolutionH;
+    width = mDefaultRenderResolution->mWidth;
+    height = mDefaultRenderResolution->mHeight;
     return true;
 }
 
@@ -152,12 +152,12 @@ bool QelReader::ListDuplicateNodeNames(QelNode* start, QelString& names)
 void QelReader::SetDefaultRenderResolution(const char* cameraName, const char* resolutionMode, double width,
                                            double height)
 {
-    if (!mDefaultRenderResolution || mDefaultRenderResolution->mIsValid) return;
+    if (!mDefaultRenderResolution || mDefaultRenderResolution->mValid) return;
     mDefaultRenderResolution->mCameraName = cameraName;
     mDefaultRenderResolution->mResolutionMode = resolutionMode;
-    mDefaultRenderResolution->mResolutionW = width;
-    mDefaultRenderResolution->mResolutionH = height;
-    mDefaultRenderResolution->mIsValid = true;
+    mDefaultRenderResolution->mWidth = width;
+    mDefaultRenderResolution->mHeight = height;
+    mDefaultRenderResolution->mValid = true;
 }
 
 bool QelReader::IsBuiltIn() const

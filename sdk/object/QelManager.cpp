@@ -10,9 +10,9 @@
 #include "sdk/core/QelPluginContainer.h"
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelTimeMode.h"
-#include "sdk/core/QelXRefManager.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelUserNotification.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
 #include "sdk/object/QelCriteria.h"
@@ -21,7 +21,9 @@
 #include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelPropertyConnection.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelConstraint.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelSkin.h"
@@ -357,7 +359,16 @@ void QelManager::DestroyObjectList()
 {
     const bool outermost = mWalkHead < 0;
     if (outermost) mWalkHead = 0;
-    while (mWalkHead < mObjects.GetCount()) mObjects[mWalkHead]->Destroy(false);
+    while (mWalkHead < mObjects.GetCount()) {
+        QelObject* object = mObjects[mWalkHead];
+        // The documents went first, a character pose's own scene among them: the pose must not
+        // reach for it again.
+        const bool pose = QelCharacterPose::ClassId.IsValid() && object->GetClassId().Is(QelCharacterPose::ClassId);
+        const bool teardown = QelObject::IsBulkTeardown();
+        if (pose) QelObject::SetBulkTeardown(true);
+        object->Destroy(false);
+        if (pose) QelObject::SetBulkTeardown(teardown);
+    }
     DropWalkedEntries();
     if (outermost) mWalkHead = -1;
     if (mObjects.GetCount() == 0) mObjectsMayRepeat = false;
@@ -408,6 +419,7 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
             return !nodes.IsEmpty() &&
                    QelHandleCountUnviewed(source->GetRootProperty().GetHandle(), nodes.GetFilter(), false) <= 1;
         }
+        if (source->GetClassId().Is(QelConstraint::ClassId)) return true;
         if (source->GetClassId().Is(QelDeformer::ClassId)) return true;
         return recursive;
     }
@@ -415,7 +427,6 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
         return source->GetClassId().Is(QelDeformer::ClassId) ||
                source->GetClassId().Is(QelGeometryWeightedMap::ClassId) || recursive;
     if (owner->GetClassId().Is(QelSkin::ClassId)) return source->GetClassId().Is(QelCluster::ClassId) || recursive;
-    // Constraints under nodes add their row with their class.
     return recursive;
 }
 

@@ -304,7 +304,7 @@ QelObject& QelObject::Copy(const QelObject& other)
     return *this;
 }
 
-QelObject* QelObject::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelObject::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
     if ((cloneType != 0 && cloneType != 1) || !mManager) return nullptr;
     const QelObject* source = cloneType == 1 ? this : nullptr;

@@ -28,9 +28,9 @@ public:
     // From another blend shape: reset, names and values, then a new copy of each of its channels.
     QelObject& Copy(const QelObject& other) override;
     // Type 0 clones the blend shape and each channel (pairs recorded in the set); others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     QelStringList GetTypeFlags() const override;
-    QelDeformerType GetDeformerType() const override { return kQelDeformerBlendShape; }
+    int GetDeformerType() const override { return kQelDeformerBlendShape; }
 
     bool SetGeometry(QelGeometry* geometry);
     QelGeometry* GetGeometry() const;
@@ -66,11 +66,11 @@ public:
     QelObject& Copy(const QelObject& other) override;
     // Type 0 clones the channel and each target (pairs recorded in the set), keeping the full
     // weights; others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     void Construct(const QelObject* source) override;
     void ConstructProperties(bool first) override;
     QelStringList GetTypeFlags() const override;
-    QelSubDeformerType GetSubDeformerType() const override { return kQelSubDeformerBlendShapeChannel; }
+    int GetSubDeformerType() const override { return kQelSubDeformerBlendShapeChannel; }
 
     bool SetBlendShapeDeformer(QelBlendShape* blendShape);
     QelBlendShape* GetBlendShapeDeformer() const;

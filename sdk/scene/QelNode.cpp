@@ -8,6 +8,8 @@
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelCharacter.h"
+#include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
 
 #include <cstring>
@@ -328,7 +330,22 @@ void QelNode::ConstructProperties(bool first)
 
 void QelNode::Destruct(bool recursive)
 {
-    // Characters and poses that point back at the node are released by their own classes.
+    // Every character and control-set slot that holds the node lets go of it.
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+        const QelNodeCharacterLink& link = mCharacterLinks[i];
+        if (link.character) link.character->ClearNodeSlot(link.kind, link.index, link.subIndex);
+    }
+    mCharacterLinks.Clear();
+    // The poses holding the node (through their "Nodes" property) drop its entries. During a bulk
+    // teardown the connections are gone already and the poses go as well.
+    if (!IsBulkTeardown()) {
+        const QelProperty& root = GetRootProperty();
+        for (int i = root.GetDestinationPropertyCount() - 1; i >= 0; --i) {
+            const QelProperty held = root.GetDestinationProperty(i);
+            auto* pose = QelCast<QelPose>(held.GetOwner());
+            if (pose && held == pose->Nodes) pose->ForgetNode(this);
+        }
+    }
     // A later node may be allocated at this address: its cached result must not be served.
     if (!IsBulkTeardown()) InvalidateEvaluation();
     for (int i = 0; i < mChildNames.GetCount(); ++i) QelDelete(mChildNames[i]);
@@ -480,14 +497,7 @@ const char* QelNode::GetChildName(int index) const
 // -------------------------------------------------------------------------------------------------
 // Target and up node
 
-bool QelNode::SetLinkedNode(QelProperty& property, QelNode* node)
-{
-    if (!property.NotifySetRequest()) return false;
-    property.DisconnectAllSourceObjects();
-    if (!property.ConnectSourceObject(node)) return false;
-    property.SetInheritType(0);
-    return property.NotifyValueSet();
-}
+bool QelNode::SetLinkedNode(QelProperty& property, QelNode* node) { return property.SetReference(node); }
 
 QelNode* QelNode::GetLinkedNode(const QelProperty& property) const
 {

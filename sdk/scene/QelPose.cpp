@@ -302,6 +302,17 @@ void QelPose::Remove(int index)
     mRebuildingNodes = false;
 }
 
+void QelPose::ForgetNode(const QelNode* node)
+{
+    if (!node) return;
+    RelinkIfNeeded();
+    for (int i = mEntries.GetCount() - 1; i >= 0; --i) {
+        if (mEntries[i]->mNode != node) continue;
+        QelDelete(mEntries[i]);
+        mEntries.RemoveAt(i);
+    }
+}
+
 QelNode* QelPose::GetNode(int index) const
 {
     const QelPoseEntry* entry = EntryAt(index);

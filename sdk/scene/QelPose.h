@@ -61,6 +61,9 @@ public:
     int Add(QelNode* node, const QelMatrix& matrix, bool localMatrix = false, bool multipleBindPoses = true);
     // Nothing outside 0..count-1; later entries move down and "Nodes" is rebuilt in entry order.
     void Remove(int index);
+    // Removes the entries of a node that is being destroyed; "Nodes" loses the node with its
+    // destruction, so the other connections stay as they are.
+    void ForgetNode(const QelNode* node);
     // Null outside 0..count-1 or for an entry without node.
     QelNode* GetNode(int index) const;
     // The identity outside 0..count-1.

@@ -1,23 +1,16 @@
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 
-void QelCurrentCameraResolution::Reset()
-{
-    mIsValid = false;
-    mCameraName.Clear();
-    mResolutionMode.Clear();
-    mResolutionW = 0.0;
-    mResolutionH = 0.0;
-}
+QelFileHeaderInfo::~QelFileHeaderInfo() = default;
 
 void QelFileHeaderInfo::Reset()
 {
-    mDefaultRenderResolution.Reset();
+    mCurrentCameraResolution = QelCurrentCameraResolution();
     mFileVersion = 0;
-    mCreationTimeStampPresent = false;
+    mCreationTimeStampValid = false;
     mCreationTimeStamp = QelTimeStamp();
     mCreator.Clear();
-    mIOPlugin = false;
-    mPLE = false;
+    mFlagIOPlugin = false;
+    mFlagPLE = false;
 }
 
 bool QelFileHeaderInfo::ReadExtendedHeaderInformation(QelNativeFile*) { return true; }

@@ -1,9 +1,7 @@
-// QelFileHeaderInfo: the caller's record of the values a native file's header extension carries:
-// the current camera's render resolution, the file version, the creation time stamp, the creator
-// text and two flags. An open fills it, a create writes from it. A reader may derive its own record
-// and read further header fields in ReadExtendedHeaderInformation, which the open calls once the
-// standard fields are read. QelCurrentCameraResolution is also the record every reader keeps of the
-// default render resolution it found.
+// QelFileHeaderInfo: the caller's copy of the header-extension values of a native file: the
+// camera resolution of the scene's current camera, the file version, the creation time stamp,
+// the creating software and two flags. An open fills it; a reader may derive from it and read
+// further header fields in ReadExtendedHeaderInformation, which the open calls last.
 #pragma once
 
 #include "sdk/core/QelString.h"
@@ -12,34 +10,28 @@
 class QelNativeFile;
 
 struct QelCurrentCameraResolution {
-    QelCurrentCameraResolution() = default;
-    // Not valid, empty texts, zero sizes.
-    void Reset();
-
-    bool mIsValid = false;
+    bool mValid = false;
     QelString mCameraName;
     QelString mResolutionMode;
-    double mResolutionW = 0.0;
-    double mResolutionH = 0.0;
+    double mWidth = 0.0;
+    double mHeight = 0.0;
 };
 
 class QelFileHeaderInfo {
 public:
     QelFileHeaderInfo() = default;
-    QelFileHeaderInfo(const QelFileHeaderInfo&) = delete;
-    QelFileHeaderInfo& operator=(const QelFileHeaderInfo&) = delete;
-    virtual ~QelFileHeaderInfo() = default;
-
-    // Every field back to its constructed value: texts empty, numbers 0, flags off.
+    virtual ~QelFileHeaderInfo();
+    // Texts empty, numbers 0, flags off.
     virtual void Reset();
-    // The base reads nothing and succeeds.
+    // Called by an open once the standard fields were read, with the file's cursor inside the
+    // header extension block; its result is the open's. The base reads nothing.
     virtual bool ReadExtendedHeaderInformation(QelNativeFile* file);
 
-    QelCurrentCameraResolution mDefaultRenderResolution;
+    QelCurrentCameraResolution mCurrentCameraResolution;
     int mFileVersion = 0;
-    bool mCreationTimeStampPresent = false;
+    bool mCreationTimeStampValid = false;
     QelTimeStamp mCreationTimeStamp;
     QelString mCreator;
-    bool mIOPlugin = false; // "FlagIOPlugin"
-    bool mPLE = false;      // "FlagPLE"
+    bool mFlagIOPlugin = false;
+    bool mFlagPLE = false;
 };

@@ -149,7 +149,7 @@ TEST_F(ImporterTest, NativeFilesAboveVersionSevenAreRefused)
     EXPECT_STREQ(camera.Buffer(), "Producer Perspective");
     EXPECT_EQ(width, 640.0);
     ASSERT_NE(importer->GetFileHeaderInfo(), nullptr);
-    EXPECT_TRUE(importer->GetFileHeaderInfo()->mDefaultRenderResolution.mIsValid);
+    EXPECT_TRUE(importer->GetFileHeaderInfo()->mCurrentCameraResolution.mValid);
 }
 
 TEST_F(ImporterTest, FailedOpenKeepsTheReadersStatusAndNoReader)

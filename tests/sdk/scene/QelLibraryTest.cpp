@@ -3,7 +3,7 @@
 #include "sdk/core/QelLocalization.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelStringTable.h"
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelDataType.h"
@@ -215,11 +215,7 @@ TEST_F(QelLibraryTest, LocalizeReadsTheCatalogNamedByThePrefix)
     ASSERT_TRUE(QelStringTable::WriteXliff(table, (scratch / "MYLIB-en.xlf").c_str()));
     QelDelete(table);
 
-    auto* entry = QelNew<QelXRefEntry>();
-    ASSERT_NE(entry, nullptr);
-    entry->name = "LocalizationProject";
-    entry->path = scratch.Path().c_str();
-    manager->GetXRefManager().GetEntries().Add(entry);
+    manager->GetXRefManager().AddXRefProject(kQelXRefLocalizationProject, scratch.Path().c_str());
 
     library->SetLocalizationPrefix("MYLIB");
     QelLocalization* localization = library->GetLocalization();

@@ -161,18 +161,38 @@ TEST_F(QelPoseTest, RemoveMovesLaterEntriesDownAndReconnectsTheNodes)
     EXPECT_EQ(pose->Find(nodes[2]), 1);
 }
 
-TEST_F(QelPoseTest, ANodeDestroyedWhileStoredLeavesItsEntryWithoutNode)
+TEST_F(QelPoseTest, ANodeDestroyedWhileStoredTakesItsEntryAlong)
+{
+    QelPose* pose = MakePose("Pose", false);
+    QelNode* a = MakeNode("A");
+    QelNode* b = MakeNode("B");
+    QelNode* c = MakeNode("C");
+    ASSERT_EQ(pose->Add(a, Translation(1, 0, 0)), 0);
+    ASSERT_EQ(pose->Add(b, Translation(2, 0, 0)), 1);
+    ASSERT_EQ(pose->Add(c, Translation(3, 0, 0)), 2);
+    b->Destroy();
+    ASSERT_EQ(pose->GetCount(), 2);
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+    EXPECT_EQ(pose->Find(c), 1);
+    EXPECT_EQ(pose->GetMatrix(1), Translation(3, 0, 0));
+    // The entries still follow the node sources of "Nodes" one for one.
+    pose->RelinkNodes();
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+}
+
+TEST_F(QelPoseTest, ANodeDisconnectedByHandLeavesItsEntryWithoutNode)
 {
     QelPose* pose = MakePose("Pose", false);
     QelNode* a = MakeNode("A");
     QelNode* b = MakeNode("B");
     ASSERT_EQ(pose->Add(a, Translation(1, 0, 0)), 0);
     ASSERT_EQ(pose->Add(b, Translation(2, 0, 0)), 1);
-    a->Destroy();
+    pose->Nodes.DisconnectSourceObject(a);
     ASSERT_EQ(pose->GetCount(), 2);
     EXPECT_EQ(pose->GetNode(0), nullptr);
     EXPECT_EQ(pose->GetNode(1), b);
-    EXPECT_EQ(pose->Find(b), 1);
     EXPECT_STREQ(pose->GetNodeName(0).GetCurrentName(), "");
 }
 
