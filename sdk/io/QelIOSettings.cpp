@@ -106,7 +106,12 @@ void QelIOSettings::BuildOptionTree()
 
 void QelIOSettings::Destruct(bool recursive)
 {
-    DetachAllLabels(GetRootProperty());
+    // Every record goes, also those of options destroyed meanwhile; the tree only forgets them.
+    SettingsForEachInTree(GetRootProperty(), [](QelProperty p) {
+        if (p.GetUserDataPtr()) p.SetUserDataPtr(nullptr);
+    });
+    for (int i = 0; i < mLabelRecords.GetCount(); ++i) QelDelete(mLabelRecords[i]);
+    mLabelRecords.Clear();
     QelObject::Destruct(recursive);
 }
 
@@ -308,6 +313,10 @@ void QelIOSettings::AttachLabels(const QelProperty& property)
     DetachLabels(property);
     QelStringList* record = QelNew<QelStringList>();
     if (!record) return;
+    if (mLabelRecords.Add(record) < 0) {
+        QelDelete(record);
+        return;
+    }
     for (int i = 0; i < kQelIOLanguageCount; ++i) record->Add("");
     const QelString label = property.GetLabel(true);
     record->SetStringAt(0, label);
@@ -324,12 +333,16 @@ void QelIOSettings::DetachLabels(const QelProperty& property)
     QelStringList* record = GetLabelRecord(property);
     if (!record) return;
     QelProperty(property).SetUserDataPtr(nullptr);
+    // A record that is not one of ours stays its owner's.
+    const int index = mLabelRecords.Find(record);
+    if (index < 0) return;
+    mLabelRecords.RemoveAt(index);
     QelDelete(record);
 }
 
 void QelIOSettings::DetachAllLabels(const QelProperty& property)
 {
-    SettingsForEachInTree(property, [](const QelProperty& p) { DetachLabels(p); });
+    SettingsForEachInTree(property, [this](const QelProperty& p) { DetachLabels(p); });
 }
 
 QelString QelIOSettings::GetLabel(const QelProperty& property) const

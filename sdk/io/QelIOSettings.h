@@ -6,10 +6,12 @@
 // share labels, items or values.
 // A missing option is never an error: getters answer the caller's default, setters change nothing.
 // Every option made by the adding operations carries a label record (six labels, one per interface
-// language ENU, DEU, FRA, JPN, KOR, CHS) in its user-data pointer; the settings own the records.
+// language ENU, DEU, FRA, JPN, KOR, CHS) in its user-data pointer; the settings own the records, also
+// those of options a caller destroys.
 // No lock: the settings belong to the thread that imports or exports.
 #pragma once
 
+#include "sdk/core/QelArray.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/object/QelObject.h"
@@ -135,9 +137,9 @@ public:
     // Label 0 and the property's own label.
     void SetLabel(const QelProperty& property, const char* text);
     static QelStringList* GetLabelRecord(const QelProperty& property);
-    static void DetachLabels(const QelProperty& property);
+    void DetachLabels(const QelProperty& property);
     // The property and everything below it.
-    static void DetachAllLabels(const QelProperty& property);
+    void DetachAllLabels(const QelProperty& property);
     int GetLanguageIndex() const { return mLanguageIndex; }
     void SetLanguageIndex(int index);
     // The three MergeMode descriptions; null for another index.
@@ -178,4 +180,7 @@ private:
     QelMotionBaseSettings mImportMotion;
     QelMotionBaseSettings mExportMotion;
     bool mTreeBuilt = false;
+    // Every label record attached and not detached yet: an option destroyed by hand takes its
+    // record with it only here, freed with the settings.
+    QelArray<QelStringList*> mLabelRecords;
 };

@@ -158,7 +158,7 @@ TEST_F(IOSettingsTest, LabelsFollowTheLanguageIndex)
     const QelProperty bare = settings->AddOption(settings->GetProperty("Import"), "Bare", Type(kQelDataTypeBool), "");
     EXPECT_STREQ(QelIOSettings::GetLabelRecord(bare)->GetStringAt(0), "Bare");
 
-    QelIOSettings::DetachAllLabels(settings->GetProperty("Import|AdvOptGrp"));
+    settings->DetachAllLabels(settings->GetProperty("Import|AdvOptGrp"));
     EXPECT_EQ(QelIOSettings::GetLabelRecord(option), nullptr);
     EXPECT_NE(QelIOSettings::GetLabelRecord(settings->GetProperty("Import")), nullptr);
 }
