@@ -28,6 +28,7 @@
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelLibrary.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
@@ -42,6 +43,9 @@
 struct QelManagerData {
     QelClassFileTypeSet fileTypes;
     QelXRefManager xrefs;
+    QelLibrary* rootLibrary = nullptr;
+    QelLibrary* systemLibrary = nullptr;
+    QelLibrary* userLibrary = nullptr;
     QelArray<QelPluginContainer*> pluginContainers; // owned
 };
 
@@ -135,6 +139,7 @@ void QelManager::SetUp()
         ZFCurve::InitializePools();
         QelPeripheral::CreateSharedInstances();
     }
+    CreateLibraries();
     ++gLiveManagers;
     gManagers.Add(this);
 }
@@ -151,6 +156,7 @@ QelManager::~QelManager()
     while (mLockCount > 0) UnlockObjectLists();
 
     UnloadPlugins();
+    DestroyLibraries();
     DestroyDocumentList();
     DestroyObjectList();
 
@@ -204,6 +210,50 @@ void QelManager::GetFileFormatVersion(int& major, int& minor, int& revision)
 QelManager* QelManager::GetDefaultManager() { return gDefaultManager; }
 
 void QelManager::ReleaseExternalLibraries() { xmlCleanupParser(); }
+
+// ---------------------------------------------------------------------------------------------
+// Libraries
+
+namespace {
+
+// Made by every manager and kept through ClearObjects.
+QelLibrary* MakeSystemLibrary(QelLibrary* library)
+{
+    if (library) library->SetObjectFlags(kQelObjectFlagSystem, true);
+    return library;
+}
+
+// Destroys the library, when it is still there, and forgets it.
+void DestroyLibrary(QelLibrary*& library)
+{
+    if (library) library->Destroy(false);
+    library = nullptr;
+}
+
+} // namespace
+
+void QelManager::CreateLibraries()
+{
+    mData->rootLibrary = MakeSystemLibrary(QelLibrary::Create(this, "Qel Libraries"));
+    if (!mData->rootLibrary) return;
+    mData->systemLibrary = MakeSystemLibrary(QelLibrary::CreateInContainer(mData->rootLibrary, "Qel System Libraries"));
+    // Three blanks after "User": the name files and assets are matched by.
+    mData->userLibrary = MakeSystemLibrary(QelLibrary::CreateInContainer(mData->rootLibrary, "Qel User   Libraries"));
+}
+
+void QelManager::DestroyLibraries()
+{
+    if (!mData) return;
+    DestroyLibrary(mData->userLibrary);
+    DestroyLibrary(mData->systemLibrary);
+    DestroyLibrary(mData->rootLibrary);
+}
+
+QelLibrary* QelManager::GetRootLibrary() const { return mData ? mData->rootLibrary : nullptr; }
+
+QelLibrary* QelManager::GetSystemLibrary() const { return mData ? mData->systemLibrary : nullptr; }
+
+QelLibrary* QelManager::GetUserLibrary() const { return mData ? mData->userLibrary : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Objects

@@ -17,6 +17,7 @@ class QelDocument;
 class QelEventBase;
 class QelIOPluginRegistry;
 class QelIOSettings;
+class QelLibrary;
 class QelLocalization;
 class QelMessageEmitter;
 class QelObject;
@@ -106,6 +107,12 @@ public:
     static void ReleaseDataTypes();
 
     // Services.
+    // The asset libraries every manager makes: the root "Qel Libraries" with "Qel System
+    // Libraries" and "Qel User   Libraries" inside it, all system objects; null when they could
+    // not be made, and once destroyed by the application.
+    QelLibrary* GetRootLibrary() const;
+    QelLibrary* GetSystemLibrary() const;
+    QelLibrary* GetUserLibrary() const;
     QelXRefManager& GetXRefManager();
     // The reader/writer registry, built with the manager; null only when it could not be made.
     QelIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
@@ -162,6 +169,9 @@ private:
     QelManager();
     // The construction steps that need the private part.
     void SetUp();
+    // The three libraries, made after the class table; destroyed user, system, then root.
+    void CreateLibraries();
+    void DestroyLibraries();
     // Destroys the first listed object until none is left.
     void DestroyObjectList();
     // The same for the document list.

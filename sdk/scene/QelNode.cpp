@@ -978,47 +978,9 @@ void QelNode::InvalidateEvaluation()
         evaluator->InvalidateNode(this);
 }
 
-bool QelNode::GetMeshBoundingBox(QelVector4& lower, QelVector4& upper, QelVector4& center, QelTime time)
-{
-    const double largest = 1.7976931348623157e308;
-    double low[3] = {largest, largest, largest};
-    double high[3] = {-largest, -largest, -largest};
-    bool counted = false;
-    QelAffineMatrix toScene;
-    const int count = GetNodeAttributeCount();
-    for (int i = 0; i < count; ++i) {
-        QelNodeAttribute* attribute = GetNodeAttributeByIndex(i);
-        if (!attribute || attribute->GetAttributeType() != QelAttributeType::Mesh || !QelMesh::ClassId.IsValid() ||
-            !attribute->GetClassId().Is(QelMesh::ClassId))
-            continue;
-        auto* mesh = static_cast<QelMesh*>(attribute);
-        if (mesh->IsContentLoaded() && mesh->GetControlPointsCount() == 0) continue;
-        mesh->ComputeBBox();
-        if (!counted) {
-            const QelAffineMatrix geometric(GetGeometricTranslation(0), GetGeometricRotation(0),
-                                            GetGeometricScaling(0));
-            toScene = EvaluateGlobalTransform(time, 0, false, false) * geometric;
-        }
-        counted = true;
-        const QelVector4 corners[2] = {toScene.TransformPoint(QelVector4(mesh->BBoxMin.Get<QelDouble3>())),
-                                       toScene.TransformPoint(QelVector4(mesh->BBoxMax.Get<QelDouble3>()))};
-        for (const QelVector4& corner : corners) {
-            const double values[3] = {corner.x, corner.y, corner.z};
-            for (int k = 0; k < 3; ++k) {
-                if (values[k] < low[k]) low[k] = values[k];
-                if (values[k] > high[k]) high[k] = values[k];
-            }
-        }
-    }
-    lower = QelVector4(low[0], low[1], low[2], 0.0);
-    upper = QelVector4(high[0], high[1], high[2], 0.0);
-    center = counted ? (lower + upper) / 2.0 : QelVector4(0.0, 0.0, 0.0, 0.0);
-    return counted;
-}
-
 bool QelNode::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
 {
-    if (type == kQelPropertyNotifySet) InvalidateEvaluation();
+    // The object's part drops the node's cached transform and everything computed from it.
     return QelObject::PropertyNotify(type, property);
 }
 

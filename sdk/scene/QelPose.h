@@ -45,7 +45,8 @@ public:
     void Destruct(bool recursive) override;
     // "BindPose" or "RestPose".
     QelString GetTypeName() const override;
-    // A node leaving "Nodes" by any other way than Remove leaves its entry without node.
+    // A node disconnected from "Nodes" by hand (not through Remove or ForgetNode) leaves its entry
+    // without node.
     bool ConnectNotify(const QelConnectEvent& event) override;
 
     // Type: 'b' for true, 'r' for false; returns the letter.

@@ -287,7 +287,7 @@ bool QelScene::ComputeBoundingBox(QelVector4& lower, QelVector4& upper, QelVecto
         QelVector4 a;
         QelVector4 b;
         QelVector4 middle;
-        if (!nodes[i]->GetMeshBoundingBox(a, b, middle, time)) continue;
+        if (!nodes[i]->EvaluateBoundingBox(a, b, middle, time)) continue;
         any = true;
         const double first[3] = {a.x, a.y, a.z};
         const double second[3] = {b.x, b.y, b.z};
