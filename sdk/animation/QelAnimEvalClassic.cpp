@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelValueHolder.h"
 #include "sdk/scene/QelNode.h"
 
 #include <new>
@@ -125,7 +126,7 @@ void QelAnimEvalClassic::EvaluateNodeTransform(QelNodeEvalState& state, QelNode*
 {
     if (!node) return;
     state.transformState = &node->GetTransformState();
-    if (pivotSet == 1) node->ApplyPivotSetToTransform(1);
+    if (pivotSet == 1) node->SetPivotSet(1);
     // The parent query walks connections; the steps below share one answer. A target's
     // evaluation nests in here, hence the save and restore.
     const ParentMemo saved = mParentMemo;
@@ -135,7 +136,7 @@ void QelAnimEvalClassic::EvaluateNodeTransform(QelNodeEvalState& state, QelNode*
     node->GetTransformState().SetInheritType(node->InheritType.Get<int>());
     ComputeGlobalTransform(state, node, time, stack, pivotSet, applyTarget);
     ComputeLocalTransform(state, node, time, stack, pivotSet, applyTarget);
-    if (pivotSet == 1) node->ApplyPivotSetToTransform(0);
+    if (pivotSet == 1) node->SetPivotSet(0);
     mParentMemo = saved;
     state.evaluated = true;
 }
@@ -173,7 +174,7 @@ void QelAnimEvalClassic::ComputeLocalTRS(QelNodeEvalState& state, QelNode* node,
     const QelTransformState& ts = node->GetTransformState();
     // A limit record without bounds clamps nothing, so its switch need not be read; the rotation
     // switch still matters when the clamp goes through the rotation space.
-    const bool spaceForLimits = node->GetRotationSpaceForLimitOnly(0);
+    const bool spaceForLimits = node->IsRotationSpaceForLimitOnly(0);
     if (ts.GetTranslationLimits().GetAnyMinMaxActive() && node->TranslationActive.Get<bool>())
         t = QelAnimApplyLimits(ts.GetTranslationLimits(), t);
     if ((spaceForLimits || ts.GetRotationLimits().GetAnyMinMaxActive()) && node->RotationActive.Get<bool>()) {
@@ -305,14 +306,14 @@ void QelAnimEvalClassic::BlendLayerChannels(double* values, int m, const QelProp
     if (k <= 0) return;
 
     switch (kind) {
-    case 0: QelAnimBlendTranslation(values, m, mChannelScratch, k, weight, mode); break;
+    case 0: BlendTranslation(values, m, mChannelScratch, k, weight, mode); break;
     case 1: {
         const int order = state && state->transformState ? int(state->transformState->GetRotationOrder()) : 0;
-        QelAnimBlendRotation(values, m, mChannelScratch, k, weight, mode, layer->GetRotationAccumulationMode(), order);
+        BlendRotation(values, m, mChannelScratch, k, weight, mode, layer->GetRotationAccumulationMode(), order);
         break;
     }
     case 2:
-        QelAnimBlendScaling(values, m, mChannelScratch, k, weight, mode, layer->GetScaleAccumulationMode());
+        BlendScaling(values, m, mChannelScratch, k, weight, mode, layer->GetScaleAccumulationMode());
         break;
     default: break;
     }
@@ -323,7 +324,7 @@ void QelAnimEvalClassic::EvaluatePropertyValue(QelPropertyEvalState& state, cons
 {
     const QelValueType type = property.IsValid() ? property.GetDataType().GetType() : kQelValueUndefined;
     const int n = QelValueTypeComponentCount(type);
-    if (n <= 0 || !ReserveAccumulator(n)) return;
+    if (n <= 0 || !state.GetValue() || !ReserveAccumulator(n)) return;
     const QelValueType readType = AnimEvalClassicReadType(n);
     for (int i = 0; i < n; ++i) mPropertyAccumulator[i] = 0.0;
     property.Get(mPropertyAccumulator, readType);
@@ -346,7 +347,7 @@ void QelAnimEvalClassic::EvaluatePropertyValue(QelPropertyEvalState& state, cons
             }
         }
     }
-    state.Set(mPropertyAccumulator, readType);
+    state.GetValue()->Set(mPropertyAccumulator, readType);
     state.evaluated = true;
 }
 

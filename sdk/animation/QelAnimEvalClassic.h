@@ -48,6 +48,21 @@ public:
     void BlendLayerChannels(double* values, int m, const QelProperty& property, const QelNodeEvalState* state,
                             const QelTime& time, const QelAnimLayer* layer, int kind);
 
+    // The arithmetic of the fold (modes and accumulations of QelAnimLayerBlend.h). v holds the m
+    // running values, x the layer's k curve-node values, w the layer's weight as a fraction (percent
+    // / 100). Only the first min(m, k) values take part, except rotation by layer, which always
+    // reads three angles (a missing angle reads as 0) and writes back at most m. Unknown modes leave
+    // v as it is, apart from the one rule noted on BlendRotation.
+    static void BlendTranslation(double* v, int m, const double* x, int k, double w, int mode);
+    // Multiplicative accumulation works on magnitudes: the signs of v and x are dropped.
+    static void BlendScaling(double* v, int m, const double* x, int k, double w, int mode, int accumulation);
+    // By channel: BlendTranslation on the angles. By layer: quaternions of the Euler angles in the
+    // given order (0 to 5; others read as 0), the angles taken in their stored x, y, z positions as
+    // the order's first, second and third angle. A by-layer mode other than 0 to 2 sets the angles to
+    // the identity rotation (0, 0, 0).
+    static void BlendRotation(double* v, int m, const double* x, int k, double w, int mode, int accumulation,
+                              int order);
+
 protected:
     QelAnimEvalClassic(QelManager* manager, const char* name);
     ~QelAnimEvalClassic() override;

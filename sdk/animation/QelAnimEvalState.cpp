@@ -2,26 +2,16 @@
 
 #include "sdk/animation/QelAnimEvalCurveNode.h"
 #include "sdk/core/QelMemory.h"
-#include "sdk/object/QelValueConvert.h"
+#include "sdk/object/QelValueHolder.h"
 
 #include <new>
 
 // ---------------------------------------------------------------------------------------------
 // QelPropertyEvalState
 
-QelPropertyEvalState::QelPropertyEvalState(QelValueType type) : mType(type), mValue(QelValueAllocate(type)) {}
+QelPropertyEvalState::QelPropertyEvalState(QelValueType type) : mValue(QelValueHolder::Create(type)) {}
 
-QelPropertyEvalState::~QelPropertyEvalState() { QelValueFree(mType, mValue); }
-
-bool QelPropertyEvalState::Set(const void* values, QelValueType type)
-{
-    return mValue && QelConvertValue(mValue, mType, values, type);
-}
-
-bool QelPropertyEvalState::Get(void* buffer, QelValueType type) const
-{
-    return mValue && QelConvertValue(buffer, type, mValue, mType);
-}
+QelPropertyEvalState::~QelPropertyEvalState() { QelValueHolder::Destroy(mValue); }
 
 // ---------------------------------------------------------------------------------------------
 // QelAnimEvalState

@@ -17,6 +17,7 @@ class QelAnimLayer;
 class QelNode;
 class QelObject;
 class QelTransformState;
+class QelValueHolder;
 
 struct QelNodeEvalState {
     bool evaluated = false;
@@ -31,33 +32,23 @@ struct QelNodeEvalState {
     bool inProgress = false;
 };
 
-// A property's value at the state's time, stored in the property's base value type.
+// A property's value at the state's time, held in the property's base value type.
 class QelPropertyEvalState {
 public:
-    // The value holds the default of the type; a type without storage (or a failed allocation)
-    // leaves the state without a value.
+    // The holder keeps the default of the type; a type without storage (or a failed allocation)
+    // leaves the state without a holder.
     explicit QelPropertyEvalState(QelValueType type);
     virtual ~QelPropertyEvalState();
     QelPropertyEvalState(const QelPropertyEvalState&) = delete;
     QelPropertyEvalState& operator=(const QelPropertyEvalState&) = delete;
 
-    bool HasValue() const { return mValue != nullptr; }
-    QelValueType GetValueType() const { return mValue ? mType : kQelValueUndefined; }
-    // Converted from or to the stored type; false without a value or for an impossible conversion.
-    bool Set(const void* values, QelValueType type);
-    bool Get(void* buffer, QelValueType type) const;
-    template <typename T> T Get() const
-    {
-        T value{};
-        Get(&value, QelPropertyValueTraits<T>::kType);
-        return value;
-    }
+    // Null without a value.
+    QelValueHolder* GetValue() const { return mValue; }
 
     bool evaluated = false;
 
 private:
-    QelValueType mType;
-    void* mValue = nullptr; // QelValueAllocate'd
+    QelValueHolder* mValue; // owned
 };
 
 class QelAnimEvalState {

@@ -152,10 +152,10 @@ QelPropertyEvalState* QelAnimEvaluator::GetPropertyEvalState(const QelProperty& 
     return state;
 }
 
-const QelPropertyEvalState* QelAnimEvaluator::GetPropertyValue(const QelProperty& property, const QelTime& time,
-                                                               bool force)
+const QelValueHolder* QelAnimEvaluator::GetPropertyValue(const QelProperty& property, const QelTime& time, bool force)
 {
-    return GetPropertyEvalState(property, time, force);
+    const QelPropertyEvalState* state = GetPropertyEvalState(property, time, force);
+    return state ? state->GetValue() : nullptr;
 }
 
 QelAnimCurveNode* QelAnimEvaluator::GetPropertyCurveNode(const QelProperty& property, const QelAnimLayer* layer)

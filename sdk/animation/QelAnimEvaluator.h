@@ -66,8 +66,9 @@ public:
     // The property's state, computed when stale or forced; null only when out of memory. An
     // invalid property has a state without a value.
     QelPropertyEvalState* GetPropertyEvalState(const QelProperty& property, const QelTime& time, bool force = false);
-    // The same state: the value converts to any numeric type through its Get.
-    const QelPropertyEvalState* GetPropertyValue(const QelProperty& property, const QelTime& time, bool force = false);
+    // That state's value: it converts to any numeric type through its Get. Null when the property
+    // has no value (an invalid property, a type without storage) or memory ran out.
+    const QelValueHolder* GetPropertyValue(const QelProperty& property, const QelTime& time, bool force = false);
     // The property's curve node in the layer, remembered once found; null when none.
     QelAnimCurveNode* GetPropertyCurveNode(const QelProperty& property, const QelAnimLayer* layer);
 

@@ -1,5 +1,6 @@
 #include "sdk/animation/QelAnimLayerBlend.h"
 
+#include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMath.h"
 #include "sdk/core/QelQuaternion.h"
@@ -31,19 +32,7 @@ QelQuaternion ShortArc(QelQuaternion q)
 
 } // namespace
 
-void QelQuaternionPow(QelQuaternion& q, double t)
-{
-    // Rounding can push w of a unit quaternion just past 1, where acos has no value.
-    const double a = std::acos(std::clamp(q.w, -1.0, 1.0));
-    if (std::fabs(a) <= kQelEpsilon) return;
-    const double s = std::sin(a * t) / std::sin(a);
-    q.x *= s;
-    q.y *= s;
-    q.z *= s;
-    q.w = std::cos(a * t);
-}
-
-void QelAnimBlendTranslation(double* v, int m, const double* x, int k, double w, int mode)
+void QelAnimEvalClassic::BlendTranslation(double* v, int m, const double* x, int k, double w, int mode)
 {
     if (!v || !x) return;
     const int n = Shared(m, k);
@@ -57,11 +46,11 @@ void QelAnimBlendTranslation(double* v, int m, const double* x, int k, double w,
     }
 }
 
-void QelAnimBlendScaling(double* v, int m, const double* x, int k, double w, int mode, int accumulation)
+void QelAnimEvalClassic::BlendScaling(double* v, int m, const double* x, int k, double w, int mode, int accumulation)
 {
     if (!v || !x) return;
     if (accumulation == kQelScaleAdditive) {
-        QelAnimBlendTranslation(v, m, x, k, w, mode);
+        BlendTranslation(v, m, x, k, w, mode);
         return;
     }
     if (accumulation != kQelScaleMultiply) return;
@@ -77,12 +66,12 @@ void QelAnimBlendScaling(double* v, int m, const double* x, int k, double w, int
     }
 }
 
-void QelAnimBlendRotation(double* v, int m, const double* x, int k, double w, int mode, int accumulation,
-                          int order)
+void QelAnimEvalClassic::BlendRotation(double* v, int m, const double* x, int k, double w, int mode,
+                                       int accumulation, int order)
 {
     if (!v || !x) return;
     if (accumulation == kQelRotationByChannel) {
-        QelAnimBlendTranslation(v, m, x, k, w, mode);
+        BlendTranslation(v, m, x, k, w, mode);
         return;
     }
     if (accumulation != kQelRotationByLayer || m <= 0) return;
@@ -97,13 +86,13 @@ void QelAnimBlendRotation(double* v, int m, const double* x, int k, double w, in
     switch (mode) {
     case kQelBlendAdditive: {
         QelQuaternion part = ShortArc(EulerQuaternion(layer, order));
-        QelQuaternionPow(part, w);
+        part.Pow(w);
         result = EulerQuaternion(running, order).Product(part);
         break;
     }
     case kQelBlendOverride:
         result = ShortArc(EulerQuaternion(layer, order));
-        QelQuaternionPow(result, w);
+        result.Pow(w);
         break;
     case kQelBlendOverridePassthrough:
         result = EulerQuaternion(running, order).Slerp(EulerQuaternion(layer, order), w);

@@ -6,6 +6,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelTakeInfo.h"
+#include "sdk/object/QelValueHolder.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
@@ -223,8 +224,8 @@ bool QelAnimStack::BakeLayers(QelAnimEvaluator* evaluator, QelTime start, QelTim
             if (kind == 'r') sample.value = evaluator->GetNodeLocalRotation(node, t);
             if (kind == 's') sample.value = evaluator->GetNodeLocalScaling(node, t);
             if (kind) continue;
-            const QelPropertyEvalState* value = evaluator->GetPropertyValue(record.property, t);
-            const int components = value ? QelValueTypeComponentCount(value->GetValueType()) : 0;
+            const QelValueHolder* value = evaluator->GetPropertyValue(record.property, t);
+            const int components = value ? value->GetComponentCount() : 0;
             if (components <= 0 || components > 16) continue;
             double read[16] = {};
             if (!value->Get(read, components == 1 ? kQelValueNumber

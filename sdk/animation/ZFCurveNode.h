@@ -25,6 +25,8 @@ class ZFCurveNode;
 class ZFCurveNodeType;
 class QelString;
 struct QelVector4;
+struct QelQuaternion;
+class QelAffineMatrix;
 
 // Shared by a node, its instances and their layer nodes.
 struct ZFCurveNodeNameRecord;
@@ -256,7 +258,30 @@ public:
     void StoreCachedValue(int index, double value, QelTime time);
 
     // ---- Rotation interpolation (ZFCurveNodeRotation.cpp) -----------------------------------------------------
+    // A rotation node (children X, Y, Z by position) with a quaternion interpolation mode (1 to 4)
+    // interpolates the rotation between two keys of its X curve; on a key, outside the keys, in
+    // mode 0 or without three children and two X keys it evaluates channel by channel. The key
+    // rotations are taken relative to the segment's first key (the reference rotation). Three
+    // Euler values in the node's rotation order are written; the result points past them.
     double* EvaluateRotation(double* values, QelTime time, int* hint, bool useCache);
+    // The rotations at times[0..3] (X key indices k - 1 .. k + 2 as search hints) made relative to
+    // the one at times[1], which is returned as the reference; hemispheres aligned.
+    void GetKeyRotations(int k, const QelTime (&times)[4], QelQuaternion (&q)[4], QelAffineMatrix& reference);
+    // Mode 1: a quaternion Bezier whose control points follow X key k's interpolation and tangents
+    // (d: fractional key indices of the time on the X, Y and Z curves). A key neither cubic nor
+    // linear evaluates the channels one by one.
+    double* InterpolateTangentRotation(double* values, QelTime time, int* hint, bool useCache, const double (&d)[3],
+                                       bool hasNext, bool hasPrevious, ZFCurveNode* x, ZFCurveNode* y,
+                                       ZFCurveNode* z);
+    // Modes 2 (slerp), 3 (spherical Bezier from the neighbouring keys) and 4 (constant keys hold,
+    // others as mode 3) at the fractional X key index d, with the segment's times t0..t3. Nothing
+    // is written for an index outside the keys.
+    void InterpolateSlerpRotation(double* values, double d, const QelTime (&times)[4]);
+    void InterpolateCubicRotation(double* values, double d, const QelTime (&times)[4]);
+    void InterpolateKeyedRotation(double* values, double d, bool hasNext, bool hasPrevious, ZFCurveNode* x);
+    // The absolute control quaternions of the segment around the time by mode 1's rules (cubic,
+    // linear or constant X key); false, nothing written, in mode 0 or outside a segment.
+    bool GetRotationControlPoints(QelTime time, QelQuaternion (&points)[4]);
 
     // ---- Layer value combination (ZFCurveNodeCombine.cpp); vectors of up to four doubles ------------------------
     void CombineValues(double* result, const double* a, const double* b) const;
@@ -320,6 +345,10 @@ private:
     void DetachFromParent();
     int CountValues(int levels) const;
     int EvaluateLayerInto(double* values, QelTime time, int layerId, int* hint, bool cached);
+    // Rotation interpolation: every child evaluated by itself; the interpolated angles handed to
+    // the children's evaluation caches (with use cache, layer 0 only).
+    double* EvaluateRotationChannels(double* values, QelTime time, int* hint, bool useCache);
+    void StoreInterpolatedRotation(const double* values, QelTime time, bool useCache);
     friend struct ZFCurveNodeWalk;
 
     uint16_t mQuaternionMode = 0;

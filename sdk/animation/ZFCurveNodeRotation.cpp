@@ -188,35 +188,101 @@ bool Tangent(const Segment& s, int order, bool outgoing, const QelQuaternion* w,
     return true;
 }
 
-// Mode 1 control points P0..P3 of a cubic segment; false when the key is neither cubic nor linear
-// (the channels then evaluate one by one).
-bool TangentControlPoints(const Segment& s, int order, QelQuaternion* p, bool& linear)
+// Mode 1 control points P0..P3 of the segment (relative to its first key) by X key k's
+// interpolation, hemispheres aligned. The interpolation is returned; for one that is neither
+// cubic, linear nor constant nothing is written.
+uint32_t TangentControlPoints(const Segment& s, int order, QelQuaternion* p)
 {
     const uint32_t interpolation = s.curve[0]->GetKeyFlags(s.k) & ZFCurveKeyFlag::kInterpolationMask;
-    linear = interpolation == ZFCurveKeyFlag::kLinear;
-    if (linear) {
+    if (interpolation == ZFCurveKeyFlag::kLinear) {
         p[0] = s.q[1];
         p[1] = s.q[1] + (s.q[2] - s.q[1]) * kOneThirdD;
         p[2] = s.q[1] + (s.q[2] - s.q[1]) * (2.0 * kOneThirdD);
         p[3] = s.q[2];
-        return true;
+    } else if (interpolation == ZFCurveKeyFlag::kCubic) {
+        const double lengths[3] = {Seconds(s.t[0], s.t[1]), Seconds(s.t[1], s.t[2]), Seconds(s.t[2], s.t[3])};
+        QelQuaternion w[3] = {s.q[1] - s.q[0], s.q[2] - s.q[1], s.q[3] - s.q[2]};
+        for (int i = 0; i < 3; ++i) {
+            if (lengths[i] > 0.0) w[i] = w[i] / lengths[i];
+        }
+        QelQuaternion a, b;
+        const bool aPoint = Tangent(s, order, true, w, lengths, a);
+        const bool bPoint = Tangent(s, order, false, w, lengths, b);
+        p[0] = s.q[1];
+        p[1] = aPoint ? a : s.q[1] + a * (lengths[1] / 3.0);
+        p[2] = bPoint ? b : s.q[2] - b * (lengths[1] / 3.0);
+        p[3] = s.q[2];
+    } else if (interpolation == ZFCurveKeyFlag::kConstant) {
+        p[0] = s.q[1];
+        p[1] = s.q[2];
+        p[2] = s.q[1];
+        p[3] = s.q[2];
+    } else {
+        return interpolation;
     }
-    if (interpolation != ZFCurveKeyFlag::kCubic) return false;
-    const double lengths[3] = {Seconds(s.t[0], s.t[1]), Seconds(s.t[1], s.t[2]), Seconds(s.t[2], s.t[3])};
-    QelQuaternion w[3] = {s.q[1] - s.q[0], s.q[2] - s.q[1], s.q[3] - s.q[2]};
-    for (int i = 0; i < 3; ++i) {
-        if (lengths[i] > 0.0) w[i] = w[i] / lengths[i];
-    }
-    QelQuaternion a, b;
-    const bool aPoint = Tangent(s, order, true, w, lengths, a);
-    const bool bPoint = Tangent(s, order, false, w, lengths, b);
-    p[0] = s.q[1];
-    p[1] = aPoint ? a : s.q[1] + a * (lengths[1] / 3.0);
-    p[2] = bPoint ? b : s.q[2] - b * (lengths[1] / 3.0);
-    p[3] = s.q[2];
     if (p[1].DotProduct(p[0]) < 0.0) p[1] = -p[1];
     if (p[2].DotProduct(p[1]) < 0.0) p[2] = -p[2];
     if (p[3].DotProduct(p[2]) < 0.0) p[3] = -p[3];
+    return interpolation;
+}
+
+// The segment's channels, curves, fractional indices, key k, parameter and four times from the
+// three channel nodes and the fractional indices of the time on their curves.
+void SetSegment(Segment& s, ZFCurveNode* const* channels, const double* d)
+{
+    for (int c = 0; c < 3; ++c) {
+        s.channel[c] = channels[c];
+        s.curve[c] = channels[c] ? channels[c]->GetCurve() : nullptr;
+        s.d[c] = d[c];
+    }
+    const ZFCurve* x = s.curve[0];
+    s.k = int(std::floor(d[0]));
+    s.u = d[0] - std::floor(d[0]);
+    s.hasPrevious = s.k >= 1;
+    s.hasNext = s.k + 2 < x->GetKeyCount();
+    s.t[1] = x->GetKeyTime(s.k);
+    s.t[2] = x->GetKeyTime(s.k + 1);
+    const int64_t span = s.t[2].Get() - s.t[1].Get();
+    s.t[0] = s.hasPrevious ? x->GetKeyTime(s.k - 1) : QelTime(s.t[1].Get() - span);
+    s.t[3] = s.hasNext ? x->GetKeyTime(s.k + 2) : QelTime(s.t[2].Get() + span);
+}
+
+// The segment of a rotation node around a time; false when the node evaluates channel by channel
+// there (no three children, no X curve with two keys, a time on a key or outside the keys).
+bool FindSegment(ZFCurveNode* node, QelTime time, int* hint, Segment& s)
+{
+    if (node->GetCount() < 3) return false;
+    ZFCurveNode* channels[3];
+    for (int c = 0; c < 3; ++c) {
+        channels[c] = node->Get(c);
+        if (!channels[c]) return false;
+    }
+    ZFCurve* x = channels[0]->GetCurve();
+    if (!x || x->GetKeyCount() < 2) return false;
+    double d[3] = {x->FindKeyIndexExtrapolated(time, hint), 0.0, 0.0};
+    for (int c = 1; c < 3; ++c) {
+        const ZFCurve* curve = channels[c]->GetCurve();
+        d[c] = curve ? curve->FindKeyIndexExtrapolated(time, hint) : 0.0;
+    }
+    const double floorD = std::floor(d[0]);
+    const int keyCount = channels[0]->GetKeyCount(false);
+    if (!std::isfinite(d[0]) || floorD == d[0] || floorD < 0.0 || floorD + 1.0 >= double(keyCount) ||
+        floorD + 1.0 >= double(x->GetKeyCount())) {
+        return false;
+    }
+    SetSegment(s, channels, d);
+    return true;
+}
+
+// The segment of the node's X curve for the fractional index d, when d lies inside its keys.
+bool SegmentAtIndex(ZFCurveNode* node, double d, Segment& s)
+{
+    if (node->GetCount() < 3) return false;
+    ZFCurveNode* channels[3] = {node->Get(0), node->Get(1), node->Get(2)};
+    const ZFCurve* x = channels[0] ? channels[0]->GetCurve() : nullptr;
+    if (!x || !std::isfinite(d) || d < 0.0 || std::floor(d) + 1.0 >= double(x->GetKeyCount())) return false;
+    const double same[3] = {d, d, d};
+    SetSegment(s, channels, same);
     return true;
 }
 
@@ -294,81 +360,137 @@ double QelVectorDot(const double* a, const double* b, int n)
 
 double* ZFCurveNode::EvaluateRotation(double* values, QelTime time, int* hint, bool useCache)
 {
-    auto channelwise = [&]() {
-        double* p = values;
-        for (int i = 0; i < GetCount(); ++i) {
-            ZFCurveNode* child = Get(i);
-            if (child) p = child->Evaluate(p, time, hint, useCache);
-        }
-        return p;
-    };
-    const int mode = GetQuaternionInterpolation();
-    if (mode == 0 || GetCount() < 3) return channelwise();
-
     Segment s;
-    for (int c = 0; c < 3; ++c) {
-        s.channel[c] = Get(c);
-        if (!s.channel[c]) return channelwise();
-        s.curve[c] = s.channel[c]->GetCurve();
-    }
-    ZFCurve* x = s.curve[0];
-    if (!x || x->GetKeyCount() < 2) return channelwise();
-
-    s.d[0] = x->FindKeyIndexExtrapolated(time, hint);
-    for (int c = 1; c < 3; ++c) s.d[c] = s.curve[c] ? s.curve[c]->FindKeyIndexExtrapolated(time, hint) : 0.0;
-    const double floorD = std::floor(s.d[0]);
-    const int keyCount = s.channel[0]->GetKeyCount(false);
-    if (!std::isfinite(s.d[0]) || floorD == s.d[0] || floorD < 0.0 || floorD + 1.0 >= double(keyCount) ||
-        floorD + 1.0 >= double(x->GetKeyCount())) {
-        return channelwise();
-    }
+    const int mode = GetQuaternionInterpolation();
+    if (mode == 0 || !FindSegment(this, time, hint, s)) return EvaluateRotationChannels(values, time, hint, useCache);
     if (mode > 4) return values + 3;
 
-    s.k = int(floorD);
-    s.u = s.d[0] - floorD;
-    s.hasPrevious = s.k >= 1;
-    s.hasNext = s.k + 2 < x->GetKeyCount();
-    s.t[1] = x->GetKeyTime(s.k);
-    s.t[2] = x->GetKeyTime(s.k + 1);
-    const int64_t span = s.t[2].Get() - s.t[1].Get();
-    s.t[0] = s.hasPrevious ? x->GetKeyTime(s.k - 1) : QelTime(s.t[1].Get() - span);
-    s.t[3] = s.hasNext ? x->GetKeyTime(s.k + 2) : QelTime(s.t[2].Get() + span);
-
-    const int order = GetRotationOrder();
-    QelQuaternion v;
     switch (mode) {
     case 1: {
-        KeyRotations(s, order, true);
-        QelQuaternion p[4];
-        bool linear = false;
-        if (!TangentControlPoints(s, order, p, linear)) return channelwise();
-        if (linear) {
-            v = Lerp(s.q[1], s.q[2], s.u);
-        } else {
-            QelVectorBezier(v.Buffer(), p[0].Buffer(), p[1].Buffer(), p[2].Buffer(), p[3].Buffer(), s.u, 4);
-        }
-        break;
+        ZFCurveNode* const* c = s.channel;
+        return InterpolateTangentRotation(values, time, hint, useCache, s.d, s.hasNext, s.hasPrevious, c[0], c[1],
+                                          c[2]);
     }
-    case 2:
-        KeyRotations(s, order, false);
-        QelQuaternionSlerp(v, s.q[1], s.q[2], s.u);
-        break;
-    case 3:
-        KeyRotations(s, order, false);
-        v = CubicRotation(s);
-        break;
-    default: {
-        KeyRotations(s, order, false);
-        const uint32_t flags = x->GetKeyFlags(s.k);
-        if (ZFCurveKeyFlag::IsConstant(flags)) v = (flags & ZFCurveKeyFlag::kConstantNext) ? s.q[2] : s.q[1];
-        else v = CubicRotation(s);
-        break;
+    case 2: InterpolateSlerpRotation(values, s.d[0], s.t); break;
+    case 3: InterpolateCubicRotation(values, s.d[0], s.t); break;
+    default: InterpolateKeyedRotation(values, s.d[0], s.hasNext, s.hasPrevious, s.channel[0]); break;
     }
+    StoreInterpolatedRotation(values, time, useCache);
+    return values + 3;
+}
+
+double* ZFCurveNode::EvaluateRotationChannels(double* values, QelTime time, int* hint, bool useCache)
+{
+    double* p = values;
+    for (int i = 0; i < GetCount(); ++i) {
+        ZFCurveNode* child = Get(i);
+        if (child) p = child->Evaluate(p, time, hint, useCache);
+    }
+    return p;
+}
+
+void ZFCurveNode::StoreInterpolatedRotation(const double* values, QelTime time, bool useCache)
+{
+    if (!useCache || GetLayerId() != 0) return;
+    for (int c = 0; c < 3; ++c) {
+        if (ZFCurveNode* child = Get(c)) child->StoreCachedValue(0, values[c], time);
+    }
+}
+
+void ZFCurveNode::GetKeyRotations(int k, const QelTime (&times)[4], QelQuaternion (&q)[4],
+                                  QelAffineMatrix& reference)
+{
+    Segment s;
+    for (int c = 0; c < 3 && c < GetCount(); ++c) {
+        s.channel[c] = Get(c);
+        s.curve[c] = s.channel[c] ? s.channel[c]->GetCurve() : nullptr;
+    }
+    s.k = k;
+    for (int i = 0; i < 4; ++i) s.t[i] = times[i];
+    KeyRotations(s, GetRotationOrder(), false);
+    for (int i = 0; i < 4; ++i) q[i] = s.q[i];
+    reference = s.reference;
+}
+
+double* ZFCurveNode::InterpolateTangentRotation(double* values, QelTime time, int* hint, bool useCache,
+                                                const double (&d)[3], bool hasNext, bool hasPrevious, ZFCurveNode* x,
+                                                ZFCurveNode* y, ZFCurveNode* z)
+{
+    Segment s;
+    ZFCurveNode* const channels[3] = {x, y, z};
+    if (!x || !y || !z || !x->GetCurve()) return EvaluateRotationChannels(values, time, hint, useCache);
+    SetSegment(s, channels, d);
+    s.hasNext = hasNext;
+    s.hasPrevious = hasPrevious;
+    const int order = GetRotationOrder();
+    KeyRotations(s, order, true);
+    QelQuaternion p[4];
+    QelQuaternion v;
+    const uint32_t interpolation = TangentControlPoints(s, order, p);
+    if (interpolation == ZFCurveKeyFlag::kLinear) {
+        v = Lerp(s.q[1], s.q[2], s.u);
+    } else if (interpolation == ZFCurveKeyFlag::kCubic) {
+        QelVectorBezier(v.Buffer(), p[0].Buffer(), p[1].Buffer(), p[2].Buffer(), p[3].Buffer(), s.u, 4);
+    } else {
+        return EvaluateRotationChannels(values, time, hint, useCache);
     }
     WriteResult(values, s, order, v);
-
-    if (useCache && GetLayerId() == 0) {
-        for (int c = 0; c < 3; ++c) s.channel[c]->StoreCachedValue(0, values[c], time);
-    }
+    StoreInterpolatedRotation(values, time, useCache);
     return values + 3;
+}
+
+void ZFCurveNode::InterpolateSlerpRotation(double* values, double d, const QelTime (&times)[4])
+{
+    Segment s;
+    if (!SegmentAtIndex(this, d, s)) return;
+    for (int i = 0; i < 4; ++i) s.t[i] = times[i];
+    const int order = GetRotationOrder();
+    KeyRotations(s, order, false);
+    QelQuaternion v;
+    QelQuaternionSlerp(v, s.q[1], s.q[2], s.u);
+    WriteResult(values, s, order, v);
+}
+
+void ZFCurveNode::InterpolateCubicRotation(double* values, double d, const QelTime (&times)[4])
+{
+    Segment s;
+    if (!SegmentAtIndex(this, d, s)) return;
+    for (int i = 0; i < 4; ++i) s.t[i] = times[i];
+    const int order = GetRotationOrder();
+    KeyRotations(s, order, false);
+    WriteResult(values, s, order, CubicRotation(s));
+}
+
+void ZFCurveNode::InterpolateKeyedRotation(double* values, double d, bool hasNext, bool hasPrevious, ZFCurveNode* x)
+{
+    Segment s;
+    const ZFCurve* xCurve = x ? x->GetCurve() : nullptr;
+    if (!xCurve || !SegmentAtIndex(this, d, s) || s.k >= xCurve->GetKeyCount()) return;
+    s.hasNext = hasNext;
+    s.hasPrevious = hasPrevious;
+    const int order = GetRotationOrder();
+    KeyRotations(s, order, false);
+    const uint32_t flags = xCurve->GetKeyFlags(s.k);
+    QelQuaternion v;
+    if (ZFCurveKeyFlag::IsConstant(flags)) v = (flags & ZFCurveKeyFlag::kConstantNext) ? s.q[2] : s.q[1];
+    else v = CubicRotation(s);
+    WriteResult(values, s, order, v);
+}
+
+bool ZFCurveNode::GetRotationControlPoints(QelTime time, QelQuaternion (&points)[4])
+{
+    Segment s;
+    int hint = 0;
+    if (GetQuaternionInterpolation() == 0 || !FindSegment(this, time, &hint, s)) return false;
+    const int order = GetRotationOrder();
+    KeyRotations(s, order, true);
+    QelQuaternion p[4];
+    const uint32_t interpolation = TangentControlPoints(s, order, p);
+    if (interpolation != ZFCurveKeyFlag::kLinear && interpolation != ZFCurveKeyFlag::kCubic &&
+        interpolation != ZFCurveKeyFlag::kConstant) {
+        return false;
+    }
+    const QelQuaternion reference = s.reference.GetQuaternion();
+    for (int i = 0; i < 4; ++i) points[i] = reference * p[i];
+    return true;
 }

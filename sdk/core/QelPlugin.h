@@ -8,7 +8,7 @@
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelString.h"
-#include "sdk/object/QelEvent.h"
+#include "sdk/object/QelEventBase.h"
 
 class QelEmitter;
 class QelManager;

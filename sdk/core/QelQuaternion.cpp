@@ -128,6 +128,40 @@ QelQuaternion QelQuaternion::Slerp(const QelQuaternion& p, double t) const
     return {s0 * x + s1 * p.x, s0 * y + s1 * p.y, s0 * z + s1 * p.z, s0 * w + s1 * p.w};
 }
 
+void QelQuaternion::Pow(double t)
+{
+    // Rounding can push w of a unit quaternion just past 1, where acos has no value.
+    const double a = std::acos(std::clamp(w, -1.0, 1.0));
+    if (std::fabs(a) <= kQelEpsilon) return;
+    const double s = std::sin(a * t) / std::sin(a);
+    x *= s;
+    y *= s;
+    z *= s;
+    w = std::cos(a * t);
+}
+
+double QelQuaternion::SetFromTwoVectors(const QelVector4& a, const QelVector4& b)
+{
+    // Below this fraction of |a| |b| the quaternion is rounding noise: the directions are opposite.
+    constexpr double kOppositeThreshold = 1e-12;
+    const QelVector4 axis = a.CrossProduct(b);
+    const double lengths = a.Length() * b.Length();
+    Set(axis.x, axis.y, axis.z, a.DotProduct(b) + lengths);
+    if (lengths == 0.0 || Length() > kOppositeThreshold * lengths) return w;
+
+    // The formula degenerates to zero for opposite directions, which would read as no rotation at all.
+    // Any axis perpendicular to a serves: cross a with the coordinate axis it leans on least.
+    const double ax = std::fabs(a.x), ay = std::fabs(a.y), az = std::fabs(a.z);
+    QelVector4 other(0.0, 0.0, 0.0, 0.0);
+    if (ax <= ay && ax <= az) other.x = 1.0;
+    else if (ay <= az) other.y = 1.0;
+    else other.z = 1.0;
+    QelVector4 perpendicular = a.CrossProduct(other);
+    perpendicular.Normalize();
+    Set(perpendicular.x * lengths, perpendicular.y * lengths, perpendicular.z * lengths, 0.0);
+    return w;
+}
+
 void QelQuaternion::SetSphericXYZ(const QelVector4& angles)
 {
     const double hx = angles.x * kQelHalfDegreesToRadians;

@@ -58,6 +58,15 @@ struct QelQuaternion {
     void Inverse();
     // Spherical interpolation from this (t = 0) to p (t = 1) along the shorter arc.
     QelQuaternion Slerp(const QelQuaternion& p, double t) const;
+    // This to the power t, in place, for a unit quaternion: the rotation angle scaled by t about the
+    // same axis. Unchanged when the angle is 0.
+    void Pow(double t);
+    // The rotation that turns direction a into direction b (x, y, z of each), unnormalised: vector
+    // part a x b, scalar part a . b + |a| |b|; normalised it is the shortest arc. Returns the
+    // scalar part. Opposite directions, where the shortest arc is not unique, give a half turn about
+    // an axis perpendicular to a (vector part of length |a| |b|, scalar 0). A zero-length a or b
+    // gives the zero quaternion: there is no direction to turn.
+    double SetFromTwoVectors(const QelVector4& a, const QelVector4& b);
 
     // Twist about X (angles.x) followed by a swing of components angles.y, angles.z, in degrees.
     void SetSphericXYZ(const QelVector4& angles);

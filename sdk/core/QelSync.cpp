@@ -106,7 +106,7 @@ bool QelSemaphore::Signal(int count)
     return mSemaphore && Platform::SemaphoreRelease(mSemaphore, count);
 }
 
-QelSyncEvent::QelSyncEvent()
+QelEvent::QelEvent()
 {
     auto* storage = static_cast<Platform::EventStorage*>(QelMalloc(sizeof(Platform::EventStorage)));
     if (!storage) return;
@@ -117,27 +117,27 @@ QelSyncEvent::QelSyncEvent()
     mEvent = storage;
 }
 
-QelSyncEvent::~QelSyncEvent()
+QelEvent::~QelEvent()
 {
     if (!mEvent) return;
     Platform::EventDestroy(mEvent);
     QelFreeAndClear(mEvent);
 }
 
-bool QelSyncEvent::Set()
+bool QelEvent::Set()
 {
     if (!mEvent) return false;
     Platform::EventSet(mEvent);
     return true;
 }
 
-bool QelSyncEvent::Reset()
+bool QelEvent::Reset()
 {
     if (!mEvent) return false;
     Platform::EventReset(mEvent);
     return true;
 }
 
-bool QelSyncEvent::IsSet() { return mEvent && Platform::EventTryWait(mEvent); }
+bool QelEvent::IsSet() { return mEvent && Platform::EventTryWait(mEvent); }
 
-bool QelSyncEvent::Wait() { return mEvent && Platform::EventWait(mEvent); }
+bool QelEvent::Wait() { return mEvent && Platform::EventWait(mEvent); }

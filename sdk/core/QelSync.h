@@ -1,6 +1,6 @@
 // The SDK's locks and wait objects. QelSpinLock and QelSpinLockStack are for short sections: a
 // spinning waiter yields between attempts, there is no fairness and the lock is not recursive.
-// QelCriticalSection is recursive. QelSemaphore (count 0, ceiling 0x7fffffff) and QelSyncEvent
+// QelCriticalSection is recursive. QelSemaphore (count 0, ceiling 0x7fffffff) and QelEvent
 // (manual reset, initially clear) wait without time limit. The blocking objects keep their system
 // state in a block from QelMalloc; when it cannot be made, every call on the object fails.
 #pragma once
@@ -82,13 +82,13 @@ private:
     Platform::SemaphoreStorage* mSemaphore = nullptr;
 };
 
-// Named apart from the object model's typed QelEvent<T> notifications.
-class QelSyncEvent {
+// The manual-reset event; the object model's notifications are QelEventBase / QelTypedEvent<T>.
+class QelEvent {
 public:
-    QelSyncEvent();
-    virtual ~QelSyncEvent();
-    QelSyncEvent(const QelSyncEvent&) = delete;
-    QelSyncEvent& operator=(const QelSyncEvent&) = delete;
+    QelEvent();
+    virtual ~QelEvent();
+    QelEvent(const QelEvent&) = delete;
+    QelEvent& operator=(const QelEvent&) = delete;
 
     bool Set();
     bool Reset();

@@ -182,7 +182,7 @@ QelDeformer* QelGeometry::RemoveDeformer(int index, QelStatus* status)
     return GetRootProperty().DisconnectSourceObject(deformer) ? deformer : nullptr;
 }
 
-int QelGeometry::GetDeformerCount(QelDeformerType type) const
+int QelGeometry::GetDeformerCount(int type) const
 {
     const int count = GetSourceObjectCount<QelDeformer>();
     if (type == kQelDeformerUnknown) return count;
@@ -194,7 +194,7 @@ int QelGeometry::GetDeformerCount(QelDeformerType type) const
     return matching;
 }
 
-QelDeformer* QelGeometry::GetDeformer(int index, QelDeformerType type, QelStatus* status) const
+QelDeformer* QelGeometry::GetDeformer(int index, int type, QelStatus* status) const
 {
     GeometryClearStatus(status);
     const int count = GetSourceObjectCount<QelDeformer>();

@@ -49,10 +49,10 @@ public:
     // Disconnects (does not destroy) the index-th deformer of any kind; status 4 and null for a
     // bad index.
     QelDeformer* RemoveDeformer(int index, QelStatus* status = nullptr);
-    int GetDeformerCount(QelDeformerType type = kQelDeformerUnknown) const;
+    int GetDeformerCount(int type = kQelDeformerUnknown) const;
     // The index-th deformer of the kind. Any kind: status 4 for a bad index; one kind: status 1
     // ("Cannot retrieve deformer") when there is no such deformer.
-    QelDeformer* GetDeformer(int index, QelDeformerType type = kQelDeformerUnknown, QelStatus* status = nullptr) const;
+    QelDeformer* GetDeformer(int index, int type = kQelDeformerUnknown, QelStatus* status = nullptr) const;
     // Disconnects every blend shape; nothing is destroyed.
     void ClearShape();
     QelGeometryWeightedMap* GetSourceGeometryWeightedMap() const;

@@ -1,7 +1,5 @@
 #include "sdk/object/QelDistance.h"
 
-#include <cmath>
-
 namespace {
 
 struct UnitName {
@@ -23,26 +21,9 @@ constexpr UnitName kUnitNames[] = {
     {"mi", 160934.4},   {"mile", 160934.4},        {"miles", 160934.4},
 };
 
-// Abbreviations in the order units are matched when naming one.
-constexpr UnitName kAbbreviations[] = {
-    {"mm", 0.1}, {"cm", 1.0}, {"m", 100.0}, {"km", 100000.0}, {"in", 2.54},
-    {"ft", 30.48}, {"yd", 91.44}, {"mi", 160934.4}, {"dm", 10.0},
-};
-
-constexpr double kUnitTolerance = 1e-6;
-constexpr double kInchScaleFactor = 2.54;
-
-// A scale factor of (almost) zero still gives a usable factor.
-double NonZero(double x)
-{
-    constexpr double kEpsilon = 2.220446049250313e-16;
-    if (std::fabs(x) <= kEpsilon) return x > 0.0 ? kEpsilon : -kEpsilon;
-    return x;
-}
-
 } // namespace
 
-QelDistance::QelDistance(float value, const char* unitName) : mValue(value), mScaleFactor(ScaleFactorFromName(unitName))
+QelDistance::QelDistance(float value, const char* unitName) : mValue(value), mUnit(ScaleFactorFromName(unitName))
 {
 }
 
@@ -54,26 +35,13 @@ double QelDistance::ScaleFactorFromName(const char* unitName)
     return 1.0;
 }
 
-QelString QelDistance::GetUnitName() const
+QelString QelDistance::GetUnitName() const { return mUnit.GetUnitName(true); }
+
+float QelDistance::ConvertTo(const QelSystemUnit& unit) const
 {
-    for (const UnitName& u : kAbbreviations)
-        if (std::fabs(mScaleFactor - u.scaleFactor) <= kUnitTolerance && std::fabs(mMultiplier - 1.0) <= kUnitTolerance)
-            return QelString(u.name);
-    return QelString("custom unit");
+    return float(double(mValue) * mUnit.GetConversionFactorTo(unit));
 }
 
-float QelDistance::ConvertTo(double targetScaleFactor) const
-{
-    return float(double(mValue) * (NonZero(mScaleFactor) / targetScaleFactor));
-}
+float QelDistance::ToInches() const { return ConvertTo(QelSystemUnit::Inch); }
 
-float QelDistance::ToInches() const
-{
-    return ConvertTo(kInchScaleFactor);
-}
-
-bool QelDistance::operator==(const QelDistance& other) const
-{
-    return mValue == other.mValue && std::fabs(mScaleFactor - other.mScaleFactor) <= kUnitTolerance &&
-           std::fabs(mMultiplier - other.mMultiplier) <= kUnitTolerance;
-}
+bool QelDistance::operator==(const QelDistance& other) const { return mValue == other.mValue && mUnit == other.mUnit; }

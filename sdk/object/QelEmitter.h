@@ -6,7 +6,7 @@
 // handler is skipped, an added one is appended and called when the walk reaches it.
 #pragma once
 
-#include "sdk/object/QelEvent.h"
+#include "sdk/object/QelEventBase.h"
 
 struct QelEmitterHead;
 

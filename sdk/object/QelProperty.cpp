@@ -496,7 +496,7 @@ QelAnimCurve* QelProperty::GetCurve(QelAnimLayer* layer, bool create) const
     return GetCurve(layer, name.Buffer(), nullptr, create);
 }
 
-const QelPropertyEvalState* QelProperty::EvaluateValue(const QelTime& time) const
+const QelValueHolder* QelProperty::EvaluateValue(const QelTime& time) const
 {
     QelAnimEvaluator* evaluator = PropertyOwnerEvaluator(GetOwner());
     return evaluator ? evaluator->GetPropertyValue(*this, time) : nullptr;

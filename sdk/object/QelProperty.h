@@ -9,7 +9,7 @@
 #include "sdk/core/QelPropertyHandle.h"
 #include "sdk/core/QelString.h"
 #include "sdk/object/QelDataType.h"
-#include "sdk/object/QelEvent.h"
+#include "sdk/object/QelEventBase.h"
 #include "sdk/object/QelValueType.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ class QelDateTime;
 class QelDistance;
 class QelHalfFloat;
 class QelObject;
-class QelPropertyEvalState;
+class QelValueHolder;
 class QelTime;
 struct QelDouble2;
 struct QelDouble3;
@@ -243,7 +243,7 @@ public:
     QelAnimCurve* GetCurve(QelAnimLayer* layer, bool create = false) const;
     // The value at the time, all layers of the current stack blended; owned by the evaluator and
     // valid until its next evaluation. Null without owner or evaluator.
-    const QelPropertyEvalState* EvaluateValue(const QelTime& time) const;
+    const QelValueHolder* EvaluateValue(const QelTime& time) const;
 
     // Connections to objects (an object stands for its root property).
     bool ConnectSourceObject(QelObject* object, QelConnectionType type = 0);
@@ -320,7 +320,7 @@ private:
 };
 
 // Sent by an object's emitter after one of its property values was written.
-class QelObjectPropertyChanged : public QelEvent<QelObjectPropertyChanged> {
+class QelObjectPropertyChanged : public QelTypedEvent<QelObjectPropertyChanged> {
 public:
     static constexpr const char* kEventName = "QelObjectPropertyChanged";
     explicit QelObjectPropertyChanged(const QelProperty& changed) : property(changed) {}

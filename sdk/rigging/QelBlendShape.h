@@ -30,7 +30,7 @@ public:
     // Type 0 clones the blend shape and each channel (pairs recorded in the set); others as the base.
     QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
     QelStringList GetTypeFlags() const override;
-    QelDeformerType GetDeformerType() const override { return kQelDeformerBlendShape; }
+    int GetDeformerType() const override { return kQelDeformerBlendShape; }
 
     bool SetGeometry(QelGeometry* geometry);
     QelGeometry* GetGeometry() const;
@@ -70,7 +70,7 @@ public:
     void Construct(const QelObject* source) override;
     void ConstructProperties(bool first) override;
     QelStringList GetTypeFlags() const override;
-    QelSubDeformerType GetSubDeformerType() const override { return kQelSubDeformerBlendShapeChannel; }
+    int GetSubDeformerType() const override { return kQelSubDeformerBlendShapeChannel; }
 
     bool SetBlendShapeDeformer(QelBlendShape* blendShape);
     QelBlendShape* GetBlendShapeDeformer() const;

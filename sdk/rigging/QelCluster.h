@@ -40,7 +40,7 @@ public:
     void Construct(const QelObject* source) override;
     void ConstructProperties(bool first) override;
     QelStringList GetTypeFlags() const override;
-    QelSubDeformerType GetSubDeformerType() const override { return kQelSubDeformerCluster; }
+    int GetSubDeformerType() const override { return kQelSubDeformerCluster; }
 
     // Link: null does nothing; an earlier link stays connected and stays the one GetLink answers.
     void SetLink(const QelNode* node);

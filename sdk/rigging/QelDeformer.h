@@ -14,19 +14,15 @@ class QelStringList;
 bool QelDeformerSetSingleDestination(QelObject* object, QelObject* target, const QelClassId& classId);
 
 // Deformer kinds answered by QelDeformer::GetDeformerType.
-enum QelDeformerType : int {
-    kQelDeformerUnknown = 0, // the base class; also "every kind" in geometry lookups
-    kQelDeformerSkin = 1,
-    kQelDeformerBlendShape = 2,
-    kQelDeformerVertexCache = 3,
-};
+inline constexpr int kQelDeformerUnknown = 0; // the base class; also "every kind" in geometry lookups
+inline constexpr int kQelDeformerSkin = 1;
+inline constexpr int kQelDeformerBlendShape = 2;
+inline constexpr int kQelDeformerVertexCache = 3;
 
 // Sub-deformer kinds answered by QelSubDeformer::GetSubDeformerType.
-enum QelSubDeformerType : int {
-    kQelSubDeformerUnknown = 0,
-    kQelSubDeformerCluster = 1,
-    kQelSubDeformerBlendShapeChannel = 2,
-};
+inline constexpr int kQelSubDeformerUnknown = 0;
+inline constexpr int kQelSubDeformerCluster = 1;
+inline constexpr int kQelSubDeformerBlendShapeChannel = 2;
 
 class QelDeformer : public QelObject {
 public:
@@ -40,7 +36,7 @@ public:
     QelClassId GetClassId() const override { return ClassId; }
     void Construct(const QelObject* source) override;
     QelStringList GetTypeFlags() const override;
-    virtual QelDeformerType GetDeformerType() const { return kQelDeformerUnknown; }
+    virtual int GetDeformerType() const { return kQelDeformerUnknown; }
 
     void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
     bool GetMultiLayer() const { return mMultiLayer; }
@@ -65,7 +61,7 @@ public:
     QelClassId GetClassId() const override { return ClassId; }
     void Construct(const QelObject* source) override;
     QelStringList GetTypeFlags() const override;
-    virtual QelSubDeformerType GetSubDeformerType() const { return kQelSubDeformerUnknown; }
+    virtual int GetSubDeformerType() const { return kQelSubDeformerUnknown; }
 
     void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
     bool GetMultiLayer() const { return mMultiLayer; }

@@ -37,7 +37,7 @@ public:
     QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
     void Construct(const QelObject* source) override;
     QelStringList GetTypeFlags() const override;
-    QelDeformerType GetDeformerType() const override { return kQelDeformerSkin; }
+    int GetDeformerType() const override { return kQelDeformerSkin; }
 
     void SetDeformAccuracy(double accuracy) { mDeformAccuracy = accuracy; }
     double GetDeformAccuracy() const { return mDeformAccuracy; }

@@ -29,7 +29,7 @@ public:
     QelObject& Copy(const QelObject& other) override;
     void ConstructProperties(bool first) override;
     QelStringList GetTypeFlags() const override;
-    QelDeformerType GetDeformerType() const override { return kQelDeformerVertexCache; }
+    int GetDeformerType() const override { return kQelDeformerVertexCache; }
 
     // Disconnects every cache, then connects this one. Null, or an object that is not of the
     // cache class, changes nothing and gives false.

@@ -11,6 +11,7 @@
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
+#include "sdk/object/QelValueHolder.h"
 #include "sdk/scene/QelCameraManipulatorSupport.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
@@ -652,8 +653,8 @@ double QelCameraEvaluateNumber(const QelProperty& property, const QelTime& time)
     if (!evaluator && owner) evaluator = QelAnimEvaluator::GetDefaultEvaluator(owner->GetManager());
     // Forced: the evaluator hears of neither writes to the property nor edits of its curves, so a
     // value it cached for the same time may be stale.
-    const QelPropertyEvalState* state = evaluator ? evaluator->GetPropertyValue(property, time, true) : nullptr;
-    return state && state->HasValue() ? state->Get<double>() : CameraNumber(property);
+    const QelValueHolder* value = evaluator ? evaluator->GetPropertyValue(property, time, true) : nullptr;
+    return value ? value->Get<double>() : CameraNumber(property);
 }
 
 QelVector4 QelCamera::EvaluatePosition(const QelTime& time) const

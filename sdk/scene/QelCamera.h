@@ -51,7 +51,9 @@ public:
     static QelClassId ClassId;
 
     static QelCamera* Create(QelManager* manager, const char* name);
-    // Null for a null container or one without manager.
+    // In the container's manager and connected to the container; null for a null container or one
+    // without manager. CreateInContainer is the same creation under the name every class has.
+    static QelCamera* Create(QelObject* container, const char* name) { return CreateInContainer(container, name); }
     static QelCamera* CreateInContainer(QelObject* container, const char* name);
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 

@@ -36,7 +36,9 @@ public:
     static QelClassId ClassId;
 
     static QelLight* Create(QelManager* manager, const char* name);
-    // Null for a null container or one without manager.
+    // In the container's manager and connected to the container; null for a null container or one
+    // without manager. CreateInContainer is the same creation under the name every class has.
+    static QelLight* Create(QelObject* container, const char* name) { return CreateInContainer(container, name); }
     static QelLight* CreateInContainer(QelObject* container, const char* name);
     static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source);
 

@@ -2,7 +2,6 @@
 
 #include "sdk/core/QelQuaternion.h"
 #include "sdk/geometry/QelGeometry.h"
-#include "sdk/rigging/QelQuaternionFromVectors.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
 #include "sdk/scene/QelRotationOrder.h"
@@ -83,7 +82,7 @@ QelVector4 NodeLimitsDirection(const QelAffineMatrix& frame, const QelVector4& v
 QelAffineMatrix NodeLimitsTurnOnto(const QelAffineMatrix& frame, const QelVector4& direction)
 {
     QelQuaternion q;
-    QelQuaternionSetFromTwoVectors(q, frame.GetRow(0), direction);
+    q.SetFromTwoVectors(frame.GetRow(0), direction);
     if (q.DotProduct(q) == 0.0) return frame;
     QelAffineMatrix turn;
     turn.SetQuaternionRotation(q);

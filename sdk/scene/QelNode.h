@@ -239,6 +239,8 @@ public:
     void GetRotationOrder(int set, int& order) const { order = mPivots.Peek(set).rotationOrder; }
     void SetRotationSpaceForLimitOnly(int set, bool on);
     bool GetRotationSpaceForLimitOnly(int set) const { return mPivots.Peek(set).rotationSpaceForLimitOnly; }
+    // The evaluator's name for the same flag.
+    bool IsRotationSpaceForLimitOnly(int set) const { return GetRotationSpaceForLimitOnly(set); }
     void SetQuaternionInterpolation(int set, int mode);
     int GetQuaternionInterpolation(int set) const { return mPivots.Peek(set).quaternionInterpolation; }
     void SetRotationOffset(int set, const QelVector4& v);
@@ -295,6 +297,9 @@ public:
     void ApplyPropertiesToPivots();
     void StorePivotsInProperties();
     void ApplyPivotSetToTransform(int set);
+    // The evaluator's name for the same load: set 1 before evaluating with the destination set,
+    // set 0 after it.
+    void SetPivotSet(int set) { ApplyPivotSetToTransform(set); }
 
     // Pivot folding (QelNodePivotConversion.cpp). Geometries met in one conversion run.
     using GeometrySet = QelRedBlackTree<QelGeometry*>;

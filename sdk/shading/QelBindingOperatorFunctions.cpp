@@ -19,9 +19,6 @@ namespace {
 
 using BindOp = QelBindingOperator;
 
-// Metres are the system unit of scale factor 100 (centimetres per unit).
-constexpr double kOpMetreScaleFactor = 100.0;
-
 // ---- Argument helpers ---------------------------------------------------------------------------
 
 // An evaluated argument that frees itself.
@@ -227,7 +224,7 @@ public:
         // Anything but a distance counts as 0 centimetres.
         const QelDistance distance = x.type == kQelValueDistance ? *static_cast<const QelDistance*>(x.value)
                                                                  : QelDistance();
-        return OpFloatResult(distance.ConvertTo(kOpMetreScaleFactor) * y, outType, outValue);
+        return OpFloatResult(distance.ConvertTo(QelSystemUnit::Meter) * y, outType, outValue);
     }
     bool ReverseEvaluate(const BindOp* op, const QelObject* object, const void* target, void** outValue,
                          QelValueType* outType, bool set, int mode) const override
@@ -247,10 +244,10 @@ public:
                                                                  : QelDistance();
             float v = 0.0f;
             std::memcpy(&v, target, sizeof v);
-            const float inUnit = QelDistance(v, kOpMetreScaleFactor).ConvertTo(unit.GetUnitScaleFactor());
+            const float inUnit = QelDistance(v, QelSystemUnit::Meter).ConvertTo(unit.GetUnit());
             if (!OpFloatResult(inUnit, outType, outValue)) return false;
             if (!set) return true;
-            const QelDistance distance(inUnit, unit.GetUnitScaleFactor(), unit.GetUnitMultiplier());
+            const QelDistance distance(inUnit, unit.GetUnit());
             const bool wroteX = OpWriteArgument(op, object, "X", distance);
             const bool wroteY = OpWriteArgument(op, object, "Y", 1.0f);
             return wroteX && wroteY;

@@ -45,11 +45,11 @@ using MatPhong = QelSurfacePhong;
 
 // Creation order ("Bump" before "NormalMap").
 constexpr MaterialPropertyRow<MatLambert> kLambertProperties[] = {
-    MatColor<MatLambert>(MatBase::kEmissive, 0.0, true, &MatLambert::Emissive),
+    MatColor<MatLambert>(MatBase::kEmissive, 0.0, true, &MatLambert::EmissiveColor),
     MatNumber<MatLambert>(MatBase::kEmissiveFactor, 1.0, true, &MatLambert::EmissiveFactor),
-    MatColor<MatLambert>(MatBase::kAmbient, 0.2, true, &MatLambert::Ambient),
+    MatColor<MatLambert>(MatBase::kAmbient, 0.2, true, &MatLambert::AmbientColor),
     MatNumber<MatLambert>(MatBase::kAmbientFactor, 1.0, true, &MatLambert::AmbientFactor),
-    MatColor<MatLambert>(MatBase::kDiffuse, 0.8, true, &MatLambert::Diffuse),
+    MatColor<MatLambert>(MatBase::kDiffuse, 0.8, true, &MatLambert::DiffuseColor),
     MatNumber<MatLambert>(MatBase::kDiffuseFactor, 1.0, true, &MatLambert::DiffuseFactor),
     MatVector<MatLambert>(MatBase::kBump, false, &MatLambert::Bump),
     MatVector<MatLambert>(MatBase::kNormalMap, false, &MatLambert::NormalMap),
@@ -63,10 +63,10 @@ constexpr MaterialPropertyRow<MatLambert> kLambertProperties[] = {
 };
 
 constexpr MaterialPropertyRow<MatPhong> kPhongProperties[] = {
-    MatColor<MatPhong>(MatBase::kSpecular, 0.2, true, &MatPhong::Specular),
+    MatColor<MatPhong>(MatBase::kSpecular, 0.2, true, &MatPhong::SpecularColor),
     MatNumber<MatPhong>(MatBase::kSpecularFactor, 1.0, true, &MatPhong::SpecularFactor),
-    MatNumber<MatPhong>(MatBase::kShininess, 20.0, true, &MatPhong::Shininess),
-    MatColor<MatPhong>(MatBase::kReflection, 0.0, true, &MatPhong::Reflection),
+    MatNumber<MatPhong>(MatBase::kShininess, 20.0, true, &MatPhong::ShininessExponent),
+    MatColor<MatPhong>(MatBase::kReflection, 0.0, true, &MatPhong::ReflectionColor),
     MatNumber<MatPhong>(MatBase::kReflectionFactor, 1.0, true, &MatPhong::ReflectionFactor),
 };
 

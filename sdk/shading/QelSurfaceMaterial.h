@@ -71,11 +71,11 @@ public:
     QelClassId GetClassId() const override { return ClassId; }
     void ConstructProperties(bool first) override;
 
-    QelProperty Emissive;
+    QelProperty EmissiveColor;
     QelProperty EmissiveFactor;
-    QelProperty Ambient;
+    QelProperty AmbientColor;
     QelProperty AmbientFactor;
-    QelProperty Diffuse;
+    QelProperty DiffuseColor;
     QelProperty DiffuseFactor;
     QelProperty NormalMap;
     QelProperty Bump;
@@ -103,10 +103,10 @@ public:
     QelClassId GetClassId() const override { return ClassId; }
     void ConstructProperties(bool first) override;
 
-    QelProperty Specular;
+    QelProperty SpecularColor;
     QelProperty SpecularFactor;
-    QelProperty Shininess;
-    QelProperty Reflection;
+    QelProperty ShininessExponent;
+    QelProperty ReflectionColor;
     QelProperty ReflectionFactor;
 
 protected:

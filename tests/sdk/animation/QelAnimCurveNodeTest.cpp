@@ -7,6 +7,7 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/object/QelValueHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,7 @@ TEST_F(AnimCurveNodeTest, GatheringAndThePropertyEntryPoints)
     // values only, while the node is in no scene; through the scene's once it is.
     EXPECT_DOUBLE_EQ(node->LclTranslation.EvaluateValue(kSecond)->Get<QelDouble3>()[2], 0.0);
     ASSERT_TRUE(scene->AddMember(node));
-    const QelPropertyEvalState* value = node->LclTranslation.EvaluateValue(kSecond);
+    const QelValueHolder* value = node->LclTranslation.EvaluateValue(kSecond);
     ASSERT_NE(value, nullptr);
     EXPECT_DOUBLE_EQ(value->Get<QelDouble3>()[2], 2.0);
 }

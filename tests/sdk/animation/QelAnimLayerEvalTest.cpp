@@ -5,6 +5,7 @@
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/object/QelValueHolder.h"
 #include "sdk/scene/QelLimits.h"
 
 #include <gtest/gtest.h>
@@ -226,9 +227,13 @@ TEST_F(AnimLayerEvalTest, PropertyValuesFoldEveryLayerTheFirstOneIncluded)
 {
     Animate(base, node->LclTranslation, {2, 4, 6});
     base->Weight.Set(50.0);
-    const QelPropertyEvalState* value = evaluator->GetPropertyValue(node->LclTranslation, QelTime(0));
-    ASSERT_NE(value, nullptr);
-    ASSERT_TRUE(value->evaluated);
+    const QelPropertyEvalState* state = evaluator->GetPropertyEvalState(node->LclTranslation, QelTime(0));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(state->evaluated);
+    const QelValueHolder* value = evaluator->GetPropertyValue(node->LclTranslation, QelTime(0));
+    ASSERT_EQ(value, state->GetValue());
+    EXPECT_EQ(value->GetValueType(), kQelValueVector);
+    EXPECT_EQ(value->GetComponentCount(), 3);
     const QelDouble3 v = value->Get<QelDouble3>();
     EXPECT_DOUBLE_EQ(v[0], 1.0);
     EXPECT_DOUBLE_EQ(v[1], 2.0);
@@ -250,16 +255,19 @@ TEST_F(AnimLayerEvalTest, PropertyValuesFoldEveryLayerTheFirstOneIncluded)
 
 TEST_F(AnimLayerEvalTest, PropertiesWithoutNumbersAreNotEvaluated)
 {
-    const QelPropertyEvalState* text = evaluator->GetPropertyValue(stack->Description, QelTime(0));
+    const QelPropertyEvalState* text = evaluator->GetPropertyEvalState(stack->Description, QelTime(0));
     ASSERT_NE(text, nullptr);
     EXPECT_FALSE(text->evaluated);
-    const QelPropertyEvalState* time = evaluator->GetPropertyValue(stack->LocalStart, QelTime(0));
+    ASSERT_NE(text->GetValue(), nullptr);
+    EXPECT_EQ(text->GetValue()->GetComponentCount(), 0);
+    const QelPropertyEvalState* time = evaluator->GetPropertyEvalState(stack->LocalStart, QelTime(0));
     ASSERT_NE(time, nullptr);
     EXPECT_FALSE(time->evaluated);
-    const QelPropertyEvalState* invalid = evaluator->GetPropertyValue(QelProperty(), QelTime(0));
+    const QelPropertyEvalState* invalid = evaluator->GetPropertyEvalState(QelProperty(), QelTime(0));
     ASSERT_NE(invalid, nullptr);
-    EXPECT_FALSE(invalid->HasValue());
+    EXPECT_EQ(invalid->GetValue(), nullptr);
     EXPECT_FALSE(invalid->evaluated);
+    EXPECT_EQ(evaluator->GetPropertyValue(QelProperty(), QelTime(0)), nullptr);
 }
 
 TEST_F(AnimLayerEvalTest, ChangingTheCurrentStackResetsTheSceneEvaluator)

@@ -228,3 +228,69 @@ TEST_F(ZFCurveNodeRotationFixture, TangentModeFollowsTheXKeysTangents)
     const double expected = 2.0 * std::atan(k * std::sin(half) / (1.0 - k + k * std::cos(half))) / kQelDegreesToRadians;
     EXPECT_NEAR(At(0.25).z, expected, 1e-6);
 }
+
+TEST_F(ZFCurveNodeRotationFixture, KeyRotationsAreRelativeToTheSegmentsFirstKey)
+{
+    const double from[3] = {0, 0, 30}, to[3] = {0, 0, 90};
+    Build(from, to, 2);
+    // No previous or next key: the outer times mirror the segment's length.
+    const QelTime times[4] = {Sec(-1), Sec(0), Sec(1), Sec(2)};
+    QelQuaternion q[4];
+    QelAffineMatrix reference;
+    mNode->GetKeyRotations(0, times, q, reference);
+    EXPECT_EQ(reference, OrderMatrix(0, 0, 0, 30));
+    EXPECT_EQ(q[1], QelQuaternion());
+    QelAffineMatrix sixty;
+    sixty.SetQuaternion(q[2]);
+    EXPECT_EQ(sixty, OrderMatrix(0, 0, 0, 60));
+
+    // The mode operations called on their own write what the node's evaluation writes.
+    double slerp[3] = {-1, -1, -1};
+    mNode->InterpolateSlerpRotation(slerp, 0.5, times);
+    EXPECT_EQ(QelVector4(slerp[0], slerp[1], slerp[2], 0.0), At(0.5));
+    mNode->SetQuaternionInterpolation(3);
+    double cubic[3] = {-1, -1, -1};
+    mNode->InterpolateCubicRotation(cubic, 0.25, times);
+    EXPECT_EQ(QelVector4(cubic[0], cubic[1], cubic[2], 0.0), At(0.25));
+    // An index outside the keys writes nothing.
+    double untouched[3] = {-1, -1, -1};
+    mNode->InterpolateSlerpRotation(untouched, 1.5, times);
+    mNode->InterpolateKeyedRotation(untouched, -0.5, false, false, mNode->Get(0));
+    EXPECT_EQ(QelVector4(untouched[0], untouched[1], untouched[2], 0.0), QelVector4(-1, -1, -1, 0));
+}
+
+TEST_F(ZFCurveNodeRotationFixture, RotationControlPointsFollowTheKeysInterpolation)
+{
+    const double from[3] = {0, 0, 30}, to[3] = {0, 0, 90};
+    Build(from, to, 1, ZFCurveKeyFlag::kLinear);
+    QelQuaternion p[4];
+    ASSERT_TRUE(mNode->GetRotationControlPoints(Sec(0.5), p));
+    // Absolute: the reference rotation (30 degrees) is put back on every point.
+    const QelQuaternion first = OrderMatrix(0, 0, 0, 30).GetQuaternion();
+    QelQuaternion last = OrderMatrix(0, 0, 0, 90).GetQuaternion();
+    if (last.DotProduct(first) < 0.0) last = -last;
+    EXPECT_EQ(p[0], first);
+    EXPECT_EQ(p[3], last);
+    EXPECT_EQ(p[1], first + (last - first) * (1.0 / 3.0));
+    EXPECT_EQ(p[2], first + (last - first) * (2.0 / 3.0));
+
+    // A constant key: q1, q2, q1, q2.
+    ZFCurve* x = mNode->Get(0)->GetCurve();
+    ZFCurveKeyData d = x->GetKeyData(0);
+    d.mFlags = ZFCurveKeyFlag::kConstant;
+    ASSERT_TRUE(x->SetKeyData(0, d));
+    ASSERT_TRUE(mNode->GetRotationControlPoints(Sec(0.5), p));
+    EXPECT_EQ(p[0], first);
+    EXPECT_EQ(p[1], last);
+    EXPECT_EQ(p[2], first);
+    EXPECT_EQ(p[3], last);
+
+    // Nothing on a key, outside the keys or in mode 0.
+    const QelQuaternion marker(1, 2, 3, 4);
+    for (QelQuaternion& q : p) q = marker;
+    EXPECT_FALSE(mNode->GetRotationControlPoints(Sec(0), p));
+    EXPECT_FALSE(mNode->GetRotationControlPoints(Sec(1.5), p));
+    mNode->SetQuaternionInterpolation(0);
+    EXPECT_FALSE(mNode->GetRotationControlPoints(Sec(0.5), p));
+    for (const QelQuaternion& q : p) EXPECT_EQ(q, marker);
+}

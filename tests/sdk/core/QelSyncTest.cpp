@@ -108,9 +108,9 @@ TEST(QelSemaphore, WaitForSeveralSignalsFromAnotherThread)
     EXPECT_TRUE(s.Wait(1));
 }
 
-TEST(QelSyncEvent, ManualResetStaysSetUntilReset)
+TEST(QelEvent, ManualResetStaysSetUntilReset)
 {
-    QelSyncEvent e;
+    QelEvent e;
     EXPECT_FALSE(e.IsSet());
     std::thread waiter([&] { EXPECT_TRUE(e.Wait()); });
     EXPECT_TRUE(e.Set());

@@ -10,8 +10,8 @@ namespace {
 
 // Shared with a thread procedure; it outlives every thread that uses it.
 struct ThreadProbe {
-    QelSyncEvent started;
-    QelSyncEvent release;
+    QelEvent started;
+    QelEvent release;
     std::atomic<int> runs{0};
     std::atomic<bool> done{false};
 };

@@ -56,7 +56,7 @@ TEST_F(GeometryDeformerTest, DeformersAreCountedAndFoundByKind)
     EXPECT_EQ(mesh->AddDeformer(cache), 2);
 
     const struct {
-        QelDeformerType type;
+        int type;
         int count;
     } counts[] = {{kQelDeformerUnknown, 3}, {kQelDeformerSkin, 1}, {kQelDeformerBlendShape, 1}, {kQelDeformerVertexCache, 1}};
     for (const auto& c : counts) EXPECT_EQ(mesh->GetDeformerCount(c.type), c.count) << c.type;
@@ -71,7 +71,7 @@ TEST_F(GeometryDeformerTest, DeformersAreCountedAndFoundByKind)
     // Typed lookups that find nothing, and untyped ones outside the list.
     const struct {
         int index;
-        QelDeformerType type;
+        int type;
         int code;
     } misses[] = {{1, kQelDeformerSkin, kQelStatusFailure},
                   {-1, kQelDeformerBlendShape, kQelStatusFailure},

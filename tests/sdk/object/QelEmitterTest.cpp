@@ -11,16 +11,16 @@
 
 namespace {
 
-struct AlphaEvent : QelEvent<AlphaEvent> {
+struct AlphaEvent : QelTypedEvent<AlphaEvent> {
     static constexpr const char* kEventName = "QelTestAlphaEvent";
     int value = 0;
 };
 
-struct BetaEvent : QelEvent<BetaEvent> {
+struct BetaEvent : QelTypedEvent<BetaEvent> {
     static constexpr const char* kEventName = "QelTestBetaEvent";
 };
 
-struct Unheard : QelEvent<Unheard> {
+struct Unheard : QelTypedEvent<Unheard> {
     static constexpr const char* kEventName = "QelTestUnheard";
 };
 
@@ -117,7 +117,7 @@ TEST_F(QelEmitterTest, CallsMatchingHandlersInRegistrationOrder)
         EXPECT_EQ(log, (Log{"b1"}));
 
         log.clear();
-        emitter.Emit(QelEvent<AlphaEvent>()); // same type through the base template
+        emitter.Emit(QelTypedEvent<AlphaEvent>()); // same type through the base template
         emitter.Emit(Unheard());
         EXPECT_EQ(log, (Log{"a1", "a2"}));
     }

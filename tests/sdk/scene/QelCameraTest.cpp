@@ -82,6 +82,10 @@ TEST_F(CameraTest, IsRegisteredAsCameraNodeAttribute)
     QelCamera* inside = QelCamera::CreateInContainer(container, "Inside");
     ASSERT_NE(inside, nullptr);
     EXPECT_TRUE(inside->GetRootProperty().IsConnectedDestinationObject(container));
+    QelCamera* alsoInside = QelCamera::Create(container, "AlsoInside");
+    ASSERT_NE(alsoInside, nullptr);
+    EXPECT_TRUE(alsoInside->GetRootProperty().IsConnectedDestinationObject(container));
+    EXPECT_EQ(QelCamera::Create(static_cast<QelObject*>(nullptr), "x"), nullptr);
 }
 
 TEST_F(CameraTest, NewCameraReadsTheClassDefaults)

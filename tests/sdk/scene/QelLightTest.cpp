@@ -49,7 +49,8 @@ TEST_F(LightTest, RegisteredAsTheLightNodeAttribute)
     EXPECT_EQ(light->CountProperties(), kQelLightPropertyCount);
 
     EXPECT_EQ(QelLight::CreateInContainer(nullptr, "x"), nullptr);
-    EXPECT_EQ(QelLight::Create(nullptr, "x"), nullptr);
+    EXPECT_EQ(QelLight::Create(static_cast<QelObject*>(nullptr), "x"), nullptr);
+    EXPECT_EQ(QelLight::Create(static_cast<QelManager*>(nullptr), "x"), nullptr);
 }
 
 TEST_F(LightTest, DefaultsFlagsAndEnumerationsHoldForEveryNewLight)

@@ -43,7 +43,7 @@ TEST_F(LodGroupTest, NewGroupHasDefaultsAndNoLevels)
 
 TEST_F(LodGroupTest, ThresholdsAreNumberedChildren)
 {
-    for (float v : {10.0f, 20.0f, 40.0f}) EXPECT_TRUE(group->AddThreshold(QelDistance(v, 1.0)));
+    for (float v : {10.0f, 20.0f, 40.0f}) EXPECT_TRUE(group->AddThreshold(QelDistance(v, QelSystemUnit(1.0))));
     EXPECT_EQ(group->GetThresholdCount(), 3);
     const char* const names[] = {"Level0", "Level1", "Level2"};
     int i = 0;
@@ -56,10 +56,10 @@ TEST_F(LodGroupTest, ThresholdsAreNumberedChildren)
 
     QelDistance d;
     ASSERT_TRUE(group->GetThreshold(1, d));
-    EXPECT_EQ(d, QelDistance(20.0f, 1.0));
-    EXPECT_TRUE(group->SetThreshold(1, QelDistance(25.0f, 2.54)));
+    EXPECT_EQ(d, QelDistance(20.0f, QelSystemUnit(1.0)));
+    EXPECT_TRUE(group->SetThreshold(1, QelDistance(25.0f, QelSystemUnit(2.54))));
     ASSERT_TRUE(group->GetThreshold(1, d));
-    EXPECT_EQ(d, QelDistance(25.0f, 2.54));
+    EXPECT_EQ(d, QelDistance(25.0f, QelSystemUnit(2.54)));
 
     struct Bad {
         int level;
@@ -67,7 +67,7 @@ TEST_F(LodGroupTest, ThresholdsAreNumberedChildren)
     };
     // Set needs 0..count-1; Get accepts the count too but Level3 does not exist.
     for (const Bad& c : {Bad{3, false, false}, Bad{-1, false, false}, Bad{4, false, false}}) {
-        EXPECT_EQ(group->SetThreshold(c.level, QelDistance(1.0f, 1.0)), c.set) << c.level;
+        EXPECT_EQ(group->SetThreshold(c.level, QelDistance(1.0f, QelSystemUnit(1.0))), c.set) << c.level;
         EXPECT_EQ(group->GetThreshold(c.level, d), c.get) << c.level;
     }
     EXPECT_FALSE(group->Thresholds.Find("Level3").IsValid());
@@ -78,9 +78,9 @@ TEST_F(LodGroupTest, LevelsReadFromAFileAreCountedOnceThenAppended)
     // As a reader leaves them: children without the group having counted anything.
     for (const char* name : {"Level0", "Level1"})
         QelProperty::Create(group->Thresholds, QelGetStandardDataType(kQelDataTypeDistance), name, "")
-            .Set(QelDistance(5.0f, 1.0));
+            .Set(QelDistance(5.0f, QelSystemUnit(1.0)));
     EXPECT_EQ(group->GetThresholdCount(), 2);
-    EXPECT_TRUE(group->AddThreshold(QelDistance(50.0f, 1.0)));
+    EXPECT_TRUE(group->AddThreshold(QelDistance(50.0f, QelSystemUnit(1.0))));
     EXPECT_EQ(group->GetThresholdCount(), 3);
     QelDistance d;
     ASSERT_TRUE(group->GetThreshold(2, d));
@@ -117,8 +117,8 @@ TEST_F(LodGroupTest, DisplayLevelsBehaveLikeThresholds)
 
 TEST_F(LodGroupTest, CopyBringsTheLevelsAlong)
 {
-    group->AddThreshold(QelDistance(7.0f, 1.0));
-    group->AddThreshold(QelDistance(9.0f, 1.0));
+    group->AddThreshold(QelDistance(7.0f, QelSystemUnit(1.0)));
+    group->AddThreshold(QelDistance(9.0f, QelSystemUnit(1.0)));
     group->WorldSpace.Set(true);
     QelLODGroup* copy = QelLODGroup::Create(manager, "Copy");
     copy->Copy(*group);
@@ -129,7 +129,7 @@ TEST_F(LodGroupTest, CopyBringsTheLevelsAlong)
     EXPECT_EQ(d.GetValue(), 9.0f);
     // The copy's members still designate its own properties.
     EXPECT_EQ(copy->Thresholds.GetOwner(), copy);
-    EXPECT_TRUE(copy->SetThreshold(1, QelDistance(1.0f, 1.0)));
+    EXPECT_TRUE(copy->SetThreshold(1, QelDistance(1.0f, QelSystemUnit(1.0))));
     ASSERT_TRUE(group->GetThreshold(1, d));
     EXPECT_EQ(d.GetValue(), 9.0f);
 }

@@ -249,7 +249,7 @@ TEST_F(BindingOperatorTest, TRSToMatrixNeedsAllThree)
 
 TEST_F(BindingOperatorTest, MultiplyDistWorksInMetres)
 {
-    QelProperty x = Property("dist", kQelDataTypeDistance, QelDistance(250.0f, 1.0)); // centimetres
+    QelProperty x = Property("dist", kQelDataTypeDistance, QelDistance(250.0f, QelSystemUnit(1.0))); // centimetres
     QelProperty y = Property("scale", kQelDataTypeFloat, 2.0f);
     QelBindingOperator* op = Operator("MultiplyDistOp");
     Argument(op, "X", "dist");
@@ -259,7 +259,7 @@ TEST_F(BindingOperatorTest, MultiplyDistWorksInMetres)
     EXPECT_NEAR(v.As<float>(), 5.0f, 1e-5f);
 
     // Mode 0: the target distance itself; X takes it, Y becomes 1.
-    const QelDistance target(3.0f, 100.0);
+    const QelDistance target(3.0f, QelSystemUnit::Meter);
     Value r0;
     ASSERT_TRUE(op->ReverseEvaluate(material, &target, &r0.data, &r0.type, true, 0));
     EXPECT_EQ(r0.type, kQelValueDistance);
@@ -267,7 +267,7 @@ TEST_F(BindingOperatorTest, MultiplyDistWorksInMetres)
     EXPECT_EQ(y.Get<float>(), 1.0f);
 
     // Mode 1: metres into X's unit.
-    x.Set(QelDistance(0.0f, 1.0));
+    x.Set(QelDistance(0.0f, QelSystemUnit(1.0)));
     const float metres = 2.5f;
     Value r1;
     ASSERT_TRUE(op->ReverseEvaluate(material, &metres, &r1.data, &r1.type, true, 1));
@@ -503,7 +503,7 @@ TEST(QelBindingValueConversions, ToTheFunctionArgumentTypes)
     EXPECT_EQ(i, 0);
 
     float f = 1.0f;
-    const QelDistance distance(12.5f, 100.0);
+    const QelDistance distance(12.5f, QelSystemUnit::Meter);
     EXPECT_TRUE(QelBindingValueToFloat(kQelValueDistance, &distance, f));
     EXPECT_EQ(f, 12.5f);
     EXPECT_FALSE(QelBindingValueToFloat(kQelValueString, &digits, f));

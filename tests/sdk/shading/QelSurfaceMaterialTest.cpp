@@ -57,11 +57,11 @@ TEST_F(SurfaceMaterialTest, DefaultsAndAnimatableFlags)
     QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Phong");
     ASSERT_NE(phong, nullptr);
 
-    EXPECT_EQ(phong->Diffuse.Get<QelDouble3>(), QelDouble3(0.8, 0.8, 0.8));
-    EXPECT_EQ(phong->Ambient.Get<QelDouble3>(), QelDouble3(0.2, 0.2, 0.2));
-    EXPECT_EQ(phong->Specular.Get<QelDouble3>(), QelDouble3(0.2, 0.2, 0.2));
-    EXPECT_EQ(phong->Emissive.Get<QelDouble3>(), QelDouble3(0.0, 0.0, 0.0));
-    EXPECT_DOUBLE_EQ(phong->Shininess.Get<double>(), 20.0);
+    EXPECT_EQ(phong->DiffuseColor.Get<QelDouble3>(), QelDouble3(0.8, 0.8, 0.8));
+    EXPECT_EQ(phong->AmbientColor.Get<QelDouble3>(), QelDouble3(0.2, 0.2, 0.2));
+    EXPECT_EQ(phong->SpecularColor.Get<QelDouble3>(), QelDouble3(0.2, 0.2, 0.2));
+    EXPECT_EQ(phong->EmissiveColor.Get<QelDouble3>(), QelDouble3(0.0, 0.0, 0.0));
+    EXPECT_DOUBLE_EQ(phong->ShininessExponent.Get<double>(), 20.0);
     EXPECT_DOUBLE_EQ(phong->TransparencyFactor.Get<double>(), 0.0);
     for (const char* factor : {"EmissiveFactor", "AmbientFactor", "DiffuseFactor", "BumpFactor", "DisplacementFactor",
                                "VectorDisplacementFactor", "SpecularFactor", "ReflectionFactor"})
@@ -138,7 +138,7 @@ TEST_F(SurfaceMaterialTest, TemplateValuesStayButShadingModelIsRewritten)
 
     QelSurfaceLambert* second = QelSurfaceLambert::Create(manager, "Second");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->Diffuse.Get<QelDouble3>(), QelDouble3(0.1, 0.2, 0.3));
+    EXPECT_EQ(second->DiffuseColor.Get<QelDouble3>(), QelDouble3(0.1, 0.2, 0.3));
     EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Lambert");
 }
 
@@ -147,12 +147,12 @@ TEST_F(SurfaceMaterialTest, CopyTakesValuesFromTheSameClassOnly)
     QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");
     QelSurfacePhong* b = QelSurfacePhong::Create(manager, "B");
     QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "L");
-    a->Shininess.Set(7.5);
+    a->ShininessExponent.Set(7.5);
     b->Copy(*a);
-    EXPECT_DOUBLE_EQ(b->Shininess.Get<double>(), 7.5);
-    lambert->Diffuse.Set(QelDouble3(1.0, 0.0, 0.0));
+    EXPECT_DOUBLE_EQ(b->ShininessExponent.Get<double>(), 7.5);
+    lambert->DiffuseColor.Set(QelDouble3(1.0, 0.0, 0.0));
     b->Copy(*lambert);
-    EXPECT_EQ(b->Diffuse.Get<QelDouble3>(), QelDouble3(0.8, 0.8, 0.8));
+    EXPECT_EQ(b->DiffuseColor.Get<QelDouble3>(), QelDouble3(0.8, 0.8, 0.8));
 }
 
 TEST_F(SurfaceMaterialTest, SceneMaterialRows)

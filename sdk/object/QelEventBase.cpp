@@ -1,4 +1,4 @@
-#include "sdk/object/QelEvent.h"
+#include "sdk/object/QelEventBase.h"
 
 #include "sdk/core/QelNameMap.h"
 

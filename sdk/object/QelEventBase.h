@@ -18,7 +18,7 @@ public:
 };
 
 // Base of concrete events: Derived provides `static constexpr const char* kEventName`.
-template <typename Derived> class QelEvent : public QelEventBase {
+template <typename Derived> class QelTypedEvent : public QelEventBase {
 public:
     static int GetStaticTypeId()
     {
