@@ -46,10 +46,10 @@ protected:
     QelSurfacePhong* AddPhong(const char* name, double r, double g, double b)
     {
         QelSurfacePhong* phong = QelSurfacePhong::Create(manager, name);
-        WriteVector(phong->Diffuse, r, g, b);
-        WriteVector(phong->Specular, 1, 1, 1);
-        phong->Shininess.Set(20.0);
-        WriteVector(phong->Ambient, 0.1, 0.1, 0.1);
+        WriteVector(phong->DiffuseColor, r, g, b);
+        WriteVector(phong->SpecularColor, 1, 1, 1);
+        phong->ShininessExponent.Set(20.0);
+        WriteVector(phong->AmbientColor, 0.1, 0.1, 0.1);
         return phong;
     }
 

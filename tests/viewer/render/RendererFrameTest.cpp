@@ -113,8 +113,8 @@ TEST_F(TexturedQuadTest, ImagesShowUprightThroughNegatedV)
 {
     AddCamera(0, 0, 40);
     QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "Lambert");
-    WriteVector(lambert->Diffuse, 1, 1, 1);
-    WriteVector(lambert->Ambient, 0, 0, 0);
+    WriteVector(lambert->DiffuseColor, 1, 1, 1);
+    WriteVector(lambert->AmbientColor, 0, 0, 0);
     std::vector<Rgba> image(64);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -122,7 +122,7 @@ TEST_F(TexturedQuadTest, ImagesShowUprightThroughNegatedV)
             static const Rgba kColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
             image[size_t(y * 8 + x)] = kColours[quadrant];
         }
-    lambert->Diffuse.ConnectSourceObject(AddPngTexture("quadrants", image, 8, 8));
+    lambert->DiffuseColor.ConnectSourceObject(AddPngTexture("quadrants", image, 8, 8));
     std::vector<TangentVertex> vertices;
     std::vector<uint32_t> indices;
     MakeQuad(10, 0, true, &vertices, &indices);
@@ -220,7 +220,7 @@ TEST_F(TessellationTest, DisplacedPatchRisesWithTessellation)
 {
     AddCamera(0, 25, 30);
     QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "Lambert");
-    WriteVector(lambert->Diffuse, 0.3, 0.8, 0.4);
+    WriteVector(lambert->DiffuseColor, 0.3, 0.8, 0.4);
     lambert->FindProperty(QelSurfaceMaterial::kDisplacementFactor).Set(8.0);
     // A round bump: white in the middle fading to black at the rim.
     std::vector<Rgba> bump(32 * 32);
