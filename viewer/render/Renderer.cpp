@@ -157,6 +157,8 @@ void Renderer::DrawList(const QelArray<Drawable*>& list)
 
 void Renderer::DrawFrame()
 {
+    // Between the two halves of a window resize the targets are gone: nothing can be drawn.
+    if (!IsReady()) return;
     SetPass(kPassFrameStart);
     BeginFrame();
     SetDepthState(0);

@@ -18,7 +18,7 @@ protected:
                          const std::vector<uint32_t>& indices, QelObject* sdkMaterial,
                          const std::vector<uint32_t>& patches = {})
     {
-        QelMesh* mesh = QelMesh::Create(manager, name);
+        QelMesh* mesh = QelMesh::CreateInContainer(scene, name);
         mesh->InitControlPoints(1); // a mesh with points, so that its node draws it
         QelNode* node = AddNode(name, mesh);
         Material* material = nullptr;
@@ -45,7 +45,7 @@ protected:
 
     QelSurfacePhong* AddPhong(const char* name, double r, double g, double b)
     {
-        QelSurfacePhong* phong = QelSurfacePhong::Create(manager, name);
+        QelSurfacePhong* phong = QelSurfacePhong::CreateInContainer(scene, name);
         WriteVector(phong->DiffuseColor, r, g, b);
         WriteVector(phong->SpecularColor, 1, 1, 1);
         phong->ShininessExponent.Set(20.0);
@@ -58,7 +58,7 @@ protected:
     {
         const std::string path = folder / (std::string(name) + ".png");
         EXPECT_TRUE(WritePng(path, pixels, w, h));
-        QelFileTexture* texture = QelFileTexture::Create(manager, name);
+        QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, name);
         texture->SetFileName(path.c_str());
         return texture;
     }

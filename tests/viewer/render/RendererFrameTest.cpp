@@ -112,7 +112,7 @@ class TexturedQuadTest : public RenderSceneFixture {};
 TEST_F(TexturedQuadTest, ImagesShowUprightThroughNegatedV)
 {
     AddCamera(0, 0, 40);
-    QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "Lambert");
+    QelSurfaceLambert* lambert = QelSurfaceLambert::CreateInContainer(scene, "Lambert");
     WriteVector(lambert->DiffuseColor, 1, 1, 1);
     WriteVector(lambert->AmbientColor, 0, 0, 0);
     std::vector<Rgba> image(64);
@@ -219,7 +219,7 @@ class TessellationTest : public RenderSceneFixture {};
 TEST_F(TessellationTest, DisplacedPatchRisesWithTessellation)
 {
     AddCamera(0, 25, 30);
-    QelSurfaceLambert* lambert = QelSurfaceLambert::Create(manager, "Lambert");
+    QelSurfaceLambert* lambert = QelSurfaceLambert::CreateInContainer(scene, "Lambert");
     WriteVector(lambert->DiffuseColor, 0.3, 0.8, 0.4);
     lambert->FindProperty(QelSurfaceMaterial::kDisplacementFactor).Set(8.0);
     // A round bump: white in the middle fading to black at the rim.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace Tessarin {
@@ -200,6 +201,18 @@ void JpegExit(j_common_ptr info)
 
 void JpegMessage(j_common_ptr) {}
 
+// A few damaged blocks are shown as decoded; a stream that ends early, or is damaged throughout,
+// is refused rather than decoded row after row from nothing.
+constexpr long kMaxJpegWarnings = 16;
+
+void JpegWarning(j_common_ptr info, int level)
+{
+    if (level >= 0) return;
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || ++info->err->num_warnings > kMaxJpegWarnings)
+        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
 struct JpegState {
     jpeg_decompress_struct info;
     JpegError error;
@@ -222,6 +235,7 @@ ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, 
     state->info.err = jpeg_std_error(&state->error.manager);
     state->error.manager.error_exit = JpegExit;
     state->error.manager.output_message = JpegMessage;
+    state->error.manager.emit_message = JpegWarning;
     if (setjmp(state->error.jump)) {
         delete state;
         image->Reset();
@@ -234,6 +248,17 @@ ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, 
     jpeg_read_header(&state->info, TRUE);
     const bool cmyk = state->info.jpeg_color_space == JCS_CMYK || state->info.jpeg_color_space == JCS_YCCK;
     state->info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    // Much larger than wanted: let the decoder itself reduce by up to 8, the scaler does the rest.
+    uint32_t fitWidth = 0, fitHeight = 0;
+    ImageScaler::FitSize(state->info.image_width, state->info.image_height, largestSide, &fitWidth, &fitHeight);
+    for (unsigned denominator = 8; denominator > 1; denominator /= 2) {
+        if ((state->info.image_width + denominator - 1) / denominator >= fitWidth &&
+            (state->info.image_height + denominator - 1) / denominator >= fitHeight) {
+            state->info.scale_num = 1;
+            state->info.scale_denom = denominator;
+            break;
+        }
+    }
     jpeg_start_decompress(&state->info);
     const uint32_t width = state->info.output_width;
     const uint32_t height = state->info.output_height;
