@@ -2,6 +2,7 @@
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/geometry/QelMesh.h"
+#include "viewer/MeshTriangles.h"
 
 #include <climits>
 #include <cstring>
@@ -50,15 +51,17 @@ VertexBuffer::VertexBuffer(const VertexLayout& layout, const QelMesh* mesh, bool
     mLayout = layout;
     mStride = mLayout.GetStride();
     if (mStride == 0) return;
-    const int polygonVertices = mesh->GetPolygonVertexCount();
-    const int vertices = indexed ? mesh->GetControlPointsCount() : polygonVertices;
-    if (!Allocate(vertices, indexed ? polygonVertices : 0)) {
+    const int corners = 3 * CountMeshTriangles(mesh);
+    if (!Allocate(indexed ? mesh->GetControlPointsCount() : corners, indexed ? corners : 0)) {
         mComplete = false;
         return;
     }
     if (indexed && mIndexData) {
-        const int* source = mesh->GetPolygonVertices();
-        if (source) std::memcpy(mIndexData, source, size_t(GetIndexDataSize()));
+        MeshTriangle t;
+        uint32_t* out = mIndexData;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+            if (GetMeshTriangle(mesh, p, &t))
+                for (int c = 0; c < 3; ++c) *out++ = uint32_t(t.points[c]);
     }
 }
 

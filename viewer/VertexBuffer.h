@@ -16,8 +16,9 @@ class VertexBuffer {
 public:
     VertexBuffer(const VertexBuffer& other);
     // Empty unless the layout has elements, the mesh has control points and polygon vertices.
-    // Indexed: one vertex per control point and a copy of the mesh's polygon-vertex array as
-    // indices; otherwise one vertex per polygon corner and no indices.
+    // Indexed: one vertex per control point and the triangles' control points as indices (for a
+    // triangle mesh, its polygon-vertex array); otherwise one vertex per triangle corner and no
+    // indices (see MeshTriangles).
     VertexBuffer(const VertexLayout& layout, const QelMesh* mesh, bool indexed);
     // A LineLayout buffer: vertices copied from data (zeros when null), indices copied when
     // indexCount is not 0 (zeros when null).

@@ -6,6 +6,9 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxDeviceContext.h"
+#include "platform/gfx/GfxResource.h"
+#include "platform/gfx/GfxSwapChain.h"
+#include "platform/gfx/GfxView.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelLight.h"
@@ -137,19 +140,51 @@ inline void ExpectGolden(const std::string& dataDir, const std::string& name, co
 class ViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override { Open(64, 64); }
-    void TearDown() override { viewport.reset(); }
-
-    void Open(uint32_t w, uint32_t h)
+    void TearDown() override
     {
+        viewport.reset();
+        ReleaseAdopted();
+    }
+
+    // An own device of the best level, or (level given) a device of that level made here and
+    // adopted by the renderer.
+    void Open(uint32_t w, uint32_t h, Platform::Gfx::FeatureLevel* level = nullptr)
+    {
+        using namespace Platform::Gfx;
         if (!GlAvailable()) GTEST_SKIP() << "EGL cannot make an OpenGL 4.5 core context here";
         viewport.reset();
+        ReleaseAdopted();
         width = w;
         height = h;
-        viewport = std::make_unique<Viewport>();
+        viewport = std::make_unique<Tessarin::Viewport>();
         RendererInitParams params;
         params.viewport = Platform::Gfx::Viewport{0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f};
         params.window = nullptr;
         params.fullscreen = false;
+        if (level) {
+            SwapChainDesc desc;
+            desc.width = w;
+            desc.height = h;
+            ASSERT_EQ(CreateDeviceAndSwapChain(level, 1, desc, &adopted.chain, &adopted.device, nullptr,
+                                               &adopted.context),
+                      Result::Ok);
+            Texture2D* back = nullptr;
+            ASSERT_EQ(adopted.chain->GetBuffer(0, &back), Result::Ok);
+            ASSERT_EQ(adopted.device->CreateRenderTargetView(back, nullptr, &adopted.rtv), Result::Ok);
+            back->Release();
+            Texture2DDesc z;
+            z.width = w;
+            z.height = h;
+            z.format = Format::D32_Float;
+            z.bindFlags = BindDepthStencil;
+            ASSERT_EQ(adopted.device->CreateTexture2D(z, nullptr, &adopted.depth), Result::Ok);
+            ASSERT_EQ(adopted.device->CreateDepthStencilView(adopted.depth, nullptr, &adopted.dsv), Result::Ok);
+            params.device = adopted.device;
+            params.context = adopted.context;
+            params.swapChain = adopted.chain;
+            params.renderTargetView = adopted.rtv;
+            params.depthStencilView = adopted.dsv;
+        }
         ASSERT_TRUE(viewport->Initialize(params)) << GetErrorText();
         renderer = static_cast<RendererDX11*>(viewport->GetRenderer());
         manager = viewport->GetManager();
@@ -223,7 +258,27 @@ protected:
         ExpectGolden(ORV_TEST_DATA_DIR, name, pixels, width, height, tolerance, outliers);
     }
 
-    std::unique_ptr<Viewport> viewport;
+    void ReleaseAdopted()
+    {
+        using Platform::Gfx::SafeRelease;
+        SafeRelease(adopted.dsv);
+        SafeRelease(adopted.depth);
+        SafeRelease(adopted.rtv);
+        if (adopted.context) adopted.context->ClearState();
+        SafeRelease(adopted.context);
+        SafeRelease(adopted.chain);
+        SafeRelease(adopted.device);
+    }
+
+    struct Adopted {
+        Platform::Gfx::Device* device = nullptr;
+        Platform::Gfx::DeviceContext* context = nullptr;
+        Platform::Gfx::SwapChain* chain = nullptr;
+        Platform::Gfx::RenderTargetView* rtv = nullptr;
+        Platform::Gfx::Texture2D* depth = nullptr;
+        Platform::Gfx::DepthStencilView* dsv = nullptr;
+    } adopted;
+    std::unique_ptr<Tessarin::Viewport> viewport;
     RendererDX11* renderer = nullptr;
     QelManager* manager = nullptr;
     QelScene* scene = nullptr;

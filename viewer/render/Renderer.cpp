@@ -4,6 +4,7 @@
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
+#include "viewer/CacheDeformer.h"
 #include "viewer/Node.h"
 #include "viewer/VertexBuffer.h"
 #include "viewer/Viewport.h"
@@ -81,8 +82,10 @@ Drawable* Renderer::GetDrawObject(QelObject* object)
     if (!object || !viewport) return nullptr;
     if (auto* attached = static_cast<Drawable*>(Object::GetAttached(object))) return attached;
     // The base factory knows only what needs no device.
-    (void)QelVertexCacheDeformer::ClassId;
-    return nullptr;
+    if (!object->GetClassId().Is(QelVertexCacheDeformer::ClassId)) return nullptr;
+    Drawable* made = new CacheDeformer(object, viewport);
+    made->Initialize();
+    return made;
 }
 
 void Renderer::EvaluateDrawObjects(const QelTime& time)

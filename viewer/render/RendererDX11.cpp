@@ -8,7 +8,11 @@
 #include "platform/gfx/GfxSwapChain.h"
 #include "platform/gfx/GfxView.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelMarker.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelSkeleton.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
@@ -16,6 +20,11 @@
 #include "sdk/shading/QelTexture.h"
 #include "viewer/Camera.h"
 #include "viewer/Light.h"
+#include "viewer/Mesh.h"
+#include "viewer/Marker.h"
+#include "viewer/Null.h"
+#include "viewer/Skeleton.h"
+#include "viewer/Skin.h"
 #include "viewer/Matrix4F.h"
 #include "viewer/Node.h"
 #include "viewer/VertexBuffer.h"
@@ -90,6 +99,12 @@ constexpr RenderTargetBlendDesc kBlendTarget = {
 constexpr float kBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr uint32_t kSampleMask = 0xffffffffu;
 constexpr uint32_t kStencilReference = 1;
+
+// The table's entry, or the fallback outside it.
+template <class T, size_t N, class U> T Entry(T (&table)[N], int32_t index, U fallback)
+{
+    return index >= 0 && size_t(index) < N ? table[index] : T(fallback);
+}
 
 bool LowFeatureLevel(FeatureLevel level)
 {
@@ -547,17 +562,17 @@ bool RendererDX11::DrawLines(Buffer* vertices, uint32_t vertexCount, uint32_t st
 
 RasterizerState* RendererDX11::GetRasterizerState(int32_t mode) const
 {
-    return mode >= 0 && mode < kRasterizerModeCount ? mRasterizerStates[mode] : nullptr;
+    return Entry(mRasterizerStates, mode, nullptr);
 }
 
 DepthStencilState* RendererDX11::GetDepthState(int32_t index) const
 {
-    return index >= 0 && index < kDepthStateCount ? mDepthStates[index] : nullptr;
+    return Entry(mDepthStates, index, nullptr);
 }
 
 SamplerState* RendererDX11::GetSampler(int32_t index) const
 {
-    return index >= 0 && index < kSamplerCount ? mSamplers[index] : nullptr;
+    return Entry(mSamplers, index, nullptr);
 }
 
 } // namespace Tessarin
@@ -977,10 +992,20 @@ Drawable* RendererDX11::GetDrawObject(QelObject* object)
         made = new TextureDX11(object, viewport);
     else if (id.Is(QelSurfaceMaterial::ClassId))
         made = new MaterialDX11(object, viewport);
+    else if (id.Is(QelNull::ClassId))
+        made = new NullDX11(object, viewport);
+    else if (id.Is(QelMarker::ClassId))
+        made = new MarkerDX11(object, viewport);
+    else if (id.Is(QelSkeleton::ClassId))
+        made = new SkeletonDX11(object, viewport);
     else if (id.Is(QelLight::ClassId))
         made = new LightDX11(object, viewport);
     else if (id.Is(QelCamera::ClassId))
         made = new CameraDX11(object, viewport);
+    else if (id.Is(QelMesh::ClassId))
+        made = new MeshDX11(object, viewport);
+    else if (id.Is(QelSkin::ClassId))
+        made = new SkinDX11(object, viewport);
     else if (id.Is(QelNode::ClassId))
         made = new NodeDX11(object, viewport);
     else
@@ -991,32 +1016,32 @@ Drawable* RendererDX11::GetDrawObject(QelObject* object)
 
 Buffer* RendererDX11::GetConstantBuffer(int32_t index) const
 {
-    return index >= 0 && index < kConstantBufferCount ? mConstantBuffers[index] : nullptr;
+    return Entry(mConstantBuffers, index, nullptr);
 }
 
 VertexShader* RendererDX11::GetVertexShader(int32_t index) const
 {
-    return index >= 0 && index < kShaderCount ? mVertexShaders[index] : nullptr;
+    return Entry(mVertexShaders, index, nullptr);
 }
 
 PixelShader* RendererDX11::GetPixelShader(int32_t index) const
 {
-    return index >= 0 && index < kShaderCount ? mPixelShaders[index] : nullptr;
+    return Entry(mPixelShaders, index, nullptr);
 }
 
 InputLayout* RendererDX11::GetInputLayout(int32_t index) const
 {
-    return index >= 0 && index < kShaderCount ? mInputLayouts[index] : nullptr;
+    return Entry(mInputLayouts, index, nullptr);
 }
 
 int32_t RendererDX11::GetVertexShaderGroup(int32_t index) const
 {
-    return index >= 0 && index < kShaderCount ? mVertexShaderGroups[index] : -1;
+    return Entry(mVertexShaderGroups, index, -1);
 }
 
 int32_t RendererDX11::GetPixelShaderGroup(int32_t index) const
 {
-    return index >= 0 && index < kShaderCount ? mPixelShaderGroups[index] : -1;
+    return Entry(mPixelShaderGroups, index, -1);
 }
 
 } // namespace Tessarin

@@ -24,13 +24,15 @@ public:
         EXPECT_TRUE(RendererDX11::CreateStaticVertexBuffer(&mVertices, vertexCount * mStride, vertices,
                                                            renderer->GetDevice()));
         mVertexCount = vertexCount;
-        if (!indices.empty())
+        if (!indices.empty()) {
             EXPECT_TRUE(RendererDX11::CreateStaticIndexBuffer(&mIndices, uint32_t(indices.size() * 4), indices.data(),
                                                               renderer->GetDevice()));
+        }
         mIndexCount = uint32_t(indices.size());
-        if (!patchIndices.empty())
+        if (!patchIndices.empty()) {
             EXPECT_TRUE(RendererDX11::CreateStaticIndexBuffer(&mPatches, uint32_t(patchIndices.size() * 4),
                                                               patchIndices.data(), renderer->GetDevice()));
+        }
         mPatchCount = uint32_t(patchIndices.size());
     }
     ~RenderTestMesh() override

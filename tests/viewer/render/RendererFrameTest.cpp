@@ -206,8 +206,8 @@ void MakeGrid(float h, int n, std::vector<TangentVertex>* vertices, std::vector<
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const uint32_t a = uint32_t(j * (n + 1) + i), b = a + 1, c = a + uint32_t(n + 1) + 1, d = c - 1;
-            for (const uint32_t* t : {std::initializer_list<uint32_t>{a, b, c}.begin(),
-                                      std::initializer_list<uint32_t>{a, c, d}.begin()}) {
+            const uint32_t triangles[2][3] = {{a, b, c}, {a, c, d}};
+            for (const uint32_t* t : triangles) {
                 indices->insert(indices->end(), {t[0], t[1], t[2]});
                 patches->insert(patches->end(), {t[0], t[1], t[2], t[0], t[1], t[1], t[2], t[2], t[0]});
             }

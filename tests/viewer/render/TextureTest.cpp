@@ -135,6 +135,7 @@ TEST_F(TextureLoaderTest, ImagesGetAMipChainAndFitTheDevice)
     SafeRelease(view);
     const uint8_t rgba[16] = {};
     EXPECT_TRUE(CreateRgbaTexture(&view, 2, 2, sizeof(rgba), rgba, device, context));
+    SafeRelease(view);
     EXPECT_FALSE(CreateRgbaTexture(&view, 4, 4, sizeof(rgba), rgba, device, context));
     EXPECT_STREQ(GetErrorText(), "Failed to create 2D texture!");
 }
