@@ -1,7 +1,9 @@
 #include "platform/PlatformSync.h"
 
 #include <pthread.h>
+#include <time.h>
 
+#include <cerrno>
 #include <new>
 
 namespace Platform {
@@ -31,10 +33,17 @@ pthread_mutex_t* AsMutex(MutexStorage* m) { return std::launder(reinterpret_cast
 SyncSemaphore* AsSemaphore(SemaphoreStorage* s) { return std::launder(reinterpret_cast<SyncSemaphore*>(s->bytes)); }
 SyncEvent* AsEvent(EventStorage* e) { return std::launder(reinterpret_cast<SyncEvent*>(e->bytes)); }
 
+// Conditions wait on the monotonic clock, so timed waits ignore changes of the wall clock.
 bool InitLockAndCondition(pthread_mutex_t* lock, pthread_cond_t* cond)
 {
     if (pthread_mutex_init(lock, nullptr) != 0) return false;
-    if (pthread_cond_init(cond, nullptr) != 0) {
+    pthread_condattr_t attr;
+    bool ok = pthread_condattr_init(&attr) == 0;
+    if (ok) {
+        ok = pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 && pthread_cond_init(cond, &attr) == 0;
+        pthread_condattr_destroy(&attr);
+    }
+    if (!ok) {
         pthread_mutex_destroy(lock);
         return false;
     }
@@ -92,6 +101,16 @@ bool SemaphoreWait(SemaphoreStorage* semaphore)
     --s->count;
     pthread_mutex_unlock(&s->lock);
     return true;
+}
+
+bool SemaphoreTryWait(SemaphoreStorage* semaphore)
+{
+    SyncSemaphore* s = AsSemaphore(semaphore);
+    if (pthread_mutex_lock(&s->lock) != 0) return false;
+    const bool taken = s->count > 0;
+    if (taken) --s->count;
+    pthread_mutex_unlock(&s->lock);
+    return taken;
 }
 
 bool SemaphoreRelease(SemaphoreStorage* semaphore, int64_t count)
@@ -162,6 +181,27 @@ bool EventWait(EventStorage* event)
     }
     pthread_mutex_unlock(&e->lock);
     return true;
+}
+
+bool EventWaitFor(EventStorage* event, uint32_t milliseconds)
+{
+    SyncEvent* e = AsEvent(event);
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += time_t(milliseconds / 1000);
+    deadline.tv_nsec += long(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+    if (pthread_mutex_lock(&e->lock) != 0) return false;
+    while (!e->set) {
+        const int rc = pthread_cond_timedwait(&e->changed, &e->lock, &deadline);
+        if (rc == ETIMEDOUT || (rc != 0 && rc != EINTR)) break;
+    }
+    const bool set = e->set;
+    pthread_mutex_unlock(&e->lock);
+    return set;
 }
 
 } // namespace Platform

@@ -25,6 +25,8 @@ bool SemaphoreInit(SemaphoreStorage* semaphore, int64_t initialCount, int64_t ma
 void SemaphoreDestroy(SemaphoreStorage* semaphore);
 // Waits without time limit until the count is above 0, then takes one.
 bool SemaphoreWait(SemaphoreStorage* semaphore);
+// Takes one when the count is above 0, without waiting.
+bool SemaphoreTryWait(SemaphoreStorage* semaphore);
 // Adds count; false, and nothing changes, when count <= 0 or the ceiling would be passed.
 bool SemaphoreRelease(SemaphoreStorage* semaphore, int64_t count);
 
@@ -37,5 +39,7 @@ void EventReset(EventStorage* event);
 bool EventTryWait(EventStorage* event);
 // Waits without time limit until set.
 bool EventWait(EventStorage* event);
+// Waits at most this many milliseconds (on the monotonic clock) until set: true when set.
+bool EventWaitFor(EventStorage* event, uint32_t milliseconds);
 
 } // namespace Platform

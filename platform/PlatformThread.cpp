@@ -1,6 +1,7 @@
 #include "platform/PlatformThread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +45,20 @@ void ApplyThreadNice(Thread* t)
     if (t->tid != 0) setpriority(PRIO_PROCESS, id_t(t->tid), kThreadNiceByLevel[t->priority]);
 }
 
+// Marks the thread ended however its procedure leaves: by returning, or by ExitCurrentThread,
+// whose unwinding runs this destructor.
+struct ThreadEndMark {
+    Thread* t;
+    ~ThreadEndMark()
+    {
+        pthread_mutex_lock(&t->lock);
+        t->stage = ThreadStage::Ended;
+        pthread_cond_broadcast(&t->changed);
+        pthread_mutex_unlock(&t->lock);
+        ReleaseThreadBlock(t);
+    }
+};
+
 void* ThreadMain(void* raw)
 {
     auto* t = static_cast<Thread*>(raw);
@@ -61,13 +76,8 @@ void* ThreadMain(void* raw)
     void* argument = t->argument;
     pthread_mutex_unlock(&t->lock);
 
+    ThreadEndMark endMark{t};
     procedure(argument);
-
-    pthread_mutex_lock(&t->lock);
-    t->stage = ThreadStage::Ended;
-    pthread_cond_broadcast(&t->changed);
-    pthread_mutex_unlock(&t->lock);
-    ReleaseThreadBlock(t);
     return nullptr;
 }
 
@@ -75,13 +85,30 @@ void* ThreadMain(void* raw)
 
 Thread* ThreadCreate(ThreadProc procedure, void* argument, bool suspended)
 {
+    return ThreadCreate(procedure, argument, suspended, 0);
+}
+
+Thread* ThreadCreate(ThreadProc procedure, void* argument, bool suspended, size_t stackSize)
+{
     if (!procedure) return nullptr;
     auto* t = new (std::nothrow) Thread;
     if (!t) return nullptr;
     t->procedure = procedure;
     t->argument = argument;
     t->holds = suspended ? 1 : 0;
-    if (pthread_create(&t->id, nullptr, &ThreadMain, t) != 0) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) {
+        t->references.store(1);
+        ReleaseThreadBlock(t);
+        return nullptr;
+    }
+    if (stackSize != 0) {
+        const size_t minimum = size_t(PTHREAD_STACK_MIN);
+        pthread_attr_setstacksize(&attr, stackSize < minimum ? minimum : stackSize);
+    }
+    const int created = pthread_create(&t->id, &attr, &ThreadMain, t);
+    pthread_attr_destroy(&attr);
+    if (created != 0) {
         t->references.store(1);
         ReleaseThreadBlock(t);
         return nullptr;
@@ -173,5 +200,19 @@ bool ThreadClose(Thread* thread)
     ReleaseThreadBlock(thread);
     return stopped;
 }
+
+uint64_t CurrentThreadId() { return uint64_t(gettid()); }
+
+bool SetCurrentThreadAffinity(uint64_t mask)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < 64; ++cpu)
+        if (mask & (uint64_t(1) << cpu)) CPU_SET(cpu, &set);
+    if (CPU_COUNT(&set) == 0) return false;
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+void ExitCurrentThread() { pthread_exit(nullptr); }
 
 } // namespace Platform

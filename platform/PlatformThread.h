@@ -4,6 +4,7 @@
 // ThreadClose; the control block lives on until both the handle and the thread are done with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Platform {
@@ -13,6 +14,9 @@ using ThreadProc = void (*)(void* argument);
 
 // Runs procedure(argument) on a new thread with the default stack size; null when it cannot start.
 Thread* ThreadCreate(ThreadProc procedure, void* argument, bool suspended);
+// The same with a stack of at least stackSize bytes (0: the default; smaller sizes are raised to
+// the system's minimum).
+Thread* ThreadCreate(ThreadProc procedure, void* argument, bool suspended, size_t stackSize);
 
 // Adds a hold on the start gate: true while the thread is still waiting there, false once it has
 // started (a running thread cannot be suspended).
@@ -35,5 +39,16 @@ int ThreadGetPriority(Thread* thread);
 // cancelled before its procedure runs: true. A running thread is detached and keeps running to its
 // end: false, since it could not be stopped.
 bool ThreadClose(Thread* thread);
+
+// The calling thread's system-wide id (never 0).
+uint64_t CurrentThreadId();
+
+// Restricts the calling thread to the processors whose bits are set in mask (bit n: processor n).
+// False, and nothing changes, when no bit names an available processor.
+bool SetCurrentThreadAffinity(uint64_t mask);
+
+// Ends the calling thread, which must have been made by ThreadCreate: its stack is unwound (the
+// destructors of its frames run) and it counts as ended, as if its procedure had returned.
+[[noreturn]] void ExitCurrentThread();
 
 } // namespace Platform

@@ -33,11 +33,6 @@ Object* Object::GetAttached(const QelObject* object)
     return entry == kReleasedMark ? nullptr : static_cast<Object*>(entry);
 }
 
-bool HasDrawObject(const QelObject* object)
-{
-    return Object::GetAttached(object) != nullptr;
-}
-
 void ReleaseDrawObjects(QelObject* root)
 {
     if (!root || Entry(root) == kReleasedMark) return;

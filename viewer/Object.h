@@ -25,9 +25,6 @@ protected:
     QelObject* sdkObject;
 };
 
-// True when the object is not null and a draw object is attached to it.
-bool HasDrawObject(const QelObject* object);
-
 // Deletes the draw objects of the object and of everything reachable from it through source
 // connections, each exactly once, and marks every visited object so that a cycle ends the walk
 // and a later walk from another root skips what is already released. The SDK objects must be

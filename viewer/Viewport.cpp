@@ -5,6 +5,7 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "viewer/Camera.h"
+#include "viewer/Mesh.h"
 #include "viewer/Object.h"
 #include "viewer/VertexLayout.h"
 #include "viewer/render/RendererDX11.h"
@@ -48,6 +49,7 @@ void Viewport::Clear()
     nodes.Clear();
     // State the draw objects keep per scene.
     Camera::ResetFarPlaneState();
+    Mesh::totalPolygonCount = 0;
     TextureCache::Clear();
     for (int i = 0; i < cameras.GetCount(); ++i) {
         QelCamera* camera = cameras[i];

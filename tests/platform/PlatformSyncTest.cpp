@@ -59,3 +59,22 @@ TEST(PlatformSync, ManualResetEventReleasesEveryWaiterUntilReset)
     EXPECT_TRUE(Platform::EventTryWait(&e));
     Platform::EventDestroy(&e);
 }
+
+TEST(PlatformSync, TimedEventWaitAndSemaphoreTryWait)
+{
+    Platform::EventStorage e;
+    ASSERT_TRUE(Platform::EventInit(&e, false));
+    EXPECT_FALSE(Platform::EventWaitFor(&e, 10)); // nobody sets it
+    std::thread setter([&] { Platform::EventSet(&e); });
+    EXPECT_TRUE(Platform::EventWaitFor(&e, 60000));
+    setter.join();
+    Platform::EventDestroy(&e);
+
+    Platform::SemaphoreStorage s;
+    ASSERT_TRUE(Platform::SemaphoreInit(&s, 1, 1));
+    EXPECT_TRUE(Platform::SemaphoreTryWait(&s));
+    EXPECT_FALSE(Platform::SemaphoreTryWait(&s));
+    EXPECT_TRUE(Platform::SemaphoreRelease(&s, 1));
+    EXPECT_TRUE(Platform::SemaphoreTryWait(&s));
+    Platform::SemaphoreDestroy(&s);
+}

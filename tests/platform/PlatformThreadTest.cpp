@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -103,4 +104,54 @@ TEST(PlatformThread, NullProcedureOrHandleFails)
     EXPECT_FALSE(Platform::ThreadResume(nullptr));
     EXPECT_FALSE(Platform::ThreadHasEnded(nullptr));
     EXPECT_FALSE(Platform::ThreadClose(nullptr));
+}
+
+namespace {
+
+struct ExitProbe {
+    std::atomic<int> before{0};
+    std::atomic<int> after{0};
+    std::atomic<int> unwound{0};
+    std::atomic<uint64_t> id{0};
+};
+
+struct UnwindMark {
+    ExitProbe* probe;
+    ~UnwindMark() { ++probe->unwound; }
+};
+
+void RunAndExit(void* argument)
+{
+    auto* probe = static_cast<ExitProbe*>(argument);
+    probe->id = Platform::CurrentThreadId();
+    UnwindMark mark{probe};
+    ++probe->before;
+    Platform::ExitCurrentThread();
+    ++probe->after; // not reached
+}
+
+} // namespace
+
+TEST(PlatformThread, ExitUnwindsAndCountsAsEnded)
+{
+    ExitProbe probe;
+    Platform::Thread* t = Platform::ThreadCreate(&RunAndExit, &probe, false, 256 * 1024);
+    ASSERT_NE(t, nullptr);
+    Platform::ThreadJoin(t);
+    EXPECT_TRUE(Platform::ThreadHasEnded(t));
+    EXPECT_EQ(probe.before.load(), 1);
+    EXPECT_EQ(probe.after.load(), 0);
+    EXPECT_EQ(probe.unwound.load(), 1);
+    EXPECT_NE(probe.id.load(), Platform::CurrentThreadId());
+    EXPECT_NE(probe.id.load(), 0u);
+    EXPECT_TRUE(Platform::ThreadClose(t));
+}
+
+TEST(PlatformThread, AffinityNeedsAnAvailableProcessor)
+{
+    EXPECT_FALSE(Platform::SetCurrentThreadAffinity(0));
+    bool pinned = false;
+    // Every processor allowed: whichever ones the machine lets this process use.
+    std::thread([&] { pinned = Platform::SetCurrentThreadAffinity(~uint64_t(0)); }).join();
+    EXPECT_TRUE(pinned);
 }

@@ -241,10 +241,10 @@ TEST_F(SkeletonTest, ReleasingTheSceneDeletesEachDrawObjectOnce)
     Bone("Limb", kQelSkeletonLimb, root, 1);
     AddCamera(0, 0, 10);
     Show();
-    EXPECT_TRUE(HasDrawObject(shared));
+    EXPECT_TRUE(Renderer::HasDrawObject(shared));
     ReleaseDrawObjects(scene);
-    EXPECT_FALSE(HasDrawObject(shared));
-    EXPECT_FALSE(HasDrawObject(root));
+    EXPECT_FALSE(Renderer::HasDrawObject(shared));
+    EXPECT_FALSE(Renderer::HasDrawObject(root));
     // A second walk finds nothing more to delete.
     ReleaseDrawObjects(scene);
 }

@@ -88,6 +88,11 @@ Drawable* Renderer::GetDrawObject(QelObject* object)
     return made;
 }
 
+bool Renderer::HasDrawObject(const QelObject* object)
+{
+    return Object::GetAttached(object) != nullptr;
+}
+
 void Renderer::EvaluateDrawObjects(const QelTime& time)
 {
     if (!viewport || !viewport->IsReady()) return;

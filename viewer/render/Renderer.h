@@ -102,6 +102,9 @@ public:
     // of the viewport's list only when the time differs from the last evaluation.
     virtual void EvaluateDrawObjects(const QelTime& time);
 
+    // True when the object is not null and a draw object is attached to it.
+    static bool HasDrawObject(const QelObject* object);
+
     // Records the pass and binds it.
     void SetPass(int32_t pass);
     // Draws and presents one frame.

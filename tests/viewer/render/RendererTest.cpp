@@ -309,17 +309,17 @@ TEST_F(RendererFrameOrderTest, EvaluationSkipsUnchangedTimesButNotTheCamera)
 TEST_F(RendererFrameOrderTest, FactoryAttachesOneDrawObjectPerSdkObject)
 {
     EXPECT_EQ(renderer.GetDrawObject(nullptr), nullptr);
-    EXPECT_TRUE(HasDrawObject(camera));
+    EXPECT_TRUE(Renderer::HasDrawObject(camera));
     EXPECT_EQ(renderer.GetDrawObject(camera), cameraObject);
     EXPECT_EQ(renderer.GetDrawObject(camera), cameraObject);
     // The base factory knows no SDK class of its own.
     QelNull* null = QelNull::Create(viewport.GetManager(), "Null");
     EXPECT_EQ(renderer.GetDrawObject(null), nullptr);
-    EXPECT_FALSE(HasDrawObject(null));
-    EXPECT_FALSE(HasDrawObject(nullptr));
+    EXPECT_FALSE(Renderer::HasDrawObject(null));
+    EXPECT_FALSE(Renderer::HasDrawObject(nullptr));
     // Deleting a draw object leaves its SDK object without one.
     delete cameraObject;
-    EXPECT_FALSE(HasDrawObject(camera));
+    EXPECT_FALSE(Renderer::HasDrawObject(camera));
     null->Destroy();
 }
 

@@ -1,0 +1,96 @@
+#include "KernelTestSupport.h"
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/LinearHeap.h"
+#include "ui/kernel/RefCount.h"
+
+#include <vector>
+
+using Vantorium::ArrayData;
+using Vantorium::GlobalHeap;
+using Vantorium::LinearHeap;
+using Vantorium::MemoryHeap;
+
+using KernelArray = KernelTest;
+
+namespace {
+
+int sLiveItems = 0;
+
+class Item : public Vantorium::RefCountBaseNTS<Item, 2> {
+public:
+    Item() { ++sLiveItems; }
+    ~Item() override { --sLiveItems; }
+};
+
+} // namespace
+
+TEST_F(KernelArray, CapacityFollowsTheKernelRules)
+{
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Arrays", MemoryHeap::HeapDesc{});
+    {
+        ArrayData<uint32_t> a(heap);
+        ASSERT_TRUE(a.Resize(5));
+        EXPECT_EQ(a.GetCapacity(), 8u); // 5 + 5/4 = 6, rounded up to 8
+        EXPECT_EQ(a[4], 0u);
+        EXPECT_EQ(GlobalHeap->GetOwnerHeap(a.GetData()), heap); // the first block is the owner's
+        ASSERT_TRUE(a.Resize(6));
+        EXPECT_EQ(a.GetCapacity(), 8u); // only the size changes
+        ASSERT_TRUE(a.Resize(3));
+        EXPECT_EQ(a.GetCapacity(), 4u); // below half: exactly the size, rounded up to 4
+        for (uint32_t i = 0; i < 3; ++i) a[i] = i + 1;
+        ASSERT_TRUE(a.InsertAt(1, 9));
+        EXPECT_EQ(a.GetSize(), 4u);
+        EXPECT_EQ(a[1], 9u);
+        EXPECT_EQ(a[3], 3u);
+        a.RemoveAt(0);
+        EXPECT_EQ(a[0], 9u);
+        EXPECT_FALSE(a.InsertAt(9, 1));
+        a.Resize(0);
+        EXPECT_EQ(a.GetData(), nullptr);
+        EXPECT_EQ(a.GetCapacity(), 0u);
+        for (uint32_t i = 0; i < 100; ++i) ASSERT_TRUE(a.PushBack(i));
+        EXPECT_EQ(a[99], 99u);
+    }
+    EXPECT_EQ(heap->GetUsedSize(), 0u);
+    heap->Release();
+}
+
+TEST_F(KernelArray, CountedElementsAreReleasedLastToFirst)
+{
+    sLiveItems = 0;
+    ArrayData<Vantorium::Ptr<Item>> items;
+    for (int i = 0; i < 10; ++i) items.PushBack(Vantorium::Ptr<Item>::Adopt(new Item()));
+    EXPECT_EQ(sLiveItems, 10);
+    items.RemoveMultipleAt(2, 5);
+    EXPECT_EQ(sLiveItems, 5);
+    items.Resize(8);
+    EXPECT_EQ(items[7].Get(), nullptr);
+    items.Clear();
+    EXPECT_EQ(sLiveItems, 0);
+}
+
+TEST_F(KernelArray, LinearHeapCutsPagesAndRewinds)
+{
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Linear", MemoryHeap::HeapDesc{});
+    {
+        LinearHeap linear(heap, 8192);
+        auto* a = static_cast<char*>(linear.Alloc(3));
+        auto* b = static_cast<char*>(linear.Alloc(10));
+        EXPECT_EQ(b - a, 8); // rounded up to 8
+        EXPECT_EQ(linear.GetFootprint(), 8192u);
+        void* big = linear.Alloc(20000); // a fresh page of three page sizes
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(linear.GetFootprint(), 8192u + 24576u);
+        for (int i = 0; i < 200; ++i) ASSERT_NE(linear.Alloc(8000), nullptr); // more than 64 entries
+        const uint64_t footprint = linear.GetFootprint();
+        linear.Rewind();
+        EXPECT_EQ(linear.Alloc(3), a); // the pages are kept and reused
+        EXPECT_EQ(linear.GetFootprint(), footprint);
+        linear.ClearAndRelease();
+        EXPECT_EQ(heap->GetUsedSize(), 0u);
+        EXPECT_NE(linear.Alloc(16), nullptr);
+    }
+    EXPECT_EQ(heap->GetUsedSize(), 0u);
+    heap->Release();
+}

@@ -1,0 +1,113 @@
+// ArrayData: the kernel's growable array: data pointer, size, capacity and the heap that owns it.
+// Capacity is a multiple of 4: growing past it reserves size + size/4, shrinking below half of it
+// reserves exactly the new size, and size 0 frees the block. The first block comes from the
+// owning heap (the global heap when none), later ones are reallocated through the global heap, so
+// elements must be movable by copying their bytes (pointers, counted pointers, plain records).
+// Dropped elements are destroyed last to first; new ones are value-initialised (null, 0).
+// An operation that cannot get memory leaves the array unchanged and returns false.
+#pragma once
+
+#include "ui/kernel/MemoryHeap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace Vantorium {
+
+template <typename T> class ArrayData {
+public:
+    explicit ArrayData(MemoryHeap* heap = nullptr, uint32_t statId = 2) : pHeap(heap), StatId(statId) {}
+    ~ArrayData() { Clear(); }
+    ArrayData(const ArrayData&) = delete;
+    ArrayData& operator=(const ArrayData&) = delete;
+
+    size_t GetSize() const { return Size; }
+    size_t GetCapacity() const { return Capacity; }
+    T* GetData() { return Data; }
+    const T* GetData() const { return Data; }
+    T& operator[](size_t i) { return Data[i]; }
+    const T& operator[](size_t i) const { return Data[i]; }
+
+    // Sets the capacity to n raised to a multiple of 4 (never below the size); 0 frees.
+    bool Reserve(size_t n)
+    {
+        if (n < Size) n = Size;
+        const size_t capacity = (n + 3) & ~size_t(3);
+        if (capacity == Capacity) return true;
+        if (capacity == 0) {
+            if (Data && GlobalHeap) GlobalHeap->Free(Data);
+            Data = nullptr;
+            Capacity = 0;
+            return true;
+        }
+        if (capacity > (size_t(1) << 40) / sizeof(T)) return false;
+        void* block;
+        if (Data) {
+            block = GlobalHeap ? GlobalHeap->Realloc(Data, capacity * sizeof(T)) : nullptr;
+        } else {
+            MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
+            const AllocLabel label(StatId);
+            block = heap ? heap->Alloc(capacity * sizeof(T), &label) : nullptr;
+        }
+        if (!block) return false;
+        Data = static_cast<T*>(block);
+        Capacity = capacity;
+        return true;
+    }
+
+    bool Resize(size_t n)
+    {
+        if (n > Capacity) {
+            if (!Reserve(n + n / 4)) return false;
+        }
+        while (Size > n) Data[--Size].~T();
+        if (n == 0) Reserve(0);
+        else if (n < Capacity / 2) Reserve(n);
+        for (; Size < n; ++Size) new (&Data[Size]) T();
+        return true;
+    }
+
+    bool PushBack(const T& value)
+    {
+        if (Size == Capacity && !Reserve((Size + 1) + (Size + 1) / 4)) return false;
+        new (&Data[Size++]) T(value);
+        return true;
+    }
+
+    // Opens one place at index by moving the later elements up.
+    bool InsertAt(size_t index, const T& value)
+    {
+        if (index > Size) return false;
+        if (Size == Capacity && !Reserve((Size + 1) + (Size + 1) / 4)) return false;
+        std::memmove(static_cast<void*>(&Data[index + 1]), &Data[index], (Size - index) * sizeof(T));
+        new (&Data[index]) T(value);
+        ++Size;
+        return true;
+    }
+
+    // Closes the gap of count elements at index by moving the later elements down.
+    void RemoveMultipleAt(size_t index, size_t count)
+    {
+        if (index >= Size) return;
+        if (count > Size - index) count = Size - index;
+        for (size_t i = index + count; i > index; --i) Data[i - 1].~T();
+        std::memmove(static_cast<void*>(&Data[index]), &Data[index + count], (Size - index - count) * sizeof(T));
+        Size -= count;
+        if (Size == 0) Reserve(0);
+        else if (Size < Capacity / 2) Reserve(Size);
+    }
+    void RemoveAt(size_t index) { RemoveMultipleAt(index, 1); }
+
+    void Clear() { Resize(0); }
+
+private:
+    T* Data = nullptr;
+    size_t Size = 0;
+    size_t Capacity = 0;
+    MemoryHeap* pHeap;
+    uint32_t StatId;
+};
+
+} // namespace Vantorium

@@ -1,0 +1,207 @@
+// HashSet: the kernel's open hash set. One block holds the entry count, the size mask and a
+// power-of-two table (at least 8 entries) of {next in chain, home index, value}; chains live
+// inside the table (-2 marks an empty entry, -1 the end of a chain). A value always takes its
+// home entry: an entry there that belongs to another home moves to the next free entry (stepping
+// forward, wrapping) and its chain is relinked; one with the same home moves there and is chained
+// behind the new value. The table doubles before an insert when entries x 5 > capacity x 4.
+// Blocks come from the set's heap (the global heap when none) and are freed through the global
+// heap. An insert that cannot get a table leaves the set unchanged.
+#pragma once
+
+#include "ui/kernel/MemoryHeap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace Vantorium {
+
+// Index of the highest set bit (floor of log2); 0 for 0.
+unsigned HighestSetBit(uint64_t value);
+
+template <typename T, typename Hash> class HashSet {
+public:
+    struct Entry {
+        int64_t NextInChain;
+        uint64_t HashValue; // the home index of the stored value
+        T Value;
+    };
+
+    explicit HashSet(MemoryHeap* heap = nullptr, uint32_t statId = 2) : pHeap(heap), StatId(statId) {}
+    ~HashSet() { Clear(); }
+    HashSet(const HashSet&) = delete;
+    HashSet& operator=(const HashSet&) = delete;
+
+    size_t GetSize() const { return pTable ? size_t(pTable->EntryCount) : 0; }
+    size_t GetCapacity() const { return pTable ? size_t(pTable->SizeMask + 1) : 0; }
+    bool IsEmpty() const { return GetSize() == 0; }
+
+    // Adds the value even when an equal one is stored. False when no table could be had.
+    bool Add(const T& value)
+    {
+        if (!pTable) {
+            if (!SetCapacity(8)) return false;
+        } else if ((pTable->SizeMask + 1) * 4 < pTable->EntryCount * 5) {
+            if (!SetCapacity(size_t(pTable->SizeMask + 1) * 2)) return false;
+        }
+        Insert(value, Hash()(value) & pTable->SizeMask);
+        return true;
+    }
+
+    // Replaces an equal stored value, or adds it.
+    bool Set(const T& value)
+    {
+        if (T* found = Find(value)) {
+            *found = value;
+            return true;
+        }
+        return Add(value);
+    }
+
+    template <typename K> T* Find(const K& key) const
+    {
+        if (!pTable) return nullptr;
+        const uint64_t home = Hash()(key) & pTable->SizeMask;
+        Entry* e = &pTable->Entries[home];
+        if (e->NextInChain == -2 || e->HashValue != home) return nullptr;
+        for (;;) {
+            if (e->Value == key) return &e->Value;
+            if (e->NextInChain == -1) return nullptr;
+            e = &pTable->Entries[e->NextInChain];
+        }
+    }
+
+    // Removes the first stored value equal to key; false when there is none.
+    template <typename K> bool Remove(const K& key)
+    {
+        if (!pTable) return false;
+        const uint64_t home = Hash()(key) & pTable->SizeMask;
+        Entry* entries = pTable->Entries;
+        if (entries[home].NextInChain == -2 || entries[home].HashValue != home) return false;
+        int64_t prev = -1;
+        for (int64_t i = int64_t(home); i != -1; prev = i, i = entries[i].NextInChain) {
+            if (!(entries[i].Value == key)) continue;
+            if (prev == -1) {
+                // The chain's head: its successor moves into the home entry.
+                const int64_t next = entries[i].NextInChain;
+                if (next == -1) {
+                    MakeEmpty(entries[i]);
+                } else {
+                    entries[i].Value = std::move(entries[next].Value);
+                    entries[i].NextInChain = entries[next].NextInChain;
+                    MakeEmpty(entries[next]);
+                }
+            } else {
+                entries[prev].NextInChain = entries[i].NextInChain;
+                MakeEmpty(entries[i]);
+            }
+            --pTable->EntryCount;
+            return true;
+        }
+        return false;
+    }
+
+    // 0 frees the table; otherwise the capacity becomes 8 below 8, else the next power of two
+    // above n - 1, and every value is inserted again.
+    bool SetCapacity(size_t n)
+    {
+        if (n == 0) {
+            Clear();
+            return true;
+        }
+        if (n < GetSize()) n = GetSize();
+        const uint64_t capacity = n < 8 ? 8 : uint64_t(1) << (HighestSetBit(n - 1) + 1);
+        MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
+        if (!heap || capacity > (uint64_t(1) << 40)) return false;
+        const AllocLabel label(StatId);
+        auto* table = static_cast<Table*>(heap->Alloc(sizeof(Table) + (capacity - 1) * sizeof(Entry), &label));
+        if (!table) return false;
+        table->EntryCount = 0;
+        table->SizeMask = capacity - 1;
+        for (uint64_t i = 0; i < capacity; ++i) table->Entries[i].NextInChain = -2;
+        Table* old = pTable;
+        pTable = table;
+        if (old) {
+            for (uint64_t i = 0; i <= old->SizeMask; ++i) {
+                Entry& e = old->Entries[i];
+                if (e.NextInChain == -2) continue;
+                Insert(e.Value, Hash()(e.Value) & table->SizeMask);
+                e.Value.~T();
+            }
+            GlobalHeap->Free(old);
+        }
+        return true;
+    }
+
+    // Every entry made empty and the table freed.
+    void Clear()
+    {
+        if (!pTable) return;
+        for (uint64_t i = 0; i <= pTable->SizeMask; ++i)
+            if (pTable->Entries[i].NextInChain != -2) MakeEmpty(pTable->Entries[i]);
+        if (GlobalHeap) GlobalHeap->Free(pTable);
+        pTable = nullptr;
+    }
+
+    template <typename F> void ForEach(F&& visit) const
+    {
+        if (!pTable) return;
+        for (uint64_t i = 0; i <= pTable->SizeMask; ++i)
+            if (pTable->Entries[i].NextInChain != -2) visit(pTable->Entries[i].Value);
+    }
+
+private:
+    struct Table {
+        uint64_t EntryCount;
+        uint64_t SizeMask;
+        Entry Entries[1];
+    };
+
+    static void MakeEmpty(Entry& e)
+    {
+        e.Value.~T();
+        e.NextInChain = -2;
+    }
+
+    void Insert(const T& value, uint64_t home)
+    {
+        Entry* entries = pTable->Entries;
+        Entry& at = entries[home];
+        if (at.NextInChain == -2) {
+            new (&at.Value) T(value);
+            at.NextInChain = -1;
+            at.HashValue = home;
+        } else {
+            uint64_t free = home;
+            do free = (free + 1) & pTable->SizeMask;
+            while (entries[free].NextInChain != -2);
+            if (at.HashValue != home) {
+                // A guest from another chain: it moves out and its predecessor points at it anew.
+                uint64_t pred = at.HashValue;
+                while (uint64_t(entries[pred].NextInChain) != home) pred = uint64_t(entries[pred].NextInChain);
+                entries[pred].NextInChain = int64_t(free);
+                new (&entries[free].Value) T(std::move(at.Value));
+                entries[free].NextInChain = at.NextInChain;
+                entries[free].HashValue = at.HashValue;
+                at.Value = value;
+                at.NextInChain = -1;
+                at.HashValue = home;
+            } else {
+                // The chain's head moves out and is chained behind the new value.
+                new (&entries[free].Value) T(std::move(at.Value));
+                entries[free].NextInChain = at.NextInChain;
+                entries[free].HashValue = home;
+                at.Value = value;
+                at.NextInChain = int64_t(free);
+            }
+        }
+        ++pTable->EntryCount;
+    }
+
+    Table* pTable = nullptr;
+    MemoryHeap* pHeap;
+    uint32_t StatId;
+};
+
+} // namespace Vantorium

@@ -1,0 +1,30 @@
+#include "ui/kernel/SysAllocMalloc.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Vantorium {
+
+void* SysAllocMalloc::Alloc(uint64_t size, uint64_t alignment)
+{
+    if (alignment < sizeof(void*)) alignment = sizeof(void*);
+    if (size == 0) size = alignment;
+    // The C library asks for a size that is a multiple of the alignment.
+    const uint64_t rounded = (size + alignment - 1) & ~(alignment - 1);
+    if (rounded < size) return nullptr;
+    return std::aligned_alloc(size_t(alignment), size_t(rounded));
+}
+
+void SysAllocMalloc::Free(void* block, uint64_t size, uint64_t alignment) { std::free(block); }
+
+void* SysAllocMalloc::Realloc(void* block, uint64_t oldSize, uint64_t newSize, uint64_t alignment)
+{
+    if (oldSize == newSize) return block;
+    void* moved = Alloc(newSize, alignment);
+    if (!moved) return nullptr;
+    if (block) std::memcpy(moved, block, size_t(oldSize < newSize ? oldSize : newSize));
+    Free(block, oldSize, alignment);
+    return moved;
+}
+
+} // namespace Vantorium
