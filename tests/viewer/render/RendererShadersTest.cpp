@@ -280,60 +280,17 @@ TEST_F(RendererShadersTest, CameraFarPlaneCoversTheSceneBox)
     EXPECT_NEAR(camera->FarPlane.Get<double>(), 3.0, 1e-6);
 }
 
-// A device made at one feature level, adopted by the renderer.
-class LowLevelTest : public ::testing::Test {
+// A device made at one feature level, adopted by the renderer, with a scene of one node.
+class LowLevelTest : public ViewerFixture {
 protected:
+    void SetUp() override {}
     void Make(FeatureLevel level)
     {
-        if (!GlAvailable()) GTEST_SKIP() << "EGL cannot make an OpenGL 4.5 core context here";
-        SwapChainDesc desc;
-        desc.width = desc.height = 16;
-        ASSERT_EQ(CreateDeviceAndSwapChain(&level, 1, desc, &chain, &device, nullptr, &context), Result::Ok);
-        Texture2D* back = nullptr;
-        ASSERT_EQ(chain->GetBuffer(0, &back), Result::Ok);
-        ASSERT_EQ(device->CreateRenderTargetView(back, nullptr, &rtv), Result::Ok);
-        back->Release();
-        Texture2DDesc z;
-        z.width = z.height = 16;
-        z.format = Format::D32_Float;
-        z.bindFlags = BindDepthStencil;
-        ASSERT_EQ(device->CreateTexture2D(z, nullptr, &depth), Result::Ok);
-        ASSERT_EQ(device->CreateDepthStencilView(depth, nullptr, &dsv), Result::Ok);
-        viewport = std::make_unique<Tessarin::Viewport>();
-        RendererInitParams p;
-        p.device = device;
-        p.context = context;
-        p.swapChain = chain;
-        p.renderTargetView = rtv;
-        p.depthStencilView = dsv;
-        p.viewport = Platform::Gfx::Viewport{0, 0, 16, 16, 0, 1};
-        ASSERT_TRUE(viewport->Initialize(p)) << GetErrorText();
-        renderer = static_cast<RendererDX11*>(viewport->GetRenderer());
-        QelScene* scene = QelScene::Create(viewport->GetManager(), "Test");
-        ViewportTestAccess::SetScene(*viewport, scene);
-        scene->GetRootNode()->AddChild(QelNode::CreateInContainer(scene, "Node"));
+        Open(16, 16, &level);
+        if (IsSkipped() || HasFatalFailure()) return;
+        AddNode("Node", nullptr);
         ASSERT_TRUE(viewport->Fire(kEventScenePrepared)) << GetErrorText();
     }
-    void TearDown() override
-    {
-        viewport.reset();
-        SafeRelease(dsv);
-        SafeRelease(depth);
-        SafeRelease(rtv);
-        if (context) context->ClearState();
-        SafeRelease(context);
-        SafeRelease(chain);
-        SafeRelease(device);
-    }
-
-    std::unique_ptr<Tessarin::Viewport> viewport;
-    RendererDX11* renderer = nullptr;
-    SwapChain* chain = nullptr;
-    Device* device = nullptr;
-    DeviceContext* context = nullptr;
-    RenderTargetView* rtv = nullptr;
-    Texture2D* depth = nullptr;
-    DepthStencilView* dsv = nullptr;
 };
 
 TEST_F(LowLevelTest, WithoutShaderModel5TessellationIsOffWithoutError)
