@@ -1,0 +1,3 @@
+#include "sdk/io/QelRenamingStrategy.h"
+
+QelRenamingStrategy::~QelRenamingStrategy() = default;
