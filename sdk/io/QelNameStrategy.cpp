@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTextConversion.h"
+#include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelObjectName.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelVideo.h"
@@ -476,10 +477,14 @@ bool QelNameStrategy::DecodeSuffixes(QelObjectName& record)
 bool QelNameStrategy::RenameNamedObjects(QelScene* scene, int classIndex, bool skipShapes, RenameProc rename,
                                          void* context)
 {
+    if (!scene || classIndex < 0 || classIndex >= kNamedClassCount) return false;
     const bool attributes = GetNamedClass(classIndex) == QelNodeAttribute::ClassId;
+    // One filter for the whole class: the lookups by index then reuse its view.
+    const QelCriteria filter = QelCriteria::ObjectType(*kNamedClasses[classIndex]);
+    const QelProperty& members = scene->GetRootProperty();
     bool changed = false;
-    for (int i = 0; i < GetNamedObjectCount(scene, classIndex); ++i) {
-        QelObject* object = GetNamedObject(scene, classIndex, i);
+    for (int i = 0; i < members.GetSourceObjectCount(filter); ++i) {
+        QelObject* object = members.GetSourceObject(filter, i);
         if (!object || (skipShapes && attributes && QelCast<QelShape>(object))) continue;
         // The record starts with the object's own name space, which renaming only replaces.
         QelObjectName record(object->GetName());

@@ -16,7 +16,7 @@ bool QelNativeNameStrategy::EncodeName(QelObjectName& name, bool allowReserved)
 {
     QelString text(name.GetCurrentName());
     bool changed = EscapeMarkerText(text, true);
-    if (!allowReserved && text.ToUpper() == "SCENE") {
+    if (!allowReserved && QelStringCompareNoCase(text, "SCENE") == 0) {
         AppendClashSuffix(text, mReservedCount++);
         changed = true;
     }
