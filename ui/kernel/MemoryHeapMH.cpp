@@ -850,18 +850,6 @@ void* MemoryHeapMH::Realloc(void* block, uint64_t newSize)
     return result;
 }
 
-void* MemoryHeapMH::AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment, const AllocLabel* label)
-{
-    MemoryHeap* owner = GetOwnerHeap(address);
-    return (owner ? owner : this)->Alloc(size, alignment, label);
-}
-
-void* MemoryHeapMH::AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label)
-{
-    MemoryHeap* owner = GetOwnerHeap(address);
-    return (owner ? owner : this)->Alloc(size, label);
-}
-
 uint64_t MemoryHeapMH::GetUsableSize(const void* block)
 {
     if (!block || !sRoot) return 0;

@@ -736,18 +736,6 @@ void MemoryHeapPT::Free(void* block)
     AfterFree(owner, block);
 }
 
-void* MemoryHeapPT::AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment, const AllocLabel* label)
-{
-    MemoryHeap* owner = OwnerOf(address, nullptr);
-    return (owner ? owner : this)->Alloc(size, alignment, label);
-}
-
-void* MemoryHeapPT::AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label)
-{
-    MemoryHeap* owner = OwnerOf(address, nullptr);
-    return (owner ? owner : this)->Alloc(size, label);
-}
-
 MemoryHeap* MemoryHeapPT::GetOwnerHeap(const void* address) { return OwnerOf(address, nullptr); }
 
 uint64_t MemoryHeapPT::GetUsableSize(const void* block)
@@ -921,23 +909,11 @@ void MemoryHeapPT::ReleaseCachedSegments()
 bool SysAllocPaged::StartHeapEngine(const MemoryHeap::HeapDesc& desc)
 {
     if (!MemoryHeapPT::HasRoot() && !MemoryHeapPT::CreateRoot(this)) return false;
-    if (GlobalHeap) return false;
-    MemoryHeap::HeapDesc global = desc;
-    global.HeapId = 1;
-    GlobalHeap = MemoryHeapPT::CreateRootHeap("Global", global);
-    return GlobalHeap != nullptr;
+    return StartGlobalHeap(desc, [](const char* name, const MemoryHeap::HeapDesc& d) -> MemoryHeap* {
+        return MemoryHeapPT::CreateRootHeap(name, d);
+    });
 }
 
-bool SysAllocPaged::StopHeapEngine()
-{
-    bool ok = true;
-    if (GlobalHeap) {
-        ok = !GlobalHeap->PreDestroyCheck();
-        GlobalHeap->DestroyWithChildren();
-        GlobalHeap = nullptr;
-    }
-    MemoryHeapPT::DestroyRoot();
-    return ok;
-}
+bool SysAllocPaged::StopHeapEngine() { return StopGlobalHeap(&MemoryHeapPT::DestroyRoot); }
 
 } // namespace Vantorium

@@ -1,3 +1,5 @@
+#include "KernelTestSupport.h"
+
 #include "ui/kernel/HeapPoison.h"
 #include "ui/kernel/MemoryHeapPT.h"
 #include "ui/kernel/SysAllocPagedMalloc.h"
@@ -267,51 +269,7 @@ TEST_F(PageHeap, MixedTrafficKeepsEveryBlockIntact)
 {
     MemoryHeapPT* tiny = Child("Tiny", MemoryHeap::HeapFlag_TinyBins);
     MemoryHeapPT* plain = Child("Plain", 0, 8);
-    std::mt19937 random(4321);
-    struct Block {
-        uint8_t* p;
-        size_t size;
-        uint8_t fill;
-    };
-    std::vector<Block> live;
-    auto intact = [](const Block& b) {
-        for (size_t i = 0; i < b.size; ++i)
-            if (b.p[i] != b.fill) return false;
-        return true;
-    };
-    for (int step = 0; step < 20000; ++step) {
-        const unsigned action = random() % 10;
-        if (live.empty() || action < 5) {
-            const size_t size = random() % 4 == 0 ? random() % 70000 : random() % 300;
-            MemoryHeap* target = random() % 3 == 0 ? GlobalHeap : random() % 2 ? tiny : plain;
-            auto* p = static_cast<uint8_t*>(random() % 5 == 0 ? target->Alloc(size, 64, nullptr) : target->Alloc(size));
-            ASSERT_NE(p, nullptr);
-            const uint8_t fill = uint8_t(random());
-            std::memset(p, fill, size);
-            live.push_back({p, size, fill});
-        } else if (action < 8) {
-            const size_t i = random() % live.size();
-            ASSERT_TRUE(intact(live[i]));
-            GlobalHeap->Free(live[i].p);
-            live[i] = live.back();
-            live.pop_back();
-        } else {
-            Block& b = live[random() % live.size()];
-            ASSERT_TRUE(intact(b));
-            const size_t size = random() % 5000;
-            auto* p = static_cast<uint8_t*>(GlobalHeap->Realloc(b.p, size));
-            ASSERT_NE(p, nullptr);
-            b.p = p;
-            if (size < b.size) b.size = size;
-            ASSERT_TRUE(intact(b));
-            std::memset(p, b.fill, size);
-            b.size = size;
-        }
-    }
-    for (const Block& b : live) {
-        EXPECT_TRUE(intact(b));
-        GlobalHeap->Free(b.p);
-    }
+    EXPECT_TRUE(RunMixedTraffic({GlobalHeap, tiny, plain}, 4321, 20000, 70000, 5000, true));
     EXPECT_EQ(tiny->GetUsedSize(), 0u);
     EXPECT_EQ(plain->GetUsedSize(), 0u);
     tiny->Release();
@@ -320,36 +278,7 @@ TEST_F(PageHeap, MixedTrafficKeepsEveryBlockIntact)
 
 TEST_F(PageHeap, FourThreadsShareTheGlobalHeap)
 {
-    bool results[4] = {};
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 4; ++t)
-        threads.emplace_back([&results, t] {
-            std::mt19937 random(t + 7);
-            std::vector<std::pair<uint8_t*, size_t>> live;
-            bool ok = true;
-            for (int step = 0; step < 4000; ++step) {
-                if (live.empty() || random() % 2) {
-                    const size_t size = 1 + random() % 3000;
-                    auto* p = static_cast<uint8_t*>(GlobalHeap->Alloc(size));
-                    if (!p) {
-                        ok = false;
-                        break;
-                    }
-                    std::memset(p, int(t), size);
-                    live.emplace_back(p, size);
-                } else {
-                    const size_t i = random() % live.size();
-                    for (size_t k = 0; k < live[i].second; ++k) ok = ok && live[i].first[k] == uint8_t(t);
-                    GlobalHeap->Free(live[i].first);
-                    live[i] = live.back();
-                    live.pop_back();
-                }
-            }
-            for (auto& b : live) GlobalHeap->Free(b.first);
-            results[t] = ok;
-        });
-    for (auto& t : threads) t.join();
-    for (bool r : results) EXPECT_TRUE(r);
+    EXPECT_TRUE(RunFourThreads(4000, 3000));
     EXPECT_EQ(GlobalHeap->GetUsedSize(), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace Vantorium;
@@ -38,6 +39,20 @@ public:
     std::vector<void*> Blocks;
     int Frees = 0;
     bool Fail = false;
+};
+
+// A root allocator over paged malloc with a page table whose nodes come from a granulator, as the
+// page-table heap sets them up.
+struct PageTableRig {
+    PageTableRig() : Root(&System)
+    {
+        Nodes.Init(&Root, 256, 0x8000, 8192);
+        Table.Init(&Nodes);
+    }
+    RecordingPagedMalloc System;
+    HeapPT::SysAllocWrapper Root;
+    Granulator Nodes;
+    HeapPageTable Table;
 };
 
 // A 64 KiB-aligned buffer.
@@ -326,12 +341,8 @@ TEST(UnitMarks, SizeAndAlignmentSurviveAnInPlaceResize)
 
 TEST(HeapPageTable, MapsSegmentsAndGivesItsNodesBack)
 {
-    RecordingPagedMalloc system;
-    HeapPT::SysAllocWrapper root(&system);
-    Granulator nodes;
-    nodes.Init(&root, 256, 0x8000, 8192);
-    static HeapPageTable table; // large: kept out of the stack
-    table.Init(&nodes);
+    auto rig = std::make_unique<PageTableRig>(); // the table is large: kept off the stack
+    HeapPageTable& table = rig->Table;
     HeapSegment a{}, b{};
     const uintptr_t base = uintptr_t(0x7f1234500000);
     ASSERT_TRUE(table.Map(base, 0x300000)); // crosses level-4 entries
@@ -347,20 +358,16 @@ TEST(HeapPageTable, MapsSegmentsAndGivesItsNodesBack)
     table.Unmap(base, 0x300000);
     table.Unmap(base + 0x300000, 8192);
     EXPECT_EQ(table.GetNodeBytes(), 0u);
-    nodes.ReleaseAll();
-    EXPECT_EQ(root.GetFootprint(), 0u);
+    rig->Nodes.ReleaseAll();
+    EXPECT_EQ(rig->Root.GetFootprint(), 0u);
 }
 
 TEST(HeapBookkeeper, RequestsTakeWholeThirtyTwoByteUnits)
 {
-    RecordingPagedMalloc system;
-    HeapPT::SysAllocWrapper root(&system);
-    Granulator nodes;
-    nodes.Init(&root, 256, 0x8000, 8192);
-    static HeapPageTable table;
-    table.Init(&nodes);
+    auto rig = std::make_unique<PageTableRig>();
+    HeapPageTable& table = rig->Table;
     HeapBookkeeper keeper;
-    keeper.Init(&root, &table);
+    keeper.Init(&rig->Root, &table);
     void* one = keeper.Alloc(1);
     const uint64_t used = keeper.GetUsedSize();
     void* two = keeper.Alloc(33);
@@ -374,6 +381,6 @@ TEST(HeapBookkeeper, RequestsTakeWholeThirtyTwoByteUnits)
     keeper.Free(one, 1);
     EXPECT_EQ(keeper.GetFootprint(), 0u);
     EXPECT_EQ(table.GetNodeBytes(), 0u);
-    nodes.ReleaseAll();
-    EXPECT_EQ(system.GetFootprint(), 0u);
+    rig->Nodes.ReleaseAll();
+    EXPECT_EQ(rig->System.GetFootprint(), 0u);
 }
