@@ -12,8 +12,15 @@
 
 namespace {
 
+// The kernel runs for the whole program; a string kept alive holds the heap's first page, so the
+// loops below measure steady allocation rather than a page taken and returned each time.
 struct KernelRunning {
-    KernelRunning() { Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton()); }
+    KernelRunning()
+    {
+        Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+        Keep = new Vantorium::String("kept");
+    }
+    Vantorium::String* Keep;
 };
 
 void EnsureKernel() { static KernelRunning kernel; }

@@ -58,39 +58,41 @@ void SysAllocMapper::SetPageBits(const Segment& s, uint64_t first, uint64_t coun
     }
 }
 
+// The first page at or after from whose bit is set (set == true) or clear, below limit; limit when
+// there is none. The bitmap is read a 64-bit word at a time.
+static uint64_t NextPageWithBit(const uint64_t* words, uint64_t from, uint64_t limit, bool set)
+{
+    while (from < limit) {
+        const uint64_t w = set ? words[from >> 6] : ~words[from >> 6];
+        const uint64_t bits = w & (~uint64_t(0) << (from & 63));
+        if (bits) {
+            const uint64_t at = (from & ~uint64_t(63)) + uint64_t(__builtin_ctzll(bits));
+            return at < limit ? at : limit;
+        }
+        from = (from | 63) + 1;
+    }
+    return limit;
+}
+
 void* SysAllocMapper::AllocInSegment(int64_t index, uint64_t size, uint64_t alignment)
 {
     Segment& s = Segments[index];
     const uint64_t pages = size >> PageShift;
     const uint64_t total = AllocationPages(s) + 1; // the bitmap's first page ends every run
-    const uint8_t* bits = BitmapOf(s);
+    const auto* words = reinterpret_cast<const uint64_t*>(BitmapOf(s));
     uint64_t bestStart = 0, bestSpare = ~uint64_t(0);
     bool found = false;
-    for (uint64_t p = 0; p < total;) {
-        // Whole bytes of set bits are skipped at once.
-        if ((p & 7) == 0 && bits[p >> 3] == 0xFF) {
-            p += 8;
-            continue;
-        }
-        if (PageBit(s, p)) {
-            ++p;
-            continue;
-        }
+    for (uint64_t p = NextPageWithBit(words, 0, total, false); p < total; p = NextPageWithBit(words, p, total, false)) {
         const uint64_t h = p;
-        while (p < total && !PageBit(s, p)) ++p;
-        const uintptr_t runStart = s.Base + (h << PageShift);
-        const uintptr_t at = RoundUpTo(runStart, alignment);
+        p = NextPageWithBit(words, p, total, true);
+        const uintptr_t at = RoundUpTo(s.Base + (h << PageShift), alignment);
         if (s.Base + (p << PageShift) < at + size) continue;
         const uint64_t spare = (p - h) - pages;
-        if (!BestFit) {
-            bestStart = at;
-            found = true;
-            break;
-        }
-        if (spare < bestSpare) {
+        if (!BestFit || spare < bestSpare) {
             bestSpare = spare;
             bestStart = at;
             found = true;
+            if (!BestFit || spare == 0) break;
         }
     }
     if (!found) {
