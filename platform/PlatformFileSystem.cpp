@@ -210,6 +210,17 @@ bool GetExecutablePath(std::string& path)
     }
 }
 
+bool GetRealPath(const char* path, std::string& real)
+{
+    real.clear();
+    if (IsEmptyText(path)) return false;
+    char* resolved = realpath(SysPath(path), nullptr);
+    if (!resolved) return false;
+    real = resolved;
+    std::free(resolved);
+    return true;
+}
+
 std::string GetTemporaryFolder()
 {
     const char* tmp = std::getenv("TMPDIR");

@@ -53,6 +53,8 @@ bool GetCurrentFolder(std::string& path);
 bool SetCurrentFolder(const char* path);
 // Full path of the running program.
 bool GetExecutablePath(std::string& path);
+// The absolute path of an existing object with every symbolic link resolved.
+bool GetRealPath(const char* path, std::string& real);
 // $TMPDIR when set and not empty, else "/tmp"; always ending in "/".
 std::string GetTemporaryFolder();
 

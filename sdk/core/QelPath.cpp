@@ -329,6 +329,41 @@ QelString GetRelativeFilePath(const char* reference, const char* file)
     return Join(relative, GetFileName(file, true), true);
 }
 
+namespace {
+
+// The text lies strictly below the folder (which ends in a separator or is followed by one).
+bool IsBelow(const char* text, const char* folder)
+{
+    const size_t n = std::strlen(folder);
+    if (n == 0 || std::strncmp(text, folder, n) != 0) return false;
+    if (IsPathSeparator(folder[n - 1])) return text[n] != 0;
+    return IsPathSeparator(text[n]) && text[n + 1] != 0;
+}
+
+} // namespace
+
+bool ResolveInFolder(const char* folder, const char* name, QelString& path)
+{
+    path.Clear();
+    if (!folder || !*folder || !name || !*name || !IsRelative(name)) return false;
+    const QelString base = GetFullPath(folder);
+    if (base.IsEmpty()) return false;
+    const QelString joined = Normalize(Join(base, name, false));
+    if (joined.IsEmpty() || !IsBelow(joined, base)) return false;
+    // The deepest part that exists decides where the path really leads.
+    QelString probe = joined;
+    Platform::FileStatus status;
+    while (IsBelow(probe, base) && !Platform::GetFileStatus(probe, status, false)) probe = GetFolderName(probe);
+    if (IsBelow(probe, base)) {
+        std::string realBase;
+        std::string realProbe;
+        if (!Platform::GetRealPath(base, realBase) || !Platform::GetRealPath(probe, realProbe)) return false;
+        if (!IsBelow(realProbe.c_str(), realBase.c_str())) return false;
+    }
+    path = joined;
+    return true;
+}
+
 bool FolderExists(const char* path)
 {
     const QelString normalized = Normalize(path);

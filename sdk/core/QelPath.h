@@ -70,6 +70,11 @@ QelString GetRelativePath(const char* reference, const char* target);
 // The file's folder made relative to the reference, joined with the file's name.
 QelString GetRelativeFilePath(const char* reference, const char* file);
 
+// The path of a name taken from a file, inside the folder it is meant for. Refuses (false) an
+// empty or absolute name (rooted, drive or network), one whose ".." parts leave the folder, and one
+// that reaches an existing symbolic link pointing out of the folder. path: the normalised result.
+bool ResolveInFolder(const char* folder, const char* name, QelString& path);
+
 // True when a folder exists at the normalised path.
 bool FolderExists(const char* path);
 // True when the folder holds no entry besides "." and "..", or cannot be read.

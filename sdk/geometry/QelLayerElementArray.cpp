@@ -715,7 +715,12 @@ void QelLayerElementArray::CopyItems(QelLayerElementArray& source, QelValueType 
     bool sized = true;
     if (count > current) sized = FitsBlock(count) && mStorage->AppendZeros(count - current);
     else mStorage->LowerCount(count);
-    if (sized) {
+    if (sized && count > 0 && IsOwnType(type) && source.mValueType == mValueType && source.mStorage &&
+        source.mStorage->GetCount() >= count && source.ReadLock()) {
+        // Same item type on both sides: one block copy in place of an item-by-item read.
+        std::memcpy(mStorage->GetItems(), source.mStorage->GetItems(), size_t(count) * size_t(GetItemSize()));
+        source.ReadUnlock();
+    } else if (sized) {
         uint8_t item[kLargestItem];
         for (int i = 0; i < count; ++i) {
             source.GetAt(i, item, type);

@@ -194,6 +194,15 @@ void QelMesh::AddPolygon(int controlPoint, int uv)
     ++mPolygons[mPolygons.GetCount() - 1].size;
 }
 
+void QelMesh::ClearPolygons()
+{
+    EndEdgeLookup();
+    EndEdgeEndpointCache();
+    EndPolygonVertexEdgeMap();
+    mPolygons.Clear();
+    mPolygonVertices.Clear();
+}
+
 // ---- polygon queries ----
 
 int QelMesh::GetPolygonSize(int p) const { return p >= 0 && p < mPolygons.GetCount() ? mPolygons[p].size : -1; }

@@ -72,6 +72,11 @@ public:
     // Null when there is no storage; valid until the topology changes.
     int* GetPolygonVertices() const;
     bool IsTriangleMesh() const;
+    // The polygon records and the polygon-vertex array as they stand.
+    const QelArray<QelMeshPolygon>& GetPolygonArray() const { return mPolygons; }
+    const QelArray<int>& GetPolygonVertexArray() const { return mPolygonVertices; }
+    // Empties the polygon and polygon-vertex arrays; control points, edges and layers stay.
+    void ClearPolygons();
     // True when the polygons are contiguous, cover the polygon-vertex array exactly and every
     // polygon vertex names a control point. firstBad (optional) gets the first bad polygon
     // vertex, or -1 (the polygon-vertex count when only the polygon records are inconsistent).

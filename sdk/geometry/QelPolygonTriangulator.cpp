@@ -81,6 +81,8 @@ QelPolygonTriangulator::QelPolygonTriangulator()
     mIndexToVertex.Init(&QelReferenceTraits);
     mScratchEdges.Init(&QelReferenceTraits);
     mWork.Init(&QelReferenceTraits);
+    mPointSet.Init(&QelPoint2dSetTraits);
+    mFaceMarks.Init(&QelReferenceToByteTraits);
 }
 
 QelPolygonTriangulator::~QelPolygonTriangulator()
@@ -90,6 +92,8 @@ QelPolygonTriangulator::~QelPolygonTriangulator()
     mIndexToVertex.Free();
     mScratchEdges.Free();
     mWork.Free();
+    mPointSet.Destroy();
+    mFaceMarks.Destroy();
 }
 
 QelHalfEdgeMesh* QelPolygonTriangulator::WorkMesh() const
@@ -175,8 +179,8 @@ bool QelPolygonTriangulator::Triangulate(const QelTypedArrayView& points, int32_
 
     // Fewer than three distinct points, or all of them on one line: nothing to triangulate.
     {
-        QelOrderedTree set;
-        set.Init(&QelPoint2dSetTraits);
+        QelOrderedTree& set = mPointSet;
+        set.Clear();
         bool ok = true;
         for (int32_t i = 0; i < n && ok; ++i) ok = set.Insert(&p[i], nullptr) != nullptr;
         bool degenerate = true;
@@ -197,7 +201,7 @@ bool QelPolygonTriangulator::Triangulate(const QelTypedArrayView& points, int32_
                 }
             }
         }
-        set.Destroy();
+        set.Clear();
         if (!ok) return false;
         if (degenerate) return true;
     }
@@ -573,8 +577,8 @@ bool QelPolygonTriangulator::RemoveExterior(const uint32_t* contourIndices, cons
 {
     QelHalfEdgeMesh* mesh = WorkMesh();
     if (!mesh) return false;
-    QelOrderedTree marks;
-    marks.Init(&QelReferenceToByteTraits);
+    QelOrderedTree& marks = mFaceMarks;
+    marks.Clear();
     bool ok = true;
     int64_t offset = 0;
     for (int32_t c = 0; c < contourCount && ok; ++c) {
@@ -601,7 +605,7 @@ bool QelPolygonTriangulator::RemoveExterior(const uint32_t* contourIndices, cons
             mesh->DeleteFace(face);
         }
     }
-    marks.Destroy();
+    marks.Clear();
     return ok;
 }
 

@@ -103,4 +103,7 @@ private:
     QelTypedArray mIndexToVertex;
     QelTypedArray mScratchEdges;
     QelTypedArray mWork; // legalisation and retriangulation work list
+    // Kept between runs so that their nodes are reused rather than allocated per polygon.
+    QelOrderedTree mPointSet;  // the degeneracy test
+    QelOrderedTree mFaceMarks; // the faces outside the contours
 };

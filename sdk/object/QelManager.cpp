@@ -10,7 +10,7 @@
 #include "sdk/core/QelPluginContainer.h"
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelTimeMode.h"
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
 #include "sdk/object/QelCriteria.h"
@@ -19,11 +19,14 @@
 #include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelPropertyConnection.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelConstraint.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelLibrary.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
@@ -38,6 +41,9 @@
 struct QelManagerData {
     QelClassFileTypeSet fileTypes;
     QelXRefManager xrefs;
+    QelLibrary* rootLibrary = nullptr;
+    QelLibrary* systemLibrary = nullptr;
+    QelLibrary* userLibrary = nullptr;
     QelArray<QelPluginContainer*> pluginContainers; // owned
 };
 
@@ -130,6 +136,7 @@ void QelManager::SetUp()
         ZFCurve::InitializePools();
         QelPeripheral::CreateSharedInstances();
     }
+    CreateLibraries();
     ++gLiveManagers;
     gManagers.Add(this);
 }
@@ -146,6 +153,7 @@ QelManager::~QelManager()
     while (mLockCount > 0) UnlockObjectLists();
 
     UnloadPlugins();
+    DestroyLibraries();
     DestroyDocumentList();
     DestroyObjectList();
 
@@ -195,6 +203,50 @@ void QelManager::GetFileFormatVersion(int& major, int& minor, int& revision)
 QelManager* QelManager::GetDefaultManager() { return gDefaultManager; }
 
 void QelManager::ReleaseExternalLibraries() { xmlCleanupParser(); }
+
+// ---------------------------------------------------------------------------------------------
+// Libraries
+
+namespace {
+
+// Made by every manager and kept through ClearObjects.
+QelLibrary* MakeSystemLibrary(QelLibrary* library)
+{
+    if (library) library->SetObjectFlags(kQelObjectFlagSystem, true);
+    return library;
+}
+
+// Destroys the library, when it is still there, and forgets it.
+void DestroyLibrary(QelLibrary*& library)
+{
+    if (library) library->Destroy(false);
+    library = nullptr;
+}
+
+} // namespace
+
+void QelManager::CreateLibraries()
+{
+    mData->rootLibrary = MakeSystemLibrary(QelLibrary::Create(this, "Qel Libraries"));
+    if (!mData->rootLibrary) return;
+    mData->systemLibrary = MakeSystemLibrary(QelLibrary::CreateInContainer(mData->rootLibrary, "Qel System Libraries"));
+    // Three blanks after "User": the name files and assets are matched by.
+    mData->userLibrary = MakeSystemLibrary(QelLibrary::CreateInContainer(mData->rootLibrary, "Qel User   Libraries"));
+}
+
+void QelManager::DestroyLibraries()
+{
+    if (!mData) return;
+    DestroyLibrary(mData->userLibrary);
+    DestroyLibrary(mData->systemLibrary);
+    DestroyLibrary(mData->rootLibrary);
+}
+
+QelLibrary* QelManager::GetRootLibrary() const { return mData ? mData->rootLibrary : nullptr; }
+
+QelLibrary* QelManager::GetSystemLibrary() const { return mData ? mData->systemLibrary : nullptr; }
+
+QelLibrary* QelManager::GetUserLibrary() const { return mData ? mData->userLibrary : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -350,7 +402,16 @@ void QelManager::DestroyObjectList()
 {
     const bool outermost = mWalkHead < 0;
     if (outermost) mWalkHead = 0;
-    while (mWalkHead < mObjects.GetCount()) mObjects[mWalkHead]->Destroy(false);
+    while (mWalkHead < mObjects.GetCount()) {
+        QelObject* object = mObjects[mWalkHead];
+        // The documents went first, a character pose's own scene among them: the pose must not
+        // reach for it again.
+        const bool pose = QelCharacterPose::ClassId.IsValid() && object->GetClassId().Is(QelCharacterPose::ClassId);
+        const bool teardown = QelObject::IsBulkTeardown();
+        if (pose) QelObject::SetBulkTeardown(true);
+        object->Destroy(false);
+        if (pose) QelObject::SetBulkTeardown(teardown);
+    }
     DropWalkedEntries();
     if (outermost) mWalkHead = -1;
     if (mObjects.GetCount() == 0) mObjectsMayRepeat = false;
@@ -401,6 +462,7 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
             return !nodes.IsEmpty() &&
                    QelHandleCountUnviewed(source->GetRootProperty().GetHandle(), nodes.GetFilter(), false) <= 1;
         }
+        if (source->GetClassId().Is(QelConstraint::ClassId)) return true;
         if (source->GetClassId().Is(QelDeformer::ClassId)) return true;
         return recursive;
     }
@@ -408,7 +470,6 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
         return source->GetClassId().Is(QelDeformer::ClassId) ||
                source->GetClassId().Is(QelGeometryWeightedMap::ClassId) || recursive;
     if (owner->GetClassId().Is(QelSkin::ClassId)) return source->GetClassId().Is(QelCluster::ClassId) || recursive;
-    // Constraints under nodes add their row with their class.
     return recursive;
 }
 

@@ -15,6 +15,7 @@ class QelAnimEvaluator;
 class QelDataType;
 class QelDocument;
 class QelEventBase;
+class QelLibrary;
 class QelLocalization;
 class QelMessageEmitter;
 class QelObject;
@@ -103,6 +104,12 @@ public:
     static void ReleaseDataTypes();
 
     // Services.
+    // The asset libraries every manager makes: the root "Qel Libraries" with "Qel System
+    // Libraries" and "Qel User   Libraries" inside it, all system objects; null when they could
+    // not be made, and once destroyed by the application.
+    QelLibrary* GetRootLibrary() const;
+    QelLibrary* GetSystemLibrary() const;
+    QelLibrary* GetUserLibrary() const;
     QelXRefManager& GetXRefManager();
     // Created empty on first call.
     QelMessageEmitter& GetMessageEmitter();
@@ -148,6 +155,9 @@ private:
     QelManager();
     // The construction steps that need the private part.
     void SetUp();
+    // The three libraries, made after the class table; destroyed user, system, then root.
+    void CreateLibraries();
+    void DestroyLibraries();
     // Destroys the first listed object until none is left.
     void DestroyObjectList();
     // The same for the document list.

@@ -7,13 +7,14 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStringTable.h"
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObjectServices.h"
+#include "sdk/rigging/QelCloneManager.h"
 #include "sdk/scene/QelGlobalSettings.h"
 
 #include <cstring>
@@ -296,10 +297,10 @@ QelLocalization* QelLibrary::GetLocalization() const
     if (pattern.IsEmpty() || pattern.Buffer()[pattern.Length() - 1] != '-') pattern += "-";
     pattern += "*.xlf";
     if (QelManager* manager = GetManager()) {
-        const QelArray<QelXRefEntry*>& entries = manager->GetXRefManager().GetEntries();
-        for (int i = 0; i < entries.GetCount(); ++i) {
-            if (!entries[i]) continue;
-            const QelString search = QelPathUtils::Join(entries[i]->path.Buffer(), pattern.Buffer(), false);
+        const QelXRefManager& xrefs = manager->GetXRefManager();
+        for (int i = 0; i < xrefs.GetXRefProjectCount(); ++i) {
+            const char* folderPath = xrefs.GetXRefProjectUrl(i);
+            const QelString search = QelPathUtils::Join(folderPath, pattern.Buffer(), false);
             QelFolderEnumerator folder;
             bool found = false;
             if (folder.Open(search.Buffer())) {
@@ -309,7 +310,7 @@ QelLocalization* QelLibrary::GetLocalization() const
             }
             folder.Close();
             if (found) {
-                const QelString location = QelPathUtils::Join(entries[i]->path.Buffer(), "x.xlf", true);
+                const QelString location = QelPathUtils::Join(folderPath, "x.xlf", true);
                 mLocalization->SetFolder(QelPathUtils::GetFolderName(location.Buffer()).Buffer());
                 break;
             }
@@ -409,4 +410,17 @@ bool QelLibrary::ImportAssets(QelDocument* source)
         sourceRoot.DisconnectSourceObject(object);
     }
     return LibraryCountAccepted(sourceRoot, assets) == 0;
+}
+
+QelObject* QelLibrary::CloneAsset(const QelObject* asset, QelObject* container)
+{
+    if (!asset) return nullptr;
+    QelCloneManager manager;
+    QelCloneMap map;
+    const QelCloneSetElement element(kQelCloneSourceClone, 0, 1);
+    manager.AddDependents(map, const_cast<QelObject*>(asset), element, LibraryDependencyCriteria(),
+                          QelCloneManager::MaximumCloneDepth);
+    map.Add(asset, element);
+    manager.CloneSet(map, container);
+    return map.GetClone(asset);
 }

@@ -171,13 +171,19 @@ QelString QelPose::GetTypeName() const { return QelString(mType == 'r' ? "RestPo
 
 bool QelPose::ConnectNotify(const QelConnectEvent& event)
 {
-    // A node that leaves "Nodes" behind the pose's back (it was destroyed, or disconnected by
-    // hand) must not stay in its entry as a dangling pointer; the entry stays, without node.
-    if (event.kind == kQelDisconnectEnd && !mRebuildingNodes && event.source && event.destination &&
-        event.destination->GetHandle() == Nodes.GetHandle()) {
-        const QelObject* leaving = event.source->GetOwner();
-        for (int i = 0; i < mEntries.GetCount(); ++i)
-            if (mEntries[i]->mNode == leaving) mEntries[i]->mNode = nullptr;
+    // A node disconnected from "Nodes" by hand must not stay in its entry as a dangling pointer;
+    // the entry stays, without node (a destroyed node's entries go through ForgetNode first). The
+    // entries are matched to "Nodes" before it changes: a copy that has not relinked yet would
+    // otherwise read its nodes from the shortened list, each node after the leaving one taking
+    // the entry (and matrix) of the node before it.
+    if (!mRebuildingNodes && event.source && event.destination && event.destination->GetHandle() == Nodes.GetHandle()) {
+        if (event.kind == kQelDisconnectBegin) {
+            RelinkIfNeeded();
+        } else if (event.kind == kQelDisconnectEnd) {
+            const QelObject* leaving = event.source->GetOwner();
+            for (int i = 0; i < mEntries.GetCount(); ++i)
+                if (mEntries[i]->mNode == leaving) mEntries[i]->mNode = nullptr;
+        }
     }
     return QelObject::ConnectNotify(event);
 }
@@ -299,6 +305,17 @@ void QelPose::Remove(int index)
     for (int i = 0; i < mEntries.GetCount(); ++i)
         if (mEntries[i]->mNode) Nodes.ConnectSourceObject(mEntries[i]->mNode);
     mRebuildingNodes = false;
+}
+
+void QelPose::ForgetNode(const QelNode* node)
+{
+    if (!node) return;
+    RelinkIfNeeded();
+    for (int i = mEntries.GetCount() - 1; i >= 0; --i) {
+        if (mEntries[i]->mNode != node) continue;
+        QelDelete(mEntries[i]);
+        mEntries.RemoveAt(i);
+    }
 }
 
 QelNode* QelPose::GetNode(int index) const

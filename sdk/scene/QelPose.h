@@ -44,7 +44,8 @@ public:
     void Destruct(bool recursive) override;
     // "BindPose" or "RestPose".
     QelString GetTypeName() const override;
-    // A node leaving "Nodes" by any other way than Remove leaves its entry without node.
+    // A node disconnected from "Nodes" by hand (not through Remove or ForgetNode) leaves its entry
+    // without node.
     bool ConnectNotify(const QelConnectEvent& event) override;
 
     // Type: 'b' for true, 'r' for false; returns the letter.
@@ -60,6 +61,9 @@ public:
     int Add(QelNode* node, const QelMatrix& matrix, bool localMatrix = false, bool multipleBindPoses = true);
     // Nothing outside 0..count-1; later entries move down and "Nodes" is rebuilt in entry order.
     void Remove(int index);
+    // Removes the entries of a node that is being destroyed; "Nodes" loses the node with its
+    // destruction, so the other connections stay as they are.
+    void ForgetNode(const QelNode* node);
     // Null outside 0..count-1 or for an entry without node.
     QelNode* GetNode(int index) const;
     // The identity outside 0..count-1.

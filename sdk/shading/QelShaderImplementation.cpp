@@ -5,7 +5,7 @@
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/core/QelXmlUtils.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelDocumentInfo.h"
@@ -88,9 +88,8 @@ void ShaderSearchFolders(const QelObject* object, QelArray<QelString*>& folders)
             add(QelPathUtils::GetFolderName(QelPathUtils::Normalize(url.Buffer()).Buffer()));
     }
     if (QelManager* manager = object->GetManager()) {
-        const QelArray<QelXRefEntry*>& entries = manager->GetXRefManager().GetEntries();
-        for (int i = 0; i < entries.GetCount(); ++i)
-            if (entries[i]) add(QelPathUtils::GetFullPath(entries[i]->path.Buffer()));
+        const QelXRefManager& xrefs = manager->GetXRefManager();
+        for (int i = 0; i < xrefs.GetXRefProjectCount(); ++i) add(QelPathUtils::GetFullPath(xrefs.GetXRefProjectUrl(i)));
     }
 }
 
@@ -141,31 +140,19 @@ class ShaderPathEntry {
 public:
     ShaderPathEntry(QelManager* manager, const QelString& descriptionPath) : mManager(manager)
     {
-        if (!mManager) return;
-        QelString folder = QelPathUtils::GetFolderName(descriptionPath.Buffer());
-        mEntry = QelNew<QelXRefEntry>();
-        if (!mEntry) return;
-        mEntry->name = kQelImplementationPathEntry;
-        mEntry->path = folder;
-        if (mManager->GetXRefManager().GetEntries().Add(mEntry) < 0) {
-            QelDelete(mEntry);
-            mEntry = nullptr;
-        }
+        if (mManager)
+            mManager->GetXRefManager().AddXRefProject(kQelImplementationPathEntry,
+                                                      QelPathUtils::GetFolderName(descriptionPath.Buffer()));
     }
     ~ShaderPathEntry()
     {
-        if (!mEntry) return;
-        QelArray<QelXRefEntry*>& entries = mManager->GetXRefManager().GetEntries();
-        const int index = entries.Find(mEntry);
-        if (index >= 0) entries.RemoveAt(index);
-        QelDelete(mEntry);
+        if (mManager) mManager->GetXRefManager().RemoveXRefProject(kQelImplementationPathEntry);
     }
     ShaderPathEntry(const ShaderPathEntry&) = delete;
     ShaderPathEntry& operator=(const ShaderPathEntry&) = delete;
 
 private:
     QelManager* mManager;
-    QelXRefEntry* mEntry = nullptr;
 };
 
 // ---- Reading ------------------------------------------------------------------------------------

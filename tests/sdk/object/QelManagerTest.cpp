@@ -150,16 +150,20 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
 
     // The classes built so far, in the table's order; each row's variable holds its record, and
     // the log labels step stands among them.
-    const char* const expected[] = {"QelObject", "QelThumbnail", "QelDocumentInfo", "QelGeometryWeightedMap", "QelPose", "QelGlobalSettings",
+    const char* const expected[] = {"QelObject", "QelThumbnail", "QelDocumentInfo", "QelGeometryWeightedMap", "QelPose",
+                                    "QelControlSetPlug", "QelCharacterPose", "QelGlobalSettings",
                                     "QelEnvironment", "QelObjectMetaData", "QelCollection", "QelCollectionExclusive",
                                     "QelDocument", "QelScene", "QelLibrary",
                                     "QelContainer", "QelContainerTemplate", "QelSceneReference", "QelSelectionSet",
                                     "QelSelectionNode", "QelDisplayLayer",
                                     "QelAnimStack", "QelAnimLayer", "QelAnimCurveNode", "QelAnimCurveBase", "QelAnimCurve",
                                     "QelAnimCurveZFCurve", "QelAnimEvaluator", "QelAnimEvalClassic",
-                                    "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
+                                    "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelConstraint", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
                                     "QelBlendShape", "QelVertexCacheDeformer",
-                                    "QelCluster", "QelBlendShapeChannel", "QelCachedEffect", "QelLODGroup", "QelNull", "QelMarker", "QelCamera", "QelCameraStereo", "QelCameraSwitcher",
+                                    "QelCluster", "QelBlendShapeChannel",
+                                    "QelConstraintAim", "QelConstraintParent", "QelConstraintPosition",
+                                    "QelConstraintRotation", "QelConstraintScale", "QelCharacter",
+                                    "QelConstraintSingleChainIK", "QelConstraintCustom", "QelCachedEffect", "QelLODGroup", "QelNull", "QelMarker", "QelCamera", "QelCameraStereo", "QelCameraSwitcher",
                                     "QelLight", "QelSkeleton", "QelOpticalReference",
                                     "QelLayerContainer", "QelGeometryBase", "QelShape",
                                     "QelGeometry", "QelMesh", "QelPatch", "QelNurbs", "QelNurbsSurface", "QelNurbsCurve", "QelLine", "QelTrimNurbsSurface", "QelBoundary", "QelProceduralGeometry", "QelSubDiv", "QelImplementation", "QelBindingTableBase",

@@ -160,18 +160,71 @@ TEST_F(QelPoseTest, RemoveMovesLaterEntriesDownAndReconnectsTheNodes)
     EXPECT_EQ(pose->Find(nodes[2]), 1);
 }
 
-TEST_F(QelPoseTest, ANodeDestroyedWhileStoredLeavesItsEntryWithoutNode)
+TEST_F(QelPoseTest, ACopyNotYetRelinkedKeepsEachNodesMatrixWhenANodeGoes)
+{
+    QelPose* pose = MakePose("Pose", false);
+    QelNode* nodes[] = {MakeNode("A"), MakeNode("B"), MakeNode("C"), MakeNode("D")};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(pose->Add(nodes[i], Translation(i + 1, 0, 0)), i);
+    // A copy relinks its entries from "Nodes" on first use; it has not been used yet.
+    QelPose* copy = MakePose("Copy", false);
+    copy->Copy(*pose);
+
+    nodes[1]->Destroy();
+    for (QelPose* p : {pose, copy}) {
+        SCOPED_TRACE(p->GetName());
+        ASSERT_EQ(p->GetCount(), 3);
+        const int expected[] = {0, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p->GetNode(i), nodes[expected[i]]) << i;
+            EXPECT_EQ(p->GetMatrix(i), Translation(expected[i] + 1, 0, 0)) << i;
+        }
+        EXPECT_EQ(NodeSources(p), (std::vector<QelObject*>{nodes[0], nodes[2], nodes[3]}));
+        EXPECT_EQ(p->Find(nodes[3]), 2);
+    }
+
+    // Disconnected by hand from a copy that has not relinked: each entry keeps its own node.
+    QelPose* second = MakePose("Second", false);
+    second->Copy(*pose);
+    second->Nodes.DisconnectSourceObject(nodes[2]);
+    ASSERT_EQ(second->GetCount(), 3);
+    EXPECT_EQ(second->GetNode(0), nodes[0]);
+    EXPECT_EQ(second->GetNode(1), nullptr);
+    EXPECT_EQ(second->GetNode(2), nodes[3]);
+    EXPECT_EQ(second->GetMatrix(2), Translation(4, 0, 0));
+}
+
+TEST_F(QelPoseTest, ANodeDestroyedWhileStoredTakesItsEntryAlong)
+{
+    QelPose* pose = MakePose("Pose", false);
+    QelNode* a = MakeNode("A");
+    QelNode* b = MakeNode("B");
+    QelNode* c = MakeNode("C");
+    ASSERT_EQ(pose->Add(a, Translation(1, 0, 0)), 0);
+    ASSERT_EQ(pose->Add(b, Translation(2, 0, 0)), 1);
+    ASSERT_EQ(pose->Add(c, Translation(3, 0, 0)), 2);
+    b->Destroy();
+    ASSERT_EQ(pose->GetCount(), 2);
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+    EXPECT_EQ(pose->Find(c), 1);
+    EXPECT_EQ(pose->GetMatrix(1), Translation(3, 0, 0));
+    // The entries still follow the node sources of "Nodes" one for one.
+    pose->RelinkNodes();
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+}
+
+TEST_F(QelPoseTest, ANodeDisconnectedByHandLeavesItsEntryWithoutNode)
 {
     QelPose* pose = MakePose("Pose", false);
     QelNode* a = MakeNode("A");
     QelNode* b = MakeNode("B");
     ASSERT_EQ(pose->Add(a, Translation(1, 0, 0)), 0);
     ASSERT_EQ(pose->Add(b, Translation(2, 0, 0)), 1);
-    a->Destroy();
+    pose->Nodes.DisconnectSourceObject(a);
     ASSERT_EQ(pose->GetCount(), 2);
     EXPECT_EQ(pose->GetNode(0), nullptr);
     EXPECT_EQ(pose->GetNode(1), b);
-    EXPECT_EQ(pose->Find(b), 1);
     EXPECT_STREQ(pose->GetNodeName(0).GetCurrentName(), "");
 }
 

@@ -1,6 +1,6 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
-#include "sdk/core/QelXRefManager.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelManager.h"
@@ -147,8 +147,7 @@ TEST_F(ShaderImplementationTest, ReadsLanguageConstantsTablesAndOperators)
     EXPECT_FLOAT_EQ(sum, 1.25f);
 
     // The reader's folder entry is gone again.
-    for (int i = 0; i < manager->GetXRefManager().GetEntries().GetCount(); ++i)
-        EXPECT_STRNE(manager->GetXRefManager().GetEntries()[i]->name.Buffer(), kQelImplementationPathEntry);
+    EXPECT_EQ(manager->GetXRefManager().GetXRefProjectUrl(kQelImplementationPathEntry), nullptr);
 }
 
 TEST_F(ShaderImplementationTest, TheKindsFilterAcceptsOrRejects)
@@ -241,10 +240,7 @@ TEST_F(ShaderImplementationTest, NamesThatLeaveTheSceneFoldersAreRefused)
     EXPECT_TRUE(QelResolveShadingFile(material, "C:\\work\\shaders\\..\\shaders", full) == false);
 
     // A configured search folder opens its files to relative names.
-    QelXRefEntry* entry = QelNew<QelXRefEntry>();
-    entry->name = "Shaders";
-    entry->path = (root + "/scene/shaders").c_str();
-    manager->GetXRefManager().GetEntries().Add(entry);
+    manager->GetXRefManager().AddXRefProject("Shaders", (root + "/scene/shaders").c_str());
     EXPECT_TRUE(QelResolveShadingFile(material, "C:\\work\\shaders\\phong.hlsl", full));
     EXPECT_EQ(std::string(full.Buffer()), root + "/scene/shaders/phong.hlsl");
     EXPECT_TRUE(QelResolveShadingFile(material, "hlsl_phong.xml", full));

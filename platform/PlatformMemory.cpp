@@ -1,0 +1,18 @@
+#include "platform/PlatformMemory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace Platform {
+
+void AdviseLargeBuffer(void* block, size_t size)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (!block || size < kLargeBufferSize) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kLargePage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+} // namespace Platform

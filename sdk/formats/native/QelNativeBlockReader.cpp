@@ -1,0 +1,396 @@
+#include "sdk/formats/native/QelNativeBlockReader.h"
+
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelString.h"
+#include "sdk/formats/native/QelNativeByteOrder.h"
+#include "sdk/formats/native/QelNativeStream.h"
+#include "platform/PlatformMemory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kRecordHeaderSize = 13;
+// Arrays: type code, then count, encoding and stored length.
+constexpr uint32_t kArrayHeaderSize = 12;
+constexpr uintptr_t kArrayAlignment = 8;
+
+bool IsArrayCode(unsigned char code)
+{
+    switch (code) {
+    case 'b': case 'c': case 'h': case 'i': case 'f': case 'd': case 'l': return true;
+    default: return false;
+    }
+}
+
+// Bytes of a scalar value after its type code; 0 for codes with a length or unknown codes.
+uint32_t ScalarPayloadSize(unsigned char code)
+{
+    switch (code) {
+    case 'C': case 'Z': return 1;
+    case 'Y': return 2;
+    case 'I': case 'F': return 4;
+    case 'L': case 'D': return 8;
+    default: return 0;
+    }
+}
+
+// Owned value blocks keep this many bytes in front, so an array that starts the record lands on a
+// 16-byte boundary (allocations are 16-byte aligned and its payload follows 13 bytes).
+constexpr size_t kOwnedFront = 3;
+
+uint32_t HashNameNoCase(const char* name)
+{
+    uint32_t h = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        h = (h ^ uint32_t(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p)) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+QelNativeBlockReader::QelNativeBlockReader(QelNativeStream* stream, int64_t start, bool binary, bool swap, int64_t limit)
+    : mStream(stream), mStart(start), mLimit(limit), mBinary(binary), mSwap(swap)
+{
+}
+
+QelNativeBlockReader::QelNativeBlockReader(QelNativeBlockReader* parent, int64_t start, int64_t limit)
+    : mStream(parent->mStream), mParent(parent), mStart(start), mLimit(limit), mDepth(parent->mDepth + 1),
+      mBinary(parent->mBinary), mSwap(parent->mSwap)
+{
+}
+
+QelNativeBlockReader::~QelNativeBlockReader() { Clear(); }
+
+void QelNativeBlockReader::Clear()
+{
+    CloseChild();
+    for (int i = 0; i < mInstances.GetCount(); ++i) {
+        QelNativeFieldInstance& instance = mInstances[i];
+        QelFree(instance.scratch);
+        if (instance.ownsValues) QelFree(const_cast<unsigned char*>(instance.values) - kOwnedFront);
+    }
+    mInstances.Clear();
+    mFields.Clear();
+    mOrder.Clear();
+    mValues.Clear();
+    mNamePool.Clear();
+    mHash.Clear();
+    mSorted.Clear();
+    mCurrentField = -1;
+    if (mOwnsBuffer) QelFree(mBuffer);
+    mBuffer = nullptr;
+    mBufferSize = mBufferUsed = 0;
+    mOwnsBuffer = false;
+    mRead = false;
+    mEnd = 0;
+}
+
+bool QelNativeBlockReader::Read()
+{
+    Clear();
+    if (!mStream || mStart < 0) return false;
+    const bool ok = mBinary && ReadBinary() && FinishFields();
+    if (!ok) {
+        Clear();
+        return false;
+    }
+    mRead = true;
+    Rewind();
+    return true;
+}
+
+bool QelNativeBlockReader::MeasureBinary(int64_t& lastEnd)
+{
+    int64_t position = mStart;
+    for (;;) {
+        unsigned char bytes[4];
+        if (!mStream->Seek(position, 0) || mStream->Read(bytes, 4) != 4) return false;
+        const int64_t end = QelNativeByteOrder::Load<uint32_t>(bytes, mSwap);
+        if (end == 0) break;
+        // A record is at least its header long; offsets only rise, and stay inside the limit.
+        if (end < position + kRecordHeaderSize || end > mLimit) return false;
+        position = end;
+    }
+    lastEnd = position;
+    return true;
+}
+
+unsigned char* QelNativeBlockReader::Reserve(size_t length, bool alignArray, bool& owned)
+{
+    owned = false;
+    if (mBuffer) {
+        size_t pad = 0;
+        if (alignArray) {
+            const uintptr_t payload = reinterpret_cast<uintptr_t>(mBuffer + mBufferUsed) + 1 + kArrayHeaderSize;
+            pad = size_t((kArrayAlignment - payload % kArrayAlignment) % kArrayAlignment);
+        }
+        if (pad > mBufferSize - mBufferUsed || length > mBufferSize - mBufferUsed - pad) return nullptr;
+        unsigned char* place = mBuffer + mBufferUsed + pad;
+        mBufferUsed += pad + length;
+        return place;
+    }
+    // Blocks too large for one buffer: the record's bytes alone.
+    auto* block = static_cast<unsigned char*>(QelMalloc(length + kOwnedFront));
+    if (!block) return nullptr;
+    owned = true;
+    return block + kOwnedFront;
+}
+
+bool QelNativeBlockReader::LoadValues(QelNativeFieldInstance& instance, uint32_t length, int64_t& position)
+{
+    // The first byte tells whether the record starts with an array; then the rest follows it.
+    unsigned char first = 0;
+    if (mStream->Read(&first, 1) != 1) return false;
+    bool owned = false;
+    unsigned char* place = Reserve(length, IsArrayCode(first), owned);
+    if (!place) return false;
+    instance.values = place;
+    instance.ownsValues = owned;
+    place[0] = first;
+    if (length > 1 && mStream->Read(place + 1, length - 1) != length - 1) return false;
+    instance.valueLength = length;
+    position += length;
+    return true;
+}
+
+bool QelNativeBlockReader::IndexValues(QelNativeFieldInstance& instance, uint32_t count)
+{
+    const unsigned char* bytes = instance.values;
+    const uint64_t length = instance.valueLength;
+    instance.firstValue = mValues.GetCount();
+    uint64_t offset = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (offset >= length) return false;
+        const unsigned char code = bytes[offset];
+        uint64_t advance = 1 + uint64_t(ScalarPayloadSize(code));
+        if (code == 'S' || code == 'R') {
+            if (offset + 5 > length) return false;
+            advance = 5 + uint64_t(QelNativeByteOrder::Load<uint32_t>(bytes + offset + 1, mSwap));
+        } else if (IsArrayCode(code)) {
+            if (offset + 1 + kArrayHeaderSize > length) return false;
+            advance = 1 + kArrayHeaderSize + uint64_t(QelNativeByteOrder::Load<uint32_t>(bytes + offset + 9, mSwap));
+        } else if (advance == 1) {
+            return false; // unknown type code
+        }
+        if (offset + advance > length) return false;
+        if (mValues.Add(uint32_t(offset + 1)) < 0) return false;
+        offset += advance;
+    }
+    instance.valueCount = int(count);
+    return true;
+}
+
+bool QelNativeBlockReader::GrowHash()
+{
+    const int size = mHash.GetCount() ? mHash.GetCount() * 2 : 16;
+    QelArray<int> grown;
+    if (!grown.Resize(size)) return false;
+    const uint32_t mask = uint32_t(size - 1);
+    for (int f = 0; f < mFields.GetCount(); ++f) {
+        uint32_t slot = HashNameNoCase(mNamePool.GetArray() + mFields[f].name) & mask;
+        while (grown[int(slot)] != 0) slot = (slot + 1) & mask;
+        grown[int(slot)] = f + 1;
+    }
+    mHash = std::move(grown);
+    return true;
+}
+
+int QelNativeBlockReader::AddField(const char* name, uint32_t hash)
+{
+    const size_t length = std::strlen(name) + 1;
+    const int64_t offset = mNamePool.GetCount();
+    if (offset + int64_t(length) > INT32_MAX || !mNamePool.Resize(int(offset + int64_t(length)))) return -1;
+    std::memcpy(mNamePool.GetArray() + offset, name, length);
+    QelNativeField field;
+    field.name = uint32_t(offset);
+    const int index = mFields.Add(field);
+    if (index < 0) return -1;
+    // Kept at most half full, so probing stays short and always ends at an empty slot.
+    if (int64_t(mFields.GetCount()) * 2 > mHash.GetCount()) {
+        if (!GrowHash()) return -1;
+        return index;
+    }
+    const uint32_t mask = uint32_t(mHash.GetCount() - 1);
+    uint32_t slot = hash & mask;
+    while (mHash[int(slot)] != 0) slot = (slot + 1) & mask;
+    mHash[int(slot)] = index + 1;
+    return index;
+}
+
+int QelNativeBlockReader::FindField(const char* name)
+{
+    if (!name || mHash.GetCount() == 0) return -1;
+    const uint32_t mask = uint32_t(mHash.GetCount() - 1);
+    for (uint32_t slot = HashNameNoCase(name) & mask;; slot = (slot + 1) & mask) {
+        const int entry = mHash[int(slot)];
+        if (entry == 0) return -1;
+        if (QelStringCompareNoCase(mNamePool.GetArray() + mFields[entry - 1].name, name) == 0) return entry - 1;
+    }
+}
+
+int QelNativeBlockReader::AddInstance(const char* name)
+{
+    int field = FindField(name);
+    if (field < 0) field = AddField(name, HashNameNoCase(name));
+    if (field < 0) return -1;
+    QelNativeFieldInstance instance;
+    instance.field = field;
+    const int added = mInstances.Add(instance);
+    if (added < 0) return -1;
+    ++mFields[field].instanceCount;
+    return added;
+}
+
+bool QelNativeBlockReader::ReadBinary()
+{
+    int64_t lastEnd = 0;
+    if (!MeasureBinary(lastEnd)) return false;
+    const uint64_t size = uint64_t(lastEnd - mStart) + 1;
+    if (mParent && mParent->mBuffer) {
+        mBuffer = mParent->mBuffer + mParent->mBufferUsed;
+        mBufferSize = mParent->mBufferSize - mParent->mBufferUsed;
+    } else if (size <= kMaxSharedBuffer) {
+        mBuffer = static_cast<unsigned char*>(QelMalloc(size_t(size)));
+        if (!mBuffer) return false;
+        Platform::AdviseLargeBuffer(mBuffer, size_t(size));
+        mBufferSize = size_t(size);
+        mOwnsBuffer = true;
+    }
+
+    int64_t position = mStart;
+    if (!mStream->Seek(position, 0)) return false;
+    int64_t previousEnd = mStart;
+    for (;;) {
+        unsigned char header[kRecordHeaderSize];
+        if (mStream->Read(header, kRecordHeaderSize) != size_t(kRecordHeaderSize)) return false;
+        position += kRecordHeaderSize;
+        const int64_t end = QelNativeByteOrder::Load<uint32_t>(header, mSwap);
+        if (end == 0) {
+            mEnd = position;
+            return true;
+        }
+        const uint32_t count = QelNativeByteOrder::Load<uint32_t>(header + 4, mSwap);
+        const uint32_t length = QelNativeByteOrder::Load<uint32_t>(header + 8, mSwap);
+        const int nameLength = header[12];
+        if (end <= previousEnd || end > lastEnd) return false;
+        char name[256];
+        if (nameLength > 0 && mStream->Read(name, size_t(nameLength)) != size_t(nameLength)) return false;
+        name[nameLength] = 0;
+        position += nameLength;
+        // The values lie inside the record; a record never reaches past its own end.
+        if (position + int64_t(length) > end) return false;
+
+        const int index = AddInstance(name);
+        if (index < 0) return false;
+        QelNativeFieldInstance& instance = mInstances[index];
+        instance.end = end;
+        if (count != 0) {
+            // Every value takes at least two bytes: the count cannot claim more than that.
+            if (uint64_t(count) * 2 > length) return false;
+            if (!LoadValues(instance, length, position) || !IndexValues(instance, count)) return false;
+        } else {
+            position += length;
+        }
+        if (position < end) instance.subBlock = position;
+        if (position != end && !mStream->Seek(end, 0)) return false;
+        position = previousEnd = end;
+    }
+}
+
+bool QelNativeBlockReader::FinishFields()
+{
+    const int instances = mInstances.GetCount();
+    if (!mOrder.Resize(instances)) return instances == 0;
+    int next = 0;
+    for (int f = 0; f < mFields.GetCount(); ++f) {
+        mFields[f].firstInstance = next;
+        mFields[f].buildCursor = 0;
+        next += mFields[f].instanceCount;
+    }
+    for (int i = 0; i < instances; ++i) {
+        QelNativeField& field = mFields[mInstances[i].field];
+        mOrder[field.firstInstance + field.buildCursor++] = i;
+    }
+    const int fields = mFields.GetCount();
+    if (!mSorted.Resize(fields)) return fields == 0;
+    for (int f = 0; f < fields; ++f) mSorted[f] = f;
+    const char* pool = mNamePool.GetArray();
+    const QelNativeField* list = mFields.GetArray();
+    std::sort(mSorted.GetArray(), mSorted.GetArray() + fields, [pool, list](int a, int b) {
+        return QelStringCompareNoCase(pool + list[a].name, pool + list[b].name) < 0;
+    });
+    return true;
+}
+
+void QelNativeBlockReader::Rewind()
+{
+    CloseChild();
+    for (int f = 0; f < mFields.GetCount(); ++f) mFields[f].readCursor = 0;
+    mCurrentField = mFields.GetCount() > 0 ? GetFieldAtMapIndex(0) : -1;
+}
+
+int QelNativeBlockReader::GetFieldAtMapIndex(int i)
+{
+    return i >= 0 && i < mSorted.GetCount() ? mSorted[i] : -1;
+}
+
+const char* QelNativeBlockReader::GetNameAtMapIndex(int i)
+{
+    const int field = GetFieldAtMapIndex(i);
+    return field < 0 ? nullptr : mNamePool.GetArray() + mFields[field].name;
+}
+
+QelNativeFieldInstance* QelNativeBlockReader::GetInstance(int field, int j)
+{
+    const QelNativeField* f = GetField(field);
+    if (!f || j < 0 || j >= f->instanceCount) return nullptr;
+    return &mInstances[mOrder[f->firstInstance + j]];
+}
+
+QelNativeFieldInstance* QelNativeBlockReader::GetCurrentInstance()
+{
+    const QelNativeField* f = GetField(mCurrentField);
+    return f ? GetInstance(mCurrentField, f->readCursor) : nullptr;
+}
+
+const unsigned char* QelNativeBlockReader::GetPayload(const QelNativeFieldInstance& instance, int i) const
+{
+    if (i < 0 || i >= instance.valueCount) return nullptr;
+    return instance.values + mValues[instance.firstValue + i];
+}
+
+void* QelNativeBlockReader::GetScratch(QelNativeFieldInstance& instance, size_t size)
+{
+    if (size == 0) size = 1;
+    if (instance.scratchSize >= size) return instance.scratch;
+    void* grown = QelRealloc(instance.scratch, size);
+    if (!grown) return nullptr;
+    Platform::AdviseLargeBuffer(grown, size);
+    instance.scratch = grown;
+    instance.scratchSize = size;
+    return grown;
+}
+
+QelNativeBlockReader* QelNativeBlockReader::OpenChild(bool& corrupt)
+{
+    corrupt = false;
+    CloseChild();
+    QelNativeFieldInstance* instance = GetCurrentInstance();
+    if (!instance || instance->subBlock == 0) return nullptr;
+    corrupt = true;
+    if (mDepth >= kMaxDepth) return nullptr;
+    auto* child = QelNew<QelNativeBlockReader>(this, instance->subBlock, instance->end);
+    if (!child) return nullptr;
+    if (!child->Read()) {
+        QelDelete(child);
+        return nullptr;
+    }
+    corrupt = false;
+    mChild = child;
+    return child;
+}
+
+void QelNativeBlockReader::CloseChild() { QelDeleteAndClear(mChild); }

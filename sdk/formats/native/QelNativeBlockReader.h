@@ -1,0 +1,137 @@
+// QelNativeBlockReader: one open block of a native file: its fields by name, their instances (one
+// per record, in file order) and the values of each instance, indexed but not converted. Nested
+// blocks are not read with their parent: an instance only keeps where its block starts, and a
+// child reader reads it when the caller enters it. Names are looked up without regard to case
+// (hashed while the block is read, so a block of many names reads in linear time); the distinct
+// names are listed in case-insensitive sorted order.
+// Binary blocks keep the value bytes of all their records in one buffer (a child borrows the free
+// rest of its parent's); the first array of a record is placed 8-byte aligned so that raw arrays
+// of a little-endian file can be handed out where they lie. Every length and offset from the file
+// is checked before it is used: a block that does not hold together fails to read as a whole.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class QelNativeStream;
+
+// One record: its values and where its nested block starts.
+struct QelNativeFieldInstance {
+    const unsigned char* values = nullptr; // binary: the record's value bytes
+    uint32_t valueLength = 0;
+    int field = -1;         // index of its field
+    int firstValue = 0;     // index of its first value in the reader's value table
+    int valueCount = 0;
+    int valueCursor = 0;    // the next value to read
+    int64_t subBlock = 0;   // file offset of the nested block, 0 when none
+    int64_t end = 0;        // the first byte after the record, its nested block included
+    void* scratch = nullptr; // result of the latest text, raw or array read
+    size_t scratchSize = 0;
+    bool ownsValues = false;
+};
+
+// All records of one name in a block.
+struct QelNativeField {
+    uint32_t name = 0;     // offset of its name in the reader's name pool
+    int firstInstance = 0; // into the reader's instance order
+    int instanceCount = 0;
+    int buildCursor = 0;
+    int readCursor = 0;    // the current instance
+};
+
+class QelNativeBlockReader {
+public:
+    // Blocks nest at most this deep (the top block is level 0), as deep as writers can write.
+    static constexpr int kMaxDepth = 199;
+    // Blocks above this many bytes keep each record's values in a buffer of its own.
+    static constexpr uint64_t kMaxSharedBuffer = 262144000;
+
+    // A top block owns its buffer; a child borrows its parent's. Neither reaches past limit (for a
+    // child, the end of the parent's record).
+    QelNativeBlockReader(QelNativeStream* stream, int64_t start, bool binary, bool swap, int64_t limit = INT64_MAX);
+    QelNativeBlockReader(QelNativeBlockReader* parent, int64_t start, int64_t limit);
+    ~QelNativeBlockReader();
+    QelNativeBlockReader(const QelNativeBlockReader&) = delete;
+    QelNativeBlockReader& operator=(const QelNativeBlockReader&) = delete;
+
+    // Reads the block's records; false when the block is corrupt (the reader is then empty). A
+    // binary read leaves the stream right after the block's null record.
+    bool Read();
+    bool IsRead() const { return mRead; }
+
+    // Cursor.
+    void Rewind();
+    int GetFieldCount() const { return mFields.GetCount(); }
+    // Field index of the i-th distinct name in map order, -1 outside.
+    int GetFieldAtMapIndex(int i);
+    const char* GetNameAtMapIndex(int i);
+    int FindField(const char* name);
+    QelNativeField* GetField(int index) { return index >= 0 && index < mFields.GetCount() ? &mFields[index] : nullptr; }
+    int GetCurrentField() const { return mCurrentField; }
+    void SetCurrentField(int index) { mCurrentField = index; }
+    // The current instance of the current field, or null.
+    QelNativeFieldInstance* GetCurrentInstance();
+    QelNativeFieldInstance* GetInstance(int field, int j);
+
+    // Values of an instance. Binary: the payload of value i (its type code is the byte before).
+    const unsigned char* GetPayload(const QelNativeFieldInstance& instance, int i) const;
+    // The instance's scratch buffer grown to at least size bytes; null when that fails.
+    void* GetScratch(QelNativeFieldInstance& instance, size_t size);
+
+    // The open sub-block and the chain.
+    QelNativeBlockReader* GetChild() { return mChild; }
+    QelNativeBlockReader* GetParent() { return mParent; }
+    // Makes a child over the current instance's nested block and reads it; null when there is no
+    // nested block, the nesting is too deep or the block does not read.
+    QelNativeBlockReader* OpenChild(bool& corrupt);
+    void CloseChild();
+
+    bool IsBinary() const { return mBinary; }
+    bool IsSwapped() const { return mSwap; }
+    int64_t GetStart() const { return mStart; }
+    // Where the stream stood after the block was read (right after its null record); 0 before.
+    int64_t GetEndPosition() const { return mEnd; }
+    int GetDepth() const { return mDepth; }
+
+private:
+    bool ReadBinary();
+    // First pass: the offset of the null record and the number of records; false when the
+    // offsets do not rise, leave the limit or cannot be read.
+    bool MeasureBinary(int64_t& lastEnd);
+    bool LoadValues(QelNativeFieldInstance& instance, uint32_t length, int64_t& position);
+    bool IndexValues(QelNativeFieldInstance& instance, uint32_t count);
+    int AddInstance(const char* name);
+    int AddField(const char* name, uint32_t hash);
+    bool GrowHash();
+    // Puts every field's instances together, in file order, and sorts the names.
+    bool FinishFields();
+    void Clear();
+    unsigned char* Reserve(size_t length, bool alignArray, bool& owned);
+
+    QelNativeStream* mStream;
+    QelNativeBlockReader* mParent = nullptr;
+    QelNativeBlockReader* mChild = nullptr;
+    int64_t mStart;
+    int64_t mLimit = INT64_MAX;
+    int64_t mEnd = 0;
+    int mDepth = 0;
+    bool mBinary;
+    bool mSwap;
+    bool mRead = false;
+
+    QelArray<char> mNamePool;                   // the field names, each terminated
+    QelArray<int> mHash;                        // open addressing: field index + 1, 0 empty
+    QelArray<int> mSorted;                      // field indices in name order
+    QelArray<QelNativeField> mFields;
+    QelArray<QelNativeFieldInstance> mInstances; // file order
+    QelArray<int> mOrder;                       // instance indices grouped by field
+    QelArray<uint32_t> mValues;                 // payload offsets inside each instance's bytes
+    int mCurrentField = -1;
+
+    unsigned char* mBuffer = nullptr; // value bytes of the block (owned or borrowed)
+    size_t mBufferSize = 0;
+    size_t mBufferUsed = 0;
+    bool mOwnsBuffer = false;
+};

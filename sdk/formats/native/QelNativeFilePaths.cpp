@@ -1,0 +1,267 @@
+// QelNativeFile: directory projects, path helpers, the media folder and embedded media extraction.
+#include "sdk/formats/native/QelNativeFile.h"
+
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelFileUtils.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/formats/native/QelNativeFileState.h"
+#include "sdk/io/QelXRefManager.h"
+#include "sdk/object/QelStatus.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kMediaExtension[] = ".qem";
+constexpr char kProjectExtension[] = ".qed";
+constexpr char kTemplatesFolder[] = "templates";
+
+QelString WithSlash(const QelString& folder)
+{
+    if (folder.IsEmpty()) return folder;
+    const char last = folder.Buffer()[folder.Length() - 1];
+    return last == '/' || last == '\\' ? folder : folder + "/";
+}
+
+bool IsFile(const char* path)
+{
+    return path && *path && QelFileUtils::Exists(path) && !QelPathUtils::FolderExists(path);
+}
+
+} // namespace
+
+const char* QelNativeFile::GetFolderWithExtension(bool create, const char* extension)
+{
+    QelNativeFileState& s = *mState;
+    s.result.Clear();
+    if (s.path.IsEmpty()) return s.result.Buffer();
+    const QelString folder = WithSlash(QelPathUtils::ChangeExtension(s.path, extension));
+    if (QelPathUtils::FolderExists(folder)) {
+        s.result = folder;
+    } else if (create) {
+        if (QelPathUtils::CreateFolder(folder)) s.result = folder;
+        else if (mStatus) mStatus->SetCode(kQelStatusFailure, "Unable to create directory %s", folder.Buffer());
+    }
+    return s.result.Buffer();
+}
+
+const char* QelNativeFile::GetDirectoryProjectFolder(bool create) { return GetFolderWithExtension(create, kProjectExtension); }
+
+const char* QelNativeFile::GetFullPath(const char* name)
+{
+    mState->result = QelPathUtils::Join(mState->folder, name ? name : "", true);
+    return mState->result.Buffer();
+}
+
+const char* QelNativeFile::GetFullFilePath(const char* name) { return GetFullPath(name); }
+
+const char* QelNativeFile::GetRelativePath(const char* path)
+{
+    mState->result = QelPathUtils::GetRelativePath(WithSlash(mState->folder), path ? path : "");
+    return mState->result.Buffer();
+}
+
+const char* QelNativeFile::GetRelativeFilePath(const char* path)
+{
+    mState->result = QelPathUtils::GetRelativeFilePath(WithSlash(mState->folder), path ? path : "");
+    return mState->result.Buffer();
+}
+
+const char* QelNativeFile::GetFileName() const { return mState->fileName.Buffer(); }
+
+void QelNativeFile::SetXRefManager(QelXRefManager* manager) { mState->xrefManager = manager; }
+QelXRefManager* QelNativeFile::GetXRefManager() const { return mState->xrefManager; }
+
+void QelNativeFile::SetMediaFolder(const char* path) { mState->mediaFolder = WithSlash(QelString(path ? path : "")); }
+const char* QelNativeFile::GetMediaFolder() const { return mState->mediaFolder.Buffer(); }
+
+bool QelNativeFile::GetMediaFolderName(QelXRefManager* manager, QelString& folder, const char* name)
+{
+    QelNativeFileState& s = *mState;
+    if (!s.mediaFolder.IsEmpty()) {
+        folder = s.mediaFolder;
+        return true;
+    }
+    const QelString media = QelPathUtils::ChangeExtension(s.fileName.IsEmpty() ? "Scene" : s.fileName.Buffer(), kMediaExtension);
+    auto take = [&folder](const QelString& candidate) {
+        if (candidate.IsEmpty() || !QelPathUtils::CreateFolder(candidate)) return false;
+        folder = WithSlash(candidate);
+        return true;
+    };
+    if (name && *name && take(QelPathUtils::Join(QelPathUtils::Normalize(name), media, false))) return true;
+
+    // A project folder holds one media folder per native file, under the checksum of its path.
+    auto tryProject = [&](const char* project) {
+        if (!project || !*project || !QelPathUtils::CreateFolder(project)) return false;
+        if (s.fullPath.IsEmpty()) {
+            folder = WithSlash(QelString(project));
+            return true;
+        }
+        const QelString lower = s.fullPath.ToLower();
+        const uLong checksum = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(lower.Buffer()),
+                                       uInt(lower.Length()));
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(checksum));
+        return take(QelPathUtils::Join(QelPathUtils::Join(project, hex, false), media, false));
+    };
+    if (manager && tryProject(manager->GetXRefProjectUrl(kQelXRefEmbeddedFileProject))) return true;
+    if (!s.path.IsEmpty() && take(QelPathUtils::ChangeExtension(s.path, kMediaExtension))) return true;
+    if (manager && tryProject(manager->GetXRefProjectUrl(kQelXRefTemporaryFileProject))) return true;
+    return take(QelPathUtils::Join(QelPathUtils::GetTemporaryFolder(), media, false));
+}
+
+const char* QelNativeFile::GetMediaFolderPath(bool create, const char* name)
+{
+    QelNativeFileState& s = *mState;
+    if (create && s.mediaFolder.IsEmpty()) {
+        QelString folder;
+        if (s.xrefManager && GetMediaFolderName(s.xrefManager, folder, name)) {
+            s.mediaFolder = folder;
+        } else {
+            s.mediaFolder = GetFolderWithExtension(true, kMediaExtension);
+        }
+    }
+    return s.mediaFolder.Buffer();
+}
+
+const char* QelNativeFile::GetTemplateFolderPath(const char* name, bool create)
+{
+    QelNativeFileState& s = *mState;
+    QelString folder = GetMediaFolderPath(create);
+    if (folder.IsEmpty()) {
+        s.result.Clear();
+        return s.result.Buffer();
+    }
+    QelString next;
+    if (!QelPathUtils::ResolveInFolder(folder, kTemplatesFolder, next)) {
+        s.result.Clear();
+        return s.result.Buffer();
+    }
+    folder = next;
+    if (create) QelPathUtils::CreateFolder(folder);
+    // One folder per dot-separated part of the name but the last; parts come from files, so each
+    // must stay a plain folder name inside the one before.
+    const QelString text(name ? name : "");
+    const int parts = text.GetTokenCount(".");
+    for (int i = 0; i + 1 < parts; ++i) {
+        const QelString part = text.GetToken(i, ".");
+        if (part.IsEmpty()) continue;
+        if (part.FindOneOf("/\\:") >= 0 || !QelPathUtils::ResolveInFolder(folder, part, next)) {
+            s.result.Clear();
+            return s.result.Buffer();
+        }
+        folder = next;
+        if (create) QelPathUtils::CreateFolder(folder);
+    }
+    s.result = WithSlash(folder);
+    return s.result.Buffer();
+}
+
+bool QelNativeFile::MakeUniqueMediaPath(const char* folder, const char* name, QelString& path, bool create)
+{
+    QelNativeFileState& s = *mState;
+    const QelString base = WithSlash(QelString(folder ? folder : ""));
+    // The map is finite, so one of its count + 1 numbers is free.
+    for (int n = 1; n <= s.mediaNames.GetCount() + 1; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", n);
+        QelString sub;
+        QelString candidate;
+        if (!QelPathUtils::ResolveInFolder(base, number, sub) || !QelPathUtils::ResolveInFolder(sub, name, candidate))
+            return false;
+        if (s.mediaNames.Find(candidate)) continue;
+        if (create && !QelPathUtils::CreateFolder(sub)) return false;
+        path = candidate;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Adds a path to the media map with the destination it went to (a copy owned by the map).
+void RememberMedia(QelNameMap& names, const char* path, const char* destination)
+{
+    if (names.Find(path)) return;
+    char* copy = QelStrDup(destination);
+    if (!names.Add(path, copy)) QelFree(copy);
+}
+
+} // namespace
+
+bool QelNativeFile::ExtractEmbeddedFile(QelString& path, QelString& relativeName, const char* folder, bool* written)
+{
+    QelNativeFileState& s = *mState;
+    if (written) *written = false;
+    s.extractingMedia = true;
+    const QelString source = path;
+    const QelString name = QelPathUtils::GetFileName(source, true);
+
+    // The destination folder.
+    QelString destinationFolder;
+    if (folder && *folder) {
+        destinationFolder = WithSlash(QelString(folder));
+        QelPathUtils::CreateFolder(destinationFolder);
+    } else if (!s.path.IsEmpty()) {
+        destinationFolder = GetMediaFolderPath(true);
+    }
+    if (destinationFolder.IsEmpty()) destinationFolder = QelPathUtils::GetTemporaryFolder();
+
+    auto finish = [&](const QelString& destination) {
+        path = destination;
+        relativeName = GetRelativePath(destination);
+        return true;
+    };
+
+    // Extracted before: the first destination stands.
+    if (const char* before = static_cast<const char*>(s.mediaNames.Find(source))) {
+        if (IsFile(before)) return finish(QelString(before));
+        return IsFile(source) && finish(source);
+    }
+
+    // A name that is not a plain file name inside the folder is not written anywhere.
+    QelString destination;
+    if (!QelPathUtils::ResolveInFolder(destinationFolder, name, destination)) return false;
+    if (s.mediaNames.Find(destination) && !MakeUniqueMediaPath(destinationFolder, name, destination, true)) return false;
+
+    QelFile out;
+    bool opened = out.Open(destination, 3, true);
+    if (!opened && !IsFile(destination)) {
+        // Nowhere to write in the media folder: the temporary folder, else the file where it is.
+        const QelString temporary = QelPathUtils::GetTemporaryFolder();
+        QelString fallback;
+        if (QelPathUtils::ResolveInFolder(temporary, name, fallback)) {
+            if (s.mediaNames.Find(fallback)) MakeUniqueMediaPath(temporary, name, fallback, true);
+            opened = out.Open(fallback, 3, true);
+        }
+        if (opened || IsFile(fallback)) {
+            destination = fallback;
+        } else if (IsFile(source)) {
+            return finish(source);
+        } else {
+            const QelString local = QelPathUtils::Join(QelPathUtils::GetCurrentFolder(), relativeName, true);
+            return IsFile(local) && finish(local);
+        }
+    }
+    if (!opened) return finish(destination); // an existing file of that name is kept
+
+    RememberMedia(s.mediaNames, source, destination);
+    RememberMedia(s.mediaNames, destination, destination);
+    size_t last = 0;
+    bool ok = true;
+    while (GetRemainingValueCount() > 0) {
+        const void* bytes = ReadBinaryBuffer(last);
+        if (bytes && out.Write(bytes, last) != last) ok = false;
+    }
+    ok = out.Close() && ok;
+    if (last == 0 || !ok) {
+        QelFileUtils::Delete(destination);
+        return false;
+    }
+    if (written) *written = true;
+    return finish(destination);
+}

@@ -1,0 +1,141 @@
+// QelGeometryConverter: the service object that reshapes the geometry of a loaded scene: node
+// attributes into triangle meshes, meshes split per material or merged, a far-off scene moved back
+// near the origin, control points of one mesh expressed through another's, and smoothing converted
+// between edge flags and smoothing groups. It holds only the manager in which it creates objects;
+// operations keep no state between calls and report only by a false or null result (objects made
+// before a failure stay with the manager). Everything runs on the caller's thread, unlocked.
+// Replace flags: off keeps the old attribute beside the new one, on detaches and destroys it; the
+// new attribute is connected to every node that held the old one and becomes its default.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+
+class QelGeometry;
+class QelGeometryBase;
+class QelLayerElement;
+class QelLayerElementUserData;
+class QelManager;
+class QelMesh;
+class QelNode;
+class QelNodeAttribute;
+class QelScene;
+class QelWeightedMapping;
+struct QelConverterElementPairs;
+struct QelSplitBucket;
+struct QelSplitElementPlan;
+struct QelSplitVertexRecord;
+struct QelVector4;
+
+class QelGeometryConverter {
+public:
+    explicit QelGeometryConverter(QelManager* manager) : mManager(manager) {}
+    ~QelGeometryConverter() = default;
+    QelGeometryConverter(const QelGeometryConverter&) = delete;
+    QelGeometryConverter& operator=(const QelGeometryConverter&) = delete;
+
+    QelManager* GetManager() const { return mManager; }
+
+    // ---- Triangulation ----
+    // Every node attribute that is a scene member on entry, in member order, through Triangulate.
+    // With replace, an attribute left unconverted that lost destinations during the run and is now
+    // held by nothing is destroyed (the targets of a replaced mesh's blend shapes). False when some
+    // conversion failed. skippedPolygons (optional) is increased by the polygons of fewer than three
+    // corners that triangulation dropped.
+    bool TriangulateScene(QelScene* scene, bool replace, bool strip, int* skippedPolygons = nullptr);
+    // Meshes that are not all triangles become triangle meshes (strip picks the fixed strip order);
+    // other attribute types and triangle meshes come back unchanged. The new attribute replaces the
+    // old on its nodes as the replace flag says. Null when a conversion failed (nodes untouched).
+    QelNodeAttribute* Triangulate(QelNodeAttribute* attribute, bool replace, bool strip,
+                                  int* skippedPolygons = nullptr);
+    // Blend-shape channel animation of old carried to new, stack by stack and layer by layer:
+    // animated channels get a copy of the curve, the others the old static "DeformPercent".
+    void TransferBlendShapeAnimation(QelScene* scene, QelGeometry* oldGeometry, QelGeometry* newGeometry);
+    // Destroys the geometry's blend shapes and channels with their curve nodes; with destroyCurves
+    // also each curve that nothing else uses afterwards.
+    void RemoveBlendShapes(QelGeometry* geometry, bool destroyCurves);
+    // A new unconnected triangle mesh from a polygon mesh, every element value following its
+    // polygon vertex. Polygons of four or more corners go through the constrained triangulator on
+    // their dominant plane (the fixed strip order when it fails); the edge array is rebuilt.
+    // Polygons of fewer than three corners are dropped and counted in skippedPolygons (optional).
+    // Null only for a null mesh.
+    QelMesh* TriangulateMesh(QelMesh* mesh, int* skippedPolygons = nullptr);
+    // The same with the fixed strip order for every polygon; the edge array is remapped onto the
+    // new polygon vertices and the interior diagonals are appended.
+    QelMesh* TriangulateMeshByStrip(QelMesh* mesh, int* skippedPolygons = nullptr);
+
+    // ---- Smoothing ----
+    // The layer argument counts only the layers that hold a smoothing element. Both need a
+    // direct-reference element; false, nothing changed, otherwise (and when 32 groups do not
+    // suffice).
+    bool EdgeSmoothingToSmoothingGroups(QelMesh* mesh, int layer);
+    bool SmoothingGroupsToEdgeSmoothing(QelMesh* mesh, int layer);
+
+    // ---- Split, merge, re-centre ----
+    bool SplitSceneMeshesByMaterial(QelScene* scene, bool replace);
+    // One mesh per used material of the mesh's first node ("<node>_Material<k>"), holding only its
+    // polygons, its control points renumbered in order of first use, the matching element values,
+    // and the skins and blend shapes rebuilt for them. True without change for fewer than two
+    // buckets or without a by-polygon material element.
+    bool SplitMeshByMaterial(QelMesh* mesh, bool replace);
+    // The nodes' meshes in world space under a new node of the scene; null for an empty list or a
+    // node without mesh (the new node then stays).
+    QelNode* MergeNodeMeshes(const QelArray<QelNode*>& nodes, const char* nodeName, QelScene* scene);
+    // Puts the root's children under "Re-center Root Node", translated so that the centre of the
+    // shown nodes' box comes to the origin, when that centre lies at least threshold away.
+    bool RecenterScene(QelScene* scene, double threshold);
+
+    // ---- Control-point mapping ----
+    // Each destination point, cast along its layer-0 normal, takes the barycentric weights of the
+    // first source triangle (in polygon order) the line crosses; points without a hit borrow from
+    // their polygon neighbours (in proportion to their distance). False without points or
+    // normals, when the search meets a polygon that is not a triangle, or when the mapping's
+    // destination side was not sized to the destination's control points.
+    bool MapMeshControlPoints(QelMesh* source, QelMesh* destination, QelWeightedMapping* mapping);
+
+private:
+    // Triangulation support.
+    // Switches the first direct material element to index-to-direct over 0 .. m - 1 and returns it
+    // (null when there is none); Restore undoes that on the element it returned.
+    QelLayerElement* PrepareMaterialIndices(QelMesh* mesh);
+    void RestoreMaterialIndices(QelLayerElement* element);
+    void ResizeTriangulatedElements(QelMesh* mesh, int polygonVertexCount, int polygonCount, bool clear);
+    // Copies one source polygon's element values into its t triangles; localCorners holds, per
+    // triangle corner, the polygon-local corner it came from (the corner search runs on them).
+    void RemapTriangleElements(const QelConverterElementPairs& pairs, const QelMesh* source, int p,
+                               const int* localCorners, int c0, int d0, int t);
+    void RemapStripElements(const QelConverterElementPairs& pairs, const QelMesh* source, int p,
+                            const int* localCorners, int c0, int d0);
+    // The steps both triangulation routines share: the copy with smoothing groups.
+    QelMesh* BeginTriangulation(QelMesh* source, QelLayerElement*& switched);
+    // Out of memory half-way: the new mesh goes and the source's materials are put back; null.
+    QelMesh* AbandonTriangulation(QelMesh* mesh, QelLayerElement* switched);
+
+    // Split support.
+    bool CopyLayerStructure(QelMesh* newMesh, QelMesh* source);
+    // The elements of a bucket mesh (or, normalsOnly, of a target shape) paired with the source's
+    // and sized for the bucket's corners, points and polygons.
+    void PlanSplitElements(QelSplitElementPlan& plan, QelGeometryBase* destination, QelGeometryBase* source,
+                           bool normalsOnly, int corners, int points, int polygons);
+    // One distributed corner's values (or, polygonLevel, one polygon's) into their places.
+    void CopyPolygonVertexElements(const QelSplitElementPlan& plan, const QelSplitVertexRecord& record, int corner,
+                                   int point, int polygon, bool polygonLevel);
+    // A target shape's layer-0 normals for the bucket's corners, points and polygons of the mesh.
+    void CopyNormalValues(QelGeometryBase* destination, QelGeometryBase* source, QelMesh* mesh,
+                          const QelSplitBucket& bucket);
+    int CopyUserDataItem(QelLayerElementUserData* source, QelLayerElementUserData* destination, int column,
+                         int item);
+    // The bucket mesh's clones of the geometry's deformers, renumbered onto its control points.
+    void SplitDeformers(QelMesh* source, QelGeometry* geometry, QelNode* node, QelSplitBucket& bucket);
+
+    QelManager* mManager;
+};
+
+// Möller-Trumbore on the whole line P + tD (behind the origin too): true with t, u, v on a hit,
+// the hit point being (1 - u - v) V0 + u V1 + v V2.
+bool QelRayTriangleIntersect(const QelVector4& origin, const QelVector4& direction, const QelVector4& v0,
+                             const QelVector4& v1, const QelVector4& v2, double& t, double& u, double& v);
+
+// The zig-zag split of an n-gon into n - 2 triangles of local corners: (0, 1, 2), (2, 3, 0),
+// (0, 3, n - 1), (3, 4, n - 1), (n - 1, 4, n - 2), ... each sharing an edge with the one before
+// and keeping the polygon's winding. out holds 3n - 6 entries; the number written (0 for n < 3).
+int QelStripTriangleIndices(int* out, int n);

@@ -1,0 +1,249 @@
+// Native binary files as hostile input: cut short anywhere, offsets and lengths that lie, blocks
+// nested without end. Every case ends with a status or empty values, reads nothing out of bounds
+// (the sanitizer build checks) and allocates no more than the file can back.
+#include "QelNativeTestSupport.h"
+
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using namespace QelNativeTest;
+
+namespace {
+
+// The largest single allocation made while it is installed.
+class AllocationWatch {
+public:
+    AllocationWatch()
+    {
+        sLargest = 0;
+        QelSetMallocHandler(&Malloc);
+        QelSetReallocHandler(&Realloc);
+    }
+    ~AllocationWatch()
+    {
+        QelSetMallocHandler(nullptr);
+        QelSetReallocHandler(nullptr);
+    }
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+    static size_t Largest() { return sLargest; }
+
+private:
+    static void* Malloc(size_t size)
+    {
+        sLargest = std::max(sLargest, size);
+        return QelDefaultMalloc(size);
+    }
+    static void* Realloc(void* block, size_t size)
+    {
+        sLargest = std::max(sLargest, size);
+        return QelDefaultRealloc(block, size);
+    }
+    static inline size_t sLargest = 0;
+};
+
+// One 32-bit number of a good file replaced by a lie.
+struct Patch {
+    const char* what;
+    size_t at;
+    uint32_t value;
+};
+
+class NativeHostile : public QelNativeFileFixture {
+protected:
+    Encoder e;
+
+    // Offset of the record named by a one-letter name in a built file.
+    static size_t RecordOf(const Bytes& file, const char* letter)
+    {
+        const std::string name = std::string("\x01") + letter;
+        return size_t(std::search(file.begin(), file.end(), name.begin(), name.end()) - file.begin()) - 12;
+    }
+    // Every patched file fails to open as corrupt, without allocating much more than its size.
+    void ExpectCorrupt(const Bytes& good, std::initializer_list<Patch> patches)
+    {
+        for (const Patch& p : patches) {
+            SCOPED_TRACE(p.what);
+            Bytes bad = good;
+            e.Patch32(bad, p.at, p.value);
+            AllocationWatch watch;
+            EXPECT_FALSE(Open(bad));
+            EXPECT_EQ(mStatus.GetCode(), 7);
+            EXPECT_STREQ(mStatus.GetErrorString(), "File is corrupted ");
+            EXPECT_LT(AllocationWatch::Largest(), good.size() * 4);
+        }
+    }
+
+    // Opens and walks every field, value and block it can reach; returns whether it opened.
+    bool OpenAndWalk(const Bytes& bytes)
+    {
+        if (!Open(bytes)) return false;
+        Walk(0);
+        return true;
+    }
+    void Walk(int depth)
+    {
+        const int fields = mFile.GetFieldCount();
+        for (int f = 0; f < fields; ++f) {
+            const std::string name = mFile.GetFieldName(f);
+            for (int j = 0; mFile.BeginReadFieldByIndex(f, j); ++j) {
+                while (mFile.GetRemainingValueCount() > 0) {
+                    int n = 0;
+                    size_t size = 0;
+                    switch (mFile.GetValueType()) {
+                    case 'S': mFile.ReadString(); break;
+                    case 'R': mFile.ReadBinaryBuffer(size); break;
+                    case 'd': mFile.ReadArrayDouble(n); if (n == 0) mFile.ReadChar(); break;
+                    case 'i': mFile.ReadArrayInt(n); if (n == 0) mFile.ReadChar(); break;
+                    default: mFile.ReadDouble(); break;
+                    }
+                }
+                if (mFile.BeginReadBlock()) {
+                    Walk(depth + 1);
+                    mFile.EndReadBlock();
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(NativeHostile, EveryTruncationFailsCleanly)
+{
+    FileSpec spec;
+    Record geometry("Geometry");
+    geometry.values = {e.Text("Geometry::Box"), e.Int(3)};
+    Record vertices("Vertices");
+    vertices.values = {e.CompressedArray<double>('d', std::vector<double>(64, 0.5))};
+    Record indices("Indices");
+    indices.values = {e.Array<int32_t>('i', {0, 1, 2, -3})};
+    geometry.children = {vertices, indices};
+    spec.sections = {{geometry}};
+    const Bytes whole = Build(spec);
+    ASSERT_TRUE(OpenAndWalk(whole));
+    // Cut short anywhere before the main section's footer, the file does not open; after it,
+    // only the footer is missing and the one section still reads.
+    for (size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        const Bytes cut(whole.begin(), whole.begin() + long(n));
+        if (!OpenAndWalk(cut)) {
+            EXPECT_NE(mStatus.GetCode(), 0);
+        }
+    }
+}
+
+TEST_F(NativeHostile, EndOffsetsThatLieAreRefused)
+{
+    FileSpec spec;
+    Record a("A");
+    a.values = {e.Int(1)};
+    Record b("B");
+    b.values = {e.Int(2)};
+    spec.sections = {{a, b}};
+    const Bytes good = Build(spec);
+    const size_t recordA = RecordOf(good, "A");
+    const size_t recordB = RecordOf(good, "B");
+    ExpectCorrupt(good, {
+                            {"far beyond the file", recordA, 0x0FFFFFFFu},
+                            {"just beyond the file", recordA, uint32_t(good.size() + 1)},
+                            {"falling", recordB, uint32_t(recordA + 5)},
+                            {"inside its own values", recordA, uint32_t(recordA + 15)},
+                            {"pointing at itself", recordA, uint32_t(recordA)},
+                        });
+}
+
+TEST_F(NativeHostile, LengthsAndCountsThatLieAreRefused)
+{
+    FileSpec spec;
+    Record a("A");
+    a.values = {e.Int(1), e.Text("text")};
+    spec.sections = {{a}};
+    const Bytes good = Build(spec);
+    const size_t record = RecordOf(good, "A");
+    ExpectCorrupt(good, {
+                            {"more values than bytes", record + 4, 1000000},
+                            {"value bytes beyond the record", record + 8, 5000},
+                            {"text longer than the values", record + 13 + 1 + 5 + 1, 0xFFFFFF00u},
+                        });
+    // An unknown type code makes the block unreadable.
+    Bytes bad = good;
+    bad[record + 13 + 1] = 'Q';
+    EXPECT_FALSE(Open(bad));
+    EXPECT_EQ(mStatus.GetCode(), 7);
+}
+
+TEST_F(NativeHostile, ArraysCannotClaimMoreThanTheirBytesInflateTo)
+{
+    FileSpec spec;
+    Record a("A");
+    // A tiny stream that claims 2^28 doubles: refused before anything that size is allocated.
+    const Bytes stream = Encoder::Deflate(e.Elements(std::vector<double>(4, 1.0)));
+    a.values = {e.ArrayWith('d', 1u << 28, 1, uint32_t(stream.size()), stream),
+                e.ArrayWith('d', 0x7FFFFFFF, 0, 16, Bytes(16, 0))};
+    spec.sections = {{a}};
+    const Bytes bytes = Build(spec);
+    ASSERT_TRUE(Open(bytes));
+    AllocationWatch watch;
+    ASSERT_TRUE(mFile.BeginReadField("A"));
+    int n = -1;
+    mFile.ReadArrayDouble(n);
+    EXPECT_EQ(n, 0);
+    mFile.ReadChar();
+    mFile.ReadArrayDouble(n);
+    EXPECT_EQ(n, 0);
+    EXPECT_LT(AllocationWatch::Largest(), stream.size() * 1100);
+}
+
+TEST_F(NativeHostile, NestingHasABound)
+{
+    auto nested = [this](int levels) {
+        Record inner("Leaf");
+        inner.values = {e.Int(1)};
+        for (int i = 0; i < levels; ++i) {
+            Record outer("Level");
+            outer.children = {inner};
+            inner = outer;
+        }
+        FileSpec spec;
+        spec.sections = {{inner}};
+        return Build(spec);
+    };
+    // 199 levels below the top read; one more is refused as corrupt.
+    for (int levels : {199, 200}) {
+        SCOPED_TRACE(levels);
+        ASSERT_TRUE(Open(nested(levels)));
+        int depth = 0;
+        while (mFile.BeginReadField("Level") && mFile.BeginReadBlock()) ++depth;
+        if (levels == 199) {
+            EXPECT_EQ(depth, 199);
+            EXPECT_EQ(mFile.ReadIntField("Leaf"), 1);
+            EXPECT_EQ(mStatus.GetCode(), 0);
+        } else {
+            EXPECT_EQ(depth, 199);
+            EXPECT_EQ(mStatus.GetCode(), 7);
+        }
+    }
+}
+
+TEST_F(NativeHostile, FootersThatLieEndTheSectionWalk)
+{
+    FileSpec spec;
+    spec.sections = {{}, {}};
+    Bytes bytes = Build(spec);
+    // The last footer's distance points before the file's start.
+    const size_t footer = bytes.size() - 144;
+    e.Patch32(bytes, footer, uint32_t(footer + 1000));
+    ASSERT_TRUE(Open(bytes, true, false));
+    EXPECT_EQ(mFile.GetExtraSectionCount(), 0);
+    e.Patch32(bytes, footer, uint32_t(footer - 20)); // inside the header
+    ASSERT_TRUE(Open(bytes, true, false));
+    EXPECT_EQ(mFile.GetExtraSectionCount(), 0);
+}
