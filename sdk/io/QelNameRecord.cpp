@@ -6,14 +6,14 @@
 
 namespace {
 
-inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+inline unsigned char FoldForHash(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 // FNV-1a over the bytes, optionally with ASCII letters folded to lower case.
 uint32_t HashName(const char* name, bool folded)
 {
     uint32_t h = 2166136261u;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-        h ^= folded ? Fold(*p) : *p;
+        h ^= folded ? FoldForHash(*p) : *p;
         h *= 16777619u;
     }
     return h;
