@@ -205,7 +205,9 @@ TEST_F(SceneNameConverterTest, EveryModeGivesBackEveryHardNameUpToItsCharacterRu
         EXPECT_NE(written, names); // repeats at least were renamed
         EXPECT_TRUE(Repeats(written, false).empty()) << Repeats(written, false).front();
         const bool foldsCase = pair.encode <= 3 || pair.encode == 6;
-        if (foldsCase) EXPECT_TRUE(Repeats(written, true).empty()) << Repeats(written, true).front();
+        if (foldsCase) {
+            EXPECT_TRUE(Repeats(written, true).empty()) << Repeats(written, true).front();
+        }
 
         QelSceneNameConverter(scene).Convert(pair.decode);
         std::vector<std::string> expected;
