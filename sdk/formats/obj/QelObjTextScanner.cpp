@@ -1,0 +1,167 @@
+#include "sdk/formats/obj/QelObjTextScanner.h"
+
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/obj/QelObjText.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kBlockSize = int64_t(1) << 20;
+
+} // namespace
+
+QelObjTextScanner::QelObjTextScanner(QelFile& file, bool joinContinuedLines) : mFile(file), mJoin(joinContinuedLines) {}
+
+QelObjTextScanner::~QelObjTextScanner()
+{
+    QelFree(mBuffer);
+    QelFree(mJoined);
+}
+
+void QelObjTextScanner::Rewind()
+{
+    mFile.Seek(0, 0);
+    mPos = mEnd = 0;
+    mEof = false;
+    mFailed = false;
+    mRest = {};
+    mKeyword[0] = 0;
+}
+
+bool QelObjTextScanner::Fill()
+{
+    if (mEof || mFailed) return false;
+    if (mPos > 0) {
+        // Keep only what is unread at the front.
+        std::memmove(mBuffer, mBuffer + mPos, size_t(mEnd - mPos));
+        mEnd -= mPos;
+        mPos = 0;
+    }
+    if (mEnd == mCapacity) {
+        // The unread text fills the buffer: one line is that long.
+        if (mCapacity >= kMaxLineLength + 2) {
+            mFailed = true;
+            return false;
+        }
+        const int64_t grown = mCapacity ? mCapacity * 2 : kBlockSize;
+        char* block = static_cast<char*>(QelRealloc(mBuffer, size_t(grown)));
+        if (!block) {
+            mFailed = true;
+            return false;
+        }
+        mBuffer = block;
+        mCapacity = grown;
+    }
+    const size_t got = mFile.Read(mBuffer + mEnd, size_t(mCapacity - mEnd));
+    mEnd += int64_t(got);
+    if (got == 0) mEof = true;
+    return got > 0;
+}
+
+bool QelObjTextScanner::ReadPhysicalLine(int64_t& start, int64_t& end)
+{
+    if (mPos == mEnd && !Fill()) return false;
+    // Offsets relative to mPos survive the buffer moves of Fill.
+    int64_t scanned = 0;
+    for (;;) {
+        const char* from = mBuffer + mPos + scanned;
+        const size_t length = size_t(mEnd - mPos - scanned);
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', length));
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? size_t(lf - from) : length));
+        const char* stop = cr ? cr : lf;
+        // A CR as the last buffered byte may be the first half of a CR LF pair.
+        const bool pairOpen = stop == cr && cr && cr + 1 == mBuffer + mEnd && !mEof;
+        if (stop && !pairOpen) {
+            start = mPos;
+            end = stop - mBuffer;
+            mPos = end + 1;
+            if (*stop == '\r' && mPos < mEnd && mBuffer[mPos] == '\n') ++mPos;
+            return true;
+        }
+        scanned = stop ? stop - (mBuffer + mPos) : mEnd - mPos;
+        if (scanned > kMaxLineLength) {
+            mFailed = true;
+            return false;
+        }
+        if (!Fill()) {
+            if (mFailed) return false;
+            if (stop) continue; // the CR ends the file
+            // The last line of the file has no line ending.
+            start = mPos;
+            end = mEnd;
+            mPos = mEnd;
+            return true;
+        }
+    }
+}
+
+bool QelObjTextScanner::Next()
+{
+    mKeyword[0] = 0;
+    mRest = {};
+    if (mFailed) return false;
+    // The keyword: leading white space, line ends included, is skipped.
+    for (;;) {
+        while (mPos < mEnd && QelObjText::IsSpace(mBuffer[mPos])) ++mPos;
+        if (mPos < mEnd) break;
+        if (!Fill()) return false;
+    }
+    int length = 0;
+    for (;;) {
+        while (mPos < mEnd && length < kKeywordLength && !QelObjText::IsSpace(mBuffer[mPos]))
+            mKeyword[length++] = mBuffer[mPos++];
+        if (length == kKeywordLength || mPos < mEnd || !Fill()) break;
+    }
+    mKeyword[length] = 0;
+    if (mFailed) return false;
+
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!ReadPhysicalLine(start, end)) return false;
+    std::string_view rest = QelObjText::Strip(std::string_view(mBuffer + start, size_t(end - start)));
+    if (!mJoin || rest.empty() || rest.back() != '\\') {
+        mRest = rest;
+        return true;
+    }
+
+    // Continued lines are joined in a buffer of their own, so later block reads cannot move them.
+    mJoinedLength = 0;
+    if (!AppendJoined(rest)) return false;
+    while (mJoinedLength > 0 && mJoined[mJoinedLength - 1] == '\\') {
+        mJoined[mJoinedLength - 1] = ' ';
+        if (!ReadPhysicalLine(start, end)) {
+            if (mFailed) return false;
+            break;
+        }
+        if (!AppendJoined(std::string_view(mBuffer + start, size_t(end - start)))) return false;
+        while (mJoinedLength > 0 && QelObjText::IsSpace(mJoined[mJoinedLength - 1])) --mJoinedLength;
+    }
+    while (mJoinedLength > 0 && QelObjText::IsSpace(mJoined[mJoinedLength - 1])) --mJoinedLength;
+    mRest = std::string_view(mJoined, size_t(mJoinedLength));
+    return true;
+}
+
+bool QelObjTextScanner::AppendJoined(std::string_view text)
+{
+    const int64_t need = mJoinedLength + int64_t(text.size());
+    if (need > kMaxLineLength) {
+        mFailed = true;
+        return false;
+    }
+    if (need > mJoinedCapacity) {
+        int64_t grown = mJoinedCapacity ? mJoinedCapacity : 256;
+        while (grown < need) grown *= 2;
+        char* block = static_cast<char*>(QelRealloc(mJoined, size_t(grown)));
+        if (!block) {
+            mFailed = true;
+            return false;
+        }
+        mJoined = block;
+        mJoinedCapacity = grown;
+    }
+    if (!text.empty()) std::memcpy(mJoined + mJoinedLength, text.data(), text.size());
+    mJoinedLength = need;
+    return true;
+}
