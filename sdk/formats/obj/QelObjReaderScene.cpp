@@ -2,6 +2,7 @@
 // with a NURBS surface per rational B-spline surface block as soon as its block ends.
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
+#include "sdk/formats/native/QelMaterialConverter.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
@@ -56,7 +57,11 @@ private:
 
 } // namespace
 
-void QelObjReader::ConnectTextures(QelScene&) {}
+void QelObjReader::ConnectTextures(QelScene& scene)
+{
+    QelMaterialConverter converter(mManager, mStatus);
+    converter.ConnectTexturesToMaterials(&scene);
+}
 
 bool QelObjReader::BuildGroupNodes(QelScene& scene)
 {

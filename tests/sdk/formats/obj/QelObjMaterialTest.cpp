@@ -195,3 +195,50 @@ TEST_F(ObjTest, DiffuseTexturesAreNamedAfterTheirMaterialAndFoundBesideTheObjFil
 }
 
 } // namespace
+
+namespace {
+
+QelObject* DiffuseTexture(QelObject* material)
+{
+    return material ? material->FindProperty("DiffuseColor").GetSourceObject(QelTexture::ClassId, 0) : nullptr;
+}
+
+TEST_F(ObjTest, TexturesEndOnTheMaterialsAndFacesWithoutOneShowTheEmptyTexture)
+{
+    Put("test.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\nnewmtl plain\nKd 0.5 0.5 0.5\n");
+    ASSERT_TRUE(Read(std::string(kTriangle) +
+                     "vt 0 0\nvt 1 0\nvt 1 1\n"
+                     "mtllib test.mtl\n"
+                     "g textured\nusemtl wood\nf 1/1 2/2 3/3\n"
+                     "g mixed\nusemtl wood\nf 1/1 2/2 3/3\nusemtl plain\nf 3/3 2/2 1/1\n"));
+    QelNode* textured = Find("textured");
+    ASSERT_NE(textured, nullptr);
+    ASSERT_EQ(textured->GetMaterialCount(), 1);
+    QelObject* texture = DiffuseTexture(textured->GetMaterial(0));
+    ASSERT_NE(QelCast<QelFileTexture>(texture), nullptr);
+    EXPECT_STREQ(texture->GetName(), "wood");
+    QelMesh* mesh = textured->GetMesh();
+    EXPECT_EQ(mesh->GetLayer(0)->GetTextures(14), nullptr);
+    EXPECT_STREQ(mesh->GetLayer(0)->GetUVs(14)->GetName(), "UVSet0");
+    EXPECT_EQ(static_cast<QelTexture*>(texture)->UVSet.Get<QelString>(), "UVSet0");
+
+    // In a group where some faces have a texture, the others show "_empty_" (alpha 0).
+    QelNode* mixed = Find("mixed");
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_EQ(mixed->GetMaterialCount(), 2);
+    QelLayerElementMaterial* element = mixed->GetMesh()->GetLayer(0)->GetMaterials();
+    const auto indices = Items<int>(element->GetIndexArray());
+    ASSERT_EQ(indices.size(), 2u);
+    EXPECT_STREQ(mixed->GetMaterial(indices[0])->GetName(), "wood");
+    EXPECT_EQ(DiffuseTexture(mixed->GetMaterial(indices[0])), texture);
+    QelObject* plain = mixed->GetMaterial(indices[1]);
+    EXPECT_STREQ(plain->GetName(), "plain");
+    auto* empty = QelCast<QelTexture>(DiffuseTexture(plain));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty->GetName(), "_empty_");
+    EXPECT_EQ(empty->Alpha.Get<double>(), 0.0);
+    // Both groups use one clone of "wood".
+    EXPECT_EQ(mixed->GetMaterial(indices[0]), textured->GetMaterial(0));
+}
+
+} // namespace
