@@ -71,7 +71,7 @@ private:
     QelObject* CloneFor(const Record& record, QelScene* scene);
 
     QelManager* mManager;
-    QelStatus* mStatus;
+    [[maybe_unused]] QelStatus* mStatus; // kept for the callers' symmetry, never written
     QelSurfaceMaterial* mDefaultMaterial = nullptr;
     QelArray<QelLayeredTexture*> mLayeredTextures;
     QelRedBlackTree<Record, QelObject*, RecordLess> mMaterialClones;

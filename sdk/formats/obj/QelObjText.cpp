@@ -1,6 +1,7 @@
 #include "sdk/formats/obj/QelObjText.h"
 
 #include <charconv>
+#include <limits>
 
 namespace QelObjText {
 namespace {
@@ -19,13 +20,30 @@ const char* SkipPlus(const char* first, const char* last)
                                                                                                      : first;
 }
 
+// Decimal digits with an optional sign, as scanf's %d reads them; false for no digits and for a
+// value outside T. Written out because the corners of every face go through here.
 template <typename T> bool ParseInteger(std::string_view& text, T& value)
 {
     SkipSpace(text);
-    const char* last = text.data() + text.size();
-    const auto result = std::from_chars(SkipPlus(text.data(), last), last, value);
-    if (result.ec != std::errc()) return false;
-    text.remove_prefix(size_t(result.ptr - text.data()));
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const size_t first = i;
+    // Accumulated as a negative number, which reaches the type's minimum too.
+    T result = 0;
+    constexpr T kMin = std::numeric_limits<T>::min();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const T digit = T(text[i] - '0');
+        if (result < (kMin + digit) / 10) return false;
+        result = T(result * 10 - digit);
+    }
+    if (i == first) return false;
+    if (!negative) {
+        if (result == kMin) return false;
+        result = T(-result);
+    }
+    value = result;
+    text.remove_prefix(i);
     return true;
 }
 

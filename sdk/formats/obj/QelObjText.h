@@ -32,7 +32,7 @@ bool ParseInt64(std::string_view& text, int64_t& value);
 inline int ResolveIndex(int64_t index, int count)
 {
     if (index > 0 && index <= count) return int(index - 1);
-    if (index < 0 && -index <= count) return int(count + index);
+    if (index < 0 && index >= -int64_t(count)) return int(count + index);
     return -1;
 }
 

@@ -12,7 +12,10 @@ constexpr int64_t kBlockSize = int64_t(1) << 20;
 
 } // namespace
 
-QelObjTextScanner::QelObjTextScanner(QelFile& file, bool joinContinuedLines) : mFile(file), mJoin(joinContinuedLines) {}
+QelObjTextScanner::QelObjTextScanner(QelFile& file, bool joinContinuedLines, int64_t maxLineLength)
+    : mFile(file), mJoin(joinContinuedLines), mMaxLineLength(maxLineLength)
+{
+}
 
 QelObjTextScanner::~QelObjTextScanner()
 {
@@ -41,7 +44,7 @@ bool QelObjTextScanner::Fill()
     }
     if (mEnd == mCapacity) {
         // The unread text fills the buffer: one line is that long.
-        if (mCapacity >= kMaxLineLength + 2) {
+        if (mCapacity >= mMaxLineLength + 2) {
             mFailed = true;
             return false;
         }
@@ -60,6 +63,18 @@ bool QelObjTextScanner::Fill()
     return got > 0;
 }
 
+bool QelObjTextScanner::TakeLine(int64_t lineEnd, int64_t next, int64_t& start, int64_t& end)
+{
+    if (lineEnd - mPos > mMaxLineLength) {
+        mFailed = true;
+        return false;
+    }
+    start = mPos;
+    end = lineEnd;
+    mPos = next;
+    return true;
+}
+
 bool QelObjTextScanner::ReadPhysicalLine(int64_t& start, int64_t& end)
 {
     if (mPos == mEnd && !Fill()) return false;
@@ -74,14 +89,12 @@ bool QelObjTextScanner::ReadPhysicalLine(int64_t& start, int64_t& end)
         // A CR as the last buffered byte may be the first half of a CR LF pair.
         const bool pairOpen = stop == cr && cr && cr + 1 == mBuffer + mEnd && !mEof;
         if (stop && !pairOpen) {
-            start = mPos;
-            end = stop - mBuffer;
-            mPos = end + 1;
-            if (*stop == '\r' && mPos < mEnd && mBuffer[mPos] == '\n') ++mPos;
-            return true;
+            const int64_t lineEnd = stop - mBuffer;
+            const bool pair = *stop == '\r' && lineEnd + 1 < mEnd && mBuffer[lineEnd + 1] == '\n';
+            return TakeLine(lineEnd, lineEnd + (pair ? 2 : 1), start, end);
         }
         scanned = stop ? stop - (mBuffer + mPos) : mEnd - mPos;
-        if (scanned > kMaxLineLength) {
+        if (scanned > mMaxLineLength) {
             mFailed = true;
             return false;
         }
@@ -89,10 +102,7 @@ bool QelObjTextScanner::ReadPhysicalLine(int64_t& start, int64_t& end)
             if (mFailed) return false;
             if (stop) continue; // the CR ends the file
             // The last line of the file has no line ending.
-            start = mPos;
-            end = mEnd;
-            mPos = mEnd;
-            return true;
+            return TakeLine(mEnd, mEnd, start, end);
         }
     }
 }
@@ -146,7 +156,7 @@ bool QelObjTextScanner::Next()
 bool QelObjTextScanner::AppendJoined(std::string_view text)
 {
     const int64_t need = mJoinedLength + int64_t(text.size());
-    if (need > kMaxLineLength) {
+    if (need > mMaxLineLength) {
         mFailed = true;
         return false;
     }

@@ -20,7 +20,7 @@ public:
     static constexpr int64_t kMaxLineLength = int64_t(256) << 20;
 
     // The scanner reads the file from its current position; it does not own it.
-    QelObjTextScanner(QelFile& file, bool joinContinuedLines);
+    QelObjTextScanner(QelFile& file, bool joinContinuedLines, int64_t maxLineLength = kMaxLineLength);
     ~QelObjTextScanner();
     QelObjTextScanner(const QelObjTextScanner&) = delete;
     QelObjTextScanner& operator=(const QelObjTextScanner&) = delete;
@@ -43,9 +43,12 @@ private:
     bool ReadPhysicalLine(int64_t& start, int64_t& end);
     // Appends to the joined line; false past kMaxLineLength or without memory.
     bool AppendJoined(std::string_view text);
+    // Hands out the line [mPos, lineEnd) and moves on to next; false past the line length limit.
+    bool TakeLine(int64_t lineEnd, int64_t next, int64_t& start, int64_t& end);
 
     QelFile& mFile;
     bool mJoin;
+    int64_t mMaxLineLength;
     bool mEof = false;
     bool mFailed = false;
     char* mBuffer = nullptr;

@@ -66,6 +66,11 @@ TEST(ObjMaterialLibrary, StatementsSetTheValuesTheLastOneWinning)
     EXPECT_FALSE(parsed.library.Find("cancelled")->hasTransparency);
     EXPECT_EQ(parsed.library.Find("Full"), nullptr);
     EXPECT_EQ(parsed.library.GetMaterialCount(), 4);
+
+    // The last line counts without a line end.
+    ParsedLibrary unterminated("newmtl last\r\nmap_Kd end.png");
+    ASSERT_NE(unterminated.library.Find("last"), nullptr);
+    EXPECT_STREQ(unterminated.library.Find("last")->diffuseMap.Buffer(), "end.png");
 }
 
 TEST(ObjMaterialLibrary, TextureNamesLoseTheirOptions)
