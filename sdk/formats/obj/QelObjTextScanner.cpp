@@ -9,6 +9,20 @@
 namespace {
 
 constexpr int64_t kBlockSize = int64_t(1) << 20;
+constexpr int64_t kJoinedSize = 256;
+
+// Doubles the block (from first) until it holds need bytes; false, block kept, without memory.
+bool GrowBlock(char*& block, int64_t& capacity, int64_t need, int64_t first)
+{
+    if (need <= capacity) return true;
+    int64_t grown = capacity ? capacity : first;
+    while (grown < need) grown *= 2;
+    char* moved = static_cast<char*>(QelRealloc(block, size_t(grown)));
+    if (!moved) return false;
+    block = moved;
+    capacity = grown;
+    return true;
+}
 
 } // namespace
 
@@ -44,18 +58,10 @@ bool QelObjTextScanner::Fill()
     }
     if (mEnd == mCapacity) {
         // The unread text fills the buffer: one line is that long.
-        if (mCapacity >= mMaxLineLength + 2) {
+        if (mCapacity >= mMaxLineLength + 2 || !GrowBlock(mBuffer, mCapacity, mCapacity + 1, kBlockSize)) {
             mFailed = true;
             return false;
         }
-        const int64_t grown = mCapacity ? mCapacity * 2 : kBlockSize;
-        char* block = static_cast<char*>(QelRealloc(mBuffer, size_t(grown)));
-        if (!block) {
-            mFailed = true;
-            return false;
-        }
-        mBuffer = block;
-        mCapacity = grown;
     }
     const size_t got = mFile.Read(mBuffer + mEnd, size_t(mCapacity - mEnd));
     mEnd += int64_t(got);
@@ -156,20 +162,9 @@ bool QelObjTextScanner::Next()
 bool QelObjTextScanner::AppendJoined(std::string_view text)
 {
     const int64_t need = mJoinedLength + int64_t(text.size());
-    if (need > mMaxLineLength) {
+    if (need > mMaxLineLength || !GrowBlock(mJoined, mJoinedCapacity, need, kJoinedSize)) {
         mFailed = true;
         return false;
-    }
-    if (need > mJoinedCapacity) {
-        int64_t grown = mJoinedCapacity ? mJoinedCapacity : 256;
-        while (grown < need) grown *= 2;
-        char* block = static_cast<char*>(QelRealloc(mJoined, size_t(grown)));
-        if (!block) {
-            mFailed = true;
-            return false;
-        }
-        mJoined = block;
-        mJoinedCapacity = grown;
     }
     if (!text.empty()) std::memcpy(mJoined + mJoinedLength, text.data(), text.size());
     mJoinedLength = need;
