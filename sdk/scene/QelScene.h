@@ -186,6 +186,9 @@ public:
     void RemoveParentScaleCompensation(QelNode* start, QelIOSettings* settings);
     // The sum of QelNurbsSurface::GetNodeCount over the member NURBS surfaces (QelSceneNurbs.cpp).
     int GetNurbsSurfaceNodeTotal() const;
+    // Every member node whose default attribute is a NURBS surface gets a NURBS made from it in
+    // its place (QelGeometryConverter::ConvertNodeNurbsSurfaceToNurbs).
+    void ConvertNurbsSurfacesToNurbs();
     // The class of an attribute type code (QelNodeAttribute outside 0..21); looked up by name,
     // so the empty id while that class is not registered.
     static QelClassId GetAttributeClassId(int attributeType);
