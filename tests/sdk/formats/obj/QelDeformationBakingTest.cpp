@@ -157,4 +157,23 @@ TEST_F(DeformationBakingTest, ClustersWithoutLinkAndBadIndicesContributeNothing)
     EXPECT_FALSE(QelDeformationBaking::IsDeformed(*QelMesh::Create(manager, "plain")));
 }
 
+TEST_F(DeformationBakingTest, PointsOfOtherControlPointsFollowTheirControlPoint)
+{
+    // Every target point one further along x; control point 1 follows a bone moved by 2.
+    Channel({{QelVector4(1, 0, 0, 0), 100}}, 100);
+    Cluster(Bone("A", 2), {{1, 1.0}});
+    QelVector4 points[3] = {QelVector4(0, 2, 1, 1), QelVector4(1, 1, 0, 1), QelVector4(5, 5, 5, 1)};
+    const int controlPoints[3] = {1, 0, -1};
+    QelDeformationBaking::BakeShapes(*mesh, points, 3, controlPoints);
+    QelDeformationBaking::BakeSkin(*mesh, node->EvaluateGlobalTransform(), points, 3, controlPoints);
+    EXPECT_DOUBLE_EQ(points[0].x, 3.0);
+    EXPECT_DOUBLE_EQ(points[0].y, 2.0);
+    EXPECT_DOUBLE_EQ(points[0].z, 0.0);
+    EXPECT_DOUBLE_EQ(points[1].x, 2.0);
+    EXPECT_DOUBLE_EQ(points[1].y, 0.0);
+    EXPECT_DOUBLE_EQ(points[2].x, 5.0);
+    // The mesh's own points are not touched.
+    EXPECT_DOUBLE_EQ(Points()[0].x, 1.0);
+}
+
 } // namespace
