@@ -89,7 +89,10 @@ bool QelObjReader::GetReadOptions(bool) { return true; }
 void QelObjReader::Notify(const QelString& text)
 {
     QelUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
-    if (notification && mNotified.Insert(text).inserted) notification->AddDetail(kQelNotificationFile, text);
+    // A file of endless distinct unknown keywords or material names would bury the user (and cost
+    // a search of every earlier detail per text): past kMaxNotes texts the rest go unsaid.
+    if (!notification || mNotified.GetCount() >= kMaxNotes) return;
+    if (mNotified.Insert(text).inserted) notification->AddDetail(kQelNotificationFile, text);
 }
 
 bool QelObjReader::Read(QelDocument* document)

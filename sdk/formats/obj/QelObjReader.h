@@ -87,6 +87,7 @@ private:
     bool ParseCorner(std::string_view word, int64_t& position, int64_t& uv, int64_t& normal) const;
     // Each text goes to the notification once per read, however often the file repeats it.
     void Notify(const QelString& text);
+    static constexpr int kMaxNotes = 100;
 
     // Scene building.
     bool BuildGroupNodes(QelScene& scene);
@@ -107,6 +108,7 @@ private:
     QelRedBlackTree<QelString, QelObjGroup*, CaseInsensitiveLess> mGroups;
     QelRedBlackTree<QelString, CachedMaterial> mMaterialCache;
     QelArray<QelObjMaterialLibrary*> mLibraries;
+    QelRedBlackTree<QelString> mLibraryPaths; // every library read, so a file naming one again reads it once
     QelArray<QelVector4> mPositions;
     QelArray<QelVector2> mUVs;
     QelArray<QelVector4> mNormals;

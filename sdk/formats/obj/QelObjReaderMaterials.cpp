@@ -43,13 +43,25 @@ bool QelObjReader::OpenMaterialLibraries(std::string_view names)
         const QelString name(word.data(), word.size());
         // A relative name means the OBJ file's folder; the current folder is only the fallback, so
         // a library of the same name there cannot hide the one that belongs to the file.
-        const QelString besideFile = QelPathUtils::Join(folder, name, true);
-        QelObjMaterialLibrary* library = ReadLibrary(besideFile);
-        if (!library && besideFile != name) library = ReadLibrary(name);
-        if (!library || mLibraries.Add(library) < 0) {
-            QelDelete(library);
-            all = false;
+        const QelString candidates[2] = {QelPathUtils::Join(folder, name, true), name};
+        bool opened = false;
+        for (const QelString& path : candidates) {
+            // A library already read serves again: its materials are found in the first copy.
+            if (mLibraryPaths.Find(path)) {
+                opened = true;
+                break;
+            }
+            QelObjMaterialLibrary* library = ReadLibrary(path);
+            if (!library) continue;
+            if (mLibraries.Add(library) < 0) {
+                QelDelete(library);
+                break;
+            }
+            mLibraryPaths.Insert(path);
+            opened = true;
+            break;
         }
+        all = all && opened;
     }
     return count > 0 && all;
 }
@@ -100,5 +112,6 @@ bool QelObjReader::CloseMaterialLibraries()
 {
     for (int i = 0; i < mLibraries.GetCount(); ++i) QelDelete(mLibraries[i]);
     mLibraries.Clear();
+    mLibraryPaths.Clear();
     return true;
 }

@@ -46,7 +46,9 @@ protected:
         QelPathUtils::CreateFolder(path.substr(0, slash).c_str());
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr) << path;
-        if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        if (!bytes.empty()) {
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        }
         ASSERT_EQ(std::fclose(file), 0);
     }
 
