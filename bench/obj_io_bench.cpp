@@ -27,16 +27,30 @@ constexpr int kRows = 707; // 708 x 707 quads, two triangles each: 1,001,112 tri
 struct ObjFile {
     std::string folder;
     std::string path;
+    std::string texturedPath;
     int64_t bytes = 0;
+    int64_t texturedBytes = 0;
 
     ObjFile()
     {
         if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "objbench", folder)) std::abort();
         path = folder + "/grid.obj";
+        texturedPath = folder + "/textured.obj";
+        bytes = Make(path, "");
+        texturedBytes = Make(texturedPath, "mtllib grid.mtl\nusemtl painted\n");
+        std::FILE* library = std::fopen((folder + "/grid.mtl").c_str(), "wb");
+        if (!library) std::abort();
+        std::fprintf(library, "newmtl painted\nKd 1 1 1\nmap_Kd paint.png\n");
+        std::fclose(library);
+    }
+    ~ObjFile() { Platform::RemoveFolderTree(folder.c_str()); }
+
+    static int64_t Make(const std::string& path, const char* header)
+    {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) std::abort();
         const int n = kColumns + 1;
-        std::fprintf(f, "# grid\ng grid\n");
+        std::fprintf(f, "# grid\n%sg grid\n", header);
         for (int j = 0; j <= kRows; ++j)
             for (int i = 0; i <= kColumns; ++i)
                 std::fprintf(f, "v %.6f %.6f %.6f\n", i * 0.01, 0.3 * std::sin(i * 0.05) * std::cos(j * 0.07), j * 0.01);
@@ -59,10 +73,10 @@ struct ObjFile {
                 std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c);
                 std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, c, c, c, d, d, d);
             }
-        bytes = std::ftell(f);
+        const int64_t size = std::ftell(f);
         std::fclose(f);
+        return size;
     }
-    ~ObjFile() { Platform::RemoveFolderTree(folder.c_str()); }
 };
 
 ObjFile& TheFile()
@@ -71,24 +85,28 @@ ObjFile& TheFile()
     return file;
 }
 
+// The whole read into a scene; with its material and texture (arg 1) the textures also move onto the
+// material through the layer elements.
 void BM_ObjReadScene(benchmark::State& state)
 {
     ObjFile& file = TheFile();
+    const bool textured = state.range(0) != 0;
     for (auto _ : state) {
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         QelStatus status;
         {
             QelObjReader reader(manager, 0, &status);
-            if (!reader.OpenFile(file.path.c_str()) || !reader.Read(scene)) std::abort();
+            if (!reader.OpenFile((textured ? file.texturedPath : file.path).c_str()) || !reader.Read(scene)) std::abort();
         }
         state.PauseTiming();
         manager->Destroy();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * file.bytes);
+    state.SetBytesProcessed(state.iterations() * (textured ? file.texturedBytes : file.bytes));
+    state.SetLabel(textured ? "material and texture" : "no material");
 }
-BENCHMARK(BM_ObjReadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjReadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text alone: every statement split off and every number on it converted.
 void BM_ObjScanText(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "sdk/formats/native/QelMaterialConverter.h"
 
+#include "sdk/core/QelMemory.h"
 #include "sdk/core/QelString.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelLayer.h"
@@ -11,6 +12,7 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/shading/QelTexture.h"
 
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -51,6 +53,55 @@ QelObject* DirectAt(QelLayerElement* element, int index)
     return direct && index >= 0 && index < direct->GetCount() ? direct->GetAt<QelObject*>(index) : nullptr;
 }
 
+// An element's indices and the objects they name (the node's materials, or the element's direct
+// items), read once: the per-polygon passes then cost no array locking or connection lookups.
+struct ElementView {
+    QelArray<int> indices;
+    QelArray<QelObject*> objects;
+    bool byPolygon = false;
+    int mode = kNoBlendMode;
+
+    bool Read(QelLayerElement* element, const QelArray<QelObject*>* materials)
+    {
+        indices.RemoveAll();
+        objects.RemoveAll();
+        if (!element) return true;
+        byPolygon = element->GetMappingMode() == QelMappingMode::ByPolygon;
+        QelLayerElementArray* array = element->GetIndexArray();
+        const int count = array ? array->GetCount() : 0;
+        if (count > 0) {
+            int* items = array->GetLocked<int>(kQelArrayLockRead);
+            if (!items || !indices.Resize(count)) return false;
+            for (int i = 0; i < count; ++i) indices[i] = items[i];
+            array->Release(&items);
+        }
+        if (materials) {
+            objects = *materials;
+        } else {
+            QelLayerElementArray* direct = element->GetDirectArray();
+            for (int i = 0; direct && i < direct->GetCount(); ++i)
+                if (objects.Add(direct->GetAt<QelObject*>(i)) < 0) return false;
+        }
+        return true;
+    }
+    int IndexAt(int p) const
+    {
+        const int i = byPolygon ? p : 0;
+        return i >= 0 && i < indices.GetCount() ? indices[i] : -1;
+    }
+    QelObject* ObjectAt(int p) const
+    {
+        const int index = IndexAt(p);
+        return index >= 0 && index < objects.GetCount() ? objects[index] : nullptr;
+    }
+};
+
+void NodeMaterials(QelNode& node, QelArray<QelObject*>& materials)
+{
+    materials.RemoveAll();
+    for (int m = 0; m < node.GetMaterialCount(); ++m) materials.Add(node.GetMaterial(m));
+}
+
 template <typename Visit> void ForEachTextureElement(QelGeometry& geometry, Visit visit)
 {
     for (int l = 0; l < geometry.GetLayerCount(); ++l)
@@ -89,7 +140,7 @@ void PadIndices(QelLayerElement* element, int count)
     for (int i = had; i < indices->GetCount(); ++i) indices->SetAt<int>(i, -1);
 }
 
-bool CheckElement(QelLayerElement* element, bool isMesh, int polygons, bool material, QelNode& node)
+bool CheckElement(QelLayerElement* element, bool isMesh, int polygons, const QelArray<QelObject*>* materials)
 {
     if (element->GetReferenceMode() != QelReferenceMode::IndexToDirect) return false;
     const QelMappingMode mapping = element->GetMappingMode();
@@ -97,16 +148,19 @@ bool CheckElement(QelLayerElement* element, bool isMesh, int polygons, bool mate
     const bool byPolygon = mapping == QelMappingMode::ByPolygon;
     if (byPolygon && !isMesh) return false;
     const int needed = byPolygon ? polygons : 1;
-    if (!material) PadIndices(element, needed);
-    QelLayerElementArray* indices = element->GetIndexArray();
-    if (!indices || indices->GetCount() < needed) return false;
-    const int limit = material ? node.GetMaterialCount() : (element->GetDirectArray() ? element->GetDirectArray()->GetCount() : 0);
-    for (int i = 0; i < indices->GetCount(); ++i) {
-        const int index = indices->GetAt<int>(i);
-        if (index < -1 || index >= limit) return false;
-        if (index < 0) continue;
-        QelObject* object = material ? node.GetMaterial(index) : DirectAt(element, index);
-        if (material ? !QelCast<QelSurfaceMaterial>(object) : !QelCast<QelTexture>(object)) return false;
+    if (!materials) PadIndices(element, needed);
+    ElementView view;
+    if (!view.Read(element, materials) || view.indices.GetCount() < needed) return false;
+    // Each object named is checked once.
+    QelArray<char> checked;
+    if (!checked.Resize(view.objects.GetCount())) return false;
+    for (int i = 0; i < view.indices.GetCount(); ++i) {
+        const int index = view.indices[i];
+        if (index < -1 || index >= view.objects.GetCount()) return false;
+        if (index < 0 || checked[index]) continue;
+        QelObject* object = view.objects[index];
+        if (materials ? !QelCast<QelSurfaceMaterial>(object) : !QelCast<QelTexture>(object)) return false;
+        checked[index] = 1;
     }
     return true;
 }
@@ -119,15 +173,17 @@ bool CheckLayout(QelGeometry& geometry, QelNode& node)
     ForEachTextureElement(geometry, [&](int, int, QelLayerElementTexture* element) {
         if (element->GetMappingMode() == QelMappingMode::ByPolygon && isMesh) PadIndices(element, polygons);
     });
+    QelArray<QelObject*> nodeMaterials;
+    NodeMaterials(node, nodeMaterials);
     bool ok = true;
     for (int l = 0; l < geometry.GetLayerCount() && ok; ++l) {
         QelLayer* layer = geometry.GetLayer(l);
         QelLayerElementMaterial* materials = layer->GetMaterials();
         if ((l == 0) != (materials != nullptr)) return false;
-        if (materials) ok = CheckElement(materials, isMesh, polygons, true, node);
+        if (materials) ok = CheckElement(materials, isMesh, polygons, &nodeMaterials);
         for (int c = 0; c < kChannels && ok; ++c)
             if (QelLayerElementTexture* textures = TextureElement(layer, c))
-                ok = CheckElement(textures, isMesh, polygons, false, node);
+                ok = CheckElement(textures, isMesh, polygons, nullptr);
     }
     return ok;
 }
@@ -336,6 +392,43 @@ bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& g
     }
 
     QelLayerElementMaterial* materials = geometry.GetLayer(0)->GetMaterials();
+    QelArray<QelObject*> nodeMaterials;
+    NodeMaterials(node, nodeMaterials);
+    // Every layer's elements, read once.
+    const int layerCount = geometry.GetLayerCount();
+    struct LayerView {
+        bool hasMaterials;
+        ElementView materials;
+        bool hasTextures[kChannels];
+        ElementView textures[kChannels];
+    };
+    QelArray<LayerView*> views;
+    struct ViewsGuard {
+        QelArray<LayerView*>& views;
+        ~ViewsGuard()
+        {
+            for (int i = 0; i < views.GetCount(); ++i) QelDelete(views[i]);
+        }
+    } viewsGuard{views};
+    for (int l = 0; l < layerCount; ++l) {
+        LayerView* view = QelNew<LayerView>();
+        if (!view || views.Add(view) < 0) {
+            QelDelete(view);
+            return false;
+        }
+        QelLayer* layer = geometry.GetLayer(l);
+        view->hasMaterials = layer->GetMaterials() != nullptr;
+        if (!view->materials.Read(layer->GetMaterials(), &nodeMaterials)) return false;
+        for (int c = 0; c < kChannels; ++c) {
+            QelLayerElementTexture* element = TextureElement(layer, c);
+            view->hasTextures[c] = element != nullptr;
+            if (!view->textures[c].Read(element, nullptr)) return false;
+            view->textures[c].mode = element ? BlendModeOf(element->GetBlendMode()) : kNoBlendMode;
+        }
+    }
+    // The slot each polygon's material element names at the end.
+    QelArray<int> newSlots;
+    if (!newSlots.Resize(polygons)) return false;
     QelRedBlackTree<Record, int, RecordLess> slots;
     QelRedBlackTree<int> takenSlots;
     int nextSlot = node.GetMaterialCount();
@@ -346,17 +439,18 @@ bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& g
     for (int p = 0; p < polygons; ++p) {
         listed.RemoveAll();
         madeNow.RemoveAll();
-        for (int l = 0; l < geometry.GetLayerCount(); ++l) {
-            QelLayer* layer = geometry.GetLayer(l);
+        newSlots[p] = -1;
+        for (int l = 0; l < layerCount; ++l) {
+            const LayerView& view = *views[l];
             Record record = EmptyRecord();
-            if (QelLayerElementMaterial* element = layer->GetMaterials()) {
-                record.slot = IndexAt(element, p);
-                record.material = record.slot >= 0 ? node.GetMaterial(record.slot) : DefaultMaterial();
+            if (view.hasMaterials) {
+                record.slot = view.materials.IndexAt(p);
+                record.material = record.slot >= 0 ? view.materials.ObjectAt(p) : DefaultMaterial();
             }
             for (int c = 0; c < kChannels; ++c) {
-                QelLayerElementTexture* element = TextureElement(layer, c);
-                record.textures[c] = DirectAt(element, IndexAt(element, p));
-                if (record.textures[c]) record.modes[c] = BlendModeOf(element->GetBlendMode());
+                if (!view.hasTextures[c]) continue;
+                record.textures[c] = view.textures[c].ObjectAt(p);
+                if (record.textures[c]) record.modes[c] = view.textures[c].mode;
             }
             if (record.material) {
                 listed.Add(record);
@@ -420,7 +514,7 @@ bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& g
                 slots.Insert(record, slot);
             }
             // Only layer 0 has materials: its element takes the slot.
-            if (materials->GetIndexArray()->GetCount() > p) materials->GetIndexArray()->SetAt<int>(p, slot);
+            newSlots[p] = slot;
         }
     }
 
@@ -440,10 +534,21 @@ bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& g
         if (index < 0) index = node.AddMaterial(entry->value);
         newIndex.Insert(entry->key, index);
     }
+    // Every polygon's material index: the node's index of its slot's clone.
     QelLayerElementArray* indices = materials->GetIndexArray();
-    for (int i = 0; i < indices->GetCount(); ++i) {
-        auto* mapped = newIndex.Find(indices->GetAt<int>(i));
-        if (mapped) indices->SetAt<int>(i, mapped->value);
+    const int indexCount = indices->GetCount() < polygons ? indices->GetCount() : polygons;
+    if (int* items = indexCount > 0 ? indices->GetLocked<int>(kQelArrayLockReadWrite) : nullptr) {
+        int lastSlot = INT_MIN;
+        int lastIndex = -1;
+        for (int p = 0; p < indexCount; ++p) {
+            if (newSlots[p] != lastSlot) {
+                lastSlot = newSlots[p];
+                auto* mapped = newIndex.Find(lastSlot);
+                lastIndex = mapped ? mapped->value : items[p];
+            }
+            items[p] = lastIndex;
+        }
+        indices->Release(&items);
     }
 
     // The textures now hang on the materials: the texture elements go, every UV set moves to a
@@ -553,61 +658,94 @@ bool QelMaterialConverter::AssignGeometryTextures(QelNode& node, QelGeometry& ge
     QelLayerElementMaterial* materials = geometry.GetLayer(0)->GetMaterials();
     const bool byPolygon = QelCast<QelMesh>(&geometry) && materials->GetMappingMode() == QelMappingMode::ByPolygon;
     const int polygons = byPolygon ? PolygonCount(geometry) : 1;
+    QelArray<QelObject*> nodeMaterials;
+    NodeMaterials(node, nodeMaterials);
+    ElementView materialView;
+    if (!materialView.Read(materials, &nodeMaterials)) return false;
+    // What a material's channels hold, looked up once per material.
+    struct ChannelUse {
+        int channel;
+        TextureUse use;
+        QelString* uvSet;
+    };
+    QelRedBlackTree<QelObject*, QelArray<ChannelUse>> usesOf;
+    QelArray<QelString*> uvSetNames;
+    struct NamesGuard {
+        QelArray<QelString*>& names;
+        ~NamesGuard()
+        {
+            for (int i = 0; i < names.GetCount(); ++i) QelDelete(names[i]);
+        }
+    } namesGuard{uvSetNames};
     QelArray<TextureUse> uses;
     for (int p = 0; p < polygons; ++p) {
-        const int m = IndexAt(materials, p);
-        QelObject* material = m >= 0 ? node.GetMaterial(m) : nullptr;
+        QelObject* material = materialView.ObjectAt(p);
         if (!material) continue;
-        for (int c = 0; c < kChannels; ++c) {
-            const QelProperty channel = material->FindProperty(QelSurfaceMaterial::ChannelNames[c]);
-            if (!channel.IsValid()) continue;
-            TexturesOfChannel(channel, uses);
-            for (int u = 0; u < uses.GetCount(); ++u) {
-                const TextureUse use = uses[u];
-                const QelString uvSet = UVSetOf(use.texture);
-                Remembered* match = nullptr;
-                for (int r = 0; r < remembered.GetCount() && !match; ++r)
-                    if (uvSet == remembered[r].uvs->GetName()) match = &remembered[r];
-
-                QelLayer* chosen = nullptr;
-                for (int l = 0; l < geometry.GetLayerCount() && !chosen; ++l) {
-                    QelLayer* layer = geometry.GetLayer(l);
-                    QelLayerElementUV* uvs = layer->GetUVs(kFirstChannel + c);
-                    QelLayerElementTexture* textures = TextureElement(layer, c);
-                    const bool uvFits = !uvs || uvSet == uvs->GetName();
-                    const bool textureFits =
-                        !textures || (IndexAt(textures, p) == -1 && textures->GetBlendMode() == use.mode);
-                    if (uvFits && textureFits) chosen = layer;
-                }
-                if (!chosen) chosen = geometry.GetLayer(geometry.CreateLayer());
-                if (!chosen) return false;
-                if (!chosen->GetUVs(kFirstChannel + c) && match) {
-                    QelLayerElementUV* uvs = match->uvs;
-                    if (match->taken) {
-                        uvs = QelLayerElementUV::Create(&geometry, match->uvs->GetName());
-                        if (!uvs) return false;
-                        *uvs = *match->uvs;
-                        uvs->SetName(match->uvs->GetName());
+        auto* known = usesOf.Find(material);
+        if (!known) {
+            QelArray<ChannelUse> channelUses;
+            for (int c = 0; c < kChannels; ++c) {
+                const QelProperty channel = material->FindProperty(QelSurfaceMaterial::ChannelNames[c]);
+                if (!channel.IsValid()) continue;
+                TexturesOfChannel(channel, uses);
+                for (int u = 0; u < uses.GetCount(); ++u) {
+                    QelString* name = QelNew<QelString>(UVSetOf(uses[u].texture));
+                    if (!name || uvSetNames.Add(name) < 0) {
+                        QelDelete(name);
+                        return false;
                     }
-                    match->taken = true;
-                    chosen->SetUVs(uvs, kFirstChannel + c);
+                    channelUses.Add(ChannelUse{c, uses[u], name});
                 }
-                QelLayerElementTexture* textures = TextureElement(chosen, c);
-                if (!textures) {
-                    textures = QelLayerElementTexture::Create(&geometry, "");
-                    if (!textures) return false;
-                    chosen->SetTextures(kFirstChannel + c, textures);
-                    textures->SetMappingMode(polygons >= 2 ? QelMappingMode::ByPolygon : QelMappingMode::AllSame);
-                    textures->SetReferenceMode(QelReferenceMode::IndexToDirect);
-                    textures->SetBlendMode(use.mode);
-                    textures->GetIndexArray()->SetCount(polygons);
-                    for (int i = 0; i < polygons; ++i) textures->GetIndexArray()->SetAt<int>(i, -1);
-                }
-                QelLayerElementArray* direct = textures->GetDirectArray();
-                int position = direct->Find<QelObject*>(use.texture);
-                if (position < 0) position = direct->Add<QelObject*>(use.texture);
-                textures->GetIndexArray()->SetAt<int>(p, position);
             }
+            known = usesOf.Insert(material, std::move(channelUses)).node;
+            if (!known) return false;
+        }
+        for (int k = 0; k < known->value.GetCount(); ++k) {
+            const int c = known->value[k].channel;
+            const TextureUse use = known->value[k].use;
+            const QelString& uvSet = *known->value[k].uvSet;
+            Remembered* match = nullptr;
+            for (int r = 0; r < remembered.GetCount() && !match; ++r)
+                if (uvSet == remembered[r].uvs->GetName()) match = &remembered[r];
+
+            QelLayer* chosen = nullptr;
+            for (int l = 0; l < geometry.GetLayerCount() && !chosen; ++l) {
+                QelLayer* layer = geometry.GetLayer(l);
+                QelLayerElementUV* uvs = layer->GetUVs(kFirstChannel + c);
+                QelLayerElementTexture* textures = TextureElement(layer, c);
+                const bool uvFits = !uvs || uvSet == uvs->GetName();
+                const bool textureFits =
+                    !textures || (IndexAt(textures, p) == -1 && textures->GetBlendMode() == use.mode);
+                if (uvFits && textureFits) chosen = layer;
+            }
+            if (!chosen) chosen = geometry.GetLayer(geometry.CreateLayer());
+            if (!chosen) return false;
+            if (!chosen->GetUVs(kFirstChannel + c) && match) {
+                QelLayerElementUV* uvs = match->uvs;
+                if (match->taken) {
+                    uvs = QelLayerElementUV::Create(&geometry, match->uvs->GetName());
+                    if (!uvs) return false;
+                    *uvs = *match->uvs;
+                    uvs->SetName(match->uvs->GetName());
+                }
+                match->taken = true;
+                chosen->SetUVs(uvs, kFirstChannel + c);
+            }
+            QelLayerElementTexture* textures = TextureElement(chosen, c);
+            if (!textures) {
+                textures = QelLayerElementTexture::Create(&geometry, "");
+                if (!textures) return false;
+                chosen->SetTextures(kFirstChannel + c, textures);
+                textures->SetMappingMode(polygons >= 2 ? QelMappingMode::ByPolygon : QelMappingMode::AllSame);
+                textures->SetReferenceMode(QelReferenceMode::IndexToDirect);
+                textures->SetBlendMode(use.mode);
+                textures->GetIndexArray()->SetCount(polygons);
+                for (int i = 0; i < polygons; ++i) textures->GetIndexArray()->SetAt<int>(i, -1);
+            }
+            QelLayerElementArray* direct = textures->GetDirectArray();
+            int position = direct->Find<QelObject*>(use.texture);
+            if (position < 0) position = direct->Add<QelObject*>(use.texture);
+            textures->GetIndexArray()->SetAt<int>(p, position);
         }
     }
     for (int r = 0; r < remembered.GetCount(); ++r)
