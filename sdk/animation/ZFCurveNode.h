@@ -23,6 +23,9 @@
 class ZFCurve;
 class ZFCurveNode;
 class ZFCurveNodeType;
+class QelIdMap;
+class QelNativeFile;
+class QelStatus;
 class QelString;
 struct QelVector4;
 struct QelQuaternion;
@@ -356,6 +359,35 @@ public:
     static void InsertReferenceKey(QelTime time, double value, ZFCurve* reduced, ZFCurve* sampled, bool matchSlopes,
                                    QelTime probe, double slopeTolerance);
 
+    // ---- Native record (ZFCurveNodeRecordRead.cpp, ZFCurveNodeRecordWrite.cpp) -----------------------------------
+    // A tree is stored as a "Channel" field whose block holds its user name, time-warp id, curve
+    // record, child "Channel" fields, layer id and type, and its next layer nested as "LayerChannel".
+    // Readers take an optional status that damaged curve records and layer chains report into.
+    static bool WriteRecord(const ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool shortNames,
+                            bool suppressUserNames, const char* fieldName, bool writeColor, int keyVersion);
+    // The next "Channel" record of the current block read into the parent's matching child (made
+    // when missing and allowed); null when the block has no further "Channel" record.
+    static ZFCurveNode* ReadChannel(QelNativeFile* file, ZFCurveNode* parent, bool defaultsOnly, bool createMissing,
+                                    bool readColor, QelStatus* status = nullptr);
+    static ZFCurveNode* ReadNewChannel(QelNativeFile* file, bool defaultsOnly, bool readColor,
+                                       QelStatus* status = nullptr);
+    // The block of the current field read into the node; true.
+    static bool ReadContent(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool createMissing,
+                            bool readColor, QelStatus* status = nullptr);
+    static ZFCurveNode* ReadLayerChannel(QelNativeFile* file, ZFCurveNode* node, bool defaultsOnly,
+                                         QelStatus* status = nullptr);
+    // The next "Channel" record read into an existing node (its value becomes the node's names);
+    // false when there is none.
+    static bool ReadChannelInto(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool createMissing,
+                                bool readColor, QelStatus* status = nullptr);
+    static bool ReadUserName(ZFCurveNode* node, QelNativeFile* file);
+    static bool ReadLayerInfo(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, QelStatus* status = nullptr);
+    // The process-wide time-warp table of the native readers (not owned; null removes it): entry
+    // ids are the low 32 bits of the keys.
+    static void SetTimeWarpTable(QelIdMap* table);
+    static ZFCurveNode* FindTimeWarp(int id);
+    static bool GetTimeWarpId(int& id, const ZFCurveNode* node);
+
     // ---- Rotation interpolation (ZFCurveNodeRotation.cpp) -----------------------------------------------------
     // A rotation node (children X, Y, Z by position) with a quaternion interpolation mode (1 to 4)
     // interpolates the rotation between two keys of its X curve; on a key, outside the keys, in
@@ -445,6 +477,11 @@ private:
     // Values written within the levels: by Evaluate, or (layer set) by EvaluateLayer.
     int CountValues(int levels, bool layer) const;
     int EvaluateLayerInto(double* values, QelTime time, int layerId, int* hint, bool cached);
+    // Reading steps of a record's block.
+    void ReadLayerFields(QelNativeFile* file);
+    void ReadTimeWarpId(QelNativeFile* file);
+    // The layer type the node's name and type call for (older writers stored it loosely).
+    void CorrectLayerType(QelNativeFile* file);
     // SetValue with the time taken as it is (already warped) when applyWarp is clear.
     const double* WriteLayerValues(QelTime time, const double* values, int layerId, bool applyWarp);
     // The total a candidate stands for, in the layer layout (quaternion X, Y, Z, W from three
