@@ -19,6 +19,9 @@
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/geometry/QelSubDiv.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
+#include "sdk/io/QelIOBase.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -107,8 +110,11 @@ constexpr QelClassTableRow kClassTable[] = {
           "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::"),
     Class(&QelCharacterPose::ClassId, "QelCharacterPose", &QelObject::ClassId, &QelCharacterPose::Allocate, "Pose",
           "CharacterPose", "Pose::"),
+    Class(&QelIOSettings::ClassId, "QelIOSettings", &QelObject::ClassId, &QelIOSettings::Allocate, nullptr, nullptr,
+          nullptr),
     Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
           "GlobalSettings", nullptr, nullptr),
+    Class(&QelIOBase::ClassId, "QelIOBase", &QelObject::ClassId, &QelIOBase::Allocate, nullptr, nullptr, nullptr),
     Class(&QelEnvironment::ClassId, "QelEnvironment", &QelObject::ClassId, &QelEnvironment::Allocate,
           "ZQelEnvironment", nullptr, "ZQelEnvironment::"),
     Class(&QelObjectMetaData::ClassId, "QelObjectMetaData", &QelObject::ClassId, &QelObjectMetaData::Allocate,
@@ -153,6 +159,8 @@ constexpr QelClassTableRow kClassTable[] = {
           &QelAnimEvalClassic::Allocate, "AnimationEvaluator", nullptr, nullptr),
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
+    Class(&QelImporter::ClassId, "QelImporter", &QelIOBase::ClassId, &QelImporter::Allocate, nullptr, nullptr,
+          nullptr),
     Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
     Class(&QelGenericNode::ClassId, "QelGenericNode", &QelObject::ClassId, &QelGenericNode::Allocate, "GenericNode",
           "GenericNode", nullptr),

@@ -10,6 +10,8 @@
 #include "sdk/core/QelPluginContainer.h"
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelTimeMode.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
@@ -128,6 +130,7 @@ void QelManager::SetUp()
         QelNamePool::Create();
         gDefaultManager = this;
     }
+    mIOPluginRegistry = QelNew<QelIOPluginRegistry>();
     // The first manager runs the class table; a later one only learns the file types of the
     // classes it shares, so that it can map them when it reads a file.
     RegisterClasses();
@@ -157,6 +160,8 @@ QelManager::~QelManager()
     DestroyDocumentList();
     DestroyObjectList();
 
+    QelUserNotification::Destroy(this);
+
     const bool last = gLiveManagers == 1;
     if (last) {
         ReleaseDataTypes();
@@ -165,6 +170,8 @@ QelManager::~QelManager()
         QelPeripheral::DestroySharedInstances();
     }
 
+    QelDelete(mIOPluginRegistry);
+    mIOPluginRegistry = nullptr;
     QelDelete(mData);
     mData = nullptr;
     QelDelete(mMessageEmitter);
@@ -585,6 +592,16 @@ void QelManager::ReleaseDataTypes() { QelDataTypeRegistry::Terminate(); }
 
 QelXRefManager& QelManager::GetXRefManager() { return mData->xrefs; }
 
+void QelManager::FillReaderOptions(QelIOSettings* settings)
+{
+    if (mIOPluginRegistry) mIOPluginRegistry->FillReaderOptions(settings);
+}
+
+void QelManager::FillWriterOptions(QelIOSettings* settings)
+{
+    if (mIOPluginRegistry) mIOPluginRegistry->FillWriterOptions(settings);
+}
+
 QelMessageEmitter& QelManager::GetMessageEmitter()
 {
     if (!mMessageEmitter) mMessageEmitter = QelNew<QelMessageEmitter>();
@@ -606,6 +623,7 @@ bool QelManager::SetMessageEmitter(QelMessageEmitter* emitter)
     mMessageEmitter = emitter ? emitter : QelNew<QelMessageEmitter>();
     if (mMessageEmitter)
         for (int i = 0; i < listeners.GetCount(); ++i) mMessageEmitter->AddListener(listeners[i]);
+    if (mUserNotification) mUserNotification->SetLogger(mMessageEmitter);
     return true;
 }
 

@@ -15,12 +15,15 @@ class QelAnimEvaluator;
 class QelDataType;
 class QelDocument;
 class QelEventBase;
+class QelIOPluginRegistry;
+class QelIOSettings;
 class QelLibrary;
 class QelLocalization;
 class QelMessageEmitter;
 class QelObject;
 class QelPlugin;
 class QelPluginContainer;
+class QelUserNotification;
 class QelXRefManager;
 struct QelManagerData;
 
@@ -111,6 +114,17 @@ public:
     QelLibrary* GetSystemLibrary() const;
     QelLibrary* GetUserLibrary() const;
     QelXRefManager& GetXRefManager();
+    // The reader/writer registry, built with the manager; null only when it could not be made.
+    QelIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
+    // Null until the reading side makes one (QelUserNotification::GetOrCreate); owned.
+    QelUserNotification* GetUserNotification() const { return mUserNotification; }
+    // Only stores the pointer.
+    void SetUserNotification(QelUserNotification* notification) { mUserNotification = notification; }
+    // The default Import (import set) or Export option tree of an IO settings object.
+    void FillIOSettings(QelIOSettings* settings, bool import);
+    // Every registered reader's (writer's) options callback, in id order.
+    void FillReaderOptions(QelIOSettings* settings);
+    void FillWriterOptions(QelIOSettings* settings);
     // Created empty on first call.
     QelMessageEmitter& GetMessageEmitter();
     // Takes over the emitter (a QelNew'ed one, or null for a new empty one), moving the current
@@ -180,6 +194,8 @@ private:
     QelArray<QelObject*> mPendingDocuments;
     int mLockCount = 0;
     QelManagerData* mData = nullptr;
+    QelIOPluginRegistry* mIOPluginRegistry = nullptr;
+    QelUserNotification* mUserNotification = nullptr;
     QelAnimEvaluator* mDefaultEvaluator = nullptr; // listed among the objects
     // While DestroyObjectList runs: the first live entry (those before it are destroyed); else -1.
     int mWalkHead = -1;

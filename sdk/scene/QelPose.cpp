@@ -4,6 +4,7 @@
 #include "sdk/core/QelIdMap.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
@@ -432,6 +433,26 @@ QelNode* QelPose::FindSceneRoot() const
 bool QelPose::ValidateBindPose(QelNode* root, double tolerance, QelStatus* status)
 {
     return ValidateBindPose(root, nullptr, nullptr, nullptr, nullptr, tolerance, status);
+}
+
+bool QelPose::ValidateBindPoseWithNotification(QelNode* root, QelUserNotification* notification, double tolerance,
+                                               QelStatus* status)
+{
+    if (!notification) return ValidateBindPose(root, tolerance, nullptr);
+    QelArray<QelNode*> lists[4];
+    const bool valid = ValidateBindPose(root, &lists[0], &lists[1], &lists[2], &lists[3], tolerance, status);
+    if (!valid && status) {
+        if (status->GetCode() == kQelStatusFailure && std::strcmp(status->GetErrorString(), kPoseMessageInvalid) == 0)
+            notification->AddDetail(kQelNotificationPoseNotBindPose, this);
+        else if (status->GetCode() == kQelStatusInvalidParameter)
+            notification->AddDetail(kQelNotificationPoseNullRoot);
+    }
+    // The lists in the order of their entries, 2 to 5.
+    constexpr int kFirstListEntry = kQelNotificationPoseMissingParents;
+    for (int list = 0; list < 4; ++list)
+        for (int i = 0; i < lists[list].GetCount(); ++i)
+            notification->AddDetail(kFirstListEntry + list, lists[list][i]);
+    return valid;
 }
 
 bool QelPose::ValidateBindPose(QelNode* root, QelArray<QelNode*>* missingNodes, QelArray<QelNode*>* missingLinks,

@@ -12,6 +12,7 @@
 
 class QelNode;
 class QelStatus;
+class QelUserNotification;
 
 struct QelPoseEntry {
     QelMatrix mMatrix;
@@ -102,6 +103,13 @@ public:
     bool ValidateBindPose(QelNode* root, QelArray<QelNode*>* missingNodes, QelArray<QelNode*>* missingLinks,
                           QelArray<QelNode*>* missingLinkAncestors, QelArray<QelNode*>* mismatchedLinks,
                           double tolerance = 0.0001, QelStatus* status = nullptr);
+
+    // The validation reported into a user-notification collector: the pose's name for a rest pose
+    // (entry 0), an empty detail for a null root (entry 1), and each missing node, missing link,
+    // missing link ancestor and mismatched link by name (entries 2 to 5). Without a collector only
+    // the result is given.
+    bool ValidateBindPoseWithNotification(QelNode* root, QelUserNotification* notification,
+                                          double tolerance = 0.0001, QelStatus* status = nullptr);
 
     // Re-reads every entry's node from the node sources of "Nodes", by position.
     void RelinkNodes() const;

@@ -23,6 +23,7 @@ class QelGlobalCameraSettings;
 class QelGlobalLightSettings;
 class QelGlobalSettings;
 class QelIdMap;
+class QelIOSettings;
 class QelNode;
 class QelPose;
 class QelSurfaceMaterial;
@@ -178,8 +179,16 @@ public:
     void SyncInstanceVisibility();
     void RegenerateNormalsByControlPoint();
     void RemoveNurbsCurveAttributes();
+    // Below the start node, children first: a node that does not inherit its parent's scale
+    // ("InheritType" 2, parent not the root) gets its static and animated scaling divided by its
+    // parent's, with the units factor of the settings ("Import|AdvOptGrp|UnitsGrp|UnitsScale"),
+    // and then inherits the scale ("InheritType" 1) (QelSceneScaleCompensation.cpp).
+    void RemoveParentScaleCompensation(QelNode* start, QelIOSettings* settings);
     // The sum of QelNurbsSurface::GetNodeCount over the member NURBS surfaces (QelSceneNurbs.cpp).
     int GetNurbsSurfaceNodeTotal() const;
+    // Every member node whose default attribute is a NURBS surface gets a NURBS made from it in
+    // its place (QelGeometryConverter::ConvertNodeNurbsSurfaceToNurbs).
+    void ConvertNurbsSurfacesToNurbs();
     // The class of an attribute type code (QelNodeAttribute outside 0..21); looked up by name,
     // so the empty id while that class is not registered.
     static QelClassId GetAttributeClassId(int attributeType);

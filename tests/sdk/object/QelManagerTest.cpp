@@ -151,14 +151,14 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
     // The classes built so far, in the table's order; each row's variable holds its record, and
     // the log labels step stands among them.
     const char* const expected[] = {"QelObject", "QelThumbnail", "QelDocumentInfo", "QelGeometryWeightedMap", "QelPose",
-                                    "QelControlSetPlug", "QelCharacterPose", "QelGlobalSettings",
-                                    "QelEnvironment", "QelObjectMetaData", "QelCollection", "QelCollectionExclusive",
+                                    "QelControlSetPlug", "QelCharacterPose", "QelIOSettings", "QelGlobalSettings",
+                                    "QelIOBase", "QelEnvironment", "QelObjectMetaData", "QelCollection", "QelCollectionExclusive",
                                     "QelDocument", "QelScene", "QelLibrary",
                                     "QelContainer", "QelContainerTemplate", "QelSceneReference", "QelSelectionSet",
                                     "QelSelectionNode", "QelDisplayLayer",
                                     "QelAnimStack", "QelAnimLayer", "QelAnimCurveNode", "QelAnimCurveBase", "QelAnimCurve",
                                     "QelAnimCurveZFCurve", "QelAnimEvaluator", "QelAnimEvalClassic",
-                                    "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelConstraint", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
+                                    "QelImporter", "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelConstraint", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
                                     "QelBlendShape", "QelVertexCacheDeformer",
                                     "QelCluster", "QelBlendShapeChannel",
                                     "QelConstraintAim", "QelConstraintParent", "QelConstraintPosition",

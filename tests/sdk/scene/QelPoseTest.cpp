@@ -3,6 +3,7 @@
 #include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelSkin.h"
@@ -413,10 +414,34 @@ protected:
         ASSERT_EQ(pose->Add(hips, Translation(0, 10, 0)), 1);
     }
 
+    // One problem of each kind: Arm stored with a wrong matrix; a stored bone Hand whose parent
+    // Group is missing; an unstored bone Finger whose parent Knuckle is missing too.
+    void AddOneProblemOfEachKind()
+    {
+        ASSERT_EQ(pose->Add(arm, Translation(7, 10, 0)), 2);
+        group = MakeNode("Group", hips);
+        hand = MakeNode("Hand", group);
+        knuckle = MakeNode("Knuckle", hips);
+        finger = MakeNode("Finger", knuckle);
+        auto* skin = static_cast<QelSkin*>(body->GetGeometry<QelGeometry>()->GetDeformer(0, kQelDeformerSkin));
+        ASSERT_NE(skin, nullptr);
+        for (QelNode* bone : {hand, finger}) {
+            QelCluster* cluster = QelCluster::Create(manager, bone->GetName());
+            cluster->SetLink(bone);
+            cluster->SetTransformMatrix(AffineTranslation(0, 1, 0));
+            ASSERT_TRUE(skin->AddCluster(cluster));
+        }
+        ASSERT_EQ(pose->Add(hand, QelMatrix()), 3);
+    }
+
     QelNode* hips = nullptr;
     QelNode* arm = nullptr;
     QelNode* body = nullptr;
     QelPose* pose = nullptr;
+    QelNode* group = nullptr;
+    QelNode* hand = nullptr;
+    QelNode* knuckle = nullptr;
+    QelNode* finger = nullptr;
 };
 
 TEST_F(QelPoseSkinTest, BindTimeMatricesValidate)
@@ -455,22 +480,7 @@ TEST_F(QelPoseSkinTest, ADisplacedLinkMatrixIsReportedUnlessWithinTheTolerance)
 
 TEST_F(QelPoseSkinTest, WithListsEveryProblemIsCollected)
 {
-    // Arm stored with a wrong matrix; a stored bone Hand whose parent Group is missing; an
-    // unstored bone Finger whose parent Knuckle is missing too.
-    ASSERT_EQ(pose->Add(arm, Translation(7, 10, 0)), 2);
-    QelNode* group = MakeNode("Group", hips);
-    QelNode* hand = MakeNode("Hand", group);
-    QelNode* knuckle = MakeNode("Knuckle", hips);
-    QelNode* finger = MakeNode("Finger", knuckle);
-    auto* skin = static_cast<QelSkin*>(body->GetGeometry<QelGeometry>()->GetDeformer(0, kQelDeformerSkin));
-    ASSERT_NE(skin, nullptr);
-    for (QelNode* bone : {hand, finger}) {
-        QelCluster* cluster = QelCluster::Create(manager, bone->GetName());
-        cluster->SetLink(bone);
-        cluster->SetTransformMatrix(AffineTranslation(0, 1, 0));
-        ASSERT_TRUE(skin->AddCluster(cluster));
-    }
-    ASSERT_EQ(pose->Add(hand, QelMatrix()), 3);
+    AddOneProblemOfEachKind();
 
     QelArray<QelNode*> missing, links, ancestors, mismatched;
     QelStatus status;
@@ -490,6 +500,41 @@ TEST_F(QelPoseSkinTest, WithListsEveryProblemIsCollected)
     // Without lists the first problem ends the validation.
     EXPECT_FALSE(pose->ValidateBindPose(scene->GetRootNode(), 0.0001, &status));
     EXPECT_STREQ(status.GetErrorString(), "Not all the parents are stored in this BindPose");
+}
+
+TEST_F(QelPoseSkinTest, NotificationsNameEveryProblemNode)
+{
+    AddOneProblemOfEachKind();
+
+    // Without a collector only the result comes back.
+    EXPECT_FALSE(pose->ValidateBindPoseWithNotification(scene->GetRootNode(), nullptr));
+
+    QelUserNotification* notification = QelUserNotification::GetOrCreate(manager, "", "");
+    QelStatus status;
+    EXPECT_FALSE(pose->ValidateBindPoseWithNotification(scene->GetRootNode(), notification, 0.0001, &status));
+    struct Expected {
+        int entry;
+        const char* detail;
+    };
+    const Expected expected[] = {{kQelNotificationPoseMissingParents, "Group"},
+                                 {kQelNotificationPoseMissingLinks, "Finger"},
+                                 {kQelNotificationPoseMissingLinkParents, "Knuckle"},
+                                 {kQelNotificationPoseMatrixMismatch, "Arm"}};
+    for (const Expected& e : expected) {
+        const QelNotificationEntry* entry = notification->GetEntry(e.entry);
+        ASSERT_EQ(entry->GetDetailCount(), 1) << e.entry;
+        EXPECT_STREQ(entry->GetDetail(0)->Buffer(), e.detail);
+    }
+    EXPECT_TRUE(notification->GetEntry(kQelNotificationPoseNotBindPose)->IsSilent());
+
+    // A rest pose is named in entry 0, a null root gives entry 1 an empty detail.
+    QelPose* rest = MakePose("RestPose", false);
+    EXPECT_FALSE(rest->ValidateBindPoseWithNotification(scene->GetRootNode(), notification, 0.0001, &status));
+    EXPECT_STREQ(notification->GetEntry(kQelNotificationPoseNotBindPose)->GetDetail(0)->Buffer(), "RestPose");
+    EXPECT_FALSE(pose->ValidateBindPoseWithNotification(nullptr, notification, 0.0001, &status));
+    const QelNotificationEntry* nullRoot = notification->GetEntry(kQelNotificationPoseNullRoot);
+    EXPECT_FALSE(nullRoot->IsSilent());
+    EXPECT_EQ(nullRoot->GetDetailCount(), 0);
 }
 
 } // namespace
