@@ -346,6 +346,9 @@ private:
     bool ReadTangentLetters(QelNativeFile* file, bool binary, int keyFormat, int i);
     void ReadExtrapolations(QelNativeFile* file);
     void RemoveDroppedKeys(const QelArray<int>& dropped);
+    // Keeps, in order, the first count keys that drop(index, kept so far) does not drop (their
+    // records released); the number kept.
+    template <class Drop> int CompactKeys(int count, Drop drop);
     // The conversion passes of key formats below 4000.
     void ConvertOldestKeys();
 

@@ -231,13 +231,20 @@ bool ZFCurve::ReadKeyArrays(QelNativeFile* file, int keyFormat)
     n = k;
 
     // Times must increase: a key at or before its predecessor is dropped.
+    mKeyCount = CompactKeys(n, [&](int i, int kept) { return kept > 0 && KeyAt(i).mTime <= KeyAt(kept - 1).mTime; });
+    if (mKeyCount < n) sound = false;
+    ReadExtrapolations(file);
+    return sound;
+}
+
+template <class Drop> int ZFCurve::CompactKeys(int count, Drop drop)
+{
     int kept = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < count; ++i) {
         ZFCurveKey& key = KeyAt(i);
-        if (kept > 0 && key.mTime <= KeyAt(kept - 1).mTime) {
+        if (drop(i, kept)) {
             ZFCurveReleaseKeyAttr(key.mAttr);
             key.mAttr = nullptr;
-            sound = false;
             continue;
         }
         if (kept != i) {
@@ -246,9 +253,7 @@ bool ZFCurve::ReadKeyArrays(QelNativeFile* file, int keyFormat)
         }
         ++kept;
     }
-    mKeyCount = kept;
-    ReadExtrapolations(file);
-    return sound;
+    return kept;
 }
 
 // ---- Single-field form -------------------------------------------------------------------------------------
@@ -525,22 +530,12 @@ void ZFCurve::RemoveDroppedKeys(const QelArray<int>& dropped)
     }
     // Many dropped keys: one pass. The curve keeps what removal would leave of its default.
     if (count == mKeyCount) mDefaultValue = KeyAt(0).mValue;
-    int next = 0, kept = 0;
-    for (int i = 0; i < mKeyCount; ++i) {
-        ZFCurveKey& key = KeyAt(i);
-        if (next < count && dropped[next] == i) {
-            ++next;
-            ZFCurveReleaseKeyAttr(key.mAttr);
-            key.mAttr = nullptr;
-            continue;
-        }
-        if (kept != i) {
-            KeyAt(kept) = key;
-            key.mAttr = nullptr;
-        }
-        ++kept;
-    }
-    mKeyCount = kept;
+    int next = 0;
+    mKeyCount = CompactKeys(mKeyCount, [&](int i, int) {
+        if (next >= count || dropped[next] != i) return false;
+        ++next;
+        return true;
+    });
     ClearCachedTime();
 }
 

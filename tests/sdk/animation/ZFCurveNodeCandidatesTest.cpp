@@ -24,12 +24,6 @@ protected:
         }
         return n;
     }
-    static std::vector<int> ChainIds(const ZFCurveNode* n)
-    {
-        std::vector<int> ids;
-        for (; n; n = n->GetNextLayer()) ids.push_back(n->GetLayerId());
-        return ids;
-    }
     static std::vector<double> Blend(ZFCurveNode* n, double seconds)
     {
         std::vector<double> v(size_t(n->GetValueCount()));

@@ -16,12 +16,6 @@ constexpr int64_t kStep = 384884650;    // 1/120 s
 
 class ZFCurveNodePlotTest : public ZFCurveNodeFixture {
 protected:
-    static std::vector<int> ChainIds(const ZFCurveNode* n)
-    {
-        std::vector<int> ids;
-        for (; n; n = n->GetNextLayer()) ids.push_back(n->GetLayerId());
-        return ids;
-    }
     // The blended values at a time, without the cache.
     static std::vector<double> Blend(ZFCurveNode* n, QelTime t)
     {
