@@ -21,46 +21,56 @@ using Walk = ZFCurveNodeWalk;
 
 // A layer node's own values (EvaluateLayer with its id) into a buffer sized for them; the count
 // written.
-int OwnLayerValues(ZFCurveNode* node, ValueBuffer& buffer, QelTime time, int* hint)
+int CandOwnLayerValues(ZFCurveNode* node, ValueBuffer& buffer, QelTime time, int* hint)
 {
     if (buffer.size == 0) return 0;
     double* end = node->EvaluateLayer(buffer.data, time, node->GetLayerId(), hint);
     return int(end - buffer.data);
 }
 
+// Room for what any node of the chain writes: layer nodes read from files need not have the base's
+// shape.
+int CandChainCapacity(const ZFCurveNode* node)
+{
+    int most = 0;
+    for (const ZFCurveNode* n = node; n; n = n->GetNextLayer())
+        most = std::max({most, n->GetLayerValueCount(), n->GetValueCount()});
+    return most + ZFCurveNode::kCacheSize;
+}
+
 // The rotation angles (or quaternion components) of a layer value start after its own curve's value.
-int ChannelOffset(const ZFCurveNode* node) { return node->GetCurve() ? 1 : 0; }
+int CandChannelOffset(const ZFCurveNode* node) { return node->GetCurve() ? 1 : 0; }
 
-QelVector4 Angles(const double* v) { return QelVector4(v[0], v[1], v[2], 0.0); }
+QelVector4 CandAngles(const double* v) { return QelVector4(v[0], v[1], v[2], 0.0); }
 
-QelQuaternion EulerXYZToQuaternion(const double* angles)
+QelQuaternion CandEulerXYZToQuaternion(const double* angles)
 {
     QelAffineMatrix m;
-    m.SetRotation(Angles(angles));
+    m.SetRotation(CandAngles(angles));
     return m.GetQuaternion();
 }
 
 template <class Combine>
-void FoldOtherLayers(ZFCurveNode* first, double* values, int count, QelTime time, int id, int* hint, Combine combine)
+void CandFoldOtherLayers(ZFCurveNode* first, double* values, int count, QelTime time, int id, int* hint, Combine combine)
 {
     for (ZFCurveNode* n = first; n; n = n->GetNextLayer()) {
         if (n->GetLayerId() == id) continue;
         ValueBuffer v(n->GetLayerValueCount());
-        const int written = std::min(OwnLayerValues(n, v, time, hint), count);
+        const int written = std::min(CandOwnLayerValues(n, v, time, hint), count);
         for (int i = 0; i < written; ++i) values[i] = combine(values[i], v.data[i]);
     }
 }
 
 // The layers of the chain whose id is below (or above) the id, in chain order.
 template <class Use>
-void ForLayers(ZFCurveNode* first, int id, bool below, QelTime time, int* hint, Use use)
+void CandForLayers(ZFCurveNode* first, int id, bool below, QelTime time, int* hint, Use use)
 {
     for (ZFCurveNode* n = first; n; n = n->GetNextLayer()) {
         const int nid = n->GetLayerId();
         if (below ? nid >= id : nid <= id) continue;
         ValueBuffer v(n->GetLayerValueCount() + 4);
-        OwnLayerValues(n, v, time, hint);
-        use(n, v.data + ChannelOffset(n));
+        CandOwnLayerValues(n, v, time, hint);
+        use(n, v.data + CandChannelOffset(n));
     }
 }
 
@@ -105,44 +115,44 @@ double* ZFCurveNode::GetCurveCandidates(double* out, QelTime& time) const
 void ZFCurveNode::SumOtherLayers(double* values, QelTime time, int layerId, int* hint)
 {
     if (!values) return;
-    FoldOtherLayers(this, values, GetLayerValueCount(), time, EffectiveLayerId(layerId), hint,
+    CandFoldOtherLayers(this, values, GetLayerValueCount(), time, EffectiveLayerId(layerId), hint,
                     [](double a, double b) { return a + b; });
 }
 
 void ZFCurveNode::MultiplyOtherLayers(double* values, QelTime time, int layerId, int* hint)
 {
     if (!values) return;
-    FoldOtherLayers(this, values, GetLayerValueCount(), time, EffectiveLayerId(layerId), hint,
+    CandFoldOtherLayers(this, values, GetLayerValueCount(), time, EffectiveLayerId(layerId), hint,
                     [](double a, double b) { return a * b; });
 }
 
 void ZFCurveNode::ComposeLayersBelow(QelAffineMatrix& matrix, QelTime time, int layerId, int* hint)
 {
-    ForLayers(this, EffectiveLayerId(layerId), true, time, hint, [&](ZFCurveNode* n, const double* v) {
+    CandForLayers(this, EffectiveLayerId(layerId), true, time, hint, [&](ZFCurveNode* n, const double* v) {
         QelAffineMatrix m;
-        QelRotationOrder::EulerToMatrix(n->GetRotationOrder(), m, Angles(v));
+        QelRotationOrder::EulerToMatrix(n->GetRotationOrder(), m, CandAngles(v));
         matrix = matrix * m;
     });
 }
 
 void ZFCurveNode::ComposeLayersAbove(QelAffineMatrix& matrix, QelTime time, int layerId, int* hint)
 {
-    ForLayers(this, EffectiveLayerId(layerId), false, time, hint, [&](ZFCurveNode* n, const double* v) {
+    CandForLayers(this, EffectiveLayerId(layerId), false, time, hint, [&](ZFCurveNode* n, const double* v) {
         QelAffineMatrix m;
-        QelRotationOrder::EulerToMatrix(n->GetRotationOrder(), m, Angles(v));
+        QelRotationOrder::EulerToMatrix(n->GetRotationOrder(), m, CandAngles(v));
         matrix = matrix * m;
     });
 }
 
 void ZFCurveNode::QuaternionLayersBelow(QelQuaternion& q, QelTime time, int layerId, int* hint)
 {
-    ForLayers(this, EffectiveLayerId(layerId), true, time, hint,
+    CandForLayers(this, EffectiveLayerId(layerId), true, time, hint,
               [&](ZFCurveNode*, const double* v) { q = q.Product(QelQuaternion(v[0], v[1], v[2], v[3])); });
 }
 
 void ZFCurveNode::QuaternionLayersAbove(QelQuaternion& q, QelTime time, int layerId, int* hint)
 {
-    ForLayers(this, EffectiveLayerId(layerId), false, time, hint,
+    CandForLayers(this, EffectiveLayerId(layerId), false, time, hint,
               [&](ZFCurveNode*, const double* v) { q = q.Product(QelQuaternion(v[0], v[1], v[2], v[3])); });
 }
 
@@ -151,7 +161,7 @@ double* ZFCurveNode::GetLayerContribution(double* out, const double* total, QelT
     if (!out || !total) return out;
     const int id = EffectiveLayerId(layerId);
     const int count = GetLayerValueCount();
-    const int offset = ChannelOffset(this);
+    const int offset = CandChannelOffset(this);
     int localHint = 0;
     if (!hint) hint = &localHint;
     switch (mLayerType) {
@@ -173,7 +183,7 @@ double* ZFCurveNode::GetLayerContribution(double* out, const double* total, QelT
     case kLayerRotation: {
         if (count < offset + 3) break;
         QelAffineMatrix t, above, below;
-        QelRotationOrder::EulerToMatrix(mRotationOrder, t, Angles(total + offset));
+        QelRotationOrder::EulerToMatrix(mRotationOrder, t, CandAngles(total + offset));
         ComposeLayersAbove(above, time, id, hint);
         ComposeLayersBelow(below, time, id, hint);
         QelVector4 e;
@@ -256,11 +266,11 @@ const double* ZFCurveNode::WriteLayerValues(QelTime time, const double* values, 
 int ZFCurveNode::CandidateTotal(double* total, int count, const double* values, bool euler) const
 {
     std::fill_n(total, count, 0.0);
-    const int offset = ChannelOffset(this);
+    const int offset = CandChannelOffset(this);
     if (mLayerType == kLayerQuaternion && euler) {
         if (offset) total[0] = values[0];
         if (count < offset + 4) return count;
-        const QelQuaternion q = EulerXYZToQuaternion(values + offset);
+        const QelQuaternion q = CandEulerXYZToQuaternion(values + offset);
         for (int i = 0; i < 4; ++i) total[offset + i] = q[i];
         return count;
     }
@@ -277,7 +287,7 @@ void ZFCurveNode::CandidateContribution(double* out, int count, const double* va
     GetLayerContribution(out, total.data, time, layerId, hint);
     if (count <= kCacheSize) return;
     // The cache holds four values: the channels past them keep what the layer holds.
-    ValueBuffer layer(count);
+    ValueBuffer layer(std::max(count, CandChainCapacity(this)));
     if (layer.size < count) return;
     GetNeutralValues(layer.data);
     EvaluateLayer(layer.data, time, layerId, hint);
@@ -312,7 +322,7 @@ const double* ZFCurveNode::SetCandidate(QelTime time, const double* values, int 
                 InsertLayer(id);
                 layer = FindLayer(id);
             }
-            const int offset = ChannelOffset(this);
+            const int offset = CandChannelOffset(this);
             auto setDefault = [](ZFCurve* c, double v) {
                 if (!c) return;
                 c->SetDefaultValue(float(v));
@@ -332,7 +342,7 @@ const double* ZFCurveNode::SetCandidate(QelTime time, const double* values, int 
     if (mCurve) mCachedValues[slot++] = *values++;
     if (mLayerType == kLayerQuaternion) {
         for (int i = 0; i < 3 && slot + i < kCacheSize; ++i) mCachedValues[slot + i] = values[i];
-        const QelQuaternion q = EulerXYZToQuaternion(values);
+        const QelQuaternion q = CandEulerXYZToQuaternion(values);
         for (int i = 0; i < 4 && i < mChildren.GetCount(); ++i) {
             // A channel reads as many values as its layout holds: one component, the rest zero.
             ValueBuffer component(mChildren[i]->GetLayerValueCount() + 1);
@@ -401,9 +411,9 @@ bool ZFCurveNode::KeyCandidate(int* hint, int layerId, const uint8_t* mask, bool
 {
     const int id = EffectiveLayerId(layerId);
     const QelTime unset(QelTime::kInfinite);
-    const int count = std::max(GetLayerValueCount(), GetValueCount());
-    ValueBuffer v(count + kCacheSize);
-    ValueBuffer p(count + kCacheSize);
+    const int capacity = CandChainCapacity(this);
+    ValueBuffer v(capacity);
+    ValueBuffer p(capacity);
     QelTime keyTime = unset;
     // Values as the base node gives them (quaternion nodes: Euler angles), or as the curves hold them.
     bool euler = true;
@@ -432,12 +442,12 @@ bool ZFCurveNode::KeyCandidate(int* hint, int layerId, const uint8_t* mask, bool
         ZFCurveNode* layer = FindLayer(id);
         const bool held = mCacheState == kCandidatePending || mCacheState == kCandidateWritten;
         auto closestToLayer = [&]() {
-            ValueBuffer own(layerCount + kCacheSize);
+            ValueBuffer own(capacity);
             if (own.size == 0 || !layer) return;
             if (int(EvaluateLayer(own.data, keyTime, id, hint) - own.data) < layerCount) return;
-            const int o = ChannelOffset(this);
+            const int o = CandChannelOffset(this);
             QelVector4 closest;
-            QelRotationOrder::ClosestEuler(mRotationOrder, closest, Angles(p.data + o), Angles(own.data + o));
+            QelRotationOrder::ClosestEuler(mRotationOrder, closest, CandAngles(p.data + o), CandAngles(own.data + o));
             p.data[o] = closest.x;
             p.data[o + 1] = closest.y;
             p.data[o + 2] = closest.z;

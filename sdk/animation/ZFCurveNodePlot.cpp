@@ -16,38 +16,38 @@ using ValueBuffer = ZFCurveNodeValueBuffer;
 using Walk = ZFCurveNodeWalk;
 
 // Stepped keys: the second key of a step follows its first by 1/120 s.
-constexpr int64_t kStepOffset = 384884650;
+constexpr int64_t kPlotStepOffset = 384884650;
 // More samples than this are refused: key intervals read from files could otherwise ask for
 // billions of samples (hours of work, gigabytes of keys).
-constexpr int64_t kMaxPlotSamples = int64_t(1) << 24;
+constexpr int64_t kPlotMaxSamples = int64_t(1) << 24;
 
-int64_t AddTicks(int64_t a, int64_t b)
+int64_t PlotAddTicks(int64_t a, int64_t b)
 {
     int64_t r = 0;
     if (!__builtin_add_overflow(a, b, &r)) return r;
     return b > 0 ? QelTime::kInfinite : QelTime::kMinusInfinite;
 }
 
-bool IsLeaf(const ZFCurveNode* node) { return node->GetCount() == 0; }
+bool PlotIsLeaf(const ZFCurveNode* node) { return node->GetCount() == 0; }
 
 // Channel c of a node: its children's curves, or its own curve for a node without children.
-ZFCurve* ChannelCurve(const ZFCurveNode* node, int c)
+ZFCurve* PlotChannelCurve(const ZFCurveNode* node, int c)
 {
     if (!node) return nullptr;
-    if (IsLeaf(node)) return c == 0 ? node->GetCurve() : nullptr;
+    if (PlotIsLeaf(node)) return c == 0 ? node->GetCurve() : nullptr;
     const ZFCurveNode* child = node->Get(c);
     return child ? child->GetCurve() : nullptr;
 }
 
-ZFCurveNode* ChannelNode(ZFCurveNode* node, int c)
+ZFCurveNode* PlotChannelNode(ZFCurveNode* node, int c)
 {
     if (!node) return nullptr;
-    if (IsLeaf(node)) return c == 0 ? node : nullptr;
+    if (PlotIsLeaf(node)) return c == 0 ? node : nullptr;
     return node->Get(c);
 }
 
 // Whether the curve has a key exactly at the time; its flags then.
-bool KeyFlagsAt(const ZFCurve* curve, QelTime time, uint32_t& flags)
+bool PlotKeyFlagsAt(const ZFCurve* curve, QelTime time, uint32_t& flags)
 {
     const int n = curve->GetKeyCount();
     if (n == 0) return false;
@@ -60,10 +60,10 @@ bool KeyFlagsAt(const ZFCurve* curve, QelTime time, uint32_t& flags)
 }
 
 // The channel curves of a tree taken out of it (the tree keeps no curve), in channel order.
-void TakeCurves(ZFCurveNode* tree, int channels, QelArray<ZFCurve*>& curves)
+void PlotTakeCurves(ZFCurveNode* tree, int channels, QelArray<ZFCurve*>& curves)
 {
     for (int c = 0; c < channels; ++c) {
-        ZFCurveNode* holder = ChannelNode(tree, c);
+        ZFCurveNode* holder = PlotChannelNode(tree, c);
         ZFCurve* curve = holder ? holder->GetCurve() : nullptr;
         if (curve) holder->SetCurve(nullptr, false);
         if (curves.Add(curve) < 0) ZFCurve::Destroy(curve);
@@ -71,7 +71,7 @@ void TakeCurves(ZFCurveNode* tree, int channels, QelArray<ZFCurve*>& curves)
 }
 
 // The values of a node's chain blended at a time, from the neutral value (at most four channels).
-void BlendedValues(ZFCurveNode* node, double* values, int width, QelTime time, const QelArray<int>* layerIds,
+void PlotBlendedValues(ZFCurveNode* node, double* values, int width, QelTime time, const QelArray<int>* layerIds,
                    int* hint)
 {
     std::fill_n(values, width, 0.0);
@@ -82,13 +82,13 @@ void BlendedValues(ZFCurveNode* node, double* values, int width, QelTime time, c
 // The sampling of plotting (with reduction, the reference tree keyed at the source key times and
 // then reduced against the full sampling); the plotted curves are appended. False when the call
 // is refused or memory runs out.
-bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLayerId, QelTime startTime,
+bool PlotSampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLayerId, QelTime startTime,
                  QelTime stopTime, QelTime periodTime, ZFCurveNode* source, bool applyTimeWarp,
                  const ZFCurveNodePlotReduction* reduction, QelArray<ZFCurve*>& plotted)
 {
     const bool reduce = reduction && reduction->mEnabled;
     const int n = node->GetChannelCount();
-    const bool leaf = IsLeaf(node);
+    const bool leaf = PlotIsLeaf(node);
     const int64_t start = startTime.Get();
     const int64_t stop = stopTime.Get();
     const int64_t period = periodTime.Get();
@@ -96,7 +96,7 @@ bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLay
     if (period <= 0 || start <= QelTime::kMinusInfinite || stop >= QelTime::kInfinite || delta < 0) return false;
     if (start <= stop) {
         const __int128 samples = (__int128(stop) - start) / period;
-        if (samples > kMaxPlotSamples) return false;
+        if (samples > kPlotMaxSamples) return false;
     }
 
     ZFCurveNode* sampled = node->CloneTree(false, false, true, -1);
@@ -109,7 +109,7 @@ bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLay
         for (ZFCurveNode* layer = node; layer; layer = layer->GetNextLayer()) {
             const int count = layer->GetChannelCount();
             if (count > 4) continue; // wider nodes have no cursors (no source key times)
-            for (int c = 0; c < count; ++c) cursors.Add(ZFCurveNodeKeyCursor{ChannelCurve(layer, c), 0, c});
+            for (int c = 0; c < count; ++c) cursors.Add(ZFCurveNodeKeyCursor{PlotChannelCurve(layer, c), 0, c});
         }
     }
     for (int c = 0; ok && c < n; ++c) ok = channels.Add(c) >= 0;
@@ -124,11 +124,11 @@ bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLay
     ok = ok && value.size == width && wanted.size == width && warpValues.size > 0;
     double previous[4] = {0.0, 0.0, 0.0, 1.0};
     int accumulateHint = 0, sourceHint = 0, solveHint = 0, warpHint = 0;
-    const int skip = source && source->GetCurve() && !IsLeaf(source) ? 1 : 0;
+    const int skip = source && source->GetCurve() && !PlotIsLeaf(source) ? 1 : 0;
 
     if (ok && start <= stop) {
         int64_t g = start, k = start;
-        int64_t kb = AddTicks(k, -delta), ka = AddTicks(k, delta), p = AddTicks(start, -delta);
+        int64_t kb = PlotAddTicks(k, -delta), ka = PlotAddTicks(k, delta), p = PlotAddTicks(start, -delta);
         int64_t t = start;
         do {
             t = g;
@@ -144,7 +144,7 @@ bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLay
             }
             double* v = value.data;
             if (!source) {
-                BlendedValues(node, v, width, at, layerIds, &accumulateHint);
+                PlotBlendedValues(node, v, width, at, layerIds, &accumulateHint);
                 if (node->GetLayerType() == ZFCurveNode::kLayerRotation) {
                     double unrolled[3] = {v[0], v[1], v[2]};
                     sampled->UnrollToPreviousKey(unrolled, v, QelTime(t));
@@ -167,17 +167,17 @@ bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLay
                 for (int i = 0; onKey && i < channels.GetCount(); ++i) {
                     const int c = channels[i];
                     if (c >= n) continue;
-                    if (ZFCurve* curve = ChannelCurve(reference, c)) curve->AppendKey(QelTime(t), float(v[c]));
+                    if (ZFCurve* curve = PlotChannelCurve(reference, c)) curve->AppendKey(QelTime(t), float(v[c]));
                 }
             }
             if (reduce) {
                 if (t >= k) {
                     k = ZFCurveNode::AdvanceKeyCursors(QelTime(t), cursors, channels).Get();
-                    kb = k == QelTime::kInfinite ? k : AddTicks(k, -delta);
+                    kb = k == QelTime::kInfinite ? k : PlotAddTicks(k, -delta);
                 }
-                if (t >= ka) ka = k == QelTime::kInfinite ? k : AddTicks(k, delta);
+                if (t >= ka) ka = k == QelTime::kInfinite ? k : PlotAddTicks(k, delta);
             }
-            if (t >= g) g = AddTicks(g, period);
+            if (t >= g) g = PlotAddTicks(g, period);
             p = t;
         } while (t <= stop && t < QelTime::kInfinite);
 
@@ -190,17 +190,17 @@ bool SampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targetLay
                                         reduction->mTangentTolerance, false, nullptr, nullptr);
         }
     }
-    if (ok) TakeCurves(reduce && !reduction->mKeepSamples ? reference : sampled, n, plotted);
+    if (ok) PlotTakeCurves(reduce && !reduction->mKeepSamples ? reference : sampled, n, plotted);
     ZFCurveNode::Destroy(sampled);
     ZFCurveNode::Destroy(reference);
     return ok;
 }
 
 // The curves of a layer node's channels over start..stop replaced by the neutral plateau.
-void ClearLayer(ZFCurveNode* layer, const double* neutral, int count, ZFCurve* plateau, QelTime start, QelTime stop)
+void PlotClearLayer(ZFCurveNode* layer, const double* neutral, int count, ZFCurve* plateau, QelTime start, QelTime stop)
 {
     for (int c = 0; c < layer->GetChannelCount() && c < count; ++c) {
-        ZFCurve* curve = ChannelCurve(layer, c);
+        ZFCurve* curve = PlotChannelCurve(layer, c);
         if (!curve) continue;
         plateau->SetDefaultValue(float(neutral[c]));
         plateau->SetCachedValue(QelTime(0), neutral[c]);
@@ -262,23 +262,23 @@ void ZFCurveNode::PlotConstantKeys(ZFCurveNode* source, QelTime start, QelTime s
 {
     if (!source) return;
     const int n = source->GetChannelCount();
-    const bool sourceLeaf = IsLeaf(source);
+    const bool sourceLeaf = PlotIsLeaf(source);
     const int width = std::max(4, n) + 1;
     ValueBuffer v(width), w(width);
     if (v.size < width || w.size < width) return;
     int hint = 0;
-    const QelTime query(AddTicks(start.Get(), -1));
+    const QelTime query(PlotAddTicks(start.Get(), -1));
     QelTime t = source->GetNextKeyTime(query, nullptr, true);
     if (t == query) return;
     while (t <= stop) {
-        BlendedValues(source, v.data, width, t, nullptr, &hint);
+        PlotBlendedValues(source, v.data, width, t, nullptr, &hint);
         bool nextSeen = false, standardSeen = false, allKeyed = true;
         for (const ZFCurveNode* layer = source; layer; layer = layer->GetNextLayer()) {
             for (int c = 0; c < n; ++c) {
-                const ZFCurve* curve = ChannelCurve(layer, c);
+                const ZFCurve* curve = PlotChannelCurve(layer, c);
                 if (!curve) continue;
                 uint32_t flags = 0;
-                if (!KeyFlagsAt(curve, t, flags)) {
+                if (!PlotKeyFlagsAt(curve, t, flags)) {
                     allKeyed = false;
                     continue;
                 }
@@ -286,12 +286,12 @@ void ZFCurveNode::PlotConstantKeys(ZFCurveNode* source, QelTime start, QelTime s
                 else standardSeen = true;
             }
         }
-        const QelTime after(AddTicks(t.Get(), kStepOffset));
+        const QelTime after(PlotAddTicks(t.Get(), kPlotStepOffset));
         const bool twoKeys = !(standardSeen && !nextSeen) && !(!standardSeen && nextSeen && allKeyed);
-        if (nextSeen && (!allKeyed || standardSeen)) BlendedValues(source, w.data, width, after, nullptr, &hint);
+        if (nextSeen && (!allKeyed || standardSeen)) PlotBlendedValues(source, w.data, width, after, nullptr, &hint);
         else std::fill_n(w.data, width, 0.0);
         for (int c = 0; c < n; ++c) {
-            ZFCurve* curve = sourceLeaf ? (c == 0 ? mCurve : nullptr) : ChannelCurve(this, c);
+            ZFCurve* curve = sourceLeaf ? (c == 0 ? mCurve : nullptr) : PlotChannelCurve(this, c);
             if (!curve) continue;
             // The default key attribute made constant; ConstantNext only where every curve steps late.
             ZFCurveKeyData key;
@@ -330,9 +330,9 @@ void ZFCurveNode::PlotLayers(const QelArray<int>* layerIds, int targetLayerId, u
         if (!steps) return;
         steps->CreateCurves();
         steps->PlotConstantKeys(this, start, stop);
-        TakeCurves(steps, n, plotted);
+        PlotTakeCurves(steps, n, plotted);
         Destroy(steps);
-    } else if (!SampleChain(this, layerIds, targetLayerId, start, stop, period, source, applyTimeWarp, reduction,
+    } else if (!PlotSampleChain(this, layerIds, targetLayerId, start, stop, period, source, applyTimeWarp, reduction,
                             plotted)) {
         for (int j = 0; j < plotted.GetCount(); ++j) ZFCurve::Destroy(plotted[j]);
         return;
@@ -349,13 +349,13 @@ void ZFCurveNode::PlotLayers(const QelArray<int>* layerIds, int targetLayerId, u
                 for (int i = 0; i < layerIds->GetCount() && at; ++i) {
                     const int id = layerIds->GetAt(i);
                     while (at && at->mLayerId < id) at = at->mNextLayer; // forward only
-                    if (at && at->mLayerId == id) ClearLayer(at, neutral.data, neutral.size, plateau, start, stop);
+                    if (at && at->mLayerId == id) PlotClearLayer(at, neutral.data, neutral.size, plateau, start, stop);
                 }
             } else {
                 const bool keepTarget = (flags & (kPlotPasteIntoTarget | kPlotReplaceTarget)) != 0;
                 for (ZFCurveNode* l = this; l; l = l->mNextLayer)
                     if (!keepTarget || l->mLayerId != targetLayerId)
-                        ClearLayer(l, neutral.data, neutral.size, plateau, start, stop);
+                        PlotClearLayer(l, neutral.data, neutral.size, plateau, start, stop);
             }
         }
         ZFCurve::Destroy(plateau);
@@ -372,7 +372,7 @@ void ZFCurveNode::PlotLayers(const QelArray<int>* layerIds, int targetLayerId, u
                 at = after;
             } else {
                 for (int c = 0; c < at->GetChannelCount(); ++c)
-                    if (ZFCurve* curve = ChannelCurve(at, c)) curve->ClearKeys();
+                    if (ZFCurve* curve = PlotChannelCurve(at, c)) curve->ClearKeys();
             }
         }
     }
@@ -382,7 +382,7 @@ void ZFCurveNode::PlotLayers(const QelArray<int>* layerIds, int targetLayerId, u
     QelArray<ZFCurve*> given;
     for (int j = 0; j < n; ++j) {
         ZFCurve* c = j < plotted.GetCount() ? plotted[j] : nullptr;
-        ZFCurveNode* holder = destination ? ChannelNode(destination, j) : nullptr;
+        ZFCurveNode* holder = destination ? PlotChannelNode(destination, j) : nullptr;
         if (c && holder) {
             holder->ReplaceCurve(c);
             plotted[j] = nullptr;
@@ -405,7 +405,7 @@ void ZFCurveNode::PlotLayers(const QelArray<int>* layerIds, int targetLayerId, u
     if (target && (flags & kPlotPasteIntoTarget)) {
         if (ZFCurveNode* copy = target->CloneTree(false, false, false, -1)) {
             for (int j = 0; j < n; ++j) {
-                ZFCurveNode* holder = ChannelNode(copy, j);
+                ZFCurveNode* holder = PlotChannelNode(copy, j);
                 if (!holder) continue;
                 if (ZFCurve* c = curveFor(j)) holder->ReplaceCurve(c);
             }
@@ -414,7 +414,7 @@ void ZFCurveNode::PlotLayers(const QelArray<int>* layerIds, int targetLayerId, u
         }
     } else if (target) {
         for (int j = 0; j < n; ++j) {
-            ZFCurveNode* holder = ChannelNode(target, j);
+            ZFCurveNode* holder = PlotChannelNode(target, j);
             ZFCurve* c = holder ? curveFor(j) : nullptr;
             if (!c) continue;
             if (const ZFCurve* old = holder->GetCurve()) {

@@ -10,11 +10,11 @@
 namespace {
 
 // Intervals are not subdivided into steps of 1/120 s or less.
-constexpr int64_t kMinRefineStep = 384884650;
+constexpr int64_t kReduceMinStep = 384884650;
 
-double ProbeSeconds(QelTime probe) { return double(probe.Get()) / double(QelTime::kTicksPerSecond); }
+double ReduceProbeSeconds(QelTime probe) { return double(probe.Get()) / double(QelTime::kTicksPerSecond); }
 
-QelTime Offset(QelTime t, int64_t ticks)
+QelTime ReduceOffset(QelTime t, int64_t ticks)
 {
     int64_t r = 0;
     if (__builtin_add_overflow(t.Get(), ticks, &r)) r = ticks > 0 ? QelTime::kInfinite : QelTime::kMinusInfinite;
@@ -44,15 +44,15 @@ void ZFCurveNode::MatchKeySlopes(int index, ZFCurve* reduced, ZFCurve* sampled, 
     if (index < 0 || index >= n) return;
     const QelTime t = reduced->GetKeyTime(index);
     const double v = reduced->GetKeyValue(index);
-    const double dt = ProbeSeconds(probe);
+    const double dt = ReduceProbeSeconds(probe);
     bool marked = false;
     double left = 0.0, right = 0.0;
     if (index > 0) {
-        left = (v - sampled->Evaluate(Offset(t, -probe.Get()))) / dt;
+        left = (v - sampled->Evaluate(ReduceOffset(t, -probe.Get()))) / dt;
         marked = std::fabs(left - reduced->GetLeftSlope(index)) > slopeTolerance;
     }
     if (index < n - 1) {
-        right = (sampled->Evaluate(Offset(t, probe.Get())) - v) / dt;
+        right = (sampled->Evaluate(ReduceOffset(t, probe.Get())) - v) / dt;
         if (std::fabs(right - reduced->GetRightSlope(index)) > slopeTolerance) marked = true;
     }
     if (!marked) return;
@@ -99,7 +99,7 @@ void ZFCurveNode::RefineInterval(QelTime t0, QelTime t1, ZFCurve* reduced, ZFCur
 {
     if (t0 >= t1 || !reduced || !sampled || subdivisions <= 1) return;
     const int64_t step = int64_t((__int128(t1.Get()) - t0.Get()) / subdivisions);
-    if (step <= kMinRefineStep) return;
+    if (step <= kReduceMinStep) return;
     int reducedHint = 0, sampledHint = 0;
     for (int k = 0; k <= subdivisions - 2; ++k) {
         const QelTime a(int64_t(t0.Get() + __int128(k) * step));
@@ -117,7 +117,7 @@ void ZFCurveNode::RefineInterval(QelTime t0, QelTime t1, ZFCurve* reduced, ZFCur
         RefineInterval(a, b, reduced, sampled, valueTolerance, subdivisions, matchInserted, probe, slopeTolerance,
                        keepChannelsInStep, otherReduced, otherSampled);
         if (k == subdivisions - 2)
-            RefineInterval(b, Offset(b, step), reduced, sampled, valueTolerance, subdivisions, matchInserted, probe,
+            RefineInterval(b, ReduceOffset(b, step), reduced, sampled, valueTolerance, subdivisions, matchInserted, probe,
                            slopeTolerance, keepChannelsInStep, otherReduced, otherSampled);
     }
 }

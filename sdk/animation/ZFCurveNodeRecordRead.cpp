@@ -15,32 +15,32 @@
 namespace {
 
 // Installed by the native readers while they read channels; not owned.
-QelIdMap* gTimeWarpTable = nullptr;
+QelIdMap* gChanReadTimeWarpTable = nullptr;
 
-constexpr size_t kNameBufferSize = 1024;
+constexpr size_t kChanReadNameBufferSize = 1024;
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool ChanReadIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // The transform type a one-letter short name stands for, or null.
-const ZFCurveNodeType* ShortNameType(const char* name)
+const ZFCurveNodeType* ChanReadShortNameType(const char* name)
 {
-    if (Is(name, "R")) return kZFTypeLclRotation;
-    if (Is(name, "S")) return kZFTypeLclScaling;
-    if (Is(name, "T")) return kZFTypeLclTranslation;
+    if (ChanReadIs(name, "R")) return kZFTypeLclRotation;
+    if (ChanReadIs(name, "S")) return kZFTypeLclScaling;
+    if (ChanReadIs(name, "T")) return kZFTypeLclTranslation;
     return nullptr;
 }
 
 // The parent's child that a record name designates: by short name and type, by name, or by the
 // name cut before a bracketed suffix (with at most two blanks before the bracket).
-ZFCurveNode* FindChannel(ZFCurveNode* parent, const char* name)
+ZFCurveNode* ChanReadFindChannel(ZFCurveNode* parent, const char* name)
 {
-    if (const ZFCurveNodeType* type = ShortNameType(name))
+    if (const ZFCurveNodeType* type = ChanReadShortNameType(name))
         if (ZFCurveNode* child = parent->FindByType(type)) return child;
     if (ZFCurveNode* child = parent->Get(parent->Find(name))) return child;
     const size_t length = std::strlen(name);
     const char* bracket = std::strchr(name, '(');
-    if (length >= kNameBufferSize || !bracket) return nullptr;
-    char shortened[kNameBufferSize];
+    if (length >= kChanReadNameBufferSize || !bracket) return nullptr;
+    char shortened[kChanReadNameBufferSize];
     size_t cut = size_t(bracket - name);
     for (int blanks = 0; blanks < 2 && cut > 0 && name[cut - 1] == ' '; ++blanks) --cut;
     std::memcpy(shortened, name, cut);
@@ -48,7 +48,7 @@ ZFCurveNode* FindChannel(ZFCurveNode* parent, const char* name)
     return parent->Get(parent->Find(shortened));
 }
 
-void MarkDamaged(QelStatus* status, const char* what)
+void ChanReadMarkDamaged(QelStatus* status, const char* what)
 {
     if (status && status->IsSuccess()) status->SetCode(kQelStatusInvalidFile, "Corrupted animation channel: %s", what);
 }
@@ -57,14 +57,14 @@ void MarkDamaged(QelStatus* status, const char* what)
 
 // ---- Time-warp table ------------------------------------------------------------------------------------
 
-void ZFCurveNode::SetTimeWarpTable(QelIdMap* table) { gTimeWarpTable = table; }
+void ZFCurveNode::SetTimeWarpTable(QelIdMap* table) { gChanReadTimeWarpTable = table; }
 
 ZFCurveNode* ZFCurveNode::FindTimeWarp(int id)
 {
-    if (!gTimeWarpTable) return nullptr;
-    for (int i = 0; i < gTimeWarpTable->GetCount(); ++i) {
+    if (!gChanReadTimeWarpTable) return nullptr;
+    for (int i = 0; i < gChanReadTimeWarpTable->GetCount(); ++i) {
         uint64_t key = 0;
-        void* node = gTimeWarpTable->GetAt(i, &key);
+        void* node = gChanReadTimeWarpTable->GetAt(i, &key);
         if (int32_t(uint32_t(key & 0xFFFFFFFFu)) == id) return static_cast<ZFCurveNode*>(node);
     }
     return nullptr;
@@ -72,10 +72,10 @@ ZFCurveNode* ZFCurveNode::FindTimeWarp(int id)
 
 bool ZFCurveNode::GetTimeWarpId(int& id, const ZFCurveNode* node)
 {
-    if (!gTimeWarpTable || !node) return false;
-    for (int i = 0; i < gTimeWarpTable->GetCount(); ++i) {
+    if (!gChanReadTimeWarpTable || !node) return false;
+    for (int i = 0; i < gChanReadTimeWarpTable->GetCount(); ++i) {
         uint64_t key = 0;
-        if (gTimeWarpTable->GetAt(i, &key) != node) continue;
+        if (gChanReadTimeWarpTable->GetAt(i, &key) != node) continue;
         id = int32_t(uint32_t(key & 0xFFFFFFFFu));
         return true;
     }
@@ -97,7 +97,7 @@ ZFCurveNode* ZFCurveNode::ReadChannel(QelNativeFile* file, ZFCurveNode* parent, 
     for (;;) {
         if (!file->BeginReadField("Channel")) return nullptr;
         const QelString name(file->ReadString());
-        ZFCurveNode* node = parent ? FindChannel(parent, name.Buffer()) : nullptr;
+        ZFCurveNode* node = parent ? ChanReadFindChannel(parent, name.Buffer()) : nullptr;
         if (!node) {
             if ((parent && parent->GetCurve()) || !createMissing) {
                 file->EndReadField();
@@ -200,7 +200,7 @@ ZFCurveNode* ZFCurveNode::ReadLayerChannel(QelNativeFile* file, ZFCurveNode* nod
     // Layer ids grow along a chain; a layer that breaks the order goes, with what it nests.
     if (layer->mLayerId <= node->mLayerId) {
         node->SetNextLayer(nullptr, true);
-        MarkDamaged(status, "layer ids out of order");
+        ChanReadMarkDamaged(status, "layer ids out of order");
         return nullptr;
     }
     return layer;
@@ -219,7 +219,7 @@ void ZFCurveNode::ReadTimeWarpId(QelNativeFile* file)
     ZFCurveNode* warp = FindTimeWarp(id);
     if (!warp) return;
     const char* name = GetName();
-    const bool channel = Is(name, "X") || Is(name, "Y") || Is(name, "Z");
+    const bool channel = ChanReadIs(name, "X") || ChanReadIs(name, "Y") || ChanReadIs(name, "Z");
     ZFCurveNode* target = mParent && mLayerId == 0 && channel ? mParent : this;
     target->SetTimeWarp(warp);
 }
@@ -228,12 +228,12 @@ void ZFCurveNode::CorrectLayerType(QelNativeFile* file)
 {
     const ZFCurveNodeType* type = GetType();
     const char* name = GetName();
-    if (type == kZFTypeLclRotation || Is(name, "R")) {
+    if (type == kZFTypeLclRotation || ChanReadIs(name, "R")) {
         if (mChildren.GetCount() == 3) mLayerType = kLayerRotation;
         else if (mLayerType == kLayerRotation) mLayerType = kLayerNone;
     }
-    if (type == kZFTypeLclTranslation || Is(name, "T") || std::strstr(name, "Translation")) mLayerType = kLayerAdditive;
-    if (type == kZFTypeLclScaling || Is(name, "S") || std::strstr(name, "Scaling")) mLayerType = kLayerMultiplicative;
+    if (type == kZFTypeLclTranslation || ChanReadIs(name, "T") || std::strstr(name, "Translation")) mLayerType = kLayerAdditive;
+    if (type == kZFTypeLclScaling || ChanReadIs(name, "S") || std::strstr(name, "Scaling")) mLayerType = kLayerMultiplicative;
     if (file->GetCurrentSectionVersion() == 4000 && mLayerType != kLayerNone) {
         struct Letter {
             const char* letter;
@@ -241,6 +241,6 @@ void ZFCurveNode::CorrectLayerType(QelNativeFile* file)
         };
         for (const Letter& l : {Letter{"R", kZFTypeLclRotation}, Letter{"T", kZFTypeLclTranslation},
                                 Letter{"S", kZFTypeLclScaling}})
-            if (type == l.type && std::strstr(name, l.letter) && !Is(name, l.letter)) mLayerType = kLayerNone;
+            if (type == l.type && std::strstr(name, l.letter) && !ChanReadIs(name, l.letter)) mLayerType = kLayerNone;
     }
 }

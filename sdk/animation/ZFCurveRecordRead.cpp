@@ -20,9 +20,9 @@ using Flag = ZFCurveKeyFlag;
 
 // Past this many dropped keys (times the key count) the keys go in one compaction instead of one
 // removal each, so hostile records cannot cost quadratic time.
-constexpr int64_t kRemovalBudget = int64_t(1) << 22;
+constexpr int64_t kRecReadRemovalBudget = int64_t(1) << 22;
 
-int ExtrapolationMode(char letter)
+int RecReadExtrapolationMode(char letter)
 {
     switch (letter) {
     case 'C': return ZFCurve::kExtrapolationConstant;
@@ -33,37 +33,37 @@ int ExtrapolationMode(char letter)
     }
 }
 
-void SetMode(ZFCurveKeyAttr& a, uint32_t mode)
+void RecReadSetMode(ZFCurveKeyAttr& a, uint32_t mode)
 {
     a.mFlags = (a.mFlags & ~Flag::kTangentModeMask) | (mode & Flag::kTangentModeMask);
 }
 
-void SetInterpolation(ZFCurveKeyAttr& a, uint32_t interpolation)
+void RecReadSetInterpolation(ZFCurveKeyAttr& a, uint32_t interpolation)
 {
     a.mFlags = (a.mFlags & ~Flag::kInterpolationMask) | interpolation;
 }
 
 // A key made cubic from another interpolation: weights and velocities back to their defaults.
-void MakeCubic(ZFCurveKeyAttr& a)
+void RecReadMakeCubic(ZFCurveKeyAttr& a)
 {
     if (!Flag::IsCubic(a.mFlags)) {
         a.mFlags &= ~(Flag::kWeightedMask | Flag::kVelocityMask);
         a.mData[2] = kZFCurveDefaultWeights;
         a.mData[3] = 0;
     }
-    SetInterpolation(a, Flag::kCubic);
+    RecReadSetInterpolation(a, Flag::kCubic);
 }
 
-uint32_t Kind(uint32_t flags) { return flags & Flag::kBasicModeMask; }
-bool IsCubicKind(uint32_t flags, uint32_t kind) { return Flag::IsCubic(flags) && Kind(flags) == kind; }
-bool IsCubicUser(uint32_t flags)
+uint32_t RecReadKind(uint32_t flags) { return flags & Flag::kBasicModeMask; }
+bool RecReadIsCubicKind(uint32_t flags, uint32_t kind) { return Flag::IsCubic(flags) && RecReadKind(flags) == kind; }
+bool RecReadIsCubicUser(uint32_t flags)
 {
-    return Flag::IsCubic(flags) && (Kind(flags) == Flag::kTangentUser || Kind(flags) == Flag::kTangentUserBreak);
+    return Flag::IsCubic(flags) && (RecReadKind(flags) == Flag::kTangentUser || RecReadKind(flags) == Flag::kTangentUserBreak);
 }
-bool IsCubicTcb(uint32_t flags) { return IsCubicKind(flags, Flag::kTangentTCB); }
+bool RecReadIsCubicTcb(uint32_t flags) { return RecReadIsCubicKind(flags, Flag::kTangentTCB); }
 
 
-void MarkDamaged(QelStatus* status, const char* what)
+void RecReadMarkDamaged(QelStatus* status, const char* what)
 {
     if (status && status->IsSuccess()) status->SetCode(kQelStatusInvalidFile, "Corrupted animation curve record: %s", what);
 }
@@ -122,7 +122,7 @@ bool ZFCurve::ReadRecord(QelNativeFile* file, bool defaultOnly, bool withColor, 
         RemoveDroppedKeys(dropped);
         if (keyFormat < 4000 && mKeyCount > 0) ConvertOldestKeys();
         if (dropped.GetCount() > 0) damaged = true;
-        if (damaged) MarkDamaged(status, "malformed keys were dropped");
+        if (damaged) RecReadMarkDamaged(status, "malformed keys were dropped");
     }
     DiscardPendingEvent();
     SetSendChanges(true);
@@ -137,7 +137,7 @@ void ZFCurve::ReadExtrapolations(QelNativeFile* file)
         if (file->BeginReadBlock()) {
             int& mode = side == 0 ? mPreMode : mPostMode;
             uint32_t& count = side == 0 ? mPreCount : mPostCount;
-            mode = ExtrapolationMode(file->ReadCharField("Type", '0'));
+            mode = RecReadExtrapolationMode(file->ReadCharField("Type", '0'));
             RecordChange(ZFCurveEventType::kKeyAttr, -1);
             count = uint32_t(file->ReadIntField("Repetition", 0));
             RecordChange(ZFCurveEventType::kKeyAttr, -1);
@@ -261,7 +261,7 @@ template <class Drop> int ZFCurve::CompactKeys(int count, Drop drop)
 namespace {
 
 // The cursor over the values of the "Key" field: typed checks in binary files, plain reads in ASCII.
-struct KeyValues {
+struct RecReadKeyValues {
     QelNativeFile* file;
     bool binary;
     bool ticks; // ASCII times as ticks (sections of version 2001 and later)
@@ -304,7 +304,7 @@ void ZFCurve::ReadKeyField(QelNativeFile* file, int keyFormat, QelArray<int>& dr
         ReadExtrapolations(file);
         return;
     }
-    KeyValues in{file, file->IsBinary(), file->GetCurrentSectionVersion() >= 2001};
+    RecReadKeyValues in{file, file->IsBinary(), file->GetCurrentSectionVersion() >= 2001};
     // Every key takes at least three values: storage is reserved for what the field can back.
     const int backed = std::min<int64_t>(announced, int64_t(file->GetRemainingValueCount()) / 3 + 1);
     ReserveKeys(backed, false);
@@ -353,7 +353,7 @@ void ZFCurve::ReadKeyField(QelNativeFile* file, int keyFormat, QelArray<int>& dr
         case 'A':
         case 'Z':
         case 'L': {
-            SetInterpolation(a, letter == 'L' ? Flag::kLinear : Flag::kConstant);
+            RecReadSetInterpolation(a, letter == 'L' ? Flag::kLinear : Flag::kConstant);
             // 4. Constant mode; the oldest formats bend a previous automatic key's next side.
             if (letter != 'L') {
                 const char mode = keyFormat >= 4004 ? in.Letter('s') : 's';
@@ -364,12 +364,12 @@ void ZFCurve::ReadKeyField(QelNativeFile* file, int keyFormat, QelArray<int>& dr
             break;
         }
         case 'U':
-            SetInterpolation(a, Flag::kCubic);
+            RecReadSetInterpolation(a, Flag::kCubic);
             drop = !ReadTangentLetters(in.file, in.binary, keyFormat, i) || drop;
             break;
         case 'T':
-            SetInterpolation(a, Flag::kCubic);
-            SetMode(a, Flag::kTangentTCB);
+            RecReadSetInterpolation(a, Flag::kCubic);
+            RecReadSetMode(a, Flag::kTangentTCB);
             for (int w = 0; w < 3; ++w) a.SetFloat(w, float(in.Double()));
             break;
         case 'B':
@@ -378,19 +378,19 @@ void ZFCurve::ReadKeyField(QelNativeFile* file, int keyFormat, QelArray<int>& dr
         case 'O':
         case 'R': {
             // 6. Old notation: a second letter, slopes split between this key and the previous one.
-            SetInterpolation(a, Flag::kCubic);
+            RecReadSetInterpolation(a, Flag::kCubic);
             const char second = in.Letter(0);
-            const bool previousTcb = IsCubicTcb(previousFlags);
+            const bool previousTcb = RecReadIsCubicTcb(previousFlags);
             if (second == 'a' || second == 'A') {
-                SetMode(a, Flag::kTangentAuto);
+                RecReadSetMode(a, Flag::kTangentAuto);
             } else if (second == 'b' || second == 'B') {
-                SetMode(a, Flag::kTangentUserBreak);
+                RecReadSetMode(a, Flag::kTangentUserBreak);
                 const float first = float(in.Double());
                 if (!previousTcb)
                     if (ZFCurveKeyAttr* p = previous()) p->SetFloat(1, first);
                 a.SetFloat(0, float(in.Double()));
             } else {
-                SetMode(a, Flag::kTangentUser);
+                RecReadSetMode(a, Flag::kTangentUser);
                 const float slope = float(in.Double());
                 if (!previousTcb)
                     if (ZFCurveKeyAttr* p = previous()) p->SetFloat(1, slope);
@@ -438,7 +438,7 @@ void ZFCurve::ReadKeyField(QelNativeFile* file, int keyFormat, QelArray<int>& dr
 
 bool ZFCurve::ReadTangentLetters(QelNativeFile* file, bool binary, int keyFormat, int i)
 {
-    KeyValues in{file, binary, false};
+    RecReadKeyValues in{file, binary, false};
     ZFCurveKeyAttr& a = *KeyAt(i).mAttr; // private to the key being read
     const bool hasPrevious = i > 0;
     const uint32_t previousFlags = hasPrevious ? FlagsAt(i - 1) : 0;
@@ -455,16 +455,16 @@ bool ZFCurve::ReadTangentLetters(QelNativeFile* file, bool binary, int keyFormat
     bool clamp = false;
     switch (tangent) {
     case 'a':
-        SetMode(a, Flag::kTangentAuto);
+        RecReadSetMode(a, Flag::kTangentAuto);
         a.SetFloat(0, keyFormat <= 4003 && Flag::IsLinear(previousFlags) ? -100.0f : 0.0f);
         a.SetFloat(1, keyFormat == 4000 ? float(in.Double()) : 0.0f);
         if (keyFormat >= 4002) resetPreviousNextLeftWeight();
-        if (keyFormat <= 4003 && Flag::IsCubic(previousFlags) && (Kind(previousFlags) & Flag::kTangentUser))
+        if (keyFormat <= 4003 && Flag::IsCubic(previousFlags) && (RecReadKind(previousFlags) & Flag::kTangentUser))
             if (ZFCurveKeyAttr* p = previous()) p->SetFloat(1, 0.0f);
         clamp = true;
         break;
     case 'd':
-        SetMode(a, Flag::kTangentAuto);
+        RecReadSetMode(a, Flag::kTangentAuto);
         a.SetFloat(0, 0.0f);
         a.SetFloat(1, float(in.Double()));
         if (keyFormat >= 4002) resetPreviousNextLeftWeight();
@@ -473,25 +473,25 @@ bool ZFCurve::ReadTangentLetters(QelNativeFile* file, bool binary, int keyFormat
         break;
     case 'p':
     case 'q':
-        SetMode(a, tangent == 'p' ? Flag::kTangentAuto : Flag::kTangentAutoBreak);
+        RecReadSetMode(a, tangent == 'p' ? Flag::kTangentAuto : Flag::kTangentAutoBreak);
         a.SetFloat(0, float(in.Double()));
         a.SetFloat(1, float(in.Double()));
         if (tangent == 'p' && hasPrevious && std::fabs(GetLeftAutoValue(i, false) + GetRightAutoValue(i, false)) > 0.001)
-            SetMode(a, Flag::kTangentAutoBreak);
+            RecReadSetMode(a, Flag::kTangentAutoBreak);
         weights = true;
         clamp = true;
         break;
     case 's':
     case 'b':
-        SetMode(a, tangent == 's' ? Flag::kTangentUser : Flag::kTangentUserBreak);
+        RecReadSetMode(a, tangent == 's' ? Flag::kTangentUser : Flag::kTangentUserBreak);
         a.SetFloat(0, float(in.Double()));
         a.SetFloat(1, float(in.Double()));
-        if (keyFormat <= 3999 && IsCubicKind(previousFlags, Flag::kTangentAuto))
+        if (keyFormat <= 3999 && RecReadIsCubicKind(previousFlags, Flag::kTangentAuto))
             if (ZFCurveKeyAttr* p = previous()) p->SetFloat(1, a.GetFloat(0));
         weights = keyFormat >= 4002;
         break;
     case 't':
-        SetMode(a, Flag::kTangentTCB);
+        RecReadSetMode(a, Flag::kTangentTCB);
         for (int w = 0; w < 3; ++w) a.SetFloat(w, float(in.Double()));
         break;
     default: return false;
@@ -524,7 +524,7 @@ void ZFCurve::RemoveDroppedKeys(const QelArray<int>& dropped)
 {
     const int count = dropped.GetCount();
     if (count == 0) return;
-    if (int64_t(count) * mKeyCount <= kRemovalBudget) {
+    if (int64_t(count) * mKeyCount <= kRecReadRemovalBudget) {
         for (int j = count - 1; j >= 0; --j) RemoveKey(dropped[j]);
         return;
     }
@@ -548,24 +548,24 @@ void ZFCurve::ConvertOldestKeys()
 
     // 0. The last key becomes cubic automatic.
     if (ZFCurveKeyAttr* a = edit(n - 1)) {
-        MakeCubic(*a);
-        SetMode(*a, Flag::kTangentAuto);
+        RecReadMakeCubic(*a);
+        RecReadSetMode(*a, Flag::kTangentAuto);
     }
     // 1. Backward: slopes around automatic keys from their neighbours.
     for (int i = n - 1; i >= 1; --i) {
         const uint32_t f = flags(i);
         const uint32_t pf = flags(i - 1);
-        if (IsCubicKind(f, Flag::kTangentUser) && IsCubicTcb(pf)) {
-            if (ZFCurveKeyAttr* a = edit(i)) SetMode(*a, Flag::kTangentUserBreak);
-        } else if (Flag::IsLinear(f) && IsCubicTcb(pf)) {
+        if (RecReadIsCubicKind(f, Flag::kTangentUser) && RecReadIsCubicTcb(pf)) {
+            if (ZFCurveKeyAttr* a = edit(i)) RecReadSetMode(*a, Flag::kTangentUserBreak);
+        } else if (Flag::IsLinear(f) && RecReadIsCubicTcb(pf)) {
             const float v = GetRightSlope(i);
             if (ZFCurveKeyAttr* a = edit(i)) {
-                MakeCubic(*a);
-                SetMode(*a, Flag::kTangentUserBreak);
+                RecReadMakeCubic(*a);
+                RecReadSetMode(*a, Flag::kTangentUserBreak);
                 a->SetFloat(0, v);
                 a->SetFloat(1, v);
             }
-        } else if (IsCubicKind(f, Flag::kTangentAuto)) {
+        } else if (RecReadIsCubicKind(f, Flag::kTangentAuto)) {
             double d = 0.0;
             if (i + 1 == n - 1) {
                 const double dt = Seconds(KeyAt(i).mTime, KeyAt(i + 1).mTime);
@@ -573,30 +573,30 @@ void ZFCurve::ConvertOldestKeys()
             } else if (i + 1 < n) {
                 d = GetRightSlope(i + 1);
             }
-            if (IsCubicUser(pf)) {
+            if (RecReadIsCubicUser(pf)) {
                 const float previousWord = word(i - 1, 1);
                 if (ZFCurveKeyAttr* a = edit(i)) {
-                    SetMode(*a, Flag::kTangentUser);
+                    RecReadSetMode(*a, Flag::kTangentUser);
                     a->SetFloat(0, previousWord);
                     a->SetFloat(1, float(d));
                 }
-            } else if (IsCubicTcb(pf)) {
+            } else if (RecReadIsCubicTcb(pf)) {
                 float tcb[3] = {word(i - 1, 0), word(i - 1, 1), word(i - 1, 2)};
                 if (ZFCurveKeyAttr* a = edit(i)) {
-                    SetMode(*a, Flag::kTangentTCB);
+                    RecReadSetMode(*a, Flag::kTangentTCB);
                     for (int w = 0; w < 3; ++w) a->SetFloat(w, tcb[w]);
                 }
                 if (i + 1 < n) {
                     const float left = GetLeftSlope(i);
                     if (ZFCurveKeyAttr* a = edit(i)) {
                         a->SetFloat(0, left);
-                        SetMode(*a, Flag::kTangentUser);
+                        RecReadSetMode(*a, Flag::kTangentUser);
                         a->SetFloat(1, float(d));
                     }
                 }
             } else if (Flag::IsConstant(pf)) {
                 if (ZFCurveKeyAttr* a = edit(i)) {
-                    SetMode(*a, Flag::kTangentUser);
+                    RecReadSetMode(*a, Flag::kTangentUser);
                     a->SetFloat(0, 0.0f);
                     a->SetFloat(1, float(d));
                 }
@@ -605,21 +605,21 @@ void ZFCurve::ConvertOldestKeys()
     }
     // 2. Forward: an automatic key before a key that is not becomes a user key with its slopes.
     for (int j = 1; j < n; ++j) {
-        if (!IsCubicKind(flags(j - 1), Flag::kTangentAuto) || IsCubicKind(flags(j), Flag::kTangentAuto)) continue;
+        if (!RecReadIsCubicKind(flags(j - 1), Flag::kTangentAuto) || RecReadIsCubicKind(flags(j), Flag::kTangentAuto)) continue;
         const float a = GetRightSlope(j - 1);
         const float b = GetRightSlope(j);
         if (ZFCurveKeyAttr* at = edit(j - 1)) {
-            SetMode(*at, Flag::kTangentUser);
+            RecReadSetMode(*at, Flag::kTangentUser);
             at->SetFloat(0, a);
             at->SetFloat(1, b);
         }
     }
     // 3. Backward: TCB keys after user keys become user keys with break.
     for (int i = n - 1; i >= 1; --i) {
-        if (!IsCubicTcb(flags(i)) || !IsCubicUser(flags(i - 1))) continue;
+        if (!RecReadIsCubicTcb(flags(i)) || !RecReadIsCubicUser(flags(i - 1))) continue;
         const float v = GetRightSlope(i);
         double s = i + 1 < n ? GetLeftSlope(i + 1) : 0.0;
-        if (i + 1 < n && !IsCubicTcb(flags(i + 1))) {
+        if (i + 1 < n && !RecReadIsCubicTcb(flags(i + 1))) {
             const double t = word(i, 0), c = word(i, 1), b = word(i, 2);
             const double d1 = Seconds(KeyAt(i).mTime, KeyAt(i + 1).mTime);
             const double s1 = d1 > 0.0 ? (double(KeyAt(i + 1).mValue) - KeyAt(i).mValue) / d1 : 0.0;
@@ -632,7 +632,7 @@ void ZFCurve::ConvertOldestKeys()
             }
         }
         if (ZFCurveKeyAttr* a = edit(i)) {
-            SetMode(*a, Flag::kTangentUserBreak);
+            RecReadSetMode(*a, Flag::kTangentUserBreak);
             a->SetFloat(0, v);
             a->SetFloat(1, float(s));
         }

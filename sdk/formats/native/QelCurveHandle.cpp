@@ -5,7 +5,7 @@
 
 namespace {
 
-QelAnimCurveZFCurve* AsObject(void* pointer, bool isObject)
+QelAnimCurveZFCurve* CurveHandleAsObject(void* pointer, bool isObject)
 {
     return isObject ? static_cast<QelAnimCurveZFCurve*>(pointer) : nullptr;
 }
@@ -37,7 +37,7 @@ void QelCurveHandle::Clear()
 
 ZFCurve* QelCurveHandle::GetCurve() const
 {
-    if (QelAnimCurveZFCurve* object = AsObject(mPointer, mIsObject)) return object->GetZFCurve();
+    if (QelAnimCurveZFCurve* object = CurveHandleAsObject(mPointer, mIsObject)) return object->GetZFCurve();
     return static_cast<ZFCurve*>(mPointer);
 }
 
@@ -84,7 +84,7 @@ int QelCurveHandle::GetPostExtrapolationCount() const
 
 void QelCurveHandle::SetCurve(ZFCurve* curve)
 {
-    if (QelAnimCurveZFCurve* object = AsObject(mPointer, mIsObject)) object->SetZFCurve(curve);
+    if (QelAnimCurveZFCurve* object = CurveHandleAsObject(mPointer, mIsObject)) object->SetZFCurve(curve);
 }
 
 void QelCurveHandle::CopyTo(QelAnimCurveZFCurve* object) const
@@ -102,7 +102,7 @@ void QelCurveHandle::CopyTo(QelAnimCurveZFCurve* object) const
 
 void QelCurveHandle::Destroy()
 {
-    if (QelAnimCurveZFCurve* object = AsObject(mPointer, mIsObject)) object->Destroy();
+    if (QelAnimCurveZFCurve* object = CurveHandleAsObject(mPointer, mIsObject)) object->Destroy();
     else ZFCurve::Destroy(static_cast<ZFCurve*>(mPointer));
     Clear();
 }

@@ -13,19 +13,19 @@
 
 namespace {
 
-ZFCurve* CoreOf(QelAnimCurve* curve)
+ZFCurve* LegacyCoreOf(QelAnimCurve* curve)
 {
     QelAnimCurveZFCurve* object = QelCast<QelAnimCurveZFCurve>(curve);
     return object ? object->GetZFCurve() : nullptr;
 }
 
 // The first curve node among the property's sources.
-QelAnimCurveNode* FirstCurveNode(const QelProperty& property)
+QelAnimCurveNode* LegacyFirstCurveNode(const QelProperty& property)
 {
     return static_cast<QelAnimCurveNode*>(property.GetSourceObject(QelAnimCurveNode::ClassId, 0));
 }
 
-bool ChannelKeyed(const QelAnimCurveNode* node, int channel)
+bool LegacyChannelKeyed(const QelAnimCurveNode* node, int channel)
 {
     const QelAnimCurve* curve = node->GetCurve(channel, 0);
     return curve && curve->KeyGetCount() > 0;
@@ -33,7 +33,7 @@ bool ChannelKeyed(const QelAnimCurveNode* node, int channel)
 
 // The base curves of a layered core tree take the keys its whole chain plots to over start..stop.
 // The curves keep their identity (they may be the cores of curve objects) and their settings.
-void MergeIntoBase(ZFCurveNode* tree, QelTime start, QelTime stop)
+void LegacyMergeIntoBase(ZFCurveNode* tree, QelTime start, QelTime stop)
 {
     ZFCurveNode* plotted = tree->CloneTree(false, false, true, -1);
     if (!plotted) return;
@@ -58,7 +58,7 @@ void MergeIntoBase(ZFCurveNode* tree, QelTime start, QelTime stop)
 
 // One stack's copy of one source curve node in the layer: every property it animates gets a
 // curve node there with its settings and the keys of start..stop. A code of SplitTakes.
-int SplitCurveNode(QelAnimCurveNode* node, QelAnimLayer* layer, QelTime start, QelTime stop)
+int LegacySplitCurveNode(QelAnimCurveNode* node, QelAnimLayer* layer, QelTime start, QelTime stop)
 {
     if (node->IsComposite()) return QelLegacyAnim::kSplitCurveNodeSkipped;
     const QelProperty& root = node->GetRootProperty();
@@ -92,10 +92,10 @@ bool QelLegacyAnim::IsObjectAnimated(const QelObject* object)
     if (!object) return false;
     for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p)) {
         if (!p.GetFlag(kQelPropertyFlagAnimatable)) continue;
-        const QelAnimCurveNode* node = FirstCurveNode(p);
+        const QelAnimCurveNode* node = LegacyFirstCurveNode(p);
         if (!node) continue;
         for (int c = 0; c < node->GetChannelsCount(); ++c)
-            if (ChannelKeyed(node, c)) return true;
+            if (LegacyChannelKeyed(node, c)) return true;
     }
     return false;
 }
@@ -105,10 +105,10 @@ bool QelLegacyAnim::IsPropertyAnimated(const QelObject* object, const char* prop
     if (!object || !propertyName) return false;
     const QelProperty p = object->FindProperty(propertyName);
     if (!p.IsValid() || !p.GetFlag(kQelPropertyFlagAnimatable)) return false;
-    const QelAnimCurveNode* node = FirstCurveNode(p);
+    const QelAnimCurveNode* node = LegacyFirstCurveNode(p);
     if (!node) return false;
     const int channel = node->GetChannelIndex(channelName);
-    return channel >= 0 && ChannelKeyed(node, channel);
+    return channel >= 0 && LegacyChannelKeyed(node, channel);
 }
 
 void QelLegacyAnim::ShareAnimation(QelProperty& destination, const QelProperty& source, QelAnimStack* stack)
@@ -136,7 +136,7 @@ void QelLegacyAnim::MergeLayers(QelObject* object, QelAnimLayer* layer)
         (tree->GetTimeWarp() ? tree->GetTimeWarp() : tree)->GetKeyTimeSpan(start, stop);
         // Nothing keyed: plotting would only empty the base.
         if (start > stop) continue;
-        MergeIntoBase(tree, start, stop);
+        LegacyMergeIntoBase(tree, start, stop);
         ZFCurveNode::ApplyRotationFilter(tree, QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite));
         if (ZFCurveNode::GetReduceKeysAfterConversion()) {
             QelAnimCurveFilterConstantKeyReducer reducer;
@@ -169,7 +169,7 @@ int QelLegacyAnim::SplitTakes(QelObject* container, const QelLegacyTake* takes, 
             const QelProperty& members = from->GetRootProperty();
             for (int i = 0; i < members.GetSourceObjectCount(QelAnimCurveNode::ClassId); ++i) {
                 auto* node = static_cast<QelAnimCurveNode*>(members.GetSourceObject(QelAnimCurveNode::ClassId, i));
-                const int code = node ? SplitCurveNode(node, to, take.start, take.stop) : kSplitDone;
+                const int code = node ? LegacySplitCurveNode(node, to, take.start, take.stop) : kSplitDone;
                 if (code == kSplitCreationFailed) return code;
                 if (code != kSplitDone) result = code;
             }
@@ -180,30 +180,30 @@ int QelLegacyAnim::SplitTakes(QelObject* container, const QelLegacyTake* takes, 
 
 bool QelLegacyAnim::CurvesEqual(QelAnimCurve* a, QelAnimCurve* b)
 {
-    const ZFCurve* first = CoreOf(a);
-    const ZFCurve* second = CoreOf(b);
+    const ZFCurve* first = LegacyCoreOf(a);
+    const ZFCurve* second = LegacyCoreOf(b);
     return first && second && first->HasSameKeys(second);
 }
 
 void QelLegacyAnim::RekeyInto(QelAnimCurve* source, QelAnimCurve* target, QelTime start, QelTime stop,
                               QelTime period, uint32_t interpolation, uint32_t tangentMode, bool end)
 {
-    const ZFCurve* from = CoreOf(source);
-    ZFCurve* to = CoreOf(target);
+    const ZFCurve* from = LegacyCoreOf(source);
+    ZFCurve* to = LegacyCoreOf(target);
     if (from && to) from->Resample(to, start, stop, period, interpolation, tangentMode, end);
 }
 
 void QelLegacyAnim::RekeyKeepingTangents(QelAnimCurve* source, QelAnimCurve* target, QelTime start, QelTime stop,
                                          QelTime period, bool end)
 {
-    const ZFCurve* from = CoreOf(source);
-    ZFCurve* to = CoreOf(target);
+    const ZFCurve* from = LegacyCoreOf(source);
+    ZFCurve* to = LegacyCoreOf(target);
     if (from && to) from->ResampleKeepTangents(to, start, stop, period, end);
 }
 
 void QelLegacyAnim::RekeyInPlace(QelAnimCurve* curve, QelTime period, QelTime start, QelTime stop, bool snap)
 {
-    ZFCurve* core = CoreOf(curve);
+    ZFCurve* core = LegacyCoreOf(curve);
     if (!core || core->GetKeyCount() == 0 || period.Get() <= 0) return;
     if (start.Get() <= QelTime::kMinusInfinite) start = core->GetKeyTime(0);
     if (stop.Get() >= QelTime::kInfinite) stop = core->GetKeyTime(core->GetKeyCount() - 1);
