@@ -1,6 +1,6 @@
-// QelRenamingStrategy: the base of the strategies that rename one object-name record at a time
-// (the scene renaming strategy of the name converter, the name uniquifier of the text formats).
-// It holds nothing.
+// QelRenamingStrategy: what every renaming strategy offers the code that names objects (readers,
+// writers, the scene name converter): forget what was collected, make one name unique, and make
+// an empty strategy of the same kind. No fields.
 #pragma once
 
 class QelObjectName;
@@ -8,14 +8,13 @@ class QelObjectName;
 class QelRenamingStrategy {
 public:
     QelRenamingStrategy() = default;
-    virtual ~QelRenamingStrategy();
     QelRenamingStrategy(const QelRenamingStrategy&) = delete;
     QelRenamingStrategy& operator=(const QelRenamingStrategy&) = delete;
+    virtual ~QelRenamingStrategy() = default;
 
-    // Forgets what the strategy has recorded.
-    virtual void Reset() = 0;
-    // Renames the record's current name; true when a name clash was resolved or undone.
-    virtual bool Rename(QelObjectName& name) = 0;
-    // A new, empty strategy of the same kind (QelNew'ed, the caller QelDeletes it), or null.
-    virtual QelRenamingStrategy* Clone() = 0;
+    virtual void Clear() = 0;
+    // True when the name was changed.
+    virtual bool MakeUnique(QelObjectName& name) = 0;
+    // A new, empty strategy of the same class (QelNew; release with QelDelete).
+    virtual QelRenamingStrategy* CreateNew() = 0;
 };

@@ -24,14 +24,16 @@ QelSceneRenamingStrategy::QelSceneRenamingStrategy(int direction) : mDirection(d
 
 QelSceneRenamingStrategy::~QelSceneRenamingStrategy() = default;
 
-void QelSceneRenamingStrategy::Reset() {}
+void QelSceneRenamingStrategy::Clear() {}
+
+bool QelSceneRenamingStrategy::MakeUnique(QelObjectName& name) { return Rename(name); }
+
+QelRenamingStrategy* QelSceneRenamingStrategy::CreateNew() { return nullptr; }
 
 bool QelSceneRenamingStrategy::Rename(QelObjectName& name)
 {
     return mDirection == 0 ? EncodeObjectName(name) : DecodeObjectName(name);
 }
-
-QelRenamingStrategy* QelSceneRenamingStrategy::Clone() { return nullptr; }
 
 const char* QelSceneRenamingStrategy::GetNameSpacePrefix() const { return mNameSpacePrefix.Buffer(); }
 

@@ -24,12 +24,15 @@ public:
     explicit QelSceneRenamingStrategy(int direction);
     ~QelSceneRenamingStrategy() override;
 
-    // Does nothing.
-    void Reset() override;
-    // EncodeObjectName for direction 0, else DecodeObjectName.
-    bool Rename(QelObjectName& name) override;
+    // Does nothing: the names in use go with the pass (SetMode).
+    void Clear() override;
+    // Rename.
+    bool MakeUnique(QelObjectName& name) override;
     // Null: a scene strategy is made for one conversion.
-    QelRenamingStrategy* Clone() override;
+    QelRenamingStrategy* CreateNew() override;
+
+    // EncodeObjectName for direction 0, else DecodeObjectName.
+    bool Rename(QelObjectName& name);
 
     virtual const char* GetNameSpacePrefix() const;
     // The separator replaced in names (from) and the one put in its place (to); the first

@@ -101,7 +101,7 @@ TEST_F(SceneNameConverterTest, DecodingCutsAtTheClashSuffixWhateverStandsBeforeI
 TEST_F(SceneNameConverterTest, StrategySettersAndPassesBehaveAsConfigured)
 {
     QelSceneRenamingStrategy strategy(0);
-    EXPECT_EQ(strategy.Clone(), nullptr);
+    EXPECT_EQ(strategy.CreateNew(), nullptr);
     auto rename = [&](const char* name) {
         QelObjectName record(name);
         strategy.Rename(record);

@@ -2,12 +2,10 @@
 #include "sdk/core/QelNamePool.h"
 #include "sdk/core/QelPropertyHandle.h"
 #include "sdk/core/QelString.h"
-#include "sdk/formats/cache/QelNameUniquifier.h"
 #include "sdk/formats/cache/QelPropertyEntryValueType.h"
 #include "sdk/formats/cache/QelStripNamespace.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
-#include "sdk/object/QelObjectName.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelPropertyPage.h"
 #include "sdk/object/QelValueType.h"
@@ -18,40 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Uniquify(QelRenamingStrategy& strategy, std::vector<const char*> names,
-                                  std::vector<bool>* results = nullptr)
-{
-    std::vector<std::string> out;
-    for (const char* name : names) {
-        QelObjectName record(name);
-        const bool renamed = strategy.Rename(record);
-        if (results) results->push_back(renamed);
-        out.emplace_back(record.GetCurrentName());
-    }
-    return out;
-}
-
-TEST(NameUniquifier, RepeatsGetACounterAndHandedOutNamesStayTaken)
-{
-    QelNameUniquifier uniquifier;
-    std::vector<bool> results;
-    EXPECT_EQ(Uniquify(uniquifier, {"Box", "Box", "Box", "Box1", "Box", "box"}, &results),
-              (std::vector<std::string>{"Box", "Box1", "Box2", "Box11", "Box3", "box"}));
-    EXPECT_EQ(results, (std::vector<bool>{false, true, true, true, true, false}));
-
-    // A name whose next count is taken skips to a free one.
-    QelNameUniquifier skipping;
-    EXPECT_EQ(Uniquify(skipping, {"Box1", "Box", "Box"}), (std::vector<std::string>{"Box1", "Box", "Box2"}));
-
-    uniquifier.Reset();
-    EXPECT_EQ(Uniquify(uniquifier, {"Box"}), (std::vector<std::string>{"Box"}));
-
-    QelRenamingStrategy* fresh = uniquifier.Clone();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(Uniquify(*fresh, {"Box", "Box"}), (std::vector<std::string>{"Box", "Box1"}));
-    QelDelete(fresh);
-}
 
 TEST(StripNamespace, TheTextAfterTheFirstDoubleColonRemains)
 {

@@ -1,3 +1,0 @@
-#include "sdk/io/QelRenamingStrategy.h"
-
-QelRenamingStrategy::~QelRenamingStrategy() = default;
