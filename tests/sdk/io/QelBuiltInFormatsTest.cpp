@@ -63,8 +63,13 @@ TEST_F(BuiltInFormatsTest, FormatsWithoutTheirClassesYetMakeNoReaderOrWriter)
 {
     QelIOPluginRegistry* registry = Registry(manager);
     QelImporter* importer = QelImporter::Create(manager, "");
+    const int zip = registry->FindReaderByExtension("zip");
     for (int id = 1; id < registry->GetReaderCount(); ++id)
-        EXPECT_EQ(registry->CreateReader(manager, importer, id), nullptr) << id;
+        if (id != zip) EXPECT_EQ(registry->CreateReader(manager, importer, id), nullptr) << id;
+    // The zip package reader is part of the SDK.
+    QelReader* reader = registry->CreateReader(manager, importer, zip);
+    EXPECT_NE(reader, nullptr);
+    QelDelete(reader);
     for (int id = 0; id < registry->GetWriterCount(); ++id)
         EXPECT_EQ(registry->CreateWriter(manager, nullptr, id), nullptr) << id;
     EXPECT_FALSE(importer->Initialize("walk.bvh"));
