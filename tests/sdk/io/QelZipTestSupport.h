@@ -2,12 +2,12 @@
 // entries, entries that claim to be symbolic links, and stored entries whose declared size lies.
 #pragma once
 
+#include "QelIOTestSupport.h"
+
 #include <zip.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,16 +54,4 @@ inline bool WriteTestZip(const std::string& path, const std::vector<TestZipEntry
         if (!ok) break;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-inline std::string ReadTestFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteTestFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
