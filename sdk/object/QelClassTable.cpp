@@ -23,6 +23,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/processors/QelProcessor.h"
+#include "sdk/io/processors/QelProcessorShaderDependency.h"
 #include "sdk/io/processors/QelProcessorXRefCopy.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelCollection.h"
@@ -275,6 +276,8 @@ constexpr QelClassTableRow kClassTable[] = {
           &QelProcessorXRefCopy::Allocate, nullptr, nullptr, nullptr),
     Class(&QelProcessorXRefCopyUserLibrary::ClassId, "QelProcessorXRefCopyUserLibrary",
           &QelProcessorXRefCopy::ClassId, &QelProcessorXRefCopyUserLibrary::Allocate, nullptr, nullptr, nullptr),
+    Class(&QelProcessorShaderDependency::ClassId, "QelProcessorShaderDependency", &QelProcessor::ClassId,
+          &QelProcessorShaderDependency::Allocate, nullptr, nullptr, nullptr),
 };
 
 void RegisterRow(const QelClassTableRow& row, QelClassFileTypeSet& fileTypes)
