@@ -3,6 +3,7 @@
 // entries; each native writer registration has one entry per file mode). A row's create callback
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
+#include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/QelReader.h"
@@ -146,7 +147,7 @@ struct WriterRow {
 constexpr ReaderRow kReaderRows[] = {
     {&Info<kNativeReaderInfo>, &CreateNativeReader, &QelFormatOptions::NativeImport},
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfImport},
-    {&Info<kObjInfo>, nullptr, &QelFormatOptions::ObjImport},
+    {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, nullptr, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
