@@ -9,6 +9,7 @@
 #include "sdk/io/QelReader.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
+#include "sdk/io/formats/QelZipReader.h"
 
 #include <cstdint>
 
@@ -158,7 +159,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
-    {&Info<kZipInfo>, nullptr, nullptr},
+    {&Info<kZipInfo>, &QelZipReader::Create, nullptr},
 };
 
 // Registration order; the first row is the current native writer (ids 0 to 2).

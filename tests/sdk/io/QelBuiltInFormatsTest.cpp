@@ -66,9 +66,10 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
     QelImporter* importer = QelImporter::Create(manager, "");
     // The formats whose readers exist make them; the others answer null.
     const int obj = registry->FindReaderByExtension("obj");
+    const int zip = registry->FindReaderByExtension("zip");
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
         QelReader* reader = registry->CreateReader(manager, importer, id);
-        EXPECT_EQ(reader != nullptr, id == obj) << id;
+        EXPECT_EQ(reader != nullptr, id == obj || id == zip) << id;
         QelDelete(reader);
     }
     for (int id = 0; id < registry->GetWriterCount(); ++id)
