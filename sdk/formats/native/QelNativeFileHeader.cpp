@@ -219,7 +219,8 @@ bool QelNativeFile::CheckFileIdentity()
 bool QelNativeFile::ReadHeaderExtension(int64_t& position, QelFileHeaderInfo* headerInfo)
 {
     QelNativeFileState& s = *mState;
-    if (!s.binary) return true;
+    // An ASCII file's one section starts at its beginning, header extension included.
+    if (!s.binary) return ReadAsciiHeaderExtension(headerInfo);
 
     // The first record: the header extension when it has that name and a nested block.
     unsigned char header[QelNativeFormat::kRecordHeaderSize];

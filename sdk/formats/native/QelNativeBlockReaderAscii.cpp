@@ -1,0 +1,244 @@
+// QelNativeBlockReader: reading one block of an ASCII native file. Lines are read whole; only the
+// text at the block's own brace depth is tokenised, and each nested block leaves a marker (its
+// file offset and "@") in its place. Text that is not well formed is read as far as the rules
+// take it; nothing here reports.
+#include "sdk/formats/native/QelNativeBlockReader.h"
+
+#include "sdk/formats/native/QelNativeStream.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// Lines are read in pieces of this size and joined.
+constexpr int kLinePiece = 6144;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Entities of the three characters that value texts cannot hold as they are.
+struct Escape {
+    const char* entity;
+    size_t length;
+    char character;
+};
+constexpr Escape kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
+
+// Appends one physical line (without its line end) to out; false at the end of the file.
+bool ReadPhysicalLine(QelNativeStream& stream, QelArray<char>& out)
+{
+    out.Clear();
+    char piece[kLinePiece];
+    bool any = false;
+    for (;;) {
+        if (!stream.ReadLine(piece, sizeof piece)) return any;
+        any = true;
+        size_t n = std::strlen(piece);
+        const bool ended = n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r');
+        while (n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r')) --n;
+        const int at = out.GetCount();
+        if (int64_t(at) + int64_t(n) + 1 > INT32_MAX || !out.Resize(at + int(n))) return any;
+        std::memcpy(out.GetArray() + at, piece, n);
+        if (ended || std::strlen(piece) < sizeof piece - 1) return true;
+    }
+}
+
+} // namespace
+
+bool QelNativeBlockReader::AppendLine(const char* text, size_t length)
+{
+    // Pieces of one logical line are kept apart by a blank; every piece ends the line.
+    const int at = mLineEnd;
+    const int64_t needed = int64_t(at) + int64_t(length) + 3;
+    if (needed > INT32_MAX) return false;
+    if (mLine.GetCount() < needed && !mLine.Resize(int(needed))) return false;
+    char* line = mLine.GetArray();
+    int end = at;
+    if (end > 0 && line[end - 1] == '\n') line[end - 1] = ' ';
+    std::memcpy(line + end, text, length);
+    end += int(length);
+    line[end++] = '\n';
+    line[end] = 0;
+    mLineEnd = end;
+    return true;
+}
+
+bool QelNativeBlockReader::FillLine()
+{
+    mLinePosition = mLineEnd = 0;
+    QelArray<char> physical;
+    while (!mEndOfBlock) {
+        const int64_t offset = mStream->Tell();
+        if (!ReadPhysicalLine(*mStream, physical)) return mLineEnd > 0;
+        const char* text = physical.GetArray();
+        const int length = physical.GetCount();
+        int start = 0;
+        while (start < length && IsBlank(text[start])) ++start;
+        if (start == length || text[start] == ';') continue;
+
+        // Quoted stretches are pairs of quotes on this line: a brace inside one opens nothing.
+        int quotes = 0;
+        for (int i = start; i < length; ++i) quotes += text[i] == '"';
+        bool inQuote = false;
+        int quotesSeen = 0;
+        int segment = start; // start of the text at this block's depth not yet taken
+        bool taken = false;
+        for (int i = start; i < length && !mEndOfBlock; ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                ++quotesSeen;
+                // An unpaired last quote opens no stretch.
+                if (inQuote || quotesSeen < quotes || quotes % 2 == 0) inQuote = !inQuote;
+                continue;
+            }
+            if (inQuote) continue;
+            if (c == '{') {
+                if (mBraceDepth == 0) {
+                    char marker[32];
+                    marker[0] = ' ';
+                    const std::to_chars_result r = std::to_chars(marker + 1, marker + sizeof marker - 1, offset + i + 1);
+                    *r.ptr = '@';
+                    const size_t markerLength = size_t(r.ptr + 1 - marker);
+                    // The text before the brace and the marker form one piece.
+                    QelArray<char> piece;
+                    if (!piece.Resize(i - segment + int(markerLength))) return false;
+                    std::memcpy(piece.GetArray(), text + segment, size_t(i - segment));
+                    std::memcpy(piece.GetArray() + (i - segment), marker, markerLength);
+                    if (!AppendLine(piece.GetArray(), size_t(piece.GetCount()))) return false;
+                    taken = true;
+                }
+                ++mBraceDepth;
+            } else if (c == '}') {
+                if (mBraceDepth == 0) {
+                    // This block's closing brace: what stands before it still belongs to the block.
+                    if (i > segment && !AppendLine(text + segment, size_t(i - segment))) return false;
+                    taken = taken || i > segment;
+                    mEndOfBlock = true;
+                    break;
+                }
+                if (--mBraceDepth == 0) segment = i + 1;
+            }
+        }
+        if (!mEndOfBlock && mBraceDepth == 0 && segment < length) {
+            if (!AppendLine(text + segment, size_t(length - segment))) return false;
+            taken = true;
+        }
+        if (taken) {
+            // Only blanks taken is no content yet.
+            for (int i = 0; i < mLineEnd; ++i)
+                if (!IsBlank(mLine[i]) && mLine[i] != '\n') return true;
+            mLineEnd = 0;
+        }
+    }
+    return mLineEnd > 0;
+}
+
+bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length, bool unescape)
+{
+    const int64_t at = mText.GetCount();
+    if (at + int64_t(length) + 1 > int64_t(INT32_MAX) || !mText.Resize(int(at + int64_t(length) + 1))) return false;
+    char* out = mText.GetArray() + at;
+    size_t n = 0;
+    for (size_t i = 0; i < length;) {
+        bool replaced = false;
+        if (unescape && text[i] == '&') {
+            for (const Escape& e : kEscapes) {
+                if (length - i >= e.length && std::memcmp(text + i, e.entity, e.length) == 0) {
+                    out[n++] = e.character;
+                    i += e.length;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out[n++] = text[i++];
+    }
+    out[n] = 0;
+    mText.Resize(int(at + int64_t(n) + 1));
+    if (mValues.Add(uint32_t(at)) < 0) return false;
+    ++mInstances[instance].valueCount;
+    return true;
+}
+
+bool QelNativeBlockReader::ReadAscii()
+{
+    if (!mStream->Seek(mStart, 0)) return false;
+    mBraceDepth = 0;
+    mEndOfBlock = false;
+    mLinePosition = mLineEnd = 0;
+    int last = -1;
+    for (;;) {
+        while (mLinePosition < mLineEnd && (IsBlank(mLine[mLinePosition]) || mLine[mLinePosition] == '\n'))
+            ++mLinePosition;
+        if (mLinePosition >= mLineEnd) {
+            if (!FillLine()) break;
+            continue;
+        }
+        const char* line = mLine.GetArray();
+        int p = mLinePosition;
+        const char* token = line + p;
+        int tokenLength = 0;
+        bool quoted = false;
+        char kind = 'v'; // v value, n name, o nested-block offset
+        if (line[p] == '"') {
+            quoted = true;
+            int q = p + 1;
+            while (q < mLineEnd && line[q] != '"' && line[q] != '\n') ++q;
+            token = line + p + 1;
+            tokenLength = q - p - 1;
+            p = q < mLineEnd && line[q] == '"' ? q + 1 : q;
+            while (p < mLineEnd && IsBlank(line[p])) ++p;
+            if (p < mLineEnd && line[p] == ':') {
+                kind = 'n';
+                ++p;
+            } else if (p < mLineEnd && line[p] == ',') {
+                ++p;
+            }
+        } else {
+            int q = p;
+            while (q < mLineEnd) {
+                const char c = line[q];
+                if (c == ',' || c == ':' || c == '@' || c == '\n' || c == 0) break;
+                if (IsBlank(c)) {
+                    // A blank ends a value, unless a colon follows before anything else that ends
+                    // tokens: then the blanks belong to a field name.
+                    int r = q;
+                    while (r < mLineEnd && line[r] != ':' && line[r] != '"' && line[r] != ',' && line[r] != '@' &&
+                           line[r] != '\n')
+                        ++r;
+                    if (r < mLineEnd && line[r] == ':') q = r;
+                    break;
+                }
+                ++q;
+            }
+            tokenLength = q - p;
+            if (q < mLineEnd && line[q] == ':') kind = 'n';
+            else if (q < mLineEnd && line[q] == '@') kind = 'o';
+            p = q < mLineEnd && (line[q] == ',' || line[q] == ':' || line[q] == '@') ? q + 1 : q;
+        }
+        mLinePosition = p;
+
+        if (kind == 'n') {
+            char name[256];
+            const int n = tokenLength < 255 ? tokenLength : 255;
+            std::memcpy(name, token, size_t(n));
+            name[n] = 0;
+            last = AddInstance(name);
+            if (last < 0) return false;
+            mInstances[last].firstValue = mValues.GetCount();
+        } else if (kind == 'o') {
+            int64_t offset = 0;
+            const std::from_chars_result r = std::from_chars(token, token + tokenLength, offset);
+            if (last >= 0 && r.ec == std::errc() && r.ptr == token + tokenLength && offset > 0)
+                mInstances[last].subBlock = offset;
+        } else if (tokenLength > 0 || quoted) {
+            if (last < 0) {
+                last = AddInstance("");
+                if (last < 0) return false;
+                mInstances[last].firstValue = mValues.GetCount();
+            }
+            if (!AddText(last, token, size_t(tokenLength), true)) return false;
+        }
+    }
+    return true;
+}
