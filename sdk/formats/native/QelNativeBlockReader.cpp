@@ -77,7 +77,14 @@ void QelNativeBlockReader::Clear()
     mOrder.Clear();
     mValues.Clear();
     mText.Clear();
+    mTextUsed = 0;
     mLine.Clear();
+    mMarkers.Clear();
+    mNextMarker = 0;
+    mPhysical.Clear();
+    mChunkOffset = 0;
+    mChunkPosition = mChunkFill = 0;
+    mChunkEnded = false;
     mLinePosition = mLineEnd = mBraceDepth = 0;
     mEndOfBlock = false;
     mNamePool.Clear();

@@ -109,6 +109,8 @@ private:
     // Puts the next logical line's text of this block into the line buffer; false when there is
     // none (end of file or of the block).
     bool FillLine();
+    // The next line of the file (without its line end) and its file offset; false at the end.
+    bool NextPhysicalLine(const char*& text, int& length, int64_t& offset);
     bool AppendLine(const char* text, size_t length);
     bool AddText(int instance, const char* text, size_t length, bool unescape);
     // First pass: the offset of the null record and the number of records; false when the
@@ -143,7 +145,8 @@ private:
     QelArray<int> mOrder;                       // instance indices grouped by field
     QelArray<uint32_t> mValues;                 // binary: payload offsets in each instance's bytes;
                                                 // ASCII: text offsets in mText
-    QelArray<char> mText;                       // ASCII value texts, each terminated
+    QelArray<char> mText;                       // ASCII value texts, each terminated; its count is
+    int mTextUsed = 0;                          // its capacity, mTextUsed the part in use
     int mCurrentField = -1;
 
     unsigned char* mBuffer = nullptr; // value bytes of the block (owned or borrowed)
@@ -152,8 +155,15 @@ private:
     bool mOwnsBuffer = false;
 
     // ASCII parsing.
-    QelArray<char> mLine;  // the logical line being tokenised, terminated
+    QelArray<char> mLine;     // the logical line being tokenised, terminated
+    QelArray<char> mPhysical; // a chunk of the file, cut into lines
+    int64_t mChunkOffset = 0; // file offset of the chunk's first byte
+    int mChunkPosition = 0;
+    int mChunkFill = 0;
+    bool mChunkEnded = false;
     int mLinePosition = 0;
+    QelArray<int> mMarkers; // where the "@" of each nested-block marker stands in mLine
+    int mNextMarker = 0;
     int mLineEnd = 0;
     int mBraceDepth = 0;   // braces opened on lines read so far, relative to the block
     bool mEndOfBlock = false;

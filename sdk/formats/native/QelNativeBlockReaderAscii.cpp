@@ -11,10 +11,23 @@
 
 namespace {
 
-// Lines are read in pieces of this size and joined.
-constexpr int kLinePiece = 6144;
+// Lines are cut from chunks of the file of this size (a longer line grows the chunk).
+constexpr int kChunk = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Makes room for needed chars in a buffer whose count is its capacity, doubling as it grows so
+// that appending stays linear.
+bool GrowText(QelArray<char>& buffer, int64_t needed)
+{
+    if (needed <= buffer.GetCount()) return true;
+    if (needed > INT32_MAX) return false;
+    int64_t grown = int64_t(buffer.GetCount()) * 2;
+    if (grown < needed) grown = needed;
+    if (grown < 256) grown = 256;
+    if (grown > INT32_MAX) grown = INT32_MAX;
+    return buffer.Resize(int(grown));
+}
 
 // Entities of the three characters that value texts cannot hold as they are.
 struct Escape {
@@ -24,34 +37,13 @@ struct Escape {
 };
 constexpr Escape kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
 
-// Appends one physical line (without its line end) to out; false at the end of the file.
-bool ReadPhysicalLine(QelNativeStream& stream, QelArray<char>& out)
-{
-    out.Clear();
-    char piece[kLinePiece];
-    bool any = false;
-    for (;;) {
-        if (!stream.ReadLine(piece, sizeof piece)) return any;
-        any = true;
-        size_t n = std::strlen(piece);
-        const bool ended = n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r');
-        while (n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r')) --n;
-        const int at = out.GetCount();
-        if (int64_t(at) + int64_t(n) + 1 > INT32_MAX || !out.Resize(at + int(n))) return any;
-        std::memcpy(out.GetArray() + at, piece, n);
-        if (ended || std::strlen(piece) < sizeof piece - 1) return true;
-    }
-}
-
 } // namespace
 
 bool QelNativeBlockReader::AppendLine(const char* text, size_t length)
 {
     // Pieces of one logical line are kept apart by a blank; every piece ends the line.
     const int at = mLineEnd;
-    const int64_t needed = int64_t(at) + int64_t(length) + 3;
-    if (needed > INT32_MAX) return false;
-    if (mLine.GetCount() < needed && !mLine.Resize(int(needed))) return false;
+    if (!GrowText(mLine, int64_t(at) + int64_t(length) + 3)) return false;
     char* line = mLine.GetArray();
     int end = at;
     if (end > 0 && line[end - 1] == '\n') line[end - 1] = ' ';
@@ -63,18 +55,57 @@ bool QelNativeBlockReader::AppendLine(const char* text, size_t length)
     return true;
 }
 
+bool QelNativeBlockReader::NextPhysicalLine(const char*& text, int& length, int64_t& offset)
+{
+    for (;;) {
+        const char* begin = mPhysical.GetArray() + mChunkPosition;
+        const void* feed = mChunkPosition < mChunkFill ? std::memchr(begin, '\n', size_t(mChunkFill - mChunkPosition)) : nullptr;
+        if (feed || (mChunkEnded && mChunkPosition < mChunkFill)) {
+            const int end = feed ? int(static_cast<const char*>(feed) - mPhysical.GetArray()) : mChunkFill;
+            text = begin;
+            length = end - mChunkPosition;
+            if (length > 0 && text[length - 1] == '\r') --length;
+            offset = mChunkOffset + mChunkPosition;
+            mChunkPosition = feed ? end + 1 : end;
+            return true;
+        }
+        if (mChunkEnded) return false;
+        // Keep the unfinished line, then read more after it.
+        const int rest = mChunkFill - mChunkPosition;
+        if (rest > 0 && mChunkPosition > 0) std::memmove(mPhysical.GetArray(), begin, size_t(rest));
+        mChunkOffset += mChunkPosition;
+        mChunkPosition = 0;
+        mChunkFill = rest;
+        if (!GrowText(mPhysical, int64_t(rest) + kChunk)) return false;
+        const size_t want = size_t(mPhysical.GetCount() - rest);
+        const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
+        mChunkFill += int(got);
+        if (got < want) mChunkEnded = true;
+    }
+}
+
 bool QelNativeBlockReader::FillLine()
 {
     mLinePosition = mLineEnd = 0;
-    QelArray<char> physical;
+    mMarkers.Clear();
+    mNextMarker = 0;
     while (!mEndOfBlock) {
-        const int64_t offset = mStream->Tell();
-        if (!ReadPhysicalLine(*mStream, physical)) return mLineEnd > 0;
-        const char* text = physical.GetArray();
-        const int length = physical.GetCount();
+        const char* text = nullptr;
+        int length = 0;
+        int64_t offset = 0;
+        if (!NextPhysicalLine(text, length, offset)) return mLineEnd > 0;
         int start = 0;
         while (start < length && IsBlank(text[start])) ++start;
         if (start == length || text[start] == ';') continue;
+
+        // Most lines (values, array elements) hold neither braces nor quotes.
+        const size_t span = size_t(length - start);
+        if (!std::memchr(text + start, '{', span) && !std::memchr(text + start, '}', span) &&
+            !std::memchr(text + start, '"', span)) {
+            if (mBraceDepth > 0) continue;
+            if (!AppendLine(text + start, span)) return false;
+            return true;
+        }
 
         // Quoted stretches are pairs of quotes on this line: a brace inside one opens nothing.
         int quotes = 0;
@@ -98,13 +129,11 @@ bool QelNativeBlockReader::FillLine()
                     marker[0] = ' ';
                     const std::to_chars_result r = std::to_chars(marker + 1, marker + sizeof marker - 1, offset + i + 1);
                     *r.ptr = '@';
-                    const size_t markerLength = size_t(r.ptr + 1 - marker);
-                    // The text before the brace and the marker form one piece.
-                    QelArray<char> piece;
-                    if (!piece.Resize(i - segment + int(markerLength))) return false;
-                    std::memcpy(piece.GetArray(), text + segment, size_t(i - segment));
-                    std::memcpy(piece.GetArray() + (i - segment), marker, markerLength);
-                    if (!AppendLine(piece.GetArray(), size_t(piece.GetCount()))) return false;
+                    // The text before the brace, then the marker; only an "@" put here names a
+                    // block, so offsets written in the text itself cannot point anywhere.
+                    if (!AppendLine(text + segment, size_t(i - segment)) ||
+                        !AppendLine(marker, size_t(r.ptr + 1 - marker)) || mMarkers.Add(mLineEnd - 2) < 0)
+                        return false;
                     taken = true;
                 }
                 ++mBraceDepth;
@@ -135,8 +164,8 @@ bool QelNativeBlockReader::FillLine()
 
 bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length, bool unescape)
 {
-    const int64_t at = mText.GetCount();
-    if (at + int64_t(length) + 1 > int64_t(INT32_MAX) || !mText.Resize(int(at + int64_t(length) + 1))) return false;
+    const int64_t at = mTextUsed;
+    if (!GrowText(mText, at + int64_t(length) + 1)) return false;
     char* out = mText.GetArray() + at;
     size_t n = 0;
     for (size_t i = 0; i < length;) {
@@ -154,7 +183,7 @@ bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length
         if (!replaced) out[n++] = text[i++];
     }
     out[n] = 0;
-    mText.Resize(int(at + int64_t(n) + 1));
+    mTextUsed = int(at + int64_t(n) + 1);
     if (mValues.Add(uint32_t(at)) < 0) return false;
     ++mInstances[instance].valueCount;
     return true;
@@ -163,12 +192,17 @@ bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length
 bool QelNativeBlockReader::ReadAscii()
 {
     if (!mStream->Seek(mStart, 0)) return false;
+    mChunkOffset = mStart;
+    mChunkPosition = mChunkFill = 0;
+    mChunkEnded = false;
     mBraceDepth = 0;
     mEndOfBlock = false;
     mLinePosition = mLineEnd = 0;
     int last = -1;
     for (;;) {
-        while (mLinePosition < mLineEnd && (IsBlank(mLine[mLinePosition]) || mLine[mLinePosition] == '\n'))
+        // A NUL comes from no writer: it is passed over like a blank.
+        while (mLinePosition < mLineEnd &&
+               (IsBlank(mLine[mLinePosition]) || mLine[mLinePosition] == '\n' || mLine[mLinePosition] == 0))
             ++mLinePosition;
         if (mLinePosition >= mLineEnd) {
             if (!FillLine()) break;
@@ -212,8 +246,13 @@ bool QelNativeBlockReader::ReadAscii()
                 ++q;
             }
             tokenLength = q - p;
-            if (q < mLineEnd && line[q] == ':') kind = 'n';
-            else if (q < mLineEnd && line[q] == '@') kind = 'o';
+            if (q < mLineEnd && line[q] == ':') {
+                kind = 'n';
+            } else if (q < mLineEnd && line[q] == '@') {
+                // Markers come in line order; any other "@" only ends a value.
+                while (mNextMarker < mMarkers.GetCount() && mMarkers[mNextMarker] < q) ++mNextMarker;
+                if (mNextMarker < mMarkers.GetCount() && mMarkers[mNextMarker] == q) kind = 'o';
+            }
             p = q < mLineEnd && (line[q] == ',' || line[q] == ':' || line[q] == '@') ? q + 1 : q;
         }
         mLinePosition = p;

@@ -170,6 +170,19 @@ TEST_F(NativeAscii, TimesAreTicksFromVersion2001)
     EXPECT_EQ(mFile.ReadTimeField("T").Get(), QelTime::kTicksPerSecond);
 }
 
+TEST_F(NativeAscii, OffsetsWrittenInTheTextNameNoBlock)
+{
+    // "N@" is how the parser marks a brace it met; the same text in the file itself is a value.
+    ASSERT_TRUE(OpenText(File("Loop: 1@\nA: 2 {\n\tB: 3\n}\n")));
+    ASSERT_TRUE(mFile.BeginReadField("Loop"));
+    EXPECT_FALSE(mFile.HasBlock());
+    EXPECT_STREQ(mFile.ReadString(), "1");
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("A"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    EXPECT_EQ(mFile.ReadIntField("B"), 3);
+}
+
 TEST_F(NativeAscii, HostileTextEndsWithAResult)
 {
     std::string deep = "Deep:  {\n";
