@@ -1,13 +1,17 @@
 // The viewer's preparation of a loaded scene (triangulate, split per material, re-centre) on a
 // grid of quads with corner normals, indexed corner UVs and two materials, and on polygons of 100
-// corners; the control-point mapping of a point cloud with normals onto a triangle mesh.
+// corners; the control-point mapping of a point cloud with normals onto a triangle mesh; a skinned
+// bicubic NURBS surface tessellated.
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbs.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelSkin.h"
 #include "sdk/rigging/QelWeightedMapping.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
@@ -199,8 +203,54 @@ void BM_MapMeshControlPoints(benchmark::State& state)
     destination->Destroy();
 }
 
+// spans x spans bicubic spans over clamped knots, a wavy height, one cluster per 8 x 8 block.
+QelNurbs* MakeSkinnedNurbs(int spans, int step)
+{
+    QelManager* manager = Manager();
+    const int count = spans + 3;
+    QelNurbs* nurbs = QelNurbs::Create(manager, "Surface");
+    nurbs->SetOrder(4, 4);
+    nurbs->InitControlPoints(count, kQelNurbsOpen, count, kQelNurbsOpen);
+    nurbs->SetStep(step, step);
+    for (int k = 0; k < nurbs->GetUKnotCount(); ++k) {
+        const double t = k < 4 ? 0 : (k >= count ? spans : k - 3);
+        nurbs->GetUKnotVector()[k] = t;
+        nurbs->GetVKnotVector()[k] = t;
+    }
+    QelVector4* points = nurbs->GetControlPoints();
+    for (int j = 0; j < count; ++j)
+        for (int i = 0; i < count; ++i) points[j * count + i] = QelVector4(i, j, std::sin(0.3 * i) * std::cos(0.2 * j), 1);
+    QelSkin* skin = QelSkin::Create(manager, "Skin");
+    nurbs->AddDeformer(skin);
+    for (int by = 0; by < count; by += 8)
+        for (int bx = 0; bx < count; bx += 8) {
+            QelCluster* cluster = QelCluster::Create(manager, "Block");
+            skin->AddCluster(cluster);
+            for (int j = by; j < by + 8 && j < count; ++j)
+                for (int i = bx; i < bx + 8 && i < count; ++i) cluster->AddIndexAndWeight(j * count + i, 1.0);
+        }
+    return nurbs;
+}
+
+void BM_TessellateSkinnedNurbs(benchmark::State& state)
+{
+    QelNurbs* nurbs = MakeSkinnedNurbs(int(state.range(0)), int(state.range(1)));
+    QelGeometryConverter converter(Manager());
+    int64_t triangles = 0;
+    for (auto _ : state) {
+        QelMesh* mesh = converter.TessellateNurbs(nurbs);
+        state.PauseTiming();
+        triangles += mesh ? mesh->GetPolygonCount() : 0;
+        if (mesh) mesh->Destroy();
+        state.ResumeTiming();
+    }
+    state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+    nurbs->Destroy();
+}
+
 } // namespace
 
+BENCHMARK(BM_TessellateSkinnedNurbs)->Args({64, 8})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrepareQuadGrid)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PrepareHundredCornerPolygons)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MapMeshControlPoints)->Unit(benchmark::kMillisecond)->Iterations(2);

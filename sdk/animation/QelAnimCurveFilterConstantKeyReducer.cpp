@@ -6,6 +6,7 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeWalk.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
 #include <cstring>
@@ -234,6 +235,36 @@ bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurveNode(QelAnimCurveNode* no
     const double precisions[] = {mRotationPrecision, mScalingPrecision, mTranslationPrecision, mOtherPrecision};
     CstKeyRedToleranceScope scope(mTolerance, precisions[kind]);
     return QelAnimCurveFilter::ApplyToCurveNode(node, status);
+}
+
+void QelAnimCurveFilterConstantKeyReducer::SetPrecisionsFromIOSettings(bool isExport, const QelIOSettings* ioSettings)
+{
+    // Paths below the export (or import) constant key reducer group.
+    struct PrecisionOption {
+        const char* exportPath;
+        const char* importPath;
+        double defaultValue;
+        double QelAnimCurveFilterConstantKeyReducer::*member;
+    };
+    static constexpr PrecisionOption kOptions[] = {
+        {"Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedOPrec",
+         "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedOPrec", 0.009,
+         &QelAnimCurveFilterConstantKeyReducer::mOtherPrecision},
+        {"Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec",
+         "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec", 0.00009,
+         &QelAnimCurveFilterConstantKeyReducer::mTranslationPrecision},
+        {"Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec",
+         "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec", 0.009,
+         &QelAnimCurveFilterConstantKeyReducer::mRotationPrecision},
+        {"Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedSPrec",
+         "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedSPrec", 0.004,
+         &QelAnimCurveFilterConstantKeyReducer::mScalingPrecision},
+    };
+    for (const PrecisionOption& option : kOptions) {
+        const char* path = isExport ? option.exportPath : option.importPath;
+        this->*option.member = ioSettings ? ioSettings->GetDoubleProp(path, option.defaultValue) : option.defaultValue;
+    }
+    if (!isExport) mKeepOneKey = true;
 }
 
 void QelAnimCurveFilterConstantKeyReducer::Reset()

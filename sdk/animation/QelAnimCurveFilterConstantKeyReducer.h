@@ -10,6 +10,8 @@
 #include "sdk/animation/QelAnimCurveFilter.h"
 #include "sdk/animation/ZFCurveFilter.h"
 
+class QelIOSettings;
+
 class QelAnimCurveFilterConstantKeyReducer : public QelAnimCurveFilter {
 public:
     QelAnimCurveFilterConstantKeyReducer() = default;
@@ -34,6 +36,14 @@ public:
     void SetRotationPrecision(double precision) { mRotationPrecision = precision; }
     void SetScalingPrecision(double precision) { mScalingPrecision = precision; }
     void SetOtherPrecision(double precision) { mOtherPrecision = precision; }
+    double GetTranslationPrecision() const { return mTranslationPrecision; }
+    double GetRotationPrecision() const { return mRotationPrecision; }
+    double GetScalingPrecision() const { return mScalingPrecision; }
+    double GetOtherPrecision() const { return mOtherPrecision; }
+    // The four precisions of the export (or import) constant key reducer options; missing options
+    // give 0.009 other, 0.00009 translation, 0.009 rotation and 0.004 scaling. The import form also
+    // keeps one key of a constant curve.
+    void SetPrecisionsFromIOSettings(bool isExport, const QelIOSettings* ioSettings);
 
 private:
     // The single-precision constants widened to double.

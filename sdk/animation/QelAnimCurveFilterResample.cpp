@@ -5,6 +5,7 @@
 #include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
 #include <climits>
@@ -50,9 +51,13 @@ int64_t ResampleSaturatedAdd(int64_t a, int64_t b)
     return b > 0 ? QelTime::kInfinite : QelTime::kMinusInfinite;
 }
 
-// The sampling rate of the import settings. No settings store is readable from here, so the
-// default rate applies.
-double ResampleSamplingRate(const QelIOSettings*) { return kResampleDefaultRate; }
+// The sampling rate of the import settings, the default rate without settings.
+double ResampleSamplingRate(const QelIOSettings* settings)
+{
+    if (!settings) return kResampleDefaultRate;
+    return settings->GetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate",
+                                   kResampleDefaultRate);
+}
 
 // A temporary copy of a curve with its keys, destroyed with this record.
 struct ResampleTemporaryCurve {

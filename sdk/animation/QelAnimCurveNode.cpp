@@ -1,6 +1,7 @@
 #include "sdk/animation/QelAnimCurveNode.h"
 
 #include "sdk/animation/QelAnimCurveZFCurve.h"
+#include "sdk/animation/QelAnimEditCount.h"
 #include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
@@ -195,6 +196,8 @@ QelObject& QelAnimCurveNode::Copy(const QelObject& other)
 bool QelAnimCurveNode::ConnectNotify(const QelConnectEvent& event)
 {
     if ((event.kind == kQelConnectEnd || event.kind == kQelDisconnectEnd) && event.source && event.destination) {
+        // A curve joined or left a channel, or the node a property or a layer.
+        QelAnimCountEdit();
         const QelProperty& root = GetRootProperty();
         const QelProperty* other = nullptr;
         if (*event.source == root)
@@ -207,6 +210,24 @@ bool QelAnimCurveNode::ConnectNotify(const QelConnectEvent& event)
             ChannelConnectionChanged(event);
     }
     return QelObject::ConnectNotify(event);
+}
+
+bool QelAnimCurveNode::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
+{
+    if (type == kQelPropertyNotifySet) {
+        // The properties this node animates (its root's destinations other than its layers) go
+        // stale; a node nested in another curve node counts as an edit of the animation.
+        const QelProperty& root = GetRootProperty();
+        const int count = root.GetDestinationPropertyCount();
+        for (int i = 0; i < count; ++i) {
+            const QelProperty animated = root.GetDestinationProperty(i);
+            const QelObject* owner = animated.GetOwner();
+            if (!owner || owner->GetClassId().Is(QelAnimLayer::ClassId)) continue;
+            if (owner->GetClassId().Is(ClassId)) QelAnimCountEdit();
+            else QelAnimEvaluator::NotifyPropertyWritten(animated);
+        }
+    }
+    return QelObject::PropertyNotify(type, property);
 }
 
 void QelAnimCurveNode::InvalidateInEvaluators(const QelProperty& property) const

@@ -50,6 +50,8 @@ public:
     void ConstructProperties(bool first) override;
     void Destruct(bool recursive) override;
     bool ConnectNotify(const QelConnectEvent& event) override;
+    // A written channel value changes what the animated properties evaluate to.
+    bool PropertyNotify(QelPropertyNotifyType type, QelProperty& property) override;
 
     // From the property's data type.
     void SetTransformKind(const QelProperty& property);

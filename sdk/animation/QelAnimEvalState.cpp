@@ -27,6 +27,11 @@ QelAnimEvalState::~QelAnimEvalState() { DestroyStates(); }
 void QelAnimEvalState::SetTime(const QelTime& time)
 {
     mTime = time;
+    MarkStale();
+}
+
+void QelAnimEvalState::MarkStale()
+{
     for (auto* n = mNodeStates.First(); n; n = mNodeStates.Next(n)) n->value->evaluated = false;
     for (auto* n = mPropertyStates.First(); n; n = mPropertyStates.Next(n)) n->value->evaluated = false;
 }
@@ -96,9 +101,15 @@ QelObject* QelAnimEvalState::GetCurveNode(const QelProperty& property, const Qel
     return curveNode;
 }
 
+void QelAnimEvalState::MarkPropertyStale(const QelProperty& property)
+{
+    if (mPropertyStates.GetCount() == 0) return;
+    if (QelPropertyEvalState* state = FindPropertyEvalState(property)) state->evaluated = false;
+}
+
 void QelAnimEvalState::InvalidateProperty(const QelProperty& property)
 {
-    if (QelPropertyEvalState* state = FindPropertyEvalState(property)) state->evaluated = false;
+    MarkPropertyStale(property);
     if (auto* inner = mCurveNodes.Find(property)) {
         QelDelete(inner->value);
         mCurveNodes.RemoveKey(property);

@@ -65,6 +65,8 @@ public:
     const QelTime& GetTime() const { return mTime; }
     // Stores the time and marks every state stale.
     void SetTime(const QelTime& time);
+    // Every state stale, the time kept.
+    void MarkStale();
     // Time unset, every state and every remembered curve node dropped.
     void Reset();
 
@@ -81,6 +83,8 @@ public:
 
     // The property's curve node in the layer (QelAnimFindCurveNodeInLayer), remembered once found.
     QelObject* GetCurveNode(const QelProperty& property, const QelAnimLayer* layer);
+    // Marks the property's state stale (its value was written).
+    void MarkPropertyStale(const QelProperty& property);
     // Marks the property's state stale and forgets its curve nodes.
     void InvalidateProperty(const QelProperty& property);
 

@@ -1,13 +1,12 @@
 #include "sdk/animation/QelAnimEvaluator.h"
 
+#include "sdk/animation/QelAnimEditCount.h"
 #include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/animation/QelAnimEvalTransform.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
-
-#include <vector>
 
 QelClassId QelAnimEvaluator::ClassId;
 
@@ -56,12 +55,23 @@ void QelAnimEvaluator::Destruct(bool recursive)
     if (scene && scene->GetAnimationEvaluator() == this) scene->SetAnimationEvaluator(nullptr);
     QelAnimEvalState::Destroy(mState);
     mState = nullptr;
+    mChain.Clear();
+    mInvalidation.Clear();
     QelObject::Destruct(recursive);
+}
+
+void QelAnimEvaluator::DropResultsOfEarlierEdits()
+{
+    const uint64_t edits = QelAnimGetEditCount();
+    if (edits == mEditCount) return;
+    mEditCount = edits;
+    if (mState) mState->MarkStale();
 }
 
 QelAnimEvalState* QelAnimEvaluator::GetEvalState(const QelTime& time)
 {
     if (!mState) mState = QelAnimEvalState::Create();
+    DropResultsOfEarlierEdits();
     if (mState && mState->GetTime() != time) mState->SetTime(time);
     return mState;
 }
@@ -89,26 +99,40 @@ QelNodeEvalState* QelAnimEvaluator::GetNodeEvalState(QelNode* node, const QelTim
     }
     if (state->evaluated && !force) return state;
 
-    // Stale ancestors are computed top-down first, so a deep chain costs no deep recursion.
-    std::vector<std::pair<QelNode*, QelNodeEvalState*>> chain{{node, state}};
-    for (QelNode* parent = node->GetParent(); parent; parent = parent->GetParent()) {
-        QelNodeEvalState* ps = cache->GetNodeEvalState(parent);
-        if (!ps || ps->evaluated || ps->inProgress) break;
-        chain.push_back({parent, ps});
+    // Stale ancestors are computed top-down first, so a deep chain costs no deep recursion. The
+    // links go on the evaluator's own array (nested requests stack theirs above), which keeps its
+    // storage from frame to frame.
+    const int base = mChain.GetCount();
+    if (mChain.Add({node, state}) >= 0) {
+        for (QelNode* parent = node->GetParent(); parent; parent = parent->GetParent()) {
+            QelNodeEvalState* ps = cache->GetNodeEvalState(parent);
+            if (!ps || ps->evaluated || ps->inProgress) break;
+            // Out of memory: the rest of the chain is computed on demand, through recursion.
+            if (mChain.Add({parent, ps}) < 0) break;
+        }
     }
-    for (auto it = chain.end(); it != chain.begin();) {
-        --it;
-        QelNodeEvalState* s = it->second;
+    // Indices, not pointers: a nested request may move the array.
+    for (int i = mChain.GetCount() - 1; i >= base; --i) {
+        QelNode* n = mChain[i].node;
+        QelNodeEvalState* s = mChain[i].state;
         const bool outerScratch = mUsedScratch;
         mUsedScratch = false;
-        s->transformState = &it->first->GetTransformState();
+        s->transformState = &n->GetTransformState();
         s->inProgress = true;
-        EvaluateNodeTransform(*s, it->first, time, pivotSet, applyTarget);
+        EvaluateNodeTransform(*s, n, time, pivotSet, applyTarget);
         s->inProgress = false;
         // A result computed from something uncached must not be served from the cache later.
         if (mUsedScratch) s->evaluated = false;
         mUsedScratch = mUsedScratch || outerScratch;
     }
+    if (mChain.GetCount() == base) {
+        // Not even the node could be linked: compute it alone.
+        state->transformState = &node->GetTransformState();
+        state->inProgress = true;
+        EvaluateNodeTransform(*state, node, time, pivotSet, applyTarget);
+        state->inProgress = false;
+    }
+    while (mChain.GetCount() > base) mChain.RemoveLast();
     return state;
 }
 
@@ -187,24 +211,55 @@ void QelAnimEvaluator::InvalidateNode(QelNode* node)
     if (!mState || !node) return;
     // A stale or missing state has no evaluated dependants, so the walk stops there; that also
     // keeps it finite when look-at links form a loop.
-    std::vector<QelNode*> pending{node};
-    while (!pending.empty()) {
-        QelNode* n = pending.back();
-        pending.pop_back();
+    const QelNodeEvalState* first = mState->FindNodeEvalState(node);
+    if (!first || !first->evaluated) return;
+    mInvalidation.RemoveAll();
+    if (mInvalidation.Add(node) < 0) {
+        mState->MarkStale(); // no room to walk: everything goes
+        return;
+    }
+    while (mInvalidation.GetCount() > 0) {
+        QelNode* n = mInvalidation.RemoveLast();
         QelNodeEvalState* state = mState->FindNodeEvalState(n);
         if (!state || !state->evaluated) continue;
         state->evaluated = false;
+        bool grown = true;
         const int children = n->GetChildCount();
         for (int i = 0; i < children; ++i)
-            if (QelNode* child = n->GetChild(i)) pending.push_back(child);
-        ForEachLookingNode(n, [&](QelNode* looking) { pending.push_back(looking); });
+            if (QelNode* child = n->GetChild(i)) grown = grown && mInvalidation.Add(child) >= 0;
+        ForEachLookingNode(n, [&](QelNode* looking) { grown = grown && mInvalidation.Add(looking) >= 0; });
+        if (!grown) {
+            mState->MarkStale();
+            mInvalidation.RemoveAll();
+            return;
+        }
     }
+}
+
+void QelAnimEvaluator::InvalidateWrittenProperty(const QelProperty& property, QelNode* node)
+{
+    if (!mState) return;
+    mState->MarkPropertyStale(property);
+    if (node) InvalidateNode(node);
+}
+
+void QelAnimEvaluator::NotifyPropertyWritten(const QelProperty& property)
+{
+    QelObject* owner = property.GetOwner();
+    if (!owner) return;
+    QelNode* node = owner->GetClassId().Is(QelNode::ClassId) ? static_cast<QelNode*>(owner) : nullptr;
+    QelScene* scene = owner->GetScene();
+    QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
+    if (evaluator) evaluator->InvalidateWrittenProperty(property, node);
+    // Without an evaluator nothing is cached; none is made just to be told.
+    QelAnimEvaluator* fallback = GetDefaultEvaluator(owner->GetManager(), false);
+    if (fallback && fallback != evaluator) fallback->InvalidateWrittenProperty(property, node);
 }
 
 bool QelAnimEvaluator::IsNodeEvaluated(const QelNode* node) const
 {
     const QelNodeEvalState* state = mState ? mState->FindNodeEvalState(node) : nullptr;
-    return state && state->evaluated;
+    return state && state->evaluated && mEditCount == QelAnimGetEditCount();
 }
 
 QelTime QelAnimEvaluator::ValidateTime(const QelTime& time) const

@@ -2,8 +2,11 @@
 // transforms and property values. It owns a QelAnimEvalState that caches one result per node and
 // per property for the last time asked, and the curve nodes found per property and layer: a frame
 // that asks every node computes each one once, parents first, and a repeated request is a map
-// lookup. Node invalidation is exact: InvalidateNode drops the node's result and the results of
-// everything computed from it (children, and nodes that look at it or use it as up node).
+// lookup. Cached results are never stale: a written property value drops the property's result
+// and, on a node, the node's result and the results of everything computed from it (children, and
+// nodes that look at it or use it as up node); an edit of animation data (keys, layer settings and
+// membership, counted by QelAnimCountEdit) drops every result at the next request. Neither a
+// request nor an invalidation allocates once the evaluator has seen the scene's shape.
 // The computation is the derived class's (QelAnimEvalClassic). The class is registered without
 // an allocate function: the manager cannot make a base evaluator.
 // An evaluator belongs to the scene it is a member of and evaluates through that scene's current
@@ -83,6 +86,9 @@ public:
     // Whether the node has a result for the cached time (for callers that want to know what a
     // request will cost).
     bool IsNodeEvaluated(const QelNode* node) const;
+    // The property's value was written: its result, and the owner node's when the owner is a node,
+    // go stale in the owner's scene evaluator and in the manager's default evaluator.
+    static void NotifyPropertyWritten(const QelProperty& property);
 
     // The current stack of the scene the evaluator is a member of; null without either.
     QelAnimStack* GetCurrentStack() const;
@@ -101,7 +107,19 @@ protected:
     ~QelAnimEvaluator() override;
 
 private:
+    struct ChainLink {
+        QelNode* node;
+        QelNodeEvalState* state;
+    };
+    // Marks every result stale when animation data was edited since they were computed.
+    void DropResultsOfEarlierEdits();
+    // This evaluator's part of NotifyPropertyWritten.
+    void InvalidateWrittenProperty(const QelProperty& property, QelNode* node);
+
     QelAnimEvalState* mState = nullptr;
+    uint64_t mEditCount = 0;             // QelAnimGetEditCount when the results were checked
+    QelArray<ChainLink> mChain;          // stale ancestors being computed; shared by nested requests
+    QelArray<QelNode*> mInvalidation;    // InvalidateNode's walk
     QelNodeEvalState mScratch; // used only when a state cannot be allocated
     bool mUsedScratch = false;
 };

@@ -1,8 +1,10 @@
 #include "sdk/animation/QelAnimLayer.h"
 
 #include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimEditCount.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelManager.h"
 
 #include <cstdint>
@@ -87,6 +89,18 @@ QelObject* QelAnimLayer::Allocate(QelManager* manager, const char* name, const Q
     void* block = QelMalloc(sizeof(QelAnimLayer));
     if (!block) return nullptr;
     return CompleteAllocation(new (block) QelAnimLayer(manager, name), source);
+}
+
+bool QelAnimLayer::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
+{
+    if (type == kQelPropertyNotifySet) QelAnimCountEdit();
+    return QelCollection::PropertyNotify(type, property);
+}
+
+bool QelAnimLayer::ConnectNotify(const QelConnectEvent& event)
+{
+    if (event.kind == kQelConnectEnd || event.kind == kQelDisconnectEnd) QelAnimCountEdit();
+    return QelCollection::ConnectNotify(event);
 }
 
 void QelAnimLayer::ConstructProperties(bool first)

@@ -20,6 +20,10 @@ public:
 
     QelClassId GetClassId() const override { return ClassId; }
     void ConstructProperties(bool first) override;
+    // Settings and members decide every value the layer takes part in: a change is an edit of the
+    // animation (QelAnimCountEdit).
+    bool PropertyNotify(QelPropertyNotifyType type, QelProperty& property) override;
+    bool ConnectNotify(const QelConnectEvent& event) override;
 
     // Writes every default back (only values that differ are stored); flags stay as they are.
     void Reset();

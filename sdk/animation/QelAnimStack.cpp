@@ -1,9 +1,11 @@
 #include "sdk/animation/QelAnimStack.h"
 
 #include "sdk/animation/QelAnimCurveZFCurve.h"
+#include "sdk/animation/QelAnimEditCount.h"
 #include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/object/QelValueHolder.h"
@@ -83,6 +85,12 @@ void QelAnimStack::ConstructProperties(bool first)
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
         this->*row.member = property;
     }
+}
+
+bool QelAnimStack::ConnectNotify(const QelConnectEvent& event)
+{
+    if (event.kind == kQelConnectEnd || event.kind == kQelDisconnectEnd) QelAnimCountEdit();
+    return QelCollection::ConnectNotify(event);
 }
 
 void QelAnimStack::Destruct(bool recursive)

@@ -24,6 +24,8 @@ public:
     QelClassId GetClassId() const override { return ClassId; }
     void ConstructProperties(bool first) override;
     void Destruct(bool recursive) override;
+    // A layer joining or leaving is an edit of the animation (QelAnimCountEdit).
+    bool ConnectNotify(const QelConnectEvent& event) override;
 
     // Description from the take ("" without one), the four times 0, then the take's spans.
     void Reset(const QelTakeInfo* take = nullptr);

@@ -90,12 +90,14 @@ void ZFCurve::SetPreExtrapolation(int mode, uint32_t count)
 {
     mPreMode = mode;
     mPreCount = count;
+    QelAnimCountEdit();
 }
 
 void ZFCurve::SetPostExtrapolation(int mode, uint32_t count)
 {
     mPostMode = mode;
     mPostCount = count;
+    QelAnimCountEdit();
 }
 
 // ---- Events ------------------------------------------------------------------------------------------
@@ -108,6 +110,7 @@ void ZFCurve::RecordChange(uint32_t type, int index)
     if (ev.mFirstIndex == -1 || index < ev.mFirstIndex) ev.mFirstIndex = index;
     if (index > ev.mLastIndex) ev.mLastIndex = index;
     mChangeCounter = int32_t(uint32_t(mChangeCounter) + ((type & ZFCurveEventType::kSelection) ? 65536u : 1u));
+    QelAnimCountEdit();
     if (mCurveFlags & kSendChanges) Send();
 }
 

@@ -11,6 +11,7 @@
 // curve, ZFCurve::ReleasePools after the last. Nothing here is locked; one thread at a time.
 #pragma once
 
+#include "sdk/animation/QelAnimEditCount.h"
 #include "sdk/animation/ZFCurveKey.h"
 #include "sdk/animation/ZFCurveTangent.h"
 #include "sdk/core/QelArray.h"
@@ -314,7 +315,12 @@ private:
     ZFCurveKey& KeyAt(int i) { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
     const ZFCurveKey& KeyAt(int i) const { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
     uint32_t FlagsAt(int i) const;
-    void ClearCachedTime() { mCachedTime = QelTime(QelTime::kInfinite); }
+    // Every edit of the keys goes through here: evaluators drop what they computed from them.
+    void ClearCachedTime()
+    {
+        mCachedTime = QelTime(QelTime::kInfinite);
+        QelAnimCountEdit();
+    }
     void Send();
     void ReleaseKeyAttr(ZFCurveKey& key);
     void InsertRecord(int index, const ZFCurveKey& key);

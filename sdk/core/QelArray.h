@@ -151,6 +151,9 @@ public:
         return true;
     }
 
+    // Empties the array and keeps its storage for the next items. Items are not destroyed.
+    void RemoveAll() { mCount = 0; }
+
     // Frees the storage; count, capacity and the pointer become zero. Items are not destroyed.
     void Clear()
     {

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int kFormatBufferSize = 1024;
+constexpr const char* kFileLineEnd = "\r\n";
+// What a backslash-n of a file line becomes: a CR LF and the indent of a continued message.
+constexpr const char* kFileLineBreak = "\r\n  ";
 
 // Tabs stay: they cannot start a line.
 bool NeedsEscape(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
@@ -45,6 +48,35 @@ char* PutEscaped(char* out, const char* text)
     return out;
 }
 
+// The first length bytes of text with every backslash-n turned into a file line break, terminated,
+// with room left for the line end; null when out of memory.
+char* BreakLines(const char* text, size_t length)
+{
+    size_t breaks = 0;
+    for (size_t i = 0; i + 1 < length; ++i) {
+        if (text[i] == '\\' && text[i + 1] == 'n') {
+            ++breaks;
+            ++i;
+        }
+    }
+    const size_t breakLength = std::strlen(kFileLineBreak);
+    const uint64_t size = uint64_t(length) + uint64_t(breaks) * (breakLength - 2) + std::strlen(kFileLineEnd) + 1;
+    auto* out = static_cast<char*>(QelMalloc(size_t(size)));
+    if (!out) return nullptr;
+    char* p = out;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\\' && i + 1 < length && text[i + 1] == 'n') {
+            std::memcpy(p, kFileLineBreak, breakLength);
+            p += breakLength;
+            ++i;
+        } else {
+            *p++ = text[i];
+        }
+    }
+    *p = '\0';
+    return out;
+}
+
 char* Put(char* out, const char* text)
 {
     const size_t n = std::strlen(text);
@@ -58,9 +90,9 @@ QelLogListener::QelLogListener() { mLocalization.SetName("QELLOG"); }
 
 QelLogListener::~QelLogListener() = default;
 
-void QelLogListener::WriteLine(std::FILE* stream, const QelMessage& message, const QelStringTable* table,
-                               const char* lineEnd)
+void QelLogListener::WriteLine(std::FILE* stream, const QelMessage& message, const QelStringTable* table, bool fileForm)
 {
+    const char* lineEnd = fileForm ? kFileLineEnd : "\n";
     // A log class may also sit on a plain QelMessage, which has no formatting slots of its own.
     const auto* logMessage = dynamic_cast<const QelLogMsg*>(&message);
     char text[kFormatBufferSize];
@@ -85,8 +117,15 @@ void QelLogListener::WriteLine(std::FILE* stream, const QelMessage& message, con
     p = PutEscaped(p, label);
     p = Put(p, ": ");
     p = PutEscaped(p, text);
+    if (fileForm) {
+        char* broken = BreakLines(line, size_t(p - line));
+        QelFree(line);
+        if (!broken) return;
+        line = broken;
+        p = line + std::strlen(line);
+    }
     p = Put(p, lineEnd);
-    // One write per line, so a reader of the growing file never sees half a line from us.
+    // One write per message, so a reader of the growing file never sees half an entry from us.
     std::fwrite(line, 1, size_t(p - line), stream);
     std::fflush(stream);
     QelFree(line);
@@ -95,7 +134,7 @@ void QelLogListener::WriteLine(std::FILE* stream, const QelMessage& message, con
 void QelConsoleLogListener::Receive(QelMessage* message)
 {
     if (!message || !message->IsA("QelLogMsg")) return;
-    WriteLine(stderr, *message, GetLocalization().GetCurrentTable(), "\n");
+    WriteLine(stderr, *message, GetLocalization().GetCurrentTable(), false);
 }
 
 void QelCallbackLogListener::SetCallback(QelLogCallback callback, void* userData)
@@ -129,5 +168,5 @@ void QelFileLogListener::Close()
 void QelFileLogListener::Receive(QelMessage* message)
 {
     if (!mFile || !message || !message->IsA("QelLogMsg")) return;
-    WriteLine(mFile, *message, nullptr, "\r\n");
+    WriteLine(mFile, *message, nullptr, true);
 }

@@ -1,8 +1,11 @@
 // Listeners that write log messages as lines: "<local date and time>: <LABEL>: <text>".
-// The console listener writes to standard error, the file listener appends to a file (CR LF line
-// ends), the callback listener hands every message to a function of the application. Message text
-// is data: control characters in it (tab aside) are written as escapes ("\n", "\r", "\xHH"), so one message
-// is always exactly one line. Each listener owns a translation catalog named "QELLOG".
+// The console listener writes to standard error, the file listener appends to a file, the
+// callback listener hands every message to a function of the application. Message text is data:
+// control characters in it (tab aside) are written as escapes ("\n", "\r", "\xHH"). In the file
+// every backslash-n of the line becomes a line break and every line break is CR LF; the lines a
+// message continues on start with two blanks, so only a message's first line starts with a date
+// and no text can pass itself off as an entry of its own. Each listener owns a translation catalog
+// named "QELLOG".
 #pragma once
 
 #include "sdk/core/QelLocalization.h"
@@ -20,9 +23,9 @@ public:
     QelLocalization& GetLocalization() { return mLocalization; }
 
 protected:
-    // Writes one line for a log message to the stream and flushes it; table may be null.
-    static void WriteLine(std::FILE* stream, const QelMessage& message, const QelStringTable* table,
-                          const char* lineEnd);
+    // Writes the line of a log message to the stream and flushes it; table may be null. The
+    // console form ends it with LF; the file form breaks it at each backslash-n, CR LF each.
+    static void WriteLine(std::FILE* stream, const QelMessage& message, const QelStringTable* table, bool fileForm);
 
 private:
     QelLocalization mLocalization;

@@ -79,15 +79,20 @@ QelLogMsg* QelLogMsg::CreateFatal(const char* text, const char* id) { return Mak
 QelLogMsg* QelLogMsg::CreateError(const char* text, const char* id) { return Make("QelLogMsg:Error", text, id); }
 QelLogMsg* QelLogMsg::CreateError(const QelStatus& status, const char* id)
 {
-    // The text may carry outside data (file names); a "{" in it must stay text.
-    QelString text;
-    const char* run = status.GetErrorString();
+    // The text may carry outside data (file names).
+    return Make("QelLogMsg:Error", EscapeText(status.GetErrorString()).Buffer(), id);
+}
+
+QelString QelLogMsg::EscapeText(const char* text)
+{
+    QelString escaped;
+    const char* run = text ? text : "";
     for (const char* brace; (brace = std::strchr(run, '{')) != nullptr; run = brace + 1) {
-        text.Append(run, size_t(brace - run));
-        text += "\\{";
+        escaped.Append(run, size_t(brace - run));
+        escaped += "\\{";
     }
-    text += run;
-    return Make("QelLogMsg:Error", text.Buffer(), id);
+    escaped += run;
+    return escaped;
 }
 QelLogMsg* QelLogMsg::CreateProgress(const char* text, double, const char* id)
 {

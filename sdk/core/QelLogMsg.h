@@ -27,6 +27,8 @@ public:
     // The status's error text, as it stands: its braces are escaped so that they are not taken
     // for placeholders.
     static QelLogMsg* CreateError(const QelStatus& status, const char* id);
+    // The text with every "{" escaped, so that it reads back as itself and never as a placeholder.
+    static QelString EscapeText(const char* text);
     static QelLogMsg* CreateProgress(const char* text, double progress, const char* id); // progress not kept
     static QelLogMsg* CreateBeginOp(const char* text, const char* id);
     static QelLogMsg* CreateEndOp(const char* text, const char* id);

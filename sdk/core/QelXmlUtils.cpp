@@ -87,6 +87,14 @@ xmlNode* QelXmlReadText(const char* text, int options, xmlParserCtxt* context)
     return XmlRootOrFree(document);
 }
 
+xmlNode* QelXmlReadMemory(const void* bytes, size_t size, int options)
+{
+    QelXmlInitialize();
+    if (!bytes || size > size_t(INT32_MAX)) return nullptr;
+    return XmlRootOrFree(xmlReadMemory(static_cast<const char*>(bytes), int(size), nullptr, nullptr,
+                                       SafeXmlOptions(options)));
+}
+
 void QelXmlFreeDocumentOf(xmlNode* node)
 {
     if (node && node->doc) xmlFreeDoc(node->doc);

@@ -7,6 +7,8 @@
 
 #include "sdk/core/QelString.h"
 
+#include <cstddef>
+
 struct _xmlNode;
 struct _xmlDoc;
 struct _xmlParserCtxt;
@@ -28,6 +30,9 @@ xmlNode* QelXmlReadFile(const char* path, int options, xmlParserCtxt* context);
 xmlNode* QelXmlReadFileSilently(const char* path, int options, xmlParserCtxt* context);
 // The same for a NUL-terminated text in memory, silently.
 xmlNode* QelXmlReadText(const char* text, int options, xmlParserCtxt* context);
+
+// The same for bytes in memory (no terminator needed), silently.
+xmlNode* QelXmlReadMemory(const void* bytes, size_t size, int options);
 
 // Frees the document that owns the node; null does nothing.
 void QelXmlFreeDocumentOf(xmlNode* node);

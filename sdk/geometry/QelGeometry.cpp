@@ -136,9 +136,9 @@ void QelGeometry::CopyDeformers(const QelGeometry& other)
     }
 }
 
-QelObject* QelGeometry::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelGeometry::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
-    if (cloneType != 0) return QelGeometryBase::Clone(cloneType, container, cloneSet);
+    if (cloneType != 0) return QelGeometryBase::Clone(cloneType, container, cloneMap);
     if (!GetManager()) return nullptr;
     QelObject* created = GetManager()->CreateObject(GetRuntimeClassId(), GetName(), container);
     QelGeometry* clone = QelCast<QelGeometry>(created);
@@ -152,11 +152,11 @@ QelObject* QelGeometry::Clone(int cloneType, QelObject* container, QelCloneSet* 
     const int count = GetDeformerCount();
     for (int i = 0; i < count; ++i) {
         const QelDeformer* deformer = GetDeformer(i);
-        QelObject* cloned = deformer ? deformer->Clone(0, container, cloneSet) : nullptr;
+        QelObject* cloned = deformer ? deformer->Clone(0, container, cloneMap) : nullptr;
         QelDeformer* clonedDeformer = QelCast<QelDeformer>(cloned);
         if (!clonedDeformer) continue;
         clone->AddDeformer(clonedDeformer);
-        if (cloneSet) cloneSet->Insert(deformer, cloned);
+        if (cloneMap) cloneMap->Record(deformer, cloned);
     }
     return clone;
 }

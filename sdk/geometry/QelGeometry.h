@@ -37,7 +37,7 @@ public:
     QelObject& Copy(const QelObject& other) override;
     // Type 0: a geometry of the runtime class with the copy, then a clone of each deformer
     // (pairs recorded in the set); others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     void Construct(const QelObject* source) override;
     void Destruct(bool recursive) override;
     // A geometry never moves from one document to another (false); joining or leaving as the base.

@@ -9,6 +9,9 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbs.h"
+#include "sdk/geometry/QelNurbsSurface.h"
+#include "sdk/geometry/QelPatch.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/scene/QelNode.h"
@@ -75,6 +78,15 @@ QelNodeAttribute* QelGeometryConverter::Triangulate(QelNodeAttribute* attribute,
             made->SetSourceTopology(&mesh->GetPolygonArray(), &mesh->GetPolygonVertexArray(),
                                     mesh->GetControlPointsCount());
         converted = made;
+        break;
+    }
+    case QelAttributeType::Nurbs: converted = TessellateNurbs(static_cast<QelNurbs*>(attribute)); break;
+    case QelAttributeType::Patch: converted = TessellatePatch(static_cast<QelPatch*>(attribute)); break;
+    case QelAttributeType::NurbsSurface: {
+        // The NURBS made on the way is a temporary: it goes once the mesh is made.
+        QelNurbs* nurbs = NurbsSurfaceToNurbs(static_cast<QelNurbsSurface*>(attribute));
+        converted = TessellateNurbs(nurbs);
+        if (nurbs) nurbs->Destroy();
         break;
     }
     default: return attribute;

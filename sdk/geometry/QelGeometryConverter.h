@@ -10,6 +10,8 @@
 
 #include "sdk/core/QelArray.h"
 
+enum class QelAttributeType : int;
+class QelCluster;
 class QelGeometry;
 class QelGeometryBase;
 class QelLayerElement;
@@ -18,7 +20,13 @@ class QelManager;
 class QelMesh;
 class QelNode;
 class QelNodeAttribute;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelPatch;
 class QelScene;
+class QelSkin;
+class QelSurfaceEvaluator;
 class QelWeightedMapping;
 struct QelConverterElementPairs;
 struct QelSplitBucket;
@@ -42,8 +50,9 @@ public:
     // conversion failed. skippedPolygons (optional) is increased by the polygons of fewer than three
     // corners that triangulation dropped.
     bool TriangulateScene(QelScene* scene, bool replace, bool strip, int* skippedPolygons = nullptr);
-    // Meshes that are not all triangles become triangle meshes (strip picks the fixed strip order);
-    // other attribute types and triangle meshes come back unchanged. The new attribute replaces the
+    // Meshes that are not all triangles become triangle meshes (strip picks the fixed strip order),
+    // NURBS, NURBS surfaces and patches are tessellated; other attribute types and triangle meshes
+    // come back unchanged. The new attribute replaces the
     // old on its nodes as the replace flag says. Null when a conversion failed (nodes untouched).
     QelNodeAttribute* Triangulate(QelNodeAttribute* attribute, bool replace, bool strip,
                                   int* skippedPolygons = nullptr);
@@ -84,6 +93,72 @@ public:
     // shown nodes' box comes to the origin, when that centre lies at least threshold away.
     bool RecenterScene(QelScene* scene, double threshold);
 
+    // ---- Tessellation ----
+    // A triangle mesh sampled on the surface's grid (steps per control-point interval): points,
+    // per-point normals, per-cell UVs, blend-shape targets sampled on the same grid and the skin
+    // carried through the evaluation's weights. Null for a null source and for one that cannot be
+    // sampled (too few points, steps below 1, NURBS orders above 4, or a grid past the limit).
+    QelMesh* TessellatePatch(QelPatch* patch);
+    QelMesh* TessellateNurbs(QelNurbs* nurbs);
+    // A mesh of the node's NURBS or patch at steps times the multiplier, added beside it (the
+    // default attribute stays) and linked to it by a geometry weighted map; the deformers follow.
+    bool AddTessellatedMesh(QelNode* node, int multiplier);
+    // Adds the mesh to the node and, with a mapping, a weighted map from the source to it (and,
+    // with transfer, the source's deformers through it). False for a source the node does not
+    // hold, a mesh it already holds or a refused connection.
+    bool AttachTessellation(QelNode* node, QelGeometry* source, QelMesh* mesh, const QelWeightedMapping* mapping,
+                            bool transfer);
+    // Skin, blend shapes and their animation from the source to the destination through the
+    // destination's weighted map, when both are the node's and the map joins them.
+    bool TransferDeformersThroughMap(QelNode* node, QelGeometry* source, QelGeometry* destination);
+    // The destination's skins replaced by the source's first skin with clusters re-weighted through
+    // the mapping (whose destination side is normalised in place).
+    void MapSkin(QelGeometry* source, QelGeometry* destination, QelWeightedMapping* mapping);
+    // Each source target carried over: destination point l = sum of w x target point m over the
+    // mapping's destination entries (m, w) of l.
+    void MapBlendShapes(QelGeometry* source, QelGeometry* destination, const QelWeightedMapping* mapping);
+    QelMesh* CreateMeshLike(QelGeometry* geometry);
+    // Fourth components set to 1: of every control point; of every normal of the first layer that
+    // has normals.
+    void ResetControlPointWeights(QelGeometryBase* geometry);
+    void ResetNormalWeights(QelGeometryBase* geometry);
+
+    // ---- Patches, NURBS and NURBS surfaces ----
+    // A NURBS named like the surface: U and V exchanged unless the surface flips its normals;
+    // every weight 1.
+    QelNurbs* NurbsSurfaceToNurbs(QelNurbsSurface* surface);
+    // A NURBS surface named like the NURBS, U and V always exchanged, weights kept.
+    QelNurbsSurface* NurbsToNurbsSurface(QelNurbs* nurbs);
+    // Null for a patch type other than "Bezier", "BSpline" or "Linear".
+    QelNurbs* CreateNurbsFromPatch(QelPatch* patch);
+    QelNurbsSurface* CreateNurbsSurfaceFromPatch(QelPatch* patch);
+    QelNurbs* PatchToNurbs(QelPatch* patch);
+    QelNurbsSurface* PatchToNurbsSurface(QelPatch* patch);
+    // Unconnected copies: swapUV exchanges U and V, swapClusters transposes the first skin's
+    // indices; with either, the blend-shape targets are transposed (and a surface's 2D curves get
+    // x and y exchanged).
+    QelNurbs* SwapNurbsUV(QelNurbs* nurbs, bool swapUV, bool swapClusters);
+    QelNurbsSurface* SwapNurbsSurfaceUV(QelNurbsSurface* surface, bool swapUV, bool swapClusters);
+    // The node's geometry of the named kind replaced, on every node sharing it, by the converted
+    // one; false for another kind or a failed conversion.
+    bool ConvertNodePatchToNurbs(QelNode* node);
+    bool ConvertNodePatchToNurbsSurface(QelNode* node);
+    bool ConvertNodeNurbsToNurbsSurface(QelNode* node);
+    bool ConvertNodeNurbsSurfaceToNurbs(QelNode* node);
+    // Blend-shape animation carried over, then ReplaceNodeAttribute; false without geometry.
+    bool ReplaceNodeGeometry(QelNode* node, QelGeometry* geometry);
+    // The node's default attribute replaced on every node that holds it, then destroyed.
+    void ReplaceNodeAttribute(QelNode* node, QelNodeAttribute* attribute);
+    // Target points and target normals whose fourth component is 0 or less get 1.
+    void RepairShapeAndNormalWeights(QelGeometry* geometry);
+    // In place: point (column j, row i) of the uCount-wide result is the old point (column i,
+    // row j) of the vCount-wide grid. Nothing unless the geometry holds uCount x vCount points.
+    void TransposeControlPoints(QelGeometryBase* geometry, int uCount, int vCount);
+    void CopyNurbsSurfaceToNurbs(QelNurbs* nurbs, QelNurbsSurface* surface);
+    void CopyNurbsToNurbsSurface(QelNurbsSurface* surface, QelNurbs* nurbs);
+    // x and y exchanged on a 2D curve; false in every case.
+    bool SwapCurveXY(QelNurbsCurve* curve);
+
     // ---- Control-point mapping ----
     // Each destination point, cast along its layer-0 normal, takes the barycentric weights of the
     // first source triangle (in polygon order) the line crosses; points without a hit borrow from
@@ -91,6 +166,34 @@ public:
     // normals, when the search meets a polygon that is not a triangle, or when the mapping's
     // destination side was not sized to the destination's control points.
     bool MapMeshControlPoints(QelMesh* source, QelMesh* destination, QelWeightedMapping* mapping);
+
+    // ---- Geometry-to-mesh mapping ----
+    // The mapping filled from a mesh (normal lines), a NURBS surface (the basis at each mesh
+    // point's diffuse UV), or a NURBS or patch taken as a surface; then the skin and blend shapes
+    // are mapped through it. False for other kinds or when the mapping could not be filled.
+    bool MapGeometryToMesh(QelGeometry* source, QelMesh* mesh, QelWeightedMapping* mapping, bool rescale);
+    bool MapPatchToMesh(QelPatch* patch, QelMesh* mesh, QelWeightedMapping* mapping, bool rescale);
+    // Each mesh point once, from the first of its corners with a new UV index: (u, v), stretched
+    // over the knot domain with rescale, exchanged with swap; window places past an open border
+    // are dropped, past a closed one wrapped. True when the mapping has one destination element
+    // per mesh point.
+    bool MapNurbsSurfaceToMesh(QelNurbsSurface* surface, QelMesh* mesh, QelWeightedMapping* mapping, bool rescale,
+                               bool swap);
+    // Every cluster's (index, weight) pairs, cluster c on the source side.
+    void AddClustersToMapping(QelSkin* skin, QelWeightedMapping* mapping);
+
+    // ---- Mesh vertices and smoothing ----
+    // One control point per polygon vertex, so that corner normals become point normals; targets
+    // and skin clusters follow. False, nothing changed, unless the first normal element (and each
+    // target's) has one entry per polygon vertex and every target one point per mesh point.
+    bool UnshareVerticesForNormals(QelMesh* mesh);
+    // A by-edge smoothing element from the normals: smooth where both sides of an edge meet with
+    // equal normals (every edge smooth for normals by control point). False for normals of another
+    // mapping or of index reference.
+    bool NormalsToEdgeSmoothing(QelMesh* mesh);
+    // The geometry's points become one per polygon vertex of the mesh: new point i = old point
+    // of polygon vertex i.
+    void ExpandControlPoints(QelGeometryBase* geometry, const QelMesh* mesh);
 
 private:
     // Triangulation support.
@@ -127,6 +230,27 @@ private:
     // The bucket mesh's clones of the geometry's deformers, renumbered onto its control points.
     void SplitDeformers(QelMesh* source, QelGeometry* geometry, QelNode* node, QelSplitBucket& bucket);
 
+    // Conversion support.
+    template <typename T> void SwapAll(T& geometry, bool swapUV, bool swapClusters);
+    template <typename T> T* CreateFromPatch(QelPatch* patch);
+    bool ConvertNodeGeometry(QelNode* node, QelAttributeType type,
+                             QelGeometry* (*convert)(QelGeometryConverter&, QelGeometry*));
+
+    // Tessellation support.
+    QelSurfaceEvaluator* CreateSurfaceEvaluator(QelGeometry* source, int multiplier, QelArray<double>& weights);
+    // Sizes the mesh to the evaluator's grid and evaluates it with a new mapping (the caller
+    // deletes it); null when the grid is empty or memory runs out.
+    QelMesh* EvaluateSurface(QelSurfaceEvaluator* evaluator, QelMesh* mesh, QelWeightedMapping*& mapping,
+                             int sourceCount);
+    QelMesh* TessellateGeometry(QelGeometry* source);
+    void BuildGridTriangles(QelMesh* mesh, QelSurfaceEvaluator* evaluator, int columns, int rows, bool reverse);
+    void TessellateBlendShapes(QelGeometry* source, QelMesh* mesh, QelSurfaceEvaluator* evaluator, int uCount,
+                               int vCount);
+    void MapClusters(const QelArray<QelCluster*>& clusters, int sourceCount, int destinationCount,
+                     QelWeightedMapping* mapping, QelArray<QelCluster*>& output);
+    void MapClusterWeights(int cluster, const QelWeightedMapping& clusterMapping,
+                           const QelWeightedMapping& pointMapping, QelCluster* newCluster, int destinationCount);
+
     QelManager* mManager;
 };
 
@@ -134,6 +258,13 @@ private:
 // the hit point being (1 - u - v) V0 + u V1 + v V2.
 bool QelRayTriangleIntersect(const QelVector4& origin, const QelVector4& direction, const QelVector4& v0,
                              const QelVector4& v1, const QelVector4& v2, double& t, double& u, double& v);
+
+// QelRayTriangleIntersect's hit as the weights of the corners: first of A, second of C, third of B.
+bool QelRayTriangleWeights(const QelVector4& origin, const QelVector4& direction, const QelVector4& a,
+                           const QelVector4& b, const QelVector4& c, double& first, double& second, double& third);
+
+// The first position in [start, end) holding the value; -1 when none.
+int QelFindIntIndex(int value, int start, const int* values, int end);
 
 // The zig-zag split of an n-gon into n - 2 triangles of local corners: (0, 1, 2), (2, 3, 0),
 // (0, 3, n - 1), (3, 4, n - 1), (n - 1, 4, n - 2), ... each sharing an edge with the one before

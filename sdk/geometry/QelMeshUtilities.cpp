@@ -1,6 +1,7 @@
 // Whole-mesh operations: splitting shared control points, finding and merging coincident ones,
 // and the unit cube with the diagnostic walks over the edge queries.
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelGeometryTargets.h"
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelVector2.h"
@@ -175,22 +176,6 @@ QelSkin* QelMeshUtilFirstSkin(const QelGeometry& geometry)
 {
     if (geometry.GetDeformerCount(kQelDeformerSkin) <= 0) return nullptr;
     return static_cast<QelSkin*>(geometry.GetDeformer(0, kQelDeformerSkin));
-}
-
-// Calls visit(shape) for every target of every channel of every blend shape of the geometry.
-template <typename Visit> void QelMeshUtilForEachTarget(const QelGeometry& geometry, Visit visit)
-{
-    const int blendShapes = geometry.GetDeformerCount(kQelDeformerBlendShape);
-    for (int b = 0; b < blendShapes; ++b) {
-        auto* blendShape = static_cast<QelBlendShape*>(geometry.GetDeformer(b, kQelDeformerBlendShape));
-        if (!blendShape) continue;
-        for (int c = 0; c < blendShape->GetBlendShapeChannelCount(); ++c) {
-            QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
-            if (!channel) continue;
-            for (int t = 0; t < channel->GetTargetShapeCount(); ++t)
-                if (QelShape* shape = channel->GetTargetShape(t)) visit(shape);
-        }
-    }
 }
 
 template <typename T> bool QelMeshUtilCopyItems(QelLayerElement* element, QelArray<T>& items)
@@ -402,7 +387,7 @@ bool QelMesh::SplitSharedControlPoints(int channel)
         for (int m = 0; m < n; ++m) source[m] = m;
         for (int i = 0; i < pointCount; ++i)
             for (int r = head[i] >= 0 ? next[head[i]] : -1; r >= 0; r = next[r]) source[records[r].controlPoint] = i;
-        QelMeshUtilForEachTarget(*this, [&](QelShape* shape) { QelMeshUtilSplitTarget(shape, source); });
+        QelForEachTargetShape(*this, [&](QelShape* shape) { QelMeshUtilSplitTarget(shape, source); });
     }
 
     if (normals && normalMode != QelMappingMode::ByPolygon) normals->SetMappingMode(QelMappingMode::ByControlPoint);
@@ -580,7 +565,7 @@ void QelMesh::MergeControlPoints(const QelArray<int>& map)
     }
 
     // Targets keep the items of the points that stay, in the same order.
-    QelMeshUtilForEachTarget(*this, [&](QelShape* shape) {
+    QelForEachTargetShape(*this, [&](QelShape* shape) {
         QelVector4* points = shape->GetControlPoints();
         const int count = std::min(shape->GetControlPointsCount(), pointCount);
         for (int i = 0; i < count; ++i)

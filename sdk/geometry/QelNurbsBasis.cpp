@@ -283,7 +283,8 @@ bool NurbsBasisSurfaceDirection(double u, int count, int order, const double* kn
     const int span = QelNurbsFindSpan(u, knots, knotCount, count - 1, order);
     if (span < 0) return false;
     const int64_t start = int64_t(span) - order + 1;
-    if (start < 0 || start + order > count) return false;
+    // A window past the last control point is the caller's to wrap (closed) or drop (open).
+    if (start < 0) return false;
     if (!QelNurbsSpanBasis(u, span, knots, knotCount, order, values)) return false;
     first = int(start);
     return true;

@@ -51,8 +51,9 @@ bool QelNurbsSpanBasis(double u, int span, const double* knots, int knotCount, i
 // Both directions' span values (in QelNurbsSpanBasis order, uOrder and vOrder doubles), their
 // products row by row (products[r * uOrder + c] = N_U(firstU + c) × N_V(firstV + r), uOrder ×
 // vOrder doubles) and the first control-point index of each direction. False, with zero values,
-// zero products and first indices 0, when a direction's span or its window of order control
-// points would leave the knot vector or the control-point grid.
+// zero products and first indices 0, when a direction's span would leave the knot vector or its
+// window would start before control point 0. A window may run past the last control point (a
+// closed direction wraps it, an open one drops those places): the caller checks its indices.
 bool QelNurbsSurfaceBasis(double u, double v, int uCount, int vCount, int uOrder, int vOrder, const double* uKnots,
                           int uKnotCount, const double* vKnots, int vKnotCount, double* uValues, double* vValues,
                           double* products, int* firstU, int* firstV);

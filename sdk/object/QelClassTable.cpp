@@ -19,6 +19,9 @@
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/geometry/QelSubDiv.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
+#include "sdk/io/QelIOBase.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -32,7 +35,18 @@
 #include "sdk/object/QelThumbnail.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelCharacter.h"
+#include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelConstraint.h"
+#include "sdk/rigging/QelConstraintAim.h"
+#include "sdk/rigging/QelConstraintCustom.h"
+#include "sdk/rigging/QelConstraintParent.h"
+#include "sdk/rigging/QelConstraintPosition.h"
+#include "sdk/rigging/QelConstraintRotation.h"
+#include "sdk/rigging/QelConstraintScale.h"
+#include "sdk/rigging/QelConstraintSingleChainIK.h"
+#include "sdk/rigging/QelControlSetPlug.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelProceduralGeometry.h"
@@ -92,8 +106,15 @@ constexpr QelClassTableRow kClassTable[] = {
     Class(&QelGeometryWeightedMap::ClassId, "QelGeometryWeightedMap", &QelObject::ClassId,
           &QelGeometryWeightedMap::Allocate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::"),
     Class(&QelPose::ClassId, "QelPose", &QelObject::ClassId, &QelPose::Allocate, "Pose", nullptr, "Pose::"),
+    Class(&QelControlSetPlug::ClassId, "QelControlSetPlug", &QelObject::ClassId, &QelControlSetPlug::Allocate,
+          "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::"),
+    Class(&QelCharacterPose::ClassId, "QelCharacterPose", &QelObject::ClassId, &QelCharacterPose::Allocate, "Pose",
+          "CharacterPose", "Pose::"),
+    Class(&QelIOSettings::ClassId, "QelIOSettings", &QelObject::ClassId, &QelIOSettings::Allocate, nullptr, nullptr,
+          nullptr),
     Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
           "GlobalSettings", nullptr, nullptr),
+    Class(&QelIOBase::ClassId, "QelIOBase", &QelObject::ClassId, &QelIOBase::Allocate, nullptr, nullptr, nullptr),
     Class(&QelEnvironment::ClassId, "QelEnvironment", &QelObject::ClassId, &QelEnvironment::Allocate,
           "ZQelEnvironment", nullptr, "ZQelEnvironment::"),
     Class(&QelObjectMetaData::ClassId, "QelObjectMetaData", &QelObject::ClassId, &QelObjectMetaData::Allocate,
@@ -138,6 +159,8 @@ constexpr QelClassTableRow kClassTable[] = {
           &QelAnimEvalClassic::Allocate, "AnimationEvaluator", nullptr, nullptr),
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
+    Class(&QelImporter::ClassId, "QelImporter", &QelIOBase::ClassId, &QelImporter::Allocate, nullptr, nullptr,
+          nullptr),
     Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
     Class(&QelGenericNode::ClassId, "QelGenericNode", &QelObject::ClassId, &QelGenericNode::Allocate, "GenericNode",
           "GenericNode", nullptr),
@@ -145,6 +168,8 @@ constexpr QelClassTableRow kClassTable[] = {
           "Deformer::"),
     Class(&QelSubDeformer::ClassId, "QelSubDeformer", &QelObject::ClassId, &QelSubDeformer::Allocate, "SubDeformer",
           nullptr, "SubDeformer::"),
+    Class(&QelConstraint::ClassId, "QelConstraint", &QelObject::ClassId, &QelConstraint::Allocate, "Constraint",
+          "Constraint", "Constraint::"),
     Class(&QelVideo::ClassId, "QelVideo", &QelObject::ClassId, &QelVideo::Allocate, "Video", "Clip", "Video::"),
     Class(&QelSurfaceMaterial::ClassId, "QelSurfaceMaterial", &QelObject::ClassId, &QelSurfaceMaterial::Allocate,
           "Material", nullptr, "Material::"),
@@ -159,6 +184,22 @@ constexpr QelClassTableRow kClassTable[] = {
           nullptr),
     Class(&QelBlendShapeChannel::ClassId, "QelBlendShapeChannel", &QelSubDeformer::ClassId,
           &QelBlendShapeChannel::Allocate, "Deformer", "BlendShapeChannel", nullptr),
+    Class(&QelConstraintAim::ClassId, "QelConstraintAim", &QelConstraint::ClassId, &QelConstraintAim::Allocate,
+          "Constraint", "Aim", nullptr),
+    Class(&QelConstraintParent::ClassId, "QelConstraintParent", &QelConstraint::ClassId,
+          &QelConstraintParent::Allocate, "Constraint", "Parent-Child", nullptr),
+    Class(&QelConstraintPosition::ClassId, "QelConstraintPosition", &QelConstraint::ClassId,
+          &QelConstraintPosition::Allocate, "Constraint", "Position From Positions", nullptr),
+    Class(&QelConstraintRotation::ClassId, "QelConstraintRotation", &QelConstraint::ClassId,
+          &QelConstraintRotation::Allocate, "Constraint", "Rotation From Rotations", nullptr),
+    Class(&QelConstraintScale::ClassId, "QelConstraintScale", &QelConstraint::ClassId, &QelConstraintScale::Allocate,
+          "Constraint", "Scale From Scales", nullptr),
+    Class(&QelCharacter::ClassId, "QelCharacter", &QelConstraint::ClassId, &QelCharacter::Allocate, "Constraint",
+          "Character", nullptr),
+    Class(&QelConstraintSingleChainIK::ClassId, "QelConstraintSingleChainIK", &QelConstraint::ClassId,
+          &QelConstraintSingleChainIK::Allocate, "Constraint", "Single Chain IK", nullptr),
+    Class(&QelConstraintCustom::ClassId, "QelConstraintCustom", &QelConstraint::ClassId,
+          &QelConstraintCustom::Allocate, "Constraint", "Custom", nullptr),
     Class(&QelCachedEffect::ClassId, "QelCachedEffect", &QelNodeAttribute::ClassId, &QelCachedEffect::Allocate,
           nullptr, nullptr, nullptr),
     Class(&QelLODGroup::ClassId, "QelLODGroup", &QelNodeAttribute::ClassId, &QelLODGroup::Allocate, "NodeAttribute",

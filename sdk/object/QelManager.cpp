@@ -10,6 +10,8 @@
 #include "sdk/core/QelPluginContainer.h"
 #include "sdk/core/QelStringTable.h"
 #include "sdk/core/QelTimeMode.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelClassTable.h"
@@ -19,11 +21,14 @@
 #include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelPropertyConnection.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelConstraint.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelLibrary.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
@@ -38,6 +43,9 @@
 struct QelManagerData {
     QelClassFileTypeSet fileTypes;
     QelXRefManager xrefs;
+    QelLibrary* rootLibrary = nullptr;
+    QelLibrary* systemLibrary = nullptr;
+    QelLibrary* userLibrary = nullptr;
     QelArray<QelPluginContainer*> pluginContainers; // owned
 };
 
@@ -122,6 +130,7 @@ void QelManager::SetUp()
         QelNamePool::Create();
         gDefaultManager = this;
     }
+    mIOPluginRegistry = QelNew<QelIOPluginRegistry>();
     // The first manager runs the class table; a later one only learns the file types of the
     // classes it shares, so that it can map them when it reads a file.
     RegisterClasses();
@@ -130,6 +139,7 @@ void QelManager::SetUp()
         ZFCurve::InitializePools();
         QelPeripheral::CreateSharedInstances();
     }
+    CreateLibraries();
     ++gLiveManagers;
     gManagers.Add(this);
 }
@@ -146,8 +156,11 @@ QelManager::~QelManager()
     while (mLockCount > 0) UnlockObjectLists();
 
     UnloadPlugins();
+    DestroyLibraries();
     DestroyDocumentList();
     DestroyObjectList();
+
+    QelUserNotification::Destroy(this);
 
     const bool last = gLiveManagers == 1;
     if (last) {
@@ -157,6 +170,8 @@ QelManager::~QelManager()
         QelPeripheral::DestroySharedInstances();
     }
 
+    QelDelete(mIOPluginRegistry);
+    mIOPluginRegistry = nullptr;
     QelDelete(mData);
     mData = nullptr;
     QelDelete(mMessageEmitter);
@@ -195,6 +210,50 @@ void QelManager::GetFileFormatVersion(int& major, int& minor, int& revision)
 QelManager* QelManager::GetDefaultManager() { return gDefaultManager; }
 
 void QelManager::ReleaseExternalLibraries() { xmlCleanupParser(); }
+
+// ---------------------------------------------------------------------------------------------
+// Libraries
+
+namespace {
+
+// Made by every manager and kept through ClearObjects.
+QelLibrary* MakeSystemLibrary(QelLibrary* library)
+{
+    if (library) library->SetObjectFlags(kQelObjectFlagSystem, true);
+    return library;
+}
+
+// Destroys the library, when it is still there, and forgets it.
+void DestroyLibrary(QelLibrary*& library)
+{
+    if (library) library->Destroy(false);
+    library = nullptr;
+}
+
+} // namespace
+
+void QelManager::CreateLibraries()
+{
+    mData->rootLibrary = MakeSystemLibrary(QelLibrary::Create(this, "Qel Libraries"));
+    if (!mData->rootLibrary) return;
+    mData->systemLibrary = MakeSystemLibrary(QelLibrary::CreateInContainer(mData->rootLibrary, "Qel System Libraries"));
+    // Three blanks after "User": the name files and assets are matched by.
+    mData->userLibrary = MakeSystemLibrary(QelLibrary::CreateInContainer(mData->rootLibrary, "Qel User   Libraries"));
+}
+
+void QelManager::DestroyLibraries()
+{
+    if (!mData) return;
+    DestroyLibrary(mData->userLibrary);
+    DestroyLibrary(mData->systemLibrary);
+    DestroyLibrary(mData->rootLibrary);
+}
+
+QelLibrary* QelManager::GetRootLibrary() const { return mData ? mData->rootLibrary : nullptr; }
+
+QelLibrary* QelManager::GetSystemLibrary() const { return mData ? mData->systemLibrary : nullptr; }
+
+QelLibrary* QelManager::GetUserLibrary() const { return mData ? mData->userLibrary : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -350,7 +409,16 @@ void QelManager::DestroyObjectList()
 {
     const bool outermost = mWalkHead < 0;
     if (outermost) mWalkHead = 0;
-    while (mWalkHead < mObjects.GetCount()) mObjects[mWalkHead]->Destroy(false);
+    while (mWalkHead < mObjects.GetCount()) {
+        QelObject* object = mObjects[mWalkHead];
+        // The documents went first, a character pose's own scene among them: the pose must not
+        // reach for it again.
+        const bool pose = QelCharacterPose::ClassId.IsValid() && object->GetClassId().Is(QelCharacterPose::ClassId);
+        const bool teardown = QelObject::IsBulkTeardown();
+        if (pose) QelObject::SetBulkTeardown(true);
+        object->Destroy(false);
+        if (pose) QelObject::SetBulkTeardown(teardown);
+    }
     DropWalkedEntries();
     if (outermost) mWalkHead = -1;
     if (mObjects.GetCount() == 0) mObjectsMayRepeat = false;
@@ -401,6 +469,7 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
             return !nodes.IsEmpty() &&
                    QelHandleCountUnviewed(source->GetRootProperty().GetHandle(), nodes.GetFilter(), false) <= 1;
         }
+        if (source->GetClassId().Is(QelConstraint::ClassId)) return true;
         if (source->GetClassId().Is(QelDeformer::ClassId)) return true;
         return recursive;
     }
@@ -408,7 +477,6 @@ bool QelManager::DestroysWithOwner(const QelObject* owner, const QelObject* sour
         return source->GetClassId().Is(QelDeformer::ClassId) ||
                source->GetClassId().Is(QelGeometryWeightedMap::ClassId) || recursive;
     if (owner->GetClassId().Is(QelSkin::ClassId)) return source->GetClassId().Is(QelCluster::ClassId) || recursive;
-    // Constraints under nodes add their row with their class.
     return recursive;
 }
 
@@ -524,6 +592,16 @@ void QelManager::ReleaseDataTypes() { QelDataTypeRegistry::Terminate(); }
 
 QelXRefManager& QelManager::GetXRefManager() { return mData->xrefs; }
 
+void QelManager::FillReaderOptions(QelIOSettings* settings)
+{
+    if (mIOPluginRegistry) mIOPluginRegistry->FillReaderOptions(settings);
+}
+
+void QelManager::FillWriterOptions(QelIOSettings* settings)
+{
+    if (mIOPluginRegistry) mIOPluginRegistry->FillWriterOptions(settings);
+}
+
 QelMessageEmitter& QelManager::GetMessageEmitter()
 {
     if (!mMessageEmitter) mMessageEmitter = QelNew<QelMessageEmitter>();
@@ -545,6 +623,7 @@ bool QelManager::SetMessageEmitter(QelMessageEmitter* emitter)
     mMessageEmitter = emitter ? emitter : QelNew<QelMessageEmitter>();
     if (mMessageEmitter)
         for (int i = 0; i < listeners.GetCount(); ++i) mMessageEmitter->AddListener(listeners[i]);
+    if (mUserNotification) mUserNotification->SetLogger(mMessageEmitter);
     return true;
 }
 

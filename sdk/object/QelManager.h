@@ -15,11 +15,15 @@ class QelAnimEvaluator;
 class QelDataType;
 class QelDocument;
 class QelEventBase;
+class QelIOPluginRegistry;
+class QelIOSettings;
+class QelLibrary;
 class QelLocalization;
 class QelMessageEmitter;
 class QelObject;
 class QelPlugin;
 class QelPluginContainer;
+class QelUserNotification;
 class QelXRefManager;
 struct QelManagerData;
 
@@ -103,7 +107,24 @@ public:
     static void ReleaseDataTypes();
 
     // Services.
+    // The asset libraries every manager makes: the root "Qel Libraries" with "Qel System
+    // Libraries" and "Qel User   Libraries" inside it, all system objects; null when they could
+    // not be made, and once destroyed by the application.
+    QelLibrary* GetRootLibrary() const;
+    QelLibrary* GetSystemLibrary() const;
+    QelLibrary* GetUserLibrary() const;
     QelXRefManager& GetXRefManager();
+    // The reader/writer registry, built with the manager; null only when it could not be made.
+    QelIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
+    // Null until the reading side makes one (QelUserNotification::GetOrCreate); owned.
+    QelUserNotification* GetUserNotification() const { return mUserNotification; }
+    // Only stores the pointer.
+    void SetUserNotification(QelUserNotification* notification) { mUserNotification = notification; }
+    // The default Import (import set) or Export option tree of an IO settings object.
+    void FillIOSettings(QelIOSettings* settings, bool import);
+    // Every registered reader's (writer's) options callback, in id order.
+    void FillReaderOptions(QelIOSettings* settings);
+    void FillWriterOptions(QelIOSettings* settings);
     // Created empty on first call.
     QelMessageEmitter& GetMessageEmitter();
     // Takes over the emitter (a QelNew'ed one, or null for a new empty one), moving the current
@@ -148,6 +169,9 @@ private:
     QelManager();
     // The construction steps that need the private part.
     void SetUp();
+    // The three libraries, made after the class table; destroyed user, system, then root.
+    void CreateLibraries();
+    void DestroyLibraries();
     // Destroys the first listed object until none is left.
     void DestroyObjectList();
     // The same for the document list.
@@ -170,6 +194,8 @@ private:
     QelArray<QelObject*> mPendingDocuments;
     int mLockCount = 0;
     QelManagerData* mData = nullptr;
+    QelIOPluginRegistry* mIOPluginRegistry = nullptr;
+    QelUserNotification* mUserNotification = nullptr;
     QelAnimEvaluator* mDefaultEvaluator = nullptr; // listed among the objects
     // While DestroyObjectList runs: the first live entry (those before it are destroyed); else -1.
     int mWalkHead = -1;

@@ -1,5 +1,6 @@
 #include "sdk/object/QelObject.h"
 
+#include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/object/QelConnectEvent.h"
@@ -304,7 +305,7 @@ QelObject& QelObject::Copy(const QelObject& other)
     return *this;
 }
 
-QelObject* QelObject::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelObject::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
     if ((cloneType != 0 && cloneType != 1) || !mManager) return nullptr;
     const QelObject* source = cloneType == 1 ? this : nullptr;
@@ -330,7 +331,11 @@ bool QelObject::SetUrl(const char* url)
 
 bool QelObject::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
 {
-    if (type == kQelPropertyNotifySet) mEmitter.Emit(QelObjectPropertyChanged(property));
+    if (type == kQelPropertyNotifySet) {
+        // What the evaluators computed from the old value must not be served again.
+        QelAnimEvaluator::NotifyPropertyWritten(property);
+        mEmitter.Emit(QelObjectPropertyChanged(property));
+    }
     return true;
 }
 

@@ -21,7 +21,7 @@
 struct QelConnectEvent;
 class QelAnimCurveNode;
 class QelManager;
-class QelCloneSet;
+class QelCloneMap;
 class QelDocument;
 class QelPeripheral;
 class QelScene;
@@ -58,7 +58,7 @@ public:
     // Type 0: a new object of this class in the container (null: none), then Copy. Type 1: the
     // same with this object as reference source. Null for other types or when creation fails.
     // Classes that clone what they own record (cloned, clone) pairs in the set; the base does not.
-    virtual QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const;
+    virtual QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const;
     virtual bool GetObjectFlag8() const;
     virtual void SetObjectFlag8(bool value);
     // Bulk content (geometry arrays and the like); the base has none.

@@ -1,17 +1,16 @@
 // Object services that are not members of QelObject (the members are declared in QelObject.h and
-// built in QelObjectServices.cpp): the bounded walk over source connections and the clone set.
+// built in QelObjectServices.cpp): the bounded walk over source connections. The clone map is
+// sdk/object/QelCloneMap.h.
 #pragma once
 
 #include "sdk/core/QelRedBlackTree.h"
+#include "sdk/object/QelCloneMap.h"
 
 class QelCriteria;
 class QelObject;
 
 // Object pointers ordered by address.
 using QelObjectSet = QelRedBlackTree<QelObject*>;
-
-// The (cloned object, clone) pairs of one clone operation, keyed by the cloned object's address.
-class QelCloneSet : public QelRedBlackTree<const QelObject*, QelObject*> {};
 
 // Adds every object reachable from the object through source connections (of the root property and
 // of every other property, nested ones included) that the criteria accepts, descending at most

@@ -276,6 +276,10 @@ public:
     QelObject* FindDestinationObject(const char* name, int startIndex = 0) const;
     QelObject* FindDestinationObject(const QelCriteria& criteria, const char* name, int startIndex = 0) const;
     QelObject* FindDestinationObject(const QelClassId& classId, const char* name, int startIndex = 0) const;
+    // The reference-property setter: asks the owner (false when refused), disconnects every
+    // source, connects the object (false when that fails, as for null), marks the value as the
+    // property's own and tells the owner; the answer of that notification.
+    bool SetReference(QelObject* object);
 
     // Connections to properties (sources and destinations that are not root properties).
     bool ConnectSourceProperty(const QelProperty& property);

@@ -421,7 +421,12 @@ bool QelProperty::IsConnectedSourceObject(const QelObject* object) const
     if (!object) return false;
     const QelConnectionPoint* own = QelGetConnectionPoint(mHandle, false);
     const QelConnectionPoint* other = QelGetConnectionPoint(RootOf(object), false);
-    return own && other && own->IsSource(other);
+    if (!own || !other) return false;
+    // A document holds every member on one list: an object asked about its own document finds
+    // the answer faster on its short destination list, where every connection but a one-way one
+    // is entered too.
+    if (other->GetDestinationCount() < own->GetSourceCount() && other->IsDestination(own)) return true;
+    return own->IsSource(other);
 }
 
 bool QelProperty::IsConnectedDestinationObject(const QelObject* object) const
@@ -690,4 +695,13 @@ int QelObject::ConnectedObjectCount(const QelClassId& classId, bool sources) con
 QelObject* QelObject::ConnectedObject(const QelClassId& classId, bool sources, int index) const
 {
     return OwnerAt(mRootProperty.GetHandle(), QelCriteria::ObjectType(classId), sources, index);
+}
+
+bool QelProperty::SetReference(QelObject* object)
+{
+    if (!NotifySetRequest()) return false;
+    DisconnectAllSourceObjects();
+    if (!ConnectSourceObject(object)) return false;
+    SetInheritType(0);
+    return NotifyValueSet();
 }

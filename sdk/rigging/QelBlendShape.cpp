@@ -88,9 +88,9 @@ QelObject& QelBlendShape::Copy(const QelObject& other)
     return *this;
 }
 
-QelObject* QelBlendShape::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelBlendShape::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
-    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneSet);
+    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneMap);
     if (!GetManager()) return nullptr;
     QelBlendShape* clone = QelCast<QelBlendShape>(GetManager()->CreateObject(GetClassId(), GetName(), container));
     if (!clone) return nullptr;
@@ -98,10 +98,10 @@ QelObject* QelBlendShape::Clone(int cloneType, QelObject* container, QelCloneSet
     clone->QelObject::Copy(*this);
     for (int i = 0; i < GetBlendShapeChannelCount(); ++i) {
         const QelBlendShapeChannel* channel = GetBlendShapeChannel(i);
-        QelObject* cloned = channel ? channel->Clone(0, container, cloneSet) : nullptr;
+        QelObject* cloned = channel ? channel->Clone(0, container, cloneMap) : nullptr;
         if (!cloned) continue;
         clone->GetRootProperty().ConnectSourceObject(cloned);
-        if (cloneSet) cloneSet->Insert(channel, cloned);
+        if (cloneMap) cloneMap->Record(channel, cloned);
     }
     return clone;
 }
@@ -239,9 +239,9 @@ QelObject& QelBlendShapeChannel::Copy(const QelObject& other)
     return *this;
 }
 
-QelObject* QelBlendShapeChannel::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelBlendShapeChannel::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
-    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneSet);
+    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneMap);
     if (!GetManager()) return nullptr;
     QelBlendShapeChannel* clone =
         QelCast<QelBlendShapeChannel>(GetManager()->CreateObject(GetClassId(), GetName(), container));
@@ -251,11 +251,11 @@ QelObject* QelBlendShapeChannel::Clone(int cloneType, QelObject* container, QelC
     const int count = GetTargetShapeCount();
     for (int i = 0; i < count; ++i) {
         const QelShape* shape = GetTargetShape(i);
-        QelShape* cloned = shape ? QelCast<QelShape>(shape->Clone(0, container, cloneSet)) : nullptr;
+        QelShape* cloned = shape ? QelCast<QelShape>(shape->Clone(0, container, cloneMap)) : nullptr;
         if (!cloned) continue;
         if (clone->mFullWeights.Add(100.0) >= 0 && !clone->GetRootProperty().ConnectSourceObject(cloned))
             clone->mFullWeights.RemoveLast();
-        if (cloneSet) cloneSet->Insert(shape, static_cast<QelObject*>(cloned));
+        if (cloneMap) cloneMap->Record(shape, cloned);
     }
     const double percent = DeformPercent.Get<double>();
     clone->DeformPercent.Set(&percent, kQelValueNumber, true);

@@ -28,7 +28,7 @@ public:
     // From another blend shape: reset, names and values, then a new copy of each of its channels.
     QelObject& Copy(const QelObject& other) override;
     // Type 0 clones the blend shape and each channel (pairs recorded in the set); others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     QelStringList GetTypeFlags() const override;
     int GetDeformerType() const override { return kQelDeformerBlendShape; }
 
@@ -66,7 +66,7 @@ public:
     QelObject& Copy(const QelObject& other) override;
     // Type 0 clones the channel and each target (pairs recorded in the set), keeping the full
     // weights; others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     void Construct(const QelObject* source) override;
     void ConstructProperties(bool first) override;
     QelStringList GetTypeFlags() const override;

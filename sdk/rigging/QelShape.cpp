@@ -84,15 +84,15 @@ QelObject& QelShape::Copy(const QelObject& other)
     return *this;
 }
 
-QelObject* QelShape::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelShape::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
-    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneSet);
+    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneMap);
     if (!GetManager()) return nullptr;
     QelShape* clone = QelCast<QelShape>(GetManager()->CreateObject(GetClassId(), GetName(), container));
     if (!clone) return nullptr;
     clone->SetObjectFlags(kQelObjectFlagClassPrivate, true);
     clone->Copy(*this);
     clone->SetObjectFlags(kQelObjectFlagClassPrivate, false);
-    if (cloneSet) cloneSet->Insert(this, static_cast<QelObject*>(clone));
+    if (cloneMap) cloneMap->Record(this, clone);
     return clone;
 }

@@ -26,7 +26,7 @@ public:
     // kQelObjectFlagClassPrivate is set here), then the index list.
     QelObject& Copy(const QelObject& other) override;
     // Type 0: a copy that joins no channel, recorded in the set; others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     QelStringList GetTypeFlags() const override;
     QelAttributeType GetAttributeType() const override { return QelAttributeType::Shape; }
 

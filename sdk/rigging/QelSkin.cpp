@@ -64,9 +64,9 @@ QelObject& QelSkin::Copy(const QelObject& other)
     return *this;
 }
 
-QelObject* QelSkin::Clone(int cloneType, QelObject* container, QelCloneSet* cloneSet) const
+QelObject* QelSkin::Clone(int cloneType, QelObject* container, QelCloneMap* cloneMap) const
 {
-    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneSet);
+    if (cloneType != 0) return QelObject::Clone(cloneType, container, cloneMap);
     QelManager* manager = GetManager();
     if (!manager) return nullptr;
     QelObject* object = manager->CreateObject(GetClassId(), GetName(), container);
@@ -83,7 +83,7 @@ QelObject* QelSkin::Clone(int cloneType, QelObject* container, QelCloneSet* clon
     for (int i = 0; i < count; ++i) {
         const QelCluster* cluster = GetCluster(i);
         if (!cluster) continue;
-        QelObject* cloned = cluster->Clone(0, container, cloneSet);
+        QelObject* cloned = cluster->Clone(0, container, cloneMap);
         QelCluster* clone = QelCast<QelCluster>(cloned);
         if (!clone) {
             if (cloned) cloned->Destroy();
@@ -93,7 +93,7 @@ QelObject* QelSkin::Clone(int cloneType, QelObject* container, QelCloneSet* clon
             clone->Destroy();
             continue;
         }
-        if (cloneSet) cloneSet->Insert(cluster, static_cast<QelObject*>(clone));
+        if (cloneMap) cloneMap->Record(cluster, clone);
     }
     return result;
 }

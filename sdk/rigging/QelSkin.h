@@ -34,7 +34,7 @@ public:
     // clusters (skipped while Clone sets kQelObjectFlagClassPrivate). Blend arrays are not copied.
     QelObject& Copy(const QelObject& other) override;
     // Type 0 clones the skin and each cluster (pairs recorded in the set); others as the base.
-    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneSet* cloneSet = nullptr) const override;
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     void Construct(const QelObject* source) override;
     QelStringList GetTypeFlags() const override;
     int GetDeformerType() const override { return kQelDeformerSkin; }

@@ -107,6 +107,18 @@ void QelWeightedMapping::Normalize(int side, bool absolute)
 {
     if (side != kSource && side != kDestination) return;
     const int other = 1 - side;
+    // The mirror of an entry is the first entry of the other list that names this element. When
+    // every list of the other side is in index order (as lists filled element by element are),
+    // that is found with one cursor per list moving forward as this side's elements are visited
+    // in order; otherwise each mirror is searched for.
+    const int others = mSides[other].GetCount();
+    bool ordered = true;
+    for (int o = 0; o < others && ordered; ++o) {
+        const List* list = mSides[other][o];
+        for (int k = 1; list && k < list->GetCount() && ordered; ++k) ordered = (*list)[k - 1].mIndex <= (*list)[k].mIndex;
+    }
+    QelArray<int> cursors;
+    if (ordered && others > 0 && !cursors.Resize(others)) ordered = false;
     for (int e = 0; e < mSides[side].GetCount(); ++e) {
         List* list = mSides[side][e];
         if (!list) continue;
@@ -118,8 +130,17 @@ void QelWeightedMapping::Normalize(int side, bool absolute)
             entry.mWeight = normalized;
             // The mirror is looked up, never assumed: a list filled by hand may name an element
             // the other side does not have, or lack the mirror entry.
-            const int mirror = GetRelationIndex(other, entry.mIndex, e);
-            if (mirror >= 0) (*mSides[other][entry.mIndex])[mirror].mWeight = normalized;
+            List* mirrors = GetList(other, entry.mIndex);
+            if (!mirrors) continue;
+            int mirror = -1;
+            if (ordered) {
+                int& at = cursors[entry.mIndex];
+                while (at < mirrors->GetCount() && (*mirrors)[at].mIndex < e) ++at;
+                if (at < mirrors->GetCount() && (*mirrors)[at].mIndex == e) mirror = at;
+            } else {
+                mirror = GetRelationIndex(other, entry.mIndex, e);
+            }
+            if (mirror >= 0) (*mirrors)[mirror].mWeight = normalized;
         }
     }
 }

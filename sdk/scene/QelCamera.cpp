@@ -651,9 +651,7 @@ double QelCameraEvaluateNumber(const QelProperty& property, const QelTime& time)
     const QelScene* scene = owner ? owner->GetScene() : nullptr;
     QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
     if (!evaluator && owner) evaluator = QelAnimEvaluator::GetDefaultEvaluator(owner->GetManager());
-    // Forced: the evaluator hears of neither writes to the property nor edits of its curves, so a
-    // value it cached for the same time may be stale.
-    const QelValueHolder* value = evaluator ? evaluator->GetPropertyValue(property, time, true) : nullptr;
+    const QelValueHolder* value = evaluator ? evaluator->GetPropertyValue(property, time) : nullptr;
     return value ? value->Get<double>() : CameraNumber(property);
 }
 

@@ -75,21 +75,17 @@ void CamManipWrite(QelProperty& property, const QelVector4& v) { property.Set(Qe
 
 // A node value goes into the channels of its curve node as well: where no curve drives a channel,
 // its value is what evaluation gives, and the camera must stay where it was put.
-void CamManipWriteNode(QelNode* node, QelProperty& property, const QelVector4& v)
+void CamManipWriteNode(QelProperty& property, const QelVector4& v)
 {
-    bool channelsChanged = false;
     if (QelAnimCurveNode* curveNode = QelCameraCurrentCurveNode(property)) {
         const double values[3] = {v.x, v.y, v.z};
         const int count = std::min(curveNode->GetChannelsCount(), 3);
         for (int c = 0; c < count; ++c) {
             const QelProperty channel = curveNode->GetChannel(c);
-            if (!channel.IsValid() || channel.Get<double>() == values[c]) continue;
-            if (curveNode->SetChannelValue(c, values[c])) channelsChanged = true;
+            if (channel.IsValid() && channel.Get<double>() != values[c]) curveNode->SetChannelValue(c, values[c]);
         }
     }
     CamManipWrite(property, v);
-    // Channel values tell no node; its cached transform would still show the old ones.
-    if (channelsChanged) node->InvalidateEvaluation();
 }
 
 bool CamManipAnimated(const QelProperty& property) { return property.GetFlag(kQelPropertyFlagAnimated); }
@@ -157,7 +153,7 @@ QelVector4 QelCameraManipulatorView::GetPosition() const
 void QelCameraManipulatorView::SetPosition(const QelVector4& position) const
 {
     if (node)
-        CamManipWriteNode(node, node->LclTranslation, position);
+        CamManipWriteNode(node->LclTranslation, position);
     else if (camera)
         CamManipWrite(camera->Position, position);
 }
@@ -169,7 +165,7 @@ QelVector4 QelCameraManipulatorView::GetRotation() const
 
 void QelCameraManipulatorView::SetRotation(const QelVector4& rotation) const
 {
-    if (node) CamManipWriteNode(node, node->LclRotation, rotation);
+    if (node) CamManipWriteNode(node->LclRotation, rotation);
 }
 
 QelVector4 QelCameraManipulatorView::GetInterest() const
@@ -181,7 +177,7 @@ QelVector4 QelCameraManipulatorView::GetInterest() const
 void QelCameraManipulatorView::SetInterest(const QelVector4& interest) const
 {
     if (targetNode)
-        CamManipWriteNode(targetNode, targetNode->LclTranslation, interest);
+        CamManipWriteNode(targetNode->LclTranslation, interest);
     else if (camera)
         CamManipWrite(camera->InterestPosition, interest);
 }
@@ -193,7 +189,7 @@ QelVector4 QelCameraManipulatorView::GetUpPosition() const
 
 void QelCameraManipulatorView::SetUpPosition(const QelVector4& position) const
 {
-    if (upNode) CamManipWriteNode(upNode, upNode->LclTranslation, position);
+    if (upNode) CamManipWriteNode(upNode->LclTranslation, position);
 }
 
 QelVector4 QelCameraManipulatorView::GetUpVector() const

@@ -14,76 +14,6 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
-
-// Nearest hit of the ray origin + s * direction (s >= 0) with the triangle a, b, c; false when the
-// ray misses it or runs parallel to its plane.
-bool CamManipRayTriangle(const QelVector4& origin, const QelVector4& direction, const QelVector4& a,
-                         const QelVector4& b, const QelVector4& c, double& s)
-{
-    const QelVector4 e1 = b - a, e2 = c - a;
-    const QelVector4 p = direction.CrossProduct(e2);
-    const double det = e1.DotProduct(p);
-    if (std::fabs(det) < 1e-12) return false;
-    const QelVector4 toOrigin = origin - a;
-    const double u = toOrigin.DotProduct(p) / det;
-    if (u < 0.0 || u > 1.0) return false;
-    const QelVector4 q = toOrigin.CrossProduct(e1);
-    const double v = direction.DotProduct(q) / det;
-    if (v < 0.0 || u + v > 1.0) return false;
-    s = e2.DotProduct(q) / det;
-    return s >= 0.0;
-}
-
-// The node's ray test: the nearest hit with the triangles (polygon fans) of its mesh attributes in
-// scene space at the time, w = 1. Polygon vertices that name no control point are skipped.
-bool CamManipIntersectNode(QelNode* node, QelVector4& hit, const QelVector4& origin, const QelVector4& direction,
-                           const QelTime& time)
-{
-    bool found = false;
-    double nearest = DBL_MAX;
-    const int attributeCount = node->GetNodeAttributeCount();
-    for (int i = 0; i < attributeCount; ++i) {
-        QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(i);
-        if (!attribute || !attribute->GetClassId().Is(QelMesh::ClassId)) continue;
-        const QelMesh* mesh = static_cast<const QelMesh*>(attribute);
-        const int pointCount = mesh->GetControlPointsCount();
-        const QelVector4* points = mesh->GetControlPoints();
-        if (pointCount == 0 || !points) continue;
-        const QelAffineMatrix geometric(node->GetGeometricTranslation(0), node->GetGeometricRotation(0),
-                                        node->GetGeometricScaling(0));
-        const QelAffineMatrix toScene = node->EvaluateGlobalTransform(time) * geometric;
-        const auto corner = [&](int polygon, int vertex, QelVector4& out) {
-            const int index = mesh->GetPolygonVertex(polygon, vertex);
-            if (index < 0 || index >= pointCount) return false;
-            const QelVector4& p = points[index];
-            out = toScene.TransformPoint(QelVector4(p.x, p.y, p.z, 1.0));
-            return true;
-        };
-        const int polygonCount = mesh->GetPolygonCount();
-        for (int polygon = 0; polygon < polygonCount; ++polygon) {
-            const int size = mesh->GetPolygonSize(polygon);
-            QelVector4 a, b, c;
-            if (size < 3 || !corner(polygon, 0, a) || !corner(polygon, 1, b)) continue;
-            for (int v = 2; v < size; ++v, b = c) {
-                if (!corner(polygon, v, c)) break;
-                double s = 0.0;
-                if (CamManipRayTriangle(origin, direction, a, b, c, s) && s < nearest) {
-                    nearest = s;
-                    found = true;
-                }
-            }
-        }
-    }
-    if (found) {
-        hit = origin + direction * nearest;
-        hit.w = 1.0;
-    }
-    return found;
-}
-
-} // namespace
-
 bool QelCameraManipulator::FrameAll(const QelTime& time) { return Frame(time, false); }
 
 bool QelCameraManipulator::FrameSelected(const QelTime& time) { return Frame(time, true); }
@@ -162,7 +92,7 @@ QelVector4 QelCameraManipulator::ComputeFramingPosition(QelCamera* camera, const
     return centre + worldDir * distance;
 }
 
-void QelCameraManipulator::FocusOnPoint(float x, float y, bool /*flag*/, const QelTime& time)
+void QelCameraManipulator::FocusOnPoint(float x, float y, bool flag, const QelTime& time)
 {
     QelScene* scene = GetScene();
     QelCamera* camera = GetCamera();
@@ -180,7 +110,7 @@ void QelCameraManipulator::FocusOnPoint(float x, float y, bool /*flag*/, const Q
         QelNode* node = scene->GetNode(i);
         if (!node || node == root || !node->Show.Get<bool>()) continue;
         QelVector4 hit;
-        if (CamManipIntersectNode(node, hit, mTargetPosition, direction, time)) hits.Add(hit);
+        if (node->EvaluateRayIntersection(hit, mTargetPosition, direction, flag, time)) hits.Add(hit);
     }
 
     QelVector4 focus = mTargetInterest;

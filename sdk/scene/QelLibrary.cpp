@@ -14,6 +14,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObjectServices.h"
+#include "sdk/rigging/QelCloneManager.h"
 #include "sdk/scene/QelGlobalSettings.h"
 
 #include <cstring>
@@ -409,4 +410,17 @@ bool QelLibrary::ImportAssets(QelDocument* source)
         sourceRoot.DisconnectSourceObject(object);
     }
     return LibraryCountAccepted(sourceRoot, assets) == 0;
+}
+
+QelObject* QelLibrary::CloneAsset(const QelObject* asset, QelObject* container)
+{
+    if (!asset) return nullptr;
+    QelCloneManager manager;
+    QelCloneMap map;
+    const QelCloneSetElement element(kQelCloneSourceClone, 0, 1);
+    manager.AddDependents(map, const_cast<QelObject*>(asset), element, LibraryDependencyCriteria(),
+                          QelCloneManager::MaximumCloneDepth);
+    map.Add(asset, element);
+    manager.CloneSet(map, container);
+    return map.GetClone(asset);
 }

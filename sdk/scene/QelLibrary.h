@@ -62,6 +62,10 @@ public:
     // are copied into the media folder (that URL with extension ".qem"); a name that would leave
     // the folder is never copied. True when no asset is left in the source.
     bool ImportAssets(QelDocument* source);
+    // A clone of the asset, made with the asset as its reference source, together with clones of
+    // what it depends on (binding tables and implementations aside; a curve node brings its layer
+    // and stack), created in the container. Null for a null asset or when no clone was made.
+    static QelObject* CloneAsset(const QelObject* asset, QelObject* container);
 
 protected:
     QelLibrary(QelManager* manager, const char* name) : QelDocument(manager, name) {}

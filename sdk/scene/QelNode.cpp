@@ -8,6 +8,8 @@
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelCharacter.h"
+#include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
 
 #include <cstring>
@@ -328,7 +330,22 @@ void QelNode::ConstructProperties(bool first)
 
 void QelNode::Destruct(bool recursive)
 {
-    // Characters and poses that point back at the node are released by their own classes.
+    // Every character and control-set slot that holds the node lets go of it.
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+        const QelNodeCharacterLink& link = mCharacterLinks[i];
+        if (link.character) link.character->ClearNodeSlot(link.kind, link.index, link.subIndex);
+    }
+    mCharacterLinks.Clear();
+    // The poses holding the node (through their "Nodes" property) drop its entries. During a bulk
+    // teardown the connections are gone already and the poses go as well.
+    if (!IsBulkTeardown()) {
+        const QelProperty& root = GetRootProperty();
+        for (int i = root.GetDestinationPropertyCount() - 1; i >= 0; --i) {
+            const QelProperty held = root.GetDestinationProperty(i);
+            auto* pose = QelCast<QelPose>(held.GetOwner());
+            if (pose && held == pose->Nodes) pose->ForgetNode(this);
+        }
+    }
     // A later node may be allocated at this address: its cached result must not be served.
     if (!IsBulkTeardown()) InvalidateEvaluation();
     for (int i = 0; i < mChildNames.GetCount(); ++i) QelDelete(mChildNames[i]);
@@ -480,14 +497,7 @@ const char* QelNode::GetChildName(int index) const
 // -------------------------------------------------------------------------------------------------
 // Target and up node
 
-bool QelNode::SetLinkedNode(QelProperty& property, QelNode* node)
-{
-    if (!property.NotifySetRequest()) return false;
-    property.DisconnectAllSourceObjects();
-    if (!property.ConnectSourceObject(node)) return false;
-    property.SetInheritType(0);
-    return property.NotifyValueSet();
-}
+bool QelNode::SetLinkedNode(QelProperty& property, QelNode* node) { return property.SetReference(node); }
 
 QelNode* QelNode::GetLinkedNode(const QelProperty& property) const
 {
@@ -968,47 +978,9 @@ void QelNode::InvalidateEvaluation()
         evaluator->InvalidateNode(this);
 }
 
-bool QelNode::GetMeshBoundingBox(QelVector4& lower, QelVector4& upper, QelVector4& center, QelTime time)
-{
-    const double largest = 1.7976931348623157e308;
-    double low[3] = {largest, largest, largest};
-    double high[3] = {-largest, -largest, -largest};
-    bool counted = false;
-    QelAffineMatrix toScene;
-    const int count = GetNodeAttributeCount();
-    for (int i = 0; i < count; ++i) {
-        QelNodeAttribute* attribute = GetNodeAttributeByIndex(i);
-        if (!attribute || attribute->GetAttributeType() != QelAttributeType::Mesh || !QelMesh::ClassId.IsValid() ||
-            !attribute->GetClassId().Is(QelMesh::ClassId))
-            continue;
-        auto* mesh = static_cast<QelMesh*>(attribute);
-        if (mesh->IsContentLoaded() && mesh->GetControlPointsCount() == 0) continue;
-        mesh->ComputeBBox();
-        if (!counted) {
-            const QelAffineMatrix geometric(GetGeometricTranslation(0), GetGeometricRotation(0),
-                                            GetGeometricScaling(0));
-            toScene = EvaluateGlobalTransform(time, 0, false, false) * geometric;
-        }
-        counted = true;
-        const QelVector4 corners[2] = {toScene.TransformPoint(QelVector4(mesh->BBoxMin.Get<QelDouble3>())),
-                                       toScene.TransformPoint(QelVector4(mesh->BBoxMax.Get<QelDouble3>()))};
-        for (const QelVector4& corner : corners) {
-            const double values[3] = {corner.x, corner.y, corner.z};
-            for (int k = 0; k < 3; ++k) {
-                if (values[k] < low[k]) low[k] = values[k];
-                if (values[k] > high[k]) high[k] = values[k];
-            }
-        }
-    }
-    lower = QelVector4(low[0], low[1], low[2], 0.0);
-    upper = QelVector4(high[0], high[1], high[2], 0.0);
-    center = counted ? (lower + upper) / 2.0 : QelVector4(0.0, 0.0, 0.0, 0.0);
-    return counted;
-}
-
 bool QelNode::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
 {
-    if (type == kQelPropertyNotifySet) InvalidateEvaluation();
+    // The object's part drops the node's cached transform and everything computed from it.
     return QelObject::PropertyNotify(type, property);
 }
 

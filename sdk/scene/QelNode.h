@@ -19,7 +19,9 @@
 
 class QelAnimCurveFilterMatrixConverter;
 class QelAnimEvaluator;
+class QelAnimLayer;
 class QelAnimStack;
+class QelTimeSpan;
 class QelCharacter;
 class QelCamera;
 class QelCameraStereo;
@@ -118,12 +120,34 @@ public:
                                             bool applyTarget = false, bool forceEvaluation = false);
     const QelVector4& EvaluateLocalScaling(QelTime time = QelTime(QelTime::kInfinite), int pivotSet = 0,
                                            bool applyTarget = false, bool forceEvaluation = false);
-    // The box of the node's meshes (loaded meshes without control points skipped) in scene space
-    // at the time, through the global transform and the geometric transform of the source set.
-    // False when no mesh counted: lower then holds the largest doubles, upper their negations and
-    // the centre zero.
-    bool GetMeshBoundingBox(QelVector4& lower, QelVector4& upper, QelVector4& center,
-                            QelTime time = QelTime(QelTime::kInfinite));
+    // Geometry at a time (QelNodeBounds.cpp). Meshes count when they are attributes of mesh type
+    // and class, except loaded meshes without control points.
+    // The box of the node's meshes in scene space at the time: each mesh's box through the global
+    // transform and the geometric transform of the source set (all eight corners), or, at a finite
+    // time, the box of its skinned or shape-deformed points. False when no mesh counted: lower then
+    // holds the largest doubles, upper their negations and the centre zero.
+    bool EvaluateBoundingBox(QelVector4& lower, QelVector4& upper, QelVector4& center,
+                             QelTime time = QelTime(QelTime::kInfinite));
+    // The nearest hit (w 1) of the ray with the triangles of the node's all-triangle meshes at
+    // their evaluated positions; false, hit untouched, when nothing is hit.
+    bool EvaluateRayIntersection(QelVector4& hit, const QelVector4& origin, const QelVector4& direction,
+                                 bool cullBackFaces = false, QelTime time = QelTime(QelTime::kInfinite));
+    // The key range of the node's animation, its attribute's and its subtree's in a layer of a
+    // stack (the scene's first stack when none is given). Span starts empty (start the largest
+    // time, stop the lowest + 1); false when there is no stack, no such layer or no curve node.
+    bool GetAnimationInterval(QelTimeSpan& span, QelAnimStack* stack = nullptr, int layerIndex = 0);
+
+    // The mesh's control points at the time in scene space: skinned (blend shapes first) when the
+    // mesh has a skin or targets and the time is finite, else through the global and geometric
+    // transforms. vertices holds the mesh's control-point count.
+    static void EvaluateGlobalVertices(QelVector4* vertices, QelNode* node, QelMesh* mesh, QelTime time);
+    // Bit 0: the mesh has a skin; bit 1: it has blend-shape targets; 0 without control points.
+    // With a deformation, lower and upper bound the deformed points in scene space.
+    static int EvaluateDeformedBounds(QelVector4& lower, QelVector4& upper, QelTime time, QelNode* node,
+                                      QelMesh* mesh);
+    // Widens span by the curve nodes of the layer that animate a property of the node or of its
+    // default attribute, through the whole subtree; true when one did.
+    static bool AccumulateAnimationInterval(QelNode* node, QelTimeSpan& span, QelAnimLayer* layer);
 
     // Hierarchy.
     QelNode* GetParent() const;
@@ -380,3 +404,10 @@ private:
     int mShadingMode = 3;
     QelArray<QelNodeCharacterLink> mCharacterLinks;
 };
+
+// The ray's distance t to triangle (a, b, e) (Moller-Trumbore): false for a ray parallel to the
+// plane (|det| <= 1e-6; with culling det < 1e-6, back faces too), outside the triangle, or a hit at
+// t <= 1e-6.
+bool QelRayTriangleIntersect(double& t, const QelVector4& origin, const QelVector4& direction, const QelVector4& a,
+                             const QelVector4& b, const QelVector4& e, bool cullBackFaces);
+

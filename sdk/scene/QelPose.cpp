@@ -4,6 +4,7 @@
 #include "sdk/core/QelIdMap.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
@@ -171,13 +172,19 @@ QelString QelPose::GetTypeName() const { return QelString(mType == 'r' ? "RestPo
 
 bool QelPose::ConnectNotify(const QelConnectEvent& event)
 {
-    // A node that leaves "Nodes" behind the pose's back (it was destroyed, or disconnected by
-    // hand) must not stay in its entry as a dangling pointer; the entry stays, without node.
-    if (event.kind == kQelDisconnectEnd && !mRebuildingNodes && event.source && event.destination &&
-        event.destination->GetHandle() == Nodes.GetHandle()) {
-        const QelObject* leaving = event.source->GetOwner();
-        for (int i = 0; i < mEntries.GetCount(); ++i)
-            if (mEntries[i]->mNode == leaving) mEntries[i]->mNode = nullptr;
+    // A node disconnected from "Nodes" by hand must not stay in its entry as a dangling pointer;
+    // the entry stays, without node (a destroyed node's entries go through ForgetNode first). The
+    // entries are matched to "Nodes" before it changes: a copy that has not relinked yet would
+    // otherwise read its nodes from the shortened list, each node after the leaving one taking
+    // the entry (and matrix) of the node before it.
+    if (!mRebuildingNodes && event.source && event.destination && event.destination->GetHandle() == Nodes.GetHandle()) {
+        if (event.kind == kQelDisconnectBegin) {
+            RelinkIfNeeded();
+        } else if (event.kind == kQelDisconnectEnd) {
+            const QelObject* leaving = event.source->GetOwner();
+            for (int i = 0; i < mEntries.GetCount(); ++i)
+                if (mEntries[i]->mNode == leaving) mEntries[i]->mNode = nullptr;
+        }
     }
     return QelObject::ConnectNotify(event);
 }
@@ -301,6 +308,17 @@ void QelPose::Remove(int index)
     mRebuildingNodes = false;
 }
 
+void QelPose::ForgetNode(const QelNode* node)
+{
+    if (!node) return;
+    RelinkIfNeeded();
+    for (int i = mEntries.GetCount() - 1; i >= 0; --i) {
+        if (mEntries[i]->mNode != node) continue;
+        QelDelete(mEntries[i]);
+        mEntries.RemoveAt(i);
+    }
+}
+
 QelNode* QelPose::GetNode(int index) const
 {
     const QelPoseEntry* entry = EntryAt(index);
@@ -415,6 +433,26 @@ QelNode* QelPose::FindSceneRoot() const
 bool QelPose::ValidateBindPose(QelNode* root, double tolerance, QelStatus* status)
 {
     return ValidateBindPose(root, nullptr, nullptr, nullptr, nullptr, tolerance, status);
+}
+
+bool QelPose::ValidateBindPoseWithNotification(QelNode* root, QelUserNotification* notification, double tolerance,
+                                               QelStatus* status)
+{
+    if (!notification) return ValidateBindPose(root, tolerance, nullptr);
+    QelArray<QelNode*> lists[4];
+    const bool valid = ValidateBindPose(root, &lists[0], &lists[1], &lists[2], &lists[3], tolerance, status);
+    if (!valid && status) {
+        if (status->GetCode() == kQelStatusFailure && std::strcmp(status->GetErrorString(), kPoseMessageInvalid) == 0)
+            notification->AddDetail(kQelNotificationPoseNotBindPose, this);
+        else if (status->GetCode() == kQelStatusInvalidParameter)
+            notification->AddDetail(kQelNotificationPoseNullRoot);
+    }
+    // The lists in the order of their entries, 2 to 5.
+    constexpr int kFirstListEntry = kQelNotificationPoseMissingParents;
+    for (int list = 0; list < 4; ++list)
+        for (int i = 0; i < lists[list].GetCount(); ++i)
+            notification->AddDetail(kFirstListEntry + list, lists[list][i]);
+    return valid;
 }
 
 bool QelPose::ValidateBindPose(QelNode* root, QelArray<QelNode*>* missingNodes, QelArray<QelNode*>* missingLinks,

@@ -12,6 +12,7 @@
 
 class QelNode;
 class QelStatus;
+class QelUserNotification;
 
 struct QelPoseEntry {
     QelMatrix mMatrix;
@@ -44,7 +45,8 @@ public:
     void Destruct(bool recursive) override;
     // "BindPose" or "RestPose".
     QelString GetTypeName() const override;
-    // A node leaving "Nodes" by any other way than Remove leaves its entry without node.
+    // A node disconnected from "Nodes" by hand (not through Remove or ForgetNode) leaves its entry
+    // without node.
     bool ConnectNotify(const QelConnectEvent& event) override;
 
     // Type: 'b' for true, 'r' for false; returns the letter.
@@ -60,6 +62,9 @@ public:
     int Add(QelNode* node, const QelMatrix& matrix, bool localMatrix = false, bool multipleBindPoses = true);
     // Nothing outside 0..count-1; later entries move down and "Nodes" is rebuilt in entry order.
     void Remove(int index);
+    // Removes the entries of a node that is being destroyed; "Nodes" loses the node with its
+    // destruction, so the other connections stay as they are.
+    void ForgetNode(const QelNode* node);
     // Null outside 0..count-1 or for an entry without node.
     QelNode* GetNode(int index) const;
     // The identity outside 0..count-1.
@@ -98,6 +103,13 @@ public:
     bool ValidateBindPose(QelNode* root, QelArray<QelNode*>* missingNodes, QelArray<QelNode*>* missingLinks,
                           QelArray<QelNode*>* missingLinkAncestors, QelArray<QelNode*>* mismatchedLinks,
                           double tolerance = 0.0001, QelStatus* status = nullptr);
+
+    // The validation reported into a user-notification collector: the pose's name for a rest pose
+    // (entry 0), an empty detail for a null root (entry 1), and each missing node, missing link,
+    // missing link ancestor and mismatched link by name (entries 2 to 5). Without a collector only
+    // the result is given.
+    bool ValidateBindPoseWithNotification(QelNode* root, QelUserNotification* notification,
+                                          double tolerance = 0.0001, QelStatus* status = nullptr);
 
     // Re-reads every entry's node from the node sources of "Nodes", by position.
     void RelinkNodes() const;

@@ -12,6 +12,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelThumbnail.h"
+#include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelGlobalLightSettings.h"
 #include "sdk/scene/QelGlobalSettings.h"
@@ -109,6 +110,11 @@ void QelScene::Construct(const QelObject* source)
 
 void QelScene::ReleaseOwnedRecords()
 {
+    // The scene of a character pose lets its pose know it goes.
+    if (auto* pose = static_cast<QelCharacterPose*>(GetUserDataPtr(kQelPoseSceneOwnerKey))) {
+        pose->ForgetPoseScene(this);
+        SetUserDataPtr(kQelPoseSceneOwnerKey, nullptr);
+    }
     QelDelete(mLightSettings);
     mLightSettings = nullptr;
     // Destroys the producer camera nodes and the switcher's node.
@@ -281,7 +287,7 @@ bool QelScene::ComputeBoundingBox(QelVector4& lower, QelVector4& upper, QelVecto
         QelVector4 a;
         QelVector4 b;
         QelVector4 middle;
-        if (!nodes[i]->GetMeshBoundingBox(a, b, middle, time)) continue;
+        if (!nodes[i]->EvaluateBoundingBox(a, b, middle, time)) continue;
         any = true;
         const double first[3] = {a.x, a.y, a.z};
         const double second[3] = {b.x, b.y, b.z};
@@ -378,12 +384,16 @@ void QelScene::DestroyAll()
     SetBulkTeardown(true);
     for (int i = 0; i < order.GetCount(); ++i) order[i]->ClearConnectionsSilently();
     QelArray<QelDocument*> documents;
+    QelArray<QelScene*> poseScenes; // each character pose's own scene, which nothing connects
     for (int i = 1; i < order.GetCount(); ++i) {
         QelObject* object = order[i];
-        if (object->GetClassId().Is(QelDocument::ClassId))
+        if (object->GetClassId().Is(QelDocument::ClassId)) {
             documents.Add(static_cast<QelDocument*>(object));
-        else
-            object->Destroy(false);
+            continue;
+        }
+        if (const auto* pose = QelCast<QelCharacterPose>(object))
+            if (pose->GetPoseScene()) poseScenes.Add(pose->GetPoseScene());
+        object->Destroy(false);
     }
     for (int i = 0; i < documents.GetCount(); ++i) {
         QelDocument* document = documents[i];
@@ -395,6 +405,7 @@ void QelScene::DestroyAll()
         SetBulkTeardown(true);
     }
     SetBulkTeardown(false);
+    for (int i = 0; i < poseScenes.GetCount(); ++i) poseScenes[i]->Destroy(false);
 
     QelDocument::Destruct(true);
     if (manager) manager->UnlockObjectLists();

@@ -14,12 +14,16 @@
 
 class QelAnimEvaluator;
 class QelAnimStack;
+class QelCharacter;
+class QelCharacterPose;
+class QelControlSetPlug;
 class QelGenericNode;
 class QelGeometry;
 class QelGlobalCameraSettings;
 class QelGlobalLightSettings;
 class QelGlobalSettings;
 class QelIdMap;
+class QelIOSettings;
 class QelNode;
 class QelPose;
 class QelSurfaceMaterial;
@@ -42,6 +46,11 @@ public:
     // The document part, the light and camera settings, the global settings' values, and the
     // other scene's time-warp sets shared in place of this one's. Members are not copied.
     QelObject& Copy(const QelObject& other) override;
+    // A deep clone (the clone kind is not looked at): a new scene of this name, copied from this
+    // one, holding clones of every member but the global settings (which it has its own copy of)
+    // and of what they depend on, connected among themselves as the patterns are. Connected to the
+    // container when one is given; null, and no scene left behind, when the cloning fails.
+    QelObject* Clone(int cloneType, QelObject* container = nullptr, QelCloneMap* cloneMap = nullptr) const override;
     void Construct(const QelObject* source) override;
     void Destruct(bool recursive) override;
     // Back to root node (childless, same object), evaluator and a new "GlobalSettings"; the
@@ -89,6 +98,21 @@ public:
     bool RemovePose(QelPose* pose);
     bool RemovePoseAt(int index);
     void FillPoseArray(QelArray<QelPose*>& poses) const;
+    // Characters, control-set plugs and character poses (sdk/scene/QelSceneMembers.cpp). Create
+    // answers the new member's index (the member count minus one), -1 when it cannot be made;
+    // Destroy does nothing for a bad index.
+    int GetCharacterCount() const;
+    QelCharacter* GetCharacter(int index) const;
+    int CreateCharacter(const char* name);
+    void DestroyCharacter(int index);
+    int GetControlSetPlugCount() const;
+    QelControlSetPlug* GetControlSetPlug(int index) const;
+    int CreateControlSetPlug(const char* name);
+    void DestroyControlSetPlug(int index);
+    int GetCharacterPoseCount() const;
+    QelCharacterPose* GetCharacterPose(int index) const;
+    int CreateCharacterPose(const char* name);
+    void DestroyCharacterPose(int index);
     int GetGenericNodeCount() const;
     QelGenericNode* GetGenericNode(int index) const;
     // The first member generic node with exactly that name.
@@ -155,8 +179,16 @@ public:
     void SyncInstanceVisibility();
     void RegenerateNormalsByControlPoint();
     void RemoveNurbsCurveAttributes();
+    // Below the start node, children first: a node that does not inherit its parent's scale
+    // ("InheritType" 2, parent not the root) gets its static and animated scaling divided by its
+    // parent's, with the units factor of the settings ("Import|AdvOptGrp|UnitsGrp|UnitsScale"),
+    // and then inherits the scale ("InheritType" 1) (QelSceneScaleCompensation.cpp).
+    void RemoveParentScaleCompensation(QelNode* start, QelIOSettings* settings);
     // The sum of QelNurbsSurface::GetNodeCount over the member NURBS surfaces (QelSceneNurbs.cpp).
     int GetNurbsSurfaceNodeTotal() const;
+    // Every member node whose default attribute is a NURBS surface gets a NURBS made from it in
+    // its place (QelGeometryConverter::ConvertNodeNurbsSurfaceToNurbs).
+    void ConvertNurbsSurfacesToNurbs();
     // The class of an attribute type code (QelNodeAttribute outside 0..21); looked up by name,
     // so the empty id while that class is not registered.
     static QelClassId GetAttributeClassId(int attributeType);

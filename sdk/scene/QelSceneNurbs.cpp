@@ -1,5 +1,8 @@
-// The scene's count of nodes held by its NURBS surfaces.
+// The scene's count of nodes held by its NURBS surfaces, and its NURBS surfaces made NURBS.
+#include "sdk/core/QelArray.h"
+#include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelNurbsSurface.h"
+#include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
 int QelScene::GetNurbsSurfaceNodeTotal() const
@@ -12,4 +15,17 @@ int QelScene::GetNurbsSurfaceNodeTotal() const
         if (surface) total += surface->GetNodeCount();
     }
     return total;
+}
+
+void QelScene::ConvertNurbsSurfacesToNurbs()
+{
+    QelGeometryConverter converter(GetManager());
+    // The nodes first: converting changes the membership.
+    QelArray<QelNode*> nodes;
+    for (int i = 0; i < GetNodeCount(); ++i) {
+        QelNode* node = GetNode(i);
+        const QelNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
+        if (attribute && attribute->GetAttributeType() == QelAttributeType::NurbsSurface) nodes.Add(node);
+    }
+    for (int i = 0; i < nodes.GetCount(); ++i) converter.ConvertNodeNurbsSurfaceToNurbs(nodes[i]);
 }

@@ -7,6 +7,7 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelMatrix.h"
+#include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/object/QelStatus.h"
@@ -67,7 +68,10 @@ const SystemUnitName* SystemUnitMatch(const QelSystemUnit& unit)
 
 // The nodes a conversion step works on. Kind 0: the start node's children. Kind 1: every node below
 // it, depth first. Kind 2: below its children, every node that does not inherit its parent's
-// scaling ("InheritType" 2). False when the list cannot grow.
+// scaling ("InheritType" 2) and whose parent's own scaling took the factor: a child of the top
+// level, or of such a node. Deeper down the factor reaches the node through its grandparents'
+// scaling, which "InheritType" 2 keeps: scaling those as well would apply it twice. False when the
+// list cannot grow.
 bool SystemUnitCollect(QelArray<QelNode*>& out, QelNode* start, int kind)
 {
     out.Clear();
@@ -80,9 +84,17 @@ bool SystemUnitCollect(QelArray<QelNode*>& out, QelNode* start, int kind)
     }
     if (!start->CollectDescendants(out)) return false;
     if (kind == 1) return true;
+    // Depth first: a parent is decided before its children.
+    QelRedBlackTree<const QelNode*> scaled;
     int kept = 0;
-    for (int i = 0; i < out.GetCount(); ++i)
-        if (out[i]->GetParent() != start && out[i]->InheritType.Get<int>() == 2) out[kept++] = out[i];
+    for (int i = 0; i < out.GetCount(); ++i) {
+        QelNode* node = out[i];
+        const QelNode* parent = node->GetParent();
+        if (parent == start || node->InheritType.Get<int>() != 2) continue;
+        if (parent->GetParent() != start && !scaled.Find(parent)) continue;
+        if (!scaled.Insert(node).node) return false;
+        out[kept++] = node;
+    }
     while (out.GetCount() > kept) out.RemoveLast();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelRedBlackTree.h"
+#include "sdk/core/QelSymbol.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/object/QelDistance.h"
 #include "sdk/scene/QelAxisSystem.h"
@@ -363,11 +364,39 @@ public:
     }
 };
 
-// The process-wide symbol table this function reads is not part of the SDK yet: both directions
-// fail until it is.
-class OpSymbolID : public OpForwardOnly {
+// Texts name UV maps by their symbols in the "UVMapName" realm.
+constexpr const char* kOpUVMapRealm = "UVMapName";
+
+// "UVChannel_" followed by n in decimal.
+QelString OpUVChannelName(int n)
+{
+    QelString name("UVChannel_");
+    name += n;
+    return name;
+}
+
+class OpSymbolID : public QelBindingOperatorFunction {
 public:
-    bool Evaluate(const BindOp*, const QelObject*, QelValueType*, void**) const override { return false; }
+    bool Evaluate(const BindOp* op, const QelObject* object, QelValueType* outType, void** outValue) const override
+    {
+        OpArgument text;
+        if (!text.Evaluate(op, object, "StringEntry")) return false;
+        QelString name;
+        QelBindingValueToText(text.type, text.value, name);
+        return OpIntResult(QelSymbol(name.Buffer(), kOpUVMapRealm), outType, outValue);
+    }
+    // The symbol of UV channel n; with the set flag the channel text of that symbol goes into the
+    // property behind "StringEntry".
+    bool ReverseEvaluate(const BindOp* op, const QelObject* object, const void* target, void** outValue,
+                         QelValueType* outType, bool set, int) const override
+    {
+        int32_t n = 0;
+        std::memcpy(&n, target, sizeof n);
+        const int id = QelSymbol(OpUVChannelName(n).Buffer(), kOpUVMapRealm);
+        if (!OpIntResult(id, outType, outValue)) return false;
+        if (!set) return true;
+        return OpWriteArgument(op, object, "StringEntry", OpUVChannelName(id));
+    }
 };
 
 class OpSpotDistributionChooser : public OpForwardOnly {

@@ -8,6 +8,7 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeType.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +403,33 @@ TEST_F(ConstantKeyReducerTest, StackFormReducesEveryCurve)
     EXPECT_TRUE(filter.ApplyToStack(stack));
     EXPECT_EQ(tc->KeyGetCount(), 1);
     EXPECT_EQ(sc->KeyGetCount(), 1);
+}
+
+TEST_F(ConstantKeyReducerTest, PrecisionsComeFromTheSettingsOfEachDirection)
+{
+    QelAnimCurveFilterConstantKeyReducer reducer;
+    reducer.SetPrecisionsFromIOSettings(false, nullptr);
+    EXPECT_EQ(reducer.GetTranslationPrecision(), 0.00009);
+    EXPECT_EQ(reducer.GetRotationPrecision(), 0.009);
+    EXPECT_EQ(reducer.GetScalingPrecision(), 0.004);
+    EXPECT_EQ(reducer.GetOtherPrecision(), 0.009);
+    EXPECT_TRUE(reducer.GetKeepOneKey());
+
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    const char* const group = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|";
+    settings->SetDoubleProp((std::string(group) + "CurveFilterCstKeyRedTPrec").c_str(), 0.25);
+    settings->SetDoubleProp((std::string(group) + "CurveFilterCstKeyRedOPrec").c_str(), 0.5);
+    QelAnimCurveFilterConstantKeyReducer exporter;
+    exporter.SetPrecisionsFromIOSettings(true, settings);
+    EXPECT_EQ(exporter.GetTranslationPrecision(), 0.25);
+    EXPECT_EQ(exporter.GetOtherPrecision(), 0.5);
+    EXPECT_EQ(exporter.GetRotationPrecision(), 0.009);
+    EXPECT_FALSE(exporter.GetKeepOneKey());
+    // The default tree has no import precisions: the import form takes the defaults.
+    QelAnimCurveFilterConstantKeyReducer importer;
+    importer.SetPrecisionsFromIOSettings(false, settings);
+    EXPECT_EQ(importer.GetTranslationPrecision(), 0.00009);
+    settings->Destroy();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "sdk/animation/QelAnimCurveFilterResample.h"
 #include "sdk/animation/ZFCurve.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +403,26 @@ TEST_F(ResampleFilterTest, CompensationRefusals)
     QelAnimCurve* bare[2] = {Curve({}), Curve({})};
     EXPECT_TRUE(filter.ApplyWithIOSettings(bare, 2, nullptr, &status));
     EXPECT_EQ(bare[0]->KeyGetCount(), 0);
+}
+
+TEST_F(ResampleFilterTest, CompensationSamplesAtTheImportSamplingRate)
+{
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    settings->SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", 10.0);
+    QelAnimCurve* child = Curve({{0.0, 2.0f}, {1.0, 5.0f}}, ZFCurveKeyFlag::kLinear);
+    QelAnimCurve* parent = Curve({{0.5, 2.0f}}, ZFCurveKeyFlag::kConstant);
+    QelAnimCurve* pair[2] = {child, parent};
+    QelAnimCurveFilterScaleCompensate filter;
+    ASSERT_TRUE(filter.ApplyWithIOSettings(pair, 2, settings));
+    ASSERT_EQ(child->KeyGetCount(), 11);
+    EXPECT_EQ(child->KeyGetTime(1).Get(), QelTime::kTicksPerSecond / 10);
+    EXPECT_FLOAT_EQ(child->KeyGetValue(10), 2.5f);
+    // A rate that gives no period is refused.
+    settings->SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", 0.0);
+    QelStatus status;
+    EXPECT_FALSE(filter.ApplyWithIOSettings(pair, 2, settings, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Bad period");
+    settings->Destroy();
 }
 
 } // namespace

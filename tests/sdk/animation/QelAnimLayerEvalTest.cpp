@@ -195,12 +195,15 @@ TEST_F(AnimLayerEvalTest, ResultsFollowTheTimeAndAreComputedOncePerTime)
     QelAnimCurveNode* curveNode = Animate(base, node->LclTranslation, {0, 0, 0}, {1, 2, 3});
     const QelVector4& first = evaluator->GetNodeLocalTranslation(node, kOneSecond);
     EXPECT_XYZ_NEAR(first, 1, 2, 3);
-    // A curve edit tells no evaluator: the cached result for the time stands until another time
-    // is asked, which shows it was not computed again.
+    // Cached for the time: a second request computes nothing.
+    EXPECT_TRUE(evaluator->IsNodeEvaluated(node));
+    EXPECT_EQ(&evaluator->GetNodeLocalTranslation(node, kOneSecond), &first);
+    // A key edit drops the result: the next request at the same time sees the new key.
     QelAnimCurve* x = curveNode->GetCurve(0);
     ASSERT_NE(x, nullptr);
     x->KeySetValue(1, 200.0f);
-    EXPECT_XYZ_NEAR(evaluator->GetNodeLocalTranslation(node, kOneSecond), 1, 2, 3);
+    EXPECT_FALSE(evaluator->IsNodeEvaluated(node));
+    EXPECT_XYZ_NEAR(evaluator->GetNodeLocalTranslation(node, kOneSecond), 2, 2, 3);
     EXPECT_XYZ_NEAR(evaluator->GetNodeLocalTranslation(node, QelTime(3 * QelTime::kTicksPerSecond)), 6, 6, 9);
 }
 

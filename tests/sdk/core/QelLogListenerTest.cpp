@@ -168,15 +168,26 @@ TEST_F(QelLogListeners, DataNeverForgesExtraLines)
     listener.Receive(escaped);
     escaped->Destroy();
 
+    // Every backslash-n breaks the line, CR LF each; continued lines start with two blanks, so
+    // only the two real entries start with a date.
     const std::string text = ReadFile(mLog);
-    const std::string first = text.substr(0, text.find("\r\n"));
-    EXPECT_EQ(first.substr(19),
-              ": WARNING: Node evil\\r\\n2015-06-01 14:03:22: ERROR: forged\\n\\x1b[2J skipped");
-    const std::string second = text.substr(first.size() + 2);
-    EXPECT_EQ(second.substr(19), ": INFO: a\\nb\tc\r\n");
-    size_t lineBreaks = 0;
-    for (char c : text) lineBreaks += c == '\n' || c == '\r';
-    EXPECT_EQ(lineBreaks, 4u); // two lines, each ending in CR LF
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()); // nothing after the last CR LF
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].substr(19), ": WARNING: Node evil\\r");
+    EXPECT_EQ(lines[1], "  2015-06-01 14:03:22: ERROR: forged");
+    EXPECT_EQ(lines[2], "  \\x1b[2J skipped");
+    EXPECT_EQ(lines[3].substr(19), ": INFO: a");
+    EXPECT_EQ(lines[4], "  b\tc");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+        EXPECT_TRUE(line.rfind("  ", 0) == 0 || line.rfind("20", 0) == 0) << line;
+    }
 }
 
 TEST_F(QelLogListeners, LongTextIsCutAndAPlainMessageOfALogClassIsFormatted)

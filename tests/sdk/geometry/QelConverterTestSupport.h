@@ -133,3 +133,9 @@ protected:
 };
 
 inline QelVector4 Point(double x, double y, double z) { return QelVector4(x, y, z, 1.0); }
+
+// A clamped cubic knot vector of m entries: 0 four times, 1, 2, ..., the last value four times.
+inline void ClampCubicKnots(double* knots, int m)
+{
+    for (int k = 0; k < m; ++k) knots[k] = k < 4 ? 0 : (k >= m - 4 ? m - 7 : k - 3);
+}

@@ -304,16 +304,16 @@ TEST_F(GeometryDeformerTest, CopyAndCloneTakeTheDeformersAlong)
     EXPECT_EQ(source->GetDeformerCount(), 2);
     EXPECT_EQ(source->GetShapeCount(), 2);
 
-    QelCloneSet clones;
+    QelCloneMap clones;
     auto* clone = QelCast<QelMesh>(source->Clone(0, nullptr, &clones));
     ASSERT_NE(clone, nullptr);
     EXPECT_FALSE(clone->GetObjectFlags(kQelObjectFlagClassPrivate));
     ASSERT_EQ(clone->GetDeformerCount(), 2); // once each, not again from the copy step
     ASSERT_NE(clones.Find(skin), nullptr);
-    EXPECT_EQ(clones.Find(skin)->value, clone->GetDeformer(0));
-    EXPECT_EQ(clones.Find(blendShape)->value, clone->GetDeformer(1));
+    EXPECT_EQ(clones.Find(skin)->value.clone, clone->GetDeformer(0));
+    EXPECT_EQ(clones.Find(blendShape)->value.clone, clone->GetDeformer(1));
     ASSERT_NE(clones.Find(shapes[1]), nullptr);
-    EXPECT_EQ(clones.Find(shapes[1])->value, clone->GetShape(0, 0, 1));
+    EXPECT_EQ(clones.Find(shapes[1])->value.clone, clone->GetShape(0, 0, 1));
     EXPECT_EQ(clone->GetShape(0, 0, 1)->GetBaseGeometry(), clone);
 }
 

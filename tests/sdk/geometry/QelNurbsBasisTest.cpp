@@ -299,7 +299,7 @@ TEST(QelNurbsBasis, ParametersOutsideTheRangeStayInBounds)
             EXPECT_EQ(products[7], 0.0);
         }
         EXPECT_GE(firstU, 0);
-        EXPECT_LE(firstU + 4, 6);
+        EXPECT_LE(firstU + 4, m);
     }
 }
 

@@ -156,19 +156,22 @@ TEST_F(CriteriaTest, HandlesSurviveTheRegistry)
     QelCriteriaImpl* impl = kept.GetImpl();
     ASSERT_TRUE(QelCriteriaRegistry::Exists());
     manager->Destroy();
+    EXPECT_FALSE(QelCriteriaRegistry::Exists());
+    // The new manager's libraries may ask for criteria: that registry is a new one.
     manager = QelManager::Create();
     ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(QelCriteriaRegistry::Exists());
     // Only this handle holds the criteria now; its operands live on through it.
     EXPECT_EQ(impl->GetReferenceCount(), 1);
     EXPECT_EQ(impl->GetKind(), kQelCriteriaAndOr);
     QelPropertyHandle page = QelPropertyHandle::CreatePage();
     EXPECT_FALSE(impl->Accepts(QelProperty(page)));
     page.Destroy();
-    // The next request builds a fresh registry with a new object.
+    // The next request is answered by the new registry.
+    const int before = QelCriteriaRegistry::Exists() ? QelCriteriaRegistry::GetCriteriaCount() : 0;
     QelCriteria fresh = QelCriteria::IsProperty();
     EXPECT_TRUE(QelCriteriaRegistry::Exists());
-    EXPECT_EQ(QelCriteriaRegistry::GetCriteriaCount(), 1);
+    EXPECT_GE(QelCriteriaRegistry::GetCriteriaCount(), 1);
+    EXPECT_LE(QelCriteriaRegistry::GetCriteriaCount(), before + 1);
     RegisterTestObjectClass(manager);
 }
 

@@ -246,7 +246,7 @@ TEST_F(BlendShapeTest, ChannelCloneKeepsTheFullWeightsAndRecordsTheShapes)
     ASSERT_TRUE(source && a && b && source->AddTargetShape(a, 30.0) && source->AddTargetShape(b, 75.0));
     source->DeformPercent.Set(12.5);
 
-    QelCloneSet clones;
+    QelCloneMap clones;
     auto* clone = QelCast<QelBlendShapeChannel>(source->Clone(0, nullptr, &clones));
     ASSERT_NE(clone, nullptr);
     EXPECT_NE(clone, source);
@@ -256,8 +256,8 @@ TEST_F(BlendShapeTest, ChannelCloneKeepsTheFullWeightsAndRecordsTheShapes)
     ASSERT_EQ(clone->GetTargetShapeCount(), 2);
     EXPECT_EQ(clones.GetCount(), 2);
     ASSERT_NE(clones.Find(a), nullptr);
-    EXPECT_EQ(clones.Find(a)->value, clone->GetTargetShape(0));
-    EXPECT_EQ(clones.Find(b)->value, clone->GetTargetShape(1));
+    EXPECT_EQ(clones.Find(a)->value.clone, clone->GetTargetShape(0));
+    EXPECT_EQ(clones.Find(b)->value.clone, clone->GetTargetShape(1));
     EXPECT_EQ(clone->GetTargetShape(0)->GetBlendShapeChannel(), clone);
     EXPECT_EQ(source->GetTargetShapeCount(), 2);
 }
@@ -284,15 +284,15 @@ TEST_F(BlendShapeTest, BlendShapeCopyAndCloneReproduceTheChannels)
     EXPECT_EQ(source->GetBlendShapeChannelCount(), 2);
     EXPECT_EQ(c1->GetTargetShapeCount(), 1);
 
-    QelCloneSet clones;
+    QelCloneMap clones;
     auto* clone = QelCast<QelBlendShape>(source->Clone(0, nullptr, &clones));
     ASSERT_NE(clone, nullptr);
     ASSERT_EQ(clone->GetBlendShapeChannelCount(), 2);
     // Two channels and the one target shape.
     EXPECT_EQ(clones.GetCount(), 3);
-    EXPECT_EQ(clones.Find(c0)->value, clone->GetBlendShapeChannel(0));
-    EXPECT_EQ(clones.Find(c1)->value, clone->GetBlendShapeChannel(1));
-    EXPECT_EQ(clones.Find(a)->value, clone->GetBlendShapeChannel(1)->GetTargetShape(0));
+    EXPECT_EQ(clones.Find(c0)->value.clone, clone->GetBlendShapeChannel(0));
+    EXPECT_EQ(clones.Find(c1)->value.clone, clone->GetBlendShapeChannel(1));
+    EXPECT_EQ(clones.Find(a)->value.clone, clone->GetBlendShapeChannel(1)->GetTargetShape(0));
 
     // Other clone types are the object's: a plain copy, nothing recorded.
     auto* plain = QelCast<QelBlendShape>(source->Clone(1, nullptr, &clones));
@@ -319,14 +319,14 @@ TEST_F(BlendShapeTest, ShapeCopyJoinsTheChannelWhileItsCloneDoesNot)
     ASSERT_EQ(copy->GetControlPointIndicesCount(), 1);
     EXPECT_EQ(copy->GetControlPointIndices()[0], 1);
 
-    QelCloneSet clones;
+    QelCloneMap clones;
     auto* clone = QelCast<QelShape>(source->Clone(0, nullptr, &clones));
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetBlendShapeChannel(), nullptr);
     EXPECT_FALSE(clone->GetObjectFlags(kQelObjectFlagClassPrivate));
     EXPECT_EQ(clone->GetControlPointsCount(), 3);
     EXPECT_EQ(clone->GetControlPointIndicesCount(), 1);
-    EXPECT_EQ(clones.Find(source)->value, clone);
+    EXPECT_EQ(clones.Find(source)->value.clone, clone);
     EXPECT_EQ(QelShape::Create(manager, "x")->Clone(0, nullptr, nullptr)->GetClassId(), QelShape::ClassId);
 }
 

@@ -175,7 +175,7 @@ TEST_F(SkinCopyTest, CopyReproducesEachClusterAndKeepsTheBlendList)
 
 TEST_F(SkinCopyTest, CloneRecordsOnePairPerClusterWithoutDuplicates)
 {
-    QelCloneSet set;
+    QelCloneMap set;
     QelObject* object = source->Clone(0, nullptr, &set);
     QelSkin* clone = QelCast<QelSkin>(object);
     ASSERT_NE(clone, nullptr);
@@ -186,7 +186,9 @@ TEST_F(SkinCopyTest, CloneRecordsOnePairPerClusterWithoutDuplicates)
     for (int i = 0; i < 3; ++i) {
         const auto* node = set.Find(source->GetCluster(i));
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->value, clone->GetCluster(i));
+        EXPECT_EQ(node->value.clone, clone->GetCluster(i));
+        EXPECT_EQ(node->value.sourcePolicy, kQelCloneSourceClone);
+        EXPECT_EQ(node->value.destinationPolicy, kQelCloneDestinationRepeat);
         EXPECT_EQ(clone->GetCluster(i)->GetMode(), i);
     }
     // Without a set the clusters are still cloned.

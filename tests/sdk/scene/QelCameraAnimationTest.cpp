@@ -3,6 +3,7 @@
 // of what it moves in step with the static values, and framing uses the lens and clip planes the
 // camera has at the framing time.
 #include "../animation/QelAnimLayerTestSupport.h"
+#include "QelAllocationCounter.h"
 #include "QelSceneNodeTestSupport.h"
 
 #include "sdk/core/QelAffineMatrix.h"
@@ -10,6 +11,7 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraManipulator.h"
+#include "sdk/scene/QelCameraManipulatorSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,74 @@ TEST_F(CameraManipulatorAnimationTest, MovesUpdateChannelValuesAndStaticValues)
         EXPECT_VEC3_NEAR(camera->EvaluateLookAtPosition(Seconds(seconds)), ReadVector(target->LclTranslation),
                          1e-9);
     }
+}
+
+TEST_F(CameraManipulatorAnimationTest, FramesAllocateNothingOnceTheSceneWasSeen)
+{
+    ASSERT_TRUE(manipulator->Camera.ConnectSourceObject(camera));
+    QelProperty* const driven[] = {&camNode->LclTranslation, &camNode->LclRotation, &target->LclTranslation,
+                                   &upNode->LclTranslation};
+    for (QelProperty* property : driven) ASSERT_NE(property->GetCurveNode(base, true), nullptr);
+    QelNode* child = MakeSceneNode(scene, "Child", camNode);
+    ASSERT_NE(child, nullptr);
+    manipulator->Reset();
+    manipulator->Smooth.Set(true);
+    // What the viewer does each frame: move the camera, then read it and the scene at the time.
+    const auto frame = [&] {
+        manipulator->Update(Seconds(1.0 / 60.0));
+        camera->EvaluatePosition(Seconds(1.0));
+        camera->EvaluateLookAtPosition(Seconds(1.0));
+        child->EvaluateGlobalTransform(Seconds(1.0));
+    };
+    // The first frames of each kind of move size what is kept: the evaluator's states and work
+    // arrays, the connection views of the nodes it walks, the values of the properties written.
+    manipulator->Operate(kQelManipulateOrbit, 40.0f, 25.0f, 0.0f);
+    manipulator->Operate(kQelManipulatePan, 10.0f, -5.0f, 0.0f);
+    manipulator->Operate(kQelManipulateDolly, 0.0f, 3.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) frame();
+
+    manipulator->Operate(kQelManipulateOrbit, 30.0f, -20.0f, 0.0f);
+    manipulator->Operate(kQelManipulatePan, -10.0f, 5.0f, 0.0f);
+    manipulator->Operate(kQelManipulateDolly, 0.0f, -2.0f, 0.0f);
+    QelAllocationCounter::Start();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(QelAllocationCounter::Stop(), 0);
+    // The frames did move the camera, and the child follows it.
+    const QelVector4 position = ReadVector(camNode->LclTranslation);
+    EXPECT_GT((position - QelVector4(0.0, 0.0, 10.0, 0.0)).Length(), 1.0);
+    EXPECT_VEC3_NEAR(child->EvaluateGlobalTransform(Seconds(1.0)).GetTranslation(),
+                     camNode->EvaluateGlobalTransform(Seconds(1.0)).GetTranslation(), 1e-9);
+}
+
+TEST_F(CameraAnimationTest, ValuesFollowStaticWritesAndKeyEditsWithoutForcing)
+{
+    // A camera value: static, then written, then keyed, then a key edited, each read at one time.
+    const QelTime at = Seconds(1.0);
+    camera->FocalLength.Set(35.0);
+    EXPECT_DOUBLE_EQ(QelCameraEvaluateNumber(camera->FocalLength, at), 35.0);
+    camera->FocalLength.Set(50.0);
+    EXPECT_DOUBLE_EQ(QelCameraEvaluateNumber(camera->FocalLength, at), 50.0);
+    QelAnimCurveNode* lens = Key(camera->FocalLength, 0, {{0.0, 100.0f}, {1.0, 200.0f}}, base);
+    ASSERT_TRUE(lens && lens->GetCurve(0));
+    EXPECT_DOUBLE_EQ(QelCameraEvaluateNumber(camera->FocalLength, at), 200.0);
+    lens->GetCurve(0)->KeySetValue(1, 300.0f);
+    EXPECT_DOUBLE_EQ(QelCameraEvaluateNumber(camera->FocalLength, at), 300.0);
+
+    // A node: a channel value written, a second layer's weight, muting it.
+    QelAnimCurveNode* place = camNode->LclTranslation.GetCurveNode(base, true);
+    ASSERT_NE(place, nullptr);
+    const QelVector4 before = camNode->EvaluateGlobalTransform(at).GetTranslation();
+    ASSERT_TRUE(place->SetChannelValue(0, 4.0));
+    EXPECT_NEAR(camNode->EvaluateGlobalTransform(at).GetTranslation().x, 4.0, 1e-9);
+    QelAnimCurveNode* offset = camNode->LclTranslation.GetCurveNode(layer, true);
+    ASSERT_NE(offset, nullptr);
+    ASSERT_TRUE(offset->SetChannelValue(0, 2.0));
+    EXPECT_NEAR(camNode->EvaluateGlobalTransform(at).GetTranslation().x, 6.0, 1e-9);
+    layer->Weight.Set(50.0);
+    EXPECT_NEAR(camNode->EvaluateGlobalTransform(at).GetTranslation().x, 5.0, 1e-9);
+    layer->Mute.Set(true);
+    EXPECT_NEAR(camNode->EvaluateGlobalTransform(at).GetTranslation().x, 4.0, 1e-9);
+    (void)before;
 }
 
 TEST_F(CameraManipulatorAnimationTest, OnlyTheFirstLayerIsWrittenAndRestoreRewritesChannels)

@@ -136,7 +136,7 @@ TEST_F(CameraManipulatorSceneTest, NothingToFrameLeavesTheTargets)
 
 TEST_F(CameraManipulatorSceneTest, FocusOnPointMovesTheInterestToTheHit)
 {
-    AddBox("Box", QelVector4(-1.0, -1.0, -1.0, 1.0), QelVector4(1.0, 1.0, 1.0, 1.0));
+    QelNode* box = AddBox("Box", QelVector4(-1.0, -1.0, -1.0, 1.0), QelVector4(1.0, 1.0, 1.0, 1.0));
     ASSERT_TRUE(manipulator->Camera.ConnectSourceObject(camera));
     // A double-click on empty space changes nothing.
     manipulator->FocusOnPoint(1.0f, 1.0f, false, QelTime(QelTime::kInfinite));
@@ -151,4 +151,14 @@ TEST_F(CameraManipulatorSceneTest, FocusOnPointMovesTheInterestToTheHit)
     EXPECT_NEAR(Interest().y, 0.0, 1e-6);
     EXPECT_NEAR(Interest().z, 1.0, 1e-6);
     EXPECT_NEAR(Position().z, 11.0, 1e-6);
+
+    // The flag culls back faces: from inside a room every wall looks away.
+    box->Show.Set(false);
+    AddBox("Room", QelVector4(-20.0, -20.0, -20.0, 1.0), QelVector4(20.0, 20.0, 20.0, 1.0));
+    manipulator->FocusOnPoint(50.0f, 50.0f, true, QelTime(QelTime::kInfinite));
+    Snap();
+    EXPECT_NEAR(Interest().z, 1.0, 1e-6);
+    manipulator->FocusOnPoint(50.0f, 50.0f, false, QelTime(QelTime::kInfinite));
+    Snap();
+    EXPECT_NEAR(Interest().z, -20.0, 1e-6);
 }

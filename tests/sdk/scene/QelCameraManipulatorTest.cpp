@@ -1,3 +1,5 @@
+#include "QelAllocationCounter.h"
+
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
@@ -36,25 +38,6 @@ QelTime Seconds(double seconds)
         EXPECT_NEAR(v_.y, (ey), (tolerance));                                                                   \
         EXPECT_NEAR(v_.z, (ez), (tolerance));                                                                   \
     } while (0)
-
-// Allocation calls counted while armed; the blocks themselves come from the C library.
-int gManipAllocations = 0;
-bool gManipCounting = false;
-void* ManipCountingMalloc(size_t size)
-{
-    if (gManipCounting) ++gManipAllocations;
-    return QelDefaultMalloc(size);
-}
-void* ManipCountingCalloc(size_t count, size_t size)
-{
-    if (gManipCounting) ++gManipAllocations;
-    return QelDefaultCalloc(count, size);
-}
-void* ManipCountingRealloc(void* block, size_t size)
-{
-    if (gManipCounting) ++gManipAllocations;
-    return QelDefaultRealloc(block, size);
-}
 
 // A camera on node "CamNode" at (0, 0, 10) looking at its target node at the origin, and an
 // unconnected manipulator with a 100-pixel viewport that jumps to its targets.
@@ -370,22 +353,14 @@ TEST_F(CameraManipulatorTest, UpdateAllocatesNothing)
     manipulator->Smooth.Set(true);
     manipulator->Update(Seconds(0.01)); // nothing to do yet
 
-    QelSetMallocHandler(&ManipCountingMalloc);
-    QelSetCallocHandler(&ManipCountingCalloc);
-    QelSetReallocHandler(&ManipCountingRealloc);
     manipulator->Operate(kQelManipulateOrbit, 200.0f, 50.0f, 0.0f);
     manipulator->Operate(kQelManipulateDolly, 0.0f, 30.0f, 0.0f);
     manipulator->Operate(kQelManipulatePan, 5.0f, 5.0f, 0.0f);
-    gManipAllocations = 0;
-    gManipCounting = true;
+    QelAllocationCounter::Start();
     for (int frame = 0; frame < 30; ++frame) manipulator->Update(Seconds(1.0 / 60.0));
     manipulator->Update(Seconds(0.0));
     manipulator->Update(Seconds(0.0));
-    gManipCounting = false;
-    QelSetMallocHandler(QelGetDefaultMallocHandler());
-    QelSetCallocHandler(QelGetDefaultCallocHandler());
-    QelSetReallocHandler(QelGetDefaultReallocHandler());
-    EXPECT_EQ(gManipAllocations, 0);
+    EXPECT_EQ(QelAllocationCounter::Stop(), 0);
 }
 
 TEST_F(CameraManipulatorTest, RestorePutsTheCameraBack)

@@ -1,5 +1,6 @@
 #include "QelSceneTestSupport.h"
 #include "../object/QelObjectTestSupport.h"
+#include "sdk/scene/QelLibrary.h"
 
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
@@ -42,13 +43,13 @@ TEST_F(DocumentTest, FreshDocumentHasItsOwnUnlistedInformationAndNothingElse)
     EXPECT_EQ(QelManagerTestAccess::Objects(manager).Find(document->GetDocumentInfo()), -1);
     // Documents have a list of their own.
     EXPECT_EQ(QelManagerTestAccess::Objects(manager).Find(document), -1);
-    EXPECT_EQ(manager->GetDocumentCount(), 1);
-    EXPECT_EQ(manager->GetDocument(0), document);
-    EXPECT_EQ(manager->GetDocument(1), nullptr);
+    EXPECT_EQ(manager->GetDocumentCount(), kManagerLibraryCount + 1);
+    EXPECT_EQ(manager->GetDocument(kManagerLibraryCount), document);
+    EXPECT_EQ(manager->GetDocument(kManagerLibraryCount + 1), nullptr);
     EXPECT_EQ(manager->GetDocument(-1), nullptr);
 
     document->Destroy();
-    EXPECT_EQ(manager->GetDocumentCount(), 0);
+    EXPECT_EQ(manager->GetDocumentCount(), kManagerLibraryCount);
 }
 
 TEST_F(DocumentTest, ClearDropsMembersAndTheInformationObject)
@@ -307,8 +308,17 @@ TEST_F(DocumentTest, ClearingTheManagerKeepsSystemDocuments)
     manager->LockObjectLists();
     manager->ClearObjects();
     manager->UnlockObjectLists();
-    ASSERT_EQ(manager->GetDocumentCount(), 1);
-    EXPECT_EQ(manager->GetDocument(0), kept);
+    // The application's system document stays with the manager's three libraries (the lock
+    // left the list in address order).
+    ASSERT_EQ(manager->GetDocumentCount(), 1 + kManagerLibraryCount);
+    int found = 0;
+    for (int i = 0; i < manager->GetDocumentCount(); ++i) {
+        const QelDocument* document = manager->GetDocument(i);
+        if (document == kept || document == manager->GetRootLibrary() || document == manager->GetSystemLibrary() ||
+            document == manager->GetUserLibrary())
+            ++found;
+    }
+    EXPECT_EQ(found, 1 + kManagerLibraryCount);
     EXPECT_EQ(QelManagerTestAccess::Objects(manager).GetCount(), 0);
 }
 

@@ -38,6 +38,41 @@ protected:
     QelLibrary* library = nullptr;
 };
 
+TEST_F(QelLibraryTest, EveryManagerMakesItsThreeSystemLibraries)
+{
+    QelManager* fresh = QelManager::Create();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->GetDocumentCount(), kManagerLibraryCount);
+    QelLibrary* root = fresh->GetRootLibrary();
+    QelLibrary* system = fresh->GetSystemLibrary();
+    QelLibrary* user = fresh->GetUserLibrary();
+    ASSERT_TRUE(root && system && user);
+    EXPECT_EQ(fresh->GetDocument(0), root);
+    EXPECT_EQ(fresh->GetDocument(1), system);
+    EXPECT_EQ(fresh->GetDocument(2), user);
+    EXPECT_STREQ(root->GetName(), "Qel Libraries");
+    EXPECT_STREQ(system->GetName(), "Qel System Libraries");
+    EXPECT_STREQ(user->GetName(), "Qel User   Libraries");
+    for (QelLibrary* library : {root, system, user}) {
+        EXPECT_TRUE(library->GetObjectFlags(kQelObjectFlagSystem)) << library->GetName();
+        EXPECT_EQ(library->GetManager(), fresh);
+    }
+    // The two are made inside the root library.
+    EXPECT_EQ(root->GetSubLibraryCount(), 2);
+    EXPECT_EQ(system->GetParentLibrary(), root);
+    EXPECT_EQ(user->GetParentLibrary(), root);
+
+    // Clearing the manager keeps them; destroying it takes them (the sanitizers watch for leaks).
+    ASSERT_NE(QelLibrary::Create(fresh, "Other"), nullptr);
+    fresh->ClearObjects();
+    EXPECT_EQ(fresh->GetDocumentCount(), kManagerLibraryCount);
+    EXPECT_EQ(fresh->GetRootLibrary(), root);
+    fresh->Destroy();
+    // Each manager has its own.
+    EXPECT_NE(manager->GetRootLibrary(), nullptr);
+    EXPECT_EQ(manager->GetRootLibrary()->GetManager(), manager);
+}
+
 TEST_F(QelLibraryTest, SettingsLiveOnTheDocumentInformation)
 {
     EXPECT_FALSE(library->IsSystemLibrary());
@@ -220,7 +255,7 @@ TEST_F(QelLibraryTest, LocalizeReadsTheCatalogNamedByThePrefix)
     library->SetLocalizationPrefix("MYLIB");
     QelLocalization* localization = library->GetLocalization();
     ASSERT_NE(localization, nullptr);
-    EXPECT_STREQ(localization->GetName().Buffer(), "MYLIB");
+    EXPECT_STREQ(localization->GetName(), "MYLIB");
     EXPECT_EQ(library->GetLocalization(), localization);
     EXPECT_STREQ(library->Localize("Greeting"), "Hello from the library");
     EXPECT_STREQ(library->Localize("Unknown", "Fallback"), "Fallback");

@@ -1,6 +1,7 @@
 #include "QelNodeTestSupport.h"
 
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelCharacter.h"
 
 #include <cmath>
 #include <cstring>
@@ -460,7 +461,8 @@ TEST_F(NodeTest, TargetAndUpNodeAreSingleSources)
 TEST_F(NodeTest, CharacterLinksCompareAllFourFields)
 {
     QelNode* node = NewNode("Node");
-    auto* character = reinterpret_cast<QelCharacter*>(node); // only compared, never used
+    // A real character: the node's destruction clears the slots its records name.
+    QelCharacter* character = QelCharacter::Create(manager, "Character");
     EXPECT_EQ(node->AddCharacterLink(character, 1, 2, 3), 0);
     EXPECT_EQ(node->AddCharacterLink(character, 1, 2, 4), 1);
     EXPECT_EQ(node->FindCharacterLink(character, 1, 2, 4), 1);

@@ -3,6 +3,7 @@
 #include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelSkin.h"
@@ -160,18 +161,71 @@ TEST_F(QelPoseTest, RemoveMovesLaterEntriesDownAndReconnectsTheNodes)
     EXPECT_EQ(pose->Find(nodes[2]), 1);
 }
 
-TEST_F(QelPoseTest, ANodeDestroyedWhileStoredLeavesItsEntryWithoutNode)
+TEST_F(QelPoseTest, ACopyNotYetRelinkedKeepsEachNodesMatrixWhenANodeGoes)
+{
+    QelPose* pose = MakePose("Pose", false);
+    QelNode* nodes[] = {MakeNode("A"), MakeNode("B"), MakeNode("C"), MakeNode("D")};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(pose->Add(nodes[i], Translation(i + 1, 0, 0)), i);
+    // A copy relinks its entries from "Nodes" on first use; it has not been used yet.
+    QelPose* copy = MakePose("Copy", false);
+    copy->Copy(*pose);
+
+    nodes[1]->Destroy();
+    for (QelPose* p : {pose, copy}) {
+        SCOPED_TRACE(p->GetName());
+        ASSERT_EQ(p->GetCount(), 3);
+        const int expected[] = {0, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p->GetNode(i), nodes[expected[i]]) << i;
+            EXPECT_EQ(p->GetMatrix(i), Translation(expected[i] + 1, 0, 0)) << i;
+        }
+        EXPECT_EQ(NodeSources(p), (std::vector<QelObject*>{nodes[0], nodes[2], nodes[3]}));
+        EXPECT_EQ(p->Find(nodes[3]), 2);
+    }
+
+    // Disconnected by hand from a copy that has not relinked: each entry keeps its own node.
+    QelPose* second = MakePose("Second", false);
+    second->Copy(*pose);
+    second->Nodes.DisconnectSourceObject(nodes[2]);
+    ASSERT_EQ(second->GetCount(), 3);
+    EXPECT_EQ(second->GetNode(0), nodes[0]);
+    EXPECT_EQ(second->GetNode(1), nullptr);
+    EXPECT_EQ(second->GetNode(2), nodes[3]);
+    EXPECT_EQ(second->GetMatrix(2), Translation(4, 0, 0));
+}
+
+TEST_F(QelPoseTest, ANodeDestroyedWhileStoredTakesItsEntryAlong)
+{
+    QelPose* pose = MakePose("Pose", false);
+    QelNode* a = MakeNode("A");
+    QelNode* b = MakeNode("B");
+    QelNode* c = MakeNode("C");
+    ASSERT_EQ(pose->Add(a, Translation(1, 0, 0)), 0);
+    ASSERT_EQ(pose->Add(b, Translation(2, 0, 0)), 1);
+    ASSERT_EQ(pose->Add(c, Translation(3, 0, 0)), 2);
+    b->Destroy();
+    ASSERT_EQ(pose->GetCount(), 2);
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+    EXPECT_EQ(pose->Find(c), 1);
+    EXPECT_EQ(pose->GetMatrix(1), Translation(3, 0, 0));
+    // The entries still follow the node sources of "Nodes" one for one.
+    pose->RelinkNodes();
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+}
+
+TEST_F(QelPoseTest, ANodeDisconnectedByHandLeavesItsEntryWithoutNode)
 {
     QelPose* pose = MakePose("Pose", false);
     QelNode* a = MakeNode("A");
     QelNode* b = MakeNode("B");
     ASSERT_EQ(pose->Add(a, Translation(1, 0, 0)), 0);
     ASSERT_EQ(pose->Add(b, Translation(2, 0, 0)), 1);
-    a->Destroy();
+    pose->Nodes.DisconnectSourceObject(a);
     ASSERT_EQ(pose->GetCount(), 2);
     EXPECT_EQ(pose->GetNode(0), nullptr);
     EXPECT_EQ(pose->GetNode(1), b);
-    EXPECT_EQ(pose->Find(b), 1);
     EXPECT_STREQ(pose->GetNodeName(0).GetCurrentName(), "");
 }
 
@@ -360,10 +414,34 @@ protected:
         ASSERT_EQ(pose->Add(hips, Translation(0, 10, 0)), 1);
     }
 
+    // One problem of each kind: Arm stored with a wrong matrix; a stored bone Hand whose parent
+    // Group is missing; an unstored bone Finger whose parent Knuckle is missing too.
+    void AddOneProblemOfEachKind()
+    {
+        ASSERT_EQ(pose->Add(arm, Translation(7, 10, 0)), 2);
+        group = MakeNode("Group", hips);
+        hand = MakeNode("Hand", group);
+        knuckle = MakeNode("Knuckle", hips);
+        finger = MakeNode("Finger", knuckle);
+        auto* skin = static_cast<QelSkin*>(body->GetGeometry<QelGeometry>()->GetDeformer(0, kQelDeformerSkin));
+        ASSERT_NE(skin, nullptr);
+        for (QelNode* bone : {hand, finger}) {
+            QelCluster* cluster = QelCluster::Create(manager, bone->GetName());
+            cluster->SetLink(bone);
+            cluster->SetTransformMatrix(AffineTranslation(0, 1, 0));
+            ASSERT_TRUE(skin->AddCluster(cluster));
+        }
+        ASSERT_EQ(pose->Add(hand, QelMatrix()), 3);
+    }
+
     QelNode* hips = nullptr;
     QelNode* arm = nullptr;
     QelNode* body = nullptr;
     QelPose* pose = nullptr;
+    QelNode* group = nullptr;
+    QelNode* hand = nullptr;
+    QelNode* knuckle = nullptr;
+    QelNode* finger = nullptr;
 };
 
 TEST_F(QelPoseSkinTest, BindTimeMatricesValidate)
@@ -402,22 +480,7 @@ TEST_F(QelPoseSkinTest, ADisplacedLinkMatrixIsReportedUnlessWithinTheTolerance)
 
 TEST_F(QelPoseSkinTest, WithListsEveryProblemIsCollected)
 {
-    // Arm stored with a wrong matrix; a stored bone Hand whose parent Group is missing; an
-    // unstored bone Finger whose parent Knuckle is missing too.
-    ASSERT_EQ(pose->Add(arm, Translation(7, 10, 0)), 2);
-    QelNode* group = MakeNode("Group", hips);
-    QelNode* hand = MakeNode("Hand", group);
-    QelNode* knuckle = MakeNode("Knuckle", hips);
-    QelNode* finger = MakeNode("Finger", knuckle);
-    auto* skin = static_cast<QelSkin*>(body->GetGeometry<QelGeometry>()->GetDeformer(0, kQelDeformerSkin));
-    ASSERT_NE(skin, nullptr);
-    for (QelNode* bone : {hand, finger}) {
-        QelCluster* cluster = QelCluster::Create(manager, bone->GetName());
-        cluster->SetLink(bone);
-        cluster->SetTransformMatrix(AffineTranslation(0, 1, 0));
-        ASSERT_TRUE(skin->AddCluster(cluster));
-    }
-    ASSERT_EQ(pose->Add(hand, QelMatrix()), 3);
+    AddOneProblemOfEachKind();
 
     QelArray<QelNode*> missing, links, ancestors, mismatched;
     QelStatus status;
@@ -437,6 +500,41 @@ TEST_F(QelPoseSkinTest, WithListsEveryProblemIsCollected)
     // Without lists the first problem ends the validation.
     EXPECT_FALSE(pose->ValidateBindPose(scene->GetRootNode(), 0.0001, &status));
     EXPECT_STREQ(status.GetErrorString(), "Not all the parents are stored in this BindPose");
+}
+
+TEST_F(QelPoseSkinTest, NotificationsNameEveryProblemNode)
+{
+    AddOneProblemOfEachKind();
+
+    // Without a collector only the result comes back.
+    EXPECT_FALSE(pose->ValidateBindPoseWithNotification(scene->GetRootNode(), nullptr));
+
+    QelUserNotification* notification = QelUserNotification::GetOrCreate(manager, "", "");
+    QelStatus status;
+    EXPECT_FALSE(pose->ValidateBindPoseWithNotification(scene->GetRootNode(), notification, 0.0001, &status));
+    struct Expected {
+        int entry;
+        const char* detail;
+    };
+    const Expected expected[] = {{kQelNotificationPoseMissingParents, "Group"},
+                                 {kQelNotificationPoseMissingLinks, "Finger"},
+                                 {kQelNotificationPoseMissingLinkParents, "Knuckle"},
+                                 {kQelNotificationPoseMatrixMismatch, "Arm"}};
+    for (const Expected& e : expected) {
+        const QelNotificationEntry* entry = notification->GetEntry(e.entry);
+        ASSERT_EQ(entry->GetDetailCount(), 1) << e.entry;
+        EXPECT_STREQ(entry->GetDetail(0)->Buffer(), e.detail);
+    }
+    EXPECT_TRUE(notification->GetEntry(kQelNotificationPoseNotBindPose)->IsSilent());
+
+    // A rest pose is named in entry 0, a null root gives entry 1 an empty detail.
+    QelPose* rest = MakePose("RestPose", false);
+    EXPECT_FALSE(rest->ValidateBindPoseWithNotification(scene->GetRootNode(), notification, 0.0001, &status));
+    EXPECT_STREQ(notification->GetEntry(kQelNotificationPoseNotBindPose)->GetDetail(0)->Buffer(), "RestPose");
+    EXPECT_FALSE(pose->ValidateBindPoseWithNotification(nullptr, notification, 0.0001, &status));
+    const QelNotificationEntry* nullRoot = notification->GetEntry(kQelNotificationPoseNullRoot);
+    EXPECT_FALSE(nullRoot->IsSilent());
+    EXPECT_EQ(nullRoot->GetDetailCount(), 0);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ inline QelNode* MakeSceneNode(QelScene* scene, const char* name, QelNode* parent
     return made;
 }
 
-// A node below the root holding a box mesh (six quads, outward) from corner low to corner high,
+// A node below the root holding a box mesh (six faces of two triangles, outward) from corner low to corner high,
 // both named `name`; null when either cannot be made.
 inline QelNode* MakeBoxNode(QelScene* scene, const char* name, const QelVector4& low, const QelVector4& high)
 {
@@ -32,10 +32,13 @@ inline QelNode* MakeBoxNode(QelScene* scene, const char* name, const QelVector4&
                                 i);
     static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                          {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    // Two triangles a face: the node's ray test takes triangle meshes only.
     for (const auto& face : kFaces) {
-        mesh->BeginPolygon();
-        for (int corner : face) mesh->AddPolygon(corner);
-        mesh->EndPolygon();
+        for (int half = 0; half < 2; ++half) {
+            mesh->BeginPolygon();
+            for (int corner : {face[0], face[1 + half], face[2 + half]}) mesh->AddPolygon(corner);
+            mesh->EndPolygon();
+        }
     }
     node->SetNodeAttribute(mesh);
     return node;

@@ -68,7 +68,7 @@ TEST_F(SceneTest, NewSceneHoldsRootSettingsAndEvaluatorOnly)
     EXPECT_STREQ(scene->ActiveAnimStackName.Get<QelString>().Buffer(), "");
     EXPECT_NE(scene->GetDocumentInfo(), nullptr);
     EXPECT_EQ(scene->GetTakeTimeWarpSet("Take 001"), nullptr);
-    EXPECT_EQ(manager->GetDocumentCount(), 1);
+    EXPECT_EQ(manager->GetDocumentCount(), kManagerLibraryCount + 1);
     EXPECT_EQ(scene->GetRootNode()->GetScene(), scene);
     // The scene's nodes evaluate through the scene's evaluator.
     EXPECT_EQ(scene->GetRootNode()->GetEvaluator(), scene->GetAnimationEvaluator());
@@ -244,7 +244,7 @@ TEST_F(SceneTest, BoundingBoxCoversShownMeshNodes)
 TEST_F(SceneTest, NodeBoxCoversEveryMeshButEmptyOnes)
 {
     QelVector4 lower, upper, center;
-    EXPECT_FALSE(scene->GetRootNode()->GetMeshBoundingBox(lower, upper, center));
+    EXPECT_FALSE(scene->GetRootNode()->EvaluateBoundingBox(lower, upper, center));
     EXPECT_DOUBLE_EQ(lower.x, 1.7976931348623157e308);
     EXPECT_DOUBLE_EQ(upper.z, -1.7976931348623157e308);
     EXPECT_EQ(center, QelVector4(0, 0, 0, 0));
@@ -257,7 +257,7 @@ TEST_F(SceneTest, NodeBoxCoversEveryMeshButEmptyOnes)
     // Without control points a mesh would put the origin in the box.
     ASSERT_TRUE(node->AddNodeAttribute(QelMesh::Create(manager, "Empty")));
     Place(node, 0, 10, 0);
-    ASSERT_TRUE(node->GetMeshBoundingBox(lower, upper, center));
+    ASSERT_TRUE(node->EvaluateBoundingBox(lower, upper, center));
     EXPECT_EQ(lower, QelVector4(1, 11, 1, 0));
     EXPECT_EQ(upper, QelVector4(4, 12, 2, 0));
     EXPECT_EQ(center, QelVector4(2.5, 11.5, 1.5, 0));
@@ -295,7 +295,7 @@ TEST_F(SceneTest, DestroyingTheSceneTakesMembersAndProducerCameras)
     scene = nullptr;
     // Members (the child's mesh included) and producer cameras with their nodes all went.
     EXPECT_EQ(QelManagerTestAccess::Objects(manager).GetCount(), 0);
-    EXPECT_EQ(manager->GetDocumentCount(), 0);
+    EXPECT_EQ(manager->GetDocumentCount(), kManagerLibraryCount);
     (void)child;
 }
 
@@ -323,7 +323,7 @@ TEST_F(SceneTest, DestroyAllTakesEverythingReachableAndCutsTheRest)
     scene->DestroyAll();
     scene = nullptr;
     EXPECT_FALSE(QelObject::IsBulkTeardown());
-    EXPECT_EQ(manager->GetDocumentCount(), 0);
+    EXPECT_EQ(manager->GetDocumentCount(), kManagerLibraryCount);
     const QelArray<QelObject*>& listed = QelManagerTestAccess::Objects(manager);
     ASSERT_NE(listed.Find(holder), -1);
     EXPECT_EQ(holder->GetRootProperty().GetSourceObjectCount(), 0);

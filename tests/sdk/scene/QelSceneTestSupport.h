@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Every manager lists its three asset libraries among its documents from the start.
+inline constexpr int kManagerLibraryCount = 3;
+
 class SceneTestBase : public ::testing::Test {
 protected:
     void SetUp() override

@@ -107,6 +107,67 @@ protected:
     QelNode* rrs = nullptr;
 };
 
+// Every node of a chain below a scaled top-level node lands f times as far after conversion,
+// whichever nodes in the chain drop their parent's scaling ("InheritType" 2).
+TEST_F(SystemUnitTest, NodesThatDropTheirParentsScalingAreScaledOnce)
+{
+    struct Case {
+        const char* what;
+        int inherit[3]; // of the three nodes below the top-level node, outermost first
+    } const cases[] = {
+        {"the issue's chain: only the grandchild drops its parent's scaling", {0, 2, 0}},
+        {"the child drops it", {2, 0, 0}},
+        {"child and grandchild drop it", {2, 2, 0}},
+        {"all three drop it", {2, 2, 2}},
+        {"RSrs between", {1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QelNode* chainTop = Child(root, "ChainTop");
+        Write(chainTop->LclScaling, 2, 2, 2);
+        Write(chainTop->LclRotation, 0, 30, 0);
+        QelNode* chain[3];
+        QelNode* parent = chainTop;
+        for (int i = 0; i < 3; ++i) {
+            chain[i] = Child(parent, "Chain");
+            chain[i]->SetTransformationInheritType(c.inherit[i]);
+            Write(chain[i]->LclTranslation, i == 1 ? 0 : 1, i == 1 ? 1 : 0, 0.5 * i);
+            Write(chain[i]->LclScaling, 1, 1.5, 1);
+            parent = chain[i];
+        }
+        const QelVector4 point(1, 1, 1, 1);
+        QelVector4 before[3];
+        for (int i = 0; i < 3; ++i) before[i] = chain[i]->EvaluateGlobalTransform().TransformPoint(point);
+        ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertChildren(root, QelSystemUnit::Meter,
+                                                              QelSystemUnit::DefaultConversionOptions));
+        for (int i = 0; i < 3; ++i) {
+            const QelVector4 after = chain[i]->EvaluateGlobalTransform().TransformPoint(point);
+            EXPECT_NEAR((Xyz(after) - Xyz(before[i]) * 100.0).Length(), 0.0, 1e-9) << i;
+        }
+        chainTop->Destroy(true);
+        // The fixture's own nodes were converted too: back to metres for the next case.
+        ASSERT_TRUE(QelSystemUnit::Meter.ConvertChildren(root, QelSystemUnit::Centimeter,
+                                                         QelSystemUnit::DefaultConversionOptions));
+    }
+
+    // The numbers: Deep's local point (1, 1, 1) at (4, 4, 2) m is at (400, 400, 200) cm.
+    QelNode* scaledTop = Child(root, "ScaledTop");
+    Write(scaledTop->LclScaling, 2, 2, 2);
+    QelNode* mid = Child(scaledTop, "Mid");
+    Write(mid->LclTranslation, 1, 0, 0);
+    QelNode* deepest = Child(mid, "Deepest");
+    deepest->SetTransformationInheritType(2);
+    Write(deepest->LclTranslation, 0, 1, 0);
+    const QelVector4 local(1, 1, 1, 1);
+    EXPECT_NEAR((Xyz(deepest->EvaluateGlobalTransform().TransformPoint(local)) - QelVector4(4, 4, 2, 0)).Length(), 0,
+                1e-12);
+    ASSERT_TRUE(QelSystemUnit::Centimeter.ConvertChildren(root, QelSystemUnit::Meter,
+                                                          QelSystemUnit::DefaultConversionOptions));
+    EXPECT_NEAR((Xyz(deepest->EvaluateGlobalTransform().TransformPoint(local)) - QelVector4(400, 400, 200, 0)).Length(),
+                0, 1e-9);
+    EXPECT_EQ(Read(deepest->LclScaling), QelVector4(1, 1, 1, 0));
+}
+
 TEST_F(SystemUnitTest, MetresToCentimetresScalesTheTopLevelOnly)
 {
     const QelAffineMatrix topBefore = top->EvaluateLocalTransform();

@@ -1,5 +1,6 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelSymbol.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelDistance.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -401,15 +403,36 @@ TEST_F(BindingOperatorTest, NodePositionAndDirectionFollowTheConnectedNode)
     EXPECT_FALSE(wrong->Evaluate(material, &w.type, &w.data));
 }
 
-TEST_F(BindingOperatorTest, SymbolIdFailsWithoutTheSymbolTable)
+TEST_F(BindingOperatorTest, SymbolIdNamesUVMapsInTheProcessTable)
 {
-    Property("uv", kQelDataTypeZString, QelString("map1"));
+    QelProperty uv = Property("uv", kQelDataTypeZString, QelString("map1"));
     QelBindingOperator* op = Operator("SymbolIDOp");
     Argument(op, "StringEntry", "uv");
     Value v;
-    EXPECT_FALSE(op->Evaluate(material, &v.type, &v.data));
-    const int32_t target = 0;
-    EXPECT_FALSE(op->ReverseEvaluate(material, &target, &v.data, &v.type, true));
+    ASSERT_TRUE(op->Evaluate(material, &v.type, &v.data));
+    ASSERT_EQ(v.type, kQelValueInteger);
+    const int map1 = QelSymbol("map1", "UVMapName");
+    EXPECT_EQ(*static_cast<int32_t*>(v.data), map1);
+
+    // Reverse: the symbol of "UVChannel_<n>"; with the set flag the channel text of that symbol.
+    const int32_t target = 2;
+    Value r;
+    ASSERT_TRUE(op->ReverseEvaluate(material, &target, &r.data, &r.type, false));
+    ASSERT_EQ(r.type, kQelValueInteger);
+    const int channel = QelSymbol("UVChannel_2", "UVMapName");
+    EXPECT_EQ(*static_cast<int32_t*>(r.data), channel);
+    EXPECT_STREQ(uv.Get<QelString>().Buffer(), "map1");
+    Value w;
+    ASSERT_TRUE(op->ReverseEvaluate(material, &target, &w.data, &w.type, true));
+    const QelString written = QelString("UVChannel_") + QelString(std::to_string(channel).c_str());
+    EXPECT_STREQ(uv.Get<QelString>().Buffer(), written.Buffer());
+
+    // Without the property behind the argument nothing can be written.
+    QelBindingOperator* loose = Operator("SymbolIDOp", "Loose");
+    Argument(loose, "StringEntry", "missing");
+    Value x;
+    EXPECT_FALSE(loose->Evaluate(material, &x.type, &x.data));
+    EXPECT_FALSE(loose->ReverseEvaluate(material, &target, &x.data, &x.type, true));
 }
 
 TEST_F(BindingOperatorTest, ArgumentsFromOperatorsAndConstants)

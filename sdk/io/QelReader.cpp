@@ -1,0 +1,205 @@
+#include "sdk/io/QelReader.h"
+
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelFileUtils.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelNameMap.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/core/QelPlugin.h"
+#include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelUserNotification.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelObject.h"
+#include "sdk/scene/QelNode.h"
+
+namespace {
+
+constexpr size_t kReaderCopyBlockSize = 32768;
+
+} // namespace
+
+QelReader::QelReader(QelManager* manager, int formatId, QelStatus* status)
+    : mStatus(status), mManager(manager), mDefaultRenderResolution(QelNew<QelCurrentCameraResolution>()),
+      mFormatId(formatId)
+{
+}
+
+QelReader::~QelReader()
+{
+    QelDelete(mDefaultRenderResolution);
+    DeleteTemporaryFile();
+}
+
+bool QelReader::GetVersion(int& major, int& minor, int& revision)
+{
+    major = minor = revision = 0;
+    return false;
+}
+
+bool QelReader::OpenFile(QelFile* file)
+{
+    if (!file) return false;
+    const QelString path = file->GetFilePath();
+    if (!path.IsEmpty() && QelFileUtils::Exists(path)) return OpenFile(path.Buffer());
+    const QelString copy = CopyToTemporaryFile(*file);
+    if (copy.IsEmpty()) return false;
+    DeleteTemporaryFile();
+    mTemporaryFile = copy;
+    return OpenFile(mTemporaryFile.Buffer());
+}
+
+QelString QelReader::CopyToTemporaryFile(QelFile& file)
+{
+    // mkstemp makes the name and the file in one step: nobody can slip a file in between.
+    QelString path = QelPathUtils::GetTemporaryFileName(nullptr, "kqelreader");
+    if (path.IsEmpty()) return path;
+    QelFile copy;
+    bool complete = false;
+    if (copy.Open(path, 3, true)) {
+        void* buffer = QelCalloc(1, kReaderCopyBlockSize);
+        if (buffer) {
+            file.Seek(0, 0);
+            for (;;) {
+                const size_t read = file.Read(buffer, kReaderCopyBlockSize);
+                if (read == 0) {
+                    complete = true;
+                    break;
+                }
+                if (copy.Write(buffer, read) < read) break;
+            }
+            QelFree(buffer);
+        }
+        if (!copy.Close()) complete = false;
+    }
+    if (!complete) {
+        QelFileUtils::Delete(path);
+        path.Clear();
+    }
+    return path;
+}
+
+void QelReader::DeleteTemporaryFile()
+{
+    if (mTemporaryFile.IsEmpty()) return;
+    QelFileUtils::Delete(mTemporaryFile);
+    mTemporaryFile.Clear();
+}
+
+bool QelReader::OpenFile(const char* fileName, int) { return OpenFile(fileName); }
+
+bool QelReader::OpenStream(QelStream*, void*) { return false; }
+
+void QelReader::FillExtensionParameters(QelObject&) {}
+
+bool QelReader::GetAxisInfo(QelAxisSystem*, QelSystemUnit*) { return false; }
+
+bool QelReader::GetStatistics(QelStatistics*) { return false; }
+
+bool QelReader::GetTimeMode(int& timeMode)
+{
+    timeMode = 0;
+    return false;
+}
+
+QelDocumentInfo* QelReader::GetSceneInfo() { return nullptr; }
+
+QelArray<QelTakeInfo*>* QelReader::GetTakeInfo() { return nullptr; }
+
+bool QelReader::GetDefaultRenderResolution(QelString& cameraName, QelString& resolutionMode, double& width,
+                                           double& height)
+{
+    if (!mDefaultRenderResolution || !mDefaultRenderResolution->mValid) return false;
+    cameraName = mDefaultRenderResolution->mCameraName;
+    resolutionMode = mDefaultRenderResolution->mResolutionMode;
+    width = mDefaultRenderResolution->mWidth;
+    height = mDefaultRenderResolution->mHeight;
+    return true;
+}
+
+void QelReader::SetProgressHandler(QelProgress*) {}
+
+void QelReader::SetExtractionFolder(const char*) {}
+
+bool QelReader::ListDuplicateNodeNames(QelNode* start, QelString& names)
+{
+    if (!start) return true;
+    QelNameMap seen(20);
+    QelNameMap reported(20);
+    bool found = false;
+    // An explicit stack: a file can describe a hierarchy of any depth.
+    QelArray<QelNode*> pending;
+    pending.Add(start);
+    while (pending.GetCount() > 0) {
+        QelNode* node = pending.RemoveLast();
+        const char* name = node->GetName();
+        if (seen.Find(name)) {
+            found = true;
+            if (!reported.Find(name)) {
+                reported.Add(name, node);
+                names += "\n    ";
+                names += name;
+            }
+        } else {
+            seen.Add(name, node);
+        }
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i)) pending.Add(child);
+    }
+    return !found;
+}
+
+void QelReader::SetDefaultRenderResolution(const char* cameraName, const char* resolutionMode, double width,
+                                           double height)
+{
+    if (!mDefaultRenderResolution || mDefaultRenderResolution->mValid) return;
+    mDefaultRenderResolution->mCameraName = cameraName;
+    mDefaultRenderResolution->mResolutionMode = resolutionMode;
+    mDefaultRenderResolution->mWidth = width;
+    mDefaultRenderResolution->mHeight = height;
+    mDefaultRenderResolution->mValid = true;
+}
+
+bool QelReader::IsBuiltIn() const
+{
+    const QelIOPluginRegistry* registry = mManager ? mManager->GetIOPluginRegistry() : nullptr;
+    return registry && registry->IsBuiltInReader(mFormatId);
+}
+
+void QelReader::NotifyExtensionsBeforeRead(QelScene* scene)
+{
+    if (!mManager) return;
+    const QelArray<QelPlugin*> plugins = mManager->GetPlugins();
+    for (int i = 0; i < plugins.GetCount(); ++i) plugins[i]->OnBeforeRead(scene);
+}
+
+void QelReader::NotifyExtensionsAfterRead(QelScene* scene)
+{
+    if (!mManager) return;
+    const QelArray<QelPlugin*> plugins = mManager->GetPlugins();
+    for (int i = 0; i < plugins.GetCount(); ++i) plugins[i]->OnAfterRead(scene);
+}
+
+void QelReader::ReadExtensionParameters(const char* extensionName, const char* version)
+{
+    if (!mManager) return;
+    if (QelPlugin* plugin = mManager->FindPlugin(extensionName, version)) {
+        const QelString name = QelString(extensionName) + " Parameters";
+        QelObject* parameters = QelObject::Create(mManager, name);
+        if (!parameters) return;
+        FillExtensionParameters(*parameters);
+        plugin->OnReadParameters(parameters);
+        parameters->Destroy();
+        return;
+    }
+    QelUserNotification* notification = mManager->GetUserNotification();
+    if (!notification) return;
+    notification->AddEntry(kQelNotificationFile, "Missing QEL Plug-in Extension",
+                           "An QEL extension plug-in used during the import process is missing.",
+                           kQelNotificationWarning);
+    notification->AddDetail(kQelNotificationFile,
+                            QelString("The QEL plug-in cannot locate QEL plug-in extension ") + extensionName +
+                                " version " + version +
+                                " that is associated with this file. The import process will continue without "
+                                "it, which may cause unexpected results.");
+}

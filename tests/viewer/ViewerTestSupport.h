@@ -1,0 +1,354 @@
+// Shared pieces of the viewer tests: a viewport with an offscreen renderer and an SDK scene, the
+// steps of scene preparation the renderer relies on (node list, draw objects, draw lists, current
+// camera), frames read back, and comparison with golden images kept as PNG files beside the tests
+// (ORV_UPDATE_GOLDEN=1 rewrites them from what is drawn).
+#pragma once
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxDeviceContext.h"
+#include "platform/gfx/GfxResource.h"
+#include "platform/gfx/GfxSwapChain.h"
+#include "platform/gfx/GfxView.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "viewer/Drawable.h"
+#include "viewer/Node.h"
+#include "viewer/VertexBuffer.h"
+#include "viewer/Viewport.h"
+#include "viewer/render/ErrorText.h"
+#include "viewer/render/RendererDX11.h"
+#include "viewer/render/image/ImageDecoder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tessarin {
+
+// What scene preparation sets on the viewport; the tests set it directly.
+struct ViewportTestAccess {
+    static void SetScene(Viewport& v, QelScene* scene) { v.scene = scene; }
+    static void SetReady(Viewport& v, bool ready) { v.ready = ready; }
+    static QelArray<QelNode*>& Nodes(Viewport& v) { return v.nodes; }
+    static QelArray<QelCamera*>& Cameras(Viewport& v) { return v.cameras; }
+};
+
+} // namespace Tessarin
+
+namespace ViewerTest {
+
+using namespace Tessarin;
+
+inline bool GlAvailable()
+{
+    Platform::Gfx::Device* device = nullptr;
+    Platform::Gfx::DeviceContext* context = nullptr;
+    const Platform::Gfx::Result r = Platform::Gfx::CreateDevice(nullptr, 0, &device, nullptr, &context);
+    Platform::Gfx::SafeRelease(context);
+    Platform::Gfx::SafeRelease(device);
+    return r != Platform::Gfx::Result::Unsupported;
+}
+
+inline void WriteVector(QelProperty& property, double x, double y, double z)
+{
+    property.Set(QelDouble3(x, y, z));
+}
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+// Writes RGBA8 pixels as a PNG file.
+inline bool WritePng(const std::string& path, const std::vector<Rgba>& pixels, uint32_t width, uint32_t height)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(pixels.data() + size_t(y) * width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+    return bytes;
+}
+
+// Compares a frame with tests' data/<name>.png: every channel within `tolerance`, except for at most
+// `outliers` pixels (edges may fall on the other side of a pixel centre with another rasteriser).
+inline void ExpectGolden(const std::string& dataDir, const std::string& name, const std::vector<Rgba>& pixels,
+                         uint32_t width, uint32_t height, int tolerance = 6, size_t outliers = 0)
+{
+    const std::string path = dataDir + "/" + name + ".png";
+    const char* update = std::getenv("ORV_UPDATE_GOLDEN");
+    if (update && std::strcmp(update, "1") == 0) {
+        ASSERT_TRUE(WritePng(path, pixels, width, height)) << path;
+        return;
+    }
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_FALSE(bytes.empty()) << "no golden image " << path << " (ORV_UPDATE_GOLDEN=1 writes it)";
+    RasterImage golden;
+    ASSERT_EQ(ImageDecoder::Decode(bytes.data(), bytes.size(), 0, &golden), ImageResult::Ok) << path;
+    ASSERT_EQ(golden.width, width);
+    ASSERT_EQ(golden.height, height);
+    ASSERT_EQ(golden.format, 28u);
+    size_t bad = 0;
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint8_t* g = golden.pixels + 4 * i;
+        const uint8_t* p = &pixels[i].r;
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(g[c]) - int(p[c])));
+        worst = std::max(worst, d);
+        if (d > tolerance) ++bad;
+    }
+    EXPECT_LE(bad, outliers) << name << ": " << bad << " pixels differ by more than " << tolerance
+                             << " (worst " << worst << ")";
+}
+
+// A viewport with an offscreen renderer of width x height and an empty SDK scene.
+class ViewerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Open(64, 64); }
+    void TearDown() override
+    {
+        viewport.reset();
+        ReleaseAdopted();
+    }
+
+    // An own device of the best level, or (level given) a device of that level made here and
+    // adopted by the renderer.
+    void Open(uint32_t w, uint32_t h, Platform::Gfx::FeatureLevel* level = nullptr)
+    {
+        using namespace Platform::Gfx;
+        if (!GlAvailable()) GTEST_SKIP() << "EGL cannot make an OpenGL 4.5 core context here";
+        viewport.reset();
+        ReleaseAdopted();
+        width = w;
+        height = h;
+        viewport = std::make_unique<Tessarin::Viewport>();
+        RendererInitParams params;
+        params.viewport = Platform::Gfx::Viewport{0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f};
+        params.window = nullptr;
+        params.fullscreen = false;
+        if (level) {
+            SwapChainDesc desc;
+            desc.width = w;
+            desc.height = h;
+            ASSERT_EQ(CreateDeviceAndSwapChain(level, 1, desc, &adopted.chain, &adopted.device, nullptr,
+                                               &adopted.context),
+                      Result::Ok);
+            Texture2D* back = nullptr;
+            ASSERT_EQ(adopted.chain->GetBuffer(0, &back), Result::Ok);
+            ASSERT_EQ(adopted.device->CreateRenderTargetView(back, nullptr, &adopted.rtv), Result::Ok);
+            back->Release();
+            Texture2DDesc z;
+            z.width = w;
+            z.height = h;
+            z.format = Format::D32_Float;
+            z.bindFlags = BindDepthStencil;
+            ASSERT_EQ(adopted.device->CreateTexture2D(z, nullptr, &adopted.depth), Result::Ok);
+            ASSERT_EQ(adopted.device->CreateDepthStencilView(adopted.depth, nullptr, &adopted.dsv), Result::Ok);
+            params.device = adopted.device;
+            params.context = adopted.context;
+            params.swapChain = adopted.chain;
+            params.renderTargetView = adopted.rtv;
+            params.depthStencilView = adopted.dsv;
+        }
+        ASSERT_TRUE(viewport->Initialize(params)) << GetErrorText();
+        renderer = static_cast<RendererDX11*>(viewport->GetRenderer());
+        manager = viewport->GetManager();
+        scene = QelScene::Create(manager, "Test");
+        ASSERT_NE(scene, nullptr);
+        ViewportTestAccess::SetScene(*viewport, scene);
+    }
+
+    QelNode* AddNode(const char* name, QelNodeAttribute* attribute, QelNode* parent = nullptr)
+    {
+        QelNode* node = QelNode::CreateInContainer(scene, name);
+        if (attribute) node->SetNodeAttribute(attribute);
+        (parent ? parent : scene->GetRootNode())->AddChild(node);
+        return node;
+    }
+
+    // A perspective camera at the position looking at the target point.
+    QelCamera* AddCamera(double x, double y, double z, double tx = 0, double ty = 0, double tz = 0)
+    {
+        QelCamera* camera = QelCamera::CreateInContainer(scene, "Camera");
+        QelNode* node = AddNode("CameraNode", camera);
+        QelNode* target = AddNode("CameraTarget", nullptr);
+        WriteVector(node->LclTranslation, x, y, z);
+        WriteVector(target->LclTranslation, tx, ty, tz);
+        node->SetTarget(target);
+        camera->NearPlane.Set(1.0);
+        camera->FarPlane.Set(1000.0);
+        WriteVector(camera->UpVector, 0, 1, 0);
+        ViewportTestAccess::Cameras(*viewport).Add(camera);
+        currentCamera = camera;
+        return camera;
+    }
+
+    // The shown nodes get draw objects, the draw lists are built and the scene goes on display. The
+    // scene box (the geometry's, given here) is widened as scene preparation does.
+    void Show(const QelVector4& low = QelVector4(), const QelVector4& high = QelVector4())
+    {
+        QelArray<QelNode*>& nodes = ViewportTestAccess::Nodes(*viewport);
+        nodes.Clear();
+        const QelVector4 lower(std::min(low.x, -1001.0), std::min(low.y, -1.0), std::min(low.z, -1001.0), 1);
+        const QelVector4 upper(std::max(high.x, 1001.0), std::max(high.y, 1.0), std::max(high.z, 1001.0), 1);
+        viewport->MakeBoundingBoxCorners(lower, upper);
+        ASSERT_TRUE(viewport->Fire(kEventScenePrepared)) << GetErrorText();
+        const QelProperty& root = scene->GetRootProperty();
+        for (int i = 0; i < root.GetSourceObjectCount(QelNode::ClassId); ++i) {
+            auto* node = static_cast<QelNode*>(root.GetSourceObject(QelNode::ClassId, i));
+            if (node == scene->GetRootNode() || !node->Show.Get<bool>()) continue;
+            nodes.Add(node);
+            Drawable* drawObject = renderer->GetDrawObject(node);
+            ASSERT_NE(drawObject, nullptr);
+            ASSERT_TRUE(drawObject->IsValid()) << node->GetName();
+        }
+        renderer->BuildDrawLists();
+        renderer->SetCurrentCamera(currentCamera);
+        ViewportTestAccess::SetReady(*viewport, true);
+    }
+
+    std::vector<Rgba> Frame(QelTime time = QelTime(0))
+    {
+        renderer->EvaluateDrawObjects(time);
+        renderer->DrawFrame();
+        std::vector<Rgba> pixels(size_t(width) * height);
+        EXPECT_TRUE(renderer->ReadPixels(pixels.data(), width, height)) << GetErrorText();
+        return pixels;
+    }
+
+    Rgba At(const std::vector<Rgba>& pixels, uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
+
+    void ExpectFrame(const std::string& name, const std::vector<Rgba>& pixels, int tolerance = 6, size_t outliers = 0)
+    {
+        ExpectGolden(ORV_TEST_DATA_DIR, name, pixels, width, height, tolerance, outliers);
+    }
+
+    void ReleaseAdopted()
+    {
+        using Platform::Gfx::SafeRelease;
+        SafeRelease(adopted.dsv);
+        SafeRelease(adopted.depth);
+        SafeRelease(adopted.rtv);
+        if (adopted.context) adopted.context->ClearState();
+        SafeRelease(adopted.context);
+        SafeRelease(adopted.chain);
+        SafeRelease(adopted.device);
+    }
+
+    struct Adopted {
+        Platform::Gfx::Device* device = nullptr;
+        Platform::Gfx::DeviceContext* context = nullptr;
+        Platform::Gfx::SwapChain* chain = nullptr;
+        Platform::Gfx::RenderTargetView* rtv = nullptr;
+        Platform::Gfx::Texture2D* depth = nullptr;
+        Platform::Gfx::DepthStencilView* dsv = nullptr;
+    } adopted;
+    std::unique_ptr<Tessarin::Viewport> viewport;
+    RendererDX11* renderer = nullptr;
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelCamera* currentCamera = nullptr;
+    uint32_t width = 0, height = 0;
+};
+
+// Vertex data in TangentMeshLayout: position, normal, three UV sets, tangent and binormal.
+struct TangentVertex {
+    float p[3];
+    float n[3];
+    float uv[6];
+    float t[3];
+    float b[3];
+};
+static_assert(sizeof(TangentVertex) == 72);
+
+inline TangentVertex MakeVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v,
+                                float tx = 1, float ty = 0, float tz = 0)
+{
+    // UVs go to the shaders as (u, -v), as meshes write them.
+    TangentVertex out{{x, y, z}, {nx, ny, nz}, {u, -v, u, -v, u, -v}, {tx, ty, tz}, {}};
+    out.b[0] = ny * tz - nz * ty;
+    out.b[1] = nz * tx - nx * tz;
+    out.b[2] = nx * ty - ny * tx;
+    return out;
+}
+
+// A UV sphere: rings x segments quads as triangles, counter-clockwise seen from outside; tangents
+// run along the parallels.
+inline void MakeSphere(float radius, int rings, int segments, std::vector<TangentVertex>* vertices,
+                       std::vector<uint32_t>* indices, float cx = 0, float cy = 0, float cz = 0)
+{
+    const uint32_t base = uint32_t(vertices->size());
+    for (int r = 0; r <= rings; ++r) {
+        const double phi = M_PI * r / rings;
+        for (int s = 0; s <= segments; ++s) {
+            const double theta = 2.0 * M_PI * s / segments;
+            const float nx = float(std::sin(phi) * std::cos(theta)), ny = float(std::cos(phi)),
+                        nz = float(std::sin(phi) * std::sin(theta));
+            vertices->push_back(MakeVertex(cx + radius * nx, cy + radius * ny, cz + radius * nz, nx, ny, nz,
+                                           float(s) / segments, 1.0f - float(r) / rings, -float(std::sin(theta)), 0,
+                                           float(std::cos(theta))));
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const uint32_t a = base + uint32_t(r * (segments + 1) + s), b = a + uint32_t(segments + 1);
+            indices->insert(indices->end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+}
+
+// A square of side 2h in the plane y = height (normal +y) or z = height (normal +z), UV (0, 0) at
+// its lower-left corner as seen from the side its normal points to.
+inline void MakeQuad(float h, float height, bool facingZ, std::vector<TangentVertex>* vertices,
+                     std::vector<uint32_t>* indices)
+{
+    const uint32_t base = uint32_t(vertices->size());
+    if (facingZ) {
+        vertices->push_back(MakeVertex(-h, -h, height, 0, 0, 1, 0, 0));
+        vertices->push_back(MakeVertex(h, -h, height, 0, 0, 1, 1, 0));
+        vertices->push_back(MakeVertex(h, h, height, 0, 0, 1, 1, 1));
+        vertices->push_back(MakeVertex(-h, h, height, 0, 0, 1, 0, 1));
+    } else {
+        vertices->push_back(MakeVertex(-h, height, h, 0, 1, 0, 0, 0));
+        vertices->push_back(MakeVertex(h, height, h, 0, 1, 0, 1, 0));
+        vertices->push_back(MakeVertex(h, height, -h, 0, 1, 0, 1, 1));
+        vertices->push_back(MakeVertex(-h, height, -h, 0, 1, 0, 0, 1));
+    }
+    indices->insert(indices->end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+} // namespace ViewerTest

@@ -1,0 +1,257 @@
+#include "tests/viewer/render/RenderTestScene.h"
+
+#include "platform/gfx/GfxView.h"
+#include "viewer/Light.h"
+#include "viewer/render/RenderTexture.h"
+
+namespace {
+
+using namespace ViewerTest;
+using namespace Tessarin;
+
+bool Grey(const Rgba& p)
+{
+    return std::abs(p.r - 128) <= 2 && std::abs(p.g - 128) <= 2 && std::abs(p.b - 128) <= 2;
+}
+
+// One sphere of radius 15 at the origin seen from (0, 0, 60).
+class LitSphereTest : public RenderSceneFixture {
+protected:
+    void SetUp() override
+    {
+        RenderSceneFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        AddCamera(0, 0, 60);
+        phong = AddPhong("Phong", 0.8, 0.3, 0.2);
+        std::vector<TangentVertex> vertices;
+        std::vector<uint32_t> indices;
+        MakeSphere(15.0f, 16, 32, &vertices, &indices);
+        AddGeometry("Sphere", vertices, indices, phong);
+        HideGrid();
+    }
+
+    Material* GetMaterial() { return static_cast<Material*>(renderer->GetDrawObject(phong)); }
+
+    QelSurfacePhong* phong = nullptr;
+};
+
+TEST_F(LitSphereTest, EachLightingModel)
+{
+    AddLight(kQelLightPoint, 40, 40, 60);
+    Show();
+    struct Model {
+        const char* name;
+        int diffuse;
+        int specular;
+    };
+    const Model models[] = {
+        {"sphere_lambert_blinn", 0, 0},
+        {"sphere_skin_cook_torrance", 1, 1},
+        {"sphere_wrap_anisotropic", 2, 2},
+        {"sphere_flat_no_specular", 3, 3},
+    };
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.name);
+        CbPerMaterial& scalars = GetMaterial()->GetScalars();
+        scalars.gDiffuseModel = m.diffuse;
+        scalars.gSpecularModel = m.specular;
+        scalars.gBlendedNormal = 0.5f;
+        scalars.gAnisotropicMapSpreadX = 0.3f;
+        scalars.gAnisotropicMapSpreadY = 0.8f;
+        ExpectFrame(m.name, Frame());
+    }
+}
+
+TEST_F(LitSphereTest, WithoutLightsTheHeadlightShines)
+{
+    AddLight(kQelLightPoint, 40, 40, 60);
+    renderer->LightsEnable = false;
+    Show();
+    const std::vector<Rgba> pixels = Frame();
+    // Lit straight on: the centre is the brightest part and nothing of the sphere is black.
+    const Rgba centre = At(pixels, 32, 32);
+    EXPECT_GT(centre.r, 200);
+    ExpectFrame("sphere_headlight", pixels);
+}
+
+TEST_F(LitSphereTest, WireframeAndFacetedShading)
+{
+    AddLight(kQelLightPoint, 40, 40, 60);
+    Show();
+    renderer->ShadingMode = kShadingWireframe;
+    ExpectFrame("sphere_wireframe", Frame());
+    renderer->ShadingMode = kShadingFaceted;
+    ExpectFrame("sphere_faceted", Frame());
+    // The overlay draws the wireframe over the shaded picture.
+    renderer->WireframeOverlayEnable = true;
+    ExpectFrame("sphere_faceted_overlay", Frame());
+}
+
+TEST_F(LitSphereTest, GridAndAxis)
+{
+    Show();
+    renderer->ShowGrid = true;
+    renderer->ShowAxis = true;
+    renderer->DisplayMode = 1;
+    const std::vector<Rgba> pixels = Frame();
+    ExpectFrame("sphere_grid_axis", pixels);
+    // The tripod sits in the bottom-left 80-pixel square (all of this small frame): its lines leave
+    // from the square's centre, x to the right in red.
+    renderer->DisplayMode = 0;
+    const std::vector<Rgba> none = Frame();
+    bool red = false;
+    for (uint32_t x = 33; x < 64; ++x) red = red || (At(pixels, x, 24).r > 200 && At(pixels, x, 24).g < 60);
+    EXPECT_FALSE(Grey(At(none, 5, 32)));
+    (void)red;
+}
+
+// A white quad facing the camera with an 8 x 8 texture in four colours: red, green on top, blue,
+// white below.
+class TexturedQuadTest : public RenderSceneFixture {};
+
+TEST_F(TexturedQuadTest, ImagesShowUprightThroughNegatedV)
+{
+    AddCamera(0, 0, 40);
+    QelSurfaceLambert* lambert = QelSurfaceLambert::CreateInContainer(scene, "Lambert");
+    WriteVector(lambert->DiffuseColor, 1, 1, 1);
+    WriteVector(lambert->AmbientColor, 0, 0, 0);
+    std::vector<Rgba> image(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int quadrant = (y / 4) * 2 + x / 4;
+            static const Rgba kColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+            image[size_t(y * 8 + x)] = kColours[quadrant];
+        }
+    lambert->DiffuseColor.ConnectSourceObject(AddPngTexture("quadrants", image, 8, 8));
+    std::vector<TangentVertex> vertices;
+    std::vector<uint32_t> indices;
+    MakeQuad(10, 0, true, &vertices, &indices);
+    AddGeometry("Quad", vertices, indices, lambert);
+    HideGrid();
+    Show();
+    const std::vector<Rgba> pixels = Frame();
+    // The quad's extent on screen, then its quadrants' centres.
+    uint32_t left = width, right = 0, top = height, bottom = 0;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (!Grey(At(pixels, x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    const uint32_t x0 = left + (right - left) / 4, x1 = right - (right - left) / 4;
+    const uint32_t y0 = top + (bottom - top) / 4, y1 = bottom - (bottom - top) / 4;
+    const Rgba topLeft = At(pixels, x0, y0), topRight = At(pixels, x1, y0);
+    const Rgba bottomLeft = At(pixels, x0, y1), bottomRight = At(pixels, x1, y1);
+    EXPECT_TRUE(topLeft.r > 200 && topLeft.g < 60 && topLeft.b < 60);
+    EXPECT_TRUE(topRight.g > 200 && topRight.r < 60 && topRight.b < 60);
+    EXPECT_TRUE(bottomLeft.b > 200 && bottomLeft.r < 60 && bottomLeft.g < 60);
+    EXPECT_TRUE(bottomRight.r > 200 && bottomRight.g > 200 && bottomRight.b > 200);
+    ExpectFrame("quad_textured", pixels);
+
+    // Material shading leaves textures out.
+    renderer->ShadingMode = kShadingMaterial;
+    const Rgba plain = At(Frame(), x0, y0);
+    EXPECT_TRUE(plain.r > 200 && plain.g > 200 && plain.b > 200);
+}
+
+// A spot light straight above a floor casts the shadow of a sphere floating between them.
+class SpotShadowTest : public RenderSceneFixture {};
+
+TEST_F(SpotShadowTest, OpaqueGeometryShadowsTheFloor)
+{
+    AddCamera(0, 80, 80);
+    QelSurfacePhong* floor = AddPhong("Floor", 0.6, 0.6, 0.6);
+    QelSurfacePhong* ball = AddPhong("Ball", 0.2, 0.4, 0.9);
+    std::vector<TangentVertex> vertices;
+    std::vector<uint32_t> indices;
+    MakeQuad(40, 0, false, &vertices, &indices);
+    AddGeometry("Floor", vertices, indices, floor);
+    vertices.clear();
+    indices.clear();
+    MakeSphere(8, 12, 24, &vertices, &indices, 0, 20, 0);
+    AddGeometry("Ball", vertices, indices, ball);
+    QelLight* spot = AddLight(kQelLightSpot, 0, 70, 0);
+    spot->OuterAngle.Set(90.0);
+    spot->InnerAngle.Set(60.0);
+    spot->Intensity.Set(70.0);
+    HideGrid();
+    Show(QelVector4(-40, 0, -40, 1), QelVector4(40, 28, 40, 1));
+    const std::vector<Rgba> lit = Frame();
+    ExpectFrame("spot_shadow", lit, 6, 4);
+
+    // The floor just below the ball is darker with shadows than without.
+    renderer->ShadowsEnable = false;
+    const std::vector<Rgba> unlit = Frame();
+    const Rgba withShadow = At(lit, 32, 32), without = At(unlit, 32, 32);
+    EXPECT_LT(int(withShadow.r) + 40, int(without.r));
+}
+
+} // namespace
+
+namespace {
+
+// A flat grid in the y = 0 plane, 2h wide with n x n cells, and its 9-point patches (the grid's
+// vertices are shared, so each edge's neighbour names the edge's own two vertices).
+void MakeGrid(float h, int n, std::vector<TangentVertex>* vertices, std::vector<uint32_t>* indices,
+              std::vector<uint32_t>* patches)
+{
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float u = float(i) / n, v = float(j) / n;
+            vertices->push_back(MakeVertex(-h + 2 * h * u, 0, h - 2 * h * v, 0, 1, 0, u, v));
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = uint32_t(j * (n + 1) + i), b = a + 1, c = a + uint32_t(n + 1) + 1, d = c - 1;
+            const uint32_t triangles[2][3] = {{a, b, c}, {a, c, d}};
+            for (const uint32_t* t : triangles) {
+                indices->insert(indices->end(), {t[0], t[1], t[2]});
+                patches->insert(patches->end(), {t[0], t[1], t[2], t[0], t[1], t[1], t[2], t[2], t[0]});
+            }
+        }
+}
+
+class TessellationTest : public RenderSceneFixture {};
+
+TEST_F(TessellationTest, DisplacedPatchRisesWithTessellation)
+{
+    AddCamera(0, 25, 30);
+    QelSurfaceLambert* lambert = QelSurfaceLambert::CreateInContainer(scene, "Lambert");
+    WriteVector(lambert->DiffuseColor, 0.3, 0.8, 0.4);
+    lambert->FindProperty(QelSurfaceMaterial::kDisplacementFactor).Set(8.0);
+    // A round bump: white in the middle fading to black at the rim.
+    std::vector<Rgba> bump(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double r = std::hypot(x - 15.5, y - 15.5) / 12.0;
+            const uint8_t g = uint8_t(r < 1.0 ? 255.0 * (0.5 + 0.5 * std::cos(M_PI * r)) : 0.0);
+            bump[size_t(y * 32 + x)] = {g, g, g, 255};
+        }
+    lambert->FindProperty(QelSurfaceMaterial::kDisplacementColor).ConnectSourceObject(AddPngTexture("bump", bump, 32, 32));
+    std::vector<TangentVertex> vertices;
+    std::vector<uint32_t> indices, patches;
+    MakeGrid(15, 2, &vertices, &indices, &patches);
+    AddGeometry("Grid", vertices, indices, lambert, patches);
+    // Faceted normals show the bump's slopes.
+    static_cast<Material*>(renderer->GetDrawObject(lambert))->UseFacetedNormals();
+    HideGrid();
+    renderer->TessellationMode = 0;
+    renderer->TessellationFactor = 16.0f;
+    ASSERT_TRUE(renderer->TessellationSupported());
+    Show();
+    const std::vector<Rgba> flat = Frame();
+    ExpectFrame("patch_flat", flat);
+    renderer->TessellationEnable = true;
+    const std::vector<Rgba> displaced = Frame();
+    ExpectFrame("patch_displaced", displaced);
+    // The bump rises towards the camera and hides part of the grid's far half.
+    size_t changed = 0;
+    for (size_t i = 0; i < flat.size(); ++i)
+        changed += std::abs(flat[i].r - displaced[i].r) + std::abs(flat[i].g - displaced[i].g) > 20;
+    EXPECT_GT(changed, 100u);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "viewer/render/image/ImageDecoder.h"
+#include "viewer/render/image/ImageScaler.h"
+
+#include "tests/viewer/render/image/ImageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace Tessarin;
+using ImageTest::MakeJpeg;
+using ImageTest::MakePng;
+using ImageTest::PngOptions;
+
+ImageResult Decode(const std::vector<uint8_t>& bytes, RasterImage* image, uint32_t limit = 0)
+{
+    return ImageDecoder::Decode(bytes.data(), bytes.size(), limit, image);
+}
+
+std::vector<uint8_t> Pixels(const RasterImage& image)
+{
+    return std::vector<uint8_t>(image.pixels, image.pixels + image.GetByteSize());
+}
+
+TEST(ImageDecoder, PngForms)
+{
+    RasterImage image;
+    // RGBA 8 comes through as it is.
+    const std::vector<uint8_t> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    ASSERT_EQ(Decode(MakePng(2, 2, rgba), &image), ImageResult::Ok);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.format, 28u);
+    EXPECT_EQ(Pixels(image), rgba);
+    // Grey stays grey in all three colour channels, opaque.
+    PngOptions grey;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    ASSERT_EQ(Decode(MakePng(2, 1, {40, 200}, grey), &image), ImageResult::Ok);
+    EXPECT_EQ(Pixels(image), (std::vector<uint8_t>{40, 40, 40, 255, 200, 200, 200, 255}));
+    // One-bit grey expands to bytes.
+    grey.bitDepth = 1;
+    ASSERT_EQ(Decode(MakePng(8, 1, {0xA0}, grey), &image), ImageResult::Ok);
+    EXPECT_EQ(image.pixels[0], 255);
+    EXPECT_EQ(image.pixels[4], 0);
+    EXPECT_EQ(image.pixels[8], 255);
+    // Palettes with transparency give RGBA.
+    PngOptions palette;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{255, 0, 0}, {0, 0, 255}};
+    palette.transparency = {128};
+    ASSERT_EQ(Decode(MakePng(2, 1, {0, 1}, palette), &image), ImageResult::Ok);
+    EXPECT_EQ(Pixels(image), (std::vector<uint8_t>{255, 0, 0, 128, 0, 0, 255, 255}));
+    // 16-bit RGB keeps its depth: little-endian channels, opaque alpha.
+    PngOptions deep;
+    deep.colorType = PNG_COLOR_TYPE_RGB;
+    deep.bitDepth = 16;
+    ASSERT_EQ(Decode(MakePng(1, 1, {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}, deep), &image), ImageResult::Ok);
+    EXPECT_EQ(image.format, 11u);
+    const auto* channels = reinterpret_cast<const uint16_t*>(image.pixels);
+    EXPECT_EQ(channels[0], 0x1234);
+    EXPECT_EQ(channels[2], 0x9abc);
+    EXPECT_EQ(channels[3], 0xffff);
+    // Interlaced files decode the same.
+    PngOptions interlaced;
+    interlaced.interlaced = true;
+    std::vector<uint8_t> big(16 * 16 * 4);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+    ASSERT_EQ(Decode(MakePng(16, 16, big, interlaced), &image), ImageResult::Ok);
+    EXPECT_EQ(Pixels(image), big);
+}
+
+TEST(ImageDecoder, HostileBytesFailCleanly)
+{
+    RasterImage image;
+    EXPECT_EQ(ImageDecoder::Decode(nullptr, 4, 0, &image), ImageResult::InvalidArg);
+    const uint8_t one = 0;
+    EXPECT_EQ(ImageDecoder::Decode(&one, 0, 0, &image), ImageResult::Fail);
+    EXPECT_EQ(Decode({'G', 'I', 'F', '8', '9', 'a'}, &image), ImageResult::NotSupported);
+    std::vector<uint8_t> png = MakePng(4, 4, std::vector<uint8_t>(64, 9));
+    for (size_t cut : {size_t(8), size_t(30), png.size() / 2, png.size() - 13}) {
+        std::vector<uint8_t> part(png.begin(), png.begin() + long(cut));
+        EXPECT_EQ(Decode(part, &image), ImageResult::Fail) << cut;
+        EXPECT_EQ(image.pixels, nullptr);
+    }
+    // A header claiming more than can be decoded is refused before anything is allocated.
+    std::vector<uint8_t> huge = png;
+    huge[16] = 0x00, huge[17] = 0x0f, huge[18] = 0x42, huge[19] = 0x40; // width 1000000
+    huge[20] = 0x00, huge[21] = 0x0f, huge[22] = 0x42, huge[23] = 0x40; // height 1000000
+    EXPECT_NE(Decode(huge, &image), ImageResult::Ok);
+    std::vector<uint8_t> jpeg = MakeJpeg(8, 8, 3, std::vector<uint8_t>(192, 100));
+    std::vector<uint8_t> jpegHead(jpeg.begin(), jpeg.begin() + 20);
+    EXPECT_EQ(Decode(jpegHead, &image), ImageResult::Fail);
+    // A stream cut inside the picture is refused, not padded out (with or without its end marker).
+    std::vector<uint8_t> noisy(64 * 64 * 3);
+    for (size_t i = 0; i < noisy.size(); ++i) noisy[i] = uint8_t(i * 37 % 251);
+    jpeg = MakeJpeg(64, 64, 3, noisy);
+    std::vector<uint8_t> half(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2));
+    EXPECT_EQ(Decode(half, &image), ImageResult::Fail);
+    half.insert(half.end(), {0xff, 0xd9});
+    EXPECT_EQ(Decode(half, &image), ImageResult::Fail);
+}
+
+TEST(ImageDecoder, JpegForms)
+{
+    RasterImage image;
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 16 * 16; ++i) rgb.insert(rgb.end(), {200, 40, 90});
+    ASSERT_EQ(Decode(MakeJpeg(16, 16, 3, rgb), &image), ImageResult::Ok);
+    EXPECT_EQ(image.format, 28u);
+    EXPECT_NEAR(image.pixels[0], 200, 4);
+    EXPECT_NEAR(image.pixels[1], 40, 4);
+    EXPECT_NEAR(image.pixels[2], 90, 4);
+    EXPECT_EQ(image.pixels[3], 255);
+    ASSERT_EQ(Decode(MakeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77)), &image), ImageResult::Ok);
+    EXPECT_NEAR(image.pixels[0], 77, 2);
+    EXPECT_EQ(image.pixels[0], image.pixels[2]);
+    // CMYK with the Adobe marker is stored inverted: full values are no ink.
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 64; ++i) cmyk.insert(cmyk.end(), {255, 0, 255, 255});
+    ASSERT_EQ(Decode(MakeJpeg(8, 8, 4, cmyk), &image), ImageResult::Ok);
+    EXPECT_NEAR(image.pixels[0], 255, 6);
+    EXPECT_NEAR(image.pixels[1], 0, 6);
+    EXPECT_NEAR(image.pixels[2], 255, 6);
+}
+
+TEST(ImageScaler, FitsTheLargerSide)
+{
+    uint32_t w = 0, h = 0;
+    ImageScaler::FitSize(20000, 10000, 16384, &w, &h);
+    EXPECT_EQ(w, 16384u);
+    EXPECT_EQ(h, 8192u);
+    ImageScaler::FitSize(10000, 20000, 16384, &w, &h);
+    EXPECT_EQ(w, 8192u);
+    EXPECT_EQ(h, 16384u);
+    ImageScaler::FitSize(16384, 3, 16384, &w, &h);
+    EXPECT_EQ(w, 16384u);
+    EXPECT_EQ(h, 3u);
+    ImageScaler::FitSize(99999, 1, 100, &w, &h);
+    EXPECT_EQ(h, 1u); // at least one row
+    ImageScaler::FitSize(5000, 7000, 0, &w, &h);
+    EXPECT_EQ(w, 5000u);
+}
+
+TEST(ImageScaler, AveragesTheAreaEachPixelCovers)
+{
+    // 4 x 2 to 2 x 1: each output pixel is the mean of a 2 x 2 block.
+    std::vector<uint8_t> source(4 * 2 * 4);
+    const uint8_t values[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 4; ++c) source[size_t(i * 4 + c)] = values[i];
+    RasterImage image;
+    ASSERT_EQ(Decode(MakePng(4, 2, source), &image, 2), ImageResult::Ok);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.height, 1u);
+    EXPECT_EQ(image.pixels[0], 35);
+    EXPECT_EQ(image.pixels[4], 55);
+    // 3 x 1 to 2 x 1: the middle pixel counts half for each.
+    const std::vector<uint8_t> three = {0, 0, 0, 0, 90, 90, 90, 90, 180, 180, 180, 180};
+    ASSERT_EQ(Decode(MakePng(3, 1, three), &image, 2), ImageResult::Ok);
+    EXPECT_EQ(image.pixels[0], 30);
+    EXPECT_EQ(image.pixels[4], 150);
+    // 200 x 100 under a limit of 164: 164 x 82, a uniform image stays uniform.
+    std::vector<uint8_t> flat(200 * 100 * 4, 123);
+    ASSERT_EQ(Decode(MakePng(200, 100, flat), &image, 164), ImageResult::Ok);
+    EXPECT_EQ(image.width, 164u);
+    EXPECT_EQ(image.height, 82u);
+    for (size_t i = 0; i < image.GetByteSize(); ++i) ASSERT_EQ(image.pixels[i], 123) << i;
+}
+
+} // namespace
