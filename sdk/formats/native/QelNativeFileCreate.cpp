@@ -15,6 +15,7 @@
 #include "sdk/formats/native/QelNativeFileState.h"
 #include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/formats/native/QelNativeStream.h"
+#include "sdk/formats/native/QelWriter.h"
 #include "sdk/object/QelStatus.h"
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformRandom.h"
@@ -257,6 +258,14 @@ void QelNativeFile::WriteHeaderExtension(QelFileHeaderInfo* headerInfo)
     EndWriteBlock();
     EndWriteField();
     WriteStringField("Creator", GetCreatorText(false));
+    // Files written by a plug-in's writer say so.
+    if (s.writer && !s.writer->IsBuiltIn()) {
+        BeginWriteField("OtherFlags");
+        BeginWriteBlock();
+        WriteIntField("FlagIOPlugin", 1);
+        EndWriteBlock();
+        EndWriteField();
+    }
 }
 
 bool QelNativeFile::WriteHeaderExtensionSection(QelFileHeaderInfo* headerInfo)
