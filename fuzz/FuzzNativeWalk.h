@@ -3,7 +3,9 @@
 // nested block, touching each element so the address checker sees any short array.
 #pragma once
 
+#include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/object/QelStatus.h"
 
 #include "fuzz/FuzzScratch.h"
 
@@ -77,6 +79,22 @@ inline void WalkSections(QelNativeFile& file)
         file.IsPasswordProtected();
         Walk(file);
         file.CloseSection();
+    }
+}
+
+// Opens the bytes (a QelMalloc block) as a native file and walks every section; a file that does
+// not open must say why. Checks the encoding when one is expected (-1: either).
+inline void OpenAndWalk(void* block, size_t size, int binary)
+{
+    QelStatus status;
+    QelNativeFile file(&status);
+    QelFileHeaderInfo info;
+    file.SetVersion7Mode(true);
+    if (file.ProjectOpenMemory(block, size, nullptr, false, false, &info)) {
+        FuzzCheck(binary < 0 || file.IsBinary() == (binary != 0));
+        WalkSections(file);
+    } else {
+        FuzzCheck(status.GetCode() != 0);
     }
 }
 

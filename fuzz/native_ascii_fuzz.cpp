@@ -2,9 +2,6 @@
 // one): fields, quotes, escapes, braces nested without end or never closed, "*N" arrays whose
 // counts lie. Nothing may crash, hang or read out of bounds; a file that does not open says why.
 #include "sdk/core/QelMemory.h"
-#include "sdk/formats/native/QelFileHeaderInfo.h"
-#include "sdk/formats/native/QelNativeFile.h"
-#include "sdk/object/QelStatus.h"
 
 #include "fuzz/FuzzNativeWalk.h"
 #include "fuzz/FuzzScratch.h"
@@ -22,18 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(block != nullptr);
     std::memcpy(block, kFirstLine, prefix);
     if (size) std::memcpy(static_cast<char*>(block) + prefix, data, size);
-    QelStatus status;
-    {
-        QelNativeFile file(&status);
-        QelFileHeaderInfo info;
-        file.SetVersion7Mode(true);
-        if (file.ProjectOpenMemory(block, prefix + size, nullptr, false, false, &info)) {
-            FuzzCheck(!file.IsBinary());
-            FuzzNative::WalkSections(file);
-        } else {
-            FuzzCheck(status.GetCode() != 0);
-        }
-    }
+    FuzzNative::OpenAndWalk(block, prefix + size, 0);
     QelFree(block);
     return 0;
 }

@@ -3,9 +3,6 @@
 // (arrays of every element type included) and every nested block. Nothing may crash, hang or read
 // out of bounds; texts must be terminated and arrays as long as their counts.
 #include "sdk/core/QelMemory.h"
-#include "sdk/formats/native/QelFileHeaderInfo.h"
-#include "sdk/formats/native/QelNativeFile.h"
-#include "sdk/object/QelStatus.h"
 
 #include "fuzz/FuzzNativeWalk.h"
 #include "fuzz/FuzzScratch.h"
@@ -20,17 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* block = QelMalloc(size ? size : 1);
     FuzzCheck(block != nullptr);
     if (size) std::memcpy(block, data, size);
-    QelStatus status;
-    {
-        QelNativeFile file(&status);
-        QelFileHeaderInfo info;
-        file.SetVersion7Mode(true);
-        if (file.ProjectOpenMemory(block, size, nullptr, false, false, &info)) {
-            FuzzNative::WalkSections(file);
-        } else {
-            FuzzCheck(status.GetCode() != 0);
-        }
-    }
+    FuzzNative::OpenAndWalk(block, size, -1);
     QelFree(block);
     return 0;
 }

@@ -374,6 +374,7 @@ private:
 
     // Writing.
     void StartCreated(int version, bool binary, bool encrypted);
+    bool StartCreatedWithHeader(bool binary, bool encrypted, QelFileHeaderInfo* headerInfo);
     void FinishCreatedFile(bool closed);
     bool IsWritable() const;
     void ReportWrite(int code, const char* message);

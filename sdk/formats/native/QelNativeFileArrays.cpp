@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -31,43 +32,35 @@ private:
     QelNativeStream* mStream;
 };
 
-// One element as ASCII text; returns its length.
+// The decimal text of an integer element stored in bytes, as signed or unsigned.
+template <typename Unsigned> size_t IntegerText(char* out, size_t size, bool isSigned, const unsigned char* element)
+{
+    Unsigned v;
+    std::memcpy(&v, element, sizeof v);
+    using Signed = std::make_signed_t<Unsigned>;
+    const std::to_chars_result r =
+        isSigned ? std::to_chars(out, out + size, Signed(v)) : std::to_chars(out, out + size, v);
+    return size_t(r.ptr - out);
+}
+
+template <typename Real> Real RealAt(const unsigned char* element)
+{
+    Real v;
+    std::memcpy(&v, element, sizeof v);
+    return v;
+}
+
+// One element as ASCII text; returns its length. Bool bytes are unsigned.
 size_t ElementText(char* out, size_t size, char code, bool isSigned, const unsigned char* element)
 {
     switch (code) {
     case 'b':
-    case 'c': {
-        const int value = isSigned && code == 'c' ? int(int8_t(element[0])) : int(element[0]);
-        return size_t(std::to_chars(out, out + size, value).ptr - out);
-    }
-    case 'h': {
-        uint16_t v;
-        std::memcpy(&v, element, 2);
-        return isSigned ? size_t(std::to_chars(out, out + size, int16_t(v)).ptr - out)
-                        : size_t(std::to_chars(out, out + size, v).ptr - out);
-    }
-    case 'i': {
-        uint32_t v;
-        std::memcpy(&v, element, 4);
-        return isSigned ? size_t(std::to_chars(out, out + size, int32_t(v)).ptr - out)
-                        : size_t(std::to_chars(out, out + size, v).ptr - out);
-    }
-    case 'l': {
-        uint64_t v;
-        std::memcpy(&v, element, 8);
-        return isSigned ? size_t(std::to_chars(out, out + size, int64_t(v)).ptr - out)
-                        : size_t(std::to_chars(out, out + size, v).ptr - out);
-    }
-    case 'f': {
-        float v;
-        std::memcpy(&v, element, 4);
-        return QelNativeFile::FormatFloat(out, size, v);
-    }
-    case 'd': {
-        double v;
-        std::memcpy(&v, element, 8);
-        return QelNativeFile::FormatDouble(out, size, v);
-    }
+    case 'c': return IntegerText<uint8_t>(out, size, isSigned && code == 'c', element);
+    case 'h': return IntegerText<uint16_t>(out, size, isSigned, element);
+    case 'i': return IntegerText<uint32_t>(out, size, isSigned, element);
+    case 'l': return IntegerText<uint64_t>(out, size, isSigned, element);
+    case 'f': return QelNativeFile::FormatFloat(out, size, RealAt<float>(element));
+    case 'd': return QelNativeFile::FormatDouble(out, size, RealAt<double>(element));
     default: return 0;
     }
 }

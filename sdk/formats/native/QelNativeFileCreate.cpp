@@ -18,7 +18,6 @@
 #include "sdk/formats/native/QelWriter.h"
 #include "sdk/object/QelStatus.h"
 #include "platform/PlatformFileSystem.h"
-#include "platform/PlatformRandom.h"
 
 #include <cstdio>
 #include <cstring>
@@ -127,10 +126,7 @@ bool QelNativeFile::ProjectCreateMemory(void* block, uint64_t size, QelWriter* o
         CloseStream();
         return false;
     }
-    const int version = NormalizeFileVersion(headerInfo ? headerInfo->mFileVersion : 0);
-    if (headerInfo) headerInfo->mFileVersion = version;
-    StartCreated(version, binary, encrypted);
-    return WriteHeaderExtensionSection(headerInfo);
+    return StartCreatedWithHeader(binary, encrypted, headerInfo);
 }
 
 bool QelNativeFile::ProjectCreateDirect(const char* path, QelWriter* owner, bool binary, bool encrypted,
@@ -145,6 +141,12 @@ bool QelNativeFile::ProjectCreateDirect(const char* path, QelWriter* owner, bool
         CloseStream();
         return false;
     }
+    return StartCreatedWithHeader(binary, encrypted, headerInfo);
+}
+
+bool QelNativeFile::StartCreatedWithHeader(bool binary, bool encrypted, QelFileHeaderInfo* headerInfo)
+{
+    // The header information learns the version actually written.
     const int version = NormalizeFileVersion(headerInfo ? headerInfo->mFileVersion : 0);
     if (headerInfo) headerInfo->mFileVersion = version;
     StartCreated(version, binary, encrypted);
@@ -275,18 +277,6 @@ bool QelNativeFile::WriteHeaderExtensionSection(QelFileHeaderInfo* headerInfo)
     WriteHeaderExtension(headerInfo);
     EndHeaderExtension();
     return BeginMainSection();
-}
-
-bool QelNativeFile::WriteKeyBlock(unsigned char key[16])
-{
-    unsigned char block[QelNativeFormat::kKeyBlockSize];
-    // The key only obscures the file: it is stored in the file itself.
-    if (!Platform::GetRandomBytes(block, sizeof block)) {
-        if (mStatus) mStatus->SetCode(kQelStatusFailure);
-        return false;
-    }
-    std::memcpy(key, block + QelNativeFormat::kKeyOffset, QelNativeFormat::kKeySize);
-    return WriteBytes(block, sizeof block);
 }
 
 bool QelNativeFile::BeginMainSection()

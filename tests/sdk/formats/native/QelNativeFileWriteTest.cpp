@@ -35,6 +35,12 @@ protected:
         file.CloseProject();
         return QelGetFile(path);
     }
+    // Opens the written file again through the reading object in.
+    void Reopen(const std::string& file)
+    {
+        in.SetVersion7Mode(true);
+        ASSERT_TRUE(in.ProjectOpen(file.c_str(), nullptr, false, true, nullptr)) << readStatus.GetErrorString();
+    }
     // The ASCII body: everything after the header extension.
     std::string AsciiBody()
     {
@@ -47,6 +53,8 @@ protected:
     std::string path;
     QelStatus status;
     QelNativeFile file{&status};
+    QelStatus readStatus;
+    QelNativeFile in{&readStatus};
 };
 
 } // namespace
@@ -126,23 +134,26 @@ TEST_F(NativeWrite, AsciiLinesWrapAndLongArraysBreakAfterWholeTuples)
     ascii.WriteArrayDouble(500, values.data(), 2);
     ascii.EndWriteField();
     ascii.CloseProject();
+    // The element lines run from "a: " to the closing brace, each a little over 2048 characters
+    // at most, each but the last ending in a comma: breaks fall after whole tuples.
     const std::string text = QelGetFile(other);
     const size_t start = text.find("a: ");
+    const size_t end = text.find("\n} ", start);
     ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
     size_t lines = 0;
-    for (size_t at = start, next; (next = text.find('\n', at)) != std::string::npos && text[at] != '}'; at = next + 1) {
-        if (text.compare(at, 1, "}") == 0) break;
-        ++lines;
+    for (size_t at = start; at <= end;) {
+        const size_t next = text.find('\n', at);
         const std::string line = text.substr(at, next - at);
-        if (line.find('}') != std::string::npos) break;
         EXPECT_LT(line.size(), 2048u + 60u);
+        if (next < end) {
+            EXPECT_EQ(line.back(), ',');
+        }
+        ++lines;
+        at = next + 1;
     }
     EXPECT_GT(lines, 4u);
-    // Every break comes after a whole tuple: an even number of values on each line.
-    QelStatus readStatus;
-    QelNativeFile in(&readStatus);
-    in.SetVersion7Mode(true);
-    ASSERT_TRUE(in.ProjectOpen(other.c_str(), nullptr, false, true, nullptr));
+    Reopen(other);
     ASSERT_TRUE(in.BeginReadField("A"));
     int n = 0;
     in.ReadArrayDouble(n);
@@ -307,8 +318,11 @@ TEST_F(NativeWrite, CompressionFollowsSizesAndSettings)
         std::memcpy(header, bytes.data() + at, 12);
         EXPECT_EQ(header[0], uint32_t(c.elements));
         EXPECT_EQ(header[1], c.compressed ? 1u : 0u);
-        if (c.compressed) EXPECT_LT(header[2], uint32_t(c.elements * 4));
-        else EXPECT_EQ(header[2], uint32_t(c.elements * 4));
+        if (c.compressed) {
+            EXPECT_LT(header[2], uint32_t(c.elements * 4));
+        } else {
+            EXPECT_EQ(header[2], uint32_t(c.elements * 4));
+        }
     }
     file.SetArrayCompressionLevel(10);
     EXPECT_EQ(file.GetArrayCompressionLevel(), 10); // stored; 3 is used for anything outside 0..9
@@ -337,14 +351,74 @@ TEST_F(NativeWrite, TimesAreSecondsInOldSections)
     ASSERT_NE(grown, nullptr);
     EXPECT_GT(size, old.size());
     // The file keeps its old section and has the new one after it.
-    QelStatus readStatus;
-    QelNativeFile in(&readStatus);
     ASSERT_TRUE(in.ProjectOpenMemory(grown, size, nullptr, false, false, nullptr)) << readStatus.GetErrorString();
     ASSERT_EQ(in.GetExtraSectionCount(), 1);
     ASSERT_TRUE(in.ProjectOpenExtraSection(0)) << readStatus.GetErrorString();
     ASSERT_TRUE(in.BeginReadField("T"));
     EXPECT_EQ(in.GetValueType(), 'D');
     EXPECT_EQ(in.ReadTime().Get(), QelTime::kTicksPerSecond * 2);
+    in.Reset();
+    QelFree(grown);
+}
+
+TEST_F(NativeWrite, ASectionAppendedToABigEndianFileIsBigEndian)
+{
+    FileSpec spec;
+    spec.bigEndian = true;
+    const Encoder e(true);
+    Record main("Main");
+    main.values = {e.Int(5)};
+    spec.sections = {{main}};
+    const Bytes old = Build(spec);
+    void* block = QelMalloc(old.size());
+    std::memcpy(block, old.data(), old.size());
+    file.SetVersion7Mode(true);
+    ASSERT_TRUE(file.ProjectOpenMemory(block, old.size(), nullptr, false, false, nullptr));
+    ASSERT_TRUE(file.ProjectCreateExtraSection(false)) << status.GetErrorString();
+    std::vector<double> doubles(2000);
+    for (size_t i = 0; i < doubles.size(); ++i) doubles[i] = double(i) * 0.5 - 3;
+    const short shorts[4] = {1, -2, 300, -32768};
+    for (bool compress : {false, true}) {
+        file.SetArrayCompression(compress);
+        file.BeginWriteField(compress ? "Packed" : "Plain");
+        file.WriteInt(-7);
+        file.WriteArrayDouble(1000, doubles.data(), 2);
+        file.WriteArrayShort(4, shorts);
+        file.WriteString("Model::Cube");
+        file.EndWriteField();
+    }
+    file.BeginWriteField("Block");
+    file.BeginWriteBlock();
+    file.WriteLongLongField("Long", -5000000000LL);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    EXPECT_EQ(status.GetCode(), 0);
+    void* grown = nullptr;
+    uint64_t size = 0;
+    file.CloseProject(&grown, &size);
+
+    in.SetVersion7Mode(true);
+    ASSERT_TRUE(in.ProjectOpenMemory(grown, size, nullptr, false, true, nullptr)) << readStatus.GetErrorString();
+    EXPECT_EQ(in.ReadIntField("Main"), 5);
+    in.CloseSection();
+    ASSERT_TRUE(in.ProjectOpenExtraSection(0)) << readStatus.GetErrorString();
+    for (const char* name : {"Plain", "Packed"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(in.BeginReadField(name));
+        EXPECT_EQ(in.ReadInt(), -7);
+        int n = 0;
+        const double* d = in.ReadArrayDouble(n);
+        ASSERT_EQ(n, 2000);
+        EXPECT_EQ(std::vector<double>(d, d + n), doubles);
+        const short* h = in.ReadArrayShort(n);
+        ASSERT_EQ(n, 4);
+        EXPECT_EQ(h[3], -32768);
+        EXPECT_STREQ(in.ReadString(), "Model::Cube");
+        in.EndReadField();
+    }
+    ASSERT_TRUE(in.BeginReadField("Block"));
+    ASSERT_TRUE(in.BeginReadBlock());
+    EXPECT_EQ(in.ReadLongLongField("Long"), -5000000000LL);
     in.Reset();
     QelFree(grown);
 }
@@ -358,10 +432,7 @@ TEST_F(NativeWrite, ExtraSectionsFollowTheMainOne)
     ASSERT_TRUE(file.ProjectCreateExtraSection(false));
     file.WriteIntField("Extra", 2);
     Close();
-    QelStatus readStatus;
-    QelNativeFile in(&readStatus);
-    in.SetVersion7Mode(true);
-    ASSERT_TRUE(in.ProjectOpen(path.c_str(), nullptr, false, true, nullptr)) << readStatus.GetErrorString();
+    Reopen(path);
     EXPECT_EQ(in.ReadIntField("Main", -1), 0);
     EXPECT_EQ(in.GetExtraSectionCount(), 2);
     in.CloseSection();
@@ -381,10 +452,7 @@ TEST_F(NativeWrite, PasswordsAreWrittenOncePerSectionAtItsTop)
     EXPECT_TRUE(file.WritePassword("Secret"));
     EXPECT_FALSE(file.WritePassword("Again"));
     Close();
-    QelStatus readStatus;
-    QelNativeFile in(&readStatus);
-    in.SetVersion7Mode(true);
-    ASSERT_TRUE(in.ProjectOpen(path.c_str(), nullptr, false, true, nullptr));
+    Reopen(path);
     EXPECT_TRUE(in.IsPasswordProtected());
     EXPECT_FALSE(in.CheckPassword("SECRET"));
     EXPECT_TRUE(in.CheckPassword("Secret"));
@@ -402,8 +470,6 @@ TEST_F(NativeWrite, EncryptedFilesCarryNoCrcTrailer)
     file.WriteStringField("Hidden", "plain text nobody should see");
     const std::string bytes = Close();
     EXPECT_EQ(bytes.find("plain text nobody"), std::string::npos);
-    QelStatus readStatus;
-    QelNativeFile in(&readStatus);
     in.SetVersion7Mode(true);
     EXPECT_FALSE(in.ProjectOpen(path.c_str(), nullptr, true, true, nullptr));
     EXPECT_STREQ(readStatus.GetErrorString(), "CRC check failed");
@@ -430,10 +496,7 @@ TEST_F(NativeWrite, EmbeddedFilesGoInOnceAndComeBackOut)
         EXPECT_TRUE(file.WriteEmbeddedFile((scratch / "none.png").c_str(), media.c_str())); // the alternative
         file.EndWriteField();
         Close();
-        QelStatus readStatus;
-        QelNativeFile in(&readStatus);
-        in.SetVersion7Mode(true);
-        ASSERT_TRUE(in.ProjectOpen(path.c_str(), nullptr, false, true, nullptr)) << readStatus.GetErrorString();
+        Reopen(path);
         EXPECT_EQ(in.GetFieldInstanceCount("Again"), 1);
         ASSERT_TRUE(in.BeginReadField("Content"));
         QelString where("C:\\textures\\wood.png");
@@ -460,10 +523,7 @@ TEST_F(NativeWrite, CreatingNeverDestroysTheOldFileFirst)
     file.CloseProject();
     EXPECT_NE(QelGetFile(path), "old content");
     EXPECT_FALSE(QelPathUtils::FolderExists((scratch / "scene.qed").c_str()));
-    QelStatus readStatus;
-    QelNativeFile in(&readStatus);
-    in.SetVersion7Mode(true);
-    ASSERT_TRUE(in.ProjectOpen(path.c_str(), nullptr, false, true, nullptr));
+    Reopen(path);
     EXPECT_EQ(in.ReadIntField("New"), 1);
 
     // A write that fails leaves the old file as it was and no temporary file behind.
