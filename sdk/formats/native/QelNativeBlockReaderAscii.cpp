@@ -4,6 +4,7 @@
 // take it; nothing here reports.
 #include "sdk/formats/native/QelNativeBlockReader.h"
 
+#include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/formats/native/QelNativeStream.h"
 
 #include <charconv>
@@ -29,13 +30,6 @@ bool GrowText(QelArray<char>& buffer, int64_t needed)
     return buffer.Resize(int(grown));
 }
 
-// Entities of the three characters that value texts cannot hold as they are.
-struct Escape {
-    const char* entity;
-    size_t length;
-    char character;
-};
-constexpr Escape kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
 
 } // namespace
 
@@ -171,7 +165,7 @@ bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length
     for (size_t i = 0; i < length;) {
         bool replaced = false;
         if (unescape && text[i] == '&') {
-            for (const Escape& e : kEscapes) {
+            for (const QelNativeFormat::Escape& e : QelNativeFormat::kEscapes) {
                 if (length - i >= e.length && std::memcmp(text + i, e.entity, e.length) == 0) {
                     out[n++] = e.character;
                     i += e.length;

@@ -33,7 +33,7 @@ private:
 };
 
 // The decimal text of an integer element stored in bytes, as signed or unsigned.
-template <typename Unsigned> size_t IntegerText(char* out, size_t size, bool isSigned, const unsigned char* element)
+template <typename Unsigned> size_t ElementIntegerText(char* out, size_t size, bool isSigned, const unsigned char* element)
 {
     Unsigned v;
     std::memcpy(&v, element, sizeof v);
@@ -55,10 +55,10 @@ size_t ElementText(char* out, size_t size, char code, bool isSigned, const unsig
 {
     switch (code) {
     case 'b':
-    case 'c': return IntegerText<uint8_t>(out, size, isSigned && code == 'c', element);
-    case 'h': return IntegerText<uint16_t>(out, size, isSigned, element);
-    case 'i': return IntegerText<uint32_t>(out, size, isSigned, element);
-    case 'l': return IntegerText<uint64_t>(out, size, isSigned, element);
+    case 'c': return ElementIntegerText<uint8_t>(out, size, isSigned && code == 'c', element);
+    case 'h': return ElementIntegerText<uint16_t>(out, size, isSigned, element);
+    case 'i': return ElementIntegerText<uint32_t>(out, size, isSigned, element);
+    case 'l': return ElementIntegerText<uint64_t>(out, size, isSigned, element);
     case 'f': return QelNativeFile::FormatFloat(out, size, RealAt<float>(element));
     case 'd': return QelNativeFile::FormatDouble(out, size, RealAt<double>(element));
     default: return 0;

@@ -7,6 +7,7 @@
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeBlockReader.h"
 #include "sdk/formats/native/QelNativeFileState.h"
+#include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/formats/native/QelNativeStream.h"
 #include "sdk/object/QelStatus.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 // The first line is read up to this many characters.
 constexpr int kFirstLineSize = 64;
-constexpr char kHeaderExtensionName[] = "QELHeaderExtension";
 
 // Versions of the oldest files, which name them by two numbers after the word "Pellmar".
 struct OldVersion {
@@ -135,7 +135,7 @@ bool QelNativeFile::ReadAsciiHeaderExtension(QelFileHeaderInfo* headerInfo)
     QelNativeBlockReader top(s.stream, 0, false, false);
     if (!top.Read()) return true;
     QelNativeFieldInstance* first = top.GetFirstInstance();
-    if (!first || first->subBlock == 0 || QelStringCompareNoCase(top.GetFieldNameOf(*first), kHeaderExtensionName) != 0)
+    if (!first || first->subBlock == 0 || QelStringCompareNoCase(top.GetFieldNameOf(*first), QelNativeFormat::kHeaderExtensionName) != 0)
         return true;
     auto* block = QelNew<QelNativeBlockReader>(&top, first->subBlock, INT64_MAX);
     if (!block || !block->Read()) {

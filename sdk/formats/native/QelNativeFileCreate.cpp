@@ -218,7 +218,7 @@ bool QelNativeFile::WriteAsciiHeader()
 
 void QelNativeFile::BeginHeaderExtension()
 {
-    BeginWriteField("QELHeaderExtension");
+    BeginWriteField(QelNativeFormat::kHeaderExtensionName);
     BeginWriteBlock();
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kHeaderExtensionName[] = "QELHeaderExtension";
 constexpr char kCreatorText[] = "QEL SDK/QEL Plugins version 2015.1.1";
 constexpr char kCreatorTextWithBuild[] = "QEL SDK/QEL Plugins version 2015.1.1 build=20140530";
 
@@ -232,7 +231,7 @@ bool QelNativeFile::ReadHeaderExtension(int64_t& position, QelFileHeaderInfo* he
     if (s.stream->Read(name, size_t(nameLength)) != size_t(nameLength)) return true;
     name[nameLength] = 0;
     const int64_t blockStart = position + QelNativeFormat::kRecordHeaderSize + nameLength + int64_t(length);
-    if (end == 0 || std::strcmp(name, kHeaderExtensionName) != 0 || blockStart >= end) {
+    if (end == 0 || std::strcmp(name, QelNativeFormat::kHeaderExtensionName) != 0 || blockStart >= end) {
         s.stream->Seek(position, 0);
         return true;
     }

@@ -7,6 +7,7 @@
 #include "sdk/formats/native/QelNativeBlockReader.h"
 #include "sdk/formats/native/QelNativeByteOrder.h"
 #include "sdk/formats/native/QelNativeFileState.h"
+#include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/object/QelStatus.h"
 
 #include <charconv>
@@ -22,8 +23,6 @@ alignas(8) const unsigned char kEmptyArray[8] = {};
 // Floats and doubles this small read as 0 (the writers never store such values on purpose).
 constexpr int kFloatMinExponent = -125;
 constexpr int kDoubleMinExponent = -1021;
-// ASCII sections of this version or later write times as ticks, earlier ones as seconds.
-constexpr int kTicksSectionVersion = 2001;
 
 const char* SkipBlanks(const char* text)
 {
@@ -353,7 +352,7 @@ const void* QelNativeFile::ReadBinaryBuffer(size_t& size)
 QelTime QelNativeFile::ReadTime()
 {
     if (!mState->binary) {
-        if (GetCurrentSectionVersion() >= kTicksSectionVersion) return QelTime(ReadLongLong());
+        if (GetCurrentSectionVersion() >= QelNativeFormat::kTicksSectionVersion) return QelTime(ReadLongLong());
         QelTime time;
         time.SetSeconds(ReadDouble());
         return time;

@@ -21,22 +21,13 @@ constexpr char kNullValue[] = "Write field error : NULL value";
 constexpr char kTooDeep[] = "Write field error : Blocks nested too deep";
 constexpr char kNoBlock[] = "Write field error : No block opened";
 constexpr char kTooLarge[] = "Write error : The file would pass the 4 GiB limit of the format";
-// Sections of this version or later store times as ticks, earlier ones as seconds.
-constexpr int kTicksSectionVersion = 2001;
 // Texts with "::" shorter than this are reordered on the stack.
 constexpr size_t kStackText = 16384;
 
-struct EscapeText {
-    char character;
-    const char* text;
-};
-// The three characters a value text of an ASCII file cannot hold as they are.
-constexpr EscapeText kEscapeTexts[] = {{'"', "&quot;"}, {'\n', "&lf;"}, {'\r', "&cr;"}};
-
 const char* EscapeOf(char c)
 {
-    for (const EscapeText& e : kEscapeTexts)
-        if (e.character == c) return e.text;
+    for (const QelNativeFormat::Escape& e : QelNativeFormat::kEscapes)
+        if (e.character == c) return e.entity;
     return nullptr;
 }
 
@@ -429,7 +420,7 @@ void QelNativeFile::WriteString(const QelString& text) { WriteString(text.Buffer
 void QelNativeFile::WriteTime(const QelTime& time)
 {
     const int section = mState->currentSection;
-    if (section >= 0 && GetSectionVersion(section) >= kTicksSectionVersion) WriteLongLong(time.Get());
+    if (section >= 0 && GetSectionVersion(section) >= QelNativeFormat::kTicksSectionVersion) WriteLongLong(time.Get());
     else WriteDouble(time.GetSeconds());
 }
 
