@@ -1,6 +1,7 @@
 // What the native-file fuzz targets share: reading every section of an open native file, every
 // field, every value as the type it claims (arrays of every element type included) and every
-// nested block, touching each element so the address checker sees any short array.
+// nested block, touching each element so the address checker sees any short array; a target adds
+// its own reading of each block through a visitor.
 #pragma once
 
 #include "sdk/formats/native/QelFileHeaderInfo.h"
@@ -58,13 +59,16 @@ inline void ReadValues(QelNativeFile& file)
     }
 }
 
-inline void Walk(QelNativeFile& file)
+// visit (file) runs first in every block, with the block's cursor at its start.
+template <typename Visit> void Walk(QelNativeFile& file, Visit& visit)
 {
+    visit(file);
+    file.RewindBlock();
     for (int i = 0; i < file.GetFieldCount(); ++i) {
         for (int j = 0; file.BeginReadFieldByIndex(i, j); ++j) {
             ReadValues(file);
             if (file.BeginReadBlock()) {
-                Walk(file);
+                Walk(file, visit);
                 file.EndReadBlock();
             }
         }
@@ -72,19 +76,19 @@ inline void Walk(QelNativeFile& file)
 }
 
 // Every section the file lists.
-inline void WalkSections(QelNativeFile& file)
+template <typename Visit> void WalkSections(QelNativeFile& file, Visit& visit)
 {
     for (int section = 0; section <= file.GetExtraSectionCount(); ++section) {
         if (!file.OpenSection(section)) continue;
         file.IsPasswordProtected();
-        Walk(file);
+        Walk(file, visit);
         file.CloseSection();
     }
 }
 
 // Opens the bytes (a QelMalloc block) as a native file and walks every section; a file that does
 // not open must say why. Checks the encoding when one is expected (-1: either).
-inline void OpenAndWalk(void* block, size_t size, int binary)
+template <typename Visit> void OpenAndWalk(void* block, size_t size, int binary, Visit visit)
 {
     QelStatus status;
     QelNativeFile file(&status);
@@ -92,7 +96,7 @@ inline void OpenAndWalk(void* block, size_t size, int binary)
     file.SetVersion7Mode(true);
     if (file.ProjectOpenMemory(block, size, nullptr, false, false, &info)) {
         FuzzCheck(binary < 0 || file.IsBinary() == (binary != 0));
-        WalkSections(file);
+        WalkSections(file, visit);
     } else {
         FuzzCheck(status.GetCode() != 0);
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(block != nullptr);
     std::memcpy(block, kFirstLine, prefix);
     if (size) std::memcpy(static_cast<char*>(block) + prefix, data, size);
-    FuzzNative::OpenAndWalk(block, prefix + size, 0);
+    FuzzNative::OpenAndWalk(block, prefix + size, 0, [](QelNativeFile&) {});
     QelFree(block);
     return 0;
 }

@@ -95,14 +95,12 @@ TEST_F(LitSphereTest, GridAndAxis)
     renderer->DisplayMode = 1;
     const std::vector<Rgba> pixels = Frame();
     ExpectFrame("sphere_grid_axis", pixels);
-    // The tripod sits in the bottom-left 80-pixel square (all of this small frame): its lines leave
-    // from the square's centre, x to the right in red.
+    // Display mode 0 shows the geometry alone.
     renderer->DisplayMode = 0;
-    const std::vector<Rgba> none = Frame();
-    bool red = false;
-    for (uint32_t x = 33; x < 64; ++x) red = red || (At(pixels, x, 24).r > 200 && At(pixels, x, 24).g < 60);
-    EXPECT_FALSE(Grey(At(none, 5, 32)));
-    (void)red;
+    const std::vector<Rgba> plain = Frame();
+    size_t changed = 0;
+    for (size_t i = 0; i < plain.size(); ++i) changed += plain[i].g != pixels[i].g;
+    EXPECT_GT(changed, 30u);
 }
 
 // A white quad facing the camera with an 8 x 8 texture in four colours: red, green on top, blue,
