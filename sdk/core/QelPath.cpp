@@ -130,6 +130,14 @@ QelString GetTemporaryFileName(const char* folder, const char* prefix)
     return PathFromPlatform(path);
 }
 
+QelString CreateTemporaryFolder(const char* folder, const char* prefix)
+{
+    const QelString where = (folder && *folder) ? QelString(folder) : GetTemporaryFolder();
+    std::string path;
+    if (!Platform::CreateTemporaryFolder(where, prefix ? prefix : "", path)) return QelString();
+    return PathFromPlatform(path);
+}
+
 QelString GetCurrentFolder()
 {
     std::string path;
