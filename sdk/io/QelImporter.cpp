@@ -62,8 +62,7 @@ void QelImporter::Destruct(bool recursive)
     Reset();
     QelDelete(mHeaderInfo);
     mHeaderInfo = nullptr;
-    if (!mSettingsAreExternal && mIOSettings) mIOSettings->Destroy();
-    mIOSettings = nullptr;
+    ReleaseIOSettings();
     QelIOBase::Destruct(recursive);
 }
 
@@ -101,29 +100,7 @@ bool QelImporter::Initialize(QelFile* file, QelIOSettings* settings)
     return true;
 }
 
-void QelImporter::SetIOSettings(QelIOSettings* settings, bool noDefault)
-{
-    if (settings) {
-        if (settings == mIOSettings) return;
-        if (!mSettingsAreExternal && mIOSettings) mIOSettings->Destroy();
-        mIOSettings = settings;
-        mSettingsAreExternal = true;
-    } else if (mIOSettings) {
-        if (mSettingsAreExternal) {
-            mIOSettings = nullptr;
-        } else {
-            if (noDefault) {
-                mIOSettings->Destroy();
-                mIOSettings = nullptr;
-            }
-            return;
-        }
-    }
-    if (!noDefault && !mIOSettings) {
-        mIOSettings = QelIOSettings::Create(GetManager(), "IOSRoot");
-        mSettingsAreExternal = false;
-    }
-}
+void QelImporter::SetIOSettings(QelIOSettings* settings, bool noDefault) { ChooseIOSettings(settings, noDefault); }
 
 void QelImporter::SetExtractionFolder(const char* folder) { mExtractionFolder = folder ? folder : ""; }
 

@@ -58,7 +58,6 @@ public:
     // noDefault an importer left without settings makes its own "IOSRoot".
     virtual void SetIOSettings(QelIOSettings* settings, bool noDefault);
     void SetIOSettings(QelIOSettings* settings) { SetIOSettings(settings, true); }
-    QelIOSettings* GetIOSettings() const { return mIOSettings; }
     // Null stores an empty text.
     void SetExtractionFolder(const char* folder);
     const QelString& GetExtractionFolder() const { return mExtractionFolder; }
@@ -160,6 +159,4 @@ private:
     int mMinorVersion = 0;
     int mRevision = 0;
     QelFileHeaderInfo* mHeaderInfo = nullptr;
-    QelIOSettings* mIOSettings = nullptr;
-    bool mSettingsAreExternal = true;
 };
