@@ -14,12 +14,12 @@
 
 #include "sdk/core/QelArray.h"
 #include "sdk/io/QelIOBase.h"
+#include "sdk/io/QelIOWorker.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelSystemUnit.h"
 
-#include <atomic>
 
 class QelDocument;
 class QelDocumentInfo;
@@ -28,7 +28,6 @@ class QelFileHeaderInfo;
 class QelReader;
 class QelStream;
 class QelTakeInfo;
-class QelThread;
 
 class QelImporter : public QelIOBase {
 public:
@@ -120,18 +119,12 @@ private:
     // stored format and opens the source with it.
     bool Open(Source source, QelStream* stream, void* streamData, QelFile* file);
     bool ImportBody(QelDocument* document);
-    static void ImportThread(void* arguments);
+    static bool ImportThread(void* importer, QelDocument* document);
     void CollectTakesAndSceneInfo();
     void ClearTakes();
     bool EnsureHeaderRead();
     // Sums the statistics into the progress total.
     void SizeProgress();
-    void JoinImportThread();
-
-    struct ThreadArguments {
-        QelImporter* importer;
-        QelDocument* document;
-    };
 
     int mFileFormat = -1;
     QelReader* mReader = nullptr;
@@ -142,11 +135,7 @@ private:
     int mTimeMode = 0;
     bool mCountObjectsOnOpen = true;
     QelStatistics mStatistics;
-    QelThread* mImportThread = nullptr;
-    ThreadArguments* mThreadArguments = nullptr;
-    // Written by the import thread, read by the caller after the thread was joined.
-    bool mImportResult = false;
-    std::atomic<bool> mImporting{false};
+    QelIOWorker mWorker; // a non-blocking import's thread
     QelProgress mProgress;
     QelFile* mFile = nullptr;
     QelStream* mStream = nullptr;
