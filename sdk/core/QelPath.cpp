@@ -163,6 +163,13 @@ QelString Join(const char* root, const char* path, bool normalize)
     return normalize ? Normalize(result) : result;
 }
 
+QelString WithTrailingSeparator(const char* folder)
+{
+    QelString text(folder ? folder : "");
+    if (!text.IsEmpty() && !EndsWithSeparator(text)) text += '/';
+    return text;
+}
+
 QelString GetFolderName(const char* path)
 {
     if (!path) return QelString();

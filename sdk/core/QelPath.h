@@ -43,6 +43,8 @@ bool IsRelative(const char* path);
 // A relative path is appended to the root (with a "/" unless the root is empty or already ends
 // in a separator); an absolute path stands alone. Optionally normalised.
 QelString Join(const char* root, const char* path, bool normalize);
+// The folder with a "/" appended unless it is empty or already ends in a separator.
+QelString WithTrailingSeparator(const char* folder);
 // Text before the last separator; "/" for a path whose only separator is the leading one;
 // empty when there is no separator.
 QelString GetFolderName(const char* path);
