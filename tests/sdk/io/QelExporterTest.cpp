@@ -226,16 +226,16 @@ TEST_F(ExporterTest, TheDefaultRenderResolutionNeedsAModeAndASize)
     EXPECT_FALSE(block.mValid);
 }
 
-struct Gate {
+struct ExportGate {
     std::atomic<bool> entered{false};
     std::atomic<bool> open{false};
 };
 
 TEST_F(ExporterTest, ANonBlockingExportIsCollectedOnce)
 {
-    Gate gate;
+    ExportGate gate;
     TestWriterScript::Get().duringWrite = [](void* data) {
-        Gate* g = static_cast<Gate*>(data);
+        ExportGate* g = static_cast<ExportGate*>(data);
         g->entered = true;
         while (!g->open) std::this_thread::yield();
     };
@@ -258,9 +258,9 @@ TEST_F(ExporterTest, ANonBlockingExportIsCollectedOnce)
 
 TEST_F(ExporterTest, ResetWaitsForARunningExport)
 {
-    Gate gate;
+    ExportGate gate;
     TestWriterScript::Get().duringWrite = [](void* data) {
-        Gate* g = static_cast<Gate*>(data);
+        ExportGate* g = static_cast<ExportGate*>(data);
         g->entered = true;
         while (!g->open) std::this_thread::yield();
     };
