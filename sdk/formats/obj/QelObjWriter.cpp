@@ -4,8 +4,8 @@
 
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
-#include "sdk/core/QelPath.h"
 #include "sdk/formats/native/QelMaterialConverter.h"
+#include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/formats/obj/QelObjTextWriter.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelGeometryConverter.h"
@@ -14,9 +14,7 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelSceneNameConverter.h"
-#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelManager.h"
-#include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
@@ -25,11 +23,6 @@ namespace {
 
 constexpr const char* kObjHeader = "# \n# Drevantis OBJ file\n# Created with Sorvane QEL\n# \n";
 constexpr const char* kMtlHeader = "# \n# Drevantis material file\n# Created with Sorvane QEL\n# \n";
-
-void SetFailure(QelStatus* status, const char* text)
-{
-    if (status) status->SetCode(kQelStatusFailure, "%s", text);
-}
 
 // Geometry the writer turns into triangle meshes: meshes, NURBS, patches and NURBS surfaces.
 bool IsTriangulated(const QelNodeAttribute* attribute)
@@ -58,23 +51,12 @@ bool QelObjWriter::CreateOutputStream(QelStream*, void*) { return false; }
 
 bool QelObjWriter::CreateOutputFile(const char* path)
 {
-    CloseOutputFile();
-    if (mObjFile && path && *path) {
-        const QelString folder = QelPathUtils::GetFolderName(path);
-        if (!folder.IsEmpty()) QelPathUtils::CreateFolder(folder);
-        if (mObjFile->Open(path, 3, false)) {
-            mPath = path;
-            return true;
-        }
-    }
-    SetFailure(mStatus, "File not opened");
-    return false;
+    return QelObjFileSupport::Open(mObjFile, path, 3, mPath, mStatus);
 }
 
 bool QelObjWriter::CloseOutputFile()
 {
-    if (mObjFile && mObjFile->IsOpen()) mObjFile->Close();
-    mPath.Clear();
+    QelObjFileSupport::Close(mObjFile, mPath);
     return true;
 }
 
@@ -99,27 +81,10 @@ bool QelObjWriter::RestoreScene(QelScene* scene)
     return false;
 }
 
-void QelObjWriter::Notify(const QelString& text) const
-{
-    QelUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
-    if (notification) notification->AddDetail(kQelNotificationFile, text);
-}
-
 bool QelObjWriter::Write(QelDocument* document)
 {
-    if (!document) {
-        SetFailure(mStatus, "Invalid document handle");
-        return false;
-    }
-    QelScene* scene = QelCast<QelScene>(document);
-    if (!scene) {
-        SetFailure(mStatus, "Document not supported");
-        return false;
-    }
-    if (!IsOutputFileOpen()) {
-        SetFailure(mStatus, "File not opened");
-        return false;
-    }
+    QelScene* scene = QelObjFileSupport::SceneOf(document, IsOutputFileOpen(), mStatus);
+    if (!scene) return false;
     PrepareScene(scene);
     mTriangulate = mIOSettings ? mIOSettings->GetBoolProp(kTriangulateOption, true) : true;
     mDeformation = mIOSettings ? mIOSettings->GetBoolProp(kDeformationOption, true) : true;
@@ -149,7 +114,7 @@ bool QelObjWriter::Write(QelDocument* document)
     mLibraryName.Clear();
     RestoreScene(scene);
     // A file that could not be written whole is no success.
-    if (!written) SetFailure(mStatus, "Unable to write the file");
+    if (!written) QelObjFileSupport::SetFailure(mStatus, "Unable to write the file");
     return written;
 }
 

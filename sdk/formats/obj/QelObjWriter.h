@@ -60,7 +60,6 @@ private:
     void WriteMaterialBlock(const QelString& name, QelObject* material, QelObject* texture, QelObjTextWriter& mtl);
     // The image of a file texture next to the output; its file name, or empty when it has none.
     QelString CopyTexture(QelObject* texture);
-    void Notify(const QelString& text) const;
 
     QelFile* mObjFile;
     QelFile* mMtlFile;

@@ -3,6 +3,7 @@
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelPath.h"
+#include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/formats/obj/QelObjTextWriter.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/shading/QelFileTexture.h"
@@ -128,14 +129,14 @@ QelString QelObjWriter::CopyTexture(QelObject* texture)
     // The copy lands in the output folder and nowhere else, whatever the scene names.
     QelString destination;
     if (!QelPathUtils::ResolveInFolder(folder, image, destination)) {
-        Notify(QelString("Error writing texture file \"") + QelPathUtils::Join(folder, image, false) + "\".\n");
+        QelObjFileSupport::Notify(mManager, QelString("Error writing texture file \"") + QelPathUtils::Join(folder, image, false) + "\".\n");
         return image;
     }
     if (QelFileUtils::Exists(destination)) return image;
 
     QelFile in;
     if (!in.Open(source, 1, true)) {
-        Notify(QelString("Unable to locate texture file \"") + source + "\".\n");
+        QelObjFileSupport::Notify(mManager, QelString("Unable to locate texture file \"") + source + "\".\n");
         return image;
     }
     QelFile out;
@@ -150,6 +151,6 @@ QelString QelObjWriter::CopyTexture(QelObject* texture)
         }
         copied = out.Close() && copied && in.GetError() == 0;
     }
-    if (!copied) Notify(QelString("Error writing texture file \"") + destination + "\".\n");
+    if (!copied) QelObjFileSupport::Notify(mManager, QelString("Error writing texture file \"") + destination + "\".\n");
     return image;
 }
