@@ -867,14 +867,18 @@ void GeneralHeap::Release(void* mem)
     if (!mem) return;
     auto* p = reinterpret_cast<Chunk*>(MemToChunk(mem));
     if (!OkAddress(p) || !IsInUse(p)) Corrupted();
-    size_t size = ChunkSize(p);
+    if (IsDirect(p)) {
+        ReleaseDirect(p);
+        return;
+    }
+    FreeChunk(p, ChunkSize(p), true);
+}
+
+void GeneralHeap::FreeChunk(Chunk* p, size_t size, bool released)
+{
     char* next = Plus(p, size);
     if (!PrevInUse(p)) {
         const size_t previousSize = p->prevFoot;
-        if (IsDirect(p)) {
-            ReleaseDirect(p);
-            return;
-        }
         auto* previous = reinterpret_cast<Chunk*>(Plus(p, 0) - previousSize);
         size += previousSize;
         p = previous;
@@ -897,7 +901,7 @@ void GeneralHeap::Release(void* mem)
                 dv = nullptr;
                 dvSize = 0;
             }
-            if (total > trimCheck) SystemTrim(0);
+            if (released && total > trimCheck) SystemTrim(0);
             return;
         }
         if (next == reinterpret_cast<char*>(dv)) {
@@ -921,58 +925,8 @@ void GeneralHeap::Release(void* mem)
         InsertSmall(p, size);
     } else {
         InsertLarge(static_cast<TreeChunk*>(p), size);
-        if (--releaseChecks == 0) ReleaseUnusedSegments();
+        if (released && --releaseChecks == 0) ReleaseUnusedSegments();
     }
-}
-
-// Frees a chunk split off by a resize: merges as Release does, without trimming or counting.
-void GeneralHeap::Dispose(Chunk* p, size_t size)
-{
-    char* next = Plus(p, size);
-    if (!PrevInUse(p)) {
-        const size_t previousSize = p->prevFoot;
-        auto* previous = reinterpret_cast<Chunk*>(Plus(p, 0) - previousSize);
-        size += previousSize;
-        p = previous;
-        if (!OkAddress(previous)) Corrupted();
-        if (p != dv) {
-            UnlinkChunk(p, previousSize);
-        } else if ((Head(next) & kInUseBits) == kInUseBits) {
-            dvSize = size;
-            SetFreeWithPrev(p, size, next);
-            return;
-        }
-    }
-    if (!OkAddress(next)) Corrupted();
-    if (!ThisInUse(next)) {
-        if (next == reinterpret_cast<char*>(top)) {
-            const size_t total = topSize += size;
-            top = p;
-            Head(p) = total | kPrevInUse;
-            if (p == dv) {
-                dv = nullptr;
-                dvSize = 0;
-            }
-            return;
-        }
-        if (next == reinterpret_cast<char*>(dv)) {
-            const size_t total = dvSize += size;
-            dv = p;
-            SetSizeAndPrevOfFree(p, total);
-            return;
-        }
-        const size_t nextSize = ChunkSize(next);
-        size += nextSize;
-        UnlinkChunk(reinterpret_cast<Chunk*>(next), nextSize);
-        SetSizeAndPrevOfFree(p, size);
-        if (p == dv) {
-            dvSize = size;
-            return;
-        }
-    } else {
-        SetFreeWithPrev(p, size, next);
-    }
-    InsertChunk(p, size);
 }
 
 // ---- Resizing ----
@@ -1001,7 +955,7 @@ GeneralHeap::Chunk* GeneralHeap::TryResize(Chunk* p, size_t nb)
             char* r = Plus(p, nb);
             SetInUse(p, nb);
             SetInUse(r, rest);
-            Dispose(reinterpret_cast<Chunk*>(r), rest);
+            FreeChunk(reinterpret_cast<Chunk*>(r), rest, false);
         }
         return p;
     }
@@ -1044,7 +998,7 @@ GeneralHeap::Chunk* GeneralHeap::TryResize(Chunk* p, size_t nb)
             char* r = Plus(p, nb);
             SetInUse(p, nb);
             SetInUse(r, rest);
-            Dispose(reinterpret_cast<Chunk*>(r), rest);
+            FreeChunk(reinterpret_cast<Chunk*>(r), rest, false);
         }
         return p;
     }

@@ -133,7 +133,10 @@ private:
     void* TreeAllocateLarge(size_t nb);
     Chunk* TryResize(Chunk* p, size_t nb);
     Chunk* ResizeDirect(Chunk* p, size_t nb) const;
-    void Dispose(Chunk* p, size_t size);
+    // Merges a free chunk with its free neighbours and files it in the top, the victim or a bin.
+    // A chunk the user freed (released) may trim and counts down the release checks; the rest of a
+    // resized chunk does neither.
+    void FreeChunk(Chunk* p, size_t size, bool released);
     void ReleaseDirect(Chunk* p);
     // Aborts unless p is a direct-mapped chunk as DirectMap made it.
     void CheckDirect(const Chunk* p) const;
