@@ -70,7 +70,7 @@ public:
     // The same below the user's documents folder.
     bool ReadXmlFile(const char* folder, const char* fileName);
     bool WriteXmlFile(const char* folder, const char* fileName, const char* optionPath);
-    // ReadXmlFile on the bytes of an option file.
+    // ReadXmlFile on the bytes of an option file. Files above 1 MiB are refused.
     bool ReadXmlMemory(const void* bytes, size_t size);
     // $XDG_DOCUMENTS_DIR, else $HOME; empty when neither is set.
     static QelString GetDocumentsFolder();

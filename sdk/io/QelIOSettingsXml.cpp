@@ -19,8 +19,9 @@
 
 namespace {
 
-// Larger files are not option files; reading them whole would only cost memory.
-constexpr int64_t kMaxOptionFileSize = 16 * 1024 * 1024;
+// The whole default tree writes some 40 KiB. A larger file is no option file: besides the memory,
+// the XML parser's duplicate-attribute check grows with the square of an element's attribute count.
+constexpr int64_t kMaxOptionFileSize = 1024 * 1024;
 // An enumeration read from a file keeps at most this many items: each new item is compared with
 // every item held, so an unbounded list would let a file make the read quadratic.
 constexpr int kMaxEnumItemsFromFile = 4096;
@@ -187,6 +188,7 @@ bool QelIOSettings::ReadXmlFile(const char* path)
 
 bool QelIOSettings::ReadXmlMemory(const void* bytes, size_t size)
 {
+    if (size > size_t(kMaxOptionFileSize)) return false;
     // A broken option file is reported by the result alone, never on the console.
     xmlNode* root = QelXmlReadMemory(bytes, size, XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!root) return false;

@@ -196,6 +196,13 @@ void NumericBase::ReadNumberOptions(const StringDataPtr& token)
     }
 }
 
+void NumericBase::ReadSeparator(OptionTokens& tokens)
+{
+    StringDataPtr value;
+    tokens.Next(&value);
+    if (value.Size) SetSeparatorChar(value.pStr[0]);
+}
+
 StrFormatter::StrFormatter(MsgFormat* format, const String& text)
     : Formatter(format), pText(text.ToCStr()), Size(text.GetSize())
 {
@@ -282,13 +289,10 @@ void LongFormatter::Parse(const StringDataPtr& options)
             StringDataPtr numbers;
             if (tokens.Next(&numbers)) ReadNumberOptions(numbers);
         } else if (TokenIs(token, "sw")) {
-            const int32_t key = (KindFlags & Kind_64) ? int32_t(Value) : int32_t(Value);
-            HandOverToSwitch(pMsgFormat, this, key, tokens.Rest());
+            HandOverToSwitch(pMsgFormat, this, int32_t(Value), tokens.Rest());
             return;
         } else if (TokenIs(token, "sep")) {
-            StringDataPtr value;
-            tokens.Next(&value);
-            if (value.Size) SetSeparatorChar(value.pStr[0]);
+            ReadSeparator(tokens);
             return;
         }
         // Anything else would go to a locale provider; there is none.
@@ -407,9 +411,7 @@ void DoubleFormatter::Parse(const StringDataPtr& options)
             HandOverToSwitch(pMsgFormat, this, std::isnan(Value) ? 0 : key, tokens.Rest());
             return;
         } else if (TokenIs(token, "sep")) {
-            StringDataPtr value;
-            tokens.Next(&value);
-            if (value.Size) SetSeparatorChar(value.pStr[0]);
+            ReadSeparator(tokens);
             return;
         }
     }

@@ -91,6 +91,8 @@ public:
 
     // Applies one number-option token: ' ' '#' '+' '-' '0' flags, ".p" precision, "w" or "w.p".
     void ReadNumberOptions(const StringDataPtr& token);
+    // "sep": the separator is the first character of the next token.
+    void ReadSeparator(OptionTokens& tokens);
 
 protected:
     NumericBase(unsigned precision, unsigned width);

@@ -85,6 +85,18 @@ void MemoryHeap::Release()
     if (destroyed) parent->Release();
 }
 
+void* MemoryHeap::AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment, const AllocLabel* label)
+{
+    MemoryHeap* owner = GetOwnerHeap(address);
+    return (owner ? owner : this)->Alloc(size, alignment, label);
+}
+
+void* MemoryHeap::AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label)
+{
+    MemoryHeap* owner = GetOwnerHeap(address);
+    return (owner ? owner : this)->Alloc(size, label);
+}
+
 void MemoryHeap::AfterFree(MemoryHeap* owner, void* block)
 {
     if (owner && block == owner->AutoReleaseBlock) owner->Release();

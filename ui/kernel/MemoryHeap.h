@@ -131,9 +131,9 @@ public:
     virtual void* Realloc(void* block, uint64_t newSize) = 0;
     // Frees a block of any heap; null is ignored.
     virtual void Free(void* block) = 0;
-    virtual void* AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment,
-                                   const AllocLabel* label) = 0;
-    virtual void* AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label = nullptr) = 0;
+    // Allocates in the heap that owns address (this heap when none does).
+    virtual void* AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment, const AllocLabel* label);
+    virtual void* AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label = nullptr);
     virtual MemoryHeap* GetOwnerHeap(const void* address) = 0;
     virtual uint64_t GetUsableSize(const void* block) = 0;
     // Memory straight from the system allocator, outside every heap's statistics.

@@ -302,6 +302,12 @@ void AddFreeBlock(MultiHeapEngine* e, const PageGeometry& geo, MultiHeapPage* pa
 
 void AdjustLiveCounts(const PageGeometry& geo, int delta) { geo.ForEachHeader(&AddLiveCount, delta); }
 
+// The page of a free block: its third word names it when the block has more than two granules.
+MultiHeapPage* PageOfFreeBlock(uintptr_t block, unsigned n)
+{
+    return n > 2 ? reinterpret_cast<MultiHeapPage*>(Word(block, 2)) : FindPage(reinterpret_cast<void*>(block));
+}
+
 // ---- Pages ----
 
 bool AddDescriptorTable(MultiHeapRoot* root)
@@ -433,8 +439,8 @@ void* SmallAlloc(MultiHeapEngine* e, uint64_t size)
             const unsigned k = unsigned(__builtin_ctzll(bits)) + n - 1;
             const uintptr_t block = e->Bins.Heads[k];
             const unsigned m = FreeSize(block);
+            MultiHeapPage* page = PageOfFreeBlock(block, m);
             BinRemove(e, block);
-            MultiHeapPage* page = FindPage(reinterpret_cast<void*>(block));
             const PageGeometry geo(page->Start);
             if (m > n) AddFreeBlock(e, geo, page, block + uintptr_t(n) * Granule, m - n);
             return FinishSmallAlloc(e, geo, block, n);
@@ -461,8 +467,8 @@ void* SmallAllocAligned(MultiHeapEngine* e, uint64_t size, uint64_t alignment)
                     const unsigned m = FreeSize(block);
                     const uintptr_t at = AlignUp(block, alignment);
                     if (block + uintptr_t(m) * Granule >= at + uintptr_t(n) * Granule) {
+                        MultiHeapPage* page = PageOfFreeBlock(block, m);
                         BinRemove(e, block);
-                        MultiHeapPage* page = FindPage(reinterpret_cast<void*>(block));
                         const PageGeometry geo(page->Start);
                         const uintptr_t end = block + uintptr_t(m) * Granule;
                         const uintptr_t after = at + uintptr_t(n) * Granule;
@@ -848,18 +854,6 @@ void* MemoryHeapMH::Realloc(void* block, uint64_t newSize)
     void* result = t ? LargeRealloc(MultiHeapAccess::EngineOf(owner), block, t, newSize) : nullptr;
     MultiHeapAccess::Leave(owner);
     return result;
-}
-
-void* MemoryHeapMH::AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment, const AllocLabel* label)
-{
-    MemoryHeap* owner = GetOwnerHeap(address);
-    return (owner ? owner : this)->Alloc(size, alignment, label);
-}
-
-void* MemoryHeapMH::AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label)
-{
-    MemoryHeap* owner = GetOwnerHeap(address);
-    return (owner ? owner : this)->Alloc(size, label);
 }
 
 uint64_t MemoryHeapMH::GetUsableSize(const void* block)

@@ -21,8 +21,6 @@ public:
     void* Alloc(uint64_t size, const AllocLabel* label = nullptr) override;
     void* Realloc(void* block, uint64_t newSize) override;
     void Free(void* block) override;
-    void* AllocInOwnerHeap(const void* address, uint64_t size, uint64_t alignment, const AllocLabel* label) override;
-    void* AllocInOwnerHeap(const void* address, uint64_t size, const AllocLabel* label = nullptr) override;
     MemoryHeap* GetOwnerHeap(const void* address) override;
     uint64_t GetUsableSize(const void* block) override;
     void* AllocSystemBlock(uint64_t size) override;

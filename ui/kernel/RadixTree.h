@@ -140,65 +140,13 @@ public:
     // The node with the smallest key at or above key, or null.
     static RadixNode* LowerBound(const RadixTreeHead* head, uint64_t key, unsigned shift = 0)
     {
-        RadixNode* best = nullptr;
-        uint64_t bestDistance = ~uint64_t(0);
-        RadixNode* fallback = nullptr;
-        uint64_t cursor = key << shift;
-        for (RadixNode* at = head->Root; at;) {
-            const uint64_t k = Traits::Key(at);
-            if (k >= key && k - key < bestDistance) {
-                best = at;
-                bestDistance = k - key;
-                if (bestDistance == 0) return best;
-            }
-            const unsigned bit = unsigned(cursor >> 63);
-            cursor <<= 1;
-            RadixNode* right = Ld(&at->Child[1]);
-            if (bit == 0 && right) fallback = right;
-            at = Ld(&at->Child[bit]);
-        }
-        for (RadixNode* at = fallback; at;) {
-            const uint64_t k = Traits::Key(at);
-            if (k >= key && k - key < bestDistance) {
-                best = at;
-                bestDistance = k - key;
-            }
-            RadixNode* c = Ld(&at->Child[0]);
-            at = c ? c : Ld(&at->Child[1]);
-        }
-        return best;
+        return Bound<true>(head, key, shift);
     }
 
     // The node with the largest key at or below key, or null.
     static RadixNode* UpperBound(const RadixTreeHead* head, uint64_t key, unsigned shift = 0)
     {
-        RadixNode* best = nullptr;
-        uint64_t bestDistance = ~uint64_t(0);
-        RadixNode* fallback = nullptr;
-        uint64_t cursor = key << shift;
-        for (RadixNode* at = head->Root; at;) {
-            const uint64_t k = Traits::Key(at);
-            if (k <= key && key - k < bestDistance) {
-                best = at;
-                bestDistance = key - k;
-                if (bestDistance == 0) return best;
-            }
-            const unsigned bit = unsigned(cursor >> 63);
-            cursor <<= 1;
-            RadixNode* left = Ld(&at->Child[0]);
-            if (bit == 1 && left) fallback = left;
-            at = Ld(&at->Child[bit]);
-        }
-        for (RadixNode* at = fallback; at;) {
-            const uint64_t k = Traits::Key(at);
-            if (k <= key && key - k < bestDistance) {
-                best = at;
-                bestDistance = key - k;
-            }
-            RadixNode* c = Ld(&at->Child[1]);
-            at = c ? c : Ld(&at->Child[0]);
-        }
-        return best;
+        return Bound<false>(head, key, shift);
     }
 
     // The node with the smallest key, or null.
@@ -224,6 +172,41 @@ public:
     static void St(RadixNode** field, RadixNode* value) { MetaStore(field, value); }
 
 private:
+    // Lower: the nearest key at or above key; the subtree holding larger keys (Child[1]) beside the
+    // walk is the fallback, searched along its smallest keys. Upper is the mirror image.
+    template <bool Lower> static RadixNode* Bound(const RadixTreeHead* head, uint64_t key, unsigned shift)
+    {
+        constexpr unsigned away = Lower ? 1 : 0;
+        RadixNode* best = nullptr;
+        uint64_t bestDistance = ~uint64_t(0);
+        auto consider = [&](RadixNode* at) {
+            const uint64_t k = Traits::Key(at);
+            if (Lower ? k < key : k > key) return false;
+            const uint64_t d = Lower ? k - key : key - k;
+            if (d < bestDistance) {
+                best = at;
+                bestDistance = d;
+            }
+            return d == 0;
+        };
+        RadixNode* fallback = nullptr;
+        uint64_t cursor = key << shift;
+        for (RadixNode* at = head->Root; at;) {
+            if (consider(at)) return best;
+            const unsigned bit = unsigned(cursor >> 63);
+            cursor <<= 1;
+            RadixNode* beside = Ld(&at->Child[away]);
+            if (bit != away && beside) fallback = beside;
+            at = Ld(&at->Child[bit]);
+        }
+        for (RadixNode* at = fallback; at;) {
+            consider(at);
+            RadixNode* c = Ld(&at->Child[1 - away]);
+            at = c ? c : Ld(&at->Child[away]);
+        }
+        return best;
+    }
+
     static RadixNode* AsNode(const RadixTreeHead* head)
     {
         return reinterpret_cast<RadixNode*>(const_cast<RadixTreeHead*>(head));

@@ -4,17 +4,17 @@
 
 namespace Vantorium {
 
-bool SysAlloc::StartHeapEngine(const MemoryHeap::HeapDesc& desc)
+bool SysAllocBase::StartGlobalHeap(const MemoryHeap::HeapDesc& desc,
+                                   MemoryHeap* (*build)(const char*, const MemoryHeap::HeapDesc&))
 {
-    if (!MemoryHeapMH::HasRoot() && !MemoryHeapMH::CreateRoot(this)) return false;
     if (GlobalHeap) return false;
     MemoryHeap::HeapDesc global = desc;
     global.HeapId = 1;
-    GlobalHeap = MemoryHeapMH::CreateRootHeap("Global", global);
+    GlobalHeap = build("Global", global);
     return GlobalHeap != nullptr;
 }
 
-bool SysAlloc::StopHeapEngine()
+bool SysAllocBase::StopGlobalHeap(void (*destroyRoot)())
 {
     bool ok = true;
     if (GlobalHeap) {
@@ -22,8 +22,18 @@ bool SysAlloc::StopHeapEngine()
         GlobalHeap->DestroyWithChildren();
         GlobalHeap = nullptr;
     }
-    MemoryHeapMH::DestroyRoot();
+    destroyRoot();
     return ok;
 }
+
+bool SysAlloc::StartHeapEngine(const MemoryHeap::HeapDesc& desc)
+{
+    if (!MemoryHeapMH::HasRoot() && !MemoryHeapMH::CreateRoot(this)) return false;
+    return StartGlobalHeap(desc, [](const char* name, const MemoryHeap::HeapDesc& d) -> MemoryHeap* {
+        return MemoryHeapMH::CreateRootHeap(name, d);
+    });
+}
+
+bool SysAlloc::StopHeapEngine() { return StopGlobalHeap(&MemoryHeapMH::DestroyRoot); }
 
 } // namespace Vantorium

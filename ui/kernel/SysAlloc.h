@@ -23,6 +23,12 @@ public:
     virtual bool StartHeapEngine(const MemoryHeap::HeapDesc& desc) { return false; }
     // Destroys the global heap and the engine root; true when the global heap reported no problem.
     virtual bool StopHeapEngine() { return true; }
+
+protected:
+    // The shared part of the engines' hooks: the global heap "Global" (HeapId 1) built by the
+    // engine's root, and its destruction with every heap still alive before the root goes.
+    static bool StartGlobalHeap(const MemoryHeap::HeapDesc& desc, MemoryHeap* (*build)(const char*, const MemoryHeap::HeapDesc&));
+    static bool StopGlobalHeap(void (*destroyRoot)());
 };
 
 class SysAlloc : public SysAllocBase {

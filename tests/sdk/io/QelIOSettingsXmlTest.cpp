@@ -161,6 +161,11 @@ TEST_F(OptionFileTest, BrokenFilesChangeNothing)
     EXPECT_FALSE(settings->ReadXmlFile(PathIn("missing.xml").c_str()));
     EXPECT_FALSE(settings->ReadXmlFile(Write("empty.xml", "").c_str()));
     EXPECT_FALSE(settings->ReadXmlFile(nullptr));
+    // Far larger than any option file: refused before it is parsed.
+    std::string huge = "<IOSRoot><Import><PlugInGrp><PlugInUIWidth dt=\"Integer\" v=\"9\"/></PlugInGrp></Import>";
+    huge += std::string(1024 * 1024, ' ') + "</IOSRoot>";
+    EXPECT_FALSE(settings->ReadXmlFile(Write("huge.xml", huge).c_str()));
+    EXPECT_EQ(settings->GetIntProp("Import|PlugInGrp|PlugInUIWidth", 0), 500);
     // External entities are never loaded: the value stays the entity reference's nothing.
     const std::string secret = Write("secret.txt", "42");
     const std::string entity = Write("entity.xml", "<!DOCTYPE IOSRoot [<!ENTITY s SYSTEM \"file://" + secret +

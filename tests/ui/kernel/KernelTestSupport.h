@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <random>
+#include <thread>
+#include <vector>
 
 class KernelTest : public ::testing::Test {
 protected:
@@ -22,7 +25,8 @@ protected:
 
 // Pages (4096-byte requests) land at planned offsets of a 64 KiB-aligned arena when offsets are
 // queued; everything else comes from the C library. Counts every call; FailAfter makes the n-th
-// later allocation (and all after it) fail.
+// later allocation (and all after it) fail. The engine's first sixteen descriptor tables are
+// 4096-byte requests too, and are counted as pages.
 class ArenaSysAlloc : public Vantorium::SysAlloc {
 public:
     static constexpr size_t ArenaSize = 1 << 20;
@@ -86,3 +90,72 @@ protected:
     void TearDown() override { Vantorium::System::Destroy(); }
     ArenaSysAlloc Sys;
 };
+
+// Random allocations, frees and reallocations over some heaps (frees and reallocations go
+// through the global heap), each block filled with its own byte and checked before it is touched
+// again. Returns false at the first block found changed or request refused; frees everything.
+inline bool RunMixedTraffic(const std::vector<Vantorium::MemoryHeap*>& heaps, unsigned seed, int steps,
+                            size_t largeSizes, size_t reallocSizes, bool someAligned)
+{
+    using Vantorium::GlobalHeap;
+    std::mt19937 random(seed);
+    struct Block {
+        uint8_t* p;
+        size_t size;
+        uint8_t fill;
+    };
+    std::vector<Block> live;
+    auto intact = [](const Block& b) {
+        for (size_t i = 0; i < b.size; ++i)
+            if (b.p[i] != b.fill) return false;
+        return true;
+    };
+    bool ok = true;
+    for (int step = 0; step < steps && ok; ++step) {
+        const unsigned action = random() % 10;
+        if (live.empty() || action < 5) {
+            const size_t size = random() % 4 == 0 ? random() % largeSizes : random() % 600;
+            Vantorium::MemoryHeap* target = heaps[random() % heaps.size()];
+            void* p = someAligned && random() % 5 == 0 ? target->Alloc(size, 64, nullptr) : target->Alloc(size);
+            if (!p) return false;
+            const uint8_t fill = uint8_t(random());
+            std::memset(p, fill, size);
+            live.push_back({static_cast<uint8_t*>(p), size, fill});
+        } else if (action < 8) {
+            const size_t i = random() % live.size();
+            ok = intact(live[i]);
+            GlobalHeap->Free(live[i].p);
+            live[i] = live.back();
+            live.pop_back();
+        } else {
+            Block& b = live[random() % live.size()];
+            ok = intact(b);
+            const size_t size = random() % reallocSizes;
+            auto* p = static_cast<uint8_t*>(GlobalHeap->Realloc(b.p, size));
+            if (!p) return false;
+            b.p = p;
+            if (size < b.size) b.size = size;
+            ok = ok && intact(b);
+            std::memset(p, b.fill, size);
+            b.size = size;
+        }
+    }
+    for (const Block& b : live) {
+        ok = ok && intact(b);
+        GlobalHeap->Free(b.p);
+    }
+    return ok;
+}
+
+// Four threads of allocations and frees on the global heap, each checking its own blocks.
+inline bool RunFourThreads(int steps, size_t maxSize)
+{
+    bool results[4] = {};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back([&results, t, steps, maxSize] {
+            results[t] = RunMixedTraffic({Vantorium::GlobalHeap}, t + 1, steps, maxSize, maxSize, false);
+        });
+    for (auto& t : threads) t.join();
+    return results[0] && results[1] && results[2] && results[3];
+}

@@ -415,89 +415,20 @@ TEST_F(MultiHeap, SystemBlocksBypassTheStatistics)
 TEST_F(MultiHeap, MixedTrafficKeepsEveryBlockIntact)
 {
     MemoryHeap* heap = GlobalHeap->CreateHeap("Mixed", MemoryHeap::HeapDesc{});
-    std::mt19937 random(12345);
-    struct Block {
-        uint8_t* p;
-        size_t size;
-        uint8_t fill;
-    };
-    std::vector<Block> live;
-    auto check = [](const Block& b) {
-        for (size_t i = 0; i < b.size; ++i)
-            if (b.p[i] != b.fill) return false;
-        return true;
-    };
-    for (int step = 0; step < 20000; ++step) {
-        const unsigned action = random() % 10;
-        if (live.empty() || action < 5) {
-            const size_t size = random() % 3 == 0 ? random() % 9000 : random() % 600;
-            MemoryHeap* target = random() % 2 ? heap : GlobalHeap;
-            auto* p = static_cast<uint8_t*>(target->Alloc(size));
-            ASSERT_NE(p, nullptr);
-            const uint8_t fill = uint8_t(random());
-            std::memset(p, fill, size);
-            live.push_back({p, size, fill});
-        } else if (action < 8) {
-            const size_t i = random() % live.size();
-            ASSERT_TRUE(check(live[i]));
-            GlobalHeap->Free(live[i].p);
-            live[i] = live.back();
-            live.pop_back();
-        } else {
-            Block& b = live[random() % live.size()];
-            ASSERT_TRUE(check(b));
-            const size_t size = random() % 3000;
-            auto* p = static_cast<uint8_t*>(GlobalHeap->Realloc(b.p, size));
-            ASSERT_NE(p, nullptr);
-            b.p = p;
-            if (size < b.size) b.size = size;
-            ASSERT_TRUE(check(b));
-            std::memset(p, b.fill, size);
-            b.size = size;
-        }
-    }
-    for (const Block& b : live) {
-        EXPECT_TRUE(check(b));
-        GlobalHeap->Free(b.p);
-    }
+    EXPECT_TRUE(RunMixedTraffic({heap, GlobalHeap}, 12345, 20000, 9000, 3000, true));
     EXPECT_EQ(heap->GetUsedSize(), 0u);
     EXPECT_EQ(GlobalHeap->GetUsedSize(), 0u);
     EXPECT_EQ(heap->GetFootprint(), 0u);
+    EXPECT_EQ(GlobalHeap->GetFootprint(), 0u); // every page went back
+    EXPECT_EQ(Global()->GetBlockCount(), 0u);
     heap->Release();
-    EXPECT_EQ(Sys.PageAllocs, Sys.PageFrees);
 }
 
 using MultiHeapThreads = KernelTest;
 
 TEST_F(MultiHeapThreads, FourThreadsShareTheGlobalHeap)
 {
-    auto work = [](unsigned seed) {
-        std::mt19937 random(seed);
-        std::vector<std::pair<uint8_t*, size_t>> live;
-        bool intact = true;
-        for (int step = 0; step < 5000; ++step) {
-            if (live.empty() || random() % 2) {
-                const size_t size = 1 + random() % 2000;
-                auto* p = static_cast<uint8_t*>(GlobalHeap->Alloc(size));
-                if (!p) return false;
-                std::memset(p, int(seed), size);
-                live.emplace_back(p, size);
-            } else {
-                const size_t i = random() % live.size();
-                for (size_t k = 0; k < live[i].second; ++k) intact = intact && live[i].first[k] == uint8_t(seed);
-                GlobalHeap->Free(live[i].first);
-                live[i] = live.back();
-                live.pop_back();
-            }
-        }
-        for (auto& b : live) GlobalHeap->Free(b.first);
-        return intact;
-    };
-    bool results[4] = {};
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < 4; ++t) threads.emplace_back([&, t] { results[t] = work(t + 1); });
-    for (auto& t : threads) t.join();
-    for (bool r : results) EXPECT_TRUE(r);
+    EXPECT_TRUE(RunFourThreads(5000, 2000));
     EXPECT_EQ(GlobalHeap->GetUsedSize(), 0u);
 }
 
