@@ -120,7 +120,11 @@ protected:
     {
         Open();
         if (IsSkipped()) return;
-        ASSERT_TRUE(LoadBuilt([=](QelScene* scene) { AddStack(scene, "Take", start, end); }));
+        ASSERT_TRUE(LoadBuilt([=](QelScene* scene) {
+            scene->GetGlobalSettings()->SetTimeMode(QelTimeMode::Frames60);
+            AddStack(scene, "Take", start, end);
+        }));
+        ASSERT_EQ(viewport->GetTimeMode(), int(QelTimeMode::Frames60));
         ASSERT_NE(viewport->GetCurrentTake(), nullptr);
     }
 };
@@ -217,6 +221,7 @@ TEST_F(ViewportPlaybackTest, TimeTextsStartAtTheLargestFieldTheTakeNeeds)
 {
     Open();
     ASSERT_TRUE(LoadBuilt([](QelScene* scene) {
+        scene->GetGlobalSettings()->SetTimeMode(QelTimeMode::Frames60);
         AddStack(scene, "Short", 0.0, 59.0);
         AddStack(scene, "Minutes", 0.0, 120.0);
         AddStack(scene, "Hours", 0.0, 7200.0);

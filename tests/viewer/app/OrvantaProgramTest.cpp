@@ -232,6 +232,45 @@ TEST_F(OrvantaProgramTest, ShowsTheEmptySceneTakesKeysAndSavesTheSetting)
     EXPECT_EQ(Quit(), 0);
 }
 
+// A box of 100 units standing on the ground, in front of the default camera.
+constexpr char kBoxObj[] = "v -50 0 -50\nv 50 0 -50\nv 50 100 -50\nv -50 100 -50\n"
+                           "v -50 0 50\nv 50 0 50\nv 50 100 50\nv -50 100 50\n"
+                           "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
+
+TEST_F(OrvantaProgramTest, ShowsAFileAndAKeyChangesHowItIsDrawn)
+{
+    const std::string file = scratch + "/box.obj";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(kBoxObj, out);
+    std::fclose(out);
+    Start({file});
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }));
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    // The box covers the middle of the picture, above the horizon too.
+    Image image;
+    auto modelPixels = [&] {
+        const int w = image.width, h = image.height;
+        int drawn = 0;
+        for (int y = h / 8; y < h / 2; ++y)
+            for (int x = w / 3; x < 2 * w / 3; ++x) {
+                const uint8_t* p = image.At(x, y);
+                if (std::abs(int(p[0]) - 128) > 8 || std::abs(int(p[1]) - 128) > 8 || std::abs(int(p[2]) - 128) > 8)
+                    ++drawn;
+            }
+        return drawn;
+    };
+    // The window's client area is 1024 x 768.
+    constexpr int area = (768 / 2 - 768 / 8) * (2 * 1024 / 3 - 1024 / 3);
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && modelPixels() > area * 3 / 4; })) << "no model drawn";
+    // 4: wireframe shading; the box's faces are lines now, the clear colour shows between them.
+    Tool("xdotool windowfocus --sync " + window + " key 4");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && modelPixels() < area / 4; }))
+        << "the key did not change the view";
+    EXPECT_EQ(Quit(), 0);
+}
+
 TEST_F(OrvantaProgramTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
 {
     Start({scratch + "/missing.qel"});
