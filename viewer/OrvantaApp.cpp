@@ -268,6 +268,9 @@ void OrvantaApp::OnWindowEvent(int kind, int width, int height)
 int OrvantaMain(int argc, char** argv)
 {
     InstallAllocationHooks();
+    // The window system stays up until the process ends: stopping it unloads the display and GL
+    // libraries, and what they leave behind can then no longer be told apart from our own leaks.
+    Platform::StartVideo();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
