@@ -4,6 +4,8 @@
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/QelReader.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
@@ -200,8 +202,12 @@ void QelIOPluginRegistry::RegisterBuiltInFormats()
     mRegisteringBuiltIns = false;
 }
 
-// The native readers of each file version join the SDK with their own subsystems; until then no
-// native file can be read and these make nothing.
+// The native readers of versions 5 and 6 join the SDK with their own subsystem; until then files of
+// those versions find no reader.
 QelReader* QelIOPluginRegistry::CreateNativeReader5(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
 QelReader* QelIOPluginRegistry::CreateNativeReader6(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
-QelReader* QelIOPluginRegistry::CreateNativeReader7(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
+QelReader* QelIOPluginRegistry::CreateNativeReader7(QelManager* manager, QelImporter* importer, int& id,
+                                                    QelStatus* status)
+{
+    return QelNew<QelNativeReader7>(manager, importer, id, status);
+}

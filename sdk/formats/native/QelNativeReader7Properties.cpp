@@ -1,0 +1,424 @@
+// QelNativeReader7: property blocks ("Properties70"), the definitions section with its property
+// templates, and the application of a template to a new object.
+#include "sdk/formats/native/QelNativeReader7.h"
+
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/formats/native/QelBinaryDataSink.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/io/QelStatistics.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelDateTime.h"
+#include "sdk/object/QelDistance.h"
+#include "sdk/object/QelHalfFloat.h"
+#include "sdk/object/QelProperty.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kLockShift = 7;
+constexpr int kMemberShift = 11;
+constexpr int kFlagBitCount = 23;
+
+// The mask a character after "L" or "M" gives: "1".."9" and "a".."e" their value, anything else 15.
+// Only a hexadecimal digit is taken as the mask character; any other one stays a letter of its own.
+int MaskOf(char c, bool& consumed)
+{
+    consumed = true;
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'e') return c - 'a' + 10;
+    consumed = c == '0' || c == 'f';
+    return 15;
+}
+
+struct PropertyFlags {
+    bool animatable = false;
+    bool animated = false;
+    bool limits = false;
+    bool hidden = false;
+    int lockMask = 0;
+    int memberMask = 0;
+};
+
+PropertyFlags ParseFlags(const char* word)
+{
+    PropertyFlags flags;
+    for (const char* p = word; p && *p; ++p) {
+        switch (*p) {
+        case 'A': flags.animatable = true; break;
+        case '+': flags.animated = true; break;
+        case 'U': flags.limits = true; break;
+        case 'H': flags.hidden = true; break;
+        case 'L':
+        case 'M': {
+            bool consumed = false;
+            const int mask = MaskOf(p[1], consumed);
+            (*p == 'L' ? flags.lockMask : flags.memberMask) = mask;
+            if (consumed) ++p;
+            break;
+        }
+        default: break;
+        }
+    }
+    return flags;
+}
+
+// Sets a flag field (a run of bits) to a value only when it differs, so an unchanged field stays
+// inherited.
+void SetFlagField(QelProperty& property, int field, int value)
+{
+    if ((int(property.GetFlags()) & field) == value) return;
+    property.ModifyFlag(QelPropertyFlags(field), false);
+    if (value) property.ModifyFlag(QelPropertyFlags(value), true);
+}
+
+void ApplyFlags(QelProperty& property, const PropertyFlags& flags)
+{
+    property.ModifyFlag(kQelPropertyFlagAnimatable, flags.animatable);
+    property.ModifyFlag(kQelPropertyFlagUserDefined, flags.limits);
+    property.ModifyFlag(kQelPropertyFlagAnimated, flags.animated);
+    property.ModifyFlag(kQelPropertyFlagHidden, flags.hidden);
+    SetFlagField(property, kQelPropertyFlagFieldL, flags.lockMask << kLockShift);
+    SetFlagField(property, kQelPropertyFlagFieldM, flags.memberMask << kMemberShift);
+}
+
+bool CarriesNoValue(const QelDataType& type)
+{
+    return type == QelGetStandardDataType(kQelDataTypeEvent) || type == QelGetStandardDataType(kQelDataTypeAction) ||
+           type == QelGetStandardDataType(kQelDataTypeCompound);
+}
+
+template <typename T> void Store(QelProperty& property, const T& value)
+{
+    property.Set(&value, QelPropertyValueTraits<T>::kType, true);
+}
+
+void ReadDoubles(QelNativeFile& file, double* values, int count)
+{
+    for (int i = 0; i < count; ++i) values[i] = file.ReadDouble();
+}
+
+} // namespace
+
+// ---- Property blocks --------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadProperties70(QelObject* object)
+{
+    QelNativeFile* file = GetFile();
+    if (!object || !file || !file->BeginReadField("Properties70")) return true;
+    if (file->BeginReadBlock()) {
+        const int count = file->GetFieldInstanceCount("P");
+        const QelProperty& root = object->GetRootProperty();
+        root.BeginBatchLookup();
+        for (int i = 0; i < count; ++i) ReadPropertyRecord(object, i);
+        root.EndBatchLookup();
+        file->EndReadBlock();
+    }
+    file->EndReadField();
+    return true;
+}
+
+bool QelNativeReader7::ReadObjectProperties(QelObject* object)
+{
+    ProgressStep(object);
+    return ReadProperties70(object);
+}
+
+void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
+{
+    QelNativeFile& file = *GetFile();
+    if (!file.BeginReadFieldInstance("P", index)) return;
+    // Each text is copied before the next one is read: the file reuses its text buffer.
+    const QelString name = file.ReadString();
+    const QelString typeWord = file.ReadString();
+    const QelString dataTypeWord = file.ReadString();
+    const QelString flagWord = file.ReadString();
+
+    QelManager* manager = GetManager();
+    QelDataType type = QelGetDataTypeFromName(manager, dataTypeWord.IsEmpty() ? typeWord : dataTypeWord);
+    if (!type.IsValid() && !dataTypeWord.IsEmpty()) type = QelGetDataTypeFromName(manager, typeWord);
+    QelProperty property;
+    if (type.IsValid() && !name.IsEmpty()) {
+        property = object->FindPropertyHierarchical(name, true);
+        if (!property.IsValid()) {
+            const int bar = name.ReverseFind('|');
+            if (bar < 0) {
+                property = QelProperty::Create(object, type, name, "");
+            } else {
+                const QelProperty parent = object->FindPropertyHierarchical(name.Left(size_t(bar)), true);
+                if (parent.IsValid()) property = QelProperty::Create(parent, type, name.Mid(size_t(bar) + 1), "");
+            }
+            if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagCreatedByReader, true);
+        }
+    }
+    if (property.IsValid()) {
+        const PropertyFlags flags = ParseFlags(flagWord);
+        ApplyFlags(property, flags);
+        const QelValueType valueType = property.GetDataType().GetType();
+        int enumValue = 0;
+        if (!CarriesNoValue(type)) enumValue = ReadPropertyValue(property, valueType);
+        if (flags.limits) ReadPropertyLimits(property, valueType, enumValue);
+    }
+    file.EndReadField();
+}
+
+int QelNativeReader7::ReadPropertyValue(QelProperty& property, QelValueType valueType)
+{
+    QelNativeFile& file = *GetFile();
+    switch (valueType) {
+    case kQelValueByte: Store(property, static_cast<signed char>(file.ReadByte())); break;
+    case kQelValueUByte: Store(property, static_cast<unsigned char>(file.ReadUByte())); break;
+    case kQelValueShort: Store(property, file.ReadShort()); break;
+    case kQelValueUShort: Store(property, file.ReadUShort()); break;
+    case kQelValueUInteger: Store(property, file.ReadUInt()); break;
+    case kQelValueLongLong: Store(property, static_cast<long long>(file.ReadLongLong())); break;
+    case kQelValueULongLong: Store(property, static_cast<unsigned long long>(file.ReadULongLong())); break;
+    case kQelValueHalfFloat: Store(property, QelHalfFloat(file.ReadFloat())); break;
+    case kQelValueBool: Store(property, file.ReadBool()); break;
+    case kQelValueInteger: Store(property, file.ReadInt()); break;
+    case kQelValueFloat: Store(property, file.ReadFloat()); break;
+    case kQelValueNumber: Store(property, file.ReadDouble()); break;
+    case kQelValueVector2: {
+        QelDouble2 value;
+        ReadDoubles(file, value.data, 2);
+        Store(property, value);
+        break;
+    }
+    case kQelValueVector: {
+        QelDouble3 value;
+        ReadDoubles(file, value.data, 3);
+        Store(property, value);
+        break;
+    }
+    case kQelValueVector4: {
+        QelDouble4 value;
+        ReadDoubles(file, value.data, 4);
+        Store(property, value);
+        break;
+    }
+    case kQelValueMatrix: {
+        QelDouble4x4 value;
+        ReadDoubles(file, value.data, 16);
+        Store(property, value);
+        break;
+    }
+    case kQelValueEnum: {
+        const int value = file.ReadInt();
+        Store(property, value);
+        return value;
+    }
+    case kQelValueString: Store(property, QelString(file.ReadString())); break;
+    case kQelValueTime: Store(property, file.ReadTime()); break;
+    case kQelValueBlob: {
+        QelBlobDataSink sink;
+        if (ReadBinaryDataChunks(sink)) Store(property, sink.GetBlob());
+        break;
+    }
+    case kQelValueDistance: {
+        const float value = file.ReadFloat();
+        const QelString unit = file.ReadString();
+        Store(property, QelDistance(value, unit));
+        break;
+    }
+    case kQelValueDateTime: {
+        const QelString text = file.ReadString();
+        QelDateTime value;
+        if (!text.IsEmpty() && value.FromString(text)) Store(property, value);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+void QelNativeReader7::ReadPropertyLimits(QelProperty& property, QelValueType valueType, int enumValue)
+{
+    QelNativeFile& file = *GetFile();
+    double low = 0.0;
+    double high = 0.0;
+    switch (valueType) {
+    case kQelValueByte:
+        low = file.ReadByte();
+        high = file.ReadByte();
+        break;
+    case kQelValueUByte:
+        low = file.ReadUByte();
+        high = file.ReadUByte();
+        break;
+    case kQelValueShort:
+        low = file.ReadShort();
+        high = file.ReadShort();
+        break;
+    case kQelValueUShort:
+        low = file.ReadUShort();
+        high = file.ReadUShort();
+        break;
+    case kQelValueUInteger:
+        low = file.ReadUInt();
+        high = file.ReadUInt();
+        break;
+    case kQelValueULongLong:
+        low = double(file.ReadULongLong());
+        high = double(file.ReadULongLong());
+        break;
+    case kQelValueHalfFloat:
+    case kQelValueBool:
+    case kQelValueFloat:
+    case kQelValueNumber:
+        low = file.ReadDouble();
+        high = file.ReadDouble();
+        break;
+    case kQelValueInteger:
+        low = file.ReadInt();
+        high = file.ReadInt();
+        break;
+    case kQelValueEnum: {
+        const QelString items = file.ReadString();
+        const int count = items.GetTokenCount("~");
+        for (int i = 0; i < count; ++i) property.AddEnumValue(items.GetToken(i, "~"));
+        Store(property, enumValue);
+        return;
+    }
+    default: return;
+    }
+    property.SetMinLimit(low);
+    property.SetMaxLimit(high);
+}
+
+// ---- Definitions ------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadDefinitions(QelDocument*, QelArray<QelString*>& objectTypes)
+{
+    QelNativeFile* file = GetFile();
+    if (!file || !file->BeginReadField("Definitions")) return true;
+    if (file->BeginReadBlock()) {
+        file->ReadIntField("Version", 0);
+        QelRedBlackTree<QelString> known;
+        for (int i = 0; i < objectTypes.GetCount(); ++i) known.Insert(*objectTypes[i]);
+        while (file->BeginReadField("ObjectType")) {
+            QelString word = file->ReadString();
+            if (word == "Character") word = "Constraint";
+            if (known.Insert(word).inserted) {
+                QelString* copy = QelNew<QelString>(word);
+                if (copy && objectTypes.Add(copy) < 0) QelDelete(copy);
+                if (file->BeginReadBlock()) {
+                    ReadPropertyTemplates();
+                    file->EndReadBlock();
+                }
+            }
+            file->EndReadField();
+        }
+        file->EndReadBlock();
+    }
+    file->EndReadField();
+    return true;
+}
+
+void QelNativeReader7::ReadPropertyTemplates()
+{
+    QelNativeFile& file = *GetFile();
+    QelManager* manager = GetManager();
+    while (file.BeginReadField("PropertyTemplate")) {
+        const QelString className = file.ReadString();
+        if (file.BeginReadBlock()) {
+            const QelClassId classId = QelManager::FindClass(className);
+            QelObject* object = classId.IsValid() && manager
+                                    ? manager->CreateObject(classId, className + "_TemplateObject")
+                                    : nullptr;
+            if (object) {
+                manager->UnregisterObject(object);
+                ReadProperties70(object);
+                if (!mImpl->templates.Add(classId.GetInfo(), object)) object->Destroy();
+            }
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+}
+
+void QelNativeReader7::ReadStatisticsAtOpen()
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelNativeFile* file = s.file;
+    if (!s.statistics) s.statistics = QelNew<QelFileStatistics>();
+    if (!s.statistics || !file || !file->ProjectOpenMainSection()) return;
+    s.statistics->Reset();
+    if (file->BeginReadField("Definitions")) {
+        if (file->BeginReadBlock()) {
+            file->ReadIntField("Version", 0);
+            while (file->BeginReadField("ObjectType")) {
+                const QelString word = file->ReadString();
+                int count = 0;
+                if (file->BeginReadBlock()) {
+                    count = file->ReadIntField("Count", 0);
+                    file->EndReadBlock();
+                }
+                s.statistics->AddItem(word, count);
+                file->EndReadField();
+            }
+            file->EndReadBlock();
+        }
+        file->EndReadField();
+    }
+    file->RewindBlock();
+    file->CloseSection();
+}
+
+// ---- Templates --------------------------------------------------------------------------------
+
+bool QelNativeReader7::ApplyTemplates(const QelTemplateMap& templates, QelObject* object)
+{
+    if (!object) return false;
+    const QelObject* model = templates.Find(object->GetRuntimeClassId().GetInfo());
+    if (!model) return false;
+    const QelProperty& modelRoot = model->GetRootProperty();
+    const QelProperty& root = object->GetRootProperty();
+    root.BeginBatchLookup();
+    for (QelProperty p = modelRoot.GetFirstDescendant(); p.IsValid(); p = modelRoot.GetNextDescendant(p)) {
+        const bool ownValue = p.GetValueInheritType() == 0;
+        int ownFlags = 0;
+        for (int bit = 0; bit < kFlagBitCount; ++bit)
+            if (p.GetFlagInheritType(QelPropertyFlags(1 << bit)) == 0) ownFlags |= 1 << bit;
+        if (!ownValue && !ownFlags) continue;
+
+        const QelString path = p.GetHierarchicalName();
+        QelProperty q = object->FindPropertyHierarchical(path, true);
+        if (q.IsValid()) {
+            if (ownValue && q.GetValueInheritType() == 1) q.CopyValue(p);
+            for (int bit = 0; bit < kFlagBitCount; ++bit) {
+                const QelPropertyFlags flag = QelPropertyFlags(1 << bit);
+                if ((ownFlags & flag) && q.GetFlagInheritType(flag) != 0) q.ModifyFlag(flag, p.GetFlag(flag));
+            }
+            continue;
+        }
+        const QelProperty modelParent = p.GetParent();
+        const QelProperty parent =
+            modelParent == modelRoot ? root : object->FindPropertyHierarchical(modelParent.GetHierarchicalName(), true);
+        if (!parent.IsValid()) continue;
+        QelProperty made = QelProperty::Create(parent, p);
+        if (made.IsValid()) made.CopyValue(p);
+    }
+    root.EndBatchLookup();
+    return true;
+}
+
+// ---- Enumeration words ------------------------------------------------------------------------
+
+int QelNativeReader7::MappingModeFromName(const char* word)
+{
+    static constexpr const char* kWords[] = {"ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge", "AllSame"};
+    for (int i = 0; word && i < 5; ++i)
+        if (std::strcmp(word, kWords[i]) == 0) return i + 1;
+    return 0;
+}
+
+int QelNativeReader7::ReferenceModeFromName(const char* word)
+{
+    if (word && std::strcmp(word, "Index") == 0) return 1;
+    if (word && std::strcmp(word, "IndexToDirect") == 0) return 2;
+    return 0;
+}
