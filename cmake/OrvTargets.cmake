@@ -8,16 +8,36 @@ function(orv_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# orv_folder_tests(NAME [DEPS ...]): one GoogleTest executable of every .cpp in the calling folder.
+# orv_driver_program(TARGET): for programs that drive the code under test (tests, and benchmarks
+# in a sanitizer build, where they are built but not timed). Under the sanitizers their own code
+# is compiled unoptimised and without fuzzing coverage: it is still checked, and the libraries it
+# calls keep their options, but its large macro expansions cost a fifth of the -O1 time.
+function(orv_driver_program target)
+  if(ORV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+    if(ORV_FUZZ)
+      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+  endif()
+endfunction()
+
+# orv_folder_tests(NAME [DEPS ...] [UNITY_SKIP file ...]): one GoogleTest executable of every .cpp in
+# the calling folder. Unity builds (the CI configuration) merge the files in batches; a file whose
+# file-local names clash with another file's is named after UNITY_SKIP and compiled on its own.
 function(orv_folder_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  # Test files keep file-local helpers with short names; merging them would make them clash.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  foreach(skip ${ARG_UNITY_SKIP})
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${skip} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+  orv_driver_program(${name})
+  if(ORV_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES

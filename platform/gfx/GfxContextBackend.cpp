@@ -5,16 +5,42 @@
 #include <SDL.h>
 #include <epoxy/egl.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
 namespace Platform::Gfx::Detail {
 
 namespace {
 
 // One EGL display for the process, initialised by the first offscreen context and kept: tearing it
-// down unloads the driver, and bringing it up again costs more than every test's drawing.
+// down unloads the driver, and bringing it up again costs more than every test's drawing. It goes
+// at exit, before the handlers registered earlier (the leak checker's among them) run: the driver's
+// worker threads are joined and its memory given back, so nothing of it is running or held while
+// the process ends.
 struct EglDisplay {
     EGLDisplay display = EGL_NO_DISPLAY;
 };
 EglDisplay gEgl;
+
+// The driver modules stay loaded when the display goes: what the driver keeps for the process is
+// still its own then, not memory of a module that left (which a leak check would report).
+int PinDriverModule(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+void TerminateEglDisplay()
+{
+    if (gEgl.display == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(gEgl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglTerminate(gEgl.display);
+    eglReleaseThread();
+    gEgl.display = EGL_NO_DISPLAY;
+}
 
 class OffscreenBackend final : public ContextBackend {
 public:
@@ -41,6 +67,8 @@ public:
                 return false;
             }
             gEgl.display = display;
+            dl_iterate_phdr(PinDriverModule, nullptr);
+            std::atexit(TerminateEglDisplay);
         }
         if (!eglBindAPI(EGL_OPENGL_API)) {
             *error = "EGL cannot bind the OpenGL API";

@@ -170,21 +170,7 @@ CstKeyRedKind CstKeyRedKindOf(const ZFCurveNode* node)
 // Whether the tree has keys and every one of them is constant-interpolated.
 bool CstKeyRedOnlyConstantKeys(const ZFCurveNode* node)
 {
-    bool any = false;
-    bool all = true;
-    ZFCurveNodeWalk::Visit(node, nullptr, false, [&](const ZFCurveNode* visited, const uint8_t*) {
-        if (const ZFCurve* curve = visited->GetCurve()) {
-            for (int i = 0, n = curve->GetKeyCount(); i < n; ++i) {
-                any = true;
-                if (!ZFCurveKeyFlag::IsConstant(curve->GetKeyFlags(i))) {
-                    all = false;
-                    return false;
-                }
-            }
-        }
-        return true;
-    });
-    return any && all;
+    return node && node->HasOnlyInterpolation(ZFCurveKeyFlag::kConstant, false);
 }
 
 // Sets a tolerance for the length of a call and puts the previous one back.

@@ -50,14 +50,22 @@ public:
     bool ApplyToCurveNode(QelAnimCurveNode* node, QelStatus* status = nullptr) override;
     bool ApplyToObject(QelObject* object, QelAnimStack* stack, QelStatus* status = nullptr) override;
     bool ApplyToStack(QelAnimStack* stack, QelStatus* status = nullptr) override;
-    // The shift only; the span is left as it is.
-    void Reset() override { mShift = QelTime(0); }
+    // The shift and the scale; the span is left as it is.
+    void Reset() override
+    {
+        mShift = QelTime(0);
+        mScale = 1.0;
+    }
 
     QelTime GetShift() const { return mShift; }
     void SetShift(QelTime shift) { mShift = shift; }
+    // Kept for the legacy readers that carry it with the shift; keys are only shifted.
+    double GetScale() const { return mScale; }
+    void SetScale(double scale) { mScale = scale; }
 
 private:
     QelTime mShift = QelTime(0);
+    double mScale = 1.0;
 };
 
 class QelAnimCurveFilterScale : public QelAnimCurveFilter {

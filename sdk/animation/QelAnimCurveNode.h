@@ -109,6 +109,8 @@ public:
 
     // Core tree.
     ZFCurveNode* GetZFCurveNode(bool dontCreate = false);
+    // The core tree as it stands (what its builder added to it included); null until built.
+    ZFCurveNode* PeekZFCurveNode() const { return mCore; }
     void ReleaseZFCurveNodeContent();
     void ReleaseZFCurveNode();
     bool SyncChannelValues();

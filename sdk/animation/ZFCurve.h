@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+class QelNativeFile;
+class QelStatus;
 class ZFCurve;
 
 using ZFCurveCallback = void (*)(ZFCurve* curve, ZFCurveEvent* event, void* userData);
@@ -307,8 +309,48 @@ public:
                              float afterOffset, bool reflectInside, bool reflectAfter, bool keepRange, bool fill,
                              QelTime offset);
 
+    // ---- Native record (ZFCurveRecordRead.cpp, ZFCurveRecordWrite.cpp) --------------------------------
+    // The record's fields go into the block the caller has open; a "Default" field marks a curve.
+    // Key formats written: 4004 and 4005 (one "Key" field, older files), 4007 and 4008 (arrays;
+    // 4007 stores the attribute words as floats in ASCII files too).
+    static constexpr int kKeyFormatExplicitSlopes = 4004;
+    static constexpr int kKeyFormatAutoValues = 4005;
+    static constexpr int kKeyFormatArrays = 4007;
+    static constexpr int kKeyFormatFloatWords = 4007;
+    static constexpr int kKeyFormatCurrent = 4008;
+    // Always true.
+    bool WriteRecord(QelNativeFile* file, bool defaultOnly, bool withColor, int keyFormat) const;
+    // Reads the record whose "Default" field is the current field; true. Malformed keys are
+    // dropped and arrays that disagree cut to what they back; a damaged record reports code 7 into
+    // the status when one is given (reading goes on).
+    bool ReadRecord(QelNativeFile* file, bool defaultOnly, bool withColor, QelStatus* status = nullptr);
+    // False, the curve untouched, without a "Default" field.
+    bool ReadRecordIfPresent(QelNativeFile* file, bool defaultOnly, bool withColor, QelStatus* status = nullptr);
+    // A new curve read from the record; null without a "Default" field. The caller owns it.
+    static ZFCurve* CreateFromRecord(QelNativeFile* file, bool defaultOnly, bool withColor,
+                                     QelStatus* status = nullptr);
+    // The given curve (its keys cleared) or a new one read from the record; null without "Default".
+    static ZFCurve* ReadOrCreateFromRecord(QelNativeFile* file, ZFCurve* curve, bool defaultOnly, bool withColor,
+                                           QelStatus* status = nullptr);
+
 private:
     friend struct ZFCurveUtil; // per-key flag rewrites go through WriteAttr
+
+    // Record steps.
+    void WriteKeyArrays(QelNativeFile* file, int keyFormat) const;
+    void WriteKeyField(QelNativeFile* file, int keyFormat) const;
+    // False when the arrays disagree.
+    bool ReadKeyArrays(QelNativeFile* file, int keyFormat);
+    void ReadKeyField(QelNativeFile* file, int keyFormat, QelArray<int>& dropped, bool& damaged);
+    // The tangent, weight and clamp letters of cubic key i ('U'); false drops the key.
+    bool ReadTangentLetters(QelNativeFile* file, bool binary, int keyFormat, int i);
+    void ReadExtrapolations(QelNativeFile* file);
+    void RemoveDroppedKeys(const QelArray<int>& dropped);
+    // Keeps, in order, the first count keys that drop(index, kept so far) does not drop (their
+    // records released); the number kept.
+    template <class Drop> int CompactKeys(int count, Drop drop);
+    // The conversion passes of key formats below 4000.
+    void ConvertOldestKeys();
 
     // (to - from) in seconds, without 64-bit overflow for any pair of times.
     static double Seconds(QelTime from, QelTime to);

@@ -23,10 +23,16 @@
 class ZFCurve;
 class ZFCurveNode;
 class ZFCurveNodeType;
+class QelIdMap;
+class QelNativeFile;
+class QelStatus;
 class QelString;
 struct QelVector4;
 struct QelQuaternion;
 class QelAffineMatrix;
+struct ZFCurveNodeKeyCursor;
+struct ZFCurveNodePlotReduction;
+struct ZFCurveNodeSnapshot;
 
 // Shared by a node, its instances and their layer nodes.
 struct ZFCurveNodeNameRecord;
@@ -244,6 +250,8 @@ public:
     // ---- Evaluation (ZFCurveNodeLayers.cpp) ------------------------------------------------------------------
     // The number of doubles Evaluate writes; callers size their arrays with it.
     int GetValueCount() const;
+    // The most doubles EvaluateLayer writes (a quaternion base node writes its channels there).
+    int GetLayerValueCount() const;
     double* Evaluate(double* values, QelTime time, int* hint, bool useCache);
     double* EvaluateCached(double* values, QelTime time, int* hint) { return Evaluate(values, time, hint, true); }
     double* EvaluateLayer(double* values, QelTime time, int layerId, int* hint);
@@ -252,10 +260,133 @@ public:
     int GetCacheState() const { return mCacheState; }
     void SetCacheState(int state) { mCacheState = state; }
     int GetCacheStatus() const { return mCacheStatus; }
+    void SetCacheStatus(int status) { mCacheStatus = status; }
+    bool IsCacheValid() const { return mCacheStatus == kCacheValid; }
     QelTime GetCachedTime() const { return mCachedTime; }
+    void SetCachedTime(QelTime time) { mCachedTime = time; }
     const double* GetCachedValues() const { return mCachedValues; }
+    double* GetCachedValues() { return mCachedValues; }
+    static constexpr int GetCachedValueCapacity() { return kCacheSize; }
+    // Replaces the four cached values.
+    void SetCachedValues(const double* values);
+    void GetCachedValuesAndTime(double* values, QelTime& time) const;
     // Stores one cached value (index 0..3) with status 2 at the time; rotation interpolation uses it.
     void StoreCachedValue(int index, double value, QelTime time);
+
+    // ---- Values and candidates (ZFCurveNodeCandidates.cpp) ----------------------------------------------------
+    // A candidate is a value set at a time before it is keyed. It is held in the base node's cache
+    // (cache state 2), written into one layer's curve value caches (state 3) and keyed from there.
+    // Value arrays follow the layer layout: the own curve's value, then the channels; the candidate
+    // of a quaternion node is given and cached as three Euler XYZ angles, its layers hold X, Y, Z, W.
+    // Operations given a time apply the node's time warp to it first.
+    static constexpr int kCandidateNone = 1;
+    static constexpr int kCandidatePending = 2;
+    static constexpr int kCandidateWritten = 3;
+
+    // Nothing unless the cache is valid; else the cached values (own curve's first).
+    double* GetCandidateValues(double* out) const;
+    // Every curve's cached value, depth first; time: the cached time of the last curve met.
+    double* GetCurveCandidates(double* out, QelTime& time) const;
+    // What the layer must hold so that the blended chain equals the total at the time (on the base
+    // node); writes GetLayerValueCount values (for a quaternion node X, Y, Z, W).
+    double* GetLayerContribution(double* out, const double* total, QelTime time, int layerId, int* hint);
+    // Every other layer of the chain from this node on, added to or multiplied into the values.
+    void SumOtherLayers(double* values, QelTime time, int layerId, int* hint);
+    void MultiplyOtherLayers(double* values, QelTime time, int layerId, int* hint);
+    // The rotations (quaternions) of the chain's layers below or above the id, multiplied on the
+    // right of the matrix (quaternion) in chain order.
+    void ComposeLayersBelow(QelAffineMatrix& matrix, QelTime time, int layerId, int* hint);
+    void ComposeLayersAbove(QelAffineMatrix& matrix, QelTime time, int layerId, int* hint);
+    void QuaternionLayersBelow(QelQuaternion& q, QelTime time, int layerId, int* hint);
+    void QuaternionLayersAbove(QelQuaternion& q, QelTime time, int layerId, int* hint);
+    // Writes the values into the value caches of the layer's curves (the layer made when missing);
+    // returns the position after the values used.
+    const double* SetValue(QelTime time, const double* values, int layerId);
+    // Holds a candidate in the base node and its children; the target layer's unkeyed curves take
+    // default values that give the candidate. Returns the position after the values used.
+    const double* SetCandidate(QelTime time, const double* values, int layerId);
+    // Writes a pending candidate into the layer's curve caches.
+    void CommitCandidate(int layerId);
+    // The layer's candidate values; null (neutral values written) when the layer holds none.
+    double* GetCandidate(double* out, QelTime& time, int layerId);
+    // Keys the candidate (or the neutral value, or the current value at the time) into the layer.
+    bool KeyCandidate(int* hint, int layerId, const uint8_t* mask, bool neutral, uint32_t interpolation,
+                      uint32_t tangentMode, uint32_t style, bool replaceWholeKey, QelTime time, double tolerance);
+    // On the layer's curves (mask: one byte per channel, null = all), a key at each curve's cached
+    // time and value (ZFCurve::InsertKeyAtCachedValue).
+    void SetKeysFromCandidates(int* hint, int layerId, const uint8_t* mask, uint32_t interpolation,
+                               uint32_t tangentMode, uint32_t style, bool replaceWholeKey, QelTime time,
+                               double tolerance);
+    // Saves the cache state of the tree and its layer chains into the snapshot (its old records
+    // are replaced); RestoreState gives it back, destroying layers made meanwhile when asked.
+    void SaveState(ZFCurveNodeSnapshot* snapshot) const;
+    void RestoreState(const ZFCurveNodeSnapshot* snapshot, bool removeExtraLayers);
+
+    // ---- Plotting (ZFCurveNodePlot.cpp) ---------------------------------------------------------------------
+    // Plot flags.
+    static constexpr uint32_t kPlotRemoveLayers = 2;
+    static constexpr uint32_t kPlotClearLayers = 4;
+    static constexpr uint32_t kPlotPasteIntoTarget = 8;
+    static constexpr uint32_t kPlotReplaceTarget = 16;
+
+    // Samples the blended chain (or, with a source, what the target layer must hold to reproduce
+    // the source) over start..stop every period into new curves, then installs them by the flags
+    // and into the destination. Called on the base node.
+    void PlotLayers(const QelArray<int>* layerIds, int targetLayerId, uint32_t flags, QelTime start, QelTime stop,
+                    QelTime period, ZFCurveNode* destination, ZFCurveNode* source, bool applyTimeWarp,
+                    const ZFCurveNodePlotReduction* reduction);
+    // On a node with empty curves: stepped keys at the source's key times within start..stop.
+    void PlotConstantKeys(ZFCurveNode* source, QelTime start, QelTime stop);
+    // The own curve's key count; any set by every key met, all cleared by a key whose
+    // interpolation shares no bit with the mask (children and, with layers, the chain).
+    int TestKeyInterpolation(uint32_t mask, bool withLayers, bool& all, bool& any) const;
+    bool HasOnlyInterpolation(uint32_t mask, bool withLayers) const;
+    // The next source key time after the time over the cursors; channels: the channels keyed there.
+    static QelTime AdvanceKeyCursors(QelTime time, QelArray<ZFCurveNodeKeyCursor>& cursors, QelArray<int>& channels);
+
+    // ---- Plot key reduction (ZFCurveNodePlotReduce.cpp) ---------------------------------------------------------
+    // Slopes of the reduced keys from the sampled curves' finite differences at +-probe.
+    static void MatchTangents(ZFCurveNode* reduced, ZFCurveNode* sampled, QelTime probe, double slopeTolerance);
+    static void MatchKeySlopes(int index, ZFCurve* reduced, ZFCurve* sampled, QelTime probe, double slopeTolerance);
+    // Keys inserted where the reduced curves stray from the sampled ones by more than the tolerance.
+    static void RefineKeys(ZFCurveNode* reduced, ZFCurveNode* sampled, double valueTolerance, int subdivisions,
+                           bool matchInserted, QelTime probe, double slopeTolerance, bool keepChannelsInStep,
+                           const QelArray<ZFCurve*>* otherReduced, const QelArray<ZFCurve*>* otherSampled);
+    static void RefineInterval(QelTime t0, QelTime t1, ZFCurve* reduced, ZFCurve* sampled, double valueTolerance,
+                               int subdivisions, bool matchInserted, QelTime probe, double slopeTolerance,
+                               bool keepChannelsInStep, const QelArray<ZFCurve*>* otherReduced,
+                               const QelArray<ZFCurve*>* otherSampled);
+    static void InsertReferenceKey(QelTime time, double value, ZFCurve* reduced, ZFCurve* sampled, bool matchSlopes,
+                                   QelTime probe, double slopeTolerance);
+
+    // ---- Native record (ZFCurveNodeRecordRead.cpp, ZFCurveNodeRecordWrite.cpp) -----------------------------------
+    // A tree is stored as a "Channel" field whose block holds its user name, time-warp id, curve
+    // record, child "Channel" fields, layer id and type, and its next layer nested as "LayerChannel".
+    // Readers take an optional status that damaged curve records and layer chains report into.
+    static bool WriteRecord(const ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool shortNames,
+                            bool suppressUserNames, const char* fieldName, bool writeColor, int keyVersion);
+    // The next "Channel" record of the current block read into the parent's matching child (made
+    // when missing and allowed); null when the block has no further "Channel" record.
+    static ZFCurveNode* ReadChannel(QelNativeFile* file, ZFCurveNode* parent, bool defaultsOnly, bool createMissing,
+                                    bool readColor, QelStatus* status = nullptr);
+    static ZFCurveNode* ReadNewChannel(QelNativeFile* file, bool defaultsOnly, bool readColor,
+                                       QelStatus* status = nullptr);
+    // The block of the current field read into the node; true.
+    static bool ReadContent(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool createMissing,
+                            bool readColor, QelStatus* status = nullptr);
+    static ZFCurveNode* ReadLayerChannel(QelNativeFile* file, ZFCurveNode* node, bool defaultsOnly,
+                                         QelStatus* status = nullptr);
+    // The next "Channel" record read into an existing node (its value becomes the node's names);
+    // false when there is none.
+    static bool ReadChannelInto(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool createMissing,
+                                bool readColor, QelStatus* status = nullptr);
+    static bool ReadUserName(ZFCurveNode* node, QelNativeFile* file);
+    static bool ReadLayerInfo(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, QelStatus* status = nullptr);
+    // The process-wide time-warp table of the native readers (not owned; null removes it): entry
+    // ids are the low 32 bits of the keys.
+    static void SetTimeWarpTable(QelIdMap* table);
+    static ZFCurveNode* FindTimeWarp(int id);
+    static bool GetTimeWarpId(int& id, const ZFCurveNode* node);
 
     // ---- Rotation interpolation (ZFCurveNodeRotation.cpp) -----------------------------------------------------
     // A rotation node (children X, Y, Z by position) with a quaternion interpolation mode (1 to 4)
@@ -343,8 +474,22 @@ private:
     void SetBit(uint32_t bit, bool on) { mFlags = on ? (mFlags | bit) : (mFlags & ~bit); }
     void ReleaseNameRecord();
     void DetachFromParent();
-    int CountValues(int levels) const;
+    // Values written within the levels: by Evaluate, or (layer set) by EvaluateLayer.
+    int CountValues(int levels, bool layer) const;
     int EvaluateLayerInto(double* values, QelTime time, int layerId, int* hint, bool cached);
+    // Reading steps of a record's block.
+    void ReadLayerFields(QelNativeFile* file);
+    void ReadTimeWarpId(QelNativeFile* file);
+    // The layer type the node's name and type call for (older writers stored it loosely).
+    void CorrectLayerType(QelNativeFile* file);
+    // SetValue with the time taken as it is (already warped) when applyWarp is clear.
+    const double* WriteLayerValues(QelTime time, const double* values, int layerId, bool applyWarp);
+    // The total a candidate stands for, in the layer layout (quaternion X, Y, Z, W from three
+    // Euler angles when euler is set): count values, the channels past the cache zero.
+    int CandidateTotal(double* total, int count, const double* values, bool euler) const;
+    // GetLayerContribution for a candidate: channels the cache cannot hold keep the layer's value.
+    void CandidateContribution(double* out, int count, const double* values, bool euler, QelTime time, int layerId,
+                               int* hint);
     // Rotation interpolation: every child evaluated by itself; the interpolated angles handed to
     // the children's evaluation caches (with use cache, layer 0 only).
     double* EvaluateRotationChannels(double* values, QelTime time, int* hint, bool useCache);

@@ -28,7 +28,7 @@ void EvaluateChannels(ZFCurveNode* node, double* out, QelTime time, int* hint)
 {
     std::fill_n(out, kMaxChannels, 0.0);
     QelArray<double> scratch;
-    const int capacity = std::max(node->GetValueCount(), 0) + kMaxChannels + 1;
+    const int capacity = std::max(node->GetLayerValueCount(), 0) + kMaxChannels + 1;
     if (!scratch.Resize(capacity)) return;
     double* values = scratch.GetArray();
     double* end = node->EvaluateLayer(values, time, node->GetLayerId(), hint);

@@ -15,15 +15,8 @@ namespace {
 
 using Walk = ZFCurveNodeWalk;
 
-// Evaluation nests through children, layers, time warps and rotation interpolation; trees read from
-// files can be deep or (through time warps) cyclic, so the nesting is bounded.
-thread_local int tEvaluationDepth = 0;
-
-struct DepthGuard {
-    bool ok;
-    DepthGuard() : ok(++tEvaluationDepth <= ZFCurveNode::kMaxDepth) {}
-    ~DepthGuard() { --tEvaluationDepth; }
-};
+using DepthGuard = ZFCurveNodeDepthGuard;
+using ValueBuffer = ZFCurveNodeValueBuffer;
 
 double NeutralChannel(int layerType, int channel)
 {
@@ -31,32 +24,6 @@ double NeutralChannel(int layerType, int channel)
     if (layerType == ZFCurveNode::kLayerQuaternion && channel == 3) return 1.0;
     return 0.0;
 }
-
-// A value buffer: a few doubles on the stack, more from the SDK allocator.
-struct ValueBuffer {
-    double local[16];
-    double* data = local;
-    int size = 0;
-    explicit ValueBuffer(int n)
-    {
-        if (n > 16) {
-            data = static_cast<double*>(QelCalloc(size_t(n), sizeof(double)));
-            if (!data) {
-                data = local;
-                n = 0;
-            }
-        } else {
-            std::memset(local, 0, sizeof(local));
-        }
-        size = n;
-    }
-    ~ValueBuffer()
-    {
-        if (data != local) QelFree(data);
-    }
-    ValueBuffer(const ValueBuffer&) = delete;
-    ValueBuffer& operator=(const ValueBuffer&) = delete;
-};
 
 // Seconds from a time-warp value; non-finite values saturate instead of overflowing the conversion.
 QelTime WarpedTime(double seconds, QelTime fallback)
@@ -76,13 +43,29 @@ QelTime WarpedTime(double seconds, QelTime fallback)
 
 int ZFCurveNode::GetValueCount() const
 {
-    return CountValues(ZFCurveNode::kMaxDepth - tEvaluationDepth);
+    return CountValues(DepthGuard::Remaining(), false);
 }
 
-int ZFCurveNode::CountValues(int levels) const
+int ZFCurveNode::GetLayerValueCount() const
+{
+    return CountValues(DepthGuard::Remaining(), true);
+}
+
+QelTime ZFCurveNodeWarpTime(ZFCurveNode* warp, QelTime time, bool useCache)
+{
+    if (!warp) return time;
+    ValueBuffer values(warp->GetValueCount());
+    if (values.size == 0) return time;
+    int hint = 0;
+    warp->Evaluate(values.data, time, &hint, useCache);
+    return WarpedTime(values.data[0], time);
+}
+
+int ZFCurveNode::CountValues(int levels, bool layer) const
 {
     // Post-order over the levels the evaluation will reach, with an explicit stack: a node writes its
-    // curve value, then three values as a quaternion base node, else its children's values.
+    // curve value, then (Evaluate only) three values as a quaternion base node, else its children's
+    // values.
     if (levels <= 0) return 0;
     struct Frame {
         const ZFCurveNode* node;
@@ -94,7 +77,7 @@ int ZFCurveNode::CountValues(int levels) const
     int64_t result = 0;
     while (stack.GetCount() > 0) {
         Frame& f = stack[stack.GetCount() - 1];
-        const bool quaternion = f.node->mLayerType == kLayerQuaternion && f.node->mLayerId == 0;
+        const bool quaternion = !layer && f.node->mLayerType == kLayerQuaternion && f.node->mLayerId == 0;
         if (!quaternion && f.next < f.node->mChildren.GetCount() && stack.GetCount() < levels) {
             const ZFCurveNode* child = f.node->mChildren[f.next++];
             if (stack.Add(Frame{child, 0, 0}) < 0) return 0;
@@ -319,18 +302,11 @@ double* ZFCurveNode::Evaluate(double* values, QelTime time, int* hint, bool useC
     DepthGuard guard;
     if (!guard.ok) return values; // beyond the bound: the callers' counts left this level out
     // Levels this call may still descend, the same bound the counts below use.
-    const int levels = kMaxDepth - tEvaluationDepth + 1;
-    const int count = CountValues(levels);
+    const int levels = kMaxDepth - DepthGuard::tDepth + 1;
+    const int count = CountValues(levels, false);
 
     // 1. Time warp.
-    if (mTimeWarp) {
-        ValueBuffer warp(mTimeWarp->CountValues(levels - 1));
-        if (warp.size > 0) {
-            int warpHint = 0;
-            mTimeWarp->Evaluate(warp.data, time, &warpHint, useCache);
-            time = WarpedTime(warp.data[0], time);
-        }
-    }
+    if (mTimeWarp) time = ZFCurveNodeWarpTime(mTimeWarp, time, useCache);
 
     // 2. Cache hit: the values are cached in the order they are written, when they fit.
     const bool cacheable = mLayerId == 0 && count <= kCacheSize;
@@ -350,7 +326,7 @@ double* ZFCurveNode::Evaluate(double* values, QelTime time, int* hint, bool useC
     if (quaternionBase) {
         for (int i = 0; i < mChildren.GetCount(); ++i) {
             ZFCurveNode* child = mChildren[i];
-            ValueBuffer v(child->CountValues(levels - 1));
+            ValueBuffer v(child->CountValues(levels - 1, false));
             if (v.size == 0) continue;
             child->Evaluate(v.data, time, hint, useCache);
             if (i < 4) q[i] = v.data[0];
@@ -366,7 +342,7 @@ double* ZFCurveNode::Evaluate(double* values, QelTime time, int* hint, bool useC
     // 5. Layers.
     if (mNextLayer) {
         ZFCurveNode* next = mNextLayer;
-        ValueBuffer layer(next->CountValues(levels - 1));
+        ValueBuffer layer(next->CountValues(levels - 1, false));
         if (layer.size > 0) {
             next->Evaluate(layer.data, time, nullptr, useCache);
             const double* lv = layer.data;
@@ -446,7 +422,7 @@ int ZFCurveNode::EvaluateLayerInto(double* values, QelTime time, int layerId, in
     if (!n || n->mLayerId != id) return 0;
     double* out = values;
     if (n->mCurve) *out++ = n->mCurve->Evaluate(time, hint);
-    if (n->mLayerType == kLayerRotation && n->mChildren.GetCount() == 3 && n->CountValues(kMaxDepth - tEvaluationDepth + 1) == (n->mCurve ? 4 : 3)) {
+    if (n->mLayerType == kLayerRotation && n->mChildren.GetCount() == 3 && n->CountValues(kMaxDepth - DepthGuard::tDepth + 1, false) == (n->mCurve ? 4 : 3)) {
         n->EvaluateRotation(out, time, hint, cached);
         out += 3;
     } else {

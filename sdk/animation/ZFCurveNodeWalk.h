@@ -1,10 +1,13 @@
 // Internal to the curve-node sources: bounded depth-first walks over a curve-node tree with an
-// explicit stack (trees read from files may be arbitrarily deep), the shared name record, and the
-// allocation of nodes through the SDK allocator.
+// explicit stack (trees read from files may be arbitrarily deep), the shared name record, the
+// nesting bound of the recursive operations and their value buffers.
 #pragma once
 
 #include "sdk/animation/ZFCurveNode.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/core/QelString.h"
+
+#include <cstring>
 
 struct ZFCurveNodeNameRecord {
     QelString mName;
@@ -48,3 +51,47 @@ struct ZFCurveNodeWalk {
         return node->mCurve && (!mask || mask[0]);
     }
 };
+
+// Evaluation and value writes nest through children, layers, time warps and rotation
+// interpolation; trees read from files can be deep or (through time warps) cyclic, so the nesting
+// is bounded: what lies deeper than kMaxDepth is left out.
+struct ZFCurveNodeDepthGuard {
+    static inline thread_local int tDepth = 0;
+    bool ok;
+    ZFCurveNodeDepthGuard() : ok(++tDepth <= ZFCurveNode::kMaxDepth) {}
+    ~ZFCurveNodeDepthGuard() { --tDepth; }
+    ZFCurveNodeDepthGuard(const ZFCurveNodeDepthGuard&) = delete;
+    ZFCurveNodeDepthGuard& operator=(const ZFCurveNodeDepthGuard&) = delete;
+    // Levels a call made now may still descend.
+    static int Remaining() { return ZFCurveNode::kMaxDepth - tDepth; }
+};
+
+// A zeroed value buffer: a few doubles on the stack, more from the SDK allocator. size is 0 when
+// the allocation failed.
+struct ZFCurveNodeValueBuffer {
+    double local[16];
+    double* data = local;
+    int size = 0;
+    explicit ZFCurveNodeValueBuffer(int n)
+    {
+        std::memset(local, 0, sizeof(local));
+        if (n > 16) {
+            data = static_cast<double*>(QelCalloc(size_t(n), sizeof(double)));
+            if (!data) {
+                data = local;
+                n = 0;
+            }
+        }
+        size = n < 0 ? 0 : n;
+    }
+    ~ZFCurveNodeValueBuffer()
+    {
+        if (data != local) QelFree(data);
+    }
+    ZFCurveNodeValueBuffer(const ZFCurveNodeValueBuffer&) = delete;
+    ZFCurveNodeValueBuffer& operator=(const ZFCurveNodeValueBuffer&) = delete;
+};
+
+// The time a time-warp tree maps the time to: its first value read as seconds (the time itself
+// when the tree writes nothing or a NaN, saturated at the infinite times).
+QelTime ZFCurveNodeWarpTime(ZFCurveNode* warp, QelTime time, bool useCache);

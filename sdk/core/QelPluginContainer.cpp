@@ -89,7 +89,9 @@ int QelPluginContainer::Load(const QelPluginData& data)
 void QelPluginContainer::Unload()
 {
     if (mState == kStateAllFailed) return;
-    if (mData.container) {
+    // Once unloaded (a derived destructor unloads again) the plug-ins are terminated already, and
+    // a container the load was given may be gone by now.
+    if (mState != kStateNothingLoaded && mData.container) {
         QelPluginListNode& list = mData.container->mPlugins;
         for (QelPluginListNode* node = list.next; node != &list;) {
             QelPluginListNode* next = node->next;

@@ -12,7 +12,7 @@ namespace Vantorium {
 namespace {
 
 // The static empty block: size 0 with the all-ASCII flag, a count that never returns to 0.
-String::DataDesc sEmptyDesc{String::AsciiFlag, {1}, {0, 0, 0, 0}};
+String::DataDesc sEmptyDesc{String::AsciiFlag, {1}, {0}};
 
 unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
@@ -36,7 +36,7 @@ String::DataDesc* String::NewBlock(MemoryHeap* heap, size_t size)
     if (!heap || size > (size_t(1) << 62)) return nullptr;
     void* block = heap->Alloc(size + 16, nullptr);
     if (!block) return nullptr;
-    auto* desc = new (block) DataDesc{uint64_t(size), {1}, {0, 0, 0, 0}};
+    auto* desc = new (block) DataDesc{uint64_t(size), {1}, {0}};
     desc->Data[size] = 0;
     return desc;
 }

@@ -22,7 +22,9 @@ public:
     struct DataDesc {
         uint64_t Size;
         std::atomic<int32_t> RefCount;
-        char Data[4];
+        // The bytes run on past the struct (one element declared, the form the bounds checks
+        // know as a flexible array); the block keeps its 16-byte head.
+        char Data[1];
 
         size_t GetSize() const { return size_t(Size & ~AsciiFlag); }
         bool IsAscii() const { return (Size & AsciiFlag) != 0; }

@@ -1,5 +1,6 @@
 // Key implementation object, its hooks, the public key value and ZFCurveKeyData::Set.
 #include "sdk/animation/QelAnimCurveKey.h"
+#include "sdk/object/QelManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,13 @@ using Flag = ZFCurveKeyFlag;
 
 class QelAnimCurveKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override { QelAnimCurveKeyImpl::InstallHooks(); }
-    void TearDown() override { QelAnimCurveKeyImpl::Release(mImpl); }
+    // Keys get their implementation objects through the hooks the manager installs.
+    void SetUp() override { mManager = QelManager::Create(); }
+    void TearDown() override
+    {
+        QelAnimCurveKeyImpl::Release(mImpl);
+        if (mManager) mManager->Destroy();
+    }
     QelAnimCurveKeyImpl& Impl()
     {
         if (!mImpl) mImpl = QelAnimCurveKeyImpl::Create();
@@ -23,6 +29,7 @@ protected:
         return int16_t(uint16_t(index % 2 == 0 ? word & 0xFFFF : word >> 16));
     }
     QelAnimCurveKeyImpl* mImpl = nullptr;
+    QelManager* mManager = nullptr;
 };
 
 TEST_F(QelAnimCurveKeyTest, InitialState)

@@ -34,6 +34,24 @@ protected:
     QelAnimCurveZFCurve* curve = nullptr;
 };
 
+// The manager installs the key hooks when it registers the public curve class: keys made after
+// any manager exists carry an implementation object without the caller installing anything.
+TEST(AnimCurveKeyHooks, TheFirstManagerInstallsThem)
+{
+    QelAnimCurveKeyHooks& hooks = QelAnimCurveKeyGetHooks();
+    hooks = QelAnimCurveKeyHooks{};
+    EXPECT_EQ(QelAnimCurveKey().GetImpl(), nullptr);
+    QelManager* manager = QelManager::Create();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(hooks.create, &QelAnimCurveKeyImpl::Create);
+    EXPECT_EQ(hooks.createCopy, &QelAnimCurveKeyImpl::CreateCopy);
+    EXPECT_EQ(hooks.release, &QelAnimCurveKeyImpl::Release);
+    const QelAnimCurveKey key(QelTime(5), 2.0f);
+    ASSERT_NE(key.GetImpl(), nullptr);
+    EXPECT_EQ(key.GetValue(), 2.0f);
+    manager->Destroy();
+}
+
 TEST_F(AnimCurveTest, CreatingTheCurveClassMakesAnImplementationObject)
 {
     QelObject* made = manager->CreateObject(QelAnimCurve::ClassId, "byClass");

@@ -16,12 +16,6 @@ protected:
         int i = 0;
         for (float v : values) Keys(layer->Get(i++), {{0.0, v}});
     }
-    static std::vector<int> ChainIds(const ZFCurveNode* n)
-    {
-        std::vector<int> ids;
-        for (; n; n = n->GetNextLayer()) ids.push_back(n->GetLayerId());
-        return ids;
-    }
 };
 
 TEST_F(ZFCurveNodeLayersTest, AdditiveAndMultiplicativeLayersBlend)

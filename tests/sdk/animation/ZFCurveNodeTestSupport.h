@@ -18,6 +18,14 @@ inline QelTime NodeSec(double seconds)
     return t;
 }
 
+// The layer ids along a node's chain, the node's first.
+inline std::vector<int> ChainIds(const ZFCurveNode* n)
+{
+    std::vector<int> ids;
+    for (; n; n = n->GetNextLayer()) ids.push_back(n->GetLayerId());
+    return ids;
+}
+
 class ZFCurveNodeFixture : public ::testing::Test {
 protected:
     void SetUp() override { ZFCurve::InitializePools(); }
