@@ -1,6 +1,7 @@
 // QelNativeReader7: construction, opening and the reader-interface queries.
 #include "sdk/formats/native/QelNativeReader7.h"
 
+#include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-constexpr const char* kCacheSizeOption = "Import|AdvOptGrp|Cache|CacheSize";
-
 enum OpenSource { kOpenPath, kOpenFileObject, kOpenStream };
-
-// Documents and document-information objects hold their information objects outside the
-// manager's list; so does this reader.
-QelDocumentInfo* CreateUnlistedDocumentInfo(QelManager* manager)
-{
-    QelDocumentInfo* info = manager ? QelDocumentInfo::Create(manager, "") : nullptr;
-    if (info) manager->UnregisterObject(info);
-    return info;
-}
 
 } // namespace
 
@@ -70,18 +60,28 @@ void QelNativeReader7Impl::ClearTakeInfos()
 
 bool QelNativeReader7Impl::GetBoolOption(const char* path, bool defaultValue) const
 {
-    return ioSettings ? ioSettings->GetBoolProp(path, defaultValue) : defaultValue;
+    const QelIOSettings* settings = reader->GetIOSettings();
+    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
 int QelNativeReader7Impl::GetIntOption(const char* path, int defaultValue) const
 {
-    return ioSettings ? ioSettings->GetIntProp(path, defaultValue) : defaultValue;
+    const QelIOSettings* settings = reader->GetIOSettings();
+    return settings ? settings->GetIntProp(path, defaultValue) : defaultValue;
+}
+
+QelDocumentInfo* QelNativeReader7Impl::CreateDocumentInfo() const
+{
+    QelDocumentInfo* info = manager ? QelDocumentInfo::Create(manager, "") : nullptr;
+    if (info) manager->UnregisterObject(info);
+    return info;
 }
 
 QelString QelNativeReader7Impl::GetStringOption(const char* path, const char* defaultValue) const
 {
     const QelString fallback(defaultValue);
-    return ioSettings ? ioSettings->GetStringProp(path, fallback) : fallback;
+    const QelIOSettings* settings = reader->GetIOSettings();
+    return settings ? settings->GetStringProp(path, fallback) : fallback;
 }
 
 // ---- Header information -----------------------------------------------------------------------
@@ -118,9 +118,7 @@ QelDocumentInfo* QelNativeReader7HeaderInfo::TakeSceneInfo()
 QelNativeReader7::QelNativeReader7(QelManager* manager, QelImporter* importer, int formatId, QelStatus* status)
     : QelReader(manager, formatId, status), mImpl(QelNew<QelNativeReader7Impl>(this, manager, importer, status))
 {
-    QelIOSettings* settings = importer ? importer->GetIOSettings() : nullptr;
-    SetIOSettings(settings);
-    if (mImpl) mImpl->ioSettings = settings;
+    SetIOSettings(importer ? importer->GetIOSettings() : nullptr);
 }
 
 QelNativeReader7::~QelNativeReader7()
@@ -146,7 +144,7 @@ bool QelNativeReader7::OpenWith(int source, const char* path, QelFile* file, Qel
             if (mStatus) mStatus->SetCode(kQelStatusInsufficientMemory);
             return false;
         }
-        s.file->SetCacheSize(s.GetIntOption(kCacheSizeOption, 8));
+        s.file->SetCacheSize(s.GetIntOption(QelNativeReader7Options::kCacheSize, 8));
     }
     s.file->SetVersion7Mode(true);
 
@@ -156,6 +154,8 @@ bool QelNativeReader7::OpenWith(int source, const char* path, QelFile* file, Qel
         const QelString full = QelPathUtils::Join(QelPathUtils::GetCurrentFolder(), path ? path : "", true);
         opened = s.file->ProjectOpen(full, this, false, false, &header);
     } else if (source == kOpenFileObject) {
+        s.callerFile = file;
+        s.callerFilePosition = file ? file->Tell() : 0;
         opened = file && s.file->ProjectOpenFile(file, this, false, false, &header);
         if (!file && mStatus) mStatus->SetCode(kQelStatusFailure, "File not opened");
     } else {
@@ -205,6 +205,8 @@ bool QelNativeReader7::CloseFile()
     const bool closed = mImpl->file->CloseProject();
     QelDelete(mImpl->file);
     mImpl->file = nullptr;
+    if (mImpl->callerFile && mImpl->callerFile->IsOpen()) mImpl->callerFile->Seek(mImpl->callerFilePosition, 0);
+    mImpl->callerFile = nullptr;
     return closed;
 }
 
@@ -233,7 +235,7 @@ bool QelNativeReader7::GetReadOptions(QelNativeFile* file, bool parse)
     if (file) s.file = file;
 
     if (s.headerSceneInfo) {
-        QelDocumentInfo* copy = CreateUnlistedDocumentInfo(GetManager());
+        QelDocumentInfo* copy = s.CreateDocumentInfo();
         if (copy) {
             copy->Copy(*s.headerSceneInfo);
             copy->SetSceneThumbnail(s.headerSceneInfo->GetSceneThumbnail());

@@ -15,7 +15,7 @@
 namespace {
 
 // One side of a connection: an object, or a property of it.
-struct End {
+struct ConnectionEnd {
     QelObject* object = nullptr;
     QelProperty property;
     bool byProperty = false;
@@ -25,7 +25,7 @@ struct End {
 
 // The same texture may fill several layers of a layered texture, and the same material several
 // material slots of a node: those connections are made again.
-bool MayRepeat(const QelObject* source, const QelObject* destination)
+bool MayConnectAgain(const QelObject* source, const QelObject* destination)
 {
     if (QelCast<QelLayeredTexture>(const_cast<QelObject*>(destination)) && source->GetClassId().Is(QelTexture::ClassId))
         return true;
@@ -41,10 +41,10 @@ bool QelNativeReader7::ReadConnections(QelDocument* document)
     if (file.BeginReadBlock()) {
         while (file.BeginReadField("C")) {
             const QelString kind = file.ReadString();
-            End source;
-            End destination;
-            auto object = [&](End& end) { end.object = GetObjectFromId(file.ReadLongLong()); };
-            auto property = [&](End& end) {
+            ConnectionEnd source;
+            ConnectionEnd destination;
+            auto object = [&](ConnectionEnd& end) { end.object = GetObjectFromId(file.ReadLongLong()); };
+            auto property = [&](ConnectionEnd& end) {
                 const QelString name = file.ReadString();
                 end.byProperty = true;
                 if (end.object) end.property = end.object->FindPropertyHierarchical(name, true);
@@ -80,7 +80,7 @@ bool QelNativeReader7::ReadConnections(QelDocument* document)
                 } else if (destination.byProperty) {
                     if (!target.IsConnectedSourceObject(source.object)) target.ConnectSourceObject(source.object);
                 } else if (!target.IsConnectedSourceObject(source.object) ||
-                           MayRepeat(source.object, destination.object)) {
+                           MayConnectAgain(source.object, destination.object)) {
                     target.ConnectSourceObject(source.object);
                 }
             }

@@ -5,8 +5,8 @@
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
-#include "sdk/core/QelRedBlackTree.h"
 #include "sdk/formats/native/QelBinaryDataSink.h"
+#include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/formats/native/QelImportEvents.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
@@ -23,12 +23,10 @@
 
 namespace {
 
-constexpr const char* kExtractEmbeddedOption = "Import|AdvOptGrp|FileFormat|Qel|ExtractEmbeddedData";
-constexpr const char* kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-constexpr const char* kChunkError = "Error decoding binary data chunk";
+constexpr const char* kBinaryChunkError = "Error decoding binary data chunk";
 
 // Text built piece by piece in one growing buffer: a file may hold very many pieces.
-class TextBuilder {
+class JoinedText {
 public:
     void Append(const char* text)
     {
@@ -56,7 +54,7 @@ bool IsPlainRelativeName(const QelString& name)
 }
 
 // The "|"-separated items of a text, empty ones included.
-QelArray<QelString*> SplitItems(const QelString& text)
+QelArray<QelString*> SplitUrlItems(const QelString& text)
 {
     QelArray<QelString*> items;
     size_t start = 0;
@@ -91,12 +89,9 @@ QelDocumentInfo* QelNativeReader7::ReadSceneInfo()
 QelDocumentInfo* QelNativeReader7::ReadDocumentInfo(const char* type)
 {
     QelNativeFile& file = *GetFile();
-    QelManager* manager = GetManager();
-    if (!type || QelStringCompareNoCase(type, "UserData") != 0 || !manager) return nullptr;
-    QelDocumentInfo* info = QelDocumentInfo::Create(manager, "");
+    if (!type || QelStringCompareNoCase(type, "UserData") != 0) return nullptr;
+    QelDocumentInfo* info = mImpl->CreateDocumentInfo();
     if (!info) return nullptr;
-    // Information objects live outside the manager's list, owned by their document or reader.
-    manager->UnregisterObject(info);
     file.ReadIntField("Version", 0);
     if (file.BeginReadField("MetaData")) {
         if (file.BeginReadBlock()) {
@@ -187,7 +182,7 @@ void QelNativeReader7::ReadDocumentPath(QelString& rootDocumentName, QelString& 
                                         QelString& lastDocumentName)
 {
     QelNativeFile& file = *GetFile();
-    TextBuilder path;
+    JoinedText path;
     bool first = true;
     auto add = [&](const char* name) {
         if (first) rootDocumentName = name;
@@ -273,7 +268,7 @@ bool QelNativeReader7::ReadBinaryDataChunks(QelBinaryDataSink& sink)
     QelNativeFile& file = *GetFile();
     int remaining = file.ReadInt();
     if (!sink.Begin(remaining)) {
-        if (mStatus) mStatus->SetCode(kQelStatusFailure, kChunkError);
+        if (mStatus) mStatus->SetCode(kQelStatusFailure, kBinaryChunkError);
         return false;
     }
     if (!file.BeginReadBlock()) return true;
@@ -295,7 +290,7 @@ bool QelNativeReader7::ReadBinaryDataChunks(QelBinaryDataSink& sink)
         file.EndReadField();
     }
     file.EndReadBlock();
-    if (error && mStatus) mStatus->SetCode(kQelStatusFailure, kChunkError);
+    if (error && mStatus) mStatus->SetCode(kQelStatusFailure, kBinaryChunkError);
     return !error;
 }
 
@@ -303,12 +298,12 @@ bool QelNativeReader7::ReadEmbedding(QelDocument*)
 {
     QelNativeReader7Impl& s = *mImpl;
     QelNativeFile& file = *GetFile();
-    if (!s.GetBoolOption(kExtractEmbeddedOption, true) || !file.BeginReadField("Embedding")) return true;
+    if (!s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true) || !file.BeginReadField("Embedding")) return true;
     if (file.BeginReadBlock()) {
         QelString media;
         while (file.BeginReadField("File")) {
             if (media.IsEmpty()) {
-                const QelString folder = s.GetStringOption(kExtractFolderOption);
+                const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
                 media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
             }
             if (media.IsEmpty()) {
@@ -358,10 +353,10 @@ void QelNativeReader7::ReadConsumers(const char* fileName)
         QelObject* object = GetObjectFromId(id);
         QelProperty property = object ? object->FindPropertyHierarchical(propertyName, true) : QelProperty();
         if (property.IsValid() && QelXRefManager::GetUrl(property, index) != fileName) {
-            QelArray<QelString*> items = SplitItems(property.GetString());
+            QelArray<QelString*> items = SplitUrlItems(property.GetString());
             if (index >= 0 && index < items.GetCount()) {
                 *items[index] = fileName;
-                TextBuilder text;
+                JoinedText text;
                 for (int i = 0; i < items.GetCount(); ++i) {
                     if (i > 0) text.Append("|");
                     text.Append(*items[i]);
@@ -379,36 +374,12 @@ void QelNativeReader7::ReadConsumers(const char* fileName)
 
 void QelNativeReader7::StripDocumentNamePrefixes(QelDocument* document)
 {
-    if (!document) return;
-    // Nested documents first, then the members of each; documents read from a file may nest
-    // deeply, so the walk keeps its own stack.
-    struct Frame {
-        QelDocument* document;
-        int next;
-    };
-    QelArray<Frame> stack;
-    QelRedBlackTree<QelDocument*> visited;
-    stack.Add(Frame{document, 0});
-    visited.Insert(document);
-    while (stack.GetCount() > 0) {
-        Frame& top = stack[stack.GetCount() - 1];
-        const QelProperty& members = top.document->GetRootProperty();
-        QelDocument* nested = nullptr;
-        while (!nested && top.next < members.GetSourceObjectCount()) {
-            QelDocument* candidate = QelCast<QelDocument>(members.GetSourceObject(top.next++));
-            if (candidate && visited.Insert(candidate).inserted) nested = candidate;
-        }
-        if (nested) {
-            stack.Add(Frame{nested, 0});
-            continue;
-        }
-        QelDocument* done = top.document;
-        stack.RemoveLast();
-        if (done == document || !done->GetDocument()) continue;
+    QelVisitNestedDocuments(document, [document](QelDocument* done) {
+        if (done == document || !done->GetDocument()) return;
         const QelString prefix = done->GetNameWithoutNameSpace() + "::";
-        const QelProperty& doneMembers = done->GetRootProperty();
-        for (int i = 0; i < doneMembers.GetSourceObjectCount(); ++i) {
-            QelObject* member = doneMembers.GetSourceObject(i);
+        const QelProperty& members = done->GetRootProperty();
+        for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
+            QelObject* member = members.GetSourceObject(i);
             if (!member) continue;
             const QelString name = member->GetNameWithoutNameSpace();
             if (name.Length() < prefix.Length() || name.Left(prefix.Length()) != prefix) continue;
@@ -416,5 +387,5 @@ void QelNativeReader7::StripDocumentNamePrefixes(QelDocument* document)
             member->SetInitialName(rest);
             member->SetName(rest);
         }
-    }
+    });
 }

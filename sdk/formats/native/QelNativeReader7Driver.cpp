@@ -41,13 +41,8 @@
 
 namespace {
 
-constexpr const char* kPasswordOption = "Import|AdvOptGrp|FileFormat|Qel|Password";
-constexpr const char* kAnimationOption = "Import|AdvOptGrp|FileFormat|Qel|Animation";
-constexpr const char* kShapeOption = "Import|AdvOptGrp|FileFormat|Qel|Shape";
-constexpr const char* kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-
 // The members of a document of class T (or derived), collected first: passes may destroy some.
-template <typename T> QelArray<T*> CollectMembers(const QelDocument* document)
+template <typename T> QelArray<T*> CollectSceneMembers(const QelDocument* document)
 {
     QelArray<T*> members;
     const QelProperty& root = document->GetRootProperty();
@@ -80,7 +75,7 @@ bool QelNativeReader7::CheckPassword()
 {
     QelNativeFile* file = GetFile();
     if (!file->IsPasswordProtected()) return true;
-    const QelString password = mImpl->GetStringOption(kPasswordOption);
+    const QelString password = mImpl->GetStringOption(QelNativeReader7Options::kPassword);
     if (file->CheckPassword(password)) return true;
     if (mStatus) mStatus->SetCode(kQelStatusPasswordError, "Wrong password");
     return false;
@@ -181,10 +176,10 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
 
     if (result) {
         ReadConnections(document);
-        if (s.GetBoolOption(kAnimationOption, true) && s.takeInfos.GetCount() > 0) {
+        if (s.GetBoolOption(QelNativeReader7Options::kAnimation, true) && s.takeInfos.GetCount() > 0) {
             result = ReadTakes(document);
             if (s.targetScene && result) {
-                const QelArray<QelAnimCurveNode*> curveNodes = CollectMembers<QelAnimCurveNode>(s.targetScene);
+                const QelArray<QelAnimCurveNode*> curveNodes = CollectSceneMembers<QelAnimCurveNode>(s.targetScene);
                 for (int i = 0; i < curveNodes.GetCount(); ++i) {
                     const QelProperty& root = curveNodes[i]->GetRootProperty();
                     if (root.GetDestinationPropertyCount() == 1)
@@ -198,13 +193,11 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
     if (s.targetScene && result) RunPostReadPasses(s.targetScene);
 
     if (result) {
-        const QelString extractFolder = s.GetStringOption(kExtractFolderOption);
+        const QelString extractFolder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
         const QelString media = file->GetMediaFolderPath(false, extractFolder.IsEmpty() ? nullptr : extractFolder.Buffer());
         if (!media.IsEmpty()) {
             if (!document->GetDocumentInfo()) {
-                QelDocumentInfo* info = manager ? QelDocumentInfo::Create(manager, "") : nullptr;
-                if (info) manager->UnregisterObject(info);
-                document->SetDocumentInfo(info);
+                document->SetDocumentInfo(s.CreateDocumentInfo());
             }
             if (QelDocumentInfo* info = document->GetDocumentInfo()) info->DocumentEmbeddedUrl.Set(media);
         }
@@ -227,7 +220,7 @@ void QelNativeReader7::RunPostReadPasses(QelScene* scene)
     AdoptProducerCamerasAndSwitchers(scene);
     scene->FixLegacySkeletonInheritTypes(scene->GetRootNode());
     RebuildTrimSurfaces(scene);
-    if (mImpl->GetBoolOption(kShapeOption, true)) ExpandSparseShapes(scene);
+    if (mImpl->GetBoolOption(QelNativeReader7Options::kShape, true)) ExpandSparseShapes(scene);
     UpgradeLayeredTextureAlphas(scene);
     const int version = GetFile()->GetFileVersion();
     if (version <= 7200) UpgradeLegacyLightsAndCharacters(scene);
@@ -238,7 +231,7 @@ void QelNativeReader7::RunPostReadPasses(QelScene* scene)
 namespace {
 
 // A node this pass destroys leaves the reader's lists first, with the attributes that go with it.
-void ForgetNode(QelNativeReader7& reader, QelArray<QelNode*>& nodes, QelNode* node)
+void ForgetAdoptedNode(QelNativeReader7& reader, QelArray<QelNode*>& nodes, QelNode* node)
 {
     if (!node) return;
     const int index = nodes.Find(node);
@@ -250,7 +243,7 @@ void ForgetNode(QelNativeReader7& reader, QelArray<QelNode*>& nodes, QelNode* no
     reader.UnregisterObject(node);
 }
 
-struct NamedNode {
+struct SortedNode {
     QelNode* node;
     int order;
 };
@@ -264,15 +257,15 @@ void QelNativeReader7::AdoptProducerCamerasAndSwitchers(QelScene* scene)
     QelNode* root = scene->GetRootNode();
 
     // The nodes in name order (byte-wise, ties in creation order); only top-level nodes count.
-    QelArray<NamedNode> candidates;
+    QelArray<SortedNode> candidates;
     for (int i = 0; i < s.nodes.GetCount(); ++i) {
         QelNode* node = s.nodes[i];
         QelNode* parent = node->GetParent();
         if (parent && parent != root) continue;
-        if (node->GetCamera() || node->GetCameraSwitcher()) candidates.Add(NamedNode{node, i});
+        if (node->GetCamera() || node->GetCameraSwitcher()) candidates.Add(SortedNode{node, i});
     }
     std::sort(candidates.GetArray(), candidates.GetArray() + candidates.GetCount(),
-              [](const NamedNode& a, const NamedNode& b) {
+              [](const SortedNode& a, const SortedNode& b) {
                   const int order = std::strcmp(a.node->GetName(), b.node->GetName());
                   return order != 0 ? order < 0 : a.order < b.order;
               });
@@ -285,25 +278,25 @@ void QelNativeReader7::AdoptProducerCamerasAndSwitchers(QelScene* scene)
         } else if (QelCameraSwitcher* switcher = node->GetCameraSwitcher()) {
             // Adopting a switcher destroys the node of the one held before.
             QelCameraSwitcher* held = cameras.GetCameraSwitcher();
-            if (held && held != switcher) ForgetNode(*this, s.nodes, held->GetNode(0));
+            if (held && held != switcher) ForgetAdoptedNode(*this, s.nodes, held->GetNode(0));
             cameras.SetCameraSwitcher(switcher);
         }
     }
     for (int i = producerNodes.GetCount() - 1; i >= 0; --i) {
-        ForgetNode(*this, s.nodes, producerNodes[i]);
+        ForgetAdoptedNode(*this, s.nodes, producerNodes[i]);
         producerNodes[i]->Destroy();
     }
 }
 
 void QelNativeReader7::RebuildTrimSurfaces(QelScene* scene)
 {
-    const QelArray<QelTrimNurbsSurface*> surfaces = CollectMembers<QelTrimNurbsSurface>(scene);
+    const QelArray<QelTrimNurbsSurface*> surfaces = CollectSceneMembers<QelTrimNurbsSurface>(scene);
     for (int i = 0; i < surfaces.GetCount(); ++i) surfaces[i]->RebuildTrimRegions();
 }
 
 void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
 {
-    const QelArray<QelShape*> shapes = CollectMembers<QelShape>(scene);
+    const QelArray<QelShape*> shapes = CollectSceneMembers<QelShape>(scene);
     for (int n = 0; n < shapes.GetCount(); ++n) {
         QelShape* shape = shapes[n];
         QelBlendShapeChannel* channel = shape->GetBlendShapeChannel();
@@ -379,7 +372,7 @@ void QelNativeReader7::ConvertLegacyShapeWeight(QelScene* scene, QelShape* shape
     }
     if (!weight.IsValid()) return;
     channel->DeformPercent.CopyValue(weight);
-    const QelArray<QelAnimStack*> stacks = CollectMembers<QelAnimStack>(scene);
+    const QelArray<QelAnimStack*> stacks = CollectSceneMembers<QelAnimStack>(scene);
     for (int n = 0; n < stacks.GetCount(); ++n) {
         for (int l = 0; l < stacks[n]->GetLayerCount(); ++l) {
             QelAnimLayer* layer = stacks[n]->GetLayer(l);
@@ -409,7 +402,7 @@ void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
     else
         QelNativeFile::SplitVersion(GetFile()->GetFileVersion(), major, minor, revision);
     if (major >= 7 && minor >= 2) return;
-    const QelArray<QelLayeredTexture*> layered = CollectMembers<QelLayeredTexture>(scene);
+    const QelArray<QelLayeredTexture*> layered = CollectSceneMembers<QelLayeredTexture>(scene);
     for (int n = 0; n < layered.GetCount(); ++n) {
         const QelProperty& root = layered[n]->GetRootProperty();
         const int count = root.GetSourceObjectCount(QelTexture::ClassId);
@@ -422,7 +415,7 @@ void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
 
 void QelNativeReader7::UpgradeLegacyLightsAndCharacters(QelScene* scene)
 {
-    const QelArray<QelLight*> lights = CollectMembers<QelLight>(scene);
+    const QelArray<QelLight*> lights = CollectSceneMembers<QelLight>(scene);
     for (int i = 0; i < lights.GetCount(); ++i) {
         QelLight* light = lights[i];
         const QelProperty hotSpot = light->FindProperty("HotSpot");
@@ -449,7 +442,7 @@ void QelNativeReader7::ReverseConstraintReferences(QelScene* scene)
         {kQelConstraintSingleChainIK, "First Joint", "End Joint"},
         {kQelConstraintAim, "Constrained Object", nullptr},
     };
-    const QelArray<QelConstraint*> constraints = CollectMembers<QelConstraint>(scene);
+    const QelArray<QelConstraint*> constraints = CollectSceneMembers<QelConstraint>(scene);
     for (int n = 0; n < constraints.GetCount(); ++n) {
         QelConstraint* constraint = constraints[n];
         for (const Rule& rule : kRules) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class QelDocumentInfo;
+class QelFile;
 class QelGlobalSettings;
 class QelIOSettings;
 class QelNode;
@@ -24,6 +25,21 @@ class QelScene;
 class QelFileStatistics;
 class QelStatus;
 class QelTakeInfo;
+
+// The import options the reader consults and writes.
+namespace QelNativeReader7Options {
+inline constexpr const char* kCacheSize = "Import|AdvOptGrp|Cache|CacheSize";
+inline constexpr const char* kPassword = "Import|AdvOptGrp|FileFormat|Qel|Password";
+inline constexpr const char* kPasswordEnable = "Import|AdvOptGrp|FileFormat|Qel|Password_Enable";
+inline constexpr const char* kAnimation = "Import|AdvOptGrp|FileFormat|Qel|Animation";
+inline constexpr const char* kShape = "Import|AdvOptGrp|FileFormat|Qel|Shape";
+inline constexpr const char* kExtractEmbedded = "Import|AdvOptGrp|FileFormat|Qel|ExtractEmbeddedData";
+inline constexpr const char* kExtractFolder = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+inline constexpr const char* kModelCount = "Import|AdvOptGrp|FileFormat|Qel|Model_Count";
+inline constexpr const char* kTemplate = "Import|AdvOptGrp|FileFormat|Qel|Template";
+inline constexpr const char* kDeviceCount = "Import|AdvOptGrp|FileFormat|Qel|Device_Count";
+inline constexpr const char* kCurrentTake = "Import|AdvOptGrp|FileFormat|Qel|Current_Take_Name";
+} // namespace QelNativeReader7Options
 
 class QelNativeReader7Impl {
 public:
@@ -35,12 +51,19 @@ public:
     // Empties the node list and both id maps.
     void ClearIds();
     void ClearTakeInfos();
-    // The option's value, or the default without IO settings.
+    // The option's value in the reader's IO settings, or the default without them.
     bool GetBoolOption(const char* path, bool defaultValue) const;
     int GetIntOption(const char* path, int defaultValue) const;
     QelString GetStringOption(const char* path, const char* defaultValue = "") const;
+    // A new document-information object with an empty name, outside the manager's list (its
+    // document or this reader owns it); null on failure.
+    QelDocumentInfo* CreateDocumentInfo() const;
 
     QelNativeFile* file = nullptr; // owned
+    // A caller's file object the file is open over, and where it stood before: closing puts it
+    // back, so that a probe leaves the object as it found it.
+    QelFile* callerFile = nullptr;
+    int64_t callerFilePosition = 0;
     QelManager* manager;
     QelImporter* importer;
     QelNativeReader7* reader;
@@ -58,7 +81,6 @@ public:
     QelScene* targetScene = nullptr;
     QelArray<QelTakeInfo*> takeInfos; // owned
     QelDocumentInfo* sceneInfoCopy = nullptr; // owned
-    QelIOSettings* ioSettings = nullptr;
     QelProgress* progress = nullptr; // not owned
     bool progressOff = true;
     bool cancelled = false;

@@ -48,12 +48,10 @@
 
 namespace {
 
-constexpr const char* kShapeOption = "Import|AdvOptGrp|FileFormat|Qel|Shape";
-
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool SameWord(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // Moves the word to the front (or the end) of the list when it is there.
-void MoveWord(QelArray<QelString*>& list, const char* word, bool toFront)
+void MoveTypeWord(QelArray<QelString*>& list, const char* word, bool toFront)
 {
     for (int i = 0; i < list.GetCount(); ++i) {
         if (*list[i] != word) continue;
@@ -72,8 +70,8 @@ void QelNativeReader7::OrderObjectTypes(QelArray<QelString*>& objectTypes)
 {
     static constexpr const char* kFirst[] = {"Video", "Texture", "ProceduralTexture", "Material", "Model", "NodeAttribute"};
     static constexpr const char* kLast[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
-    for (const char* word : kFirst) MoveWord(objectTypes, word, true);
-    for (const char* word : kLast) MoveWord(objectTypes, word, false);
+    for (const char* word : kFirst) MoveTypeWord(objectTypes, word, true);
+    for (const char* word : kLast) MoveTypeWord(objectTypes, word, false);
 }
 
 bool QelNativeReader7::ReadObjects(QelDocument* document, QelArray<QelString*>& objectTypes,
@@ -147,97 +145,97 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
         created(object, properties);
     };
 
-    if (Is(type, "PluginParameters")) {
+    if (SameWord(type, "PluginParameters")) {
         ReadExtensionParameters(name, subType);
         // The parameters took the record's property block; the generic object reads it again.
         file.RewindBlock();
         generic(ResolveObjectClass(type, subType));
-    } else if (Is(type, "SceneInfo")) {
+    } else if (SameWord(type, "SceneInfo")) {
         // Read with the documents.
-    } else if (Is(type, "Model")) {
+    } else if (SameWord(type, "Model")) {
         QelNode* node = CreateRecordObject<QelNode>(name, referenced);
         if (!node) return true;
         mImpl->nodes.Add(node);
         ReadModel(node, subType);
         RegisterDocumentObject(id, node, document);
-    } else if (Is(type, "NodeAttribute")) {
+    } else if (SameWord(type, "NodeAttribute")) {
         if (QelNodeAttribute* attribute = ReadNodeAttribute(subType, name, id, referenced))
             RegisterDocumentObject(id, attribute, document);
-    } else if (Is(type, "Geometry")) {
+    } else if (SameWord(type, "Geometry")) {
         ReadGeometryRecord(document, subType, name, id, referenced);
-    } else if (Is(type, "Material")) {
+    } else if (SameWord(type, "Material")) {
         if (GetObjectFromId(id)) return true;
         QelSurfaceMaterial* material = ReadMaterial(name, subType, QelCast<QelSurfaceMaterial>(referenced));
         if (material) RegisterDocumentObject(id, material, document);
-    } else if (Is(type, "Texture")) {
+    } else if (SameWord(type, "Texture")) {
         created(CreateRecordObject<QelFileTexture>(name, referenced, "HLVRTextureDefinition"),
                 [this](QelObject* o) { ReadTexture(static_cast<QelFileTexture*>(o)); });
-    } else if (Is(type, "Thumbnail")) {
+    } else if (SameWord(type, "Thumbnail")) {
         created(CreateRecordObject<QelThumbnail>(name, referenced),
                 [this](QelObject* o) { ReadThumbnail(static_cast<QelThumbnail*>(o)); });
-    } else if (Is(type, "Video")) {
+    } else if (SameWord(type, "Video")) {
         created(CreateRecordObject<QelVideo>(name, referenced), [this](QelObject* o) { ReadVideo(static_cast<QelVideo*>(o)); });
-    } else if (Is(type, "Container") && scene) {
+    } else if (SameWord(type, "Container") && scene) {
         created(CreateRecordObject<QelContainer>(name, referenced),
                 [this](QelObject* o) { ReadContainer(static_cast<QelContainer*>(o)); });
-    } else if (Is(type, "Deformer")) {
+    } else if (SameWord(type, "Deformer")) {
         if (scene) ReadDeformerRecord(document, subType, name, id, referenced);
-    } else if (Is(type, "Pose")) {
+    } else if (SameWord(type, "Pose")) {
         if (scene) ReadPoseRecord(scene, subType, name, id);
-    } else if (Is(type, "GenericNode")) {
+    } else if (SameWord(type, "GenericNode")) {
         created(QelGenericNode::Create(manager, name), [this](QelObject* o) { ReadGenericNode(o); });
-    } else if (Is(type, "Constraint")) {
+    } else if (SameWord(type, "Constraint")) {
         ReadConstraintRecord(document, subType, name, id, referenced);
-    } else if (Is(type, "ControlSetPlug") && scene) {
-        if (!Is(subType, "ControlSetPlug")) return true;
+    } else if (SameWord(type, "ControlSetPlug") && scene) {
+        if (!SameWord(subType, "ControlSetPlug")) return true;
         QelControlSetPlug* plug = scene->GetControlSetPlug(scene->CreateControlSetPlug(name));
         if (!plug) return true;
         file.ReadIntField("Version", 100);
         ReadObjectProperties(plug);
         RegisterObject(id, plug);
-    } else if (Is(type, "Cache") && scene && QelManager::FindClass("QelCache").IsValid()) {
+    } else if (SameWord(type, "Cache") && scene && QelManager::FindClass("QelCache").IsValid()) {
         // The cache class comes with the cache subsystem; without it the record is generic.
         created(CreateFromClassName("QelCache", name, referenced), [this](QelObject* o) { ReadCache(o); });
-    } else if (Is(type, "GlobalSettings") && scene) {
+    } else if (SameWord(type, "GlobalSettings") && scene) {
         ReadGlobalSettings(scene->GetGlobalSettings());
-    } else if (Is(type, "Implementation")) {
+    } else if (SameWord(type, "Implementation")) {
         created(CreateRecordObject<QelImplementation>(name, referenced),
                 [this](QelObject* o) { ReadImplementation(static_cast<QelImplementation*>(o)); });
-    } else if (Is(type, "BindingTable")) {
+    } else if (SameWord(type, "BindingTable")) {
         created(CreateRecordObject<QelBindingTable>(name, referenced),
                 [this](QelObject* o) { ReadBindingTable(static_cast<QelBindingTable*>(o)); });
-    } else if (Is(type, "BindingOperator")) {
+    } else if (SameWord(type, "BindingOperator")) {
         created(CreateRecordObject<QelBindingOperator>(name, referenced),
                 [this](QelObject* o) { ReadBindingOperator(static_cast<QelBindingOperator*>(o)); });
-    } else if (Is(type, "SelectionNode")) {
+    } else if (SameWord(type, "SelectionNode")) {
         created(CreateRecordObject<QelSelectionNode>(name, referenced),
                 [this](QelObject* o) { ReadSelectionNode(static_cast<QelSelectionNode*>(o)); });
-    } else if (Is(type, "Collection")) {
-        if (Is(subType, "SelectionSet"))
+    } else if (SameWord(type, "Collection")) {
+        if (SameWord(subType, "SelectionSet"))
             created(CreateRecordObject<QelSelectionSet>(name, referenced),
                     [this](QelObject* o) { ReadSelectionSet(static_cast<QelSelectionSet*>(o)); });
         else
             created(CreateRecordObject<QelCollection>(name, referenced), [this](QelObject* o) { ReadCollection(o); });
-    } else if (Is(type, "Document")) {
+    } else if (SameWord(type, "Document")) {
         created(CreateRecordObject<QelDocument>(name, referenced), [this](QelObject* o) { ReadDocument(o); });
-    } else if (Is(type, "LayeredTexture")) {
+    } else if (SameWord(type, "LayeredTexture")) {
         created(CreateRecordObject<QelLayeredTexture>(name, referenced),
                 [this](QelObject* o) { ReadLayeredTexture(static_cast<QelLayeredTexture*>(o)); });
-    } else if (Is(type, "ProceduralTexture")) {
+    } else if (SameWord(type, "ProceduralTexture")) {
         created(CreateRecordObject<QelProceduralTexture>(name, referenced),
                 [this](QelObject* o) { ReadProceduralTexture(o); });
-    } else if (Is(type, "ObjectMetaData")) {
+    } else if (SameWord(type, "ObjectMetaData")) {
         created(CreateRecordObject<QelObjectMetaData>(name, referenced), properties);
-    } else if (Is(type, "AnimationStack")) {
+    } else if (SameWord(type, "AnimationStack")) {
         created(CreateRecordObject<QelAnimStack>(name, referenced), [this](QelObject* o) { ReadAnimationStack(o); });
-    } else if (Is(type, "AnimationLayer")) {
+    } else if (SameWord(type, "AnimationLayer")) {
         created(CreateRecordObject<QelAnimLayer>(name, referenced), [this](QelObject* o) { ReadAnimationLayer(o); });
-    } else if (Is(type, "AnimationCurveNode")) {
+    } else if (SameWord(type, "AnimationCurveNode")) {
         created(CreateRecordObject<QelAnimCurveNode>(name, referenced),
                 [this](QelObject* o) { ReadAnimationCurveNode(o); });
-    } else if (Is(type, "AnimationCurve")) {
+    } else if (SameWord(type, "AnimationCurve")) {
         created(CreateRecordObject<QelAnimCurve>(name, referenced), [this](QelObject* o) { ReadAnimationCurve(o); });
-    } else if (Is(type, "SceneReference")) {
+    } else if (SameWord(type, "SceneReference")) {
         QelSceneReference* reference = CreateRecordObject<QelSceneReference>(name, referenced);
         if (!reference) return true;
         ReadSceneReference(reference);
@@ -253,7 +251,7 @@ void QelNativeReader7::ReadGeometryRecord(QelDocument* document, const char* sub
 {
     // Sub-types without a reader of their own, and shapes with the shape option off, are generic.
     QelObject* object = nullptr;
-    if (Is(subType, "Shape") && mImpl->GetBoolOption(kShapeOption, true)) {
+    if (SameWord(subType, "Shape") && mImpl->GetBoolOption(QelNativeReader7Options::kShape, true)) {
         QelShape* shape = CreateRecordObject<QelShape>(name, referenced);
         if (shape) ReadShape(shape);
         object = shape;
@@ -275,25 +273,25 @@ void QelNativeReader7::ReadDeformerRecord(QelDocument* document, const char* sub
                                           QelObject* referenced)
 {
     QelObject* object = nullptr;
-    const bool shapes = mImpl->GetBoolOption(kShapeOption, true);
-    if (Is(subType, "Skin")) {
+    const bool shapes = mImpl->GetBoolOption(QelNativeReader7Options::kShape, true);
+    if (SameWord(subType, "Skin")) {
         QelSkin* skin = CreateRecordObject<QelSkin>(name, referenced);
         if (skin) ReadDeformerSkin(skin);
         object = skin;
-    } else if (Is(subType, "Cluster")) {
+    } else if (SameWord(subType, "Cluster")) {
         QelCluster* cluster = CreateRecordObject<QelCluster>(name, referenced);
         if (cluster) ReadCluster(cluster);
         object = cluster;
-    } else if (Is(subType, "VertexCacheDeformer")) {
+    } else if (SameWord(subType, "VertexCacheDeformer")) {
         QelVertexCacheDeformer* deformer = CreateRecordObject<QelVertexCacheDeformer>(name, referenced);
         if (deformer) ReadVertexCacheDeformer(deformer);
         object = deformer;
-    } else if (Is(subType, "BlendShape")) {
+    } else if (SameWord(subType, "BlendShape")) {
         if (!shapes) return;
         QelBlendShape* blendShape = CreateRecordObject<QelBlendShape>(name, referenced);
         if (blendShape) ReadBlendShape(blendShape);
         object = blendShape;
-    } else if (Is(subType, "BlendShapeChannel")) {
+    } else if (SameWord(subType, "BlendShapeChannel")) {
         if (!shapes) return;
         QelBlendShapeChannel* channel = CreateRecordObject<QelBlendShapeChannel>(name, referenced);
         if (channel) ReadBlendShapeChannel(channel);
@@ -313,7 +311,7 @@ void QelNativeReader7::ReadDeformerRecord(QelDocument* document, const char* sub
 
 void QelNativeReader7::ReadPoseRecord(QelScene* scene, const char* subType, const char* name, int64_t id)
 {
-    if (Is(subType, "CharacterPose")) {
+    if (SameWord(subType, "CharacterPose")) {
         const int index = scene->CreateCharacterPose(name);
         QelCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
         if (!pose) return;
@@ -321,8 +319,8 @@ void QelNativeReader7::ReadPoseRecord(QelScene* scene, const char* subType, cons
             RegisterObject(id, pose);
         else
             scene->DestroyCharacterPose(index);
-    } else if (Is(subType, "BindPose") || Is(subType, "RestPose")) {
-        const bool bindPose = Is(subType, "BindPose");
+    } else if (SameWord(subType, "BindPose") || SameWord(subType, "RestPose")) {
+        const bool bindPose = SameWord(subType, "BindPose");
         QelPose* pose = QelPose::Create(GetManager(), name);
         if (!pose) return;
         pose->SetIsBindPose(bindPose);
@@ -337,7 +335,7 @@ void QelNativeReader7::ReadConstraintRecord(QelDocument* document, const char* s
                                             QelObject* referenced)
 {
     QelManager* manager = GetManager();
-    if (Is(subType, "Character")) {
+    if (SameWord(subType, "Character")) {
         QelScene* scene = QelCast<QelScene>(document);
         const int index = scene ? scene->CreateCharacter(name) : -1;
         QelCharacter* character = index >= 0 ? scene->GetCharacter(index) : nullptr;
@@ -412,7 +410,7 @@ QelClassId QelNativeReader7::ResolveClass(const char* type, const char* subType,
         {"ZQelSwatchScene", "HLVRSwatchSceneDefinition"},
     };
     for (const auto& row : kDefinitions) {
-        if (!Is(type, row[0])) continue;
+        if (!SameWord(type, row[0])) continue;
         const QelClassId classId = QelManager::FindClass(row[1]);
         if (classId.IsValid()) return classId;
     }

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr int kLockShift = 7;
-constexpr int kMemberShift = 11;
+constexpr int kFlagLockShift = 7;
+constexpr int kFlagMemberShift = 11;
 constexpr int kFlagBitCount = 23;
 
 // The mask a character after "L" or "M" gives: "1".."9" and "a".."e" their value, anything else 15.
 // Only a hexadecimal digit is taken as the mask character; any other one stays a letter of its own.
-int MaskOf(char c, bool& consumed)
+int FlagMaskOf(char c, bool& consumed)
 {
     consumed = true;
     if (c >= '1' && c <= '9') return c - '0';
@@ -35,7 +35,7 @@ int MaskOf(char c, bool& consumed)
     return 15;
 }
 
-struct PropertyFlags {
+struct FlagLetters {
     bool animatable = false;
     bool animated = false;
     bool limits = false;
@@ -44,9 +44,9 @@ struct PropertyFlags {
     int memberMask = 0;
 };
 
-PropertyFlags ParseFlags(const char* word)
+FlagLetters ParseFlagLetters(const char* word)
 {
-    PropertyFlags flags;
+    FlagLetters flags;
     for (const char* p = word; p && *p; ++p) {
         switch (*p) {
         case 'A': flags.animatable = true; break;
@@ -56,7 +56,7 @@ PropertyFlags ParseFlags(const char* word)
         case 'L':
         case 'M': {
             bool consumed = false;
-            const int mask = MaskOf(p[1], consumed);
+            const int mask = FlagMaskOf(p[1], consumed);
             (*p == 'L' ? flags.lockMask : flags.memberMask) = mask;
             if (consumed) ++p;
             break;
@@ -69,35 +69,35 @@ PropertyFlags ParseFlags(const char* word)
 
 // Sets a flag field (a run of bits) to a value only when it differs, so an unchanged field stays
 // inherited.
-void SetFlagField(QelProperty& property, int field, int value)
+void SetPropertyFlagField(QelProperty& property, int field, int value)
 {
     if ((int(property.GetFlags()) & field) == value) return;
     property.ModifyFlag(QelPropertyFlags(field), false);
     if (value) property.ModifyFlag(QelPropertyFlags(value), true);
 }
 
-void ApplyFlags(QelProperty& property, const PropertyFlags& flags)
+void ApplyFlagLetters(QelProperty& property, const FlagLetters& flags)
 {
     property.ModifyFlag(kQelPropertyFlagAnimatable, flags.animatable);
     property.ModifyFlag(kQelPropertyFlagUserDefined, flags.limits);
     property.ModifyFlag(kQelPropertyFlagAnimated, flags.animated);
     property.ModifyFlag(kQelPropertyFlagHidden, flags.hidden);
-    SetFlagField(property, kQelPropertyFlagFieldL, flags.lockMask << kLockShift);
-    SetFlagField(property, kQelPropertyFlagFieldM, flags.memberMask << kMemberShift);
+    SetPropertyFlagField(property, kQelPropertyFlagFieldL, flags.lockMask << kFlagLockShift);
+    SetPropertyFlagField(property, kQelPropertyFlagFieldM, flags.memberMask << kFlagMemberShift);
 }
 
-bool CarriesNoValue(const QelDataType& type)
+bool CarriesNoPropertyValue(const QelDataType& type)
 {
     return type == QelGetStandardDataType(kQelDataTypeEvent) || type == QelGetStandardDataType(kQelDataTypeAction) ||
            type == QelGetStandardDataType(kQelDataTypeCompound);
 }
 
-template <typename T> void Store(QelProperty& property, const T& value)
+template <typename T> void StorePropertyValue(QelProperty& property, const T& value)
 {
     property.Set(&value, QelPropertyValueTraits<T>::kType, true);
 }
 
-void ReadDoubles(QelNativeFile& file, double* values, int count)
+void ReadDoubleValues(QelNativeFile& file, double* values, int count)
 {
     for (int i = 0; i < count; ++i) values[i] = file.ReadDouble();
 }
@@ -156,11 +156,11 @@ void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
         }
     }
     if (property.IsValid()) {
-        const PropertyFlags flags = ParseFlags(flagWord);
-        ApplyFlags(property, flags);
+        const FlagLetters flags = ParseFlagLetters(flagWord);
+        ApplyFlagLetters(property, flags);
         const QelValueType valueType = property.GetDataType().GetType();
         int enumValue = 0;
-        if (!CarriesNoValue(type)) enumValue = ReadPropertyValue(property, valueType);
+        if (!CarriesNoPropertyValue(type)) enumValue = ReadPropertyValue(property, valueType);
         if (flags.limits) ReadPropertyLimits(property, valueType, enumValue);
     }
     file.EndReadField();
@@ -170,64 +170,64 @@ int QelNativeReader7::ReadPropertyValue(QelProperty& property, QelValueType valu
 {
     QelNativeFile& file = *GetFile();
     switch (valueType) {
-    case kQelValueByte: Store(property, static_cast<signed char>(file.ReadByte())); break;
-    case kQelValueUByte: Store(property, static_cast<unsigned char>(file.ReadUByte())); break;
-    case kQelValueShort: Store(property, file.ReadShort()); break;
-    case kQelValueUShort: Store(property, file.ReadUShort()); break;
-    case kQelValueUInteger: Store(property, file.ReadUInt()); break;
-    case kQelValueLongLong: Store(property, static_cast<long long>(file.ReadLongLong())); break;
-    case kQelValueULongLong: Store(property, static_cast<unsigned long long>(file.ReadULongLong())); break;
-    case kQelValueHalfFloat: Store(property, QelHalfFloat(file.ReadFloat())); break;
-    case kQelValueBool: Store(property, file.ReadBool()); break;
-    case kQelValueInteger: Store(property, file.ReadInt()); break;
-    case kQelValueFloat: Store(property, file.ReadFloat()); break;
-    case kQelValueNumber: Store(property, file.ReadDouble()); break;
+    case kQelValueByte: StorePropertyValue(property, static_cast<signed char>(file.ReadByte())); break;
+    case kQelValueUByte: StorePropertyValue(property, static_cast<unsigned char>(file.ReadUByte())); break;
+    case kQelValueShort: StorePropertyValue(property, file.ReadShort()); break;
+    case kQelValueUShort: StorePropertyValue(property, file.ReadUShort()); break;
+    case kQelValueUInteger: StorePropertyValue(property, file.ReadUInt()); break;
+    case kQelValueLongLong: StorePropertyValue(property, static_cast<long long>(file.ReadLongLong())); break;
+    case kQelValueULongLong: StorePropertyValue(property, static_cast<unsigned long long>(file.ReadULongLong())); break;
+    case kQelValueHalfFloat: StorePropertyValue(property, QelHalfFloat(file.ReadFloat())); break;
+    case kQelValueBool: StorePropertyValue(property, file.ReadBool()); break;
+    case kQelValueInteger: StorePropertyValue(property, file.ReadInt()); break;
+    case kQelValueFloat: StorePropertyValue(property, file.ReadFloat()); break;
+    case kQelValueNumber: StorePropertyValue(property, file.ReadDouble()); break;
     case kQelValueVector2: {
         QelDouble2 value;
-        ReadDoubles(file, value.data, 2);
-        Store(property, value);
+        ReadDoubleValues(file, value.data, 2);
+        StorePropertyValue(property, value);
         break;
     }
     case kQelValueVector: {
         QelDouble3 value;
-        ReadDoubles(file, value.data, 3);
-        Store(property, value);
+        ReadDoubleValues(file, value.data, 3);
+        StorePropertyValue(property, value);
         break;
     }
     case kQelValueVector4: {
         QelDouble4 value;
-        ReadDoubles(file, value.data, 4);
-        Store(property, value);
+        ReadDoubleValues(file, value.data, 4);
+        StorePropertyValue(property, value);
         break;
     }
     case kQelValueMatrix: {
         QelDouble4x4 value;
-        ReadDoubles(file, value.data, 16);
-        Store(property, value);
+        ReadDoubleValues(file, value.data, 16);
+        StorePropertyValue(property, value);
         break;
     }
     case kQelValueEnum: {
         const int value = file.ReadInt();
-        Store(property, value);
+        StorePropertyValue(property, value);
         return value;
     }
-    case kQelValueString: Store(property, QelString(file.ReadString())); break;
-    case kQelValueTime: Store(property, file.ReadTime()); break;
+    case kQelValueString: StorePropertyValue(property, QelString(file.ReadString())); break;
+    case kQelValueTime: StorePropertyValue(property, file.ReadTime()); break;
     case kQelValueBlob: {
         QelBlobDataSink sink;
-        if (ReadBinaryDataChunks(sink)) Store(property, sink.GetBlob());
+        if (ReadBinaryDataChunks(sink)) StorePropertyValue(property, sink.GetBlob());
         break;
     }
     case kQelValueDistance: {
         const float value = file.ReadFloat();
         const QelString unit = file.ReadString();
-        Store(property, QelDistance(value, unit));
+        StorePropertyValue(property, QelDistance(value, unit));
         break;
     }
     case kQelValueDateTime: {
         const QelString text = file.ReadString();
         QelDateTime value;
-        if (!text.IsEmpty() && value.FromString(text)) Store(property, value);
+        if (!text.IsEmpty() && value.FromString(text)) StorePropertyValue(property, value);
         break;
     }
     default: break;
@@ -280,7 +280,7 @@ void QelNativeReader7::ReadPropertyLimits(QelProperty& property, QelValueType va
         const QelString items = file.ReadString();
         const int count = items.GetTokenCount("~");
         for (int i = 0; i < count; ++i) property.AddEnumValue(items.GetToken(i, "~"));
-        Store(property, enumValue);
+        StorePropertyValue(property, enumValue);
         return;
     }
     default: return;
@@ -373,31 +373,24 @@ void QelNativeReader7::ReadStatisticsAtOpen()
 bool QelNativeReader7::ApplyTemplates(const QelTemplateMap& templates, QelObject* object)
 {
     if (!object) return false;
-    const QelObject* model = templates.Find(object->GetRuntimeClassId().GetInfo());
+    const QelTemplateMap::Template* model = templates.FindTemplate(object->GetRuntimeClassId().GetInfo());
     if (!model) return false;
-    const QelProperty& modelRoot = model->GetRootProperty();
     const QelProperty& root = object->GetRootProperty();
     root.BeginBatchLookup();
-    for (QelProperty p = modelRoot.GetFirstDescendant(); p.IsValid(); p = modelRoot.GetNextDescendant(p)) {
-        const bool ownValue = p.GetValueInheritType() == 0;
-        int ownFlags = 0;
-        for (int bit = 0; bit < kFlagBitCount; ++bit)
-            if (p.GetFlagInheritType(QelPropertyFlags(1 << bit)) == 0) ownFlags |= 1 << bit;
-        if (!ownValue && !ownFlags) continue;
-
-        const QelString path = p.GetHierarchicalName();
-        QelProperty q = object->FindPropertyHierarchical(path, true);
+    for (int i = 0; i < model->settings.GetCount(); ++i) {
+        const QelTemplateMap::Setting& setting = model->settings[i];
+        const QelProperty& p = setting.property;
+        QelProperty q = object->FindPropertyHierarchical(*setting.path, true);
         if (q.IsValid()) {
-            if (ownValue && q.GetValueInheritType() == 1) q.CopyValue(p);
+            if (setting.ownValue && q.GetValueInheritType() == 1) q.CopyValue(p);
             for (int bit = 0; bit < kFlagBitCount; ++bit) {
                 const QelPropertyFlags flag = QelPropertyFlags(1 << bit);
-                if ((ownFlags & flag) && q.GetFlagInheritType(flag) != 0) q.ModifyFlag(flag, p.GetFlag(flag));
+                if ((setting.ownFlags & flag) && q.GetFlagInheritType(flag) != 0) q.ModifyFlag(flag, p.GetFlag(flag));
             }
             continue;
         }
-        const QelProperty modelParent = p.GetParent();
         const QelProperty parent =
-            modelParent == modelRoot ? root : object->FindPropertyHierarchical(modelParent.GetHierarchicalName(), true);
+            setting.parentPath ? object->FindPropertyHierarchical(*setting.parentPath, true) : root;
         if (!parent.IsValid()) continue;
         QelProperty made = QelProperty::Create(parent, p);
         if (made.IsValid()) made.CopyValue(p);

@@ -2,6 +2,7 @@
 // version field), and the animation curve, whose keys follow its property block.
 #include "sdk/formats/native/QelNativeReader7.h"
 
+#include "sdk/animation/QelAnimCurve.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/scene/QelGlobalSettings.h"
 
@@ -11,7 +12,11 @@ bool QelNativeReader7::ReadAnimationLayer(QelObject* layer) { return ReadObjectP
 
 bool QelNativeReader7::ReadAnimationCurveNode(QelObject* curveNode) { return ReadObjectProperties(curveNode); }
 
-void QelNativeReader7::ReadAnimationCurve(QelObject* curve) { ReadObjectProperties(curve); }
+void QelNativeReader7::ReadAnimationCurve(QelObject* curve)
+{
+    if (ReadObjectProperties(curve))
+        if (QelAnimCurve* animationCurve = QelCast<QelAnimCurve>(curve)) animationCurve->RetrieveRecord(GetFile());
+}
 
 bool QelNativeReader7::ReadSceneReference(QelObject* reference) { return ReadObjectProperties(reference); }
 

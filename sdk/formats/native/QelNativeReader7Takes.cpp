@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr const char* kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Qel|Password_Enable";
-constexpr const char* kModelCountOption = "Import|AdvOptGrp|FileFormat|Qel|Model_Count";
-constexpr const char* kTemplateOption = "Import|AdvOptGrp|FileFormat|Qel|Template";
-constexpr const char* kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Qel|Device_Count";
-constexpr const char* kCurrentTakeOption = "Import|AdvOptGrp|FileFormat|Qel|Current_Take_Name";
-
 // Description and time spans of a take, from the current block.
 void ReadTakeContent(QelNativeFile& file, QelTakeInfo& take)
 {
@@ -31,18 +25,18 @@ void ReadTakeContent(QelNativeFile& file, QelTakeInfo& take)
 void QelNativeReader7::ReadFileOptions()
 {
     QelNativeFile& file = *GetFile();
-    QelIOSettings* settings = mImpl->ioSettings;
+    QelIOSettings* settings = GetIOSettings();
     file.RewindBlock();
     if (settings) {
-        settings->SetBoolProp(kPasswordEnableOption, file.IsPasswordProtected());
+        settings->SetBoolProp(QelNativeReader7Options::kPasswordEnable, file.IsPasswordProtected());
         const int models = file.GetFieldInstanceCount("Model");
-        settings->SetIntProp(kModelCountOption, models);
+        settings->SetIntProp(QelNativeReader7Options::kModelCount, models);
         for (int i = 0; i < models && file.BeginReadField("Model"); ++i) {
             const QelString name = file.ReadString();
             file.EndReadField();
-            if (QelObject::StripToLastColon(name) == "~qelexport~") settings->SetBoolProp(kTemplateOption, true);
+            if (QelObject::StripToLastColon(name) == "~qelexport~") settings->SetBoolProp(QelNativeReader7Options::kTemplate, true);
         }
-        settings->SetIntProp(kDeviceCountOption, file.GetFieldInstanceCount("Device"));
+        settings->SetIntProp(QelNativeReader7Options::kDeviceCount, file.GetFieldInstanceCount("Device"));
     }
     ReadTakeInfos();
     file.RewindBlock();
@@ -53,7 +47,7 @@ void QelNativeReader7::ReadTakeInfos()
     QelNativeReader7Impl& s = *mImpl;
     QelNativeFile& file = *GetFile();
     s.ClearTakeInfos();
-    if (s.ioSettings) s.ioSettings->SetStringProp(kCurrentTakeOption, QelString());
+    if (QelIOSettings* settings = GetIOSettings()) settings->SetStringProp(QelNativeReader7Options::kCurrentTake, QelString());
     if (!file.BeginReadField("Takes")) return;
     QelString current;
     bool found = false;
@@ -95,7 +89,7 @@ void QelNativeReader7::ReadTakeInfos()
     }
     file.EndReadField();
     if (!found) current = s.takeInfos.GetCount() > 0 ? s.takeInfos[0]->mName : QelString();
-    if (s.ioSettings) s.ioSettings->SetStringProp(kCurrentTakeOption, current);
+    if (QelIOSettings* settings = GetIOSettings()) settings->SetStringProp(QelNativeReader7Options::kCurrentTake, current);
 }
 
 bool QelNativeReader7::ReadTakes(QelDocument* document)

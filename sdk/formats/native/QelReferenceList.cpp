@@ -1,7 +1,7 @@
 #include "sdk/formats/native/QelReferenceList.h"
 
 #include "sdk/core/QelMemory.h"
-#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/scene/QelDocument.h"
 
 QelReferenceEntry* QelReferenceList::Add(bool external, const char* name, const char* objectName,
@@ -70,30 +70,7 @@ void QelReferenceList::ResolveMembers(QelDocument* other, bool external)
 void QelReferenceList::Resolve(QelDocument* document, QelDocument* other, bool external)
 {
     if (!document || !other) return;
-    // Nested documents are resolved before their parent's members, depth first; the walk keeps its
-    // own stack, since documents read from files can nest arbitrarily deep.
-    struct Frame {
-        QelDocument* document;
-        int next;
-    };
-    QelArray<Frame> stack;
-    QelRedBlackTree<QelDocument*> visited;
-    stack.Add(Frame{other, 0});
-    visited.Insert(other);
-    while (stack.GetCount() > 0) {
-        Frame& top = stack[stack.GetCount() - 1];
-        const QelProperty& members = top.document->GetRootProperty();
-        QelDocument* nested = nullptr;
-        while (!nested && top.next < members.GetSourceObjectCount()) {
-            QelDocument* candidate = QelCast<QelDocument>(members.GetSourceObject(top.next++));
-            if (candidate && visited.Insert(candidate).inserted) nested = candidate;
-        }
-        if (nested) {
-            stack.Add(Frame{nested, 0});
-            continue;
-        }
-        QelDocument* done = top.document;
-        stack.RemoveLast();
+    QelVisitNestedDocuments(other, [&](QelDocument* done) {
         ResolveMembers(done, external || document->GetRootDocument() != done->GetRootDocument());
-    }
+    });
 }

@@ -22,13 +22,6 @@ constexpr const char* kExtractEmbedded = "Import|AdvOptGrp|FileFormat|Qel|Extrac
 
 class Reader7Documents : public Reader7Test {
 protected:
-    QelObject* Member(const char* name, QelDocument* document = nullptr) const
-    {
-        const QelProperty& root = (document ? document : scene)->GetRootProperty();
-        for (int i = 0; i < root.GetSourceObjectCount(); ++i)
-            if (std::strcmp(root.GetSourceObject(i)->GetName(), name) == 0) return root.GetSourceObject(i);
-        return nullptr;
-    }
     // The media folder the reader makes below the extraction folder.
     std::string Media() const { return scratch / "media/scene.qem"; }
 
@@ -38,21 +31,21 @@ protected:
                          int64_t consumer = -1, const char* property = "", int index = 0)
     {
         Field(f, "File", [&] {
-            Values(f, "Filename", name);
+            Entry(f, "Filename", name);
             Field(f, "Content", [&] {
                 const size_t half = bytes.size() / 2;
-                Field(f, "BinaryData", [&] { f.WriteBinaryBuffer(bytes.data(), int(half)); });
-                Field(f, "BinaryData", [&] { f.WriteBinaryBuffer(bytes.data() + half, int(bytes.size() - half)); });
+                Entry(f, "BinaryData", RawBytes{bytes.data(), int(half)});
+                Entry(f, "BinaryData", RawBytes{bytes.data() + half, int(bytes.size() - half)});
             }, announced);
             if (consumer >= 0)
-                Field(f, "Consumers", [&] { Values(f, "Consumer", consumer, property, index); });
+                Field(f, "Consumers", [&] { Entry(f, "Consumer", consumer, property, index); });
         });
     }
     // A generic object holding three URLs in one string property.
     static void Holder(QelNativeFile& f)
     {
         Object(f, "Holder", 40, "Holder", "Urls", [&] {
-            Properties(f, [&] { P(f, "Paths", "KString", "", "", "a.png|b.png|c.png"); });
+            Properties(f, [&] { P(f, "Paths", "ZString", "", "", "a.png|b.png|c.png"); });
         });
     }
 };
@@ -63,10 +56,10 @@ TEST_P(Reader7Documents, FirstDocumentNamesTheSceneAndRegistersItsRootNode)
 {
     Write([&](QelNativeFile& f) {
         Field(f, "Documents", [&] {
-            Values(f, "Count", 1);
+            Entry(f, "Count", 1);
             Field(f, "Document", [&] {
-                Values(f, "RootNode", int64_t(55));
-                Properties(f, [&] { P(f, "ActiveAnimStackName", "KString", "", "", "Take 1"); });
+                Entry(f, "RootNode", int64_t(55));
+                Properties(f, [&] { P(f, "ActiveAnimStackName", "ZString", "", "", "Take 1"); });
             }, int64_t(1000), "MyScene", "Scene");
         });
         Definitions(f, {"Model"});
@@ -94,8 +87,8 @@ TEST_P(Reader7Documents, SubDocumentMembersLoseTheirPrefix)
 {
     Write([&](QelNativeFile& f) {
         Field(f, "Documents", [&] {
-            Values(f, "Count", 2);
-            Field(f, "Document", [&] { Values(f, "RootNode", int64_t(0)); }, int64_t(1000), "Scene", "Scene");
+            Entry(f, "Count", 2);
+            Field(f, "Document", [&] { Entry(f, "RootNode", int64_t(0)); }, int64_t(1000), "Scene", "Scene");
             Field(f, "Document", [] {}, int64_t(2000), "Sub", "Document");
         });
         Definitions(f, {"Model"});
@@ -116,15 +109,15 @@ TEST_P(Reader7Documents, SceneInformationIsHandedToTheScene)
 {
     Write([&](QelNativeFile& f) {
         Field(f, "Documents", [&] {
-            Values(f, "Count", 1);
+            Entry(f, "Count", 1);
             Field(f, "Document", [&] {
-                Values(f, "RootNode", int64_t(0));
+                Entry(f, "RootNode", int64_t(0));
                 Field(f, "SceneInfo", [&] {
-                    Values(f, "Type", "UserData");
-                    Values(f, "Version", 100);
+                    Entry(f, "Type", "UserData");
+                    Entry(f, "Version", 100);
                     Field(f, "MetaData", [&] {
-                        Values(f, "Title", "A title");
-                        Values(f, "Author", "Someone");
+                        Entry(f, "Title", "A title");
+                        Entry(f, "Author", "Someone");
                     });
                 });
             }, int64_t(1000), "Scene", "Scene");
@@ -158,14 +151,14 @@ TEST_P(Reader7Documents, ReferencedDocumentFilesAreAnnouncedToTheScene)
         Documents(f);
         Field(f, "References", [&] {
             Field(f, "Reference", [&] {
-                Values(f, "Object", "Model::Chair");
-                Values(f, "DocumentPath", "Props", "Chairs");
+                Entry(f, "Object", "Model::Chair");
+                Entry(f, "DocumentPath", "Props", "Chairs");
             }, "Ext", "External");
             Field(f, "FilePathUrl", [&] {
-                Values(f, "ObjectType", "Model");
-                Values(f, "DocumentPath", "Props", "Chairs");
+                Entry(f, "ObjectType", "Model");
+                Entry(f, "DocumentPath", "Props", "Chairs");
             }, "props/chairs.qel");
-            Field(f, "FilePathUrl", [&] { Values(f, "DocumentPath", "Nobody"); }, "other.qel");
+            Field(f, "FilePathUrl", [&] { Entry(f, "DocumentPath", "Nobody"); }, "other.qel");
         });
     });
     ASSERT_TRUE(Import());
@@ -245,4 +238,4 @@ TEST_P(Reader7Documents, ExtractionOffWritesNothingAndKeepsConsumers)
     EXPECT_STREQ(Member("Holder")->FindProperty("Paths").GetString().Buffer(), "a.png|b.png|c.png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Documents, ::testing::Values(true, false), EncodingName);
+INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Documents, ::testing::Values(true, false), Reader7EncodingName);

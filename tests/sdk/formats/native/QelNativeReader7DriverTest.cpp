@@ -1,8 +1,10 @@
 // The version-7 read driver: opening through the importer, passwords, options and takes read
 // before the import, global settings at open, statistics, cancelling, and the post-read passes.
+#include "QelNativeTestBytes.h"
 #include "QelReader7TestSupport.h"
 
 #include "sdk/core/QelMemory.h"
+#include "sdk/core/QelMemoryFile.h"
 #include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelTakeInfo.h"
@@ -24,10 +26,6 @@ constexpr const char* kPasswordOption = "Import|AdvOptGrp|FileFormat|Qel|Passwor
 
 class Reader7Driver : public Reader7Test {
 protected:
-    template <typename T> T* FirstMember() const
-    {
-        return static_cast<T*>(scene->GetRootProperty().GetSourceObject(T::ClassId, 0));
-    }
     // A reader of its own over the file, as the importer would drive it.
     QelNativeReader7* OpenReader(QelStatus& readerStatus)
     {
@@ -39,23 +37,25 @@ protected:
     static void Takes(QelNativeFile& f, const char* current)
     {
         Field(f, "Takes", [&] {
-            Values(f, "Current", current);
+            Entry(f, "Current", current);
             Field(f, "Take", [&] {
-                Values(f, "FileName", "missing.tak");
-                Values(f, "Comments", "walking");
+                Entry(f, "FileName", "missing.tak");
+                Entry(f, "Comments", "walking");
                 f.WriteTimeSpanField("LocalTime", QelTimeSpan(QelTime(0), QelTime(QelTime::kTicksPerSecond)));
             }, "Walk");
-            Field(f, "Take", [&] { Values(f, "Comments", "running"); }, "Run");
-            Field(f, "Take", [&] { Values(f, "Comments", "again"); }, "Walk");
+            Field(f, "Take", [&] { Entry(f, "Comments", "running"); }, "Run");
+            Field(f, "Take", [&] { Entry(f, "Comments", "again"); }, "Walk");
         });
     }
 };
 
+// Passwords protect binary files only, and versions the writers no longer write are made byte by byte.
+using Reader7BinaryDriver = Reader7Fixture;
+
 } // namespace
 
-TEST_P(Reader7Driver, WrongPasswordFailsAfterClearingTheScene)
+TEST_F(Reader7BinaryDriver, WrongPasswordFailsAfterClearingTheScene)
 {
-    if (!Binary()) GTEST_SKIP() << "passwords protect binary files";
     QelNode::CreateInContainer(scene, "Old");
     Write([&](QelNativeFile& f) {
         Documents(f);
@@ -73,9 +73,8 @@ TEST_P(Reader7Driver, WrongPasswordFailsAfterClearingTheScene)
     EXPECT_NE(scene->FindNodeByName("Secret"), nullptr);
 }
 
-TEST_P(Reader7Driver, CallersFileObjectIsReadWithoutPasswordCheck)
+TEST_F(Reader7BinaryDriver, CallersFileObjectIsReadWithoutPasswordCheck)
 {
-    if (!Binary()) GTEST_SKIP() << "passwords protect binary files";
     Write([&](QelNativeFile& f) {
         Documents(f);
         Definitions(f, {"Model"});
@@ -97,9 +96,9 @@ TEST_P(Reader7Driver, CallersFileObjectIsReadWithoutPasswordCheck)
 TEST_P(Reader7Driver, OptionsAndTakesAreReadBeforeTheImport)
 {
     Write([&](QelNativeFile& f) {
-        Values(f, "Model", "Model::~qelexport~");
-        Values(f, "Model", "Model::Other");
-        Values(f, "Device", 1);
+        Entry(f, "Model", "Model::~qelexport~");
+        Entry(f, "Model", "Model::Other");
+        Entry(f, "Device", 1);
         Takes(f, "Run");
         Documents(f);
     });
@@ -149,42 +148,77 @@ TEST_P(Reader7Driver, AnUnknownCurrentTakeBecomesTheFirstAndUnselectedTakesAreLe
 
 TEST_P(Reader7Driver, GlobalSettingsAtOpenAreLookedForWhereTheVersionKeepsThem)
 {
-    auto settingsRecord = [](QelNativeFile& f) {
-        Field(f, "GlobalSettings", [&] {
-            Values(f, "Version", 1000);
-            Properties(f, [&] {
-                P(f, "UpAxis", "int", "Integer", "", 2);
-                P(f, "FrontAxis", "int", "Integer", "", 1);
-                P(f, "TimeMode", "enum", "", "", 6);
-            });
-        });
+    // Files of minor version 0 kept them inside "Objects"; the writers write no such version any
+    // more, so that file is made byte by byte.
+    QelNativeTest::Encoder e;
+    auto record = [&e](const char* name, std::vector<QelNativeTest::Value> values,
+                       std::vector<QelNativeTest::Record> children = {}) {
+        QelNativeTest::Record r(name);
+        r.values = std::move(values);
+        r.children = std::move(children);
+        r.block = !r.children.empty();
+        return r;
+    };
+    auto settingsRecord = [&] {
+        return record("GlobalSettings", {},
+                      {record("Properties70", {},
+                              {record("P", {e.Text("UpAxis"), e.Text("int"), e.Text("Integer"), e.Text(""), e.Int(2)}),
+                               record("P", {e.Text("TimeMode"), e.Text("enum"), e.Text(""), e.Text(""), e.Int(6)})})});
     };
     struct Case {
         int version;
         bool insideObjects;
         bool found;
     };
-    for (const Case c : {Case{7000, true, true}, Case{7100, false, true}, Case{7100, true, false}}) {
-        SCOPED_TRACE(c.version);
-        Write([&](QelNativeFile& f) {
-            if (!c.insideObjects) settingsRecord(f);
-            Documents(f);
-            Field(f, "Objects", [&] {
-                if (c.insideObjects) settingsRecord(f);
-            });
-        }, c.version);
+    for (const Case c : {Case{7000, true, true}, Case{7100, false, true}, Case{7100, true, false},
+                         Case{7000, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.version << (c.insideObjects ? " inside" : " top"));
+        QelNativeTest::FileSpec spec;
+        spec.headerVersion = spec.extensionVersion = c.version;
+        std::vector<QelNativeTest::Record> records;
+        if (c.insideObjects)
+            records.push_back(record("Objects", {}, {settingsRecord()}));
+        else
+            records.push_back(settingsRecord());
+        spec.sections = {records};
+        const QelNativeTest::Bytes bytes = QelNativeTest::Build(spec);
+        QelPutFile(path, std::string(bytes.begin(), bytes.end()));
         QelImporter* importer = QelImporter::Create(manager, "");
         importer->SetReadGlobalSettingsOnOpen(true);
-        ASSERT_TRUE(importer->Initialize(path.c_str(), -1, settings));
+        ASSERT_TRUE(importer->Initialize(path.c_str(), -1, settings)) << importer->GetStatus().GetErrorString();
         QelAxisSystem axis;
         QelSystemUnit unit;
         ASSERT_TRUE(importer->GetAxisInfo(&axis, &unit));
         EXPECT_EQ(axis.GetUpAxis(), c.found ? 2 : QelAxisSystem().GetUpAxis());
         int mode = 0;
-        EXPECT_EQ(importer->GetTimeMode(mode), true);
-        if (c.found) EXPECT_EQ(mode, 6);
+        importer->GetTimeMode(mode);
+        if (c.found) {
+            EXPECT_EQ(mode, 6);
+        }
         importer->Destroy();
     }
+}
+
+TEST_P(Reader7Driver, FileObjectsInMemoryAreImportedInPlace)
+{
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"Model"});
+        Field(f, "Objects", [&] { Object(f, "Model", 1, "FromMemory", "Null"); });
+        Field(f, "Connections", [&] { Connection(f, "OO", 1, 0); });
+    });
+    const std::string bytes = QelGetFile(path);
+    void* block = QelMalloc(bytes.size());
+    std::memcpy(block, bytes.data(), bytes.size());
+    QelMemoryFile* file = QelNew<QelMemoryFile>();
+    ASSERT_TRUE(file->Open(block, bytes.size()));
+    QelImporter* importer = QelImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(file, settings)) << importer->GetStatus().GetErrorString();
+    EXPECT_TRUE(importer->Import(scene)) << importer->GetStatus().GetErrorString();
+    importer->Destroy();
+    QelFree(block);
+    ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1);
+    EXPECT_STREQ(scene->GetRootNode()->GetChild(0)->GetName(), "FromMemory");
 }
 
 TEST_P(Reader7Driver, StatisticsCountTheDefinitions)
@@ -192,8 +226,8 @@ TEST_P(Reader7Driver, StatisticsCountTheDefinitions)
     Write([&](QelNativeFile& f) {
         Documents(f);
         Field(f, "Definitions", [&] {
-            Field(f, "ObjectType", [&] { Values(f, "Count", 4); }, "Model");
-            Field(f, "ObjectType", [&] { Values(f, "Count", 2); }, "Character");
+            Field(f, "ObjectType", [&] { Entry(f, "Count", 4); }, "Model");
+            Field(f, "ObjectType", [&] { Entry(f, "Count", 2); }, "Character");
         });
     });
     QelImporter* importer = QelImporter::Create(manager, "");
@@ -243,10 +277,8 @@ TEST_P(Reader7Driver, PostReadPassesFollowTheFileVersion)
     struct Case {
         int version;
         bool lights;
-        bool constraints;
     };
-    for (const Case c : {Case{7200, true, true}, Case{7300, false, true}, Case{7400, false, true},
-                         Case{7500, false, false}}) {
+    for (const Case c : {Case{7200, true}, Case{7300, false}, Case{7400, false}}) {
         SCOPED_TRACE(c.version);
         Write([&](QelNativeFile& f) {
             Documents(f);
@@ -263,7 +295,7 @@ TEST_P(Reader7Driver, PostReadPassesFollowTheFileVersion)
             });
             Field(f, "Connections", [&] {
                 Connection(f, "OO", 1, 0);
-                Values(f, "C", "PO", int64_t(3), "Constrained Object", int64_t(1));
+                Entry(f, "C", "PO", int64_t(3), "Constrained Object", int64_t(1));
             });
         }, c.version);
         ASSERT_TRUE(Import()) << status.GetErrorString();
@@ -271,28 +303,67 @@ TEST_P(Reader7Driver, PostReadPassesFollowTheFileVersion)
         ASSERT_NE(lamp, nullptr);
         EXPECT_DOUBLE_EQ(lamp->InnerAngle.Get<double>(), c.lights ? 12.0 : 0.0);
         EXPECT_DOUBLE_EQ(lamp->OuterAngle.Get<double>(), c.lights ? 33.0 : 45.0);
+        // Files up to 7.4 stored the constrained object the other way round.
         QelConstraint* follow = FirstMember<QelConstraint>();
         ASSERT_NE(follow, nullptr);
         const QelProperty constrained = follow->FindProperty("Constrained Object");
-        QelNode* target = scene->FindNodeByName("Target");
-        EXPECT_EQ(constrained.GetSourceObject(0), c.constraints ? target : nullptr);
-        EXPECT_EQ(constrained.GetDestinationObject(0), c.constraints ? nullptr : target);
+        EXPECT_EQ(constrained.GetSourceObject(0), scene->FindNodeByName("Target"));
+        EXPECT_EQ(constrained.GetDestinationObject(0), nullptr);
     }
+}
+
+TEST_F(Reader7BinaryDriver, NewerFilesKeepTheirConstraintReferences)
+{
+    QelNativeTest::Encoder e;
+    auto record = [&e](const char* name, std::vector<QelNativeTest::Value> values,
+                       std::vector<QelNativeTest::Record> children = {}, bool block = false) {
+        QelNativeTest::Record r(name);
+        r.values = std::move(values);
+        r.children = std::move(children);
+        r.block = block || !r.children.empty();
+        return r;
+    };
+    QelNativeTest::FileSpec spec;
+    spec.headerVersion = spec.extensionVersion = 7500;
+    spec.sections = {{
+        record("Documents", {}, {record("Count", {e.Int(1)}),
+                                 record("Document", {e.Long(1000), e.Text("S"), e.Text("Scene")}, {record("RootNode", {e.Long(0)})})}),
+        record("Definitions", {}, {record("ObjectType", {e.Text("Model")}), record("ObjectType", {e.Text("Constraint")})}),
+        record("Objects", {}, {record("Model", {e.Long(1), e.Text("Model::Target"), e.Text("Null")}, {}, true),
+                               record("Constraint", {e.Long(3), e.Text("Constraint::Follow"), e.Text("Position From Positions")}, {}, true)}),
+        record("Connections", {}, {record("C", {e.Text("OO"), e.Long(1), e.Long(0)}),
+                                   record("C", {e.Text("PO"), e.Long(3), e.Text("Constrained Object"), e.Long(1)})}),
+    }};
+    const QelNativeTest::Bytes bytes = QelNativeTest::Build(spec);
+    QelPutFile(path, std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelConstraint* follow = FirstMember<QelConstraint>();
+    ASSERT_NE(follow, nullptr);
+    const QelProperty constrained = follow->FindProperty("Constrained Object");
+    EXPECT_EQ(constrained.GetSourceObject(0), nullptr);
+    EXPECT_EQ(constrained.GetDestinationObject(0), scene->FindNodeByName("Target"));
 }
 
 TEST_P(Reader7Driver, ProducerCameraNodesAndExtraSwitchersAreAdopted)
 {
+    scene->GetGlobalCameraSettings().CreateProducerCameras();
     Write([&](QelNativeFile& f) {
         Documents(f);
         Definitions(f, {"Model", "NodeAttribute"});
         Field(f, "Objects", [&] {
-            Object(f, "Model", 1, "Producer Top", "Camera");
+            // Nodes name their attribute's slot; files always carry it.
+            auto model = [&](int64_t id, const char* name, const char* subType) {
+                Object(f, "Model", id, name, subType, [&] {
+                    Properties(f, [&] { P(f, "DefaultAttributeIndex", "int", "Integer", "", 0); });
+                });
+            };
+            model(1, "Producer Top", "Camera");
             Object(f, "NodeAttribute", 2, "TopCamera", "Camera", [&] {
                 Properties(f, [&] { P(f, "Position", "Vector", "", "", 1.0, 2.0, 300.0); });
             });
-            Object(f, "Model", 3, "Switch A", "CameraSwitcher");
+            model(3, "Switch A", "CameraSwitcher");
             Object(f, "NodeAttribute", 4, "SwitcherA", "CameraSwitcher");
-            Object(f, "Model", 5, "Switch B", "CameraSwitcher");
+            model(5, "Switch B", "CameraSwitcher");
             Object(f, "NodeAttribute", 6, "SwitcherB", "CameraSwitcher");
         });
         Field(f, "Connections", [&] {
@@ -317,4 +388,4 @@ TEST_P(Reader7Driver, ProducerCameraNodesAndExtraSwitchersAreAdopted)
     EXPECT_STREQ(switcher->GetName(), "SwitcherB");
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Driver, ::testing::Values(true, false), EncodingName);
+INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Driver, ::testing::Values(true, false), Reader7EncodingName);

@@ -18,22 +18,7 @@ using namespace Reader7;
 
 namespace {
 
-class Reader7Objects : public Reader7Test {
-protected:
-    template <typename T = QelObject> T* Member(const char* name, QelDocument* document = nullptr) const
-    {
-        const QelProperty& root = (document ? document : scene)->GetRootProperty();
-        for (int i = 0; i < root.GetSourceObjectCount(); ++i) {
-            QelObject* object = root.GetSourceObject(i);
-            if (std::strcmp(object->GetName(), name) == 0) return QelCast<T>(object);
-        }
-        return nullptr;
-    }
-    template <typename T> int CountMembers() const
-    {
-        return scene->GetRootProperty().GetSourceObjectCount(T::ClassId);
-    }
-};
+using Reader7Objects = Reader7Test;
 
 } // namespace
 
@@ -161,12 +146,12 @@ TEST_P(Reader7Objects, InternalAndExternalReferencesMakeCopies)
         Documents(f);
         Field(f, "References", [&] {
             Field(f, "Reference", [&] {
-                Values(f, "Object", int64_t(7), "Model::Base");
-                Values(f, "DocumentPath", "Scene");
+                Entry(f, "Object", int64_t(7), "Model::Base");
+                Entry(f, "DocumentPath", "Scene");
             }, "Inside", "Internal");
             Field(f, "Reference", [&] {
-                Values(f, "Object", "Model::Cube");
-                Values(f, "DocumentPath", "Lib");
+                Entry(f, "Object", "Model::Cube");
+                Entry(f, "DocumentPath", "Lib");
             }, "Outside", "External");
         });
         Definitions(f, {"Model"});
@@ -195,7 +180,7 @@ TEST_P(Reader7Objects, UnresolvedExternalReferenceIsReportedAndTheReadGoesOn)
         Documents(f);
         Field(f, "References", [&] {
             Field(f, "Reference", [&] {
-                Values(f, "Object", "Model::Nowhere");
+                Entry(f, "Object", "Model::Nowhere");
                 Field(f, "Document", [&] { Field(f, "Document", nullptr, "Inner"); }, "Outer");
             }, "Lost", "External");
         });
@@ -216,7 +201,9 @@ TEST_P(Reader7Objects, EveryConnectionKindAndTheDuplicateRule)
         Field(f, "Objects", [&] {
             Object(f, "Model", 1, "A", "Null");
             Object(f, "Model", 2, "B", "Null");
-            Object(f, "Material", 3, "Paint", "Phong");
+            Object(f, "Material", 3, "Paint", "Phong", [&] {
+                Properties(f, [&] { P(f, "DiffuseColor", "Color", "", "A", 0.5, 0.5, 0.5); });
+            });
             Object(f, "Texture", 4, "Wood", "TextureVideoClip");
             Object(f, "LayeredTexture", 5, "Stack", "");
             Object(f, "NodeAttribute", 6, "Lamp", "Light");
@@ -229,13 +216,13 @@ TEST_P(Reader7Objects, EveryConnectionKindAndTheDuplicateRule)
             Connection(f, "OO", 3, 1);
             Connection(f, "OO", 4, 5);
             Connection(f, "OO", 4, 5);
-            Values(f, "C", "XY", int64_t(1), int64_t(2));
-            Values(f, "C", "OP", int64_t(1), int64_t(2), "DiffuseColor");
-            Values(f, "C", "OP", int64_t(4), int64_t(3), "DiffuseColor");
-            Values(f, "C", "PP", int64_t(1), "Visibility", int64_t(2), "Visibility");
-            Values(f, "C", "PP", int64_t(1), "Visibility", int64_t(2), "NoSuchProperty");
-            Values(f, "C", "PO", int64_t(1), "Visibility", int64_t(6));
-            Values(f, "C", "EP", int64_t(6), "Intensity");
+            Entry(f, "C", "XY", int64_t(1), int64_t(2));
+            Entry(f, "C", "OP", int64_t(1), int64_t(2), "DiffuseColor");
+            Entry(f, "C", "OP", int64_t(4), int64_t(3), "DiffuseColor");
+            Entry(f, "C", "PP", int64_t(1), "Visibility", int64_t(2), "Visibility");
+            Entry(f, "C", "PP", int64_t(1), "Visibility", int64_t(2), "NoSuchProperty");
+            Entry(f, "C", "PO", int64_t(1), "Visibility", int64_t(6));
+            Entry(f, "C", "EP", int64_t(6), "Intensity");
             Connection(f, "OO", 99, 1);
         });
     });
@@ -264,4 +251,4 @@ TEST_P(Reader7Objects, EveryConnectionKindAndTheDuplicateRule)
     EXPECT_TRUE(lamp->Intensity.IsConnectedSourceObject(scene));
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Objects, ::testing::Values(true, false), EncodingName);
+INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Objects, ::testing::Values(true, false), Reader7EncodingName);

@@ -16,16 +16,7 @@ using namespace Reader7;
 
 namespace {
 
-class Reader7Properties : public Reader7Test {
-protected:
-    QelObject* Member(const char* name) const
-    {
-        const QelProperty& root = scene->GetRootProperty();
-        for (int i = 0; i < root.GetSourceObjectCount(); ++i)
-            if (std::strcmp(root.GetSourceObject(i)->GetName(), name) == 0) return root.GetSourceObject(i);
-        return nullptr;
-    }
-};
+using Reader7Properties = Reader7Test;
 
 QelDateTime SampleDate() { return QelDateTime(24, 12, 2013, 18, 30, 15, 250); }
 
@@ -52,7 +43,7 @@ TEST_P(Reader7Properties, RecordsSetValuesFlagsLimitsAndEnumItems)
                     P(f, "Count", "int", "Integer", "", 7);
                     P(f, "Flag", "bool", "", "", true);
                     P(f, "Where", "Vector3D", "Vector", "", 1.0, 2.0, 3.0);
-                    P(f, "Label", "KString", "", "", "hello");
+                    P(f, "Label", "ZString", "", "", "hello");
                     P(f, "Weird", "UnknownWord", "Number", "", 6.5);
                     P(f, "Limited", "Number", "", "U", 3.0, -1.0, 10.0);
                     P(f, "Length", "Distance", "", "", 2.5f, "m");
@@ -64,8 +55,8 @@ TEST_P(Reader7Properties, RecordsSetValuesFlagsLimitsAndEnumItems)
                     P(f, "Pose", "Matrix", "", "", 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0,
                       13.0, 14.0, 15.0, 16.0);
                     Field(f, "P", [&] {
-                        Field(f, "BinaryData", [&] { f.WriteBinaryBuffer(blob, 3); });
-                        Field(f, "BinaryData", [&] { f.WriteBinaryBuffer(blob + 3, 2); });
+                        Entry(f, "BinaryData", RawBytes{blob, 3});
+                        Entry(f, "BinaryData", RawBytes{blob + 3, 2});
                     }, "Data", "Blob", "", "", 5);
                 });
             });
@@ -145,12 +136,12 @@ TEST_P(Reader7Properties, TemplatesGiveDefaultsThatRecordsOverride)
     Write([&](QelNativeFile& f) {
         Documents(f);
         Field(f, "Definitions", [&] {
-            Values(f, "Version", 100);
-            Field(f, "ObjectType", [&] { Values(f, "Count", 0); }, "Character");
+            Entry(f, "Version", 100);
+            Field(f, "ObjectType", [&] { Entry(f, "Count", 0); }, "Character");
             // Passed over with its template: the word is "Constraint" already.
             Field(f, "ObjectType", [&] { templates(f, 0.9, 1.0); }, "Constraint");
             Field(f, "ObjectType", [&] {
-                Values(f, "Count", 2);
+                Entry(f, "Count", 2);
                 templates(f, 0.25, 9.0);
                 templates(f, 0.5, 2.0); // a second template of the class is not used
                 Field(f, "PropertyTemplate", [&] { Properties(f, [&] {}); }, "NoSuchClass");
@@ -197,4 +188,4 @@ TEST_P(Reader7Properties, TemplateOfAnotherClassOrInheritedValuesChangeNothing)
     EXPECT_FALSE(cube->FindProperty("Extra").IsValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Properties, ::testing::Values(true, false), EncodingName);
+INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Properties, ::testing::Values(true, false), Reader7EncodingName);

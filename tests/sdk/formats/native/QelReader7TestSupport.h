@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -32,10 +33,16 @@ inline void Put(QelNativeFile& f, float value) { f.WriteFloat(value); }
 inline void Put(QelNativeFile& f, bool value) { f.WriteBool(value); }
 inline void Put(QelNativeFile& f, const char* value) { f.WriteString(value); }
 inline void Put(QelNativeFile& f, const std::string& value) { f.WriteString(value.c_str()); }
+// Raw bytes, written as one byte-buffer value.
+struct RawBytes {
+    const void* data;
+    int count;
+};
+inline void Put(QelNativeFile& f, const RawBytes& value) { f.WriteBinaryBuffer(value.data, value.count); }
 
 // A field with its values and, when block is given, a nested block filled by it.
-template <typename... Values>
-void Field(QelNativeFile& f, const char* name, const std::function<void()>& block, const Values&... values)
+template <typename... Args>
+void Field(QelNativeFile& f, const char* name, const std::function<void()>& block, const Args&... values)
 {
     f.BeginWriteField(name);
     (Put(f, values), ...);
@@ -46,7 +53,7 @@ void Field(QelNativeFile& f, const char* name, const std::function<void()>& bloc
     }
     f.EndWriteField();
 }
-template <typename... Values> void Values(QelNativeFile& f, const char* name, const Values&... values)
+template <typename... Args> void Entry(QelNativeFile& f, const char* name, const Args&... values)
 {
     Field(f, name, nullptr, values...);
 }
@@ -56,7 +63,7 @@ template <typename... Args>
 void P(QelNativeFile& f, const char* name, const char* type, const char* dataType, const char* flags,
        const Args&... values)
 {
-    Values(f, "P", name, type, dataType, flags, values...);
+    Entry(f, "P", name, type, dataType, flags, values...);
 }
 inline void Properties(QelNativeFile& f, const std::function<void()>& records) { Field(f, "Properties70", records); }
 
@@ -72,10 +79,10 @@ inline void Definitions(QelNativeFile& f, std::initializer_list<const char*> typ
                         const std::function<void(const char* type)>& templates = nullptr)
 {
     Field(f, "Definitions", [&] {
-        Values(f, "Version", 100);
+        Entry(f, "Version", 100);
         for (const char* type : types)
             Field(f, "ObjectType", [&] {
-                Values(f, "Count", 1);
+                Entry(f, "Count", 1);
                 if (templates) templates(type);
             }, type);
     });
@@ -85,19 +92,20 @@ inline void Definitions(QelNativeFile& f, std::initializer_list<const char*> typ
 inline void Documents(QelNativeFile& f, const char* sceneName = "Scene", int64_t id = 1000)
 {
     Field(f, "Documents", [&] {
-        Values(f, "Count", 1);
-        Field(f, "Document", [&] { Values(f, "RootNode", int64_t(0)); }, id, sceneName, "Scene");
+        Entry(f, "Count", 1);
+        Field(f, "Document", [&] { Entry(f, "RootNode", int64_t(0)); }, id, sceneName, "Scene");
     });
 }
 
 inline void Connection(QelNativeFile& f, const char* kind, int64_t source, int64_t destination)
 {
-    Values(f, "C", kind, source, destination);
+    Entry(f, "C", kind, source, destination);
 }
 
 } // namespace Reader7
 
-class Reader7Test : public ::testing::TestWithParam<bool> {
+// One manager and scene per test; files are binary unless a test says otherwise.
+class Reader7Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -111,7 +119,23 @@ protected:
     {
         if (manager) manager->Destroy();
     }
-    bool Binary() const { return GetParam(); }
+    bool Binary() const { return binary; }
+
+    // A member of the scene (or of the document) by name, cast to T; null when absent or no T.
+    template <typename T = QelObject> T* Member(const char* name, QelDocument* document = nullptr) const
+    {
+        const QelProperty& root = (document ? document : scene)->GetRootProperty();
+        for (int i = 0; i < root.GetSourceObjectCount(); ++i) {
+            QelObject* object = root.GetSourceObject(i);
+            if (std::strcmp(object->GetName(), name) == 0) return QelCast<T>(object);
+        }
+        return nullptr;
+    }
+    template <typename T> T* FirstMember() const
+    {
+        return static_cast<T*>(scene->GetRootProperty().GetSourceObject(T::ClassId, 0));
+    }
+    template <typename T> int CountMembers() const { return scene->GetRootProperty().GetSourceObjectCount(T::ClassId); }
 
     // Writes a file of the version whose main section body fills; a password protects it.
     void Write(const std::function<void(QelNativeFile&)>& body, int version = 7400, const char* password = nullptr,
@@ -125,7 +149,9 @@ protected:
         info.mFileVersion = version;
         ASSERT_TRUE(out.ProjectCreateWithHeader(target.c_str(), nullptr, Binary(), false, &info))
             << status.GetErrorString();
-        if (password) ASSERT_TRUE(out.WritePassword(password));
+        if (password) {
+            ASSERT_TRUE(out.WritePassword(password));
+        }
         body(out);
         ASSERT_EQ(status.GetCode(), 0) << status.GetErrorString();
         ASSERT_TRUE(out.CloseProject()) << status.GetErrorString();
@@ -149,6 +175,17 @@ protected:
     QelScene* scene = nullptr;
     QelIOSettings* settings = nullptr;
     QelStatus status;
+    bool binary = true;
 };
 
-inline std::string EncodingName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Ascii"; }
+// The same tests over binary and ASCII files.
+class Reader7Test : public Reader7Fixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        binary = GetParam();
+        Reader7Fixture::SetUp();
+    }
+};
+
+inline std::string Reader7EncodingName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Ascii"; }
