@@ -151,14 +151,7 @@ TEST_P(Reader7Driver, GlobalSettingsAtOpenAreLookedForWhereTheVersionKeepsThem)
     // Files of minor version 0 kept them inside "Objects"; the writers write no such version any
     // more, so that file is made byte by byte.
     QelNativeTest::Encoder e;
-    auto record = [&e](const char* name, std::vector<QelNativeTest::Value> values,
-                       std::vector<QelNativeTest::Record> children = {}) {
-        QelNativeTest::Record r(name);
-        r.values = std::move(values);
-        r.children = std::move(children);
-        r.block = !r.children.empty();
-        return r;
-    };
+    using record = QelNativeTest::Record;
     auto settingsRecord = [&] {
         return record("GlobalSettings", {},
                       {record("Properties70", {},
@@ -175,7 +168,7 @@ TEST_P(Reader7Driver, GlobalSettingsAtOpenAreLookedForWhereTheVersionKeepsThem)
         SCOPED_TRACE(testing::Message() << c.version << (c.insideObjects ? " inside" : " top"));
         QelNativeTest::FileSpec spec;
         spec.headerVersion = spec.extensionVersion = c.version;
-        std::vector<QelNativeTest::Record> records;
+        std::vector<record> records;
         if (c.insideObjects)
             records.push_back(record("Objects", {}, {settingsRecord()}));
         else
@@ -315,14 +308,7 @@ TEST_P(Reader7Driver, PostReadPassesFollowTheFileVersion)
 TEST_F(Reader7BinaryDriver, NewerFilesKeepTheirConstraintReferences)
 {
     QelNativeTest::Encoder e;
-    auto record = [&e](const char* name, std::vector<QelNativeTest::Value> values,
-                       std::vector<QelNativeTest::Record> children = {}, bool block = false) {
-        QelNativeTest::Record r(name);
-        r.values = std::move(values);
-        r.children = std::move(children);
-        r.block = block || !r.children.empty();
-        return r;
-    };
+    using record = QelNativeTest::Record;
     QelNativeTest::FileSpec spec;
     spec.headerVersion = spec.extensionVersion = 7500;
     spec.sections = {{

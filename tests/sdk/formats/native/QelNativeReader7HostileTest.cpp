@@ -26,13 +26,9 @@ protected:
     void SetUp() override { manager = QelManager::Create(); }
     void TearDown() override { manager->Destroy(); }
 
-    Record R(const char* name, std::vector<Value> values, std::vector<Record> children = {}, bool block = false)
+    static Record R(const char* name, std::vector<Value> values, std::vector<Record> children = {}, bool block = false)
     {
-        Record r(name);
-        r.values = std::move(values);
-        r.children = std::move(children);
-        r.block = block || !r.children.empty();
-        return r;
+        return Record(name, std::move(values), std::move(children), block);
     }
     Record Documents() { return R("Documents", {}, {R("Count", {e.Int(1)}), R("Document", {e.Long(1), e.Text("S"), e.Text("Scene")}, {R("RootNode", {e.Long(0)})})}); }
     Record Definitions(std::vector<const char*> types)
