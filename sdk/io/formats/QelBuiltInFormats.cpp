@@ -4,6 +4,7 @@
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/obj/QelObjReader.h"
+#include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeReader7.h"
@@ -169,7 +170,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kCurrentWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
     {&Info<kOlderWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfExport},
-    {&Info<kObjInfo>, nullptr, &QelFormatOptions::ObjExport},
+    {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrExport},
