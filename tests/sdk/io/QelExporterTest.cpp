@@ -226,27 +226,33 @@ TEST_F(ExporterTest, TheDefaultRenderResolutionNeedsAModeAndASize)
     EXPECT_FALSE(block.mValid);
 }
 
-struct ExportGate {
+// A non-blocking export whose writer holds in Write until the gate opens.
+class GatedExportTest : public ExporterTest {
+protected:
+    void StartHeldExport()
+    {
+        TestWriterScript::Get().duringWrite = [](void* data) {
+            GatedExportTest* test = static_cast<GatedExportTest*>(data);
+            test->entered = true;
+            while (!test->open) std::this_thread::yield();
+        };
+        TestWriterScript::Get().duringWriteData = this;
+        ASSERT_TRUE(exporter->Initialize(PathIn("async.twr").c_str()));
+        ASSERT_TRUE(exporter->Export(document, true));
+        while (!entered) std::this_thread::yield();
+    }
+
     std::atomic<bool> entered{false};
     std::atomic<bool> open{false};
 };
 
-TEST_F(ExporterTest, ANonBlockingExportIsCollectedOnce)
+TEST_F(GatedExportTest, ANonBlockingExportIsCollectedOnce)
 {
-    ExportGate gate;
-    TestWriterScript::Get().duringWrite = [](void* data) {
-        ExportGate* g = static_cast<ExportGate*>(data);
-        g->entered = true;
-        while (!g->open) std::this_thread::yield();
-    };
-    TestWriterScript::Get().duringWriteData = &gate;
-    ASSERT_TRUE(exporter->Initialize(PathIn("async.twr").c_str()));
-    ASSERT_TRUE(exporter->Export(document, true));
+    StartHeldExport();
     bool result = false;
-    while (!gate.entered) std::this_thread::yield();
     EXPECT_TRUE(exporter->IsExporting(result));
     EXPECT_FALSE(result);
-    gate.open = true;
+    open = true;
     while (exporter->IsExporting(result)) std::this_thread::yield();
     EXPECT_TRUE(result);
     EXPECT_EQ(ReadTestFile(PathIn("async.twr")), "First\nSecond\nThird\n");
@@ -256,19 +262,10 @@ TEST_F(ExporterTest, ANonBlockingExportIsCollectedOnce)
     EXPECT_FALSE(untouched);
 }
 
-TEST_F(ExporterTest, ResetWaitsForARunningExport)
+TEST_F(GatedExportTest, ResetWaitsForARunningExport)
 {
-    ExportGate gate;
-    TestWriterScript::Get().duringWrite = [](void* data) {
-        ExportGate* g = static_cast<ExportGate*>(data);
-        g->entered = true;
-        while (!g->open) std::this_thread::yield();
-    };
-    TestWriterScript::Get().duringWriteData = &gate;
-    ASSERT_TRUE(exporter->Initialize(PathIn("async.twr").c_str()));
-    ASSERT_TRUE(exporter->Export(document, true));
-    while (!gate.entered) std::this_thread::yield();
-    std::thread opener([&gate] { gate.open = true; });
+    StartHeldExport();
+    std::thread opener([this] { open = true; });
     exporter->Reset();
     opener.join();
     bool result = false;
