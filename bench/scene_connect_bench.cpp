@@ -80,34 +80,25 @@ void BM_ConnectNodesIntoScene(benchmark::State& state)
 }
 BENCHMARK(BM_ConnectNodesIntoScene)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Destroying the scene object: it destroys every member as it goes.
+// Destroying the scene object, which destroys every member as it goes (all = 0), or everything
+// reachable from the scene at once (all = 1).
 void BM_DestroyScene(benchmark::State& state)
 {
+    const bool all = state.range(0) != 0;
     QelManager* manager = QelManager::Create();
     for (auto _ : state) {
         state.PauseTiming();
         QelScene* scene = BuildInScene(manager);
         state.ResumeTiming();
-        scene->Destroy();
+        if (all)
+            scene->DestroyAll();
+        else
+            scene->Destroy();
     }
     state.SetItemsProcessed(state.iterations() * kNodeCount);
     manager->Destroy();
 }
-BENCHMARK(BM_DestroyScene)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DestroySceneAll(benchmark::State& state)
-{
-    QelManager* manager = QelManager::Create();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QelScene* scene = BuildInScene(manager);
-        state.ResumeTiming();
-        scene->DestroyAll();
-    }
-    state.SetItemsProcessed(state.iterations() * kNodeCount);
-    manager->Destroy();
-}
-BENCHMARK(BM_DestroySceneAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DestroyScene)->Arg(0)->Arg(1)->ArgNames({"all"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
