@@ -7,10 +7,10 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelMemory.h"
-#include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelStatus.h"
 
+#include "fuzz/FuzzNativeWalk.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -18,51 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// Touches every element, so the address checker sees any short array.
-template <typename T> void Touch(const T* values, int count)
-{
-    FuzzCheck(values != nullptr && count >= 0);
-    volatile unsigned char sink = 0;
-    for (int i = 0; i < count; ++i) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &values[i], sizeof(T));
-        sink = sink ^ bytes[0];
-    }
-}
-
-void ReadValues(QelNativeFile& file)
-{
-    while (file.GetRemainingValueCount() > 0) {
-        int n = -1;
-        size_t size = 0;
-        switch (file.GetValueType()) {
-        case 'C': file.ReadChar(); break;
-        case 'Z': file.ReadUByte(); break;
-        case 'Y': file.ReadShort(); break;
-        case 'I': file.ReadUInt(); break;
-        case 'L': file.ReadTime(); break;
-        case 'F': file.ReadFloat(); break;
-        case 'D': file.ReadDouble(); break;
-        case 'S': FuzzCheck(std::strlen(file.ReadString()) < (size_t(1) << 32)); break;
-        case 'R': {
-            const auto* bytes = static_cast<const unsigned char*>(file.ReadBinaryBuffer(size));
-            Touch(bytes ? bytes : reinterpret_cast<const unsigned char*>(""), bytes ? int(size) : 0);
-            break;
-        }
-        case 'b': Touch(file.ReadArrayBool(n), n); break;
-        case 'c': Touch(file.ReadArrayUChar(n), n); break;
-        case 'h': Touch(file.ReadArrayShort(n), n); break;
-        case 'i': Touch(file.ReadArrayInt(n), n); break;
-        case 'f': Touch(file.ReadArrayFloat(n), n); break;
-        case 'd': Touch(file.ReadArrayDouble(n), n); break;
-        case 'l': Touch(file.ReadArrayLongLong(n), n); break;
-        default: file.ReadInt(); break;
-        }
-        // An array that does not decode leaves the cursor on it.
-        if (n == 0) file.ReadChar();
-    }
-}
 
 // A curve record (the block holds "Default") and "Channel" trees of the current block.
 void ReadAnimation(QelNativeFile& file)
@@ -96,20 +51,6 @@ void ReadAnimation(QelNativeFile& file)
     }
 }
 
-void Walk(QelNativeFile& file)
-{
-    ReadAnimation(file);
-    for (int i = 0; i < file.GetFieldCount(); ++i) {
-        for (int j = 0; file.BeginReadFieldByIndex(i, j); ++j) {
-            ReadValues(file);
-            if (file.BeginReadBlock()) {
-                Walk(file);
-                file.EndReadBlock();
-            }
-        }
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -118,23 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* block = QelMalloc(size ? size : 1);
     FuzzCheck(block != nullptr);
     if (size) std::memcpy(block, data, size);
-    QelStatus status;
     ZFCurve::InitializePools();
-    {
-        QelNativeFile file(&status);
-        QelFileHeaderInfo info;
-        file.SetVersion7Mode(true);
-        if (file.ProjectOpenMemory(block, size, nullptr, false, false, &info)) {
-            for (int section = 0; section <= file.GetExtraSectionCount(); ++section) {
-                if (!file.OpenSection(section)) continue;
-                file.IsPasswordProtected();
-                Walk(file);
-                file.CloseSection();
-            }
-        } else {
-            FuzzCheck(status.GetCode() != 0);
-        }
-    }
+    FuzzNative::OpenAndWalk(block, size, -1, ReadAnimation);
     ZFCurve::ReleasePools();
     QelFree(block);
     return 0;

@@ -135,6 +135,19 @@ bool RenameFile(const char* from, const char* to)
     return !IsEmptyText(from) && !IsEmptyText(to) && rename(SysPath(from), SysPath(to)) == 0;
 }
 
+bool SetFileMode(const char* path, uint32_t mode)
+{
+    return !IsEmptyText(path) && chmod(SysPath(path), mode_t(mode & 07777)) == 0;
+}
+
+uint32_t GetDefaultFileMode()
+{
+    // umask can only be read by setting it; it is put back at once.
+    const mode_t mask = umask(022);
+    umask(mask);
+    return uint32_t(0666 & ~mask);
+}
+
 bool CreateFolder(const char* path)
 {
     if (IsEmptyText(path)) return false;

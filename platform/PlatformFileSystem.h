@@ -34,6 +34,10 @@ bool IsSameFile(const char* a, const char* b);
 bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime);
 bool RemoveFile(const char* path);
 bool RenameFile(const char* from, const char* to);
+// Sets the permission bits (0777 part) of a file.
+bool SetFileMode(const char* path, uint32_t mode);
+// The permission bits a newly created file gets: 0666 without the process's umask.
+uint32_t GetDefaultFileMode();
 
 // Creates one folder; true when it was created or a folder is already there.
 bool CreateFolder(const char* path);

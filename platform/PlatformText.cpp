@@ -1,6 +1,8 @@
 #include "platform/PlatformText.h"
 
 #include <cstdint>
+#include <locale.h>
+#include <wctype.h>
 
 namespace Platform {
 
@@ -153,6 +155,14 @@ size_t Utf16Length(const char16_t* text)
     size_t n = 0;
     while (text[n]) ++n;
     return n;
+}
+
+bool IsAlphabetic(char32_t c)
+{
+    // C.UTF-8 is built into the C library, so this needs no installed locale; made once and kept.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (!utf8) return c < 0x80 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    return iswalpha_l(wint_t(c), utf8) != 0;
 }
 
 } // namespace Platform

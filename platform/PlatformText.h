@@ -17,4 +17,8 @@ size_t Utf16ToUtf8(const char16_t* input, size_t length, char* output, size_t ca
 // Units before the first 0 unit.
 size_t Utf16Length(const char16_t* text);
 
+// Whether the character is a letter of any script (Unicode's alphabetic class), independent of
+// the process locale.
+bool IsAlphabetic(char32_t c);
+
 } // namespace Platform

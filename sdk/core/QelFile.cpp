@@ -238,7 +238,8 @@ int QelFile::GetError()
 {
     if (!mOpen) return 0;
     if (mStreamMode) return mStream->GetError();
-    return std::ferror(mFile);
+    // Files over memory have no disk file and no error indicator.
+    return mFile ? std::ferror(mFile) : 0;
 }
 
 void QelFile::ClearError()
@@ -246,6 +247,6 @@ void QelFile::ClearError()
     if (!mOpen) return;
     if (mStreamMode)
         mStream->ClearError();
-    else
+    else if (mFile)
         std::clearerr(mFile);
 }

@@ -130,6 +130,14 @@ QelString GetTemporaryFileName(const char* folder, const char* prefix)
     return PathFromPlatform(path);
 }
 
+QelString CreateTemporaryFolder(const char* folder, const char* prefix)
+{
+    const QelString where = (folder && *folder) ? QelString(folder) : GetTemporaryFolder();
+    std::string path;
+    if (!Platform::CreateTemporaryFolder(where, prefix ? prefix : "", path)) return QelString();
+    return PathFromPlatform(path);
+}
+
 QelString GetCurrentFolder()
 {
     std::string path;
@@ -153,6 +161,13 @@ QelString Join(const char* root, const char* path, bool normalize)
         result = path;
     }
     return normalize ? Normalize(result) : result;
+}
+
+QelString WithTrailingSeparator(const char* folder)
+{
+    QelString text(folder ? folder : "");
+    if (!text.IsEmpty() && !EndsWithSeparator(text)) text += '/';
+    return text;
 }
 
 QelString GetFolderName(const char* path)

@@ -28,6 +28,10 @@ QelString GetTemporaryFolder();
 // begins with the prefix, and returns its path; empty when it cannot be created. The name is
 // made and the file created in one step (mkstemp), so no other process can take it in between.
 QelString GetTemporaryFileName(const char* folder, const char* prefix);
+// Creates a new empty folder (mode 0700) in the folder (the temporary folder when null or empty)
+// whose name begins with the prefix, and returns its path; empty when it cannot be created. The
+// name is made and the folder created in one step (mkdtemp).
+QelString CreateTemporaryFolder(const char* folder, const char* prefix);
 
 // The process's current folder, absolute, with no trailing separator added.
 QelString GetCurrentFolder();
@@ -39,6 +43,8 @@ bool IsRelative(const char* path);
 // A relative path is appended to the root (with a "/" unless the root is empty or already ends
 // in a separator); an absolute path stands alone. Optionally normalised.
 QelString Join(const char* root, const char* path, bool normalize);
+// The folder with a "/" appended unless it is empty or already ends in a separator.
+QelString WithTrailingSeparator(const char* folder);
 // Text before the last separator; "/" for a path whose only separator is the leading one;
 // empty when there is no separator.
 QelString GetFolderName(const char* path);

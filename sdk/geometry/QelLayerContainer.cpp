@@ -273,7 +273,10 @@ int QelLayerContainer::AddTexture(QelObject* texture, int layerIndex, int channe
     void* item = texture;
     const int existing = direct->Find<void*>(item);
     if (existing >= 0) return existing;
-    if (QelObject* scene = FindScene()) scene->GetRootProperty().ConnectSourceObject(texture);
+    // A texture made in the scene is a member already; a second connection would list it twice.
+    QelObject* scene = FindScene();
+    if (scene && !scene->GetRootProperty().IsConnectedSourceObject(texture))
+        scene->GetRootProperty().ConnectSourceObject(texture);
     return direct->Add<void*>(item);
 }
 

@@ -3,12 +3,13 @@
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMemory.h"
-#include "sdk/core/QelNameMap.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelPlugin.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelNameRecord.h"
 #include "sdk/io/QelUserNotification.h"
+#include "sdk/io/processors/QelNameClashCollector.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/scene/QelNode.h"
@@ -124,29 +125,22 @@ void QelReader::SetExtractionFolder(const char*) {}
 bool QelReader::ListDuplicateNodeNames(QelNode* start, QelString& names)
 {
     if (!start) return true;
-    QelNameMap seen(20);
-    QelNameMap reported(20);
-    bool found = false;
-    // An explicit stack: a file can describe a hierarchy of any depth.
-    QelArray<QelNode*> pending;
-    pending.Add(start);
-    while (pending.GetCount() > 0) {
-        QelNode* node = pending.RemoveLast();
-        const char* name = node->GetName();
-        if (seen.Find(name)) {
-            found = true;
-            if (!reported.Find(name)) {
-                reported.Add(name, node);
-                names += "\n    ";
-                names += name;
-            }
-        } else {
-            seen.Add(name, node);
-        }
-        for (int i = node->GetChildCount() - 1; i >= 0; --i)
-            if (QelNode* child = node->GetChild(i)) pending.Add(child);
+    QelNameClashCollector collector(nullptr);
+    collector.SetOption(QelNameClashCollector::kCheckNodeNames, true);
+    collector.SetOption(QelNameClashCollector::kCheckMaterialNames, false);
+    collector.SetOption(QelNameClashCollector::kCheckTextureNames, false);
+    collector.Walk(start);
+    const QelArray<QelObject*>& clashing = collector.GetClashingNodes();
+    // Each repeated name once, in the order the repeats were met.
+    QelNameRecordTable listed;
+    for (int i = 0; i < clashing.GetCount(); ++i) {
+        const char* name = clashing[i]->GetName();
+        if (listed.Find(name)) continue;
+        listed.Add(name);
+        names += "\n    ";
+        names += name;
     }
-    return !found;
+    return clashing.GetCount() == 0;
 }
 
 void QelReader::SetDefaultRenderResolution(const char* cameraName, const char* resolutionMode, double width,

@@ -17,11 +17,6 @@ constexpr char kUrlSeparator[] = "|";
 
 bool UrlExists(const char* url) { return QelFileUtils::Exists(url) || QelPathUtils::FolderExists(url); }
 
-QelString WithSlash(const QelString& folder)
-{
-    if (folder.IsEmpty()) return folder;
-    return folder + "/";
-}
 
 // The five candidate folders of a document, in lookup order; empty where the document has none.
 struct DocumentFolders {
@@ -34,7 +29,7 @@ struct DocumentFolders {
         const QelString embedded = info->DocumentEmbeddedUrl.GetString();
         const QelString url = info->DocumentUrl.GetString();
         const QelString source = info->SrcDocumentUrl.GetString();
-        if (!embedded.IsEmpty()) folders[0] = WithSlash(QelPathUtils::Normalize(embedded));
+        if (!embedded.IsEmpty()) folders[0] = QelPathUtils::WithTrailingSeparator(QelPathUtils::Normalize(embedded));
         Fill(url, folders[1], folders[2]);
         Fill(source, folders[3], folders[4]);
     }
@@ -42,9 +37,8 @@ struct DocumentFolders {
     static void Fill(const QelString& url, QelString& folder, QelString& media)
     {
         if (url.IsEmpty()) return;
-        folder = QelPathUtils::Normalize(WithSlash(QelPathUtils::GetFolderName(url)));
-        if (!folder.IsEmpty()) folder = WithSlash(folder);
-        media = WithSlash(QelPathUtils::Normalize(QelPathUtils::ChangeExtension(url, ".qem")));
+        folder = QelPathUtils::WithTrailingSeparator(QelPathUtils::Normalize(QelPathUtils::GetFolderName(url)));
+        media = QelPathUtils::WithTrailingSeparator(QelPathUtils::Normalize(QelPathUtils::ChangeExtension(url, ".qem")));
     }
 };
 
@@ -170,7 +164,7 @@ bool QelXRefManager::GetResolvedUrl(const char* url, QelDocument* document, QelS
             if (i == 0 && candidates.folders[0].IsEmpty()) continue;
             const QelString folder = QelPathUtils::Normalize(candidates.folders[i]);
             // A reference ending in "/" is the folder itself.
-            const QelString relative = QelPathUtils::GetRelativePath(WithSlash(folder), normalized);
+            const QelString relative = QelPathUtils::GetRelativePath(QelPathUtils::WithTrailingSeparator(folder), normalized);
             if (ResolveInProjects(relative, resolved)) return true;
         }
     }

@@ -22,6 +22,9 @@
 #include "sdk/io/QelIOBase.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
+#include "sdk/io/processors/QelProcessor.h"
+#include "sdk/io/processors/QelProcessorShaderDependency.h"
+#include "sdk/io/processors/QelProcessorXRefCopy.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -267,6 +270,14 @@ constexpr QelClassTableRow kClassTable[] = {
           "Material", nullptr, nullptr),
     Class(&QelCameraManipulator::ClassId, "QelCameraManipulator", &QelObject::ClassId, &QelCameraManipulator::Allocate,
           nullptr, nullptr, nullptr),
+    Class(&QelProcessor::ClassId, "QelProcessor", &QelObject::ClassId, &QelProcessor::Allocate, nullptr, nullptr,
+          nullptr),
+    Class(&QelProcessorXRefCopy::ClassId, "QelProcessorXRefCopy", &QelProcessor::ClassId,
+          &QelProcessorXRefCopy::Allocate, nullptr, nullptr, nullptr),
+    Class(&QelProcessorXRefCopyUserLibrary::ClassId, "QelProcessorXRefCopyUserLibrary",
+          &QelProcessorXRefCopy::ClassId, &QelProcessorXRefCopyUserLibrary::Allocate, nullptr, nullptr, nullptr),
+    Class(&QelProcessorShaderDependency::ClassId, "QelProcessorShaderDependency", &QelProcessor::ClassId,
+          &QelProcessorShaderDependency::Allocate, nullptr, nullptr, nullptr),
 };
 
 void RegisterRow(const QelClassTableRow& row, QelClassFileTypeSet& fileTypes)

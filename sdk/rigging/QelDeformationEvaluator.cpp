@@ -109,23 +109,26 @@ bool QelDeformationEvaluator::Initialize(QelNode* node, QelGeometry* geometry)
 // -------------------------------------------------------------------------------------------------
 // Blend shapes
 
-bool QelDeformationEvaluator::ApplyChannelTarget(QelVector4* buffer, const QelVector4* input, int count,
-                                                 const QelBlendShapeChannel* channel, double weight)
+int QelDeformationEvaluator::SelectChannelTarget(const QelBlendShapeChannel* channel, double weight)
 {
-    if (!buffer || !input || !channel || count <= 0) return false;
+    if (!channel) return -1;
     const double* fullWeights = channel->GetTargetShapeFullWeights();
     // Full weights and targets can disagree in count after a bad file: only pairs that exist count.
     int targets = channel->GetTargetShapeCount();
     if (channel->GetFullWeightCount() < targets) targets = channel->GetFullWeightCount();
-    if (!fullWeights || targets <= 0 || !(weight > 0.0)) return false;
-    int selected = -1;
+    if (!fullWeights || targets <= 0 || !(weight > 0.0)) return -1;
     for (int k = 0; k < targets; ++k) {
         const double low = k == 0 ? 0.0 : fullWeights[k - 1];
-        if (weight > low && weight <= fullWeights[k]) {
-            selected = k;
-            break;
-        }
+        if (weight > low && weight <= fullWeights[k]) return k;
     }
+    return -1;
+}
+
+bool QelDeformationEvaluator::ApplyChannelTarget(QelVector4* buffer, const QelVector4* input, int count,
+                                                 const QelBlendShapeChannel* channel, double weight)
+{
+    if (!buffer || !input || count <= 0) return false;
+    const int selected = SelectChannelTarget(channel, weight);
     if (selected < 0) return false;
     const QelShape* target = channel->GetTargetShape(selected);
     if (!target) return false;

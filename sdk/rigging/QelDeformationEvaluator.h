@@ -43,6 +43,9 @@ public:
     bool ApplySkin(QelVector4* points, const QelTime& time, const QelAffineMatrix* position = nullptr,
                    const QelPose* pose = nullptr);
 
+    // The target of a channel at weight w (percent): the one whose full-weight interval (the previous
+    // full weight, or 0, excluded; its own included) holds w; -1 when none does.
+    static int SelectChannelTarget(const QelBlendShapeChannel* channel, double weight);
     // One channel at weight w (percent): picks the target whose full-weight interval holds w and
     // adds (target - input) x w / 100 to buffer for each of the count points; a target with fewer
     // points contributes nothing for the missing ones. False when no target is selected.

@@ -1,13 +1,12 @@
 #include "sdk/scene/QelLibrary.h"
 
-#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelFolder.h"
 #include "sdk/core/QelLocalization.h"
-#include "sdk/core/QelLogMsg.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStringTable.h"
 #include "sdk/io/QelXRefManager.h"
+#include "sdk/io/processors/QelProcessorXRefCopy.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelDataType.h"
@@ -17,7 +16,6 @@
 #include "sdk/rigging/QelCloneManager.h"
 #include "sdk/scene/QelGlobalSettings.h"
 
-#include <cstring>
 #include <new>
 
 QelClassId QelLibrary::ClassId;
@@ -70,114 +68,6 @@ int LibraryCountAccepted(const QelProperty& root, const QelCriteria& criteria)
 QelObject* LibraryAcceptedAt(const QelProperty& root, const QelCriteria& criteria, int index)
 {
     return criteria.IsEmpty() ? root.GetSourceObject(index) : root.GetSourceObject(criteria, index);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Media copy: the files named by an asset's "XRefUrl" properties, relative to the folder of the
-// asset's document, go to the same relative place below the media folder.
-
-// The name a relative URL keeps below the media folder: normalised, and empty for an absolute
-// URL or one that climbs out of the folder it is resolved against ("..", "a/../../b").
-QelString LibraryMediaName(const char* url)
-{
-    if (QelString::IsEmpty(url) || !QelPathUtils::IsRelative(url)) return QelString();
-    QelString name = QelPathUtils::Normalize(url);
-    if (name.IsEmpty() || !QelPathUtils::IsRelative(name.Buffer())) return QelString();
-    const char* part = name.Buffer();
-    while (*part) {
-        const char* end = std::strchr(part, '/');
-        const size_t length = end ? size_t(end - part) : std::strlen(part);
-        if (length == 2 && part[0] == '.' && part[1] == '.') return QelString();
-        if (!end) break;
-        part = end + 1;
-    }
-    return name;
-}
-
-// True when the path lies strictly below the folder (both normalised).
-bool LibraryIsBelow(const QelString& path, const QelString& folder)
-{
-    const size_t length = folder.Length();
-    if (length == 0 || path.Length() <= length + 1) return false;
-    if (std::strncmp(path.Buffer(), folder.Buffer(), length) != 0) return false;
-    return folder.Buffer()[length - 1] == '/' || path.Buffer()[length] == '/';
-}
-
-// The folder of the object's document file; empty when unknown.
-QelString LibraryDocumentFolder(const QelObject* object)
-{
-    const QelDocument* document = object->GetDocument();
-    const QelDocumentInfo* info = document ? document->GetDocumentInfo() : nullptr;
-    if (!info) return QelString();
-    QelString url = info->DocumentUrl.GetString();
-    if (url.IsEmpty()) url = info->SrcDocumentUrl.GetString();
-    if (url.IsEmpty()) return QelString();
-    return QelPathUtils::Normalize(QelPathUtils::GetFolderName(url.Buffer()).Buffer());
-}
-
-// Copies one file of the object's property; the copy's name, or empty when nothing was copied.
-QelString LibraryCopyMediaFile(const QelObject* object, const QelProperty& property, const char* url,
-                               const QelString& documentFolder, const QelString& mediaFolder)
-{
-    const QelString name = LibraryMediaName(url);
-    if (name.IsEmpty() || documentFolder.IsEmpty()) return QelString();
-    const QelString source = QelPathUtils::Join(documentFolder.Buffer(), name.Buffer(), true);
-    if (!LibraryIsBelow(source, documentFolder)) return QelString();
-    QelFileStatus status;
-    if (!QelFileUtils::Stat(status, source.Buffer()) || status.isFolder) return QelString();
-    const QelString destination = QelPathUtils::Join(mediaFolder.Buffer(), name.Buffer(), true);
-    if (!LibraryIsBelow(destination, mediaFolder)) return QelString();
-    if (destination.Compare(source.Buffer()) == 0) return name;
-
-    QelPathUtils::CreateFolder(QelPathUtils::GetFolderName(destination.Buffer()).Buffer());
-    if (!QelFileUtils::Copy(destination.Buffer(), source.Buffer())) {
-        QelString text(object->GetName());
-        text += ".";
-        text += property.GetHierarchicalName();
-        text += ": Unable to copy copy \"";
-        text += source;
-        text += "\" to \"";
-        text += destination;
-        text += "\".";
-        if (QelLogMsg* message = QelLogMsg::CreateError(text.Buffer(), nullptr)) object->EmitMessage(message);
-        return name;
-    }
-    QelFileUtils::SetModificationTime(destination.Buffer(), status.modificationTime);
-    return name;
-}
-
-// Every "XRefUrl" property of the object: its relative URLs are copied, and the value rewritten
-// to the copies' names when any was copied.
-void LibraryCopyMedia(QelObject* object, const QelString& mediaFolder)
-{
-    const QelString documentFolder = LibraryDocumentFolder(object);
-    if (documentFolder.IsEmpty()) return;
-    for (QelProperty property = object->GetFirstProperty(); property.IsValid();
-         property = object->GetNextProperty(property)) {
-        if (std::strcmp(property.GetDataType().GetName(), "XRefUrl") != 0) continue;
-        const QelString value = property.GetString();
-        if (value.IsEmpty()) continue;
-        QelString rewritten;
-        bool copied = false;
-        size_t start = 0;
-        const size_t length = value.Length();
-        while (start <= length) {
-            const char* begin = value.Buffer() + start;
-            const char* bar = std::strchr(begin, '|');
-            const size_t count = bar ? size_t(bar - begin) : std::strlen(begin);
-            const QelString url(begin, count);
-            const QelString name = LibraryCopyMediaFile(object, property, url.Buffer(), documentFolder, mediaFolder);
-            if (start > 0) rewritten += "|";
-            if (name.IsEmpty()) {
-                rewritten += url;
-            } else {
-                rewritten += name;
-                copied = true;
-            }
-            start += count + 1;
-        }
-        if (copied) property.Set(&rewritten, kQelValueString, true);
-    }
 }
 
 } // namespace
@@ -394,22 +284,28 @@ bool QelLibrary::ImportAssets(QelDocument* source)
         QelCollectSourceObjects(moving, asset, dependencies, kLibraryWalkDepth);
     }
 
-    QelString mediaFolder;
+    // The media the moved objects name are copied next to the library's file.
+    QelProcessorXRefCopyUserLibrary* media = nullptr;
     if (const QelDocumentInfo* info = GetDocumentInfo()) {
         const QelString url = info->SrcDocumentUrl.GetString();
-        if (!url.IsEmpty()) {
-            mediaFolder = QelPathUtils::Normalize(QelPathUtils::ChangeExtension(url.Buffer(), ".qem").Buffer());
-            if (!mediaFolder.IsEmpty()) QelPathUtils::CreateFolder(mediaFolder.Buffer());
+        if (!url.IsEmpty()) media = QelProcessorXRefCopyUserLibrary::Create(GetManager(), "");
+        if (media) {
+            const QelString folder = QelPathUtils::ChangeExtension(url.Buffer(), ".qem");
+            media->OutputDirectory.Set(folder);
+            media->CopyExternalAssets.Set(false);
+            QelPathUtils::CreateFolder(folder);
         }
     }
 
     for (auto* node = moving.First(); node; node = QelObjectSet::Next(node)) {
         QelObject* object = node->key;
-        if (!mediaFolder.IsEmpty()) LibraryCopyMedia(object, mediaFolder);
+        if (media) media->ProcessObject(object);
         GetRootProperty().ConnectSourceObject(object, 0);
         sourceRoot.DisconnectSourceObject(object);
     }
-    return LibraryCountAccepted(sourceRoot, assets) == 0;
+    const bool moved = LibraryCountAccepted(sourceRoot, assets) == 0;
+    if (media) media->Destroy();
+    return moved;
 }
 
 QelObject* QelLibrary::CloneAsset(const QelObject* asset, QelObject* container)

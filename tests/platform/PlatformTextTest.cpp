@@ -131,3 +131,10 @@ TEST(PlatformText, RandomBytesStayWithinTheBounds)
         EXPECT_EQ(ToUtf16(back), wide);
     }
 }
+
+TEST(PlatformText, LettersOfEveryScriptAreAlphabeticAndNothingElse)
+{
+    for (char32_t c : {U'a', U'Z', U'\u00E9', U'\u0416', U'\u4E2D', U'\u05D0'}) EXPECT_TRUE(Platform::IsAlphabetic(c)) << uint32_t(c);
+    for (char32_t c : {U'0', U'_', U' ', U':', U'\u2603', U'\u2014', char32_t(0xD800)})
+        EXPECT_FALSE(Platform::IsAlphabetic(c)) << uint32_t(c);
+}

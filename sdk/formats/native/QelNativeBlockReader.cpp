@@ -76,6 +76,17 @@ void QelNativeBlockReader::Clear()
     mFields.Clear();
     mOrder.Clear();
     mValues.Clear();
+    mText.Clear();
+    mTextUsed = 0;
+    mLine.Clear();
+    mMarkers.Clear();
+    mNextMarker = 0;
+    mPhysical.Clear();
+    mChunkOffset = 0;
+    mChunkPosition = mChunkFill = 0;
+    mChunkEnded = false;
+    mLinePosition = mLineEnd = mBraceDepth = 0;
+    mEndOfBlock = false;
     mNamePool.Clear();
     mHash.Clear();
     mSorted.Clear();
@@ -92,7 +103,7 @@ bool QelNativeBlockReader::Read()
 {
     Clear();
     if (!mStream || mStart < 0) return false;
-    const bool ok = mBinary && ReadBinary() && FinishFields();
+    const bool ok = (mBinary ? ReadBinary() : ReadAscii()) && FinishFields();
     if (!ok) {
         Clear();
         return false;
@@ -360,6 +371,17 @@ const unsigned char* QelNativeBlockReader::GetPayload(const QelNativeFieldInstan
 {
     if (i < 0 || i >= instance.valueCount) return nullptr;
     return instance.values + mValues[instance.firstValue + i];
+}
+
+const char* QelNativeBlockReader::GetText(const QelNativeFieldInstance& instance, int i) const
+{
+    if (i < 0 || i >= instance.valueCount) return nullptr;
+    return mText.GetArray() + mValues[instance.firstValue + i];
+}
+
+const char* QelNativeBlockReader::GetFieldNameOf(const QelNativeFieldInstance& instance) const
+{
+    return instance.field >= 0 && instance.field < mFields.GetCount() ? mNamePool.GetArray() + mFields[instance.field].name : "";
 }
 
 void* QelNativeBlockReader::GetScratch(QelNativeFieldInstance& instance, size_t size)

@@ -8,6 +8,9 @@
 // rest of its parent's); the first array of a record is placed 8-byte aligned so that raw arrays
 // of a little-endian file can be handed out where they lie. Every length and offset from the file
 // is checked before it is used: a block that does not hold together fails to read as a whole.
+// ASCII blocks are tokenised line by line: the reader keeps the value texts (escapes undone) and,
+// for a field with a nested block, the file offset right after its opening brace; it stops at the
+// block's closing brace, or at the end of the file for a section's top block.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -77,6 +80,11 @@ public:
 
     // Values of an instance. Binary: the payload of value i (its type code is the byte before).
     const unsigned char* GetPayload(const QelNativeFieldInstance& instance, int i) const;
+    // ASCII: the text of value i, terminated.
+    const char* GetText(const QelNativeFieldInstance& instance, int i) const;
+    // The first instance of the block in file order, or null.
+    QelNativeFieldInstance* GetFirstInstance() { return mInstances.GetCount() ? &mInstances[0] : nullptr; }
+    const char* GetFieldNameOf(const QelNativeFieldInstance& instance) const;
     // The instance's scratch buffer grown to at least size bytes; null when that fails.
     void* GetScratch(QelNativeFieldInstance& instance, size_t size);
 
@@ -97,6 +105,14 @@ public:
 
 private:
     bool ReadBinary();
+    bool ReadAscii();
+    // Puts the next logical line's text of this block into the line buffer; false when there is
+    // none (end of file or of the block).
+    bool FillLine();
+    // The next line of the file (without its line end) and its file offset; false at the end.
+    bool NextPhysicalLine(const char*& text, int& length, int64_t& offset);
+    bool AppendLine(const char* text, size_t length);
+    bool AddText(int instance, const char* text, size_t length, bool unescape);
     // First pass: the offset of the null record and the number of records; false when the
     // offsets do not rise, leave the limit or cannot be read.
     bool MeasureBinary(int64_t& lastEnd);
@@ -127,11 +143,28 @@ private:
     QelArray<QelNativeField> mFields;
     QelArray<QelNativeFieldInstance> mInstances; // file order
     QelArray<int> mOrder;                       // instance indices grouped by field
-    QelArray<uint32_t> mValues;                 // payload offsets inside each instance's bytes
+    QelArray<uint32_t> mValues;                 // binary: payload offsets in each instance's bytes;
+                                                // ASCII: text offsets in mText
+    QelArray<char> mText;                       // ASCII value texts, each terminated; its count is
+    int mTextUsed = 0;                          // its capacity, mTextUsed the part in use
     int mCurrentField = -1;
 
     unsigned char* mBuffer = nullptr; // value bytes of the block (owned or borrowed)
     size_t mBufferSize = 0;
     size_t mBufferUsed = 0;
     bool mOwnsBuffer = false;
+
+    // ASCII parsing.
+    QelArray<char> mLine;     // the logical line being tokenised, terminated
+    QelArray<char> mPhysical; // a chunk of the file, cut into lines
+    int64_t mChunkOffset = 0; // file offset of the chunk's first byte
+    int mChunkPosition = 0;
+    int mChunkFill = 0;
+    bool mChunkEnded = false;
+    int mLinePosition = 0;
+    QelArray<int> mMarkers; // where the "@" of each nested-block marker stands in mLine
+    int mNextMarker = 0;
+    int mLineEnd = 0;
+    int mBraceDepth = 0;   // braces opened on lines read so far, relative to the block
+    bool mEndOfBlock = false;
 };

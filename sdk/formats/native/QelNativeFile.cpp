@@ -86,16 +86,18 @@ void QelNativeFile::ResetSectionState()
 void QelNativeFile::CloseStream()
 {
     QelNativeFileState& s = *mState;
+    bool closed = true;
     if (s.topStream) {
         CloseSection();
         if (s.stream != s.topStream) {
-            s.stream->Close();
+            closed = s.stream->Close();
             QelDelete(s.stream);
         }
-        s.topStream->Close();
+        closed = !s.topStream->HasError() && s.topStream->Close() && closed;
         QelDelete(s.topStream);
     }
     s.stream = s.topStream = nullptr;
+    FinishCreatedFile(closed);
 }
 
 void QelNativeFile::Reset()
@@ -286,6 +288,8 @@ bool QelNativeFile::ProjectOpenCommon(bool strict, bool checkCrc, bool openMain,
     if (ReadBinaryHeader()) {
         s.binary = true;
         position = s.stream->Tell();
+    } else if (ReadAsciiHeader()) {
+        position = s.stream->Tell();
     } else if (strict) {
         ReportCorrupted(kQelStatusFailure);
         return fail();
@@ -415,18 +419,23 @@ int QelNativeFile::GetExtraSectionCount() const
 
 bool QelNativeFile::CloseSection()
 {
+    QelNativeFileState& s = *mState;
+    if (s.writing && s.binary && s.currentSection >= 0 && s.stream && s.stream->IsOpen() && CloseTopLevel())
+        WriteSectionEnd();
     ResetSectionState();
     return true;
 }
 
-bool QelNativeFile::CloseProject(void** block)
+bool QelNativeFile::CloseProject(void** block, uint64_t* size)
 {
     CloseSection();
     if (block) {
         FlushStream(block);
-        CloseStream();
-        Reset();
+        if (size) *size = mState->stream ? uint64_t(mState->stream->Size()) : 0;
     }
+    // Closing also finishes a created file, so the project is always closed here.
+    CloseStream();
+    Reset();
     return true;
 }
 

@@ -23,6 +23,7 @@ class QelFile;
 class QelFileHeaderInfo;
 class QelNativeBlockReader;
 class QelReader;
+class QelWriter;
 class QelStatus;
 class QelStream;
 class QelXRefManager;
@@ -70,9 +71,9 @@ public:
     int GetExtraSectionCount() const;
     bool OpenSection(int index);
     bool CloseSection();
-    // Closes the section; with block given, hands the memory file's block to the caller (see
-    // QelNativeStream::Flush), closes the stream and resets the object.
-    bool CloseProject(void** block = nullptr);
+    // Closes the section, then the stream (a created file takes its target's place), and resets the
+    // object; with block given, first hands the memory file's block and size to the caller.
+    bool CloseProject(void** block = nullptr, uint64_t* size = nullptr);
     int GetCurrentSection() const;
     int GetSectionVersion(int index) const;
     int GetCurrentSectionVersion() const;
@@ -191,6 +192,113 @@ public:
     // Any non-zero stored byte reads as true.
     const bool* ReadArrayBool(int& count);
 
+    // Creating files for writing. A path without the extension "qel" (or "tmp") gets ".qel"; the
+    // file is written beside it under a temporary name and replaces it when closed complete.
+    bool ProjectCreate(const char* path, QelWriter* owner, int version, bool binary, bool encrypted);
+    bool ProjectCreateStream(QelStream* stream, void* streamData, QelWriter* owner, int version, bool binary,
+                             bool encrypted);
+    // The same with the version of the header information, then the header, the header extension and
+    // the start of the main section.
+    bool ProjectCreateWithHeader(const char* path, QelWriter* owner, bool binary, bool encrypted,
+                                 QelFileHeaderInfo* headerInfo);
+    bool ProjectCreateStreamWithHeader(QelStream* stream, void* streamData, QelWriter* owner, bool binary,
+                                       bool encrypted, QelFileHeaderInfo* headerInfo);
+    // Over a memory block (from QelMalloc), or over exactly the path; header written at once.
+    bool ProjectCreateMemory(void* block, uint64_t size, QelWriter* owner, bool binary, bool encrypted,
+                             QelFileHeaderInfo* headerInfo);
+    bool ProjectCreateDirect(const char* path, QelWriter* owner, bool binary, bool encrypted,
+                             QelFileHeaderInfo* headerInfo);
+    // Appends a section to a binary file being written or open for update.
+    bool ProjectCreateExtraSection(bool overwriteLast);
+    bool WriteHeaderExtensionSection(QelFileHeaderInfo* headerInfo);
+    bool WriteFileHeader();
+    bool WriteAsciiHeader();
+    void BeginHeaderExtension();
+    void WriteHeaderExtension(QelFileHeaderInfo* headerInfo);
+    void EndHeaderExtension();
+    bool BeginMainSection();
+    bool WriteFileIdentity();
+    bool WriteSectionEnd();
+
+    // Writing fields. The protocol: BeginWriteField, values, optionally BeginWriteBlock with whole
+    // fields and EndWriteBlock, then EndWriteField. Errors go into the status (code 3 for protocol
+    // errors, 1 for stream failures); after the first error nothing more is written.
+    void BeginWriteField(const char* name);
+    void EndWriteField();
+    void BeginWriteBlock();
+    void EndWriteBlock();
+    void BeginWriteObject(const char* field, const char* value, const char* type);
+    void EndWriteObject();
+    void WriteChar(char value);
+    void WriteCharField(const char* name, char value);
+    void WriteString(const char* text);
+    void WriteString(const QelString& text);
+    void WriteStringField(const char* name, const char* value);
+    void WriteStringField(const char* name, const QelString& value);
+    void WriteBool(bool value);
+    void WriteBoolField(const char* name, bool value);
+    void WriteInt(int value);
+    void WriteIntField(const char* name, int value);
+    void WriteUInt(unsigned int value);
+    void WriteUIntField(const char* name, unsigned int value);
+    void WriteByte(int8_t value);
+    void WriteByteField(const char* name, int8_t value);
+    void WriteUByte(uint8_t value);
+    void WriteUByteField(const char* name, uint8_t value);
+    void WriteShort(short value);
+    void WriteShortField(const char* name, short value);
+    void WriteUShort(unsigned short value);
+    void WriteUShortField(const char* name, unsigned short value);
+    void WriteLongLong(int64_t value);
+    void WriteLongLongField(const char* name, int64_t value);
+    void WriteULongLong(uint64_t value);
+    void WriteULongLongField(const char* name, uint64_t value);
+    void WriteFloat(float value);
+    void WriteFloatField(const char* name, float value);
+    void WriteDouble(double value);
+    void WriteDoubleField(const char* name, double value);
+    // Ticks in sections of version 2001 or later, seconds before.
+    void WriteTime(const QelTime& time);
+    void WriteTimeField(const char* name, const QelTime& time);
+    void WriteTimeSpan(const QelTimeSpan& span);
+    void WriteTimeSpanField(const char* name, const QelTimeSpan& span);
+    void WriteBinaryBuffer(const void* bytes, int count);
+    void WriteBinaryBufferField(const char* name, const void* bytes, int count);
+    int GetBinaryBufferSizeLimit() const;
+    void WriteFloatArray(const float* values, int count);
+    void WriteFloatArrayField(const char* name, const float* values, int count);
+    void WriteFloat3(const float* values);
+    void WriteFloat3Field(const char* name, const float* values);
+    void WriteFloat4(const float* values);
+    void WriteFloat4Field(const char* name, const float* values);
+    void WriteDoubleArray(const double* values, int count);
+    void WriteDoubleArrayField(const char* name, const double* values, int count);
+    void WriteDouble3(const double* values);
+    void WriteDouble3Field(const char* name, const double* values);
+    void WriteDouble4(const double* values);
+    void WriteDouble4Field(const char* name, const double* values);
+    // ASCII files only: a comment line at the current indentation.
+    void WriteComment(const char* text);
+
+    // Array values: count tuples of tupleSize elements, stride bytes apart (0: packed). Version-7
+    // mode only. Binary arrays are compressed when compression is on and they are large enough.
+    void WriteArrayChar(int count, const char* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayUChar(int count, const unsigned char* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayShort(int count, const short* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayUShort(int count, const unsigned short* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayInt(int count, const int* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayUInt(int count, const unsigned int* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayFloat(int count, const float* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayDouble(int count, const double* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayLongLong(int count, const int64_t* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayULongLong(int count, const uint64_t* data, int tupleSize = 1, int stride = 0);
+    void WriteArrayBool(int count, const bool* data, int tupleSize = 1, int stride = 0);
+
+    // Number texts of ASCII files, independent of the process locale: the shortest texts that read
+    // back as the same value.
+    static size_t FormatFloat(char* out, size_t size, float value);
+    static size_t FormatDouble(char* out, size_t size, double value);
+
     // Header extension and file identity.
     // Finds and reads the header extension from position (right after the file header); position
     // becomes the one after it.
@@ -209,8 +317,11 @@ public:
     // Encryption, CRC and section passwords.
     bool IsPasswordProtected() const;
     bool CheckPassword(const char* password);
+    // Binary files being written, at the top level of a section, once per section.
+    bool WritePassword(const char* password);
     bool CheckCrc();
     bool ReadKeyBlock(unsigned char key[16]);
+    bool WriteKeyBlock(unsigned char key[16]);
     static QelString ScramblePassword(const char* password);
     static QelString UnscramblePassword(const char* scrambled);
 
@@ -231,6 +342,13 @@ public:
     bool GetMediaFolderName(QelXRefManager* manager, QelString& folder, const char* name);
     const char* GetTemplateFolderPath(const char* name, bool create);
     bool MakeUniqueMediaPath(const char* folder, const char* name, QelString& path, bool create);
+    // Writes a disk file (or else the alternative) as the value of the current field, once per path.
+    bool WriteEmbeddedFile(const char* path, const char* alternative);
+
+    // Safe saving: the temporary name of a target, and putting the temporary file in its place.
+    // Messages go into the buffer only (size 0: 260 characters).
+    static QelString GetTemporaryFileName(const char* path);
+    static bool RenameTemporaryFile(const char* path, char* message, size_t size);
 
 protected:
     QelStatus* GetStatus() const { return mStatus; }
@@ -241,6 +359,8 @@ private:
     bool OpenPath(const char* path, const char* opened, int mode, int cacheSize);
     void SetPaths(const char* path, const char* opened);
     bool ReadBinaryHeader();
+    bool ReadAsciiHeader();
+    bool ReadAsciiHeaderExtension(QelFileHeaderInfo* headerInfo);
     // The fields of the header extension block, which is the current block.
     bool ReadHeaderExtensionFields(QelFileHeaderInfo* headerInfo);
     bool ReadSectionTable(int64_t mainStart);
@@ -252,11 +372,36 @@ private:
     void CloseStream();
     void ReportCorrupted(int code);
 
+    // Writing.
+    void StartCreated(int version, bool binary, bool encrypted);
+    bool StartCreatedWithHeader(bool binary, bool encrypted, QelFileHeaderInfo* headerInfo);
+    void FinishCreatedFile(bool closed);
+    bool IsWritable() const;
+    void ReportWrite(int code, const char* message);
+    void CheckStreamError(bool integer);
+    bool WriteBytes(const void* bytes, size_t count);
+    void WriteTabs(int count);
+    bool FinishRecord(int level, int64_t end);
+    bool CloseTopLevel();
+    void WriteFooter(int64_t distance, int version);
+    bool BeginValue();
+    void PutBinaryValue(char code, const void* payload, size_t size);
+    void PutAsciiValue(const char* text, size_t length);
+    void WrapLine();
+    void EndValue(bool integer);
+    template <typename T> void PutInteger(char code, T value);
+    void WriteArray(char code, bool isSigned, int elementSize, int count, const void* data, int tupleSize, int stride);
+    void WriteAsciiArray(char code, bool isSigned, int elementSize, int count, const unsigned char* base, int tupleSize,
+                         int64_t step);
+
     // Value access at the cursor.
     QelNativeFieldInstance* CurrentInstance();
     // The payload of the value at the cursor and its type code, moving the cursor; null when
     // there is no value.
     const unsigned char* NextPayload(char& type);
+    // ASCII: the text of the value at the cursor, moving the cursor; null when there is none.
+    const char* NextText();
+    const void* ReadAsciiArray(QelNativeFieldInstance& instance, char code, int width, int& count);
     int64_t NextInteger(bool isSigned);
     double NextReal();
     const void* ReadArray(char code, int width, int& count);

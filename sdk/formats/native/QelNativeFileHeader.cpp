@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kHeaderExtensionName[] = "QELHeaderExtension";
 constexpr char kCreatorText[] = "QEL SDK/QEL Plugins version 2015.1.1";
 constexpr char kCreatorTextWithBuild[] = "QEL SDK/QEL Plugins version 2015.1.1 build=20140530";
 
@@ -219,7 +218,8 @@ bool QelNativeFile::CheckFileIdentity()
 bool QelNativeFile::ReadHeaderExtension(int64_t& position, QelFileHeaderInfo* headerInfo)
 {
     QelNativeFileState& s = *mState;
-    if (!s.binary) return true;
+    // An ASCII file's one section starts at its beginning, header extension included.
+    if (!s.binary) return ReadAsciiHeaderExtension(headerInfo);
 
     // The first record: the header extension when it has that name and a nested block.
     unsigned char header[QelNativeFormat::kRecordHeaderSize];
@@ -231,7 +231,7 @@ bool QelNativeFile::ReadHeaderExtension(int64_t& position, QelFileHeaderInfo* he
     if (s.stream->Read(name, size_t(nameLength)) != size_t(nameLength)) return true;
     name[nameLength] = 0;
     const int64_t blockStart = position + QelNativeFormat::kRecordHeaderSize + nameLength + int64_t(length);
-    if (end == 0 || std::strcmp(name, kHeaderExtensionName) != 0 || blockStart >= end) {
+    if (end == 0 || std::strcmp(name, QelNativeFormat::kHeaderExtensionName) != 0 || blockStart >= end) {
         s.stream->Seek(position, 0);
         return true;
     }

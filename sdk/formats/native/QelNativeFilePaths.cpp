@@ -20,12 +20,6 @@ constexpr char kMediaExtension[] = ".qem";
 constexpr char kProjectExtension[] = ".qed";
 constexpr char kTemplatesFolder[] = "templates";
 
-QelString WithSlash(const QelString& folder)
-{
-    if (folder.IsEmpty()) return folder;
-    const char last = folder.Buffer()[folder.Length() - 1];
-    return last == '/' || last == '\\' ? folder : folder + "/";
-}
 
 bool IsFile(const char* path)
 {
@@ -39,7 +33,7 @@ const char* QelNativeFile::GetFolderWithExtension(bool create, const char* exten
     QelNativeFileState& s = *mState;
     s.result.Clear();
     if (s.path.IsEmpty()) return s.result.Buffer();
-    const QelString folder = WithSlash(QelPathUtils::ChangeExtension(s.path, extension));
+    const QelString folder = QelPathUtils::WithTrailingSeparator(QelPathUtils::ChangeExtension(s.path, extension));
     if (QelPathUtils::FolderExists(folder)) {
         s.result = folder;
     } else if (create) {
@@ -61,13 +55,13 @@ const char* QelNativeFile::GetFullFilePath(const char* name) { return GetFullPat
 
 const char* QelNativeFile::GetRelativePath(const char* path)
 {
-    mState->result = QelPathUtils::GetRelativePath(WithSlash(mState->folder), path ? path : "");
+    mState->result = QelPathUtils::GetRelativePath(QelPathUtils::WithTrailingSeparator(mState->folder), path ? path : "");
     return mState->result.Buffer();
 }
 
 const char* QelNativeFile::GetRelativeFilePath(const char* path)
 {
-    mState->result = QelPathUtils::GetRelativeFilePath(WithSlash(mState->folder), path ? path : "");
+    mState->result = QelPathUtils::GetRelativeFilePath(QelPathUtils::WithTrailingSeparator(mState->folder), path ? path : "");
     return mState->result.Buffer();
 }
 
@@ -76,7 +70,7 @@ const char* QelNativeFile::GetFileName() const { return mState->fileName.Buffer(
 void QelNativeFile::SetXRefManager(QelXRefManager* manager) { mState->xrefManager = manager; }
 QelXRefManager* QelNativeFile::GetXRefManager() const { return mState->xrefManager; }
 
-void QelNativeFile::SetMediaFolder(const char* path) { mState->mediaFolder = WithSlash(QelString(path ? path : "")); }
+void QelNativeFile::SetMediaFolder(const char* path) { mState->mediaFolder = QelPathUtils::WithTrailingSeparator(path); }
 const char* QelNativeFile::GetMediaFolder() const { return mState->mediaFolder.Buffer(); }
 
 bool QelNativeFile::GetMediaFolderName(QelXRefManager* manager, QelString& folder, const char* name)
@@ -89,7 +83,7 @@ bool QelNativeFile::GetMediaFolderName(QelXRefManager* manager, QelString& folde
     const QelString media = QelPathUtils::ChangeExtension(s.fileName.IsEmpty() ? "Scene" : s.fileName.Buffer(), kMediaExtension);
     auto take = [&folder](const QelString& candidate) {
         if (candidate.IsEmpty() || !QelPathUtils::CreateFolder(candidate)) return false;
-        folder = WithSlash(candidate);
+        folder = QelPathUtils::WithTrailingSeparator(candidate);
         return true;
     };
     if (name && *name && take(QelPathUtils::Join(QelPathUtils::Normalize(name), media, false))) return true;
@@ -98,7 +92,7 @@ bool QelNativeFile::GetMediaFolderName(QelXRefManager* manager, QelString& folde
     auto tryProject = [&](const char* project) {
         if (!project || !*project || !QelPathUtils::CreateFolder(project)) return false;
         if (s.fullPath.IsEmpty()) {
-            folder = WithSlash(QelString(project));
+            folder = QelPathUtils::WithTrailingSeparator(project);
             return true;
         }
         const QelString lower = s.fullPath.ToLower();
@@ -157,14 +151,14 @@ const char* QelNativeFile::GetTemplateFolderPath(const char* name, bool create)
         folder = next;
         if (create) QelPathUtils::CreateFolder(folder);
     }
-    s.result = WithSlash(folder);
+    s.result = QelPathUtils::WithTrailingSeparator(folder);
     return s.result.Buffer();
 }
 
 bool QelNativeFile::MakeUniqueMediaPath(const char* folder, const char* name, QelString& path, bool create)
 {
     QelNativeFileState& s = *mState;
-    const QelString base = WithSlash(QelString(folder ? folder : ""));
+    const QelString base = QelPathUtils::WithTrailingSeparator(folder);
     // The map is finite, so one of its count + 1 numbers is free.
     for (int n = 1; n <= s.mediaNames.GetCount() + 1; ++n) {
         char number[16];
@@ -204,7 +198,7 @@ bool QelNativeFile::ExtractEmbeddedFile(QelString& path, QelString& relativeName
     // The destination folder.
     QelString destinationFolder;
     if (folder && *folder) {
-        destinationFolder = WithSlash(QelString(folder));
+        destinationFolder = QelPathUtils::WithTrailingSeparator(folder);
         QelPathUtils::CreateFolder(destinationFolder);
     } else if (!s.path.IsEmpty()) {
         destinationFolder = GetMediaFolderPath(true);

@@ -1,13 +1,16 @@
 // QelNativeFile: the cursor over fields and blocks, and the typed reads at the value cursor.
 #include "sdk/formats/native/QelNativeFile.h"
 
+#include "sdk/core/QelBase64.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelArrayCompressor.h"
 #include "sdk/formats/native/QelNativeBlockReader.h"
 #include "sdk/formats/native/QelNativeByteOrder.h"
 #include "sdk/formats/native/QelNativeFileState.h"
+#include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/object/QelStatus.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -20,6 +23,41 @@ alignas(8) const unsigned char kEmptyArray[8] = {};
 // Floats and doubles this small read as 0 (the writers never store such values on purpose).
 constexpr int kFloatMinExponent = -125;
 constexpr int kDoubleMinExponent = -1021;
+
+const char* SkipBlanks(const char* text)
+{
+    while (*text == ' ' || *text == '\t') ++text;
+    return text;
+}
+
+// A decimal integer of an ASCII value: an optional sign, digits; unsigned values beyond the signed
+// range keep their bits; too many digits saturate. Anything else reads as 0.
+int64_t AsciiInteger(const char* text)
+{
+    const char* p = SkipBlanks(text);
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t value = 0;
+    const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), value);
+    if (r.ec == std::errc::result_out_of_range) value = UINT64_MAX;
+    else if (r.ec != std::errc()) return 0;
+    return negative ? int64_t(0 - value) : int64_t(value);
+}
+
+double AsciiReal(const char* text)
+{
+    const char* p = SkipBlanks(text);
+    if (*p == '+') ++p;
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), value);
+    return r.ec == std::errc() || r.ec == std::errc::result_out_of_range ? value : 0.0;
+}
+
+// Beyond the float range a double becomes an infinity, as the hardware's conversion does.
+float ToFloat(double wide)
+{
+    return std::fabs(wide) > double(__FLT_MAX__) ? (wide > 0 ? __builtin_inff() : -__builtin_inff()) : float(wide);
+}
 
 } // namespace
 
@@ -142,10 +180,18 @@ char QelNativeFile::GetValueType()
 {
     const QelNativeFieldInstance* instance = CurrentInstance();
     if (!instance || instance->valueCursor >= instance->valueCount) return 'S';
+    if (!mState->binary) return mState->currentBlock->GetText(*instance, instance->valueCursor)[0] == '*' ? 'a' : 'S';
     return char(mState->currentBlock->GetPayload(*instance, instance->valueCursor)[-1]);
 }
 
 // ---- Scalars --------------------------------------------------------------------------------
+
+const char* QelNativeFile::NextText()
+{
+    QelNativeFieldInstance* instance = CurrentInstance();
+    if (!instance || instance->valueCursor >= instance->valueCount) return nullptr;
+    return mState->currentBlock->GetText(*instance, instance->valueCursor++);
+}
 
 const unsigned char* QelNativeFile::NextPayload(char& type)
 {
@@ -159,6 +205,10 @@ const unsigned char* QelNativeFile::NextPayload(char& type)
 
 int64_t QelNativeFile::NextInteger(bool isSigned)
 {
+    if (!mState->binary) {
+        const char* text = NextText();
+        return text ? AsciiInteger(text) : 0;
+    }
     char type = 0;
     const unsigned char* p = NextPayload(type);
     if (!p) return 0;
@@ -181,6 +231,10 @@ int64_t QelNativeFile::NextInteger(bool isSigned)
 
 double QelNativeFile::NextReal()
 {
+    if (!mState->binary) {
+        const char* text = NextText();
+        return text ? AsciiReal(text) : 0.0;
+    }
     char type = 0;
     const unsigned char* p = NextPayload(type);
     if (!p) return 0.0;
@@ -201,6 +255,10 @@ double QelNativeFile::NextReal()
 
 char QelNativeFile::ReadChar()
 {
+    if (!mState->binary) {
+        const char* text = NextText();
+        return text ? text[0] : 0;
+    }
     char type = 0;
     const unsigned char* p = NextPayload(type);
     return p && type == 'C' ? char(p[0]) : 0;
@@ -218,10 +276,7 @@ uint64_t QelNativeFile::ReadULongLong() { return uint64_t(NextInteger(false)); }
 
 float QelNativeFile::ReadFloat()
 {
-    const double wide = NextReal();
-    // Beyond the float range a double becomes an infinity, as the conversion of the hardware does.
-    const float value = std::fabs(wide) > double(__FLT_MAX__) ? (wide > 0 ? __builtin_inff() : -__builtin_inff())
-                                                              : float(wide);
+    const float value = ToFloat(NextReal());
     if (value != 0.0f && std::isfinite(value) && std::logb(value) < kFloatMinExponent) return 0.0f;
     return value;
 }
@@ -235,6 +290,10 @@ double QelNativeFile::ReadDouble()
 
 const char* QelNativeFile::ReadString()
 {
+    if (!mState->binary) {
+        const char* text = NextText();
+        return text ? text : "";
+    }
     char type = 0;
     const unsigned char* p = NextPayload(type);
     if (!p || type != 'S') return "";
@@ -270,6 +329,17 @@ const char* QelNativeFile::ReadStringValue() { return ReadString(); }
 const void* QelNativeFile::ReadBinaryBuffer(size_t& size)
 {
     size = 0;
+    if (!mState->binary) {
+        QelNativeFieldInstance* instance = CurrentInstance();
+        const char* text = NextText();
+        const size_t length = text ? std::strlen(text) : 0;
+        if (length == 0 || length > size_t(INT_MAX)) return nullptr;
+        void* out = mState->currentBlock->GetScratch(*instance, length / 4 * 3 + 3);
+        const int n = out ? QelBase64::Decode(text, int(length), out, int(length / 4 * 3 + 3)) : -1;
+        if (n <= 0) return nullptr;
+        size = size_t(n);
+        return out;
+    }
     char type = 0;
     const unsigned char* p = NextPayload(type);
     if (!p || type != 'R') return nullptr;
@@ -281,6 +351,12 @@ const void* QelNativeFile::ReadBinaryBuffer(size_t& size)
 
 QelTime QelNativeFile::ReadTime()
 {
+    if (!mState->binary) {
+        if (GetCurrentSectionVersion() >= QelNativeFormat::kTicksSectionVersion) return QelTime(ReadLongLong());
+        QelTime time;
+        time.SetSeconds(ReadDouble());
+        return time;
+    }
     const QelNativeFieldInstance* instance = CurrentInstance();
     if (instance && instance->valueCursor < instance->valueCount && GetValueType() == 'L') return QelTime(ReadLongLong());
     QelTime time;
@@ -454,6 +530,11 @@ const void* QelNativeFile::ReadArray(char code, int width, int& count)
     QelNativeFieldInstance* instance = CurrentInstance();
     if (!instance || instance->valueCursor >= instance->valueCount) return kEmptyArray;
     QelNativeBlockReader* block = mState->currentBlock;
+    if (!mState->binary) {
+        const void* result = ReadAsciiArray(*instance, code, width, count);
+        if (result) ++instance->valueCursor;
+        return result ? result : kEmptyArray;
+    }
     const unsigned char* p = block->GetPayload(*instance, instance->valueCursor);
     if (char(p[-1]) != code) return kEmptyArray;
 
@@ -493,6 +574,40 @@ const void* QelNativeFile::ReadArray(char code, int width, int& count)
     ++instance->valueCursor;
     count = int(elements);
     return result;
+}
+
+const void* QelNativeFile::ReadAsciiArray(QelNativeFieldInstance& instance, char code, int width, int& count)
+{
+    count = 0;
+    QelNativeBlockReader* block = mState->currentBlock;
+    const char* text = block->GetText(instance, instance.valueCursor);
+    if (!text || text[0] != '*' || instance.subBlock == 0) return nullptr;
+    const int64_t declared = AsciiInteger(text + 1);
+    if (declared <= 0 || declared > INT_MAX) return nullptr;
+    // The elements are the values of the one field of the array's block ("a").
+    QelNativeBlockReader elements(block, instance.subBlock, INT64_MAX);
+    if (!elements.Read() || elements.GetFieldCount() != 1) return nullptr;
+    const QelNativeField* field = elements.GetField(0);
+    QelNativeFieldInstance* values = elements.GetInstance(0, 0);
+    if (!field || field->instanceCount != 1 || !values || values->valueCount != declared) return nullptr;
+    const int n = int(declared);
+    void* out = block->GetScratch(instance, size_t(n) * size_t(width));
+    if (!out) return nullptr;
+    for (int i = 0; i < n; ++i) {
+        const char* item = elements.GetText(*values, i);
+        switch (code) {
+        case 'b': static_cast<unsigned char*>(out)[i] = AsciiInteger(item) != 0; break;
+        case 'c': static_cast<int8_t*>(out)[i] = int8_t(AsciiInteger(item)); break;
+        case 'h': static_cast<int16_t*>(out)[i] = int16_t(AsciiInteger(item)); break;
+        case 'i': static_cast<int32_t*>(out)[i] = int32_t(AsciiInteger(item)); break;
+        case 'l': static_cast<int64_t*>(out)[i] = AsciiInteger(item); break;
+        case 'f': static_cast<float*>(out)[i] = ToFloat(AsciiReal(item)); break;
+        case 'd': static_cast<double*>(out)[i] = AsciiReal(item); break;
+        default: return nullptr;
+        }
+    }
+    count = n;
+    return out;
 }
 
 const char* QelNativeFile::ReadArrayChar(int& count) { return static_cast<const char*>(ReadArray('c', 1, count)); }

@@ -8,15 +8,37 @@
 #include "sdk/formats/native/QelNativeFileState.h"
 #include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/object/QelStatus.h"
+#include "platform/PlatformRandom.h"
 
 #include <cstring>
+
+namespace {
+
+void KeyOfBlock(const unsigned char* block, unsigned char key[QelNativeFormat::kKeySize])
+{
+    std::memcpy(key, block + QelNativeFormat::kKeyOffset, QelNativeFormat::kKeySize);
+}
+
+} // namespace
 
 bool QelNativeFile::ReadKeyBlock(unsigned char key[16])
 {
     unsigned char block[QelNativeFormat::kKeyBlockSize] = {};
     const bool complete = mState->stream && mState->stream->Read(block, sizeof block) == sizeof block;
-    std::memcpy(key, block + QelNativeFormat::kKeyOffset, QelNativeFormat::kKeySize);
+    KeyOfBlock(block, key);
     return complete;
+}
+
+bool QelNativeFile::WriteKeyBlock(unsigned char key[16])
+{
+    unsigned char block[QelNativeFormat::kKeyBlockSize];
+    // The key only obscures the file: it is stored in the file itself.
+    if (!Platform::GetRandomBytes(block, sizeof block)) {
+        if (mStatus) mStatus->SetCode(kQelStatusFailure);
+        return false;
+    }
+    KeyOfBlock(block, key);
+    return WriteBytes(block, sizeof block);
 }
 
 bool QelNativeFile::StartCipher()

@@ -75,6 +75,9 @@ struct QelNativeFileState {
     QelString fullPath;
     QelString result;
     QelString mediaFolder;
+    // A file created by path: written to the temporary file, renamed to the target when complete.
+    QelString pendingTarget;
+    QelString pendingTemporary;
     QelXRefManager* xrefManager = nullptr;
 
     QelTimeStamp creationTime;

@@ -44,7 +44,18 @@ constexpr int kKeySize = 16;
 constexpr unsigned char kPasswordStart = 0x5D;
 constexpr char kPasswordKey[6] = "Qr7Kv";
 
+constexpr char kHeaderExtensionName[] = "QELHeaderExtension";
 constexpr int kHeaderExtensionVersion = 1003;
 constexpr int kTimeStampVersion = 1000;
+// Sections of this version or later store times as ticks, earlier ones as seconds.
+constexpr int kTicksSectionVersion = 2001;
+
+// The three characters a value text of an ASCII file cannot hold as they are, and their entities.
+struct Escape {
+    char character;
+    const char* entity;
+    size_t length;
+};
+constexpr Escape kEscapes[] = {{'"', "&quot;", 6}, {'\n', "&lf;", 4}, {'\r', "&cr;", 4}};
 
 } // namespace QelNativeFormat

@@ -3,11 +3,13 @@
 // entries; each native writer registration has one entry per file mode). A row's create callback
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
+#include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/QelReader.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
+#include "sdk/io/formats/QelZipReader.h"
 
 #include <cstdint>
 
@@ -145,7 +147,7 @@ struct WriterRow {
 constexpr ReaderRow kReaderRows[] = {
     {&Info<kNativeReaderInfo>, &CreateNativeReader, &QelFormatOptions::NativeImport},
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfImport},
-    {&Info<kObjInfo>, nullptr, &QelFormatOptions::ObjImport},
+    {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, nullptr, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
@@ -157,7 +159,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
-    {&Info<kZipInfo>, nullptr, nullptr},
+    {&Info<kZipInfo>, &QelZipReader::Create, nullptr},
 };
 
 // Registration order; the first row is the current native writer (ids 0 to 2).

@@ -54,6 +54,9 @@ TEST_F(QelMemoryFileTest, OpensOnlyOverABlock)
     EXPECT_EQ(mFile.Tell(), 0);
     EXPECT_EQ(mFile.GetSize(), 10);
     EXPECT_FALSE(mFile.Truncate(2));
+    // No disk file, so no error indicator: asking is safe and answers none.
+    EXPECT_EQ(mFile.GetError(), 0);
+    mFile.ClearError();
 }
 
 TEST_F(QelMemoryFileTest, SeekingIsUnsignedAndClampedToTheSize)

@@ -351,3 +351,53 @@ TEST(QelPath, DeleteFolderRefusesRootsAndTinyPaths)
     EXPECT_FALSE(QelPathUtils::DeleteFolder(nullptr));
     EXPECT_TRUE(Platform::IsFolder("/"));
 }
+
+TEST(QelPath, TrailingSeparatorIsAddedOnce)
+{
+    EXPECT_STREQ(QelPathUtils::WithTrailingSeparator("/a/b").Buffer(), "/a/b/");
+    EXPECT_STREQ(QelPathUtils::WithTrailingSeparator("/a/b/").Buffer(), "/a/b/");
+    EXPECT_STREQ(QelPathUtils::WithTrailingSeparator("C:\\a\\").Buffer(), "C:\\a\\");
+    EXPECT_STREQ(QelPathUtils::WithTrailingSeparator("/").Buffer(), "/");
+    EXPECT_STREQ(QelPathUtils::WithTrailingSeparator("").Buffer(), "");
+    EXPECT_STREQ(QelPathUtils::WithTrailingSeparator(nullptr).Buffer(), "");
+}
+
+TEST_F(QelPathFolderTest, NamesFromFilesStayInsideTheirFolder)
+{
+    const std::string root = mScratch.Path();
+    ASSERT_TRUE(QelPathUtils::CreateFolder((root + "/media/sub").c_str()));
+    QelPutFile(root + "/outside.txt", "x");
+    ASSERT_EQ(symlink((root + "/outside.txt").c_str(), (root + "/media/out").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/media/sub").c_str(), (root + "/media/in").c_str()), 0);
+    ASSERT_EQ(symlink(root.c_str(), (root + "/media/up").c_str()), 0);
+    const std::string media = root + "/media";
+    struct Case {
+        const char* name;
+        const char* inside; // the result below the folder, or null when refused
+    } cases[] = {
+        {"wood.png", "wood.png"},
+        {"sub/./wood.png", "sub/wood.png"},
+        {"sub\\..\\wood.png", "wood.png"},
+        {"in/new.png", "in/new.png"},   // a link that stays inside
+        {"../outside.txt", nullptr},    // climbs out
+        {"sub/../../x", nullptr},
+        {"/etc/passwd", nullptr},       // absolute
+        {"C:\\x.png", nullptr},         // drive
+        {"\\\\server\\x.png", nullptr}, // network
+        {"out", nullptr},               // a link pointing out
+        {"up/x.png", nullptr},          // through a link pointing out
+        {"", nullptr},
+        {".", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelString path;
+        const bool ok = QelPathUtils::ResolveInFolder(media.c_str(), c.name, path);
+        EXPECT_EQ(ok, c.inside != nullptr);
+        if (c.inside) {
+            EXPECT_EQ(std::string(path.Buffer()), media + "/" + c.inside);
+        }
+    }
+    QelString path;
+    EXPECT_FALSE(QelPathUtils::ResolveInFolder(nullptr, "x", path));
+}

@@ -7,6 +7,8 @@
 #include "sdk/geometry/QelLayerContainer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelTexture.h"
 
 namespace {
 
@@ -54,6 +56,18 @@ TEST_F(LayerTest, LayersAppearOnDemandAndBadIndicesGiveNull)
     EXPECT_EQ(container->GetLayer(3), nullptr);
     // Stored through the layer, the element takes the channel's data type.
     EXPECT_EQ(&Layer(2)->GetTextures(14)->GetDataType(), &QelLayerElement::GetTextureChannelDataType(14));
+}
+
+TEST_F(LayerTest, TexturesAddedInASceneAreListedThereOnce)
+{
+    QelScene* scene = QelScene::Create(manager, "Scene");
+    QelLayerContainer* held = QelLayerContainer::CreateInContainer(scene, "Held");
+    QelTexture* member = QelTexture::CreateInContainer(scene, "Member");
+    QelTexture* outsider = QelTexture::Create(manager, "Outsider");
+    EXPECT_EQ(held->AddTexture(member, 0, 14), 0);
+    EXPECT_EQ(held->AddTexture(outsider, 0, 14), 1);
+    EXPECT_EQ(scene->GetTextureCount(), 2);
+    EXPECT_EQ(outsider->GetScene(), scene);
 }
 
 TEST_F(LayerTest, ChannelFourteenUVIsTheTypeSixElement)

@@ -2,6 +2,7 @@
 #include "QelTestReader.h"
 
 #include "sdk/core/QelFile.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/core/QelStream.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
@@ -59,12 +60,18 @@ TEST_F(BuiltInFormatsTest, NativeWritersListTheirVersions)
     EXPECT_STREQ(kQelOlderNativeVersions[2], "QEL200611");
 }
 
-TEST_F(BuiltInFormatsTest, FormatsWithoutTheirClassesYetMakeNoReaderOrWriter)
+TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
 {
     QelIOPluginRegistry* registry = Registry(manager);
     QelImporter* importer = QelImporter::Create(manager, "");
-    for (int id = 1; id < registry->GetReaderCount(); ++id)
-        EXPECT_EQ(registry->CreateReader(manager, importer, id), nullptr) << id;
+    // The formats whose readers exist make them; the others answer null.
+    const int obj = registry->FindReaderByExtension("obj");
+    const int zip = registry->FindReaderByExtension("zip");
+    for (int id = 1; id < registry->GetReaderCount(); ++id) {
+        QelReader* reader = registry->CreateReader(manager, importer, id);
+        EXPECT_EQ(reader != nullptr, id == obj || id == zip) << id;
+        QelDelete(reader);
+    }
     for (int id = 0; id < registry->GetWriterCount(); ++id)
         EXPECT_EQ(registry->CreateWriter(manager, nullptr, id), nullptr) << id;
     EXPECT_FALSE(importer->Initialize("walk.bvh"));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // A stream that holds nothing; it names the reader its data is meant for.
@@ -68,3 +70,16 @@ protected:
     QelManager* manager = nullptr;
     std::string folder;
 };
+
+// Whole files of the tests' own; "<missing>" for a file that is not there.
+inline std::string ReadTestFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteTestFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}

@@ -168,7 +168,9 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
                                     "QelLayerContainer", "QelGeometryBase", "QelShape",
                                     "QelGeometry", "QelMesh", "QelPatch", "QelNurbs", "QelNurbsSurface", "QelNurbsCurve", "QelLine", "QelTrimNurbsSurface", "QelBoundary", "QelProceduralGeometry", "QelSubDiv", "QelImplementation", "QelBindingTableBase",
                                     "QelBindingTable", "QelBindingOperator", "QelTexture", "QelFileTexture", "QelLayeredTexture",
-                                    "QelProceduralTexture", "QelSurfaceLambert", "QelSurfacePhong", "QelCameraManipulator"};
+                                    "QelProceduralTexture", "QelSurfaceLambert", "QelSurfacePhong", "QelCameraManipulator",
+                                    "QelProcessor", "QelProcessorXRefCopy", "QelProcessorXRefCopyUserLibrary",
+                                    "QelProcessorShaderDependency"};
     int count = 0;
     const QelClassTableRow* rows = QelGetClassTable(count);
     std::vector<const char*> registered;

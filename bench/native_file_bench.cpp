@@ -1,12 +1,12 @@
-// Reading the arrays of a native mesh file: a 1000 x 1000 quad grid (1M polygons) with vertices,
-// polygon vertex indices, normals by polygon vertex, UVs and UV indices, stored raw and stored
-// compressed (zlib level 1, the writers' default). Each run opens the file from disk (page cache)
-// and reads every array through the file object; next to it, in the same program, the floor:
-// the same arrays copied (raw) or inflated (compressed) from memory into a destination, with
-// libdeflate and with zlib. Bytes processed are the arrays' raw bytes.
-// The files are made in a fresh mkdtemp folder before the runs and removed with it afterwards.
-#include "tests/sdk/formats/native/QelNativeTestBytes.h"
-
+// Writing and reading the arrays of a native mesh file: a 1000 x 1000 quad grid (1M polygons) with
+// vertices, polygon vertex indices, normals by polygon vertex, UVs and UV indices, stored raw,
+// compressed (zlib level 1, the writers' default) and as ASCII. Each read opens the file from disk
+// (page cache) and reads every array through the file object; next to it, in the same program, the
+// floor: the same arrays copied (raw) or inflated (compressed) from memory into a destination, with
+// libdeflate and with zlib, and a whole-file read into new and into touched memory. Each write
+// makes the file through the file object, closes it (it then replaces its target) and removes it.
+// Bytes processed are the arrays' raw bytes. The files are made in a fresh mkdtemp folder before
+// the runs and removed with it afterwards.
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelStatus.h"
@@ -20,11 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using namespace QelNativeTest;
+enum Kind { kRaw = 0, kCompressed = 1, kAscii = 2 };
+const char* const kKindNames[] = {"raw", "compressed", "ascii"};
 
 constexpr int kGrid = 1000;
 
@@ -76,39 +78,66 @@ size_t RawBytes(const Mesh& m)
 
 // The file's layout: Objects { Geometry { Vertices, PolygonVertexIndex, LayerElementNormal { Normals },
 // LayerElementUV { UV, UVIndex } } }.
-QelNativeTest::Bytes MakeFile(const Mesh& m, bool compressed)
+void WriteMesh(const std::string& path, const Mesh& m, int kind)
 {
-    const Encoder e;
-    auto array = [&](char code, const auto& values) { return compressed ? e.CompressedArray(code, values, 1) : e.Array(code, values); };
-    auto field = [](const char* name, Value v) {
-        Record r(name);
-        r.values.push_back(std::move(v));
-        return r;
+    QelStatus status;
+    QelNativeFile file(&status);
+    file.SetVersion7Mode(true);
+    file.SetArrayCompression(kind == kCompressed);
+    file.SetArrayCompressionLevel(1);
+    if (!file.ProjectCreateWithHeader(path.c_str(), nullptr, kind != kAscii, false, nullptr)) std::abort();
+    auto field = [&file](const char* name, auto write) {
+        file.BeginWriteField(name);
+        write();
+        file.EndWriteField();
     };
-    Record normals("LayerElementNormal");
-    normals.values = {e.Int(0)};
-    normals.children = {field("MappingInformationType", e.Text("ByPolygonVertex")), field("Normals", array('d', m.normals))};
-    Record uv("LayerElementUV");
-    uv.values = {e.Int(0)};
-    uv.children = {field("UV", array('d', m.uvs)), field("UVIndex", array('i', m.uvIndices))};
-    Record geometry("Geometry");
-    geometry.values = {e.Long(1), e.Text("Geometry::Grid"), e.Text("Mesh")};
-    geometry.children = {field("Vertices", array('d', m.vertices)), field("PolygonVertexIndex", array('i', m.polygons)),
-                         normals, uv};
-    Record objects("Objects");
-    objects.children = {geometry};
-    FileSpec spec;
-    spec.sections = {{objects}};
-    return Build(spec);
+    file.BeginWriteField("Objects");
+    file.BeginWriteBlock();
+    file.BeginWriteField("Geometry");
+    file.WriteLongLong(1);
+    file.WriteString("Geometry::Grid");
+    file.WriteString("Mesh");
+    file.BeginWriteBlock();
+    field("Vertices", [&] { file.WriteArrayDouble(int(m.vertices.size() / 3), m.vertices.data(), 3); });
+    field("PolygonVertexIndex", [&] { file.WriteArrayInt(int(m.polygons.size()), m.polygons.data()); });
+    file.BeginWriteField("LayerElementNormal");
+    file.WriteInt(0);
+    file.BeginWriteBlock();
+    file.WriteStringField("MappingInformationType", "ByPolygonVertex");
+    field("Normals", [&] { file.WriteArrayDouble(int(m.normals.size() / 3), m.normals.data(), 3); });
+    file.EndWriteBlock();
+    file.EndWriteField();
+    file.BeginWriteField("LayerElementUV");
+    file.WriteInt(0);
+    file.BeginWriteBlock();
+    field("UV", [&] { file.WriteArrayDouble(int(m.uvs.size() / 2), m.uvs.data(), 2); });
+    field("UVIndex", [&] { file.WriteArrayInt(int(m.uvIndices.size()), m.uvIndices.data()); });
+    file.EndWriteBlock();
+    file.EndWriteField();
+    file.EndWriteBlock();
+    file.EndWriteField();
+    file.EndWriteBlock();
+    file.EndWriteField();
+    file.CloseProject();
+    if (status.GetCode() != 0) std::abort();
+}
+
+std::vector<unsigned char> Deflate(const void* data, size_t size)
+{
+    uLongf length = compressBound(uLong(size));
+    std::vector<unsigned char> out(length);
+    if (compress2(out.data(), &length, static_cast<const Bytef*>(data), uLong(size), 1) != Z_OK) std::abort();
+    out.resize(length);
+    return out;
 }
 
 struct Files {
     std::string folder;
-    std::string raw;
-    std::string compressed;
+    std::string paths[3];
     Mesh mesh;
-    // The stored array payloads, in file order, for the floor.
-    std::vector<QelNativeTest::Bytes> stored[2];
+    // The arrays' raw and deflated bytes, for the floor.
+    std::vector<unsigned char> stored[2][5];
+    size_t sizes[5] = {};
     size_t rawBytes = 0;
 
     Files()
@@ -116,37 +145,22 @@ struct Files {
         if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "nativebench", folder)) std::abort();
         mesh = MakeMesh();
         rawBytes = RawBytes(mesh);
-        raw = folder + "/raw.qel";
-        compressed = folder + "/compressed.qel";
-        Put(raw, MakeFile(mesh, false));
-        Put(compressed, MakeFile(mesh, true));
-        const Encoder e;
-        for (int c = 0; c < 2; ++c) {
-            auto add = [&](const auto& values) {
-                const QelNativeTest::Bytes elements = e.Elements(values);
-                stored[c].push_back(c ? Encoder::Deflate(elements, 1) : elements);
-            };
-            add(mesh.vertices);
-            add(mesh.polygons);
-            add(mesh.normals);
-            add(mesh.uvs);
-            add(mesh.uvIndices);
+        for (int kind : {kRaw, kCompressed, kAscii}) {
+            paths[kind] = folder + "/" + kKindNames[kind] + ".qel";
+            WriteMesh(paths[kind], mesh, kind);
+        }
+        const std::pair<const void*, size_t> arrays[5] = {
+            {mesh.vertices.data(), Bytes(mesh.vertices)}, {mesh.polygons.data(), Bytes(mesh.polygons)},
+            {mesh.normals.data(), Bytes(mesh.normals)},   {mesh.uvs.data(), Bytes(mesh.uvs)},
+            {mesh.uvIndices.data(), Bytes(mesh.uvIndices)}};
+        for (int i = 0; i < 5; ++i) {
+            const auto* bytes = static_cast<const unsigned char*>(arrays[i].first);
+            sizes[i] = arrays[i].second;
+            stored[0][i].assign(bytes, bytes + sizes[i]);
+            stored[1][i] = Deflate(bytes, sizes[i]);
         }
     }
     ~Files() { Platform::RemoveFolderTree(folder.c_str()); }
-
-    static void Put(const std::string& path, const QelNativeTest::Bytes& bytes)
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-        std::fclose(f);
-    }
-    size_t Sizes(int index) const
-    {
-        const size_t sizes[] = {Bytes(mesh.vertices), Bytes(mesh.polygons), Bytes(mesh.normals), Bytes(mesh.uvs),
-                                Bytes(mesh.uvIndices)};
-        return sizes[index];
-    }
 };
 
 Files& TheFiles()
@@ -197,12 +211,28 @@ double ReadMesh(const std::string& path)
 void BM_ReadMeshFile(benchmark::State& state)
 {
     Files& files = TheFiles();
-    const std::string& path = state.range(0) ? files.compressed : files.raw;
-    for (auto _ : state) benchmark::DoNotOptimize(ReadMesh(path));
+    const int kind = int(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadMesh(files.paths[kind]));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.rawBytes));
-    state.SetLabel(state.range(0) ? "compressed" : "raw");
+    state.SetLabel(kKindNames[kind]);
 }
-BENCHMARK(BM_ReadMeshFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMeshFile)->Arg(kRaw)->Arg(kCompressed)->Arg(kAscii)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMeshFile(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    const int kind = int(state.range(0));
+    const std::string path = files.folder + "/written.qel";
+    for (auto _ : state) {
+        WriteMesh(path, files.mesh, kind);
+        state.PauseTiming();
+        Platform::RemoveFile(path.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.rawBytes));
+    state.SetLabel(kKindNames[kind]);
+}
+BENCHMARK(BM_WriteMeshFile)->Arg(kRaw)->Arg(kCompressed)->Arg(kAscii)->Unit(benchmark::kMillisecond);
 
 // The floor: every array from memory into a destination, by memcpy (raw) or inflate (compressed).
 void BM_CopyOrInflate(benchmark::State& state)
@@ -210,12 +240,12 @@ void BM_CopyOrInflate(benchmark::State& state)
     Files& files = TheFiles();
     const bool compressed = state.range(0) != 0;
     const bool useZlib = state.range(1) != 0;
-    std::vector<unsigned char> destination(files.Sizes(2));
+    std::vector<unsigned char> destination(files.sizes[2]);
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            const QelNativeTest::Bytes& in = files.stored[compressed ? 1 : 0][size_t(i)];
-            const size_t size = files.Sizes(i);
+            const std::vector<unsigned char>& in = files.stored[compressed ? 1 : 0][i];
+            const size_t size = files.sizes[i];
             if (!compressed) {
                 std::memcpy(destination.data(), in.data(), size);
             } else if (useZlib) {
@@ -239,7 +269,7 @@ BENCHMARK(BM_CopyOrInflate)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benc
 void BM_ReadWholeFile(benchmark::State& state)
 {
     Files& files = TheFiles();
-    const std::string& path = state.range(0) ? files.compressed : files.raw;
+    const std::string& path = files.paths[kRaw];
     const bool fresh = state.range(1) != 0;
     std::vector<unsigned char> reused;
     for (auto _ : state) {

@@ -1,0 +1,145 @@
+// Reading an OBJ file of 1M triangles (a 708 x 707 quad grid split in two: positions, UVs and
+// normals for every vertex, "f p/t/n" corners): the whole read into a scene, and the text scan
+// alone (statements split and every number of the file converted), in bytes of the file per
+// second. The file is made once in a fresh mkdtemp folder and removed with it afterwards.
+#include "platform/PlatformFileSystem.h"
+#include "sdk/core/QelFile.h"
+#include "sdk/formats/obj/QelObjReader.h"
+#include "sdk/formats/obj/QelObjText.h"
+#include "sdk/formats/obj/QelObjTextScanner.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kColumns = 708;
+constexpr int kRows = 707; // 708 x 707 quads, two triangles each: 1,001,112 triangles
+
+struct ObjFile {
+    std::string folder;
+    std::string path;
+    std::string texturedPath;
+    int64_t bytes = 0;
+    int64_t texturedBytes = 0;
+
+    ObjFile()
+    {
+        if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "objbench", folder)) std::abort();
+        path = folder + "/grid.obj";
+        texturedPath = folder + "/textured.obj";
+        bytes = Make(path, "");
+        texturedBytes = Make(texturedPath, "mtllib grid.mtl\nusemtl painted\n");
+        std::FILE* library = std::fopen((folder + "/grid.mtl").c_str(), "wb");
+        if (!library) std::abort();
+        std::fprintf(library, "newmtl painted\nKd 1 1 1\nmap_Kd paint.png\n");
+        std::fclose(library);
+    }
+    ~ObjFile() { Platform::RemoveFolderTree(folder.c_str()); }
+
+    static int64_t Make(const std::string& path, const char* header)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) std::abort();
+        const int n = kColumns + 1;
+        std::fprintf(f, "# grid\n%sg grid\n", header);
+        for (int j = 0; j <= kRows; ++j)
+            for (int i = 0; i <= kColumns; ++i)
+                std::fprintf(f, "v %.6f %.6f %.6f\n", i * 0.01, 0.3 * std::sin(i * 0.05) * std::cos(j * 0.07), j * 0.01);
+        for (int j = 0; j <= kRows; ++j)
+            for (int i = 0; i <= kColumns; ++i)
+                std::fprintf(f, "vt %.6f %.6f\n", double(i) / kColumns, double(j) / kRows);
+        for (int j = 0; j <= kRows; ++j)
+            for (int i = 0; i <= kColumns; ++i) {
+                const double nx = -0.015 * std::cos(i * 0.05) * std::cos(j * 0.07);
+                const double nz = 0.021 * std::sin(i * 0.05) * std::sin(j * 0.07);
+                const double length = std::sqrt(nx * nx + 1 + nz * nz);
+                std::fprintf(f, "vn %.6f %.6f %.6f\n", nx / length, 1 / length, nz / length);
+            }
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kColumns; ++i) {
+                const int a = j * n + i + 1;
+                const int b = a + 1;
+                const int c = a + n + 1;
+                const int d = a + n;
+                std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c);
+                std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, c, c, c, d, d, d);
+            }
+        const int64_t size = std::ftell(f);
+        std::fclose(f);
+        return size;
+    }
+};
+
+ObjFile& TheFile()
+{
+    static ObjFile file;
+    return file;
+}
+
+// The whole read into a scene; with its material and texture (arg 1) the textures also move onto the
+// material through the layer elements.
+void BM_ObjReadScene(benchmark::State& state)
+{
+    ObjFile& file = TheFile();
+    const bool textured = state.range(0) != 0;
+    for (auto _ : state) {
+        QelManager* manager = QelManager::Create();
+        QelScene* scene = QelScene::Create(manager, "File");
+        QelStatus status;
+        {
+            QelObjReader reader(manager, 0, &status);
+            if (!reader.OpenFile((textured ? file.texturedPath : file.path).c_str()) || !reader.Read(scene)) std::abort();
+        }
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (textured ? file.texturedBytes : file.bytes));
+    state.SetLabel(textured ? "material and texture" : "no material");
+}
+BENCHMARK(BM_ObjReadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text alone: every statement split off and every number on it converted.
+void BM_ObjScanText(benchmark::State& state)
+{
+    ObjFile& file = TheFile();
+    for (auto _ : state) {
+        QelFile input;
+        if (!input.Open(file.path.c_str(), 1, false)) std::abort();
+        QelObjTextScanner scanner(input, true);
+        double sum = 0;
+        while (scanner.Next()) {
+            std::string_view rest = scanner.Rest();
+            for (std::string_view word = QelObjText::NextWord(rest); !word.empty(); word = QelObjText::NextWord(rest)) {
+                int64_t index = 0;
+                double value = 0;
+                if (scanner.Keyword()[0] == 'f') {
+                    // Corners: the three indices of "p/t/n".
+                    while (QelObjText::ParseInt64(word, index)) {
+                        sum += double(index);
+                        if (word.empty()) break;
+                        word.remove_prefix(1);
+                    }
+                } else if (QelObjText::ParseDouble(word, value)) {
+                    sum += value;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes);
+}
+BENCHMARK(BM_ObjScanText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

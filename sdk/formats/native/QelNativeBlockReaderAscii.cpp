@@ -1,0 +1,277 @@
+// QelNativeBlockReader: reading one block of an ASCII native file. Lines are read whole; only the
+// text at the block's own brace depth is tokenised, and each nested block leaves a marker (its
+// file offset and "@") in its place. Text that is not well formed is read as far as the rules
+// take it; nothing here reports.
+#include "sdk/formats/native/QelNativeBlockReader.h"
+
+#include "sdk/formats/native/QelNativeFormat.h"
+#include "sdk/formats/native/QelNativeStream.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// Lines are cut from chunks of the file of this size (a longer line grows the chunk).
+constexpr int kChunk = 65536;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Makes room for needed chars in a buffer whose count is its capacity, doubling as it grows so
+// that appending stays linear.
+bool GrowText(QelArray<char>& buffer, int64_t needed)
+{
+    if (needed <= buffer.GetCount()) return true;
+    if (needed > INT32_MAX) return false;
+    int64_t grown = int64_t(buffer.GetCount()) * 2;
+    if (grown < needed) grown = needed;
+    if (grown < 256) grown = 256;
+    if (grown > INT32_MAX) grown = INT32_MAX;
+    return buffer.Resize(int(grown));
+}
+
+
+} // namespace
+
+bool QelNativeBlockReader::AppendLine(const char* text, size_t length)
+{
+    // Pieces of one logical line are kept apart by a blank; every piece ends the line.
+    const int at = mLineEnd;
+    if (!GrowText(mLine, int64_t(at) + int64_t(length) + 3)) return false;
+    char* line = mLine.GetArray();
+    int end = at;
+    if (end > 0 && line[end - 1] == '\n') line[end - 1] = ' ';
+    std::memcpy(line + end, text, length);
+    end += int(length);
+    line[end++] = '\n';
+    line[end] = 0;
+    mLineEnd = end;
+    return true;
+}
+
+bool QelNativeBlockReader::NextPhysicalLine(const char*& text, int& length, int64_t& offset)
+{
+    for (;;) {
+        const char* begin = mPhysical.GetArray() + mChunkPosition;
+        const void* feed = mChunkPosition < mChunkFill ? std::memchr(begin, '\n', size_t(mChunkFill - mChunkPosition)) : nullptr;
+        if (feed || (mChunkEnded && mChunkPosition < mChunkFill)) {
+            const int end = feed ? int(static_cast<const char*>(feed) - mPhysical.GetArray()) : mChunkFill;
+            text = begin;
+            length = end - mChunkPosition;
+            if (length > 0 && text[length - 1] == '\r') --length;
+            offset = mChunkOffset + mChunkPosition;
+            mChunkPosition = feed ? end + 1 : end;
+            return true;
+        }
+        if (mChunkEnded) return false;
+        // Keep the unfinished line, then read more after it.
+        const int rest = mChunkFill - mChunkPosition;
+        if (rest > 0 && mChunkPosition > 0) std::memmove(mPhysical.GetArray(), begin, size_t(rest));
+        mChunkOffset += mChunkPosition;
+        mChunkPosition = 0;
+        mChunkFill = rest;
+        if (!GrowText(mPhysical, int64_t(rest) + kChunk)) return false;
+        const size_t want = size_t(mPhysical.GetCount() - rest);
+        const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
+        mChunkFill += int(got);
+        if (got < want) mChunkEnded = true;
+    }
+}
+
+bool QelNativeBlockReader::FillLine()
+{
+    mLinePosition = mLineEnd = 0;
+    mMarkers.Clear();
+    mNextMarker = 0;
+    while (!mEndOfBlock) {
+        const char* text = nullptr;
+        int length = 0;
+        int64_t offset = 0;
+        if (!NextPhysicalLine(text, length, offset)) return mLineEnd > 0;
+        int start = 0;
+        while (start < length && IsBlank(text[start])) ++start;
+        if (start == length || text[start] == ';') continue;
+
+        // Most lines (values, array elements) hold neither braces nor quotes.
+        const size_t span = size_t(length - start);
+        if (!std::memchr(text + start, '{', span) && !std::memchr(text + start, '}', span) &&
+            !std::memchr(text + start, '"', span)) {
+            if (mBraceDepth > 0) continue;
+            if (!AppendLine(text + start, span)) return false;
+            return true;
+        }
+
+        // Quoted stretches are pairs of quotes on this line: a brace inside one opens nothing.
+        int quotes = 0;
+        for (int i = start; i < length; ++i) quotes += text[i] == '"';
+        bool inQuote = false;
+        int quotesSeen = 0;
+        int segment = start; // start of the text at this block's depth not yet taken
+        bool taken = false;
+        for (int i = start; i < length && !mEndOfBlock; ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                ++quotesSeen;
+                // An unpaired last quote opens no stretch.
+                if (inQuote || quotesSeen < quotes || quotes % 2 == 0) inQuote = !inQuote;
+                continue;
+            }
+            if (inQuote) continue;
+            if (c == '{') {
+                if (mBraceDepth == 0) {
+                    char marker[32];
+                    marker[0] = ' ';
+                    const std::to_chars_result r = std::to_chars(marker + 1, marker + sizeof marker - 1, offset + i + 1);
+                    *r.ptr = '@';
+                    // The text before the brace, then the marker; only an "@" put here names a
+                    // block, so offsets written in the text itself cannot point anywhere.
+                    if (!AppendLine(text + segment, size_t(i - segment)) ||
+                        !AppendLine(marker, size_t(r.ptr + 1 - marker)) || mMarkers.Add(mLineEnd - 2) < 0)
+                        return false;
+                    taken = true;
+                }
+                ++mBraceDepth;
+            } else if (c == '}') {
+                if (mBraceDepth == 0) {
+                    // This block's closing brace: what stands before it still belongs to the block.
+                    if (i > segment && !AppendLine(text + segment, size_t(i - segment))) return false;
+                    taken = taken || i > segment;
+                    mEndOfBlock = true;
+                    break;
+                }
+                if (--mBraceDepth == 0) segment = i + 1;
+            }
+        }
+        if (!mEndOfBlock && mBraceDepth == 0 && segment < length) {
+            if (!AppendLine(text + segment, size_t(length - segment))) return false;
+            taken = true;
+        }
+        if (taken) {
+            // Only blanks taken is no content yet.
+            for (int i = 0; i < mLineEnd; ++i)
+                if (!IsBlank(mLine[i]) && mLine[i] != '\n') return true;
+            mLineEnd = 0;
+        }
+    }
+    return mLineEnd > 0;
+}
+
+bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length, bool unescape)
+{
+    const int64_t at = mTextUsed;
+    if (!GrowText(mText, at + int64_t(length) + 1)) return false;
+    char* out = mText.GetArray() + at;
+    size_t n = 0;
+    for (size_t i = 0; i < length;) {
+        bool replaced = false;
+        if (unescape && text[i] == '&') {
+            for (const QelNativeFormat::Escape& e : QelNativeFormat::kEscapes) {
+                if (length - i >= e.length && std::memcmp(text + i, e.entity, e.length) == 0) {
+                    out[n++] = e.character;
+                    i += e.length;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out[n++] = text[i++];
+    }
+    out[n] = 0;
+    mTextUsed = int(at + int64_t(n) + 1);
+    if (mValues.Add(uint32_t(at)) < 0) return false;
+    ++mInstances[instance].valueCount;
+    return true;
+}
+
+bool QelNativeBlockReader::ReadAscii()
+{
+    if (!mStream->Seek(mStart, 0)) return false;
+    mChunkOffset = mStart;
+    mChunkPosition = mChunkFill = 0;
+    mChunkEnded = false;
+    mBraceDepth = 0;
+    mEndOfBlock = false;
+    mLinePosition = mLineEnd = 0;
+    int last = -1;
+    for (;;) {
+        // A NUL comes from no writer: it is passed over like a blank.
+        while (mLinePosition < mLineEnd &&
+               (IsBlank(mLine[mLinePosition]) || mLine[mLinePosition] == '\n' || mLine[mLinePosition] == 0))
+            ++mLinePosition;
+        if (mLinePosition >= mLineEnd) {
+            if (!FillLine()) break;
+            continue;
+        }
+        const char* line = mLine.GetArray();
+        int p = mLinePosition;
+        const char* token = line + p;
+        int tokenLength = 0;
+        bool quoted = false;
+        char kind = 'v'; // v value, n name, o nested-block offset
+        if (line[p] == '"') {
+            quoted = true;
+            int q = p + 1;
+            while (q < mLineEnd && line[q] != '"' && line[q] != '\n') ++q;
+            token = line + p + 1;
+            tokenLength = q - p - 1;
+            p = q < mLineEnd && line[q] == '"' ? q + 1 : q;
+            while (p < mLineEnd && IsBlank(line[p])) ++p;
+            if (p < mLineEnd && line[p] == ':') {
+                kind = 'n';
+                ++p;
+            } else if (p < mLineEnd && line[p] == ',') {
+                ++p;
+            }
+        } else {
+            int q = p;
+            while (q < mLineEnd) {
+                const char c = line[q];
+                if (c == ',' || c == ':' || c == '@' || c == '\n' || c == 0) break;
+                if (IsBlank(c)) {
+                    // A blank ends a value, unless a colon follows before anything else that ends
+                    // tokens: then the blanks belong to a field name.
+                    int r = q;
+                    while (r < mLineEnd && line[r] != ':' && line[r] != '"' && line[r] != ',' && line[r] != '@' &&
+                           line[r] != '\n')
+                        ++r;
+                    if (r < mLineEnd && line[r] == ':') q = r;
+                    break;
+                }
+                ++q;
+            }
+            tokenLength = q - p;
+            if (q < mLineEnd && line[q] == ':') {
+                kind = 'n';
+            } else if (q < mLineEnd && line[q] == '@') {
+                // Markers come in line order; any other "@" only ends a value.
+                while (mNextMarker < mMarkers.GetCount() && mMarkers[mNextMarker] < q) ++mNextMarker;
+                if (mNextMarker < mMarkers.GetCount() && mMarkers[mNextMarker] == q) kind = 'o';
+            }
+            p = q < mLineEnd && (line[q] == ',' || line[q] == ':' || line[q] == '@') ? q + 1 : q;
+        }
+        mLinePosition = p;
+
+        if (kind == 'n') {
+            char name[256];
+            const int n = tokenLength < 255 ? tokenLength : 255;
+            std::memcpy(name, token, size_t(n));
+            name[n] = 0;
+            last = AddInstance(name);
+            if (last < 0) return false;
+            mInstances[last].firstValue = mValues.GetCount();
+        } else if (kind == 'o') {
+            int64_t offset = 0;
+            const std::from_chars_result r = std::from_chars(token, token + tokenLength, offset);
+            if (last >= 0 && r.ec == std::errc() && r.ptr == token + tokenLength && offset > 0)
+                mInstances[last].subBlock = offset;
+        } else if (tokenLength > 0 || quoted) {
+            if (last < 0) {
+                last = AddInstance("");
+                if (last < 0) return false;
+                mInstances[last].firstValue = mValues.GetCount();
+            }
+            if (!AddText(last, token, size_t(tokenLength), true)) return false;
+        }
+    }
+    return true;
+}

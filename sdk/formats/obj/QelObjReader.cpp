@@ -1,0 +1,414 @@
+// The OBJ reader: file handling and the parse of statements into group, face and surface records.
+// The material libraries are in QelObjReaderMaterials.cpp, the scene building in
+// QelObjReaderScene.cpp.
+#include "sdk/formats/obj/QelObjReader.h"
+
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/obj/QelObjRecords.h"
+#include "sdk/formats/obj/QelObjText.h"
+#include "sdk/formats/obj/QelObjTextScanner.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/io/QelUserNotification.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kCorruptFile = "File is corrupted (or invalid)";
+
+bool Is(const char* keyword, const char* name) { return std::strcmp(keyword, name) == 0; }
+
+void SetFailure(QelStatus* status, const char* text)
+{
+    if (status) status->SetCode(kQelStatusFailure, "%s", text);
+}
+
+// Texts a file gives are cut to the keyword length where the format reads words of that size.
+std::string_view KeywordWord(std::string_view& rest)
+{
+    std::string_view word = QelObjText::NextWord(rest);
+    return word.substr(0, QelObjTextScanner::kKeywordLength);
+}
+
+} // namespace
+
+bool QelObjReader::CaseInsensitiveLess::operator()(const QelString& a, const QelString& b) const
+{
+    return QelStringCompareNoCase(a, b) < 0;
+}
+
+QelReader* QelObjReader::Create(QelManager* manager, QelImporter* importer, int, int id)
+{
+    QelObjReader* reader = QelNew<QelObjReader>(manager, id, importer ? &importer->GetStatus() : nullptr);
+    if (reader && importer) reader->SetIOSettings(importer->GetIOSettings());
+    return reader;
+}
+
+QelObjReader::QelObjReader(QelManager* manager, int formatId, QelStatus* status)
+    : QelReader(manager, formatId, status), mFile(QelNew<QelFile>())
+{
+}
+
+QelObjReader::~QelObjReader()
+{
+    CloseFile();
+    QelDelete(mFile);
+    CloseMaterialLibraries();
+    FreeGroups();
+}
+
+bool QelObjReader::OpenFile(const char* fileName)
+{
+    CloseFile();
+    if (mFile && fileName && mFile->Open(fileName, 1, false)) {
+        mPath = fileName;
+        return true;
+    }
+    SetFailure(mStatus, "File not opened");
+    return false;
+}
+
+bool QelObjReader::CloseFile()
+{
+    if (mFile && mFile->IsOpen()) mFile->Close();
+    mPath.Clear();
+    return true;
+}
+
+bool QelObjReader::IsFileOpen() { return mFile && mFile->IsOpen(); }
+
+bool QelObjReader::GetReadOptions(bool) { return true; }
+
+void QelObjReader::Notify(const QelString& text)
+{
+    QelUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
+    // A file of endless distinct unknown keywords or material names would bury the user (and cost
+    // a search of every earlier detail per text): past kMaxNotes texts the rest go unsaid.
+    if (!notification || mNotified.GetCount() >= kMaxNotes) return;
+    if (mNotified.Insert(text).inserted) notification->AddDetail(kQelNotificationFile, text);
+}
+
+bool QelObjReader::Read(QelDocument* document)
+{
+    if (!document) {
+        SetFailure(mStatus, "Invalid document handle");
+        return false;
+    }
+    QelScene* scene = QelCast<QelScene>(document);
+    if (!scene) {
+        SetFailure(mStatus, "Document not supported");
+        return false;
+    }
+    if (!IsFileOpen()) {
+        SetFailure(mStatus, "File not opened");
+        return false;
+    }
+    mReferenceNode = mIOSettings ? mIOSettings->GetBoolProp(kReferenceNodeOption, true) : true;
+    mScene = scene;
+    mFile->Seek(0, 0);
+    bool ok = false;
+    {
+        QelObjTextScanner scanner(*mFile, true);
+        ok = ParseFile(scanner, *scene);
+    }
+    CloseMaterialLibraries();
+    // A file that does not parse builds no group node (surface nodes already made stay).
+    if (!ok) {
+        FreeGroups();
+        mScene = nullptr;
+        SetFailure(mStatus, kCorruptFile);
+        return false;
+    }
+    ok = BuildGroupNodes(*scene);
+    FreeGroups();
+    if (ok) ConnectTextures(*scene);
+    mScene = nullptr;
+    if (!ok) SetFailure(mStatus, kCorruptFile);
+    return ok;
+}
+
+// ---- Parsing -----------------------------------------------------------------------------------
+
+bool QelObjReader::ParseFile(QelObjTextScanner& scanner, QelScene& scene)
+{
+    ParseState state;
+    state.groupName = "default";
+    while (scanner.Next())
+        if (!ParseStatement(scanner, scene, state)) return false;
+    return !scanner.Failed();
+}
+
+bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, ParseState& state)
+{
+    const char* keyword = scanner.Keyword();
+    std::string_view rest = scanner.Rest();
+    double values[4];
+
+    // The most frequent statements first.
+    if (Is(keyword, "v")) {
+        const int n = QelObjText::ScanDoubles(rest, values, 4);
+        if (n < 3) return false;
+        return mPositions.Add(QelVector4(values[0], values[1], values[2], n == 4 ? values[3] : 1.0)) >= 0;
+    }
+    if (Is(keyword, "f")) return AddFace(rest, state);
+    if (Is(keyword, "vt")) {
+        const int n = QelObjText::ScanDoubles(rest, values, 3);
+        if (n < 1) return false;
+        return mUVs.Add(QelVector2(values[0], n > 1 ? values[1] : 0.0)) >= 0;
+    }
+    if (Is(keyword, "vn")) {
+        if (QelObjText::ScanDoubles(rest, values, 3) < 3) return false;
+        mNormalsSeen = true;
+        return mNormals.Add(QelVector4(values[0], values[1], values[2], 0.0)) >= 0;
+    }
+    if (keyword[0] == '#') return true;
+    if (Is(keyword, "g")) {
+        QelString name(rest.data(), rest.size());
+        name.ReplaceChar(' ', '_');
+        name.ReplaceChar('\t', '_');
+        state.groupName = name.IsEmpty() ? QelString("default") : name;
+        state.group = nullptr;
+        return true;
+    }
+    if (Is(keyword, "usemtl")) {
+        UseMaterial(rest, state);
+        return true;
+    }
+    if (Is(keyword, "s")) {
+        std::string_view text = rest;
+        int group = 0;
+        if (QelObjText::ParseInt(text, group))
+            state.smoothingGroup = group;
+        else if (QelObjText::NextWord(rest) == "off")
+            state.smoothingGroup = 0;
+        return true;
+    }
+    if (Is(keyword, "mtllib")) {
+        mMaterialsEnabled = true;
+        if (!OpenMaterialLibraries(rest)) {
+            Notify("Unable to load material library\n");
+            mMaterialsEnabled = false;
+        }
+        return true;
+    }
+    if (Is(keyword, "o") || Is(keyword, "mg") || Is(keyword, "bmat") || Is(keyword, "step")) return true;
+    if (Is(keyword, "vp")) {
+        const int n = QelObjText::ScanDoubles(rest, values, 3);
+        if (n < 1) return false;
+        return mParameterVertices.Add(QelVector4(values[0], n > 1 ? values[1] : 0.0, n > 2 ? values[2] : 1.0, 0.0)) >=
+               0;
+    }
+    if (Is(keyword, "cstype")) {
+        std::string_view type = KeywordWord(rest);
+        if (type == "rat") {
+            state.rational = true;
+            type = KeywordWord(rest);
+        }
+        constexpr const char* kTypes[] = {"bmatrix", "bezier", "bspline", "cardinal", "taylor"};
+        for (int i = 0; i < 5; ++i)
+            if (type == kTypes[i]) state.curveType = kQelObjCurveBMatrix + i;
+        return true;
+    }
+    if (Is(keyword, "deg")) {
+        int degree = 0;
+        if (QelObjText::ParseInt(rest, degree)) {
+            state.uDegree = degree;
+            if (QelObjText::ParseInt(rest, degree)) state.vDegree = degree;
+        }
+        return true;
+    }
+    if (Is(keyword, "curv") || Is(keyword, "curv2")) {
+        // Curves are not read: their block is passed over.
+        while (scanner.Next())
+            if (Is(scanner.Keyword(), "end")) break;
+        return true;
+    }
+    if (Is(keyword, "surf")) return ParseSurface(scanner, scene, state, rest);
+    Notify(QelString("Object not supported : ") + keyword + "\n");
+    return true;
+}
+
+void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
+{
+    const std::string_view word = QelObjText::NextWord(rest);
+    if (word.empty()) return;
+    const QelString name(word.data(), word.size());
+    auto* cached = mMaterialCache.Find(name);
+    if (cached && cached->value.material) {
+        state.material = cached->value.material;
+        state.texture = cached->value.texture;
+        return;
+    }
+    QelSurfaceMaterial* material = nullptr;
+    QelFileTexture* texture = nullptr;
+    // A name no library held is searched again only once more libraries are open; the libraries
+    // do not change otherwise, so the outcome would be the same.
+    const bool searched = cached && cached->value.libraryCount == mLibraries.GetCount();
+    if (searched || !ReadMaterial(name, material, texture)) {
+        Notify(QelString("Unable to read material \"") + name + "\" in .mtl file\n");
+        mMaterialsEnabled = false;
+    }
+    if (texture) {
+        mTexturesPresent = true;
+        // A black diffuse colour would hide the texture.
+        if (QelSurfaceLambert* lambert = QelCast<QelSurfaceLambert>(material)) {
+            const QelDouble3 diffuse = lambert->DiffuseColor.Get<QelDouble3>();
+            bool black = true;
+            for (double component : diffuse.data) black = black && component >= -1e-6 && component <= 1e-6;
+            if (black) lambert->DiffuseColor.Set(QelDouble3(1.0, 1.0, 1.0));
+        }
+    }
+    const CachedMaterial entry{material, texture, mLibraries.GetCount()};
+    if (cached)
+        cached->value = entry;
+    else
+        mMaterialCache.Insert(name, entry);
+    state.material = material;
+    state.texture = texture;
+}
+
+bool QelObjReader::ParseCorner(std::string_view word, int64_t& position, int64_t& uv, int64_t& normal) const
+{
+    uv = 0;
+    normal = 0;
+    if (word.empty() || word[0] == '/') return false;
+    if (!QelObjText::ParseInt64(word, position) || position == 0) return false;
+    if (word.empty() || word[0] != '/') return true;
+    word.remove_prefix(1);
+    if (!word.empty() && word[0] == '/') {
+        word.remove_prefix(1);
+        QelObjText::ParseInt64(word, normal);
+        return true;
+    }
+    // An unreadable UV or normal index counts as absent.
+    if (!QelObjText::ParseInt64(word, uv)) uv = 0;
+    if (!word.empty() && word[0] == '/') {
+        word.remove_prefix(1);
+        QelObjText::ParseInt64(word, normal);
+    }
+    return true;
+}
+
+bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
+{
+    if (!state.group) {
+        auto* node = mGroups.Find(state.groupName);
+        if (!node) {
+            QelObjGroup* group = QelNew<QelObjGroup>();
+            if (!group) return false;
+            const auto inserted = mGroups.Insert(state.groupName, group);
+            if (!inserted.node) {
+                QelDelete(group);
+                return false;
+            }
+            node = inserted.node;
+        }
+        state.group = node->value;
+    }
+    QelObjGroup& group = *state.group;
+
+    mFaceCorners.RemoveAll();
+    int words = 0;
+    bool hasNormals = true;
+    bool hasUVs = true;
+    const int positions = mPositions.GetCount();
+    for (std::string_view word = QelObjText::NextWord(rest); !word.empty(); word = QelObjText::NextWord(rest)) {
+        ++words;
+        int64_t position = 0;
+        int64_t uv = 0;
+        int64_t normal = 0;
+        // A corner without a usable position index makes the whole face unusable.
+        if (!ParseCorner(word, position, uv, normal)) return true;
+        const QelObjCorner corner{QelObjText::ResolveIndex(position, positions),
+                                  QelObjText::ResolveIndex(uv, mUVs.GetCount()),
+                                  QelObjText::ResolveIndex(normal, mNormals.GetCount())};
+        // A corner whose position lies outside what was declared is left out.
+        if (corner.position < 0) continue;
+        hasUVs = hasUVs && corner.uv >= 0;
+        hasNormals = hasNormals && corner.normal >= 0;
+        if (mFaceCorners.Add(corner) < 0) return false;
+    }
+    // Fewer than three corners make no polygon: such a face is dropped, whatever made it short.
+    if (words < 3 || mFaceCorners.GetCount() < 3) return true;
+
+    const QelObjFace face{group.corners.GetCount(), mFaceCorners.GetCount(), state.smoothingGroup, state.material,
+                          state.texture, hasNormals, hasUVs};
+    for (int i = 0; i < mFaceCorners.GetCount(); ++i)
+        if (group.corners.Add(mFaceCorners[i]) < 0) return false;
+    if (group.faces.Add(face) < 0) return false;
+    group.allNormals = group.allNormals && hasNormals;
+    group.allUVs = group.allUVs && hasUVs;
+    group.allTextured = group.allTextured && face.texture;
+    group.anyTextured = group.anyTextured || face.texture;
+    group.anySmoothing = group.anySmoothing || face.smoothingGroup != 0;
+    return true;
+}
+
+bool QelObjReader::ParseSurface(QelObjTextScanner& scanner, QelScene& scene, ParseState& state,
+                                std::string_view rest)
+{
+    if (state.curveType == kQelObjCurveNone) return false;
+    QelObjSurface surface;
+    surface.curveType = state.curveType;
+    surface.rational = state.rational;
+    surface.uDegree = state.uDegree;
+    surface.vDegree = state.vDegree;
+    surface.material = state.material;
+    surface.texture = state.texture;
+
+    // The parameter range, then the control-vertex references.
+    std::string_view words[4];
+    int count = 0;
+    for (; count < 4; ++count) {
+        words[count] = QelObjText::NextWord(rest);
+        if (words[count].empty()) break;
+    }
+    if (count == 4) {
+        for (int i = 0; i < 4; ++i) QelObjText::ScanDoubles(words[i], &surface.range[i], 1);
+        const int positions = mPositions.GetCount();
+        for (std::string_view word = QelObjText::NextWord(rest); !word.empty(); word = QelObjText::NextWord(rest)) {
+            int64_t position = 0;
+            int64_t uv = 0;
+            int64_t normal = 0;
+            if (!ParseCorner(word, position, uv, normal)) continue;
+            const int index = QelObjText::ResolveIndex(position, positions);
+            if (index >= 0 && surface.controlPoints.Add(index) < 0) return false;
+        }
+    }
+
+    while (scanner.Next()) {
+        const char* keyword = scanner.Keyword();
+        if (Is(keyword, "end")) {
+            BuildSurfaceNode(scene, surface, state.groupName);
+            return true;
+        }
+        if (!Is(keyword, "parm")) continue;
+        std::string_view parameters = scanner.Rest();
+        const std::string_view direction = QelObjText::NextWord(parameters);
+        QelArray<double>* knots = direction.empty()       ? nullptr
+                                  : direction[0] == 'u' ? &surface.uKnots
+                                  : direction[0] == 'v' ? &surface.vKnots
+                                                        : nullptr;
+        if (!knots) continue;
+        for (std::string_view word = QelObjText::NextWord(parameters); !word.empty();
+             word = QelObjText::NextWord(parameters)) {
+            double knot = 0.0;
+            if (QelObjText::ScanDoubles(word, &knot, 1) == 1 && knots->Add(knot) < 0) return false;
+        }
+    }
+    // A block still open at the end of the file is incomplete: it makes no node.
+    return !scanner.Failed();
+}
+
+void QelObjReader::FreeGroups()
+{
+    for (auto* node = mGroups.First(); node; node = mGroups.Next(node)) QelDelete(node->value);
+    mGroups.Clear();
+}

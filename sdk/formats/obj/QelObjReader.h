@@ -1,0 +1,118 @@
+// QelObjReader: reads an OBJ geometry file into a scene. Every group of faces becomes a node with a
+// mesh (built once the whole file is parsed, groups in case-insensitive name order), every rational
+// B-spline surface block a node with a NURBS surface (built at its "end"). Materials named by
+// "usemtl" come from the libraries of the "mtllib" statements, looked up the first time a name is
+// used and cached for the rest of the read. Problems that do not stop the read (a missing library
+// or material, an unsupported statement) become details of the manager's "Reading or writing
+// file." notification. One reader reads one file.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/core/QelString.h"
+#include "sdk/core/QelVector2.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/formats/obj/QelObjRecords.h"
+#include "sdk/io/QelNameUniquifier.h"
+#include "sdk/io/QelReader.h"
+
+#include <string_view>
+
+class QelFile;
+class QelFileTexture;
+class QelImporter;
+class QelMesh;
+class QelObjMaterialLibrary;
+class QelObjTextScanner;
+class QelSurfaceMaterial;
+
+class QelObjReader : public QelReader {
+public:
+    static constexpr const char* kReferenceNodeOption = "Import|AdvOptGrp|FileFormat|Obj|ReferenceNode";
+
+    // The registry's create callback: a reader with the importer's status and IO settings.
+    static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
+
+    QelObjReader(QelManager* manager, int formatId, QelStatus* status);
+    ~QelObjReader() override;
+
+    using QelReader::OpenFile;
+    bool OpenFile(const char* fileName) override;
+    bool CloseFile() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool mayOpenSection) override;
+    // The document must be a scene.
+    bool Read(QelDocument* document) override;
+
+    // Material libraries. Opens every library the text names (names separated by blanks); a name is
+    // looked for next to the OBJ file first, then as written. True when there was a name and every
+    // one could be read.
+    bool OpenMaterialLibraries(std::string_view names);
+    // The first open library that defines the name makes the material (Lambert below illumination
+    // model 2, else Phong) and its diffuse texture (null without "map_Kd"). False, both null, when
+    // no library defines it.
+    bool ReadMaterial(const char* name, QelSurfaceMaterial*& material, QelFileTexture*& texture);
+    bool CloseMaterialLibraries();
+
+private:
+    struct CachedMaterial {
+        QelSurfaceMaterial* material;
+        QelFileTexture* texture;
+        int libraryCount; // libraries open when the name was searched
+    };
+    struct CaseInsensitiveLess {
+        bool operator()(const QelString& a, const QelString& b) const;
+    };
+    // The current values statements set for the ones after them.
+    struct ParseState {
+        QelString groupName;
+        QelObjGroup* group = nullptr; // the record of groupName, once a face named it
+        QelSurfaceMaterial* material = nullptr;
+        QelFileTexture* texture = nullptr;
+        int smoothingGroup = 0;
+        int curveType = 0;
+        bool rational = false;
+        int uDegree = 0;
+        int vDegree = 0;
+    };
+
+    // False when a statement's data cannot be parsed (or the text cannot be scanned).
+    bool ParseFile(QelObjTextScanner& scanner, QelScene& scene);
+    bool ParseStatement(QelObjTextScanner& scanner, QelScene& scene, ParseState& state);
+    void UseMaterial(std::string_view rest, ParseState& state);
+    bool AddFace(std::string_view rest, ParseState& state);
+    // Reads a "surf" block through its "end" and builds its node.
+    bool ParseSurface(QelObjTextScanner& scanner, QelScene& scene, ParseState& state, std::string_view rest);
+    // Parses one corner "p", "p/t", "p/t/n" or "p//n"; false when its position index is missing or 0.
+    bool ParseCorner(std::string_view word, int64_t& position, int64_t& uv, int64_t& normal) const;
+    // Each text goes to the notification once per read, however often the file repeats it.
+    void Notify(const QelString& text);
+    static constexpr int kMaxNotes = 100;
+
+    // Scene building.
+    bool BuildGroupNodes(QelScene& scene);
+    QelMesh* BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene);
+    void BuildSurfaceNode(QelScene& scene, const QelObjSurface& surface, const char* name);
+    void FreeGroups();
+    // Turns the textures the meshes hold in their layers into connections on their materials.
+    void ConnectTextures(QelScene& scene);
+
+    QelFile* mFile;
+    QelScene* mScene = nullptr; // the scene being read, which owns every object made
+    QelString mPath;
+    bool mReferenceNode = true;
+    QelNameUniquifier mUniquifier;
+    bool mNormalsSeen = false;
+    bool mMaterialsEnabled = false;
+    bool mTexturesPresent = false;
+    QelRedBlackTree<QelString, QelObjGroup*, CaseInsensitiveLess> mGroups;
+    QelRedBlackTree<QelString, CachedMaterial> mMaterialCache;
+    QelArray<QelObjMaterialLibrary*> mLibraries;
+    QelRedBlackTree<QelString> mLibraryPaths; // every library read, so a file naming one again reads it once
+    QelArray<QelVector4> mPositions;
+    QelArray<QelVector2> mUVs;
+    QelArray<QelVector4> mNormals;
+    QelArray<QelVector4> mParameterVertices;
+    QelArray<QelObjCorner> mFaceCorners; // the corners of the face being read
+    QelRedBlackTree<QelString> mNotified;
+};

@@ -1,0 +1,117 @@
+// The OBJ reader's material libraries: opening the libraries an "mtllib" statement names and making
+// the material (and its diffuse texture) of a name the first time a "usemtl" asks for it.
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/formats/obj/QelObjMaterialLibrary.h"
+#include "sdk/formats/obj/QelObjReader.h"
+#include "sdk/formats/obj/QelObjText.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+namespace {
+
+// The library read from the path, or null when it cannot be opened or read.
+QelObjMaterialLibrary* ReadLibrary(const char* path)
+{
+    QelFile file;
+    if (!file.Open(path, 1, false)) return nullptr;
+    QelObjMaterialLibrary* library = QelNew<QelObjMaterialLibrary>();
+    if (library && !library->Read(file)) {
+        QelDelete(library);
+        library = nullptr;
+    }
+    file.Close();
+    return library;
+}
+
+template <typename Material> Material* MakeMaterial(QelScene* scene, QelManager* manager, const char* name)
+{
+    return scene ? Material::CreateInContainer(scene, name) : Material::Create(manager, name);
+}
+
+} // namespace
+
+bool QelObjReader::OpenMaterialLibraries(std::string_view names)
+{
+    const QelString folder = QelPathUtils::GetFolderName(mPath);
+    bool all = true;
+    int count = 0;
+    for (std::string_view word = QelObjText::NextWord(names); !word.empty(); word = QelObjText::NextWord(names)) {
+        ++count;
+        const QelString name(word.data(), word.size());
+        // A relative name means the OBJ file's folder; the current folder is only the fallback, so
+        // a library of the same name there cannot hide the one that belongs to the file.
+        const QelString candidates[2] = {QelPathUtils::Join(folder, name, true), name};
+        bool opened = false;
+        for (const QelString& path : candidates) {
+            // A library already read serves again: its materials are found in the first copy.
+            if (mLibraryPaths.Find(path)) {
+                opened = true;
+                break;
+            }
+            QelObjMaterialLibrary* library = ReadLibrary(path);
+            if (!library) continue;
+            if (mLibraries.Add(library) < 0) {
+                QelDelete(library);
+                break;
+            }
+            mLibraryPaths.Insert(path);
+            opened = true;
+            break;
+        }
+        all = all && opened;
+    }
+    return count > 0 && all;
+}
+
+bool QelObjReader::ReadMaterial(const char* name, QelSurfaceMaterial*& material, QelFileTexture*& texture)
+{
+    material = nullptr;
+    texture = nullptr;
+    const QelObjMaterialRecord* record = nullptr;
+    for (int i = 0; i < mLibraries.GetCount() && !record; ++i) record = mLibraries[i]->Find(name);
+    if (!record) return false;
+
+    QelSurfaceLambert* lambert = nullptr;
+    QelSurfacePhong* phong = nullptr;
+    if (record->illumination < 2)
+        lambert = MakeMaterial<QelSurfaceLambert>(mScene, mManager, name);
+    else
+        lambert = phong = MakeMaterial<QelSurfacePhong>(mScene, mManager, name);
+    if (!lambert) return false;
+
+    if (record->hasAmbient) {
+        lambert->AmbientColor.Set(QelDouble3(record->ambient[0], record->ambient[1], record->ambient[2]));
+        lambert->AmbientFactor.Set(1.0);
+    }
+    if (record->hasDiffuse) {
+        lambert->DiffuseColor.Set(QelDouble3(record->diffuse[0], record->diffuse[1], record->diffuse[2]));
+        lambert->DiffuseFactor.Set(1.0);
+    }
+    if (phong && record->hasSpecular) {
+        phong->SpecularColor.Set(QelDouble3(record->specular[0], record->specular[1], record->specular[2]));
+        phong->SpecularFactor.Set(1.0);
+    }
+    if (phong && record->hasShininess) phong->ShininessExponent.Set(record->shininess);
+    if (record->hasTransparency) {
+        lambert->TransparentColor.Set(QelDouble3(1.0, 1.0, 1.0));
+        lambert->TransparencyFactor.Set(record->transparency);
+    }
+    if (!record->diffuseMap.IsEmpty()) {
+        // Image names are relative to the OBJ file, wherever the library lies.
+        texture = MakeMaterial<QelFileTexture>(mScene, mManager, name);
+        if (texture) texture->SetFileName(QelPathUtils::Join(QelPathUtils::GetFolderName(mPath), record->diffuseMap, true));
+    }
+    material = lambert;
+    return true;
+}
+
+bool QelObjReader::CloseMaterialLibraries()
+{
+    for (int i = 0; i < mLibraries.GetCount(); ++i) QelDelete(mLibraries[i]);
+    mLibraries.Clear();
+    mLibraryPaths.Clear();
+    return true;
+}

@@ -1,0 +1,93 @@
+#include "sdk/formats/obj/QelObjText.h"
+
+#include <charconv>
+#include <limits>
+
+namespace QelObjText {
+namespace {
+
+void SkipSpace(std::string_view& text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    text.remove_prefix(i);
+}
+
+// from_chars takes no "+"; a scanf conversion does.
+const char* SkipPlus(const char* first, const char* last)
+{
+    return (first < last && *first == '+' && first + 1 < last && first[1] != '-' && first[1] != '+') ? first + 1
+                                                                                                     : first;
+}
+
+// Decimal digits with an optional sign, as scanf's %d reads them; false for no digits and for a
+// value outside T. Written out because the corners of every face go through here.
+template <typename T> bool ParseInteger(std::string_view& text, T& value)
+{
+    SkipSpace(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const size_t first = i;
+    // Accumulated as a negative number, which reaches the type's minimum too.
+    T result = 0;
+    constexpr T kMin = std::numeric_limits<T>::min();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const T digit = T(text[i] - '0');
+        if (result < (kMin + digit) / 10) return false;
+        result = T(result * 10 - digit);
+    }
+    if (i == first) return false;
+    if (!negative) {
+        if (result == kMin) return false;
+        result = T(-result);
+    }
+    value = result;
+    text.remove_prefix(i);
+    return true;
+}
+
+} // namespace
+
+std::string_view Strip(std::string_view text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsSpace(text[first])) ++first;
+    while (last > first && IsSpace(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+std::string_view NextWord(std::string_view& text)
+{
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    size_t last = first;
+    while (last < text.size() && !IsBlank(text[last])) ++last;
+    const std::string_view word = text.substr(first, last - first);
+    text.remove_prefix(last);
+    return word;
+}
+
+bool ParseDouble(std::string_view& text, double& value)
+{
+    SkipSpace(text);
+    const char* last = text.data() + text.size();
+    const auto result = std::from_chars(SkipPlus(text.data(), last), last, value);
+    // A value beyond double's range (1e999) counts as no number: no coordinate of a real file is.
+    if (result.ec != std::errc()) return false;
+    text.remove_prefix(size_t(result.ptr - text.data()));
+    return true;
+}
+
+int ScanDoubles(std::string_view text, double* values, int max)
+{
+    int count = 0;
+    while (count < max && ParseDouble(text, values[count])) ++count;
+    return count;
+}
+
+bool ParseInt(std::string_view& text, int& value) { return ParseInteger(text, value); }
+bool ParseInt64(std::string_view& text, int64_t& value) { return ParseInteger(text, value); }
+
+} // namespace QelObjText

@@ -1,0 +1,214 @@
+// Reading ASCII native files written by hand: the identifying first line, the header extension,
+// tokens, quotes, escapes, braces, continuation lines and array values.
+#include "QelNativeTestSupport.h"
+
+#include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/formats/native/QelNativeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class NativeAscii : public QelNativeFileFixture {
+protected:
+    bool OpenText(const std::string& text, QelFileHeaderInfo* info = nullptr)
+    {
+        return Open(QelNativeTest::Bytes(text.begin(), text.end()), true, true, info);
+    }
+    static std::string File(const std::string& body, const char* firstLine = "; QEL 7.4.0 project file")
+    {
+        return std::string(firstLine) + "\n; comment\n\n" + body;
+    }
+};
+
+} // namespace
+
+TEST_F(NativeAscii, TheFirstLineGivesTheVersion)
+{
+    struct Case {
+        const char* line;
+        int version; // 0: not an ASCII file
+    } cases[] = {
+        {"; Pellmar 2.7 project file", 2001}, {"; Pellmar 1.5 Project File", 1000}, {"; Pellmar 5.0 project file", 5000},
+        {"; QEL 7.4.0 project file", 7400},   {"; Other 6.1.0 project file", 6100}, {"; QEL 7.4 project file", 7400},
+        {"; QEL 7.4.0 project", 0},           {"; QEL 7.4.0 scene file", 0},        {"# QEL 7.4.0 project file", 0},
+        {"; QEL 7-4-0 project file", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const bool opened = Open(QelNativeTest::Bytes(c.line, c.line + std::strlen(c.line)), true, false);
+        EXPECT_EQ(opened, c.version != 0);
+        if (opened) {
+            EXPECT_EQ(mFile.GetFileVersion(), c.version);
+            EXPECT_FALSE(mFile.IsBinary());
+            EXPECT_EQ(mFile.GetExtraSectionCount(), 0);
+        }
+    }
+}
+
+TEST_F(NativeAscii, TheHeaderExtensionIsTheFirstFieldWithABlock)
+{
+    const std::string text = File("QELHeaderExtension:  {\n"
+                                  "\tQELHeaderVersion: 1003\n"
+                                  "\tQELVersion: 6100\n"
+                                  "\tCreator: \"Hand\"\n"
+                                  "\tCreationTimeStamp:  {\n"
+                                  "\t\tVersion: 1000\n"
+                                  "\t\tYear: 2001\n"
+                                  "\t}\n"
+                                  "}\n"
+                                  "Scene: 1\n");
+    QelFileHeaderInfo info;
+    ASSERT_TRUE(OpenText(text, &info)) << mStatus.GetErrorString();
+    EXPECT_EQ(mFile.GetFileVersion(), 6100);
+    EXPECT_STREQ(info.mCreator.Buffer(), "Hand");
+    EXPECT_EQ(info.mCreationTimeStamp.year, 2001);
+    EXPECT_EQ(mFile.ReadIntField("Scene"), 1);
+    EXPECT_TRUE(mFile.BeginReadField("QELHeaderExtension")); // still a field of section 0
+
+    // Another field first: no header extension, the first line's version stands.
+    QelFileHeaderInfo none;
+    ASSERT_TRUE(OpenText(File("Scene: 1\nQELHeaderExtension:  {\n\tQELVersion: 6100\n}\n"), &none));
+    EXPECT_EQ(mFile.GetFileVersion(), 7400);
+    EXPECT_EQ(none.mFileVersion, 0);
+}
+
+TEST_F(NativeAscii, TokensQuotesAndEscapes)
+{
+    ASSERT_TRUE(OpenText(File("Text: \"&quot;a&quot;\", \"x&lf;y&cr;\", \"{not a block}\"\n"
+                              "Empty: \"\",,\"\"\n"
+                              "\"Quoted: name\": 5\n"
+                              "Spaced Name: 6\n"
+                              "Wrapped: 1,2,\n"
+                              "     3,4\n"
+                              "Numbers: -1, 2.5e3 ,  +7\n")));
+    ASSERT_TRUE(mFile.BeginReadField("Text"));
+    EXPECT_EQ(mFile.GetValueCount(), 3);
+    EXPECT_STREQ(mFile.ReadString(), "\"a\"");
+    EXPECT_STREQ(mFile.ReadString(), "x\ny\r");
+    EXPECT_STREQ(mFile.ReadString(), "{not a block}");
+    EXPECT_FALSE(mFile.HasBlock());
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("Empty"));
+    EXPECT_EQ(mFile.GetValueCount(), 2); // two empty quoted values; two commas add nothing
+    mFile.EndReadField();
+    EXPECT_EQ(mFile.ReadIntField("Quoted: name"), 5);
+    EXPECT_EQ(mFile.ReadIntField("Spaced Name"), 6);
+    ASSERT_TRUE(mFile.BeginReadField("Wrapped"));
+    EXPECT_EQ(mFile.GetValueCount(), 4);
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("Numbers"));
+    EXPECT_EQ(mFile.ReadInt(), -1);
+    EXPECT_EQ(mFile.ReadDouble(), 2500.0);
+    EXPECT_EQ(mFile.ReadDouble(), 7.0);
+}
+
+TEST_F(NativeAscii, NestedBlocksAndArrays)
+{
+    ASSERT_TRUE(OpenText(File("Objects:  {\n"
+                              "\tGeometry: 1, \"Geometry::A\" {\n"
+                              "\t\tVertices: *6 {\n"
+                              "\t\t\ta: 1,2,3,\n"
+                              "4,5,6\n"
+                              "\t\t} \n"
+                              "\t\tShort: *5 {\n"
+                              "\t\t\ta: 1,2,3,4,5,6\n"
+                              "\t\t} \n"
+                              "\t\tFlags: *3 {\n"
+                              "\t\t\ta: 0,1,7\n"
+                              "\t\t} \n"
+                              "\t}\n"
+                              "\tNext: 2\n"
+                              "}\n"
+                              "After: 3\n"
+                              "Open:  {\n"
+                              "\tInside: 4\n")));
+    ASSERT_TRUE(mFile.BeginReadField("Objects"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    EXPECT_EQ(mFile.GetFieldCount(), 2);
+    ASSERT_TRUE(mFile.BeginReadField("Geometry"));
+    EXPECT_EQ(mFile.ReadInt(), 1);
+    EXPECT_STREQ(mFile.ReadString(), "Geometry::A");
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    ASSERT_TRUE(mFile.BeginReadField("Vertices"));
+    EXPECT_EQ(mFile.GetValueType(), 'a');
+    int n = 0;
+    const double* v = mFile.ReadArrayDouble(n);
+    ASSERT_EQ(n, 6);
+    EXPECT_EQ(v[5], 6.0);
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("Short"));
+    mFile.ReadArrayInt(n);
+    EXPECT_EQ(n, 0); // the count says 5, the block holds 6
+    EXPECT_EQ(mFile.GetValueType(), 'a');
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("Flags"));
+    const bool* b = mFile.ReadArrayBool(n);
+    ASSERT_EQ(n, 3);
+    EXPECT_FALSE(b[0]);
+    EXPECT_TRUE(b[2]);
+    mFile.EndReadField();
+    mFile.EndReadBlock();
+    mFile.EndReadField();
+    EXPECT_EQ(mFile.ReadIntField("Next"), 2);
+    mFile.EndReadBlock();
+    mFile.EndReadField();
+    EXPECT_EQ(mFile.ReadIntField("After"), 3);
+    // A block whose closing brace is missing ends with the file.
+    ASSERT_TRUE(mFile.BeginReadField("Open"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    EXPECT_EQ(mFile.ReadIntField("Inside"), 4);
+}
+
+TEST_F(NativeAscii, TimesAreTicksFromVersion2001)
+{
+    ASSERT_TRUE(OpenText(File("T: 1\n", "; Pellmar 2.7 project file")));
+    EXPECT_EQ(mFile.ReadTimeField("T").Get(), 1);
+    ASSERT_TRUE(OpenText(File("T: 1\n", "; Other 2.0.0 project file")));
+    EXPECT_EQ(mFile.ReadTimeField("T").Get(), QelTime::kTicksPerSecond);
+}
+
+TEST_F(NativeAscii, OffsetsWrittenInTheTextNameNoBlock)
+{
+    // "N@" is how the parser marks a brace it met; the same text in the file itself is a value.
+    ASSERT_TRUE(OpenText(File("Loop: 1@\nA: 2 {\n\tB: 3\n}\n")));
+    ASSERT_TRUE(mFile.BeginReadField("Loop"));
+    EXPECT_FALSE(mFile.HasBlock());
+    EXPECT_STREQ(mFile.ReadString(), "1");
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("A"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    EXPECT_EQ(mFile.ReadIntField("B"), 3);
+}
+
+TEST_F(NativeAscii, HostileTextEndsWithAResult)
+{
+    std::string deep = "Deep:  {\n";
+    for (int i = 0; i < 300; ++i) deep += "L:  {\n";
+    const std::string cases[] = {
+        File("Unterminated: \"never closed\nNext: 1\n"),
+        File("Huge: *99999999999 {\n\ta: 1\n} \n"),
+        File("Negative: *-5 {\n\ta: 1\n} \n"),
+        File(deep),
+        File("}}}}} {{{ \"\" ::: @@@ ,,,\n"),
+        File("Offset: 999999999999@\n"),
+        File(std::string("Nul: \"a\0b\"\n", 12)),
+    };
+    for (const std::string& text : cases) {
+        if (!OpenText(text)) continue;
+        for (int f = 0; f < mFile.GetFieldCount(); ++f) {
+            for (int j = 0; mFile.BeginReadFieldByIndex(f, j); ++j) {
+                int n = 0;
+                mFile.ReadArrayDouble(n);
+                EXPECT_EQ(n, 0);
+                int depth = 0;
+                while (mFile.BeginReadBlock() && mFile.BeginReadFieldByIndex(0, 0)) ++depth;
+                EXPECT_LE(depth, 200);
+                while (depth-- > 0) mFile.EndReadBlock();
+                mFile.RewindBlock();
+            }
+        }
+    }
+}

@@ -1,0 +1,296 @@
+#include "QelObjTestSupport.h"
+
+#include "sdk/geometry/QelNurbs.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+namespace {
+
+using Polys = std::vector<std::vector<int>>;
+
+constexpr const char* kQuad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
+TEST_F(ObjTest, GroupsBecomeMeshNodesWithPositionsUVsAndNormals)
+{
+    ASSERT_TRUE(Read("# a quad\n"
+                     "v 0 0 0\nv 1 0 0\nv 1 1 0 0.5\nv 0 1 0\n"
+                     "vt 0 0\nvt 1 0\nvt 1 1 7\nvt 0.5\n"
+                     "vn 0 0 1\n"
+                     "g quad\n"
+                     "f 1/1/1 2/2/1 3/3/1 4/4/1\n"));
+    EXPECT_TRUE(status.IsSuccess());
+    ASSERT_EQ(ChildNames(Root()), std::vector<std::string>{"quad"});
+    QelMesh* mesh = MeshOf("quad");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetName(), std::string());
+    EXPECT_EQ(Xs(mesh), (std::vector<double>{0, 1, 1, 0}));
+    EXPECT_EQ(mesh->GetControlPoints()[2].w, 0.5);
+    EXPECT_EQ(mesh->GetControlPoints()[0].w, 1.0);
+    EXPECT_EQ(Polygons(mesh), (Polys{{0, 1, 2, 3}}));
+
+    QelLayer* layer = mesh->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    QelLayerElementUV* uvs = layer->GetUVs(14);
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(uvs->GetMappingMode(), QelMappingMode::ByPolygonVertex);
+    EXPECT_EQ(uvs->GetReferenceMode(), QelReferenceMode::IndexToDirect);
+    const auto uvItems = Items<QelVector2>(uvs->GetDirectArray());
+    ASSERT_EQ(uvItems.size(), 4u);
+    EXPECT_EQ(uvItems[2].x, 1.0);
+    EXPECT_EQ(uvItems[2].y, 1.0);
+    EXPECT_EQ(uvItems[3].x, 0.5);
+    EXPECT_EQ(uvItems[3].y, 0.0); // v defaults to 0
+    EXPECT_EQ(Items<int>(uvs->GetIndexArray()), (std::vector<int>{0, 1, 2, 3}));
+
+    QelLayerElementNormal* normals = layer->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->GetMappingMode(), QelMappingMode::ByPolygonVertex);
+    const auto normalItems = Items<QelVector4>(normals->GetDirectArray());
+    ASSERT_EQ(normalItems.size(), 4u);
+    EXPECT_EQ(normalItems[3].z, 1.0);
+    EXPECT_EQ(normalItems[3].w, 0.0);
+    // Without a material library the material mapping is all-same and no material is connected.
+    EXPECT_EQ(layer->GetMaterials()->GetMappingMode(), QelMappingMode::AllSame);
+    EXPECT_EQ(Find("quad")->GetMaterialCount(), 0);
+}
+
+TEST_F(ObjTest, IndicesResolveRelativeAndOutOfRangeCornersAreLeftOut)
+{
+    ASSERT_TRUE(Read(std::string(kQuad) +
+                     "f -1 -2 -3\n"          // the fourth, third and second position
+                     "f 1 2 3 99\n"          // 99 is left out, the face keeps three corners
+                     "f 1/5 2/5 3/5\n"       // no "vt": no UV index
+                     "f 4//9 3//9 2//9\n"    // double slash: position and normal only
+                     "f +1 +2 +4\n"));
+    QelMesh* mesh = MeshOf("default");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Polygons(mesh), (Polys{{3, 2, 1}, {0, 1, 2}, {0, 1, 2}, {3, 2, 1}, {0, 1, 3}}));
+    // No corner had a normal index that resolved, so no normals; no "vt" at all, so no UVs.
+    EXPECT_EQ(mesh->GetLayer(0)->GetNormals(), nullptr);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(14), nullptr);
+}
+
+TEST_F(ObjTest, UnusableFacesAreDroppedAndAGroupWithoutFacesFailsTheRead)
+{
+    // A zero or unreadable position index drops the whole face; so do faces left with fewer than
+    // three usable corners.
+    ASSERT_TRUE(Read(std::string(kQuad) + "f 1 2 3\nf 0 1 2\nf 1 x 2\nf 1 2\nf 1 2 50 60\nf /1 2 3\n"));
+    EXPECT_EQ(Polygons(MeshOf("default")), (Polys{{0, 1, 2}}));
+
+    // The group exists once an "f" names it, even when no face of it is kept.
+    EXPECT_FALSE(Read(std::string(kQuad) + "g good\nf 1 2 3\ng bad\nf 1 2\n", "bad.obj"));
+    EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+    EXPECT_STREQ(status.GetErrorString(), "File is corrupted (or invalid)");
+    EXPECT_EQ(Find("bad"), nullptr);
+}
+
+TEST_F(ObjTest, ControlPointsCoverOnlyTheUsedPositionRange)
+{
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "v " + std::to_string(i) + " 0 0\n";
+    ASSERT_TRUE(Read(text + "f 5 6 7\nf 9 8 7\n"));
+    QelMesh* mesh = MeshOf("default");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Xs(mesh), (std::vector<double>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(Polygons(mesh), (Polys{{0, 1, 2}, {4, 3, 2}}));
+}
+
+TEST_F(ObjTest, GroupNamesAreJoinedCaseInsensitiveSortedAndUnique)
+{
+    ASSERT_TRUE(Read(std::string(kQuad) +
+                     "g Beta\nf 1 2 3\n"
+                     "g two words\nf 1 2 3\n"
+                     "g BETA\nf 2 3 4\n"
+                     "g\nf 1 3 4\n"
+                     "g alpha\nf 1 2 4\n"));
+    // Name order ignoring case; the empty name is "default"; both spellings of beta are one group.
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"alpha", "Beta", "default", "two_words"}));
+    EXPECT_EQ(Polygons(MeshOf("Beta")), (Polys{{0, 1, 2}, {1, 2, 3}}));
+}
+
+TEST_F(ObjTest, SmoothingGroupsOrderThePolygonsAndFillTheSmoothingElement)
+{
+    ASSERT_TRUE(Read(std::string(kQuad) +
+                     "s 2\nf 1 2 3\n"
+                     "s 1\nf 2 3 4\n"
+                     "s off\nf 1 3 4\n"
+                     "s 2\nf 4 3 2\n"
+                     "s banana\nf 3 2 1\n"   // any other word keeps smoothing group 2
+                     "s 0\nf 1 2 4\n"));
+    QelMesh* mesh = MeshOf("default");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Polygons(mesh), (Polys{{0, 2, 3}, {0, 1, 3}, {1, 2, 3}, {0, 1, 2}, {3, 2, 1}, {2, 1, 0}}));
+    QelLayerElementSmoothing* smoothing = mesh->GetLayer(0)->GetSmoothing();
+    ASSERT_NE(smoothing, nullptr);
+    EXPECT_EQ(smoothing->GetMappingMode(), QelMappingMode::ByPolygon);
+    EXPECT_EQ(Items<int>(smoothing->GetDirectArray()), (std::vector<int>{0, 0, 1, 2, 2, 2}));
+
+    ASSERT_TRUE(Read(std::string(kQuad) + "s 0\nf 1 2 3\n", "flat.obj"));
+    ASSERT_EQ(Root()->GetChildCount(), 2);
+    EXPECT_EQ(Child(1)->GetMesh()->GetLayer(0)->GetSmoothing(), nullptr);
+}
+
+TEST_F(ObjTest, LineEndsContinuationsAndTheLastLineAreReadAlike)
+{
+    // CR LF, LF and lone CR line ends; backslash continuations with both styles; a last statement
+    // without line end; blank lines and trailing blanks.
+    const std::string text = "v 0 0 0\r\nv 1 0 0\rv 1 1 0\n\n\n   v 0 1 \\\r\n 0\r\n"
+                             "g joined \\\n name\r\n"
+                             "f 1 2 \\\n 3 \\\r\n 4   ";
+    ASSERT_TRUE(Read(text));
+    // The backslash becomes a blank of its own, next to the blanks around it.
+    QelMesh* mesh = MeshOf("joined___name");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Xs(mesh), (std::vector<double>{0, 1, 1, 0}));
+    EXPECT_EQ(mesh->GetControlPoints()[3].y, 1.0);
+    EXPECT_EQ(Polygons(mesh), (Polys{{0, 1, 2, 3}}));
+}
+
+TEST_F(ObjTest, UnsupportedStatementsAreNotedOnceAndReadingGoesOn)
+{
+    CollectNotes();
+    ASSERT_TRUE(Read(std::string(kQuad) +
+                     "o object\nmg 1\nl 1 2\nl 2 3\np 1\n"
+                     "curv 0 1 1 2\nparm u 0 1\nend\n"
+                     "averyveryverylongkeywordindeed 1\n"
+                     "f 1 2 3\n"));
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"Object not supported : l\n", "Object not supported : p\n",
+                                                 "Object not supported : averyveryverylongkey\n"}));
+    // A repeated statement is reported once.
+    EXPECT_EQ(manager->GetUserNotification()->GetDetailRefCount(), 3);
+    EXPECT_EQ(Polygons(MeshOf("default")), (Polys{{0, 1, 2}}));
+}
+
+struct BadStatement {
+    const char* text;
+};
+
+TEST_F(ObjTest, MalformedVertexDataFailsTheReadWithoutGroupNodes)
+{
+    const char* const cases[] = {
+        "v 1 2\n", "v 1 x 3\n", "vn 0 1\n", "vt\n", "vt u\n", "vp\n", "v 1e999 0 0\n",
+        // A surface before any curve type.
+        "surf 0 1 0 1 1 2 3 4\n",
+    };
+    int n = 0;
+    for (const char* bad : cases) {
+        SCOPED_TRACE(bad);
+        status.Clear();
+        const std::string name = "bad" + std::to_string(n++) + ".obj";
+        EXPECT_FALSE(Read(std::string(kQuad) + "f 1 2 3\n" + bad + "f 2 3 4\n", name.c_str()));
+        EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+    }
+    EXPECT_EQ(Root()->GetChildCount(), 0);
+}
+
+TEST_F(ObjTest, ReferenceNodeHoldsTheGroupsAndIsNamedAfterTheFile)
+{
+    ASSERT_TRUE(Read(std::string(kQuad) + "g a\nf 1 2 3\ng b\nf 2 3 4\n", "box.obj", true));
+    ASSERT_EQ(ChildNames(Root()), std::vector<std::string>{"box_root"});
+    EXPECT_EQ(ChildNames(Child(0)), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(ObjTest, ReaderWithoutSettingsUsesTheReferenceNodeDefault)
+{
+    Put("plain.obj", std::string(kQuad) + "f 1 2 3\n");
+    QelObjReader reader(manager, 0, &status);
+    ASSERT_TRUE(reader.OpenFile(PathIn("plain.obj").c_str()));
+    ASSERT_TRUE(reader.Read(scene));
+    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"plain_root"});
+}
+
+TEST_F(ObjTest, BadDocumentsAndUnopenedFilesGiveTheirStatus)
+{
+    QelObjReader reader(manager, 0, &status);
+    EXPECT_FALSE(reader.OpenFile(PathIn("missing.obj").c_str()));
+    EXPECT_STREQ(status.GetErrorString(), "File not opened");
+    EXPECT_FALSE(reader.IsFileOpen());
+    EXPECT_FALSE(reader.Read(nullptr));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
+    QelDocument* notAScene = QelDocument::Create(manager, "document");
+    EXPECT_FALSE(reader.Read(notAScene));
+    EXPECT_STREQ(status.GetErrorString(), "Document not supported");
+    EXPECT_TRUE(reader.GetReadOptions(true));
+    EXPECT_TRUE(reader.CloseFile());
+}
+
+// ---- Free-form surfaces ------------------------------------------------------------------------
+
+std::string SurfaceFile(const char* cstype)
+{
+    // A 3 x 2 grid of control points (u fastest), degree 1 in u and v.
+    std::string text;
+    for (int i = 1; i <= 6; ++i) text += "v " + std::to_string(i) + " 0 0 1\n";
+    text += std::string("cstype ") + cstype + "\ndeg 1 1\n";
+    text += "surf 0 2 0 1 1 2 3 4 5 6 99\n"
+            "parm u 0 0 1 2 2\n"
+            "parm v 0 0 1 1\n"
+            "end\n";
+    return text;
+}
+
+TEST_F(ObjTest, RationalBSplineSurfacesBecomeNurbsWithSwappedDirections)
+{
+    ASSERT_TRUE(Read(SurfaceFile("rat bspline") + "f 1 2 3\n", "surf.obj", true));
+    // The surface hangs below the root at once; the mesh of the same group takes the next name.
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"default", "surf_root"}));
+    EXPECT_EQ(ChildNames(Child(1)), std::vector<std::string>{"default1"});
+    QelNurbs* nurbs = QelCast<QelNurbs>(Child(0)->GetNodeAttribute());
+    ASSERT_NE(nurbs, nullptr);
+    // U along the file's v: 4 v knots, degree 1 -> count 2; V along u: 5 knots -> count 3.
+    EXPECT_EQ(nurbs->GetUOrder(), 2);
+    EXPECT_EQ(nurbs->GetVOrder(), 2);
+    EXPECT_EQ(nurbs->GetUCount(), 2);
+    EXPECT_EQ(nurbs->GetVCount(), 3);
+    EXPECT_EQ(nurbs->GetUStep(), 3);
+    EXPECT_EQ(nurbs->GetUKnotVector()[2], 1.0);
+    EXPECT_EQ(nurbs->GetVKnotVector()[3], 2.0);
+    // File point k sits at U = k / 3, V = k % 3, stored U fastest; the 99 reference is skipped.
+    ASSERT_EQ(nurbs->GetControlPointsCount(), 6);
+    std::vector<double> xs;
+    for (int i = 0; i < 6; ++i) xs.push_back(nurbs->GetControlPoints()[i].x);
+    EXPECT_EQ(xs, (std::vector<double>{1, 4, 2, 5, 3, 6}));
+}
+
+TEST_F(ObjTest, OtherSurfacesAndIncompleteBlocksMakeNoNode)
+{
+    ASSERT_TRUE(Read(SurfaceFile("bspline") + "f 1 2 3\n", "plain.obj"));
+    // The surface's node took the name "default" before it was dropped.
+    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"default1"});
+
+    // Once "rat" was seen, later blocks stay rational; a block without "end" is dropped.
+    std::string text = SurfaceFile("rat bezier") + "cstype bspline\n" + SurfaceFile("bspline").substr(0);
+    ASSERT_TRUE(Read(text + "surf 0 1 0 1 1 2\n", "later.obj"));
+    int surfaces = 0;
+    for (int i = 0; i < Root()->GetChildCount(); ++i) surfaces += QelCast<QelNurbs>(Child(i)->GetNodeAttribute()) != nullptr;
+    EXPECT_EQ(surfaces, 1);
+
+    // Knots too few for the degree, or too few control points for the grid: no node.
+    ASSERT_TRUE(Read("v 0 0 0\ncstype rat bspline\ndeg 3 3\nsurf 0 1 0 1 1 1 1\nparm u 0 1\nparm v 0 1\nend\n"
+                     "deg 1 1\nsurf 0 1 0 1 1\nparm u 0 0 1 1\nparm v 0 0 1 1\nend\n",
+                     "thin.obj"));
+    EXPECT_EQ(Root()->GetChildCount(), 2);
+}
+
+// ---- Through the importer ----------------------------------------------------------------------
+
+TEST_F(ObjTest, TheImporterFindsTheReaderByExtension)
+{
+    Put("scene.OBJ", std::string(kQuad) + "g face\nf 1 2 3 4\n");
+    int id = -1;
+    ASSERT_TRUE(manager->GetIOPluginRegistry()->DetectReaderFileFormat("scene.OBJ", id));
+    QelImporter* importer = QelImporter::Create(manager, "");
+    ASSERT_NE(importer, nullptr);
+    ASSERT_TRUE(importer->Initialize(PathIn("scene.OBJ").c_str(), id));
+    ASSERT_TRUE(importer->Import(scene));
+    importer->Destroy();
+    // The manager's default settings keep the reference node on.
+    ASSERT_NE(Find("scene_root"), nullptr);
+    ASSERT_NE(MeshOf("face"), nullptr);
+    EXPECT_EQ(MeshOf("face")->GetPolygonCount(), 1);
+}
+
+} // namespace

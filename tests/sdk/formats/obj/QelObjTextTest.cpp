@@ -1,0 +1,130 @@
+#include "sdk/core/QelMemoryFile.h"
+#include "sdk/formats/obj/QelObjText.h"
+#include "sdk/formats/obj/QelObjTextScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ObjText, IntegersAreReadLikeScanfWithinTheirRange)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int value;
+        const char* after;
+    } cases[] = {
+        {"42", true, 42, ""},         {"  -7/3", true, -7, "/3"},      {"+5x", true, 5, "x"},
+        {"2147483647", true, INT_MAX, ""}, {"-2147483648", true, INT_MIN, ""}, {"2147483648", false, 0, ""},
+        {"-2147483649", false, 0, ""}, {"", false, 0, ""},             {"-", false, 0, ""},
+        {"+-1", false, 0, ""},        {"x1", false, 0, ""},            {"007", true, 7, ""},
+    };
+    for (const auto& c : cases) {
+        std::string_view text = c.text;
+        int value = -99;
+        EXPECT_EQ(QelObjText::ParseInt(text, value), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(text, c.after) << c.text;
+    }
+    std::string_view big = "-9223372036854775808 9223372036854775808";
+    int64_t value = 0;
+    EXPECT_TRUE(QelObjText::ParseInt64(big, value));
+    EXPECT_EQ(value, INT64_MIN);
+    EXPECT_FALSE(QelObjText::ParseInt64(big, value));
+}
+
+TEST(ObjText, NumbersStopAtTheFirstTextThatIsNone)
+{
+    double values[4] = {};
+    EXPECT_EQ(QelObjText::ScanDoubles(" 1 -2.5e1\t+3 4 5", values, 4), 4);
+    EXPECT_EQ(values[1], -25.0);
+    EXPECT_EQ(values[2], 3.0);
+    EXPECT_EQ(QelObjText::ScanDoubles("1,2,3", values, 4), 1);
+    EXPECT_EQ(QelObjText::ScanDoubles("1 x 3", values, 4), 1);
+    EXPECT_EQ(QelObjText::ScanDoubles("", values, 4), 0);
+    EXPECT_EQ(QelObjText::ScanDoubles("1e999 1", values, 4), 0);
+    EXPECT_EQ(QelObjText::ScanDoubles(".5 5. -.25", values, 4), 3);
+    EXPECT_EQ(values[2], -0.25);
+    EXPECT_EQ(QelObjText::ScanDoubles("inf nan", values, 4), 2);
+}
+
+TEST(ObjText, IndicesResolveAgainstTheCountSoFar)
+{
+    const struct {
+        int64_t index;
+        int count;
+        int resolved;
+    } cases[] = {{1, 4, 0}, {4, 4, 3}, {5, 4, -1}, {0, 4, -1}, {-1, 4, 3}, {-4, 4, 0}, {-5, 4, -1},
+                 {1, 0, -1}, {INT64_MIN, 4, -1}, {INT64_MAX, 4, -1}};
+    for (const auto& c : cases) EXPECT_EQ(QelObjText::ResolveIndex(c.index, c.count), c.resolved) << c.index;
+}
+
+TEST(ObjText, WordsSplitAtBlanksAndTabs)
+{
+    std::string_view text = " a\tbb  c ";
+    std::vector<std::string> words;
+    for (std::string_view w = QelObjText::NextWord(text); !w.empty(); w = QelObjText::NextWord(text)) words.emplace_back(w);
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "bb", "c"}));
+    EXPECT_EQ(QelObjText::Strip(" \t x y \r\n"), "x y");
+}
+
+// The statements of a text, as "keyword|rest".
+std::vector<std::string> Statements(const std::string& text, bool join, int64_t maxLine = QelObjTextScanner::kMaxLineLength,
+                                    bool* failed = nullptr)
+{
+    std::string bytes = text;
+    QelMemoryFile file;
+    EXPECT_TRUE(file.Open(bytes.data(), bytes.size()));
+    QelObjTextScanner scanner(file, join, maxLine);
+    std::vector<std::string> statements;
+    while (scanner.Next()) statements.push_back(std::string(scanner.Keyword()) + "|" + std::string(scanner.Rest()));
+    if (failed) *failed = scanner.Failed();
+    return statements;
+}
+
+TEST(ObjTextScanner, StatementsAreAKeywordAndTheRestOfTheLine)
+{
+    EXPECT_EQ(Statements("\n\n  v 1 2\r\n\tvt  3  \rf 1\\\n2\nlast x", false),
+              (std::vector<std::string>{"v|1 2", "vt|3", "f|1\\", "2|", "last|x"}));
+    // Joined: the backslash becomes a blank; the next line's text follows as it stands.
+    EXPECT_EQ(Statements("f 1\\\n 2 \\\r\n3\ng a", true), (std::vector<std::string>{"f|1  2  3", "g|a"}));
+    // A continuation on the last line ends with the file.
+    EXPECT_EQ(Statements("f 1 \\", true), (std::vector<std::string>{"f|1"}));
+    // A keyword longer than twenty characters is cut; the remainder starts the rest.
+    EXPECT_EQ(Statements("abcdefghijklmnopqrstuvwxyz 1\n", false), (std::vector<std::string>{"abcdefghijklmnopqrst|uvwxyz 1"}));
+    // A keyword at the very end of the file has no rest: no statement.
+    EXPECT_EQ(Statements("v 1\ng", false), (std::vector<std::string>{"v|1"}));
+    EXPECT_EQ(Statements("", false), std::vector<std::string>{});
+}
+
+TEST(ObjTextScanner, ALineEndPairAcrossTwoBlocksIsOneLineEnd)
+{
+    // The first block ends on the CR; its LF opens the second block.
+    const size_t block = size_t(1) << 20;
+    std::string text = "c ";
+    text += std::string(block - 3, 'x');
+    text += "\r\nv 1\r\n";
+    ASSERT_EQ(text[block - 1], '\r');
+    const auto statements = Statements(text, false);
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[1], "v|1");
+    EXPECT_EQ(statements[0].size(), block - 3 + 2);
+}
+
+TEST(ObjTextScanner, LinesPastTheLimitFailTheScan)
+{
+    bool failed = false;
+    EXPECT_EQ(Statements("v " + std::string(50, '1') + "\nv 2\n", false, 40, &failed), std::vector<std::string>{});
+    EXPECT_TRUE(failed);
+    Statements("v 1 \\\n" + std::string(50, '2') + "\n", true, 40, &failed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Statements("v " + std::string(30, '1') + "\n", false, 40, &failed).size(), 1u);
+    EXPECT_FALSE(failed);
+}
+
+} // namespace
