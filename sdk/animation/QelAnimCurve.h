@@ -11,7 +11,9 @@
 #include "sdk/object/QelObject.h"
 
 class QelAnimCurveKeyImpl;
+class QelNativeFile;
 class QelScene;
+class QelStatus;
 
 class QelAnimCurveBase : public QelObject {
 public:
@@ -66,6 +68,12 @@ public:
     virtual float EvaluateAtIndex(double index) const = 0;
     // False with fewer than two keys.
     virtual bool GetTimeInterval(QelTime& start, QelTime& stop) const = 0;
+    // The native curve record of the object's "AnimationCurve" block: the array form, 4007 for
+    // files of the older version name (olderKeyFormat), else 4008; no colour. False without core.
+    virtual bool StoreRecord(QelNativeFile* file, bool olderKeyFormat) = 0;
+    // Reads the record when the block has one (false otherwise, or without core); the object's
+    // extrapolation values then follow the core's. Damage is reported into the status when given.
+    virtual bool RetrieveRecord(QelNativeFile* file, QelStatus* status = nullptr) = 0;
     virtual void ResizeKeyBuffer(int count) = 0;
     virtual void KeyModifyBegin() = 0;
     virtual void KeyModifyEnd() = 0;

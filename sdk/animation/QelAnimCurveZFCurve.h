@@ -43,6 +43,8 @@ public:
     float Evaluate(QelTime time, int* cursor = nullptr) const override;
     float EvaluateAtIndex(double index) const override;
     bool GetTimeInterval(QelTime& start, QelTime& stop) const override;
+    bool StoreRecord(QelNativeFile* file, bool olderKeyFormat) override;
+    bool RetrieveRecord(QelNativeFile* file, QelStatus* status = nullptr) override;
     void ResizeKeyBuffer(int count) override;
     void KeyModifyBegin() override;
     void KeyModifyEnd() override;
