@@ -69,9 +69,9 @@ std::vector<int> ChainIdsOf(const ZFCurveNode* n)
     return ids;
 }
 
-enum class Encoding { Binary, Ascii };
+enum class RecordEncoding { Binary, Ascii };
 
-class RecordRoundTrip : public ::testing::TestWithParam<Encoding> {
+class RecordRoundTrip : public ::testing::TestWithParam<RecordEncoding> {
 protected:
     void SetUp() override { ZFCurve::InitializePools(); }
     void TearDown() override
@@ -82,7 +82,7 @@ protected:
         EXPECT_EQ(ZFCurve::GetKeyAttrCount(), 0) << "attribute records leaked";
         ZFCurve::ReleasePools();
     }
-    bool Binary() const { return GetParam() == Encoding::Binary; }
+    bool Binary() const { return GetParam() == RecordEncoding::Binary; }
     ZFCurve* Keep(ZFCurve* c)
     {
         curves.push_back(c);
@@ -413,9 +413,9 @@ TEST_P(RecordRoundTrip, CurveNodeTreesKeepLayersAndTimeWarps)
     ZFCurveNode::SetTimeWarpTable(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, RecordRoundTrip, ::testing::Values(Encoding::Binary, Encoding::Ascii),
-                         [](const ::testing::TestParamInfo<Encoding>& info) {
-                             return info.param == Encoding::Binary ? "Binary" : "Ascii";
+INSTANTIATE_TEST_SUITE_P(Encodings, RecordRoundTrip, ::testing::Values(RecordEncoding::Binary, RecordEncoding::Ascii),
+                         [](const ::testing::TestParamInfo<RecordEncoding>& info) {
+                             return info.param == RecordEncoding::Binary ? "Binary" : "Ascii";
                          });
 
 } // namespace
