@@ -60,6 +60,12 @@ bool QelWriter::SetFileName(const char* name)
     return true;
 }
 
+bool QelWriter::SetFileExportVersion(const QelString& version)
+{
+    mFileExportVersion = version;
+    return true;
+}
+
 bool QelWriter::IsBuiltIn() const
 {
     const QelIOPluginRegistry* registry = mManager ? mManager->GetIOPluginRegistry() : nullptr;
