@@ -60,6 +60,12 @@ bool QelWriter::SetFileName(const char* name)
     return true;
 }
 
+bool QelWriter::SetFileVersion(const char* name)
+{
+    mFileVersion = name ? name : "";
+    return true;
+}
+
 bool QelWriter::IsBuiltIn() const
 {
     const QelIOPluginRegistry* registry = mManager ? mManager->GetIOPluginRegistry() : nullptr;

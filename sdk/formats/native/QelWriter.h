@@ -53,6 +53,10 @@ public:
 
     bool SetFileName(const char* name);
     const QelString& GetFileName() const { return mFileName; }
+    // The file version name the exporter asks for ("QEL201400" ...); empty leaves the writer its
+    // default. Always true.
+    bool SetFileVersion(const char* name);
+    const QelString& GetFileVersion() const { return mFileVersion; }
     // True when the registry marks the writer's format as one the SDK registered itself.
     bool IsBuiltIn() const;
     // The before-write (after-write) hook of every plug-in of the manager, in the manager's order.
@@ -74,6 +78,7 @@ protected:
     QelStatus* mStatus;
     QelManager* mManager;
     QelString mFileName;
+    QelString mFileVersion;
     double mExportValue = 0.0;
     int mExportMode = 0;
     int mWriterId;

@@ -1,0 +1,78 @@
+// Test support for the version-7 writer: a manager with a scene and export settings, a write of a
+// document into a scratch file through the writer, and the file opened again for reading with the
+// file object's cursor. SceneSnapshot describes a scene as text (objects, flags, property values
+// and limits, connections in order), so that a scene can be compared before and after a write.
+#pragma once
+
+#include "tests/sdk/core/QelFileTestSupport.h"
+
+#include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeWriter7.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QelWriter7Test {
+
+// The ASCII text of a file without the lines that carry the time of writing.
+std::string WithoutIdentity(const std::string& text);
+
+// The objects, property values and connections of a document and everything in it, in order.
+std::string SceneSnapshot(QelDocument* document);
+
+// One field instance of a file read into memory: its values as text (numbers in their shortest
+// form, arrays as "[a,b,...]", raw values as "raw:<size>"), the binary type codes ('?' in ASCII
+// files, where they are not known) and its block's fields by name, instances in file order.
+struct Record {
+    std::vector<std::string> values;
+    std::string types;
+    std::map<std::string, std::vector<Record>> fields;
+
+    // The first instance of the name; an empty record when there is none.
+    const Record& operator[](const char* name) const;
+    int Count(const char* name) const;
+    // The instance whose value at the index equals text; an empty record when there is none.
+    const Record& Find(const char* name, const std::string& text, size_t index = 1) const;
+    // The "P" record of a property in the record's "Properties70" block.
+    const Record& Property(const char* name) const { return (*this)["Properties70"].Find("P", name, 0); }
+    bool Empty() const { return values.empty() && fields.empty(); }
+};
+
+// The whole block the file's cursor is in.
+Record ReadTree(QelNativeFile& file);
+
+} // namespace QelWriter7Test
+
+class Writer7Fixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the document into name (in the scratch folder) with the file mode (0 ASCII, 1 binary,
+    // 2 encrypted) and version name; the writer's result.
+    bool Write(QelDocument* document, const std::string& name, int mode = 1, const char* version = "");
+    // Opens the file for reading at its main section.
+    bool Open(const std::string& name);
+    // The file read whole (main section).
+    QelWriter7Test::Record Read(const std::string& name);
+    std::string Path(const std::string& name) const { return scratch / name; }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelIOSettings* settings = nullptr;
+    QelStatus status;
+    QelStatus readStatus;
+    QelNativeFile reader{&readStatus};
+    QelScratchFolder scratch;
+    QelProgress* progress = nullptr;
+};
