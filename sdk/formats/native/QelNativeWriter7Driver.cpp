@@ -33,10 +33,16 @@ QelObject* QelNativeWriter7Impl::IdObjectOf(QelObject* object) const
     return mScene && object && object == mScene->GetRootNode() ? nullptr : object;
 }
 
-int64_t QelNativeWriter7Impl::IdOf(const QelObject* object) const
+int64_t QelNativeWriter7Impl::IdOf(const QelObject* object)
 {
     const QelObject* id = IdObjectOf(const_cast<QelObject*>(object));
-    return id ? id->GetUniqueID() : 0;
+    if (!id) return 0;
+    // Plug-in parameter records carry their objects' unique ids: those objects are made after every
+    // object named here, so their ids lie above these numbers.
+    const auto entry = mIds.Insert(id->GetUniqueID(), int64_t(mIds.GetCount()) + 1);
+    if (entry.node) return entry.node->value;
+    if (mStatus) mStatus->SetCode(kQelStatusInsufficientMemory);
+    return 0;
 }
 
 bool QelNativeWriter7Impl::CheckDiskSpace()
@@ -84,6 +90,7 @@ bool QelNativeWriter7Impl::WriteDocument(QelDocument* document, QelNativeFile* f
     mAborted = false;
     mProgressSuspended = true;
     mObjectTypes.Clear();
+    mIds.Clear();
 
     ApplyCompressionOptions();
     bool ok = WriteHeader(document);

@@ -62,8 +62,9 @@ public:
     bool RestoreExternals();
     // Null for the exported scene's root node (written as id 0), else the object.
     QelObject* IdObjectOf(QelObject* object) const;
-    // The id written for the object.
-    int64_t IdOf(const QelObject* object) const;
+    // The id written for the object: numbers given in the order objects are first named in the
+    // file, 0 for the exported scene's root node, so that a write repeated gives the same file.
+    int64_t IdOf(const QelObject* object);
     // An error code in the status becomes "out of disk space"; false then.
     bool CheckDiskSpace();
 
@@ -194,4 +195,6 @@ public:
     QelRedBlackTree<int64_t, MovedObject> mMovedObjects;
     // Outside documents, by unique id, and their mirrors inside the externals container.
     QelRedBlackTree<int64_t, QelDocument*> mExternalDocuments;
+    // The file's object ids by unique id, for one run of the driver.
+    QelRedBlackTree<int64_t, int64_t> mIds;
 };

@@ -247,10 +247,11 @@ TEST_F(Writer7Fixture, AReferenceInsideTheWrittenDocumentIsInternalWithItsId)
     auto* copy = static_cast<QelNode*>(manager->CreateObject(QelNode::ClassId, "Copy", nullptr, source));
     ASSERT_TRUE(scene->GetRootNode()->AddChild(copy));
     ASSERT_TRUE(Write(scene, "internal.qel", 1));
-    const Record reference = Read("internal.qel")["References"]["Reference"];
+    const Record tree = Read("internal.qel");
+    const Record& reference = tree["References"]["Reference"];
     EXPECT_EQ(reference.values, (std::vector<std::string>{"Reference_1", "Internal"}));
     EXPECT_EQ(reference["Object"].values,
-              (std::vector<std::string>{std::to_string(source->GetUniqueID()), "Model::Source"}));
+              (std::vector<std::string>{FileId(tree, "Model", "Model::Source"), "Model::Source"}));
     EXPECT_EQ(reference["DocumentPath"].values, (std::vector<std::string>{"Scene", "Inner"}));
 }
 

@@ -12,6 +12,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
+#include <type_traits>
 
 namespace QelWriter7Test {
 
@@ -152,10 +153,20 @@ std::string Shortest(double value)
     return std::string(text, result.ptr);
 }
 
+std::string Shortest(float value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 template <typename T> std::string ArrayText(const T* values, int count)
 {
     std::string text = "[";
-    for (int i = 0; i < count; ++i) text += (i ? "," : "") + Shortest(double(values[i]));
+    for (int i = 0; i < count; ++i) {
+        if constexpr (std::is_same_v<T, float>) text += (i ? "," : "") + Shortest(values[i]);
+        else text += (i ? "," : "") + Shortest(double(values[i]));
+    }
     return text + "]";
 }
 
@@ -169,10 +180,10 @@ void ReadValuesInto(QelNativeFile& file, Record& record)
         size_t size = 0;
         std::string text;
         switch (binary ? type : (type == 'a' ? 'd' : 'S')) {
-        case 'C': text = Shortest(file.ReadByte()); break;
-        case 'Z': text = Shortest(file.ReadUByte()); break;
-        case 'Y': text = Shortest(file.ReadShort()); break;
-        case 'I': text = Shortest(file.ReadInt()); break;
+        case 'C': text = Shortest(double(file.ReadByte())); break;
+        case 'Z': text = Shortest(double(file.ReadUByte())); break;
+        case 'Y': text = Shortest(double(file.ReadShort())); break;
+        case 'I': text = Shortest(double(file.ReadInt())); break;
         case 'L': text = Shortest(double(file.ReadLongLong())); break;
         case 'F': text = Shortest(file.ReadFloat()); break;
         case 'D': text = Shortest(file.ReadDouble()); break;
@@ -211,6 +222,13 @@ const Record& Record::Find(const char* name, const std::string& text, size_t ind
     for (const Record& r : it->second)
         if (r.values.size() > index && r.values[index] == text) return r;
     return EmptyRecord();
+}
+
+std::string FileId(const Record& tree, const char* type, const char* name)
+{
+    const bool document = std::string(type) == "Document";
+    const Record& record = document ? tree["Documents"].Find("Document", name) : tree["Objects"].Find(type, name);
+    return record.values.empty() ? "?" : record.values[0];
 }
 
 Record ReadTree(QelNativeFile& file)

@@ -51,6 +51,10 @@ struct Record {
 // The whole block the file's cursor is in.
 Record ReadTree(QelNativeFile& file);
 
+// The file's id of the object record of that type and prefixed name ("Model", "Model::Cube"), or of
+// the document record of that name when the type is "Document"; "?" when there is none.
+std::string FileId(const Record& tree, const char* type, const char* name);
+
 } // namespace QelWriter7Test
 
 class Writer7Fixture : public ::testing::Test {
