@@ -1,10 +1,12 @@
-// Reading an OBJ file of 1M triangles (a 708 x 707 quad grid split in two: positions, UVs and
-// normals for every vertex, "f p/t/n" corners): the whole read into a scene, and the text scan
-// alone (statements split and every number of the file converted), in bytes of the file per
-// second. The file is made once in a fresh mkdtemp folder and removed with it afterwards.
+// An OBJ file of 1M triangles (a 708 x 707 quad grid split in two: positions, UVs and normals for
+// every vertex, "f p/t/n" corners): the whole read into a scene (plain, and with a material and
+// texture), the text scan alone (statements split and every number of the file converted), and
+// the write of the scene read from it; in bytes of the file per second. The files are made once in
+// a fresh mkdtemp folder and removed with it afterwards.
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelFile.h"
 #include "sdk/formats/obj/QelObjReader.h"
+#include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/formats/obj/QelObjText.h"
 #include "sdk/formats/obj/QelObjTextScanner.h"
 #include "sdk/io/QelIOSettings.h"
@@ -139,6 +141,39 @@ void BM_ObjScanText(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * file.bytes);
 }
 BENCHMARK(BM_ObjScanText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the same grid back: each run reads the file into a fresh scene (not timed), then writes it
+// (timed: triangulation check, material pass and the text), in bytes written per second.
+void BM_ObjWriteScene(benchmark::State& state)
+{
+    ObjFile& file = TheFile();
+    const std::string output = file.folder + "/written.obj";
+    int64_t written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QelManager* manager = QelManager::Create();
+        QelScene* scene = QelScene::Create(manager, "File");
+        QelStatus status;
+        {
+            QelObjReader reader(manager, 0, &status);
+            if (!reader.OpenFile(file.path.c_str()) || !reader.Read(scene)) std::abort();
+        }
+        state.ResumeTiming();
+        {
+            QelObjWriter writer(manager, 0, &status);
+            if (!writer.CreateOutputFile(output.c_str()) || !writer.Write(scene) || !writer.CloseOutputFile()) std::abort();
+        }
+        state.PauseTiming();
+        std::FILE* f = std::fopen(output.c_str(), "rb");
+        std::fseek(f, 0, SEEK_END);
+        written = std::ftell(f);
+        std::fclose(f);
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * written);
+}
+BENCHMARK(BM_ObjWriteScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelManager.h"
 
 #include <new>
@@ -55,4 +56,34 @@ int QelIOBase::DetectWriterFileFormat(const char* fileName) const
     int id = -1;
     if (registry->DetectWriterFileFormat(fileName, id)) return id;
     return registry->GetNativeWriterId();
+}
+
+void QelIOBase::ChooseIOSettings(QelIOSettings* settings, bool noDefault)
+{
+    if (settings) {
+        if (settings == mIOSettings) return;
+        if (!mSettingsAreExternal && mIOSettings) mIOSettings->Destroy();
+        mIOSettings = settings;
+        mSettingsAreExternal = true;
+    } else if (mIOSettings) {
+        if (mSettingsAreExternal) {
+            mIOSettings = nullptr;
+        } else {
+            if (noDefault) {
+                mIOSettings->Destroy();
+                mIOSettings = nullptr;
+            }
+            return;
+        }
+    }
+    if (!noDefault && !mIOSettings) {
+        mIOSettings = QelIOSettings::Create(GetManager(), "IOSRoot");
+        mSettingsAreExternal = false;
+    }
+}
+
+void QelIOBase::ReleaseIOSettings()
+{
+    if (!mSettingsAreExternal && mIOSettings) mIOSettings->Destroy();
+    mIOSettings = nullptr;
 }

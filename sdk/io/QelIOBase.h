@@ -1,6 +1,7 @@
 // QelIOBase: the object class the importer and the exporter derive from. It carries the outcome of
-// the last operation in a status and the name of the file worked on, and turns a file name into a
-// reader or writer id through the manager's registry.
+// the last operation in a status and the name of the file worked on, turns a file name into a
+// reader or writer id through the manager's registry, and keeps the IO settings of both: settings
+// a caller gives stay the caller's, settings the object made itself are its own.
 #pragma once
 
 #include "sdk/core/QelString.h"
@@ -31,11 +32,21 @@ public:
 
     QelStatus& GetStatus() { return mStatus; }
     const QelStatus& GetStatus() const { return mStatus; }
+    QelIOSettings* GetIOSettings() const { return mIOSettings; }
 
 protected:
     QelIOBase(QelManager* manager, const char* name) : QelObject(manager, name) {}
     ~QelIOBase() override = default;
 
+    // Given settings replace the current ones (destroyed when owned) and stay the caller's. Null
+    // forgets borrowed settings; owned ones are destroyed with noDefault, else kept. Without
+    // noDefault an object left without settings makes its own "IOSRoot".
+    void ChooseIOSettings(QelIOSettings* settings, bool noDefault);
+    // Destroys owned settings; either way none are left.
+    void ReleaseIOSettings();
+
     QelStatus mStatus;
     QelString mFileName;
+    QelIOSettings* mIOSettings = nullptr;
+    bool mSettingsAreExternal = true;
 };

@@ -4,7 +4,6 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStream.h"
-#include "sdk/core/QelThread.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelIOSettings.h"
@@ -22,10 +21,6 @@ namespace {
 
 constexpr const char* kImporterTakeNameOption = "Import|AdvOptGrp|FileFormat|Qel|Current_Take_Name";
 constexpr int kImporterNewestMajorVersion = 7;
-
-// The importer whose import body runs on this thread, if any: that body must not wait for its own
-// thread when it reopens the file.
-thread_local const QelImporter* tImporterThreadOwner = nullptr;
 
 } // namespace
 
@@ -62,8 +57,7 @@ void QelImporter::Destruct(bool recursive)
     Reset();
     QelDelete(mHeaderInfo);
     mHeaderInfo = nullptr;
-    if (!mSettingsAreExternal && mIOSettings) mIOSettings->Destroy();
-    mIOSettings = nullptr;
+    ReleaseIOSettings();
     QelIOBase::Destruct(recursive);
 }
 
@@ -101,29 +95,7 @@ bool QelImporter::Initialize(QelFile* file, QelIOSettings* settings)
     return true;
 }
 
-void QelImporter::SetIOSettings(QelIOSettings* settings, bool noDefault)
-{
-    if (settings) {
-        if (settings == mIOSettings) return;
-        if (!mSettingsAreExternal && mIOSettings) mIOSettings->Destroy();
-        mIOSettings = settings;
-        mSettingsAreExternal = true;
-    } else if (mIOSettings) {
-        if (mSettingsAreExternal) {
-            mIOSettings = nullptr;
-        } else {
-            if (noDefault) {
-                mIOSettings->Destroy();
-                mIOSettings = nullptr;
-            }
-            return;
-        }
-    }
-    if (!noDefault && !mIOSettings) {
-        mIOSettings = QelIOSettings::Create(GetManager(), "IOSRoot");
-        mSettingsAreExternal = false;
-    }
-}
+void QelImporter::SetIOSettings(QelIOSettings* settings, bool noDefault) { ChooseIOSettings(settings, noDefault); }
 
 void QelImporter::SetExtractionFolder(const char* folder) { mExtractionFolder = folder ? folder : ""; }
 
@@ -205,30 +177,17 @@ bool QelImporter::Open(Source source, QelStream* stream, void* streamData, QelFi
 
 void QelImporter::SizeProgress() { mProgress.SetTotal(float(mStatistics.GetTotalCount())); }
 
-void QelImporter::JoinImportThread()
-{
-    if (!mImportThread || tImporterThreadOwner == this) return;
-    mImportThread->Wait();
-    QelDelete(mImportThread);
-    mImportThread = nullptr;
-    QelFree(mThreadArguments);
-    mThreadArguments = nullptr;
-}
-
 void QelImporter::ReleaseReader()
 {
-    JoinImportThread();
+    // The import body itself may reopen the file: it does not wait for its own thread.
+    mWorker.Join();
     QelDelete(mReader);
     mReader = nullptr;
     mAxisSystem = QelAxisSystem();
     mSystemUnit = QelSystemUnit();
     mStatistics.Reset();
     mTimeMode = 0;
-    // The import body itself may reopen the file: its own outcome is still to come.
-    if (tImporterThreadOwner != this) {
-        mImportResult = false;
-        mImporting.store(false, std::memory_order_release);
-    }
+    mWorker.Clear();
     QelDelete(mFile);
     mFile = nullptr;
     mStream = nullptr;
@@ -260,42 +219,25 @@ void QelImporter::Reset()
 bool QelImporter::Import(QelDocument* document, bool nonBlocking)
 {
     if (!nonBlocking) return ImportBody(document);
-    // A finished import that was never collected is collected now.
-    JoinImportThread();
-    mThreadArguments = static_cast<ThreadArguments*>(QelMalloc(sizeof(ThreadArguments)));
-    if (mThreadArguments) {
-        *mThreadArguments = ThreadArguments{this, document};
-        mImportResult = false;
-        mImporting.store(true, std::memory_order_release);
-        mImportThread = QelNew<QelThread>(&QelImporter::ImportThread, mThreadArguments, false);
-    }
-    if (mImportThread && mThreadArguments) {
+    if (mWorker.Start(&QelImporter::ImportThread, this, document)) {
         mStatus.Clear();
         return true;
     }
-    QelFree(mThreadArguments);
-    mThreadArguments = nullptr;
     mStatus.SetCode(kQelStatusFailure);
-    mImporting.store(false, std::memory_order_release);
     return false;
 }
 
-void QelImporter::ImportThread(void* arguments)
+bool QelImporter::ImportThread(void* importer, QelDocument* document)
 {
-    const ThreadArguments* args = static_cast<const ThreadArguments*>(arguments);
-    QelImporter* importer = args->importer;
-    tImporterThreadOwner = importer;
-    importer->mImportResult = importer->ImportBody(args->document);
-    tImporterThreadOwner = nullptr;
-    importer->mImporting.store(false, std::memory_order_release);
+    return static_cast<QelImporter*>(importer)->ImportBody(document);
 }
 
 bool QelImporter::IsImporting(bool& result)
 {
-    if (mImporting.load(std::memory_order_acquire)) return true;
-    if (!mImportThread) return false;
-    JoinImportThread();
-    result = mImportResult;
+    if (mWorker.IsRunning()) return true;
+    if (!mWorker.HasThread()) return false;
+    mWorker.Join();
+    result = mWorker.GetResult();
     return false;
 }
 

@@ -14,12 +14,12 @@
 
 #include "sdk/core/QelArray.h"
 #include "sdk/io/QelIOBase.h"
+#include "sdk/io/QelIOWorker.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelSystemUnit.h"
 
-#include <atomic>
 
 class QelDocument;
 class QelDocumentInfo;
@@ -28,7 +28,6 @@ class QelFileHeaderInfo;
 class QelReader;
 class QelStream;
 class QelTakeInfo;
-class QelThread;
 
 class QelImporter : public QelIOBase {
 public:
@@ -58,7 +57,6 @@ public:
     // noDefault an importer left without settings makes its own "IOSRoot".
     virtual void SetIOSettings(QelIOSettings* settings, bool noDefault);
     void SetIOSettings(QelIOSettings* settings) { SetIOSettings(settings, true); }
-    QelIOSettings* GetIOSettings() const { return mIOSettings; }
     // Null stores an empty text.
     void SetExtractionFolder(const char* folder);
     const QelString& GetExtractionFolder() const { return mExtractionFolder; }
@@ -121,18 +119,12 @@ private:
     // stored format and opens the source with it.
     bool Open(Source source, QelStream* stream, void* streamData, QelFile* file);
     bool ImportBody(QelDocument* document);
-    static void ImportThread(void* arguments);
+    static bool ImportThread(void* importer, QelDocument* document);
     void CollectTakesAndSceneInfo();
     void ClearTakes();
     bool EnsureHeaderRead();
     // Sums the statistics into the progress total.
     void SizeProgress();
-    void JoinImportThread();
-
-    struct ThreadArguments {
-        QelImporter* importer;
-        QelDocument* document;
-    };
 
     int mFileFormat = -1;
     QelReader* mReader = nullptr;
@@ -143,11 +135,7 @@ private:
     int mTimeMode = 0;
     bool mCountObjectsOnOpen = true;
     QelStatistics mStatistics;
-    QelThread* mImportThread = nullptr;
-    ThreadArguments* mThreadArguments = nullptr;
-    // Written by the import thread, read by the caller after the thread was joined.
-    bool mImportResult = false;
-    std::atomic<bool> mImporting{false};
+    QelIOWorker mWorker; // a non-blocking import's thread
     QelProgress mProgress;
     QelFile* mFile = nullptr;
     QelStream* mStream = nullptr;
@@ -160,6 +148,4 @@ private:
     int mMinorVersion = 0;
     int mRevision = 0;
     QelFileHeaderInfo* mHeaderInfo = nullptr;
-    QelIOSettings* mIOSettings = nullptr;
-    bool mSettingsAreExternal = true;
 };

@@ -21,6 +21,7 @@
 #include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/io/QelIOBase.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelExporter.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/processors/QelProcessor.h"
 #include "sdk/io/processors/QelProcessorShaderDependency.h"
@@ -163,6 +164,8 @@ constexpr QelClassTableRow kClassTable[] = {
     // The log-message labels follow the animation evaluator classes.
     Step(&QelLogMsg::RegisterStandardLabels),
     Class(&QelImporter::ClassId, "QelImporter", &QelIOBase::ClassId, &QelImporter::Allocate, nullptr, nullptr,
+          nullptr),
+    Class(&QelExporter::ClassId, "QelExporter", &QelIOBase::ClassId, &QelExporter::Allocate, nullptr, nullptr,
           nullptr),
     Class(&QelNode::ClassId, "QelNode", &QelObject::ClassId, &QelNode::Allocate, "Model", nullptr, "Model::"),
     Class(&QelGenericNode::ClassId, "QelGenericNode", &QelObject::ClassId, &QelGenericNode::Allocate, "GenericNode",

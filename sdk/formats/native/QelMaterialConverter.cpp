@@ -337,12 +337,17 @@ bool QelMaterialConverter::ConnectNodeTextures(QelNode* node)
 bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& geometry, QelScene* scene)
 {
     const bool textured = HasTextureElement(geometry);
-    // Textures without material get one of their own.
+    // Textures without material element take the node's first material; without any material the
+    // node gets one of its own (a node's own material is not put aside for a new one).
     if (textured && (!HasMaterialElement(geometry) || node.GetMaterialCount() == 0)) {
-        QelString name = QelString(node.GetName()) + "Mat";
-        QelSurfacePhong* made = scene ? QelSurfacePhong::CreateInContainer(scene, name) : QelSurfacePhong::Create(mManager, name);
-        if (!made) return false;
-        const int index = node.AddMaterial(made);
+        int index = 0;
+        if (node.GetMaterialCount() == 0) {
+            QelString name = QelString(node.GetName()) + "Mat";
+            QelSurfacePhong* made =
+                scene ? QelSurfacePhong::CreateInContainer(scene, name) : QelSurfacePhong::Create(mManager, name);
+            if (!made) return false;
+            index = node.AddMaterial(made);
+        }
         QelLayer* layer = geometry.GetLayer(0) ? geometry.GetLayer(0) : geometry.GetLayer(geometry.CreateLayer());
         if (!layer) return false;
         QelLayerElementMaterial* element = layer->GetMaterials();

@@ -7,6 +7,7 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter7Adaptation.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
+#include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOBase.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelProgress.h"
@@ -41,7 +42,15 @@ QelNativeWriter7::QelNativeWriter7(QelManager* manager, QelIOBase* exporter, int
       mImpl(QelNew<QelNativeWriter7Impl>(manager, exporter, this, status)),
       mAdaptation(QelNew<QelSceneAdaptation7>())
 {
-    SetIOSettings(nullptr); // PENDING-EXPORTER: the exporter's settings
+    SetIOSettings(exporter ? exporter->GetIOSettings() : nullptr);
+}
+
+QelWriter* QelNativeWriter7::Create(QelManager* manager, QelExporter* exporter, int subIndex, int id)
+{
+    // The registry's entries in order: binary, ASCII, encrypted.
+    static constexpr int kModes[] = {1, 0, 2};
+    if (subIndex < 0 || subIndex > 2) return nullptr;
+    return QelNew<QelNativeWriter7>(manager, exporter, kModes[subIndex], id, exporter ? &exporter->GetStatus() : nullptr);
 }
 
 QelNativeWriter7::~QelNativeWriter7()
@@ -83,8 +92,8 @@ bool QelNativeWriter7::CreateFileObject()
 
 int QelNativeWriter7::ChooseFileVersion()
 {
-    const int code = QelNativeFile::GetVersionFromName(mFileVersion);
-    if (code == -1) mFileVersion = kDefaultVersionName;
+    const int code = QelNativeFile::GetVersionFromName(mFileExportVersion);
+    if (code == -1) mFileExportVersion = kDefaultVersionName;
     for (const VersionRow& row : kVersionRows)
         if (row.code == code) return row.fileVersion;
     return 7400;

@@ -9,6 +9,7 @@
 
 #include "sdk/formats/native/QelWriter.h"
 
+class QelExporter;
 class QelIOBase;
 class QelNativeFile;
 class QelNativeWriter7Impl;
@@ -22,6 +23,9 @@ public:
     QelNativeWriter7(QelManager* manager, QelIOBase* exporter, int fileMode, int writerId, QelStatus* status);
     QelNativeWriter7(QelManager* manager, QelIOBase* exporter, int writerId, QelStatus* status);
     ~QelNativeWriter7() override;
+    // The registry's create callback: entry 0 binary, 1 ASCII, 2 encrypted; null for any other entry.
+    // The writer reports into the exporter's status.
+    static QelWriter* Create(QelManager* manager, QelExporter* exporter, int subIndex, int id);
 
     bool CreateOutputStream(QelStream* stream, void* streamData) override;
     bool CreateOutputFile(const char* path) override;

@@ -204,7 +204,7 @@ void QelNativeWriter7::MoveShapeWeightsToGeometry(QelScene* scene)
 
 bool QelNativeWriter7::PrepareScene(QelScene* scene)
 {
-    const int target = QelNativeFile::GetVersionFromName(mFileVersion);
+    const int target = QelNativeFile::GetVersionFromName(mFileExportVersion);
     if (!scene || !mAdaptation || target <= 0) return false;
     QelSceneAdaptation7& a = *mAdaptation;
 

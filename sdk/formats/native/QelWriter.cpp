@@ -60,9 +60,9 @@ bool QelWriter::SetFileName(const char* name)
     return true;
 }
 
-bool QelWriter::SetFileVersion(const char* name)
+bool QelWriter::SetFileExportVersion(const QelString& version)
 {
-    mFileVersion = name ? name : "";
+    mFileExportVersion = version;
     return true;
 }
 

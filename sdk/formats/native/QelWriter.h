@@ -53,10 +53,10 @@ public:
 
     bool SetFileName(const char* name);
     const QelString& GetFileName() const { return mFileName; }
-    // The file version name the exporter asks for ("QEL201400" ...); empty leaves the writer its
-    // default. Always true.
-    bool SetFileVersion(const char* name);
-    const QelString& GetFileVersion() const { return mFileVersion; }
+    // The version name the exporter asks for, one of the format's version names ("QEL201400");
+    // empty leaves the choice to the writer. Always true.
+    bool SetFileExportVersion(const QelString& version);
+    const QelString& GetFileExportVersion() const { return mFileExportVersion; }
     // True when the registry marks the writer's format as one the SDK registered itself.
     bool IsBuiltIn() const;
     // The before-write (after-write) hook of every plug-in of the manager, in the manager's order.
@@ -78,7 +78,7 @@ protected:
     QelStatus* mStatus;
     QelManager* mManager;
     QelString mFileName;
-    QelString mFileVersion;
+    QelString mFileExportVersion;
     double mExportValue = 0.0;
     int mExportMode = 0;
     int mWriterId;

@@ -5,14 +5,13 @@
 
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/formats/obj/QelObjRecords.h"
 #include "sdk/formats/obj/QelObjText.h"
 #include "sdk/formats/obj/QelObjTextScanner.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
-#include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelManager.h"
-#include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
@@ -24,11 +23,6 @@ namespace {
 constexpr const char* kCorruptFile = "File is corrupted (or invalid)";
 
 bool Is(const char* keyword, const char* name) { return std::strcmp(keyword, name) == 0; }
-
-void SetFailure(QelStatus* status, const char* text)
-{
-    if (status) status->SetCode(kQelStatusFailure, "%s", text);
-}
 
 // Texts a file gives are cut to the keyword length where the format reads words of that size.
 std::string_view KeywordWord(std::string_view& rest)
@@ -64,21 +58,11 @@ QelObjReader::~QelObjReader()
     FreeGroups();
 }
 
-bool QelObjReader::OpenFile(const char* fileName)
-{
-    CloseFile();
-    if (mFile && fileName && mFile->Open(fileName, 1, false)) {
-        mPath = fileName;
-        return true;
-    }
-    SetFailure(mStatus, "File not opened");
-    return false;
-}
+bool QelObjReader::OpenFile(const char* fileName) { return QelObjFileSupport::Open(mFile, fileName, 1, mPath, mStatus); }
 
 bool QelObjReader::CloseFile()
 {
-    if (mFile && mFile->IsOpen()) mFile->Close();
-    mPath.Clear();
+    QelObjFileSupport::Close(mFile, mPath);
     return true;
 }
 
@@ -88,28 +72,16 @@ bool QelObjReader::GetReadOptions(bool) { return true; }
 
 void QelObjReader::Notify(const QelString& text)
 {
-    QelUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
     // A file of endless distinct unknown keywords or material names would bury the user (and cost
     // a search of every earlier detail per text): past kMaxNotes texts the rest go unsaid.
-    if (!notification || mNotified.GetCount() >= kMaxNotes) return;
-    if (mNotified.Insert(text).inserted) notification->AddDetail(kQelNotificationFile, text);
+    if (!mManager || !mManager->GetUserNotification() || mNotified.GetCount() >= kMaxNotes) return;
+    if (mNotified.Insert(text).inserted) QelObjFileSupport::Notify(mManager, text);
 }
 
 bool QelObjReader::Read(QelDocument* document)
 {
-    if (!document) {
-        SetFailure(mStatus, "Invalid document handle");
-        return false;
-    }
-    QelScene* scene = QelCast<QelScene>(document);
-    if (!scene) {
-        SetFailure(mStatus, "Document not supported");
-        return false;
-    }
-    if (!IsFileOpen()) {
-        SetFailure(mStatus, "File not opened");
-        return false;
-    }
+    QelScene* scene = QelObjFileSupport::SceneOf(document, IsFileOpen(), mStatus);
+    if (!scene) return false;
     mReferenceNode = mIOSettings ? mIOSettings->GetBoolProp(kReferenceNodeOption, true) : true;
     mScene = scene;
     mFile->Seek(0, 0);
@@ -123,14 +95,14 @@ bool QelObjReader::Read(QelDocument* document)
     if (!ok) {
         FreeGroups();
         mScene = nullptr;
-        SetFailure(mStatus, kCorruptFile);
+        QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
         return false;
     }
     ok = BuildGroupNodes(*scene);
     FreeGroups();
     if (ok) ConnectTextures(*scene);
     mScene = nullptr;
-    if (!ok) SetFailure(mStatus, kCorruptFile);
+    if (!ok) QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
     return ok;
 }
 

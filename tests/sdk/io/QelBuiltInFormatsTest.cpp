@@ -4,6 +4,7 @@
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelStream.h"
+#include "sdk/formats/native/QelWriter.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
 
@@ -72,8 +73,12 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         EXPECT_EQ(reader != nullptr, id == obj || id == zip) << id;
         QelDelete(reader);
     }
-    for (int id = 0; id < registry->GetWriterCount(); ++id)
-        EXPECT_EQ(registry->CreateWriter(manager, nullptr, id), nullptr) << id;
+    // The current native writer makes one per file mode.
+    for (int id = 0; id < registry->GetWriterCount(); ++id) {
+        QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
+        EXPECT_EQ(writer != nullptr, id <= 2) << id;
+        QelDelete(writer);
+    }
     EXPECT_FALSE(importer->Initialize("walk.bvh"));
     EXPECT_STREQ(importer->GetStatus().GetErrorString(), "Unexpected file type");
     importer->Destroy();

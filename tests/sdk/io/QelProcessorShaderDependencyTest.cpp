@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> FilesIn(const std::string& folder)
+std::set<std::string> ShaderFilesIn(const std::string& folder)
 {
     std::set<std::string> names;
     std::error_code error;
@@ -23,7 +23,7 @@ std::set<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-std::vector<std::string> Split(const std::string& text)
+std::vector<std::string> ShaderSplit(const std::string& text)
 {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -116,13 +116,13 @@ TEST_F(ShaderDependencyTest, AShaderAndItsIncludesAreGatheredAndRewritten)
     ASSERT_EQ(root.back(), '/');
     EXPECT_EQ(fs::path(root).parent_path().parent_path(), fs::path(PathIn("tmp")));
     EXPECT_EQ(fs::path(root).parent_path().filename().string().rfind("qel.shader.temp.", 0), 0u);
-    EXPECT_EQ(FilesIn(root), (std::set<std::string>{"main.fx", "common.h", "lights.h"}));
+    EXPECT_EQ(ShaderFilesIn(root), (std::set<std::string>{"main.fx", "common.h", "lights.h"}));
     // Angle brackets become quotes; a file included twice is copied once.
     EXPECT_EQ(ReadTestFile(root + "main.fx"), "#include \"common.h\"\n#include \"lights.h\"\nfloat4 main();\n");
     EXPECT_EQ(ReadTestFile(root + "lights.h"), "#include \"common.h\"\n");
     EXPECT_EQ(ReadTestFile(root + "common.h"), "// common\n");
 
-    const std::vector<std::string> urls = Split(Urls(table));
+    const std::vector<std::string> urls = ShaderSplit(Urls(table));
     ASSERT_EQ(urls.size(), 3u);
     EXPECT_EQ(urls[0], root + "main.fx");
     EXPECT_EQ(std::set<std::string>(urls.begin() + 1, urls.end()),
@@ -195,14 +195,14 @@ TEST_F(ShaderDependencyTest, IncludesAreTakenOnlyFromTheShadersOwnFolderTree)
         QelBindingTable* table = Table(PathIn("fx/main.fx"));
         EXPECT_TRUE(Processor()->ProcessObject(table));
         const std::string root = Root();
-        EXPECT_EQ(FilesIn(root), (std::set<std::string>{"main.fx"}));
+        EXPECT_EQ(ShaderFilesIn(root), (std::set<std::string>{"main.fx"}));
         processor->Destroy();
     }
     // An absolute path outside the tree is refused like a relative one.
     WriteTestFile(PathIn("fx/main.fx"), "#include \"" + PathIn("secret.h") + "\"\n");
     QelBindingTable* table = Table(PathIn("fx/main.fx"));
     EXPECT_TRUE(Processor()->ProcessObject(table));
-    EXPECT_EQ(FilesIn(Root()), (std::set<std::string>{"main.fx"}));
+    EXPECT_EQ(ShaderFilesIn(Root()), (std::set<std::string>{"main.fx"}));
     processor->Destroy();
 }
 
@@ -238,7 +238,7 @@ TEST_F(ShaderDependencyTest, AFileAboveTheSizeLimitIsCopiedButNotScanned)
     WriteTestFile(PathIn("fx/common.h"), "c");
     QelBindingTable* table = Table(PathIn("fx/main.fx"));
     ASSERT_TRUE(Processor()->ProcessObject(table));
-    EXPECT_EQ(FilesIn(Root()), (std::set<std::string>{"main.fx"}));
+    EXPECT_EQ(ShaderFilesIn(Root()), (std::set<std::string>{"main.fx"}));
     EXPECT_EQ(ReadTestFile(Root() + "main.fx"), big);
     processor->Destroy();
 }

@@ -19,7 +19,7 @@
 namespace {
 
 // The formatted text of every log message the manager emits.
-class LogRecorder : public QelMessageListener {
+class CopyLogRecorder : public QelMessageListener {
 public:
     void Receive(QelMessage* message) override
     {
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> texts;
 };
 
-class MissingUrls : public QelMissingUrlHandler {
+class CopyMissingUrls : public QelMissingUrlHandler {
 public:
     void MissingUrl(const QelString& url, QelProperty& property) override
     {
@@ -74,7 +74,7 @@ protected:
         return copier;
     }
 
-    LogRecorder log;
+    CopyLogRecorder log;
     QelDocument* document = nullptr;
 };
 
@@ -135,7 +135,7 @@ TEST_F(XRefCopyTest, AnOutputFolderThatCannotBeMadeStopsTheCollection)
 
 TEST_F(XRefCopyTest, UnresolvedUrlsGoToTheHandlerAndKeepTheirNormalisedText)
 {
-    MissingUrls missing;
+    CopyMissingUrls missing;
     QelGenericNode* asset = Asset("img\\a.png|gone\\x.png");
     QelProcessorXRefCopy* copier = Copier(PathIn("out"));
     copier->SetMissingUrlHandler(&missing);

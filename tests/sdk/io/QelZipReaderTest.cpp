@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every file and folder below the folder, as paths relative to it.
-std::set<std::string> Tree(const std::string& folder)
+std::set<std::string> ZipTree(const std::string& folder)
 {
     std::set<std::string> names;
     std::error_code error;
@@ -96,7 +96,7 @@ TEST_F(ZipReaderTest, APackageIsExtractedIntoAFolderOfItsOwnAndItsSceneChosen)
         EXPECT_TRUE(reader->CloseFile());
         EXPECT_FALSE(reader->IsFileOpen());
         EXPECT_TRUE(reader->GetSceneFile().IsEmpty());
-        EXPECT_TRUE(Tree(extractTo).empty());
+        EXPECT_TRUE(ZipTree(extractTo).empty());
     }
 }
 
@@ -161,10 +161,10 @@ TEST_F(ZipReaderTest, WithoutAnExtractionFolderTheSdkTemporaryFolderHoldsThePack
     // Only the folder given at construction counts.
     reader->SetExtractionFolder(extractTo.c_str());
     EXPECT_TRUE(reader->OpenFile(path.c_str()));
-    EXPECT_TRUE(Tree(extractTo).empty());
+    EXPECT_TRUE(ZipTree(extractTo).empty());
     QelDelete(reader);
     reader = nullptr;
-    EXPECT_TRUE(Tree(temporary).empty());
+    EXPECT_TRUE(ZipTree(temporary).empty());
 }
 
 // The whole way through the importer: the registry picks the zip reader by extension, the scene
@@ -182,9 +182,9 @@ TEST_F(ZipReaderTest, AnImporterReadsTheSceneOfAPackage)
     EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 3);
     // The inner importer handed the package's folder on for media the scene embeds.
     EXPECT_EQ(fs::path(TestReaderScript::Get().extractionFolder).parent_path(), fs::path(extractTo));
-    EXPECT_FALSE(Tree(extractTo).empty());
+    EXPECT_FALSE(ZipTree(extractTo).empty());
     importer->Destroy();
-    EXPECT_TRUE(Tree(extractTo).empty());
+    EXPECT_TRUE(ZipTree(extractTo).empty());
     scene->Destroy();
 }
 
@@ -217,21 +217,21 @@ TEST_F(ZipReaderTest, EntriesThatWouldLeaveThePackageFolderFailIt)
         SCOPED_TRACE(name);
         status.Clear();
         const std::string path = Package({{"first.txt", "first"}, {name, "evil"}, {"scene.tst", "s"}});
-        const std::set<std::string> before = Tree(Folder());
+        const std::set<std::string> before = ZipTree(Folder());
         EXPECT_FALSE(Reader(extractTo.c_str())->OpenFile(path.c_str()));
         EXPECT_EQ(status.GetCode(), kQelStatusInvalidFile);
         EXPECT_NE(std::string(status.GetErrorString()).find("Unsafe entry name in zip package"), std::string::npos)
             << status.GetErrorString();
         // Nothing was written: the package's own empty folder is all that is new.
         const std::string package = fs::relative(reader->GetPackageFolder().Buffer(), Folder()).generic_string();
-        std::set<std::string> after = Tree(Folder());
+        std::set<std::string> after = ZipTree(Folder());
         after.erase(package);
         EXPECT_EQ(after, before);
         EXPECT_TRUE(reader->GetSceneFile().IsEmpty());
         EXPECT_FALSE(fs::exists("/tmp/evil.tst"));
         QelDelete(reader);
         reader = nullptr;
-        EXPECT_TRUE(Tree(extractTo).empty());
+        EXPECT_TRUE(ZipTree(extractTo).empty());
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(ZipReaderTest, SymbolicLinkEntriesFailThePackage)
     EXPECT_FALSE(Reader(extractTo.c_str())->OpenFile(path.c_str()));
     EXPECT_STREQ(status.GetErrorString(), "Symbolic link in zip package: link.tst");
     EXPECT_EQ(reader->GetExtractedFileCount(), 0);
-    EXPECT_TRUE(Tree(reader->GetPackageFolder().Buffer()).empty());
+    EXPECT_TRUE(ZipTree(reader->GetPackageFolder().Buffer()).empty());
 }
 
 // Packages inside packages: each level is extracted into a folder inside its parent's, and the
@@ -269,7 +269,7 @@ TEST_F(ZipReaderTest, NestedPackagesAreBoundedInDepth)
         }
         // The inner packages' folders went with their importers.
         const std::string package = reader->GetPackageFolder().Buffer();
-        for (const std::string& entry : Tree(package)) EXPECT_TRUE(entry == "readme.txt" || entry == "inner.zip") << entry;
+        for (const std::string& entry : ZipTree(package)) EXPECT_TRUE(entry == "readme.txt" || entry == "inner.zip") << entry;
         QelDelete(reader);
         reader = nullptr;
     }
@@ -298,7 +298,7 @@ TEST_F(ZipReaderTest, EntriesClaimingMoreThanTheExtractionBudgetFailThePackage)
         const std::string path = Package(c.entries);
         EXPECT_FALSE(Reader(extractTo.c_str())->OpenFile(path.c_str()));
         EXPECT_STREQ(status.GetErrorString(), "Zip package too large to extract");
-        EXPECT_TRUE(Tree(reader->GetPackageFolder().Buffer()).empty());
+        EXPECT_TRUE(ZipTree(reader->GetPackageFolder().Buffer()).empty());
     }
 }
 
@@ -344,7 +344,7 @@ TEST_F(ZipReaderTest, DamagedArchivesFailWithAStatusAndPrintNothing)
         // Closing removes the package's folder, never the folder it was made in.
         EXPECT_TRUE(reader->CloseFile());
         EXPECT_TRUE(fs::is_directory(extractTo));
-        EXPECT_TRUE(Tree(extractTo).empty());
+        EXPECT_TRUE(ZipTree(extractTo).empty());
     }
 }
 

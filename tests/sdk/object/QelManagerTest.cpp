@@ -158,7 +158,7 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
                                     "QelSelectionNode", "QelDisplayLayer",
                                     "QelAnimStack", "QelAnimLayer", "QelAnimCurveNode", "QelAnimCurveBase", "QelAnimCurve",
                                     "QelAnimCurveZFCurve", "QelAnimEvaluator", "QelAnimEvalClassic",
-                                    "QelImporter", "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelConstraint", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
+                                    "QelImporter", "QelExporter", "QelNode", "QelGenericNode", "QelDeformer", "QelSubDeformer", "QelConstraint", "QelVideo", "QelSurfaceMaterial", "QelNodeAttribute", "QelSkin",
                                     "QelBlendShape", "QelVertexCacheDeformer",
                                     "QelCluster", "QelBlendShapeChannel",
                                     "QelConstraintAim", "QelConstraintParent", "QelConstraintPosition",

@@ -276,6 +276,23 @@ TEST_F(MaterialConverterTest, TexturesWithoutMaterialGetAMaterialNamedAfterTheNo
     EXPECT_EQ(Diffuse(node->GetMaterial(0)), texture);
 }
 
+TEST_F(MaterialConverterTest, TexturesWithoutMaterialElementGoOnTheNodesOwnMaterial)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = MeshNode("Crate", 1, &node);
+    QelLayerElementMaterial* element = mesh->GetLayer(0)->GetMaterials();
+    mesh->ForgetElement(element);
+    element->Destroy();
+    node->AddMaterial(Material("Own"));
+    QelTexture* texture = Texture("Planks");
+    Textures(mesh, 0, {texture}, {0});
+    QelMaterialConverter converter(manager, nullptr);
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(scene));
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Own");
+    EXPECT_EQ(Diffuse(node->GetMaterial(0)), texture);
+}
+
 TEST_F(MaterialConverterTest, UVSetsAreNamedInLayerOrderAndTexturesTakeTheirName)
 {
     QelNode* node = nullptr;

@@ -5,6 +5,7 @@
 
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelExporter.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelThumbnail.h"
@@ -40,9 +41,9 @@ TEST_F(Writer7Fixture, VersionNamesChooseTheFileVersion)
     for (const Row& row : rows) {
         QelNativeWriter7 writer(manager, nullptr, 1, 0, &status);
         writer.SetIOSettings(settings);
-        writer.SetFileVersion(row.name);
+        writer.SetFileExportVersion(row.name);
         ASSERT_TRUE(writer.CreateOutputFile(Path("v.qel").c_str()));
-        EXPECT_STREQ(writer.GetFileVersion(), row.kept);
+        EXPECT_STREQ(writer.GetFileExportVersion(), row.kept);
         EXPECT_TRUE(writer.Write(scene));
         EXPECT_TRUE(writer.CloseOutputFile());
         ASSERT_TRUE(Open("v.qel")) << row.name;
@@ -61,6 +62,35 @@ TEST_F(Writer7Fixture, EveryEncodingOpensAgain)
         const Record tree = ReadTree(reader);
         EXPECT_FALSE(tree["Objects"].Find("Model", "Model::Cube").Empty()) << mode;
     }
+}
+
+TEST_F(Writer7Fixture, TheExporterWritesThroughTheRegistry)
+{
+    AddNode(manager, scene->GetRootNode(), "Cube");
+    struct Row {
+        int format;
+        bool binary, encrypted;
+    };
+    for (const Row& row : {Row{0, true, false}, Row{1, false, false}, Row{2, true, true}}) {
+        QelExporter* exporter = QelExporter::Create(manager, "");
+        ASSERT_TRUE(exporter->Initialize(Path("exported.qel").c_str(), row.format, settings));
+        EXPECT_TRUE(exporter->SetFileExportVersion("QEL201300", 0));
+        EXPECT_TRUE(exporter->Export(scene)) << exporter->GetStatus().GetErrorString();
+        exporter->Destroy();
+        ASSERT_TRUE(Open("exported.qel")) << row.format;
+        EXPECT_EQ(reader.GetFileVersion(), 7300);
+        EXPECT_EQ(reader.IsBinary(), row.binary);
+        EXPECT_EQ(reader.IsEncrypted(), row.encrypted);
+        EXPECT_FALSE(ReadTree(reader)["Objects"].Find("Model", "Model::Cube").Empty());
+    }
+    // The extension alone picks the binary writer.
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    ASSERT_TRUE(exporter->Initialize(Path("default.qel").c_str(), -1, settings));
+    EXPECT_TRUE(exporter->Export(scene));
+    exporter->Destroy();
+    ASSERT_TRUE(Open("default.qel"));
+    EXPECT_TRUE(reader.IsBinary());
+    EXPECT_EQ(reader.GetFileVersion(), 7400);
 }
 
 TEST_F(Writer7Fixture, RefusalsNameTheirReason)

@@ -274,7 +274,7 @@ bool Writer7Fixture::Write(QelDocument* document, const std::string& name, int m
     status.Clear();
     QelNativeWriter7 writer(manager, nullptr, mode, 0, &status);
     writer.SetIOSettings(settings);
-    writer.SetFileVersion(version);
+    writer.SetFileExportVersion(version);
     writer.SetProgress(progress);
     if (!writer.CreateOutputFile(Path(name).c_str())) return false;
     const bool result = writer.Write(document);

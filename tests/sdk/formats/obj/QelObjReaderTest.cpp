@@ -6,6 +6,7 @@
 #include "sdk/scene/QelDocument.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
 
 namespace {
 
@@ -253,6 +254,20 @@ TEST_F(ObjTest, RationalBSplineSurfacesBecomeNurbsWithSwappedDirections)
     std::vector<double> xs;
     for (int i = 0; i < 6; ++i) xs.push_back(nurbs->GetControlPoints()[i].x);
     EXPECT_EQ(xs, (std::vector<double>{1, 4, 2, 5, 3, 6}));
+}
+
+TEST_F(ObjTest, SurfaceTexturesAreSwappedAndEndOnTheSurfaceMaterial)
+{
+    Put("surf.mtl", "newmtl skin\nKd 0.5 0.5 0.5\nmap_Kd skin.png\n");
+    ASSERT_TRUE(Read("mtllib surf.mtl\nusemtl skin\n" + SurfaceFile("rat bspline")));
+    QelNode* node = Find("default");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "skin");
+    auto* texture = QelCast<QelTexture>(
+        node->GetMaterial(0)->FindProperty("DiffuseColor").GetSourceObject(QelTexture::ClassId, 0));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->GetSwapUV());
 }
 
 TEST_F(ObjTest, OtherSurfacesAndIncompleteBlocksMakeNoNode)
