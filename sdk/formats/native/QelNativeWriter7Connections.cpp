@@ -19,13 +19,19 @@ bool Hidden(const QelProperty& property) { return property.GetFlag(kQelPropertyF
 
 void QelNativeWriter7Impl::WriteConnectionComment(const char* first, const char* second)
 {
-    // Binary files carry no comments: the names are not even put together.
-    if (mFile->IsBinary()) return;
     mFile->WriteComment("");
     QelString text(first);
     text += ", ";
     text += second;
     mFile->WriteComment(text);
+}
+
+void QelNativeWriter7Impl::BeginConnection(const char* kind, const QelObject* first, const QelObject* second)
+{
+    if (!mFile->IsBinary())
+        WriteConnectionComment(first ? first->GetNameWithTypePrefix().Buffer() : "", second->GetNameWithTypePrefix());
+    mFile->BeginWriteField("C");
+    mFile->WriteString(kind);
 }
 
 bool QelNativeWriter7Impl::WriteConnectionOO(QelObject* source, QelObject* destination)
@@ -34,9 +40,7 @@ bool QelNativeWriter7Impl::WriteConnectionOO(QelObject* source, QelObject* desti
     if (QelCast<QelNodeAttribute>(source) && QelCast<QelNode>(destination) &&
         !GetOption(QelNativeExportOptions::kModel, true))
         return true;
-    if (!mFile->IsBinary()) WriteConnectionComment(source->GetNameWithTypePrefix(), destination->GetNameWithTypePrefix());
-    mFile->BeginWriteField("C");
-    mFile->WriteString("OO");
+    BeginConnection("OO", source, destination);
     mFile->WriteLongLong(IdOf(source));
     mFile->WriteLongLong(IdOf(destination));
     mFile->EndWriteField();
@@ -46,9 +50,7 @@ bool QelNativeWriter7Impl::WriteConnectionOO(QelObject* source, QelObject* desti
 bool QelNativeWriter7Impl::WriteSubDocumentConnection(QelDocument* document, QelDocument* subDocument)
 {
     if (!document || !subDocument) return false;
-    if (!mFile->IsBinary()) WriteConnectionComment(subDocument->GetNameWithTypePrefix(), document->GetNameWithTypePrefix());
-    mFile->BeginWriteField("C");
-    mFile->WriteString("OO");
+    BeginConnection("OO", subDocument, document);
     mFile->WriteLongLong(IdOf(subDocument));
     mFile->WriteLongLong(IdOf(document));
     mFile->EndWriteField();
@@ -60,14 +62,10 @@ bool QelNativeWriter7Impl::WriteConnectionOP(QelDocument* document, QelObject* s
     QelObject* owner = destination.GetOwner();
     if (!source || !owner || !destination.IsValid()) return false;
     const bool self = source == document;
-    const QelString name = destination.GetHierarchicalName();
-    if (!mFile->IsBinary())
-        WriteConnectionComment(self ? "" : source->GetNameWithTypePrefix().Buffer(), owner->GetNameWithTypePrefix());
-    mFile->BeginWriteField("C");
-    mFile->WriteString(self ? "EP" : "OP");
+    BeginConnection(self ? "EP" : "OP", self ? nullptr : source, owner);
     if (!self) mFile->WriteLongLong(IdOf(source));
     mFile->WriteLongLong(IdOf(owner));
-    mFile->WriteString(name);
+    mFile->WriteString(destination.GetHierarchicalName());
     mFile->EndWriteField();
     return true;
 }
@@ -76,9 +74,7 @@ bool QelNativeWriter7Impl::WriteConnectionPO(const QelProperty& source, QelObjec
 {
     QelObject* owner = source.GetOwner();
     if (!destination || !owner || !source.IsValid()) return false;
-    if (!mFile->IsBinary()) WriteConnectionComment(owner->GetNameWithTypePrefix(), destination->GetNameWithTypePrefix());
-    mFile->BeginWriteField("C");
-    mFile->WriteString("PO");
+    BeginConnection("PO", owner, destination);
     mFile->WriteLongLong(IdOf(owner));
     mFile->WriteString(source.GetHierarchicalName());
     mFile->WriteLongLong(IdOf(destination));
@@ -91,9 +87,7 @@ bool QelNativeWriter7Impl::WriteConnectionPP(const QelProperty& source, const Qe
     QelObject* from = source.GetOwner();
     QelObject* to = destination.GetOwner();
     if (!from || !to || !source.IsValid() || !destination.IsValid()) return false;
-    if (!mFile->IsBinary()) WriteConnectionComment(from->GetNameWithTypePrefix(), to->GetNameWithTypePrefix());
-    mFile->BeginWriteField("C");
-    mFile->WriteString("PP");
+    BeginConnection("PP", from, to);
     mFile->WriteLongLong(IdOf(from));
     mFile->WriteString(source.GetHierarchicalName());
     mFile->WriteLongLong(IdOf(to));

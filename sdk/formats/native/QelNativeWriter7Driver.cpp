@@ -136,6 +136,8 @@ bool QelNativeWriter7Impl::WriteDocument(QelDocument* document, QelNativeFile* f
 bool QelNativeWriter7Impl::StartExternalsCollapse(QelDocument* document)
 {
     if (!document || mExternals) return false;
+    // Nothing outside is used: no container is made only to be destroyed again.
+    if (!UsesOutsideObjects(document)) return true;
     mExternals = QelDocument::Create(document, "Externals");
     if (!mExternals) return false;
     const bool result = CollapseExternals(document);

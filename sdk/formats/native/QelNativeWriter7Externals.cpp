@@ -39,6 +39,22 @@ void AdjustMirrorInfo(QelDocumentInfo* mirror, const QelDocumentInfo* exported)
 
 } // namespace
 
+bool QelNativeWriter7Impl::UsesOutsideObjects(QelDocument* document)
+{
+    QelArray<QelDocument*> documents;
+    CollectDocuments(documents, document);
+    for (int d = 0; d < documents.GetCount(); ++d) {
+        const QelProperty& members = documents[d]->GetRootProperty();
+        const int count = members.GetSourceObjectCount();
+        for (int i = 0; i < count; ++i) {
+            const QelObject* member = members.GetSourceObject(i);
+            const QelObject* source = member ? member->GetReferenceSource() : nullptr;
+            if (source && !DocumentHolds(documents[d], source)) return true;
+        }
+    }
+    return false;
+}
+
 bool QelNativeWriter7Impl::CollapseExternals(QelDocument* document)
 {
     if (!document) return false;

@@ -69,6 +69,8 @@ public:
     bool CheckDiskSpace();
 
     // ---- Externals collapse (QelNativeWriter7Externals.cpp) ----
+    // True when a member of the document or of a nested one has a reference source outside it.
+    static bool UsesOutsideObjects(QelDocument* document);
     bool CollapseExternals(QelDocument* document);
     QelDocument* GetExternalsMirror(QelDocument* outside);
     void MoveToDocument(QelObject* object, QelDocument* target);
@@ -131,6 +133,9 @@ public:
     bool WriteConnectionPO(const QelProperty& source, QelObject* destination);
     bool WriteConnectionPP(const QelProperty& source, const QelProperty& destination);
     void WriteConnectionComment(const char* first, const char* second);
+    // Opens a "C" record of the kind after its comment naming both ends (ASCII files only: binary
+    // files do not even put the names together).
+    void BeginConnection(const char* kind, const QelObject* first, const QelObject* second);
 
     // ---- Object records of the classes (QelNativeWriter7Records.cpp and the content files) ----
     bool WriteModelObject(QelObject* node);

@@ -16,6 +16,8 @@
 #include "sdk/rigging/QelShape.h"
 #include "sdk/scene/QelLight.h"
 
+#include <algorithm>
+
 using namespace QelWriter7Test;
 
 namespace {
@@ -27,11 +29,8 @@ std::string Last(const Record& record) { return record.values.empty() ? "" : rec
 
 bool HasConnection(const Record& tree, const Values& record)
 {
-    const auto it = tree["Connections"].fields.find("C");
-    if (it == tree["Connections"].fields.end()) return false;
-    for (const Record& r : it->second)
-        if (r.values == record) return true;
-    return false;
+    const std::vector<Values> records = Connections(tree);
+    return std::find(records.begin(), records.end(), record) != records.end();
 }
 
 class Writer7Adaptation : public Writer7Fixture {
@@ -70,10 +69,8 @@ protected:
 
 TEST_F(Writer7Adaptation, LightConesAreWrittenTheOldWayFor2012)
 {
-    QelNode* lamp = QelNode::Create(manager, "Lamp");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(lamp));
     QelLight* light = QelLight::Create(manager, "Spot");
-    lamp->SetNodeAttribute(light);
+    QelNode* lamp = AddNode("Lamp", light);
     light->InnerAngle.Set(20.0);
     light->OuterAngle.Set(40.0);
     QelAnimCurve* curve = light->InnerAngle.GetCurve(layer, true);
@@ -119,15 +116,11 @@ TEST_F(Writer7Adaptation, CharacterRollsAreWrittenTheOldWayFor2012)
 
 TEST_F(Writer7Adaptation, ObjectsAndValuesA2011TargetDoesNotKnow)
 {
-    QelNode* lamp = QelNode::Create(manager, "Lamp");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(lamp));
     QelLight* light = QelLight::Create(manager, "Area");
-    lamp->SetNodeAttribute(light);
+    QelNode* lamp = AddNode("Lamp", light);
     light->LightType.Set(3);
     lamp->FindProperty("Visibility Inheritance").Set(false);
-    QelNode* wire = QelNode::Create(manager, "Wire");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(wire));
-    wire->SetNodeAttribute(QelLine::Create(manager, "WireLine"));
+    QelNode* wire = AddNode("Wire", QelLine::Create(manager, "WireLine"));
     // Already hidden before the write: stays hidden after it.
     QelProperty hidden = lamp->FindProperty("Freeze");
     hidden.Set(true);
@@ -152,10 +145,8 @@ TEST_F(Writer7Adaptation, ObjectsAndValuesA2011TargetDoesNotKnow)
 
 TEST_F(Writer7Adaptation, BlendShapeWeightsGoOnTheGeometryFor2011)
 {
-    QelNode* head = QelNode::Create(manager, "Head");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(head));
     QelMesh* mesh = QelMesh::Create(manager, "HeadMesh");
-    head->SetNodeAttribute(mesh);
+    QelNode* head = AddNode("Head", mesh);
     QelBlendShape* blendShape = QelBlendShape::Create(manager, "Faces");
     ASSERT_GE(mesh->AddDeformer(blendShape), 0);
     QelBlendShapeChannel* channel = QelBlendShapeChannel::Create(manager, "Smile");
@@ -184,8 +175,7 @@ TEST_F(Writer7Adaptation, BlendShapeWeightsGoOnTheGeometryFor2011)
 
 TEST_F(Writer7Adaptation, ConstrainedObjectsAreWrittenAsDestinations)
 {
-    QelNode* follower = QelNode::Create(manager, "Follower");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(follower));
+    QelNode* follower = AddNode("Follower");
     QelConstraintPosition* constraint = QelConstraintPosition::Create(manager, "Follow");
     scene->AddMember(constraint);
     QelProperty constrained = constraint->FindProperty("Constrained Object");

@@ -30,16 +30,6 @@ int CountMatching(const std::vector<Values>& records, const Values& pattern)
     return count;
 }
 
-// The "C" records of a file, in file order.
-std::vector<Values> Connections(const Record& tree)
-{
-    std::vector<Values> records;
-    const auto it = tree["Connections"].fields.find("C");
-    if (it == tree["Connections"].fields.end()) return records;
-    for (const Record& r : it->second) records.push_back(r.values);
-    return records;
-}
-
 bool Has(const std::vector<Values>& records, const Values& record)
 {
     return std::find(records.begin(), records.end(), record) != records.end();
@@ -55,9 +45,7 @@ int IndexOf(const std::vector<Values>& records, const Values& record)
 
 TEST_F(Writer7Fixture, ObjectHeadersCarryIdNameSubTypeAndDocument)
 {
-    QelNode* cube = QelNode::Create(manager, "Cube");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(cube));
-    cube->SetNodeAttribute(QelMesh::Create(manager, "CubeMesh"));
+    QelNode* cube = AddNode("Cube", QelMesh::Create(manager, "CubeMesh"));
     QelDocument* nested = QelDocument::Create(scene, "Nested");
     QelObject* inner = QelObject::Create(manager, "Inner");
     nested->AddMember(inner);
@@ -93,11 +81,8 @@ TEST_F(Writer7Fixture, AnObjectFollowsTheObjectItReferences)
 
 TEST_F(Writer7Fixture, OptionsAndSaveFlagsLeaveObjectsOut)
 {
-    QelNode* lamp = QelNode::Create(manager, "Lamp");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(lamp));
-    lamp->SetNodeAttribute(QelLight::Create(manager, "LampLight"));
-    QelNode* skipped = QelNode::Create(manager, "Skipped");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(skipped));
+    QelNode* lamp = AddNode("Lamp", QelLight::Create(manager, "LampLight"));
+    QelNode* skipped = AddNode("Skipped");
     skipped->SetObjectFlags(kQelObjectFlagSavable, false);
     QelObject* generic = QelObject::Create(manager, "Loose");
     scene->AddMember(generic);
@@ -142,10 +127,8 @@ TEST_F(Writer7Fixture, ConstraintsFollowTheirOptions)
 
 TEST_F(Writer7Fixture, ConnectionsOfEveryKind)
 {
-    QelNode* cube = QelNode::Create(manager, "Cube");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(cube));
     QelMesh* mesh = QelMesh::Create(manager, "CubeMesh");
-    cube->SetNodeAttribute(mesh);
+    QelNode* cube = AddNode("Cube", mesh);
     QelObject* a = QelObject::Create(manager, "A");
     QelObject* b = QelObject::Create(manager, "B");
     scene->AddMember(a);
@@ -195,8 +178,7 @@ TEST_F(Writer7Fixture, ConnectionsOfEveryKind)
 
 TEST_F(Writer7Fixture, AsciiConnectionsNameBothEnds)
 {
-    QelNode* cube = QelNode::Create(manager, "Cube");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(cube));
+    QelNode* cube = AddNode("Cube");
     ASSERT_TRUE(Write(scene, "comments.qel", 0));
     const std::string text = QelGetFile(Path("comments.qel"));
     const std::string id = FileId(Read("comments.qel"), "Model", "Model::Cube");
@@ -210,8 +192,7 @@ TEST_F(Writer7Fixture, CharacterOptionPutsPlugsAndCharactersFirst)
     QelObject* first = QelObject::Create(manager, "First");
     scene->AddMember(first);
     QelProperty p = QelProperty::Create(first, QelGetStandardDataType(kQelDataTypeObject), "Link", "", false);
-    QelNode* node = QelNode::Create(manager, "Node");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(node));
+    QelNode* node = AddNode("Node");
     ASSERT_TRUE(p.ConnectSourceObject(node));
     ASSERT_EQ(scene->CreateCharacter("Hero"), 0);
     QelCharacter* hero = scene->GetCharacter(0);

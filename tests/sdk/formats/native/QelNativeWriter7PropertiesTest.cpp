@@ -182,8 +182,7 @@ TEST_F(Writer7Properties, HiddenAndUnchangedPropertiesAreLeftOut)
     EXPECT_EQ(Read("hidden.qel")["Objects"].Find("Object", "Holder").Count("Properties70"), 0);
 
     // A node writes only what differs from its class template, and what is locked or muted.
-    QelNode* node = QelNode::Create(manager, "Node");
-    ASSERT_TRUE(scene->GetRootNode()->AddChild(node));
+    QelNode* node = AddNode("Node");
     node->FindProperty("Lcl Translation").Set(QelDouble3(1, 0, 0));
     node->FindProperty("Lcl Scaling").ModifyFlag(QelPropertyFlags(1 << 7), true);
     ASSERT_TRUE(Write(scene, "node.qel"));

@@ -16,17 +16,6 @@
 
 using namespace QelWriter7Test;
 
-namespace {
-
-QelNode* AddNode(QelManager* manager, QelNode* parent, const char* name)
-{
-    QelNode* node = QelNode::Create(manager, name);
-    EXPECT_TRUE(parent->AddChild(node));
-    return node;
-}
-
-} // namespace
-
 TEST_F(Writer7Fixture, VersionNamesChooseTheFileVersion)
 {
     struct Row {
@@ -53,7 +42,7 @@ TEST_F(Writer7Fixture, VersionNamesChooseTheFileVersion)
 
 TEST_F(Writer7Fixture, EveryEncodingOpensAgain)
 {
-    AddNode(manager, scene->GetRootNode(), "Cube");
+    AddNode("Cube");
     for (int mode : {0, 1, 2}) {
         ASSERT_TRUE(Write(scene, "e.qel", mode)) << mode << status.GetErrorString();
         ASSERT_TRUE(Open("e.qel")) << mode;
@@ -66,7 +55,7 @@ TEST_F(Writer7Fixture, EveryEncodingOpensAgain)
 
 TEST_F(Writer7Fixture, TheExporterWritesThroughTheRegistry)
 {
-    AddNode(manager, scene->GetRootNode(), "Cube");
+    AddNode("Cube");
     struct Row {
         int format;
         bool binary, encrypted;
@@ -120,7 +109,7 @@ TEST_F(Writer7Fixture, RefusalsNameTheirReason)
 
 TEST_F(Writer7Fixture, WritingIntoAGivenFileLeavesItOpen)
 {
-    AddNode(manager, scene->GetRootNode(), "Cube");
+    AddNode("Cube");
     QelStatus fileStatus;
     QelNativeFile file(&fileStatus);
     file.SetVersion7Mode(true);
@@ -158,7 +147,7 @@ bool CancelAtFirstReport(void*, float, const char*) { return false; }
 
 TEST_F(Writer7Fixture, CancellingStopsTheObjectsAndSkipsTheConnections)
 {
-    for (int i = 0; i < 20; ++i) AddNode(manager, scene->GetRootNode(), ("Node" + std::to_string(i)).c_str());
+    for (int i = 0; i < 20; ++i) AddNode(("Node" + std::to_string(i)).c_str());
     QelProgress cancelling;
     cancelling.SetCallback(&CancelAtFirstReport, nullptr);
     progress = &cancelling;
@@ -214,7 +203,7 @@ TEST_F(Writer7Fixture, NestedDocumentsHaveRecordsWithTheirOwnInformation)
     QelDocument* second = QelDocument::Create(first, "Second");
     ASSERT_NE(second, nullptr);
     second->GetDocumentInfo()->Title = "Second's";
-    AddNode(manager, scene->GetRootNode(), "Cube");
+    AddNode("Cube");
     ASSERT_TRUE(Write(scene, "nested.qel", 0));
     const Record tree = Read("nested.qel");
     const Record& documents = tree["Documents"];
@@ -287,10 +276,10 @@ TEST_F(Writer7Fixture, AReferenceInsideTheWrittenDocumentIsInternalWithItsId)
 
 TEST_F(Writer7Fixture, DefinitionsCountTheTypesAndCarryTheirTemplates)
 {
-    QelNode* a = AddNode(manager, scene->GetRootNode(), "A");
-    AddNode(manager, a, "B");
+    QelNode* a = AddNode("A");
+    AddNode("B", nullptr, a);
     a->SetNodeAttribute(QelMesh::Create(manager, "Mesh"));
-    QelNode* unsaved = AddNode(manager, a, "Unsaved");
+    QelNode* unsaved = AddNode("Unsaved", nullptr, a);
     unsaved->SetObjectFlags(kQelObjectFlagSavable, false);
     ASSERT_TRUE(Write(scene, "defs.qel"));
     const Record definitions = Read("defs.qel")["Definitions"];

@@ -224,6 +224,15 @@ const Record& Record::Find(const char* name, const std::string& text, size_t ind
     return EmptyRecord();
 }
 
+std::vector<std::vector<std::string>> Connections(const Record& tree)
+{
+    std::vector<std::vector<std::string>> records;
+    const auto it = tree["Connections"].fields.find("C");
+    if (it != tree["Connections"].fields.end())
+        for (const Record& r : it->second) records.push_back(r.values);
+    return records;
+}
+
 std::string FileId(const Record& tree, const char* type, const char* name)
 {
     const bool document = std::string(type) == "Document";
@@ -288,6 +297,14 @@ bool Writer7Fixture::Open(const std::string& name)
     readStatus.Clear();
     reader.SetVersion7Mode(true);
     return reader.ProjectOpen(Path(name).c_str(), nullptr, false, true, nullptr);
+}
+
+QelNode* Writer7Fixture::AddNode(const char* name, QelNodeAttribute* attribute, QelNode* parent)
+{
+    QelNode* node = QelNode::Create(manager, name);
+    EXPECT_TRUE((parent ? parent : scene->GetRootNode())->AddChild(node));
+    if (attribute) node->SetNodeAttribute(attribute);
+    return node;
 }
 
 QelWriter7Test::Record Writer7Fixture::Read(const std::string& name)

@@ -51,6 +51,9 @@ struct Record {
 // The whole block the file's cursor is in.
 Record ReadTree(QelNativeFile& file);
 
+// The values of the "C" records of the file, in file order.
+std::vector<std::vector<std::string>> Connections(const Record& tree);
+
 // The file's id of the object record of that type and prefixed name ("Model", "Model::Cube"), or of
 // the document record of that name when the type is "Document"; "?" when there is none.
 std::string FileId(const Record& tree, const char* type, const char* name);
@@ -70,6 +73,8 @@ protected:
     // The file read whole (main section).
     QelWriter7Test::Record Read(const std::string& name);
     std::string Path(const std::string& name) const { return scratch / name; }
+    // A node below the parent (null: the root node) holding the attribute (may be null).
+    QelNode* AddNode(const char* name, QelNodeAttribute* attribute = nullptr, QelNode* parent = nullptr);
 
     QelManager* manager = nullptr;
     QelScene* scene = nullptr;
