@@ -90,7 +90,7 @@ void QelNativeWriter7Impl::WriteTakesSection(QelDocument* document)
     for (int i = 0; i < count; ++i) {
         QelAnimStack* stack = scene->GetSourceObject<QelAnimStack>(i);
         if (!stack || QelString(stack->GetName()) == "Default") continue;
-        QelTimeSpan span(QelTime(QelTime::kInfinite), QelTime(QelTime::kMinusInfinite));
+        QelTimeSpan span{QelTime(QelTime::kInfinite), QelTime(QelTime::kMinusInfinite)};
         if (!StackInterval(stack, span)) {
             const QelGlobalSettings* settings = scene->GetGlobalSettings();
             if (settings) span = settings->GetTimeSpan();

@@ -25,9 +25,9 @@ namespace {
 using Values = std::vector<std::string>;
 
 // The last value of a record; "" when it has none.
-std::string Last(const Record& record) { return record.values.empty() ? "" : record.values.back(); }
+std::string Last(const FileRecord& record) { return record.values.empty() ? "" : record.values.back(); }
 
-bool HasConnection(const Record& tree, const Values& record)
+bool HasConnection(const FileRecord& tree, const Values& record)
 {
     const std::vector<Values> records = Connections(tree);
     return std::find(records.begin(), records.end(), record) != records.end();
@@ -50,7 +50,7 @@ protected:
     }
     // Writes twice for the version (binary, then ASCII twice); checks that the scene is unchanged
     // and that both ASCII files are the same. The binary file read back.
-    Record WriteUnchanged(const char* version)
+    FileRecord WriteUnchanged(const char* version)
     {
         const std::string before = SceneSnapshot(scene);
         EXPECT_TRUE(Write(scene, "out.qel", 1, version)) << status.GetErrorString();
@@ -79,12 +79,12 @@ TEST_F(Writer7Adaptation, LightConesAreWrittenTheOldWayFor2012)
     Key(curve, 2, 30.0f);
 
     for (const char* version : {"QEL201400", "QEL201300"}) {
-        const Record attribute = WriteUnchanged(version)["Objects"].Find("NodeAttribute", "NodeAttribute::Spot");
+        const FileRecord attribute = WriteUnchanged(version)["Objects"].Find("NodeAttribute", "NodeAttribute::Spot");
         EXPECT_FALSE(attribute.Property("InnerAngle").Empty()) << version;
         EXPECT_TRUE(attribute.Property("HotSpot").Empty()) << version;
     }
-    const Record tree = WriteUnchanged("QEL201200");
-    const Record& attribute = tree["Objects"].Find("NodeAttribute", "NodeAttribute::Spot");
+    const FileRecord tree = WriteUnchanged("QEL201200");
+    const FileRecord& attribute = tree["Objects"].Find("NodeAttribute", "NodeAttribute::Spot");
     EXPECT_TRUE(attribute.Property("InnerAngle").Empty());
     EXPECT_TRUE(attribute.Property("OuterAngle").Empty());
     EXPECT_EQ(attribute.Property("HotSpot").values, (Values{"HotSpot", "Number", "", "A+", "20"}));
@@ -103,7 +103,7 @@ TEST_F(Writer7Adaptation, CharacterRollsAreWrittenTheOldWayFor2012)
     hero->FindProperty("SnSScaleSpine").Set(2.0);
     const int version = hero->GetVersion();
 
-    Record character = WriteUnchanged("QEL201300")["Objects"].Find("Constraint", "Constraint::Hero");
+    FileRecord character = WriteUnchanged("QEL201300")["Objects"].Find("Constraint", "Constraint::Hero");
     EXPECT_EQ(Last(character.Property("LeftLegRoll")), "30");
     EXPECT_FALSE(character.Property("SnSScaleSpine").Empty());
 
@@ -126,8 +126,8 @@ TEST_F(Writer7Adaptation, ObjectsAndValuesA2011TargetDoesNotKnow)
     hidden.Set(true);
     hidden.ModifyFlag(kQelPropertyFlagNotSavable, true);
 
-    const Record tree = WriteUnchanged("QEL201100");
-    const Record& objects = tree["Objects"];
+    const FileRecord tree = WriteUnchanged("QEL201100");
+    const FileRecord& objects = tree["Objects"];
     // A point light, the template's type: the record need not carry it.
     EXPECT_NE(Last(objects.Find("NodeAttribute", "NodeAttribute::Area").Property("LightType")), "3");
     EXPECT_FALSE(objects.Find("NodeAttribute", "NodeAttribute::Area").Empty());
@@ -138,7 +138,7 @@ TEST_F(Writer7Adaptation, ObjectsAndValuesA2011TargetDoesNotKnow)
     EXPECT_EQ(light->LightType.Get<int>(), 3);
     EXPECT_TRUE(hidden.GetFlag(kQelPropertyFlagNotSavable));
 
-    const Record later = WriteUnchanged("QEL201400");
+    const FileRecord later = WriteUnchanged("QEL201400");
     EXPECT_EQ(Last(later["Objects"].Find("NodeAttribute", "NodeAttribute::Area").Property("LightType")), "3");
     EXPECT_FALSE(later["Objects"].Find("Geometry", "Geometry::WireLine").Empty());
 }
@@ -160,8 +160,8 @@ TEST_F(Writer7Adaptation, BlendShapeWeightsGoOnTheGeometryFor2011)
     Key(curve, 0, 0.0f);
     Key(curve, 1, 100.0f);
 
-    const Record tree = WriteUnchanged("QEL201100");
-    const Record& objects = tree["Objects"];
+    const FileRecord tree = WriteUnchanged("QEL201100");
+    const FileRecord& objects = tree["Objects"];
     EXPECT_EQ(objects.Find("Geometry", "Geometry::HeadMesh").Property("SmileShape").values,
               (Values{"SmileShape", "Number", "", "A+", "25"}));
     EXPECT_TRUE(objects.Find("Deformer", "Deformer::Faces").Empty());
@@ -181,7 +181,7 @@ TEST_F(Writer7Adaptation, ConstrainedObjectsAreWrittenAsDestinations)
     QelProperty constrained = constraint->FindProperty("Constrained Object");
     ASSERT_TRUE(constrained.ConnectSourceObject(follower));
 
-    const Record tree = WriteUnchanged("QEL201400");
+    const FileRecord tree = WriteUnchanged("QEL201400");
     const std::string constraintId = FileId(tree, "Constraint", "Constraint::Follow");
     const std::string followerId = FileId(tree, "Model", "Model::Follower");
     EXPECT_TRUE(HasConnection(tree, {"PO", constraintId, "Constrained Object", followerId}));
@@ -200,15 +200,15 @@ TEST_F(Writer7Adaptation, OutsideObjectsAreCollapsedForTheWriteOnly)
     ASSERT_TRUE(scene->GetRootNode()->AddChild(copy));
     const std::string libBefore = SceneSnapshot(pack);
 
-    const Record tree = WriteUnchanged("");
+    const FileRecord tree = WriteUnchanged("");
     EXPECT_EQ(SceneSnapshot(pack), libBefore);
-    const Record& documents = tree["Documents"];
+    const FileRecord& documents = tree["Documents"];
     EXPECT_EQ(documents["Count"].values, Values{"4"});
-    const Record& mirror = documents.Find("Document", "Lib");
+    const FileRecord& mirror = documents.Find("Document", "Lib");
     ASSERT_FALSE(mirror.Empty());
     EXPECT_FALSE(documents.Find("Document", "Externals").Empty());
     EXPECT_FALSE(documents.Find("Document", "Pack").Empty());
-    const Record& written = tree["Objects"].Find("Model", "Model::Source");
+    const FileRecord& written = tree["Objects"].Find("Model", "Model::Source");
     ASSERT_EQ(written.values.size(), 5u);
     EXPECT_EQ(written.values[3], "Doc");
     EXPECT_EQ(written.values[4], mirror.values[0]);
@@ -217,7 +217,7 @@ TEST_F(Writer7Adaptation, OutsideObjectsAreCollapsedForTheWriteOnly)
     EXPECT_EQ(scene->GetSourceObjectCount<QelDocument>(), 0);
 
     settings->SetBoolProp("Export|AdvOptGrp|Qel|COLLAPSE EXTERNALS", false);
-    const Record plain = WriteUnchanged("");
+    const FileRecord plain = WriteUnchanged("");
     EXPECT_EQ(plain["Documents"]["Count"].values, Values{"1"});
     EXPECT_EQ(plain["References"]["Reference"].values, (Values{"Reference_1", "External"}));
 }

@@ -50,8 +50,8 @@ TEST_F(Writer7Fixture, ObjectHeadersCarryIdNameSubTypeAndDocument)
     QelObject* inner = QelObject::Create(manager, "Inner");
     nested->AddMember(inner);
     ASSERT_TRUE(Write(scene, "headers.qel"));
-    const Record tree = Read("headers.qel");
-    const Record& objects = tree["Objects"];
+    const FileRecord tree = Read("headers.qel");
+    const FileRecord& objects = tree["Objects"];
     EXPECT_EQ(objects.Find("Model", "Model::Cube").values, (Values{FileId(tree, "Model", "Model::Cube"), "Model::Cube", "Mesh"}));
     EXPECT_EQ(objects.Find("Object", "Inner").values,
               (Values{FileId(tree, "Object", "Inner"), "Inner", "", "Doc", FileId(tree, "Document", "Nested")}));
@@ -72,8 +72,8 @@ TEST_F(Writer7Fixture, AnObjectFollowsTheObjectItReferences)
     ASSERT_TRUE(scene->GetRootNode()->AddChild(copy));
     library->AddMember(source);
     ASSERT_TRUE(Write(scene, "order.qel"));
-    const Record objects = Read("order.qel")["Objects"];
-    const std::vector<Record>& models = objects.fields.at("Model");
+    const FileRecord objects = Read("order.qel")["Objects"];
+    const std::vector<FileRecord>& models = objects.fields.at("Model");
     ASSERT_EQ(models.size(), 2u);
     EXPECT_EQ(models[0].values[1], "Model::Source");
     EXPECT_EQ(models[1].values[1], "Model::Copy");
@@ -89,7 +89,7 @@ TEST_F(Writer7Fixture, OptionsAndSaveFlagsLeaveObjectsOut)
     generic->SetObjectFlags(kQelObjectFlagSavable, false);
 
     ASSERT_TRUE(Write(scene, "all.qel"));
-    Record objects = Read("all.qel")["Objects"];
+    FileRecord objects = Read("all.qel")["Objects"];
     EXPECT_FALSE(objects.Find("NodeAttribute", "NodeAttribute::LampLight").Empty());
     // The model loop does not look at the flag; the other loops do.
     EXPECT_FALSE(objects.Find("Model", "Model::Skipped").Empty());
@@ -97,7 +97,7 @@ TEST_F(Writer7Fixture, OptionsAndSaveFlagsLeaveObjectsOut)
 
     settings->SetBoolProp("Export|AdvOptGrp|Qel|Model", false);
     ASSERT_TRUE(Write(scene, "nomodel.qel"));
-    const Record tree = Read("nomodel.qel");
+    const FileRecord tree = Read("nomodel.qel");
     EXPECT_TRUE(tree["Objects"].Find("NodeAttribute", "NodeAttribute::LampLight").Empty());
     EXPECT_FALSE(tree["Objects"].Find("Model", "Model::Lamp").Empty());
     EXPECT_EQ(CountMatching(Connections(tree), {"OO", "*", FileId(tree, "Model", "Model::Lamp")}), 0);
@@ -110,7 +110,7 @@ TEST_F(Writer7Fixture, ConstraintsFollowTheirOptions)
     scene->AddMember(constraint);
     ASSERT_EQ(scene->CreateControlSetPlug("Plug"), 0);
     ASSERT_TRUE(Write(scene, "both.qel"));
-    Record objects = Read("both.qel")["Objects"];
+    FileRecord objects = Read("both.qel")["Objects"];
     EXPECT_EQ(objects.Count("Constraint"), 1);
     EXPECT_EQ(objects.Count("ControlSetPlug"), 1);
 
@@ -156,7 +156,7 @@ TEST_F(Writer7Fixture, ConnectionsOfEveryKind)
     ASSERT_TRUE(a->GetRootProperty().ConnectSourceProperty(ghostOut));
 
     ASSERT_TRUE(Write(scene, "connections.qel"));
-    const Record tree = Read("connections.qel");
+    const FileRecord tree = Read("connections.qel");
     const std::vector<Values> records = Connections(tree);
     const std::string idA = FileId(tree, "Object", "A"), idB = FileId(tree, "Object", "B");
     const std::string idCube = FileId(tree, "Model", "Model::Cube");
@@ -202,7 +202,7 @@ TEST_F(Writer7Fixture, CharacterOptionPutsPlugsAndCharactersFirst)
     ASSERT_TRUE(heroLink.ConnectSourceObject(node));
 
     ASSERT_TRUE(Write(scene, "first.qel"));
-    Record tree = Read("first.qel");
+    FileRecord tree = Read("first.qel");
     Values firstRecord{"OP", FileId(tree, "Model", "Model::Node"), FileId(tree, "Object", "First"), "Link"};
     Values heroRecord{"OP", FileId(tree, "Model", "Model::Node"), FileId(tree, "Constraint", "Constraint::Hero"),
                       "ExtraLink"};

@@ -29,10 +29,10 @@ protected:
         return p;
     }
     // The holder's record of the file, in binary (mode 1) or ASCII (mode 0).
-    Record Holder(int mode = 1)
+    FileRecord Holder(int mode = 1)
     {
         EXPECT_TRUE(Write(scene, "props.qel", mode)) << status.GetErrorString();
-        const Record tree = Read("props.qel");
+        const FileRecord tree = Read("props.qel");
         return tree["Objects"].Find("Object", "Holder");
     }
 
@@ -61,7 +61,7 @@ TEST_F(Writer7Properties, RecordsNameTheirTypesFlagsAndValues)
     QelProperty toggle = QelProperty::Create(holder, custom, "Toggle", "", false);
     toggle.Set(true);
 
-    const Record record = Holder();
+    const FileRecord record = Holder();
     struct Row {
         const char* name;
         Values values;
@@ -93,8 +93,8 @@ TEST_F(Writer7Properties, ASCIIRecordsCarryTheSameValues)
     Add("Size", kQelDataTypeVector).Set(QelDouble3(0.1, -2.5, 1e300));
     Add("Label", kQelDataTypeZString).Set(QelString("a \"b\" c"));
     Add("Ratio", kQelDataTypeFloat).Set(0.3f);
-    const Record binary = Holder(1);
-    const Record ascii = Holder(0);
+    const FileRecord binary = Holder(1);
+    const FileRecord ascii = Holder(0);
     for (const char* name : {"Size", "Label", "Ratio"})
         EXPECT_EQ(binary.Property(name).values, ascii.Property(name).values) << name;
 }
@@ -115,7 +115,7 @@ TEST_F(Writer7Properties, OwnLimitsFollowTheValueAndTheScaleKeepsItsLimits)
     QelProperty plain = Add("Plain", kQelDataTypeNumber, kQelPropertyFlagUserDefined);
     plain.Set(4.0);
 
-    const Record record = Holder();
+    const FileRecord record = Holder();
     EXPECT_EQ(record.Property("Open").values, (Values{"Open", "Number", "", "AU", "2.5", "2.5", "2.5"}));
     // One finite limit: the limits as the property holds them.
     const Values boundedValues = record.Property("Bounded").values;
@@ -139,7 +139,7 @@ TEST_F(Writer7Properties, EnumsWithOwnTextsListThem)
     QelProperty empty = Add("Empty", kQelDataTypeEnum, kQelPropertyFlagUserDefined);
     QelProperty bare = Add("Bare", kQelDataTypeEnum);
     bare.AddEnumValue("x");
-    const Record record = Holder();
+    const FileRecord record = Holder();
     EXPECT_EQ(record.Property("Listed").values, (Values{"Listed", "enum", "", "U", "1", "a~b"}));
     EXPECT_EQ(record.Property("Empty").values, (Values{"Empty", "enum", "", "U", "0", ""}));
     EXPECT_EQ(record.Property("Bare").values, (Values{"Bare", "enum", "", "", "0"}));
@@ -154,13 +154,13 @@ TEST_F(Writer7Properties, BlobsGoInPiecesTheFileTakes)
     Add("Data", kQelDataTypeBlob).Set(QelBlob(bytes.data(), int(bytes.size())));
 
     for (int mode : {1, 0}) {
-        const Record record = Holder(mode);
-        const Record& nothing = record.Property("Nothing");
+        const FileRecord record = Holder(mode);
+        const FileRecord& nothing = record.Property("Nothing");
         EXPECT_EQ(nothing.values.back(), "0");
         EXPECT_TRUE(nothing.fields.empty());
-        const Record& data = record.Property("Data");
+        const FileRecord& data = record.Property("Data");
         EXPECT_EQ(data.values.back(), "5000");
-        const Record& pieces = data["BinaryData"];
+        const FileRecord& pieces = data["BinaryData"];
         // One raw value in binary files, pieces of at most the file's raw size in ASCII files.
         EXPECT_EQ(pieces.values.size(), mode == 1 ? 1u : 2u) << mode;
     }
@@ -168,7 +168,7 @@ TEST_F(Writer7Properties, BlobsGoInPiecesTheFileTakes)
     ASSERT_TRUE(Open("props.qel"));
     ASSERT_TRUE(Write(scene, "props.qel", 1));
     ASSERT_TRUE(Open("props.qel"));
-    const Record tree = ReadTree(reader);
+    const FileRecord tree = ReadTree(reader);
     EXPECT_EQ(tree["Objects"].Find("Object", "Holder").Property("Data")["BinaryData"].values,
               Values{"raw:5000"});
 }
@@ -186,7 +186,7 @@ TEST_F(Writer7Properties, HiddenAndUnchangedPropertiesAreLeftOut)
     node->FindProperty("Lcl Translation").Set(QelDouble3(1, 0, 0));
     node->FindProperty("Lcl Scaling").ModifyFlag(QelPropertyFlags(1 << 7), true);
     ASSERT_TRUE(Write(scene, "node.qel"));
-    const Record model = Read("node.qel")["Objects"].Find("Model", "Model::Node");
+    const FileRecord model = Read("node.qel")["Objects"].Find("Model", "Model::Node");
     EXPECT_FALSE(model.Property("Lcl Translation").Empty());
     EXPECT_FALSE(model.Property("Lcl Scaling").Empty());
     EXPECT_TRUE(model.Property("Lcl Rotation").Empty());
@@ -204,8 +204,8 @@ TEST_F(Writer7Properties, AReferenceWritesWhatDiffersFromItsSource)
     ASSERT_TRUE(scene->GetRootNode()->AddChild(copy));
     copy->FindProperty("Lcl Rotation").Set(QelDouble3(0, 45, 0));
     ASSERT_TRUE(Write(scene, "reference.qel"));
-    const Record objects = Read("reference.qel")["Objects"];
-    const Record& written = objects.Find("Model", "Model::Copy");
+    const FileRecord objects = Read("reference.qel")["Objects"];
+    const FileRecord& written = objects.Find("Model", "Model::Copy");
     EXPECT_TRUE(written.Property("Lcl Translation").Empty());
     EXPECT_EQ(written.Property("Lcl Rotation").values.back(), "0");
     EXPECT_EQ(written.Property("Lcl Rotation").values[5], "45");

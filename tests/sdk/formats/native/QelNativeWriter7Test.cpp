@@ -48,7 +48,7 @@ TEST_F(Writer7Fixture, EveryEncodingOpensAgain)
         ASSERT_TRUE(Open("e.qel")) << mode;
         EXPECT_EQ(reader.IsBinary(), mode != 0);
         EXPECT_EQ(reader.IsEncrypted(), mode == 2);
-        const Record tree = ReadTree(reader);
+        const FileRecord tree = ReadTree(reader);
         EXPECT_FALSE(tree["Objects"].Find("Model", "Model::Cube").Empty()) << mode;
     }
 }
@@ -122,7 +122,7 @@ TEST_F(Writer7Fixture, WritingIntoAGivenFileLeavesItOpen)
     file.WriteIntField("AfterTheWriter", 7);
     EXPECT_EQ(fileStatus.GetCode(), kQelStatusSuccess);
     file.CloseProject();
-    const Record tree = Read("given.qel");
+    const FileRecord tree = Read("given.qel");
     EXPECT_FALSE(tree["Objects"].Find("Model", "Model::Cube").Empty());
     EXPECT_EQ(tree["AfterTheWriter"].values, std::vector<std::string>{"7"});
 }
@@ -134,7 +134,7 @@ TEST_F(Writer7Fixture, OptionsLeaveSectionsOut)
     EXPECT_EQ(Read("with.qel").Count("Takes"), 1);
     settings->SetBoolProp("Export|AdvOptGrp|Qel|Animation", false);
     ASSERT_TRUE(Write(scene, "without.qel"));
-    const Record tree = Read("without.qel");
+    const FileRecord tree = Read("without.qel");
     EXPECT_EQ(tree.Count("Takes"), 0);
     EXPECT_EQ(tree["Objects"].Count("AnimationStack"), 0);
 }
@@ -153,7 +153,7 @@ TEST_F(Writer7Fixture, CancellingStopsTheObjectsAndSkipsTheConnections)
     progress = &cancelling;
     EXPECT_FALSE(Write(scene, "cancelled.qel"));
     progress = nullptr;
-    const Record tree = Read("cancelled.qel");
+    const FileRecord tree = Read("cancelled.qel");
     // The objects block is closed after the object being written when the callback answered.
     EXPECT_EQ(tree.Count("Objects"), 1);
     EXPECT_LT(tree["Objects"].Count("Model"), 20);
@@ -176,7 +176,7 @@ TEST_F(Writer7Fixture, HeaderCarriesTheSceneInformationAndTheGlobalSettings)
     EXPECT_NE(text.find("Title: \"A title\""), std::string::npos);
     EXPECT_NE(text.find("Comment: \"Some words\""), std::string::npos);
 
-    const Record tree = Read("header.qel");
+    const FileRecord tree = Read("header.qel");
     EXPECT_EQ(tree["GlobalSettings"]["Version"].values, std::vector<std::string>{"1000"});
     EXPECT_EQ(tree["GlobalSettings"].Property("UnitScaleFactor").values.back(), "2.5");
     // Written in the header, so not again among the objects.
@@ -188,8 +188,8 @@ TEST_F(Writer7Fixture, ASceneWithoutInformationHasOneDocumentRecord)
     scene->SetDocumentInfo(nullptr);
     ASSERT_TRUE(Write(scene, "plain.qel", 0));
     EXPECT_EQ(QelGetFile(Path("plain.qel")).find("SceneInfo"), std::string::npos);
-    const Record tree = Read("plain.qel");
-    const Record& documents = tree["Documents"];
+    const FileRecord tree = Read("plain.qel");
+    const FileRecord& documents = tree["Documents"];
     EXPECT_EQ(documents["Count"].values, std::vector<std::string>{"1"});
     ASSERT_EQ(documents.Count("Document"), 1);
     EXPECT_EQ(documents["Document"].values[1], "Scene");
@@ -205,8 +205,8 @@ TEST_F(Writer7Fixture, NestedDocumentsHaveRecordsWithTheirOwnInformation)
     second->GetDocumentInfo()->Title = "Second's";
     AddNode("Cube");
     ASSERT_TRUE(Write(scene, "nested.qel", 0));
-    const Record tree = Read("nested.qel");
-    const Record& documents = tree["Documents"];
+    const FileRecord tree = Read("nested.qel");
+    const FileRecord& documents = tree["Documents"];
     EXPECT_EQ(documents["Count"].values, std::vector<std::string>{"3"});
     ASSERT_EQ(documents.Count("Document"), 3);
     EXPECT_EQ(documents["Document"].Count("SceneInfo"), 0);
@@ -218,7 +218,7 @@ TEST_F(Writer7Fixture, NestedDocumentsHaveRecordsWithTheirOwnInformation)
     const std::string firstId = documents.Find("Document", "First").values[0];
     const std::string secondId = documents.Find("Document", "Second").values[0];
     int joined = 0;
-    for (const Record& c : tree["Connections"].fields.at("C"))
+    for (const FileRecord& c : tree["Connections"].fields.at("C"))
         if (c.values == std::vector<std::string>{"OO", secondId, firstId}) ++joined;
     EXPECT_EQ(joined, 1);
 }
@@ -239,11 +239,11 @@ TEST_F(Writer7Fixture, ReferencesAreNamedInDocumentOrder)
     ASSERT_TRUE(scene->GetRootNode()->AddChild(refB));
     settings->SetBoolProp("Export|AdvOptGrp|Qel|COLLAPSE EXTERNALS", false);
     ASSERT_TRUE(Write(scene, "refs.qel", 0));
-    const Record tree = Read("refs.qel");
-    const Record& references = tree["References"];
+    const FileRecord tree = Read("refs.qel");
+    const FileRecord& references = tree["References"];
     ASSERT_EQ(references.Count("Reference"), 2);
-    const Record& first = references.Find("Reference", "Reference_1", 0);
-    const Record& second = references.Find("Reference", "Reference_2", 0);
+    const FileRecord& first = references.Find("Reference", "Reference_1", 0);
+    const FileRecord& second = references.Find("Reference", "Reference_2", 0);
     EXPECT_EQ(first.values, (std::vector<std::string>{"Reference_1", "External"}));
     EXPECT_EQ(first["Object"].values, std::vector<std::string>{"Model::SourceA"});
     EXPECT_EQ(first["DocumentPath"].values, std::vector<std::string>{"LibA"});
@@ -252,7 +252,7 @@ TEST_F(Writer7Fixture, ReferencesAreNamedInDocumentOrder)
     ASSERT_EQ(references.Count("FilePathUrl"), 1);
     EXPECT_EQ(references["FilePathUrl"]["ObjectType"].values, std::vector<std::string>{"Document"});
     // The referencing objects name their source.
-    const Record& model = tree["Objects"].Find("Model", "Model::RefA");
+    const FileRecord& model = tree["Objects"].Find("Model", "Model::RefA");
     ASSERT_GE(model.values.size(), 5u);
     EXPECT_EQ(model.values[3], "ReferenceTo");
     EXPECT_EQ(model.values[4], "Reference_1");
@@ -266,8 +266,8 @@ TEST_F(Writer7Fixture, AReferenceInsideTheWrittenDocumentIsInternalWithItsId)
     auto* copy = static_cast<QelNode*>(manager->CreateObject(QelNode::ClassId, "Copy", nullptr, source));
     ASSERT_TRUE(scene->GetRootNode()->AddChild(copy));
     ASSERT_TRUE(Write(scene, "internal.qel", 1));
-    const Record tree = Read("internal.qel");
-    const Record& reference = tree["References"]["Reference"];
+    const FileRecord tree = Read("internal.qel");
+    const FileRecord& reference = tree["References"]["Reference"];
     EXPECT_EQ(reference.values, (std::vector<std::string>{"Reference_1", "Internal"}));
     EXPECT_EQ(reference["Object"].values,
               (std::vector<std::string>{FileId(tree, "Model", "Model::Source"), "Model::Source"}));
@@ -282,15 +282,15 @@ TEST_F(Writer7Fixture, DefinitionsCountTheTypesAndCarryTheirTemplates)
     QelNode* unsaved = AddNode("Unsaved", nullptr, a);
     unsaved->SetObjectFlags(kQelObjectFlagSavable, false);
     ASSERT_TRUE(Write(scene, "defs.qel"));
-    const Record definitions = Read("defs.qel")["Definitions"];
+    const FileRecord definitions = Read("defs.qel")["Definitions"];
     EXPECT_EQ(definitions["Version"].values, std::vector<std::string>{"100"});
     // Global settings, two models and one geometry: the root node and the unsaved node do not count.
     EXPECT_EQ(definitions["Count"].values, std::vector<std::string>{"4"});
-    const Record& models = definitions.Find("ObjectType", "Model", 0);
+    const FileRecord& models = definitions.Find("ObjectType", "Model", 0);
     EXPECT_EQ(models["Count"].values, std::vector<std::string>{"2"});
     EXPECT_EQ(models["PropertyTemplate"].values, std::vector<std::string>{"QelNode"});
     EXPECT_FALSE(models["PropertyTemplate"].Property("Lcl Translation").Empty());
-    const Record& settingsType = definitions.Find("ObjectType", "GlobalSettings", 0);
+    const FileRecord& settingsType = definitions.Find("ObjectType", "GlobalSettings", 0);
     EXPECT_EQ(settingsType.Count("PropertyTemplate"), 0);
     EXPECT_EQ(definitions.Count("ObjectType"), 3);
     EXPECT_TRUE(definitions.Find("ObjectType", "PluginParameters", 0).Empty());
@@ -307,8 +307,8 @@ TEST_F(Writer7Fixture, ThumbnailsWriteTheirPixels)
     info->SetSceneThumbnail(thumbnail);
     ASSERT_TRUE(scene->CreateAnimStack("Take"));
     ASSERT_TRUE(Write(scene, "thumb.qel"));
-    const Record tree = Read("thumb.qel");
-    const Record& take = tree["Takes"]["Take"]["Thumbnail"];
+    const FileRecord tree = Read("thumb.qel");
+    const FileRecord& take = tree["Takes"]["Take"]["Thumbnail"];
     EXPECT_EQ(take["Size"].values, std::vector<std::string>{"64"});
     EXPECT_EQ(take["Format"].values, std::vector<std::string>{"1"});
     ASSERT_EQ(take["ImageData"].values.size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(Writer7Fixture, TakesListTheStacksWithTheirSpans)
 {
     ASSERT_TRUE(scene->CreateAnimStack("Default"));
     ASSERT_TRUE(Write(scene, "default.qel"));
-    const Record onlyDefault = Read("default.qel")["Takes"];
+    const FileRecord onlyDefault = Read("default.qel")["Takes"];
     EXPECT_EQ(onlyDefault.Count("Take"), 0);
     EXPECT_EQ(onlyDefault.Count("Current"), 1);
 
@@ -358,7 +358,7 @@ TEST_F(Writer7Fixture, TakesListTheStacksWithTheirSpans)
     stop.SetTime(0, 0, 4, 0);
     stack->LocalStop.Set(stop);
     ASSERT_TRUE(Write(scene, "takes.qel"));
-    const Record take = Read("takes.qel")["Takes"].Find("Take", "Walk\tcycle 2", 0);
+    const FileRecord take = Read("takes.qel")["Takes"].Find("Take", "Walk\tcycle 2", 0);
     ASSERT_FALSE(take.Empty());
     EXPECT_EQ(take["FileName"].values, std::vector<std::string>{"Walk_cycle_2.tak"});
     EXPECT_EQ(take["LocalTime"].values, (std::vector<std::string>{"0", std::to_string(stop.Get())}));

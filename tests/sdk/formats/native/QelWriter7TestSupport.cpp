@@ -140,9 +140,9 @@ std::string SceneSnapshot(QelDocument* document)
 
 namespace {
 
-const Record& EmptyRecord()
+const FileRecord& EmptyRecord()
 {
-    static const Record empty;
+    static const FileRecord empty;
     return empty;
 }
 
@@ -170,7 +170,7 @@ template <typename T> std::string ArrayText(const T* values, int count)
     return text + "]";
 }
 
-void ReadValuesInto(QelNativeFile& file, Record& record)
+void ReadValuesInto(QelNativeFile& file, FileRecord& record)
 {
     const bool binary = file.IsBinary();
     while (file.GetRemainingValueCount() > 0) {
@@ -203,51 +203,51 @@ void ReadValuesInto(QelNativeFile& file, Record& record)
 
 } // namespace
 
-const Record& Record::operator[](const char* name) const
+const FileRecord& FileRecord::operator[](const char* name) const
 {
     const auto it = fields.find(name);
     return it == fields.end() || it->second.empty() ? EmptyRecord() : it->second.front();
 }
 
-int Record::Count(const char* name) const
+int FileRecord::Count(const char* name) const
 {
     const auto it = fields.find(name);
     return it == fields.end() ? 0 : int(it->second.size());
 }
 
-const Record& Record::Find(const char* name, const std::string& text, size_t index) const
+const FileRecord& FileRecord::Find(const char* name, const std::string& text, size_t index) const
 {
     const auto it = fields.find(name);
     if (it == fields.end()) return EmptyRecord();
-    for (const Record& r : it->second)
+    for (const FileRecord& r : it->second)
         if (r.values.size() > index && r.values[index] == text) return r;
     return EmptyRecord();
 }
 
-std::vector<std::vector<std::string>> Connections(const Record& tree)
+std::vector<std::vector<std::string>> Connections(const FileRecord& tree)
 {
     std::vector<std::vector<std::string>> records;
     const auto it = tree["Connections"].fields.find("C");
     if (it != tree["Connections"].fields.end())
-        for (const Record& r : it->second) records.push_back(r.values);
+        for (const FileRecord& r : it->second) records.push_back(r.values);
     return records;
 }
 
-std::string FileId(const Record& tree, const char* type, const char* name)
+std::string FileId(const FileRecord& tree, const char* type, const char* name)
 {
     const bool document = std::string(type) == "Document";
-    const Record& record = document ? tree["Documents"].Find("Document", name) : tree["Objects"].Find(type, name);
+    const FileRecord& record = document ? tree["Documents"].Find("Document", name) : tree["Objects"].Find(type, name);
     return record.values.empty() ? "?" : record.values[0];
 }
 
-Record ReadTree(QelNativeFile& file)
+FileRecord ReadTree(QelNativeFile& file)
 {
-    Record tree;
+    FileRecord tree;
     file.RewindBlock();
     for (int i = 0; i < file.GetFieldCount(); ++i) {
         const std::string name = file.GetFieldName(i);
         for (int j = 0; file.BeginReadFieldByIndex(i, j); ++j) {
-            Record record;
+            FileRecord record;
             ReadValuesInto(file, record);
             if (file.BeginReadBlock()) {
                 record.fields = ReadTree(file).fields;
@@ -307,7 +307,7 @@ QelNode* Writer7Fixture::AddNode(const char* name, QelNodeAttribute* attribute, 
     return node;
 }
 
-QelWriter7Test::Record Writer7Fixture::Read(const std::string& name)
+QelWriter7Test::FileRecord Writer7Fixture::Read(const std::string& name)
 {
     EXPECT_TRUE(Open(name)) << name << ": " << readStatus.GetErrorString();
     return QelWriter7Test::ReadTree(reader);

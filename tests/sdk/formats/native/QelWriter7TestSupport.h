@@ -33,30 +33,30 @@ std::string SceneSnapshot(QelDocument* document);
 // One field instance of a file read into memory: its values as text (numbers in their shortest
 // form, arrays as "[a,b,...]", raw values as "raw:<size>"), the binary type codes ('?' in ASCII
 // files, where they are not known) and its block's fields by name, instances in file order.
-struct Record {
+struct FileRecord {
     std::vector<std::string> values;
     std::string types;
-    std::map<std::string, std::vector<Record>> fields;
+    std::map<std::string, std::vector<FileRecord>> fields;
 
     // The first instance of the name; an empty record when there is none.
-    const Record& operator[](const char* name) const;
+    const FileRecord& operator[](const char* name) const;
     int Count(const char* name) const;
     // The instance whose value at the index equals text; an empty record when there is none.
-    const Record& Find(const char* name, const std::string& text, size_t index = 1) const;
+    const FileRecord& Find(const char* name, const std::string& text, size_t index = 1) const;
     // The "P" record of a property in the record's "Properties70" block.
-    const Record& Property(const char* name) const { return (*this)["Properties70"].Find("P", name, 0); }
+    const FileRecord& Property(const char* name) const { return (*this)["Properties70"].Find("P", name, 0); }
     bool Empty() const { return values.empty() && fields.empty(); }
 };
 
 // The whole block the file's cursor is in.
-Record ReadTree(QelNativeFile& file);
+FileRecord ReadTree(QelNativeFile& file);
 
 // The values of the "C" records of the file, in file order.
-std::vector<std::vector<std::string>> Connections(const Record& tree);
+std::vector<std::vector<std::string>> Connections(const FileRecord& tree);
 
 // The file's id of the object record of that type and prefixed name ("Model", "Model::Cube"), or of
 // the document record of that name when the type is "Document"; "?" when there is none.
-std::string FileId(const Record& tree, const char* type, const char* name);
+std::string FileId(const FileRecord& tree, const char* type, const char* name);
 
 } // namespace QelWriter7Test
 
@@ -71,7 +71,7 @@ protected:
     // Opens the file for reading at its main section.
     bool Open(const std::string& name);
     // The file read whole (main section).
-    QelWriter7Test::Record Read(const std::string& name);
+    QelWriter7Test::FileRecord Read(const std::string& name);
     std::string Path(const std::string& name) const { return scratch / name; }
     // A node below the parent (null: the root node) holding the attribute (may be null).
     QelNode* AddNode(const char* name, QelNodeAttribute* attribute = nullptr, QelNode* parent = nullptr);
