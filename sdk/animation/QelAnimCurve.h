@@ -11,6 +11,7 @@
 #include "sdk/object/QelObject.h"
 
 class QelAnimCurveKeyImpl;
+class QelNativeFile;
 class QelScene;
 
 class QelAnimCurveBase : public QelObject {
@@ -122,6 +123,9 @@ public:
     virtual void SetValue(float value, int destinationIndex = 0) = 0;
     virtual int KeyAddImpl(QelTime time, const QelAnimCurveKeyImpl& key, int* cursor = nullptr) = 0;
     virtual bool KeySetImpl(int index, const QelAnimCurveKeyImpl& key) = 0;
+    // Reads the curve record of the current block of a native file (keys, default, extrapolations)
+    // into the core and takes the core's extrapolations; false without core or record.
+    virtual bool RetrieveRecord(QelNativeFile* file) = 0;
 
 protected:
     QelAnimCurve(QelManager* manager, const char* name) : QelAnimCurveBase(manager, name) {}

@@ -161,6 +161,17 @@ bool QelAnimCurveZFCurve::KeySetImpl(int index, const QelAnimCurveKeyImpl& key)
     return mCore && mCore->SetKeyData(index, key.GetKeyData());
 }
 
+bool QelAnimCurveZFCurve::RetrieveRecord(QelNativeFile* file)
+{
+    if (!mCore) return false;
+    const bool read = mCore->ReadRecordIfPresent(file, false, false);
+    mPreExtrapolation = mCore->GetPreExtrapolationMode();
+    mPreExtrapolationCount = int32_t(mCore->GetPreExtrapolationCount());
+    mPostExtrapolation = mCore->GetPostExtrapolationMode();
+    mPostExtrapolationCount = int32_t(mCore->GetPostExtrapolationCount());
+    return read;
+}
+
 bool QelAnimCurveZFCurve::KeyRemoveRange(int first, int last) { return mCore && mCore->RemoveKeyRange(first, last); }
 
 bool QelAnimCurveZFCurve::KeyRemove(int index) { return mCore && mCore->RemoveKey(index); }

@@ -94,6 +94,7 @@ public:
     void SetValue(float value, int destinationIndex = 0) override;
     int KeyAddImpl(QelTime time, const QelAnimCurveKeyImpl& key, int* cursor = nullptr) override;
     bool KeySetImpl(int index, const QelAnimCurveKeyImpl& key) override;
+    bool RetrieveRecord(QelNativeFile* file) override;
 
     // The core with the object's extrapolation values pushed into it; null without one.
     ZFCurve* GetZFCurve();

@@ -12,6 +12,7 @@
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelSceneNameConverter.h"
 #include "sdk/object/QelManager.h"
@@ -33,6 +34,13 @@ bool IsTriangulated(const QelNodeAttribute* attribute)
 }
 
 } // namespace
+
+QelWriter* QelObjWriter::Create(QelManager* manager, QelExporter* exporter, int, int id)
+{
+    QelObjWriter* writer = QelNew<QelObjWriter>(manager, id, exporter ? &exporter->GetStatus() : nullptr);
+    if (writer && exporter) writer->SetIOSettings(exporter->GetIOSettings());
+    return writer;
+}
 
 QelObjWriter::QelObjWriter(QelManager* manager, int writerId, QelStatus* status)
     : QelWriter(manager, writerId, status), mObjFile(QelNew<QelFile>()), mMtlFile(QelNew<QelFile>())

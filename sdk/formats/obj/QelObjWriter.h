@@ -12,6 +12,7 @@
 #include "sdk/formats/native/QelWriter.h"
 #include "sdk/io/QelNameUniquifier.h"
 
+class QelExporter;
 class QelFile;
 class QelMesh;
 class QelObjTextWriter;
@@ -21,6 +22,9 @@ class QelObjWriter : public QelWriter {
 public:
     static constexpr const char* kTriangulateOption = "Export|AdvOptGrp|FileFormat|Obj|Triangulate";
     static constexpr const char* kDeformationOption = "Export|AdvOptGrp|FileFormat|Obj|Deformation";
+
+    // The registry's create callback: a writer with the exporter's status and IO settings.
+    static QelWriter* Create(QelManager* manager, QelExporter* exporter, int subIndex, int id);
 
     QelObjWriter(QelManager* manager, int writerId, QelStatus* status);
     ~QelObjWriter() override;

@@ -5,7 +5,10 @@
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/obj/QelObjReader.h"
+#include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/QelReader.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
@@ -168,7 +171,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kCurrentWriterInfo>, &QelNativeWriter7::Create, &QelFormatOptions::NativeExport},
     {&Info<kOlderWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfExport},
-    {&Info<kObjInfo>, nullptr, &QelFormatOptions::ObjExport},
+    {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrExport},
@@ -203,8 +206,12 @@ void QelIOPluginRegistry::RegisterBuiltInFormats()
     mRegisteringBuiltIns = false;
 }
 
-// The native readers of each file version join the SDK with their own subsystems; until then no
-// native file can be read and these make nothing.
+// The native readers of versions 5 and 6 join the SDK with their own subsystem; until then files of
+// those versions find no reader.
 QelReader* QelIOPluginRegistry::CreateNativeReader5(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
 QelReader* QelIOPluginRegistry::CreateNativeReader6(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
-QelReader* QelIOPluginRegistry::CreateNativeReader7(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
+QelReader* QelIOPluginRegistry::CreateNativeReader7(QelManager* manager, QelImporter* importer, int& id,
+                                                    QelStatus* status)
+{
+    return QelNew<QelNativeReader7>(manager, importer, id, status);
+}

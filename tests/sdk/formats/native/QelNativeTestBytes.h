@@ -34,6 +34,11 @@ struct Record {
 
     Record() = default;
     explicit Record(std::string n) : name(std::move(n)) {}
+    // A record with values and children; it has a block when it has children or block is set.
+    Record(std::string n, std::vector<Value> v, std::vector<Record> c = {}, bool withBlock = false)
+        : name(std::move(n)), values(std::move(v)), children(std::move(c)), block(withBlock || !children.empty())
+    {
+    }
 };
 
 class Encoder {

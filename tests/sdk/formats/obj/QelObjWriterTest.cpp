@@ -2,6 +2,8 @@
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/formats/obj/QelObjWriter.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelDocument.h"
@@ -208,6 +210,30 @@ TEST_F(ObjWriterTest, ImageCopiesStayInTheOutputFolder)
     Write("out/scene.obj");
     ASSERT_EQ(Notes().size(), 1u);
     EXPECT_EQ(Notes()[0].rfind("Error writing texture file \"", 0), 0u) << Notes()[0];
+}
+
+TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistrysObjRow)
+{
+    Triangle("Exported");
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    ASSERT_NE(exporter, nullptr);
+    ASSERT_TRUE(exporter->Initialize(PathIn("exported/scene.obj").c_str()));
+    EXPECT_EQ(exporter->GetFileFormat(), manager->GetIOPluginRegistry()->FindWriterByExtension("obj"));
+    // The exporter's settings reach the writer.
+    exporter->GetIOSettings()->SetBoolProp(QelObjWriter::kDeformationOption, false);
+    EXPECT_TRUE(exporter->Export(scene));
+    EXPECT_TRUE(exporter->GetStatus().IsSuccess());
+    exporter->Destroy();
+    const std::string text = Slurp(PathIn("exported/scene.obj"));
+    EXPECT_EQ(LinesStartingWith(text, "g "), std::vector<std::string>{"g Exported"});
+    EXPECT_EQ(LinesStartingWith(text, "f "), std::vector<std::string>{"f 1 2 3"});
+
+    // A document that is no scene fails with the writer's text.
+    exporter = QelExporter::Create(manager, "");
+    ASSERT_TRUE(exporter->Initialize(PathIn("exported/other.obj").c_str()));
+    EXPECT_FALSE(exporter->Export(QelDocument::Create(manager, "document")));
+    EXPECT_STREQ(exporter->GetStatus().GetErrorString(), "Document not supported");
+    exporter->Destroy();
 }
 
 TEST_F(ObjWriterTest, BadDocumentsAndUnopenedFilesGiveTheirStatus)

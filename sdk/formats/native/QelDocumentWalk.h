@@ -1,0 +1,37 @@
+// The documents nested in a document (its members that are documents, and theirs), each visited
+// after the documents nested in it and the top document last. Documents read from files may nest
+// deeply, so the walk keeps its own stack, and a document met twice is visited once.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/scene/QelDocument.h"
+
+template <typename Visit> void QelVisitNestedDocuments(QelDocument* top, Visit visit)
+{
+    if (!top) return;
+    struct Frame {
+        QelDocument* document;
+        int next;
+    };
+    QelArray<Frame> stack;
+    QelRedBlackTree<QelDocument*> visited;
+    stack.Add(Frame{top, 0});
+    visited.Insert(top);
+    while (stack.GetCount() > 0) {
+        Frame& frame = stack[stack.GetCount() - 1];
+        const QelProperty& members = frame.document->GetRootProperty();
+        QelDocument* nested = nullptr;
+        while (!nested && frame.next < members.GetSourceObjectCount()) {
+            QelDocument* candidate = QelCast<QelDocument>(members.GetSourceObject(frame.next++));
+            if (candidate && visited.Insert(candidate).inserted) nested = candidate;
+        }
+        if (nested) {
+            stack.Add(Frame{nested, 0});
+            continue;
+        }
+        QelDocument* done = frame.document;
+        stack.RemoveLast();
+        visit(done);
+    }
+}

@@ -1,0 +1,476 @@
+// QelNativeReader7: the read driver (the order of the sections) and the passes that run on the
+// scene once every section is read.
+#include "sdk/formats/native/QelNativeReader7.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelImportEvents.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/formats/native/QelReferenceList.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelTrimNurbsSurface.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/io/QelXRefManager.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelCharacter.h"
+#include "sdk/rigging/QelConstraint.h"
+#include "sdk/rigging/QelShape.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraSwitcher.h"
+#include "sdk/scene/QelGlobalCameraSettings.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLibrary.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelLayeredTexture.h"
+#include "sdk/shading/QelTexture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The members of a document of class T (or derived), collected first: passes may destroy some.
+template <typename T> QelArray<T*> CollectSceneMembers(const QelDocument* document)
+{
+    QelArray<T*> members;
+    const QelProperty& root = document->GetRootProperty();
+    const int count = root.GetSourceObjectCount(T::ClassId);
+    for (int i = 0; i < count; ++i)
+        if (T* member = static_cast<T*>(root.GetSourceObject(T::ClassId, i))) members.Add(member);
+    return members;
+}
+
+} // namespace
+
+// ---- Driver -----------------------------------------------------------------------------------
+
+bool QelNativeReader7::Read(QelDocument* document)
+{
+    if (!document) {
+        if (mStatus) mStatus->SetCode(kQelStatusFailure, "Invalid document handle");
+        return false;
+    }
+    // Numbers are read without the process locale (the file layer parses ASCII numbers with
+    // from_chars), so nothing process-wide is switched around the read.
+    QelScene* scene = QelCast<QelScene>(document);
+    if (scene) NotifyExtensionsBeforeRead(scene);
+    const bool result = Read(document, nullptr);
+    if (scene) NotifyExtensionsAfterRead(scene);
+    return result;
+}
+
+bool QelNativeReader7::CheckPassword()
+{
+    QelNativeFile* file = GetFile();
+    if (!file->IsPasswordProtected()) return true;
+    const QelString password = mImpl->GetStringOption(QelNativeReader7Options::kPassword);
+    if (file->CheckPassword(password)) return true;
+    if (mStatus) mStatus->SetCode(kQelStatusPasswordError, "Wrong password");
+    return false;
+}
+
+bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
+{
+    if (!document) {
+        if (mStatus) mStatus->SetCode(kQelStatusFailure, "Invalid document handle");
+        return false;
+    }
+    if (!mImpl) return false;
+    QelNativeReader7Impl& s = *mImpl;
+    QelManager* manager = GetManager();
+    s.targetScene = QelCast<QelScene>(document);
+    if (manager) manager->EmitPluginsEvent(QelEventPreImport(document));
+    s.templates.DestroyTemplates();
+    s.ClearIds();
+    s.cancelled = false;
+
+    bool result = true;
+    QelNativeFile* own = s.file;
+    if (given) s.file = given;
+    QelNativeFile* file = s.file;
+    QelXRefManager* previousXRef = nullptr;
+    if (!file) {
+        if (mStatus) mStatus->SetCode(kQelStatusFailure, "File not opened");
+        result = false;
+    } else {
+        previousXRef = file->GetXRefManager();
+        if (manager) file->SetXRefManager(&manager->GetXRefManager());
+    }
+
+    // Main section and password. A caller's file object was opened and checked by the caller.
+    if (result) {
+        if (file->GetCurrentSection() < 0) {
+            if (!file->ProjectOpenMainSection()) {
+                if (mStatus) mStatus->SetCode(kQelStatusFailure, "File is corrupted (or invalid)");
+                result = false;
+            } else if (!given) {
+                result = CheckPassword();
+            }
+        } else if (!given) {
+            file->RewindBlock();
+            result = CheckPassword();
+        }
+    }
+
+    if (s.targetScene) {
+        s.targetScene->Clear();
+        s.nodes.Clear();
+    }
+    if (s.headerSceneInfo) {
+        document->SetDocumentInfo(s.headerSceneInfo);
+        s.headerSceneInfo = nullptr;
+    }
+
+    if (s.targetScene && result && file->BeginReadField("GlobalSettings")) {
+        if (file->BeginReadBlock()) {
+            ReadGlobalSettings(s.targetScene->GetGlobalSettings());
+            file->EndReadBlock();
+        }
+        file->EndReadField();
+    }
+
+    QelArray<QelString*> objectTypes;
+    QelReferenceList references;
+    if (result) result = ReadDocuments(document);
+    if (result) {
+        result = ReadReferences(document, references);
+        if (manager) {
+            const bool readingLibrary = QelCast<QelLibrary>(document) != nullptr;
+            QelDocument* root = document->GetRootDocument();
+            for (int i = 0; i < manager->GetDocumentCount(); ++i) {
+                QelDocument* other = manager->GetDocument(i);
+                if (!other || other == document) continue;
+                if (other->GetRootDocument() == root) {
+                    QelLibrary* library = QelCast<QelLibrary>(other);
+                    if (readingLibrary && library && library != manager->GetRootLibrary() &&
+                        library != manager->GetSystemLibrary() && library != manager->GetUserLibrary())
+                        references.Resolve(document, other, true);
+                } else {
+                    references.Resolve(document, other, false);
+                }
+            }
+        }
+        if (references.HasUnresolvedExternal() && mStatus)
+            mStatus->SetCode(kQelStatusFailure, "Unresolved external references");
+    }
+    if (result) ReadDefinitions(document, objectTypes);
+
+    s.progressOff = false;
+    if (result) {
+        file->RewindBlock();
+        result = ReadObjects(document, objectTypes, references);
+    }
+    s.progressOff = true;
+
+    if (result) {
+        ReadConnections(document);
+        if (s.GetBoolOption(QelNativeReader7Options::kAnimation, true) && s.takeInfos.GetCount() > 0) {
+            result = ReadTakes(document);
+            if (s.targetScene && result) {
+                const QelArray<QelAnimCurveNode*> curveNodes = CollectSceneMembers<QelAnimCurveNode>(s.targetScene);
+                for (int i = 0; i < curveNodes.GetCount(); ++i) {
+                    const QelProperty& root = curveNodes[i]->GetRootProperty();
+                    if (root.GetDestinationPropertyCount() == 1)
+                        curveNodes[i]->SetTransformKind(root.GetDestinationProperty(0));
+                }
+            }
+        }
+        if (result) ReadEmbedding(document);
+    }
+
+    if (s.targetScene && result) RunPostReadPasses(s.targetScene);
+
+    if (result) {
+        const QelString extractFolder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
+        const QelString media = file->GetMediaFolderPath(false, extractFolder.IsEmpty() ? nullptr : extractFolder.Buffer());
+        if (!media.IsEmpty()) {
+            if (!document->GetDocumentInfo()) {
+                document->SetDocumentInfo(s.CreateDocumentInfo());
+            }
+            if (QelDocumentInfo* info = document->GetDocumentInfo()) info->DocumentEmbeddedUrl.Set(media);
+        }
+        StripDocumentNamePrefixes(document);
+    }
+
+    if (file) file->SetXRefManager(previousXRef);
+    s.file = own;
+    if (result && manager) manager->EmitPluginsEvent(QelEventPostImport(document));
+
+    s.targetScene = nullptr;
+    for (int i = 0; i < objectTypes.GetCount(); ++i) QelDelete(objectTypes[i]);
+    return result;
+}
+
+// ---- Post-read passes -------------------------------------------------------------------------
+
+void QelNativeReader7::RunPostReadPasses(QelScene* scene)
+{
+    AdoptProducerCamerasAndSwitchers(scene);
+    scene->FixLegacySkeletonInheritTypes(scene->GetRootNode());
+    RebuildTrimSurfaces(scene);
+    if (mImpl->GetBoolOption(QelNativeReader7Options::kShape, true)) ExpandSparseShapes(scene);
+    UpgradeLayeredTextureAlphas(scene);
+    const int version = GetFile()->GetFileVersion();
+    if (version <= 7200) UpgradeLegacyLightsAndCharacters(scene);
+    if (version <= 7400) ReverseConstraintReferences(scene);
+    PlaceProducerCameras(scene);
+}
+
+namespace {
+
+// A node this pass destroys leaves the reader's lists first, with the attributes that go with it.
+void ForgetAdoptedNode(QelNativeReader7& reader, QelArray<QelNode*>& nodes, QelNode* node)
+{
+    if (!node) return;
+    const int index = nodes.Find(node);
+    if (index >= 0) nodes.RemoveAt(index);
+    for (int i = 0; i < node->GetNodeAttributeCount(); ++i) {
+        QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(i);
+        if (attribute && attribute->GetNodeCount() <= 1) reader.UnregisterObject(attribute);
+    }
+    reader.UnregisterObject(node);
+}
+
+struct SortedNode {
+    QelNode* node;
+    int order;
+};
+
+} // namespace
+
+void QelNativeReader7::AdoptProducerCamerasAndSwitchers(QelScene* scene)
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelGlobalCameraSettings& cameras = scene->GetGlobalCameraSettings();
+    QelNode* root = scene->GetRootNode();
+
+    // The nodes in name order (byte-wise, ties in creation order); only top-level nodes count.
+    QelArray<SortedNode> candidates;
+    for (int i = 0; i < s.nodes.GetCount(); ++i) {
+        QelNode* node = s.nodes[i];
+        QelNode* parent = node->GetParent();
+        if (parent && parent != root) continue;
+        if (node->GetCamera() || node->GetCameraSwitcher()) candidates.Add(SortedNode{node, i});
+    }
+    std::sort(candidates.GetArray(), candidates.GetArray() + candidates.GetCount(),
+              [](const SortedNode& a, const SortedNode& b) {
+                  const int order = std::strcmp(a.node->GetName(), b.node->GetName());
+                  return order != 0 ? order < 0 : a.order < b.order;
+              });
+
+    QelArray<QelNode*> producerNodes;
+    for (int i = 0; i < candidates.GetCount(); ++i) {
+        QelNode* node = candidates[i].node;
+        if (QelCamera* camera = node->GetCamera()) {
+            if (cameras.CopyProducerCamera(node->GetName(), camera)) producerNodes.Add(node);
+        } else if (QelCameraSwitcher* switcher = node->GetCameraSwitcher()) {
+            // Adopting a switcher destroys the node of the one held before.
+            QelCameraSwitcher* held = cameras.GetCameraSwitcher();
+            if (held && held != switcher) ForgetAdoptedNode(*this, s.nodes, held->GetNode(0));
+            cameras.SetCameraSwitcher(switcher);
+        }
+    }
+    for (int i = producerNodes.GetCount() - 1; i >= 0; --i) {
+        ForgetAdoptedNode(*this, s.nodes, producerNodes[i]);
+        producerNodes[i]->Destroy();
+    }
+}
+
+void QelNativeReader7::RebuildTrimSurfaces(QelScene* scene)
+{
+    const QelArray<QelTrimNurbsSurface*> surfaces = CollectSceneMembers<QelTrimNurbsSurface>(scene);
+    for (int i = 0; i < surfaces.GetCount(); ++i) surfaces[i]->RebuildTrimRegions();
+}
+
+void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
+{
+    const QelArray<QelShape*> shapes = CollectSceneMembers<QelShape>(scene);
+    for (int n = 0; n < shapes.GetCount(); ++n) {
+        QelShape* shape = shapes[n];
+        QelBlendShapeChannel* channel = shape->GetBlendShapeChannel();
+        QelBlendShape* blendShape = channel ? channel->GetBlendShapeDeformer() : nullptr;
+        QelGeometry* geometry = blendShape ? blendShape->GetGeometry() : nullptr;
+        if (!geometry) continue;
+
+        // The offsets as read, with the indices of the points they move.
+        const int count = shape->GetControlPointIndicesCount();
+        QelArray<int> indices;
+        QelArray<QelVector4> offsets;
+        const int* shapeIndices = shape->GetControlPointIndices();
+        for (int j = 0; j < count; ++j) {
+            indices.Add(shapeIndices[j]);
+            offsets.Add(shape->GetControlPointAt(j));
+        }
+
+        const int total = geometry->GetControlPointsCount();
+        const QelVector4* base = geometry->GetControlPoints();
+        shape->InitControlPoints(total);
+        for (int i = 0; i < total; ++i) shape->SetControlPointAt(base[i], i);
+        for (int j = 0; j < count; ++j) {
+            const int index = indices[j];
+            if (index < 0 || index >= total) continue;
+            const QelVector4& point = base[index];
+            shape->SetControlPointAt(
+                QelVector4(point.x + offsets[j].x, point.y + offsets[j].y, point.z + offsets[j].z, point.w), index);
+        }
+
+        if (geometry->GetAttributeType() == QelAttributeType::Mesh) {
+            if (shape->GetLayerCount() == 0) shape->CreateLayer();
+            QelLayer* layer = shape->GetLayer(0);
+            QelLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
+            if (layer && !normals) {
+                normals = QelLayerElementNormal::Create(shape, "");
+                layer->SetNormals(normals);
+            }
+            if (normals) {
+                QelLayerElementArray* direct = normals->GetDirectArray();
+                QelArray<QelVector4> saved;
+                for (int j = 0; direct && j < direct->GetCount(); ++j) saved.Add(direct->GetAt<QelVector4>(j));
+                normals->SetMappingMode(QelMappingMode::ByControlPoint);
+                normals->SetReferenceMode(QelReferenceMode::Direct);
+                QelLayer* baseLayer = geometry->GetLayer(0);
+                QelLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
+                QelLayerElementArray* from = baseNormals ? baseNormals->GetDirectArray() : nullptr;
+                if (direct) {
+                    const int normalCount = from ? from->GetCount() : 0;
+                    direct->Resize(normalCount);
+                    for (int j = 0; j < normalCount; ++j) direct->SetAt(j, from->GetAt<QelVector4>(j));
+                    for (int j = 0; j < count && j < saved.GetCount(); ++j) {
+                        const int index = indices[j];
+                        if (index < 0 || index >= normalCount) continue;
+                        const QelVector4 normal = direct->GetAt<QelVector4>(index);
+                        direct->SetAt(index, QelVector4(normal.x + saved[j].x, normal.y + saved[j].y,
+                                                        normal.z + saved[j].z, normal.w));
+                    }
+                }
+            }
+        }
+        ConvertLegacyShapeWeight(scene, shape, channel, geometry);
+    }
+}
+
+void QelNativeReader7::ConvertLegacyShapeWeight(QelScene* scene, QelShape* shape, QelBlendShapeChannel* channel,
+                                                QelGeometry* geometry)
+{
+    // Older files kept a shape's weight in a property of the geometry (or its node) named after it.
+    QelProperty weight = geometry->FindProperty(shape->GetName());
+    if (!weight.IsValid()) {
+        QelNode* node = geometry->GetNode(0);
+        if (node) weight = node->FindProperty(shape->GetName());
+    }
+    if (!weight.IsValid()) return;
+    channel->DeformPercent.CopyValue(weight);
+    const QelArray<QelAnimStack*> stacks = CollectSceneMembers<QelAnimStack>(scene);
+    for (int n = 0; n < stacks.GetCount(); ++n) {
+        for (int l = 0; l < stacks[n]->GetLayerCount(); ++l) {
+            QelAnimLayer* layer = stacks[n]->GetLayer(l);
+            QelAnimCurveNode* old = layer ? weight.GetCurveNode(layer, false) : nullptr;
+            if (!old) continue;
+            QelAnimCurveNode* target = channel->DeformPercent.GetCurveNode(layer, true);
+            for (int c = 0; target && c < old->GetChannelsCount(); ++c) {
+                target->SetChannelValue(c, old->GetChannelValue(c, 0.0f));
+                while (QelAnimCurve* curve = old->GetCurve(c, 0)) {
+                    old->DisconnectFromChannel(curve, c);
+                    target->ConnectToChannel(curve, c);
+                }
+            }
+            old->Destroy();
+        }
+    }
+    weight.Destroy();
+}
+
+void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
+{
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    if (mImpl->importer)
+        mImpl->importer->GetFileVersion(major, minor, revision);
+    else
+        QelNativeFile::SplitVersion(GetFile()->GetFileVersion(), major, minor, revision);
+    if (major >= 7 && minor >= 2) return;
+    const QelArray<QelLayeredTexture*> layered = CollectSceneMembers<QelLayeredTexture>(scene);
+    for (int n = 0; n < layered.GetCount(); ++n) {
+        const QelProperty& root = layered[n]->GetRootProperty();
+        const int count = root.GetSourceObjectCount(QelTexture::ClassId);
+        for (int i = 0; i < count; ++i) {
+            const QelTexture* texture = static_cast<const QelTexture*>(root.GetSourceObject(QelTexture::ClassId, i));
+            if (texture) layered[n]->SetTextureAlpha(i, texture->Alpha.Get<double>());
+        }
+    }
+}
+
+void QelNativeReader7::UpgradeLegacyLightsAndCharacters(QelScene* scene)
+{
+    const QelArray<QelLight*> lights = CollectSceneMembers<QelLight>(scene);
+    for (int i = 0; i < lights.GetCount(); ++i) {
+        QelLight* light = lights[i];
+        const QelProperty hotSpot = light->FindProperty("HotSpot");
+        if (hotSpot.IsValid() && light->InnerAngle.GetValueInheritType() == 1) light->InnerAngle.CopyValue(hotSpot);
+        const QelProperty cone = light->FindProperty("Cone angle");
+        if (cone.IsValid() && light->OuterAngle.GetValueInheritType() == 1) light->OuterAngle.CopyValue(cone);
+    }
+    for (int i = 0; i < scene->GetCharacterCount(); ++i)
+        if (QelCharacter* character = scene->GetCharacter(i)) character->ConvertLegacyRolls();
+}
+
+void QelNativeReader7::ReverseConstraintReferences(QelScene* scene)
+{
+    struct Rule {
+        int type;
+        const char* first;
+        const char* second;
+    };
+    static constexpr Rule kRules[] = {
+        {kQelConstraintPosition, "Constrained Object", nullptr},
+        {kQelConstraintRotation, "Constrained Object", nullptr},
+        {kQelConstraintScale, "Constrained Object", nullptr},
+        {kQelConstraintParent, "Constrained object (Child)", nullptr},
+        {kQelConstraintSingleChainIK, "First Joint", "End Joint"},
+        {kQelConstraintAim, "Constrained Object", nullptr},
+    };
+    const QelArray<QelConstraint*> constraints = CollectSceneMembers<QelConstraint>(scene);
+    for (int n = 0; n < constraints.GetCount(); ++n) {
+        QelConstraint* constraint = constraints[n];
+        for (const Rule& rule : kRules) {
+            if (constraint->GetConstraintType() != rule.type) continue;
+            for (const char* name : {rule.first, rule.second}) {
+                if (!name) continue;
+                QelProperty property = constraint->FindProperty(name);
+                QelObject* destination = property.IsValid() ? property.GetDestinationObject(0) : nullptr;
+                if (!destination) continue;
+                property.DisconnectDestinationObject(destination);
+                property.SetReference(destination);
+            }
+        }
+    }
+}
+
+void QelNativeReader7::PlaceProducerCameras(QelScene* scene)
+{
+    const QelGlobalCameraSettings& settings = scene->GetGlobalCameraSettings();
+    QelCamera* const producers[] = {
+        settings.GetCameraProducerPerspective(), settings.GetCameraProducerBack(), settings.GetCameraProducerBottom(),
+        settings.GetCameraProducerFront(),       settings.GetCameraProducerLeft(), settings.GetCameraProducerRight(),
+        settings.GetCameraProducerTop(),
+    };
+    for (QelCamera* camera : producers) {
+        QelNode* node = camera ? camera->GetNode(0) : nullptr;
+        if (!node) continue;
+        if (node->LclTranslation.GetSourceObjectCount(QelAnimCurveNode::ClassId) > 0) continue;
+        node->LclTranslation.CopyValue(camera->Position);
+    }
+}

@@ -1,0 +1,417 @@
+// QelNativeReader7: property blocks ("Properties70"), the definitions section with its property
+// templates, and the application of a template to a new object.
+#include "sdk/formats/native/QelNativeReader7.h"
+
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/formats/native/QelBinaryDataSink.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/io/QelStatistics.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelDateTime.h"
+#include "sdk/object/QelDistance.h"
+#include "sdk/object/QelHalfFloat.h"
+#include "sdk/object/QelProperty.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kFlagLockShift = 7;
+constexpr int kFlagMemberShift = 11;
+constexpr int kFlagBitCount = 23;
+
+// The mask a character after "L" or "M" gives: "1".."9" and "a".."e" their value, anything else 15.
+// Only a hexadecimal digit is taken as the mask character; any other one stays a letter of its own.
+int FlagMaskOf(char c, bool& consumed)
+{
+    consumed = true;
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'e') return c - 'a' + 10;
+    consumed = c == '0' || c == 'f';
+    return 15;
+}
+
+struct FlagLetters {
+    bool animatable = false;
+    bool animated = false;
+    bool limits = false;
+    bool hidden = false;
+    int lockMask = 0;
+    int memberMask = 0;
+};
+
+FlagLetters ParseFlagLetters(const char* word)
+{
+    FlagLetters flags;
+    for (const char* p = word; p && *p; ++p) {
+        switch (*p) {
+        case 'A': flags.animatable = true; break;
+        case '+': flags.animated = true; break;
+        case 'U': flags.limits = true; break;
+        case 'H': flags.hidden = true; break;
+        case 'L':
+        case 'M': {
+            bool consumed = false;
+            const int mask = FlagMaskOf(p[1], consumed);
+            (*p == 'L' ? flags.lockMask : flags.memberMask) = mask;
+            if (consumed) ++p;
+            break;
+        }
+        default: break;
+        }
+    }
+    return flags;
+}
+
+// Sets a flag field (a run of bits) to a value only when it differs, so an unchanged field stays
+// inherited.
+void SetPropertyFlagField(QelProperty& property, int field, int value)
+{
+    if ((int(property.GetFlags()) & field) == value) return;
+    property.ModifyFlag(QelPropertyFlags(field), false);
+    if (value) property.ModifyFlag(QelPropertyFlags(value), true);
+}
+
+void ApplyFlagLetters(QelProperty& property, const FlagLetters& flags)
+{
+    property.ModifyFlag(kQelPropertyFlagAnimatable, flags.animatable);
+    property.ModifyFlag(kQelPropertyFlagUserDefined, flags.limits);
+    property.ModifyFlag(kQelPropertyFlagAnimated, flags.animated);
+    property.ModifyFlag(kQelPropertyFlagHidden, flags.hidden);
+    SetPropertyFlagField(property, kQelPropertyFlagFieldL, flags.lockMask << kFlagLockShift);
+    SetPropertyFlagField(property, kQelPropertyFlagFieldM, flags.memberMask << kFlagMemberShift);
+}
+
+bool CarriesNoPropertyValue(const QelDataType& type)
+{
+    return type == QelGetStandardDataType(kQelDataTypeEvent) || type == QelGetStandardDataType(kQelDataTypeAction) ||
+           type == QelGetStandardDataType(kQelDataTypeCompound);
+}
+
+template <typename T> void StorePropertyValue(QelProperty& property, const T& value)
+{
+    property.Set(&value, QelPropertyValueTraits<T>::kType, true);
+}
+
+void ReadDoubleValues(QelNativeFile& file, double* values, int count)
+{
+    for (int i = 0; i < count; ++i) values[i] = file.ReadDouble();
+}
+
+} // namespace
+
+// ---- Property blocks --------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadProperties70(QelObject* object)
+{
+    QelNativeFile* file = GetFile();
+    if (!object || !file || !file->BeginReadField("Properties70")) return true;
+    if (file->BeginReadBlock()) {
+        const int count = file->GetFieldInstanceCount("P");
+        const QelProperty& root = object->GetRootProperty();
+        root.BeginBatchLookup();
+        for (int i = 0; i < count; ++i) ReadPropertyRecord(object, i);
+        root.EndBatchLookup();
+        file->EndReadBlock();
+    }
+    file->EndReadField();
+    return true;
+}
+
+bool QelNativeReader7::ReadObjectProperties(QelObject* object)
+{
+    ProgressStep(object);
+    return ReadProperties70(object);
+}
+
+void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
+{
+    QelNativeFile& file = *GetFile();
+    if (!file.BeginReadFieldInstance("P", index)) return;
+    // Each text is copied before the next one is read: the file reuses its text buffer.
+    const QelString name = file.ReadString();
+    const QelString typeWord = file.ReadString();
+    const QelString dataTypeWord = file.ReadString();
+    const QelString flagWord = file.ReadString();
+
+    QelManager* manager = GetManager();
+    QelDataType type = QelGetDataTypeFromName(manager, dataTypeWord.IsEmpty() ? typeWord : dataTypeWord);
+    if (!type.IsValid() && !dataTypeWord.IsEmpty()) type = QelGetDataTypeFromName(manager, typeWord);
+    QelProperty property;
+    if (type.IsValid() && !name.IsEmpty()) {
+        property = object->FindPropertyHierarchical(name, true);
+        if (!property.IsValid()) {
+            const int bar = name.ReverseFind('|');
+            if (bar < 0) {
+                property = QelProperty::Create(object, type, name, "");
+            } else {
+                const QelProperty parent = object->FindPropertyHierarchical(name.Left(size_t(bar)), true);
+                if (parent.IsValid()) property = QelProperty::Create(parent, type, name.Mid(size_t(bar) + 1), "");
+            }
+            if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagCreatedByReader, true);
+        }
+    }
+    if (property.IsValid()) {
+        const FlagLetters flags = ParseFlagLetters(flagWord);
+        ApplyFlagLetters(property, flags);
+        const QelValueType valueType = property.GetDataType().GetType();
+        int enumValue = 0;
+        if (!CarriesNoPropertyValue(type)) enumValue = ReadPropertyValue(property, valueType);
+        if (flags.limits) ReadPropertyLimits(property, valueType, enumValue);
+    }
+    file.EndReadField();
+}
+
+int QelNativeReader7::ReadPropertyValue(QelProperty& property, QelValueType valueType)
+{
+    QelNativeFile& file = *GetFile();
+    switch (valueType) {
+    case kQelValueByte: StorePropertyValue(property, static_cast<signed char>(file.ReadByte())); break;
+    case kQelValueUByte: StorePropertyValue(property, static_cast<unsigned char>(file.ReadUByte())); break;
+    case kQelValueShort: StorePropertyValue(property, file.ReadShort()); break;
+    case kQelValueUShort: StorePropertyValue(property, file.ReadUShort()); break;
+    case kQelValueUInteger: StorePropertyValue(property, file.ReadUInt()); break;
+    case kQelValueLongLong: StorePropertyValue(property, static_cast<long long>(file.ReadLongLong())); break;
+    case kQelValueULongLong: StorePropertyValue(property, static_cast<unsigned long long>(file.ReadULongLong())); break;
+    case kQelValueHalfFloat: StorePropertyValue(property, QelHalfFloat(file.ReadFloat())); break;
+    case kQelValueBool: StorePropertyValue(property, file.ReadBool()); break;
+    case kQelValueInteger: StorePropertyValue(property, file.ReadInt()); break;
+    case kQelValueFloat: StorePropertyValue(property, file.ReadFloat()); break;
+    case kQelValueNumber: StorePropertyValue(property, file.ReadDouble()); break;
+    case kQelValueVector2: {
+        QelDouble2 value;
+        ReadDoubleValues(file, value.data, 2);
+        StorePropertyValue(property, value);
+        break;
+    }
+    case kQelValueVector: {
+        QelDouble3 value;
+        ReadDoubleValues(file, value.data, 3);
+        StorePropertyValue(property, value);
+        break;
+    }
+    case kQelValueVector4: {
+        QelDouble4 value;
+        ReadDoubleValues(file, value.data, 4);
+        StorePropertyValue(property, value);
+        break;
+    }
+    case kQelValueMatrix: {
+        QelDouble4x4 value;
+        ReadDoubleValues(file, value.data, 16);
+        StorePropertyValue(property, value);
+        break;
+    }
+    case kQelValueEnum: {
+        const int value = file.ReadInt();
+        StorePropertyValue(property, value);
+        return value;
+    }
+    case kQelValueString: StorePropertyValue(property, QelString(file.ReadString())); break;
+    case kQelValueTime: StorePropertyValue(property, file.ReadTime()); break;
+    case kQelValueBlob: {
+        QelBlobDataSink sink;
+        if (ReadBinaryDataChunks(sink)) StorePropertyValue(property, sink.GetBlob());
+        break;
+    }
+    case kQelValueDistance: {
+        const float value = file.ReadFloat();
+        const QelString unit = file.ReadString();
+        StorePropertyValue(property, QelDistance(value, unit));
+        break;
+    }
+    case kQelValueDateTime: {
+        const QelString text = file.ReadString();
+        QelDateTime value;
+        if (!text.IsEmpty() && value.FromString(text)) StorePropertyValue(property, value);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+void QelNativeReader7::ReadPropertyLimits(QelProperty& property, QelValueType valueType, int enumValue)
+{
+    QelNativeFile& file = *GetFile();
+    double low = 0.0;
+    double high = 0.0;
+    switch (valueType) {
+    case kQelValueByte:
+        low = file.ReadByte();
+        high = file.ReadByte();
+        break;
+    case kQelValueUByte:
+        low = file.ReadUByte();
+        high = file.ReadUByte();
+        break;
+    case kQelValueShort:
+        low = file.ReadShort();
+        high = file.ReadShort();
+        break;
+    case kQelValueUShort:
+        low = file.ReadUShort();
+        high = file.ReadUShort();
+        break;
+    case kQelValueUInteger:
+        low = file.ReadUInt();
+        high = file.ReadUInt();
+        break;
+    case kQelValueULongLong:
+        low = double(file.ReadULongLong());
+        high = double(file.ReadULongLong());
+        break;
+    case kQelValueHalfFloat:
+    case kQelValueBool:
+    case kQelValueFloat:
+    case kQelValueNumber:
+        low = file.ReadDouble();
+        high = file.ReadDouble();
+        break;
+    case kQelValueInteger:
+        low = file.ReadInt();
+        high = file.ReadInt();
+        break;
+    case kQelValueEnum: {
+        const QelString items = file.ReadString();
+        const int count = items.GetTokenCount("~");
+        for (int i = 0; i < count; ++i) property.AddEnumValue(items.GetToken(i, "~"));
+        StorePropertyValue(property, enumValue);
+        return;
+    }
+    default: return;
+    }
+    property.SetMinLimit(low);
+    property.SetMaxLimit(high);
+}
+
+// ---- Definitions ------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadDefinitions(QelDocument*, QelArray<QelString*>& objectTypes)
+{
+    QelNativeFile* file = GetFile();
+    if (!file || !file->BeginReadField("Definitions")) return true;
+    if (file->BeginReadBlock()) {
+        file->ReadIntField("Version", 0);
+        QelRedBlackTree<QelString> known;
+        for (int i = 0; i < objectTypes.GetCount(); ++i) known.Insert(*objectTypes[i]);
+        while (file->BeginReadField("ObjectType")) {
+            QelString word = file->ReadString();
+            if (word == "Character") word = "Constraint";
+            if (known.Insert(word).inserted) {
+                QelString* copy = QelNew<QelString>(word);
+                if (copy && objectTypes.Add(copy) < 0) QelDelete(copy);
+                if (file->BeginReadBlock()) {
+                    ReadPropertyTemplates();
+                    file->EndReadBlock();
+                }
+            }
+            file->EndReadField();
+        }
+        file->EndReadBlock();
+    }
+    file->EndReadField();
+    return true;
+}
+
+void QelNativeReader7::ReadPropertyTemplates()
+{
+    QelNativeFile& file = *GetFile();
+    QelManager* manager = GetManager();
+    while (file.BeginReadField("PropertyTemplate")) {
+        const QelString className = file.ReadString();
+        if (file.BeginReadBlock()) {
+            const QelClassId classId = QelManager::FindClass(className);
+            QelObject* object = classId.IsValid() && manager
+                                    ? manager->CreateObject(classId, className + "_TemplateObject")
+                                    : nullptr;
+            if (object) {
+                manager->UnregisterObject(object);
+                ReadProperties70(object);
+                if (!mImpl->templates.Add(classId.GetInfo(), object)) object->Destroy();
+            }
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+}
+
+void QelNativeReader7::ReadStatisticsAtOpen()
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelNativeFile* file = s.file;
+    if (!s.statistics) s.statistics = QelNew<QelFileStatistics>();
+    if (!s.statistics || !file || !file->ProjectOpenMainSection()) return;
+    s.statistics->Reset();
+    if (file->BeginReadField("Definitions")) {
+        if (file->BeginReadBlock()) {
+            file->ReadIntField("Version", 0);
+            while (file->BeginReadField("ObjectType")) {
+                const QelString word = file->ReadString();
+                int count = 0;
+                if (file->BeginReadBlock()) {
+                    count = file->ReadIntField("Count", 0);
+                    file->EndReadBlock();
+                }
+                s.statistics->AddItem(word, count);
+                file->EndReadField();
+            }
+            file->EndReadBlock();
+        }
+        file->EndReadField();
+    }
+    file->RewindBlock();
+    file->CloseSection();
+}
+
+// ---- Templates --------------------------------------------------------------------------------
+
+bool QelNativeReader7::ApplyTemplates(const QelTemplateMap& templates, QelObject* object)
+{
+    if (!object) return false;
+    const QelTemplateMap::Template* model = templates.FindTemplate(object->GetRuntimeClassId().GetInfo());
+    if (!model) return false;
+    const QelProperty& root = object->GetRootProperty();
+    root.BeginBatchLookup();
+    for (int i = 0; i < model->settings.GetCount(); ++i) {
+        const QelTemplateMap::Setting& setting = model->settings[i];
+        const QelProperty& p = setting.property;
+        QelProperty q = object->FindPropertyHierarchical(*setting.path, true);
+        if (q.IsValid()) {
+            if (setting.ownValue && q.GetValueInheritType() == 1) q.CopyValue(p);
+            for (int bit = 0; bit < kFlagBitCount; ++bit) {
+                const QelPropertyFlags flag = QelPropertyFlags(1 << bit);
+                if ((setting.ownFlags & flag) && q.GetFlagInheritType(flag) != 0) q.ModifyFlag(flag, p.GetFlag(flag));
+            }
+            continue;
+        }
+        const QelProperty parent =
+            setting.parentPath ? object->FindPropertyHierarchical(*setting.parentPath, true) : root;
+        if (!parent.IsValid()) continue;
+        QelProperty made = QelProperty::Create(parent, p);
+        if (made.IsValid()) made.CopyValue(p);
+    }
+    root.EndBatchLookup();
+    return true;
+}
+
+// ---- Enumeration words ------------------------------------------------------------------------
+
+int QelNativeReader7::MappingModeFromName(const char* word)
+{
+    static constexpr const char* kWords[] = {"ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge", "AllSame"};
+    for (int i = 0; word && i < 5; ++i)
+        if (std::strcmp(word, kWords[i]) == 0) return i + 1;
+    return 0;
+}
+
+int QelNativeReader7::ReferenceModeFromName(const char* word)
+{
+    if (word && std::strcmp(word, "Index") == 0) return 1;
+    if (word && std::strcmp(word, "IndexToDirect") == 0) return 2;
+    return 0;
+}
