@@ -1,12 +1,14 @@
 // Exporting a scene of 10,000 objects through the version-7 writer: 5,000 nodes below the root,
 // each holding a light, with their transforms, visibility, two user properties and the lights'
 // intensity and colour changed from their templates, so every object writes a property block.
-// Each run writes the whole file (binary or ASCII) into a fresh mkdtemp folder and closes it; the
-// rate is objects per second.
+// Each export run writes the whole file (binary or ASCII) into a fresh mkdtemp folder and closes
+// it; next to it, each import run reads the same file back into a new scene through the importer.
+// The rate is objects per second.
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelLight.h"
@@ -83,6 +85,38 @@ void BM_Export(benchmark::State& state)
     state.SetLabel(mode ? "binary" : "ascii");
 }
 BENCHMARK(BM_Export)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Import(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    const int mode = int(state.range(0));
+    const std::string path = f.folder + (mode ? "/import_binary.qel" : "/import_ascii.qel");
+    QelStatus status;
+    {
+        QelNativeWriter7 writer(f.manager, nullptr, mode, 0, &status);
+        writer.SetIOSettings(f.settings);
+        if (!writer.CreateOutputFile(path.c_str()) || !writer.Write(f.scene) || !writer.CloseOutputFile()) {
+            state.SkipWithError(status.GetErrorString());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QelManager* manager = QelManager::Create();
+        QelScene* scene = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool ok = importer->Initialize(path.c_str()) && importer->Import(scene);
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("import failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kNodes);
+    state.SetLabel(mode ? "binary" : "ascii");
+}
+BENCHMARK(BM_Import)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

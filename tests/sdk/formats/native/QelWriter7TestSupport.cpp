@@ -2,12 +2,14 @@
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelTime.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/object/QelBlob.h"
 #include "sdk/object/QelDateTime.h"
 #include "sdk/object/QelDistance.h"
 #include "sdk/object/QelHalfFloat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -82,33 +84,50 @@ std::string ValueText(const QelProperty& p)
     }
 }
 
+bool gNamesOnly = false;
+
 std::string Id(const QelObject* object)
 {
-    return object ? std::string(object->GetName()) + "#" + std::to_string(object->GetUniqueID()) : "null";
+    if (!object) return "null";
+    if (gNamesOnly) return std::string(object->GetRuntimeClassId().GetName()) + ":" + object->GetName();
+    return std::string(object->GetName()) + "#" + std::to_string(object->GetUniqueID());
 }
 
-void DescribeConnections(std::ostringstream& out, const QelProperty& p)
+void DescribeConnections(std::ostringstream& out, const QelProperty& p, bool sortObjects = false)
 {
-    for (int i = 0; i < p.GetSourceObjectCount(); ++i) out << " <o " << Id(p.GetSourceObject(i));
+    std::vector<std::string> sources;
+    for (int i = 0; i < p.GetSourceObjectCount(); ++i) sources.push_back(Id(p.GetSourceObject(i)));
+    if (sortObjects) std::sort(sources.begin(), sources.end());
+    for (const std::string& source : sources) out << " <o " << source;
     for (int i = 0; i < p.GetSourcePropertyCount(); ++i) {
         const QelProperty s = p.GetSourceProperty(i);
         out << " <p " << Id(s.GetOwner()) << "." << s.GetHierarchicalName().Buffer();
     }
-    for (int i = 0; i < p.GetDestinationObjectCount(); ++i) out << " >o " << Id(p.GetDestinationObject(i));
+    // Each connection stands in its source list too; compared by names, destinations are a set.
+    std::vector<std::string> destinations;
+    for (int i = 0; i < p.GetDestinationObjectCount(); ++i) destinations.push_back(Id(p.GetDestinationObject(i)));
+    if (gNamesOnly) std::sort(destinations.begin(), destinations.end());
+    for (const std::string& destination : destinations) out << " >o " << destination;
     for (int i = 0; i < p.GetDestinationPropertyCount(); ++i) {
         const QelProperty d = p.GetDestinationProperty(i);
         out << " >p " << Id(d.GetOwner()) << "." << d.GetHierarchicalName().Buffer();
     }
 }
 
-void DescribeObject(std::ostringstream& out, const QelObject* object)
+std::string DescribeObject(const QelObject* object)
 {
+    std::ostringstream out;
+    // Written and read again, a document lists its members in file order, and what the reader made
+    // says so in a property flag.
+    const bool document = QelCast<QelDocument>(object) != nullptr;
+    const int ignoredFlags = gNamesOnly ? kQelPropertyFlagCreatedByReader : 0;
     out << Id(object) << " " << object->GetRuntimeClassId().GetName() << " flags " << object->GetAllObjectFlags()
         << " ref " << Id(object->GetReferenceSource()) << " doc " << Id(object->GetDocument()) << "\n  root";
-    DescribeConnections(out, object->GetRootProperty());
+    DescribeConnections(out, object->GetRootProperty(), gNamesOnly && document);
     out << "\n";
     for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p)) {
-        out << "  " << p.GetHierarchicalName().Buffer() << " " << p.GetDataType().GetName() << " f" << int(p.GetFlags())
+        out << "  " << p.GetHierarchicalName().Buffer() << " " << p.GetDataType().GetName() << " f"
+            << (int(p.GetFlags()) & ~ignoredFlags)
             << " = " << ValueText(p);
         if (p.HasMinLimit()) out << " min " << Number(p.GetMinLimit());
         if (p.HasMaxLimit()) out << " max " << Number(p.GetMaxLimit());
@@ -116,26 +135,31 @@ void DescribeObject(std::ostringstream& out, const QelObject* object)
         DescribeConnections(out, p);
         out << "\n";
     }
+    return out.str();
 }
 
 } // namespace
 
-std::string SceneSnapshot(QelDocument* document)
+std::string SceneSnapshot(QelDocument* document, bool names)
 {
-    std::ostringstream out;
+    gNamesOnly = names;
+    std::vector<std::string> objects;
     std::vector<QelDocument*> pending{document};
     while (!pending.empty()) {
         QelDocument* d = pending.back();
         pending.pop_back();
-        DescribeObject(out, d);
+        objects.push_back(DescribeObject(d));
         const QelProperty& members = d->GetRootProperty();
         for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
             QelObject* member = members.GetSourceObject(i);
             if (auto* nested = QelCast<QelDocument>(member)) pending.push_back(nested);
-            else if (member) DescribeObject(out, member);
+            else if (member) objects.push_back(DescribeObject(member));
         }
     }
-    return out.str();
+    if (names) std::sort(objects.begin(), objects.end());
+    std::string text;
+    for (const std::string& object : objects) text += object;
+    return text;
 }
 
 namespace {
@@ -289,6 +313,16 @@ bool Writer7Fixture::Write(QelDocument* document, const std::string& name, int m
     const bool result = writer.Write(document);
     writer.CloseOutputFile();
     return result;
+}
+
+QelScene* Writer7Fixture::Import(const std::string& name)
+{
+    QelScene* read = QelScene::Create(manager, "");
+    QelImporter* importer = QelImporter::Create(manager, "");
+    const bool result = importer->Initialize(Path(name).c_str(), -1, settings) && importer->Import(read);
+    EXPECT_TRUE(result) << name << ": " << importer->GetStatus().GetErrorString();
+    importer->Destroy();
+    return result ? read : nullptr;
 }
 
 bool Writer7Fixture::Open(const std::string& name)

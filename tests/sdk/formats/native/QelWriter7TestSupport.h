@@ -28,7 +28,9 @@ namespace QelWriter7Test {
 std::string WithoutIdentity(const std::string& text);
 
 // The objects, property values and connections of a document and everything in it, in order.
-std::string SceneSnapshot(QelDocument* document);
+// Objects are named with their unique ids, or by name alone when names is set (to compare scenes
+// that were written and read again).
+std::string SceneSnapshot(QelDocument* document, bool names = false);
 
 // One field instance of a file read into memory: its values as text (numbers in their shortest
 // form, arrays as "[a,b,...]", raw values as "raw:<size>"), the binary type codes ('?' in ASCII
@@ -72,6 +74,8 @@ protected:
     bool Open(const std::string& name);
     // The file read whole (main section).
     QelWriter7Test::FileRecord Read(const std::string& name);
+    // Imports the file into a new scene of the manager through the importer; null when it fails.
+    QelScene* Import(const std::string& name);
     std::string Path(const std::string& name) const { return scratch / name; }
     // A node below the parent (null: the root node) holding the attribute (may be null).
     QelNode* AddNode(const char* name, QelNodeAttribute* attribute = nullptr, QelNode* parent = nullptr);
