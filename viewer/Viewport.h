@@ -216,8 +216,12 @@ public:
     bool GetSnapOnFramesEnable() const { return snapOnFrames; }
     int GetTimeProtocol() const { return timeProtocol; }
 
+protected:
+    // The renderer Initialize makes when there is none: the Direct3D-11-shaped one. Null when it
+    // cannot be allocated.
+    virtual Renderer* CreateRenderer();
+
 private:
-    friend struct ViewportTestAccess;
 
     // Fires 3 and 5 with the index, and invalidates the evaluation.
     void NotifySettingChanged(SettingIndex index);
