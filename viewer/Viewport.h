@@ -15,6 +15,7 @@
 class QelAnimStack;
 class QelCamera;
 class QelCameraManipulator;
+class QelImporter;
 class QelManager;
 class QelNode;
 class QelScene;
@@ -239,6 +240,9 @@ private:
     QelArray<QelCamera*> cameras;
     QelArray<QelAnimStack*> takes;
     QelCameraManipulator* cameraManipulator = nullptr;
+    // The importer of the scene shown: its reader's extraction folder (a zip package's files,
+    // textures among them) must outlive the preparation that loads the textures.
+    QelImporter* sceneImporter = nullptr;
     QelArray<QelVector4> boxCorners;
     QelTime rawTime{0};
     QelTime currentTime{0};
