@@ -1,11 +1,12 @@
 // Opens arbitrary bytes as a whole native file from memory (header, header extension, encryption,
 // section table) and reads every section it lists: every field, every value as the type it claims
 // (arrays of every element type included) and every nested block. In every block an animation
-// curve record and "Channel" trees are read too, evaluated, and layered trees merged as the
-// legacy readers do. Nothing may crash, hang or read out of bounds; texts must be terminated and
-// arrays as long as their counts.
+// curve record and "Channel" trees are read too, evaluated, read again into what the first read
+// made, and layered trees merged as the legacy readers do. Nothing may crash, hang or read out of
+// bounds; texts must be terminated and arrays as long as their counts.
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
+#include "sdk/core/QelArray.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelStatus.h"
@@ -19,22 +20,38 @@
 
 namespace {
 
-// A curve record (the block holds "Default") and "Channel" trees of the current block.
+void CheckCurve(ZFCurve* curve)
+{
+    FuzzCheck(curve->CheckStorage());
+    for (int i = 1; i < curve->GetKeyCount(); ++i) FuzzCheck(curve->GetKeyTime(i) > curve->GetKeyTime(i - 1));
+    for (int64_t t : {int64_t(0), QelTime::kTicksPerSecond, -QelTime::kTicksPerSecond}) curve->Evaluate(QelTime(t));
+}
+
+void CheckTree(ZFCurveNode* node)
+{
+    const int count = node->GetValueCount();
+    double* values = static_cast<double*>(QelCalloc(size_t(count) + 1, sizeof(double)));
+    FuzzCheck(values != nullptr);
+    FuzzCheck(node->Evaluate(values, QelTime(0), nullptr, true) <= values + count);
+    QelFree(values);
+}
+
+// A curve record (the block holds "Default") and "Channel" trees of the current block. Each is
+// read a second time into what the first read made, as defaults are read before values.
 void ReadAnimation(QelNativeFile& file)
 {
     QelStatus status;
     if (ZFCurve* curve = ZFCurve::CreateFromRecord(&file, false, true, &status)) {
-        FuzzCheck(curve->CheckStorage());
-        for (int i = 1; i < curve->GetKeyCount(); ++i) FuzzCheck(curve->GetKeyTime(i) > curve->GetKeyTime(i - 1));
-        for (int64_t t : {int64_t(0), QelTime::kTicksPerSecond, -QelTime::kTicksPerSecond}) curve->Evaluate(QelTime(t));
+        CheckCurve(curve);
+        file.RewindBlock();
+        curve->ReadRecordIfPresent(&file, false, true, &status);
+        CheckCurve(curve);
         ZFCurve::Destroy(curve);
     }
+    file.RewindBlock();
+    QelArray<ZFCurveNode*> trees;
     while (ZFCurveNode* node = ZFCurveNode::ReadNewChannel(&file, false, true, &status)) {
-        const int count = node->GetValueCount();
-        double* values = static_cast<double*>(QelCalloc(size_t(count) + 1, sizeof(double)));
-        FuzzCheck(values != nullptr);
-        FuzzCheck(node->Evaluate(values, QelTime(0), nullptr, true) <= values + count);
-        QelFree(values);
+        CheckTree(node);
         // Layered trees are merged into their base layer over a short span of their keys.
         QelTime start, stop;
         node->GetKeyTimeSpan(start, stop);
@@ -47,8 +64,19 @@ void ReadAnimation(QelNativeFile& file)
             node->PlotLayers(nullptr, 0, ZFCurveNode::kPlotReplaceTarget, start, end, period, nullptr, nullptr, true,
                              nullptr);
         }
-        ZFCurveNode::Destroy(node);
+        FuzzCheck(trees.Add(node) >= 0);
     }
+    file.RewindBlock();
+    for (int i = 0; i < trees.GetCount(); ++i) {
+        ZFCurveNode::ReadChannelInto(trees[i], &file, false, (i & 1) != 0, true, &status);
+        CheckTree(trees[i]);
+    }
+    file.RewindBlock();
+    if (trees.GetCount() > 0) {
+        ZFCurveNode::ReadLayerInfo(trees[0], &file, false, &status);
+        CheckTree(trees[0]);
+    }
+    for (int i = 0; i < trees.GetCount(); ++i) ZFCurveNode::Destroy(trees[i]);
 }
 
 } // namespace
