@@ -18,6 +18,7 @@
 #include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
+#include "sdk/io/QelNativeNameStrategy.h"
 #include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelStatus.h"
@@ -202,6 +203,11 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
             if (QelDocumentInfo* info = document->GetDocumentInfo()) info->DocumentEmbeddedUrl.Set(media);
         }
         StripDocumentNamePrefixes(document);
+        // Writers made clashing names unique with suffixes; the scene gets its names back.
+        if (s.targetScene) {
+            QelNativeNameStrategy names;
+            names.DecodeScene(s.targetScene);
+        }
     }
 
     if (file) file->SetXRefManager(previousXRef);
