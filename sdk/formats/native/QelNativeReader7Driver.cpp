@@ -170,6 +170,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
 
     s.progressOff = false;
     if (result) {
+        if (s.targetScene) ReadGlobalCameraSwitcher(s.targetScene);
         file->RewindBlock();
         result = ReadObjects(document, objectTypes, references);
     }
@@ -225,7 +226,9 @@ void QelNativeReader7::RunPostReadPasses(QelScene* scene)
 {
     AdoptProducerCamerasAndSwitchers(scene);
     scene->FixLegacySkeletonInheritTypes(scene->GetRootNode());
+    RemapCameraSwitcherIndices(scene);
     RebuildTrimSurfaces(scene);
+    CheckDeformerIndices(scene);
     if (mImpl->GetBoolOption(QelNativeReader7Options::kShape, true)) ExpandSparseShapes(scene);
     UpgradeLayeredTextureAlphas(scene);
     const int version = GetFile()->GetFileVersion();
