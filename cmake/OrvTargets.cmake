@@ -1,9 +1,13 @@
 # Helpers shared by every folder: a folder is one library, its tests one executable.
 
-# orv_folder_library(NAME [DEPS ...]): a static library of every .cpp in the calling folder.
+# orv_folder_library(NAME [DEPS ...] [EXCLUDE file.cpp ...]): a static library of every .cpp in
+# the calling folder but the excluded ones.
 function(orv_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

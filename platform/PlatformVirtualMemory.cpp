@@ -37,4 +37,19 @@ bool DecommitPages(void* address, size_t size)
     return p == address;
 }
 
+size_t AllocationGranularity()
+{
+    constexpr size_t kGranularity = size_t(64) << 10;
+    return PageSize() > kGranularity ? PageSize() : kGranularity;
+}
+
+void* MapPages(size_t size)
+{
+    if (size == 0) return nullptr;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+bool UnmapPages(void* address, size_t size) { return address && size != 0 && munmap(address, size) == 0; }
+
 } // namespace Platform

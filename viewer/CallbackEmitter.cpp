@@ -17,6 +17,14 @@ bool CallbackEmitter::Unregister(int id)
     return mHandlers.RemoveKey(id);
 }
 
+bool CallbackEmitter::GetHandler(int id, EventHandler& handler) const
+{
+    const auto* node = mHandlers.Find(id);
+    if (!node) return false;
+    handler = node->value;
+    return true;
+}
+
 bool CallbackEmitter::Fire(int id, void* argument)
 {
     const auto* node = mHandlers.Find(id);

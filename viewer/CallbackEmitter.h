@@ -25,6 +25,8 @@ public:
     bool Register(int id, const EventHandler& handler);
     // Removes the id's handler; false when it had none.
     bool Unregister(int id);
+    // The id's handler; false when it has none.
+    bool GetHandler(int id, EventHandler& handler) const;
     // The handler's result; false for an id without handler or with a null callback.
     bool Fire(int id, void* argument = nullptr);
 

@@ -36,4 +36,36 @@ struct ViewerEvent {
 };
 static_assert(sizeof(ViewerEvent) == 24);
 
+// Records by kind.
+inline ViewerEvent MakeKeyEvent(int32_t kind, uint32_t key, uint32_t modifiers)
+{
+    ViewerEvent e;
+    e.kind = kind;
+    e.modifiers = int32_t(modifiers);
+    e.word[0].i = int32_t(key);
+    return e;
+}
+
+inline ViewerEvent MakeMouseEvent(int32_t kind, uint32_t buttons, uint32_t modifiers, float x, float y,
+                                  float notches = 0.0f)
+{
+    ViewerEvent e;
+    e.kind = kind;
+    e.modifiers = int32_t(modifiers);
+    e.word[0].i = int32_t(buttons);
+    e.word[1].f = x;
+    e.word[2].f = y;
+    e.word[3].f = notches;
+    return e;
+}
+
+inline ViewerEvent MakeWindowEvent(int32_t kind, int32_t width, int32_t height)
+{
+    ViewerEvent e;
+    e.kind = kind;
+    e.word[0].i = width;
+    e.word[1].i = height;
+    return e;
+}
+
 } // namespace Tessarin

@@ -1,33 +1,107 @@
 #include "viewer/Viewport.h"
 
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraManipulator.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
-#include "viewer/Camera.h"
-#include "viewer/Mesh.h"
-#include "viewer/Object.h"
+#include "ui/kernel/SysAllocMalloc.h"
+#include "ui/kernel/System.h"
+#include "viewer/FrameTimer.h"
 #include "viewer/VertexLayout.h"
 #include "viewer/render/RendererDX11.h"
-#include "viewer/render/TextureCache.h"
 
 namespace Tessarin {
 
-Viewport::Viewport() : manager(QelManager::Create())
+namespace {
+
+// Takes shorter than a minute show seconds first, shorter than an hour minutes.
+constexpr int64_t kMinuteTicks = 60 * QelTime::kTicksPerSecond;
+constexpr int64_t kHourTicks = 60 * kMinuteTicks;
+
+// Viewports alive: the first starts the UI kernel, the last stops it.
+int gViewportCount = 0;
+
+void StartUiKernel()
 {
+    if (gViewportCount++ > 0) return;
+    Vantorium::MemoryHeap::HeapDesc desc;
+    desc.Flags = 0;
+    desc.MinAlignment = 16;
+    desc.SegmentGranularity = 16384;
+    desc.InitialReserve = 16384;
+    desc.LargeBlockThreshold = 262144;
+    desc.FootprintLimit = 0;
+    desc.HeapId = 1;
+    desc.AllocatorSlot = 0;
+    Vantorium::System::Init(desc, Vantorium::SysAllocMalloc::GetSystemSingleton());
+}
+
+void StopUiKernel()
+{
+    if (--gViewportCount > 0) return;
+    Vantorium::System::Destroy();
+}
+
+// One cached text per query: made again only when the time, mode or protocol differ.
+struct TimeText {
+    QelString text;
+    QelTime time{QelTime::kMinusInfinite};
+    int mode = -1;
+    int protocol = -1;
+    bool made = false;
+
+    const char* Get(const QelTime& t, int firstField, int m, int p)
+    {
+        if (!made || t != time || m != mode || p != protocol) {
+            text = t.GetTimeString(firstField, 4, QelTimeMode(m), QelTimeProtocol(p));
+            time = t;
+            mode = m;
+            protocol = p;
+            made = true;
+        }
+        return text.Buffer();
+    }
+};
+
+} // namespace
+
+Viewport::Viewport()
+{
+    StartUiKernel();
+    manager = QelManager::Create();
+    QelTime::SetGlobalTimeProtocol(QelTimeProtocol(timeProtocol));
+    // No handler is registered yet: both go nowhere.
+    Fire(kEventStateChanged);
+    int index = kSettingTimeProtocol;
+    Fire(kEventSaveSetting, &index);
     BuildVertexLayouts();
 }
 
 Viewport::~Viewport()
 {
     Destroy();
+    StopUiKernel();
 }
 
 bool Viewport::Initialize(const RendererInitParams& params)
 {
     ready = false;
-    if (!renderer) renderer = new RendererDX11(this);
+    if (!renderer) {
+        renderer = QelNew<RendererDX11>(this);
+        if (!renderer) return false;
+    }
     if (!renderer->Initialize(params)) return false;
+    // The UI manager, made here once the views exist, would follow: without it the 3D view works
+    // alone.
+    if (cameraManipulator) {
+        QelObject* source = cameraManipulator->Camera.GetSourceObject();
+        renderer->SetCurrentCamera(source && source->GetClassId().Is(QelCamera::ClassId)
+                                       ? static_cast<QelCamera*>(source)
+                                       : nullptr);
+    }
     ready = true;
     return true;
 }
@@ -35,65 +109,348 @@ bool Viewport::Initialize(const RendererInitParams& params)
 void Viewport::Destroy()
 {
     Clear();
-    delete renderer;
+    QelDelete(renderer);
     renderer = nullptr;
     if (manager) manager->Destroy();
     manager = nullptr;
 }
 
-void Viewport::Clear()
-{
-    ready = false;
-    if (!scene) return;
-    if (renderer) renderer->SetCurrentCamera(nullptr);
-    nodes.Clear();
-    // State the draw objects keep per scene.
-    Camera::ResetFarPlaneState();
-    Mesh::totalPolygonCount = 0;
-    TextureCache::Clear();
-    for (int i = 0; i < cameras.GetCount(); ++i) {
-        QelCamera* camera = cameras[i];
-        ReleaseDrawObjects(camera);
-        ReleaseDrawObjects(camera->GetNode(0));
-    }
-    cameras.Clear();
-    ReleaseDrawObjects(scene);
-    scene->Destroy();
-    scene = nullptr;
-    boxCorners.Clear();
-}
+// ---- Frames ----
 
-void Viewport::CollectHiddenNodes(QelNode* node, bool hidden, QelArray<QelNode*>& list)
+void Viewport::Update(float seconds)
 {
-    if (!node) return;
-    // Explicit stack: hierarchies in files can be arbitrarily deep.
-    struct Visit {
-        QelNode* node;
-        bool hidden;
-    };
-    QelArray<Visit> pending;
-    pending.Add({node, hidden});
-    while (pending.GetCount() > 0) {
-        const Visit visit = pending.RemoveLast();
-        QelNode* n = visit.node;
-        const bool show = n->Show.Get<bool>();
-        const bool low = n->Visibility.Get<double>() < 0.5;
-        if ((!show || low || visit.hidden) && list.Find(n) < 0) list.Add(n);
-        const bool passOn = visit.hidden || (low && n->VisibilityInheritance.Get<bool>());
-        // Last child first, so children are visited in child order.
-        for (int i = n->GetChildCount() - 1; i >= 0; --i)
-            if (QelNode* child = n->GetChild(i)) pending.Add({child, passOn});
+    if (playing) {
+        QelTime elapsed;
+        elapsed.SetSeconds(double(seconds));
+        SetTime(rawTime + elapsed);
+        if (rawTime >= takeEnd) {
+            if (loop) {
+                SetTime(takeStart + (rawTime - takeEnd));
+            } else {
+                SetTime(takeEnd);
+                playing = false;
+            }
+        }
+    }
+    if (cameraManipulator) {
+        QelTime elapsed;
+        elapsed.SetSeconds(double(seconds));
+        cameraManipulator->Update(elapsed);
     }
 }
 
-void Viewport::MakeBoundingBoxCorners(const QelVector4& m, const QelVector4& M)
+void Viewport::Advance()
 {
-    boxCorners.Clear();
-    const QelVector4 corners[8] = {
-        {m.x, m.y, m.z, 1.0}, {m.x, m.y, M.z, 1.0}, {m.x, M.y, m.z, 1.0}, {m.x, M.y, M.z, 1.0},
-        {M.x, M.y, M.z, 1.0}, {M.x, M.y, m.z, 1.0}, {M.x, m.y, M.z, 1.0}, {M.x, m.y, m.z, 1.0},
-    };
-    for (const QelVector4& c : corners) boxCorners.Add(c);
+    if (!renderer || !renderer->IsReady()) return;
+    Update(FrameTimer::GetElapsedSeconds());
+    renderer->EvaluateDrawObjects(currentTime);
+}
+
+void Viewport::Present()
+{
+    if (renderer) renderer->DrawFrame();
+}
+
+// ---- Settings ----
+
+void Viewport::NotifySettingChanged(SettingIndex index)
+{
+    Fire(kEventStateChanged);
+    int value = index;
+    Fire(kEventSaveSetting, &value);
+    if (renderer) renderer->InvalidateEvaluation();
+}
+
+void Viewport::SetTimeProtocol(int protocol)
+{
+    timeProtocol = protocol;
+    QelTime::SetGlobalTimeProtocol(QelTimeProtocol(protocol));
+    NotifySettingChanged(kSettingTimeProtocol);
+}
+
+void Viewport::SetLoopEnable(bool on)
+{
+    loop = on;
+    NotifySettingChanged(kSettingLoopEnable);
+}
+
+void Viewport::SetSnapOnFramesEnable(bool on)
+{
+    snapOnFrames = on;
+    NotifySettingChanged(kSettingSnapOnFramesEnable);
+}
+
+#define TESSARIN_RENDERER_SETTER(Name, Type, Field, Index)                                                           \
+    void Viewport::Name(Type value)                                                                                    \
+    {                                                                                                                  \
+        if (!renderer) return;                                                                                         \
+        renderer->Field = value;                                                                                       \
+        NotifySettingChanged(Index);                                                                                   \
+    }
+
+TESSARIN_RENDERER_SETTER(SetShowGrid, bool, ShowGrid, kSettingShowGrid)
+TESSARIN_RENDERER_SETTER(SetShowAxis, bool, ShowAxis, kSettingShowAxis)
+TESSARIN_RENDERER_SETTER(SetShowStatistics, bool, ShowStatistics, kSettingShowStatistics)
+TESSARIN_RENDERER_SETTER(SetDisplayMode, int, DisplayMode, kSettingDisplayMode)
+TESSARIN_RENDERER_SETTER(SetLightsEnable, bool, LightsEnable, kSettingLightsEnable)
+TESSARIN_RENDERER_SETTER(SetShadowsEnable, bool, ShadowsEnable, kSettingShadowsEnable)
+TESSARIN_RENDERER_SETTER(SetShadingMode, int, ShadingMode, kSettingShadingMode)
+TESSARIN_RENDERER_SETTER(SetWireframeOverlayEnable, bool, WireframeOverlayEnable, kSettingWireframeOverlayEnable)
+TESSARIN_RENDERER_SETTER(SetTessellationEnable, bool, TessellationEnable, kSettingTessellationEnable)
+TESSARIN_RENDERER_SETTER(SetTessellationMode, int, TessellationMode, kSettingTessellationMode)
+TESSARIN_RENDERER_SETTER(SetTessellationFactor, float, TessellationFactor, kSettingTessellationFactor)
+TESSARIN_RENDERER_SETTER(SetDeformationsEnable, bool, DeformationsEnable, kSettingDeformationsEnable)
+TESSARIN_RENDERER_SETTER(SetCullingEnable, bool, CullingEnable, kSettingCullingEnable)
+
+#undef TESSARIN_RENDERER_SETTER
+
+void Viewport::SetVerticalSyncEnable(bool on)
+{
+    if (!renderer) return;
+    renderer->SetVerticalSyncEnable(on);
+    NotifySettingChanged(kSettingVerticalSyncEnable);
+}
+
+void Viewport::SetInterfaceScale(float)
+{
+    // The scale lives in the UI manager; without one only the events go out.
+    NotifySettingChanged(kSettingInterfaceScale);
+}
+
+float Viewport::GetInterfaceScale() const
+{
+    return 1.0f;
+}
+
+void Viewport::ToggleLights()
+{
+    if (renderer) SetLightsEnable(!renderer->LightsEnable);
+}
+
+void Viewport::ToggleShadows()
+{
+    if (renderer) SetShadowsEnable(!renderer->ShadowsEnable);
+}
+
+void Viewport::ToggleWireframeOverlay()
+{
+    if (renderer) SetWireframeOverlayEnable(!renderer->WireframeOverlayEnable);
+}
+
+void Viewport::ToggleTessellation()
+{
+    if (renderer) SetTessellationEnable(!renderer->TessellationEnable);
+}
+
+void Viewport::CycleDisplayMode()
+{
+    // A stored value out of range still lands in 0..2 (C's % keeps the sign of negatives).
+    if (renderer) SetDisplayMode(((renderer->DisplayMode + 1) % 3 + 3) % 3);
+}
+
+// ---- Playback and time ----
+
+void Viewport::SnapAndLimit()
+{
+    currentTime = snapOnFrames ? rawTime.SnapToFrame(true) : rawTime;
+    if (currentTime < takeStart) currentTime = takeStart;
+    if (currentTime > takeEnd) currentTime = takeEnd;
+}
+
+void Viewport::SetTime(const QelTime& time)
+{
+    rawTime = time;
+    if (rawTime < takeStart) rawTime = takeStart;
+    if (rawTime > takeEnd) rawTime = takeEnd;
+    SnapAndLimit();
+}
+
+void Viewport::SetTimeFromFrames(double frames)
+{
+    if (playing) return;
+    const double difference = frames - GetCurrentFrame();
+    if (difference <= 1e-6 && difference >= -1e-6) return;
+    QelTime time;
+    time.SetFrames(frames);
+    SetTime(time);
+}
+
+void Viewport::StepForward()
+{
+    playing = false;
+    SetTime(currentTime.SnapToFrame(true) + QelTime(QelTime::GetTicksPerFrame()));
+}
+
+void Viewport::StepBackward()
+{
+    playing = false;
+    SetTime(currentTime.SnapToFrame(true) - QelTime(QelTime::GetTicksPerFrame()));
+}
+
+void Viewport::GoToStart()
+{
+    rawTime = takeStart < takeEnd ? takeStart : takeEnd;
+    SnapAndLimit();
+}
+
+void Viewport::GoToEnd()
+{
+    rawTime = takeStart > takeEnd ? takeStart : takeEnd;
+    SnapAndLimit();
+}
+
+void Viewport::SetTimeMode(int mode)
+{
+    timeMode = mode;
+    QelTime::SetGlobalTimeMode(QelTimeMode(mode), 0.0);
+}
+
+double Viewport::GetCurrentFrame() const
+{
+    return currentTime.GetFrameCountPrecise();
+}
+
+QelTime Viewport::GetEvaluationTime() const
+{
+    return renderer && renderer->DeformationsEnable ? currentTime : QelTime(QelTime::kInfinite);
+}
+
+const char* Viewport::GetCurrentTimeText() const
+{
+    static TimeText cache;
+    return cache.Get(currentTime, timeTextScale, timeMode, timeProtocol);
+}
+
+const char* Viewport::GetEndTimeText() const
+{
+    static TimeText cache;
+    return cache.Get(takeEnd, timeTextScale, timeMode, timeProtocol);
+}
+
+// ---- Takes ----
+
+void Viewport::ApplyTake(QelAnimStack* take)
+{
+    const bool wasPlaying = playing;
+    playing = false;
+    if (take != currentTake) {
+        if (renderer) renderer->InvalidateEvaluation();
+        if (scene) scene->SetCurrentAnimationStack(take);
+        currentTake = take;
+    }
+    if (currentTake) {
+        const QelTimeSpan span = currentTake->GetLocalTimeSpan();
+        takeStart = span.GetStart();
+        takeEnd = span.GetStop();
+    } else {
+        takeStart = QelTime(0);
+        takeEnd = QelTime(5 * QelTime::kTicksPerSecond);
+    }
+    rawTime = takeStart < takeEnd ? takeStart : takeEnd;
+    SnapAndLimit();
+    const int64_t start = takeStart.Get(), end = takeEnd.Get();
+    if (start < kMinuteTicks && end < kMinuteTicks)
+        timeTextScale = 2;
+    else if (start < kHourTicks && end < kHourTicks)
+        timeTextScale = 1;
+    else
+        timeTextScale = 0;
+    playing = wasPlaying;
+}
+
+int Viewport::GetTakeIndex() const
+{
+    const int index = takes.Find(currentTake);
+    return index < 0 ? 0 : index;
+}
+
+void Viewport::SetTake(int index)
+{
+    if (index < 0 || index >= takes.GetCount()) return;
+    if (index == GetTakeIndex()) return;
+    ApplyTake(takes[index]);
+    Fire(kEventStateChanged);
+}
+
+void Viewport::NextTake()
+{
+    if (takes.GetCount() < 2) return;
+    SetTake((GetTakeIndex() + 1) % takes.GetCount());
+}
+
+int Viewport::GetTakeCount() const
+{
+    return takes.GetCount() > 0 ? takes.GetCount() : 1;
+}
+
+QelString Viewport::GetTakeName(int index) const
+{
+    if (index < 0 || index >= takes.GetCount() || !takes[index]) return QelString("Take 001");
+    return QelString(takes[index]->GetName());
+}
+
+// ---- Cameras ----
+
+void Viewport::ConnectManipulatorCamera(QelCamera* camera)
+{
+    if (!cameraManipulator) return;
+    QelProperty& property = cameraManipulator->Camera;
+    if (!property.NotifySetRequest()) return;
+    property.DisconnectAllSourceObjects();
+    if (camera) property.ConnectSourceObject(camera);
+    property.SetInheritType(0);
+    property.NotifyValueSet();
+}
+
+int Viewport::GetCameraIndex() const
+{
+    const int index = renderer ? cameras.Find(renderer->GetCurrentCamera()) : -1;
+    return index < 0 ? 0 : index;
+}
+
+void Viewport::SetCamera(int index)
+{
+    if (!renderer || index < 0 || index >= cameras.GetCount()) return;
+    if (index == GetCameraIndex()) return;
+    ConnectManipulatorCamera(cameras[index]);
+    renderer->SetCurrentCamera(cameras[index]);
+    Fire(kEventStateChanged);
+}
+
+void Viewport::NextCamera()
+{
+    if (cameras.GetCount() < 2) return;
+    SetCamera((GetCameraIndex() + 1) % cameras.GetCount());
+}
+
+QelString Viewport::GetCameraName(int index) const
+{
+    if (index < 0 || index >= cameras.GetCount() || !cameras[index]) return QelString("No Camera");
+    const QelNode* node = cameras[index]->GetNode(0);
+    return node ? QelString(node->GetName()) : QelString("No Camera");
+}
+
+void Viewport::FrameAll()
+{
+    if (cameraManipulator) cameraManipulator->FrameAll(GetEvaluationTime());
+}
+
+bool Viewport::IsNavigating() const
+{
+    return cameraManipulator && cameraManipulator->GetOperation() != kQelManipulateNone;
+}
+
+// ---- Queries ----
+
+QelString Viewport::GetSceneName() const
+{
+    return scene ? QelString(scene->GetName()) : QelString("Empty Scene");
+}
+
+float Viewport::GetProgress(QelString* text) const
+{
+    if (text) *text = importText;
+    return importProgress;
 }
 
 } // namespace Tessarin

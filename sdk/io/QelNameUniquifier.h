@@ -1,7 +1,7 @@
 // QelNameUniquifier: gives repeated names a decimal counter. The first object of a name keeps it;
-// each later one gets the name followed by 1, 2, ... Names compare exactly. A suffixed result is
-// not recorded, so an object already named "Box1" keeps that name even after a second "Box" was
-// renamed to it (the readers and writers rely on this plain behaviour).
+// each later one gets the name followed by 1, 2, ... Names compare exactly. Every name handed out
+// is recorded and a counter whose result is taken is skipped, so the names given are all distinct:
+// an object named "Box1" that comes after a "Box" renamed to "Box1" becomes "Box11".
 // Names are kept in an ordered tree, so a file with very many names costs n log n, not n squared.
 #pragma once
 
@@ -23,6 +23,6 @@ public:
     int GetNameCount() const { return mCounters.GetCount(); }
 
 private:
-    // Name -> how many later objects took it.
+    // Name handed out -> how many counters were tried for later objects of that name.
     QelRedBlackTree<QelString, int> mCounters;
 };

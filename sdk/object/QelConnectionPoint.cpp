@@ -578,6 +578,30 @@ int QelConnectionPoint::FindDestination(const QelConnectionPoint* point) const
     return FindEntry(mDestinations, point, -1, false);
 }
 
+// Between two root points every connection but a one-way one is entered at both ends. A document
+// asked about one member holds a long source list where the member holds a short destination list:
+// without one-way sources here, the member's list gives the answer alone.
+bool QelConnectionPoint::IsSource(const QelConnectionPoint* point) const
+{
+    if (point && !(mFlags & kQelPointView) && !(point->mFlags & kQelPointView) && mOneWaySources == 0 &&
+        point->mDestinations.GetCount() < mSources.GetCount())
+        return FindEntry(point->mDestinations, this, -1, false) >= 0;
+    return FindSource(point) >= 0;
+}
+
+// The other way round, one-way entries in the point's sources say nothing about this point's list.
+bool QelConnectionPoint::IsDestination(const QelConnectionPoint* point) const
+{
+    if (point && !(mFlags & kQelPointView) && !(point->mFlags & kQelPointView) &&
+        point->mSources.GetCount() < mDestinations.GetCount()) {
+        const EntryList& theirs = point->mSources;
+        for (int i = 0; i < theirs.GetCount(); ++i)
+            if (theirs[i].point == this && !(theirs[i].type & kQelConnectionOneWay)) return true;
+        return false;
+    }
+    return FindDestination(point) >= 0;
+}
+
 bool QelConnectionPoint::FilterAccepts(const QelConnectionPoint* point, int type) const
 {
     return !mFilter || mFilter->Accepts(point, type);

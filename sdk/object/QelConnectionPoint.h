@@ -170,8 +170,10 @@ public:
     int GetDestinationType(int index) const { return mDestinations.GetAt(index).type; }
     int FindSource(const QelConnectionPoint* point) const;
     int FindDestination(const QelConnectionPoint* point) const;
-    bool IsSource(const QelConnectionPoint* point) const { return FindSource(point) >= 0; }
-    bool IsDestination(const QelConnectionPoint* point) const { return FindDestination(point) >= 0; }
+    // Whether the point stands in the list at all; read from the other end's list when that one is
+    // shorter and records the same connections.
+    bool IsSource(const QelConnectionPoint* point) const;
+    bool IsDestination(const QelConnectionPoint* point) const;
     bool CanHaveSource(const QelConnectionPoint* point) const;
     bool CanHaveSource(const QelConnectionPoint* point, int type) const;
     bool CanHaveDestination(const QelConnectionPoint* point) const;

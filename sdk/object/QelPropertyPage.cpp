@@ -7,6 +7,7 @@
 #include "sdk/object/QelValueConvert.h"
 #include "sdk/object/QelValueType.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -214,6 +215,115 @@ struct QelPropertyPage::NameIndex {
     }
 };
 
+// The ids of the page's own definitions grouped by parent id, each group in ascending order. Groups
+// are found through an open-addressing table of group numbers; emptied groups stay.
+struct QelPropertyPage::ChildIndex {
+    struct Group {
+        int parentId;
+        int count;
+        int capacity;
+        int* ids;
+    };
+    QelArray<Group> groups;
+    int* slots = nullptr; // group number + 1; 0: free
+    int slotCapacity = 0; // a power of two, at least twice the group count
+
+    ~ChildIndex()
+    {
+        for (int i = 0; i < groups.GetCount(); ++i) QelFree(groups[i].ids);
+        QelFree(slots);
+    }
+
+    static size_t Hash(int parentId) { return size_t(uint32_t(parentId) * 0x9E3779B1u); }
+
+    const Group* Find(int parentId) const
+    {
+        if (slotCapacity == 0) return nullptr;
+        const size_t mask = size_t(slotCapacity) - 1;
+        for (size_t i = Hash(parentId) & mask;; i = (i + 1) & mask) {
+            const int slot = slots[i];
+            if (slot == 0) return nullptr;
+            if (groups[slot - 1].parentId == parentId) return &groups[slot - 1];
+        }
+    }
+
+    bool Rehash(int capacity)
+    {
+        auto* table = static_cast<int*>(QelCalloc(size_t(capacity), sizeof(int)));
+        if (!table) return false;
+        const size_t mask = size_t(capacity) - 1;
+        for (int g = 0; g < groups.GetCount(); ++g) {
+            size_t i = Hash(groups[g].parentId) & mask;
+            while (table[i] != 0) i = (i + 1) & mask;
+            table[i] = g + 1;
+        }
+        QelFree(slots);
+        slots = table;
+        slotCapacity = capacity;
+        return true;
+    }
+
+    Group* FindOrAdd(int parentId)
+    {
+        if (const Group* found = Find(parentId)) return const_cast<Group*>(found);
+        if ((groups.GetCount() + 1) * 2 > slotCapacity) {
+            if (slotCapacity >= (1 << 29) || !Rehash(slotCapacity == 0 ? 16 : slotCapacity * 2)) return nullptr;
+        }
+        if (groups.Add(Group{parentId, 0, 0, nullptr}) < 0) return nullptr;
+        const size_t mask = size_t(slotCapacity) - 1;
+        size_t i = Hash(parentId) & mask;
+        while (slots[i] != 0) i = (i + 1) & mask;
+        slots[i] = groups.GetCount();
+        return &groups[groups.GetCount() - 1];
+    }
+
+    // False when the memory runs out (the index is then dropped).
+    bool Insert(int parentId, int id)
+    {
+        Group* group = FindOrAdd(parentId);
+        if (!group) return false;
+        int at = group->count;
+        // Ids are mostly made in increasing order: appending is the usual case.
+        if (at > 0 && group->ids[at - 1] >= id) {
+            at = int(std::lower_bound(group->ids, group->ids + group->count, id) - group->ids);
+            if (group->ids[at] == id) return true;
+        }
+        if (group->count == group->capacity) {
+            if (group->capacity >= (1 << 29)) return false;
+            const int capacity = group->capacity < 4 ? 4 : group->capacity * 2;
+            auto* ids = static_cast<int*>(QelRealloc(group->ids, size_t(capacity) * sizeof(int)));
+            if (!ids) return false;
+            group->ids = ids;
+            group->capacity = capacity;
+        }
+        std::memmove(group->ids + at + 1, group->ids + at, size_t(group->count - at) * sizeof(int));
+        group->ids[at] = id;
+        ++group->count;
+        return true;
+    }
+
+    void Remove(int parentId, int id)
+    {
+        auto* group = const_cast<Group*>(Find(parentId));
+        if (!group) return;
+        int* end = group->ids + group->count;
+        int* at = std::lower_bound(group->ids, end, id);
+        if (at == end || *at != id) return;
+        std::memmove(at, at + 1, size_t(end - at - 1) * sizeof(int));
+        --group->count;
+    }
+
+    int After(int parentId, int after) const
+    {
+        const Group* group = Find(parentId);
+        if (!group) return -1;
+        const int* begin = group->ids;
+        const int* end = begin + group->count;
+        const int* at = std::upper_bound(begin, end, after);
+        return at == end ? -1 : *at;
+    }
+};
+
 QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
 {
     void* block = QelMalloc(sizeof(QelPropertyPage));
@@ -244,6 +354,7 @@ QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
 QelPropertyPage::~QelPropertyPage()
 {
     NameIndex::Free(mNameIndex);
+    ChildIndexFree();
     for (PoolBlock* block = mBlocks; block;) {
         PoolBlock* next = block->next;
         QelFree(block);
@@ -423,11 +534,13 @@ void QelPropertyPage::SetEntryDefinition(QelPropertyEntry* entry, QelPropertyInf
         QelPropertyInfo::Release(entry->definition);
         --mDefinitionCount;
         IndexInvalidate();
+        ChildIndexRemove(entry);
     }
     entry->definition = definition;
     if (definition) {
         ++mDefinitionCount;
         IndexAdd(entry);
+        ChildIndexAdd(entry);
     }
 }
 
@@ -567,19 +680,66 @@ int QelPropertyPage::GetParentId(int id) const
 int QelPropertyPage::GetChildId(int parentId) const
 {
     if (parentId < 0 || !FindEntry(parentId)) return -1;
-    for (int id = GetNextId(parentId); id >= 0; id = GetNextId(id))
-        if (GetParentId(id) == parentId) return id;
-    return -1;
+    return ChainChildAfter(parentId, parentId);
 }
 
 int QelPropertyPage::GetSiblingId(int id) const
 {
     const QelPropertyEntry* entry = FindEntry(id);
     if (!entry || entry->parentId < 0) return -1;
-    const int parentId = entry->parentId;
-    for (int next = GetNextId(id); next >= 0; next = GetNextId(next))
-        if (GetParentId(next) == parentId) return next;
-    return -1;
+    return ChainChildAfter(entry->parentId, id);
+}
+
+// Every visible id is defined on exactly one page of the chain, so the chain's answer is the
+// smallest of the pages' own answers.
+int QelPropertyPage::ChainChildAfter(int parentId, int after) const
+{
+    int best = -1;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const int id = page->OwnChildAfter(parentId, after);
+        if (id == -2) {
+            // No memory for an index: walk the ids in order.
+            for (int next = GetNextId(after); next >= 0; next = GetNextId(next))
+                if (GetParentId(next) == parentId) return next;
+            return -1;
+        }
+        if (id >= 0 && (best < 0 || id < best)) best = id;
+    }
+    return best;
+}
+
+int QelPropertyPage::OwnChildAfter(int parentId, int after) const
+{
+    if (mDefinitionCount == 0) return -1;
+    if (!mChildIndex) {
+        auto* index = QelNew<ChildIndex>();
+        if (!index) return -2;
+        for (int i = 0; i < mEntries.GetCount(); ++i) {
+            const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
+            if (entry->definition && entry->parentId >= 0 && !index->Insert(entry->parentId, entry->id)) {
+                QelDelete(index);
+                return -2;
+            }
+        }
+        mChildIndex = index;
+    }
+    return mChildIndex->After(parentId, after);
+}
+
+void QelPropertyPage::ChildIndexAdd(const QelPropertyEntry* entry)
+{
+    if (mChildIndex && entry->parentId >= 0 && !mChildIndex->Insert(entry->parentId, entry->id)) ChildIndexFree();
+}
+
+void QelPropertyPage::ChildIndexRemove(const QelPropertyEntry* entry)
+{
+    if (mChildIndex && entry->parentId >= 0) mChildIndex->Remove(entry->parentId, entry->id);
+}
+
+void QelPropertyPage::ChildIndexFree()
+{
+    QelDelete(mChildIndex);
+    mChildIndex = nullptr;
 }
 
 bool QelPropertyPage::IsBelow(int id, int ancestorId) const

@@ -22,3 +22,18 @@ TEST(PlatformVirtualMemory, ReservedPagesAreUsableOnlyWhileCommitted)
     EXPECT_EQ(Platform::ReserveAddressSpace(0), nullptr);
     EXPECT_EQ(Platform::CommitPages(nullptr, page), nullptr);
 }
+
+TEST(PlatformVirtualMemory, MappedPagesAreZeroedAndGoBackWhole)
+{
+    const size_t unit = Platform::AllocationGranularity();
+    EXPECT_EQ(unit & (unit - 1), 0u);
+    EXPECT_EQ(unit % Platform::PageSize(), 0u);
+    auto* block = static_cast<uint8_t*>(Platform::MapPages(2 * unit));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 0);
+    EXPECT_EQ(block[2 * unit - 1], 0);
+    std::memset(block, 0x77, 2 * unit);
+    EXPECT_TRUE(Platform::UnmapPages(block, 2 * unit));
+    EXPECT_EQ(Platform::MapPages(0), nullptr);
+    EXPECT_FALSE(Platform::UnmapPages(nullptr, unit));
+}

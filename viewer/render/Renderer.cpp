@@ -5,6 +5,7 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "viewer/CacheDeformer.h"
+#include "viewer/FrameTimer.h"
 #include "viewer/Node.h"
 #include "viewer/VertexBuffer.h"
 #include "viewer/Viewport.h"
@@ -237,6 +238,8 @@ void Renderer::DrawFrame()
             DrawAxis();
         }
     }
+    // The UI overlay would come here.
+    FrameTimer::GetFrameStatistics(frameRate, frameTime);
     Present();
 }
 

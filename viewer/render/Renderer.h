@@ -144,6 +144,9 @@ public:
         return tessellationSupported && TessellationEnable && ShadingMode != kShadingFaceted;
     }
     bool TexturedShading() const { return ShadingMode == kShadingTextured; }
+    // The persisted VerticalSyncEnable is the vertical-sync byte of the init params.
+    bool GetVerticalSyncEnable() const { return params.VerticalSyncEnable; }
+    void SetVerticalSyncEnable(bool on) { params.VerticalSyncEnable = on; }
     const QelTime& GetLastEvaluatedTime() const { return lastEvaluatedTime; }
     const QelArray<Drawable*>& GetLightList() const { return lightList; }
     const QelArray<Drawable*>& GetOpaqueList() const { return opaqueList; }

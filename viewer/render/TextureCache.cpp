@@ -58,12 +58,13 @@ bool ResolveTexturePath(QelString& out, const char* absoluteName, const char* re
     const QelString bare = QelPathUtils::GetFileName(absoluteName ? absoluteName : "", true);
     const QelString current = QelPathUtils::GetCurrentFolder();
     const QelString temporary = QelPathUtils::GetTemporaryFolder();
+    // A folder joined with an empty name is the folder itself, never a texture: no candidate.
+    auto join = [](const QelString& folder, const char* name) {
+        return *name ? QelPathUtils::Join(folder.Buffer(), name, true) : QelString();
+    };
     const QelString candidates[5] = {
-        QelString(relative),
-        QelPathUtils::Join(current.Buffer(), bare.Buffer(), true),
-        QelPathUtils::Join(current.Buffer(), relative, true),
-        QelPathUtils::Join(temporary.Buffer(), bare.Buffer(), true),
-        QelPathUtils::Join(temporary.Buffer(), relative, true),
+        QelString(relative), join(current, bare.Buffer()), join(current, relative),
+        join(temporary, bare.Buffer()), join(temporary, relative),
     };
     for (const QelString& candidate : candidates) {
         if (candidate.IsEmpty() || !QelFileUtils::Exists(candidate.Buffer())) continue;

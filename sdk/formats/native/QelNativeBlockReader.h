@@ -10,7 +10,8 @@
 // is checked before it is used: a block that does not hold together fails to read as a whole.
 // ASCII blocks are tokenised line by line: the reader keeps the value texts (escapes undone) and,
 // for a field with a nested block, the file offset right after its opening brace; it stops at the
-// block's closing brace, or at the end of the file for a section's top block.
+// block's closing brace, or at the end of the file for a section's top block. A quoted string
+// that its line does not close makes an ASCII block corrupt.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -165,6 +166,6 @@ private:
     QelArray<int> mMarkers; // where the "@" of each nested-block marker stands in mLine
     int mNextMarker = 0;
     int mLineEnd = 0;
-    int mBraceDepth = 0;   // braces opened on lines read so far, relative to the block
+    int64_t mBraceDepth = 0; // braces opened on lines read so far, relative to the block
     bool mEndOfBlock = false;
 };

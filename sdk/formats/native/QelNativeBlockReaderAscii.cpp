@@ -1,7 +1,8 @@
 // QelNativeBlockReader: reading one block of an ASCII native file. Lines are read whole; only the
 // text at the block's own brace depth is tokenised, and each nested block leaves a marker (its
 // file offset and "@") in its place. Text that is not well formed is read as far as the rules
-// take it; nothing here reports.
+// take it, except a string that its line never closes: writers close every string they open, so
+// the block is taken as corrupt rather than read with the rest of its line swallowed.
 #include "sdk/formats/native/QelNativeBlockReader.h"
 
 #include "sdk/formats/native/QelNativeFormat.h"
@@ -212,9 +213,10 @@ bool QelNativeBlockReader::ReadAscii()
             quoted = true;
             int q = p + 1;
             while (q < mLineEnd && line[q] != '"' && line[q] != '\n') ++q;
+            if (q >= mLineEnd || line[q] != '"') return false;
             token = line + p + 1;
             tokenLength = q - p - 1;
-            p = q < mLineEnd && line[q] == '"' ? q + 1 : q;
+            p = q + 1;
             while (p < mLineEnd && IsBlank(line[p])) ++p;
             if (p < mLineEnd && line[p] == ':') {
                 kind = 'n';

@@ -401,7 +401,8 @@ private:
     const unsigned char* NextPayload(char& type);
     // ASCII: the text of the value at the cursor, moving the cursor; null when there is none.
     const char* NextText();
-    const void* ReadAsciiArray(QelNativeFieldInstance& instance, char code, int width, int& count);
+    // Null when the value is no array or does not decode; corrupt tells the second case.
+    const void* ReadAsciiArray(QelNativeFieldInstance& instance, char code, int width, int& count, bool& corrupt);
     int64_t NextInteger(bool isSigned);
     double NextReal();
     const void* ReadArray(char code, int width, int& count);

@@ -531,7 +531,9 @@ const void* QelNativeFile::ReadArray(char code, int width, int& count)
     if (!instance || instance->valueCursor >= instance->valueCount) return kEmptyArray;
     QelNativeBlockReader* block = mState->currentBlock;
     if (!mState->binary) {
-        const void* result = ReadAsciiArray(*instance, code, width, count);
+        bool corrupt = false;
+        const void* result = ReadAsciiArray(*instance, code, width, count, corrupt);
+        if (corrupt) ReportCorrupted(kQelStatusInvalidFile);
         if (result) ++instance->valueCursor;
         return result ? result : kEmptyArray;
     }
@@ -576,20 +578,28 @@ const void* QelNativeFile::ReadArray(char code, int width, int& count)
     return result;
 }
 
-const void* QelNativeFile::ReadAsciiArray(QelNativeFieldInstance& instance, char code, int width, int& count)
+const void* QelNativeFile::ReadAsciiArray(QelNativeFieldInstance& instance, char code, int width, int& count,
+                                          bool& corrupt)
 {
     count = 0;
+    corrupt = false;
     QelNativeBlockReader* block = mState->currentBlock;
     const char* text = block->GetText(instance, instance.valueCursor);
-    if (!text || text[0] != '*' || instance.subBlock == 0) return nullptr;
+    if (!text || text[0] != '*') return nullptr;
+    // "*0" is how writers write an empty array; any other count must be met by exactly that many
+    // values in the array's block, or the file is corrupt.
     const int64_t declared = AsciiInteger(text + 1);
-    if (declared <= 0 || declared > INT_MAX) return nullptr;
-    // The elements are the values of the one field of the array's block ("a").
+    if (declared == 0) return nullptr;
+    corrupt = true;
+    if (declared < 0 || declared > INT_MAX || instance.subBlock == 0) return nullptr;
+    // The elements are the values of the one field of the array's block ("a"). They are counted
+    // before anything of the declared size is allocated.
     QelNativeBlockReader elements(block, instance.subBlock, INT64_MAX);
     if (!elements.Read() || elements.GetFieldCount() != 1) return nullptr;
     const QelNativeField* field = elements.GetField(0);
     QelNativeFieldInstance* values = elements.GetInstance(0, 0);
     if (!field || field->instanceCount != 1 || !values || values->valueCount != declared) return nullptr;
+    corrupt = false;
     const int n = int(declared);
     void* out = block->GetScratch(instance, size_t(n) * size_t(width));
     if (!out) return nullptr;

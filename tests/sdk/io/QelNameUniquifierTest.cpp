@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,18 +27,41 @@ TEST(NameUniquifier, RepeatedNamesGetACounter)
     EXPECT_EQ(Unique(uniquifier, "Box", &changed), "Box1");
     EXPECT_TRUE(changed);
     EXPECT_EQ(Unique(uniquifier, "Box"), "Box2");
-    // A suffixed result is not recorded: an object already named Box1 keeps its name.
-    EXPECT_EQ(Unique(uniquifier, "Box1", &changed), "Box1");
-    EXPECT_FALSE(changed);
+    // A name handed out counts as taken: an object already named Box1 coming later is renamed.
+    EXPECT_EQ(Unique(uniquifier, "Box1", &changed), "Box11");
+    EXPECT_TRUE(changed);
     // Names compare exactly.
     EXPECT_EQ(Unique(uniquifier, "box"), "box");
     EXPECT_EQ(Unique(uniquifier, ""), "");
     EXPECT_EQ(Unique(uniquifier, ""), "1");
-    EXPECT_EQ(uniquifier.GetNameCount(), 4);
+    EXPECT_EQ(uniquifier.GetNameCount(), 7);
     EXPECT_STREQ(uniquifier.MakeUnique("box").Buffer(), "box1");
 
     uniquifier.Clear();
     EXPECT_EQ(Unique(uniquifier, "Box"), "Box");
+}
+
+TEST(NameUniquifier, NamesGivenAreAllDistinct)
+{
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {{"Box1", "Box", "Box"}, {"Box1", "Box", "Box2"}},
+        {{"Box", "Box", "Box1"}, {"Box", "Box1", "Box11"}},
+        {{"a", "a1", "a", "a", "a2"}, {"a", "a1", "a2", "a3", "a21"}},
+        {{"default", "default1", "default"}, {"default", "default1", "default2"}},
+    };
+    for (const Case& c : cases) {
+        QelNameUniquifier uniquifier;
+        std::set<std::string> given;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const std::string name = Unique(uniquifier, c.names[i]);
+            EXPECT_EQ(name, c.expected[i]) << "name " << i;
+            EXPECT_TRUE(given.insert(name).second) << name << " given twice";
+        }
+    }
 }
 
 TEST(NameUniquifier, CreateNewGivesAnEmptyUniquifier)

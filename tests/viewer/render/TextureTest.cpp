@@ -1,6 +1,7 @@
 #include "tests/viewer/render/RenderTestScene.h"
 #include "tests/viewer/render/image/DdsTestSupport.h"
 
+#include "platform/PlatformFileSystem.h"
 #include "platform/gfx/GfxResource.h"
 #include "platform/gfx/GfxView.h"
 #include "sdk/core/QelMemory.h"
@@ -174,6 +175,39 @@ TEST(TextureFiles, ResolveLooksNextToUsThenInTheTemporaryFolder)
     EXPECT_EQ(std::string(found.Buffer()), relative);
     EXPECT_FALSE(ResolveTexturePath(found, "/nowhere/missing.png", "missing.png"));
     QelPathUtils::SetTemporaryFolder(before.Buffer());
+}
+
+TEST(TextureFiles, ResolveTriesTheCandidatesInOrder)
+{
+    // Stored names from another machine: an absolute path there, a path relative to the scene.
+    const char* absolute = "D:\\projects\\house\\wood.png";
+    const char* relative = "maps/wood.png";
+    QelScratchFolder current, temporary;
+    std::string before;
+    ASSERT_TRUE(Platform::GetCurrentFolder(before));
+    const QelString temporaryBefore = QelPathUtils::GetTemporaryFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(current.Path().c_str()));
+    QelPathUtils::SetTemporaryFolder(temporary.Path().c_str());
+    for (QelScratchFolder* folder : {&current, &temporary}) ASSERT_TRUE(Platform::CreateFolder((*folder / "maps").c_str()));
+    const std::string steps[] = {current / "maps/wood.png", current / "wood.png", temporary / "wood.png",
+                                 temporary / "maps/wood.png"};
+    for (const std::string& file : steps) QelPutFile(file, "x");
+    const std::string expected[] = {relative, steps[1], steps[2], steps[3]};
+    // 1 the relative name itself (the current folder joined with it, 3, is the same file);
+    // 2 the bare name in the current folder; 4 and 5 the same in the temporary folder.
+    for (size_t i = 0; i < 4; ++i) {
+        QelString found;
+        ASSERT_TRUE(ResolveTexturePath(found, absolute, relative)) << i;
+        EXPECT_EQ(std::string(found.Buffer()), expected[i]) << i;
+        ASSERT_TRUE(Platform::RemoveFile(steps[i].c_str()));
+    }
+    QelString found;
+    EXPECT_FALSE(ResolveTexturePath(found, absolute, relative));
+    // Empty names never stand for a folder.
+    EXPECT_FALSE(ResolveTexturePath(found, nullptr, nullptr));
+    EXPECT_FALSE(ResolveTexturePath(found, "C:\\textures\\", ""));
+    QelPathUtils::SetTemporaryFolder(temporaryBefore.Buffer());
+    ASSERT_TRUE(Platform::SetCurrentFolder(before.c_str()));
 }
 
 class TextureDrawObjectTest : public RenderSceneFixture {};

@@ -247,3 +247,88 @@ TEST_F(NativeHostile, FootersThatLieEndTheSectionWalk)
     ASSERT_TRUE(Open(bytes, true, false));
     EXPECT_EQ(mFile.GetExtraSectionCount(), 0);
 }
+
+TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
+{
+    // Where each case is found out: the open, entering the block of field "A", or reading the
+    // array of field "A" (which then reads as empty).
+    enum Where { kOpen, kBlock, kArray };
+    std::string deep = "A:  {\n";
+    for (int i = 0; i < 200; ++i) deep += "A:  {\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        Where where;
+    } cases[] = {
+        {"string left open", "A: 1\nB: \"never closed\nC: 2\n", kOpen},
+        {"string left open before a brace", "A: \"open {\n\tB: 1\n}\n", kOpen},
+        {"string left open in a block", "A: 1 {\n\tB: \"open\n}\n", kBlock},
+        {"string left open in the header extension", "QELHeaderExtension:  {\n\tCreator: \"x\n}\nA: 1\n", kOpen},
+        {"string left open among elements", "A: *3 {\n\ta: 1,\"2,3\n} \n", kArray},
+        {"count above the elements", "A: *4 {\n\ta: 1,2,3\n} \n", kArray},
+        {"count below the elements", "A: *2 {\n\ta: 1,2,3\n} \n", kArray},
+        {"count far above the text", "A: *2000000000 {\n\ta: 1,2,3\n} \n", kArray},
+        {"count above 32 bits", "A: *99999999999 {\n\ta: 1\n} \n", kArray},
+        {"negative count", "A: *-5 {\n\ta: 1\n} \n", kArray},
+        {"count without a block", "A: *3\n", kArray},
+        {"elements in two fields", "A: *2 {\n\ta: 1\n\tb: 2\n} \n", kArray},
+        {"elements in two instances", "A: *2 {\n\ta: 1\n\ta: 2\n} \n", kArray},
+        {"block never closed", "A: *3 {\n\ta: 1,2\n", kArray},
+        {"nesting past the bound", deep, kBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "; QEL 7.4.0 project file\n\n" + c.body;
+        AllocationWatch watch;
+        const bool opened = Open(Bytes(text.begin(), text.end()));
+        EXPECT_EQ(opened, c.where != kOpen);
+        if (opened != (c.where != kOpen)) continue;
+        if (c.where == kBlock) {
+            int depth = 0;
+            while (mFile.BeginReadField("A") && mFile.BeginReadBlock()) ++depth;
+            EXPECT_LT(depth, 200);
+        } else if (c.where == kArray) {
+            EXPECT_TRUE(mFile.BeginReadField("A"));
+            int n = -1;
+            mFile.ReadArrayInt(n);
+            EXPECT_EQ(n, 0);
+        }
+        EXPECT_EQ(mStatus.GetCode(), 7);
+        EXPECT_STREQ(mStatus.GetErrorString(), "File is corrupted ");
+        // Nothing is sized by a count that the text cannot back.
+        EXPECT_LT(AllocationWatch::Largest(), size_t(1) << 20);
+    }
+}
+
+TEST_F(NativeHostile, AsciiTextThatHoldsTogetherStillReads)
+{
+    // Next to the cases above: what writers write, and oddities that are not corruption.
+    const std::string text = "; QEL 7.4.0 project file\n\n"
+                             "Empty: *0 {\n\ta: \n} \n"
+                             "Starred: \"*not an array\"\n"
+                             "Odd\"Name: 1\n"
+                             "Quoted: \"a{b\", \"c\" {\n\tInside: 2\n}\n"
+                             "Array: *3 {\n\ta: 1,2,\n3\n} \n";
+    ASSERT_TRUE(Open(Bytes(text.begin(), text.end())));
+    int n = -1;
+    ASSERT_TRUE(mFile.BeginReadField("Empty"));
+    mFile.ReadArrayInt(n);
+    EXPECT_EQ(n, 0);
+    // A text that starts with "*" but names no count is no array: reading one finds nothing.
+    ASSERT_TRUE(mFile.BeginReadField("Starred"));
+    mFile.ReadArrayInt(n);
+    EXPECT_EQ(n, 0);
+    EXPECT_STREQ(mFile.ReadString(), "*not an array");
+    EXPECT_EQ(mFile.ReadIntField("Odd\"Name"), 1);
+    ASSERT_TRUE(mFile.BeginReadField("Quoted"));
+    EXPECT_STREQ(mFile.ReadString(), "a{b");
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    EXPECT_EQ(mFile.ReadIntField("Inside"), 2);
+    mFile.EndReadBlock();
+    mFile.EndReadField();
+    ASSERT_TRUE(mFile.BeginReadField("Array"));
+    const int* values = mFile.ReadArrayInt(n);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(values[2], 3);
+    EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+}

@@ -1,0 +1,290 @@
+// The real program on a virtual display of its own (Xvfb): it opens its window, draws, takes keys,
+// saves the setting a key changed, reports a file it cannot open without leaving, and ends
+// cleanly when the session asks it to. Screenshots come from ImageMagick's import, keys from
+// xdotool; every wait polls for the state it needs, with a generous limit.
+#include "platform/PlatformFileSystem.h"
+#include "platform/PlatformRegistry.h"
+#include "viewer/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool OnPath(const char* program)
+{
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs a program with extra environment entries; its pid, or -1.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            int stdoutFd = -1)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const std::string& extra : environment)
+            if (std::strncmp(*e, extra.c_str(), extra.find('=') + 1) == 0) replaced = true;
+        if (!replaced) env.push_back(*e);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    pid_t pid = -1;
+    const int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return r == 0 ? pid : -1;
+}
+
+// The command's standard output, "" when it fails.
+std::string Output(const std::string& command)
+{
+    std::string out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
+    if (pclose(pipe) != 0) out.clear();
+    return out;
+}
+
+// Polls until the check holds or the limit passes.
+template <typename Check> bool WaitFor(Check check, int seconds = 60)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (check()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return rgb.data() + 3 * (size_t(y) * width + x); }
+};
+
+// A binary PPM as ImageMagick writes it.
+bool ParsePpm(const std::string& bytes, Image& image)
+{
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &consumed) != 3) return false;
+    if (maxValue != 255 || image.width <= 0 || image.height <= 0) return false;
+    const size_t start = size_t(consumed) + 1;
+    const size_t size = size_t(image.width) * image.height * 3;
+    if (bytes.size() < start + size) return false;
+    image.rgb.assign(bytes.begin() + long(start), bytes.begin() + long(start + size));
+    return true;
+}
+
+class OrvantaProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "import", "xdotool", "xwininfo"})
+            if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "orv-program-", scratch));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                        "tcp", "-noreset"},
+                       {});
+        close(fds[1]);
+        ASSERT_GT(server, 0);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+    }
+    void TearDown() override
+    {
+        if (program > 0) {
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        if (!scratch.empty()) Platform::RemoveFolderTree(scratch.c_str());
+    }
+
+    void Start(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command = {ORV_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        program = Spawn(command, {"DISPLAY=" + display, "XDG_CONFIG_HOME=" + scratch});
+        ASSERT_GT(program, 0);
+    }
+    std::string Tool(const std::string& arguments) { return Output("DISPLAY=" + display + " " + arguments + " 2>/dev/null"); }
+    // The id of the first top-level window whose name matches, "" while there is none. (xwininfo
+    // lists every window; xdotool's search misses the message box's.)
+    std::string FindWindow(const std::string& pattern)
+    {
+        const std::regex name(pattern);
+        const std::string tree = Tool("xwininfo -root -children");
+        size_t start = 0;
+        while (start < tree.size()) {
+            const size_t end = std::min(tree.find('\n', start), tree.size());
+            const std::string line = tree.substr(start, end - start);
+            start = end + 1;
+            const size_t id = line.find("0x"), open = line.find(" \""), close = line.find("\":");
+            if (id == std::string::npos || open == std::string::npos || close == std::string::npos || close < open)
+                continue;
+            if (std::regex_match(line.substr(open + 2, close - open - 2), name))
+                return line.substr(id, line.find(' ', id) - id);
+        }
+        return std::string();
+    }
+    bool Screenshot(const std::string& window, Image& image)
+    {
+        return ParsePpm(Tool("import -window " + window + " -depth 8 ppm:-"), image);
+    }
+    bool Running() { return waitpid(program, &status, WNOHANG) == 0; }
+    // Exit code after a quit request, -1 when it does not end in time.
+    int Quit()
+    {
+        kill(program, SIGTERM);
+        const bool ended = WaitFor([&] { return waitpid(program, &status, WNOHANG) == program; });
+        program = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string scratch;
+    std::string display;
+    pid_t server = -1;
+    pid_t program = -1;
+    int status = 0;
+};
+
+// Pixels differing from the grey the frame is cleared to.
+int DrawnPixels(const Image& image, int top, int bottom)
+{
+    int drawn = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.At(x, y);
+            if (std::abs(int(p[0]) - 128) > 8 || std::abs(int(p[1]) - 128) > 8 || std::abs(int(p[2]) - 128) > 8) ++drawn;
+        }
+    return drawn;
+}
+
+// The empty scene: the grid below the horizon, the clear colour above it.
+bool ShowsTheGrid(const Image& image)
+{
+    return image.width > 0 && DrawnPixels(image, 0, image.height / 4) == 0 &&
+           DrawnPixels(image, image.height / 2, image.height) > 1000;
+}
+
+TEST_F(OrvantaProgramTest, ShowsTheEmptySceneTakesKeysAndSavesTheSetting)
+{
+    Start({});
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }))
+        << "no window";
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
+    EXPECT_EQ(image.width, 1024);
+    EXPECT_EQ(image.height, 768);
+
+    // D twice: display modes 1, 2, then 0, which shows no grid.
+    Tool("xdotool windowfocus --sync " + window + " key d key d");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && DrawnPixels(image, 0, image.height) == 0; }))
+        << "the key did not change the view";
+    // The change was saved on the spot.
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    Platform::RegistryKey key;
+    bool saved = false;
+    EXPECT_TRUE(WaitFor([&] {
+        return key.OpenForReading(Tessarin::SettingsStore::kKeyPath) &&
+               (saved = Tessarin::SettingsStore::Exists(key, "DisplayMode") &&
+                        Tessarin::SettingsStore::ReadInt(key, "DisplayMode") == 0);
+    }));
+    EXPECT_TRUE(saved);
+    unsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A box of 100 units standing on the ground, in front of the default camera.
+constexpr char kBoxObj[] = "v -50 0 -50\nv 50 0 -50\nv 50 100 -50\nv -50 100 -50\n"
+                           "v -50 0 50\nv 50 0 50\nv 50 100 50\nv -50 100 50\n"
+                           "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
+
+TEST_F(OrvantaProgramTest, ShowsAFileAndAKeyChangesHowItIsDrawn)
+{
+    const std::string file = scratch + "/box.obj";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(kBoxObj, out);
+    std::fclose(out);
+    Start({file});
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }));
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    // The box covers the middle of the picture, above the horizon too.
+    Image image;
+    auto modelPixels = [&] {
+        const int w = image.width, h = image.height;
+        int drawn = 0;
+        for (int y = h / 8; y < h / 2; ++y)
+            for (int x = w / 3; x < 2 * w / 3; ++x) {
+                const uint8_t* p = image.At(x, y);
+                if (std::abs(int(p[0]) - 128) > 8 || std::abs(int(p[1]) - 128) > 8 || std::abs(int(p[2]) - 128) > 8)
+                    ++drawn;
+            }
+        return drawn;
+    };
+    // The window's client area is 1024 x 768.
+    constexpr int area = (768 / 2 - 768 / 8) * (2 * 1024 / 3 - 1024 / 3);
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && modelPixels() > area * 3 / 4; })) << "no model drawn";
+    // 4: wireframe shading; the box's faces are lines now, the clear colour shows between them.
+    Tool("xdotool windowfocus --sync " + window + " key 4");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && modelPixels() < area / 4; }))
+        << "the key did not change the view";
+    EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(OrvantaProgramTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
+{
+    Start({scratch + "/missing.qel"});
+    std::string box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = FindWindow("Error")).empty() || !Running(); })) << "no message box";
+    ASSERT_FALSE(box.empty()) << "the program ended without a word";
+    Tool("xdotool windowfocus --sync " + box + " key Return");
+    EXPECT_TRUE(WaitFor([&] { return FindWindow("Error").empty(); }));
+    const std::string window = FindWindow("Orvanta \\(v[0-9.]+\\)");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(Running());
+    Image image;
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); }));
+    EXPECT_EQ(Quit(), 0);
+}
+
+} // namespace

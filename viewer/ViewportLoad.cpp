@@ -1,0 +1,357 @@
+// Scene loading and preparation: a file name becomes a scene on screen, and back to nothing.
+#include "viewer/Viewport.h"
+
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/geometry/QelGeometryConverter.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelPeripheral.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelAxisSystem.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraManipulator.h"
+#include "sdk/scene/QelDisplayLayer.h"
+#include "sdk/scene/QelGlobalCameraSettings.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSystemUnit.h"
+#include "viewer/Camera.h"
+#include "viewer/Drawable.h"
+#include "viewer/Mesh.h"
+#include "viewer/Object.h"
+#include "viewer/render/Renderer.h"
+#include "viewer/render/TextureCache.h"
+
+namespace Tessarin {
+
+namespace {
+
+// Scene cameras named like these are the producers' or the switcher's, never offered.
+constexpr const char* kReservedCameraNames[] = {
+    "Producer Perspective", "Producer Top", "Producer Front", "Producer Back",
+    "Producer Right",       "Producer Left", "Producer Bottom", "Camera Switcher",
+};
+
+// The producer cameras offered first, with the names their nodes get.
+constexpr struct {
+    QelGlobalCameraSettings::Producer slot;
+    const char* nodeName;
+} kOfferedProducers[] = {
+    {QelGlobalCameraSettings::kPerspective, "Perspective"},
+    {QelGlobalCameraSettings::kTop, "Top"},
+    {QelGlobalCameraSettings::kFront, "Front"},
+    {QelGlobalCameraSettings::kLeft, "Left"},
+};
+
+// The scene box never shrinks below this, so the grid and the first framing have room.
+constexpr double kMinimumBoxHalfWidth = 1001.0;
+constexpr double kMinimumBoxHalfHeight = 1.0;
+constexpr double kRecenterThreshold = 10000.0;
+
+bool HidesPassedOn(const QelNode* node)
+{
+    return node->Visibility.Get<double>() < 0.5 && node->VisibilityInheritance.Get<bool>();
+}
+
+bool IsReservedCameraName(const char* name)
+{
+    for (const char* reserved : kReservedCameraNames)
+        if (QelString(name) == reserved) return true;
+    return false;
+}
+
+// The first node's name, or the camera's own without a node.
+const char* CameraListName(const QelCamera* camera)
+{
+    const QelNode* node = camera->GetNode(0);
+    return node ? node->GetName() : camera->GetName();
+}
+
+// Widens lower and upper to at least the minimum box; NaN corners widen as well.
+void WidenBox(QelVector4& lower, QelVector4& upper)
+{
+    double* const low[3] = {&lower.x, &lower.y, &lower.z};
+    double* const high[3] = {&upper.x, &upper.y, &upper.z};
+    const double half[3] = {kMinimumBoxHalfWidth, kMinimumBoxHalfHeight, kMinimumBoxHalfWidth};
+    for (int i = 0; i < 3; ++i) {
+        if (!(*low[i] <= -half[i])) *low[i] = -half[i];
+        if (!(*high[i] >= half[i])) *high[i] = half[i];
+    }
+}
+
+} // namespace
+
+void RemoveQuotes(QelString& text)
+{
+    text.ReplaceAll("\"", "");
+}
+
+bool Viewport::Load(const char* path)
+{
+    const bool wasReady = IsReady();
+    playing = false;
+    ready = false;
+    importProgress = 0.0f;
+    importText = "";
+    loadError = "";
+    bool result = true;
+
+    if (!path || !*path) {
+        Clear();
+    } else {
+        QelString file(path);
+        RemoveQuotes(file);
+        file = QelPathUtils::Normalize(file.Buffer());
+        QelImporter* importer = QelImporter::Create(manager, "");
+        if (!importer) {
+            loadError = "The importer could not be created.";
+            ready = wasReady;
+            return false;
+        }
+        importer->SetExtractionFolder(QelPathUtils::GetTemporaryFolder().Buffer());
+        if (!importer->Initialize(file.Buffer(), -1, nullptr)) {
+            loadError = importer->GetStatus().GetErrorString();
+            importer->Destroy();
+            // A scene on screen stays exactly as it was; otherwise the empty scene follows.
+            if (scene) {
+                ready = wasReady;
+                return false;
+            }
+            result = false;
+        } else {
+            // With the UI, only the loading view would show now, drawn twice before the old scene
+            // goes.
+            Clear();
+            scene = QelScene::Create(manager, "File");
+            if (!scene) {
+                loadError = "Not enough memory for a new scene.";
+                importer->Destroy();
+                return false;
+            }
+            importer->SetProgressCallback(&Viewport::OnImportProgress, this);
+            result = importer->Import(scene, false);
+            if (!result) loadError = importer->GetStatus().GetErrorString();
+            scene->SetName(QelPathUtils::GetFileName(file.Buffer(), true).Buffer());
+            importer->Destroy();
+        }
+    }
+    if (!scene) scene = QelScene::Create(manager, "Empty Scene");
+    const QelString error = loadError;
+    if (!Prepare()) {
+        // The empty scene is on screen now; the reason why stays.
+        loadError = error.IsEmpty() ? "The scene holds something that cannot be drawn." : error;
+        return false;
+    }
+    loadError = error;
+    return result;
+}
+
+bool Viewport::OnImportProgress(void* data, float percent, const char* text)
+{
+    auto* viewport = static_cast<Viewport*>(data);
+    viewport->importProgress = percent;
+    viewport->importText = text ? text : "";
+    // A frame that cannot be drawn is no reason to cancel the import.
+    viewport->Fire(kEventDrawFrame);
+    return true;
+}
+
+void Viewport::NormalizeScene(QelScene* target)
+{
+    if (!target) return;
+    target->SetPeripheral(QelNullPeripheral::Instance);
+
+    QelGlobalCameraSettings& cameraSettings = target->GetGlobalCameraSettings();
+    bool anyProducer = false;
+    for (int slot = 0; slot < QelGlobalCameraSettings::kProducerCount; ++slot)
+        anyProducer = anyProducer || cameraSettings.GetCameraProducer(QelGlobalCameraSettings::Producer(slot));
+    if (!anyProducer) cameraSettings.CreateProducerCameras();
+    for (const auto& producer : kOfferedProducers) {
+        QelCamera* camera = cameraSettings.GetCameraProducer(producer.slot);
+        if (QelNode* node = camera ? camera->GetNode(0) : nullptr) node->SetName(producer.nodeName);
+    }
+
+    QelArray<QelNode*> hidden;
+    QelNode* root = target->GetRootNode();
+    for (int i = 0; root && i < root->GetChildCount(); ++i) {
+        QelNode* child = root->GetChild(i);
+        if (child) CollectHiddenNodes(child, HidesPassedOn(child), hidden);
+    }
+    const QelProperty& members = target->GetRootProperty();
+    for (int i = 0; i < members.GetSourceObjectCount(QelDisplayLayer::ClassId); ++i) {
+        auto* layer = static_cast<QelDisplayLayer*>(members.GetSourceObject(QelDisplayLayer::ClassId, i));
+        if (!layer || layer->Show.Get<bool>()) continue;
+        const QelProperty& layerMembers = layer->GetRootProperty();
+        for (int m = 0; m < layerMembers.GetSourceObjectCount(QelNode::ClassId); ++m)
+            hidden.Add(static_cast<QelNode*>(layerMembers.GetSourceObject(QelNode::ClassId, m)));
+    }
+    for (int i = 0; i < hidden.GetCount(); ++i) hidden[i]->Show.Set(false);
+
+    if (QelGlobalSettings* settings = target->GetGlobalSettings()) {
+        const QelAxisSystem viewerAxes(2, 2, QelAxisSystem::kRightHanded);
+        if (settings->GetAxisSystem() != viewerAxes) viewerAxes.ConvertSceneAxes(target);
+        if (settings->GetSystemUnit().GetScaleFactor() != 1.0)
+            QelSystemUnit(1.0, 1.0).ConvertScene(target, QelSystemUnit::DefaultConversionOptions);
+    }
+
+    QelGeometryConverter converter(target->GetManager());
+    converter.TriangulateScene(target, true, false);
+    converter.SplitSceneMeshesByMaterial(target, true);
+    converter.RecenterScene(target, kRecenterThreshold);
+    target->Compact();
+}
+
+void Viewport::CollectHiddenNodes(QelNode* node, bool hidden, QelArray<QelNode*>& list)
+{
+    if (!node) return;
+    // Explicit stack: hierarchies in files can be arbitrarily deep.
+    struct Visit {
+        QelNode* node;
+        bool hidden;
+    };
+    QelArray<Visit> pending;
+    pending.Add({node, hidden});
+    while (pending.GetCount() > 0) {
+        const Visit visit = pending.RemoveLast();
+        QelNode* n = visit.node;
+        const bool show = n->Show.Get<bool>();
+        const bool low = n->Visibility.Get<double>() < 0.5;
+        if ((!show || low || visit.hidden) && list.Find(n) < 0) list.Add(n);
+        const bool passOn = visit.hidden || (low && n->VisibilityInheritance.Get<bool>());
+        // Last child first, so children are visited in child order.
+        for (int i = n->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = n->GetChild(i)) pending.Add({child, passOn});
+    }
+}
+
+bool Viewport::Prepare()
+{
+    if (!scene) return true;
+    NormalizeScene(scene);
+
+    QelVector4 lower, upper, centre;
+    scene->ComputeBoundingBox(lower, upper, centre, false, QelTime(QelTime::kInfinite));
+    WidenBox(lower, upper);
+    MakeBoundingBoxCorners(lower, upper);
+
+    // Takes: the last stack named like the active one, else the first.
+    const QelProperty& members = scene->GetRootProperty();
+    QelAnimStack* candidate = nullptr;
+    takes.Clear();
+    const int stackCount = members.GetSourceObjectCount(QelAnimStack::ClassId);
+    if (stackCount > 0) {
+        const QelString active = scene->ActiveAnimStackName.Get<QelString>();
+        for (int i = 0; i < stackCount; ++i) {
+            auto* stack = static_cast<QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, i));
+            if (!stack) continue;
+            takes.Add(stack);
+            if (active == stack->GetName()) candidate = stack;
+        }
+        if (!candidate && takes.GetCount() > 0) candidate = takes[0];
+    }
+    takes.Resize(takes.GetCount());
+
+    // Cameras: four producers, then the scene's own perspective cameras.
+    cameras.Clear();
+    QelGlobalCameraSettings& cameraSettings = scene->GetGlobalCameraSettings();
+    for (const auto& producer : kOfferedProducers)
+        if (QelCamera* camera = cameraSettings.GetCameraProducer(producer.slot)) cameras.Add(camera);
+    for (int i = 0; i < members.GetSourceObjectCount(QelCamera::ClassId); ++i) {
+        auto* camera = static_cast<QelCamera*>(members.GetSourceObject(QelCamera::ClassId, i));
+        if (!camera || camera->CameraProjectionType.Get<int>() != 0) continue;
+        const QelNode* node = camera->GetNode(0);
+        if (node && IsReservedCameraName(node->GetName())) continue;
+        cameras.Add(camera);
+    }
+    cameras.Resize(cameras.GetCount());
+
+    QelGlobalSettings* settings = scene->GetGlobalSettings();
+    QelCamera* current = nullptr;
+    const QelString defaultCamera = settings ? settings->GetDefaultCamera() : QelString();
+    for (int i = 0; i < cameras.GetCount() && !current; ++i)
+        if (defaultCamera == CameraListName(cameras[i])) current = cameras[i];
+    if (!current && cameras.GetCount() > 0) current = cameras[0];
+    if (!current) return true;
+
+    for (int i = 0; i < cameras.GetCount(); ++i) {
+        QelCamera* camera = cameras[i];
+        camera->NearPlane.Set(1.0);
+        camera->FarPlane.Set(1000.0);
+        if (camera->CameraProjectionType.Get<int>() == 0) camera->UpVector.Set(QelDouble3(0.0, 1.0, 0.0));
+    }
+
+    if (!cameraManipulator)
+        cameraManipulator = QelCameraManipulator::CreateInContainer(scene, "QelPlayerCameraManipulator");
+    ConnectManipulatorCamera(current);
+    if (cameraManipulator && renderer) {
+        cameraManipulator->ViewportWidth.Set(float(renderer->GetWidth()));
+        cameraManipulator->ViewportHeight.Set(float(renderer->GetHeight()));
+    }
+
+    SetTimeMode(settings ? int(settings->GetTimeMode()) : timeMode);
+    Fire(kEventScenePrepared);
+    if (!renderer) return true;
+
+    nodes.Clear();
+    QelNode* root = scene->GetRootNode();
+    for (int i = 0; i < scene->GetNodeCount(); ++i) {
+        QelNode* node = scene->GetNode(i);
+        if (!node || node == root || !node->Show.Get<bool>()) continue;
+        nodes.Add(node);
+        const Drawable* drawObject = renderer->GetDrawObject(node);
+        if (!drawObject || !drawObject->IsValid()) {
+            // What cannot be drawn gives up the whole scene.
+            Clear();
+            Load(nullptr);
+            return false;
+        }
+    }
+    nodes.Resize(nodes.GetCount());
+    renderer->BuildDrawLists();
+    renderer->SetCurrentCamera(current);
+    ApplyTake(candidate);
+    Fire(kEventStateChanged);
+    ready = true;
+    return true;
+}
+
+void Viewport::MakeBoundingBoxCorners(const QelVector4& m, const QelVector4& M)
+{
+    boxCorners.Clear();
+    const QelVector4 corners[8] = {
+        {m.x, m.y, m.z, 1.0}, {m.x, m.y, M.z, 1.0}, {m.x, M.y, m.z, 1.0}, {m.x, M.y, M.z, 1.0},
+        {M.x, M.y, M.z, 1.0}, {M.x, M.y, m.z, 1.0}, {M.x, m.y, M.z, 1.0}, {M.x, m.y, m.z, 1.0},
+    };
+    for (const QelVector4& c : corners) boxCorners.Add(c);
+}
+
+void Viewport::Clear()
+{
+    ready = false;
+    if (!scene) return;
+    ApplyTake(nullptr);
+    takes.Clear();
+    if (renderer) renderer->SetCurrentCamera(nullptr);
+    if (cameraManipulator) cameraManipulator->Destroy();
+    cameraManipulator = nullptr;
+    nodes.Clear();
+    // State the draw objects keep per scene.
+    Camera::ResetFarPlaneState();
+    Mesh::totalPolygonCount = 0;
+    TextureCache::Clear();
+    for (int i = 0; i < cameras.GetCount(); ++i) {
+        QelCamera* camera = cameras[i];
+        ReleaseDrawObjects(camera);
+        ReleaseDrawObjects(camera->GetNode(0));
+    }
+    cameras.Clear();
+    ReleaseDrawObjects(scene);
+    // Members go with the scene, so loading one file after another does not pile them up.
+    scene->DestroyAll();
+    scene = nullptr;
+    boxCorners.Clear();
+}
+
+} // namespace Tessarin
