@@ -100,14 +100,18 @@ void WriteTemplate(QelNativeFile& f, const char* type, const char* className, in
     f.EndWriteField();
 }
 
-bool WriteScene(const std::string& path, bool binary)
+// A version-7 file of version 7400 at path.
+bool Create(QelNativeFile& f, const std::string& path, bool binary)
 {
-    QelStatus status;
-    QelNativeFile f(&status);
     f.SetVersion7Mode(true);
     QelFileHeaderInfo info;
     info.mFileVersion = 7400;
-    if (!f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info)) return false;
+    return f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info);
+}
+
+// One scene document whose root node has id 0.
+void WriteDocuments(QelNativeFile& f)
+{
     f.BeginWriteField("Documents");
     f.BeginWriteBlock();
     f.WriteIntField("Count", 1);
@@ -121,6 +125,23 @@ bool WriteScene(const std::string& path, bool binary)
     f.EndWriteField();
     f.EndWriteBlock();
     f.EndWriteField();
+}
+
+void WriteConnection(QelNativeFile& f, int64_t source, int64_t destination)
+{
+    f.BeginWriteField("C");
+    f.WriteString("OO");
+    f.WriteLongLong(source);
+    f.WriteLongLong(destination);
+    f.EndWriteField();
+}
+
+bool WriteScene(const std::string& path, bool binary)
+{
+    QelStatus status;
+    QelNativeFile f(&status);
+    if (!Create(f, path, binary)) return false;
+    WriteDocuments(f);
 
     f.BeginWriteField("Definitions");
     f.BeginWriteBlock();
@@ -140,13 +161,7 @@ bool WriteScene(const std::string& path, bool binary)
 
     f.BeginWriteField("Connections");
     f.BeginWriteBlock();
-    auto connect = [&f](int64_t source, int64_t destination) {
-        f.BeginWriteField("C");
-        f.WriteString("OO");
-        f.WriteLongLong(source);
-        f.WriteLongLong(destination);
-        f.EndWriteField();
-    };
+    auto connect = [&f](int64_t source, int64_t destination) { WriteConnection(f, source, destination); };
     // Each light to its node; the nodes form a binary tree under the root node.
     for (int i = 0; i < kNodes; ++i) {
         connect(101 + 2 * i, 100 + 2 * i);
@@ -165,12 +180,9 @@ bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compresse
 {
     QelStatus status;
     QelNativeFile f(&status);
-    f.SetVersion7Mode(true);
     f.SetArrayCompression(compressed);
     f.SetArrayCompressionLevel(1);
-    QelFileHeaderInfo info;
-    info.mFileVersion = 7400;
-    if (!f.ProjectCreateWithHeader(path.c_str(), nullptr, true, false, &info)) return false;
+    if (!Create(f, path, true)) return false;
     auto field = [&f](const char* name, auto write) {
         f.BeginWriteField(name);
         write();
@@ -202,19 +214,7 @@ bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compresse
                (m.polygons.size() + m.uvIndices.size()) * sizeof(int32_t) +
                size_t(kInfluences) * size_t(points) * (sizeof(int32_t) + sizeof(double));
 
-    f.BeginWriteField("Documents");
-    f.BeginWriteBlock();
-    f.WriteIntField("Count", 1);
-    f.BeginWriteField("Document");
-    f.WriteLongLong(1);
-    f.WriteString("Scene");
-    f.WriteString("Scene");
-    f.BeginWriteBlock();
-    f.WriteLongLongField("RootNode", 0);
-    f.EndWriteBlock();
-    f.EndWriteField();
-    f.EndWriteBlock();
-    f.EndWriteField();
+    WriteDocuments(f);
     f.BeginWriteField("Definitions");
     f.BeginWriteBlock();
     for (const char* type : {"Model", "Geometry", "Deformer"}) {
@@ -268,13 +268,7 @@ bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compresse
 
     f.BeginWriteField("Connections");
     f.BeginWriteBlock();
-    auto connect = [&f](int64_t source, int64_t destination) {
-        f.BeginWriteField("C");
-        f.WriteString("OO");
-        f.WriteLongLong(source);
-        f.WriteLongLong(destination);
-        f.EndWriteField();
-    };
+    auto connect = [&f](int64_t source, int64_t destination) { WriteConnection(f, source, destination); };
     connect(10, 0);
     connect(11, 10);
     connect(12, 11);

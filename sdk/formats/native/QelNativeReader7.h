@@ -28,6 +28,7 @@ class QelGeometryBase;
 class QelLayerContainer;
 class QelLayerElement;
 class QelLayerElementArray;
+class QelLayerElementNormal;
 class QelLine;
 class QelMarker;
 class QelMesh;
@@ -207,6 +208,8 @@ public:
     bool ReadCollection(QelObject* collection);
     bool ReadGlobalSettings(QelGlobalSettings* settings);
     bool ReadGenericNode(QelObject* node);
+    // The record's version field and its property block: the whole of the records that hold no more.
+    bool ReadVersionAndProperties(QelObject* object, const char* versionField, int defaultVersion);
 
     // ---- Mesh and shape records ----
     bool ReadMesh(QelMesh* mesh);
@@ -215,6 +218,8 @@ public:
     void ReadMeshPolygonIndex(QelMesh* mesh);
     void ReadMeshEdges(QelMesh* mesh);
     bool ReadShape(QelShape* shape);
+    // A shape's normal element of layer 0, made where missing, set to one direct normal a point.
+    static QelLayerElementNormal* ControlPointNormals(QelGeometryBase* shape);
     // The block of the current legacy "Shape" field; always true.
     bool ReadShapeBlock(QelShape* shape);
 

@@ -39,6 +39,21 @@ int ClusterModeOf(const char* word)
     return text.CompareNoCase("Total1") == 0 ? 2 : 0;
 }
 
+// The "Mode" (mode 0 when absent) and "UserData" fields of clusters and legacy links.
+void ReadClusterModeAndUserData(QelNativeFile& file, QelCluster* cluster)
+{
+    cluster->SetMode(0);
+    if (file.BeginReadField("Mode")) {
+        cluster->SetMode(ClusterModeOf(file.ReadString()));
+        file.EndReadField();
+    }
+    if (file.BeginReadField("UserData")) {
+        const QelString id = file.ReadString();
+        cluster->SetUserData(id, file.ReadString());
+        file.EndReadField();
+    }
+}
+
 } // namespace
 
 QelMatrix QelNativeReader7::ReadMatrixField(const char* field, bool& present)
@@ -60,16 +75,7 @@ bool QelNativeReader7::ReadCluster(QelCluster* cluster)
     QelNativeFile& file = *GetFile();
     file.ReadIntField("Version", 100);
     ReadObjectProperties(cluster);
-    cluster->SetMode(0);
-    if (file.BeginReadField("Mode")) {
-        cluster->SetMode(ClusterModeOf(file.ReadString()));
-        file.EndReadField();
-    }
-    if (file.BeginReadField("UserData")) {
-        const QelString id = file.ReadString();
-        cluster->SetUserData(id, file.ReadString());
-        file.EndReadField();
-    }
+    ReadClusterModeAndUserData(file, cluster);
     int count = 0;
     if (file.BeginReadField("Indexes")) {
         const int* values = file.ReadArrayInt(count);
@@ -142,9 +148,7 @@ bool QelNativeReader7::ReadDeformerSkin(QelSkin* skin)
 
 bool QelNativeReader7::ReadBlendShape(QelBlendShape* blendShape)
 {
-    GetFile()->ReadIntField("Version", 100);
-    ReadObjectProperties(blendShape);
-    return true;
+    return ReadVersionAndProperties(blendShape, "Version", 100);
 }
 
 bool QelNativeReader7::ReadBlendShapeChannel(QelBlendShapeChannel* channel)
@@ -164,17 +168,10 @@ bool QelNativeReader7::ReadBlendShapeChannel(QelBlendShapeChannel* channel)
 
 bool QelNativeReader7::ReadVertexCacheDeformer(QelVertexCacheDeformer* deformer)
 {
-    GetFile()->ReadIntField("Version", 100);
-    ReadObjectProperties(deformer);
-    return true;
+    return ReadVersionAndProperties(deformer, "Version", 100);
 }
 
-bool QelNativeReader7::ReadCache(QelObject* cache)
-{
-    GetFile()->ReadIntField("Version", 100);
-    ReadObjectProperties(cache);
-    return true;
-}
+bool QelNativeReader7::ReadCache(QelObject* cache) { return ReadVersionAndProperties(cache, "Version", 100); }
 
 // ---- Constraints ------------------------------------------------------------------------------
 
@@ -215,16 +212,7 @@ bool QelNativeReader7::ReadLink(QelCluster* cluster)
     QelNativeFile& file = *GetFile();
     cluster->SetLinkName(file.ReadString());
     if (!file.BeginReadBlock()) return true;
-    cluster->SetMode(0);
-    if (file.BeginReadField("Mode")) {
-        cluster->SetMode(ClusterModeOf(file.ReadString()));
-        file.EndReadField();
-    }
-    if (file.BeginReadField("UserData")) {
-        const QelString id = file.ReadString();
-        cluster->SetUserData(id, file.ReadString());
-        file.EndReadField();
-    }
+    ReadClusterModeAndUserData(file, cluster);
     int count = 0;
     if (file.BeginReadField("Indexes")) {
         count = file.GetValueCount();

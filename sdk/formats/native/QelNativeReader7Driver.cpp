@@ -336,19 +336,10 @@ void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
         }
 
         if (geometry->GetAttributeType() == QelAttributeType::Mesh) {
-            if (shape->GetLayerCount() == 0) shape->CreateLayer();
-            QelLayer* layer = shape->GetLayer(0);
-            QelLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-            if (layer && !normals) {
-                normals = QelLayerElementNormal::Create(shape, "");
-                layer->SetNormals(normals);
-            }
-            if (normals) {
+            if (QelLayerElementNormal* normals = ControlPointNormals(shape)) {
                 QelLayerElementArray* direct = normals->GetDirectArray();
                 QelArray<QelVector4> saved;
                 for (int j = 0; direct && j < direct->GetCount(); ++j) saved.Add(direct->GetAt<QelVector4>(j));
-                normals->SetMappingMode(QelMappingMode::ByControlPoint);
-                normals->SetReferenceMode(QelReferenceMode::Direct);
                 QelLayer* baseLayer = geometry->GetLayer(0);
                 QelLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
                 QelLayerElementArray* from = baseNormals ? baseNormals->GetDirectArray() : nullptr;

@@ -105,6 +105,16 @@ QelLayerElement* CreateElementOfSlot(QelLayerContainer* geometry, int slot)
     }
 }
 
+// Reads the next array value with read and copies it into the layer-element array; its count.
+template <typename T>
+int CopyArrayInto(QelNativeFile& file, const T* (QelNativeFile::*read)(int&), QelLayerElementArray* array)
+{
+    int count = 0;
+    const T* values = (file.*read)(count);
+    FillLayerArray<T>(array, count, [values](int i, T& item) { item = values[i]; });
+    return count;
+}
+
 bool IsNumericColumn(QelValueType type)
 {
     return type == kQelValueBool || type == kQelValueInteger || type == kQelValueFloat || type == kQelValueNumber;
@@ -116,34 +126,22 @@ bool IsNumericColumn(QelValueType type)
 
 int QelNativeReader7::ReadIntArrayInto(QelLayerElementArray* array)
 {
-    int count = 0;
-    const int* values = GetFile()->ReadArrayInt(count);
-    FillLayerArray<int>(array, count, [values](int i, int& item) { item = values[i]; });
-    return count;
+    return CopyArrayInto(*GetFile(), &QelNativeFile::ReadArrayInt, array);
 }
 
 int QelNativeReader7::ReadFloatArrayInto(QelLayerElementArray* array)
 {
-    int count = 0;
-    const float* values = GetFile()->ReadArrayFloat(count);
-    FillLayerArray<float>(array, count, [values](int i, float& item) { item = values[i]; });
-    return count;
+    return CopyArrayInto(*GetFile(), &QelNativeFile::ReadArrayFloat, array);
 }
 
 int QelNativeReader7::ReadDoubleArrayInto(QelLayerElementArray* array)
 {
-    int count = 0;
-    const double* values = GetFile()->ReadArrayDouble(count);
-    FillLayerArray<double>(array, count, [values](int i, double& item) { item = values[i]; });
-    return count;
+    return CopyArrayInto(*GetFile(), &QelNativeFile::ReadArrayDouble, array);
 }
 
 int QelNativeReader7::ReadBoolArrayInto(QelLayerElementArray* array)
 {
-    int count = 0;
-    const bool* values = GetFile()->ReadArrayBool(count);
-    FillLayerArray<bool>(array, count, [values](int i, bool& item) { item = values[i]; });
-    return count;
+    return CopyArrayInto(*GetFile(), &QelNativeFile::ReadArrayBool, array);
 }
 
 // ---- Elements ---------------------------------------------------------------------------------

@@ -149,6 +149,21 @@ void QelNativeReader7::CheckMeshTopology(QelMesh* mesh)
 
 // ---- Shapes -----------------------------------------------------------------------------------
 
+QelLayerElementNormal* QelNativeReader7::ControlPointNormals(QelGeometryBase* shape)
+{
+    if (shape->GetLayerCount() == 0) shape->CreateLayer();
+    QelLayer* layer = shape->GetLayer(0);
+    if (!layer) return nullptr;
+    QelLayerElementNormal* normals = layer->GetNormals();
+    if (!normals) {
+        normals = QelLayerElementNormal::Create(shape, "");
+        layer->SetNormals(normals);
+    }
+    normals->SetMappingMode(QelMappingMode::ByControlPoint);
+    normals->SetReferenceMode(QelReferenceMode::Direct);
+    return normals;
+}
+
 bool QelNativeReader7::ReadShape(QelShape* shape)
 {
     GetFile()->ReadIntField("Version", 100);
@@ -194,16 +209,8 @@ void QelNativeReader7::ReadShapeContent(QelShape* shape)
     if (file.BeginReadField("Normals")) {
         int count = 0;
         const double* values = file.ReadArrayDouble(count);
-        if (shape->GetLayerCount() == 0) shape->CreateLayer();
-        QelLayer* layer = shape->GetLayer(0);
-        QelLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-        if (layer && !normals) {
-            normals = QelLayerElementNormal::Create(shape, "");
-            layer->SetNormals(normals);
-        }
+        QelLayerElementNormal* normals = ControlPointNormals(shape);
         if (normals && normals->GetDirectArray()) {
-            normals->SetMappingMode(QelMappingMode::ByControlPoint);
-            normals->SetReferenceMode(QelReferenceMode::Direct);
             QelLayerElementArray& direct = *normals->GetDirectArray();
             const int n = std::min(count / 3, direct.GetCount());
             for (int i = 0; i < n; ++i) {

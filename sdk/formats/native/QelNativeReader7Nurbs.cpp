@@ -59,6 +59,36 @@ struct SurfaceFields {
     bool valid = true;
 };
 
+// Reads the open field's array into target when it holds exactly the expected number of values.
+template <typename T> bool CopyExactArray(QelNativeFile& file, T* target, int expected)
+{
+    int count = 0;
+    const T* values = nullptr;
+    if constexpr (std::is_same_v<T, int>)
+        values = file.ReadArrayInt(count);
+    else
+        values = file.ReadArrayDouble(count);
+    if (count != expected || (count > 0 && !target)) return false;
+    std::copy(values, values + count, target);
+    return true;
+}
+
+// The "SurfaceDisplay" (mode and steps) and "Step" fields, which surfaces and patches share.
+template <typename Surface> void ReadDisplayAndSteps(QelNativeFile& file, Surface* surface)
+{
+    if (file.BeginReadField("SurfaceDisplay")) {
+        surface->SetSurfaceMode(file.ReadInt());
+        const int u = file.ReadInt();
+        surface->SetStep(u, file.ReadInt());
+        file.EndReadField();
+    }
+    if (file.BeginReadField("Step")) {
+        const int u = file.ReadInt();
+        surface->SetStep(u, file.ReadInt());
+        file.EndReadField();
+    }
+}
+
 int LineIndexOf(int value) { return value >= 0 ? value : (value == INT_MIN ? INT_MAX : -value) - 1; }
 
 } // namespace
@@ -89,17 +119,7 @@ bool QelNativeReader7::ReadSurfaceGrid(Surface* surface, const char* orderField,
         }
         file.EndReadField();
     }
-    if (file.BeginReadField("SurfaceDisplay")) {
-        surface->SetSurfaceMode(file.ReadInt());
-        const int u = file.ReadInt();
-        surface->SetStep(u, file.ReadInt());
-        file.EndReadField();
-    }
-    if (file.BeginReadField("Step")) {
-        const int u = file.ReadInt();
-        surface->SetStep(u, file.ReadInt());
-        file.EndReadField();
-    }
+    ReadDisplayAndSteps(file, surface);
     if (file.BeginReadField("Dimensions")) {
         f.uCount = file.ReadInt();
         f.vCount = file.ReadInt();
@@ -118,41 +138,25 @@ bool QelNativeReader7::ReadSurfaceGrid(Surface* surface, const char* orderField,
         }
         file.EndReadField();
     }
-    auto copyInts = [&](const char* field, int* target, int expected, const char* error) {
+    auto copy = [&](const char* field, auto* target, int expected, const char* error) {
         if (!file.BeginReadField(field)) return;
-        int count = 0;
-        const int* values = file.ReadArrayInt(count);
-        if (count != expected || (count > 0 && !target)) {
+        if (!CopyExactArray(file, target, expected)) {
             ReportRecord(error);
             f.valid = false;
-        } else {
-            for (int i = 0; i < count; ++i) target[i] = values[i];
-        }
-        file.EndReadField();
-    };
-    auto copyDoubles = [&](const char* field, double* target, int expected, const char* error) {
-        if (!file.BeginReadField(field)) return;
-        int count = 0;
-        const double* values = file.ReadArrayDouble(count);
-        if (count != expected || (count > 0 && !target)) {
-            ReportRecord(error);
-            f.valid = false;
-        } else {
-            for (int i = 0; i < count; ++i) target[i] = values[i];
         }
         file.EndReadField();
     };
     if constexpr (std::is_same_v<Surface, QelNurbs>) {
         if (multiplicities) {
-            copyInts("MultiplicityU", surface->GetUMultiplicityVector(), surface->GetUCount(),
+            copy("MultiplicityU", surface->GetUMultiplicityVector(), surface->GetUCount(),
                      "Multiplicity U definition error (wrong number of data)");
-            copyInts("MultiplicityV", surface->GetVMultiplicityVector(), surface->GetVCount(),
+            copy("MultiplicityV", surface->GetVMultiplicityVector(), surface->GetVCount(),
                      "Multiplicity V definition error (wrong number of data)");
         }
     }
-    copyDoubles("KnotVectorU", surface->GetUKnotVector(), surface->GetUKnotCount(),
+    copy("KnotVectorU", surface->GetUKnotVector(), surface->GetUKnotCount(),
                 "U knot vector definition error (wrong number of data)");
-    copyDoubles("KnotVectorV", surface->GetVKnotVector(), surface->GetVKnotCount(),
+    copy("KnotVectorV", surface->GetVKnotVector(), surface->GetVKnotCount(),
                 "V knot vector definition error (wrong number of data)");
     return f.valid;
 }
@@ -230,17 +234,7 @@ bool QelNativeReader7::ReadPatch(QelPatch* patch)
         file.EndReadField();
         patch->InitControlPoints(u, QelPatchType(uType), v, QelPatchType(vType));
     }
-    if (file.BeginReadField("SurfaceDisplay")) {
-        patch->SetSurfaceMode(file.ReadInt());
-        const int u = file.ReadInt();
-        patch->SetStep(u, file.ReadInt());
-        file.EndReadField();
-    }
-    if (file.BeginReadField("Step")) {
-        const int u = file.ReadInt();
-        patch->SetStep(u, file.ReadInt());
-        file.EndReadField();
-    }
+    ReadDisplayAndSteps(file, patch);
     struct Pair {
         const char* field;
         void (QelPatch::*set)(bool, bool);
@@ -311,14 +305,9 @@ bool QelNativeReader7::ReadNurbsCurve(QelNurbsCurve* curve)
         file.EndReadField();
     }
     if (valid && file.BeginReadField("KnotVector")) {
-        int count = 0;
-        const double* values = file.ReadArrayDouble(count);
-        double* knots = curve->GetKnotVector();
-        if (count != curve->GetKnotCount() || (count > 0 && !knots)) {
+        if (!CopyExactArray(file, curve->GetKnotVector(), curve->GetKnotCount())) {
             ReportRecord("Knot vector definition error (wrong number of data)");
             valid = false;
-        } else {
-            for (int i = 0; i < count; ++i) knots[i] = values[i];
         }
         file.EndReadField();
     }
@@ -344,9 +333,7 @@ bool QelNativeReader7::ReadTrimNurbsSurface(QelTrimNurbsSurface* surface)
 
 bool QelNativeReader7::ReadBoundary(QelBoundary* boundary)
 {
-    GetFile()->ReadIntField("BoundaryVersion", 0);
-    ReadObjectProperties(boundary);
-    return true;
+    return ReadVersionAndProperties(boundary, "BoundaryVersion", 0);
 }
 
 bool QelNativeReader7::ReadLine(QelLine* line)

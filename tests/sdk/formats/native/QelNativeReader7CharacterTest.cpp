@@ -32,8 +32,6 @@ void Bytes(QelNativeFile& f, const char* name, std::vector<unsigned char> bytes)
     f.EndWriteField();
 }
 
-void Link(QelNativeFile& f, const std::function<void()>& body = [] {}) { Field(f, "LINK", body); }
-
 } // namespace
 
 TEST_P(Reader7Characters, LinksFillTheCharactersNodeIdsByPositionOrName)

@@ -20,20 +20,6 @@ namespace {
 
 using Reader7Deformers = Reader7Test;
 
-void Ints(QelNativeFile& f, const char* name, std::vector<int> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayInt(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
-void Doubles(QelNativeFile& f, const char* name, std::vector<double> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayDouble(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
 // A translation matrix, row by row with the translation in elements 12 to 14.
 std::vector<double> Translation(double x, double y, double z)
 {

@@ -18,20 +18,6 @@ namespace {
 
 using Reader7Geometry = Reader7Test;
 
-void Ints(QelNativeFile& f, const char* name, std::vector<int> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayInt(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
-void Doubles(QelNativeFile& f, const char* name, std::vector<double> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayDouble(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
 // n control points of weight w, four doubles each.
 std::vector<double> Points(int n, double w = 1.0)
 {

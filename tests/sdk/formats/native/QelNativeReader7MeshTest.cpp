@@ -28,20 +28,6 @@ void MeshFile(QelNativeFile& f, const std::function<void()>& body)
     Field(f, "Objects", [&] { Object(f, "Geometry", 10, "Box", "Mesh", body); });
 }
 
-void Ints(QelNativeFile& f, const char* name, std::vector<int> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayInt(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
-void Doubles(QelNativeFile& f, const char* name, std::vector<double> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayDouble(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
 void Vertices(QelNativeFile& f, int points)
 {
     std::vector<double> v;

@@ -193,30 +193,7 @@ TEST_P(Reader7NodeAttributes, SwitcherCameraIndicesFollowTheNamesToTheScenesCame
             Object(f, "AnimationCurveNode", 22, "Camera Index", "", [&] {
                 Properties(f, [&] { P(f, "d|Camera Index", "int", "Integer", "A", 1); });
             });
-            Object(f, "AnimationCurve", 23, "", "", [&] {
-                Entry(f, "Default", 1.0);
-                Entry(f, "KeyVer", 4008);
-                const int64_t times[2] = {0, QelTime::kTicksPerSecond};
-                const float values[2] = {1.0f, 2.0f};
-                const int flags[1] = {0x2};
-                const int data[4] = {0, 0, 0, 0};
-                const int counts[1] = {2};
-                f.BeginWriteField("KeyTime");
-                f.WriteArrayLongLong(2, times);
-                f.EndWriteField();
-                f.BeginWriteField("KeyValueFloat");
-                f.WriteArrayFloat(2, values);
-                f.EndWriteField();
-                f.BeginWriteField("KeyAttrFlags");
-                f.WriteArrayInt(1, flags);
-                f.EndWriteField();
-                f.BeginWriteField("KeyAttrDataFloat");
-                f.WriteArrayInt(4, data);
-                f.EndWriteField();
-                f.BeginWriteField("KeyAttrRefCount");
-                f.WriteArrayInt(1, counts);
-                f.EndWriteField();
-            });
+            TwoKeyCurve(f, 23, 1.0f, 2.0f, 0x2);
         });
         Field(f, "Connections", [&] {
             for (int i = 0; i < 3; ++i) {

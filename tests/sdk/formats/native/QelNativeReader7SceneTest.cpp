@@ -23,27 +23,6 @@ namespace {
 
 using Reader7Scene = Reader7Test;
 
-void Ints(QelNativeFile& f, const char* name, std::vector<int> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayInt(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
-void Doubles(QelNativeFile& f, const char* name, std::vector<double> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayDouble(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
-void Floats(QelNativeFile& f, const char* name, std::vector<float> values)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayFloat(int(values.size()), values.data());
-    f.EndWriteField();
-}
-
 void Translate(QelNativeFile& f, double x, double y, double z)
 {
     P(f, "Lcl Translation", "Lcl Translation", "", "A", x, y, z);
@@ -133,25 +112,11 @@ void WriteCharacter(QelNativeFile& f)
             });
         });
         // Linear keys: the hips move from x 0 to x 10 in one second; the smile stays full.
-        auto curve = [&](int64_t id, float from, float to) {
-            Object(f, "AnimationCurve", id, "", "", [&] {
-                Entry(f, "Default", double(from));
-                Entry(f, "KeyVer", 4007);
-                f.BeginWriteField("KeyTime");
-                const int64_t times[2] = {0, QelTime::kTicksPerSecond};
-                f.WriteArrayLongLong(2, times);
-                f.EndWriteField();
-                Floats(f, "KeyValueFloat", {from, to});
-                Ints(f, "KeyAttrFlags", {0x4});
-                Floats(f, "KeyAttrDataFloat", {0, 0, 0, 0});
-                Ints(f, "KeyAttrRefCount", {2});
-            });
-        };
-        curve(43, 0.0f, 10.0f);
+        TwoKeyCurve(f, 43, 0.0f, 10.0f, 0x4);
         Object(f, "AnimationCurveNode", 44, "DeformPercent", "", [&] {
             Properties(f, [&] { P(f, "d|DeformPercent", "Number", "", "A", 100.0); });
         });
-        curve(45, 100.0f, 100.0f);
+        TwoKeyCurve(f, 45, 100.0f, 100.0f, 0x4);
     });
     Field(f, "Connections", [&] {
         const std::vector<std::pair<int64_t, int64_t>> objects = {

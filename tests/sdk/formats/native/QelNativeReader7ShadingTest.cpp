@@ -135,7 +135,9 @@ TEST_P(Reader7Shading, MaterialsFollowTheirShadingModelAndOldFactors)
         EXPECT_TRUE(material->MultiLayer.Get<bool>());
         EXPECT_EQ(QelCast<QelSurfacePhong>(material) != nullptr, c.phong);
         EXPECT_EQ(QelCast<QelSurfaceLambert>(material) != nullptr, c.lambert);
-        if (!c.lambert) EXPECT_STREQ(material->ShadingModel.GetString().Buffer(), "Toon");
+        if (!c.lambert) {
+            EXPECT_STREQ(material->ShadingModel.GetString().Buffer(), "Toon");
+        }
         QelSurfaceLambert* lambert = QelCast<QelSurfaceLambert>(material);
         if (!lambert) continue;
         const bool upgraded = c.version < 102;
