@@ -25,13 +25,6 @@ using Reader7Characters = Reader7Test;
 
 constexpr int kSpine = 2;
 
-void Bytes(QelNativeFile& f, const char* name, std::vector<unsigned char> bytes)
-{
-    f.BeginWriteField(name);
-    f.WriteArrayUChar(int(bytes.size()), bytes.data());
-    f.EndWriteField();
-}
-
 } // namespace
 
 TEST_P(Reader7Characters, LinksFillTheCharactersNodeIdsByPositionOrName)
@@ -196,7 +189,7 @@ TEST_P(Reader7Characters, ThumbnailsAndTheirImageData)
                         Entry(f, "Format", 0);
                         Entry(f, "Size", 64);
                         Entry(f, "ImageEncoding", 1);
-                        Bytes(f, "ImageData", pixels);
+                        UCharArray(f, "ImageData", pixels);
                     });
                 });
             }, int64_t(1000), "Scene", "Scene");
@@ -215,16 +208,16 @@ TEST_P(Reader7Characters, ThumbnailsAndTheirImageData)
                 Entry(f, "Format", 0);
                 Entry(f, "Size", 64);
                 Entry(f, "ImageEncoding", 1);
-                Bytes(f, "ImageData", pixels);
+                UCharArray(f, "ImageData", pixels);
             });
             Object(f, "Thumbnail", 2, "Short", "", [&] {
                 Entry(f, "Format", 1);
                 Entry(f, "Size", 64);
-                Bytes(f, "ImageData", {1, 2, 3});
+                UCharArray(f, "ImageData", {1, 2, 3});
             });
             Object(f, "Thumbnail", 3, "Huge", "", [&] {
                 Entry(f, "Size", -1);
-                Bytes(f, "ImageData", {1, 2, 3});
+                UCharArray(f, "ImageData", {1, 2, 3});
             });
         });
     });

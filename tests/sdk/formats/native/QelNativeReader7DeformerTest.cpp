@@ -29,7 +29,7 @@ std::vector<double> Translation(double x, double y, double z)
 void Mesh(QelNativeFile& f, int64_t id, const char* name, int points, const std::function<void()>& more = [] {})
 {
     Object(f, "Geometry", id, name, "Mesh", [&] {
-        Doubles(f, "Vertices", std::vector<double>(size_t(3 * points), 1.0));
+        DoubleArray(f, "Vertices", std::vector<double>(size_t(3 * points), 1.0));
         more();
     });
 }
@@ -47,8 +47,8 @@ TEST_P(Reader7Deformers, ClustersAndSkins)
                 Entry(f, "Version", 101);
                 Entry(f, "Link_DeformAcuracy", 25.0);
                 Entry(f, "SkinningType", "blend");
-                Ints(f, "Indexes", {0, 1, 2});
-                Doubles(f, "BlendWeights", {0.5, 0.25});
+                IntArray(f, "Indexes", {0, 1, 2});
+                DoubleArray(f, "BlendWeights", {0.5, 0.25});
             });
             Object(f, "Deformer", 3, "Old", "Skin", [&] {
                 Entry(f, "Version", 100);
@@ -57,12 +57,12 @@ TEST_P(Reader7Deformers, ClustersAndSkins)
             Object(f, "Deformer", 4, "Arm", "Cluster", [&] {
                 Entry(f, "Mode", "total1");
                 Entry(f, "UserData", "id", "text");
-                Ints(f, "Indexes", {1, 2, 9});
-                Doubles(f, "Weights", {0.5, 0.75});
-                Doubles(f, "Transform", Translation(1, 0, 0));
-                Doubles(f, "TransformLink", Translation(0, 2, 0));
-                Field(f, "AssociateModel", [&] { Doubles(f, "Transform", Translation(0, 0, 3)); });
-                Doubles(f, "TransformParent", {1, 2});
+                IntArray(f, "Indexes", {1, 2, 9});
+                DoubleArray(f, "Weights", {0.5, 0.75});
+                DoubleArray(f, "Transform", Translation(1, 0, 0));
+                DoubleArray(f, "TransformLink", Translation(0, 2, 0));
+                Field(f, "AssociateModel", [&] { DoubleArray(f, "Transform", Translation(0, 0, 3)); });
+                DoubleArray(f, "TransformParent", {1, 2});
             });
         });
         Field(f, "Connections", [&] {
@@ -110,15 +110,15 @@ TEST_P(Reader7Deformers, LegacyLinksAndShapesInsideGeometryRecords)
                         Entry(f, "Mode", "Additive");
                         Entry(f, "Indexes", 0, 3);
                         Entry(f, "Weights", 0.5);
-                        Doubles(f, "Transform", Translation(1, 1, 1));
+                        DoubleArray(f, "Transform", Translation(1, 1, 1));
                     }, bone);
                 Field(f, "Shape", [&] {
-                    Ints(f, "Indexes", {2});
-                    Doubles(f, "Vertices", {0, 0.5, 0});
+                    IntArray(f, "Indexes", {2});
+                    DoubleArray(f, "Vertices", {0, 0.5, 0});
                 }, "Shape::Face.Smile");
                 Field(f, "Shape", [&] {
-                    Ints(f, "Indexes", {1});
-                    Doubles(f, "Vertices", {0.5, 0, 0});
+                    IntArray(f, "Indexes", {1});
+                    DoubleArray(f, "Vertices", {0.5, 0, 0});
                 }, "Face.Frown");
                 Field(f, "Shape", nullptr, "Empty");
             });

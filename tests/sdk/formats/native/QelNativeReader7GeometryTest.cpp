@@ -73,11 +73,11 @@ TEST_P(Reader7Geometry, SurfaceRecordsValidateTheirArrays)
                     Entry(f, "Form", c.uForm, c.vForm);
                     Entry(f, "SurfaceDisplay", 4, 5, 6);
                     Entry(f, "Dimensions", 4, 4);
-                    Doubles(f, "Points", Points(c.pointCount, c.weight));
-                    if (nurb) Ints(f, "MultiplicityU", std::vector<int>(size_t(c.uMultiplicities < 0 ? 4 : c.uMultiplicities), 1));
+                    DoubleArray(f, "Points", Points(c.pointCount, c.weight));
+                    if (nurb) IntArray(f, "MultiplicityU", std::vector<int>(size_t(c.uMultiplicities < 0 ? 4 : c.uMultiplicities), 1));
                     // Order 4 with 4 points: 8 knots open, 9 closed, 11 periodic.
                     const int knots = c.expectedUForm == kQelNurbsOpen ? 8 : c.expectedUForm == kQelNurbsClosed ? 9 : 11;
-                    Doubles(f, "KnotVectorU", std::vector<double>(size_t(c.uKnots < 0 ? knots : c.uKnots), 0.5));
+                    DoubleArray(f, "KnotVectorU", std::vector<double>(size_t(c.uKnots < 0 ? knots : c.uKnots), 0.5));
                     if (!nurb) Entry(f, "FlipNormals", 1);
                 });
             });
@@ -122,27 +122,27 @@ TEST_P(Reader7Geometry, CurvesPatchesAndLines)
                 Entry(f, "Order", 3);
                 Entry(f, "Form", "Open");
                 Entry(f, "Dimension", 3);
-                Doubles(f, "Points", Points(4));
-                Doubles(f, "KnotVector", {0, 0, 0, 1, 2, 2, 2});
+                DoubleArray(f, "Points", Points(4));
+                DoubleArray(f, "KnotVector", {0, 0, 0, 1, 2, 2, 2});
             });
             Object(f, "Geometry", 2, "NoForm", "NurbsCurve", [&] {
                 Entry(f, "Order", 2);
-                Doubles(f, "Points", Points(2));
+                DoubleArray(f, "Points", Points(2));
             });
             Object(f, "Geometry", 3, "BadForm", "NurbsCurve", [&] {
                 Entry(f, "Order", 2);
                 Entry(f, "Form", "Twisted");
-                Doubles(f, "Points", Points(2));
+                DoubleArray(f, "Points", Points(2));
             });
             Object(f, "Geometry", 4, "Patch", "Patch", [&] {
                 Entry(f, "PatchType", "BSpline", "bezier");
                 Entry(f, "Dimensions", 4, 4);
                 Entry(f, "Closed", true, false);
-                Doubles(f, "Points", std::vector<double>(30, 2.0));
+                DoubleArray(f, "Points", std::vector<double>(30, 2.0));
             });
             Object(f, "Geometry", 5, "Line", "Line", [&] {
-                Doubles(f, "Points", std::vector<double>(15, 1.0));
-                Ints(f, "PointsIndex", {0, 1, -3, 3, -5});
+                DoubleArray(f, "Points", std::vector<double>(15, 1.0));
+                IntArray(f, "PointsIndex", {0, 1, -3, 3, -5});
             });
             Object(f, "Geometry", 6, "Trim", "TrimNurbsSurface", [&] { Entry(f, "FlipNormals", true); });
         });
@@ -194,8 +194,8 @@ TEST_P(Reader7Geometry, LinePointsThatAreNoTriplesAreRefused)
         Definitions(f, {"Geometry"});
         Field(f, "Objects", [&] {
             Object(f, "Geometry", 5, "Line", "Line", [&] {
-                Doubles(f, "Points", std::vector<double>(7, 1.0));
-                Ints(f, "PointsIndex", {0, -2});
+                DoubleArray(f, "Points", std::vector<double>(7, 1.0));
+                IntArray(f, "PointsIndex", {0, -2});
                 Properties(f, [&] { P(f, "Note", "Number", "", "", 3.0); });
             });
         });

@@ -32,7 +32,7 @@ void Vertices(QelNativeFile& f, int points)
 {
     std::vector<double> v;
     for (int i = 0; i < 3 * points; ++i) v.push_back(i * 0.5);
-    Doubles(f, "Vertices", v);
+    DoubleArray(f, "Vertices", v);
 }
 
 void Bools(QelNativeFile& f, const char* name, std::vector<int> values)
@@ -77,7 +77,7 @@ TEST_P(Reader7Mesh, PolygonIndexEncodingAndSubdivisionFields)
                 Entry(f, "GeometryVersion", 124);
                 Entry(f, "PreviewDivisionLevels", 3); // not read without "Smoothness"
                 Vertices(f, 4);
-                Ints(f, "PolygonVertexIndex", c.indices);
+                IntArray(f, "PolygonVertexIndex", c.indices);
             });
         });
         ASSERT_TRUE(Import()) << status.GetErrorString();
@@ -99,9 +99,9 @@ TEST_P(Reader7Mesh, PolygonIndexEncodingAndSubdivisionFields)
             Entry(f, "RenderDivisionLevels", -4);
             Entry(f, "DisplaySubdivisions", 1);
             Entry(f, "PreserveHardEdges", 1);
-            Doubles(f, "Vertices", {0, 1, 2, 3, 4, 5, 6});
-            Ints(f, "PolygonVertexIndex", {0, -2});
-            Ints(f, "Edges", {0, 1});
+            DoubleArray(f, "Vertices", {0, 1, 2, 3, 4, 5, 6});
+            IntArray(f, "PolygonVertexIndex", {0, -2});
+            IntArray(f, "Edges", {0, 1});
         });
     });
     ASSERT_TRUE(Import()) << status.GetErrorString();
@@ -133,8 +133,8 @@ TEST_P(Reader7Mesh, CornersOrEdgesNamingNothingDropTheTopologyWithAStatus)
         Write([&](QelNativeFile& f) {
             MeshFile(f, [&] {
                 Vertices(f, 3);
-                Ints(f, "PolygonVertexIndex", c.indices);
-                if (!c.edges.empty()) Ints(f, "Edges", c.edges);
+                IntArray(f, "PolygonVertexIndex", c.indices);
+                if (!c.edges.empty()) IntArray(f, "Edges", c.edges);
             });
         });
         status = QelStatus();
@@ -153,33 +153,33 @@ TEST_P(Reader7Mesh, LayerElementsArePlacedByTypeAndTypedIndex)
     Write([&](QelNativeFile& f) {
         MeshFile(f, [&] {
             Vertices(f, 4);
-            Ints(f, "PolygonVertexIndex", {0, 1, 2, -4});
+            IntArray(f, "PolygonVertexIndex", {0, 1, 2, -4});
             Field(f, "LayerElementNormal", [&] {
                 Entry(f, "Version", 102);
                 Entry(f, "Name", "Normals::front");
                 Entry(f, "MappingInformationType", "ByVertice");
                 Entry(f, "ReferenceInformationType", "Direct");
-                Doubles(f, "Normals", {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, -1});
-                Doubles(f, "NormalsW", {0.5, 0.25});
+                DoubleArray(f, "Normals", {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, -1});
+                DoubleArray(f, "NormalsW", {0.5, 0.25});
             }, 0);
             Field(f, "LayerElementColor", [&] {
                 Entry(f, "Version", 101);
                 Entry(f, "MappingInformationType", "ByPolygonVertex");
                 Entry(f, "ReferenceInformationType", "IndexToDirect");
-                Doubles(f, "Colors", {1, 0, 0, 1, 0, 1, 0, 1});
-                Ints(f, "ColorIndex", {0, 1, 1, 0});
+                DoubleArray(f, "Colors", {1, 0, 0, 1, 0, 1, 0, 1});
+                IntArray(f, "ColorIndex", {0, 1, 1, 0});
             }, 0);
             Field(f, "LayerElementUV", [&] {
                 Entry(f, "Version", 101);
                 Entry(f, "Name", "map1");
                 Entry(f, "MappingInformationType", "ByPolygonVertex");
                 Entry(f, "ReferenceInformationType", "IndexToDirect");
-                Doubles(f, "UV", {0, 0, 1, 0, 1, 1, 0, 1});
-                Ints(f, "UVIndex", {0, 1, 2, 3});
+                DoubleArray(f, "UV", {0, 0, 1, 0, 1, 1, 0, 1});
+                IntArray(f, "UVIndex", {0, 1, 2, 3});
             }, 0);
             Field(f, "LayerElementBumpUV", [&] {
                 Entry(f, "MappingInformationType", "ByPolygonVertex");
-                Doubles(f, "UV", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
+                DoubleArray(f, "UV", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
             }, 0);
             Field(f, "LayerElementSmoothing", [&] {
                 Entry(f, "Version", 101);
@@ -189,7 +189,7 @@ TEST_P(Reader7Mesh, LayerElementsArePlacedByTypeAndTypedIndex)
             Field(f, "LayerElementSmoothing", [&] {
                 Entry(f, "Version", 102);
                 Entry(f, "MappingInformationType", "ByPolygon");
-                Ints(f, "Smoothing", {7});
+                IntArray(f, "Smoothing", {7});
             }, 1);
             Field(f, "LayerElementUserData", [&] {
                 Entry(f, "UserDataId", 3);
@@ -273,18 +273,18 @@ TEST_P(Reader7Mesh, ReferenceWordsDecideWhichIndexArraysAreRead)
     Write([&](QelNativeFile& f) {
         MeshFile(f, [&] {
             Vertices(f, 3);
-            Ints(f, "PolygonVertexIndex", {0, 1, -3});
+            IntArray(f, "PolygonVertexIndex", {0, 1, -3});
             Field(f, "LayerElementColor", [&] {
                 Entry(f, "MappingInformationType", "AllSame");
                 Entry(f, "ReferenceInformationType", "Index");
-                Doubles(f, "Colors", {1, 1, 1, 1});
-                Ints(f, "ColorIndex", {0});
+                DoubleArray(f, "Colors", {1, 1, 1, 1});
+                IntArray(f, "ColorIndex", {0});
             }, 0);
             Field(f, "LayerElementNormal", [&] {
                 Entry(f, "MappingInformationType", "AllSame");
                 Entry(f, "ReferenceInformationType", "Index");
-                Doubles(f, "Normals", {0, 0, 1});
-                Ints(f, "NormalsIndex", {0});
+                DoubleArray(f, "Normals", {0, 0, 1});
+                IntArray(f, "NormalsIndex", {0});
             }, 0);
             Layer(f, 0, {{"LayerElementColor", 0}, {"LayerElementNormal", 0}});
         });
@@ -322,12 +322,12 @@ TEST_P(Reader7Mesh, ElementsThatDoNotCoverTheirMappingAreTakenOut)
         Write([&](QelNativeFile& f) {
             MeshFile(f, [&] {
                 Vertices(f, 4);
-                Ints(f, "PolygonVertexIndex", {0, 1, 2, -4});
+                IntArray(f, "PolygonVertexIndex", {0, 1, 2, -4});
                 Field(f, "LayerElementUV", [&] {
                     Entry(f, "MappingInformationType", c.mapping);
                     Entry(f, "ReferenceInformationType", c.reference);
-                    Doubles(f, "UV", std::vector<double>(size_t(2 * c.directItems), 0.5));
-                    if (!c.indices.empty()) Ints(f, "UVIndex", c.indices);
+                    DoubleArray(f, "UV", std::vector<double>(size_t(2 * c.directItems), 0.5));
+                    if (!c.indices.empty()) IntArray(f, "UVIndex", c.indices);
                 }, 0);
                 Layer(f, 0, {{"LayerElementUV", 0}});
             });
@@ -349,9 +349,9 @@ TEST_P(Reader7Mesh, ShapeRecordsTakeIndicesPointsAndNormals)
         Field(f, "Objects", [&] {
             Object(f, "Geometry", 20, "Smile", "Shape", [&] {
                 Entry(f, "Version", 100);
-                Ints(f, "Indexes", {3, 5});
-                Doubles(f, "Vertices", {1, 2, 3, 4, 5, 6, 7, 8, 9});
-                Doubles(f, "Normals", {0, 1, 0, 0, 0, 1, 1, 0, 0});
+                IntArray(f, "Indexes", {3, 5});
+                DoubleArray(f, "Vertices", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+                DoubleArray(f, "Normals", {0, 1, 0, 0, 0, 1, 1, 0, 0});
                 Properties(f, [&] { P(f, "Note", "Number", "", "", 1.0); });
             });
         });

@@ -60,18 +60,18 @@ void WriteCharacter(QelNativeFile& f)
             Properties(f, [&] { P(f, "Intensity", "Number", "", "A", 80.0); });
         });
         Object(f, "Geometry", 13, "BodyMesh", "Mesh", [&] {
-            Doubles(f, "Vertices", {-1, 15, 0, 1, 15, 0, 1, 16, 0, -1, 16, 0});
-            Ints(f, "PolygonVertexIndex", {0, 1, 2, -4});
+            DoubleArray(f, "Vertices", {-1, 15, 0, 1, 15, 0, 1, 16, 0, -1, 16, 0});
+            IntArray(f, "PolygonVertexIndex", {0, 1, 2, -4});
             Field(f, "LayerElementNormal", [&] {
                 Entry(f, "MappingInformationType", "ByVertice");
                 Entry(f, "ReferenceInformationType", "Direct");
-                Doubles(f, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+                DoubleArray(f, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
             }, 0);
             Field(f, "LayerElementUV", [&] {
                 Entry(f, "MappingInformationType", "ByPolygonVertex");
                 Entry(f, "ReferenceInformationType", "IndexToDirect");
-                Doubles(f, "UV", {0, 0, 1, 0, 1, 1, 0, 1});
-                Ints(f, "UVIndex", {0, 1, 2, 3});
+                DoubleArray(f, "UV", {0, 0, 1, 0, 1, 1, 0, 1});
+                IntArray(f, "UVIndex", {0, 1, 2, 3});
             }, 0);
             Field(f, "Layer", [&] {
                 Entry(f, "Version", 100);
@@ -80,8 +80,8 @@ void WriteCharacter(QelNativeFile& f)
             }, 0);
         });
         Object(f, "Geometry", 16, "Smile", "Shape", [&] {
-            Ints(f, "Indexes", {2});
-            Doubles(f, "Vertices", {0, 1, 0});
+            IntArray(f, "Indexes", {2});
+            DoubleArray(f, "Vertices", {0, 1, 0});
         });
         Object(f, "Material", 20, "SkinMaterial", "Phong", [&] {
             Properties(f, [&] { P(f, "DiffuseColor", "Color", "", "A", 0.8, 0.6, 0.5); });
@@ -92,15 +92,15 @@ void WriteCharacter(QelNativeFile& f)
         });
         Object(f, "Deformer", 30, "Skin", "Skin", [&] { Entry(f, "Version", 101); });
         Object(f, "Deformer", 31, "SpineCluster", "Cluster", [&] {
-            Ints(f, "Indexes", {0, 1, 2, 3});
-            Doubles(f, "Weights", {1, 1, 1, 1});
-            Doubles(f, "Transform", Translation(0, -15, 0));
-            Doubles(f, "TransformLink", Translation(0, 15, 0));
+            IntArray(f, "Indexes", {0, 1, 2, 3});
+            DoubleArray(f, "Weights", {1, 1, 1, 1});
+            DoubleArray(f, "Transform", Translation(0, -15, 0));
+            DoubleArray(f, "TransformLink", Translation(0, 15, 0));
         });
         Object(f, "Deformer", 32, "Face", "BlendShape");
         Object(f, "Deformer", 33, "SmileChannel", "BlendShapeChannel", [&] {
             Properties(f, [&] { P(f, "DeformPercent", "Number", "", "A", 100.0); });
-            Doubles(f, "FullWeights", {100.0});
+            DoubleArray(f, "FullWeights", {100.0});
         });
         Object(f, "AnimationStack", 40, "Take 001", "");
         Object(f, "AnimationLayer", 41, "BaseLayer", "");

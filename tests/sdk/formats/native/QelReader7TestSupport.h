@@ -104,20 +104,26 @@ inline void Connection(QelNativeFile& f, const char* kind, int64_t source, int64
     Entry(f, "C", kind, source, destination);
 }
 
-// A field holding one int, double or float array.
-inline void Ints(QelNativeFile& f, const char* name, const std::vector<int>& values)
+// A field holding one int, double, unsigned char or float array.
+inline void IntArray(QelNativeFile& f, const char* name, const std::vector<int>& values)
 {
     f.BeginWriteField(name);
     f.WriteArrayInt(int(values.size()), values.data());
     f.EndWriteField();
 }
-inline void Doubles(QelNativeFile& f, const char* name, const std::vector<double>& values)
+inline void DoubleArray(QelNativeFile& f, const char* name, const std::vector<double>& values)
 {
     f.BeginWriteField(name);
     f.WriteArrayDouble(int(values.size()), values.data());
     f.EndWriteField();
 }
-inline void Floats(QelNativeFile& f, const char* name, const std::vector<float>& values)
+inline void UCharArray(QelNativeFile& f, const char* name, const std::vector<unsigned char>& values)
+{
+    f.BeginWriteField(name);
+    f.WriteArrayUChar(int(values.size()), values.data());
+    f.EndWriteField();
+}
+inline void FloatArray(QelNativeFile& f, const char* name, const std::vector<float>& values)
 {
     f.BeginWriteField(name);
     f.WriteArrayFloat(int(values.size()), values.data());
@@ -134,10 +140,10 @@ inline void TwoKeyCurve(QelNativeFile& f, int64_t id, float from, float to, int 
         f.BeginWriteField("KeyTime");
         f.WriteArrayLongLong(2, times);
         f.EndWriteField();
-        Floats(f, "KeyValueFloat", {from, to});
-        Ints(f, "KeyAttrFlags", {keyFlags});
-        Ints(f, "KeyAttrDataFloat", {0, 0, 0, 0});
-        Ints(f, "KeyAttrRefCount", {2});
+        FloatArray(f, "KeyValueFloat", {from, to});
+        IntArray(f, "KeyAttrFlags", {keyFlags});
+        IntArray(f, "KeyAttrDataFloat", {0, 0, 0, 0});
+        IntArray(f, "KeyAttrRefCount", {2});
     });
 }
 
