@@ -183,19 +183,26 @@ void BuildThousand(Stage& stage)
     stage.Show(camera);
 }
 
-void BM_DrawFrame1000(benchmark::State& state)
+// The thousand-cube stage evaluated at time 0; false (the run skipped) without a device or scene.
+bool PrepareThousand(Stage& stage, benchmark::State& state)
 {
-    Stage stage;
     if (!stage.ok) {
         state.SkipWithError("no OpenGL 4.5 device");
-        return;
+        return false;
     }
     BuildThousand(stage);
     if (!stage.ok) {
         state.SkipWithError("the scene could not be prepared");
-        return;
+        return false;
     }
     stage.renderer->EvaluateDrawObjects(QelTime(0));
+    return true;
+}
+
+void BM_DrawFrame1000(benchmark::State& state)
+{
+    Stage stage;
+    if (!PrepareThousand(stage, state)) return;
     for (auto _ : state) {
         stage.renderer->DrawFrame();
         stage.Finish();
@@ -208,16 +215,7 @@ void BM_DrawFrame1000(benchmark::State& state)
 void BM_FrameWorkWithoutDriver1000(benchmark::State& state)
 {
     Stage stage;
-    if (!stage.ok) {
-        state.SkipWithError("no OpenGL 4.5 device");
-        return;
-    }
-    BuildThousand(stage);
-    if (!stage.ok) {
-        state.SkipWithError("the scene could not be prepared");
-        return;
-    }
-    stage.renderer->EvaluateDrawObjects(QelTime(0));
+    if (!PrepareThousand(stage, state)) return;
     const QelArray<Drawable*>& opaque = stage.renderer->GetOpaqueList();
     for (auto _ : state) {
         for (int i = 0; i < opaque.GetCount(); ++i) {

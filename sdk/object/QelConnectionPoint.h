@@ -186,7 +186,7 @@ public:
     QelConnectionPoint* GetView(QelConnectionFilter* filter);
     QelConnectionPoint* FindView(const QelConnectionFilter* filter) const;
     int GetViewCount() const { return mViews.GetCount(); }
-    QelConnectionPoint* GetViewAt(int index) const { return mViews.GetAt(index); }
+    QelConnectionPoint* GetViewAt(int index) const { return mViews.GetAt(index).point; }
     bool AddView(QelConnectionPoint* view);
     void RemoveView(QelConnectionPoint* view);
     void SetFilter(QelConnectionFilter* filter, int viewFlag);
@@ -202,6 +202,11 @@ public:
 
 private:
     struct Positions;
+    // A listed view with a copy of its filter, so that a look-up by filter reads this list alone.
+    struct ViewSlot {
+        QelConnectionPoint* point;
+        const QelConnectionFilter* filter;
+    };
 
     static bool GuardedConnect(QelConnectionPoint* source, QelConnectionPoint* beforeDestination,
                                QelConnectionPoint* destination, QelConnectionPoint* beforeSource, int type);
@@ -223,7 +228,7 @@ private:
     QelConnectionPoint* mParent = nullptr;
     QelConnectionList mSources;
     QelConnectionList mDestinations;
-    QelArray<QelConnectionPoint*> mViews;
+    QelArray<ViewSlot> mViews;
     QelConnectionFilter* mFilter = nullptr;
     // Entries of mSources carrying the one-way bit: with none, the number of times a source
     // stands in this list is the number of times this point stands in its destinations.

@@ -483,14 +483,25 @@ QelPropertyValue* QelPropertyPage::FindValue(int id, QelPropertyPage** holder) c
     return nullptr;
 }
 
-uint32_t QelPropertyPage::GetEffectiveFlags(int id) const
+uint32_t QelPropertyPage::GetEffectiveFlags(int id) const { return ChainFlags(this, id, nullptr); }
+
+// Each bit is the value of the nearest page along the chain whose flag word sets it; a bit no page
+// sets is clear. One pass, which ends at the page that defines the property (it sets every bit).
+// nearest, when given, receives the nearest entry (null when the id is not on the chain).
+uint32_t QelPropertyPage::ChainFlags(const QelPropertyPage* from, int id, const QelPropertyEntry** nearest)
 {
-    QelPropertyPage* holder = nullptr;
-    const QelPropertyEntry* entry = FindEntry(id, &holder);
-    if (!entry) return 0;
-    const uint32_t inherited = holder->mParent ? holder->mParent->GetEffectiveFlags(id) : 0;
-    const QelPropertyFlagWord& word = entry->flags;
-    return ((inherited & ~word.mask) | (word.values & word.mask)) & kQelPropertyFlagBits;
+    uint32_t decided = 0;
+    uint32_t values = 0;
+    const QelPropertyEntry* first = nullptr;
+    for (const QelPropertyPage* page = from; page && decided != kQelPropertyFlagBits; page = page->mParent) {
+        const QelPropertyEntry* entry = page->GetOwnEntry(id);
+        if (!entry) continue;
+        if (!first) first = entry;
+        values |= entry->flags.values & entry->flags.mask & ~decided;
+        decided |= entry->flags.mask;
+    }
+    if (nearest) *nearest = first;
+    return values & kQelPropertyFlagBits;
 }
 
 QelPropertyEntry* QelPropertyPage::NewPoolEntry()
@@ -744,9 +755,15 @@ void QelPropertyPage::ChildIndexFree()
 
 bool QelPropertyPage::IsBelow(int id, int ancestorId) const
 {
-    if (id <= ancestorId || ancestorId < 0 || !FindEntry(id)) return false;
-    // Parents are created before their children, so the ids fall strictly on the way up.
-    int parent = GetParentId(id);
+    if (id <= ancestorId || ancestorId < 0) return false;
+    const QelPropertyEntry* entry = FindEntry(id);
+    return entry && ParentChainReaches(entry->parentId, ancestorId);
+}
+
+// Parents are created before their children, so the ids fall strictly on the way up.
+bool QelPropertyPage::ParentChainReaches(int parentId, int ancestorId) const
+{
+    int parent = parentId;
     while (parent > ancestorId) parent = GetParentId(parent);
     return parent == ancestorId;
 }
@@ -754,9 +771,32 @@ bool QelPropertyPage::IsBelow(int id, int ancestorId) const
 int QelPropertyPage::GetNextDescendantId(int ancestorId, int previousId) const
 {
     if (!FindEntry(ancestorId)) return -1;
-    for (int id = GetNextId(previousId < ancestorId ? ancestorId : previousId); id >= 0; id = GetNextId(id))
-        if (IsBelow(id, ancestorId)) return id;
+    int id = previousId < ancestorId ? ancestorId : previousId;
+    for (const QelPropertyEntry* entry = NextEntry(id, &id); entry; entry = NextEntry(id, &id))
+        if (id > ancestorId && ParentChainReaches(entry->parentId, ancestorId)) return id;
     return -1;
+}
+
+// GetNextId together with the nearest entry of the id found: among the pages holding it, the
+// lowest one on the chain.
+const QelPropertyEntry* QelPropertyPage::NextEntry(int id, int* next) const
+{
+    if (id == INT_MAX) return nullptr;
+    int best = -1;
+    const QelPropertyEntry* nearest = nullptr;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        bool found;
+        const int slot = page->FindSlot(id + 1, &found);
+        if (slot < page->mEntries.GetCount()) {
+            const Slot& candidate = page->mEntries.GetArray()[slot];
+            if (best < 0 || candidate.id < best) {
+                best = candidate.id;
+                nearest = candidate.entry;
+            }
+        }
+    }
+    *next = best;
+    return nearest;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -971,19 +1011,21 @@ bool QelPropertyPage::SetValueInheritType(int id, int type)
 bool QelPropertyPage::ModifyFlag(int id, uint32_t bits, bool set)
 {
     bits &= kQelPropertyFlagBits;
-    if (!FindEntry(id)) return false;
+    // What the parent gives, read once: the flags and whether the chain above has the id at all.
+    const QelPropertyEntry* above = nullptr;
+    const uint32_t inherited = ChainFlags(mParent, id, &above);
     QelPropertyEntry* own = GetOwnEntry(id);
+    if (!own && !above) return false;
     if (!own) {
-        const uint32_t effective = GetEffectiveFlags(id);
-        if ((effective & bits) == (set ? bits : 0u)) return true;
-        own = MakeOwnEntry(id);
+        // With no entry here the effective flags are the parent's.
+        if ((inherited & bits) == (set ? bits : 0u)) return true;
+        own = InsertEntry(id, above->parentId);
         if (!own) return false;
     }
     own->flags.values = ApplyBits(own->flags.values, bits, set);
     own->flags.mask |= bits;
-    if (mParent && mParent->FindEntry(id)) {
+    if (above) {
         // Bits that now agree with what the parent gives need not be held here.
-        const uint32_t inherited = mParent->GetEffectiveFlags(id);
         const uint32_t same = bits & ~(inherited ^ own->flags.values);
         own->flags.mask &= ~same;
         own->flags.values &= own->flags.mask;

@@ -162,6 +162,9 @@ private:
     QelPropertyPage() = default;
     ~QelPropertyPage();
     int FindSlot(int id, bool* found) const;
+    static uint32_t ChainFlags(const QelPropertyPage* from, int id, const QelPropertyEntry** nearest);
+    bool ParentChainReaches(int parentId, int ancestorId) const;
+    const QelPropertyEntry* NextEntry(int id, int* next) const;
     QelPropertyEntry* InsertEntry(int id, int parentId);
     void RemoveOwnEntry(int id);
     void RemoveFromDerived(int id);

@@ -90,6 +90,8 @@ bool QelNativeWriter7::CreateFileObject()
     return true;
 }
 
+int QelNativeWriter7::GetTargetVersion() const { return QelNativeFile::GetVersionFromName(mFileExportVersion); }
+
 int QelNativeWriter7::ChooseFileVersion()
 {
     const int code = QelNativeFile::GetVersionFromName(mFileExportVersion);

@@ -54,6 +54,10 @@ public:
     // name becomes "QEL201400" when empty).
     int ChooseFileVersion();
 
+    // The number of the version name asked for (201400 ...): -1 for an empty name, 0 for an unknown
+    // one.
+    int GetTargetVersion() const;
+
     // Sets property flag 64 and records the property for RestoreScene; nothing for a property
     // already hidden.
     void HideProperty(QelObject* owner, const QelProperty& property);

@@ -14,7 +14,47 @@
 
 #include <cstdint>
 
+class QelAffineMatrix;
 class QelBinaryDataSource;
+class QelBindingTableBase;
+class QelBlendShape;
+class QelBlendShapeChannel;
+class QelBoundary;
+class QelCamera;
+class QelCameraStereo;
+class QelCameraSwitcher;
+class QelCharacter;
+class QelCharacterLink;
+class QelCharacterPose;
+class QelCluster;
+class QelCollection;
+class QelConstraint;
+class QelContainer;
+class QelFileTexture;
+class QelGeometry;
+class QelGeometryWeightedMap;
+class QelIdMap;
+class QelLayerElement;
+class QelLayerElementArray;
+class QelLayeredTexture;
+class QelLine;
+class QelMesh;
+class QelNodeAttribute;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelPatch;
+class QelPose;
+class QelProceduralTexture;
+class QelSelectionNode;
+class QelSelectionSet;
+class QelShape;
+class QelSkeleton;
+class QelSkin;
+class QelSurfaceMaterial;
+class QelTrimNurbsSurface;
+class QelVideo;
+struct QelVector4;
 class QelDocument;
 class QelDocumentInfo;
 class QelGlobalSettings;
@@ -137,35 +177,129 @@ public:
     // files do not even put the names together).
     void BeginConnection(const char* kind, const QelObject* first, const QelObject* second);
 
-    // ---- Object records of the classes (QelNativeWriter7Records.cpp and the content files) ----
+    // Adapts a class writer to the loops, which hand out objects.
+    template <typename T, bool (QelNativeWriter7Impl::*Write)(T*)> bool Adapt(QelObject* object)
+    {
+        return (this->*Write)(static_cast<T*>(object));
+    }
+
+    // ---- Models and node attributes (QelNativeWriter7Models.cpp) ----
     bool WriteModelObject(QelObject* node);
+    void WriteModelProperties(QelNode* node);
+    void WriteShading(QelNode* node);
+    void WriteCulling(QelNode* node);
     bool WriteNodeAttributeObject(QelObject* attribute);
-    bool WriteGeometryWeightedMaps(QelDocument* document);
-    bool WriteGenericNodeObject(QelObject* node);
-    bool WritePoseObject(QelObject* pose);
-    bool WriteSurfaceMaterialObject(QelObject* material);
-    bool WriteSkinObject(QelObject* skin);
-    bool WriteClusterObject(QelObject* cluster);
-    bool WriteVertexCacheDeformerObject(QelObject* deformer);
-    bool WriteBlendShapeObject(QelObject* blendShape);
-    bool WriteBlendShapeChannelObject(QelObject* channel);
-    bool WriteVideos(QelDocument* document);
-    bool WriteFileTextureObject(QelObject* texture);
-    bool WriteCacheObject(QelObject* cache);
-    bool WriteImplementationObject(QelObject* implementation);
-    bool WriteBindingTableObject(QelObject* table);
-    bool WriteBindingOperatorObject(QelObject* op);
-    bool WriteLayeredTextureObject(QelObject* texture);
-    bool WriteProceduralTextureObject(QelObject* texture);
-    bool WriteCharacterPoses(QelDocument* document);
-    bool WriteControlSetPlugs(QelDocument* document);
-    bool WriteContainerObject(QelObject* container);
-    bool WriteSelectionNodes(QelDocument* document);
-    bool WriteSelectionSets(QelDocument* document);
-    bool WriteSceneReferenceObject(QelObject* reference);
+    void WriteNodeAttributeContent(QelNodeAttribute* attribute);
+    void WriteTypeFlags(QelObject* object);
+    void WriteNullAttribute(QelNodeAttribute* attribute);
+    void WriteSkeletonAttribute(QelSkeleton* skeleton);
+    bool WriteCamera(QelCamera* camera);
+    bool WriteCameraStereo(QelCameraStereo* stereo);
+    void WriteCameraSwitcher(QelCameraSwitcher* switcher);
+    void WriteLight();
+
+    // ---- Geometry (QelNativeWriter7Geometry.cpp) ----
+    bool WriteGeometry(QelGeometry* geometry);
+    void WriteMesh(QelMesh* mesh);
+    void WriteMeshSubdivision(QelMesh* mesh);
+    void WriteMeshVertices(QelMesh* mesh);
+    void WriteMeshPolygonVertexIndex(QelMesh* mesh);
+    void WriteMeshEdges(QelMesh* mesh);
+    void WriteNurbs(QelNurbs* nurbs);
+    void WriteNurbsSurface(QelNurbsSurface* surface);
+    void WriteNurbsCurve(QelNurbsCurve* curve);
+    bool WriteTrimNurbsSurface(QelTrimNurbsSurface* surface);
+    bool WriteBoundary(QelBoundary* boundary);
+    void WriteLine(QelLine* line);
+    void WritePatch(QelPatch* patch);
+    void WritePatchType(int type);
+    // nested: inside its base geometry's record (7100 files), else in its own record.
+    bool WriteShape(QelShape* shape, bool nested = false);
+    void WriteShapeNormals(QelShape* shape, QelMesh* base, const QelAffineMatrix& matrix, const QelArray<int>& indices);
+    void WritePointArray(const char* name, int count, const QelVector4* points, const QelAffineMatrix& matrix,
+                         bool withWeight);
+    void WriteDoubleArrayField(const char* name, int count, const double* values);
+    void WriteIntValuesField(const char* name, int count, const int* values);
+    static void CollectChangedPoints(const QelVector4* base, const QelVector4* shape, int count, QelArray<int>& indices);
+
+    // ---- Layer elements (QelNativeWriter7LayerElements.cpp) ----
+    bool WriteNormalElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteBinormalElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteTangentElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteMaterialElements(QelGeometry* geometry, QelIdMap& map);
+    bool WritePolygonGroupElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteColorElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteUVElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteChannelUVElements(QelGeometry* geometry, int channel, QelIdMap& map);
+    bool WriteSmoothingElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteUserDataElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteVisibilityElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteEdgeCreaseElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteVertexCreaseElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteHoleElements(QelGeometry* geometry, QelIdMap& map);
+    bool WriteLayers(QelGeometry* geometry, QelIdMap& map);
+    void WriteIntArrayField(const char* name, QelLayerElementArray* array);
+    void WriteIntArrayValues(QelLayerElementArray* array);
+    void WriteFloatArrayValues(QelLayerElementArray* array);
+    void WriteDoubleArrayValues(QelLayerElementArray* array);
+    void WriteBoolArrayValues(QelLayerElementArray* array);
+    // A field of the array's items typed by the value type (bool, int, float, else double).
+    void WriteArrayField(const char* name, QelLayerElementArray* array, int valueType);
+    void BeginElementRecord(const char* name, int index, int version, QelLayerElement* element, QelIdMap& map);
+    void EndElementRecord();
+    void WriteVectorElements(QelGeometry* geometry, QelIdMap& map, int kind, const char* field);
+    void WriteLayerEntry(const char* type, int typedIndex);
+    // Each element of the kind, in layer order, with its typed index.
+    template <typename Write> void ForEachElement(QelGeometry* geometry, int kind, Write write);
+
+    // ---- Constraints, characters, control sets, weighted maps (QelNativeWriter7Characters.cpp) ----
     bool WriteConstraints(QelDocument* document);
-    bool WriteCollectionObject(QelObject* collection);
-    bool WriteThumbnailObject(QelObject* thumbnail);
+    void WriteConstraint(QelConstraint* constraint, QelScene* scene);
+    void WriteCharacterBody(QelCharacter* character, QelScene* scene);
+    void WriteCharacterGroup(QelCharacter* character, int group, QelScene* scene);
+    void WriteCharacterLink(QelCharacter* character, int nodeId, QelScene* scene);
+    void WriteCharacterRotationSpace(const QelCharacterLink& link);
+    bool WriteControlSetPlugs(QelDocument* document);
+    bool WriteGeometryWeightedMaps(QelDocument* document);
+    void WriteGeometryWeightedMapBody(QelGeometryWeightedMap* map);
+
+    // ---- Poses, selections, collections (QelNativeWriter7Poses.cpp) ----
+    bool WriteCharacterPoses(QelDocument* document);
+    void WriteCharacterPoseScene(QelCharacterPose* pose, QelScene* scene);
+    void WritePoseNode(QelNode* node, QelNode* parent);
+    bool WritePose(QelPose* pose);
+    void WritePoseNodes(QelPose* pose);
+    bool WriteSelectionNodes(QelDocument* document);
+    void WriteSelectionNodeBody(QelSelectionNode* node);
+    bool WriteSelectionSets(QelDocument* document);
+    void WriteSelectionSetMembers(QelSelectionSet* set);
+    bool WriteCollection(QelCollection* collection);
+
+    // ---- Materials, textures, thumbnails, videos (QelNativeWriter7Shading.cpp) ----
+    bool WriteMaterial(QelSurfaceMaterial* material);
+    bool WriteFileTexture(QelFileTexture* texture);
+    bool WriteLayeredTexture(QelLayeredTexture* texture);
+    bool WriteProceduralTexture(QelProceduralTexture* texture);
+    bool WriteThumbnail(QelThumbnail* thumbnail);
+    bool WriteVideos(QelDocument* document);
+    bool WriteVideo(QelVideo* video, const QelString& fileName, bool embed);
+
+    // ---- Deformers, bindings, caches, containers (QelNativeWriter7Deformers.cpp) ----
+    bool WriteSkin(QelSkin* skin);
+    bool WriteCluster(QelCluster* cluster);
+    bool WriteBlendShape(QelBlendShape* blendShape);
+    bool WriteBlendShapeChannel(QelBlendShapeChannel* channel);
+    bool WriteVertexCacheDeformer(QelObject* deformer);
+    bool WriteGenericNode(QelObject* node);
+    bool WriteImplementation(QelObject* implementation);
+    bool WriteCache(QelObject* cache);
+    bool WriteBindingTable(QelObject* table);
+    bool WriteBindingOperator(QelObject* op);
+    bool WriteBindingTableBase(QelBindingTableBase* table, const char* field);
+    bool WriteContainer(QelContainer* container);
+    bool WriteSceneReference(QelObject* reference);
+    bool WriteVersionedRecord(QelObject* object, const char* field);
+    void WriteMatrixField(const char* name, const QelAffineMatrix& matrix);
 
     // ---- Animation records and the takes section (QelNativeWriter7Takes.cpp) ----
     bool WriteAnimationCurveObject(QelObject* curve);

@@ -145,11 +145,11 @@ bool QelNativeWriter7Impl::WriteModels(QelScene* scene, bool plainLoop)
 bool QelNativeWriter7Impl::WriteDeformers(QelDocument* document)
 {
     if (!document) return false;
-    WriteObjectsOfClass(document, QelSkin::ClassId, &QelNativeWriter7Impl::WriteSkinObject);
-    WriteObjectsOfClass(document, QelCluster::ClassId, &QelNativeWriter7Impl::WriteClusterObject);
-    WriteObjectsOfClass(document, QelVertexCacheDeformer::ClassId, &QelNativeWriter7Impl::WriteVertexCacheDeformerObject);
-    WriteObjectsOfClass(document, QelBlendShape::ClassId, &QelNativeWriter7Impl::WriteBlendShapeObject);
-    WriteObjectsOfClass(document, QelBlendShapeChannel::ClassId, &QelNativeWriter7Impl::WriteBlendShapeChannelObject);
+    WriteObjectsOfClass(document, QelSkin::ClassId, &QelNativeWriter7Impl::Adapt<QelSkin, &QelNativeWriter7Impl::WriteSkin>);
+    WriteObjectsOfClass(document, QelCluster::ClassId, &QelNativeWriter7Impl::Adapt<QelCluster, &QelNativeWriter7Impl::WriteCluster>);
+    WriteObjectsOfClass(document, QelVertexCacheDeformer::ClassId, &QelNativeWriter7Impl::WriteVertexCacheDeformer);
+    WriteObjectsOfClass(document, QelBlendShape::ClassId, &QelNativeWriter7Impl::Adapt<QelBlendShape, &QelNativeWriter7Impl::WriteBlendShape>);
+    WriteObjectsOfClass(document, QelBlendShapeChannel::ClassId, &QelNativeWriter7Impl::Adapt<QelBlendShapeChannel, &QelNativeWriter7Impl::WriteBlendShapeChannel>);
     return true;
 }
 
@@ -172,7 +172,8 @@ bool QelNativeWriter7Impl::WriteCollections(QelDocument* document)
     const int count = members.GetSourceObjectCount(QelCollection::ClassId);
     for (int i = 0; i < count && !mAborted; ++i) {
         QelObject* collection = members.GetSourceObject(QelCollection::ClassId, i);
-        if (collection && collection->GetRuntimeClassId() == QelCollection::ClassId) WriteCollectionObject(collection);
+        if (collection && collection->GetRuntimeClassId() == QelCollection::ClassId)
+            WriteCollection(static_cast<QelCollection*>(collection));
     }
     return true;
 }
@@ -216,40 +217,40 @@ void QelNativeWriter7Impl::WriteObjectsSection(QelDocument* document)
             if (!mAborted) WriteGeometryWeightedMaps(document);
         }
         if (!mAborted && scene->GetRootNode()) WriteModels(scene, false);
-        loop(QelGenericNode::ClassId, &W::WriteGenericNodeObject);
-        loop(QelPose::ClassId, &W::WritePoseObject);
-        loop(QelSurfaceMaterial::ClassId, &W::WriteSurfaceMaterialObject);
+        loop(QelGenericNode::ClassId, &W::WriteGenericNode);
+        loop(QelPose::ClassId, &W::Adapt<QelPose, &W::WritePose>);
+        loop(QelSurfaceMaterial::ClassId, &W::Adapt<QelSurfaceMaterial, &W::WriteMaterial>);
         if (!mAborted) WriteDeformers(document);
         if (!mAborted) WriteVideos(document);
-        loop(QelFileTexture::ClassId, &W::WriteFileTextureObject);
-        loop(QelManager::FindClass("QelCache"), &W::WriteCacheObject);
-        loop(QelImplementation::ClassId, &W::WriteImplementationObject);
-        loop(QelBindingTable::ClassId, &W::WriteBindingTableObject);
-        loop(QelBindingOperator::ClassId, &W::WriteBindingOperatorObject);
-        loop(QelLayeredTexture::ClassId, &W::WriteLayeredTextureObject);
-        loop(QelProceduralTexture::ClassId, &W::WriteProceduralTextureObject);
+        loop(QelFileTexture::ClassId, &W::Adapt<QelFileTexture, &W::WriteFileTexture>);
+        loop(QelManager::FindClass("QelCache"), &W::WriteCache);
+        loop(QelImplementation::ClassId, &W::WriteImplementation);
+        loop(QelBindingTable::ClassId, &W::WriteBindingTable);
+        loop(QelBindingOperator::ClassId, &W::WriteBindingOperator);
+        loop(QelLayeredTexture::ClassId, &W::Adapt<QelLayeredTexture, &W::WriteLayeredTexture>);
+        loop(QelProceduralTexture::ClassId, &W::Adapt<QelProceduralTexture, &W::WriteProceduralTexture>);
         if (GetOption(O::kCharacter, true)) {
             if (!mAborted) WriteCharacterPoses(document);
             if (!mAborted) WriteControlSetPlugs(document);
         }
-        loop(QelContainer::ClassId, &W::WriteContainerObject);
+        loop(QelContainer::ClassId, &W::Adapt<QelContainer, &W::WriteContainer>);
         if (!mAborted) WriteSelectionNodes(document);
         if (!mAborted) WriteSelectionSets(document);
-        loop(QelSceneReference::ClassId, &W::WriteSceneReferenceObject);
+        loop(QelSceneReference::ClassId, &W::WriteSceneReference);
         if (GetOption(O::kConstraint, true) || GetOption(O::kCharacter, true))
             if (!mAborted) WriteConstraints(document);
         if (!mAborted) WriteAnimationObjects(document);
     } else {
-        loop(QelSurfaceMaterial::ClassId, &W::WriteSurfaceMaterialObject);
+        loop(QelSurfaceMaterial::ClassId, &W::Adapt<QelSurfaceMaterial, &W::WriteMaterial>);
         if (!mAborted) WriteVideos(document);
-        loop(QelFileTexture::ClassId, &W::WriteFileTextureObject);
-        loop(QelImplementation::ClassId, &W::WriteImplementationObject);
-        loop(QelBindingTable::ClassId, &W::WriteBindingTableObject);
-        loop(QelBindingOperator::ClassId, &W::WriteBindingOperatorObject);
-        loop(QelLayeredTexture::ClassId, &W::WriteLayeredTextureObject);
-        loop(QelProceduralTexture::ClassId, &W::WriteProceduralTextureObject);
+        loop(QelFileTexture::ClassId, &W::Adapt<QelFileTexture, &W::WriteFileTexture>);
+        loop(QelImplementation::ClassId, &W::WriteImplementation);
+        loop(QelBindingTable::ClassId, &W::WriteBindingTable);
+        loop(QelBindingOperator::ClassId, &W::WriteBindingOperator);
+        loop(QelLayeredTexture::ClassId, &W::Adapt<QelLayeredTexture, &W::WriteLayeredTexture>);
+        loop(QelProceduralTexture::ClassId, &W::Adapt<QelProceduralTexture, &W::WriteProceduralTexture>);
         if (!mAborted) WriteCollections(document);
-        loop(QelThumbnail::ClassId, &W::WriteThumbnailObject);
+        loop(QelThumbnail::ClassId, &W::Adapt<QelThumbnail, &W::WriteThumbnail>);
         loop(QelNodeAttribute::ClassId, &W::WriteNodeAttributeObject);
         loop(QelNode::ClassId, &W::WriteModelObject);
         if (!mAborted) WriteAnimationObjects(document);

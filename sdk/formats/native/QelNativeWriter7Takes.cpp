@@ -2,10 +2,12 @@
 // section that lists every stack as a take with its spans.
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelTimeSpan.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/scene/QelDocument.h"
@@ -72,7 +74,38 @@ bool QelNativeWriter7Impl::WriteAnimationCurveObject(QelObject* object)
 {
     auto* curve = static_cast<QelAnimCurve*>(object);
     if (curve->KeyGetCount() == 0) return true;
-    return WriteGenericRecord(curve);
+    const QelString subType = curve->GetTypeName();
+    WriteObjectHeader(curve, "AnimationCurve", subType);
+    mFile->BeginWriteBlock();
+    StepAndWriteObjectProperties(curve);
+    if (mWriter->GetTargetVersion() == 201100) {
+        // The 4007 layout knows no keys whose tangents are both automatic kinds at once: such keys are
+        // written as user tangents with the slopes the curve has there, through a copy.
+        constexpr uint32_t kBoth = 0x2000 | 0x4000;
+        bool convert = false;
+        for (int k = 0; k < curve->KeyGetCount() && !convert; ++k)
+            convert = (curve->KeyGetTangentMode(k, true) & kBoth) == kBoth;
+        QelAnimCurve* copy = convert ? QelAnimCurveZFCurve::Create(mManager, curve->GetName()) : nullptr;
+        if (copy) {
+            copy->CopyFrom(*curve, true);
+            for (int k = 0; k < copy->KeyGetCount(); ++k) {
+                if ((copy->KeyGetTangentMode(k, true) & kBoth) != kBoth) continue;
+                const QelTime time = copy->KeyGetTime(k);
+                copy->KeySetTangentMode(k, 0x400);
+                copy->KeySetLeftSlope(k, curve->EvaluateSlopeLeft(time));
+                copy->KeySetRightSlope(k, curve->EvaluateSlopeRight(time));
+            }
+            copy->StoreRecord(mFile, true);
+            copy->Destroy(true);
+        } else {
+            curve->StoreRecord(mFile, true);
+        }
+    } else {
+        curve->StoreRecord(mFile, false);
+    }
+    mFile->EndWriteBlock();
+    mFile->EndWriteField();
+    return true;
 }
 
 void QelNativeWriter7Impl::WriteTakesSection(QelDocument* document)

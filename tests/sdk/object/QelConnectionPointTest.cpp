@@ -250,6 +250,33 @@ TEST_F(ConnectionPointTest, MembershipAgreesWithBothLists)
     agree("after removals");
 }
 
+// A view found by its filter is found by the filter it has now: changed, or listed again.
+TEST_F(ConnectionPointTest, ViewsAreFoundByTheirCurrentFilter)
+{
+    RecordingPoint d, a, b;
+    PickFilter first({&a});
+    PickFilter second({&b});
+    ASSERT_TRUE(d.ConnectSource(&a, 0));
+    ASSERT_TRUE(d.ConnectSource(&b, 0));
+    QelConnectionPoint* view = d.GetView(&first);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(d.FindView(&first), view);
+
+    view->SetFilter(&second, kQelPointView);
+    EXPECT_EQ(d.FindView(&first), nullptr);
+    EXPECT_EQ(d.FindView(&second), view);
+    EXPECT_EQ(d.GetView(&second), view);
+
+    // Detached and attached again, it is listed with its filter once more.
+    ASSERT_TRUE(view->SetParent(nullptr));
+    EXPECT_EQ(d.FindView(&second), nullptr);
+    ASSERT_TRUE(d.Attach(&d, view));
+    EXPECT_EQ(d.FindView(&second), view);
+    EXPECT_EQ(d.GetViewAt(d.GetViewCount() - 1), view);
+    d.PurgeViews();
+    EXPECT_EQ(d.FindView(&second), nullptr);
+}
+
 TEST_F(ConnectionPointTest, ViewsMirrorTheirParentInOrder)
 {
     RecordingPoint d, a, b, c, x;

@@ -499,6 +499,36 @@ TEST_F(PropertyPage, ChildrenAndSiblingsMatchAWalkOverEveryId)
     first.Destroy();
 }
 
+// Whatever an object writes of its own (a flag, a value, an inherit type) into an inherited
+// property, the property stays where it was in the tree.
+TEST_F(PropertyPage, OverridesKeepTheirPlaceInTheTree)
+{
+    const QelPropertyHandle outer = node.Add("Outer", number);
+    const QelPropertyHandle inner = outer.Add("Inner", number);
+    const QelPropertyHandle deepest = inner.Add("Deepest", number);
+    const QelPropertyHandle after = node.Add("After", number);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle objectInner(object.GetPage(), inner.GetId());
+    const QelPropertyHandle objectDeepest(object.GetPage(), deepest.GetId());
+    const QelPropertyHandle objectOuter(object.GetPage(), outer.GetId());
+    ASSERT_TRUE(objectInner.ModifyFlag(0x20, true));
+    ASSERT_TRUE(SetNumber(objectDeepest, 3.0));
+    ASSERT_TRUE(objectOuter.SetFlagInheritType(0x2, 0));
+    ASSERT_EQ(OwnEntries(object), 3);
+
+    EXPECT_EQ(objectInner.GetParent(), objectOuter);
+    EXPECT_EQ(objectDeepest.GetParent(), objectInner);
+    EXPECT_TRUE(objectDeepest.IsDescendantOf(objectOuter));
+    EXPECT_EQ(objectOuter.GetChild(), objectInner);
+    EXPECT_EQ(objectOuter.GetSibling().GetId(), after.GetId());
+    std::vector<int> below;
+    for (QelPropertyHandle p = objectOuter.GetFirstDescendant(); p.IsValid(); p = objectOuter.GetNextDescendant(p))
+        below.push_back(p.GetId());
+    EXPECT_EQ(below, (std::vector<int>{inner.GetId(), deepest.GetId()}));
+    EXPECT_EQ(objectInner.GetFlags(), 0x20);
+    object.Destroy();
+}
+
 TEST_F(PropertyPage, DataTypeChildrenAreCopiedBelowNewProperties)
 {
     // A compound type whose child has a compound type of its own.

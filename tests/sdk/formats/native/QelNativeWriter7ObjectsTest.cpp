@@ -210,13 +210,17 @@ TEST_F(Writer7Fixture, CharacterOptionPutsPlugsAndCharactersFirst)
     ASSERT_GE(IndexOf(records, firstRecord), 0);
     EXPECT_LT(IndexOf(records, heroRecord), IndexOf(records, firstRecord));
 
+    // Without characters in the file their connections keep the members' order.
     settings->SetBoolProp("Export|AdvOptGrp|Qel|Character", false);
     ASSERT_TRUE(Write(scene, "order.qel"));
     tree = Read("order.qel");
-    firstRecord = {"OP", FileId(tree, "Model", "Model::Node"), FileId(tree, "Object", "First"), "Link"};
-    heroRecord = {"OP", FileId(tree, "Model", "Model::Node"), FileId(tree, "Constraint", "Constraint::Hero"),
-                  "ExtraLink"};
+    EXPECT_TRUE(tree["Objects"].Find("Constraint", "Constraint::Hero").Empty());
     records = Connections(tree);
-    ASSERT_GE(IndexOf(records, heroRecord), 0);
-    EXPECT_LT(IndexOf(records, firstRecord), IndexOf(records, heroRecord));
+    int firstAt = -1, heroAt = -1;
+    for (int i = 0; i < int(records.size()); ++i) {
+        if (records[size_t(i)].back() == "Link") firstAt = i;
+        if (records[size_t(i)].back() == "ExtraLink") heroAt = i;
+    }
+    ASSERT_GE(heroAt, 0);
+    EXPECT_LT(firstAt, heroAt);
 }
