@@ -29,23 +29,14 @@
 #include "viewer/render/Material.h"
 #include "viewer/render/RendererDX11.h"
 #include "viewer/render/ShaderConstants.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "tests/viewer/ViewerTestReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
-
-namespace Tessarin {
-
-// What scene preparation sets on the viewport.
-struct ViewportTestAccess {
-    static void SetScene(Viewport& v, QelScene* scene) { v.scene = scene; }
-    static void SetReady(Viewport& v, bool ready) { v.ready = ready; }
-    static QelArray<QelNode*>& Nodes(Viewport& v) { return v.nodes; }
-};
-
-} // namespace Tessarin
 
 using namespace Tessarin;
 using namespace Platform::Gfx;
@@ -124,9 +115,11 @@ struct Stage {
         }
         if (!viewport->Initialize(params)) return;
         renderer = static_cast<RendererDX11*>(viewport->GetRenderer());
-        scene = QelScene::Create(viewport->GetManager(), "Bench");
-        ViewportTestAccess::SetScene(*viewport, scene);
-        ok = true;
+        // The scene arrives as a file's would, empty; the benchmark fills it and prepares it again.
+        ViewerTest::RegisterSceneSource(viewport->GetManager());
+        if (!viewport->Load("bench.scn")) return;
+        scene = viewport->GetScene();
+        ok = scene != nullptr;
     }
     ~Stage()
     {
@@ -148,21 +141,11 @@ struct Stage {
         return node;
     }
 
+    // Prepares the filled scene with the camera's node as the default camera.
     void Show(QelCamera* camera)
     {
-        viewport->MakeBoundingBoxCorners(QelVector4(-1001, -1, -1001, 1), QelVector4(1001, 100, 1001, 1));
-        viewport->Fire(kEventScenePrepared);
-        QelArray<QelNode*>& nodes = ViewportTestAccess::Nodes(*viewport);
-        const QelProperty& root = scene->GetRootProperty();
-        for (int i = 0; i < root.GetSourceObjectCount(QelNode::ClassId); ++i) {
-            auto* node = static_cast<QelNode*>(root.GetSourceObject(QelNode::ClassId, i));
-            if (node == scene->GetRootNode()) continue;
-            nodes.Add(node);
-            renderer->GetDrawObject(node);
-        }
-        renderer->BuildDrawLists();
-        renderer->SetCurrentCamera(camera);
-        ViewportTestAccess::SetReady(*viewport, true);
+        scene->GetGlobalSettings()->SetDefaultCamera(camera->GetNode(0)->GetName());
+        ok = viewport->Prepare() && renderer->GetCurrentCamera() == camera;
     }
 
     // Waits for the device to finish the frame (read-back of one pixel).
@@ -200,15 +183,26 @@ void BuildThousand(Stage& stage)
     stage.Show(camera);
 }
 
+// The thousand-cube stage evaluated at time 0; false (the run skipped) without a device or scene.
+bool PrepareThousand(Stage& stage, benchmark::State& state)
+{
+    if (!stage.ok) {
+        state.SkipWithError("no OpenGL 4.5 device");
+        return false;
+    }
+    BuildThousand(stage);
+    if (!stage.ok) {
+        state.SkipWithError("the scene could not be prepared");
+        return false;
+    }
+    stage.renderer->EvaluateDrawObjects(QelTime(0));
+    return true;
+}
+
 void BM_DrawFrame1000(benchmark::State& state)
 {
     Stage stage;
-    if (!stage.ok) {
-        state.SkipWithError("no OpenGL 4.5 device");
-        return;
-    }
-    BuildThousand(stage);
-    stage.renderer->EvaluateDrawObjects(QelTime(0));
+    if (!PrepareThousand(stage, state)) return;
     for (auto _ : state) {
         stage.renderer->DrawFrame();
         stage.Finish();
@@ -221,12 +215,7 @@ void BM_DrawFrame1000(benchmark::State& state)
 void BM_FrameWorkWithoutDriver1000(benchmark::State& state)
 {
     Stage stage;
-    if (!stage.ok) {
-        state.SkipWithError("no OpenGL 4.5 device");
-        return;
-    }
-    BuildThousand(stage);
-    stage.renderer->EvaluateDrawObjects(QelTime(0));
+    if (!PrepareThousand(stage, state)) return;
     const QelArray<Drawable*>& opaque = stage.renderer->GetOpaqueList();
     for (auto _ : state) {
         for (int i = 0; i < opaque.GetCount(); ++i) {
@@ -291,6 +280,10 @@ void SkinnedFrames(benchmark::State& state, const FeatureLevel* level)
     QelCamera* camera = QelCamera::CreateInContainer(stage.scene, "Camera");
     stage.Add("CameraNode", camera);
     stage.Show(camera);
+    if (!stage.ok) {
+        state.SkipWithError("the scene could not be prepared");
+        return;
+    }
     auto* skinned = dynamic_cast<Mesh*>(stage.renderer->GetDrawObject(mesh));
     if (!skinned || !skinned->GetSkin()) {
         state.SkipWithError("no skinned mesh");

@@ -1,7 +1,7 @@
 // The viewer program's hot paths.
-// Heap: the SDK's own allocation pattern, recorded once while the viewer loads a 1M-polygon OBJ
-// scene (import, triangulation, splitting, clearing), replayed against the viewer's heap and
-// against the C library's malloc. Recording keeps the SDK on the C library's allocator, so the
+// Heap: the SDK's own allocation pattern, recorded once while the viewer loads a file (import,
+// preparation, clearing) - a 1M-polygon OBJ grid (argument 0) and an OBJ of 5,000 small objects
+// (argument 1) - replayed against the viewer's heap and against the C library's malloc. Recording keeps the SDK on the C library's allocator, so the
 // replay compares the two on exactly the same calls.
 // Frames: frames per second of the program's window showing a 100k-triangle scene with vertical
 // sync off (needs an X display: run under xvfb-run; llvmpipe draws).
@@ -36,6 +36,21 @@ std::string WriteGrid(const std::string& folder, int n)
             const int a = z * (n + 1) + x + 1;
             std::fprintf(file, "f %d %d %d %d\n", a, a + n + 1, a + n + 2, a + 1);
         }
+    std::fclose(file);
+    return path;
+}
+
+// An OBJ file of n separate objects, each a quad of its own: many small meshes and nodes.
+std::string WriteObjects(const std::string& folder, int n)
+{
+    const std::string path = folder + "/objects" + std::to_string(n) + ".obj";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return std::string();
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 100) * 20.0 - 1000.0, z = (i / 100) * 20.0 - 1000.0;
+        std::fprintf(file, "o Part%d\nv %g 0 %g\nv %g 0 %g\nv %g 0 %g\nv %g 0 %g\nf -4 -3 -2 -1\n", i, x, z, x + 10, z,
+                     x + 10, z + 10, x, z + 10);
+    }
     std::fclose(file);
     return path;
 }
@@ -125,28 +140,40 @@ void RecordFree(void* block)
     QelDefaultFree(block);
 }
 
-// Records what the viewer's load of the grid file asks of the SDK's allocator.
-const Trace& RecordLoad()
+// Records what the viewer's load of a file asks of the SDK's allocator (once per file).
+const Trace& RecordLoad(const std::string& file)
 {
-    Trace& t = TheTrace();
+    static std::unordered_map<std::string, Trace> traces;
+    Trace& t = traces[file];
     if (!t.ops.empty()) return t;
-    const std::string file = WriteGrid(ScratchFolder(), 1000);
+    TheTrace() = Trace();
     QelSetMallocHandler(&RecordMalloc);
     QelSetCallocHandler(&RecordCalloc);
     QelSetReallocHandler(&RecordRealloc);
     QelSetFreeHandler(&RecordFree);
-    t.recording = true;
+    TheTrace().recording = true;
     {
         Tessarin::Viewport viewport;
         viewport.Load(file.c_str());
         viewport.Clear();
     }
-    t.recording = false;
+    TheTrace().recording = false;
     QelSetMallocHandler(QelGetDefaultMallocHandler());
     QelSetCallocHandler(QelGetDefaultCallocHandler());
     QelSetReallocHandler(QelGetDefaultReallocHandler());
     QelSetFreeHandler(QelGetDefaultFreeHandler());
+    t.ops = std::move(TheTrace().ops);
+    t.slots = TheTrace().slots;
+    TheTrace() = Trace();
     return t;
+}
+
+// The two loads: a 1M-polygon grid (few large arrays) and 5,000 small objects.
+const Trace& LoadTrace(int which)
+{
+    static const std::string grid = WriteGrid(ScratchFolder(), 1000);
+    static const std::string objects = WriteObjects(ScratchFolder(), 5000);
+    return RecordLoad(which == 0 ? grid : objects);
 }
 
 template <typename Allocator> void Replay(const Trace& trace, Allocator& a, std::vector<void*>& slots)
@@ -196,9 +223,10 @@ void SetTraceCounters(benchmark::State& state, const Trace& trace)
     state.counters["ops/s"] = benchmark::Counter(double(trace.ops.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_SdkLoadPattern_ViewerHeap(benchmark::State& state)
+// A new heap per load: every page is fresh from the system.
+void BM_SdkLoadPattern_NewViewerHeap(benchmark::State& state)
 {
-    const Trace& trace = RecordLoad();
+    const Trace& trace = LoadTrace(int(state.range(0)));
     std::vector<void*> slots;
     for (auto _ : state) {
         HeapAllocator allocator;
@@ -207,19 +235,29 @@ void BM_SdkLoadPattern_ViewerHeap(benchmark::State& state)
     }
     SetTraceCounters(state, trace);
 }
-BENCHMARK(BM_SdkLoadPattern_ViewerHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkLoadPattern_NewViewerHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One heap for every load, as the program has: what an earlier load gave back is used again.
+void BM_SdkLoadPattern_ViewerHeap(benchmark::State& state)
+{
+    const Trace& trace = LoadTrace(int(state.range(0)));
+    std::vector<void*> slots;
+    HeapAllocator allocator;
+    for (auto _ : state) Replay(trace, allocator, slots);
+    state.counters["footprint MiB"] = double(allocator.heap.GetStatistics().footprint) / (1 << 20);
+    SetTraceCounters(state, trace);
+}
+BENCHMARK(BM_SdkLoadPattern_ViewerHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SdkLoadPattern_Malloc(benchmark::State& state)
 {
-    const Trace& trace = RecordLoad();
+    const Trace& trace = LoadTrace(int(state.range(0)));
     std::vector<void*> slots;
-    for (auto _ : state) {
-        LibcAllocator allocator;
-        Replay(trace, allocator, slots);
-    }
+    LibcAllocator allocator;
+    for (auto _ : state) Replay(trace, allocator, slots);
     SetTraceCounters(state, trace);
 }
-BENCHMARK(BM_SdkLoadPattern_Malloc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkLoadPattern_Malloc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Frames in the window ----
 

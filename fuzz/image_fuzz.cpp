@@ -1,10 +1,13 @@
 // The texture image readers on arbitrary bytes: the DDS header, layout and display conversion, and
 // PNG and JPEG decoding with reduction. Every byte the readers hand back must lie inside the input
-// or in their own blocks; the address checker catches the rest.
+// or in their own blocks; the address checker catches the rest. A PNG whose chunk CRCs do not hold
+// is decoded a second time with them mended, so that changed chunks reach the decoder.
 #include "viewer/render/image/DdsImage.h"
 #include "viewer/render/image/ImageDecoder.h"
 
 #include "sdk/core/QelMemory.h"
+
+#include "fuzz/FuzzChecksums.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,17 @@ uint32_t Touch(const Tessarin::DdsLayout& layout)
         if (bytes) sum += s.data[bytes - 1];
     }
     return sum;
+}
+
+void Decode(const std::vector<uint8_t>& bytes)
+{
+    // A small side limit keeps hostile sizes from asking for huge images.
+    Tessarin::RasterImage image;
+    if (Tessarin::ImageDecoder::Decode(bytes.data(), bytes.size(), 64, &image) == Tessarin::ImageResult::Ok) {
+        if (image.width == 0 || image.height == 0 || image.width > 64 || image.height > 64) std::abort();
+        volatile uint8_t last = image.pixels[image.GetByteSize() - 1];
+        (void)last;
+    }
 }
 
 } // namespace
@@ -49,12 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    // A small side limit keeps hostile sizes from asking for huge images.
-    Tessarin::RasterImage image;
-    if (Tessarin::ImageDecoder::Decode(bytes.data(), bytes.size(), 64, &image) == Tessarin::ImageResult::Ok) {
-        if (image.width == 0 || image.height == 0 || image.width > 64 || image.height > 64) std::abort();
-        volatile uint8_t last = image.pixels[image.GetByteSize() - 1];
-        (void)last;
-    }
+    Decode(bytes);
+    std::vector<uint8_t> mended(bytes);
+    FuzzChecksums::MendPng(mended.data(), mended.size());
+    if (mended != bytes) Decode(mended);
     return 0;
 }

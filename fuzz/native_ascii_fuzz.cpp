@@ -1,8 +1,11 @@
 // Reads arbitrary text as the body of an ASCII native file (after a fixed first line that makes it
 // one): fields, quotes, escapes, braces nested without end or never closed, "*N" arrays whose
-// counts lie. Nothing may crash, hang or read out of bounds; a file that does not open says why.
+// counts lie; in every block animation curve records and "Channel" trees are read as well. Nothing
+// may crash, hang or read out of bounds; a file that does not open says why.
+#include "sdk/animation/ZFCurve.h"
 #include "sdk/core/QelMemory.h"
 
+#include "fuzz/FuzzAnimation.h"
 #include "fuzz/FuzzNativeWalk.h"
 #include "fuzz/FuzzScratch.h"
 
@@ -19,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(block != nullptr);
     std::memcpy(block, kFirstLine, prefix);
     if (size) std::memcpy(static_cast<char*>(block) + prefix, data, size);
-    FuzzNative::OpenAndWalk(block, prefix + size, 0, [](QelNativeFile&) {});
+    ZFCurve::InitializePools();
+    FuzzNative::OpenAndWalk(block, prefix + size, 0, FuzzReadAnimation);
+    ZFCurve::ReleasePools();
     QelFree(block);
     return 0;
 }

@@ -5,53 +5,17 @@
 // legacy readers do. Nothing may crash, hang or read out of bounds; texts must be terminated and
 // arrays as long as their counts.
 #include "sdk/animation/ZFCurve.h"
-#include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelStatus.h"
 
+#include "fuzz/FuzzAnimation.h"
 #include "fuzz/FuzzNativeWalk.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-namespace {
-
-// A curve record (the block holds "Default") and "Channel" trees of the current block.
-void ReadAnimation(QelNativeFile& file)
-{
-    QelStatus status;
-    if (ZFCurve* curve = ZFCurve::CreateFromRecord(&file, false, true, &status)) {
-        FuzzCheck(curve->CheckStorage());
-        for (int i = 1; i < curve->GetKeyCount(); ++i) FuzzCheck(curve->GetKeyTime(i) > curve->GetKeyTime(i - 1));
-        for (int64_t t : {int64_t(0), QelTime::kTicksPerSecond, -QelTime::kTicksPerSecond}) curve->Evaluate(QelTime(t));
-        ZFCurve::Destroy(curve);
-    }
-    while (ZFCurveNode* node = ZFCurveNode::ReadNewChannel(&file, false, true, &status)) {
-        const int count = node->GetValueCount();
-        double* values = static_cast<double*>(QelCalloc(size_t(count) + 1, sizeof(double)));
-        FuzzCheck(values != nullptr);
-        FuzzCheck(node->Evaluate(values, QelTime(0), nullptr, true) <= values + count);
-        QelFree(values);
-        // Layered trees are merged into their base layer over a short span of their keys.
-        QelTime start, stop;
-        node->GetKeyTimeSpan(start, stop);
-        if (node->GetNextLayer() && start <= stop) {
-            const QelTime period(1539538600);
-            int64_t span = 0;
-            const bool wide = __builtin_sub_overflow(stop.Get(), start.Get(), &span) || span > 64 * period.Get();
-            const QelTime end(wide && start.Get() < QelTime::kInfinite - 64 * period.Get() ? start.Get() + 64 * period.Get()
-                                                                                           : stop.Get());
-            node->PlotLayers(nullptr, 0, ZFCurveNode::kPlotReplaceTarget, start, end, period, nullptr, nullptr, true,
-                             nullptr);
-        }
-        ZFCurveNode::Destroy(node);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -60,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(block != nullptr);
     if (size) std::memcpy(block, data, size);
     ZFCurve::InitializePools();
-    FuzzNative::OpenAndWalk(block, size, -1, ReadAnimation);
+    FuzzNative::OpenAndWalk(block, size, -1, FuzzReadAnimation);
     ZFCurve::ReleasePools();
     QelFree(block);
     return 0;

@@ -1,7 +1,8 @@
 // Opens arbitrary bytes as a zip package: the archive is walked, its entries checked and extracted
 // into a folder of the package's own below the scratch folder, and a chosen scene is imported.
 // Nothing may crash, hang or read out of bounds, no file may appear outside that folder, and the
-// folder must be gone once the reader is.
+// folder must be gone once the reader is. A package whose entry CRCs do not hold is read a second
+// time with them mended, so that changed entries reach the extraction and the import behind it.
 #include "sdk/core/QelMemory.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/formats/QelZipReader.h"
@@ -9,11 +10,13 @@
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelScene.h"
 
+#include "fuzz/FuzzChecksums.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,14 +33,12 @@ int CountEntries(const char* folder)
     return count;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void ReadPackage(const uint8_t* data, size_t size)
 {
     static FuzzScratch scratch("zipfuzz", "in.zip");
     static QelManager* const manager = QelManager::Create();
     FuzzCheck(manager != nullptr);
-    if (!scratch.WriteInput(data, size)) return 0;
+    if (!scratch.WriteInput(data, size)) return;
     static const std::string extractTo = scratch.PathOf("extract");
     FuzzCheck(Platform::CreateFolder(extractTo.c_str()));
 
@@ -59,5 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QelDelete(reader);
     FuzzCheck(CountEntries(extractTo.c_str()) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ReadPackage(data, size);
+    std::vector<uint8_t> mended(data, data + size);
+    FuzzChecksums::MendZip(mended.data(), mended.size());
+    if (size && std::memcmp(mended.data(), data, size) != 0) ReadPackage(mended.data(), mended.size());
     return 0;
 }

@@ -90,7 +90,7 @@ bool Viewport::Initialize(const RendererInitParams& params)
 {
     ready = false;
     if (!renderer) {
-        renderer = QelNew<RendererDX11>(this);
+        renderer = CreateRenderer();
         if (!renderer) return false;
     }
     if (!renderer->Initialize(params)) return false;
@@ -104,6 +104,11 @@ bool Viewport::Initialize(const RendererInitParams& params)
     }
     ready = true;
     return true;
+}
+
+Renderer* Viewport::CreateRenderer()
+{
+    return QelNew<RendererDX11>(this);
 }
 
 void Viewport::Destroy()

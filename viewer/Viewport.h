@@ -15,6 +15,7 @@
 class QelAnimStack;
 class QelCamera;
 class QelCameraManipulator;
+class QelImporter;
 class QelManager;
 class QelNode;
 class QelScene;
@@ -216,8 +217,12 @@ public:
     bool GetSnapOnFramesEnable() const { return snapOnFrames; }
     int GetTimeProtocol() const { return timeProtocol; }
 
+protected:
+    // The renderer Initialize makes when there is none: the Direct3D-11-shaped one. Null when it
+    // cannot be allocated.
+    virtual Renderer* CreateRenderer();
+
 private:
-    friend struct ViewportTestAccess;
 
     // Fires 3 and 5 with the index, and invalidates the evaluation.
     void NotifySettingChanged(SettingIndex index);
@@ -235,6 +240,9 @@ private:
     QelArray<QelCamera*> cameras;
     QelArray<QelAnimStack*> takes;
     QelCameraManipulator* cameraManipulator = nullptr;
+    // The importer of the scene shown: its reader's extraction folder (a zip package's files,
+    // textures among them) must outlive the preparation that loads the textures.
+    QelImporter* sceneImporter = nullptr;
     QelArray<QelVector4> boxCorners;
     QelTime rawTime{0};
     QelTime currentTime{0};

@@ -134,7 +134,9 @@ bool Viewport::Load(const char* path)
             result = importer->Import(scene, false);
             if (!result) loadError = importer->GetStatus().GetErrorString();
             scene->SetName(QelPathUtils::GetFileName(file.Buffer(), true).Buffer());
-            importer->Destroy();
+            // Kept until the scene goes (Clear), not destroyed here: files the reader extracted are
+            // read while the scene is prepared.
+            sceneImporter = importer;
         }
     }
     if (!scene) scene = QelScene::Create(manager, "Empty Scene");
@@ -330,6 +332,8 @@ void Viewport::MakeBoundingBoxCorners(const QelVector4& m, const QelVector4& M)
 void Viewport::Clear()
 {
     ready = false;
+    if (sceneImporter) sceneImporter->Destroy();
+    sceneImporter = nullptr;
     if (!scene) return;
     ApplyTake(nullptr);
     takes.Clear();

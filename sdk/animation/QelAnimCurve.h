@@ -13,6 +13,7 @@
 class QelAnimCurveKeyImpl;
 class QelNativeFile;
 class QelScene;
+class QelStatus;
 
 class QelAnimCurveBase : public QelObject {
 public:
@@ -67,6 +68,12 @@ public:
     virtual float EvaluateAtIndex(double index) const = 0;
     // False with fewer than two keys.
     virtual bool GetTimeInterval(QelTime& start, QelTime& stop) const = 0;
+    // The native curve record of the object's "AnimationCurve" block: the array form, 4007 for
+    // files of the older version name (olderKeyFormat), else 4008; no colour. False without core.
+    virtual bool StoreRecord(QelNativeFile* file, bool olderKeyFormat) = 0;
+    // Reads the record when the block has one (false otherwise, or without core); the object's
+    // extrapolation values then follow the core's. Damage is reported into the status when given.
+    virtual bool RetrieveRecord(QelNativeFile* file, QelStatus* status = nullptr) = 0;
     virtual void ResizeKeyBuffer(int count) = 0;
     virtual void KeyModifyBegin() = 0;
     virtual void KeyModifyEnd() = 0;
@@ -123,9 +130,6 @@ public:
     virtual void SetValue(float value, int destinationIndex = 0) = 0;
     virtual int KeyAddImpl(QelTime time, const QelAnimCurveKeyImpl& key, int* cursor = nullptr) = 0;
     virtual bool KeySetImpl(int index, const QelAnimCurveKeyImpl& key) = 0;
-    // Reads the curve record of the current block of a native file (keys, default, extrapolations)
-    // into the core and takes the core's extrapolations; false without core or record.
-    virtual bool RetrieveRecord(QelNativeFile* file) = 0;
 
 protected:
     QelAnimCurve(QelManager* manager, const char* name) : QelAnimCurveBase(manager, name) {}

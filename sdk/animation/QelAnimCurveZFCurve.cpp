@@ -101,6 +101,25 @@ void QelAnimCurveZFCurve::CopyFrom(const QelAnimCurve& other, bool withKeys)
 
 // ---- Core access -------------------------------------------------------------------------------
 
+bool QelAnimCurveZFCurve::StoreRecord(QelNativeFile* file, bool olderKeyFormat)
+{
+    ZFCurve* core = GetZFCurve(); // the object's extrapolation goes with the record
+    if (!core) return false;
+    return core->WriteRecord(file, false, false,
+                             olderKeyFormat ? ZFCurve::kKeyFormatArrays : ZFCurve::kKeyFormatCurrent);
+}
+
+bool QelAnimCurveZFCurve::RetrieveRecord(QelNativeFile* file, QelStatus* status)
+{
+    if (!mCore) return false;
+    const bool read = mCore->ReadRecordIfPresent(file, false, false, status);
+    mPreExtrapolation = mCore->GetPreExtrapolationMode();
+    mPreExtrapolationCount = int32_t(mCore->GetPreExtrapolationCount());
+    mPostExtrapolation = mCore->GetPostExtrapolationMode();
+    mPostExtrapolationCount = int32_t(mCore->GetPostExtrapolationCount());
+    return read;
+}
+
 ZFCurve* QelAnimCurveZFCurve::GetZFCurve()
 {
     if (!mCore) return nullptr;
@@ -159,17 +178,6 @@ int QelAnimCurveZFCurve::KeyAddImpl(QelTime time, const QelAnimCurveKeyImpl& key
 bool QelAnimCurveZFCurve::KeySetImpl(int index, const QelAnimCurveKeyImpl& key)
 {
     return mCore && mCore->SetKeyData(index, key.GetKeyData());
-}
-
-bool QelAnimCurveZFCurve::RetrieveRecord(QelNativeFile* file)
-{
-    if (!mCore) return false;
-    const bool read = mCore->ReadRecordIfPresent(file, false, false);
-    mPreExtrapolation = mCore->GetPreExtrapolationMode();
-    mPreExtrapolationCount = int32_t(mCore->GetPreExtrapolationCount());
-    mPostExtrapolation = mCore->GetPostExtrapolationMode();
-    mPostExtrapolationCount = int32_t(mCore->GetPostExtrapolationCount());
-    return read;
 }
 
 bool QelAnimCurveZFCurve::KeyRemoveRange(int first, int last) { return mCore && mCore->RemoveKeyRange(first, last); }

@@ -43,6 +43,8 @@ public:
     float Evaluate(QelTime time, int* cursor = nullptr) const override;
     float EvaluateAtIndex(double index) const override;
     bool GetTimeInterval(QelTime& start, QelTime& stop) const override;
+    bool StoreRecord(QelNativeFile* file, bool olderKeyFormat) override;
+    bool RetrieveRecord(QelNativeFile* file, QelStatus* status = nullptr) override;
     void ResizeKeyBuffer(int count) override;
     void KeyModifyBegin() override;
     void KeyModifyEnd() override;
@@ -94,7 +96,6 @@ public:
     void SetValue(float value, int destinationIndex = 0) override;
     int KeyAddImpl(QelTime time, const QelAnimCurveKeyImpl& key, int* cursor = nullptr) override;
     bool KeySetImpl(int index, const QelAnimCurveKeyImpl& key) override;
-    bool RetrieveRecord(QelNativeFile* file) override;
 
     // The core with the object's extrapolation values pushed into it; null without one.
     ZFCurve* GetZFCurve();

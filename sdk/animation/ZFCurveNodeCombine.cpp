@@ -3,6 +3,7 @@
 #include "sdk/animation/ZFCurveNode.h"
 
 #include "sdk/animation/ZFCurveNodeRotation.h"
+#include "sdk/animation/ZFCurveNodeWalk.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelQuaternion.h"
@@ -27,10 +28,9 @@ QelAffineMatrix RotationOf(const double* v)
 void EvaluateChannels(ZFCurveNode* node, double* out, QelTime time, int* hint)
 {
     std::fill_n(out, kMaxChannels, 0.0);
-    QelArray<double> scratch;
-    const int capacity = std::max(node->GetLayerValueCount(), 0) + kMaxChannels + 1;
-    if (!scratch.Resize(capacity)) return;
-    double* values = scratch.GetArray();
+    ZFCurveNodeValueBuffer scratch(std::max(node->GetLayerValueCount(), 0) + kMaxChannels + 1);
+    if (scratch.size == 0) return;
+    double* values = scratch.data;
     double* end = node->EvaluateLayer(values, time, node->GetLayerId(), hint);
     int written = end ? int(end - values) : 0;
     int first = (node->GetCurve() && node->GetCount() > 0) ? 1 : 0;
@@ -41,9 +41,9 @@ void EvaluateChannels(ZFCurveNode* node, double* out, QelTime time, int* hint)
 void NeutralChannels(const ZFCurveNode* node, double* out)
 {
     std::fill_n(out, kMaxChannels, 0.0);
-    QelArray<double> scratch;
-    if (!scratch.Resize(std::max(node->GetCount(), 0) + kMaxChannels + 1)) return;
-    double* values = scratch.GetArray();
+    ZFCurveNodeValueBuffer scratch(std::max(node->GetCount(), 0) + kMaxChannels + 1);
+    if (scratch.size == 0) return;
+    double* values = scratch.data;
     double* end = node->GetNeutralValues(values);
     const int count = end ? std::min(int(end - values), kMaxChannels) : 0;
     std::copy_n(values, std::max(count, 0), out);

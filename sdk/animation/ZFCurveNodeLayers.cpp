@@ -72,21 +72,39 @@ int ZFCurveNode::CountValues(int levels, bool layer) const
         int next;    // next child to visit
         int64_t sum; // children's values so far
     };
-    QelArray<Frame> stack;
-    if (stack.Add(Frame{this, 0, 0}) < 0) return 0;
+    // Every evaluation counts first: shallow trees (nearly all of them) take no allocation.
+    struct Stack {
+        Frame local[16];
+        QelArray<Frame> deeper;
+        int count = 0;
+        Frame& Top() { return count <= 16 ? local[count - 1] : deeper[count - 17]; }
+        bool Push(const Frame& f)
+        {
+            if (count >= 16 && deeper.Add(f) < 0) return false;
+            if (count < 16) local[count] = f;
+            ++count;
+            return true;
+        }
+        void Pop()
+        {
+            if (count > 16) deeper.RemoveLast();
+            --count;
+        }
+    } stack;
+    if (!stack.Push(Frame{this, 0, 0})) return 0;
     int64_t result = 0;
-    while (stack.GetCount() > 0) {
-        Frame& f = stack[stack.GetCount() - 1];
+    while (stack.count > 0) {
+        Frame& f = stack.Top();
         const bool quaternion = !layer && f.node->mLayerType == kLayerQuaternion && f.node->mLayerId == 0;
-        if (!quaternion && f.next < f.node->mChildren.GetCount() && stack.GetCount() < levels) {
+        if (!quaternion && f.next < f.node->mChildren.GetCount() && stack.count < levels) {
             const ZFCurveNode* child = f.node->mChildren[f.next++];
-            if (stack.Add(Frame{child, 0, 0}) < 0) return 0;
+            if (!stack.Push(Frame{child, 0, 0})) return 0;
             continue;
         }
         const int64_t own = (f.node->mCurve ? 1 : 0) + (quaternion ? 3 : f.sum);
-        stack.RemoveLast();
-        if (stack.GetCount() == 0) result = own;
-        else stack[stack.GetCount() - 1].sum += own;
+        stack.Pop();
+        if (stack.count == 0) result = own;
+        else stack.Top().sum += own;
     }
     return result > INT32_MAX / 2 ? INT32_MAX / 2 : int(result);
 }

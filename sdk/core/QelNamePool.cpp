@@ -5,38 +5,107 @@
 #include "sdk/core/QelString.h"
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
 
-// The pool is keyed by a hash of the text and the text pointer, so most comparisons on the way down
-// the tree are settled by the hash stored in the node without touching the text, and a lookup needs
-// no copy of the name. Once a name is inserted its key is re-pointed at the pooled copy, which has
-// the same bytes and never moves.
-struct NamePoolKey {
+// Open addressing over (hash, length, pooled name): a lookup hashes the text once, word by word,
+// and compares bytes only on a full hash and length match. The pooled strings live in chunks that
+// never move, so the pointers handed out stay put while the table grows.
+struct NamePoolCell {
     uint64_t hash;
-    const char* text;
+    size_t length;
+    const QelString* name; // null: free
 };
 
-struct NamePoolKeyLess {
-    bool operator()(const NamePoolKey& a, const NamePoolKey& b) const
+constexpr int kNamePoolChunkNames = 256;
+
+struct NamePoolChunk {
+    NamePoolChunk* next;
+    int used;
+    alignas(QelString) unsigned char storage[kNamePoolChunkNames * sizeof(QelString)];
+    QelString* At(int i) { return reinterpret_cast<QelString*>(storage) + i; }
+};
+
+struct NamePool {
+    NamePoolCell* cells = nullptr;
+    size_t capacity = 0; // a power of two, kept at least twice the count
+    size_t count = 0;
+    NamePoolChunk* chunks = nullptr;
+
+    ~NamePool()
     {
-        if (a.hash != b.hash) return a.hash < b.hash;
-        return QelStringCompare(a.text, b.text) < 0;
+        for (NamePoolChunk* chunk = chunks; chunk;) {
+            NamePoolChunk* next = chunk->next;
+            for (int i = 0; i < chunk->used; ++i) chunk->At(i)->~QelString();
+            QelFree(chunk);
+            chunk = next;
+        }
+        QelFree(cells);
+    }
+
+    bool Grow()
+    {
+        const size_t wanted = capacity == 0 ? 1024 : capacity * 2;
+        if (wanted > (SIZE_MAX / 2) / sizeof(NamePoolCell)) return false;
+        auto* grown = static_cast<NamePoolCell*>(QelCalloc(wanted, sizeof(NamePoolCell)));
+        if (!grown) return false;
+        const size_t mask = wanted - 1;
+        for (size_t i = 0; i < capacity; ++i) {
+            if (!cells[i].name) continue;
+            size_t at = size_t(cells[i].hash) & mask;
+            while (grown[at].name) at = (at + 1) & mask;
+            grown[at] = cells[i];
+        }
+        QelFree(cells);
+        cells = grown;
+        capacity = wanted;
+        return true;
+    }
+
+    // A copy of the text in the chunk storage; null when it cannot be made whole.
+    QelString* Store(const char* text)
+    {
+        if (!chunks || chunks->used == kNamePoolChunkNames) {
+            auto* chunk = static_cast<NamePoolChunk*>(QelMalloc(sizeof(NamePoolChunk)));
+            if (!chunk) return nullptr;
+            chunk->next = chunks;
+            chunk->used = 0;
+            chunks = chunk;
+        }
+        QelString* name = new (chunks->At(chunks->used)) QelString(text);
+        // A copy that failed reads empty; it must not stand for a longer name.
+        if (name->IsEmpty() && *text) {
+            name->~QelString();
+            return nullptr;
+        }
+        ++chunks->used;
+        return name;
     }
 };
 
-// FNV-1a over the bytes.
-uint64_t NamePoolHash(const char* text)
+uint64_t NamePoolHash(const char* text, size_t length)
 {
-    uint64_t h = 14695981039346656037ull;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) h = (h ^ *p) * 1099511628211ull;
-    return h;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text + i, length - i);
+    // Every input bit reaches the low bits, which pick the cell.
+    h ^= tail;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
-using NamePoolTree = QelRedBlackTree<NamePoolKey, QelString, NamePoolKeyLess>;
-
-NamePoolTree* gNamePool = nullptr;
+NamePool* gNamePool = nullptr;
 
 // Keyed by text pointers like the pool: a lookup copies nothing, and a stored pair's key points at
 // the entry's own copies.
@@ -71,32 +140,40 @@ UniqueIdRegistryState gUniqueIds;
 
 void QelNamePool::Create()
 {
-    if (!gNamePool) gNamePool = QelNew<NamePoolTree>();
+    if (!gNamePool) gNamePool = QelNew<NamePool>();
 }
 
 void QelNamePool::Destroy()
 {
-    NamePoolTree* pool = gNamePool;
+    NamePool* pool = gNamePool;
     gNamePool = nullptr;
     QelDelete(pool);
 }
 
 const QelString* QelNamePool::Intern(const char* name)
 {
-    if (!gNamePool) return nullptr;
+    NamePool* pool = gNamePool;
+    if (!pool) return nullptr;
     if (!name) name = "";
-    const NamePoolKey key{NamePoolHash(name), name};
-    auto [node, inserted] = gNamePool->Insert(key, name);
-    if (!node) return nullptr;
-    if (inserted) {
-        // A copy that failed reads empty; it must not stand for a longer name.
-        if (node->value.IsEmpty() && *name) {
-            gNamePool->RemoveKey(key);
-            return nullptr;
+    const size_t length = std::strlen(name);
+    const uint64_t hash = NamePoolHash(name, length);
+    if (pool->capacity > 0) {
+        const size_t mask = pool->capacity - 1;
+        for (size_t i = size_t(hash) & mask; pool->cells[i].name; i = (i + 1) & mask) {
+            const NamePoolCell& cell = pool->cells[i];
+            if (cell.hash == hash && cell.length == length && std::memcmp(cell.name->Buffer(), name, length) == 0)
+                return cell.name;
         }
-        node->key.text = node->value.Buffer();
     }
-    return &node->value;
+    if ((pool->count + 1) * 2 > pool->capacity && !pool->Grow()) return nullptr;
+    const QelString* pooled = pool->Store(name);
+    if (!pooled) return nullptr;
+    const size_t mask = pool->capacity - 1;
+    size_t at = size_t(hash) & mask;
+    while (pool->cells[at].name) at = (at + 1) & mask;
+    pool->cells[at] = NamePoolCell{hash, length, pooled};
+    ++pool->count;
+    return pooled;
 }
 
 const QelString* QelNamePool::InternNonNull(const char* name) { return name ? Intern(name) : nullptr; }

@@ -280,21 +280,21 @@ bool QelConnectionPoint::ConnectRoots(QelConnectionPoint* S, QelConnectionPoint*
         (!oneWay && sPos.count != S->mViews.GetCount() && !sPos.Resize(S->mViews.GetCount())))
         return false;
     for (int i = 0; i < dPos.count; ++i) {
-        QelConnectionPoint* view = D->mViews[i];
+        QelConnectionPoint* view = D->mViews[i].point;
         const bool chosen = (view->mFlags & kQelPointAcceptsSources) && view->FilterAccepts(S, t) &&
                             view->Notify(kQelAskSource, view, -1, S, t, nullptr);
         dPos[i] = chosen ? view->MapSourcePosition(D, b) : kLeftOut;
     }
     for (int i = 0; i < sPos.count; ++i) {
-        QelConnectionPoint* view = S->mViews[i];
+        QelConnectionPoint* view = S->mViews[i].point;
         const bool chosen = (view->mFlags & kQelPointAcceptsDestinations) && view->FilterAccepts(D, t) &&
                             view->Notify(kQelAskDestination, view, -1, D, t, nullptr);
         sPos[i] = chosen ? view->MapDestinationPosition(S, c) : kLeftOut;
     }
     for (int i = 0; i < dPos.count; ++i)
-        if (dPos[i] >= 0) D->mViews[i]->Notify(kQelBeforeConnectSource, D->mViews[i], -1, S, t, nullptr);
+        if (dPos[i] >= 0) D->mViews[i].point->Notify(kQelBeforeConnectSource, D->mViews[i].point, -1, S, t, nullptr);
     for (int i = 0; i < sPos.count; ++i)
-        if (sPos[i] >= 0) S->mViews[i]->Notify(kQelBeforeConnectDestination, S->mViews[i], -1, D, t, nullptr);
+        if (sPos[i] >= 0) S->mViews[i].point->Notify(kQelBeforeConnectDestination, S->mViews[i].point, -1, D, t, nullptr);
 
     if (D->mSources.InsertAt(b, {S, t}) < 0) return false;
     if (!oneWay && S->mDestinations.InsertAt(c, {D, t}) < 0) {
@@ -304,16 +304,16 @@ bool QelConnectionPoint::ConnectRoots(QelConnectionPoint* S, QelConnectionPoint*
     if (oneWay) ++D->mOneWaySources;
     // A view that cannot take its entry is dropped below; the next query builds it again.
     for (int i = 0; i < dPos.count; ++i)
-        if (dPos[i] >= 0 && D->mViews[i]->mSources.InsertAt(dPos[i], {S, t}) < 0) dPos[i] = kFailed;
+        if (dPos[i] >= 0 && D->mViews[i].point->mSources.InsertAt(dPos[i], {S, t}) < 0) dPos[i] = kFailed;
     for (int i = 0; i < sPos.count; ++i)
-        if (sPos[i] >= 0 && S->mViews[i]->mDestinations.InsertAt(sPos[i], {D, t}) < 0) sPos[i] = kFailed;
+        if (sPos[i] >= 0 && S->mViews[i].point->mDestinations.InsertAt(sPos[i], {D, t}) < 0) sPos[i] = kFailed;
 
     D->Notify(kQelSourceConnected, D, b, S, t, nullptr);
     if (!oneWay) S->Notify(kQelDestinationConnected, S, c, D, t, nullptr);
     for (int i = 0; i < dPos.count; ++i)
-        if (dPos[i] >= 0) D->mViews[i]->Notify(kQelSourceConnected, D->mViews[i], dPos[i], S, t, nullptr);
+        if (dPos[i] >= 0) D->mViews[i].point->Notify(kQelSourceConnected, D->mViews[i].point, dPos[i], S, t, nullptr);
     for (int i = 0; i < sPos.count; ++i)
-        if (sPos[i] >= 0) S->mViews[i]->Notify(kQelDestinationConnected, S->mViews[i], sPos[i], D, t, nullptr);
+        if (sPos[i] >= 0) S->mViews[i].point->Notify(kQelDestinationConnected, S->mViews[i].point, sPos[i], D, t, nullptr);
 
     for (int i = dPos.count - 1; i >= 0; --i)
         if (dPos[i] == kFailed) D->DropView(i);
@@ -421,20 +421,20 @@ bool QelConnectionPoint::DisconnectRoots(QelConnectionPoint* S, QelConnectionPoi
     if (e >= 0) D->Notify(kQelBeforeDisconnectSource, D, e, S, 0, nullptr);
     if (d >= 0) S->Notify(kQelBeforeDisconnectDestination, S, d, D, 0, nullptr);
     for (int i = 0; i < dPos.count; ++i) {
-        QelConnectionPoint* view = D->mViews[i];
+        QelConnectionPoint* view = D->mViews[i].point;
         if ((view->mFlags & kQelPointAcceptsSources) && view->CanHaveSource(S))
             view->Notify(kQelBeforeDisconnectSource, view, -1, S, 0, nullptr);
     }
     for (int i = 0; i < sPos.count; ++i) {
-        QelConnectionPoint* view = S->mViews[i];
+        QelConnectionPoint* view = S->mViews[i].point;
         if ((view->mFlags & kQelPointAcceptsDestinations) && view->CanHaveDestination(D))
             view->Notify(kQelBeforeDisconnectDestination, view, -1, D, 0, nullptr);
     }
 
     // Every view is searched, whatever its filter says now: a mirror left behind would outlive
     // the point it names.
-    for (int i = 0; i < dPos.count; ++i) dPos[i] = FindEntry(D->mViews[i]->mSources, S, -1, singleInD);
-    for (int i = 0; i < sPos.count; ++i) sPos[i] = FindEntry(S->mViews[i]->mDestinations, D, -1, singleInS);
+    for (int i = 0; i < dPos.count; ++i) dPos[i] = FindEntry(D->mViews[i].point->mSources, S, -1, singleInD);
+    for (int i = 0; i < sPos.count; ++i) sPos[i] = FindEntry(S->mViews[i].point->mDestinations, D, -1, singleInS);
 
     if (e >= 0) {
         if (eType & kQelConnectionOneWay) --D->mOneWaySources;
@@ -442,16 +442,16 @@ bool QelConnectionPoint::DisconnectRoots(QelConnectionPoint* S, QelConnectionPoi
     }
     if (d >= 0) S->mDestinations.RemoveAt(d);
     for (int i = 0; i < dPos.count; ++i)
-        if (dPos[i] >= 0) D->mViews[i]->mSources.RemoveAt(dPos[i]);
+        if (dPos[i] >= 0) D->mViews[i].point->mSources.RemoveAt(dPos[i]);
     for (int i = 0; i < sPos.count; ++i)
-        if (sPos[i] >= 0) S->mViews[i]->mDestinations.RemoveAt(sPos[i]);
+        if (sPos[i] >= 0) S->mViews[i].point->mDestinations.RemoveAt(sPos[i]);
 
     if (e >= 0) D->Notify(kQelSourceDisconnected, D, e, S, 0, nullptr);
     if (d >= 0) S->Notify(kQelDestinationDisconnected, S, d, D, 0, nullptr);
     for (int i = 0; i < dPos.count; ++i)
-        if (dPos[i] >= 0) D->mViews[i]->Notify(kQelSourceDisconnected, D->mViews[i], dPos[i], S, 0, nullptr);
+        if (dPos[i] >= 0) D->mViews[i].point->Notify(kQelSourceDisconnected, D->mViews[i].point, dPos[i], S, 0, nullptr);
     for (int i = 0; i < sPos.count; ++i)
-        if (sPos[i] >= 0) S->mViews[i]->Notify(kQelDestinationDisconnected, S->mViews[i], sPos[i], D, 0, nullptr);
+        if (sPos[i] >= 0) S->mViews[i].point->Notify(kQelDestinationDisconnected, S->mViews[i].point, sPos[i], D, 0, nullptr);
 
     if (!S->SkipsChangedHook(D, S)) {
         D->ConnectionsChanged(D);
@@ -470,7 +470,7 @@ bool QelConnectionPoint::MoveSource(int from, int before)
     if (before == from || before == from + 1) return false;
     const QelConnectionEntry entry = mSources[from];
     for (int i = 0; i < mViews.GetCount(); ++i) {
-        QelConnectionPoint* view = mViews[i];
+        QelConnectionPoint* view = mViews[i].point;
         const int j = view->FindSource(entry.point);
         if (j >= 0) view->MoveSource(j, view->MapSourcePosition(this, before));
     }
@@ -515,9 +515,9 @@ void QelConnectionPoint::ReplaceNotices(bool after, QelConnectionPoint* sourceEn
     destinationEnd->Notify(destinationKind, destinationEnd, -1, sourceEnd, 0, replacement);
     sourceEnd->Notify(sourceKind, sourceEnd, -1, destinationEnd, 0, replacement);
     for (int i = 0; i < destinationEnd->mViews.GetCount(); ++i)
-        destinationEnd->mViews[i]->Notify(destinationKind, destinationEnd, -1, sourceEnd, 0, replacement);
+        destinationEnd->mViews[i].point->Notify(destinationKind, destinationEnd, -1, sourceEnd, 0, replacement);
     for (int i = 0; i < sourceEnd->mViews.GetCount(); ++i)
-        sourceEnd->mViews[i]->Notify(sourceKind, sourceEnd, -1, destinationEnd, 0, replacement);
+        sourceEnd->mViews[i].point->Notify(sourceKind, sourceEnd, -1, destinationEnd, 0, replacement);
 }
 
 bool QelConnectionPoint::ReplaceDestination(QelConnectionPoint* old, QelConnectionPoint* replacement, int index)
@@ -578,6 +578,30 @@ int QelConnectionPoint::FindDestination(const QelConnectionPoint* point) const
     return FindEntry(mDestinations, point, -1, false);
 }
 
+// Between two root points every connection but a one-way one is entered at both ends. A document
+// asked about one member holds a long source list where the member holds a short destination list:
+// without one-way sources here, the member's list gives the answer alone.
+bool QelConnectionPoint::IsSource(const QelConnectionPoint* point) const
+{
+    if (point && !(mFlags & kQelPointView) && !(point->mFlags & kQelPointView) && mOneWaySources == 0 &&
+        point->mDestinations.GetCount() < mSources.GetCount())
+        return FindEntry(point->mDestinations, this, -1, false) >= 0;
+    return FindSource(point) >= 0;
+}
+
+// The other way round, one-way entries in the point's sources say nothing about this point's list.
+bool QelConnectionPoint::IsDestination(const QelConnectionPoint* point) const
+{
+    if (point && !(mFlags & kQelPointView) && !(point->mFlags & kQelPointView) &&
+        point->mSources.GetCount() < mDestinations.GetCount()) {
+        const EntryList& theirs = point->mSources;
+        for (int i = 0; i < theirs.GetCount(); ++i)
+            if (theirs[i].point == this && !(theirs[i].type & kQelConnectionOneWay)) return true;
+        return false;
+    }
+    return FindDestination(point) >= 0;
+}
+
 bool QelConnectionPoint::FilterAccepts(const QelConnectionPoint* point, int type) const
 {
     return !mFilter || mFilter->Accepts(point, type);
@@ -626,7 +650,7 @@ QelConnectionPoint* QelConnectionPoint::GetView(QelConnectionFilter* filter)
     view->SetFilter(filter, kQelPointView);
     view->mFlags |= kQelPointOwnedView;
     // SetFilter listed and filled it; AddView leaves out a view it could not fill.
-    if (mViews.GetCount() == 0 || mViews[mViews.GetCount() - 1] != view) {
+    if (mViews.GetCount() == 0 || mViews[mViews.GetCount() - 1].point != view) {
         view->Destroy();
         return nullptr;
     }
@@ -636,16 +660,17 @@ QelConnectionPoint* QelConnectionPoint::GetView(QelConnectionFilter* filter)
 QelConnectionPoint* QelConnectionPoint::FindView(const QelConnectionFilter* filter) const
 {
     if (!filter) return const_cast<QelConnectionPoint*>(this);
+    // The filters are read from this point's own list: the views themselves stay out of the cache.
     for (int i = mViews.GetCount() - 1; i >= 0; --i) {
-        const QelConnectionFilter* own = mViews[i]->mFilter;
-        if (own && own->IsEqual(filter)) return mViews[i];
+        const QelConnectionFilter* own = mViews[i].filter;
+        if (own && own->IsEqual(filter)) return mViews[i].point;
     }
     return nullptr;
 }
 
 bool QelConnectionPoint::AddView(QelConnectionPoint* view)
 {
-    if (!view || mViews.Add(view) < 0) return false;
+    if (!view || mViews.Add(ViewSlot{view, view->mFilter}) < 0) return false;
     if (Fill(view)) return true;
     // An incomplete view would answer wrong counts; it is not kept.
     mViews.RemoveAt(mViews.GetCount() - 1);
@@ -654,14 +679,22 @@ bool QelConnectionPoint::AddView(QelConnectionPoint* view)
 
 void QelConnectionPoint::RemoveView(QelConnectionPoint* view)
 {
-    const int index = mViews.Find(view);
-    if (index >= 0) mViews.RemoveAt(index);
+    for (int i = 0; i < mViews.GetCount(); ++i) {
+        if (mViews[i].point == view) {
+            mViews.RemoveAt(i);
+            return;
+        }
+    }
 }
 
 void QelConnectionPoint::SetFilter(QelConnectionFilter* filter, int viewFlag)
 {
     QelConnectionFilter* old = mFilter;
     mFilter = filter ? filter->Share() : nullptr;
+    // The parent keeps a copy of the filter of each view it lists.
+    if (mParent)
+        for (int i = 0; i < mParent->mViews.GetCount(); ++i)
+            if (mParent->mViews[i].point == this) mParent->mViews[i].filter = mFilter;
     const bool view = (uint32_t(viewFlag) & kQelPointView) != 0;
     if (view != ((mFlags & kQelPointView) != 0)) {
         if (view)
@@ -703,7 +736,7 @@ bool QelConnectionPoint::Fill(QelConnectionPoint* view)
 
 void QelConnectionPoint::DropView(int index)
 {
-    QelConnectionPoint* view = mViews.GetAt(index);
+    QelConnectionPoint* view = mViews.GetAt(index).point;
     if (!view) return;
     mViews.RemoveAt(index);
     if (view->mFlags & kQelPointOwnedView) view->Destroy();

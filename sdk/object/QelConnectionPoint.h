@@ -170,8 +170,10 @@ public:
     int GetDestinationType(int index) const { return mDestinations.GetAt(index).type; }
     int FindSource(const QelConnectionPoint* point) const;
     int FindDestination(const QelConnectionPoint* point) const;
-    bool IsSource(const QelConnectionPoint* point) const { return FindSource(point) >= 0; }
-    bool IsDestination(const QelConnectionPoint* point) const { return FindDestination(point) >= 0; }
+    // Whether the point stands in the list at all; read from the other end's list when that one is
+    // shorter and records the same connections.
+    bool IsSource(const QelConnectionPoint* point) const;
+    bool IsDestination(const QelConnectionPoint* point) const;
     bool CanHaveSource(const QelConnectionPoint* point) const;
     bool CanHaveSource(const QelConnectionPoint* point, int type) const;
     bool CanHaveDestination(const QelConnectionPoint* point) const;
@@ -184,7 +186,7 @@ public:
     QelConnectionPoint* GetView(QelConnectionFilter* filter);
     QelConnectionPoint* FindView(const QelConnectionFilter* filter) const;
     int GetViewCount() const { return mViews.GetCount(); }
-    QelConnectionPoint* GetViewAt(int index) const { return mViews.GetAt(index); }
+    QelConnectionPoint* GetViewAt(int index) const { return mViews.GetAt(index).point; }
     bool AddView(QelConnectionPoint* view);
     void RemoveView(QelConnectionPoint* view);
     void SetFilter(QelConnectionFilter* filter, int viewFlag);
@@ -200,6 +202,11 @@ public:
 
 private:
     struct Positions;
+    // A listed view with a copy of its filter, so that a look-up by filter reads this list alone.
+    struct ViewSlot {
+        QelConnectionPoint* point;
+        const QelConnectionFilter* filter;
+    };
 
     static bool GuardedConnect(QelConnectionPoint* source, QelConnectionPoint* beforeDestination,
                                QelConnectionPoint* destination, QelConnectionPoint* beforeSource, int type);
@@ -221,7 +228,7 @@ private:
     QelConnectionPoint* mParent = nullptr;
     QelConnectionList mSources;
     QelConnectionList mDestinations;
-    QelArray<QelConnectionPoint*> mViews;
+    QelArray<ViewSlot> mViews;
     QelConnectionFilter* mFilter = nullptr;
     // Entries of mSources carrying the one-way bit: with none, the number of times a source
     // stands in this list is the number of times this point stands in its destinations.

@@ -153,6 +153,7 @@ void QelManager::Destroy()
 QelManager::~QelManager()
 {
     // Removals queued under a lock would leave destroyed objects listed; apply them first.
+    ApplyDeferredRemovals();
     while (mLockCount > 0) UnlockObjectLists();
 
     UnloadPlugins();
@@ -272,6 +273,8 @@ QelObject* QelManager::CreateObject(const QelClassId& classId, const char* name,
     }
     // While locked the list still holds destroyed objects, whose memory this one may reuse.
     if (mLockCount > 0) mObjectsMayRepeat = true;
+    // Gathered removals go first, so that each of them meets the list it was made on.
+    ApplyDeferredRemovals();
     if (mObjects.Add(object) < 0) {
         // An object the manager cannot list would outlive it.
         object->DestructAndFree(false);
@@ -288,6 +291,7 @@ void QelManager::RegisterObject(QelObject* object)
         return;
     }
     mObjectsMayRepeat = true;
+    ApplyDeferredRemovals();
     mObjects.Add(object);
 }
 
@@ -328,13 +332,64 @@ void QelManager::UnregisterObject(QelObject* object)
         return;
     }
     if (mLockCount > 0 && mPendingObjects.Add(object) >= 0) return;
+    if (mDeferDepth > 0 && mDeferredObjects.Add(object) >= 0) return;
     // Unlocked, or the queue cannot grow: remove now rather than leave a dead pointer listed.
+    RemoveListedObject(object);
+}
+
+void QelManager::RemoveListedObject(const QelObject* object)
+{
     const int index = FindListedObject(object);
     if (index < 0) return;
     if (index == mWalkHead)
         ++mWalkHead;
     else
         mObjects.RemoveAt(index);
+}
+
+void QelManager::EndDeferredRemovals()
+{
+    if (mDeferDepth > 0 && --mDeferDepth == 0) ApplyDeferredRemovals();
+}
+
+// A few removals are replayed one by one. More take one pass over the live part of the list: each
+// gathered pointer drops its first occurrence at or after the walk head, which is the entry the
+// removal would have taken when it was made (nothing was added meanwhile, and removals of other
+// pointers do not change which occurrence comes first). Removing the entry at the head rather
+// than moving the head past it leaves the same live list.
+void QelManager::ApplyDeferredRemovals()
+{
+    const int gathered = mDeferredObjects.GetCount();
+    if (gathered == 0) return;
+    constexpr int kReplayed = 8;
+    QelArray<uint8_t> taken;
+    if (gathered <= kReplayed || !taken.Resize(gathered)) {
+        for (int i = 0; i < gathered; ++i) RemoveListedObject(mDeferredObjects[i]);
+        mDeferredObjects.RemoveAll();
+        return;
+    }
+    QelObject** wanted = mDeferredObjects.GetArray();
+    std::sort(wanted, wanted + gathered, AddressLess);
+    QelObject** items = mObjects.GetArray();
+    const int count = mObjects.GetCount();
+    int kept = mWalkHead > 0 ? mWalkHead : 0;
+    int left = gathered;
+    int i = kept;
+    for (; i < count && left > 0; ++i) {
+        QelObject* object = items[i];
+        int at = int(std::lower_bound(wanted, wanted + gathered, object, AddressLess) - wanted);
+        while (at < gathered && wanted[at] == object && taken[at]) ++at;
+        if (at < gathered && wanted[at] == object) {
+            taken[at] = 1;
+            --left;
+            continue;
+        }
+        items[kept++] = object;
+    }
+    if (i < count && kept < i) std::memmove(items + kept, items + i, size_t(count - i) * sizeof(QelObject*));
+    kept += count - i;
+    while (mObjects.GetCount() > kept) mObjects.RemoveLast();
+    mDeferredObjects.RemoveAll();
 }
 
 QelAnimEvaluator* QelManager::GetDefaultEvaluator(bool create)
@@ -382,13 +437,20 @@ void QelManager::RegisterObjects(const QelArray<QelObject*>& objects)
 
 void QelManager::UnregisterObjects(const QelArray<QelObject*>& objects)
 {
+    BeginDeferredRemovals();
     for (int i = 0; i < objects.GetCount(); ++i) UnregisterObject(objects[i]);
+    EndDeferredRemovals();
 }
 
-void QelManager::LockObjectLists() { ++mLockCount; }
+void QelManager::LockObjectLists()
+{
+    ApplyDeferredRemovals();
+    ++mLockCount;
+}
 
 void QelManager::UnlockObjectLists()
 {
+    ApplyDeferredRemovals();
     if (mLockCount == 0) return;
     DropWalkedEntries();
     ApplyPending(mDocuments, mPendingDocuments);
@@ -409,7 +471,10 @@ void QelManager::DestroyObjectList()
 {
     const bool outermost = mWalkHead < 0;
     if (outermost) mWalkHead = 0;
-    while (mWalkHead < mObjects.GetCount()) {
+    for (;;) {
+        // Inside a teardown walk the removals wait: the head must name a live object.
+        ApplyDeferredRemovals();
+        if (mWalkHead >= mObjects.GetCount()) break;
         QelObject* object = mObjects[mWalkHead];
         // The documents went first, a character pose's own scene among them: the pose must not
         // reach for it again.
@@ -430,6 +495,7 @@ void QelManager::ClearObjects()
     if (mDefaultEvaluator) mDefaultEvaluator->Reset();
     // Destroying objects while removals are queued would destroy some of them twice: apply the
     // queue and keep the lists unlocked for the time of the work.
+    ApplyDeferredRemovals();
     DropWalkedEntries();
     const int lockCount = mLockCount;
     if (lockCount > 0) {
@@ -522,6 +588,7 @@ QelClassId QelManager::RegisterRuntimeClass(const char* name, const QelClassId& 
 void QelManager::UnregisterRuntimeClass(QelClassId classId)
 {
     if (!classId.IsValid()) return;
+    ApplyDeferredRemovals();
     DropWalkedEntries();
     const int lockCount = mLockCount;
     if (lockCount > 0) {
@@ -545,6 +612,7 @@ void QelManager::UnregisterRuntimeClass(QelClassId classId)
     for (int i = 0; i < doomed.GetCount(); ++i) {
         // An earlier destruction may have taken this one with it.
         QelObject* object = doomed[i];
+        if (i >= doomedDocuments) ApplyDeferredRemovals();
         const bool listed = i < doomedDocuments ? mDocuments.Find(object) >= 0 : FindListedObject(object) >= 0;
         if (listed) object->Destroy(false);
     }

@@ -165,6 +165,7 @@ public:
 
 private:
     friend struct QelManagerTestAccess;
+    friend class QelObject;
 
     QelManager();
     // The construction steps that need the private part.
@@ -181,6 +182,14 @@ private:
     int FindListedObject(const QelObject* object) const;
     // Removes the entries DestroyObjectList has walked past, so the list holds only live objects.
     void DropWalkedEntries();
+    // The unlocked removal of one listed object: the walk head moves past it, or it leaves the list.
+    void RemoveListedObject(const QelObject* object);
+    // While an owner's teardown walk runs, the unlocked removals of the objects it destroys are
+    // gathered, and applied in one pass over the list when the outermost walk ends (or before
+    // anything reads the list or adds to it), with the result the removals one by one would give.
+    void BeginDeferredRemovals() { ++mDeferDepth; }
+    void EndDeferredRemovals();
+    void ApplyDeferredRemovals();
     // Loads the container with this manager and lists it, whatever the outcome.
     bool AdoptPluginContainer(QelPluginContainer* container);
 
@@ -202,4 +211,7 @@ private:
     // False only while no pointer can be listed twice: nothing registered by hand, and no object
     // created while a lock kept destroyed ones listed, since the last check.
     bool mObjectsMayRepeat = false;
+    // Removals gathered while a teardown walk runs (mDeferDepth > 0), in the order they came.
+    QelArray<QelObject*> mDeferredObjects;
+    int mDeferDepth = 0;
 };

@@ -655,6 +655,10 @@ void QelObject::DestructConnections(bool recursive)
     const QelCriteria objects = ObjectCriteria();
     TeardownStack stack;
     TeardownFrame top{this, 0, recursive};
+    // A scene going takes every member along: their removals from the manager's list are applied
+    // together once the walk is done, rather than each searching and shifting the list.
+    QelManager* manager = mManager;
+    if (manager) manager->BeginDeferredRemovals();
     for (;;) {
         QelObject* source = nullptr;
         if (!IsBulkTeardown())
@@ -685,6 +689,7 @@ void QelObject::DestructConnections(bool recursive)
         done->~QelObject();
         QelFree(done);
     }
+    if (manager) manager->EndDeferredRemovals();
 }
 
 int QelObject::ConnectedObjectCount(const QelClassId& classId, bool sources) const

@@ -7,6 +7,7 @@
 #include "sdk/object/QelValueConvert.h"
 #include "sdk/object/QelValueType.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -214,6 +215,115 @@ struct QelPropertyPage::NameIndex {
     }
 };
 
+// The ids of the page's own definitions grouped by parent id, each group in ascending order. Groups
+// are found through an open-addressing table of group numbers; emptied groups stay.
+struct QelPropertyPage::ChildIndex {
+    struct Group {
+        int parentId;
+        int count;
+        int capacity;
+        int* ids;
+    };
+    QelArray<Group> groups;
+    int* slots = nullptr; // group number + 1; 0: free
+    int slotCapacity = 0; // a power of two, at least twice the group count
+
+    ~ChildIndex()
+    {
+        for (int i = 0; i < groups.GetCount(); ++i) QelFree(groups[i].ids);
+        QelFree(slots);
+    }
+
+    static size_t Hash(int parentId) { return size_t(uint32_t(parentId) * 0x9E3779B1u); }
+
+    const Group* Find(int parentId) const
+    {
+        if (slotCapacity == 0) return nullptr;
+        const size_t mask = size_t(slotCapacity) - 1;
+        for (size_t i = Hash(parentId) & mask;; i = (i + 1) & mask) {
+            const int slot = slots[i];
+            if (slot == 0) return nullptr;
+            if (groups[slot - 1].parentId == parentId) return &groups[slot - 1];
+        }
+    }
+
+    bool Rehash(int capacity)
+    {
+        auto* table = static_cast<int*>(QelCalloc(size_t(capacity), sizeof(int)));
+        if (!table) return false;
+        const size_t mask = size_t(capacity) - 1;
+        for (int g = 0; g < groups.GetCount(); ++g) {
+            size_t i = Hash(groups[g].parentId) & mask;
+            while (table[i] != 0) i = (i + 1) & mask;
+            table[i] = g + 1;
+        }
+        QelFree(slots);
+        slots = table;
+        slotCapacity = capacity;
+        return true;
+    }
+
+    Group* FindOrAdd(int parentId)
+    {
+        if (const Group* found = Find(parentId)) return const_cast<Group*>(found);
+        if ((groups.GetCount() + 1) * 2 > slotCapacity) {
+            if (slotCapacity >= (1 << 29) || !Rehash(slotCapacity == 0 ? 16 : slotCapacity * 2)) return nullptr;
+        }
+        if (groups.Add(Group{parentId, 0, 0, nullptr}) < 0) return nullptr;
+        const size_t mask = size_t(slotCapacity) - 1;
+        size_t i = Hash(parentId) & mask;
+        while (slots[i] != 0) i = (i + 1) & mask;
+        slots[i] = groups.GetCount();
+        return &groups[groups.GetCount() - 1];
+    }
+
+    // False when the memory runs out (the index is then dropped).
+    bool Insert(int parentId, int id)
+    {
+        Group* group = FindOrAdd(parentId);
+        if (!group) return false;
+        int at = group->count;
+        // Ids are mostly made in increasing order: appending is the usual case.
+        if (at > 0 && group->ids[at - 1] >= id) {
+            at = int(std::lower_bound(group->ids, group->ids + group->count, id) - group->ids);
+            if (group->ids[at] == id) return true;
+        }
+        if (group->count == group->capacity) {
+            if (group->capacity >= (1 << 29)) return false;
+            const int capacity = group->capacity < 4 ? 4 : group->capacity * 2;
+            auto* ids = static_cast<int*>(QelRealloc(group->ids, size_t(capacity) * sizeof(int)));
+            if (!ids) return false;
+            group->ids = ids;
+            group->capacity = capacity;
+        }
+        std::memmove(group->ids + at + 1, group->ids + at, size_t(group->count - at) * sizeof(int));
+        group->ids[at] = id;
+        ++group->count;
+        return true;
+    }
+
+    void Remove(int parentId, int id)
+    {
+        auto* group = const_cast<Group*>(Find(parentId));
+        if (!group) return;
+        int* end = group->ids + group->count;
+        int* at = std::lower_bound(group->ids, end, id);
+        if (at == end || *at != id) return;
+        std::memmove(at, at + 1, size_t(end - at - 1) * sizeof(int));
+        --group->count;
+    }
+
+    int After(int parentId, int after) const
+    {
+        const Group* group = Find(parentId);
+        if (!group) return -1;
+        const int* begin = group->ids;
+        const int* end = begin + group->count;
+        const int* at = std::upper_bound(begin, end, after);
+        return at == end ? -1 : *at;
+    }
+};
+
 QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
 {
     void* block = QelMalloc(sizeof(QelPropertyPage));
@@ -244,6 +354,7 @@ QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
 QelPropertyPage::~QelPropertyPage()
 {
     NameIndex::Free(mNameIndex);
+    ChildIndexFree();
     for (PoolBlock* block = mBlocks; block;) {
         PoolBlock* next = block->next;
         QelFree(block);
@@ -372,14 +483,25 @@ QelPropertyValue* QelPropertyPage::FindValue(int id, QelPropertyPage** holder) c
     return nullptr;
 }
 
-uint32_t QelPropertyPage::GetEffectiveFlags(int id) const
+uint32_t QelPropertyPage::GetEffectiveFlags(int id) const { return ChainFlags(this, id, nullptr); }
+
+// Each bit is the value of the nearest page along the chain whose flag word sets it; a bit no page
+// sets is clear. One pass, which ends at the page that defines the property (it sets every bit).
+// nearest, when given, receives the nearest entry (null when the id is not on the chain).
+uint32_t QelPropertyPage::ChainFlags(const QelPropertyPage* from, int id, const QelPropertyEntry** nearest)
 {
-    QelPropertyPage* holder = nullptr;
-    const QelPropertyEntry* entry = FindEntry(id, &holder);
-    if (!entry) return 0;
-    const uint32_t inherited = holder->mParent ? holder->mParent->GetEffectiveFlags(id) : 0;
-    const QelPropertyFlagWord& word = entry->flags;
-    return ((inherited & ~word.mask) | (word.values & word.mask)) & kQelPropertyFlagBits;
+    uint32_t decided = 0;
+    uint32_t values = 0;
+    const QelPropertyEntry* first = nullptr;
+    for (const QelPropertyPage* page = from; page && decided != kQelPropertyFlagBits; page = page->mParent) {
+        const QelPropertyEntry* entry = page->GetOwnEntry(id);
+        if (!entry) continue;
+        if (!first) first = entry;
+        values |= entry->flags.values & entry->flags.mask & ~decided;
+        decided |= entry->flags.mask;
+    }
+    if (nearest) *nearest = first;
+    return values & kQelPropertyFlagBits;
 }
 
 QelPropertyEntry* QelPropertyPage::NewPoolEntry()
@@ -423,11 +545,13 @@ void QelPropertyPage::SetEntryDefinition(QelPropertyEntry* entry, QelPropertyInf
         QelPropertyInfo::Release(entry->definition);
         --mDefinitionCount;
         IndexInvalidate();
+        ChildIndexRemove(entry);
     }
     entry->definition = definition;
     if (definition) {
         ++mDefinitionCount;
         IndexAdd(entry);
+        ChildIndexAdd(entry);
     }
 }
 
@@ -567,26 +691,79 @@ int QelPropertyPage::GetParentId(int id) const
 int QelPropertyPage::GetChildId(int parentId) const
 {
     if (parentId < 0 || !FindEntry(parentId)) return -1;
-    for (int id = GetNextId(parentId); id >= 0; id = GetNextId(id))
-        if (GetParentId(id) == parentId) return id;
-    return -1;
+    return ChainChildAfter(parentId, parentId);
 }
 
 int QelPropertyPage::GetSiblingId(int id) const
 {
     const QelPropertyEntry* entry = FindEntry(id);
     if (!entry || entry->parentId < 0) return -1;
-    const int parentId = entry->parentId;
-    for (int next = GetNextId(id); next >= 0; next = GetNextId(next))
-        if (GetParentId(next) == parentId) return next;
-    return -1;
+    return ChainChildAfter(entry->parentId, id);
+}
+
+// Every visible id is defined on exactly one page of the chain, so the chain's answer is the
+// smallest of the pages' own answers.
+int QelPropertyPage::ChainChildAfter(int parentId, int after) const
+{
+    int best = -1;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        const int id = page->OwnChildAfter(parentId, after);
+        if (id == -2) {
+            // No memory for an index: walk the ids in order.
+            for (int next = GetNextId(after); next >= 0; next = GetNextId(next))
+                if (GetParentId(next) == parentId) return next;
+            return -1;
+        }
+        if (id >= 0 && (best < 0 || id < best)) best = id;
+    }
+    return best;
+}
+
+int QelPropertyPage::OwnChildAfter(int parentId, int after) const
+{
+    if (mDefinitionCount == 0) return -1;
+    if (!mChildIndex) {
+        auto* index = QelNew<ChildIndex>();
+        if (!index) return -2;
+        for (int i = 0; i < mEntries.GetCount(); ++i) {
+            const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
+            if (entry->definition && entry->parentId >= 0 && !index->Insert(entry->parentId, entry->id)) {
+                QelDelete(index);
+                return -2;
+            }
+        }
+        mChildIndex = index;
+    }
+    return mChildIndex->After(parentId, after);
+}
+
+void QelPropertyPage::ChildIndexAdd(const QelPropertyEntry* entry)
+{
+    if (mChildIndex && entry->parentId >= 0 && !mChildIndex->Insert(entry->parentId, entry->id)) ChildIndexFree();
+}
+
+void QelPropertyPage::ChildIndexRemove(const QelPropertyEntry* entry)
+{
+    if (mChildIndex && entry->parentId >= 0) mChildIndex->Remove(entry->parentId, entry->id);
+}
+
+void QelPropertyPage::ChildIndexFree()
+{
+    QelDelete(mChildIndex);
+    mChildIndex = nullptr;
 }
 
 bool QelPropertyPage::IsBelow(int id, int ancestorId) const
 {
-    if (id <= ancestorId || ancestorId < 0 || !FindEntry(id)) return false;
-    // Parents are created before their children, so the ids fall strictly on the way up.
-    int parent = GetParentId(id);
+    if (id <= ancestorId || ancestorId < 0) return false;
+    const QelPropertyEntry* entry = FindEntry(id);
+    return entry && ParentChainReaches(entry->parentId, ancestorId);
+}
+
+// Parents are created before their children, so the ids fall strictly on the way up.
+bool QelPropertyPage::ParentChainReaches(int parentId, int ancestorId) const
+{
+    int parent = parentId;
     while (parent > ancestorId) parent = GetParentId(parent);
     return parent == ancestorId;
 }
@@ -594,9 +771,32 @@ bool QelPropertyPage::IsBelow(int id, int ancestorId) const
 int QelPropertyPage::GetNextDescendantId(int ancestorId, int previousId) const
 {
     if (!FindEntry(ancestorId)) return -1;
-    for (int id = GetNextId(previousId < ancestorId ? ancestorId : previousId); id >= 0; id = GetNextId(id))
-        if (IsBelow(id, ancestorId)) return id;
+    int id = previousId < ancestorId ? ancestorId : previousId;
+    for (const QelPropertyEntry* entry = NextEntry(id, &id); entry; entry = NextEntry(id, &id))
+        if (id > ancestorId && ParentChainReaches(entry->parentId, ancestorId)) return id;
     return -1;
+}
+
+// GetNextId together with the nearest entry of the id found: among the pages holding it, the
+// lowest one on the chain.
+const QelPropertyEntry* QelPropertyPage::NextEntry(int id, int* next) const
+{
+    if (id == INT_MAX) return nullptr;
+    int best = -1;
+    const QelPropertyEntry* nearest = nullptr;
+    for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        bool found;
+        const int slot = page->FindSlot(id + 1, &found);
+        if (slot < page->mEntries.GetCount()) {
+            const Slot& candidate = page->mEntries.GetArray()[slot];
+            if (best < 0 || candidate.id < best) {
+                best = candidate.id;
+                nearest = candidate.entry;
+            }
+        }
+    }
+    *next = best;
+    return nearest;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -811,19 +1011,21 @@ bool QelPropertyPage::SetValueInheritType(int id, int type)
 bool QelPropertyPage::ModifyFlag(int id, uint32_t bits, bool set)
 {
     bits &= kQelPropertyFlagBits;
-    if (!FindEntry(id)) return false;
+    // What the parent gives, read once: the flags and whether the chain above has the id at all.
+    const QelPropertyEntry* above = nullptr;
+    const uint32_t inherited = ChainFlags(mParent, id, &above);
     QelPropertyEntry* own = GetOwnEntry(id);
+    if (!own && !above) return false;
     if (!own) {
-        const uint32_t effective = GetEffectiveFlags(id);
-        if ((effective & bits) == (set ? bits : 0u)) return true;
-        own = MakeOwnEntry(id);
+        // With no entry here the effective flags are the parent's.
+        if ((inherited & bits) == (set ? bits : 0u)) return true;
+        own = InsertEntry(id, above->parentId);
         if (!own) return false;
     }
     own->flags.values = ApplyBits(own->flags.values, bits, set);
     own->flags.mask |= bits;
-    if (mParent && mParent->FindEntry(id)) {
+    if (above) {
         // Bits that now agree with what the parent gives need not be held here.
-        const uint32_t inherited = mParent->GetEffectiveFlags(id);
         const uint32_t same = bits & ~(inherited ^ own->flags.values);
         own->flags.mask &= ~same;
         own->flags.values &= own->flags.mask;

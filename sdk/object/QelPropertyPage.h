@@ -6,7 +6,8 @@
 // creation order and are never reused; a child's id is greater than its parent's; connection records
 // are never inherited. Own entries are kept sorted by id (a hit on a dense page is one probe);
 // names are pooled, so exact name matches compare pointers, through a per-page index of the
-// definitions the page holds itself.
+// definitions the page holds itself; a second per-page index groups those definitions by parent,
+// so that a child or sibling is found without walking the ids between.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -153,6 +154,7 @@ private:
         QelPropertyEntry* entry;
         bool operator==(const Slot& other) const { return id == other.id && entry == other.entry; }
     };
+    struct ChildIndex;
     struct Family;
     struct NameIndex;
     struct PoolBlock;
@@ -160,6 +162,9 @@ private:
     QelPropertyPage() = default;
     ~QelPropertyPage();
     int FindSlot(int id, bool* found) const;
+    static uint32_t ChainFlags(const QelPropertyPage* from, int id, const QelPropertyEntry** nearest);
+    bool ParentChainReaches(int parentId, int ancestorId) const;
+    const QelPropertyEntry* NextEntry(int id, int* next) const;
     QelPropertyEntry* InsertEntry(int id, int parentId);
     void RemoveOwnEntry(int id);
     void RemoveFromDerived(int id);
@@ -172,6 +177,13 @@ private:
                      bool caseSensitive) const;
     void IndexAdd(const QelPropertyEntry* entry);
     void IndexInvalidate();
+    // The smallest id above `after` defined on this page with that parent, -1 when none; -2 when
+    // the page has no child index and cannot make one.
+    int OwnChildAfter(int parentId, int after) const;
+    int ChainChildAfter(int parentId, int after) const;
+    void ChildIndexAdd(const QelPropertyEntry* entry);
+    void ChildIndexRemove(const QelPropertyEntry* entry);
+    void ChildIndexFree();
     bool CopyDataTypeChildren(int id, QelPropertyPage* dataType, int depth);
 
     QelArray<Slot> mEntries;             // own entries sorted by id
@@ -185,6 +197,7 @@ private:
     QelObject* mOwner = nullptr;
     int mBatchCount = 0;
     mutable NameIndex* mNameIndex = nullptr; // own definitions by (parent id, pooled name)
+    mutable ChildIndex* mChildIndex = nullptr; // own definitions by parent id, made on first use
     int mDefinitionCount = 0;            // own entries holding a definition
     Family* mFamily = nullptr;           // shared id counter
 };

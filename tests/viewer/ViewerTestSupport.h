@@ -1,7 +1,8 @@
-// Shared pieces of the viewer tests: a viewport with an offscreen renderer and an SDK scene, the
-// steps of scene preparation the renderer relies on (node list, draw objects, draw lists, current
-// camera), frames read back, and comparison with golden images kept as PNG files beside the tests
-// (ORV_UPDATE_GOLDEN=1 rewrites them from what is drawn).
+// Shared pieces of the viewer tests: a viewport with an offscreen renderer showing a scene that
+// arrived the way files do (the test reader of ViewerTestReader.h, Viewport::Load) and is prepared
+// again once the test has filled it (Viewport::Prepare), frames read back, and comparison with
+// golden images kept as PNG files beside the tests (ORV_UPDATE_GOLDEN=1 rewrites them from what is
+// drawn).
 #pragma once
 
 #include "platform/gfx/GfxDevice.h"
@@ -10,6 +11,7 @@
 #include "platform/gfx/GfxSwapChain.h"
 #include "platform/gfx/GfxView.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
@@ -21,6 +23,7 @@
 #include "viewer/render/ErrorText.h"
 #include "viewer/render/RendererDX11.h"
 #include "viewer/render/image/ImageDecoder.h"
+#include "tests/viewer/ViewerTestReader.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -33,18 +36,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Tessarin {
-
-// What scene preparation sets on the viewport; the tests set it directly.
-struct ViewportTestAccess {
-    static void SetScene(Viewport& v, QelScene* scene) { v.scene = scene; }
-    static void SetReady(Viewport& v, bool ready) { v.ready = ready; }
-    static QelArray<QelNode*>& Nodes(Viewport& v) { return v.nodes; }
-    static QelArray<QelCamera*>& Cameras(Viewport& v) { return v.cameras; }
-};
-
-} // namespace Tessarin
 
 namespace ViewerTest {
 
@@ -136,7 +127,8 @@ inline void ExpectGolden(const std::string& dataDir, const std::string& name, co
                              << " (worst " << worst << ")";
 }
 
-// A viewport with an offscreen renderer of width x height and an empty SDK scene.
+// A viewport with an offscreen renderer of width x height showing an empty scene loaded from a
+// test file; the test fills the scene and shows it with Show.
 class ViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override { Open(64, 64); }
@@ -144,6 +136,7 @@ protected:
     {
         viewport.reset();
         ReleaseAdopted();
+        SceneSource::Reset();
     }
 
     // An own device of the best level, or (level given) a device of that level made here and
@@ -156,6 +149,8 @@ protected:
         ReleaseAdopted();
         width = w;
         height = h;
+        cameraCount = 0;
+        currentCamera = nullptr;
         viewport = std::make_unique<Tessarin::Viewport>();
         RendererInitParams params;
         params.viewport = Platform::Gfx::Viewport{0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f};
@@ -188,9 +183,14 @@ protected:
         ASSERT_TRUE(viewport->Initialize(params)) << GetErrorText();
         renderer = static_cast<RendererDX11*>(viewport->GetRenderer());
         manager = viewport->GetManager();
-        scene = QelScene::Create(manager, "Test");
+        RegisterSceneSource(manager);
+        // The scene keeps the process's time mode, which preparation makes global again.
+        SceneSource::Get().build = [](QelScene* made) {
+            made->GetGlobalSettings()->SetTimeMode(QelTime::GetGlobalTimeMode());
+        };
+        ASSERT_TRUE(viewport->Load("fixture.scn")) << viewport->GetLoadError().Buffer();
+        scene = viewport->GetScene();
         ASSERT_NE(scene, nullptr);
-        ViewportTestAccess::SetScene(*viewport, scene);
     }
 
     QelNode* AddNode(const char* name, QelNodeAttribute* attribute, QelNode* parent = nullptr)
@@ -201,45 +201,30 @@ protected:
         return node;
     }
 
-    // A perspective camera at the position looking at the target point.
+    // A perspective camera at the position looking at the target point; the scene's default
+    // camera, so preparation makes it current (the last one added wins).
     QelCamera* AddCamera(double x, double y, double z, double tx = 0, double ty = 0, double tz = 0)
     {
+        const std::string name = cameraCount++ == 0 ? "CameraNode" : "CameraNode" + std::to_string(cameraCount);
         QelCamera* camera = QelCamera::CreateInContainer(scene, "Camera");
-        QelNode* node = AddNode("CameraNode", camera);
+        QelNode* node = AddNode(name.c_str(), camera);
         QelNode* target = AddNode("CameraTarget", nullptr);
         WriteVector(node->LclTranslation, x, y, z);
         WriteVector(target->LclTranslation, tx, ty, tz);
         node->SetTarget(target);
-        camera->NearPlane.Set(1.0);
-        camera->FarPlane.Set(1000.0);
-        WriteVector(camera->UpVector, 0, 1, 0);
-        ViewportTestAccess::Cameras(*viewport).Add(camera);
+        scene->GetGlobalSettings()->SetDefaultCamera(name.c_str());
         currentCamera = camera;
         return camera;
     }
 
-    // The shown nodes get draw objects, the draw lists are built and the scene goes on display. The
-    // scene box (the geometry's, given here) is widened as scene preparation does.
-    void Show(const QelVector4& low = QelVector4(), const QelVector4& high = QelVector4())
+    // Prepares the filled scene as a loaded one is: shown nodes get their draw objects, the box
+    // comes from the geometry (widened to the viewer's minimum), the default camera is current.
+    void Show()
     {
-        QelArray<QelNode*>& nodes = ViewportTestAccess::Nodes(*viewport);
-        nodes.Clear();
-        const QelVector4 lower(std::min(low.x, -1001.0), std::min(low.y, -1.0), std::min(low.z, -1001.0), 1);
-        const QelVector4 upper(std::max(high.x, 1001.0), std::max(high.y, 1.0), std::max(high.z, 1001.0), 1);
-        viewport->MakeBoundingBoxCorners(lower, upper);
-        ASSERT_TRUE(viewport->Fire(kEventScenePrepared)) << GetErrorText();
-        const QelProperty& root = scene->GetRootProperty();
-        for (int i = 0; i < root.GetSourceObjectCount(QelNode::ClassId); ++i) {
-            auto* node = static_cast<QelNode*>(root.GetSourceObject(QelNode::ClassId, i));
-            if (node == scene->GetRootNode() || !node->Show.Get<bool>()) continue;
-            nodes.Add(node);
-            Drawable* drawObject = renderer->GetDrawObject(node);
-            ASSERT_NE(drawObject, nullptr);
-            ASSERT_TRUE(drawObject->IsValid()) << node->GetName();
-        }
-        renderer->BuildDrawLists();
-        renderer->SetCurrentCamera(currentCamera);
-        ViewportTestAccess::SetReady(*viewport, true);
+        ASSERT_TRUE(viewport->Prepare()) << GetErrorText() << " " << viewport->GetLoadError().Buffer();
+        ASSERT_EQ(viewport->GetScene(), scene);
+        ASSERT_TRUE(viewport->IsReady());
+        if (currentCamera) ASSERT_EQ(renderer->GetCurrentCamera(), currentCamera);
     }
 
     std::vector<Rgba> Frame(QelTime time = QelTime(0))
@@ -283,6 +268,7 @@ protected:
     QelManager* manager = nullptr;
     QelScene* scene = nullptr;
     QelCamera* currentCamera = nullptr;
+    int cameraCount = 0;
     uint32_t width = 0, height = 0;
 };
 

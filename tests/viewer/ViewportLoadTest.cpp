@@ -5,7 +5,10 @@
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelDisplayLayer.h"
 #include "sdk/scene/QelSystemUnit.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
+#include "tests/sdk/io/QelZipTestSupport.h"
 #include "viewer/render/Renderer.h"
+#include "viewer/render/TextureCache.h"
 
 #include <algorithm>
 
@@ -240,6 +243,32 @@ TEST_F(ViewportLoadTest, WithoutRendererTheSceneIsPreparedButNotShown)
     EXPECT_EQ(viewport->GetScene(), nullptr);
     EXPECT_EQ(viewport->GetCameraManipulator(), nullptr);
     EXPECT_EQ(viewport->GetCameraCount(), 0);
+}
+
+TEST_F(ViewportLoadTest, TexturesInsideAZipPackageAreThereWhileTheSceneIsPrepared)
+{
+    Open();
+    QelScratchFolder folder;
+    const std::string png = folder / "tex.png";
+    ASSERT_TRUE(WritePng(png, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}, 2, 2));
+    std::string pngBytes;
+    {
+        const std::vector<uint8_t> bytes = ReadFileBytes(png);
+        pngBytes.assign(bytes.begin(), bytes.end());
+    }
+    const std::string package = folder / "box.zip";
+    ASSERT_TRUE(WriteTestZip(package, {
+        {"box.obj", "mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                    "usemtl Red\nf 1/1 2/2 3/3\n"},
+        {"box.mtl", "newmtl Red\nKd 1 0 0\nmap_Kd tex.png\n"},
+        {"tex.png", pngBytes},
+    }));
+    TextureCache::Clear();
+    ASSERT_TRUE(viewport->Load(package.c_str())) << viewport->GetLoadError().Buffer();
+    // The image was found in the package's extraction folder and made into a texture.
+    EXPECT_EQ(TextureCache::GetCount(), 1);
+    EXPECT_TRUE(viewport->Load(nullptr));
+    EXPECT_EQ(TextureCache::GetCount(), 0);
 }
 
 } // namespace

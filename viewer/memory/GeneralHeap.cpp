@@ -441,6 +441,27 @@ void GeneralHeap::ReplaceVictim(Chunk* p, size_t size)
 
 // ---- Allocation ----
 
+// Takes nb bytes off tree chunk v; a remainder too small to stand alone goes with them, a larger one
+// becomes the victim or goes back to the bins.
+void* GeneralHeap::TakeFromTreeChunk(TreeChunk* v, size_t nb, size_t rest, bool remainderIsVictim)
+{
+    if (!OkAddress(v)) Corrupted();
+    char* r = Plus(v, nb);
+    if (r <= reinterpret_cast<char*>(v)) Corrupted();
+    UnlinkLarge(v);
+    if (rest < kMinChunkSize) {
+        SetInUseAndPrev(v, rest + nb);
+    } else {
+        SetSizeAndPrevOfInUse(v, nb);
+        SetSizeAndPrevOfFree(r, rest);
+        if (remainderIsVictim)
+            ReplaceVictim(reinterpret_cast<Chunk*>(r), rest);
+        else
+            InsertChunk(reinterpret_cast<Chunk*>(r), rest);
+    }
+    return ChunkToMem(v);
+}
+
 void* GeneralHeap::TreeAllocateSmall(size_t nb)
 {
     const unsigned i = BitIndex(treeMap & (0u - treeMap));
@@ -454,18 +475,7 @@ void* GeneralHeap::TreeAllocateSmall(size_t nb)
             v = t;
         }
     }
-    if (!OkAddress(v)) Corrupted();
-    char* r = Plus(v, nb);
-    if (r <= reinterpret_cast<char*>(v)) Corrupted();
-    UnlinkLarge(v);
-    if (rest < kMinChunkSize) {
-        SetInUseAndPrev(v, rest + nb);
-    } else {
-        SetSizeAndPrevOfInUse(v, nb);
-        SetSizeAndPrevOfFree(r, rest);
-        ReplaceVictim(reinterpret_cast<Chunk*>(r), rest);
-    }
-    return ChunkToMem(v);
+    return TakeFromTreeChunk(v, nb, rest, true);
 }
 
 void* GeneralHeap::TreeAllocateLarge(size_t nb)
@@ -509,18 +519,7 @@ void* GeneralHeap::TreeAllocateLarge(size_t nb)
     }
     // The victim wins when it fits at least as tightly.
     if (!v || rest >= size_t(dvSize - nb)) return nullptr;
-    if (!OkAddress(v)) Corrupted();
-    char* r = Plus(v, nb);
-    if (r <= reinterpret_cast<char*>(v)) Corrupted();
-    UnlinkLarge(v);
-    if (rest < kMinChunkSize) {
-        SetInUseAndPrev(v, rest + nb);
-    } else {
-        SetSizeAndPrevOfInUse(v, nb);
-        SetSizeAndPrevOfFree(r, rest);
-        InsertChunk(reinterpret_cast<Chunk*>(r), rest);
-    }
-    return ChunkToMem(v);
+    return TakeFromTreeChunk(v, nb, rest, false);
 }
 
 void* GeneralHeap::Allocate(size_t bytes)

@@ -129,6 +129,7 @@ private:
     void InsertChunk(Chunk* p, size_t size);
     void UnlinkChunk(Chunk* p, size_t size);
     void ReplaceVictim(Chunk* p, size_t size);
+    void* TakeFromTreeChunk(TreeChunk* v, size_t nb, size_t rest, bool remainderIsVictim);
     void* TreeAllocateSmall(size_t nb);
     void* TreeAllocateLarge(size_t nb);
     Chunk* TryResize(Chunk* p, size_t nb);

@@ -72,6 +72,15 @@ bool QelCurveNodeHandle::ReadInto(QelNativeFile* file, bool createMissing, QelSt
     return ZFCurveNode::ReadContent(mNode, file, false, createMissing, true, status);
 }
 
+bool QelCurveNodeHandle::Write(QelNativeFile* file, bool olderKeyForm) const
+{
+    if (!mNode || !file) return false;
+    return ZFCurveNode::WriteRecord(mNode, file, false, true, true, "Channel", true,
+                                    olderKeyForm ? ZFCurve::kKeyFormatExplicitSlopes : ZFCurve::kKeyFormatAutoValues);
+}
+
+bool QelCurveNodeHandle::WriteAsChannel(QelNativeFile* file) const { return Write(file, false); }
+
 QelCurveNodeHandle QelCurveNodeHandle::FromCurveNode(QelAnimCurveNode* curveNode)
 {
     return QelCurveNodeHandle(curveNode ? curveNode->GetZFCurveNode(false) : nullptr);

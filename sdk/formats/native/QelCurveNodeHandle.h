@@ -43,6 +43,10 @@ public:
     // The held node's record from the current field's block; createMissing makes channels the
     // record has and the node lacks.
     bool ReadInto(QelNativeFile* file, bool createMissing, QelStatus* status = nullptr);
+    // The held node as a "Channel" record as the older writers store it (short names, no user
+    // names, colours), with the key form 4005, or 4004 for files flagged for the older form.
+    bool Write(QelNativeFile* file, bool olderKeyForm) const;
+    bool WriteAsChannel(QelNativeFile* file) const;
 
     // The core tree a curve node builds of its channels; empty for a null curve node.
     static QelCurveNodeHandle FromCurveNode(QelAnimCurveNode* curveNode);

@@ -639,6 +639,8 @@ bool QelMaterialConverter::AssignNodeTextures(QelNode* node)
 {
     QelGeometry* geometry = node ? node->GetGeometry() : nullptr;
     if (!geometry) return false;
+    // Off-loaded geometry comes back first: its elements are what the textures go into.
+    if (!geometry->IsContentLoaded()) geometry->ContentLoad();
     return AssignGeometryTextures(*node, *geometry);
 }
 

@@ -7,6 +7,7 @@
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelBinaryDataSink.h"
+#include "sdk/formats/native/QelLayerElementNames.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/io/QelStatistics.h"
@@ -401,17 +402,6 @@ bool QelNativeReader7::ApplyTemplates(const QelTemplateMap& templates, QelObject
 
 // ---- Enumeration words ------------------------------------------------------------------------
 
-int QelNativeReader7::MappingModeFromName(const char* word)
-{
-    static constexpr const char* kWords[] = {"ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge", "AllSame"};
-    for (int i = 0; word && i < 5; ++i)
-        if (std::strcmp(word, kWords[i]) == 0) return i + 1;
-    return 0;
-}
+int QelNativeReader7::MappingModeFromName(const char* word) { return QelMappingModeFromName(word); }
 
-int QelNativeReader7::ReferenceModeFromName(const char* word)
-{
-    if (word && std::strcmp(word, "Index") == 0) return 1;
-    if (word && std::strcmp(word, "IndexToDirect") == 0) return 2;
-    return 0;
-}
+int QelNativeReader7::ReferenceModeFromName(const char* word) { return QelReferenceModeFromName(word); }

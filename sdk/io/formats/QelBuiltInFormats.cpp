@@ -3,6 +3,7 @@
 // entries; each native writer registration has one entry per file mode). A row's create callback
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
+#include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
@@ -167,7 +168,7 @@ constexpr ReaderRow kReaderRows[] = {
 
 // Registration order; the first row is the current native writer (ids 0 to 2).
 constexpr WriterRow kWriterRows[] = {
-    {&Info<kCurrentWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
+    {&Info<kCurrentWriterInfo>, &QelNativeWriter7::Create, &QelFormatOptions::NativeExport},
     {&Info<kOlderWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfExport},
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},

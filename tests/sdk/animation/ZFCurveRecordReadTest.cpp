@@ -136,7 +136,9 @@ TEST_F(ZFCurveRecordReadTest, DisagreeingArraysAreCutToWhatTheyBack)
         ASSERT_EQ(mCurve->GetKeyCount(), c.keys);
         for (int i = 0; i < c.keys; ++i) {
             ASSERT_NE(mCurve->GetKeyAttr(i), nullptr);
-            if (i > 0) EXPECT_GT(mCurve->GetKeyTime(i), mCurve->GetKeyTime(i - 1));
+            if (i > 0) {
+                EXPECT_GT(mCurve->GetKeyTime(i), mCurve->GetKeyTime(i - 1));
+            }
         }
         mCurve->Evaluate(QelTime(15));
         ZFCurve::Destroy(mCurve);

@@ -5,6 +5,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelWriter.h"
 #include "sdk/core/QelStream.h"
+#include "sdk/formats/native/QelWriter.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
 
@@ -73,10 +74,11 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         EXPECT_EQ(reader != nullptr, id == obj || id == zip) << id;
         QelDelete(reader);
     }
+    // The current native writer makes one per file mode; OBJ has its writer.
     const int objWriter = registry->FindWriterByExtension("obj");
     for (int id = 0; id < registry->GetWriterCount(); ++id) {
         QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
-        EXPECT_EQ(writer != nullptr, id == objWriter) << id;
+        EXPECT_EQ(writer != nullptr, id <= 2 || id == objWriter) << id;
         QelDelete(writer);
     }
     EXPECT_FALSE(importer->Initialize("walk.bvh"));

@@ -15,6 +15,9 @@
 
 namespace {
 
+// A writer id outside the registry: no writer is made for it.
+constexpr int kNoWriter = 1000;
+
 class ExporterTest : public IOTest {
 protected:
     void SetUp() override
@@ -128,7 +131,7 @@ TEST_F(ExporterTest, FailuresAreReportedAndLeaveTheExporterReusable)
     };
     const Case cases[] = {
         {"no file name", "", -1, true, true, false, "File not created"},
-        {"a format that makes no writer", PathIn("a.obj"), 0, true, true, false, "File not created"},
+        {"a format that makes no writer", PathIn("a.obj"), kNoWriter, true, true, false, "File not created"},
         {"output not created", PathIn("a.twr"), -1, false, true, false, "File not created"},
         {"failing write", PathIn("a.twr"), -1, true, false, false, "The test writer gave up"},
         {"failing write, writer's own status", PathIn("a.twr"), -1, true, false, true, "The test writer gave up"},
@@ -178,7 +181,7 @@ TEST_F(ExporterTest, StreamsNeedAWriterThatSupportsThem)
 
 TEST_F(ExporterTest, ExportOptionsComeFromTheWriter)
 {
-    ASSERT_TRUE(exporter->Initialize("a.obj", 0));
+    ASSERT_TRUE(exporter->Initialize("a.obj", kNoWriter));
     EXPECT_FALSE(exporter->GetExportOptions());
     EXPECT_STREQ(exporter->GetStatus().GetErrorString(), "File not created");
 

@@ -203,6 +203,80 @@ TEST_F(ConnectionPointTest, OneWayConnectionsStayAtTheDestination)
     EXPECT_EQ(s.GetDestinationCount(), 0);
 }
 
+// Membership read from the shorter list must agree with the longer one, with one-way connections
+// (entered at the destination only) and views (whose entries name the roots) in the mix.
+TEST_F(ConnectionPointTest, MembershipAgreesWithBothLists)
+{
+    RecordingPoint hub, oneWay, spare;
+    std::vector<RecordingPoint> leaves(12);
+    for (RecordingPoint& leaf : leaves) ASSERT_TRUE(hub.ConnectSource(&leaf, 6));
+    for (int i : {2, 6, 8}) ASSERT_TRUE(leaves[i].ConnectSource(&hub, 6)); // the hub feeds a few leaves as well
+    PickFilter all({&leaves[0], &leaves[1], &leaves[2], &hub});
+    // The views go before their filter does; the points' own teardown comes after.
+    struct DropViews {
+        QelConnectionPoint* points[2];
+        ~DropViews()
+        {
+            for (QelConnectionPoint* point : points) point->PurgeViews();
+        }
+    } dropViews{{&hub, &leaves[2]}};
+    QelConnectionPoint* view = hub.GetView(&all);
+    QelConnectionPoint* leafView = leaves[2].GetView(&all);
+    ASSERT_TRUE(view && leafView);
+
+    auto agree = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        std::vector<const QelConnectionPoint*> points = {&hub, &oneWay, &spare, view, leafView};
+        for (const RecordingPoint& leaf : leaves) points.push_back(&leaf);
+        for (const QelConnectionPoint* a : points)
+            for (const QelConnectionPoint* b : points) {
+                EXPECT_EQ(a->IsSource(b), a->FindSource(b) >= 0);
+                EXPECT_EQ(a->IsDestination(b), a->FindDestination(b) >= 0);
+            }
+    };
+    agree("two-way only");
+    EXPECT_TRUE(hub.IsSource(&leaves[7]));
+    EXPECT_FALSE(hub.IsSource(&spare));
+
+    // A one-way source stands in the hub's list but in no destination list.
+    ASSERT_TRUE(hub.ConnectSource(&oneWay, 6 | kQelConnectionOneWay));
+    ASSERT_TRUE(leaves[5].ConnectSource(&hub, 6 | kQelConnectionOneWay));
+    agree("with one-way connections");
+    EXPECT_TRUE(hub.IsSource(&oneWay));
+    EXPECT_FALSE(hub.IsDestination(&leaves[5]));
+
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(&oneWay, &hub));
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(&leaves[3], &hub));
+    agree("after removals");
+}
+
+// A view found by its filter is found by the filter it has now: changed, or listed again.
+TEST_F(ConnectionPointTest, ViewsAreFoundByTheirCurrentFilter)
+{
+    RecordingPoint d, a, b;
+    PickFilter first({&a});
+    PickFilter second({&b});
+    ASSERT_TRUE(d.ConnectSource(&a, 0));
+    ASSERT_TRUE(d.ConnectSource(&b, 0));
+    QelConnectionPoint* view = d.GetView(&first);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(d.FindView(&first), view);
+
+    view->SetFilter(&second, kQelPointView);
+    EXPECT_EQ(d.FindView(&first), nullptr);
+    EXPECT_EQ(d.FindView(&second), view);
+    EXPECT_EQ(d.GetView(&second), view);
+
+    // Detached and attached again, it is listed with its filter once more.
+    ASSERT_TRUE(view->SetParent(nullptr));
+    EXPECT_EQ(d.FindView(&second), nullptr);
+    ASSERT_TRUE(d.Attach(&d, view));
+    EXPECT_EQ(d.FindView(&second), view);
+    EXPECT_EQ(d.GetViewAt(d.GetViewCount() - 1), view);
+    d.PurgeViews();
+    EXPECT_EQ(d.FindView(&second), nullptr);
+}
+
 TEST_F(ConnectionPointTest, ViewsMirrorTheirParentInOrder)
 {
     RecordingPoint d, a, b, c, x;

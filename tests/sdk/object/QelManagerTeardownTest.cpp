@@ -170,3 +170,47 @@ TEST_F(ManagerTeardown, UnlockedRemovalTakesTheFirstOccurrence)
     e->Destroy();
     EXPECT_EQ(Listed(), (std::vector<QelObject*>{c}));
 }
+
+// An owner destroyed with its sources takes them off the list together once its walk is done: the
+// objects that stay keep their order, whatever the sources did while they went (destroyed another
+// listed object, listed a new one), and a nested owner's sources go too.
+TEST_F(ManagerTeardown, AnOwnerTakesItsSourcesOffTheListAndTheRestKeepTheirOrder)
+{
+    Probe* owner = Make("owner");
+    ASSERT_NE(owner, nullptr);
+    std::vector<QelObject*> kept;
+    std::vector<Probe*> sources;
+    for (int i = 0; i < 24; ++i) {
+        Probe* stays = Make("stays");
+        Probe* source = Make("source");
+        ASSERT_TRUE(stays && source);
+        kept.push_back(stays);
+        sources.push_back(source);
+        ASSERT_TRUE(owner->GetRootProperty().ConnectSourceObject(source));
+    }
+    Probe* nested = Make("nested");
+    ASSERT_NE(nested, nullptr);
+    ASSERT_TRUE(sources[3]->GetRootProperty().ConnectSourceObject(nested));
+    kept.push_back(Make("last"));
+
+    sources[5]->victim = kept[20];
+    kept.erase(kept.begin() + 20);
+    sources[9]->spawn = "spawned";
+
+    owner->Destroy(true);
+    std::vector<QelObject*> listed = Listed();
+    ASSERT_EQ(listed.size(), kept.size() + 1);
+    QelObject* spawned = listed.back();
+    EXPECT_STREQ(spawned->GetName(), "spawned");
+    kept.push_back(spawned);
+    EXPECT_EQ(listed, kept);
+    EXPECT_EQ(std::count(Probe::sLog.begin(), Probe::sLog.end(), "source"), 24);
+    EXPECT_EQ(std::count(Probe::sLog.begin(), Probe::sLog.end(), "nested"), 1);
+
+    // Single removals afterwards still find their entries.
+    kept[0]->Destroy();
+    kept[10]->Destroy();
+    kept.erase(kept.begin() + 10);
+    kept.erase(kept.begin());
+    EXPECT_EQ(Listed(), kept);
+}

@@ -423,6 +423,112 @@ TEST_F(PropertyPage, DescendantsComeInCreationOrder)
     object.Destroy();
 }
 
+// Children and siblings read through the pages' own indexes must be what a walk over every id of
+// the chain finds, whatever changed the chain: properties added on any page below any parent in any
+// order, overrides, removals through either page, a push to the template and a page made
+// independent when its parent goes.
+TEST_F(PropertyPage, ChildrenAndSiblingsMatchAWalkOverEveryId)
+{
+    QelPropertyHandle middle = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(middle);
+    QelPropertyHandle first = QelPropertyHandle::CreatePage(node); // pushed to the template below
+    ASSERT_TRUE(middle.IsValid() && object.IsValid() && first.IsValid());
+
+    auto walkChild = [](const QelPropertyPage* page, int parentId, int after) {
+        for (int id = page->GetNextId(after); id >= 0; id = page->GetNextId(id))
+            if (page->GetParentId(id) == parentId) return id;
+        return -1;
+    };
+    auto check = [&](const QelPropertyHandle& root, const char* stage) {
+        SCOPED_TRACE(stage);
+        const QelPropertyPage* page = root.GetPage();
+        for (int id = 0; id >= 0; id = page->GetNextId(id)) {
+            EXPECT_EQ(page->GetChildId(id), walkChild(page, id, id)) << "child of " << id;
+            const int parentId = page->GetParentId(id);
+            EXPECT_EQ(page->GetSiblingId(id), parentId < 0 ? -1 : walkChild(page, parentId, id)) << "sibling of " << id;
+        }
+    };
+
+    // Properties land on the three pages in turn, each below a parent picked from what the page
+    // sees (a fixed sequence, so every run builds the same chain).
+    std::vector<QelPropertyHandle> seen[3];
+    QelPropertyHandle pages[3] = {node, middle, object};
+    unsigned state = 12345u;
+    for (int i = 0; i < 60; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int p = int((state >> 16) % 3);
+        std::vector<QelPropertyHandle> parents = {pages[p]};
+        for (int q = 0; q <= p; ++q)
+            for (const QelPropertyHandle& h : seen[q]) parents.push_back(QelPropertyHandle(pages[p].GetPage(), h.GetId()));
+        const QelPropertyHandle parent = parents[(state >> 8) % parents.size()];
+        char name[16];
+        std::snprintf(name, sizeof name, "P%d", i);
+        const QelPropertyHandle added = parent.Add(name, number);
+        ASSERT_TRUE(added.IsValid());
+        seen[p].push_back(added);
+        if (i % 7 == 0) {
+            ASSERT_TRUE(SetNumber(QelPropertyHandle(object.GetPage(), added.GetId()), i));
+        }
+    }
+    // Child look-ups on the template have built its index before the later changes.
+    check(node, "template");
+    check(middle, "middle");
+    check(object, "object");
+
+    // Removals: an override only, then properties with everything below them.
+    ASSERT_TRUE(QelPropertyHandle(object.GetPage(), seen[0][0].GetId()).Destroy());
+    ASSERT_TRUE(QelPropertyHandle(middle.GetPage(), seen[0][2].GetId()).Destroy());
+    ASSERT_TRUE(QelPropertyHandle(object.GetPage(), seen[2][1].GetId()).Destroy());
+    ASSERT_TRUE(seen[1][0].Destroy());
+    check(object, "after removals");
+
+    // Declarations pushed up from another object become the template's.
+    const QelPropertyHandle pushed = first.Add("Pushed", number);
+    ASSERT_TRUE(QelPropertyHandle(first.GetPage(), pushed.GetId()).Add("Below", number).IsValid());
+    ASSERT_TRUE(first.PushToTemplate());
+    check(object, "after the push");
+    check(first, "the pushing page");
+
+    // The middle page goes: the object copies what it saw through it and stands alone.
+    ASSERT_TRUE(middle.Destroy());
+    ASSERT_EQ(object.GetPage()->GetParent(), nullptr);
+    check(object, "independent");
+    ASSERT_TRUE(object.Add("Late", number).IsValid());
+    check(object, "independent, one more");
+    object.Destroy();
+    first.Destroy();
+}
+
+// Whatever an object writes of its own (a flag, a value, an inherit type) into an inherited
+// property, the property stays where it was in the tree.
+TEST_F(PropertyPage, OverridesKeepTheirPlaceInTheTree)
+{
+    const QelPropertyHandle outer = node.Add("Outer", number);
+    const QelPropertyHandle inner = outer.Add("Inner", number);
+    const QelPropertyHandle deepest = inner.Add("Deepest", number);
+    const QelPropertyHandle after = node.Add("After", number);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle objectInner(object.GetPage(), inner.GetId());
+    const QelPropertyHandle objectDeepest(object.GetPage(), deepest.GetId());
+    const QelPropertyHandle objectOuter(object.GetPage(), outer.GetId());
+    ASSERT_TRUE(objectInner.ModifyFlag(0x20, true));
+    ASSERT_TRUE(SetNumber(objectDeepest, 3.0));
+    ASSERT_TRUE(objectOuter.SetFlagInheritType(0x2, 0));
+    ASSERT_EQ(OwnEntries(object), 3);
+
+    EXPECT_EQ(objectInner.GetParent(), objectOuter);
+    EXPECT_EQ(objectDeepest.GetParent(), objectInner);
+    EXPECT_TRUE(objectDeepest.IsDescendantOf(objectOuter));
+    EXPECT_EQ(objectOuter.GetChild(), objectInner);
+    EXPECT_EQ(objectOuter.GetSibling().GetId(), after.GetId());
+    std::vector<int> below;
+    for (QelPropertyHandle p = objectOuter.GetFirstDescendant(); p.IsValid(); p = objectOuter.GetNextDescendant(p))
+        below.push_back(p.GetId());
+    EXPECT_EQ(below, (std::vector<int>{inner.GetId(), deepest.GetId()}));
+    EXPECT_EQ(objectInner.GetFlags(), 0x20);
+    object.Destroy();
+}
+
 TEST_F(PropertyPage, DataTypeChildrenAreCopiedBelowNewProperties)
 {
     // A compound type whose child has a compound type of its own.

@@ -18,8 +18,14 @@ protected:
                          const std::vector<uint32_t>& indices, QelObject* sdkMaterial,
                          const std::vector<uint32_t>& patches = {})
     {
+        // The SDK mesh holds the vertices as points (no polygons): its node draws it, and scene
+        // preparation takes the scene box from them.
         QelMesh* mesh = QelMesh::CreateInContainer(scene, name);
-        mesh->InitControlPoints(1); // a mesh with points, so that its node draws it
+        mesh->InitControlPoints(vertices.empty() ? 1 : int(vertices.size()));
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            const TangentVertex& v = vertices[i];
+            mesh->SetControlPointAt(QelVector4(v.p[0], v.p[1], v.p[2], 1.0), int(i));
+        }
         QelNode* node = AddNode(name, mesh);
         Material* material = nullptr;
         if (sdkMaterial) {

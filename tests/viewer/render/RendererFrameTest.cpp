@@ -176,7 +176,7 @@ TEST_F(SpotShadowTest, OpaqueGeometryShadowsTheFloor)
     spot->InnerAngle.Set(60.0);
     spot->Intensity.Set(70.0);
     HideGrid();
-    Show(QelVector4(-40, 0, -40, 1), QelVector4(40, 28, 40, 1));
+    Show();
     const std::vector<Rgba> lit = Frame();
     ExpectFrame("spot_shadow", lit, 6, 4);
 

@@ -186,7 +186,10 @@ TEST_F(RendererShadersTest, ShadowDepthRangeFollowsTheSceneBox)
 {
     AddCamera(0, 0, 60);
     QelLight* spot = AddLight(kQelLightSpot, 0, 3000, 0);
-    Show(QelVector4(-10, 0, -10, 1), QelVector4(10, 2500, 10, 1));
+    // Geometry that draws nothing but spans the box.
+    AddGeometry("Extent", {MakeVertex(-10, 0, -10, 0, 1, 0, 0, 0), MakeVertex(10, 2500, 10, 0, 1, 0, 0, 0)}, {},
+                nullptr);
+    Show();
     renderer->EvaluateDrawObjects(QelTime(0));
     auto* map = static_cast<LightDX11*>(renderer->GetDrawObject(spot))->GetShadowMap();
     // The box lies 500 to 3001 units below the light: a fixed far plane of 1000 would cut it.

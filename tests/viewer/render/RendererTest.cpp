@@ -4,6 +4,7 @@
 #include "viewer/VertexBuffer.h"
 #include "viewer/render/Renderer.h"
 
+#include <map>
 #include <string>
 
 namespace {
@@ -12,6 +13,8 @@ using namespace ViewerTest;
 using namespace Tessarin;
 
 std::string gLog;
+// Evaluations by draw object name, kept when the objects go.
+std::map<std::string, int> gEvaluations;
 
 // A back end that records the device steps a frame is made of.
 class RecordingRenderer final : public Renderer {
@@ -50,6 +53,7 @@ public:
     bool Evaluate(const QelTime&) override
     {
         ++evaluations;
+        ++gEvaluations[mName];
         return true;
     }
     bool Draw() override
@@ -94,33 +98,37 @@ private:
     std::string mName;
 };
 
+// A viewport whose renderer records the frame.
+class RecordingViewport final : public Viewport {
+protected:
+    Renderer* CreateRenderer() override { return QelNew<RecordingRenderer>(this); }
+};
+
 class RendererFrameOrderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         gLog.clear();
-        scene = QelScene::Create(viewport.GetManager(), "Test");
-        ViewportTestAccess::SetScene(viewport, scene);
-        ViewportTestAccess::SetReady(viewport, true);
+        gEvaluations.clear();
+        SceneSource::Reset();
+        ASSERT_TRUE(viewport.Initialize(RendererInitParams{}));
+        renderer = static_cast<RecordingRenderer*>(viewport.GetRenderer());
+        RegisterSceneSource(viewport.GetManager());
+        SceneSource::Get().build = [](QelScene* made) { made->GetGlobalSettings()->SetDefaultCamera("CameraNode"); };
+        ASSERT_TRUE(viewport.Load("frame.scn"));
+        scene = viewport.GetScene();
         camera = QelCamera::CreateInContainer(scene, "Camera");
         cameraNode = MakeNode("CameraNode", camera);
         new FakeNode(cameraNode, &viewport, "cameraNode");
         cameraObject = new FakeDrawable(camera, &viewport, FakeDrawable::Nothing, "camera");
-        renderer.SetCurrentCamera(camera);
     }
-    void TearDown() override
-    {
-        ReleaseDrawObjects(scene);
-        ViewportTestAccess::SetScene(viewport, nullptr);
-        scene->Destroy();
-    }
+    void TearDown() override { SceneSource::Reset(); }
 
     QelNode* MakeNode(const char* name, QelNodeAttribute* attribute = nullptr)
     {
         QelNode* node = QelNode::CreateInContainer(scene, name);
         if (attribute) node->SetNodeAttribute(attribute);
         scene->GetRootNode()->AddChild(node);
-        ViewportTestAccess::Nodes(viewport).Add(node);
         return node;
     }
 
@@ -135,15 +143,22 @@ protected:
         return object;
     }
 
+    // The scene as it is now, prepared: node list, draw lists, the camera current, ready.
+    void Prepare()
+    {
+        ASSERT_TRUE(viewport.Prepare());
+        ASSERT_EQ(renderer->GetCurrentCamera(), camera);
+    }
+
     std::string FrameLog()
     {
         gLog.clear();
-        renderer.DrawFrame();
+        renderer->DrawFrame();
         return gLog;
     }
 
-    Viewport viewport;
-    RecordingRenderer renderer{&viewport};
+    RecordingViewport viewport;
+    RecordingRenderer* renderer = nullptr;
     QelScene* scene = nullptr;
     QelCamera* camera = nullptr;
     QelNode* cameraNode = nullptr;
@@ -152,7 +167,7 @@ protected:
 
 TEST_F(RendererFrameOrderTest, GridAndAxisFigures)
 {
-    const VertexBuffer* grid = renderer.GetGridVertices();
+    const VertexBuffer* grid = renderer->GetGridVertices();
     ASSERT_EQ(grid->GetVertexCount(), 204);
     ASSERT_EQ(grid->GetStride(), 6);
     const auto* g = reinterpret_cast<const float*>(grid->GetVertexData());
@@ -164,7 +179,7 @@ TEST_F(RendererFrameOrderTest, GridAndAxisFigures)
     EXPECT_FLOAT_EQ(g[6 * 4 + 3], 0.4f);
     EXPECT_FLOAT_EQ(g[6 * 203], 500.0f);
     EXPECT_FLOAT_EQ(g[6 * 203 + 2], 500.0f);
-    const VertexBuffer* axis = renderer.GetAxisVertices();
+    const VertexBuffer* axis = renderer->GetAxisVertices();
     ASSERT_EQ(axis->GetVertexCount(), 6);
     const auto* a = reinterpret_cast<const float*>(axis->GetVertexData());
     EXPECT_FLOAT_EQ(a[6 * 1], 30.0f);
@@ -185,20 +200,20 @@ TEST_F(RendererFrameOrderTest, DrawListsSortByKindOnceEach)
     // A second node holding the solid object again (instancing).
     QelNode* second = MakeNode("S2");
     (new FakeNode(second, &viewport, "S2"))->Attach(solid);
-    renderer.BuildDrawLists();
-    ASSERT_EQ(renderer.GetLightList().GetCount(), 1);
-    EXPECT_EQ(renderer.GetLightList()[0], light);
-    ASSERT_EQ(renderer.GetOpaqueList().GetCount(), 1);
-    EXPECT_EQ(renderer.GetOpaqueList()[0], solid);
-    ASSERT_EQ(renderer.GetTransparentList().GetCount(), 1);
-    EXPECT_EQ(renderer.GetTransparentList()[0], glass);
-    ASSERT_EQ(renderer.GetOverlayList().GetCount(), 1);
-    EXPECT_EQ(renderer.GetOverlayList()[0], marker);
+    Prepare();
+    ASSERT_EQ(renderer->GetLightList().GetCount(), 1);
+    EXPECT_EQ(renderer->GetLightList()[0], light);
+    ASSERT_EQ(renderer->GetOpaqueList().GetCount(), 1);
+    EXPECT_EQ(renderer->GetOpaqueList()[0], solid);
+    ASSERT_EQ(renderer->GetTransparentList().GetCount(), 1);
+    EXPECT_EQ(renderer->GetTransparentList()[0], glass);
+    ASSERT_EQ(renderer->GetOverlayList().GetCount(), 1);
+    EXPECT_EQ(renderer->GetOverlayList()[0], marker);
     // Lists are cut to their size.
-    EXPECT_EQ(renderer.GetOpaqueList().GetCapacity(), 1);
+    EXPECT_EQ(renderer->GetOpaqueList().GetCapacity(), 1);
     // The shared object is drawn once under each of its nodes, after that node.
     gLog.clear();
-    renderer.DrawList(renderer.GetOpaqueList());
+    renderer->DrawList(renderer->GetOpaqueList());
     EXPECT_EQ(gLog, "S solid S2 solid ");
 }
 
@@ -208,9 +223,9 @@ TEST_F(RendererFrameOrderTest, FramePassesInOrder)
     Add("S", FakeDrawable::Opaque, "solid");
     Add("G", FakeDrawable::Transparent, "glass");
     Add("M", FakeDrawable::Overlay, "marker");
-    renderer.BuildDrawLists();
-    renderer.DisplayMode = 2;
-    renderer.ShowAxis = true;
+    Prepare();
+    renderer->DisplayMode = 2;
+    renderer->ShowAxis = true;
     EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster0 "
                           "pass1 light S solid "            // shadow pass: the light binds its map, opaque geometry
                           "main lights camera "             // main target, lights, view constants
@@ -225,19 +240,19 @@ TEST_F(RendererFrameOrderTest, ShadowPassNeedsTexturedShadingWithLights)
 {
     Add("L", FakeDrawable::Light, "light");
     Add("S", FakeDrawable::Opaque, "solid");
-    renderer.BuildDrawLists();
-    renderer.ShowGrid = false;
-    renderer.LightsEnable = false;
+    Prepare();
+    renderer->ShowGrid = false;
+    renderer->LightsEnable = false;
     EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster0 main lights camera pass2 S solid present");
-    renderer.LightsEnable = true;
-    renderer.ShadingMode = kShadingMaterial;
+    renderer->LightsEnable = true;
+    renderer->ShadingMode = kShadingMaterial;
     EXPECT_EQ(FrameLog().find("pass1"), std::string::npos);
     // A light whose shadow map cannot be bound draws nothing into it.
     gLog.clear();
     FakeDrawable* dark = Add("D", FakeDrawable::Light, "dark", false);
     (void)dark;
-    renderer.BuildDrawLists();
-    renderer.ShadingMode = kShadingTextured;
+    Prepare();
+    renderer->ShadingMode = kShadingTextured;
     EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster0 pass1 light S solid dark main lights camera pass2 S solid present");
 }
 
@@ -245,76 +260,77 @@ TEST_F(RendererFrameOrderTest, WireframeOverlay)
 {
     Add("S", FakeDrawable::Opaque, "solid");
     Add("G", FakeDrawable::Transparent, "glass");
-    renderer.BuildDrawLists();
-    renderer.ShowGrid = false;
-    renderer.WireframeOverlayEnable = true;
-    renderer.ShadingMode = kShadingFaceted;
-    renderer.TessellationEnable = true;
+    Prepare();
+    renderer->ShowGrid = false;
+    renderer->WireframeOverlayEnable = true;
+    renderer->ShadingMode = kShadingFaceted;
+    renderer->TessellationEnable = true;
     // The overlay draws everything again as wireframe in front, then restores the settings.
     const std::string log = FrameLog();
     EXPECT_NE(log.find("pass2 raster4 S solid G glass raster0 present"), std::string::npos) << log;
-    EXPECT_EQ(renderer.ShadingMode, kShadingFaceted);
-    EXPECT_TRUE(renderer.TessellationEnable);
+    EXPECT_EQ(renderer->ShadingMode, kShadingFaceted);
+    EXPECT_TRUE(renderer->TessellationEnable);
     // Without culling the overlay uses the wireframe mode that culls nothing.
-    renderer.CullingEnable = false;
+    renderer->CullingEnable = false;
     EXPECT_NE(FrameLog().find("pass2 raster3 S solid G glass raster2 present"), std::string::npos);
     // Wireframe shading has no overlay, and draws transparent objects once without blending.
-    renderer.CullingEnable = true;
-    renderer.ShadingMode = kShadingWireframe;
+    renderer->CullingEnable = true;
+    renderer->ShadingMode = kShadingWireframe;
     EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster3 main lights camera pass2 S solid pass3 G glass present");
 }
 
 TEST_F(RendererFrameOrderTest, NothingButTheClearedFrameWithoutScene)
 {
     Add("S", FakeDrawable::Opaque, "solid");
-    renderer.BuildDrawLists();
-    ViewportTestAccess::SetReady(viewport, false);
-    EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster0 main present");
-    ViewportTestAccess::SetReady(viewport, true);
-    renderer.SetCurrentCamera(nullptr);
+    Prepare();
+    renderer->SetCurrentCamera(nullptr);
     EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster0 main present");
     // Between the two halves of a resize there are no targets: nothing at all is drawn.
-    renderer.SetCurrentCamera(camera);
-    renderer.ready = false;
+    renderer->SetCurrentCamera(camera);
+    renderer->ready = false;
     EXPECT_EQ(FrameLog(), "");
+    // No scene at all.
+    renderer->ready = true;
+    viewport.Clear();
+    EXPECT_EQ(FrameLog(), "pass0 begin depth0 raster0 main present");
 }
 
 TEST_F(RendererFrameOrderTest, EvaluationSkipsUnchangedTimesButNotTheCamera)
 {
     FakeDrawable* solid = Add("S", FakeDrawable::Opaque, "solid");
     auto* cameraDraw = static_cast<FakeNode*>(Object::GetAttached(cameraNode));
-    renderer.BuildDrawLists();
-    renderer.EvaluateDrawObjects(QelTime(0));
+    Prepare();
+    renderer->EvaluateDrawObjects(QelTime(0));
     EXPECT_EQ(solid->evaluations, 1);
     EXPECT_EQ(cameraDraw->evaluations, 2); // first alone, then with every node of the list
-    renderer.EvaluateDrawObjects(QelTime(0));
+    renderer->EvaluateDrawObjects(QelTime(0));
     EXPECT_EQ(solid->evaluations, 1);
     EXPECT_EQ(cameraDraw->evaluations, 3);
     // A changed setting makes the same time evaluate again, down to the nodes' own caches.
-    renderer.InvalidateEvaluation();
-    renderer.EvaluateDrawObjects(QelTime(0));
+    renderer->InvalidateEvaluation();
+    renderer->EvaluateDrawObjects(QelTime(0));
     EXPECT_EQ(solid->evaluations, 2);
-    renderer.EvaluateDrawObjects(QelTime(5));
+    renderer->EvaluateDrawObjects(QelTime(5));
     EXPECT_EQ(solid->evaluations, 3);
-    EXPECT_EQ(renderer.GetLastEvaluatedTime(), QelTime(5));
+    EXPECT_EQ(renderer->GetLastEvaluatedTime(), QelTime(5));
     // Rebuilding the lists forgets the last time too.
-    renderer.BuildDrawLists();
-    EXPECT_EQ(renderer.GetLastEvaluatedTime(), QelTime(QelTime::kInfinite));
+    Prepare();
+    EXPECT_EQ(renderer->GetLastEvaluatedTime(), QelTime(QelTime::kInfinite));
     // Nothing while the viewport shows no scene.
-    ViewportTestAccess::SetReady(viewport, false);
-    renderer.EvaluateDrawObjects(QelTime(7));
-    EXPECT_EQ(solid->evaluations, 3);
+    viewport.Clear();
+    renderer->EvaluateDrawObjects(QelTime(7));
+    EXPECT_EQ(gEvaluations["solid"], 3);
 }
 
 TEST_F(RendererFrameOrderTest, FactoryAttachesOneDrawObjectPerSdkObject)
 {
-    EXPECT_EQ(renderer.GetDrawObject(nullptr), nullptr);
+    EXPECT_EQ(renderer->GetDrawObject(nullptr), nullptr);
     EXPECT_TRUE(Renderer::HasDrawObject(camera));
-    EXPECT_EQ(renderer.GetDrawObject(camera), cameraObject);
-    EXPECT_EQ(renderer.GetDrawObject(camera), cameraObject);
+    EXPECT_EQ(renderer->GetDrawObject(camera), cameraObject);
+    EXPECT_EQ(renderer->GetDrawObject(camera), cameraObject);
     // The base factory knows no SDK class of its own.
     QelNull* null = QelNull::Create(viewport.GetManager(), "Null");
-    EXPECT_EQ(renderer.GetDrawObject(null), nullptr);
+    EXPECT_EQ(renderer->GetDrawObject(null), nullptr);
     EXPECT_FALSE(Renderer::HasDrawObject(null));
     EXPECT_FALSE(Renderer::HasDrawObject(nullptr));
     // Deleting a draw object leaves its SDK object without one.

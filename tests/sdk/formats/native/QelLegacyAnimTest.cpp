@@ -18,18 +18,13 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
+#include "../../animation/ZFCurveTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using Flag = ZFCurveKeyFlag;
-
-QelTime Sec(double s)
-{
-    QelTime t;
-    t.SetSeconds(s);
-    return t;
-}
 
 class LegacyAnimTest : public ObjectModelTest {
 protected:

@@ -1,0 +1,50 @@
+// Writing curve-node trees as "Channel" records: the node's name (or the short name of a
+// transform), user name, time-warp id, curve record, children, layer id and type, and the next
+// layer nested as "LayerChannel".
+#include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
+#include "sdk/animation/ZFCurveNodeWalk.h"
+#include "sdk/formats/native/QelNativeFile.h"
+
+#include <cstring>
+
+namespace {
+
+const char* ChanWriteShortName(const ZFCurveNode* node)
+{
+    const ZFCurveNodeType* type = node->GetType();
+    if (type == kZFTypeLclTranslation) return "T";
+    if (type == kZFTypeLclRotation) return "R";
+    if (type == kZFTypeLclScaling) return "S";
+    return node->GetName();
+}
+
+} // namespace
+
+bool ZFCurveNode::WriteRecord(const ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool shortNames,
+                              bool suppressUserNames, const char* fieldName, bool writeColor, int keyVersion)
+{
+    if (!node || !file) return true;
+    // Trees nest as deep as files allow; programs cannot build deeper ones through the writer.
+    ZFCurveNodeDepthGuard guard;
+    if (!guard.ok) return true;
+    file->BeginWriteField(fieldName);
+    file->WriteString(shortNames ? ChanWriteShortName(node) : node->GetName());
+    file->BeginWriteBlock();
+    if (!suppressUserNames && std::strcmp(node->GetUserName(), node->GetName()) != 0)
+        file->WriteStringField("UserName", node->GetUserName());
+    int warpId = 0;
+    if (node->mTimeWarp && GetTimeWarpId(warpId, node->mTimeWarp)) file->WriteIntField("TimeWarpID", warpId);
+    if (node->mCurve) node->mCurve->WriteRecord(file, defaultsOnly, writeColor, keyVersion);
+    for (int i = 0; i < node->mChildren.GetCount(); ++i)
+        WriteRecord(node->mChildren[i], file, defaultsOnly, shortNames, suppressUserNames, "Channel", writeColor,
+                    keyVersion);
+    if (node->mLayerId != 0) file->WriteIntField("LayerID", node->mLayerId);
+    if (node->mLayerType != 0) file->WriteIntField("LayerType", node->mLayerType);
+    if (node->mNextLayer && !defaultsOnly)
+        WriteRecord(node->mNextLayer, file, false, shortNames, suppressUserNames, "LayerChannel", false, keyVersion);
+    file->EndWriteBlock();
+    file->EndWriteField();
+    return true;
+}

@@ -1,0 +1,120 @@
+// Scenes written by the version-7 writer and read back by the version-7 reader, in binary and ASCII:
+// objects, property values and flags, connections of every kind, documents and animation stacks come
+// back as they were written.
+#include "QelWriter7TestSupport.h"
+
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelDouble4.h"
+#include "sdk/object/QelBlob.h"
+#include "sdk/scene/QelLight.h"
+
+using namespace QelWriter7Test;
+
+namespace {
+
+class Writer7RoundTrip : public Writer7Fixture, public ::testing::WithParamInterface<int> {
+protected:
+    // Writes the scene, reads it into a new scene and compares both by names.
+    void ExpectRoundTrip()
+    {
+        ASSERT_TRUE(Write(scene, "round.qel", GetParam())) << status.GetErrorString();
+        QelScene* read = Import("round.qel");
+        ASSERT_NE(read, nullptr);
+        read->SetName(scene->GetName());
+        const std::string got = SceneSnapshot(read, true), expected = SceneSnapshot(scene, true);
+        EXPECT_EQ(got, expected);
+    }
+};
+
+} // namespace
+
+TEST_P(Writer7RoundTrip, NodesLightsAndTheirValues)
+{
+    QelNode* arm = AddNode("Arm");
+    arm->FindProperty("Lcl Translation").Set(QelDouble3(1, 2, 3));
+    arm->FindProperty("Lcl Rotation").Set(QelDouble3(0, 45, 0));
+    QelNode* hand = AddNode("Hand", nullptr, arm);
+    hand->FindProperty("Visibility").Set(0.25);
+    QelLight* light = QelLight::Create(manager, "Lamp");
+    AddNode("LampNode", light);
+    light->Intensity.Set(42.0);
+    light->LightType.Set(2);
+    ExpectRoundTrip();
+}
+
+TEST_P(Writer7RoundTrip, PropertiesOfEveryValueType)
+{
+    QelObject* holder = QelObject::Create(manager, "Holder");
+    scene->AddMember(holder);
+    auto add = [&](const char* name, QelStandardDataType type, int flags = 0) {
+        QelProperty p = QelProperty::Create(holder, QelGetStandardDataType(type), name, "", false);
+        if (flags) p.ModifyFlag(QelPropertyFlags(flags), true);
+        return p;
+    };
+    add("Byte", kQelDataTypeByte).Set<signed char>(-5);
+    add("UByte", kQelDataTypeUByte).Set<unsigned char>(200);
+    add("Short", kQelDataTypeShort).Set<short>(-300);
+    add("UShort", kQelDataTypeUShort).Set<unsigned short>(300);
+    add("UInt", kQelDataTypeUInteger).Set<unsigned int>(4000000000u);
+    add("Long", kQelDataTypeLongLong).Set<long long>(-5000000000ll);
+    add("ULong", kQelDataTypeULongLong).Set<unsigned long long>(9000000000ull);
+    add("Flag", kQelDataTypeBool).Set(true);
+    add("Int", kQelDataTypeInteger).Set(-7);
+    add("Float", kQelDataTypeFloat).Set(0.1f);
+    add("Double", kQelDataTypeNumber).Set(0.1);
+    add("Pair", kQelDataTypeVector2).Set(QelDouble2(1.5, -2.5));
+    add("Triple", kQelDataTypeVector).Set(QelDouble3(1e-300, 1e300, -0.0));
+    add("Quad", kQelDataTypeColorAndAlpha).Set(QelDouble4(0.1, 0.2, 0.3, 0.4));
+    QelDouble4x4 matrix;
+    for (int i = 0; i < 16; ++i) matrix.data[i] = i * 0.5;
+    add("Matrix", kQelDataTypeMatrix).Set(matrix);
+    QelProperty listed = add("Listed", kQelDataTypeEnum, kQelPropertyFlagUserDefined);
+    listed.AddEnumValue("first");
+    listed.AddEnumValue("second");
+    listed.Set(1);
+    add("Text", kQelDataTypeZString).Set(QelString("a \"quoted\" text, with commas"));
+    QelTime time;
+    time.SetTime(0, 1, 2, 3);
+    add("Time", kQelDataTypeTime).Set(time);
+    const unsigned char bytes[] = {0, 1, 2, 255, 254, 7};
+    add("Blob", kQelDataTypeBlob).Set(QelBlob(bytes, int(sizeof bytes)));
+    QelProperty limited =
+        add("Limited", kQelDataTypeNumber, kQelPropertyFlagAnimatable | kQelPropertyFlagUserDefined);
+    limited.Set(3.0);
+    limited.SetLimits(-1.0, 10.0);
+    add("Locked", kQelDataTypeInteger, 3 << 7 | 5 << 11).Set(9);
+    QelProperty group = add("Group", kQelDataTypeCompound);
+    QelProperty::Create(group, QelGetStandardDataType(kQelDataTypeNumber), "Inner", "", false).Set(6.5);
+    ExpectRoundTrip();
+}
+
+TEST_P(Writer7RoundTrip, ConnectionsDocumentsAndStacks)
+{
+    QelObject* a = QelObject::Create(manager, "A");
+    QelObject* b = QelObject::Create(manager, "B");
+    scene->AddMember(a);
+    scene->AddMember(b);
+    const QelDataType& number = QelGetStandardDataType(kQelDataTypeNumber);
+    QelProperty out = QelProperty::Create(a, number, "Out", "", false);
+    QelProperty in = QelProperty::Create(b, number, "In", "", false);
+    QelProperty target = QelProperty::Create(b, QelGetStandardDataType(kQelDataTypeObject), "Target", "", false);
+    ASSERT_TRUE(in.ConnectSourceProperty(out));
+    ASSERT_TRUE(target.ConnectSourceObject(a));
+    ASSERT_TRUE(b->GetRootProperty().ConnectSourceProperty(out));
+    QelDocument* nested = QelDocument::Create(scene, "Nested");
+    QelObject* inner = QelObject::Create(manager, "Inner");
+    nested->AddMember(inner);
+    ASSERT_TRUE(scene->CreateAnimStack("Walk"));
+    QelAnimStack* walk = scene->FindAnimStack("Walk");
+    walk->Description.Set(QelString("slowly"));
+    // A stack without spans of its own reads back with the span its take was given.
+    QelTime stop;
+    stop.SetTime(0, 0, 3, 0);
+    walk->LocalStop.Set(stop);
+    walk->ReferenceStop.Set(stop);
+    ExpectRoundTrip();
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Writer7RoundTrip, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "Binary" : "Ascii"; });
