@@ -226,23 +226,20 @@ TEST_F(NativeAsciiNumbers, TextsRoundOnceToTheNearestValue)
         mFile.RewindBlock();
     }
     // One value at a time, the same; values too small for the scalar readers read as zero.
-    ASSERT_TRUE(mFile.BeginReadField("Scalars"));
-    for (const Case& c : cases) {
-        const float f = mFile.ReadFloat();
-        float expected = 0;
-        std::memcpy(&expected, &c.floatBits, 4);
-        if (std::fabs(expected) < 1e-30f) expected = std::copysign(0.0f, expected);
-        EXPECT_EQ(std::memcmp(&f, &expected, 4), 0) << c.text << " read as " << f;
-    }
-    mFile.EndReadField();
-    mFile.RewindBlock();
-    ASSERT_TRUE(mFile.BeginReadField("Scalars"));
-    for (const Case& c : cases) {
-        const double d = mFile.ReadDouble();
-        double expected = 0;
-        std::memcpy(&expected, &c.doubleBits, 8);
-        if (std::fabs(expected) < 1e-300) expected = std::copysign(0.0, expected);
-        EXPECT_EQ(std::memcmp(&d, &expected, 8), 0) << c.text << " read as " << d;
-    }
+    auto scalars = [&](auto read, auto bitsOf, auto tiny) {
+        mFile.RewindBlock();
+        ASSERT_TRUE(mFile.BeginReadField("Scalars"));
+        for (const Case& c : cases) {
+            const auto value = read();
+            auto expected = value;
+            const auto bits = bitsOf(c);
+            std::memcpy(&expected, &bits, sizeof expected);
+            if (std::fabs(expected) < tiny) expected = std::copysign(decltype(value)(0), expected);
+            EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << c.text << " read as " << value;
+        }
+        mFile.EndReadField();
+    };
+    scalars([this] { return mFile.ReadFloat(); }, [](const Case& c) { return c.floatBits; }, 1e-30f);
+    scalars([this] { return mFile.ReadDouble(); }, [](const Case& c) { return c.doubleBits; }, 1e-300);
     EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
 }
