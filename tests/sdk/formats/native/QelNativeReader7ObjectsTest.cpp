@@ -89,6 +89,22 @@ TEST_P(Reader7Objects, DuplicateIdsKeepTheFirstObjectAndStillMakeTheSecond)
     EXPECT_STREQ(scene->GetRootNode()->GetChild(0)->GetName(), "First");
 }
 
+TEST_P(Reader7Objects, ClashSuffixesOfWrittenNamesAreRemoved)
+{
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"Model"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", 1, "Cube", "Null");
+            Object(f, "Model", 2, "Cube_ncl1_1", "Null");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    int cubes = 0;
+    for (int i = 0; i < scene->GetNodeCount(); ++i) cubes += std::strcmp(scene->GetNode(i)->GetName(), "Cube") == 0;
+    EXPECT_EQ(cubes, 2);
+}
+
 TEST_P(Reader7Objects, ShapeOptionOffDropsBlendShapes)
 {
     settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Shape", false);
