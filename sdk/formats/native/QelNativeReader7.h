@@ -108,7 +108,7 @@ public:
     bool SupportsStreams() override { return true; }
 
     // The same over a caller's open file object, used in place of the reader's own for this call
-    // (no password check on a read through a caller's file object).
+    // (a protected file needs its password either way).
     virtual bool GetReadOptions(QelNativeFile* file, bool parse);
     virtual bool Read(QelDocument* document, QelNativeFile* file);
 

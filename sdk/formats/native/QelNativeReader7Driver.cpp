@@ -110,19 +110,19 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (manager) file->SetXRefManager(&manager->GetXRefManager());
     }
 
-    // Main section and password. A caller's file object was opened and checked by the caller.
+    // Main section and password. A caller's file object is read from its current block, and is
+    // checked too: a protected file opened by the caller is no way around its password (a file
+    // whose password was checked once passes from then on).
     if (result) {
         if (file->GetCurrentSection() < 0) {
             if (!file->ProjectOpenMainSection()) {
                 if (mStatus) mStatus->SetCode(kQelStatusFailure, "File is corrupted (or invalid)");
                 result = false;
-            } else if (!given) {
-                result = CheckPassword();
             }
         } else if (!given) {
             file->RewindBlock();
-            result = CheckPassword();
         }
+        if (result) result = CheckPassword();
     }
 
     if (s.targetScene) {

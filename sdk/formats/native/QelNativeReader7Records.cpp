@@ -15,7 +15,7 @@ bool QelNativeReader7::ReadAnimationCurveNode(QelObject* curveNode) { return Rea
 void QelNativeReader7::ReadAnimationCurve(QelObject* curve)
 {
     if (ReadObjectProperties(curve))
-        if (QelAnimCurve* animationCurve = QelCast<QelAnimCurve>(curve)) animationCurve->RetrieveRecord(GetFile());
+        if (QelAnimCurve* animationCurve = QelCast<QelAnimCurve>(curve)) animationCurve->RetrieveRecord(GetFile(), mStatus);
 }
 
 bool QelNativeReader7::ReadSceneReference(QelObject* reference) { return ReadObjectProperties(reference); }

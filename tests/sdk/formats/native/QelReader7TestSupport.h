@@ -130,10 +130,13 @@ inline void FloatArray(QelNativeFile& f, const char* name, const std::vector<flo
     f.EndWriteField();
 }
 
-// An animation curve record of two keys, at 0 and one second, with one key attribute for both.
-inline void TwoKeyCurve(QelNativeFile& f, int64_t id, float from, float to, int keyFlags)
+// An animation curve record of two keys, at 0 and one second, with one key attribute for both
+// (unless the attribute's run count says otherwise); more writes further fields first.
+inline void TwoKeyCurve(QelNativeFile& f, int64_t id, float from, float to, int keyFlags, int runCount = 2,
+                        const std::function<void()>& more = [] {})
 {
     Object(f, "AnimationCurve", id, "", "", [&] {
+        more();
         Entry(f, "Default", double(from));
         Entry(f, "KeyVer", 4008);
         const int64_t times[2] = {0, QelTime::kTicksPerSecond};
@@ -142,8 +145,10 @@ inline void TwoKeyCurve(QelNativeFile& f, int64_t id, float from, float to, int 
         f.EndWriteField();
         FloatArray(f, "KeyValueFloat", {from, to});
         IntArray(f, "KeyAttrFlags", {keyFlags});
-        IntArray(f, "KeyAttrDataFloat", {0, 0, 0, 0});
-        IntArray(f, "KeyAttrRefCount", {2});
+        // The attribute words go out as floats in binary files, as integers in ASCII ones.
+        if (f.IsBinary()) FloatArray(f, "KeyAttrDataFloat", {0, 0, 0, 0});
+        else IntArray(f, "KeyAttrDataFloat", {0, 0, 0, 0});
+        IntArray(f, "KeyAttrRefCount", {runCount});
     });
 }
 
