@@ -4,7 +4,8 @@
 // (page cache) and reads every array through the file object; next to it, in the same program, the
 // floor: the same arrays copied (raw) or inflated (compressed) from memory into a destination, with
 // libdeflate and with zlib, and a whole-file read into new and into touched memory. Each write
-// makes the file through the file object, closes it (it then replaces its target) and removes it.
+// makes the file through the file object, closes it (it then replaces its target) and removes it;
+// next to the compressed write, its floor: the arrays deflated from memory.
 // Bytes processed are the arrays' raw bytes. The files are made in a fresh mkdtemp folder before
 // the runs and removed with it afterwards.
 #include "bench/BenchGridMesh.h"
@@ -196,6 +197,21 @@ void BM_WriteMeshFile(benchmark::State& state)
     state.SetLabel(kKindNames[kind]);
 }
 BENCHMARK(BM_WriteMeshFile)->Arg(kRaw)->Arg(kCompressed)->Arg(kAscii)->Unit(benchmark::kMillisecond);
+
+// The floor of the compressed write: every array deflated from memory (zlib, level 1), as the
+// writer's own deflate stream does it.
+void BM_DeflateFromMemory(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    for (auto _ : state) {
+        size_t stored = 0;
+        for (int i = 0; i < 5; ++i) stored += Deflate(files.stored[0][i].data(), files.sizes[i]).size();
+        benchmark::DoNotOptimize(stored);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.rawBytes));
+    state.SetLabel("deflate level 1");
+}
+BENCHMARK(BM_DeflateFromMemory)->Unit(benchmark::kMillisecond);
 
 // The floor: every array from memory into a destination, by memcpy (raw) or inflate (compressed).
 void BM_CopyOrInflate(benchmark::State& state)
