@@ -90,11 +90,12 @@ bool QelNativeReader7::ReadTexture(QelFileTexture* texture)
         file.EndReadField();
     }
     if (file.BeginReadField("Cropping")) {
-        const int left = file.ReadInt();
-        const int right = file.ReadInt();
-        const int top = file.ReadInt();
-        const int bottom = file.ReadInt();
-        texture->SetCropping(left, top, right, bottom);
+        // The four values as the writer stores them: the getters' order, which is the setter's.
+        const int first = file.ReadInt();
+        const int second = file.ReadInt();
+        const int third = file.ReadInt();
+        const int fourth = file.ReadInt();
+        texture->SetCropping(first, second, third, fourth);
         file.EndReadField();
     }
     return true;
@@ -241,11 +242,15 @@ bool QelNativeReader7::ReadContainer(QelContainer* container)
     ReadObjectProperties(container);
     if (!s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true)) return true;
     // Each template goes into the templates folder, one level per "." part of its name but the
-    // last; the file layer confines every level to the media folder.
+    // last; the file layer confines every level to the media folder. Names come from the file: one
+    // whose parts are no plain names is refused and nothing of it is written.
     auto extract = [&](const QelString& templateName, QelString& written) {
         const int parts = templateName.GetTokenCount(".");
         const QelString last = parts > 0 ? templateName.GetToken(parts - 1, ".") : templateName;
-        QelString folder = file.GetTemplateFolderPath(templateName, true);
+        const bool plainLast = last.FindOneOf("/\\:") < 0;
+        QelString folder = plainLast ? QelString(file.GetTemplateFolderPath(templateName, true)) : QelString();
+        if (folder.IsEmpty() && (!plainLast || !QelString(file.GetMediaFolderPath(false)).IsEmpty()))
+            ReportRecord("Container template name refused (outside the media folder): %s", templateName.Buffer());
         QelString path = last + ".template";
         QelString relative = path;
         const bool done = !folder.IsEmpty() && file.ExtractEmbeddedFile(path, relative, folder, nullptr);

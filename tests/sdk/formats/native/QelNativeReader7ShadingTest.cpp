@@ -2,6 +2,7 @@
 #include "QelReader7TestSupport.h"
 
 #include "sdk/core/QelDouble4.h"
+#include "sdk/object/QelContainer.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
@@ -9,6 +10,7 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 using namespace Reader7;
@@ -52,10 +54,10 @@ TEST_P(Reader7Shading, TexturesReadTheirFieldsAndFindTheirFileBesideTheScene)
     EXPECT_DOUBLE_EQ(wood->GetUVTranslation().y, 0.5);
     EXPECT_DOUBLE_EQ(wood->GetUVScaling().y, 3.0);
     EXPECT_EQ(wood->GetAlphaSource(), 2);
-    // Left, right, top, bottom in the file; left, top, right, bottom for the texture.
+    // The file's order is the texture's: what the writer stores comes back unchanged.
     EXPECT_EQ(wood->GetCroppingFirst(), 1);
-    EXPECT_EQ(wood->GetCroppingSecond(), 3);
-    EXPECT_EQ(wood->GetCroppingThird(), 2);
+    EXPECT_EQ(wood->GetCroppingSecond(), 2);
+    EXPECT_EQ(wood->GetCroppingThird(), 3);
     EXPECT_EQ(wood->GetCroppingFourth(), 4);
     QelFileTexture* other = Member<QelFileTexture>("Other");
     ASSERT_NE(other, nullptr);
@@ -181,6 +183,52 @@ TEST_P(Reader7Shading, VideosAndBindingTables)
     EXPECT_STREQ(table->GetEntry(1).GetSource(), "Bump");
     EXPECT_STREQ(table->GetEntry(1).GetDestination(), "bump");
     EXPECT_STREQ(table->GetEntry(0).GetEntryType(false), "SemanticEntry");
+}
+
+TEST_P(Reader7Shading, ContainerTemplatesGoIntoTheTemplatesFolderAndHostileNamesAreRefused)
+{
+    const std::string base = "<templates><template/></templates>";
+    const std::string own = "<templates><template><extends template=\"Vendor.Base\"/></template></templates>";
+    auto write = [&](const char* templateName) {
+        Write([&](QelNativeFile& f) {
+            Documents(f);
+            Definitions(f, {"Container"});
+            Field(f, "Objects", [&] {
+                Object(f, "Container", 1, "Box", "", [&] {
+                    Entry(f, "Version", 100);
+                    Properties(f, [&] { P(f, "templateName", "ZString", "", "", templateName); });
+                    Entry(f, "Content", RawBytes{own.data(), int(own.size())});
+                    Entry(f, "Content", RawBytes{base.data(), int(base.size())});
+                });
+            });
+        });
+    };
+    const std::string templates = scratch / "scene.qem/templates";
+    write("Vendor.Kit.Box");
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_EQ(status.GetCode(), 0) << status.GetErrorString();
+    EXPECT_EQ(QelGetFile(templates + "/Vendor/Kit/Box.template"), own);
+    // The templates the first one extends follow in the next fields.
+    EXPECT_EQ(QelGetFile(templates + "/Vendor/Base.template"), base);
+    QelContainer* container = Member<QelContainer>("Box");
+    ASSERT_NE(container, nullptr);
+    ASSERT_NE(container->GetContainerTemplate(), nullptr);
+    EXPECT_STREQ(container->GetContainerTemplate()->ContainerTemplatePath.GetString().Buffer(),
+                 (templates + "/Vendor/Kit/Box.template").c_str());
+
+    for (const char* hostile : {"up/../../Evil.Box", "Vendor.up/../Box", "Vendor.sub/Box", "C:.Box", "..\\..\\Evil.Box"}) {
+        SCOPED_TRACE(hostile);
+        std::filesystem::remove_all(scratch / "scene.qem");
+        write(hostile);
+        status = QelStatus();
+        EXPECT_TRUE(Import());
+        EXPECT_EQ(status.GetCode(), 1);
+        EXPECT_NE(std::strstr(status.GetErrorString(), "Container template name refused"), nullptr)
+            << status.GetErrorString();
+        // Nothing of the refused template anywhere under the scratch folder.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
+            EXPECT_NE(entry.path().extension(), ".template") << entry.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Shading, ::testing::Values(true, false), Reader7EncodingName);
