@@ -4,9 +4,12 @@
 // (page cache) and reads every array through the file object; next to it, in the same program, the
 // floor: the same arrays copied (raw) or inflated (compressed) from memory into a destination, with
 // libdeflate and with zlib, and a whole-file read into new and into touched memory. Each write
-// makes the file through the file object, closes it (it then replaces its target) and removes it.
+// makes the file through the file object, closes it (it then replaces its target) and removes it;
+// next to the compressed write, its floor: the arrays deflated from memory.
 // Bytes processed are the arrays' raw bytes. The files are made in a fresh mkdtemp folder before
 // the runs and removed with it afterwards.
+#include "bench/BenchGridMesh.h"
+
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelStatus.h"
@@ -28,46 +31,7 @@ namespace {
 enum Kind { kRaw = 0, kCompressed = 1, kAscii = 2 };
 const char* const kKindNames[] = {"raw", "compressed", "ascii"};
 
-constexpr int kGrid = 1000;
-
-struct Mesh {
-    std::vector<double> vertices;
-    std::vector<int32_t> polygons;
-    std::vector<double> normals;
-    std::vector<double> uvs;
-    std::vector<int32_t> uvIndices;
-};
-
-Mesh MakeMesh()
-{
-    Mesh m;
-    const int n = kGrid + 1;
-    auto height = [](double x, double z) { return 0.3 * std::sin(x * 0.05) * std::cos(z * 0.07); };
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            m.vertices.insert(m.vertices.end(), {double(i), height(i, j), double(j)});
-            m.uvs.insert(m.uvs.end(), {double(i) / kGrid, double(j) / kGrid});
-        }
-    }
-    for (int j = 0; j < kGrid; ++j) {
-        for (int i = 0; i < kGrid; ++i) {
-            const int32_t a = j * n + i;
-            const int32_t corners[4] = {a, a + 1, a + n + 1, a + n};
-            for (int k = 0; k < 4; ++k) {
-                const int32_t v = corners[k];
-                m.polygons.push_back(k == 3 ? -v - 1 : v);
-                m.uvIndices.push_back(v);
-                const double x = v % n;
-                const double z = v / n;
-                const double dx = 0.3 * 0.05 * std::cos(x * 0.05) * std::cos(z * 0.07);
-                const double dz = -0.3 * 0.07 * std::sin(x * 0.05) * std::sin(z * 0.07);
-                const double length = std::sqrt(dx * dx + 1 + dz * dz);
-                m.normals.insert(m.normals.end(), {-dx / length, 1 / length, -dz / length});
-            }
-        }
-    }
-    return m;
-}
+using namespace BenchGrid;
 
 template <typename T> size_t Bytes(const std::vector<T>& v) { return v.size() * sizeof(T); }
 
@@ -233,6 +197,21 @@ void BM_WriteMeshFile(benchmark::State& state)
     state.SetLabel(kKindNames[kind]);
 }
 BENCHMARK(BM_WriteMeshFile)->Arg(kRaw)->Arg(kCompressed)->Arg(kAscii)->Unit(benchmark::kMillisecond);
+
+// The floor of the compressed write: every array deflated from memory (zlib, level 1), as the
+// writer's own deflate stream does it.
+void BM_DeflateFromMemory(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    for (auto _ : state) {
+        size_t stored = 0;
+        for (int i = 0; i < 5; ++i) stored += Deflate(files.stored[0][i].data(), files.sizes[i]).size();
+        benchmark::DoNotOptimize(stored);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.rawBytes));
+    state.SetLabel("deflate level 1");
+}
+BENCHMARK(BM_DeflateFromMemory)->Unit(benchmark::kMillisecond);
 
 // The floor: every array from memory into a destination, by memcpy (raw) or inflate (compressed).
 void BM_CopyOrInflate(benchmark::State& state)

@@ -1,8 +1,14 @@
-// Importing a synthetic version-7 file of 10,000 objects through the importer: nodes and lights
-// with property blocks of eight records each, class templates for both, and a connection per
-// object, written once in binary and once in ASCII by the file object. Each run imports the file
-// into a fresh scene; the rate is objects per second. The files are made in a fresh mkdtemp folder
-// before the runs and removed with it afterwards.
+// Importing version-7 files through the importer. First a synthetic file of 10,000 objects: nodes
+// and lights with property blocks of eight records each, class templates for both, and a
+// connection per object, written once in binary and once in ASCII by the file object; the rate is
+// objects per second. Then the 1M-polygon grid of the native-file benchmark (normals by polygon
+// vertex, UVs by index) as a mesh record under a node, skinned by four clusters that each hold
+// every point (four influences per point), arrays stored raw and compressed; the rate is the
+// arrays' raw bytes per second, to set beside that benchmark's read of the same arrays. Each run
+// imports the file into a fresh scene. The files are made in a fresh mkdtemp folder before the
+// runs and removed with it afterwards.
+#include "bench/BenchGridMesh.h"
+
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,14 +100,18 @@ void WriteTemplate(QelNativeFile& f, const char* type, const char* className, in
     f.EndWriteField();
 }
 
-bool WriteScene(const std::string& path, bool binary)
+// A version-7 file of version 7400 at path.
+bool Create(QelNativeFile& f, const std::string& path, bool binary)
 {
-    QelStatus status;
-    QelNativeFile f(&status);
     f.SetVersion7Mode(true);
     QelFileHeaderInfo info;
     info.mFileVersion = 7400;
-    if (!f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info)) return false;
+    return f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info);
+}
+
+// One scene document whose root node has id 0.
+void WriteDocuments(QelNativeFile& f)
+{
     f.BeginWriteField("Documents");
     f.BeginWriteBlock();
     f.WriteIntField("Count", 1);
@@ -114,6 +125,23 @@ bool WriteScene(const std::string& path, bool binary)
     f.EndWriteField();
     f.EndWriteBlock();
     f.EndWriteField();
+}
+
+void WriteConnection(QelNativeFile& f, int64_t source, int64_t destination)
+{
+    f.BeginWriteField("C");
+    f.WriteString("OO");
+    f.WriteLongLong(source);
+    f.WriteLongLong(destination);
+    f.EndWriteField();
+}
+
+bool WriteScene(const std::string& path, bool binary)
+{
+    QelStatus status;
+    QelNativeFile f(&status);
+    if (!Create(f, path, binary)) return false;
+    WriteDocuments(f);
 
     f.BeginWriteField("Definitions");
     f.BeginWriteBlock();
@@ -133,13 +161,7 @@ bool WriteScene(const std::string& path, bool binary)
 
     f.BeginWriteField("Connections");
     f.BeginWriteBlock();
-    auto connect = [&f](int64_t source, int64_t destination) {
-        f.BeginWriteField("C");
-        f.WriteString("OO");
-        f.WriteLongLong(source);
-        f.WriteLongLong(destination);
-        f.EndWriteField();
-    };
+    auto connect = [&f](int64_t source, int64_t destination) { WriteConnection(f, source, destination); };
     // Each light to its node; the nodes form a binary tree under the root node.
     for (int i = 0; i < kNodes; ++i) {
         connect(101 + 2 * i, 100 + 2 * i);
@@ -150,16 +172,133 @@ bool WriteScene(const std::string& path, bool binary)
     return status.GetCode() == 0 && f.CloseProject();
 }
 
+constexpr int kInfluences = 4;
+
+// The grid as a node, its mesh with a normal and a UV element in layer 0, and a skin of four
+// clusters linked to four bones, each cluster holding every point at a quarter weight.
+bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compressed, size_t& rawBytes)
+{
+    QelStatus status;
+    QelNativeFile f(&status);
+    f.SetArrayCompression(compressed);
+    f.SetArrayCompressionLevel(1);
+    if (!Create(f, path, true)) return false;
+    auto field = [&f](const char* name, auto write) {
+        f.BeginWriteField(name);
+        write();
+        f.EndWriteField();
+    };
+    auto record = [&f](const char* type, int64_t id, const char* name, const char* subType, auto body) {
+        f.BeginWriteField(type);
+        f.WriteLongLong(id);
+        f.WriteString((std::string(type) + "::" + name).c_str());
+        f.WriteString(subType);
+        f.BeginWriteBlock();
+        body();
+        f.EndWriteBlock();
+        f.EndWriteField();
+    };
+    auto element = [&](const char* type, auto body) {
+        f.BeginWriteField(type);
+        f.WriteInt(0);
+        f.BeginWriteBlock();
+        body();
+        f.EndWriteBlock();
+        f.EndWriteField();
+    };
+    const int points = int(m.vertices.size() / 3);
+    std::vector<int32_t> everyPoint(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) everyPoint[size_t(i)] = i;
+    const std::vector<double> quarter(static_cast<size_t>(points), 1.0 / kInfluences);
+    rawBytes = (m.vertices.size() + m.normals.size() + m.uvs.size()) * sizeof(double) +
+               (m.polygons.size() + m.uvIndices.size()) * sizeof(int32_t) +
+               size_t(kInfluences) * size_t(points) * (sizeof(int32_t) + sizeof(double));
+
+    WriteDocuments(f);
+    f.BeginWriteField("Definitions");
+    f.BeginWriteBlock();
+    for (const char* type : {"Model", "Geometry", "Deformer"}) {
+        f.BeginWriteField("ObjectType");
+        f.WriteString(type);
+        f.EndWriteField();
+    }
+    f.EndWriteBlock();
+    f.EndWriteField();
+
+    f.BeginWriteField("Objects");
+    f.BeginWriteBlock();
+    record("Model", 10, "Grid", "Mesh", [] {});
+    for (int b = 0; b < kInfluences; ++b) record("Model", 20 + b, ("Bone" + std::to_string(b)).c_str(), "LimbNode", [] {});
+    record("Geometry", 11, "GridMesh", "Mesh", [&] {
+        field("Vertices", [&] { f.WriteArrayDouble(points, m.vertices.data(), 3); });
+        field("PolygonVertexIndex", [&] { f.WriteArrayInt(int(m.polygons.size()), m.polygons.data()); });
+        element("LayerElementNormal", [&] {
+            f.WriteStringField("MappingInformationType", "ByPolygonVertex");
+            f.WriteStringField("ReferenceInformationType", "Direct");
+            field("Normals", [&] { f.WriteArrayDouble(int(m.normals.size() / 3), m.normals.data(), 3); });
+        });
+        element("LayerElementUV", [&] {
+            f.WriteStringField("MappingInformationType", "ByPolygonVertex");
+            f.WriteStringField("ReferenceInformationType", "IndexToDirect");
+            field("UV", [&] { f.WriteArrayDouble(int(m.uvs.size() / 2), m.uvs.data(), 2); });
+            field("UVIndex", [&] { f.WriteArrayInt(int(m.uvIndices.size()), m.uvIndices.data()); });
+        });
+        f.BeginWriteField("Layer");
+        f.WriteInt(0);
+        f.BeginWriteBlock();
+        for (const char* type : {"LayerElementNormal", "LayerElementUV"}) {
+            f.BeginWriteField("LayerElement");
+            f.BeginWriteBlock();
+            f.WriteStringField("Type", type);
+            f.WriteIntField("TypedIndex", 0);
+            f.EndWriteBlock();
+            f.EndWriteField();
+        }
+        f.EndWriteBlock();
+        f.EndWriteField();
+    });
+    record("Deformer", 12, "Skin", "Skin", [] {});
+    for (int b = 0; b < kInfluences; ++b)
+        record("Deformer", 30 + b, ("Cluster" + std::to_string(b)).c_str(), "Cluster", [&] {
+            field("Indexes", [&] { f.WriteArrayInt(points, everyPoint.data()); });
+            field("Weights", [&] { f.WriteArrayDouble(points, quarter.data()); });
+        });
+    f.EndWriteBlock();
+    f.EndWriteField();
+
+    f.BeginWriteField("Connections");
+    f.BeginWriteBlock();
+    auto connect = [&f](int64_t source, int64_t destination) { WriteConnection(f, source, destination); };
+    connect(10, 0);
+    connect(11, 10);
+    connect(12, 11);
+    for (int b = 0; b < kInfluences; ++b) {
+        connect(20 + b, 0);
+        connect(30 + b, 12);
+        connect(20 + b, 30 + b);
+    }
+    f.EndWriteBlock();
+    f.EndWriteField();
+    return status.GetCode() == 0 && f.CloseProject();
+}
+
 struct Files {
     std::string folder;
     std::string binary;
     std::string ascii;
+    std::string grid[2];
+    size_t gridBytes = 0;
     Files()
     {
         if (!Platform::CreateTemporaryFolder(nullptr, "qelimportbench.", folder)) std::abort();
         binary = folder + "/scene_binary.qel";
         ascii = folder + "/scene_ascii.qel";
         if (!WriteScene(binary, true) || !WriteScene(ascii, false)) std::abort();
+        const BenchGrid::Mesh mesh = BenchGrid::MakeMesh();
+        for (int compressed = 0; compressed < 2; ++compressed) {
+            grid[compressed] = folder + (compressed ? "/grid_compressed.qel" : "/grid_raw.qel");
+            if (!WriteGrid(grid[compressed], mesh, compressed != 0, gridBytes)) std::abort();
+        }
     }
     ~Files() { Platform::RemoveFolderTree(folder.c_str()); }
 };
@@ -193,8 +332,32 @@ void Import(benchmark::State& state, const std::string& path)
 void BM_ImportBinary(benchmark::State& state) { Import(state, GetFiles().binary); }
 void BM_ImportAscii(benchmark::State& state) { Import(state, GetFiles().ascii); }
 
+void ImportGrid(benchmark::State& state, int compressed)
+{
+    const Files& files = GetFiles();
+    QelManager* manager = QelManager::Create();
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    for (auto _ : state) {
+        QelScene* scene = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool ok = importer->Initialize(files.grid[compressed].c_str(), -1, settings) && importer->Import(scene);
+        if (!ok || scene->GetGeometryCount() != 1) state.SkipWithError("import failed");
+        importer->Destroy();
+        state.PauseTiming();
+        scene->Destroy();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(files.gridBytes) * int64_t(state.iterations()));
+    manager->Destroy();
+}
+
+void BM_ImportSkinnedGridRaw(benchmark::State& state) { ImportGrid(state, 0); }
+void BM_ImportSkinnedGridCompressed(benchmark::State& state) { ImportGrid(state, 1); }
+
 } // namespace
 
 BENCHMARK(BM_ImportBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSkinnedGridRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSkinnedGridCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -325,6 +325,8 @@ public:
     const char* GetColumnName(int column) const;
     // The array of column i; null for a non-numeric column or an index out of range.
     QelLayerElementArray* GetColumnArray(int column);
+    // Every numeric column sized to n items (new ones zero).
+    void ResizeAllDirectArrays(int n);
 
     QelLayerElementUserData() = default;
 

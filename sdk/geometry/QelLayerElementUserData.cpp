@@ -143,6 +143,12 @@ QelLayerElementArray* QelLayerElementUserData::GetColumnArray(int column)
     return slot ? *slot : nullptr;
 }
 
+void QelLayerElementUserData::ResizeAllDirectArrays(int n)
+{
+    for (int column = 0; column < mColumnTypes.GetCount(); ++column)
+        if (QelLayerElementArray* array = GetColumnArray(column)) array->Resize(n);
+}
+
 bool QelLayerElementUserData::ContentReadFrom(QelStream& stream)
 {
     if (!mDirectArray) return false;

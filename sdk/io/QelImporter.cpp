@@ -5,6 +5,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStream.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelReader.h"
@@ -269,6 +270,23 @@ bool QelImporter::ImportBody(QelDocument* document)
         if (mStatus.IsSuccess()) mStatus.SetCode(kQelStatusFailure);
     }
     mProgress.Complete("");
+    return result;
+}
+
+bool QelImporter::ImportFromNativeFile(QelDocument* document, QelNativeFile* file)
+{
+    if (!document || !file) {
+        mStatus.SetCode(kQelStatusInvalidParameter);
+        return false;
+    }
+    QelNativeReader7* reader = QelNew<QelNativeReader7>(GetManager(), this, -1, &mStatus);
+    if (!reader) {
+        mStatus.SetCode(kQelStatusInsufficientMemory);
+        return false;
+    }
+    reader->SetIOSettings(mIOSettings);
+    const bool result = reader->Read(document, file);
+    QelDelete(reader);
     return result;
 }
 

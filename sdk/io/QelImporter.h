@@ -25,6 +25,7 @@ class QelDocument;
 class QelDocumentInfo;
 class QelFile;
 class QelFileHeaderInfo;
+class QelNativeFile;
 class QelReader;
 class QelStream;
 class QelTakeInfo;
@@ -103,6 +104,11 @@ public:
 
     // Asks the reader for its read options and collects takes and scene information.
     bool FetchReadOptions();
+
+    // Reads the current block of a native file another reader has open (a scene nested in the
+    // file) into the document, with this importer's settings and status; the file stays the
+    // caller's and no password is asked.
+    bool ImportFromNativeFile(QelDocument* document, QelNativeFile* file);
 
 protected:
     QelImporter(QelManager* manager, const char* name) : QelIOBase(manager, name) {}

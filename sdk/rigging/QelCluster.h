@@ -46,10 +46,13 @@ public:
     void SetLink(const QelNode* node);
     QelNode* GetLink() const;
     const char* GetLinkName() const { return mLinkName; }
+    // The name alone, as files that name the link without connecting it give it (null: "").
+    void SetLinkName(const char* name) { mLinkName = name ? name : ""; }
     // Replaces the sources of "SrcModelReference" (null only empties it).
     void SetAssociateModel(QelNode* node);
     QelNode* GetAssociateModel() const;
     const char* GetAssociateModelName() const { return mAssociateModelName; }
+    void SetAssociateModelName(const char* name) { mAssociateModelName = name ? name : ""; }
 
     // Stored without a range check.
     void SetMode(int mode) { mLinkMode = mode; }

@@ -99,6 +99,15 @@ bool QelLayeredTexture::ConnectNotify(const QelConnectEvent& event)
     return answer;
 }
 
+bool QelLayeredTexture::SetLayerCount(int count)
+{
+    if (count < 0) return false;
+    while (mLayers.GetCount() > count) mLayers.RemoveLast();
+    while (mLayers.GetCount() < count)
+        if (mLayers.Add(Layer{kQelLayerBlendNormal, 1.0}) < 0) return false;
+    return true;
+}
+
 bool QelLayeredTexture::SetTextureBlendMode(int layer, int mode)
 {
     if (layer < 0 || layer >= mLayers.GetCount() || mode < 0) return false;

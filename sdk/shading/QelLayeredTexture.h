@@ -62,6 +62,9 @@ public:
     // Layer records. False for a layer outside 0..count-1; a mode below 0 (no upper bound) or an
     // alpha outside 0..1 (NaN too) is refused.
     int GetLayerCount() const { return mLayers.GetCount(); }
+    // Sizes the layer records ahead of the connections that bring the textures (readers give them
+    // their modes first); new records are "Normal" and opaque. False for a negative count.
+    bool SetLayerCount(int count);
     bool SetTextureBlendMode(int layer, int mode);
     bool GetTextureBlendMode(int layer, int& mode) const;
     bool SetTextureAlpha(int layer, double alpha);

@@ -87,6 +87,11 @@ void QelNativeBlockReader::Clear()
     mChunkEnded = false;
     mLinePosition = mLineEnd = mBraceDepth = 0;
     mEndOfBlock = false;
+    mSkipTo = -1;
+    ForgetSpecials();
+    mOpenStarts.Clear();
+    mFound.Clear();
+    mExtents.Clear();
     mNamePool.Clear();
     mHash.Clear();
     mSorted.Clear();
@@ -111,6 +116,14 @@ bool QelNativeBlockReader::Read()
     mRead = true;
     Rewind();
     return true;
+}
+
+bool QelNativeBlockReader::ReadFirstRecord()
+{
+    mFirstRecordOnly = !mBinary;
+    const bool ok = Read();
+    mFirstRecordOnly = false;
+    return ok;
 }
 
 bool QelNativeBlockReader::MeasureBinary(int64_t& lastEnd)

@@ -11,7 +11,9 @@
 // ASCII blocks are tokenised line by line: the reader keeps the value texts (escapes undone) and,
 // for a field with a nested block, the file offset right after its opening brace; it stops at the
 // block's closing brace, or at the end of the file for a section's top block. A quoted string
-// that its line does not close makes an ASCII block corrupt.
+// that its line does not close makes an ASCII block corrupt. Where an ASCII reader passes over a
+// large nested block, the top reader of its chain remembers where that block closes, so readers of
+// the blocks around it step over it instead of scanning its text again.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -63,6 +65,10 @@ public:
     // Reads the block's records; false when the block is corrupt (the reader is then empty). A
     // binary read leaves the stream right after the block's null record.
     bool Read();
+    // ASCII: reads the block only as far as its first record (its name, values and where its
+    // nested block starts), which is all the header extension search needs. Binary blocks read
+    // whole.
+    bool ReadFirstRecord();
     bool IsRead() const { return mRead; }
 
     // Cursor.
@@ -105,6 +111,16 @@ public:
     int GetDepth() const { return mDepth; }
 
 private:
+    // ASCII nested blocks at least this long are remembered where they close (at most this many,
+    // nested at most this deep below the reader that scans them).
+    static constexpr int64_t kMinExtent = 65536;
+    static constexpr int kMaxExtents = 65536;
+    static constexpr int kTrackedDepth = 256;
+    struct Extent {
+        int64_t start; // right after the opening brace
+        int64_t close; // the closing brace
+    };
+
     bool ReadBinary();
     bool ReadAscii();
     // Puts the next logical line's text of this block into the line buffer; false when there is
@@ -112,7 +128,21 @@ private:
     bool FillLine();
     // The next line of the file (without its line end) and its file offset; false at the end.
     bool NextPhysicalLine(const char*& text, int& length, int64_t& offset);
+    // Keeps the chunk's unfinished line and reads more after it; false at the end of the file.
+    bool ReadMoreText();
+    // Moves to the start of the next line that holds a brace or a quote (or the last line).
+    bool PassNestedLines();
+    void ForgetSpecials();
+    // Moves to the closing brace of a block stepped over, when there is one.
+    bool ResumeAfterSkip();
     bool AppendLine(const char* text, size_t length);
+    // Where the nested block starting at start closes, when a reader of this chain met it.
+    bool FindExtent(int64_t start, int64_t& close) const;
+    // A brace opened or closed at the current depth, at this file offset.
+    void OpenBrace(int64_t start);
+    void CloseBrace(int64_t close);
+    // Hands the extents this read found to the top reader.
+    void KeepExtents();
     bool AddText(int instance, const char* text, size_t length, bool unescape);
     // First pass: the offset of the null record and the number of records; false when the
     // offsets do not rise, leave the limit or cannot be read.
@@ -168,4 +198,15 @@ private:
     int mLineEnd = 0;
     int64_t mBraceDepth = 0; // braces opened on lines read so far, relative to the block
     bool mEndOfBlock = false;
+    bool mFirstRecordOnly = false;
+    // A reader starts inside a line, after its block's brace: unless what follows there reads as
+    // a comment to it alone, it sees every later line as the readers around it see them, and the
+    // extents they found hold for it.
+    bool mFirstLine = false;
+    bool mSharesExtents = false;
+    int64_t mSkipTo = -1;           // the closing brace of a nested block stepped over
+    int mNextSpecial[3] = {-1, -1, -1}; // in the chunk: the next "{", "}" and quote, -1 not known
+    QelArray<int64_t> mOpenStarts;  // starts of the nested blocks open at this point of the text
+    QelArray<Extent> mFound;        // extents this read found
+    QelArray<Extent> mExtents;      // the top reader's: every extent its chain found, by start
 };

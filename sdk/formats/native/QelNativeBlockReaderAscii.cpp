@@ -8,6 +8,7 @@
 #include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/formats/native/QelNativeStream.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -50,6 +51,117 @@ bool QelNativeBlockReader::AppendLine(const char* text, size_t length)
     return true;
 }
 
+bool QelNativeBlockReader::FindExtent(int64_t start, int64_t& close) const
+{
+    const QelNativeBlockReader* top = this;
+    while (top->mParent) top = top->mParent;
+    const Extent* begin = top->mExtents.GetArray();
+    const Extent* end = begin + top->mExtents.GetCount();
+    const Extent* at = std::lower_bound(begin, end, start, [](const Extent& e, int64_t s) { return e.start < s; });
+    if (at == end || at->start != start) return false;
+    close = at->close;
+    return true;
+}
+
+void QelNativeBlockReader::OpenBrace(int64_t start)
+{
+    if (mBraceDepth < kTrackedDepth) mOpenStarts.Add(start);
+    ++mBraceDepth;
+}
+
+void QelNativeBlockReader::CloseBrace(int64_t close)
+{
+    if (mBraceDepth <= kTrackedDepth && mOpenStarts.GetCount() > 0) {
+        const int last = mOpenStarts.GetCount() - 1;
+        const int64_t start = mOpenStarts[last];
+        mOpenStarts.RemoveAt(last);
+        int64_t known = 0;
+        if (close - start >= kMinExtent && mFound.GetCount() < kMaxExtents && !FindExtent(start, known))
+            mFound.Add(Extent{start, close});
+    }
+    --mBraceDepth;
+}
+
+void QelNativeBlockReader::KeepExtents()
+{
+    QelNativeBlockReader* top = this;
+    while (top->mParent) top = top->mParent;
+    bool added = false;
+    for (int i = 0; i < mFound.GetCount() && top->mExtents.GetCount() < kMaxExtents; ++i)
+        added = top->mExtents.Add(mFound[i]) >= 0 || added;
+    mFound.Clear();
+    if (added) {
+        Extent* begin = top->mExtents.GetArray();
+        std::sort(begin, begin + top->mExtents.GetCount(), [](const Extent& a, const Extent& b) { return a.start < b.start; });
+    }
+}
+
+bool QelNativeBlockReader::ReadMoreText()
+{
+    if (mChunkEnded) return false;
+    // Keep the unfinished line, then read more after it.
+    const int rest = mChunkFill - mChunkPosition;
+    if (rest > 0 && mChunkPosition > 0) std::memmove(mPhysical.GetArray(), mPhysical.GetArray() + mChunkPosition, size_t(rest));
+    mChunkOffset += mChunkPosition;
+    mChunkPosition = 0;
+    mChunkFill = rest;
+    ForgetSpecials();
+    if (!GrowText(mPhysical, int64_t(rest) + kChunk)) return false;
+    const size_t want = size_t(mPhysical.GetCount() - rest);
+    const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
+    mChunkFill += int(got);
+    if (got < want) mChunkEnded = true;
+    return true;
+}
+
+void QelNativeBlockReader::ForgetSpecials()
+{
+    for (int& next : mNextSpecial) next = -1;
+}
+
+bool QelNativeBlockReader::ResumeAfterSkip()
+{
+    if (mSkipTo < 0) return true;
+    // The closing brace of the block stepped over; it may lie on the line just read.
+    const int64_t to = mSkipTo;
+    mSkipTo = -1;
+    ForgetSpecials();
+    if (to >= mChunkOffset && to <= mChunkOffset + mChunkFill) {
+        mChunkPosition = int(to - mChunkOffset);
+        return true;
+    }
+    if (!mStream->Seek(to, 0)) return false;
+    mChunkOffset = to;
+    mChunkPosition = mChunkFill = 0;
+    mChunkEnded = false;
+    return true;
+}
+
+bool QelNativeBlockReader::PassNestedLines()
+{
+    static constexpr char kSpecials[] = {'{', '}', '"'};
+    for (;;) {
+        const char* chunk = mPhysical.GetArray();
+        // The next of each character from here on, found once per chunk and character.
+        int next = mChunkFill;
+        for (int k = 0; k < 3; ++k) {
+            if (mNextSpecial[k] < mChunkPosition) {
+                const void* at = mChunkPosition < mChunkFill
+                                     ? std::memchr(chunk + mChunkPosition, kSpecials[k], size_t(mChunkFill - mChunkPosition))
+                                     : nullptr;
+                mNextSpecial[k] = at ? int(static_cast<const char*>(at) - chunk) : mChunkFill;
+            }
+            if (mNextSpecial[k] < next) next = mNextSpecial[k];
+        }
+        // Up to the start of the line that holds it, or of the chunk's unfinished last line.
+        int lineStart = next;
+        while (lineStart > mChunkPosition && chunk[lineStart - 1] != '\n') --lineStart;
+        mChunkPosition = lineStart;
+        if (next < mChunkFill || mChunkEnded) return true;
+        if (!ReadMoreText()) return false;
+    }
+}
+
 bool QelNativeBlockReader::NextPhysicalLine(const char*& text, int& length, int64_t& offset)
 {
     for (;;) {
@@ -64,18 +176,7 @@ bool QelNativeBlockReader::NextPhysicalLine(const char*& text, int& length, int6
             mChunkPosition = feed ? end + 1 : end;
             return true;
         }
-        if (mChunkEnded) return false;
-        // Keep the unfinished line, then read more after it.
-        const int rest = mChunkFill - mChunkPosition;
-        if (rest > 0 && mChunkPosition > 0) std::memmove(mPhysical.GetArray(), begin, size_t(rest));
-        mChunkOffset += mChunkPosition;
-        mChunkPosition = 0;
-        mChunkFill = rest;
-        if (!GrowText(mPhysical, int64_t(rest) + kChunk)) return false;
-        const size_t want = size_t(mPhysical.GetCount() - rest);
-        const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
-        mChunkFill += int(got);
-        if (got < want) mChunkEnded = true;
+        if (!ReadMoreText()) return false;
     }
 }
 
@@ -88,9 +189,16 @@ bool QelNativeBlockReader::FillLine()
         const char* text = nullptr;
         int length = 0;
         int64_t offset = 0;
+        if (!ResumeAfterSkip()) return mLineEnd > 0;
+        // Inside nested blocks only braces and quotes count: lines without any are passed whole.
+        if (mBraceDepth > 0 && !PassNestedLines()) return mLineEnd > 0;
         if (!NextPhysicalLine(text, length, offset)) return mLineEnd > 0;
         int start = 0;
         while (start < length && IsBlank(text[start])) ++start;
+        if (mFirstLine) {
+            mFirstLine = false;
+            mSharesExtents = mParent && !(start < length && text[start] == ';');
+        }
         if (start == length || text[start] == ';') continue;
 
         // Most lines (values, array elements) hold neither braces nor quotes.
@@ -130,8 +238,16 @@ bool QelNativeBlockReader::FillLine()
                         !AppendLine(marker, size_t(r.ptr + 1 - marker)) || mMarkers.Add(mLineEnd - 2) < 0)
                         return false;
                     taken = true;
+                    OpenBrace(offset + i + 1);
+                    // A block met before: on at its closing brace, its text unread.
+                    int64_t close = 0;
+                    if (mSharesExtents && FindExtent(offset + i + 1, close)) {
+                        mSkipTo = close;
+                        break;
+                    }
+                    continue;
                 }
-                ++mBraceDepth;
+                OpenBrace(offset + i + 1);
             } else if (c == '}') {
                 if (mBraceDepth == 0) {
                     // This block's closing brace: what stands before it still belongs to the block.
@@ -140,7 +256,8 @@ bool QelNativeBlockReader::FillLine()
                     mEndOfBlock = true;
                     break;
                 }
-                if (--mBraceDepth == 0) segment = i + 1;
+                CloseBrace(offset + i);
+                if (mBraceDepth == 0) segment = i + 1;
             }
         }
         if (!mEndOfBlock && mBraceDepth == 0 && segment < length) {
@@ -193,6 +310,11 @@ bool QelNativeBlockReader::ReadAscii()
     mBraceDepth = 0;
     mEndOfBlock = false;
     mLinePosition = mLineEnd = 0;
+    mFirstLine = true;
+    mSharesExtents = false;
+    mSkipTo = -1;
+    ForgetSpecials();
+    mOpenStarts.Clear();
     int last = -1;
     for (;;) {
         // A NUL comes from no writer: it is passed over like a blank.
@@ -254,6 +376,7 @@ bool QelNativeBlockReader::ReadAscii()
         mLinePosition = p;
 
         if (kind == 'n') {
+            if (mFirstRecordOnly && mInstances.GetCount() > 0) break;
             char name[256];
             const int n = tokenLength < 255 ? tokenLength : 255;
             std::memcpy(name, token, size_t(n));
@@ -275,5 +398,6 @@ bool QelNativeBlockReader::ReadAscii()
             if (!AddText(last, token, size_t(tokenLength), true)) return false;
         }
     }
+    KeepExtents();
     return true;
 }

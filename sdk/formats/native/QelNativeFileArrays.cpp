@@ -19,6 +19,10 @@ namespace {
 constexpr int64_t kMaxArrayElements = int64_t(1) << 30;
 // ASCII array lines break once they pass this many characters.
 constexpr int kAsciiArrayLine = 2048;
+// ASCII array elements are written in pieces of this size; one element's text, its comma and a
+// line break take at most kElementRoom characters.
+constexpr size_t kAsciiPiece = 8192;
+constexpr size_t kElementRoom = 48;
 // Big-endian elements are swapped through a buffer of this many elements.
 constexpr int64_t kSwapChunk = 1024;
 
@@ -204,10 +208,10 @@ void QelNativeFile::WriteAsciiArray(char code, bool isSigned, int elementSize, i
         WriteBytes(",", 1);
         ++running;
     }
-    char text[512];
+    char text[64];
     char* p = text;
     *p++ = '*';
-    p = std::to_chars(p, text + 64, int64_t(count) * tupleSize).ptr;
+    p = std::to_chars(p, text + sizeof text, int64_t(count) * tupleSize).ptr;
     std::memcpy(p, " {\n", 3);
     p += 3;
     WriteBytes(text, size_t(p - text));
@@ -218,20 +222,29 @@ void QelNativeFile::WriteAsciiArray(char code, bool isSigned, int elementSize, i
         WriteBytes("\n", 1);
         running = 0;
     }
-    for (int t = 0; t < count && IsWritable(); ++t) {
+    // The elements' text is gathered in a piece that goes out whole when full.
+    char piece[kAsciiPiece];
+    size_t used = 0;
+    bool written = IsWritable();
+    for (int t = 0; t < count && written; ++t) {
         const unsigned char* tuple = base + t * step;
         for (int k = 0; k < tupleSize; ++k) {
-            size_t n = ElementText(text, sizeof text - 1, code, isSigned, tuple + k * elementSize);
+            if (used > sizeof piece - kElementRoom) {
+                written = WriteBytes(piece, used);
+                used = 0;
+            }
+            size_t n = ElementText(piece + used, kElementRoom - 2, code, isSigned, tuple + k * elementSize);
             const bool last = t == count - 1 && k == tupleSize - 1;
-            if (!last) text[n++] = ',';
-            WriteBytes(text, n);
+            if (!last) piece[used + n++] = ',';
+            used += n;
             running += int(n);
         }
         if (t < count - 1 && running > kAsciiArrayLine) {
-            WriteBytes("\n", 1);
+            piece[used++] = '\n';
             running = 0;
         }
     }
+    if (written) WriteBytes(piece, used);
     if (running > 0) WriteBytes("\n", 1);
     WriteTabs(s.depth);
     WriteBytes("} ", 2);

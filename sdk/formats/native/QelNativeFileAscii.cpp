@@ -133,7 +133,7 @@ bool QelNativeFile::ReadAsciiHeaderExtension(QelFileHeaderInfo* headerInfo)
     QelNativeFileState& s = *mState;
     // The header extension is the file's first field, with a block.
     QelNativeBlockReader top(s.stream, 0, false, false);
-    if (!top.Read()) return true;
+    if (!top.ReadFirstRecord()) return true;
     QelNativeFieldInstance* first = top.GetFirstInstance();
     if (!first || first->subBlock == 0 || QelStringCompareNoCase(top.GetFieldNameOf(*first), QelNativeFormat::kHeaderExtensionName) != 0)
         return true;

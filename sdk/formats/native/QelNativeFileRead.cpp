@@ -4,13 +4,13 @@
 #include "sdk/core/QelBase64.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelArrayCompressor.h"
+#include "sdk/formats/native/QelNativeAsciiNumbers.h"
 #include "sdk/formats/native/QelNativeBlockReader.h"
 #include "sdk/formats/native/QelNativeByteOrder.h"
 #include "sdk/formats/native/QelNativeFileState.h"
 #include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/object/QelStatus.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -24,39 +24,18 @@ alignas(8) const unsigned char kEmptyArray[8] = {};
 constexpr int kFloatMinExponent = -125;
 constexpr int kDoubleMinExponent = -1021;
 
-const char* SkipBlanks(const char* text)
-{
-    while (*text == ' ' || *text == '\t') ++text;
-    return text;
-}
-
-// A decimal integer of an ASCII value: an optional sign, digits; unsigned values beyond the signed
-// range keep their bits; too many digits saturate. Anything else reads as 0.
 int64_t AsciiInteger(const char* text)
 {
-    const char* p = SkipBlanks(text);
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    uint64_t value = 0;
-    const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), value);
-    if (r.ec == std::errc::result_out_of_range) value = UINT64_MAX;
-    else if (r.ec != std::errc()) return 0;
-    return negative ? int64_t(0 - value) : int64_t(value);
+    int64_t value = 0;
+    QelNativeAsciiNumbers::ParseInteger(text, text + std::strlen(text), value);
+    return value;
 }
 
 double AsciiReal(const char* text)
 {
-    const char* p = SkipBlanks(text);
-    if (*p == '+') ++p;
     double value = 0.0;
-    const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), value);
-    return r.ec == std::errc() || r.ec == std::errc::result_out_of_range ? value : 0.0;
-}
-
-// Beyond the float range a double becomes an infinity, as the hardware's conversion does.
-float ToFloat(double wide)
-{
-    return std::fabs(wide) > double(__FLT_MAX__) ? (wide > 0 ? __builtin_inff() : -__builtin_inff()) : float(wide);
+    QelNativeAsciiNumbers::ParseReal(text, text + std::strlen(text), value);
+    return value;
 }
 
 } // namespace
@@ -276,7 +255,14 @@ uint64_t QelNativeFile::ReadULongLong() { return uint64_t(NextInteger(false)); }
 
 float QelNativeFile::ReadFloat()
 {
-    const float value = ToFloat(NextReal());
+    // Text converts straight to a float: through a double it would round twice.
+    float value = 0.0f;
+    if (!mState->binary) {
+        const char* text = NextText();
+        if (text) QelNativeAsciiNumbers::ParseReal(text, text + std::strlen(text), value);
+    } else {
+        value = QelNativeAsciiNumbers::ToFloat(NextReal());
+    }
     if (value != 0.0f && std::isfinite(value) && std::logb(value) < kFloatMinExponent) return 0.0f;
     return value;
 }
@@ -592,8 +578,15 @@ const void* QelNativeFile::ReadAsciiArray(QelNativeFieldInstance& instance, char
     if (declared == 0) return nullptr;
     corrupt = true;
     if (declared < 0 || declared > INT_MAX || instance.subBlock == 0) return nullptr;
-    // The elements are the values of the one field of the array's block ("a"). They are counted
-    // before anything of the declared size is allocated.
+    void* plain = QelNativeAsciiNumbers::ReadPlainArray(*mState->stream, instance.subBlock, declared, code, width,
+                                                        *block, instance);
+    if (plain) {
+        corrupt = false;
+        count = int(declared);
+        return plain;
+    }
+    // Any other form: the elements are the values of the one field of the array's block ("a").
+    // They are counted before anything of the declared size is allocated.
     QelNativeBlockReader elements(block, instance.subBlock, INT64_MAX);
     if (!elements.Read() || elements.GetFieldCount() != 1) return nullptr;
     const QelNativeField* field = elements.GetField(0);
@@ -605,16 +598,7 @@ const void* QelNativeFile::ReadAsciiArray(QelNativeFieldInstance& instance, char
     if (!out) return nullptr;
     for (int i = 0; i < n; ++i) {
         const char* item = elements.GetText(*values, i);
-        switch (code) {
-        case 'b': static_cast<unsigned char*>(out)[i] = AsciiInteger(item) != 0; break;
-        case 'c': static_cast<int8_t*>(out)[i] = int8_t(AsciiInteger(item)); break;
-        case 'h': static_cast<int16_t*>(out)[i] = int16_t(AsciiInteger(item)); break;
-        case 'i': static_cast<int32_t*>(out)[i] = int32_t(AsciiInteger(item)); break;
-        case 'l': static_cast<int64_t*>(out)[i] = AsciiInteger(item); break;
-        case 'f': static_cast<float*>(out)[i] = ToFloat(AsciiReal(item)); break;
-        case 'd': static_cast<double*>(out)[i] = AsciiReal(item); break;
-        default: return nullptr;
-        }
+        if (!QelNativeAsciiNumbers::Store(code, out, i, item, item + std::strlen(item))) return nullptr;
     }
     count = n;
     return out;

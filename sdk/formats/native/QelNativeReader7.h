@@ -11,12 +11,34 @@
 
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelClassId.h"
+#include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelString.h"
 #include "sdk/io/QelReader.h"
 #include "sdk/object/QelValueType.h"
 
 #include <cstdint>
 
+class QelBindingTableBase;
+class QelBoundary;
+class QelCamera;
+class QelCameraStereo;
+class QelCameraSwitcher;
+class QelCharacterLink;
+class QelGeometryBase;
+class QelLayerContainer;
+class QelLayerElement;
+class QelLayerElementArray;
+class QelLayerElementNormal;
+class QelLine;
+class QelMarker;
+class QelMesh;
+class QelNull;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelPatch;
+class QelSkeleton;
+class QelTrimNurbsSurface;
 class QelBindingOperator;
 class QelBindingTable;
 class QelBlendShape;
@@ -32,6 +54,7 @@ class QelNode;
 class QelNodeAttribute;
 class QelPose;
 class QelSelectionNode;
+class QelGeometryWeightedMap;
 class QelSelectionSet;
 class QelSkin;
 class QelSurfaceMaterial;
@@ -39,6 +62,7 @@ class QelThumbnail;
 class QelVertexCacheDeformer;
 class QelVideo;
 class QelBinaryDataSink;
+struct QelLayerElementKind;
 class QelBlendShapeChannel;
 class QelDocument;
 class QelDocumentInfo;
@@ -84,7 +108,7 @@ public:
     bool SupportsStreams() override { return true; }
 
     // The same over a caller's open file object, used in place of the reader's own for this call
-    // (no password check on a read through a caller's file object).
+    // (a protected file needs its password either way).
     virtual bool GetReadOptions(QelNativeFile* file, bool parse);
     virtual bool Read(QelDocument* document, QelNativeFile* file);
 
@@ -185,35 +209,111 @@ public:
     bool ReadCollection(QelObject* collection);
     bool ReadGlobalSettings(QelGlobalSettings* settings);
     bool ReadGenericNode(QelObject* node);
+    // The record's version field and its property block: the whole of the records that hold no more.
+    bool ReadVersionAndProperties(QelObject* object, const char* versionField, int defaultVersion);
 
-    // ---- Content records (the object readers the dispatch calls) ----
-    bool ReadModel(QelNode* node, const char* subType);
-    // Creates and reads the attribute of a "NodeAttribute" record; null for id 0 or no class.
-    QelNodeAttribute* ReadNodeAttribute(const char* subType, const char* name, int64_t id, QelObject* referenced);
+    // ---- Mesh and shape records ----
+    bool ReadMesh(QelMesh* mesh);
+    void ReadMeshSmoothness(QelMesh* mesh);
+    void ReadMeshVertices(QelGeometryBase* geometry);
+    void ReadMeshPolygonIndex(QelMesh* mesh);
+    void ReadMeshEdges(QelMesh* mesh);
     bool ReadShape(QelShape* shape);
-    // Creates and reads the material of a "Material" record; null when none can be made.
-    QelSurfaceMaterial* ReadMaterial(const char* name, const char* subType, QelSurfaceMaterial* referenced);
+    // A shape's normal element of layer 0, made where missing, set to one direct normal a point.
+    static QelLayerElementNormal* ControlPointNormals(QelGeometryBase* shape);
+    // The block of the current legacy "Shape" field; always true.
+    bool ReadShapeBlock(QelShape* shape);
+
+    // ---- Layer elements and layers ----
+    // Every element field of the current block, then the "Layer" blocks that place them.
+    bool ReadLayerElements(QelLayerContainer* geometry);
+    bool ReadLayerElementsMaterial(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsNormal(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsBinormal(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsTangent(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsVertexColor(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsUV(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list, int channel);
+    bool ReadLayerElementsPolygonGroup(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsSmoothing(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsUserData(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsVisibility(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsEdgeCrease(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsVertexCrease(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    bool ReadLayerElementsHole(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
+    // The next array value of the current field into a layer-element array; its count.
+    int ReadIntArrayInto(QelLayerElementArray* array);
+    int ReadFloatArrayInto(QelLayerElementArray* array);
+    int ReadDoubleArrayInto(QelLayerElementArray* array);
+    int ReadBoolArrayInto(QelLayerElementArray* array);
+
+    // ---- NURBS, patch, curve, trimmed-surface, boundary and line records ----
+    // False after a validation error (reported through the status).
+    bool ReadNurbs(QelNurbs* nurbs);
+    bool ReadNurbsSurface(QelNurbsSurface* surface);
+    bool ReadPatch(QelPatch* patch);
+    // The next word of the current field as a patch type code.
+    int ReadPatchType();
+    bool ReadNurbsCurve(QelNurbsCurve* curve);
+    bool ReadTrimNurbsSurface(QelTrimNurbsSurface* surface);
+    bool ReadBoundary(QelBoundary* boundary);
+    bool ReadLine(QelLine* line);
+
+    // ---- Node attribute and model records ----
+    QelNodeAttribute* ReadNodeAttribute(const char* subType, const char* name, int64_t id, QelObject* referenced);
+    bool ReadNull(QelNull* null);
+    bool ReadMarker(QelMarker* marker);
+    bool ReadCamera(QelCamera* camera);
+    bool ReadCameraStereoPrecompFile(QelCameraStereo* stereo);
+    bool ReadCameraSwitcher(QelCameraSwitcher* switcher);
+    void ReadGlobalCameraSwitcher(QelScene* scene);
+    void RemapCameraSwitcherIndices(QelScene* scene);
+    bool ReadModel(QelNode* node, const char* subType);
+    void ReadModelShading(QelNode* node);
+    void ReadModelCulling(QelNode* node);
+    void ReadModelTargetRotations(QelNode* node);
+
+    // ---- Texture, material, video, container and binding records ----
     bool ReadTexture(QelFileTexture* texture);
     bool ReadLayeredTexture(QelLayeredTexture* texture);
     bool ReadProceduralTexture(QelObject* texture);
-    bool ReadThumbnail(QelThumbnail* thumbnail);
+    // Creates and reads the material of a "Material" record; null when none can be made.
+    QelSurfaceMaterial* ReadMaterial(const char* name, const char* subType, QelSurfaceMaterial* referenced);
     bool ReadVideo(QelVideo* video);
     bool ReadContainer(QelContainer* container);
     bool ReadImplementation(QelImplementation* implementation);
     bool ReadBindingTable(QelBindingTable* table);
     bool ReadBindingOperator(QelBindingOperator* bindingOperator);
+
+    // ---- Deformer, blend-shape, constraint and cache records ----
     bool ReadDeformerSkin(QelSkin* skin);
     bool ReadCluster(QelCluster* cluster);
     bool ReadVertexCacheDeformer(QelVertexCacheDeformer* deformer);
     bool ReadBlendShape(QelBlendShape* blendShape);
     bool ReadBlendShapeChannel(QelBlendShapeChannel* channel);
-    bool ReadConstraint(QelConstraint* constraint);
     bool ReadCache(QelObject* cache);
+    // False when constraints are not imported (the dispatch then destroys the constraint).
+    bool ReadConstraint(QelConstraint* constraint);
+    // The legacy "Link" and "Shape" fields of a geometry record.
+    bool ReadGeometryLinks(QelGeometry* geometry);
+    bool ReadGeometryShapes(QelGeometry* geometry);
+    bool ReadLink(QelCluster* cluster);
+
+    // ---- Character, pose, thumbnail and selection records ----
     bool ReadCharacter(QelCharacter* character);
+    void ReadCharacterGroupLinks(QelCharacter* character, int group);
+    void ReadCharacterLink(QelCharacter* character, int nodeId);
+    void ReadCharacterLinkRotationSpace(QelCharacterLink* link);
+    // False without a pose scene (the dispatch then destroys the pose).
     bool ReadCharacterPose(QelCharacterPose* pose);
+    bool ReadPoseNodeProperty(QelProperty& property, int index);
     bool ReadPose(QelScene* scene, QelPose* pose, bool bindPose);
+    bool ReadThumbnail(QelThumbnail* thumbnail);
+    // The "Thumbnail" field of the scene information; null when absent, encoded or empty.
+    QelThumbnail* ReadSceneInfoThumbnail();
     bool ReadSelectionNode(QelSelectionNode* node);
     bool ReadSelectionSet(QelSelectionSet* set);
+    // Source and destination counts and the "IndexMapping" lists of a weighted map.
+    bool ReadGeometryWeightedMap(QelGeometryWeightedMap* map);
 
     // ---- Post-read passes ----
     // Shapes stored as offsets of the points they move become whole shapes of their base geometry.
@@ -253,6 +353,24 @@ private:
     void ReadConstraintRecord(QelDocument* document, const char* subType, const char* name, int64_t id,
                               QelObject* referenced);
     QelObject* CreateFromClassName(const char* className, const char* name, QelObject* referenced);
+    // Records whose content does not hold together: code 1 with the message, the read goes on.
+    template <typename... Args> void ReportRecord(const char* format, Args... args);
+    QelLayerElement* ReadLayerElement(QelLayerContainer* geometry, const QelLayerElementKind& kind);
+    void ReadShapeContent(QelShape* shape);
+    void CheckMeshTopology(QelMesh* mesh);
+    // Elements whose arrays do not cover what their mapping asks for leave the geometry.
+    void CheckLayerElements(QelLayerContainer* geometry);
+    // Deformers whose indices name no control point of their geometry lose those entries.
+    void CheckDeformerIndices(QelScene* scene);
+    template <typename Surface>
+    bool ReadSurfaceGrid(Surface* surface, const char* orderField, bool closedIsPeriodic, bool multiplicities);
+    bool StorePointsWithWeights(QelGeometryBase* geometry, const double* values, int points);
+    bool ReadSkeleton(QelSkeleton* skeleton);
+    void UpgradeLegacyMaterial(QelSurfaceMaterial* material);
+    bool ReadBindingEntries(QelBindingTableBase* table);
+    QelMatrix ReadMatrixField(const char* field, bool& present);
+    bool ReadNestedPoseScene(QelScene* scene);
+    bool ReadThumbnailContent(QelThumbnail* thumbnail, bool sceneInfo);
 
     QelNativeReader7Impl* mImpl;
 };

@@ -93,6 +93,7 @@ QelDocumentInfo* QelNativeReader7::ReadDocumentInfo(const char* type)
     QelDocumentInfo* info = mImpl->CreateDocumentInfo();
     if (!info) return nullptr;
     file.ReadIntField("Version", 0);
+    info->SetSceneThumbnail(ReadSceneInfoThumbnail());
     if (file.BeginReadField("MetaData")) {
         if (file.BeginReadBlock()) {
             file.ReadIntField("Version", 0);

@@ -18,6 +18,7 @@
 #include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
+#include "sdk/io/QelNativeNameStrategy.h"
 #include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelStatus.h"
@@ -109,19 +110,19 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (manager) file->SetXRefManager(&manager->GetXRefManager());
     }
 
-    // Main section and password. A caller's file object was opened and checked by the caller.
+    // Main section and password. A caller's file object is read from its current block, and is
+    // checked too: a protected file opened by the caller is no way around its password (a file
+    // whose password was checked once passes from then on).
     if (result) {
         if (file->GetCurrentSection() < 0) {
             if (!file->ProjectOpenMainSection()) {
                 if (mStatus) mStatus->SetCode(kQelStatusFailure, "File is corrupted (or invalid)");
                 result = false;
-            } else if (!given) {
-                result = CheckPassword();
             }
         } else if (!given) {
             file->RewindBlock();
-            result = CheckPassword();
         }
+        if (result) result = CheckPassword();
     }
 
     if (s.targetScene) {
@@ -169,6 +170,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
 
     s.progressOff = false;
     if (result) {
+        if (s.targetScene) ReadGlobalCameraSwitcher(s.targetScene);
         file->RewindBlock();
         result = ReadObjects(document, objectTypes, references);
     }
@@ -202,6 +204,11 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
             if (QelDocumentInfo* info = document->GetDocumentInfo()) info->DocumentEmbeddedUrl.Set(media);
         }
         StripDocumentNamePrefixes(document);
+        // Writers made clashing names unique with suffixes; the scene gets its names back.
+        if (s.targetScene) {
+            QelNativeNameStrategy names;
+            names.DecodeScene(s.targetScene);
+        }
     }
 
     if (file) file->SetXRefManager(previousXRef);
@@ -219,7 +226,9 @@ void QelNativeReader7::RunPostReadPasses(QelScene* scene)
 {
     AdoptProducerCamerasAndSwitchers(scene);
     scene->FixLegacySkeletonInheritTypes(scene->GetRootNode());
+    RemapCameraSwitcherIndices(scene);
     RebuildTrimSurfaces(scene);
+    CheckDeformerIndices(scene);
     if (mImpl->GetBoolOption(QelNativeReader7Options::kShape, true)) ExpandSparseShapes(scene);
     UpgradeLayeredTextureAlphas(scene);
     const int version = GetFile()->GetFileVersion();
@@ -327,19 +336,10 @@ void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
         }
 
         if (geometry->GetAttributeType() == QelAttributeType::Mesh) {
-            if (shape->GetLayerCount() == 0) shape->CreateLayer();
-            QelLayer* layer = shape->GetLayer(0);
-            QelLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-            if (layer && !normals) {
-                normals = QelLayerElementNormal::Create(shape, "");
-                layer->SetNormals(normals);
-            }
-            if (normals) {
+            if (QelLayerElementNormal* normals = ControlPointNormals(shape)) {
                 QelLayerElementArray* direct = normals->GetDirectArray();
                 QelArray<QelVector4> saved;
                 for (int j = 0; direct && j < direct->GetCount(); ++j) saved.Add(direct->GetAt<QelVector4>(j));
-                normals->SetMappingMode(QelMappingMode::ByControlPoint);
-                normals->SetReferenceMode(QelReferenceMode::Direct);
                 QelLayer* baseLayer = geometry->GetLayer(0);
                 QelLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
                 QelLayerElementArray* from = baseNormals ? baseNormals->GetDirectArray() : nullptr;

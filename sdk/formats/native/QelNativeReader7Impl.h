@@ -12,6 +12,7 @@
 #include "sdk/formats/native/QelTemplateMap.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/object/QelStatus.h"
 
 #include <cstdint>
 
@@ -102,6 +103,15 @@ private:
     QelNativeReader7* mReader;
     QelDocumentInfo* mSceneInfo = nullptr;
 };
+
+template <typename... Args> void QelNativeReader7::ReportRecord(const char* format, Args... args)
+{
+    if (!mStatus) return;
+    if constexpr (sizeof...(Args) == 0)
+        mStatus->SetCodeAndMessage(kQelStatusFailure, format);
+    else
+        mStatus->SetCode(kQelStatusFailure, format, args...);
+}
 
 template <typename T>
 T* QelNativeReader7::CreateRecordObject(const char* name, QelObject* referenced, const char* definition)

@@ -10,6 +10,15 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/formats/native/QelReferenceList.h"
+#include "sdk/geometry/QelBoundary.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelLine.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbs.h"
+#include "sdk/geometry/QelNurbsCurve.h"
+#include "sdk/geometry/QelNurbsSurface.h"
+#include "sdk/geometry/QelPatch.h"
+#include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -18,6 +27,7 @@
 #include "sdk/object/QelSceneReference.h"
 #include "sdk/object/QelSelectionSet.h"
 #include "sdk/object/QelThumbnail.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCharacter.h"
@@ -27,7 +37,6 @@
 #include "sdk/rigging/QelControlSetPlug.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelShape.h"
-#include "sdk/geometry/QelGeometry.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/scene/QelDocument.h"
@@ -207,6 +216,9 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
     } else if (SameWord(type, "BindingOperator")) {
         created(CreateRecordObject<QelBindingOperator>(name, referenced),
                 [this](QelObject* o) { ReadBindingOperator(static_cast<QelBindingOperator*>(o)); });
+    } else if (SameWord(type, "GeometryWeightedMap")) {
+        created(CreateRecordObject<QelGeometryWeightedMap>(name, referenced),
+                [this](QelObject* o) { ReadGeometryWeightedMap(static_cast<QelGeometryWeightedMap*>(o)); });
     } else if (SameWord(type, "SelectionNode")) {
         created(CreateRecordObject<QelSelectionNode>(name, referenced),
                 [this](QelObject* o) { ReadSelectionNode(static_cast<QelSelectionNode*>(o)); });
@@ -246,6 +258,30 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
     return true;
 }
 
+bool QelNativeReader7::ReadGeometryContent(const char* subType, const char* name, QelObject* referenced,
+                                           QelObject*& object)
+{
+    // The sub-types with a reader of their own; each creates its class's object and reads it.
+    auto read = [&](auto* made, auto reader) {
+        if (made) (this->*reader)(made);
+        object = made;
+        return true;
+    };
+    if (SameWord(subType, "Mesh")) return read(CreateRecordObject<QelMesh>(name, referenced), &QelNativeReader7::ReadMesh);
+    if (SameWord(subType, "Nurb")) return read(CreateRecordObject<QelNurbs>(name, referenced), &QelNativeReader7::ReadNurbs);
+    if (SameWord(subType, "NurbsSurface"))
+        return read(CreateRecordObject<QelNurbsSurface>(name, referenced), &QelNativeReader7::ReadNurbsSurface);
+    if (SameWord(subType, "Patch")) return read(CreateRecordObject<QelPatch>(name, referenced), &QelNativeReader7::ReadPatch);
+    if (SameWord(subType, "NurbsCurve"))
+        return read(CreateRecordObject<QelNurbsCurve>(name, referenced), &QelNativeReader7::ReadNurbsCurve);
+    if (SameWord(subType, "TrimNurbsSurface"))
+        return read(CreateRecordObject<QelTrimNurbsSurface>(name, referenced), &QelNativeReader7::ReadTrimNurbsSurface);
+    if (SameWord(subType, "Boundary"))
+        return read(CreateRecordObject<QelBoundary>(name, referenced), &QelNativeReader7::ReadBoundary);
+    if (SameWord(subType, "Line")) return read(CreateRecordObject<QelLine>(name, referenced), &QelNativeReader7::ReadLine);
+    return false;
+}
+
 void QelNativeReader7::ReadGeometryRecord(QelDocument* document, const char* subType, const char* name, int64_t id,
                                           QelObject* referenced)
 {
@@ -257,11 +293,10 @@ void QelNativeReader7::ReadGeometryRecord(QelDocument* document, const char* sub
         object = shape;
     } else if (!ReadGeometryContent(subType, name, referenced, object)) {
         const QelClassId classId = ResolveGeometryClass("Geometry", subType);
-        QelManager* manager = GetManager();
         if (referenced) {
             object = CreateFromReference(name, referenced, classId);
         } else if (classId.IsValid()) {
-            object = manager->CreateObject(classId, name);
+            object = GetManager()->CreateObject(classId, name);
             ApplyTemplates(mImpl->templates, object);
         }
         if (object) ReadObjectProperties(object);

@@ -15,7 +15,7 @@ bool QelNativeReader7::ReadAnimationCurveNode(QelObject* curveNode) { return Rea
 void QelNativeReader7::ReadAnimationCurve(QelObject* curve)
 {
     if (ReadObjectProperties(curve))
-        if (QelAnimCurve* animationCurve = QelCast<QelAnimCurve>(curve)) animationCurve->RetrieveRecord(GetFile());
+        if (QelAnimCurve* animationCurve = QelCast<QelAnimCurve>(curve)) animationCurve->RetrieveRecord(GetFile(), mStatus);
 }
 
 bool QelNativeReader7::ReadSceneReference(QelObject* reference) { return ReadObjectProperties(reference); }
@@ -32,16 +32,16 @@ bool QelNativeReader7::ReadCollection(QelObject* collection)
     return ReadObjectProperties(collection);
 }
 
-bool QelNativeReader7::ReadGlobalSettings(QelGlobalSettings* settings)
+bool QelNativeReader7::ReadVersionAndProperties(QelObject* object, const char* versionField, int defaultVersion)
 {
-    GetFile()->ReadIntField("Version", 1000);
-    ReadObjectProperties(settings);
+    GetFile()->ReadIntField(versionField, defaultVersion);
+    ReadObjectProperties(object);
     return true;
 }
 
-bool QelNativeReader7::ReadGenericNode(QelObject* node)
+bool QelNativeReader7::ReadGlobalSettings(QelGlobalSettings* settings)
 {
-    GetFile()->ReadIntField("Version", 100);
-    ReadObjectProperties(node);
-    return true;
+    return ReadVersionAndProperties(settings, "Version", 1000);
 }
+
+bool QelNativeReader7::ReadGenericNode(QelObject* node) { return ReadVersionAndProperties(node, "Version", 100); }

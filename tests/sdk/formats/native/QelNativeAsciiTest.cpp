@@ -212,3 +212,119 @@ TEST_F(NativeAscii, HostileTextEndsWithAResult)
         }
     }
 }
+
+namespace {
+
+// The fields, value texts and blocks of the current block and below, as text; fields named "Pad"
+// only fill space and are left out.
+std::string Dump(QelNativeFile& file)
+{
+    std::string out;
+    file.RewindBlock();
+    for (int f = 0; f < file.GetFieldCount(); ++f) {
+        const std::string name = file.GetFieldName(f);
+        for (int j = 0; file.BeginReadFieldByIndex(f, j); ++j) {
+            if (name == "Pad") continue;
+            out += name + ":";
+            while (file.GetRemainingValueCount() > 0) out += std::string(" ") + file.ReadString();
+            if (file.BeginReadBlock()) {
+                out += " {" + Dump(file) + "}";
+                file.EndReadBlock();
+            }
+            out += ";";
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(NativeAscii, LargeNestedBlocksReadAsSmallOnes)
+{
+    // Readers step over large nested blocks where they know them to close; the same layouts with
+    // little in the blocks are read by scanning every line. Both read alike.
+    const std::string layout = "A: 1 {\n"
+                               "\tB: 2 {\n"
+                               "\t\tPad: @\n"
+                               "\t\tC: \"x}\", \"{\"\n"
+                               "\t}\n"
+                               "\tD: 3 {\n"
+                               "\t\tPad: @\n"
+                               "\t} E: 4\n"
+                               "\tF: 5 { G: 6\n"
+                               "\t\tPad: @\n"
+                               "\t}, 7\n"
+                               "\tH:  {\n"
+                               "; a comment with a } brace\n"
+                               "\t\tPad: @\n"
+                               "\t\tI: { Pad: @ } J: 8\n"
+                               "\t\tK: { L: { Pad: @ } } M: 9 {\n"
+                               "\t\t\tPad: @\n"
+                               "\t\t}\n"
+                               "\t}\n"
+                               "\tN: {; a comment right after the brace\n"
+                               "\t\tPad: @\n"
+                               "\t\tO: 10\n"
+                               "\t}\n"
+                               "\tP: *3 {\n"
+                               "\t\ta: 1,2,3\n"
+                               "\t\tPad: @\n"
+                               "\t} \n"
+                               "}\n"
+                               "Q: 11\n";
+    auto fill = [&layout](int values) {
+        std::string pad;
+        for (int i = 0; i < values; ++i) pad += i ? ",12345678" : "12345678";
+        std::string text;
+        for (char c : layout) {
+            if (c == '@') text += pad;
+            else text += c;
+        }
+        return File(text);
+    };
+    ASSERT_TRUE(OpenText(fill(3)));
+    const std::string small = Dump(mFile);
+    EXPECT_NE(small.find("O: 10;"), std::string::npos) << small;
+    EXPECT_NE(small.find("Q: 11;"), std::string::npos) << small;
+    ASSERT_TRUE(OpenText(fill(20000)));
+    EXPECT_EQ(Dump(mFile), small);
+    EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+}
+
+TEST_F(NativeAscii, UnterminatedStringsAndShortArraysAreCorrupt)
+{
+    // Each text holds field "A", whose reading meets the fault; the file is then invalid.
+    std::string many = "A: *2147483647 {\n\ta: ";
+    for (int i = 0; i < 100000; ++i) many += "1.25,";
+    many += "2\n} \n";
+    struct Case {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"a string in a block", "A: 1 {\n\tS: \"never closed\n}\n"},
+        {"a string in an array block", "A: *3 {\n\ta: 1,\"2,3\n} \n"},
+        {"fewer values than the count", "A: *5 {\n\ta: 1,2,3\n} \n"},
+        {"fewer values and no closing brace", "A: *5 {\n\ta: 1,2,3"},
+        {"fewer values and a comment", "A: *5 {\n; 4,5\n\ta: 1,2,3\n} \n"},
+        {"a count past the text", "A: *2000000000 {\n\ta: 1\n} \n"},
+        {"a count past the type", "A: *99999999999 {\n\ta: 1\n} \n"},
+        {"a count over many pieces of text", many},
+        {"a count and no block", "A: *3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenText(File(c.body))) << mStatus.GetErrorString();
+        ASSERT_TRUE(mFile.BeginReadField("A"));
+        if (mFile.GetValueType() == 'a') {
+            int n = -1;
+            mFile.ReadArrayDouble(n);
+            EXPECT_EQ(n, 0);
+        } else {
+            EXPECT_FALSE(mFile.BeginReadBlock());
+        }
+        EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile) << mStatus.GetErrorString();
+    }
+    // At the top level the file itself does not open.
+    EXPECT_FALSE(OpenText(File("A: \"never closed\nB: 1\n")));
+    EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile) << mStatus.GetErrorString();
+}

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -253,6 +255,141 @@ TEST_P(NativeRoundTrip, EveryArrayTypeReadsBackEqual)
     EXPECT_EQ(in.GetValueCount(), 1);
     in.ReadArrayInt(n);
     EXPECT_EQ(n, 0);
+}
+
+namespace {
+
+// Reals whose shortest text is hard to read back: powers of two and their neighbours, the ends of
+// the normal and subnormal ranges, halfway cases of the integers, values near decimal powers,
+// signed zeros and infinities; then a fixed sweep of bit patterns over the whole range.
+template <typename Real, typename Bits> std::vector<Real> HardReals(std::initializer_list<Real> table)
+{
+    using Limits = std::numeric_limits<Real>;
+    std::vector<Real> v(table);
+    for (Real r : {Real(1), Real(2), Real(0.1), Real(1e10), Limits::max(), Limits::min(), Limits::denorm_min()}) {
+        v.push_back(std::nextafter(r, Real(0)));
+        v.push_back(std::nextafter(r, Limits::infinity()));
+    }
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    while (v.size() < 2000) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const Bits bits = Bits(state >> (64 - 8 * sizeof(Bits)));
+        Real r;
+        std::memcpy(&r, &bits, sizeof r);
+        if (std::isfinite(r)) v.push_back(r);
+    }
+    return v;
+}
+
+template <typename Real> void ExpectSameBits(const Real* read, const std::vector<Real>& written)
+{
+    for (size_t k = 0; k < written.size(); ++k)
+        EXPECT_EQ(std::memcmp(read + k, &written[k], sizeof(Real)), 0)
+            << k << ": " << written[k] << " read as " << read[k];
+}
+
+// Scalars of these magnitudes read as zero, by the scalar readers' rule.
+template <typename Real> bool ReadsAsScalar(Real r)
+{
+    return r == 0 || !std::isfinite(r) || std::fabs(r) >= Real(1e-30);
+}
+
+} // namespace
+
+TEST_P(NativeRoundTrip, HardRealsReadBackBitExact)
+{
+    const float fInf = std::numeric_limits<float>::infinity();
+    const double dInf = std::numeric_limits<double>::infinity();
+    const std::vector<float> floats = HardReals<float, uint32_t>(
+        {0.0f, -0.0f, fInf, -fInf, 0.1f, 0.3f, 1.0f / 3.0f, 16777216.0f, 16777218.0f, 7.038531e-26f, 3.4028234e38f,
+         1.1754942e-38f, 1e-45f, 8.589973e9f, 9.999999e-5f, 123456.79f, 1.00000012f});
+    const std::vector<double> doubles = HardReals<double, uint64_t>(
+        {0.0, -0.0, dInf, -dInf, 0.1, 0.30000000000000004, 1.0 / 3.0, 1e23, 8.98846567431158e307,
+         2.2250738585072011e-308, 2.2250738585072014e-308, 9007199254740992.0, 9007199254740994.0, 5e-324,
+         1.7976931348623157e308, 4.35679e-10, 123456789012345680.0, 5.764607523034235e17});
+    Create([&](QelNativeFile& f) {
+        f.BeginWriteField("F");
+        f.WriteArrayFloat(int(floats.size()), floats.data());
+        f.EndWriteField();
+        f.BeginWriteField("D");
+        f.WriteArrayDouble(int(doubles.size()), doubles.data());
+        f.EndWriteField();
+        f.BeginWriteField("Fs");
+        for (float r : floats) f.WriteFloat(r);
+        f.EndWriteField();
+        f.BeginWriteField("Ds");
+        for (double r : doubles) f.WriteDouble(r);
+        f.EndWriteField();
+    });
+    Reopen();
+    int n = 0;
+    ASSERT_TRUE(in.BeginReadField("F"));
+    const float* f = in.ReadArrayFloat(n);
+    ASSERT_EQ(n, int(floats.size()));
+    ExpectSameBits(f, floats);
+    ASSERT_TRUE(in.BeginReadField("D"));
+    const double* d = in.ReadArrayDouble(n);
+    ASSERT_EQ(n, int(doubles.size()));
+    ExpectSameBits(d, doubles);
+    ASSERT_TRUE(in.BeginReadField("Fs"));
+    for (float r : floats) {
+        const float read = in.ReadFloat();
+        if (ReadsAsScalar(r)) ExpectSameBits(&read, {r});
+    }
+    ASSERT_TRUE(in.BeginReadField("Ds"));
+    for (double r : doubles) {
+        const double read = in.ReadDouble();
+        if (ReadsAsScalar(r)) ExpectSameBits(&read, {r});
+    }
+    EXPECT_EQ(readStatus.GetCode(), 0) << readStatus.GetErrorString();
+}
+
+TEST_P(NativeRoundTrip, LargeArraysInNestedBlocksReadBackEqual)
+{
+    // Arrays whose text runs over many of the reader's pieces, in blocks large enough for the
+    // readers around them to step over, next to small fields before and after.
+    const std::vector<double> doubles = Doubles(60000);
+    std::vector<int> ints(100000);
+    for (size_t i = 0; i < ints.size(); ++i) ints[i] = int(i * 7919 % 200003) - 100000;
+    Create([&](QelNativeFile& f) {
+        f.WriteIntField("Before", 1);
+        f.BeginWriteField("Outer");
+        f.BeginWriteBlock();
+        f.BeginWriteField("Inner");
+        f.WriteInt(2);
+        f.BeginWriteBlock();
+        f.BeginWriteField("D");
+        f.WriteArrayDouble(int(doubles.size() / 3), doubles.data(), 3);
+        f.EndWriteField();
+        f.BeginWriteField("I");
+        f.WriteArrayInt(int(ints.size()), ints.data());
+        f.EndWriteField();
+        f.EndWriteBlock();
+        f.EndWriteField();
+        f.WriteIntField("Between", 3);
+        f.EndWriteBlock();
+        f.EndWriteField();
+        f.WriteIntField("After", 4);
+    });
+    Reopen();
+    EXPECT_EQ(in.ReadIntField("Before"), 1);
+    EXPECT_EQ(in.ReadIntField("After"), 4);
+    ASSERT_TRUE(in.BeginReadField("Outer"));
+    ASSERT_TRUE(in.BeginReadBlock());
+    EXPECT_EQ(in.ReadIntField("Between"), 3);
+    ASSERT_TRUE(in.BeginReadField("Inner"));
+    EXPECT_EQ(in.ReadInt(), 2);
+    ASSERT_TRUE(in.BeginReadBlock());
+    int n = 0;
+    ASSERT_TRUE(in.BeginReadField("D"));
+    const double* d = in.ReadArrayDouble(n);
+    ASSERT_EQ(n, int(doubles.size()));
+    EXPECT_EQ(std::vector<double>(d, d + n), doubles);
+    ASSERT_TRUE(in.BeginReadField("I"));
+    const int* i = in.ReadArrayInt(n);
+    ASSERT_EQ(n, int(ints.size()));
+    EXPECT_EQ(std::vector<int>(i, i + n), ints);
+    EXPECT_EQ(readStatus.GetCode(), 0) << readStatus.GetErrorString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, NativeRoundTrip,

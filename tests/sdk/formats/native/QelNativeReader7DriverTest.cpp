@@ -73,7 +73,7 @@ TEST_F(Reader7BinaryDriver, WrongPasswordFailsAfterClearingTheScene)
     EXPECT_NE(scene->FindNodeByName("Secret"), nullptr);
 }
 
-TEST_F(Reader7BinaryDriver, CallersFileObjectIsReadWithoutPasswordCheck)
+TEST_F(Reader7BinaryDriver, CallersFileObjectNeedsThePasswordToo)
 {
     Write([&](QelNativeFile& f) {
         Documents(f);
@@ -87,10 +87,28 @@ TEST_F(Reader7BinaryDriver, CallersFileObjectIsReadWithoutPasswordCheck)
     QelNativeFile file(&fileStatus);
     file.SetVersion7Mode(true);
     ASSERT_TRUE(file.ProjectOpen(path.c_str(), nullptr, false, true, nullptr));
+    EXPECT_FALSE(reader.Read(scene, &file));
+    EXPECT_EQ(readerStatus.GetCode(), 5);
+    EXPECT_STREQ(readerStatus.GetErrorString(), "Wrong password");
+    EXPECT_EQ(scene->FindNodeByName("Secret"), nullptr);
+
+    settings->SetStringProp(kPasswordOption, QelString("open sesame"));
+    readerStatus.Clear();
     EXPECT_TRUE(reader.Read(scene, &file)) << readerStatus.GetErrorString();
     EXPECT_NE(scene->FindNodeByName("Secret"), nullptr);
     EXPECT_FALSE(reader.Read(scene)) << "the reader has no file of its own";
     EXPECT_STREQ(readerStatus.GetErrorString(), "File not opened");
+
+    // A file object whose password its owner checked already is read without the option.
+    settings->SetStringProp(kPasswordOption, QelString());
+    QelNativeFile checked(&fileStatus);
+    checked.SetVersion7Mode(true);
+    ASSERT_TRUE(checked.ProjectOpen(path.c_str(), nullptr, false, true, nullptr));
+    ASSERT_TRUE(checked.CheckPassword("open sesame"));
+    readerStatus.Clear();
+    QelScene* other = QelScene::Create(manager, "Other");
+    EXPECT_TRUE(reader.Read(other, &checked)) << readerStatus.GetErrorString();
+    EXPECT_NE(other->FindNodeByName("Secret"), nullptr);
 }
 
 TEST_P(Reader7Driver, OptionsAndTakesAreReadBeforeTheImport)

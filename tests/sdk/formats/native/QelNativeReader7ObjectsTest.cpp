@@ -2,6 +2,7 @@
 // time, references, the dispatch's scene-only records and every connection kind.
 #include "QelReader7TestSupport.h"
 
+#include "sdk/animation/QelAnimCurve.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelSkin.h"
@@ -87,6 +88,22 @@ TEST_P(Reader7Objects, DuplicateIdsKeepTheFirstObjectAndStillMakeTheSecond)
     ASSERT_NE(Member("Second"), nullptr);
     ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1);
     EXPECT_STREQ(scene->GetRootNode()->GetChild(0)->GetName(), "First");
+}
+
+TEST_P(Reader7Objects, ClashSuffixesOfWrittenNamesAreRemoved)
+{
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"Model"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", 1, "Cube", "Null");
+            Object(f, "Model", 2, "Cube_ncl1_1", "Null");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    int cubes = 0;
+    for (int i = 0; i < scene->GetNodeCount(); ++i) cubes += std::strcmp(scene->GetNode(i)->GetName(), "Cube") == 0;
+    EXPECT_EQ(cubes, 2);
 }
 
 TEST_P(Reader7Objects, ShapeOptionOffDropsBlendShapes)
@@ -249,6 +266,41 @@ TEST_P(Reader7Objects, EveryConnectionKindAndTheDuplicateRule)
     ASSERT_NE(lamp, nullptr);
     EXPECT_TRUE(lamp->GetRootProperty().IsConnectedSourceProperty(a->Visibility));
     EXPECT_TRUE(lamp->Intensity.IsConnectedSourceObject(scene));
+}
+
+
+TEST_P(Reader7Objects, CurvesReadTheirPropertiesAndKeysAndReportDamagedKeys)
+{
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"AnimationCurve"});
+        Field(f, "Objects", [&] {
+            TwoKeyCurve(f, 1, 1.0f, 3.0f, 0x4, 2, [&] { Properties(f, [&] { P(f, "Note", "Number", "", "U", 7.0); }); });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_EQ(status.GetCode(), 0) << status.GetErrorString();
+    QelAnimCurve* curve = FirstMember<QelAnimCurve>();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(1), 3.0f);
+    const QelProperty note = curve->FindProperty("Note");
+    ASSERT_TRUE(note.IsValid());
+    EXPECT_DOUBLE_EQ(note.Get<double>(), 7.0);
+
+    // An attribute that claims more keys than the curve has: the keys are kept, the record is
+    // reported and the read goes on.
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"AnimationCurve"});
+        Field(f, "Objects", [&] { TwoKeyCurve(f, 1, 1.0f, 3.0f, 0x4, 5); });
+    });
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(status.GetCode(), kQelStatusInvalidFile);
+    EXPECT_NE(std::strstr(status.GetErrorString(), "Corrupted animation curve record"), nullptr) << status.GetErrorString();
+    curve = FirstMember<QelAnimCurve>();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->KeyGetCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Objects, ::testing::Values(true, false), Reader7EncodingName);

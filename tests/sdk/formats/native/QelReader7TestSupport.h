@@ -7,6 +7,7 @@
 #include "tests/sdk/core/QelFileTestSupport.h"
 
 #include "sdk/core/QelPath.h"
+#include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/io/QelIOSettings.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Reader7 {
 
@@ -100,6 +102,54 @@ inline void Documents(QelNativeFile& f, const char* sceneName = "Scene", int64_t
 inline void Connection(QelNativeFile& f, const char* kind, int64_t source, int64_t destination)
 {
     Entry(f, "C", kind, source, destination);
+}
+
+// A field holding one int, double, unsigned char or float array.
+inline void IntArray(QelNativeFile& f, const char* name, const std::vector<int>& values)
+{
+    f.BeginWriteField(name);
+    f.WriteArrayInt(int(values.size()), values.data());
+    f.EndWriteField();
+}
+inline void DoubleArray(QelNativeFile& f, const char* name, const std::vector<double>& values)
+{
+    f.BeginWriteField(name);
+    f.WriteArrayDouble(int(values.size()), values.data());
+    f.EndWriteField();
+}
+inline void UCharArray(QelNativeFile& f, const char* name, const std::vector<unsigned char>& values)
+{
+    f.BeginWriteField(name);
+    f.WriteArrayUChar(int(values.size()), values.data());
+    f.EndWriteField();
+}
+inline void FloatArray(QelNativeFile& f, const char* name, const std::vector<float>& values)
+{
+    f.BeginWriteField(name);
+    f.WriteArrayFloat(int(values.size()), values.data());
+    f.EndWriteField();
+}
+
+// An animation curve record of two keys, at 0 and one second, with one key attribute for both
+// (unless the attribute's run count says otherwise); more writes further fields first.
+inline void TwoKeyCurve(QelNativeFile& f, int64_t id, float from, float to, int keyFlags, int runCount = 2,
+                        const std::function<void()>& more = [] {})
+{
+    Object(f, "AnimationCurve", id, "", "", [&] {
+        more();
+        Entry(f, "Default", double(from));
+        Entry(f, "KeyVer", 4008);
+        const int64_t times[2] = {0, QelTime::kTicksPerSecond};
+        f.BeginWriteField("KeyTime");
+        f.WriteArrayLongLong(2, times);
+        f.EndWriteField();
+        FloatArray(f, "KeyValueFloat", {from, to});
+        IntArray(f, "KeyAttrFlags", {keyFlags});
+        // The attribute words go out as floats in binary files, as integers in ASCII ones.
+        if (f.IsBinary()) FloatArray(f, "KeyAttrDataFloat", {0, 0, 0, 0});
+        else IntArray(f, "KeyAttrDataFloat", {0, 0, 0, 0});
+        IntArray(f, "KeyAttrRefCount", {runCount});
+    });
 }
 
 } // namespace Reader7

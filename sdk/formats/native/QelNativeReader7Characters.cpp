@@ -1,0 +1,447 @@
+// QelNativeReader7: character, character pose, bind and rest pose, thumbnail, selection node and
+// selection set records. Character links are stored by group and position, or by name, and land
+// in the character's fixed table of node ids.
+#include "sdk/formats/native/QelNativeReader7.h"
+
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelMatrix.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelSelectionSet.h"
+#include "sdk/object/QelThumbnail.h"
+#include "sdk/rigging/QelCharacter.h"
+#include "sdk/rigging/QelCharacterLink.h"
+#include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
+#include "sdk/rigging/QelWeightedMapping.h"
+#include "sdk/scene/QelLimits.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelPose.h"
+#include "sdk/scene/QelScene.h"
+
+#include <cstring>
+
+namespace {
+
+struct LinkField {
+    const char* field;
+    int id; // node id for single links, group for group blocks
+    bool group;
+};
+
+// The fields of a character, in the order they are looked for.
+constexpr LinkField kCharacterFields[] = {
+    {"REFERENCE", 67, false},      {"LEFT_FLOOR", 68, false},    {"RIGHT_FLOOR", 69, false},
+    {"LEFT_HANDFLOOR", 96, false}, {"RIGHT_HANDFLOOR", 97, false}, {"BASE", 0, true},
+    {"AUXILIARY", 1, true},        {"SPINE", 2, true},           {"NECK", 9, true},
+    {"ROLL", 3, true},             {"SPECIAL", 4, true},         {"LEFTHAND", 5, true},
+    {"RIGHTHAND", 6, true},        {"LEFTFOOT", 10, true},       {"RIGHTFOOT", 11, true},
+    {"PROPS", 7, true},
+};
+
+// The eight options a nested pose-scene import switches off and restores.
+constexpr const char* kPoseSceneOptions[] = {
+    "Import|AdvOptGrp|FileFormat|Qel|Model",   "Import|AdvOptGrp|FileFormat|Qel|Material",
+    "Import|AdvOptGrp|FileFormat|Qel|Texture", "Import|AdvOptGrp|FileFormat|Qel|Shape",
+    "Import|AdvOptGrp|FileFormat|Qel|Gobo",    "Import|AdvOptGrp|FileFormat|Qel|Pivot",
+    "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
+};
+
+// Custom thumbnails above the largest standard one must bring their pixels.
+constexpr int64_t kMaxUnbackedThumbnailBytes = 128 * 128 * 4;
+
+void StoreOffset(QelProperty& property, const QelVector4& offset)
+{
+    if (!property.IsValid()) return;
+    const QelDouble4 value(offset.x, offset.y, offset.z, offset.w);
+    property.Set(&value, kQelValueVector4, true);
+}
+
+} // namespace
+
+// ---- Characters -------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadCharacter(QelCharacter* character)
+{
+    QelNativeFile& file = *GetFile();
+    character->SetVersion(file.ReadIntField("Version", 0));
+    ReadObjectProperties(character);
+    const bool lockTransform = file.ReadBoolField("LOCK_XFORM", false);
+    const bool lockPick = file.ReadBoolField("LOCK_PICK", false);
+    QelProperty lock = character->FindProperty("LockXForm");
+    if (lock.IsValid()) lock.Set(lockTransform);
+    lock = character->FindProperty("LockPick");
+    if (lock.IsValid()) lock.Set(lockPick);
+    for (const LinkField& field : kCharacterFields) {
+        if (!file.BeginReadField(field.field)) continue;
+        if (file.BeginReadBlock()) {
+            if (field.group)
+                ReadCharacterGroupLinks(character, field.id);
+            else
+                ReadCharacterLink(character, field.id);
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+    return true;
+}
+
+void QelNativeReader7::ReadCharacterGroupLinks(QelCharacter* character, int group)
+{
+    QelNativeFile& file = *GetFile();
+    QelString first;
+    if (file.BeginReadField("LINK")) {
+        first = file.ReadString();
+        file.EndReadField();
+        file.RewindBlock();
+    }
+    const int members = QelCharacter::GetGroupMemberCount(group);
+    for (int i = 0; file.BeginReadField("LINK"); ++i) {
+        int nodeId = -1;
+        if (!first.IsEmpty()) {
+            int foundGroup = group;
+            int index = -1;
+            const QelString name = QelObject::StripPrefix(file.ReadString());
+            if (QelCharacter::FindCharacterGroupIndexByName(name, true, foundGroup, index) && foundGroup == group)
+                nodeId = QelCharacter::GetGroupMemberNodeId(group, index);
+        } else if (i < members) {
+            nodeId = QelCharacter::GetGroupMemberNodeId(group, i);
+        }
+        if (nodeId >= 0 && file.BeginReadBlock()) {
+            ReadCharacterLink(character, nodeId);
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+}
+
+void QelNativeReader7::ReadCharacterLink(QelCharacter* character, int nodeId)
+{
+    QelNativeFile& file = *GetFile();
+    QelCharacterLink* link = character->GetCharacterLink(nodeId);
+    if (!link) return;
+    const QelString name = file.ReadStringField("NAME", "");
+    if (!name.IsEmpty()) link->mTemplateName = name;
+    auto vector = [&](const char* x, const char* y, const char* z, double fallback, QelVector4& target) {
+        target.x = file.ReadDoubleField(x, fallback);
+        target.y = file.ReadDoubleField(y, fallback);
+        target.z = file.ReadDoubleField(z, fallback);
+    };
+    vector("TOFFSETX", "TOFFSETY", "TOFFSETZ", 0.0, link->mOffsetT);
+    vector("ROFFSETX", "ROFFSETY", "ROFFSETZ", 0.0, link->mOffsetR);
+    vector("SOFFSETX", "SOFFSETY", "SOFFSETZ", 1.0, link->mOffsetS);
+    vector("PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", 0.0, link->mParentROffset);
+    StoreOffset(link->mPropertyOffsetT, link->mOffsetT);
+    StoreOffset(link->mPropertyOffsetR, link->mOffsetR);
+    StoreOffset(link->mPropertyOffsetS, link->mOffsetS);
+    StoreOffset(link->mPropertyParentOffsetR, link->mParentROffset);
+    link->mHasRotSpace = false;
+    if (file.BeginReadField("ROTATIONSPACE")) {
+        if (file.BeginReadBlock()) {
+            ReadCharacterLinkRotationSpace(link);
+            file.EndReadBlock();
+        }
+        link->mHasRotSpace = true;
+        file.EndReadField();
+    }
+}
+
+void QelNativeReader7::ReadCharacterLinkRotationSpace(QelCharacterLink* link)
+{
+    QelNativeFile& file = *GetFile();
+    auto vector = [&](const char* field, QelVector4& target) {
+        const double current[3] = {target.x, target.y, target.z};
+        double values[3];
+        file.ReadDouble3Field(field, values, current);
+        target.x = values[0];
+        target.y = values[1];
+        target.z = values[2];
+    };
+    vector("PRE", link->mPreRotation);
+    vector("POST", link->mPostRotation);
+    link->mAxisLen = file.ReadDoubleField("AXISLEN", 0.0);
+    link->mRotOrder = file.ReadIntField("ORDER", 0);
+    auto flag = [&](const char* field) { return file.ReadIntField(field, 0) != 0; };
+    const bool minX = flag("XMINENABLE");
+    const bool minY = flag("YMINENABLE");
+    const bool minZ = flag("ZMINENABLE");
+    link->mRLimits.SetMinActive(minX, minY, minZ);
+    const bool maxX = flag("XMAXENABLE");
+    const bool maxY = flag("YMAXENABLE");
+    const bool maxZ = flag("ZMAXENABLE");
+    link->mRLimits.SetMaxActive(maxX, maxY, maxZ);
+    double values[3];
+    if (file.ReadDouble3Field("MIN", values)) link->mRLimits.SetMin(QelDouble3(values[0], values[1], values[2]));
+    if (file.ReadDouble3Field("MAX", values)) link->mRLimits.SetMax(QelDouble3(values[0], values[1], values[2]));
+}
+
+// ---- Poses ------------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadPoseNodeProperty(QelProperty& property, int index)
+{
+    QelNativeFile& file = *GetFile();
+    if (!file.BeginReadFieldInstance("P", index)) return false;
+    file.ReadString();
+    const QelString typeWord = file.ReadString();
+    const QelString dataTypeWord = file.ReadString();
+    const QelString flags = file.ReadString();
+    QelDataType type = QelGetDataTypeFromName(GetManager(), dataTypeWord.IsEmpty() ? typeWord : dataTypeWord);
+    if (!type.IsValid() && !dataTypeWord.IsEmpty()) type = QelGetDataTypeFromName(GetManager(), typeWord);
+    property.ModifyFlag(kQelPropertyFlagAnimatable, flags.Find('A') >= 0);
+    property.ModifyFlag(kQelPropertyFlagUserDefined, flags.Find('U') >= 0);
+    property.ModifyFlag(kQelPropertyFlagAnimated, flags.Find('+') >= 0);
+    property.ModifyFlag(kQelPropertyFlagHidden, flags.Find('H') >= 0);
+    if (type.IsValid() && type.GetType() == kQelValueVector) {
+        QelDouble3 value;
+        for (double& v : value.data) v = file.ReadDouble();
+        property.Set(&value, kQelValueVector, true);
+    }
+    file.EndReadField();
+    return true;
+}
+
+bool QelNativeReader7::ReadCharacterPose(QelCharacterPose* pose)
+{
+    QelNativeFile& file = *GetFile();
+    ReadObjectProperties(pose);
+    if (!file.BeginReadField("PoseScene")) return false;
+    bool result = false;
+    QelScene* scene = pose->GetPoseScene();
+    if (scene && file.BeginReadBlock()) {
+        if (file.GetFileVersion() > 7299) {
+            QelArray<QelNode*> made;
+            const int count = file.ReadIntField("NbPoseNodes", 0);
+            for (int i = 0; i < count && file.BeginReadField("PoseNode"); ++i) {
+                if (file.BeginReadBlock()) {
+                    const QelString nodeName = file.ReadStringField("Node", "");
+                    const QelString parentName = file.ReadStringField("Parent", "");
+                    QelNode* node = QelNode::CreateInContainer(scene, nodeName);
+                    if (node) {
+                        made.Add(node);
+                        ReadPoseNodeProperty(node->LclTranslation, 0);
+                        ReadPoseNodeProperty(node->LclRotation, 1);
+                        ReadPoseNodeProperty(node->LclScaling, 2);
+                        QelNode* parent = parentName == "RootNode" ? scene->GetRootNode() : nullptr;
+                        for (int j = made.GetCount() - 1; !parent && j >= 0; --j)
+                            if (parentName == made[j]->GetName()) parent = made[j];
+                        // A node whose parent is neither the root nor a node of this pose stays
+                        // in the pose scene without a parent.
+                        if (parent && parent != node) parent->AddChild(node);
+                    }
+                    file.EndReadBlock();
+                }
+                file.EndReadField();
+            }
+            if (QelCharacter* character = pose->GetCharacter()) ReadCharacter(character);
+            result = true;
+        } else {
+            result = ReadNestedPoseScene(scene);
+        }
+        file.EndReadBlock();
+    }
+    file.EndReadField();
+    return result;
+}
+
+bool QelNativeReader7::ReadNestedPoseScene(QelScene* scene)
+{
+    QelIOSettings* settings = GetIOSettings();
+    QelImporter* importer = QelImporter::Create(GetManager(), "");
+    if (!importer) return false;
+    bool saved[8] = {};
+    for (int i = 0; i < 8; ++i) {
+        saved[i] = settings ? settings->GetBoolProp(kPoseSceneOptions[i], false) : false;
+        if (settings) settings->SetBoolProp(kPoseSceneOptions[i], false);
+    }
+    importer->SetIOSettings(settings);
+    QelNativeFile& file = *GetFile();
+    file.SetNestedSceneMode(true);
+    const bool result = importer->ImportFromNativeFile(scene, &file);
+    file.SetNestedSceneMode(false);
+    for (int i = 0; i < 8 && settings; ++i) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
+    importer->Destroy();
+    return result;
+}
+
+bool QelNativeReader7::ReadPose(QelScene*, QelPose* pose, bool bindPose)
+{
+    QelNativeFile& file = *GetFile();
+    ReadObjectProperties(pose);
+    const int count = file.ReadIntField("NbPoseNodes", 0);
+    for (int i = 0; i < count && file.BeginReadField("PoseNode"); ++i) {
+        if (file.BeginReadBlock()) {
+            const int64_t id = file.ReadLongLongField("Node", 0);
+            bool present = false;
+            const QelMatrix matrix = ReadMatrixField("Matrix", present);
+            const bool local = !bindPose && file.ReadIntField("Local", 0) != 0;
+            QelNode* node = id != -1 ? QelCast<QelNode>(GetObjectFromId(id)) : nullptr;
+            if (node) pose->Add(node, matrix, local, true);
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+    return true;
+}
+
+// ---- Thumbnails -------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadThumbnailContent(QelThumbnail* thumbnail, bool sceneInfo)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 100);
+    if (file.BeginReadField("Format")) {
+        thumbnail->SetDataFormat(uint32_t(file.ReadInt()));
+        file.EndReadField();
+    }
+    int size = 0;
+    if (file.BeginReadField("Size")) {
+        size = file.ReadInt();
+        file.EndReadField();
+    }
+    const int encoding = file.ReadIntField("ImageEncoding", 0);
+    const bool readPixels = !sceneInfo || encoding == 0;
+    int available = 0;
+    const unsigned char* data = nullptr;
+    const bool hasData = readPixels && file.BeginReadField("ImageData");
+    if (hasData) data = file.ReadArrayUChar(available);
+    // A custom size comes from properties a file also holds; a size its data does not back would
+    // only allocate, so such a thumbnail gets no pixels.
+    if (size == -1) {
+        const int64_t width = thumbnail->FindProperty("CustomWidth").Get<int>();
+        const int64_t height = thumbnail->FindProperty("CustomHeight").Get<int>();
+        const int64_t bytes = width * height * (thumbnail->GetDataFormat() == 0 ? 3 : 4);
+        if (bytes > available && bytes > kMaxUnbackedThumbnailBytes) {
+            ReportRecord("Thumbnail %s: custom size without the data for it", thumbnail->GetName());
+            size = 0;
+        }
+    }
+    if (size != 0) thumbnail->SetSize(size);
+    if (hasData) {
+        const int bytes = thumbnail->GetSizeInBytes();
+        uint8_t* pixels = thumbnail->GetThumbnailImage();
+        if (thumbnail->GetSize() != 0 && pixels && bytes > 0) {
+            if (available != bytes)
+                ReportRecord("Thumbnail %s: %d bytes of image data for %d", thumbnail->GetName(), available, bytes);
+            // As many bytes as the image holds; missing ones zero, surplus ones left.
+            const int taken = available < bytes ? available : bytes;
+            if (taken > 0) std::memcpy(pixels, data, size_t(taken));
+            std::memset(pixels + taken, 0, size_t(bytes - taken));
+        }
+        file.EndReadField();
+    }
+    ReadObjectProperties(thumbnail);
+    return encoding == 0;
+}
+
+bool QelNativeReader7::ReadThumbnail(QelThumbnail* thumbnail)
+{
+    ReadThumbnailContent(thumbnail, false);
+    return thumbnail->GetSize() != 0;
+}
+
+QelThumbnail* QelNativeReader7::ReadSceneInfoThumbnail()
+{
+    QelNativeFile& file = *GetFile();
+    if (!GetManager() || !file.BeginReadField("Thumbnail")) return nullptr;
+    QelThumbnail* thumbnail = QelThumbnail::Create(GetManager(), "");
+    bool keep = false;
+    if (thumbnail && file.BeginReadBlock()) {
+        keep = ReadThumbnailContent(thumbnail, true) && thumbnail->GetSize() != 0;
+        file.EndReadBlock();
+    }
+    file.EndReadField();
+    if (!keep && thumbnail) {
+        thumbnail->Destroy();
+        thumbnail = nullptr;
+    }
+    return thumbnail;
+}
+
+// ---- Selections -------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadSelectionNode(QelSelectionNode* node)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("SelectionNode", 100);
+    ReadObjectProperties(node);
+    file.ReadStringField("Node", "");
+    node->IsTheNodeInSet = file.ReadBoolField("IsTheNodeInSet", false);
+    struct IndexList {
+        const char* field;
+        QelArray<int> QelSelectionNode::*list;
+    };
+    static constexpr IndexList kLists[] = {{"VertexIndexArray", &QelSelectionNode::VertexIndexArray},
+                                           {"EdgeIndexArray", &QelSelectionNode::EdgeIndexArray},
+                                           {"PolygonIndexArray", &QelSelectionNode::PolygonIndexArray}};
+    for (const IndexList& list : kLists) {
+        if (!file.BeginReadField(list.field)) continue;
+        // Each value of the field, an int or an array of ints, is appended.
+        while (file.GetRemainingValueCount() > 0) {
+            const char type = file.GetValueType();
+            if (type == 'i' || type == 'a') {
+                int count = 0;
+                const int* values = file.ReadArrayInt(count);
+                for (int i = 0; i < count; ++i) (node->*list.list).Add(values[i]);
+                if (count == 0) file.ReadInt();
+            } else {
+                (node->*list.list).Add(file.ReadInt());
+            }
+        }
+        file.EndReadField();
+    }
+    return true;
+}
+
+bool QelNativeReader7::ReadSelectionSet(QelSelectionSet* set)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Collection", 100);
+    ReadObjectProperties(set);
+    file.ReadIntField("NbSelectionNodes", 0);
+    return true;
+}
+
+// ---- Weighted maps ----------------------------------------------------------------------------
+
+namespace {
+
+// Element counts beyond this are refused: each element gets a list of its own on both sides.
+constexpr int kMaxWeightedMapElements = 1 << 22;
+
+} // namespace
+
+bool QelNativeReader7::ReadGeometryWeightedMap(QelGeometryWeightedMap* map)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 100);
+    const int sources = file.ReadIntField("SourceCount", 0);
+    const int destinations = file.ReadIntField("DestinationCount", 0);
+    ReadObjectProperties(map);
+    if (sources <= 0 && destinations <= 0) return true;
+    if (sources < 0 || destinations < 0 || sources > kMaxWeightedMapElements ||
+        destinations > kMaxWeightedMapElements) {
+        ReportRecord("Weighted map %s: %d source and %d destination elements", map->GetName(), sources, destinations);
+        return true;
+    }
+    QelWeightedMapping mapping(sources, destinations);
+    bool refused = false;
+    while (file.BeginReadField("IndexMapping")) {
+        // Source index, entry count, then (destination index, weight) per entry.
+        const int source = file.GetRemainingValueCount() > 0 ? file.ReadInt() : -1;
+        const int count = file.GetRemainingValueCount() > 0 ? file.ReadInt() : 0;
+        for (int k = 0; k < count && file.GetRemainingValueCount() >= 2; ++k) {
+            const int destination = file.ReadInt();
+            const double weight = file.ReadDouble();
+            if (mapping.Add(source, destination, weight) < 0) refused = true;
+        }
+        file.EndReadField();
+    }
+    if (refused) ReportRecord("Weighted map %s: entries outside its elements left out", map->GetName());
+    map->SetValues(&mapping);
+    return true;
+}

@@ -1,0 +1,411 @@
+// QelNativeReader7: node attribute records (created by sub-type, with the legacy fields some kinds
+// still carry before their property block), model records, and the camera switcher: its record,
+// the top-level "Switcher" field and the remapping of its camera indices once the file is read.
+#include "sdk/formats/native/QelNativeReader7.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/object/QelColor.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/scene/QelCachedEffect.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraStereo.h"
+#include "sdk/scene/QelCameraSwitcher.h"
+#include "sdk/scene/QelGlobalCameraSettings.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelLodGroup.h"
+#include "sdk/scene/QelMarker.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelOpticalReference.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// What a node-attribute sub-type makes, and with which legacy fields.
+enum class AttributeKind { Plain, Null, Light, Camera, Stereo, Switcher, Marker, Skeleton };
+
+struct AttributeRow {
+    const char* word;
+    AttributeKind kind;
+    int subType; // marker or skeleton type
+};
+
+constexpr AttributeRow kAttributeRows[] = {
+    {"CachedEffect", AttributeKind::Plain, 0},  {"LodGroup", AttributeKind::Plain, 0},
+    {"Null", AttributeKind::Null, 0},           {"Light", AttributeKind::Light, 0},
+    {"Camera", AttributeKind::Camera, 0},       {"CameraStereo", AttributeKind::Stereo, 0},
+    {"CameraSwitcher", AttributeKind::Switcher, 0}, {"Optical", AttributeKind::Plain, 0},
+    {"Marker", AttributeKind::Marker, 0},       {"OpticalMarker", AttributeKind::Marker, 1},
+    {"IKEffector", AttributeKind::Marker, 3},   {"FKEffector", AttributeKind::Marker, 2},
+    {"Root", AttributeKind::Skeleton, 0},       {"Effector", AttributeKind::Skeleton, 3},
+    {"Limb", AttributeKind::Skeleton, 1},       {"LimbNode", AttributeKind::Skeleton, 2},
+};
+
+double ClampUnit(double value) { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+
+void SetDouble3(QelProperty& property, const double values[3])
+{
+    const QelDouble3 value(values[0], values[1], values[2]);
+    property.Set(&value, kQelValueVector, true);
+}
+
+} // namespace
+
+// ---- Node attributes --------------------------------------------------------------------------
+
+QelNodeAttribute* QelNativeReader7::ReadNodeAttribute(const char* subType, const char* name, int64_t id,
+                                                      QelObject* referenced)
+{
+    if (id == 0) return nullptr;
+    const AttributeRow* row = nullptr;
+    for (const AttributeRow& candidate : kAttributeRows)
+        if (std::strcmp(subType, candidate.word) == 0) row = &candidate;
+
+    QelNodeAttribute* attribute = nullptr;
+    if (!row) {
+        const QelClassId classId = GetManager() ? GetManager()->FindClassByFileType("NodeAttribute", subType)
+                                                : QelClassId();
+        QelObject* object = nullptr;
+        if (classId.IsValid()) {
+            object = referenced && referenced->GetClassId().Is(classId) ? CreateFromReference(name, referenced, classId)
+                                                                        : GetManager()->CreateObject(classId, name);
+            if (object && object != referenced) ApplyTemplates(mImpl->templates, object);
+        }
+        attribute = QelCast<QelNodeAttribute>(object);
+        if (!attribute && object && object != referenced) object->Destroy();
+        if (attribute) ReadObjectProperties(attribute);
+        return attribute;
+    }
+
+    switch (row->kind) {
+    case AttributeKind::Null: {
+        QelNull* null = CreateRecordObject<QelNull>(name, referenced);
+        if (null) ReadNull(null);
+        attribute = null;
+        break;
+    }
+    case AttributeKind::Light: attribute = CreateRecordObject<QelLight>(name, referenced, "HLVRLightDefinition"); break;
+    case AttributeKind::Camera: {
+        QelCamera* camera = CreateRecordObject<QelCamera>(name, referenced);
+        if (camera) ReadCamera(camera);
+        attribute = camera;
+        break;
+    }
+    case AttributeKind::Stereo:
+        attribute = CreateRecordObject<QelCameraStereo>(name, referenced);
+        if (attribute) GetFile()->ReadIntField("Version", 0);
+        break;
+    case AttributeKind::Switcher: {
+        QelCameraSwitcher* switcher = CreateRecordObject<QelCameraSwitcher>(name, referenced);
+        if (switcher) ReadCameraSwitcher(switcher);
+        attribute = switcher;
+        break;
+    }
+    case AttributeKind::Marker: {
+        QelMarker* marker = CreateRecordObject<QelMarker>(name, referenced);
+        if (marker) {
+            marker->SetType(row->subType);
+            ReadMarker(marker);
+        }
+        attribute = marker;
+        break;
+    }
+    case AttributeKind::Skeleton: {
+        QelSkeleton* skeleton = CreateRecordObject<QelSkeleton>(name, referenced);
+        if (skeleton) {
+            skeleton->SetSkeletonType(row->subType);
+            ReadSkeleton(skeleton);
+        }
+        attribute = skeleton;
+        break;
+    }
+    default:
+        if (std::strcmp(row->word, "CachedEffect") == 0)
+            attribute = CreateRecordObject<QelCachedEffect>(name, referenced);
+        else if (std::strcmp(row->word, "LodGroup") == 0)
+            attribute = CreateRecordObject<QelLODGroup>(name, referenced);
+        else
+            attribute = CreateRecordObject<QelOpticalReference>(name, referenced);
+        break;
+    }
+    if (!attribute) return nullptr;
+    ReadObjectProperties(attribute);
+    if (row->kind == AttributeKind::Stereo) ReadCameraStereoPrecompFile(static_cast<QelCameraStereo*>(attribute));
+    return attribute;
+}
+
+bool QelNativeReader7::ReadNull(QelNull* null)
+{
+    QelNativeFile& file = *GetFile();
+    if (file.BeginReadField("Properties")) {
+        if (file.BeginReadBlock()) {
+            if (file.BeginReadField("Size")) {
+                null->Size.Set(file.ReadDouble());
+                file.EndReadField();
+            }
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+    return true;
+}
+
+bool QelNativeReader7::ReadSkeleton(QelSkeleton* skeleton)
+{
+    QelNativeFile& file = *GetFile();
+    const int type = skeleton->GetSkeletonType();
+    if (type == 3) return true;
+    if (type == 1 && file.BeginReadField("LimbLength")) {
+        skeleton->LimbLength.Set(file.ReadDouble());
+        file.EndReadField();
+    }
+    const bool hasProperties = file.GetFieldInstanceCount("Properties") > 0;
+    if (file.BeginReadField("Properties")) {
+        if (file.BeginReadBlock()) {
+            if (file.BeginReadField("Size")) {
+                skeleton->Size.Set(file.ReadDouble());
+                file.EndReadField();
+            }
+            double color[3];
+            if (type != 0 && file.ReadDouble3Field("Color", color))
+                skeleton->SetLimbNodeColor(QelColor(color[0], color[1], color[2]));
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+    if (type == 2 && !hasProperties && file.BeginReadField("Size")) {
+        skeleton->Size.Set(file.ReadDouble() * 100.0);
+        file.EndReadField();
+    }
+    return true;
+}
+
+bool QelNativeReader7::ReadMarker(QelMarker* marker)
+{
+    QelNativeFile& file = *GetFile();
+    const QelDouble3 current = marker->Color.Get<QelDouble3>();
+    double color[3] = {ClampUnit(current[0]), ClampUnit(current[1]), ClampUnit(current[2])};
+    if (file.BeginReadField("Properties")) {
+        if (file.BeginReadBlock()) {
+            const int look = file.ReadIntField("Look", marker->Look.Get<int>());
+            const double size = file.ReadDoubleField("Size", marker->Size.Get<double>());
+            file.ReadDouble3Field("Color", color, color);
+            double pivot[3];
+            if (file.ReadDouble3Field("IKPivot", pivot)) SetDouble3(marker->IKPivot, pivot);
+            const bool showLabel = file.ReadIntField("ShowLabel", marker->ShowLabel.Get<bool>() ? 1 : 0) != 0;
+            marker->Look.Set(look);
+            marker->Size.Set(size);
+            marker->ShowLabel.Set(showLabel);
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    } else {
+        bool found = false;
+        while (!found && file.BeginReadField("Channel")) {
+            if (QelObject::StripPrefix(file.ReadString()) == "Color" && file.BeginReadBlock()) {
+                found = true;
+                while (file.BeginReadField("Channel")) {
+                    const QelString axis = file.ReadString();
+                    const int component = axis == "X" ? 0 : axis == "Y" ? 1 : axis == "Z" ? 2 : -1;
+                    if (component >= 0 && file.BeginReadBlock()) {
+                        color[component] = file.ReadDoubleField("Default", color[component]);
+                        file.EndReadBlock();
+                    }
+                    file.EndReadField();
+                }
+                file.EndReadBlock();
+            }
+            file.EndReadField();
+        }
+        file.RewindBlock();
+    }
+    SetDouble3(marker->Color, color);
+    if (marker->GetType() == 3) {
+        const double reachTranslation = file.ReadDoubleField("IKReachTranslation", 0.0);
+        const double reachRotation = file.ReadDoubleField("IKReachRotation", 0.0);
+        const double pull = file.ReadDoubleField("IKPull", 0.0);
+        const double pullHips = file.ReadDoubleField("IKPullHips", 0.0);
+        // The values land only on properties that exist: the missing ones are made first.
+        struct IkProperty {
+            const char* name;
+            QelStandardDataType type;
+        };
+        static constexpr IkProperty kIkProperties[] = {{"IK Reach Translation", kQelDataTypeIKReachTranslation},
+                                                       {"IK Reach Rotation", kQelDataTypeIKReachRotation},
+                                                       {"IK Pull", kQelDataTypeNumber},
+                                                       {"IK Pull Hips", kQelDataTypeNumber}};
+        for (const IkProperty& ik : kIkProperties) {
+            if (marker->FindProperty(ik.name).IsValid()) continue;
+            QelProperty made = QelProperty::Create(marker, QelGetStandardDataType(ik.type), ik.name, "");
+            made.ModifyFlag(kQelPropertyFlagAnimatable, true);
+        }
+        marker->SetIKReachTranslationValue(reachTranslation);
+        marker->SetIKReachRotationValue(reachRotation);
+        marker->SetIKPullValue(pull);
+        marker->SetIKPullHipsValue(pullHips);
+    }
+    return true;
+}
+
+bool QelNativeReader7::ReadCamera(QelCamera* camera)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 0);
+    double values[3];
+    if (file.ReadDouble3Field("Position", values)) SetDouble3(camera->Position, values);
+    if (file.ReadDouble3Field("Up", values)) SetDouble3(camera->UpVector, values);
+    if (file.ReadDouble3Field("LookAt", values)) SetDouble3(camera->InterestPosition, values);
+    camera->ShowInfoOnMoving.Set(file.ReadBoolField("ShowInfoOnMoving", true));
+    camera->ShowAudio.Set(file.ReadBoolField("ShowAudio", false));
+    static constexpr double kAudioGreen[3] = {0.0, 1.0, 0.0};
+    file.ReadDouble3Field("AudioColor", values, kAudioGreen);
+    SetDouble3(camera->AudioColor, values);
+    camera->OrthoZoom.Set(file.ReadDoubleField("CameraOrthoZoom", 1.0));
+    return true;
+}
+
+bool QelNativeReader7::ReadCameraStereoPrecompFile(QelCameraStereo* stereo)
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelNativeFile& file = *GetFile();
+    const QelString name = stereo->PrecompFileName.GetString();
+    const QelString relative = stereo->RelativePrecompFileName.GetString();
+    if (!s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true) || name.IsEmpty() || relative.IsEmpty() ||
+        !file.BeginReadField("PrecompFileContent"))
+        return true;
+    const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
+    const QelString media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
+    QelString path = name;
+    QelString relativeName = relative;
+    // The extraction keeps the file inside the media folder and never replaces one already there.
+    const bool extracted = !media.IsEmpty() && file.ExtractEmbeddedFile(path, relativeName, media, nullptr);
+    file.EndReadField();
+    return extracted;
+}
+
+// ---- Camera switchers -------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadCameraSwitcher(QelCameraSwitcher* switcher)
+{
+    QelNativeFile& file = *GetFile();
+    switcher->SetDefaultCameraIndex(file.ReadIntField("CameraId", 0));
+    if (file.BeginReadField("CameraIndexName")) {
+        switcher->ClearCameraNames();
+        const int count = file.GetValueCount();
+        for (int i = 0; i < count; ++i) switcher->AddCameraName(QelObject::StripPrefix(file.ReadString()));
+        file.EndReadField();
+    }
+    return true;
+}
+
+void QelNativeReader7::ReadGlobalCameraSwitcher(QelScene* scene)
+{
+    QelNativeFile& file = *GetFile();
+    QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
+    if (!file.BeginReadField("Switcher")) return;
+    if (switcher && file.BeginReadBlock()) {
+        ReadCameraSwitcher(switcher);
+        file.EndReadBlock();
+    }
+    file.EndReadField();
+}
+
+void QelNativeReader7::RemapCameraSwitcherIndices(QelScene* scene)
+{
+    QelCameraSwitcher* held = scene->GetGlobalCameraSettings().GetCameraSwitcher();
+    QelNode* node = held ? held->GetNode(0) : nullptr;
+    QelCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
+    const int names = switcher ? switcher->GetCameraNameCount() : 0;
+    if (names <= 0) return;
+
+    // Name k of the switcher is the camera at position j (1-based) of the scene's cameras.
+    const QelProperty& members = scene->GetRootProperty();
+    const int cameras = members.GetSourceObjectCount(QelCamera::ClassId);
+    QelArray<int> table;
+    for (int k = 0; k < names; ++k) {
+        const char* wanted = switcher->GetCameraName(k);
+        int found = -1;
+        for (int j = 0; j < cameras && found < 0; ++j) {
+            const QelCamera* camera = static_cast<const QelCamera*>(members.GetSourceObject(QelCamera::ClassId, j));
+            const char* name = camera->GetName();
+            if (!*name && camera->GetNode(0)) name = camera->GetNode(0)->GetName();
+            if (wanted && std::strcmp(name, wanted) == 0) found = j + 1;
+        }
+        table.Add(found);
+    }
+    auto remap = [&](int value, int& mapped) {
+        if (value < 1 || value > names || table[value - 1] < 0) return false;
+        mapped = table[value - 1];
+        return true;
+    };
+    const int stacks = members.GetSourceObjectCount(QelAnimStack::ClassId);
+    for (int n = 0; n < stacks; ++n) {
+        const QelAnimStack* stack = static_cast<const QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, n));
+        for (int l = 0; l < stack->GetLayerCount(); ++l) {
+            QelAnimCurveNode* curveNode = switcher->CameraIndex.GetCurveNode(stack->GetLayer(l), false);
+            if (!curveNode || curveNode->GetChannelsCount() == 0) continue;
+            int mapped = 0;
+            if (remap(int(curveNode->GetChannelValue(0, 0.0f)), mapped)) curveNode->SetChannelValue(0, mapped);
+            QelAnimCurve* curve = curveNode->GetCurve(0, 0);
+            for (int k = 0; curve && k < curve->KeyGetCount(); ++k)
+                if (remap(int(curve->KeyGetValue(k)), mapped)) curve->KeySetValue(k, float(mapped));
+        }
+    }
+}
+
+// ---- Models -----------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadModel(QelNode* node, const char*)
+{
+    QelNativeFile& file = *GetFile();
+    if (file.ReadIntField("Version", 100) < 232) node->SetOlderFileFlag(true);
+    file.ReadStringField("Hidden", "");
+    ReadModelShading(node);
+    ReadModelCulling(node);
+    ReadModelTargetRotations(node);
+    ReadObjectProperties(node);
+    node->ApplyPropertiesToPivots();
+    int inheritType = 0;
+    node->SetTransformationInheritType(node->GetTransformationInheritType(inheritType));
+    return true;
+}
+
+void QelNativeReader7::ReadModelShading(QelNode* node)
+{
+    QelNativeFile& file = *GetFile();
+    node->SetShadingMode(0);
+    if (!file.BeginReadField("Shading")) return;
+    static constexpr char kLetters[] = {'W', 'F', 'Y', 'T', 'U'};
+    const char letter = file.ReadChar();
+    for (int i = 0; i < 5; ++i)
+        if (letter == kLetters[i]) node->SetShadingMode(i + 1);
+    file.EndReadField();
+}
+
+void QelNativeReader7::ReadModelCulling(QelNode* node)
+{
+    const QelString word = GetFile()->ReadStringField("Culling", "");
+    node->SetCullingMode(word == "CullingOnCCW" ? 1 : word == "CullingOnCW" ? 2 : 0);
+}
+
+void QelNativeReader7::ReadModelTargetRotations(QelNode* node)
+{
+    QelNativeFile& file = *GetFile();
+    static constexpr double kZero[3] = {0.0, 0.0, 0.0};
+    double values[3];
+    file.ReadDouble3Field("PostTargetRotation", values, kZero);
+    node->SetPostTargetRotation(QelVector4(values[0], values[1], values[2], 0.0));
+    file.ReadDouble3Field("UpTargetRotation", values, kZero);
+    node->SetTargetUpVector(QelVector4(values[0], values[1], values[2], 0.0));
+}

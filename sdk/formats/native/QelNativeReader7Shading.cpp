@@ -1,0 +1,310 @@
+// QelNativeReader7: texture, layered and procedural texture, material, video, container,
+// implementation and binding records. Files a texture or video names that are missing where the
+// file says are looked for beside the scene file; embedded media and container templates are
+// extracted into the media folder (through the file layer's confined extraction).
+#include "sdk/formats/native/QelNativeReader7.h"
+
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelFileUtils.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/core/QelVector2.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/object/QelContainer.h"
+#include "sdk/object/QelVideo.h"
+#include "sdk/shading/QelBindingOperator.h"
+#include "sdk/shading/QelBindingTable.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelImplementation.h"
+#include "sdk/shading/QelLayeredTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The path beside the scene file that a relative name gives, when a file (not a folder) is there.
+bool FindBesideScene(QelNativeFile& file, const char* relative, QelString& found)
+{
+    if (!relative || !*relative) return false;
+    const QelString path = QelPathUtils::Normalize(file.GetFullPath(relative));
+    if (path.IsEmpty() || !QelFileUtils::Exists(path) || QelPathUtils::FolderExists(path)) return false;
+    found = path;
+    return true;
+}
+
+// Blend modes beyond the known ones read as "Normal".
+int LayerBlendMode(int value) { return value >= 0 && value <= 30 ? value : 5; }
+
+double LayerAlpha(double value)
+{
+    if (!(value > 0.0)) return 0.0;
+    return value >= 1.0 ? 1.0 : value;
+}
+
+} // namespace
+
+// ---- Textures ---------------------------------------------------------------------------------
+
+bool QelNativeReader7::ReadTexture(QelFileTexture* texture)
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelNativeFile& file = *GetFile();
+    if (file.BeginReadField("TextureName")) {
+        texture->SetName(QelObject::StripPrefix(file.ReadString()));
+        file.EndReadField();
+    }
+    if (file.BeginReadField("FileName")) {
+        texture->SetFileName(QelString(file.ReadString()));
+        file.EndReadField();
+    }
+    if (file.BeginReadField("RelativeFilename")) {
+        texture->SetRelativeFileName(QelString(file.ReadString()));
+        file.EndReadField();
+    }
+    QelString beside;
+    if (s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true) && !QelFileUtils::Exists(texture->GetFileName()) &&
+        FindBesideScene(file, texture->GetRelativeFileName(), beside))
+        texture->SetFileName(beside);
+    if (file.BeginReadField("Media")) {
+        texture->SetMediaName(QelObject::StripPrefix(file.ReadString()));
+        file.EndReadField();
+    }
+    ReadObjectProperties(texture);
+    double pair[2];
+    if (file.BeginReadField("ModelUVTranslation")) {
+        file.ReadDoubleArray(pair, 2);
+        texture->SetUVTranslation(QelVector2(pair[0], pair[1]));
+        file.EndReadField();
+    }
+    if (file.BeginReadField("ModelUVScaling")) {
+        file.ReadDoubleArray(pair, 2);
+        texture->SetUVScaling(QelVector2(pair[0], pair[1]));
+        file.EndReadField();
+    }
+    if (file.BeginReadField("Texture_Alpha_Source")) {
+        const QelString word = file.ReadString();
+        texture->SetAlphaSource(word == "RGB_Intensity" ? 1 : word == "Alpha_Black" ? 2 : 0);
+        file.EndReadField();
+    }
+    if (file.BeginReadField("Cropping")) {
+        // The four values as the writer stores them: the getters' order, which is the setter's.
+        const int first = file.ReadInt();
+        const int second = file.ReadInt();
+        const int third = file.ReadInt();
+        const int fourth = file.ReadInt();
+        texture->SetCropping(first, second, third, fourth);
+        file.EndReadField();
+    }
+    return true;
+}
+
+bool QelNativeReader7::ReadLayeredTexture(QelLayeredTexture* texture)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 100);
+    int layers = 0;
+    if (file.BeginReadField("BlendModes")) {
+        layers = file.GetValueCount();
+        texture->SetLayerCount(layers);
+        for (int i = 0; i < layers; ++i) {
+            texture->SetTextureBlendMode(i, LayerBlendMode(file.ReadInt()));
+            texture->SetTextureAlpha(i, 1.0);
+        }
+        file.EndReadField();
+    }
+    if (file.BeginReadField("Alphas")) {
+        const int count = std::min(file.GetValueCount(), layers);
+        for (int i = 0; i < count; ++i) texture->SetTextureAlpha(i, LayerAlpha(file.ReadDouble()));
+        file.EndReadField();
+    }
+    return ReadObjectProperties(texture);
+}
+
+bool QelNativeReader7::ReadProceduralTexture(QelObject* texture) { return ReadObjectProperties(texture); }
+
+// ---- Materials --------------------------------------------------------------------------------
+
+QelSurfaceMaterial* QelNativeReader7::ReadMaterial(const char* name, const char* subType, QelSurfaceMaterial* referenced)
+{
+    QelNativeFile& file = *GetFile();
+    QelManager* manager = GetManager();
+    if (!manager) return nullptr;
+    const int version = file.ReadIntField("Version", 100);
+    const QelString model = subType && *subType ? QelString(subType) : QelString(file.ReadStringField("ShadingModel", "Phong"));
+    QelSurfaceMaterial* material = nullptr;
+    auto create = [&](const QelClassId& classId) {
+        QelObject* object = classId.IsValid() ? manager->CreateObject(classId, name) : nullptr;
+        material = QelCast<QelSurfaceMaterial>(object);
+        if (!material && object) object->Destroy();
+    };
+    if (referenced) {
+        QelObject* clone = referenced->Clone(0);
+        material = QelCast<QelSurfaceMaterial>(clone);
+        if (material) {
+            material->SetInitialName(name);
+            material->SetName(name);
+        } else if (clone) {
+            clone->Destroy();
+        }
+    } else if (QelManager::FindClass("HLVRSurfaceMaterialDefinition").IsValid()) {
+        create(QelManager::FindClass("HLVRSurfaceMaterialDefinition"));
+    } else if (model.CompareNoCase("Phong") == 0 || model.CompareNoCase("Blinn") == 0) {
+        create(QelSurfacePhong::ClassId);
+    } else if (model.CompareNoCase("Lambert") == 0) {
+        create(QelSurfaceLambert::ClassId);
+    } else if (QelManager::FindClass(model).IsValid()) {
+        create(QelManager::FindClass(model));
+    } else {
+        create(QelSurfaceMaterial::ClassId);
+        if (material) material->ShadingModel.Set(model);
+    }
+    if (!material) return nullptr;
+    ApplyTemplates(mImpl->templates, material);
+    material->MultiLayer.Set(file.ReadIntField("MultiLayer", 0) != 0);
+    ReadObjectProperties(material);
+    if (version < 102) UpgradeLegacyMaterial(material);
+    return material;
+}
+
+void QelNativeReader7::UpgradeLegacyMaterial(QelSurfaceMaterial* material)
+{
+    // Files before 1.2 of the record kept colours in properties of other names, at full factor.
+    struct Colour {
+        const char* source;
+        QelProperty QelSurfaceLambert::*color;
+        QelProperty QelSurfaceLambert::*factor;
+    };
+    static constexpr Colour kLambert[] = {
+        {"Emissive", &QelSurfaceLambert::EmissiveColor, &QelSurfaceLambert::EmissiveFactor},
+        {"Ambient", &QelSurfaceLambert::AmbientColor, &QelSurfaceLambert::AmbientFactor},
+        {"Diffuse", &QelSurfaceLambert::DiffuseColor, &QelSurfaceLambert::DiffuseFactor},
+    };
+    QelSurfaceLambert* lambert = QelCast<QelSurfaceLambert>(material);
+    if (!lambert) return;
+    for (const Colour& colour : kLambert) {
+        const QelProperty source = lambert->FindProperty(colour.source);
+        if (!source.IsValid()) continue;
+        (lambert->*colour.color).Set(source.Get<QelDouble3>());
+        (lambert->*colour.factor).Set(1.0);
+    }
+    const QelProperty opacity = lambert->FindProperty("Opacity");
+    if (opacity.IsValid()) lambert->TransparencyFactor.Set(1.0 - opacity.Get<double>());
+    QelSurfacePhong* phong = QelCast<QelSurfacePhong>(material);
+    if (!phong) return;
+    const QelProperty specular = phong->FindProperty("Specular");
+    if (specular.IsValid()) {
+        phong->SpecularColor.Set(specular.Get<QelDouble3>());
+        phong->SpecularFactor.Set(1.0);
+    }
+    const QelProperty shininess = phong->FindProperty("Shininess");
+    if (shininess.IsValid()) phong->ShininessExponent.Set(shininess.Get<double>());
+    const QelProperty reflectivity = phong->FindProperty("Reflectivity");
+    if (reflectivity.IsValid()) phong->ReflectionFactor.Set(reflectivity.Get<double>());
+}
+
+// ---- Videos and containers --------------------------------------------------------------------
+
+bool QelNativeReader7::ReadVideo(QelVideo* video)
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelNativeFile& file = *GetFile();
+    if (QelCast<QelVideo>(video->GetReferenceSource())) return ReadObjectProperties(video);
+    ReadObjectProperties(video);
+    video->SetUseMipMap(file.ReadBoolField("UseMipMap", false));
+    file.ReadStringField("Filename", "");
+    QelString fileName = video->GetFileName();
+    QelString relative = file.ReadStringField("RelativeFilename", "");
+    video->SetOriginalFormat(true);
+    video->SetOriginalFilename(fileName);
+    const bool extract = s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true);
+    if (extract && file.BeginReadField("Content")) {
+        const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
+        const QelString media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
+        if (!media.IsEmpty()) file.ExtractEmbeddedFile(fileName, relative, media, nullptr);
+        file.EndReadField();
+    }
+    video->SetFileName(fileName);
+    video->SetRelativeFileName(relative);
+    QelString beside;
+    if (extract && !QelFileUtils::Exists(video->GetFileName()) && FindBesideScene(file, video->GetRelativeFileName(), beside))
+        video->SetFileName(beside);
+    return !fileName.IsEmpty();
+}
+
+bool QelNativeReader7::ReadContainer(QelContainer* container)
+{
+    QelNativeReader7Impl& s = *mImpl;
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 100);
+    ReadObjectProperties(container);
+    if (!s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true)) return true;
+    // Each template goes into the templates folder, one level per "." part of its name but the
+    // last; the file layer confines every level to the media folder. Names come from the file: one
+    // whose parts are no plain names is refused and nothing of it is written.
+    auto extract = [&](const QelString& templateName, QelString& written) {
+        const int parts = templateName.GetTokenCount(".");
+        const QelString last = parts > 0 ? templateName.GetToken(parts - 1, ".") : templateName;
+        const bool plainLast = last.FindOneOf("/\\:") < 0;
+        QelString folder = plainLast ? QelString(file.GetTemplateFolderPath(templateName, true)) : QelString();
+        if (folder.IsEmpty() && (!plainLast || !QelString(file.GetMediaFolderPath(false)).IsEmpty()))
+            ReportRecord("Container template name refused (outside the media folder): %s", templateName.Buffer());
+        QelString path = last + ".template";
+        QelString relative = path;
+        const bool done = !folder.IsEmpty() && file.ExtractEmbeddedFile(path, relative, folder, nullptr);
+        file.EndReadField();
+        if (done) written = path;
+        return done;
+    };
+    if (!file.BeginReadField("Content")) return true;
+    QelString path;
+    bool result = extract(container->TemplateName.GetString(), path);
+    QelContainerTemplate* containerTemplate = container->GetContainerTemplate();
+    if (!result || !containerTemplate) return result;
+    containerTemplate->ContainerTemplatePath.Set(path);
+    QelArray<QelString*> names;
+    containerTemplate->ParseTemplateFile(path, names);
+    for (int i = 0; i < names.GetCount() && file.BeginReadField("Content"); ++i) {
+        QelString written;
+        result = extract(*names[i], written);
+    }
+    names.DestroyItemsAndClear();
+    return result;
+}
+
+// ---- Implementations and bindings -------------------------------------------------------------
+
+bool QelNativeReader7::ReadImplementation(QelImplementation* implementation)
+{
+    GetFile()->ReadIntField("Version", 100);
+    return ReadObjectProperties(implementation);
+}
+
+bool QelNativeReader7::ReadBindingEntries(QelBindingTableBase* table)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 100);
+    const bool result = ReadObjectProperties(table);
+    while (file.BeginReadField("Entry")) {
+        const QelString source = file.ReadString();
+        const QelString sourceType = file.ReadString();
+        const QelString destination = file.ReadString();
+        const QelString destinationType = file.ReadString();
+        QelBindingTableEntry& entry = table->AddNewEntry();
+        entry.SetSource(source);
+        entry.SetEntryType(sourceType, true);
+        entry.SetDestination(destination);
+        entry.SetEntryType(destinationType, false);
+        file.EndReadField();
+    }
+    return result;
+}
+
+bool QelNativeReader7::ReadBindingTable(QelBindingTable* table) { return ReadBindingEntries(table); }
+
+bool QelNativeReader7::ReadBindingOperator(QelBindingOperator* bindingOperator)
+{
+    return ReadBindingEntries(bindingOperator);
+}
