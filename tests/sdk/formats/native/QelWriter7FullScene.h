@@ -1,5 +1,5 @@
 // A scene holding one of every object kind the version-7 format carries, for write-then-read round
-// trips and their benchmark: a mesh with every layer element kind and two UV channels, NURBS,
+// trips and their benchmark: a mesh with every layer element kind and a UV set per channel, NURBS,
 // patches, trimmed surfaces and lines; every node attribute; a skin, a blend shape and a vertex
 // cache deformer; constraints, a character with its control set and a character pose; bind and
 // rest poses, selection sets, collections and display layers; materials with file, layered and
@@ -47,6 +47,7 @@
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/rigging/QelWeightedMapping.h"
+#include "sdk/scene/QelCachedEffect.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraStereo.h"
 #include "sdk/scene/QelCameraSwitcher.h"
@@ -56,6 +57,7 @@
 #include "sdk/scene/QelMarker.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelOpticalReference.h"
 #include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSkeleton.h"
@@ -130,7 +132,9 @@ inline QelMesh* AddCube(QelManager* manager, const std::string& name)
     };
     uvs(first, 14, 1.0);
     uvs(second, 14, 0.5);
-    uvs(second, 16, 2.0);
+    // Every texture channel has a UV set in the second layer.
+    for (int channel = kQelTextureChannelFirst + 1; channel <= kQelTextureChannelLast; ++channel)
+        uvs(second, channel, 0.25 * channel);
     QelLayerElement* smoothing = element(first, 8, M::ByPolygon, R::Direct);
     for (int p = 0; p < 6; ++p) smoothing->GetDirectArray()->Add<int>(p % 3);
     QelLayerElement* vertexCrease = element(first, 9, M::ByControlPoint, R::Direct);
@@ -226,8 +230,13 @@ inline QelNode* AddRig(QelScene* scene, const std::string& s, QelSurfaceMaterial
 {
     QelManager* manager = scene->GetManager();
     AddNode(scene, nullptr, "NullNode" + s, QelNull::Create(manager, ("Null" + s).c_str()));
-    QelMarker* marker = QelMarker::Create(manager, ("Marker" + s).c_str());
-    AddNode(scene, nullptr, "MarkerNode" + s, marker);
+    for (int type : {kQelMarkerPlain, kQelMarkerOptical, kQelMarkerFKEffector, kQelMarkerIKEffector}) {
+        QelMarker* marker = QelMarker::Create(manager, ("Marker" + std::to_string(type) + s).c_str());
+        marker->SetType(type);
+        AddNode(scene, nullptr, "MarkerNode" + std::to_string(type) + s, marker);
+    }
+    AddNode(scene, nullptr, "EffectNode" + s, QelCachedEffect::Create(manager, ("Effect" + s).c_str()));
+    AddNode(scene, nullptr, "OpticalNode" + s, QelOpticalReference::Create(manager, ("Optical" + s).c_str()));
     QelCamera* camera = QelCamera::Create(manager, ("Camera" + s).c_str());
     camera->Position.Set(QelDouble3(0, 20, 50));
     camera->FocalLength.Set(35.0);
@@ -251,6 +260,11 @@ inline QelNode* AddRig(QelScene* scene, const std::string& s, QelSurfaceMaterial
     limb->SetSkeletonType(kQelSkeletonLimbNode);
     QelNode* spine = AddNode(scene, hips, "Spine" + s, limb);
     spine->LclTranslation.Set(QelDouble3(0, 5, 0));
+    for (int type : {kQelSkeletonLimb, kQelSkeletonEffector}) {
+        QelSkeleton* bone = QelSkeleton::Create(manager, ("Bone" + std::to_string(type) + s).c_str());
+        bone->SetSkeletonType(type);
+        AddNode(scene, spine, "BoneNode" + std::to_string(type) + s, bone);
+    }
 
     QelMesh* body = AddCube(manager, "Body" + s);
     QelNode* bodyNode = AddNode(scene, nullptr, "BodyNode" + s, body);
