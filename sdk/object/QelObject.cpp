@@ -261,8 +261,8 @@ void QelObject::CopyPropertyValues(const QelProperty& destination, const QelProp
     if (!source.IsValid()) return;
     for (QelProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
         if (child.GetHandle().GetValueType() == kQelValueReference) continue;
-        const QelString name = child.GetName();
-        QelProperty target = destination.Find(name.Buffer(), true);
+        // The pooled name stays put while the destination is searched and added to.
+        QelProperty target = destination.Find(child.GetNameAsCStr(), true);
         if (!target.IsValid()) target = QelProperty::Create(destination, child, false);
         if (!target.IsValid()) continue;
         target.CopyValue(child);

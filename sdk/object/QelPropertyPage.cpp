@@ -464,6 +464,8 @@ QelPropertyEntry* QelPropertyPage::FindEntry(int id, QelPropertyPage** holder) c
 QelPropertyInfo* QelPropertyPage::FindDefinition(int id) const
 {
     for (const QelPropertyPage* page = this; page; page = page->mParent) {
+        // Most object pages hold values and flags only: their entries need not be searched.
+        if (page->mDefinitionCount == 0) continue;
         const QelPropertyEntry* entry = page->GetOwnEntry(id);
         if (entry && entry->definition) return entry->definition;
     }
