@@ -1,7 +1,7 @@
 // Property pages at load time: one class of 100 declared properties (numbers, vectors, strings,
 // bools, ints), the first page declaring them and merging into the class template, then 100k object
-// pages that re-run the declaration pattern (batch, find each name, store nothing); and 1M value
-// reads and writes by handle and by name spread over those pages.
+// pages that re-run the declaration pattern (batch, find each name, store nothing); 1M value
+// reads and writes by handle and by name spread over those pages, and 1M flag reads.
 #include "sdk/core/QelNamePool.h"
 #include "sdk/core/QelPropertyHandle.h"
 #include "sdk/core/QelString.h"
@@ -148,6 +148,28 @@ void BM_ReadWriteByName(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kAccessCount);
 }
 BENCHMARK(BM_ReadWriteByName)->Arg(0)->Arg(1)->ArgNames({"write"})->Unit(benchmark::kMillisecond);
+
+// Flags read through object pages, 1M times each: a property's effective flags, a flag change that
+// leaves the page as it was (the template sets the flag already), and whether the property lies
+// below the object's root.
+void BM_FlagsOnObjectPages(benchmark::State& state)
+{
+    ClassFixture& f = Fixture();
+    Objects objects;
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < kAccessCount; ++i) {
+            const QelPropertyHandle& root = objects.pages[size_t(i % 1000)];
+            const QelPropertyHandle p(root.GetPage(), f.ids[size_t((i / 1000 + i) % kPropertyCount)]);
+            sum += p.GetFlags();
+            sum += p.ModifyFlag(0x1, true);
+            sum += p.IsDescendantOf(root);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kAccessCount);
+}
+BENCHMARK(BM_FlagsOnObjectPages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
