@@ -17,6 +17,7 @@
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/scene/QelScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -54,6 +55,27 @@ void ReadClusterModeAndUserData(QelNativeFile& file, QelCluster* cluster)
     }
 }
 
+// "Indexes", then as many weights from the weights field (missing ones zero): clusters and
+// blend skins. The entries are stored through the deformer's own count, index and weight access.
+template <typename SetCount, typename Indices, typename Weights>
+void ReadIndexesAndWeights(QelNativeReader7& reader, QelNativeFile& file, const char* weightsField, SetCount setCount,
+                           Indices indices, Weights weights)
+{
+    int count = 0;
+    if (file.BeginReadField("Indexes")) {
+        const int* values = file.ReadArrayInt(count);
+        if (setCount(count))
+            std::copy(values, values + count, indices());
+        else
+            count = 0;
+        file.EndReadField();
+    }
+    if (count > 0 && file.BeginReadField(weightsField)) {
+        reader.ReadDoubleBuffer(count, weights());
+        file.EndReadField();
+    }
+}
+
 } // namespace
 
 QelMatrix QelNativeReader7::ReadMatrixField(const char* field, bool& present)
@@ -76,19 +98,8 @@ bool QelNativeReader7::ReadCluster(QelCluster* cluster)
     file.ReadIntField("Version", 100);
     ReadObjectProperties(cluster);
     ReadClusterModeAndUserData(file, cluster);
-    int count = 0;
-    if (file.BeginReadField("Indexes")) {
-        const int* values = file.ReadArrayInt(count);
-        if (cluster->SetIndexCount(count))
-            for (int i = 0; i < count; ++i) cluster->GetIndexes()[i] = values[i];
-        else
-            count = 0;
-        file.EndReadField();
-    }
-    if (count > 0 && file.BeginReadField("Weights")) {
-        ReadDoubleBuffer(count, cluster->GetWeights());
-        file.EndReadField();
-    }
+    ReadIndexesAndWeights(*this, file, "Weights", [cluster](int count) { return cluster->SetIndexCount(count); },
+                          [cluster] { return cluster->GetIndexes(); }, [cluster] { return cluster->GetWeights(); });
     bool present = false;
     const QelMatrix transform = ReadMatrixField("Transform", present);
     if (present) cluster->SetTransformMatrix(AsAffine(transform));
@@ -130,19 +141,9 @@ bool QelNativeReader7::ReadDeformerSkin(QelSkin* skin)
         file.EndReadField();
     }
     if (skin->GetSkinningType() != 3) return true;
-    int count = 0;
-    if (file.BeginReadField("Indexes")) {
-        const int* values = file.ReadArrayInt(count);
-        if (skin->SetControlPointIWCount(count))
-            for (int i = 0; i < count; ++i) skin->GetControlPointIndices()[i] = values[i];
-        else
-            count = 0;
-        file.EndReadField();
-    }
-    if (count > 0 && file.BeginReadField("BlendWeights")) {
-        ReadDoubleBuffer(count, skin->GetControlPointBlendWeights());
-        file.EndReadField();
-    }
+    ReadIndexesAndWeights(*this, file, "BlendWeights", [skin](int count) { return skin->SetControlPointIWCount(count); },
+                          [skin] { return skin->GetControlPointIndices(); },
+                          [skin] { return skin->GetControlPointBlendWeights(); });
     return true;
 }
 
