@@ -5,6 +5,7 @@
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
@@ -172,7 +173,19 @@ bool QelNativeReader7::ReadVertexCacheDeformer(QelVertexCacheDeformer* deformer)
     return ReadVersionAndProperties(deformer, "Version", 100);
 }
 
-bool QelNativeReader7::ReadCache(QelObject* cache) { return ReadVersionAndProperties(cache, "Version", 100); }
+bool QelNativeReader7::ReadCache(QelObject* cache)
+{
+    ReadVersionAndProperties(cache, "Version", 100);
+    // A cache file missing at its absolute path is looked for beside the scene file by its
+    // relative name; the relative name stays.
+    const QelProperty relative = cache->FindProperty("CacheFileName");
+    QelProperty absolute = cache->FindProperty("CacheAbsoluteFileName");
+    QelString beside;
+    if (relative.IsValid() && absolute.IsValid() && !QelFileUtils::Exists(absolute.GetString()) &&
+        FindBesideScene(relative.GetString(), beside))
+        absolute.Set(beside);
+    return true;
+}
 
 // ---- Constraints ------------------------------------------------------------------------------
 
