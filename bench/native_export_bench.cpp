@@ -4,7 +4,19 @@
 // Each export run writes the whole file (binary or ASCII) into a fresh mkdtemp folder and closes
 // it; next to it, each import run reads the same file back into a new scene through the importer.
 // The rate is objects per second.
+// The same for the 1M-polygon grid of the native-file benchmarks as one mesh (normals by polygon
+// vertex, UVs by index) under a node: export and import, binary and ASCII; the rate is polygons
+// per second.
+// And the round trip (export, then import) of the round-trip tests' scene of every object kind,
+// 1,000 copies of each; the rate is the written scene's objects per second.
+// Last, the import of the sample scene the build makes (the viewer's, a version-7 file).
+#include "bench/BenchGridMesh.h"
 #include "platform/PlatformFileSystem.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
+#include "tests/sdk/formats/native/QelWriter7FullScene.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/io/QelIOSettings.h"
@@ -17,19 +29,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
 constexpr int kNodes = 5000; // one light per node: 10,000 objects
 
-struct Fixture {
-    Fixture()
+// A manager with a scene, export settings and a scratch folder, all gone with the fixture.
+struct SceneFixture {
+    SceneFixture()
     {
         manager = QelManager::Create();
         scene = QelScene::Create(manager, "Scene");
         settings = QelIOSettings::Create(manager, "IOSRoot");
         manager->FillIOSettings(settings, false);
+        Platform::CreateTemporaryFolder(nullptr, "qelbench.", folder);
+    }
+    ~SceneFixture()
+    {
+        manager->Destroy();
+        Platform::RemoveFolderTree(folder.c_str());
+    }
+    SceneFixture(const SceneFixture&) = delete;
+    SceneFixture& operator=(const SceneFixture&) = delete;
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelIOSettings* settings = nullptr;
+    std::string folder;
+};
+
+struct Fixture : SceneFixture {
+    Fixture()
+    {
         const QelDataType& number = QelGetStandardDataType(kQelDataTypeNumber);
         for (int i = 0; i < kNodes; ++i) {
             QelNode* node = QelNode::Create(manager, ("Node" + std::to_string(i)).c_str());
@@ -47,18 +80,7 @@ struct Fixture {
             light->Intensity.Set(80.0 + i % 20);
             light->FindProperty("Color").Set(QelDouble3(1, 0.5, 0.25));
         }
-        Platform::CreateTemporaryFolder(nullptr, "qelbench.", folder);
     }
-    ~Fixture()
-    {
-        manager->Destroy();
-        Platform::RemoveFolderTree(folder.c_str());
-    }
-
-    QelManager* manager = nullptr;
-    QelScene* scene = nullptr;
-    QelIOSettings* settings = nullptr;
-    std::string folder;
 };
 
 Fixture& TheFixture()
@@ -67,56 +89,184 @@ Fixture& TheFixture()
     return fixture;
 }
 
-void BM_Export(benchmark::State& state)
+// Writes the scene into path (mode 1 binary, 0 ASCII); the status text when it fails, else empty.
+std::string Export(QelManager* manager, QelIOSettings* settings, QelScene* scene, const std::string& path, int mode)
 {
-    Fixture& f = TheFixture();
+    QelStatus status;
+    QelNativeWriter7 writer(manager, nullptr, mode, 0, &status);
+    writer.SetIOSettings(settings);
+    if (!writer.CreateOutputFile(path.c_str()) || !writer.Write(scene) || !writer.CloseOutputFile())
+        return status.GetErrorString()[0] ? status.GetErrorString() : "export failed";
+    return std::string();
+}
+
+// Imports the file into a new scene of a new manager, destroyed outside the timing.
+bool Import(benchmark::State& state, const std::string& path)
+{
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "");
+    QelImporter* importer = QelImporter::Create(manager, "");
+    const bool ok = importer->Initialize(path.c_str()) && importer->Import(scene);
+    state.PauseTiming();
+    manager->Destroy();
+    state.ResumeTiming();
+    return ok;
+}
+
+// The 1M-polygon grid as a mesh of its own scene.
+struct GridFixture : SceneFixture {
+    GridFixture()
+    {
+        const BenchGrid::Mesh grid = BenchGrid::MakeMesh();
+        QelMesh* mesh = QelMesh::Create(manager, "GridMesh");
+        const int points = int(grid.vertices.size() / 3);
+        mesh->InitControlPoints(points);
+        for (int i = 0; i < points; ++i)
+            mesh->SetControlPointAt(QelVector4(grid.vertices[3 * i], grid.vertices[3 * i + 1], grid.vertices[3 * i + 2], 1), i);
+        // Quads, the last corner of each stored negative.
+        for (size_t k = 0; k + 4 <= grid.polygons.size(); k += 4) {
+            mesh->BeginPolygon();
+            for (size_t c = k; c < k + 4; ++c) mesh->AddPolygon(grid.polygons[c] < 0 ? -grid.polygons[c] - 1 : grid.polygons[c]);
+            mesh->EndPolygon();
+        }
+        mesh->CreateLayer();
+        QelLayer* layer = mesh->GetLayer(0);
+        QelLayerElement* normals = layer->CreateLayerElementOfType(int(QelLayerElementType::Normal));
+        normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
+        normals->SetReferenceMode(QelReferenceMode::Direct);
+        for (size_t i = 0; i < grid.normals.size(); i += 3)
+            normals->GetDirectArray()->Add<QelVector4>(QelVector4(grid.normals[i], grid.normals[i + 1], grid.normals[i + 2], 0));
+        QelLayerElement* uvs = layer->CreateLayerElementOfType(int(QelLayerElementType::TextureDiffuse), true);
+        uvs->SetMappingMode(QelMappingMode::ByPolygonVertex);
+        uvs->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        for (size_t i = 0; i < grid.uvs.size(); i += 2) uvs->GetDirectArray()->Add<QelVector2>(QelVector2(grid.uvs[i], grid.uvs[i + 1]));
+        for (int32_t index : grid.uvIndices) uvs->GetIndexArray()->Add<int>(index);
+        QelNode* node = QelNode::Create(manager, "Grid");
+        scene->GetRootNode()->AddChild(node);
+        node->SetNodeAttribute(mesh);
+        polygons = mesh->GetPolygonCount();
+    }
+
+    int polygons = 0;
+};
+
+GridFixture& TheGrid()
+{
+    static GridFixture fixture;
+    return fixture;
+}
+
+// Export runs of a scene into the folder (argument: 1 binary, 0 ASCII), items per run.
+void ExportRuns(benchmark::State& state, QelManager* manager, QelIOSettings* settings, QelScene* scene,
+                const std::string& folder, int64_t items)
+{
     const int mode = int(state.range(0));
-    const std::string path = f.folder + (mode ? "/scene_binary.qel" : "/scene_ascii.qel");
+    const std::string path = folder + (mode ? "/export_binary.qel" : "/export_ascii.qel");
     for (auto _ : state) {
-        QelStatus status;
-        QelNativeWriter7 writer(f.manager, nullptr, mode, 0, &status);
-        writer.SetIOSettings(f.settings);
-        if (!writer.CreateOutputFile(path.c_str()) || !writer.Write(f.scene) || !writer.CloseOutputFile()) {
-            state.SkipWithError(status.GetErrorString());
+        const std::string error = Export(manager, settings, scene, path, mode);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kNodes);
+    state.SetItemsProcessed(state.iterations() * items);
     state.SetLabel(mode ? "binary" : "ascii");
+}
+
+// Import runs of the scene's file, written once before them.
+void ImportRuns(benchmark::State& state, QelManager* manager, QelIOSettings* settings, QelScene* scene,
+                const std::string& folder, int64_t items)
+{
+    const int mode = int(state.range(0));
+    const std::string path = folder + (mode ? "/import_binary.qel" : "/import_ascii.qel");
+    const std::string error = Export(manager, settings, scene, path, mode);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!Import(state, path)) {
+            state.SkipWithError("import failed");
+            break;
+        }
+    state.SetItemsProcessed(state.iterations() * items);
+    state.SetLabel(mode ? "binary" : "ascii");
+}
+
+void BM_Export(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    ExportRuns(state, f.manager, f.settings, f.scene, f.folder, 2 * kNodes);
 }
 BENCHMARK(BM_Export)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Import(benchmark::State& state)
 {
     Fixture& f = TheFixture();
+    ImportRuns(state, f.manager, f.settings, f.scene, f.folder, 2 * kNodes);
+}
+BENCHMARK(BM_Import)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ExportGrid(benchmark::State& state)
+{
+    GridFixture& g = TheGrid();
+    ExportRuns(state, g.manager, g.settings, g.scene, g.folder, g.polygons);
+}
+BENCHMARK(BM_ExportGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ImportGrid(benchmark::State& state)
+{
+    GridFixture& g = TheGrid();
+    ImportRuns(state, g.manager, g.settings, g.scene, g.folder, g.polygons);
+}
+BENCHMARK(BM_ImportGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Export then import of 1,000 copies of the scene of every object kind.
+void BM_FullSceneRoundTrip(benchmark::State& state)
+{
+    constexpr int kCopies = 1000;
     const int mode = int(state.range(0));
-    const std::string path = f.folder + (mode ? "/import_binary.qel" : "/import_ascii.qel");
-    QelStatus status;
-    {
-        QelNativeWriter7 writer(f.manager, nullptr, mode, 0, &status);
-        writer.SetIOSettings(f.settings);
-        if (!writer.CreateOutputFile(path.c_str()) || !writer.Write(f.scene) || !writer.CloseOutputFile()) {
-            state.SkipWithError(status.GetErrorString());
-            return;
-        }
+    SceneFixture f;
+    const std::string media = f.folder + "/media.png";
+    if (std::FILE* file = std::fopen(media.c_str(), "wb")) {
+        const std::string bytes(4096, 'm');
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
     }
+    f.settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    for (int i = 0; i < kCopies; ++i) QelFullScene::AddFullScene(f.scene, "_" + std::to_string(i), media);
+    const int objects = f.scene->GetRootProperty().GetSourceObjectCount();
+    const std::string path = f.folder + (mode ? "/full_binary.qel" : "/full_ascii.qel");
     for (auto _ : state) {
-        QelManager* manager = QelManager::Create();
-        QelScene* scene = QelScene::Create(manager, "");
-        QelImporter* importer = QelImporter::Create(manager, "");
-        const bool ok = importer->Initialize(path.c_str()) && importer->Import(scene);
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-        if (!ok) {
+        const std::string error = Export(f.manager, f.settings, f.scene, path, mode);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        if (!Import(state, path)) {
             state.SkipWithError("import failed");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kNodes);
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.counters["objects"] = objects;
     state.SetLabel(mode ? "binary" : "ascii");
 }
-BENCHMARK(BM_Import)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSceneRoundTrip)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ImportSampleScene(benchmark::State& state)
+{
+#ifdef ORV_SAMPLE_SCENE
+    for (auto _ : state)
+        if (!Import(state, ORV_SAMPLE_SCENE)) {
+            state.SkipWithError("import failed");
+            break;
+        }
+#else
+    state.SkipWithError("this build makes no sample scene");
+#endif
+}
+BENCHMARK(BM_ImportSampleScene)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,10 +1,14 @@
 // The viewer program's hot paths.
 // Heap: the SDK's own allocation pattern, recorded once while the viewer loads a file (import,
-// preparation, clearing) - a 1M-polygon OBJ grid (argument 0) and an OBJ of 5,000 small objects
-// (argument 1) - replayed against the viewer's heap and against the C library's malloc. Recording keeps the SDK on the C library's allocator, so the
+// preparation, clearing) - a 1M-polygon OBJ grid (argument 0), an OBJ of 5,000 small objects
+// (argument 1) and the sample scene the build makes (argument 2, a version-7 file) - replayed
+// against the viewer's heap and against the C library's malloc. Recording keeps the SDK on the C library's allocator, so the
 // replay compares the two on exactly the same calls.
-// Frames: frames per second of the program's window showing a 100k-triangle scene with vertical
-// sync off (needs an X display: run under xvfb-run; llvmpipe draws).
+// Loading: the sample scene loaded and prepared by a viewport (no window), each run from the file
+// (its import alone is measured by the native export benchmark).
+// Frames: frames per second of the program's window showing a 100k-triangle scene (argument 0) or
+// the sample scene playing its take (argument 1) with vertical sync off (needs an X display: run
+// under xvfb-run; llvmpipe draws).
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelMemory.h"
 #include "viewer/OrvantaApp.h"
@@ -168,12 +172,22 @@ const Trace& RecordLoad(const std::string& file)
     return t;
 }
 
-// The two loads: a 1M-polygon grid (few large arrays) and 5,000 small objects.
+// The sample scene the build makes; empty when this build has none.
+std::string SampleScene()
+{
+#ifdef ORV_SAMPLE_SCENE
+    return ORV_SAMPLE_SCENE;
+#else
+    return std::string();
+#endif
+}
+
+// The loads: a 1M-polygon grid (few large arrays), 5,000 small objects, the sample scene.
 const Trace& LoadTrace(int which)
 {
     static const std::string grid = WriteGrid(ScratchFolder(), 1000);
     static const std::string objects = WriteObjects(ScratchFolder(), 5000);
-    return RecordLoad(which == 0 ? grid : objects);
+    return RecordLoad(which == 0 ? grid : which == 1 ? objects : SampleScene());
 }
 
 template <typename Allocator> void Replay(const Trace& trace, Allocator& a, std::vector<void*>& slots)
@@ -235,7 +249,7 @@ void BM_SdkLoadPattern_NewViewerHeap(benchmark::State& state)
     }
     SetTraceCounters(state, trace);
 }
-BENCHMARK(BM_SdkLoadPattern_NewViewerHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkLoadPattern_NewViewerHeap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One heap for every load, as the program has: what an earlier load gave back is used again.
 void BM_SdkLoadPattern_ViewerHeap(benchmark::State& state)
@@ -247,7 +261,7 @@ void BM_SdkLoadPattern_ViewerHeap(benchmark::State& state)
     state.counters["footprint MiB"] = double(allocator.heap.GetStatistics().footprint) / (1 << 20);
     SetTraceCounters(state, trace);
 }
-BENCHMARK(BM_SdkLoadPattern_ViewerHeap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkLoadPattern_ViewerHeap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_SdkLoadPattern_Malloc(benchmark::State& state)
 {
@@ -257,7 +271,30 @@ void BM_SdkLoadPattern_Malloc(benchmark::State& state)
     for (auto _ : state) Replay(trace, allocator, slots);
     SetTraceCounters(state, trace);
 }
-BENCHMARK(BM_SdkLoadPattern_Malloc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkLoadPattern_Malloc)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// ---- Loading the sample scene ----
+
+// The viewer's whole load without a window: import, scene conversions, takes and cameras.
+void BM_LoadAndPrepareSampleScene(benchmark::State& state)
+{
+    const std::string file = SampleScene();
+    if (file.empty()) {
+        state.SkipWithError("this build makes no sample scene");
+        return;
+    }
+    Tessarin::Viewport viewport;
+    for (auto _ : state) {
+        if (!viewport.Load(file.c_str())) {
+            state.SkipWithError(viewport.GetLoadError().Buffer());
+            break;
+        }
+        state.PauseTiming();
+        viewport.Clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAndPrepareSampleScene)->Unit(benchmark::kMillisecond);
 
 // ---- Frames in the window ----
 
@@ -269,7 +306,12 @@ void BM_WindowFrames(benchmark::State& state)
     }
     // Settings of a scratch folder, so a user's do not change what is measured.
     setenv("XDG_CONFIG_HOME", ScratchFolder().c_str(), 1);
-    const std::string file = WriteGrid(ScratchFolder(), 224); // about 100k triangles
+    const std::string file = state.range(0) == 0 ? WriteGrid(ScratchFolder(), 224) // about 100k triangles
+                                                 : SampleScene();
+    if (file.empty()) {
+        state.SkipWithError("this build makes no sample scene");
+        return;
+    }
     Tessarin::OrvantaApp app;
     if (!app.Init(file.c_str())) {
         state.SkipWithError("the window or the renderer could not be made");
@@ -281,7 +323,7 @@ void BM_WindowFrames(benchmark::State& state)
     for (auto _ : state) app.DrawFrame();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WindowFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_WindowFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelDataType.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -59,19 +60,32 @@ bool WriteArray(QelStream& stream, QelLayerElementArray* array)
     return written;
 }
 
+// Items are read in growing steps, so a count the stream cannot back fails at its first short read
+// instead of allocating the whole array up front.
+constexpr int64_t kReadStepBytes = int64_t(1) << 20;
+
 bool ReadArray(QelStream& stream, QelLayerElementArray* array)
 {
     int32_t count = 0;
     if (!ReadInt(stream, count) || !array) return false;
-    // A count the array refuses (negative or oversized) fails the read instead of allocating.
-    array->Resize(count);
-    if (array->GetStatus() != kQelArraySuccess) return false;
-    if (count == 0) return true;
-    void* items = array->GetLocked(kQelArrayLockReadWrite, array->GetValueType());
-    if (!items) return false;
-    const bool read = ReadAll(stream, items, int64_t(count) * array->GetItemSize());
-    array->Release(&items, array->GetValueType());
-    return read;
+    const int64_t itemSize = array->GetItemSize();
+    // A count the array would refuse (negative or oversized) fails the read before any allocation.
+    if (count < 0 || itemSize <= 0 || int64_t(count) * itemSize > QelLayerElementArray::kMaxBytes) return false;
+    const int64_t firstStep = kReadStepBytes / itemSize;
+    int64_t done = 0;
+    do {
+        const int64_t next = std::min<int64_t>(count, std::max(2 * done, firstStep));
+        array->Resize(int(next));
+        if (array->GetStatus() != kQelArraySuccess) return false;
+        if (next == done) break;
+        void* items = array->GetLocked(kQelArrayLockReadWrite, array->GetValueType());
+        if (!items) return false;
+        const bool read = ReadAll(stream, static_cast<uint8_t*>(items) + done * itemSize, (next - done) * itemSize);
+        array->Release(&items, array->GetValueType());
+        if (!read) return false;
+        done = next;
+    } while (done < count);
+    return true;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // conversions every scene goes through before it is drawn.
 #include "tests/viewer/ViewportTestSupport.h"
 
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelDisplayLayer.h"
 #include "sdk/scene/QelSystemUnit.h"
@@ -270,5 +271,29 @@ TEST_F(ViewportLoadTest, TexturesInsideAZipPackageAreThereWhileTheSceneIsPrepare
     EXPECT_TRUE(viewport->Load(nullptr));
     EXPECT_EQ(TextureCache::GetCount(), 0);
 }
+
+
+#ifdef ORV_SAMPLE_SCENE
+// The sample scene the build makes: its camera is the current one, both takes are offered with
+// the active one applied, and its two textures come out of the file itself.
+TEST_F(ViewportLoadTest, TheSampleSceneShowsItsCameraTakesAndEmbeddedTextures)
+{
+    Open();
+    TextureCache::Clear();
+    ASSERT_TRUE(viewport->Load(ORV_SAMPLE_SCENE)) << viewport->GetLoadError().Buffer();
+    EXPECT_TRUE(viewport->IsReady());
+    EXPECT_STREQ(viewport->GetCameraName(viewport->GetCameraIndex()).Buffer(), "Camera");
+    ASSERT_EQ(viewport->GetTakeCount(), 2);
+    EXPECT_STREQ(viewport->GetTakeName(0).Buffer(), "Sway");
+    EXPECT_STREQ(viewport->GetTakeName(1).Buffer(), "Spin");
+    ASSERT_NE(viewport->GetCurrentTake(), nullptr);
+    EXPECT_STREQ(viewport->GetCurrentTake()->GetName(), "Sway");
+    EXPECT_EQ(TextureCache::GetCount(), 2);
+    std::vector<std::string> names;
+    for (int i = 0; i < viewport->GetNodes().GetCount(); ++i) names.push_back(viewport->GetNodes()[i]->GetName());
+    for (const char* name : {"Ground", "Pedestal", "Column", "Ball", "Spot", "Fill", "Camera"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+#endif
 
 } // namespace

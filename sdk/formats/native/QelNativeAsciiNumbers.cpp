@@ -42,12 +42,21 @@ inline const char* IntegerAt(const char* p, const char* end, int64_t& value)
     value = 0;
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+')) ++p;
+    // Nineteen digits never pass the range: they need no overflow check. A twentieth goes to
+    // from_chars, which tells a value from one out of range.
     uint64_t magnitude = 0;
-    const std::from_chars_result r = std::from_chars(p, end, magnitude);
-    if (r.ec == std::errc::result_out_of_range) magnitude = UINT64_MAX;
-    else if (r.ec != std::errc()) return nullptr;
+    const char* q = p;
+    const char* plain = end - p > 19 ? p + 19 : end;
+    while (q < plain && static_cast<unsigned char>(*q - '0') < 10) magnitude = magnitude * 10 + uint64_t(*q++ - '0');
+    if (q == plain && q < end && static_cast<unsigned char>(*q - '0') < 10) {
+        const std::from_chars_result r = std::from_chars(p, end, magnitude);
+        if (r.ec == std::errc::result_out_of_range) magnitude = UINT64_MAX;
+        q = r.ptr;
+    } else if (q == p) {
+        return nullptr;
+    }
     value = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
-    return r.ptr;
+    return q;
 }
 
 // A number beyond the range of T: infinite when its magnitude is at least 1, else zero.

@@ -54,6 +54,7 @@ class QelNode;
 class QelNodeAttribute;
 class QelPose;
 class QelSelectionNode;
+class QelGeometryWeightedMap;
 class QelSelectionSet;
 class QelSkin;
 class QelSurfaceMaterial;
@@ -311,6 +312,8 @@ public:
     QelThumbnail* ReadSceneInfoThumbnail();
     bool ReadSelectionNode(QelSelectionNode* node);
     bool ReadSelectionSet(QelSelectionSet* set);
+    // Source and destination counts and the "IndexMapping" lists of a weighted map.
+    bool ReadGeometryWeightedMap(QelGeometryWeightedMap* map);
 
     // ---- Post-read passes ----
     // Shapes stored as offsets of the points they move become whole shapes of their base geometry.

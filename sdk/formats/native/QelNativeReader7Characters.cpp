@@ -17,6 +17,8 @@
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/rigging/QelCharacterLink.h"
 #include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
+#include "sdk/rigging/QelWeightedMapping.h"
 #include "sdk/scene/QelLimits.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelPose.h"
@@ -401,5 +403,45 @@ bool QelNativeReader7::ReadSelectionSet(QelSelectionSet* set)
     file.ReadIntField("Collection", 100);
     ReadObjectProperties(set);
     file.ReadIntField("NbSelectionNodes", 0);
+    return true;
+}
+
+// ---- Weighted maps ----------------------------------------------------------------------------
+
+namespace {
+
+// Element counts beyond this are refused: each element gets a list of its own on both sides.
+constexpr int kMaxWeightedMapElements = 1 << 22;
+
+} // namespace
+
+bool QelNativeReader7::ReadGeometryWeightedMap(QelGeometryWeightedMap* map)
+{
+    QelNativeFile& file = *GetFile();
+    file.ReadIntField("Version", 100);
+    const int sources = file.ReadIntField("SourceCount", 0);
+    const int destinations = file.ReadIntField("DestinationCount", 0);
+    ReadObjectProperties(map);
+    if (sources <= 0 && destinations <= 0) return true;
+    if (sources < 0 || destinations < 0 || sources > kMaxWeightedMapElements ||
+        destinations > kMaxWeightedMapElements) {
+        ReportRecord("Weighted map %s: %d source and %d destination elements", map->GetName(), sources, destinations);
+        return true;
+    }
+    QelWeightedMapping mapping(sources, destinations);
+    bool refused = false;
+    while (file.BeginReadField("IndexMapping")) {
+        // Source index, entry count, then (destination index, weight) per entry.
+        const int source = file.GetRemainingValueCount() > 0 ? file.ReadInt() : -1;
+        const int count = file.GetRemainingValueCount() > 0 ? file.ReadInt() : 0;
+        for (int k = 0; k < count && file.GetRemainingValueCount() >= 2; ++k) {
+            const int destination = file.ReadInt();
+            const double weight = file.ReadDouble();
+            if (mapping.Add(source, destination, weight) < 0) refused = true;
+        }
+        file.EndReadField();
+    }
+    if (refused) ReportRecord("Weighted map %s: entries outside its elements left out", map->GetName());
+    map->SetValues(&mapping);
     return true;
 }

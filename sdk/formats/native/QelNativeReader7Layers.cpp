@@ -480,8 +480,9 @@ void QelNativeReader7::CheckLayerElements(QelLayerContainer* geometry)
             }
             if (!fits) refused.Add(element);
         };
+        // Materials and polygon groups hold their content in the index array alone.
         for (int slot = 1; slot <= kQelLayerElementTypeLast; ++slot)
-            check(layer->GetLayerElementOfType(slot), slot, slot == 4);
+            check(layer->GetLayerElementOfType(slot), slot, slot == 4 || slot == 5);
         for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
             check(layer->GetUVs(channel), 0, false);
             check(layer->GetTextures(channel), 0, true);

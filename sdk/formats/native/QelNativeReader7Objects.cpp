@@ -27,6 +27,7 @@
 #include "sdk/object/QelSceneReference.h"
 #include "sdk/object/QelSelectionSet.h"
 #include "sdk/object/QelThumbnail.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCharacter.h"
@@ -215,6 +216,9 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
     } else if (SameWord(type, "BindingOperator")) {
         created(CreateRecordObject<QelBindingOperator>(name, referenced),
                 [this](QelObject* o) { ReadBindingOperator(static_cast<QelBindingOperator*>(o)); });
+    } else if (SameWord(type, "GeometryWeightedMap")) {
+        created(CreateRecordObject<QelGeometryWeightedMap>(name, referenced),
+                [this](QelObject* o) { ReadGeometryWeightedMap(static_cast<QelGeometryWeightedMap*>(o)); });
     } else if (SameWord(type, "SelectionNode")) {
         created(CreateRecordObject<QelSelectionNode>(name, referenced),
                 [this](QelObject* o) { ReadSelectionNode(static_cast<QelSelectionNode*>(o)); });

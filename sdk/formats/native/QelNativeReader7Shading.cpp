@@ -89,11 +89,12 @@ bool QelNativeReader7::ReadTexture(QelFileTexture* texture)
         file.EndReadField();
     }
     if (file.BeginReadField("Cropping")) {
-        const int left = file.ReadInt();
-        const int right = file.ReadInt();
-        const int top = file.ReadInt();
-        const int bottom = file.ReadInt();
-        texture->SetCropping(left, top, right, bottom);
+        // The four values as the writer stores them: the getters' order, which is the setter's.
+        const int first = file.ReadInt();
+        const int second = file.ReadInt();
+        const int third = file.ReadInt();
+        const int fourth = file.ReadInt();
+        texture->SetCropping(first, second, third, fourth);
         file.EndReadField();
     }
     return true;

@@ -229,6 +229,8 @@ void QelNativeWriter7Impl::WriteObjectsSection(QelDocument* document)
         loop(QelBindingOperator::ClassId, &W::WriteBindingOperator);
         loop(QelLayeredTexture::ClassId, &W::Adapt<QelLayeredTexture, &W::WriteLayeredTexture>);
         loop(QelProceduralTexture::ClassId, &W::Adapt<QelProceduralTexture, &W::WriteProceduralTexture>);
+        // A scene's own thumbnails too: no other record carries them, so they would be lost.
+        loop(QelThumbnail::ClassId, &W::Adapt<QelThumbnail, &W::WriteThumbnail>);
         if (GetOption(O::kCharacter, true)) {
             if (!mAborted) WriteCharacterPoses(document);
             if (!mAborted) WriteControlSetPlugs(document);

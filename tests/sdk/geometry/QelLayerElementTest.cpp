@@ -156,6 +156,60 @@ TEST_F(LayerElementTest, ShortOrForgedStreamsFailCleanly)
     EXPECT_FALSE(Keep(QelLayerElementNormal::Create(nullptr, ""))->ContentReadFrom(longName));
 }
 
+namespace {
+
+size_t gElementReadLargest = 0;
+
+void* ElementReadCalloc(size_t count, size_t size)
+{
+    gElementReadLargest = std::max(gElementReadLargest, count * size);
+    return QelDefaultCalloc(count, size);
+}
+
+void* ElementReadRealloc(void* block, size_t size)
+{
+    gElementReadLargest = std::max(gElementReadLargest, size);
+    return QelDefaultRealloc(block, size);
+}
+
+// The largest array block the reader asked for while reading the stream.
+size_t LargestBlockReadingElement(QelLayerElement* element, QelByteStream& stream, bool* read)
+{
+    gElementReadLargest = 0;
+    QelSetCallocHandler(&ElementReadCalloc);
+    QelSetReallocHandler(&ElementReadRealloc);
+    *read = element->ContentReadFrom(stream);
+    QelSetCallocHandler(QelGetDefaultCallocHandler());
+    QelSetReallocHandler(QelGetDefaultReallocHandler());
+    return gElementReadLargest;
+}
+
+} // namespace
+
+TEST_F(LayerElementTest, ForgedCountsAllocateOnlyWhatTheStreamBacks)
+{
+    // 2^24 normals (512 MiB) are within the array's limit, but the stream holds one.
+    QelByteStream forged;
+    forged.Put(int32_t(1) << 24);
+    for (int i = 0; i < 4; ++i) forged.Put(1.0);
+    bool read = true;
+    EXPECT_LT(LargestBlockReadingElement(Keep(QelLayerElementNormal::Create(nullptr, "")), forged, &read),
+              size_t(4) << 20);
+    EXPECT_FALSE(read);
+
+    // An array longer than one reading step still comes back whole.
+    auto* normals = Keep(QelLayerElementNormal::Create(nullptr, "n"));
+    constexpr int kCount = 100000;
+    for (int i = 0; i < kCount; ++i) normals->GetDirectArray()->Add(QelVector4(i, -i, 2 * i, 1));
+    QelByteStream stream;
+    ASSERT_TRUE(normals->ContentWriteTo(stream));
+    auto* back = Keep(QelLayerElementNormal::Create(nullptr, ""));
+    LargestBlockReadingElement(back, stream, &read);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(*back->GetDirectArray() == *normals->GetDirectArray());
+    EXPECT_FALSE(back->GetDirectArray()->IsLocked());
+}
+
 TEST_F(LayerElementTest, MemorySizeAndClear)
 {
     auto* colors = Keep(QelLayerElementVertexColor::Create(nullptr, ""));

@@ -287,4 +287,41 @@ TEST_F(OrvantaProgramTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
     EXPECT_EQ(Quit(), 0);
 }
 
+
+#ifdef ORV_SAMPLE_SCENE
+// Pixels of the rectangle (fractions of the picture) for which the test holds.
+template <typename Test> int CountPixels(const Image& image, double left, double top, double right, double bottom, Test test)
+{
+    int count = 0;
+    for (int y = int(top * image.height); y < int(bottom * image.height); ++y)
+        for (int x = int(left * image.width); x < int(right * image.width); ++x)
+            if (test(image.At(x, y))) ++count;
+    return count;
+}
+
+bool Orange(const uint8_t* p) { return p[0] > 150 && p[0] > p[2] + 60; }
+bool Blue(const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; }
+
+TEST_F(OrvantaProgramTest, ShowsTheSampleSceneTexturedAndLitAndAKeyChangesIt)
+{
+    Start({ORV_SAMPLE_SCENE});
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }));
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    // The column's checker texture (orange squares, from the image embedded in the file) in the
+    // middle of the picture, the blue ball above it, the floor below the horizon.
+    Image image;
+    auto orange = [&] { return CountPixels(image, 0.3, 0.2, 0.7, 0.8, Orange); };
+    auto blue = [&] { return CountPixels(image, 0.2, 0.05, 0.8, 0.4, Blue); };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && orange() > 3000 && blue() > 3000; }))
+        << "no textured model: " << orange() << " orange and " << blue() << " blue pixels";
+    EXPECT_GT(DrawnPixels(image, image.height * 3 / 4, image.height), image.width * image.height / 8) << "no floor";
+    // 4: wireframe shading; no texture shows then.
+    Tool("xdotool windowfocus --sync " + window + " key 4");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && orange() < 100; }))
+        << "the key did not change the view: " << orange() << " orange pixels";
+    EXPECT_EQ(Quit(), 0);
+}
+#endif
+
 } // namespace

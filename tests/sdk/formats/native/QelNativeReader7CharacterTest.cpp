@@ -1,5 +1,5 @@
-// Character, character pose, bind and rest pose, thumbnail and selection records of version-7
-// files.
+// Character, character pose, bind and rest pose, thumbnail, selection and weighted-map records of
+// version-7 files.
 #include "QelReader7TestSupport.h"
 
 #include "sdk/core/QelDouble4.h"
@@ -10,6 +10,8 @@
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/rigging/QelCharacterLink.h"
 #include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/rigging/QelGeometryWeightedMap.h"
+#include "sdk/rigging/QelWeightedMapping.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelPose.h"
@@ -275,6 +277,46 @@ TEST_P(Reader7Characters, SelectionNodesAndSets)
     EXPECT_EQ(picked->EdgeIndexArray.GetCount(), 0);
     EXPECT_NE(Member<QelSelectionSet>("Set"), nullptr);
     EXPECT_DOUBLE_EQ(Member("Plain")->FindProperty("Note").Get<double>(), 1.0);
+}
+
+TEST_P(Reader7Characters, WeightedMapsKeepTheEntriesWithinTheirElements)
+{
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"GeometryWeightedMap"});
+        Field(f, "Objects", [&] {
+            Object(f, "GeometryWeightedMap", 1, "Map", "", [&] {
+                Entry(f, "Version", 100);
+                Entry(f, "SourceCount", 3);
+                Entry(f, "DestinationCount", 2);
+                Entry(f, "IndexMapping", 0, 2, 1, 0.25, 0, 0.75);
+                // Outside the elements, and an entry count past the values there are.
+                Entry(f, "IndexMapping", 5, 1, 0, 1.0);
+                Entry(f, "IndexMapping", 2, 1, 9, 1.0);
+                Entry(f, "IndexMapping", 1, 40, 1, 0.5);
+            });
+            Object(f, "GeometryWeightedMap", 2, "Huge", "", [&] {
+                Entry(f, "SourceCount", 2000000000);
+                Entry(f, "DestinationCount", -4);
+            });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    auto* map = Member<QelGeometryWeightedMap>("Map");
+    ASSERT_NE(map, nullptr);
+    const QelWeightedMapping* mapping = map->GetValues();
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->GetElementCount(0), 3);
+    EXPECT_EQ(mapping->GetElementCount(1), 2);
+    ASSERT_EQ(mapping->GetRelationCount(0, 0), 2);
+    EXPECT_EQ(mapping->GetRelation(0, 0, 0)->mIndex, 1);
+    EXPECT_DOUBLE_EQ(mapping->GetRelation(0, 0, 1)->mWeight, 0.75);
+    EXPECT_EQ(mapping->GetRelationCount(0, 1), 1);
+    EXPECT_EQ(mapping->GetRelationCount(0, 2), 0);
+    EXPECT_EQ(mapping->GetRelationCount(1, 1), 2);
+    auto* huge = Member<QelGeometryWeightedMap>("Huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->GetValues(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Characters, ::testing::Values(true, false), Reader7EncodingName);

@@ -54,10 +54,10 @@ TEST_P(Reader7Shading, TexturesReadTheirFieldsAndFindTheirFileBesideTheScene)
     EXPECT_DOUBLE_EQ(wood->GetUVTranslation().y, 0.5);
     EXPECT_DOUBLE_EQ(wood->GetUVScaling().y, 3.0);
     EXPECT_EQ(wood->GetAlphaSource(), 2);
-    // Left, right, top, bottom in the file; left, top, right, bottom for the texture.
+    // The file's order is the texture's: what the writer stores comes back unchanged.
     EXPECT_EQ(wood->GetCroppingFirst(), 1);
-    EXPECT_EQ(wood->GetCroppingSecond(), 3);
-    EXPECT_EQ(wood->GetCroppingThird(), 2);
+    EXPECT_EQ(wood->GetCroppingSecond(), 2);
+    EXPECT_EQ(wood->GetCroppingThird(), 3);
     EXPECT_EQ(wood->GetCroppingFourth(), 4);
     QelFileTexture* other = Member<QelFileTexture>("Other");
     ASSERT_NE(other, nullptr);

@@ -1,17 +1,36 @@
 // Scenes written by the version-7 writer and read back by the version-7 reader, in binary and ASCII:
 // objects, property values and flags, connections of every kind, documents and animation stacks come
 // back as they were written.
+#include "QelWriter7FullScene.h"
 #include "QelWriter7TestSupport.h"
 
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/object/QelBlob.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelThumbnail.h"
 #include "sdk/scene/QelLight.h"
 
 using namespace QelWriter7Test;
 
 namespace {
+
+// A snapshot's objects by their first line (name and class).
+std::map<std::string, std::string> ByObject(const std::string& snapshot)
+{
+    std::map<std::string, std::string> objects;
+    std::string key;
+    size_t start = 0;
+    while (start < snapshot.size()) {
+        const size_t end = snapshot.find('\n', start);
+        const std::string line = snapshot.substr(start, end - start);
+        start = end == std::string::npos ? snapshot.size() : end + 1;
+        if (line.rfind("  ", 0) != 0) key = line.substr(0, line.find(" flags"));
+        objects[key] += line + "\n";
+    }
+    return objects;
+}
 
 class Writer7RoundTrip : public Writer7Fixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -22,8 +41,16 @@ protected:
         QelScene* read = Import("round.qel");
         ASSERT_NE(read, nullptr);
         read->SetName(scene->GetName());
-        const std::string got = SceneSnapshot(read, true), expected = SceneSnapshot(scene, true);
-        EXPECT_EQ(got, expected);
+        // Object by object, so that a fault names the object it is in.
+        const std::map<std::string, std::string> got = ByObject(SceneSnapshot(read, true));
+        const std::map<std::string, std::string> expected = ByObject(SceneSnapshot(scene, true));
+        for (const auto& [object, text] : expected) {
+            const auto it = got.find(object);
+            if (it == got.end()) ADD_FAILURE() << "not read back: " << object;
+            else EXPECT_EQ(it->second, text) << object;
+        }
+        for (const auto& [object, text] : got)
+            if (!expected.count(object)) ADD_FAILURE() << "read but not written: " << object;
     }
 };
 
@@ -118,3 +145,32 @@ TEST_P(Writer7RoundTrip, ConnectionsDocumentsAndStacks)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Writer7RoundTrip, ::testing::Values(1, 0),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "Binary" : "Ascii"; });
+
+TEST_P(Writer7RoundTrip, EveryObjectKind)
+{
+    const std::string media = scratch / "media.png";
+    std::string bytes(4096, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 31 + i / 7);
+    QelPutFile(media, bytes);
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    QelFullScene::AddFullScene(scene, "", media);
+    ExpectRoundTrip();
+}
+
+TEST_P(Writer7RoundTrip, SceneInformationThumbnailIsWrittenOnce)
+{
+    QelDocumentInfo* info = QelDocumentInfo::Create(manager, "SceneInfo");
+    scene->SetDocumentInfo(info);
+    QelThumbnail* thumbnail = QelThumbnail::Create(manager, "Picture");
+    thumbnail->SetSize(QelThumbnail::kSize64);
+    info->SetSceneThumbnail(thumbnail);
+    ASSERT_TRUE(Write(scene, "info.qel", GetParam())) << status.GetErrorString();
+    QelScene* read = Import("info.qel");
+    ASSERT_NE(read, nullptr);
+    int thumbnails = 0;
+    for (int i = 0; i < read->GetRootProperty().GetSourceObjectCount(); ++i)
+        thumbnails += QelCast<QelThumbnail>(read->GetRootProperty().GetSourceObject(i)) != nullptr;
+    EXPECT_LE(thumbnails, 1);
+    ASSERT_NE(read->GetDocumentInfo(), nullptr);
+    EXPECT_NE(read->GetDocumentInfo()->GetSceneThumbnail(), nullptr);
+}
