@@ -6,6 +6,7 @@
 #include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelPeripheral.h"
+#include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/object/QelValueType.h"
 #include "sdk/scene/QelDocument.h"
@@ -368,10 +369,12 @@ void ObjectDocumentJoinSources(const QelObject* object, const QelProperty& prope
 
 void ObjectDocumentWalkSources(const QelObject* object, QelDocument* document)
 {
+    const QelPropertyHandle& root = object->GetRootProperty().GetHandle();
     ObjectDocumentJoinSources(object, object->GetRootProperty(), document);
-    for (QelProperty property = object->GetFirstProperty(); property.IsValid();
-         property = object->GetNextProperty(property))
-        ObjectDocumentJoinSources(object, property, document);
+    // Properties without connections have no sources to ask.
+    for (QelPropertyHandle property = QelHandleNextConnectedDescendant(root, root); property.IsValid();
+         property = QelHandleNextConnectedDescendant(root, property))
+        ObjectDocumentJoinSources(object, QelProperty(property), document);
 }
 
 } // namespace

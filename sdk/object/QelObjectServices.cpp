@@ -7,6 +7,7 @@
 #include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelObjectServices.h"
+#include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelPropertyPage.h"
 
 #include <climits>
@@ -125,8 +126,11 @@ int QelCollectSourceObjects(QelObjectSet& set, QelObject* object, const QelCrite
 {
     if (!object || depth < 1 || depth > kMaxCollectDepth) return 0;
     const int before = set.GetCount();
+    const QelPropertyHandle& root = object->GetRootProperty().GetHandle();
     CollectFrom(set, object->GetRootProperty(), criteria, depth);
-    for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p))
-        CollectFrom(set, p, criteria, depth);
+    // Properties without connections have no sources to collect.
+    for (QelPropertyHandle p = QelHandleNextConnectedDescendant(root, root); p.IsValid();
+         p = QelHandleNextConnectedDescendant(root, p))
+        CollectFrom(set, QelProperty(p), criteria, depth);
     return set.GetCount() - before;
 }

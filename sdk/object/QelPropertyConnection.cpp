@@ -176,6 +176,14 @@ int QelHandleCountUnviewed(const QelPropertyHandle& property, QelConnectionFilte
     return FilteredList(property, filter, sources, false).Count();
 }
 
+QelPropertyHandle QelHandleNextConnectedDescendant(const QelPropertyHandle& ancestor, const QelPropertyHandle& previous)
+{
+    QelPropertyPage* page = ancestor.GetPage();
+    if (!page || previous.GetPage() != page || previous.GetId() < 0) return {};
+    const int id = page->GetNextConnectedDescendantId(ancestor.GetId(), previous.GetId());
+    return id >= 0 ? QelPropertyHandle(page, id) : QelPropertyHandle();
+}
+
 void QelHandleClearConnectCache(const QelPropertyHandle& property)
 {
     if (QelConnectionPoint* point = NearestPoint(property)) point->PurgeViews();

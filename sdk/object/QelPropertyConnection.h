@@ -30,6 +30,10 @@ QelPropertyHandle QelHandleGetDst(const QelPropertyHandle& property, QelConnecti
 // The same counts without making a view: an existing one is read, else the point's own list is
 // filtered. For one-off questions about a list that is about to go (objects being destroyed).
 int QelHandleCountUnviewed(const QelPropertyHandle& property, QelConnectionFilter* filter, bool sources);
+// The descendant of the ancestor that GetNextDescendant gives after previous (the ancestor itself:
+// the first), passing over those whose own page holds no connection record and so have no
+// connections to read; invalid at the end.
+QelPropertyHandle QelHandleNextConnectedDescendant(const QelPropertyHandle& ancestor, const QelPropertyHandle& previous);
 // On the nearest record up the page chain: drop the cached views / drop every entry silently.
 void QelHandleClearConnectCache(const QelPropertyHandle& property);
 void QelHandleWipeAllConnections(const QelPropertyHandle& property);

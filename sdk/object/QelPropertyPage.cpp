@@ -777,6 +777,22 @@ int QelPropertyPage::GetNextDescendantId(int ancestorId, int previousId) const
     return -1;
 }
 
+// Records are never inherited, so only this page's own entries are read, in id order; an own
+// entry is the nearest entry of its id.
+int QelPropertyPage::GetNextConnectedDescendantId(int ancestorId, int previousId) const
+{
+    if (!FindEntry(ancestorId)) return -1;
+    const int after = previousId < ancestorId ? ancestorId : previousId;
+    if (after == INT_MAX) return -1;
+    bool found;
+    const int count = mEntries.GetCount();
+    for (int slot = FindSlot(after + 1, &found); slot < count; ++slot) {
+        const QelPropertyEntry* entry = mEntries[slot].entry;
+        if (entry->connection && ParentChainReaches(entry->parentId, ancestorId)) return mEntries[slot].id;
+    }
+    return -1;
+}
+
 // GetNextId together with the nearest entry of the id found: among the pages holding it, the
 // lowest one on the chain.
 const QelPropertyEntry* QelPropertyPage::NextEntry(int id, int* next) const

@@ -121,6 +121,8 @@ public:
     int GetChildId(int parentId) const;
     int GetSiblingId(int id) const;
     int GetNextDescendantId(int ancestorId, int previousId) const;
+    // GetNextDescendantId restricted to the ids whose own entry here holds a connection record.
+    int GetNextConnectedDescendantId(int ancestorId, int previousId) const;
     bool IsBelow(int id, int ancestorId) const;
     int GetLastId() const; // the largest id of the chain, -1 when empty
 

@@ -22,6 +22,8 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/shading/QelTexture.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kTextureLayerCount = 17;
@@ -76,6 +78,29 @@ QelProperty CloneProperty(const QelProperty& patternProperty, const QelCloneMap&
     QelObject* clone = owner ? map.GetClone(owner) : nullptr;
     if (!clone) return {};
     return clone->FindPropertyHierarchical(patternProperty.GetHierarchicalName().Buffer(), true);
+}
+
+// Whether the two properties have the same hierarchical name, without building it: equal names at
+// every level of equally deep parent chains make equal names; only a difference on the way up
+// (a name holding the separator could still end up equal) builds both to compare.
+bool SameHierarchicalName(const QelProperty& a, const QelProperty& b)
+{
+    QelProperty x = a;
+    QelProperty y = b;
+    while (x.IsValid() && y.IsValid()) {
+        const char* xName = x.GetNameAsCStr();
+        const char* yName = y.GetNameAsCStr();
+        if (xName != yName && (!xName || !yName || std::strcmp(xName, yName) != 0)) break;
+        const QelProperty xParent = x.GetParent();
+        const QelProperty yParent = y.GetParent();
+        const bool xTop = !xParent.IsValid() || xParent.GetHandle().GetId() == 0;
+        const bool yTop = !yParent.IsValid() || yParent.GetHandle().GetId() == 0;
+        if (xTop && yTop) return true;
+        if (xTop || yTop) break;
+        x = xParent;
+        y = yParent;
+    }
+    return a.GetHierarchicalName() == b.GetHierarchicalName();
 }
 
 } // namespace
@@ -199,7 +224,7 @@ bool QelCloneManager::CloneConnections(const QelCloneMap::Node& entry, const Qel
     QelProperty to = clone->GetRootProperty();
     while (from.IsValid() && to.IsValid()) {
         // Pairs whose names differ are passed over without looking for the pattern's elsewhere.
-        if (from.GetHierarchicalName() == to.GetHierarchicalName()) {
+        if (SameHierarchicalName(from, to)) {
             // Source objects.
             const int sourceCount = from.GetSourceObjectCount();
             for (int i = 0; i < sourceCount; ++i) {
@@ -275,8 +300,21 @@ bool QelCloneManager::CloneConnections(const QelCloneMap::Node& entry, const Qel
                     if (!to.FindDestinationProperty(d.GetName().Buffer()).IsValid()) to.ConnectDestinationProperty(d);
                 }
             }
-            if (result)
-                for (QelPropertyFlags flag : kClonedFlags) to.ModifyFlag(flag, from.GetFlag(flag));
+            if (result) {
+                // The pattern's flags read once; every bit is set apart from the others, so the
+                // bits to set and the bits to clear each go in one change.
+                const QelPropertyFlags flags = from.GetFlags();
+                QelPropertyFlags set = kQelPropertyFlagNone;
+                QelPropertyFlags clear = kQelPropertyFlagNone;
+                for (QelPropertyFlags flag : kClonedFlags) {
+                    if (flags & flag)
+                        set = set | flag;
+                    else
+                        clear = clear | flag;
+                }
+                if (set != kQelPropertyFlagNone) to.ModifyFlag(set, true);
+                if (clear != kQelPropertyFlagNone) to.ModifyFlag(clear, false);
+            }
         }
         from = pattern->GetNextProperty(from);
         to = clone->GetNextProperty(to);

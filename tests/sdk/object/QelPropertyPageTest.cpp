@@ -1,6 +1,7 @@
 #include "sdk/core/QelNamePool.h"
 #include "sdk/core/QelPropertyHandle.h"
 #include "sdk/core/QelString.h"
+#include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelPropertyPage.h"
 #include "sdk/object/QelValueType.h"
 
@@ -527,6 +528,50 @@ TEST_F(PropertyPage, OverridesKeepTheirPlaceInTheTree)
     EXPECT_EQ(below, (std::vector<int>{inner.GetId(), deepest.GetId()}));
     EXPECT_EQ(objectInner.GetFlags(), 0x20);
     object.Destroy();
+}
+
+// The walk over connected descendants gives, in order, the descendants of a full walk that hold a
+// connection record of their own: inherited or the object's own, nested or not, as either end.
+TEST_F(PropertyPage, ConnectedDescendantsAreTheFullWalkNarrowedToRecords)
+{
+    const QelPropertyHandle outer = node.Add("Outer", number);
+    const QelPropertyHandle inner = outer.Add("Inner", number);
+    const QelPropertyHandle plain = node.Add("Plain", number);
+    const QelPropertyHandle last = node.Add("Last", number);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle other = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle objectOuter(object.GetPage(), outer.GetId());
+    const QelPropertyHandle objectInner(object.GetPage(), inner.GetId());
+    const QelPropertyHandle objectLast(object.GetPage(), last.GetId());
+    const QelPropertyHandle mine = object.Add("Mine", number);
+    ASSERT_TRUE(mine.IsValid());
+    ASSERT_TRUE(QelPropertyHandle(object.GetPage(), plain.GetId()).ModifyFlag(0x20, true)); // no record
+    ASSERT_TRUE(QelHandleConnectSrc(objectInner, QelPropertyHandle(other.GetPage(), outer.GetId()), 0));
+    ASSERT_TRUE(QelHandleConnectSrc(QelPropertyHandle(other.GetPage(), last.GetId()), objectLast, 0));
+    ASSERT_TRUE(QelHandleConnectSrc(mine, other, 0));
+    // A record whose connection is gone stays on the page and is still walked.
+    ASSERT_TRUE(QelHandleConnectSrc(objectOuter, other, 0));
+    ASSERT_TRUE(QelHandleDisconnectSrc(objectOuter, other));
+
+    for (const QelPropertyHandle& ancestor : {object, objectOuter, objectInner}) {
+        std::vector<int> expected;
+        for (QelPropertyHandle p = ancestor.GetFirstDescendant(); p.IsValid(); p = ancestor.GetNextDescendant(p))
+            if (QelGetConnectionPoint(p, false)) expected.push_back(p.GetId());
+        std::vector<int> walked;
+        for (QelPropertyHandle p = QelHandleNextConnectedDescendant(ancestor, ancestor); p.IsValid();
+             p = QelHandleNextConnectedDescendant(ancestor, p))
+            walked.push_back(p.GetId());
+        EXPECT_EQ(walked, expected) << ancestor.GetName();
+    }
+    std::vector<int> all;
+    for (QelPropertyHandle p = QelHandleNextConnectedDescendant(object, object); p.IsValid();
+         p = QelHandleNextConnectedDescendant(object, p))
+        all.push_back(p.GetId());
+    EXPECT_EQ(all, (std::vector<int>{outer.GetId(), inner.GetId(), last.GetId(), mine.GetId()}));
+    // Another page's handle is no place to go on from.
+    EXPECT_FALSE(QelHandleNextConnectedDescendant(object, other).IsValid());
+    object.Destroy();
+    other.Destroy();
 }
 
 TEST_F(PropertyPage, DataTypeChildrenAreCopiedBelowNewProperties)
