@@ -154,6 +154,8 @@ TEST_P(Writer7RoundTrip, EveryObjectKind)
     QelPutFile(media, bytes);
     settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
     QelFullScene::AddFullScene(scene, "", media);
+    // A file gives the media of every texture a clip: so has the scene compared.
+    scene->CreateMediaVideos();
     ExpectRoundTrip();
 }
 
@@ -173,4 +175,25 @@ TEST_P(Writer7RoundTrip, SceneInformationThumbnailIsWrittenOnce)
     EXPECT_LE(thumbnails, 1);
     ASSERT_NE(read->GetDocumentInfo(), nullptr);
     EXPECT_NE(read->GetDocumentInfo()->GetSceneThumbnail(), nullptr);
+}
+
+// For every target version: writing the scene of every object kind leaves it as it was, and two
+// writes give the same file apart from the time of writing.
+TEST_F(Writer7Fixture, TheSceneOfEveryKindIsUnchangedByWritingForEveryVersion)
+{
+    const std::string media = scratch / "media.png";
+    QelPutFile(media, std::string(512, 'm'));
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    QelFullScene::AddFullScene(scene, "", media);
+    const std::string before = SceneSnapshot(scene);
+    for (const char* version : {"", "QEL201300", "QEL201200", "QEL201100"}) {
+        for (int mode : {1, 0}) {
+            ASSERT_TRUE(Write(scene, "first.qel", mode, version)) << version << ": " << status.GetErrorString();
+            ASSERT_TRUE(Write(scene, "second.qel", mode, version)) << version;
+            EXPECT_EQ(SceneSnapshot(scene), before) << version << " mode " << mode;
+            if (mode == 0)
+                EXPECT_EQ(WithoutIdentity(QelGetFile(Path("first.qel"))), WithoutIdentity(QelGetFile(Path("second.qel"))))
+                    << version;
+        }
+    }
 }
