@@ -371,6 +371,8 @@ private:
     QelMatrix ReadMatrixField(const char* field, bool& present);
     bool ReadNestedPoseScene(QelScene* scene);
     bool ReadThumbnailContent(QelThumbnail* thumbnail, bool sceneInfo);
+    // The path beside the scene file that a relative name gives, when a file (not a folder) is there.
+    bool FindBesideScene(const char* relative, QelString& found);
 
     QelNativeReader7Impl* mImpl;
 };
