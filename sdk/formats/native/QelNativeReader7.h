@@ -373,6 +373,9 @@ private:
     bool ReadThumbnailContent(QelThumbnail* thumbnail, bool sceneInfo);
     // The path beside the scene file that a relative name gives, when a file (not a folder) is there.
     bool FindBesideScene(const char* relative, QelString& found);
+    // The file's media folder, made where missing: inside the folder the import options name for
+    // extraction when they name one. Empty when none can be made.
+    QelString CreateMediaFolder();
 
     QelNativeReader7Impl* mImpl;
 };

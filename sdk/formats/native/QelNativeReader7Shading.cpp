@@ -220,8 +220,7 @@ bool QelNativeReader7::ReadVideo(QelVideo* video)
     video->SetOriginalFilename(fileName);
     const bool extract = s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true);
     if (extract && file.BeginReadField("Content")) {
-        const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
-        const QelString media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
+        const QelString media = CreateMediaFolder();
         if (!media.IsEmpty()) file.ExtractEmbeddedFile(fileName, relative, media, nullptr);
         file.EndReadField();
     }
@@ -258,6 +257,8 @@ bool QelNativeReader7::ReadContainer(QelContainer* container)
         return done;
     };
     if (!file.BeginReadField("Content")) return true;
+    // The templates folder lies in the media folder the options name, as other extracted files do.
+    CreateMediaFolder();
     QelString path;
     bool result = extract(container->TemplateName.GetString(), path);
     QelContainerTemplate* containerTemplate = container->GetContainerTemplate();
