@@ -35,9 +35,9 @@ std::map<std::string, std::string> ByObject(const std::string& snapshot)
 class Writer7RoundTrip : public Writer7Fixture, public ::testing::WithParamInterface<int> {
 protected:
     // Writes the scene, reads it into a new scene and compares both by names.
-    void ExpectRoundTrip()
+    void ExpectRoundTrip(const char* version = "")
     {
-        ASSERT_TRUE(Write(scene, "round.qel", GetParam())) << status.GetErrorString();
+        ASSERT_TRUE(Write(scene, "round.qel", GetParam(), version)) << status.GetErrorString();
         QelScene* read = Import("round.qel");
         ASSERT_NE(read, nullptr);
         read->SetName(scene->GetName());
@@ -157,6 +157,8 @@ TEST_P(Writer7RoundTrip, EveryObjectKind)
     // A file gives the media of every texture a clip: so has the scene compared.
     scene->CreateMediaVideos();
     ExpectRoundTrip();
+    // The 2013 files hold the same; older ones leave out what their readers did not know.
+    ExpectRoundTrip("QEL201300");
 }
 
 TEST_P(Writer7RoundTrip, SceneInformationThumbnailIsWrittenOnce)
@@ -191,9 +193,10 @@ TEST_F(Writer7Fixture, TheSceneOfEveryKindIsUnchangedByWritingForEveryVersion)
             ASSERT_TRUE(Write(scene, "first.qel", mode, version)) << version << ": " << status.GetErrorString();
             ASSERT_TRUE(Write(scene, "second.qel", mode, version)) << version;
             EXPECT_EQ(SceneSnapshot(scene), before) << version << " mode " << mode;
-            if (mode == 0)
+            if (mode == 0) {
                 EXPECT_EQ(WithoutIdentity(QelGetFile(Path("first.qel"))), WithoutIdentity(QelGetFile(Path("second.qel"))))
                     << version;
+            }
         }
     }
 }
