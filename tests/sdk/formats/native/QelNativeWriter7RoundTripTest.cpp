@@ -193,9 +193,10 @@ TEST_F(Writer7Fixture, TheSceneOfEveryKindIsUnchangedByWritingForEveryVersion)
             ASSERT_TRUE(Write(scene, "first.qel", mode, version)) << version << ": " << status.GetErrorString();
             ASSERT_TRUE(Write(scene, "second.qel", mode, version)) << version;
             EXPECT_EQ(SceneSnapshot(scene), before) << version << " mode " << mode;
-            if (mode == 0)
+            if (mode == 0) {
                 EXPECT_EQ(WithoutIdentity(QelGetFile(Path("first.qel"))), WithoutIdentity(QelGetFile(Path("second.qel"))))
                     << version;
+            }
         }
     }
 }
