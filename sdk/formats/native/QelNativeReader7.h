@@ -318,6 +318,7 @@ public:
     // ---- Post-read passes ----
     // Shapes stored as offsets of the points they move become whole shapes of their base geometry.
     void ExpandSparseShapes(QelScene* scene);
+    void ExpandShapeNormals(QelShape* shape, QelMesh* mesh, const QelArray<int>& indices);
     // Files before 7.2 kept layered-texture alphas on the textures.
     void UpgradeLayeredTextureAlphas(QelScene* scene);
     void RebuildTrimSurfaces(QelScene* scene);
