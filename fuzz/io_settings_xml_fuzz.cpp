@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an IO settings option file into a fresh option tree, then writes the tree
 // and reads the written file into another fresh tree: what one option file makes of a tree must
-// always be writable and readable again.
+// always be writable and readable again. A file may flag a value option as a group ("UIG"), and
+// groups are written without a value, so the value is compared only where it is still written.
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelManager.h"
 
@@ -24,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QelIOSettings* again = QelIOSettings::Create(manager, "IOSRoot");
         FuzzCheck(again != nullptr);
         FuzzCheck(again->ReadXmlFile(scratch.input.c_str()));
-        FuzzCheck(again->GetIntProp("Import|PlugInGrp|PlugInUIWidth", -7) ==
-                  settings->GetIntProp("Import|PlugInGrp|PlugInUIWidth", -7));
+        const char* width = "Import|PlugInGrp|PlugInUIWidth";
+        if (!settings->GetProperty(width).GetFlag(QelPropertyFlags(kQelIOOptionGroup)))
+            FuzzCheck(again->GetIntProp(width, -7) == settings->GetIntProp(width, -7));
         again->Destroy();
     }
     settings->Destroy();

@@ -4,6 +4,7 @@
 #include "platform/ui/PlatformMessageBox.h"
 #include "platform/ui/PlatformShell.h"
 #include "sdk/core/QelMemory.h"
+#include "viewer/OrvantaIcon.h"
 #include "viewer/SettingsStore.h"
 #include "viewer/ViewerEvent.h"
 #include "viewer/memory/GeneralHeap.h"
@@ -100,6 +101,9 @@ bool OrvantaApp::Init(const char* commandLine)
                        Platform::Window::kOpenGL | Platform::Window::kResizable))
         return false;
     window.SetMinimumSize(kMinimumSize, kMinimumSize);
+    static uint8_t icon[kOrvantaIconSize * kOrvantaIconSize * 4];
+    DrawOrvantaIcon(icon, kOrvantaIconSize);
+    window.SetIcon(icon, kOrvantaIconSize, kOrvantaIconSize); // a window without one still works
     window.AcceptFileDrops(true);
     window.Show();
 

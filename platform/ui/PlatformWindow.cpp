@@ -92,6 +92,18 @@ void Window::SetTitle(const char* title)
     if (mWindow) SDL_SetWindowTitle(mWindow, title ? title : "");
 }
 
+bool Window::SetIcon(const uint8_t* rgba, int width, int height)
+{
+    if (!mWindow || !rgba || width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+    // SDL copies the pixels into the window manager's property; the surface only borrows them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(mWindow, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 void Window::SetMinimumSize(int width, int height)
 {
     if (mWindow && width > 0 && height > 0) SDL_SetWindowMinimumSize(mWindow, width, height);

@@ -68,6 +68,9 @@ public:
 
     void Show();
     void SetTitle(const char* title);
+    // The window's icon from width x height RGBA pixels, rows top to bottom; false when SDL
+    // refuses it.
+    bool SetIcon(const uint8_t* rgba, int width, int height);
     // The smallest client size the user can drag the window to.
     void SetMinimumSize(int width, int height);
     bool GetMinimumSize(int& width, int& height) const;

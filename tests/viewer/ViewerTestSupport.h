@@ -224,7 +224,9 @@ protected:
         ASSERT_TRUE(viewport->Prepare()) << GetErrorText() << " " << viewport->GetLoadError().Buffer();
         ASSERT_EQ(viewport->GetScene(), scene);
         ASSERT_TRUE(viewport->IsReady());
-        if (currentCamera) ASSERT_EQ(renderer->GetCurrentCamera(), currentCamera);
+        if (currentCamera) {
+            ASSERT_EQ(renderer->GetCurrentCamera(), currentCamera);
+        }
     }
 
     std::vector<Rgba> Frame(QelTime time = QelTime(0))

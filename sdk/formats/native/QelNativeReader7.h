@@ -318,6 +318,7 @@ public:
     // ---- Post-read passes ----
     // Shapes stored as offsets of the points they move become whole shapes of their base geometry.
     void ExpandSparseShapes(QelScene* scene);
+    void ExpandShapeNormals(QelShape* shape, QelMesh* mesh, const QelArray<int>& indices);
     // Files before 7.2 kept layered-texture alphas on the textures.
     void UpgradeLayeredTextureAlphas(QelScene* scene);
     void RebuildTrimSurfaces(QelScene* scene);
@@ -371,6 +372,11 @@ private:
     QelMatrix ReadMatrixField(const char* field, bool& present);
     bool ReadNestedPoseScene(QelScene* scene);
     bool ReadThumbnailContent(QelThumbnail* thumbnail, bool sceneInfo);
+    // The path beside the scene file that a relative name gives, when a file (not a folder) is there.
+    bool FindBesideScene(const char* relative, QelString& found);
+    // The file's media folder, made where missing: inside the folder the import options name for
+    // extraction when they name one. Empty when none can be made.
+    QelString CreateMediaFolder();
 
     QelNativeReader7Impl* mImpl;
 };

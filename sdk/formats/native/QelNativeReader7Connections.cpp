@@ -32,6 +32,14 @@ bool MayConnectAgain(const QelObject* source, const QelObject* destination)
     return destination->GetClassId().Is(QelNode::ClassId) && source->GetClassId().Is(QelSurfaceMaterial::ClassId);
 }
 
+// A node joined to a node is its child. The hierarchy must stay a tree, whatever the file says:
+// a node keeps the first parent it was given, and a node is never put under itself or under one
+// of its own children (every walk of the scene would go round for ever).
+void ConnectChildNode(QelNode* parent, QelNode* child)
+{
+    if (!child->GetParent()) parent->AddChild(child);
+}
+
 } // namespace
 
 bool QelNativeReader7::ReadConnections(QelDocument* document)
@@ -79,6 +87,9 @@ bool QelNativeReader7::ReadConnections(QelDocument* document)
                     if (!target.IsConnectedSourceProperty(source.property)) target.ConnectSourceProperty(source.property);
                 } else if (destination.byProperty) {
                     if (!target.IsConnectedSourceObject(source.object)) target.ConnectSourceObject(source.object);
+                } else if (QelNode* parent = QelCast<QelNode>(destination.object);
+                           parent && QelCast<QelNode>(source.object)) {
+                    ConnectChildNode(parent, static_cast<QelNode*>(source.object));
                 } else if (!target.IsConnectedSourceObject(source.object) ||
                            MayConnectAgain(source.object, destination.object)) {
                     target.ConnectSourceObject(source.object);

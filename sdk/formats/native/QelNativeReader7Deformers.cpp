@@ -5,6 +5,7 @@
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
@@ -17,6 +18,7 @@
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/scene/QelScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -54,6 +56,27 @@ void ReadClusterModeAndUserData(QelNativeFile& file, QelCluster* cluster)
     }
 }
 
+// "Indexes", then as many weights from the weights field (missing ones zero): clusters and
+// blend skins. The entries are stored through the deformer's own count, index and weight access.
+template <typename SetCount, typename Indices, typename Weights>
+void ReadIndexesAndWeights(QelNativeReader7& reader, QelNativeFile& file, const char* weightsField, SetCount setCount,
+                           Indices indices, Weights weights)
+{
+    int count = 0;
+    if (file.BeginReadField("Indexes")) {
+        const int* values = file.ReadArrayInt(count);
+        if (setCount(count))
+            std::copy(values, values + count, indices());
+        else
+            count = 0;
+        file.EndReadField();
+    }
+    if (count > 0 && file.BeginReadField(weightsField)) {
+        reader.ReadDoubleBuffer(count, weights());
+        file.EndReadField();
+    }
+}
+
 } // namespace
 
 QelMatrix QelNativeReader7::ReadMatrixField(const char* field, bool& present)
@@ -76,19 +99,8 @@ bool QelNativeReader7::ReadCluster(QelCluster* cluster)
     file.ReadIntField("Version", 100);
     ReadObjectProperties(cluster);
     ReadClusterModeAndUserData(file, cluster);
-    int count = 0;
-    if (file.BeginReadField("Indexes")) {
-        const int* values = file.ReadArrayInt(count);
-        if (cluster->SetIndexCount(count))
-            for (int i = 0; i < count; ++i) cluster->GetIndexes()[i] = values[i];
-        else
-            count = 0;
-        file.EndReadField();
-    }
-    if (count > 0 && file.BeginReadField("Weights")) {
-        ReadDoubleBuffer(count, cluster->GetWeights());
-        file.EndReadField();
-    }
+    ReadIndexesAndWeights(*this, file, "Weights", [cluster](int count) { return cluster->SetIndexCount(count); },
+                          [cluster] { return cluster->GetIndexes(); }, [cluster] { return cluster->GetWeights(); });
     bool present = false;
     const QelMatrix transform = ReadMatrixField("Transform", present);
     if (present) cluster->SetTransformMatrix(AsAffine(transform));
@@ -130,19 +142,9 @@ bool QelNativeReader7::ReadDeformerSkin(QelSkin* skin)
         file.EndReadField();
     }
     if (skin->GetSkinningType() != 3) return true;
-    int count = 0;
-    if (file.BeginReadField("Indexes")) {
-        const int* values = file.ReadArrayInt(count);
-        if (skin->SetControlPointIWCount(count))
-            for (int i = 0; i < count; ++i) skin->GetControlPointIndices()[i] = values[i];
-        else
-            count = 0;
-        file.EndReadField();
-    }
-    if (count > 0 && file.BeginReadField("BlendWeights")) {
-        ReadDoubleBuffer(count, skin->GetControlPointBlendWeights());
-        file.EndReadField();
-    }
+    ReadIndexesAndWeights(*this, file, "BlendWeights", [skin](int count) { return skin->SetControlPointIWCount(count); },
+                          [skin] { return skin->GetControlPointIndices(); },
+                          [skin] { return skin->GetControlPointBlendWeights(); });
     return true;
 }
 
@@ -171,7 +173,19 @@ bool QelNativeReader7::ReadVertexCacheDeformer(QelVertexCacheDeformer* deformer)
     return ReadVersionAndProperties(deformer, "Version", 100);
 }
 
-bool QelNativeReader7::ReadCache(QelObject* cache) { return ReadVersionAndProperties(cache, "Version", 100); }
+bool QelNativeReader7::ReadCache(QelObject* cache)
+{
+    ReadVersionAndProperties(cache, "Version", 100);
+    // A cache file missing at its absolute path is looked for beside the scene file by its
+    // relative name; the relative name stays.
+    const QelProperty relative = cache->FindProperty("CacheFileName");
+    QelProperty absolute = cache->FindProperty("CacheAbsoluteFileName");
+    QelString beside;
+    if (relative.IsValid() && absolute.IsValid() && !QelFileUtils::Exists(absolute.GetString()) &&
+        FindBesideScene(relative.GetString(), beside))
+        absolute.Set(beside);
+    return true;
+}
 
 // ---- Constraints ------------------------------------------------------------------------------
 

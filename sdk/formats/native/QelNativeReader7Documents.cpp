@@ -295,6 +295,12 @@ bool QelNativeReader7::ReadBinaryDataChunks(QelBinaryDataSink& sink)
     return !error;
 }
 
+QelString QelNativeReader7::CreateMediaFolder()
+{
+    const QelString folder = mImpl->GetStringOption(QelNativeReader7Options::kExtractFolder);
+    return QelString(GetFile()->GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer()));
+}
+
 bool QelNativeReader7::ReadEmbedding(QelDocument*)
 {
     QelNativeReader7Impl& s = *mImpl;
@@ -303,10 +309,7 @@ bool QelNativeReader7::ReadEmbedding(QelDocument*)
     if (file.BeginReadBlock()) {
         QelString media;
         while (file.BeginReadField("File")) {
-            if (media.IsEmpty()) {
-                const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
-                media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
-            }
+            if (media.IsEmpty()) media = CreateMediaFolder();
             if (media.IsEmpty()) {
                 file.EndReadField();
                 if (mStatus)

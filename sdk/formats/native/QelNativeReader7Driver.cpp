@@ -335,29 +335,64 @@ void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
                 QelVector4(point.x + offsets[j].x, point.y + offsets[j].y, point.z + offsets[j].z, point.w), index);
         }
 
-        if (geometry->GetAttributeType() == QelAttributeType::Mesh) {
-            if (QelLayerElementNormal* normals = ControlPointNormals(shape)) {
-                QelLayerElementArray* direct = normals->GetDirectArray();
-                QelArray<QelVector4> saved;
-                for (int j = 0; direct && j < direct->GetCount(); ++j) saved.Add(direct->GetAt<QelVector4>(j));
-                QelLayer* baseLayer = geometry->GetLayer(0);
-                QelLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
-                QelLayerElementArray* from = baseNormals ? baseNormals->GetDirectArray() : nullptr;
-                if (direct) {
-                    const int normalCount = from ? from->GetCount() : 0;
-                    direct->Resize(normalCount);
-                    for (int j = 0; j < normalCount; ++j) direct->SetAt(j, from->GetAt<QelVector4>(j));
-                    for (int j = 0; j < count && j < saved.GetCount(); ++j) {
-                        const int index = indices[j];
-                        if (index < 0 || index >= normalCount) continue;
-                        const QelVector4 normal = direct->GetAt<QelVector4>(index);
-                        direct->SetAt(index, QelVector4(normal.x + saved[j].x, normal.y + saved[j].y,
-                                                        normal.z + saved[j].z, normal.w));
-                    }
-                }
-            }
-        }
+        if (geometry->GetAttributeType() == QelAttributeType::Mesh)
+            ExpandShapeNormals(shape, static_cast<QelMesh*>(geometry), indices);
         ConvertLegacyShapeWeight(scene, shape, channel, geometry);
+    }
+}
+
+// The file keeps one normal change per moved point. A mesh with a normal per control point gets them
+// added to its normals; a mesh whose normals are per polygon vertex (or indexed) gets a normal per
+// polygon vertex, each moved point's change added at every corner of that point, so that the shape's
+// normals always match its mesh (a per-corner array under a by-control-point mapping does not).
+void QelNativeReader7::ExpandShapeNormals(QelShape* shape, QelMesh* mesh, const QelArray<int>& indices)
+{
+    QelLayerElementNormal* normals = ControlPointNormals(shape);
+    QelLayerElementArray* direct = normals ? normals->GetDirectArray() : nullptr;
+    if (!direct) return;
+    QelArray<QelVector4> saved;
+    for (int j = 0; j < direct->GetCount(); ++j) saved.Add(direct->GetAt<QelVector4>(j));
+    const int moved = std::min(indices.GetCount(), saved.GetCount());
+    QelLayer* baseLayer = mesh->GetLayer(0);
+    QelLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
+    QelLayerElementArray* from = baseNormals ? baseNormals->GetDirectArray() : nullptr;
+    const auto add = [](const QelVector4& n, const QelVector4& d) {
+        return QelVector4(n.x + d.x, n.y + d.y, n.z + d.z, n.w);
+    };
+
+    const bool perControlPoint = !baseNormals || (baseNormals->GetMappingMode() == QelMappingMode::ByControlPoint &&
+                                                  baseNormals->GetReferenceMode() == QelReferenceMode::Direct);
+    if (perControlPoint) {
+        const int normalCount = from ? from->GetCount() : 0;
+        direct->Resize(normalCount);
+        for (int j = 0; j < normalCount; ++j) direct->SetAt(j, from->GetAt<QelVector4>(j));
+        for (int j = 0; j < moved; ++j) {
+            const int index = indices[j];
+            if (index < 0 || index >= normalCount) continue;
+            direct->SetAt(index, add(direct->GetAt<QelVector4>(index), saved[j]));
+        }
+        return;
+    }
+
+    QelArray<QelVector4> corners;
+    if (!mesh->GetPolygonVertexNormals(corners)) {
+        // The mesh's own normals cannot be resolved: the shape has none rather than wrong ones.
+        direct->Resize(0);
+        return;
+    }
+    const int points = mesh->GetControlPointsCount();
+    QelArray<int> changeOf;
+    changeOf.Resize(std::max(points, 0));
+    for (int c = 0; c < points; ++c) changeOf[c] = -1;
+    for (int j = 0; j < moved; ++j)
+        if (indices[j] >= 0 && indices[j] < points) changeOf[indices[j]] = j;
+    const int* polygonVertices = mesh->GetPolygonVertices();
+    normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
+    direct->Resize(corners.GetCount());
+    for (int k = 0; k < corners.GetCount(); ++k) {
+        const int point = polygonVertices ? polygonVertices[k] : -1;
+        const int change = point >= 0 && point < points ? changeOf[point] : -1;
+        direct->SetAt(k, change >= 0 ? add(corners[k], saved[change]) : corners[k]);
     }
 }
 

@@ -284,8 +284,7 @@ bool QelNativeReader7::ReadCameraStereoPrecompFile(QelCameraStereo* stereo)
     if (!s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true) || name.IsEmpty() || relative.IsEmpty() ||
         !file.BeginReadField("PrecompFileContent"))
         return true;
-    const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
-    const QelString media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
+    const QelString media = CreateMediaFolder();
     QelString path = name;
     QelString relativeName = relative;
     // The extraction keeps the file inside the media folder and never replaces one already there.

@@ -25,16 +25,6 @@
 
 namespace {
 
-// The path beside the scene file that a relative name gives, when a file (not a folder) is there.
-bool FindBesideScene(QelNativeFile& file, const char* relative, QelString& found)
-{
-    if (!relative || !*relative) return false;
-    const QelString path = QelPathUtils::Normalize(file.GetFullPath(relative));
-    if (path.IsEmpty() || !QelFileUtils::Exists(path) || QelPathUtils::FolderExists(path)) return false;
-    found = path;
-    return true;
-}
-
 // Blend modes beyond the known ones read as "Normal".
 int LayerBlendMode(int value) { return value >= 0 && value <= 30 ? value : 5; }
 
@@ -45,6 +35,15 @@ double LayerAlpha(double value)
 }
 
 } // namespace
+
+bool QelNativeReader7::FindBesideScene(const char* relative, QelString& found)
+{
+    if (!relative || !*relative) return false;
+    const QelString path = QelPathUtils::Normalize(GetFile()->GetFullPath(relative));
+    if (path.IsEmpty() || !QelFileUtils::Exists(path) || QelPathUtils::FolderExists(path)) return false;
+    found = path;
+    return true;
+}
 
 // ---- Textures ---------------------------------------------------------------------------------
 
@@ -66,7 +65,7 @@ bool QelNativeReader7::ReadTexture(QelFileTexture* texture)
     }
     QelString beside;
     if (s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true) && !QelFileUtils::Exists(texture->GetFileName()) &&
-        FindBesideScene(file, texture->GetRelativeFileName(), beside))
+        FindBesideScene(texture->GetRelativeFileName(), beside))
         texture->SetFileName(beside);
     if (file.BeginReadField("Media")) {
         texture->SetMediaName(QelObject::StripPrefix(file.ReadString()));
@@ -221,15 +220,14 @@ bool QelNativeReader7::ReadVideo(QelVideo* video)
     video->SetOriginalFilename(fileName);
     const bool extract = s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true);
     if (extract && file.BeginReadField("Content")) {
-        const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
-        const QelString media = file.GetMediaFolderPath(true, folder.IsEmpty() ? nullptr : folder.Buffer());
+        const QelString media = CreateMediaFolder();
         if (!media.IsEmpty()) file.ExtractEmbeddedFile(fileName, relative, media, nullptr);
         file.EndReadField();
     }
     video->SetFileName(fileName);
     video->SetRelativeFileName(relative);
     QelString beside;
-    if (extract && !QelFileUtils::Exists(video->GetFileName()) && FindBesideScene(file, video->GetRelativeFileName(), beside))
+    if (extract && !QelFileUtils::Exists(video->GetFileName()) && FindBesideScene(video->GetRelativeFileName(), beside))
         video->SetFileName(beside);
     return !fileName.IsEmpty();
 }
@@ -259,6 +257,8 @@ bool QelNativeReader7::ReadContainer(QelContainer* container)
         return done;
     };
     if (!file.BeginReadField("Content")) return true;
+    // The templates folder lies in the media folder the options name, as other extracted files do.
+    CreateMediaFolder();
     QelString path;
     bool result = extract(container->TemplateName.GetString(), path);
     QelContainerTemplate* containerTemplate = container->GetContainerTemplate();

@@ -7,6 +7,7 @@
 #include "sdk/formats/native/QelReferenceNameList.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
@@ -70,6 +71,39 @@ private:
     bool mActive;
 };
 
+// Gives the documents' media their clips for the write (QelDocument::CreateMediaVideos) and
+// destroys the clips made that way afterwards, so that the caller's scene is left as it was.
+class MediaVideosGuard {
+public:
+    explicit MediaVideosGuard(const QelArray<QelDocument*>& documents) : mDocuments(documents)
+    {
+        for (int i = 0; i < mDocuments.GetCount(); ++i) {
+            QelDocument* document = mDocuments[i];
+            for (int v = 0; v < document->GetSourceObjectCount<QelVideo>(); ++v)
+                mBefore.Add(document->GetSourceObject<QelVideo>(v));
+            document->CreateMediaVideos();
+        }
+    }
+    ~MediaVideosGuard()
+    {
+        QelArray<QelVideo*> made;
+        for (int i = 0; i < mDocuments.GetCount(); ++i) {
+            QelDocument* document = mDocuments[i];
+            for (int v = 0; v < document->GetSourceObjectCount<QelVideo>(); ++v) {
+                QelVideo* video = document->GetSourceObject<QelVideo>(v);
+                if (video && mBefore.Find(video) < 0 && made.Find(video) < 0) made.Add(video);
+            }
+        }
+        for (int i = 0; i < made.GetCount(); ++i) made[i]->Destroy();
+    }
+    MediaVideosGuard(const MediaVideosGuard&) = delete;
+    MediaVideosGuard& operator=(const MediaVideosGuard&) = delete;
+
+private:
+    const QelArray<QelDocument*>& mDocuments;
+    QelArray<QelVideo*> mBefore;
+};
+
 } // namespace
 
 bool QelNativeWriter7Impl::WriteDocument(QelDocument* document, QelNativeFile* file)
@@ -104,7 +138,7 @@ bool QelNativeWriter7Impl::WriteDocument(QelDocument* document, QelNativeFile* f
         }
         QelArray<QelDocument*> documents;
         CollectDocuments(documents, document);
-        for (int i = 0; i < documents.GetCount(); ++i) documents[i]->CreateMediaVideos();
+        MediaVideosGuard media(documents);
         if (ok) ok = WriteDocumentsSection(document);
 
         QelDelete(mReferences);

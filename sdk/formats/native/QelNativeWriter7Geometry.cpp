@@ -423,6 +423,27 @@ bool QelNativeWriter7Impl::WriteShape(QelShape* shape, bool nested)
     return true;
 }
 
+namespace {
+
+// The normal an element gives at a mapping position, through its index array when it has one; false
+// when the position or the index is out of range.
+bool ElementNormalAt(QelLayerElement* element, int position, QelVector4& normal)
+{
+    QelLayerElementArray* direct = element->GetDirectArray();
+    if (position < 0 || !direct) return false;
+    int m = position;
+    if (element->GetReferenceMode() != QelReferenceMode::Direct) {
+        QelLayerElementArray* index = element->GetIndexArray();
+        if (!index || position >= index->GetCount()) return false;
+        m = index->GetAt<int>(position);
+    }
+    if (m < 0 || m >= direct->GetCount()) return false;
+    normal = direct->GetAt<QelVector4>(m);
+    return true;
+}
+
+} // namespace
+
 void QelNativeWriter7Impl::WriteShapeNormals(QelShape* shape, QelMesh* base, const QelAffineMatrix& matrix,
                                              const QelArray<int>& indices)
 {
@@ -434,33 +455,27 @@ void QelNativeWriter7Impl::WriteShapeNormals(QelShape* shape, QelMesh* base, con
     const QelMappingMode mapping = baseNormals->GetMappingMode();
     std::vector<double> values(size_t(indices.GetCount()) * 3, 0.0);
     const bool computed = shapeNormals && shapeNormals->GetMappingMode() == mapping &&
-                          shapeNormals->GetReferenceMode() == baseNormals->GetReferenceMode() &&
                           (mapping == QelMappingMode::ByControlPoint || mapping == QelMappingMode::ByPolygonVertex);
     if (computed) {
-        QelLayerElementArray* baseDirect = baseNormals->GetDirectArray();
-        QelLayerElementArray* shapeDirect = shapeNormals->GetDirectArray();
-        const int normals = baseDirect ? baseDirect->GetCount() : 0;
-        QelLayerElementArray* baseIndex =
-            baseNormals->GetReferenceMode() != QelReferenceMode::Direct ? baseNormals->GetIndexArray() : nullptr;
-        const int* polygonVertices = base->GetPolygonVertices();
-        const int polygonVertexCount = base->GetPolygonVertexCount();
+        // A control point's normal is its own, or that of the first polygon vertex holding it.
+        QelArray<int> firstCorner;
+        const int points = base->GetControlPointsCount();
+        if (mapping == QelMappingMode::ByPolygonVertex) {
+            firstCorner.Resize(std::max(points, 0));
+            for (int c = 0; c < points; ++c) firstCorner[c] = -1;
+            const int* polygonVertices = base->GetPolygonVertices();
+            for (int j = base->GetPolygonVertexCount() - 1; polygonVertices && j >= 0; --j)
+                if (polygonVertices[j] >= 0 && polygonVertices[j] < points) firstCorner[polygonVertices[j]] = j;
+        }
         for (int k = 0; k < indices.GetCount(); ++k) {
             const int index = indices[k];
-            int m = index;
-            if (baseIndex) {
-                int position = index;
-                if (mapping == QelMappingMode::ByPolygonVertex) {
-                    position = -1;
-                    for (int j = 0; j < polygonVertexCount && position < 0; ++j)
-                        if (polygonVertices[j] == index) position = j;
-                }
-                // A control point no polygon vertex holds has no normal: it stays zero.
-                m = position >= 0 && position < baseIndex->GetCount() ? baseIndex->GetAt<int>(position) : -1;
-            }
-            // Both arrays are read within their bounds only; out of range reads as no change.
-            if (m < 0 || m >= normals || !shapeDirect || m >= shapeDirect->GetCount()) continue;
-            const QelVector4 a = Transformed(matrix, shapeDirect->GetAt<QelVector4>(m));
-            const QelVector4 b = Transformed(matrix, baseDirect->GetAt<QelVector4>(m));
+            int position = index;
+            if (mapping == QelMappingMode::ByPolygonVertex) position = index >= 0 && index < points ? firstCorner[index] : -1;
+            // A control point no polygon vertex holds, or a normal out of range, reads as no change.
+            QelVector4 shapeNormal, baseNormal;
+            if (!ElementNormalAt(shapeNormals, position, shapeNormal) || !ElementNormalAt(baseNormals, position, baseNormal))
+                continue;
+            const QelVector4 a = Transformed(matrix, shapeNormal), b = Transformed(matrix, baseNormal);
             values[size_t(k) * 3] = a.x - b.x;
             values[size_t(k) * 3 + 1] = a.y - b.y;
             values[size_t(k) * 3 + 2] = a.z - b.z;

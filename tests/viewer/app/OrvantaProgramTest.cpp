@@ -104,7 +104,7 @@ class OrvantaProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "import", "xdotool", "xwininfo"})
+        for (const char* tool : {"Xvfb", "import", "xdotool", "xwininfo", "xprop"})
             if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "orv-program-", scratch));
         int fds[2];
@@ -208,6 +208,9 @@ TEST_F(OrvantaProgramTest, ShowsTheEmptySceneTakesKeysAndSavesTheSetting)
     ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }))
         << "no window";
     ASSERT_FALSE(window.empty()) << "the program ended";
+    // The drawn icon reached the window manager's property.
+    const std::string icon = Tool("xprop -id " + window + " _NET_WM_ICON");
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
     Image image;
     ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
     EXPECT_EQ(image.width, 1024);

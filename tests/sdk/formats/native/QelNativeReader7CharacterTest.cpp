@@ -17,6 +17,7 @@
 #include "sdk/scene/QelPose.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace Reader7;
@@ -174,6 +175,78 @@ TEST_P(Reader7Characters, PosesAndPoseScenes)
     ASSERT_EQ(hip->GetChild(0)->GetChildCount(), 1);
     EXPECT_EQ(hip->GetChild(0)->GetChild(0)->LclTranslation.Get<QelDouble3>(), QelDouble3(3, 0, 0));
     EXPECT_EQ(hip->GetChild(0)->LclRotation.Get<QelDouble3>(), QelDouble3(0, 90, 0));
+}
+
+// Files before 7.3 hold a character pose's scene as a whole nested scene, read through the importer
+// from the same file object.
+TEST_P(Reader7Characters, OlderPoseScenesAreNestedScenesReadThroughTheImporter)
+{
+    constexpr const char* kShapeOption = "Import|AdvOptGrp|FileFormat|Qel|Shape";
+    settings->SetBoolProp(kShapeOption, true);
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"Model", "Pose"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", 1, "Outer", "Null");
+            Object(f, "Pose", 12, "Stance", "CharacterPose", [&] {
+                Field(f, "PoseScene", [&] {
+                    Documents(f, "PoseScene", 2000);
+                    Definitions(f, {"Model"});
+                    Field(f, "Objects", [&] {
+                        Object(f, "Model", 1, "Hip", "Null", [&] {
+                            Properties(f, [&] { P(f, "Lcl Translation", "Lcl Translation", "", "A", 1.0, 2.0, 3.0); });
+                        });
+                        Object(f, "Model", 2, "Knee", "Null");
+                    });
+                    Field(f, "Connections", [&] {
+                        Connection(f, "OO", 1, 0);
+                        Connection(f, "OO", 2, 1);
+                    });
+                });
+            });
+        });
+        Field(f, "Connections", [&] { Connection(f, "OO", 1, 0); });
+    }, 7200);
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    ASSERT_EQ(scene->GetCharacterPoseCount(), 1);
+    QelScene* poseScene = scene->GetCharacterPose(0)->GetPoseScene();
+    ASSERT_NE(poseScene, nullptr);
+    QelNode* root = poseScene->GetRootNode();
+    ASSERT_EQ(root->GetChildCount(), 1);
+    QelNode* hip = root->GetChild(0);
+    EXPECT_STREQ(hip->GetName(), "Hip");
+    EXPECT_EQ(hip->LclTranslation.Get<QelDouble3>(), QelDouble3(1, 2, 3));
+    ASSERT_EQ(hip->GetChildCount(), 1);
+    EXPECT_STREQ(hip->GetChild(0)->GetName(), "Knee");
+    // The nested read has ids of its own: the outer scene keeps its node and gains none.
+    ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1);
+    EXPECT_STREQ(scene->GetRootNode()->GetChild(0)->GetName(), "Outer");
+    EXPECT_EQ(scene->FindNodeByName("Hip"), nullptr);
+    // The options the nested read switched off are back.
+    EXPECT_TRUE(settings->GetBoolProp(kShapeOption, false));
+}
+
+TEST_P(Reader7Characters, DeeplyNestedPoseScenesAreReadLevelByLevel)
+{
+    // Each level is a pose whose scene holds the next, as deep as the file layer lets blocks nest
+    // (three blocks a level): every level is a reader of its own over the same file object.
+    constexpr int kLevels = 64;
+    std::function<void(QelNativeFile&, int)> level = [&](QelNativeFile& f, int depth) {
+        Documents(f);
+        Definitions(f, {"Pose"});
+        Field(f, "Objects", [&] {
+            Object(f, "Pose", 12, "Stance", "CharacterPose", [&] {
+                if (depth > 0) Field(f, "PoseScene", [&] { level(f, depth - 1); });
+            });
+        });
+    };
+    Write([&](QelNativeFile& f) { level(f, kLevels); }, 7200);
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    int depth = 0;
+    for (QelScene* at = scene; at && at->GetCharacterPoseCount() > 0; at = at->GetCharacterPose(0)->GetPoseScene())
+        ++depth;
+    // The innermost pose has no scene and is not kept.
+    EXPECT_EQ(depth, kLevels);
 }
 
 TEST_P(Reader7Characters, ThumbnailsAndTheirImageData)

@@ -5,6 +5,8 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/formats/native/QelNativeReader7.h"
+#include "sdk/object/QelDataType.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCluster.h"
@@ -194,6 +196,53 @@ TEST_P(Reader7Deformers, ConstraintOptionOffLeavesConstraintsOut)
     });
     ASSERT_TRUE(Import()) << status.GetErrorString();
     EXPECT_EQ(FirstMember<QelConstraintParent>(), nullptr);
+}
+
+TEST_P(Reader7Deformers, CacheFilesMissingWhereTheRecordSaysAreFoundBesideTheScene)
+{
+    ASSERT_TRUE(QelPathUtils::CreateFolder((scratch / "caches").c_str()));
+    QelPutFile(scratch / "caches/walk.mcx", "cache");
+    struct Case {
+        const char* relative;
+        std::string absolute;
+        std::string expected;
+    };
+    const std::string present = scratch / "present.mcx";
+    QelPutFile(present, "cache");
+    const Case cases[] = {
+        {"caches/walk.mcx", "/nowhere/walk.mcx", scratch / "caches/walk.mcx"},
+        {"caches/walk.mcx", present, present},                   // the absolute file is there
+        {"caches/run.mcx", "/nowhere/run.mcx", "/nowhere/run.mcx"}, // nothing beside the scene either
+        {"caches", "/nowhere/walk.mcx", "/nowhere/walk.mcx"},       // a folder is no cache file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        Write([&](QelNativeFile& f) {
+            Object(f, "Cache", 1, "Walk", "", [&] {
+                Entry(f, "Version", 100);
+                Properties(f, [&] {
+                    P(f, "CacheFileName", "ZString", "", "", c.relative);
+                    P(f, "CacheAbsoluteFileName", "ZString", "", "", c.absolute);
+                });
+            });
+        });
+        // Cache objects come from the cache classes; any object with the two names is read alike.
+        QelObject* cache = QelObject::Create(manager, "Walk");
+        for (const char* name : {"CacheFileName", "CacheAbsoluteFileName"})
+            ASSERT_TRUE(QelProperty::Create(cache, QelGetStandardDataType(kQelDataTypeZString), name).IsValid());
+        QelStatus readerStatus;
+        QelNativeReader7 reader(manager, nullptr, 0, &readerStatus);
+        reader.SetIOSettings(settings);
+        ASSERT_TRUE(reader.OpenFile(path.c_str())) << readerStatus.GetErrorString();
+        QelNativeFile& file = *reader.GetFile();
+        ASSERT_TRUE(file.ProjectOpenMainSection());
+        ASSERT_TRUE(file.BeginReadField("Cache"));
+        ASSERT_TRUE(file.BeginReadBlock());
+        EXPECT_TRUE(reader.ReadCache(cache));
+        EXPECT_STREQ(cache->FindProperty("CacheFileName").GetString().Buffer(), c.relative);
+        EXPECT_STREQ(cache->FindProperty("CacheAbsoluteFileName").GetString().Buffer(), c.expected.c_str());
+        cache->Destroy();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Deformers, ::testing::Values(true, false), Reader7EncodingName);

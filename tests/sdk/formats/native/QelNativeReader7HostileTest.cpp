@@ -38,8 +38,9 @@ protected:
         return R("Definitions", {}, children);
     }
 
-    // Imports the records as a file's main section; the import's result.
-    bool Import(const std::vector<Record>& records)
+    // Imports the records as a file's main section; the import's result. inspect sees the scene
+    // before it goes.
+    bool Import(const std::vector<Record>& records, const std::function<void(QelScene*)>& inspect = nullptr)
     {
         FileSpec spec;
         spec.sections = {records};
@@ -54,6 +55,7 @@ protected:
         if (result) result = importer->Import(scene);
         code = importer->GetStatus().GetCode();
         nodes = scene->GetNodeCount();
+        if (inspect) inspect(scene);
         importer->Destroy();
         scene->Destroy();
         settings->Destroy();
@@ -120,6 +122,37 @@ TEST_F(Reader7Hostile, DocumentsThatLieAboutTheirCountFail)
     // A document of a word that names no document class.
     EXPECT_FALSE(Import({R("Documents", {}, {R("Count", {e.Int(2)}), R("Document", {e.Long(1), e.Text("S"), e.Text("Scene")}, {}, true),
                                              R("Document", {e.Long(2), e.Text("N"), e.Text("Model")}, {}, true)})}));
+}
+
+TEST_F(Reader7Hostile, NodeConnectionsKeepTheHierarchyATree)
+{
+    std::vector<Record> objects;
+    // Node i has the id 10 + i (id 1 is the document's); the root node is 0.
+    for (int i = 1; i <= 4; ++i)
+        objects.push_back(R("Model", {e.Long(10 + i), e.Text("Model::N" + std::to_string(i)), e.Text("Null")}, {}, true));
+    // N1 under the root, N2 under N1; then N1 under N2 (a cycle through the root's child), N3
+    // under N2 and again under N1 (a second parent), N4 under N3, the root under N4.
+    const std::pair<int, int> links[] = {{1, 0}, {2, 1}, {1, 2}, {3, 2}, {3, 1}, {4, 3}, {0, 4}, {4, 4}};
+    std::vector<Record> connections;
+    for (const auto& [child, parent] : links)
+        connections.push_back(R("C", {e.Text("OO"), e.Long(child ? 10 + child : 0), e.Long(parent ? 10 + parent : 0)}));
+    EXPECT_TRUE(Import({Documents(), Definitions({"Model"}), R("Objects", {}, objects), R("Connections", {}, connections)},
+                       [](QelScene* scene) {
+                           QelNode* root = scene->GetRootNode();
+                           ASSERT_EQ(root->GetChildCount(), 1);
+                           QelNode* n1 = root->GetChild(0);
+                           ASSERT_STREQ(n1->GetName(), "N1");
+                           ASSERT_EQ(n1->GetChildCount(), 1);
+                           QelNode* n2 = n1->GetChild(0);
+                           ASSERT_EQ(n2->GetChildCount(), 1);
+                           QelNode* n3 = n2->GetChild(0);
+                           EXPECT_STREQ(n3->GetName(), "N3");
+                           EXPECT_EQ(n3->GetParent(), n2);
+                           ASSERT_EQ(n3->GetChildCount(), 1);
+                           EXPECT_EQ(n3->GetChild(0)->GetChildCount(), 0);
+                           EXPECT_EQ(root->GetChildCount(true), 4);
+                           EXPECT_EQ(root->GetParent(), nullptr);
+                       }));
 }
 
 TEST_F(Reader7Hostile, ConnectionCyclesAndSelfConnectionsDoNotHang)

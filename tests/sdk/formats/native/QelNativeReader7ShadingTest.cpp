@@ -229,6 +229,14 @@ TEST_P(Reader7Shading, ContainerTemplatesGoIntoTheTemplatesFolderAndHostileNames
         for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
             EXPECT_NE(entry.path().extension(), ".template") << entry.path();
     }
+
+    // With a folder named for extraction, the templates folder lies in the media folder made there.
+    settings->SetStringProp("Import|IncludeGrp|EmbedTexture|ExtractFolder", QelString((scratch / "media").c_str()));
+    write("Vendor.Kit.Box");
+    status = QelStatus();
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_EQ(QelGetFile(scratch / "media/scene.qem/templates/Vendor/Kit/Box.template"), own);
+    EXPECT_EQ(QelGetFile(scratch / "media/scene.qem/templates/Vendor/Base.template"), base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Shading, ::testing::Values(true, false), Reader7EncodingName);

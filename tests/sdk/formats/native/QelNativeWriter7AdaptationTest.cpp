@@ -70,7 +70,7 @@ protected:
 TEST_F(Writer7Adaptation, LightConesAreWrittenTheOldWayFor2012)
 {
     QelLight* light = QelLight::Create(manager, "Spot");
-    QelNode* lamp = AddNode("Lamp", light);
+    AddNode("Lamp", light);
     light->InnerAngle.Set(20.0);
     light->OuterAngle.Set(40.0);
     QelAnimCurve* curve = light->InnerAngle.GetCurve(layer, true);
@@ -120,7 +120,7 @@ TEST_F(Writer7Adaptation, ObjectsAndValuesA2011TargetDoesNotKnow)
     QelNode* lamp = AddNode("Lamp", light);
     light->LightType.Set(3);
     lamp->FindProperty("Visibility Inheritance").Set(false);
-    QelNode* wire = AddNode("Wire", QelLine::Create(manager, "WireLine"));
+    AddNode("Wire", QelLine::Create(manager, "WireLine"));
     // Already hidden before the write: stays hidden after it.
     QelProperty hidden = lamp->FindProperty("Freeze");
     hidden.Set(true);
@@ -146,7 +146,7 @@ TEST_F(Writer7Adaptation, ObjectsAndValuesA2011TargetDoesNotKnow)
 TEST_F(Writer7Adaptation, BlendShapeWeightsGoOnTheGeometryFor2011)
 {
     QelMesh* mesh = QelMesh::Create(manager, "HeadMesh");
-    QelNode* head = AddNode("Head", mesh);
+    AddNode("Head", mesh);
     QelBlendShape* blendShape = QelBlendShape::Create(manager, "Faces");
     ASSERT_GE(mesh->AddDeformer(blendShape), 0);
     QelBlendShapeChannel* channel = QelBlendShapeChannel::Create(manager, "Smile");

@@ -183,8 +183,9 @@ TEST_F(Writer7Geometry, LayerElementsAndLayers)
     for (const FileRecord& entry : layer0.fields.at("LayerElement")) {
         ++entries;
         // An element that was not written is listed with typed index 0.
-        if (entry["Type"].values == Values{"LayerElementPolygonGroup"})
+        if (entry["Type"].values == Values{"LayerElementPolygonGroup"}) {
             EXPECT_EQ(entry["TypedIndex"].values, Values{"0"});
+        }
     }
     EXPECT_EQ(entries, 5); // normals, material, polygon group, smoothing, UV
     const FileRecord& layer2 = record.Find("Layer", "2", 0);

@@ -81,7 +81,7 @@ TEST_F(Writer7Fixture, AnObjectFollowsTheObjectItReferences)
 
 TEST_F(Writer7Fixture, OptionsAndSaveFlagsLeaveObjectsOut)
 {
-    QelNode* lamp = AddNode("Lamp", QelLight::Create(manager, "LampLight"));
+    AddNode("Lamp", QelLight::Create(manager, "LampLight"));
     QelNode* skipped = AddNode("Skipped");
     skipped->SetObjectFlags(kQelObjectFlagSavable, false);
     QelObject* generic = QelObject::Create(manager, "Loose");
@@ -128,7 +128,7 @@ TEST_F(Writer7Fixture, ConstraintsFollowTheirOptions)
 TEST_F(Writer7Fixture, ConnectionsOfEveryKind)
 {
     QelMesh* mesh = QelMesh::Create(manager, "CubeMesh");
-    QelNode* cube = AddNode("Cube", mesh);
+    AddNode("Cube", mesh);
     QelObject* a = QelObject::Create(manager, "A");
     QelObject* b = QelObject::Create(manager, "B");
     scene->AddMember(a);
@@ -178,7 +178,7 @@ TEST_F(Writer7Fixture, ConnectionsOfEveryKind)
 
 TEST_F(Writer7Fixture, AsciiConnectionsNameBothEnds)
 {
-    QelNode* cube = AddNode("Cube");
+    AddNode("Cube");
     ASSERT_TRUE(Write(scene, "comments.qel", 0));
     const std::string text = QelGetFile(Path("comments.qel"));
     const std::string id = FileId(Read("comments.qel"), "Model", "Model::Cube");

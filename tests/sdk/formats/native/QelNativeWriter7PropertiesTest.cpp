@@ -136,7 +136,7 @@ TEST_F(Writer7Properties, EnumsWithOwnTextsListThem)
     listed.AddEnumValue("a");
     listed.AddEnumValue("b");
     listed.Set(1);
-    QelProperty empty = Add("Empty", kQelDataTypeEnum, kQelPropertyFlagUserDefined);
+    Add("Empty", kQelDataTypeEnum, kQelPropertyFlagUserDefined);
     QelProperty bare = Add("Bare", kQelDataTypeEnum);
     bare.AddEnumValue("x");
     const FileRecord record = Holder();

@@ -35,9 +35,9 @@ std::map<std::string, std::string> ByObject(const std::string& snapshot)
 class Writer7RoundTrip : public Writer7Fixture, public ::testing::WithParamInterface<int> {
 protected:
     // Writes the scene, reads it into a new scene and compares both by names.
-    void ExpectRoundTrip()
+    void ExpectRoundTrip(const char* version = "")
     {
-        ASSERT_TRUE(Write(scene, "round.qel", GetParam())) << status.GetErrorString();
+        ASSERT_TRUE(Write(scene, "round.qel", GetParam(), version)) << status.GetErrorString();
         QelScene* read = Import("round.qel");
         ASSERT_NE(read, nullptr);
         read->SetName(scene->GetName());
@@ -154,7 +154,11 @@ TEST_P(Writer7RoundTrip, EveryObjectKind)
     QelPutFile(media, bytes);
     settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
     QelFullScene::AddFullScene(scene, "", media);
+    // A file gives the media of every texture a clip: so has the scene compared.
+    scene->CreateMediaVideos();
     ExpectRoundTrip();
+    // The 2013 files hold the same; older ones leave out what their readers did not know.
+    ExpectRoundTrip("QEL201300");
 }
 
 TEST_P(Writer7RoundTrip, SceneInformationThumbnailIsWrittenOnce)
@@ -173,4 +177,132 @@ TEST_P(Writer7RoundTrip, SceneInformationThumbnailIsWrittenOnce)
     EXPECT_LE(thumbnails, 1);
     ASSERT_NE(read->GetDocumentInfo(), nullptr);
     EXPECT_NE(read->GetDocumentInfo()->GetSceneThumbnail(), nullptr);
+}
+
+// For every target version: writing the scene of every object kind leaves it as it was, and two
+// writes give the same file apart from the time of writing.
+TEST_F(Writer7Fixture, TheSceneOfEveryKindIsUnchangedByWritingForEveryVersion)
+{
+    const std::string media = scratch / "media.png";
+    QelPutFile(media, std::string(512, 'm'));
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    QelFullScene::AddFullScene(scene, "", media);
+    const std::string before = SceneSnapshot(scene);
+    for (const char* version : {"", "QEL201300", "QEL201200", "QEL201100"}) {
+        for (int mode : {1, 0}) {
+            ASSERT_TRUE(Write(scene, "first.qel", mode, version)) << version << ": " << status.GetErrorString();
+            ASSERT_TRUE(Write(scene, "second.qel", mode, version)) << version;
+            EXPECT_EQ(SceneSnapshot(scene), before) << version << " mode " << mode;
+            if (mode == 0) {
+                EXPECT_EQ(WithoutIdentity(QelGetFile(Path("first.qel"))), WithoutIdentity(QelGetFile(Path("second.qel"))))
+                    << version;
+            }
+        }
+    }
+}
+
+// A shape's normals come back in its mesh's mapping, whatever form the mesh keeps its normals in:
+// each moved point's normal change lands on that point (or on every corner of it), nothing else moves.
+TEST_P(Writer7RoundTrip, ShapeNormalsFollowTheirMeshsMapping)
+{
+    using M = QelMappingMode;
+    using R = QelReferenceMode;
+    struct Case {
+        const char* name;
+        M mapping;
+        R reference;
+    };
+    const Case cases[] = {
+        {"ByControlPoint", M::ByControlPoint, R::Direct},
+        {"ByPolygonVertex", M::ByPolygonVertex, R::Direct},
+        {"Indexed", M::ByPolygonVertex, R::IndexToDirect},
+    };
+    static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const QelVector4 change(0, 0.5, 0, 0);
+    const auto moved = [](int point) { return point == 2 || point == 7; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = c.name;
+        QelMesh* mesh = QelMesh::Create(manager, (prefix + "Mesh").c_str());
+        mesh->InitControlPoints(8);
+        for (int i = 0; i < 8; ++i) mesh->SetControlPointAt(QelVector4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1), i);
+        for (const auto& face : kFaces) {
+            mesh->BeginPolygon();
+            for (int v : face) mesh->AddPolygon(v);
+            mesh->EndPolygon();
+        }
+        mesh->CreateLayer();
+        QelLayerElement* normals = mesh->GetLayer(0)->CreateLayerElementOfType(1);
+        normals->SetMappingMode(c.mapping);
+        normals->SetReferenceMode(c.reference);
+        // Distinct normals per item, so a misplaced change shows.
+        const int items = c.mapping == M::ByControlPoint ? 8 : 24;
+        for (int i = 0; i < items; ++i) normals->GetDirectArray()->Add<QelVector4>(QelVector4(0.125 * i, 1, 0, 0));
+        if (c.reference == R::IndexToDirect)
+            for (int i = 0; i < items; ++i) normals->GetIndexArray()->Add<int>(items - 1 - i);
+        AddNode((prefix + "Node").c_str(), mesh);
+
+        // The shape moves points 2 and 7 and turns their normals by the same change everywhere.
+        QelArray<QelVector4> expected;
+        ASSERT_TRUE(c.mapping == M::ByControlPoint ? [&] {
+            for (int i = 0; i < 8; ++i) expected.Add(normals->GetDirectArray()->GetAt<QelVector4>(i));
+            return true;
+        }() : mesh->GetPolygonVertexNormals(expected));
+        QelShape* shape = QelShape::Create(manager, (prefix + "Target").c_str());
+        shape->InitControlPoints(8);
+        for (int i = 0; i < 8; ++i) {
+            QelVector4 p = mesh->GetControlPointAt(i);
+            if (moved(i)) p.y += 1.0;
+            shape->SetControlPointAt(p, i);
+        }
+        shape->CreateLayer();
+        QelLayerElement* shapeNormals = shape->GetLayer(0)->CreateLayerElementOfType(1);
+        shapeNormals->SetMappingMode(c.mapping == M::ByControlPoint ? M::ByControlPoint : M::ByPolygonVertex);
+        shapeNormals->SetReferenceMode(R::Direct);
+        for (int i = 0; i < expected.GetCount(); ++i) {
+            const int point = c.mapping == M::ByControlPoint ? i : mesh->GetPolygonVertices()[i];
+            if (moved(point)) expected[i] = expected[i] + change;
+            shapeNormals->GetDirectArray()->Add<QelVector4>(expected[i]);
+        }
+        QelBlendShape* blend = QelBlendShape::Create(manager, (prefix + "Blend").c_str());
+        mesh->AddDeformer(blend);
+        QelBlendShapeChannel* channel = QelBlendShapeChannel::Create(manager, (prefix + "Channel").c_str());
+        blend->AddBlendShapeChannel(channel);
+        channel->AddTargetShape(shape, 100.0);
+    }
+
+    ASSERT_TRUE(Write(scene, "shapes.qel", GetParam())) << status.GetErrorString();
+    QelScene* read = Import("shapes.qel");
+    ASSERT_NE(read, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelMesh* mesh = nullptr;
+        for (int n = 0; n < read->GetRootNode()->GetChildCount(); ++n)
+            if (std::string(read->GetRootNode()->GetChild(n)->GetName()) == std::string(c.name) + "Node")
+                mesh = read->GetRootNode()->GetChild(n)->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetDeformerCount(kQelDeformerBlendShape), 1);
+        auto* blend = static_cast<QelBlendShape*>(mesh->GetDeformer(0, kQelDeformerBlendShape));
+        QelShape* shape = blend->GetBlendShapeChannel(0)->GetTargetShape(0);
+        ASSERT_NE(shape, nullptr);
+        QelLayerElementNormal* normals = shape->GetLayer(0)->GetNormals();
+        ASSERT_NE(normals, nullptr);
+        const bool perPoint = c.mapping == M::ByControlPoint;
+        EXPECT_EQ(normals->GetMappingMode(), perPoint ? M::ByControlPoint : M::ByPolygonVertex);
+        EXPECT_EQ(normals->GetReferenceMode(), R::Direct);
+        QelArray<QelVector4> base;
+        if (perPoint)
+            for (int i = 0; i < 8; ++i) base.Add(mesh->GetLayer(0)->GetNormals()->GetDirectArray()->GetAt<QelVector4>(i));
+        else
+            ASSERT_TRUE(mesh->GetPolygonVertexNormals(base));
+        ASSERT_EQ(normals->GetDirectArray()->GetCount(), base.GetCount());
+        for (int i = 0; i < base.GetCount(); ++i) {
+            const int point = perPoint ? i : mesh->GetPolygonVertices()[i];
+            const QelVector4 want = moved(point) ? base[i] + change : base[i];
+            const QelVector4 got = normals->GetDirectArray()->GetAt<QelVector4>(i);
+            EXPECT_NEAR(got.x, want.x, 1e-9) << i;
+            EXPECT_NEAR(got.y, want.y, 1e-9) << i;
+            EXPECT_NEAR(got.z, want.z, 1e-9) << i;
+        }
+    }
 }

@@ -39,8 +39,12 @@
 #include "sdk/rigging/QelCharacterLink.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelConstraintAim.h"
+#include "sdk/rigging/QelConstraintCustom.h"
 #include "sdk/rigging/QelConstraintParent.h"
 #include "sdk/rigging/QelConstraintPosition.h"
+#include "sdk/rigging/QelConstraintRotation.h"
+#include "sdk/rigging/QelConstraintScale.h"
+#include "sdk/rigging/QelConstraintSingleChainIK.h"
 #include "sdk/rigging/QelControlSet.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelShape.h"
@@ -188,7 +192,8 @@ inline void AddGeometry(QelScene* scene, const std::string& s, QelSurfaceMateria
     QelNurbs* nurbs = QelNurbs::Create(manager, ("Nurbs" + s).c_str());
     nurbs->SetOrder(4, 4);
     nurbs->InitControlPoints(4, kQelNurbsOpen, 4, kQelNurbsOpen);
-    for (int i = 0; i < 16; ++i) nurbs->SetControlPointAt(QelVector4(i % 4, i / 4, (i * 7) % 3, 1), i);
+    // Rational: one point weighs twice the others.
+    for (int i = 0; i < 16; ++i) nurbs->SetControlPointAt(QelVector4(i % 4, i / 4, (i * 7) % 3, i == 5 ? 2 : 1), i);
     for (int i = 0; i < nurbs->GetUKnotCount(); ++i) nurbs->GetUKnotVector()[i] = i < 4 ? 0 : 1;
     for (int i = 0; i < nurbs->GetVKnotCount(); ++i) nurbs->GetVKnotVector()[i] = i < 4 ? 0 : 1;
     AddNode(scene, nullptr, "NurbsNode" + s, nurbs);
@@ -271,7 +276,10 @@ inline QelNode* AddRig(QelScene* scene, const std::string& s, QelSurfaceMaterial
     bodyNode->AddMaterial(material);
     QelSkin* skin = QelSkin::Create(manager, ("Skin" + s).c_str());
     body->AddDeformer(skin);
-    skin->SetSkinningType(1);
+    // Blended skinning, with blend weights of its own for two points.
+    skin->SetSkinningType(3);
+    skin->AddControlPointIndex(2, 0.5);
+    skin->AddControlPointIndex(5, 0.25);
     int bone = 0;
     for (QelNode* link : {hips, spine}) {
         QelCluster* cluster = QelCluster::Create(manager, ("Cluster" + std::to_string(bone) + s).c_str());
@@ -283,6 +291,17 @@ inline QelNode* AddRig(QelScene* scene, const std::string& s, QelSurfaceMaterial
         QelAffineMatrix linkMatrix;
         linkMatrix.data[13] = bone * 5.0;
         cluster->SetTransformLinkMatrix(linkMatrix);
+        if (bone == 1) {
+            // An additive cluster with its associate model, parent matrix and user data.
+            cluster->SetMode(2);
+            cluster->SetAssociateModel(hips);
+            QelAffineMatrix associate, parent;
+            associate.data[12] = 2.0;
+            parent.data[14] = -3.0;
+            cluster->SetTransformAssociateModelMatrix(associate);
+            cluster->SetTransformParentMatrix(parent);
+            cluster->SetUserData("Tag", "upper");
+        }
         ++bone;
     }
     QelBlendShape* blend = QelBlendShape::Create(manager, ("Blend" + s).c_str());
@@ -315,6 +334,22 @@ inline QelNode* AddRig(QelScene* scene, const std::string& s, QelSurfaceMaterial
     scene->AddMember(aim);
     aim->SetConstrainedObject(scene->FindNodeByName(("SpotNode" + s).c_str()));
     aim->AddConstraintSource(bodyNode);
+
+    QelConstraintRotation* rotation = QelConstraintRotation::Create(manager, ("RotationConstraint" + s).c_str());
+    scene->AddMember(rotation);
+    rotation->SetConstrainedObject(spine);
+    rotation->AddConstraintSource(hips, 50.0);
+    QelConstraintScale* scale = QelConstraintScale::Create(manager, ("ScaleConstraint" + s).c_str());
+    scene->AddMember(scale);
+    scale->SetConstrainedObject(lod);
+    scale->AddConstraintSource(bodyNode);
+    QelConstraintSingleChainIK* ik = QelConstraintSingleChainIK::Create(manager, ("ChainConstraint" + s).c_str());
+    scene->AddMember(ik);
+    ik->SetFirstJointObject(hips);
+    ik->SetEndJointObject(spine);
+    ik->SetEffectorObject(scene->FindNodeByName(("MarkerNode3" + s).c_str()));
+    ik->AddConstraintSource(lod);
+    scene->AddMember(QelConstraintCustom::Create(manager, ("CustomConstraint" + s).c_str()));
 
     const int characterIndex = scene->CreateCharacter(("Hero" + s).c_str());
     QelCharacter* hero = scene->GetCharacter(characterIndex);

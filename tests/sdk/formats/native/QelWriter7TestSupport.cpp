@@ -140,17 +140,18 @@ void DescribeConnections(std::ostringstream& out, const QelProperty& p, bool sor
         const QelProperty s = p.GetSourceProperty(i);
         out << " <p " << Id(s.GetOwner()) << "." << s.GetHierarchicalName().Buffer();
     }
-    // Each connection stands in its source list too; compared by names, destinations are a set.
+    // Each connection stands in its source list too, in order there: destinations are a set (a
+    // connection undone and made again after a write moves to the end of its destination list).
     std::vector<std::string> destinations;
     for (int i = 0; i < p.GetDestinationObjectCount(); ++i) destinations.push_back(Id(p.GetDestinationObject(i)));
-    if (gNamesOnly) std::sort(destinations.begin(), destinations.end());
+    std::sort(destinations.begin(), destinations.end());
     for (const std::string& destination : destinations) out << " >o " << destination;
     std::vector<std::string> destinationProperties;
     for (int i = 0; i < p.GetDestinationPropertyCount(); ++i) {
         const QelProperty d = p.GetDestinationProperty(i);
         destinationProperties.push_back(Id(d.GetOwner()) + "." + d.GetHierarchicalName().Buffer());
     }
-    if (gNamesOnly) std::sort(destinationProperties.begin(), destinationProperties.end());
+    std::sort(destinationProperties.begin(), destinationProperties.end());
     for (const std::string& destination : destinationProperties) out << " >p " << destination;
 }
 
