@@ -2,16 +2,17 @@
 
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyConnection.h"
 
 namespace {
 
-// The root property, then every property below it in creation order.
+// The root property, then every property below it in creation order that holds a connection
+// record: the others have neither sources nor destinations to visit, count or cut.
 QelProperty FirstProperty(const QelObject* object) { return object->GetRootProperty(); }
 
 QelProperty NextProperty(const QelObject* object, const QelProperty& previous)
 {
-    if (previous == object->GetRootProperty()) return object->GetFirstProperty();
-    return object->GetNextProperty(previous);
+    return QelHandleNextConnectedDescendant(object->GetRootProperty().GetHandle(), previous.GetHandle());
 }
 
 int DestinationConnectionCount(const QelObject* object)

@@ -78,6 +78,22 @@ TEST_F(TeardownTest, ChildrenComeAfterTheirParents)
     EXPECT_EQ(QelManager::GetDefaultManager(), manager);
 }
 
+// A source held by a property below the root (as a curve node drives a node's translation) goes
+// after the object whose property holds it.
+TEST_F(TeardownTest, SourcesOfPropertiesBelowTheRootFollowTheirHolder)
+{
+    QelNode* root = SceneNode("RootNode");
+    QelObject* driver = QelObject::Create(manager, "Driver");
+    ASSERT_TRUE(root->LclTranslation.ConnectSourceObject(driver));
+
+    const std::vector<QelObject*> order = Sort();
+    const std::vector<QelObject*> expected = {scene, root, driver};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(root->LclTranslation.IsConnectedSourceObject(driver));
+
+    DestroyInOrder(order);
+}
+
 TEST_F(TeardownTest, ConnectionsToObjectsThatStayAreCut)
 {
     QelNode* root = SceneNode("RootNode");
