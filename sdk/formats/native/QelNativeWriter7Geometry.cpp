@@ -213,6 +213,30 @@ private:
     bool mConverted = false;
 };
 
+// The display, order, dimension, step and form fields NURBS and NURBS surfaces share.
+template <typename Grid>
+void WriteNurbsGrid(QelNativeFile* file, Grid* grid, const char* orderField)
+{
+    file->BeginWriteField("SurfaceDisplay");
+    file->WriteInt(grid->GetSurfaceMode());
+    file->WriteInt(grid->GetUStep());
+    file->WriteInt(grid->GetVStep());
+    file->EndWriteField();
+    const auto pair = [&](const char* name, int u, int v) {
+        file->BeginWriteField(name);
+        file->WriteInt(u);
+        file->WriteInt(v);
+        file->EndWriteField();
+    };
+    pair(orderField, grid->GetUOrder(), grid->GetVOrder());
+    pair("Dimensions", grid->GetUCount(), grid->GetVCount());
+    pair("Step", grid->GetUStep(), grid->GetVStep());
+    file->BeginWriteField("Form");
+    file->WriteString(NurbsFormText(grid->GetUForm()));
+    file->WriteString(NurbsFormText(grid->GetVForm()));
+    file->EndWriteField();
+}
+
 } // namespace
 
 void QelNativeWriter7Impl::WriteNurbs(QelNurbs* original)
@@ -224,24 +248,7 @@ void QelNativeWriter7Impl::WriteNurbs(QelNurbs* original)
     QelNurbs* nurbs = copy.Get();
     if (!nurbs || nurbs->GetControlPointsCount() <= 0) return;
     mFile->WriteIntField("NurbVersion", 200);
-    mFile->BeginWriteField("SurfaceDisplay");
-    mFile->WriteInt(nurbs->GetSurfaceMode());
-    mFile->WriteInt(nurbs->GetUStep());
-    mFile->WriteInt(nurbs->GetVStep());
-    mFile->EndWriteField();
-    auto pair = [&](const char* name, int u, int v) {
-        mFile->BeginWriteField(name);
-        mFile->WriteInt(u);
-        mFile->WriteInt(v);
-        mFile->EndWriteField();
-    };
-    pair("NurbOrder", nurbs->GetUOrder(), nurbs->GetVOrder());
-    pair("Dimensions", nurbs->GetUCount(), nurbs->GetVCount());
-    pair("Step", nurbs->GetUStep(), nurbs->GetVStep());
-    mFile->BeginWriteField("Form");
-    mFile->WriteString(NurbsFormText(nurbs->GetUForm()));
-    mFile->WriteString(NurbsFormText(nurbs->GetVForm()));
-    mFile->EndWriteField();
+    WriteNurbsGrid(mFile, nurbs, "NurbOrder");
     WritePointArray("Points", nurbs->GetControlPointsCount(), nurbs->GetControlPoints(), GeometryMatrix(original),
                     true);
     WriteIntValuesField("MultiplicityU", nurbs->GetUCount(), nurbs->GetUMultiplicityVector());
@@ -262,24 +269,7 @@ void QelNativeWriter7Impl::WriteNurbsSurface(QelNurbsSurface* original)
     if (!surface || surface->GetControlPointsCount() <= 0) return;
     mFile->WriteStringField("Type", "NurbsSurface");
     mFile->WriteIntField("NurbsSurfaceVersion", 100);
-    mFile->BeginWriteField("SurfaceDisplay");
-    mFile->WriteInt(surface->GetSurfaceMode());
-    mFile->WriteInt(surface->GetUStep());
-    mFile->WriteInt(surface->GetVStep());
-    mFile->EndWriteField();
-    auto pair = [&](const char* name, int u, int v) {
-        mFile->BeginWriteField(name);
-        mFile->WriteInt(u);
-        mFile->WriteInt(v);
-        mFile->EndWriteField();
-    };
-    pair("NurbsSurfaceOrder", surface->GetUOrder(), surface->GetVOrder());
-    pair("Dimensions", surface->GetUCount(), surface->GetVCount());
-    pair("Step", surface->GetUStep(), surface->GetVStep());
-    mFile->BeginWriteField("Form");
-    mFile->WriteString(NurbsFormText(surface->GetUForm()));
-    mFile->WriteString(NurbsFormText(surface->GetVForm()));
-    mFile->EndWriteField();
+    WriteNurbsGrid(mFile, surface, "NurbsSurfaceOrder");
     WritePointArray("Points", surface->GetControlPointsCount(), surface->GetControlPoints(),
                     GeometryMatrix(original), true);
     WriteDoubleArrayField("KnotVectorU", surface->GetUKnotCount(), surface->GetUKnotVector());
