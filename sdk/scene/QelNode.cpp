@@ -5,8 +5,10 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelConnectEvent.h"
+#include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/scene/QelPose.h"
@@ -340,7 +342,11 @@ void QelNode::Destruct(bool recursive)
     // teardown the connections are gone already and the poses go as well.
     if (!IsBulkTeardown()) {
         const QelProperty& root = GetRootProperty();
-        for (int i = root.GetDestinationPropertyCount() - 1; i >= 0; --i) {
+        // Asked first without making a view on a list that is about to go: most nodes are in no pose.
+        const QelCriteria properties = QelCriteria::IsProperty();
+        const bool anyHolder =
+            !properties.IsEmpty() && QelHandleCountUnviewed(root.GetHandle(), properties.GetFilter(), false) > 0;
+        for (int i = anyHolder ? root.GetDestinationPropertyCount() - 1 : -1; i >= 0; --i) {
             const QelProperty held = root.GetDestinationProperty(i);
             auto* pose = QelCast<QelPose>(held.GetOwner());
             if (pose && held == pose->Nodes) pose->ForgetNode(this);
