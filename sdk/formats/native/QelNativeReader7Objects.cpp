@@ -148,16 +148,7 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
         RegisterDocumentObject(id, object, document);
     };
     auto properties = [this](QelObject* object) { ReadObjectProperties(object); };
-    auto generic = [&](const QelClassId& classId) {
-        QelObject* object = nullptr;
-        if (referenced) {
-            object = CreateFromReference(name, referenced, classId);
-        } else if (classId.IsValid()) {
-            object = manager->CreateObject(classId, name);
-            ApplyTemplates(mImpl->templates, object);
-        }
-        created(object, properties);
-    };
+    auto generic = [&](const QelClassId& classId) { created(CreateClassObject(name, referenced, classId), properties); };
 
     if (SameWord(type, "PluginParameters")) {
         ReadExtensionParameters(name, subType);
@@ -287,13 +278,7 @@ void QelNativeReader7::ReadGeometryRecord(QelDocument* document, const char* sub
         if (shape) ReadShape(shape);
         object = shape;
     } else if (!ReadGeometryContent(subType, name, referenced, object)) {
-        const QelClassId classId = ResolveGeometryClass("Geometry", subType);
-        if (referenced) {
-            object = CreateFromReference(name, referenced, classId);
-        } else if (classId.IsValid()) {
-            object = GetManager()->CreateObject(classId, name);
-            ApplyTemplates(mImpl->templates, object);
-        }
+        object = CreateClassObject(name, referenced, ResolveGeometryClass("Geometry", subType));
         if (object) ReadObjectProperties(object);
     }
     if (object) RegisterDocumentObject(id, object, document);
@@ -327,13 +312,7 @@ void QelNativeReader7::ReadDeformerRecord(QelDocument* document, const char* sub
         if (channel) ReadBlendShapeChannel(channel);
         object = channel;
     } else {
-        const QelClassId classId = ResolveDeformerClass("Deformer", subType);
-        if (referenced) {
-            object = CreateFromReference(name, referenced, classId);
-        } else if (classId.IsValid()) {
-            object = GetManager()->CreateObject(classId, name);
-            ApplyTemplates(mImpl->templates, object);
-        }
+        object = CreateClassObject(name, referenced, ResolveDeformerClass("Deformer", subType));
         if (object) ReadObjectProperties(object);
     }
     if (object) RegisterDocumentObject(id, object, document);
@@ -385,14 +364,7 @@ void QelNativeReader7::ReadConstraintRecord(QelDocument* document, const char* s
         return;
     }
     if (object) object->Destroy();
-    const QelClassId classId = ResolveConstraintClass("Constraint", subType);
-    QelObject* made = nullptr;
-    if (referenced) {
-        made = CreateFromReference(name, referenced, classId);
-    } else if (classId.IsValid()) {
-        made = manager->CreateObject(classId, name);
-        ApplyTemplates(mImpl->templates, made);
-    }
+    QelObject* made = CreateClassObject(name, referenced, ResolveConstraintClass("Constraint", subType));
     if (!made) return;
     ReadObjectProperties(made);
     RegisterDocumentObject(id, made, document);
@@ -423,7 +395,13 @@ QelObject* QelNativeReader7::CreateFromClassName(const char* className, const ch
 {
     const QelClassId classId = QelManager::FindClass(className);
     if (!classId.IsValid() || !GetManager()) return nullptr;
-    if (referenced && referenced->GetClassId().Is(classId)) return CreateFromReference(name, referenced, classId);
+    return CreateClassObject(name, referenced && referenced->GetClassId().Is(classId) ? referenced : nullptr, classId);
+}
+
+QelObject* QelNativeReader7::CreateClassObject(const char* name, QelObject* referenced, const QelClassId& classId)
+{
+    if (referenced) return CreateFromReference(name, referenced, classId);
+    if (!classId.IsValid() || !GetManager()) return nullptr;
     QelObject* object = GetManager()->CreateObject(classId, name);
     ApplyTemplates(mImpl->templates, object);
     return object;
