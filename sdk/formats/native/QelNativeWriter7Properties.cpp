@@ -138,7 +138,7 @@ void QelNativeWriter7Impl::WriteProperty(const QelProperty& property)
     f.BeginWriteField("P");
     f.WriteString(property.GetHierarchicalName());
     f.WriteString(typeName);
-    f.WriteString(QelString(ownName).CompareNoCase(typeName) != 0 ? ownName : "");
+    f.WriteString(QelStringCompareNoCase(ownName, typeName) != 0 ? ownName : "");
     f.WriteString(FlagLetters(property));
 
     // Animatable properties carrying their own limits add them after the value.
