@@ -93,13 +93,14 @@ bool QelNativeWriter7Impl::WriteObjectProperties(QelObject* object)
     for (QelProperty p = object->GetFirstProperty(); p.IsValid();) {
         const QelProperty property = p;
         p = object->GetNextProperty(p);
+        // The cheap tests first: the look-up in the reference source builds the property's name.
+        if (property.GetFlag(kQelPropertyFlagNotSavable)) continue;
+        if (templated && property.HasDefaultValue() && (int(property.GetFlags()) & kLockAndMuteBits) == 0) continue;
         if (source) {
             // The same property of the reference source, by its place in the hierarchy.
             const QelProperty same = source->FindPropertyHierarchical(property.GetHierarchicalName(), true);
             if (same.IsValid() && property.CompareValue(same)) continue;
         }
-        if (templated && property.HasDefaultValue() && (int(property.GetFlags()) & kLockAndMuteBits) == 0) continue;
-        if (property.GetFlag(kQelPropertyFlagNotSavable)) continue;
         if (!opened) {
             mFile->BeginWriteField("Properties70");
             mFile->BeginWriteBlock();
