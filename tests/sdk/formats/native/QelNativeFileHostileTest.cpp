@@ -248,6 +248,24 @@ TEST_F(NativeHostile, FootersThatLieEndTheSectionWalk)
     EXPECT_EQ(mFile.GetExtraSectionCount(), 0);
 }
 
+TEST_F(NativeHostile, AChainOfManyFootersIsReadInFileOrder)
+{
+    // Footers that each point 16 bytes back, as many as the bytes hold: every one is a section,
+    // found last first and kept in file order.
+    Bytes bytes = Build(FileSpec{});
+    constexpr int kChained = 20000;
+    for (int k = 0; k < kChained; ++k) {
+        bytes.insert(bytes.end(), 16, 0);
+        e.PutNumber<uint32_t>(bytes, 16);
+        e.PutNumber<int32_t>(bytes, k + 1);
+        bytes.insert(bytes.end(), 120, 0);
+        bytes.insert(bytes.end(), QelNativeFormat::kFooterSignature, QelNativeFormat::kFooterSignature + 16);
+    }
+    ASSERT_TRUE(Open(bytes, true, false));
+    ASSERT_EQ(mFile.GetExtraSectionCount(), kChained);
+    for (int k : {0, 1, kChained / 2, kChained - 1}) EXPECT_EQ(mFile.GetSectionVersion(k + 1), k + 1);
+}
+
 TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
 {
     // Where each case is found out: the open, entering the block of field "A", or reading the
