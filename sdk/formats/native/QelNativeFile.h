@@ -365,6 +365,8 @@ private:
     bool ReadHeaderExtensionFields(QelFileHeaderInfo* headerInfo);
     bool ReadSectionTable(int64_t mainStart);
     bool ReadFooter(int64_t end, int64_t& start, int& version);
+    // The file id of the current creation time: what "FileId" holds and the footer code starts from.
+    void ComputeFileId(unsigned char id[kIdentitySize]) const;
     bool StartCipher();
     void ReadStoredPassword();
     void ResetSectionState();

@@ -313,12 +313,8 @@ bool QelNativeFile::BeginMainSection()
 bool QelNativeFile::WriteFileIdentity()
 {
     if (!mState->binary) return true;
-    unsigned char data[kIdentitySize] = {};
-    const QelString text = GetIdentityTimeText();
-    std::memcpy(data, text.Buffer(), text.Length() < size_t(kIdentitySize) ? text.Length() : size_t(kIdentitySize));
     unsigned char fileId[kIdentitySize];
-    std::memcpy(fileId, QelNativeFormat::kIdentityTable1, kIdentitySize);
-    MixIdentityForward(fileId, data);
+    ComputeFileId(fileId);
     WriteBinaryBufferField("FileId", fileId, kIdentitySize);
     WriteStringField("CreationTime", GetCreationTimeText());
     WriteStringField("Creator", GetCreatorText(true));
