@@ -420,7 +420,7 @@ bool QelNativeFile::WriteEmbeddedFile(const char* path, const char* alternative)
     const int64_t size = in.GetSize();
     if (s.binary) {
         if (size < 0 || size > int64_t(UINT32_MAX)) {
-            ReportWrite(kQelStatusFailure, "Write error : The file would pass the 4 GiB limit of the format");
+            ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
             return false;
         }
         unsigned char header[5];
