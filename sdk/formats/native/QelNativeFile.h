@@ -383,6 +383,8 @@ private:
     void CheckStreamError(bool integer);
     bool WriteBytes(const void* bytes, size_t count);
     void WriteTabs(int count);
+    // count copies of c, written in runs rather than one byte at a time.
+    void WriteRepeated(char c, int count);
     bool FinishRecord(int level, int64_t end);
     bool CloseTopLevel();
     void WriteFooter(int64_t distance, int version);

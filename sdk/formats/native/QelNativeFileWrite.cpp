@@ -121,7 +121,7 @@ void QelNativeFile::WrapLine()
     QelNativeFileState& s = *mState;
     if (s.column <= s.lineWidth) return;
     WriteBytes("\n", 1);
-    for (int i = 0; i < s.indent; ++i) WriteBytes(" ", 1);
+    WriteRepeated(' ', s.indent);
     s.column = s.indent;
 }
 
@@ -131,9 +131,17 @@ void QelNativeFile::EndValue(bool integer)
     CheckStreamError(integer);
 }
 
-void QelNativeFile::WriteTabs(int count)
+void QelNativeFile::WriteTabs(int count) { WriteRepeated('\t', count); }
+
+void QelNativeFile::WriteRepeated(char c, int count)
 {
-    for (int i = 0; i < count; ++i) WriteBytes("\t", 1);
+    char run[64];
+    std::memset(run, c, sizeof run);
+    while (count > 0) {
+        const int n = count < int(sizeof run) ? count : int(sizeof run);
+        if (!WriteBytes(run, size_t(n))) return;
+        count -= n;
+    }
 }
 
 // ---- Fields and blocks ----------------------------------------------------------------------
