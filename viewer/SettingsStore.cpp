@@ -167,7 +167,6 @@ bool SettingsStore::ReadSettings(Viewport& viewport)
     const bool hadSaver = viewport.GetHandler(kEventSaveSetting, saver);
     viewport.Unregister(kEventSaveSetting);
     for (const SettingRecord& setting : kSettings) {
-        if (!Exists(key, setting.name)) continue;
         double value = 0.0;
         if (ReadChecked(key, setting, value)) setting.apply(viewport, value);
     }

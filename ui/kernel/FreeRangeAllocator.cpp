@@ -1,5 +1,6 @@
 #include "ui/kernel/FreeRangeAllocator.h"
 
+#include "ui/kernel/HeapAlign.h"
 #include "ui/kernel/HeapPoison.h"
 
 #include <cstddef>
@@ -44,8 +45,6 @@ struct RangeAddressTraits {
 
 using SizeTree = RadixTree<RangeSizeTraits, true>;
 using AddressTree = RadixTree<RangeAddressTraits, false>;
-
-uint64_t AlignUpTo(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
 
 uintptr_t RangeStart(const RangeNode* r) { return reinterpret_cast<uintptr_t>(r); }
 
@@ -101,7 +100,7 @@ void FreeRangeAllocator::AddSegment(FreeRangeSegment* segment)
 void* FreeRangeAllocator::Alloc(uint64_t size, uint64_t alignment, FreeRangeSegment** owner)
 {
     const uint64_t a = alignment > Unit ? alignment : Unit;
-    const uint64_t s = AlignUpTo(size > Unit ? size : Unit, a);
+    const uint64_t s = AlignUpPow2(size > Unit ? size : Unit, a);
     const uint64_t n = s >> UnitShift;
     RadixNode* best = SizeTree::LowerBound(&BySize, n);
     if (!best) return nullptr;
@@ -117,7 +116,7 @@ void* FreeRangeAllocator::Alloc(uint64_t size, uint64_t alignment, FreeRangeSegm
                 member = RangeSizeTraits::RingPrev(member);
                 RangeNode* candidate = FromSizeNode(member);
                 const uintptr_t start = RangeStart(candidate);
-                uintptr_t at = AlignUpTo(start, a);
+                uintptr_t at = AlignUpPow2(start, a);
                 while (at - start > 0 && at - start < 128) at += a;
                 if (start + (MetaLoad(&candidate->SizeUnits) << UnitShift) >= at + s) {
                     r = candidate;
@@ -143,7 +142,7 @@ void FreeRangeAllocator::Free(FreeRangeSegment* owner, void* block, uint64_t siz
 {
     const uint64_t a = alignment > Unit ? alignment : Unit;
     uintptr_t start = reinterpret_cast<uintptr_t>(block);
-    uintptr_t end = start + AlignUpTo(size > Unit ? size : Unit, a);
+    uintptr_t end = start + AlignUpPow2(size > Unit ? size : Unit, a);
     if (RangeNode* left = RangeBefore(start)) {
         if (MetaLoad(&left->Owner) == owner && RangeStart(left) + (MetaLoad(&left->SizeUnits) << UnitShift) == start) {
             start = RangeStart(left);
@@ -164,7 +163,7 @@ int FreeRangeAllocator::ReallocInPlace(FreeRangeSegment* owner, void* block, uin
 {
     const uint64_t a = alignment > Unit ? alignment : Unit;
     const uintptr_t p = reinterpret_cast<uintptr_t>(block);
-    const uint64_t o = AlignUpTo(oldSize, a), n = AlignUpTo(newSize, a);
+    const uint64_t o = AlignUpPow2(oldSize, a), n = AlignUpPow2(newSize, a);
     const uintptr_t segmentEnd = owner->SegStart + owner->SegSize;
     if (o == n) return Realloc_Done;
     if (n < o) {
@@ -233,7 +232,7 @@ void FreeRangeAllocator::VisitFreePages(MemoryHeap::SegVisitor* visitor, unsigne
 {
     SizeTree::Visit(&BySize, [&](RadixNode* n) {
         RangeNode* r = FromSizeNode(n);
-        const uintptr_t start = AlignUpTo(RangeStart(r), 4096);
+        const uintptr_t start = AlignUpPow2(RangeStart(r), 4096);
         const uintptr_t end = (RangeStart(r) + (MetaLoad(&r->SizeUnits) << UnitShift)) & ~uintptr_t(4095);
         if (end >= start + 4096) visitor->Visit(category, nullptr, start, end - start);
     });

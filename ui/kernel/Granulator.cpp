@@ -1,5 +1,7 @@
 #include "ui/kernel/Granulator.h"
 
+#include "ui/kernel/HeapAlign.h"
+
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -23,8 +25,6 @@ struct SegTreeTraits {
     static uint64_t Key(const RadixNode* n) { return reinterpret_cast<const SegmentDesc*>(n)->Seg.SegStart; }
 };
 using SegTree = RadixTree<SegTreeTraits, false>;
-
-uint64_t AlignUpGranule(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
 
 unsigned Log2Of(uint64_t v)
 {
@@ -62,7 +62,7 @@ void Granulator::Init(SysAllocPaged* allocator, uint64_t unit, uint64_t granular
     SysAlignCap = info.LargestAlignment ? info.LargestAlignment : uint64_t(1) << 63;
     SysCanRealloc = info.CanReallocInPlace;
     const uint64_t step = info.Granularity > 4096 ? info.Granularity : 4096;
-    Granularity = AlignUpGranule(granularity ? granularity : step, step);
+    Granularity = AlignUpTo(granularity ? granularity : step, step);
 }
 
 void Granulator::PushFreeDesc(SegmentDesc* d)
@@ -104,11 +104,11 @@ bool Granulator::AddSegment(uint64_t size, uint64_t alignment)
     const uint64_t l = k > SysAlignCap ? k : 0;
     const uint64_t n = FreeDescs ? 0 : DescBlockSize;
     if (size > (uint64_t(1) << 48) || k > (uint64_t(1) << 40)) return false;
-    const uint64_t z = AlignUpGranule(AlignUpGranule(AlignUpGranule(size + n + (l > h ? l : 0), k), Granularity) + h, unit);
+    const uint64_t z = AlignUpTo(AlignUpTo(AlignUpTo(size + n + (l > h ? l : 0), k), Granularity) + h, unit);
     void* block = pSysAlloc->Alloc(z, g);
     if (!block) return false;
     const uintptr_t m = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t q = AlignUpGranule(m, unit);
+    const uintptr_t q = AlignUpTo(m, unit);
     const uintptr_t e = (m + z) / unit * unit;
     if (n) {
         auto* d = reinterpret_cast<DescBlock*>(q);
@@ -229,8 +229,8 @@ bool Granulator::ReallocInPlace(void* block, uint64_t oldSize, uint64_t newSize,
     const uint64_t z = SystemSizeOf(s);
     const uint64_t systemAlignment = uint64_t(1) << s->AlignShift;
     const uint64_t offset = reinterpret_cast<uintptr_t>(block) - m;
-    const uint64_t newEnd = AlignUpGranule(AlignUpGranule(offset + newSize, a), Granularity);
-    const uint64_t oldEnd = AlignUpGranule(AlignUpGranule(offset + oldSize, a), Granularity);
+    const uint64_t newEnd = AlignUpTo(AlignUpTo(offset + newSize, a), Granularity);
+    const uint64_t oldEnd = AlignUpTo(AlignUpTo(offset + oldSize, a), Granularity);
     if (r == FreeRangeAllocator::Realloc_ShrunkToEnd) {
         if (newEnd >= oldEnd || newEnd >= z) return true;
         if (!Ranges.CutSegmentAt(&s->Seg, m + newEnd)) return true;
@@ -251,7 +251,7 @@ void Granulator::VisitSegments(MemoryHeap::SegVisitor* visitor, unsigned segment
 {
     SegTree::Visit(&SegTree, [&](RadixNode* n) {
         const auto* s = reinterpret_cast<const SegmentDesc*>(n);
-        const uintptr_t start = AlignUpGranule(s->Seg.SegStart - (CarriesDescBlock(s) ? DescBlockSize : 0), 4096);
+        const uintptr_t start = AlignUpTo(s->Seg.SegStart - (CarriesDescBlock(s) ? DescBlockSize : 0), 4096);
         const uintptr_t end = (s->Seg.SegStart + s->Seg.SegSize) & ~uintptr_t(4095);
         if (end > start) visitor->Visit(segmentCategory, nullptr, start, end - start);
     });

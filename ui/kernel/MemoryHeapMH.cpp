@@ -1,5 +1,6 @@
 #include "ui/kernel/MemoryHeapMH.h"
 
+#include "ui/kernel/HeapAlign.h"
 #include "ui/kernel/HeapPoison.h"
 #include "ui/kernel/RadixTree.h"
 #include "ui/kernel/SysAlloc.h"
@@ -111,15 +112,6 @@ void ResetTables()
         __atomic_store_n(&t.Base, &sDummyPage, __ATOMIC_RELEASE);
     }
     sTablesReady = true;
-}
-
-uint64_t AlignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
-
-uint64_t RoundToPowerOfTwo(uint64_t value)
-{
-    uint64_t p = 1;
-    while (p < value && p < (uint64_t(1) << 62)) p <<= 1;
-    return p;
 }
 
 // Page geometry of a 4096-byte system block starting at s: B the 4 KiB boundary inside it, L and D
@@ -465,7 +457,7 @@ void* SmallAllocAligned(MultiHeapEngine* e, uint64_t size, uint64_t alignment)
                 uintptr_t block = head;
                 do {
                     const unsigned m = FreeSize(block);
-                    const uintptr_t at = AlignUp(block, alignment);
+                    const uintptr_t at = AlignUpPow2(block, alignment);
                     if (block + uintptr_t(m) * Granule >= at + uintptr_t(n) * Granule) {
                         MultiHeapPage* page = PageOfFreeBlock(block, m);
                         BinRemove(e, block);
@@ -546,7 +538,7 @@ void WriteTrailer(MultiHeapEngine* e, uintptr_t block, uint64_t r, uint64_t a)
 void* LargeAlloc(MultiHeapEngine* e, uint64_t size, uint64_t alignment, bool aligned)
 {
     if (size > (uint64_t(1) << 60) || alignment > (uint64_t(1) << 40)) return nullptr;
-    const uint64_t r = AlignUp(aligned && alignment > size ? alignment : size, 8);
+    const uint64_t r = AlignUpPow2(aligned && alignment > size ? alignment : size, 8);
     const uint64_t total = r + TrailerSize(alignment);
     while (e->Limit && e->pLimitHandler && e->Limit < e->Footprint + total) {
         if (!e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + total - e->Limit)) return nullptr;
@@ -579,7 +571,7 @@ void LargeFree(MultiHeapEngine* e, void* block, LargeTrailer* t)
 
 void* EngineAllocAligned(MultiHeapEngine* e, uint64_t size, uint64_t alignment)
 {
-    alignment = RoundToPowerOfTwo(alignment);
+    alignment = PowerOfTwoAtLeast(alignment);
     if (alignment < e->MinAlignment) alignment = e->MinAlignment;
     if (size <= SmallLimit) {
         if (alignment <= Granule) return SmallAlloc(e, size);
@@ -640,7 +632,7 @@ void* LargeRealloc(MultiHeapEngine* e, void* block, LargeTrailer* t, uint64_t ne
     const uint64_t a = TrailerAlignment(t);
     const uint64_t tsize = TrailerSize(a);
     const uint64_t r = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(block);
-    const uint64_t r2 = newSize ? AlignUp(newSize, 8) : 8;
+    const uint64_t r2 = newSize ? AlignUpPow2(newSize, 8) : 8;
     const uint64_t oldTotal = r + tsize, newTotal = r2 + tsize;
     if (newTotal > oldTotal && e->Limit && e->pLimitHandler && e->Limit < e->Footprint + newTotal - oldTotal) {
         // Told once; the reallocation proceeds whatever the answer.
@@ -701,16 +693,16 @@ struct MultiHeapAccess {
 MemoryHeapMH* MemoryHeapMH::BuildHeap(const char* name, const HeapDesc& desc)
 {
     const size_t nameLength = std::strlen(name);
-    const uint64_t heapPart = AlignUp(sizeof(MemoryHeapMH), 16);
-    const uint64_t enginePart = AlignUp(sizeof(MultiHeapEngine), 16);
-    const uint64_t blockSize = AlignUp(heapPart + enginePart + nameLength + 1, 16);
+    const uint64_t heapPart = AlignUpPow2(sizeof(MemoryHeapMH), 16);
+    const uint64_t enginePart = AlignUpPow2(sizeof(MultiHeapEngine), 16);
+    const uint64_t blockSize = AlignUpPow2(heapPart + enginePart + nameLength + 1, 16);
     auto* block = static_cast<unsigned char*>(sRoot->pSysAlloc->Alloc(blockSize, 8));
     if (!block) return nullptr;
     auto* heap = new (block) MemoryHeapMH();
     auto* engine = new (block + heapPart) MultiHeapEngine{};
     engine->pSysAlloc = sRoot->pSysAlloc;
     engine->Heap = heap;
-    engine->MinAlignment = RoundToPowerOfTwo(desc.MinAlignment < 8 ? 8 : desc.MinAlignment);
+    engine->MinAlignment = PowerOfTwoAtLeast(desc.MinAlignment < 8 ? 8 : desc.MinAlignment);
     engine->Pages.InitHead();
     engine->Limit = desc.FootprintLimit;
     char* nameCopy = reinterpret_cast<char*>(block + heapPart + enginePart);

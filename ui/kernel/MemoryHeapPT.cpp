@@ -2,6 +2,7 @@
 
 #include "ui/kernel/FreeBlockBins.h"
 #include "ui/kernel/Granulator.h"
+#include "ui/kernel/HeapAlign.h"
 #include "ui/kernel/HeapBookkeeper.h"
 #include "ui/kernel/HeapPageTable.h"
 #include "ui/kernel/HeapPoison.h"
@@ -69,16 +70,7 @@ HeapPageTable* sPageTablePtr = nullptr;
 alignas(PageHeapRoot) unsigned char sPageRootStorage[sizeof(PageHeapRoot)];
 PageHeapRoot* sPageRoot = nullptr;
 
-uint64_t AlignUpTo(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
-
 unsigned Log2Floor(uint64_t v) { return v ? 63 - unsigned(__builtin_clzll(v)) : 0; }
-
-uint64_t PowerOfTwoAtLeast(uint64_t v)
-{
-    uint64_t p = 1;
-    while (p < v && p < (uint64_t(1) << 62)) p <<= 1;
-    return p;
-}
 
 uint64_t DescriptorBytes(uint64_t markBytes) { return AlignUpTo(sizeof(HeapSegment) + markBytes, 32); }
 

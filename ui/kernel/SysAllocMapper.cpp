@@ -1,6 +1,7 @@
 #include "ui/kernel/SysAllocMapper.h"
 
 #include "platform/PlatformVirtualMemory.h"
+#include "ui/kernel/HeapAlign.h"
 
 #include <cstring>
 
@@ -14,7 +15,6 @@ bool SysMemMapperWinAPI::UnmapPages(void* address, uint64_t size) { return Platf
 
 namespace {
 
-uint64_t RoundUpTo(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
 
 } // namespace
 
@@ -24,7 +24,7 @@ SysAllocMapper::SysAllocMapper(SysMemMapper* mapper, uint64_t segmentSize, uint6
     PageSize = mapper->GetPageSize();
     PageShift = 0;
     while ((uint64_t(1) << PageShift) < PageSize) ++PageShift;
-    Granularity = RoundUpTo(granularity ? granularity : 1, PageSize);
+    Granularity = AlignUpTo(granularity ? granularity : 1, PageSize);
 }
 
 void SysAllocMapper::GetInfo(SysAllocInfo* info) const
@@ -37,7 +37,7 @@ void SysAllocMapper::GetInfo(SysAllocInfo* info) const
 
 uint64_t SysAllocMapper::BitmapBytes(uint64_t segmentSize) const
 {
-    return RoundUpTo((segmentSize + 8 * PageSize - 1) / (8 * PageSize), PageSize);
+    return AlignUpTo((segmentSize + 8 * PageSize - 1) / (8 * PageSize), PageSize);
 }
 
 uint8_t* SysAllocMapper::BitmapOf(const Segment& s) const
@@ -85,7 +85,7 @@ void* SysAllocMapper::AllocInSegment(int64_t index, uint64_t size, uint64_t alig
     for (uint64_t p = NextPageWithBit(words, 0, total, false); p < total; p = NextPageWithBit(words, p, total, false)) {
         const uint64_t h = p;
         p = NextPageWithBit(words, p, total, true);
-        const uintptr_t at = RoundUpTo(s.Base + (h << PageShift), alignment);
+        const uintptr_t at = AlignUpTo(s.Base + (h << PageShift), alignment);
         if (s.Base + (p << PageShift) < at + size) continue;
         const uint64_t spare = (p - h) - pages;
         if (!BestFit || spare < bestSpare) {
@@ -115,14 +115,14 @@ bool SysAllocMapper::AddSegment(uint64_t size)
     if (SegmentCount == MaxSegments) return false;
     uint64_t z = SegmentSize;
     if (z < BitmapBytes(z) || z - BitmapBytes(z) < size) {
-        z = RoundUpTo(size + BitmapBytes(size), Granularity);
+        z = AlignUpTo(size + BitmapBytes(size), Granularity);
         while (z - BitmapBytes(z) < size) z += Granularity;
     }
     void* base = nullptr;
     for (;;) {
         base = Mapper->ReserveAddrSpace(z);
         if (base) break;
-        z = RoundUpTo(z / 2, Granularity);
+        z = AlignUpTo(z / 2, Granularity);
         if (z < 2 * Granularity || z - BitmapBytes(z) < size) return false;
     }
     const uint64_t bitmap = BitmapBytes(z);
@@ -165,7 +165,7 @@ void* SysAllocMapper::Alloc(uint64_t size, uint64_t alignment)
 {
     const uint64_t a = alignment > PageSize ? alignment : PageSize;
     if (size == 0 || size > (uint64_t(1) << 46) || a > (uint64_t(1) << 40)) return nullptr;
-    const uint64_t s = RoundUpTo(size, a);
+    const uint64_t s = AlignUpTo(size, a);
     for (int round = 0; round < 2; ++round) {
         if (LastSegment >= 0)
             if (void* block = AllocInSegment(LastSegment, s, a)) return block;
@@ -191,7 +191,7 @@ void SysAllocMapper::RemoveSegment(int64_t index)
 bool SysAllocMapper::Free(void* block, uint64_t size, uint64_t alignment)
 {
     const uint64_t a = alignment > PageSize ? alignment : PageSize;
-    const uint64_t s = RoundUpTo(size, a);
+    const uint64_t s = AlignUpTo(size, a);
     const int64_t index = FindSegment(reinterpret_cast<uintptr_t>(block));
     if (index < 0 || s == 0) return false;
     Segment& seg = Segments[index];
@@ -207,7 +207,7 @@ bool SysAllocMapper::Free(void* block, uint64_t size, uint64_t alignment)
 bool SysAllocMapper::ReallocInPlace(void* block, uint64_t oldSize, uint64_t newSize, uint64_t alignment)
 {
     const uint64_t a = alignment > PageSize ? alignment : PageSize;
-    const uint64_t o = RoundUpTo(oldSize, a), n = RoundUpTo(newSize, a);
+    const uint64_t o = AlignUpTo(oldSize, a), n = AlignUpTo(newSize, a);
     if (o == n) return true;
     const uintptr_t p = reinterpret_cast<uintptr_t>(block);
     if (n < o) return Free(reinterpret_cast<void*>(p + n), o - n, a);

@@ -583,16 +583,20 @@ void* GeneralHeap::Allocate(size_t bytes)
         }
         return ChunkToMem(p);
     }
-    if (nb < topSize) {
-        const size_t rest = topSize -= nb;
-        Chunk* p = top;
-        char* r = Plus(p, nb);
-        top = reinterpret_cast<Chunk*>(r);
-        Head(r) = rest | kPrevInUse;
-        SetSizeAndPrevOfInUse(p, nb);
-        return ChunkToMem(p);
-    }
+    if (nb < topSize) return CarveTop(nb);
     return SystemAllocate(nb);
+}
+
+// Takes nb bytes off the front of the top chunk; the caller made sure the top is larger.
+void* GeneralHeap::CarveTop(size_t nb)
+{
+    const size_t rest = topSize -= nb;
+    Chunk* p = top;
+    char* r = Plus(p, nb);
+    top = reinterpret_cast<Chunk*>(r);
+    Head(r) = rest | kPrevInUse;
+    SetSizeAndPrevOfInUse(p, nb);
+    return ChunkToMem(p);
 }
 
 void* GeneralHeap::AllocateZeroed(size_t count, size_t size)
@@ -683,16 +687,7 @@ void* GeneralHeap::SystemAllocate(size_t nb)
         }
     }
 
-    if (nb < topSize) {
-        const size_t rest = topSize -= nb;
-        Chunk* p = top;
-        char* r = Plus(p, nb);
-        top = reinterpret_cast<Chunk*>(r);
-        Head(r) = rest | kPrevInUse;
-        SetSizeAndPrevOfInUse(p, nb);
-        return ChunkToMem(p);
-    }
-    return nullptr;
+    return nb < topSize ? CarveTop(nb) : nullptr;
 }
 
 void* GeneralHeap::PrependAllocate(char* newBase, char* oldBase, size_t nb)

@@ -114,6 +114,7 @@ private:
     void InitTop(Chunk* p, size_t size);
     void NoteFootprint(size_t added);
     void* SystemAllocate(size_t nb);
+    void* CarveTop(size_t nb);
     void* DirectMap(size_t nb);
     void* PrependAllocate(char* newBase, char* oldBase, size_t nb);
     void AddSegment(char* base, size_t size);

@@ -7,6 +7,7 @@
 #include "sdk/animation/ZFCurveNodeType.h"
 #include "sdk/core/QelIdMap.h"
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,51 @@ TEST_F(ZFCurveNodeRecordReadTest, SkippedRecordsHandTheirSuccessorNoColours)
     EXPECT_EQ(model->Get(0)->Get(0)->GetCurve()->GetColor()[0], white); // read in place of a skipped one
     ASSERT_NE(ZFCurveNode::ReadChannel(&mFile, model, false, false, true), nullptr);
     EXPECT_EQ(model->Get(1)->Get(0)->GetCurve()->GetColor()[0], 0.5f);
+}
+
+// Hostile channel records: each one reads without crashing, and what a damaged curve or a broken
+// layer order costs is reported.
+TEST_F(ZFCurveNodeRecordReadTest, HostileChannelRecordsReadSafely)
+{
+    // A sound one-key curve, with its attribute record; the same with times its values fall short of.
+    auto sound = [&](float value, std::vector<int64_t> times) {
+        std::vector<Record> fields = Curve(value);
+        fields[2].values = {e.Array<int64_t>('l', times)};
+        Record flags("KeyAttrFlags"), words("KeyAttrDataFloat"), runs("KeyAttrRefCount");
+        flags.values = {e.Array<uint32_t>('i', {0x4})};
+        words.values = {e.Array<float>('f', {0, 0, std::bit_cast<float>(kZFCurveDefaultWeights), 0})};
+        runs.values = {e.Array<uint32_t>('i', {uint32_t(times.size())})};
+        return Join(fields, {flags, words, runs});
+    };
+    // Nesting far deeper than blocks may go: the reader stops at the block limit.
+    Record deep = Channel("X", sound(1, {0}));
+    for (int i = 0; i < 400; ++i) deep = Channel("X", {deep});
+    // A name past the bracket buffer, and a record with no block at all.
+    const std::string longName = std::string(5000, 'n') + " (x)";
+    Record bare("Channel");
+    bare.values = {e.Text("T")};
+
+    struct Case {
+        const char* what;
+        Record record;
+        bool damaged;
+    } cases[] = {
+        {"nesting past the block limit", deep, false},
+        {"a sound curve", Channel("T", {Channel("X", sound(1, {0}))}), false},
+        {"keys short of their times", Channel("T", {Channel("X", sound(1, {0, 10, 20}))}), true},
+        {"a long bracketed name", Channel("T", {Channel(longName, sound(2, {0}))}), false},
+        {"a record without a block", bare, false},
+    };
+    for (const Case& c : cases) {
+        OpenRecords({c.record});
+        QelStatus status;
+        ZFCurveNode* read = Keep(ZFCurveNode::ReadNewChannel(&mFile, false, false, &status));
+        ASSERT_NE(read, nullptr) << c.what;
+        int depth = 0;
+        for (const ZFCurveNode* n = read; n; n = n->GetCount() > 0 ? n->Get(0) : nullptr) ++depth;
+        EXPECT_LT(depth, 400) << c.what;
+        EXPECT_EQ(status.GetCode() == kQelStatusInvalidFile, c.damaged) << c.what;
+    }
 }
 
 } // namespace
