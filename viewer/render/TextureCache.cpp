@@ -82,7 +82,8 @@ int ReadWholeFile(void** buffer, size_t* size, const char* path)
     QelFile file;
     if (!path || !file.Open(path, 1, true)) return kReadWholeFileFailed;
     const int64_t length = file.GetSize();
-    if (length <= 0 || uint64_t(length) > SIZE_MAX) return kReadWholeFileFailed;
+    if (length <= 0 || uint64_t(length) > kMaxTextureFileBytes || uint64_t(length) > SIZE_MAX)
+        return kReadWholeFileFailed;
     void* block = QelMalloc(size_t(length));
     if (!block) return kReadWholeFileNoMemory;
     if (file.Read(block, size_t(length)) != size_t(length)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 class QelString;
 
@@ -35,7 +36,11 @@ enum ReadWholeFileResult : int {
     kReadWholeFileNoMemory = 2,
 };
 
-// The whole file in one block from QelMalloc that the caller frees with QelFree.
+// No texture reader takes a file larger than this; a larger one fails before anything is allocated.
+constexpr uint64_t kMaxTextureFileBytes = 4294967295u;
+
+// The whole file in one block from QelMalloc that the caller frees with QelFree; a file above
+// kMaxTextureFileBytes fails like an unreadable one.
 int ReadWholeFile(void** buffer, size_t* size, const char* path);
 
 } // namespace Tessarin

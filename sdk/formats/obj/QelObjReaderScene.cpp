@@ -209,18 +209,19 @@ void QelObjReader::BuildSurfaceNode(QelScene& scene, const QelObjSurface& surfac
 {
     QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(name));
     if (!node) return;
-    // The surface's U runs along the file's v direction, its V along the file's u.
-    const int uOrder = surface.vDegree + 1;
-    const int vOrder = surface.uDegree + 1;
-    const int uCount = surface.vKnots.GetCount() - uOrder;
-    const int vCount = surface.uKnots.GetCount() - vOrder;
+    // The surface's U runs along the file's v direction, its V along the file's u. The degrees are
+    // the file's own numbers (any 32-bit value): the sums are made in 64 bits.
+    const int64_t uOrder = int64_t(surface.vDegree) + 1;
+    const int64_t vOrder = int64_t(surface.uDegree) + 1;
+    const int64_t uCount = surface.vKnots.GetCount() - uOrder;
+    const int64_t vCount = surface.uKnots.GetCount() - vOrder;
     // Only rational B-splines are built, and only when the knots and control points make a whole
-    // grid; extra control points beyond the grid are ignored.
+    // grid (so every number below fits an int); extra control points beyond the grid are ignored.
     const bool sound = surface.curveType == kQelObjCurveBSpline && surface.rational && uOrder >= 1 && vOrder >= 1 &&
-                       uCount >= uOrder && vCount >= vOrder &&
-                       int64_t(uCount) * vCount <= surface.controlPoints.GetCount();
+                       uCount >= uOrder && vCount >= vOrder && uCount * vCount <= surface.controlPoints.GetCount();
     QelNurbs* nurbs = sound ? QelNurbs::CreateInContainer(&scene, "") : nullptr;
-    if (!nurbs || !nurbs->SetOrder(uOrder, vOrder) || !nurbs->InitControlPoints(uCount, kQelNurbsOpen, vCount, kQelNurbsOpen)) {
+    if (!nurbs || !nurbs->SetOrder(int(uOrder), int(vOrder)) ||
+        !nurbs->InitControlPoints(int(uCount), kQelNurbsOpen, int(vCount), kQelNurbsOpen)) {
         if (nurbs) nurbs->Destroy();
         node->Destroy();
         return;
@@ -229,10 +230,10 @@ void QelObjReader::BuildSurfaceNode(QelScene& scene, const QelObjSurface& surfac
     std::memcpy(nurbs->GetUKnotVector(), surface.vKnots.GetArray(), size_t(surface.vKnots.GetCount()) * sizeof(double));
     std::memcpy(nurbs->GetVKnotVector(), surface.uKnots.GetArray(), size_t(surface.uKnots.GetCount()) * sizeof(double));
     QelVector4* points = nurbs->GetControlPoints();
-    for (int k = 0; k < uCount * vCount; ++k) {
-        const int u = k / vCount;
-        const int v = k % vCount;
-        points[v * uCount + u] = mPositions[surface.controlPoints[k]];
+    for (int64_t k = 0; k < uCount * vCount; ++k) {
+        const int64_t u = k / vCount;
+        const int64_t v = k % vCount;
+        points[v * uCount + u] = mPositions[surface.controlPoints[int(k)]];
     }
     if (surface.material) node->AddMaterial(surface.material);
     if (surface.texture) {

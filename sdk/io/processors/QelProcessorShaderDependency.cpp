@@ -8,9 +8,10 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/shading/QelBindingTable.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 QelClassId QelProcessorShaderDependency::ClassId;
 
@@ -42,31 +43,63 @@ bool ShaderReadText(const char* path, QelString& text)
     return true;
 }
 
-bool ShaderWriteText(const char* path, const QelString& text)
+bool ShaderWriteText(const char* path, std::string_view text)
 {
     QelFile file;
     if (!file.Open(path, 3, false)) return false;
-    const bool written = file.Write(text.Buffer(), text.Length()) == text.Length();
+    const bool written = file.Write(text.data(), text.size()) == text.size();
     return file.Close() && written;
 }
 
-// Every occurrence of the pattern in the text replaced, searching on after each replacement.
-QelString ShaderReplaceEvery(const QelString& text, const QelString& pattern, const QelString& replacement)
-{
-    if (pattern.IsEmpty()) return text;
-    QelString result;
-    const char* begin = text.Buffer();
-    const char* end = begin + text.Length();
-    const char* from = begin;
-    for (;;) {
-        const char* at = std::search(from, end, pattern.Buffer(), pattern.Buffer() + pattern.Length());
-        result.Append(from, size_t(at - from));
-        if (at == end) break;
-        result.Append(replacement.Buffer(), replacement.Length());
-        from = at + pattern.Length();
+// The include directives of a text, from "#include" to the delimiter that closes the name (the
+// first '"' or '<' after the keyword opens it), in the order they occur. Every byte is looked at a
+// bounded number of times, so a file full of unclosed directives costs no more than a plain one.
+class ShaderDirectives {
+public:
+    ShaderDirectives(const char* data, size_t length)
+        : mData(data), mLength(length), mLastQuote(std::string_view(data, length).rfind('"')),
+          mLastAngle(std::string_view(data, length).rfind('>'))
+    {
     }
-    return result;
-}
+
+    // The next directive [start, close]; open is its opening delimiter. False when none is left.
+    bool Next(size_t& start, size_t& open, size_t& close)
+    {
+        while (mAt + kShaderIncludeKeywordLength < mLength) {
+            if (std::memcmp(mData + mAt, kShaderIncludeKeyword, kShaderIncludeKeywordLength) != 0) {
+                ++mAt;
+                continue;
+            }
+            size_t first = mAt + kShaderIncludeKeywordLength - 1;
+            while (first < mLength && mData[first] != '<' && mData[first] != '"') ++first;
+            // No opening delimiter after this keyword, so none after any later one.
+            if (first >= mLength) break;
+            const char closing = mData[first] == '"' ? '"' : '>';
+            const size_t last = closing == '"' ? mLastQuote : mLastAngle;
+            if (last == std::string_view::npos || last <= first) {
+                // Unclosed: every keyword before the delimiter shares it and is unclosed too.
+                mAt = first + 1;
+                continue;
+            }
+            size_t end = first + 1;
+            while (mData[end] != closing) ++end;
+            start = mAt;
+            open = first;
+            close = end;
+            mAt = end + 1;
+            return true;
+        }
+        mAt = mLength;
+        return false;
+    }
+
+private:
+    const char* mData;
+    size_t mLength;
+    size_t mLastQuote;
+    size_t mLastAngle;
+    size_t mAt = 0;
+};
 
 // The path lies in the folder's tree (links that lead out of it count as outside).
 bool ShaderInTree(const QelString& folder, const QelString& path)
@@ -230,22 +263,11 @@ bool QelProcessorShaderDependency::ScanIncludes(const char* path, QelArray<QelSh
     // Includes come from the tree of the description file being gathered (or of this file).
     const QelString tree = mShaderFolder.IsEmpty() ? QelPathUtils::GetFolderName(path) : mShaderFolder;
     const char* data = text.Buffer();
-    const size_t length = text.Length();
+    ShaderDirectives directives(data, text.Length());
     size_t i = 0;
-    while (i + kShaderIncludeKeywordLength < length) {
-        if (std::memcmp(data + i, kShaderIncludeKeyword, kShaderIncludeKeywordLength) != 0) {
-            ++i;
-            continue;
-        }
-        size_t open = i + kShaderIncludeKeywordLength - 1;
-        while (open < length && data[open] != '<' && data[open] != '"') ++open;
-        const char closing = open < length && data[open] == '"' ? '"' : '>';
-        size_t close = open + 1;
-        while (close < length && data[close] != closing) ++close;
-        if (open >= length || close >= length) {
-            i += kShaderIncludeKeywordLength;
-            continue;
-        }
+    size_t open = 0;
+    size_t close = 0;
+    while (directives.Next(i, open, close)) {
         const QelString name(data + open + 1, close - open - 1);
         QelString resolved;
         if (!resolver.ResolveInProjects(name, resolved) || !ShaderInTree(tree, resolved)) return false;
@@ -257,7 +279,6 @@ bool QelProcessorShaderDependency::ScanIncludes(const char* path, QelArray<QelSh
             QelDelete(include);
             return false;
         }
-        i = close + 1;
     }
     return true;
 }
@@ -279,12 +300,31 @@ bool QelProcessorShaderDependency::RewriteIncludes(const char* sourcePath, const
         *replacement += QelPathUtils::GetRelativeFilePath(root, node->value);
         *replacement += "\"";
     }
+    // Each directive of the text that is one of the includes becomes its replacement, in one pass:
+    // a file of many directives must not cost a pass over the whole text for each of them.
+    QelRedBlackTree<QelString, const QelString*> replacementOf;
+    for (int i = 0; ok && i < includes.GetCount(); ++i)
+        if (!replacementOf.Find(includes[i]->directive)) replacementOf.Insert(includes[i]->directive, replacements[i]);
     QelString text;
     ok = ok && ShaderReadText(sourcePath, text);
-    for (int i = 0; ok && i < includes.GetCount(); ++i)
-        if (includes[i]->directive != *replacements[i])
-            text = ShaderReplaceEvery(text, includes[i]->directive, *replacements[i]);
-    ok = ok && ShaderWriteText(copyPath, text);
+    std::string rewritten;
+    if (ok) {
+        const char* data = text.Buffer();
+        ShaderDirectives directives(data, text.Length());
+        size_t copied = 0;
+        size_t start = 0;
+        size_t open = 0;
+        size_t close = 0;
+        while (directives.Next(start, open, close)) {
+            const auto* found = replacementOf.Find(QelString(data + start, close + 1 - start));
+            if (!found) continue;
+            rewritten.append(data + copied, start - copied);
+            rewritten.append(found->value->Buffer(), found->value->Length());
+            copied = close + 1;
+        }
+        rewritten.append(data + copied, text.Length() - copied);
+    }
+    ok = ok && ShaderWriteText(copyPath, rewritten);
     for (int i = 0; i < replacements.GetCount(); ++i) QelDelete(replacements[i]);
     return ok;
 }

@@ -230,6 +230,32 @@ TEST_F(ShaderDependencyTest, OnlyAFolderTheProcessorMadeIsDeleted)
     EXPECT_TRUE(fs::exists(root + "main.fx"));
 }
 
+TEST_F(ShaderDependencyTest, ManyDirectivesAndUnclosedOnesAreRewrittenInOnePass)
+{
+    // Thousands of includes of one file, then a tail of keywords whose '<' is never closed: each
+    // once cost a pass over the rest of the file.
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        text += "#include <common.h>\n";
+        expected += "#include \"common.h\"\n";
+    }
+    // A quote closes nothing that an angle bracket opened.
+    std::string tail = "#include \"common.h\" x\n";
+    for (int i = 0; i < 100000; ++i) tail += "#include<";
+    tail += "\"";
+    text += tail;
+    expected += tail;
+    ASSERT_LT(text.size(), QelProcessorShaderDependency::kMaxShaderFileSize);
+    WriteTestFile(PathIn("fx/main.fx"), text);
+    WriteTestFile(PathIn("fx/common.h"), "c");
+    QelBindingTable* table = Table(PathIn("fx/main.fx"));
+    ASSERT_TRUE(Processor()->ProcessObject(table));
+    EXPECT_EQ(ShaderFilesIn(Root()), (std::set<std::string>{"main.fx", "common.h"}));
+    EXPECT_TRUE(ReadTestFile(Root() + "main.fx") == expected);
+    processor->Destroy();
+}
+
 TEST_F(ShaderDependencyTest, AFileAboveTheSizeLimitIsCopiedButNotScanned)
 {
     std::string big = "#include \"common.h\"\n";

@@ -10,6 +10,8 @@
 #include "viewer/render/TextureCache.h"
 #include "viewer/render/TextureLoader.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace ViewerTest;
@@ -156,6 +158,16 @@ TEST(TextureFiles, ReadWholeFileResults)
     EXPECT_EQ(size, 3u);
     EXPECT_EQ(std::memcmp(buffer, "abc", 3), 0);
     QelFree(buffer);
+    // A file larger than any texture reader takes fails before its size is allocated (sparse here).
+    buffer = nullptr;
+    const std::filesystem::path huge = folder / "huge";
+    QelPutFile(huge, "x");
+    std::error_code error;
+    std::filesystem::resize_file(huge, kMaxTextureFileBytes + 1, error);
+    if (!error) {
+        EXPECT_EQ(ReadWholeFile(&buffer, &size, huge.c_str()), kReadWholeFileFailed);
+        EXPECT_EQ(buffer, nullptr);
+    }
 }
 
 TEST(TextureFiles, ResolveLooksNextToUsThenInTheTemporaryFolder)

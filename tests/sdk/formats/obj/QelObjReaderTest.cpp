@@ -290,6 +290,19 @@ TEST_F(ObjTest, OtherSurfacesAndIncompleteBlocksMakeNoNode)
     EXPECT_EQ(Root()->GetChildCount(), 2);
 }
 
+TEST_F(ObjTest, DegreesAtTheEndsOfTheIntRangeMakeNoSurface)
+{
+    // The order is the degree plus one and the count the knots less the order: neither may wrap.
+    for (const char* degrees : {"2147483647 1", "1 2147483647", "-2147483648 1", "1 -2147483648", "-1 1"}) {
+        SCOPED_TRACE(degrees);
+        std::string text = SurfaceFile("rat bspline");
+        text.replace(text.find("deg 1 1"), 7, std::string("deg ") + degrees);
+        ASSERT_TRUE(Read(text, "wide.obj"));
+    }
+    // Every surface was dropped; their nodes were never attached.
+    EXPECT_EQ(Root()->GetChildCount(), 0);
+}
+
 // ---- Through the importer ----------------------------------------------------------------------
 
 TEST_F(ObjTest, TheImporterFindsTheReaderByExtension)
