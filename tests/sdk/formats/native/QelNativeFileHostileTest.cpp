@@ -127,18 +127,22 @@ TEST_F(NativeHostile, EveryTruncationFailsCleanly)
     indices.values = {e.Array<int32_t>('i', {0, 1, 2, -3})};
     geometry.children = {vertices, indices};
     spec.sections = {{geometry}};
-    const Bytes whole = Build(spec);
-    ASSERT_TRUE(OpenAndWalk(whole));
-    // Cut short anywhere before the section's identity code, the file does not open; between
-    // the code and the end of its footer only the footer is missing and the one section still
-    // reads. The code ends in the 16 bytes before the 144-byte footer.
-    const size_t codeEndsAfter = whole.size() - 144 - 16;
-    for (size_t n = 0; n < whole.size(); ++n) {
-        SCOPED_TRACE(n);
-        const Bytes cut(whole.begin(), whole.begin() + long(n));
-        const bool opened = OpenAndWalk(cut);
-        if (!opened) EXPECT_NE(mStatus.GetCode(), 0);
-        if (n < codeEndsAfter) EXPECT_FALSE(opened);
+    for (bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        spec.encrypted = encrypted;
+        const Bytes whole = Build(spec);
+        ASSERT_TRUE(OpenAndWalk(whole));
+        // Cut short anywhere before the section's identity code, the file does not open; between
+        // the code and the end of its footer only the footer is missing and the one section still
+        // reads. The code ends in the 16 bytes before the 144-byte footer (and the cipher's padding).
+        const size_t codeEndsAfter = whole.size() - 144 - 32;
+        for (size_t n = 0; n < whole.size(); ++n) {
+            SCOPED_TRACE(n);
+            const Bytes cut(whole.begin(), whole.begin() + long(n));
+            const bool opened = OpenAndWalk(cut);
+            if (!opened) EXPECT_NE(mStatus.GetCode(), 0);
+            if (n < codeEndsAfter) EXPECT_FALSE(opened);
+        }
     }
 }
 
