@@ -1,5 +1,6 @@
-// The documents nested in a document (its members that are documents, and theirs), each visited
-// after the documents nested in it and the top document last. Documents read from files may nest
+// Walks over a document's members. QelVisitNestedDocuments: the documents nested in a document (its
+// members that are documents, and theirs), each visited after the documents nested in it and the
+// top document last. Documents read from files may nest
 // deeply, so the walk keeps its own stack, and a document met twice is visited once.
 #pragma once
 
@@ -34,4 +35,16 @@ template <typename Visit> void QelVisitNestedDocuments(QelDocument* top, Visit v
         stack.RemoveLast();
         visit(done);
     }
+}
+
+// The members of a document of class T (or derived), in connection order, collected first so that
+// the caller's pass may change or destroy some.
+template <typename T> QelArray<T*> QelCollectDocumentMembers(const QelDocument* document)
+{
+    QelArray<T*> members;
+    const QelProperty& root = document->GetRootProperty();
+    const int count = root.GetSourceObjectCount(T::ClassId);
+    for (int i = 0; i < count; ++i)
+        if (T* member = static_cast<T*>(root.GetSourceObject(T::ClassId, i))) members.Add(member);
+    return members;
 }

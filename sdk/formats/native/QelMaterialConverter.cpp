@@ -308,10 +308,13 @@ bool QelMaterialConverter::ConnectTexturesToMaterials(QelScene* scene)
         }
     }
 
+    // Each material once, in the order the nodes name them; the set keeps the check off a scan.
     QelArray<QelObject*> before;
+    QelRedBlackTree<QelObject*> seen;
     for (int i = 0; i < nodes.GetCount(); ++i)
         for (int m = 0; m < nodes[i]->GetMaterialCount(); ++m)
-            if (QelObject* material = nodes[i]->GetMaterial(m); material && before.Find(material) < 0) before.Add(material);
+            if (QelObject* material = nodes[i]->GetMaterial(m); material && seen.Insert(material).inserted)
+                before.Add(material);
 
     bool all = true;
     for (int i = 0; i < nodes.GetCount(); ++i) all = ConnectNodeTextures(nodes[i]) && all;

@@ -7,7 +7,9 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/formats/native/QelImportEvents.h"
+#include "sdk/formats/native/QelNativeConstrainedProperties.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/formats/native/QelReferenceList.h"
@@ -39,21 +41,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// The members of a document of class T (or derived), collected first: passes may destroy some.
-template <typename T> QelArray<T*> CollectSceneMembers(const QelDocument* document)
-{
-    QelArray<T*> members;
-    const QelProperty& root = document->GetRootProperty();
-    const int count = root.GetSourceObjectCount(T::ClassId);
-    for (int i = 0; i < count; ++i)
-        if (T* member = static_cast<T*>(root.GetSourceObject(T::ClassId, i))) members.Add(member);
-    return members;
-}
-
-} // namespace
 
 // ---- Driver -----------------------------------------------------------------------------------
 
@@ -181,7 +168,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (s.GetBoolOption(QelNativeReader7Options::kAnimation, true) && s.takeInfos.GetCount() > 0) {
             result = ReadTakes(document);
             if (s.targetScene && result) {
-                const QelArray<QelAnimCurveNode*> curveNodes = CollectSceneMembers<QelAnimCurveNode>(s.targetScene);
+                const QelArray<QelAnimCurveNode*> curveNodes = QelCollectDocumentMembers<QelAnimCurveNode>(s.targetScene);
                 for (int i = 0; i < curveNodes.GetCount(); ++i) {
                     const QelProperty& root = curveNodes[i]->GetRootProperty();
                     if (root.GetDestinationPropertyCount() == 1)
@@ -299,13 +286,13 @@ void QelNativeReader7::AdoptProducerCamerasAndSwitchers(QelScene* scene)
 
 void QelNativeReader7::RebuildTrimSurfaces(QelScene* scene)
 {
-    const QelArray<QelTrimNurbsSurface*> surfaces = CollectSceneMembers<QelTrimNurbsSurface>(scene);
+    const QelArray<QelTrimNurbsSurface*> surfaces = QelCollectDocumentMembers<QelTrimNurbsSurface>(scene);
     for (int i = 0; i < surfaces.GetCount(); ++i) surfaces[i]->RebuildTrimRegions();
 }
 
 void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
 {
-    const QelArray<QelShape*> shapes = CollectSceneMembers<QelShape>(scene);
+    const QelArray<QelShape*> shapes = QelCollectDocumentMembers<QelShape>(scene);
     for (int n = 0; n < shapes.GetCount(); ++n) {
         QelShape* shape = shapes[n];
         QelBlendShapeChannel* channel = shape->GetBlendShapeChannel();
@@ -407,7 +394,7 @@ void QelNativeReader7::ConvertLegacyShapeWeight(QelScene* scene, QelShape* shape
     }
     if (!weight.IsValid()) return;
     channel->DeformPercent.CopyValue(weight);
-    const QelArray<QelAnimStack*> stacks = CollectSceneMembers<QelAnimStack>(scene);
+    const QelArray<QelAnimStack*> stacks = QelCollectDocumentMembers<QelAnimStack>(scene);
     for (int n = 0; n < stacks.GetCount(); ++n) {
         for (int l = 0; l < stacks[n]->GetLayerCount(); ++l) {
             QelAnimLayer* layer = stacks[n]->GetLayer(l);
@@ -437,7 +424,7 @@ void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
     else
         QelNativeFile::SplitVersion(GetFile()->GetFileVersion(), major, minor, revision);
     if (major >= 7 && minor >= 2) return;
-    const QelArray<QelLayeredTexture*> layered = CollectSceneMembers<QelLayeredTexture>(scene);
+    const QelArray<QelLayeredTexture*> layered = QelCollectDocumentMembers<QelLayeredTexture>(scene);
     for (int n = 0; n < layered.GetCount(); ++n) {
         const QelProperty& root = layered[n]->GetRootProperty();
         const int count = root.GetSourceObjectCount(QelTexture::ClassId);
@@ -450,7 +437,7 @@ void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
 
 void QelNativeReader7::UpgradeLegacyLightsAndCharacters(QelScene* scene)
 {
-    const QelArray<QelLight*> lights = CollectSceneMembers<QelLight>(scene);
+    const QelArray<QelLight*> lights = QelCollectDocumentMembers<QelLight>(scene);
     for (int i = 0; i < lights.GetCount(); ++i) {
         QelLight* light = lights[i];
         const QelProperty hotSpot = light->FindProperty("HotSpot");
@@ -464,32 +451,17 @@ void QelNativeReader7::UpgradeLegacyLightsAndCharacters(QelScene* scene)
 
 void QelNativeReader7::ReverseConstraintReferences(QelScene* scene)
 {
-    struct Rule {
-        int type;
-        const char* first;
-        const char* second;
-    };
-    static constexpr Rule kRules[] = {
-        {kQelConstraintPosition, "Constrained Object", nullptr},
-        {kQelConstraintRotation, "Constrained Object", nullptr},
-        {kQelConstraintScale, "Constrained Object", nullptr},
-        {kQelConstraintParent, "Constrained object (Child)", nullptr},
-        {kQelConstraintSingleChainIK, "First Joint", "End Joint"},
-        {kQelConstraintAim, "Constrained Object", nullptr},
-    };
-    const QelArray<QelConstraint*> constraints = CollectSceneMembers<QelConstraint>(scene);
+    const QelArray<QelConstraint*> constraints = QelCollectDocumentMembers<QelConstraint>(scene);
     for (int n = 0; n < constraints.GetCount(); ++n) {
         QelConstraint* constraint = constraints[n];
-        for (const Rule& rule : kRules) {
-            if (constraint->GetConstraintType() != rule.type) continue;
-            for (const char* name : {rule.first, rule.second}) {
-                if (!name) continue;
-                QelProperty property = constraint->FindProperty(name);
-                QelObject* destination = property.IsValid() ? property.GetDestinationObject(0) : nullptr;
-                if (!destination) continue;
-                property.DisconnectDestinationObject(destination);
-                property.SetReference(destination);
-            }
+        const QelConstrainedPropertyNames names = QelGetConstrainedPropertyNames(constraint->GetConstraintType());
+        for (const char* name : {names.first, names.second}) {
+            if (!name) continue;
+            QelProperty property = constraint->FindProperty(name);
+            QelObject* destination = property.IsValid() ? property.GetDestinationObject(0) : nullptr;
+            if (!destination) continue;
+            property.DisconnectDestinationObject(destination);
+            property.SetReference(destination);
         }
     }
 }

@@ -9,7 +9,9 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/formats/native/QelLegacyAnim.h"
+#include "sdk/formats/native/QelNativeConstrainedProperties.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/geometry/QelGeometry.h"
@@ -66,35 +68,11 @@ struct ConeRow {
 };
 constexpr ConeRow kConeRows[] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
 
-// The properties naming the constrained objects, by constraint type (1 to 6).
-struct ConstrainedRow {
-    int type;
-    const char* first;
-    const char* second;
-};
-constexpr ConstrainedRow kConstrainedRows[] = {
-    {kQelConstraintPosition, "Constrained Object", nullptr},
-    {kQelConstraintRotation, "Constrained Object", nullptr},
-    {kQelConstraintScale, "Constrained Object", nullptr},
-    {kQelConstraintParent, "Constrained object (Child)", nullptr},
-    {kQelConstraintSingleChainIK, "First Joint", "End Joint"},
-    {kQelConstraintAim, "Constrained Object", nullptr},
-};
-
 bool LeftOutFor2011(const QelObject* object)
 {
     const QelClassId id = object->GetRuntimeClassId();
     return id.Is(QelBlendShape::ClassId) || id.Is(QelBlendShapeChannel::ClassId) || id.Is(QelShape::ClassId) ||
            id.Is(QelLine::ClassId) || id.Is(QelProceduralTexture::ClassId);
-}
-
-// The members of the scene of one class, in connection order (counted before the caller's loop).
-template <typename T> QelArray<T*> MembersOf(QelScene* scene)
-{
-    QelArray<T*> members;
-    const int count = scene->GetSourceObjectCount<T>();
-    for (int i = 0; i < count; ++i) members.Add(scene->GetSourceObject<T>(i));
-    return members;
 }
 
 template <typename T> void DeleteAll(QelArray<T*>& items)
@@ -107,7 +85,7 @@ template <typename T> void DeleteAll(QelArray<T*>& items)
 QelArray<QelAnimLayer*> LayersOf(QelScene* scene)
 {
     QelArray<QelAnimLayer*> layers;
-    const QelArray<QelAnimStack*> stacks = MembersOf<QelAnimStack>(scene);
+    const QelArray<QelAnimStack*> stacks = QelCollectDocumentMembers<QelAnimStack>(scene);
     for (int s = 0; s < stacks.GetCount(); ++s)
         for (int l = 0; stacks[s] && l < stacks[s]->GetLayerCount(); ++l) layers.Add(stacks[s]->GetLayer(l));
     return layers;
@@ -144,7 +122,8 @@ void QelNativeWriter7::MoveShapeWeightsToGeometry(QelScene* scene)
     QelAnimLayer* layer = stack ? stack->GetLayer(0) : nullptr;
     if (!layer) return;
     // As many geometries as the scene has shapes: a 2011 target converts that many.
-    for (int i = 0; i < scene->GetSourceObjectCount<QelShape>(); ++i) {
+    const int shapes = scene->GetSourceObjectCount<QelShape>();
+    for (int i = 0; i < shapes; ++i) {
         QelGeometry* geometry = scene->GetSourceObject<QelGeometry>(i);
         if (!geometry) continue;
         for (int b = 0; b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
@@ -236,8 +215,8 @@ bool QelNativeWriter7::PrepareScene(QelScene* scene)
 
     if (target <= 201200) {
         const QelArray<QelAnimLayer*> layers = LayersOf(scene);
-        const QelArray<QelAnimStack*> stacks = MembersOf<QelAnimStack>(scene);
-        const QelArray<QelLight*> lights = MembersOf<QelLight>(scene);
+        const QelArray<QelAnimStack*> stacks = QelCollectDocumentMembers<QelAnimStack>(scene);
+        const QelArray<QelLight*> lights = QelCollectDocumentMembers<QelLight>(scene);
         for (int i = 0; i < lights.GetCount(); ++i) {
             QelLight* light = lights[i];
             if (!light) continue;
@@ -269,7 +248,7 @@ bool QelNativeWriter7::PrepareScene(QelScene* scene)
                 HideProperty(light, source);
             }
         }
-        const QelArray<QelCharacter*> characters = MembersOf<QelCharacter>(scene);
+        const QelArray<QelCharacter*> characters = QelCollectDocumentMembers<QelCharacter>(scene);
         for (int i = 0; i < characters.GetCount(); ++i) {
             QelCharacter* character = characters[i];
             if (!character) continue;
@@ -287,40 +266,31 @@ bool QelNativeWriter7::PrepareScene(QelScene* scene)
 
     // Every version-7 target: a constrained object is written as a destination of the constraint's
     // property, the way the readers of these files expect it.
-    const QelArray<QelConstraint*> constraints = MembersOf<QelConstraint>(scene);
-    QelArray<QelSceneAdaptation7::Reversal*> collected;
+    const QelArray<QelConstraint*> constraints = QelCollectDocumentMembers<QelConstraint>(scene);
     for (int i = 0; i < constraints.GetCount(); ++i) {
         QelConstraint* constraint = constraints[i];
-        if (!constraint) continue;
-        const int type = constraint->GetConstraintType();
-        for (const ConstrainedRow& row : kConstrainedRows) {
-            if (row.type != type) continue;
-            for (const char* name : {row.first, row.second}) {
-                if (!name) continue;
-                auto* record = QelNew<QelSceneAdaptation7::Reversal>();
-                if (!record) continue;
-                record->constraint = constraint;
-                record->name = name;
-                record->constrained = nullptr;
-                if (collected.Add(record) < 0) QelDelete(record);
+        const QelConstrainedPropertyNames names = QelGetConstrainedPropertyNames(constraint->GetConstraintType());
+        for (const char* name : {names.first, names.second}) {
+            if (!name) continue;
+            QelProperty property = constraint->FindProperty(name);
+            QelObject* constrained = property.GetSourceObject(0);
+            if (!constrained) continue;
+            auto* record = QelNew<QelSceneAdaptation7::Reversal>();
+            if (!record) continue;
+            if (a.reversals.Add(record) < 0) {
+                QelDelete(record);
+                continue;
             }
+            record->constraint = constraint;
+            record->name = name;
+            record->constrained = constrained;
+            for (int s = 0; s < property.GetSourceObjectCount(); ++s) record->sources.Add(property.GetSourceObject(s));
+            for (int d = 0; d < property.GetDestinationObjectCount(); ++d)
+                record->destinations.Add(property.GetDestinationObject(d));
+            property.DisconnectSourceObject(constrained);
+            property.DisconnectAllDestinationObjects();
+            property.ConnectDestinationObject(constrained);
         }
-    }
-    for (int i = 0; i < collected.GetCount(); ++i) {
-        QelSceneAdaptation7::Reversal* record = collected[i];
-        QelProperty property = record->constraint->FindProperty(record->name);
-        QelObject* constrained = property.GetSourceObject(0);
-        if (!constrained || a.reversals.Add(record) < 0) {
-            QelDelete(record);
-            continue;
-        }
-        record->constrained = constrained;
-        for (int s = 0; s < property.GetSourceObjectCount(); ++s) record->sources.Add(property.GetSourceObject(s));
-        for (int d = 0; d < property.GetDestinationObjectCount(); ++d)
-            record->destinations.Add(property.GetDestinationObject(d));
-        property.DisconnectSourceObject(constrained);
-        property.DisconnectAllDestinationObjects();
-        property.ConnectDestinationObject(constrained);
     }
     return false;
 }

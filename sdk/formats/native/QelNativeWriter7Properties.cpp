@@ -93,13 +93,14 @@ bool QelNativeWriter7Impl::WriteObjectProperties(QelObject* object)
     for (QelProperty p = object->GetFirstProperty(); p.IsValid();) {
         const QelProperty property = p;
         p = object->GetNextProperty(p);
+        // The cheap tests first: the look-up in the reference source builds the property's name.
+        if (property.GetFlag(kQelPropertyFlagNotSavable)) continue;
+        if (templated && property.HasDefaultValue() && (int(property.GetFlags()) & kLockAndMuteBits) == 0) continue;
         if (source) {
             // The same property of the reference source, by its place in the hierarchy.
             const QelProperty same = source->FindPropertyHierarchical(property.GetHierarchicalName(), true);
             if (same.IsValid() && property.CompareValue(same)) continue;
         }
-        if (templated && property.HasDefaultValue() && (int(property.GetFlags()) & kLockAndMuteBits) == 0) continue;
-        if (property.GetFlag(kQelPropertyFlagNotSavable)) continue;
         if (!opened) {
             mFile->BeginWriteField("Properties70");
             mFile->BeginWriteBlock();
@@ -138,7 +139,7 @@ void QelNativeWriter7Impl::WriteProperty(const QelProperty& property)
     f.BeginWriteField("P");
     f.WriteString(property.GetHierarchicalName());
     f.WriteString(typeName);
-    f.WriteString(QelString(ownName).CompareNoCase(typeName) != 0 ? ownName : "");
+    f.WriteString(QelStringCompareNoCase(ownName, typeName) != 0 ? ownName : "");
     f.WriteString(FlagLetters(property));
 
     // Animatable properties carrying their own limits add them after the value.

@@ -2,6 +2,7 @@
 // settings), documents, references and definitions with their property templates; and the two
 // steps that only set the file up, compression and password.
 #include "sdk/core/QelPath.h"
+#include "sdk/core/QelRedBlackTree.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
@@ -189,10 +190,12 @@ void QelNativeWriter7Impl::CollectDocuments(QelArray<QelDocument*>& documents, Q
     if (!document) return;
     // Pre-order on a work list: a deep nesting costs no native stack.
     QelArray<QelDocument*> pending;
+    QelRedBlackTree<QelDocument*> listed;
+    for (int i = 0; i < documents.GetCount(); ++i) listed.Insert(documents[i]);
     pending.Add(document);
     while (pending.GetCount() > 0) {
         QelDocument* d = pending.RemoveLast();
-        if (!d || documents.Find(d) >= 0) continue;
+        if (!d || !listed.Insert(d).inserted) continue;
         documents.Add(d);
         const int count = d->GetSourceObjectCount<QelDocument>();
         for (int i = count - 1; i >= 0; --i) pending.Add(d->GetSourceObject<QelDocument>(i));
