@@ -289,28 +289,23 @@ void QelNativeReader7::ReadDeformerRecord(QelDocument* document, const char* sub
 {
     QelObject* object = nullptr;
     const bool shapes = mImpl->GetBoolOption(QelNativeReader7Options::kShape, true);
+    // The sub-types with a reader of their own; each creates its class's object and reads it.
+    auto read = [&](auto* made, auto reader) {
+        if (made) (this->*reader)(made);
+        object = made;
+    };
     if (SameWord(subType, "Skin")) {
-        QelSkin* skin = CreateRecordObject<QelSkin>(name, referenced);
-        if (skin) ReadDeformerSkin(skin);
-        object = skin;
+        read(CreateRecordObject<QelSkin>(name, referenced), &QelNativeReader7::ReadDeformerSkin);
     } else if (SameWord(subType, "Cluster")) {
-        QelCluster* cluster = CreateRecordObject<QelCluster>(name, referenced);
-        if (cluster) ReadCluster(cluster);
-        object = cluster;
+        read(CreateRecordObject<QelCluster>(name, referenced), &QelNativeReader7::ReadCluster);
     } else if (SameWord(subType, "VertexCacheDeformer")) {
-        QelVertexCacheDeformer* deformer = CreateRecordObject<QelVertexCacheDeformer>(name, referenced);
-        if (deformer) ReadVertexCacheDeformer(deformer);
-        object = deformer;
+        read(CreateRecordObject<QelVertexCacheDeformer>(name, referenced), &QelNativeReader7::ReadVertexCacheDeformer);
     } else if (SameWord(subType, "BlendShape")) {
         if (!shapes) return;
-        QelBlendShape* blendShape = CreateRecordObject<QelBlendShape>(name, referenced);
-        if (blendShape) ReadBlendShape(blendShape);
-        object = blendShape;
+        read(CreateRecordObject<QelBlendShape>(name, referenced), &QelNativeReader7::ReadBlendShape);
     } else if (SameWord(subType, "BlendShapeChannel")) {
         if (!shapes) return;
-        QelBlendShapeChannel* channel = CreateRecordObject<QelBlendShapeChannel>(name, referenced);
-        if (channel) ReadBlendShapeChannel(channel);
-        object = channel;
+        read(CreateRecordObject<QelBlendShapeChannel>(name, referenced), &QelNativeReader7::ReadBlendShapeChannel);
     } else {
         object = CreateClassObject(name, referenced, ResolveDeformerClass("Deformer", subType));
         if (object) ReadObjectProperties(object);
