@@ -1,6 +1,7 @@
-// Layer plotting: a translation node with a base and two additive layers, keyed every few frames
-// over 10,000 frames, plotted at 30 fps into a destination tree, with and without key reduction;
-// the counter holds the keys of the plotted X curve.
+// Layer plotting: a translation node with a base and two additive layers (and a rotation node with
+// two rotation layers, whose samples are unrolled to the previous one), keyed every few frames over
+// 10,000 frames, plotted at 30 fps into a destination tree, with and without key reduction; the
+// counter holds the keys of the plotted X curve.
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodePlotOptions.h"
@@ -24,15 +25,15 @@ void KeyLayer(ZFCurveNode* layer, int every, double amplitude)
     }
 }
 
-void Plot(benchmark::State& state, bool reduce)
+void Plot(benchmark::State& state, bool reduce, const ZFCurveNodeType* type = kZFTypeLclTranslation)
 {
     ZFCurve::InitializePools();
-    ZFCurveNode* node = ZFCurveNode::CreateForType(kZFTypeLclTranslation, "T");
+    ZFCurveNode* node = ZFCurveNode::CreateForType(type, "T");
     node->CreateCurves();
     KeyLayer(node, 10, 10.0);
     KeyLayer(node->GetLayer(1, true), 25, 3.0);
     KeyLayer(node->GetLayer(2, true), 40, 1.0);
-    ZFCurveNode* destination = ZFCurveNode::CreateForType(kZFTypeLclTranslation, "D");
+    ZFCurveNode* destination = ZFCurveNode::CreateForType(type, "D");
     destination->CreateCurves();
     ZFCurveNodePlotReduction reduction;
     reduction.mEnabled = reduce;
@@ -49,9 +50,11 @@ void Plot(benchmark::State& state, bool reduce)
 
 void PlotThreeLayers(benchmark::State& state) { Plot(state, false); }
 void PlotThreeLayersReduced(benchmark::State& state) { Plot(state, true); }
+void PlotRotationThreeLayers(benchmark::State& state) { Plot(state, false, kZFTypeLclRotation); }
 
 } // namespace
 
 BENCHMARK(PlotThreeLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlotThreeLayersReduced)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlotRotationThreeLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodePlotOptions.h"
 #include "sdk/animation/ZFCurveNodeWalk.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/scene/QelRotationOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +126,12 @@ bool PlotSampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targe
     ok = ok && value.size == width && wanted.size == width && warpValues.size > 0;
     double previous[4] = {0.0, 0.0, 0.0, 1.0};
     int accumulateHint = 0, sourceHint = 0, solveHint = 0, warpHint = 0;
+    // A rotation sample is unrolled towards the one keyed just before it: those values are kept
+    // here, not found and evaluated again in the sampled curves at every sample.
+    const bool unroll = ok && !source && node->GetLayerType() == ZFCurveNode::kLayerRotation && !sampled->GetCurve() &&
+                        sampled->GetCount() == 3;
+    const int unrollCurves = unroll ? std::min(3, sampled->GetCurveCount()) : 0;
+    double lastKeyed[3] = {0.0, 0.0, 0.0};
     const int skip = source && source->GetCurve() && !PlotIsLeaf(source) ? 1 : 0;
 
     if (ok && start <= stop) {
@@ -145,10 +153,13 @@ bool PlotSampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targe
             double* v = value.data;
             if (!source) {
                 PlotBlendedValues(node, v, width, at, layerIds, &accumulateHint);
-                if (node->GetLayerType() == ZFCurveNode::kLayerRotation) {
-                    double unrolled[3] = {v[0], v[1], v[2]};
-                    sampled->UnrollToPreviousKey(unrolled, v, QelTime(t));
-                    std::copy_n(unrolled, 3, v);
+                if (unroll) {
+                    QelVector4 closest;
+                    QelRotationOrder::ClosestEuler(sampled->GetRotationOrder(), closest, QelVector4(v[0], v[1], v[2], 0.0),
+                                                   QelVector4(lastKeyed[0], lastKeyed[1], lastKeyed[2], 0.0));
+                    v[0] = closest.x;
+                    v[1] = closest.y;
+                    v[2] = closest.z;
                 }
             } else {
                 std::fill_n(wanted.data, width, 0.0);
@@ -164,6 +175,7 @@ bool PlotSampleChain(ZFCurveNode* node, const QelArray<int>* layerIds, int targe
                     if (ZFCurve* c = reference->GetCurve()) c->AppendKey(QelTime(t), float(v[0]));
             } else {
                 sampled->AppendKeys(QelTime(t), v, false);
+                for (int i = 0; i < unrollCurves; ++i) lastKeyed[i] = float(v[i]); // as the keys hold them
                 for (int i = 0; onKey && i < channels.GetCount(); ++i) {
                     const int c = channels[i];
                     if (c >= n) continue;
