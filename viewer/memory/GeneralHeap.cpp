@@ -614,16 +614,24 @@ void* GeneralHeap::AllocateZeroed(size_t count, size_t size)
 
 // ---- System memory ----
 
+// Maps size bytes from the system when the footprint limit allows, and counts them.
+char* GeneralHeap::MapCounted(size_t size)
+{
+    if (footprintLimit != 0) {
+        const size_t next = footprint + size;
+        if (next <= footprint || next > footprintLimit) return nullptr;
+    }
+    char* block = static_cast<char*>(ops.map(size));
+    if (block) NoteFootprint(size);
+    return block;
+}
+
 void* GeneralHeap::DirectMap(size_t nb)
 {
     const size_t unit = ops.granularity;
     const size_t mapSize = (nb + 6 * kWord + kAlignMask + unit - 1) & ~(unit - 1);
     if (mapSize <= nb) return nullptr;
-    if (footprintLimit != 0) {
-        const size_t next = footprint + mapSize;
-        if (next <= footprint || next > footprintLimit) return nullptr;
-    }
-    char* block = static_cast<char*>(ops.map(mapSize));
+    char* block = MapCounted(mapSize);
     if (!block) return nullptr;
     const size_t offset = AlignOffset(ChunkToMem(block));
     const size_t size = mapSize - offset - kDirectFootPad;
@@ -633,7 +641,6 @@ void* GeneralHeap::DirectMap(size_t nb)
     Head(Plus(p, size)) = kFencepostHead;
     Head(Plus(p, size + kWord)) = 0;
     if (!leastAddress || block < leastAddress) leastAddress = block;
-    NoteFootprint(mapSize);
     ++directMapCount;
     return ChunkToMem(p);
 }
@@ -647,13 +654,8 @@ void* GeneralHeap::SystemAllocate(size_t nb)
     const size_t unit = ops.granularity;
     const size_t size = (nb + kSystemPadding + unit - 1) & ~(unit - 1);
     if (size <= nb) return nullptr;
-    if (footprintLimit != 0) {
-        const size_t next = footprint + size;
-        if (next <= footprint || next > footprintLimit) return nullptr;
-    }
-    char* base = static_cast<char*>(ops.map(size));
+    char* base = MapCounted(size);
     if (!base) return nullptr;
-    NoteFootprint(size);
 
     if (!top) {
         seg.base = base;

@@ -113,6 +113,7 @@ private:
     void InitBins();
     void InitTop(Chunk* p, size_t size);
     void NoteFootprint(size_t added);
+    char* MapCounted(size_t size);
     void* SystemAllocate(size_t nb);
     void* CarveTop(size_t nb);
     void* DirectMap(size_t nb);
