@@ -11,6 +11,7 @@
 #include "sdk/formats/native/QelNativeStream.h"
 #include "sdk/object/QelStatus.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -366,11 +367,15 @@ bool QelNativeFile::ReadSectionTable(int64_t mainStart)
             }
             // An extra section lies after the main one; anything else is not a footer of ours.
             if (start <= mainStart) break;
-            if (s.sectionStarts.InsertAt(1, start) < 0 || s.sectionVersions.InsertAt(1, version ? version : 4000) < 0)
-                return false;
+            if (s.sectionStarts.Add(start) < 0 || s.sectionVersions.Add(version ? version : 4000) < 0) return false;
             end = start;
         }
     }
+    // Footers are met last section first; a file can chain as many as its size allows, so they are
+    // put in file order once rather than each inserted at the front.
+    const int count = s.sectionStarts.GetCount();
+    std::reverse(s.sectionStarts.GetArray() + 1, s.sectionStarts.GetArray() + count);
+    std::reverse(s.sectionVersions.GetArray() + 1, s.sectionVersions.GetArray() + count);
     return s.stream->Seek(mainStart, 0);
 }
 

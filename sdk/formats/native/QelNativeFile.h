@@ -365,6 +365,8 @@ private:
     bool ReadHeaderExtensionFields(QelFileHeaderInfo* headerInfo);
     bool ReadSectionTable(int64_t mainStart);
     bool ReadFooter(int64_t end, int64_t& start, int& version);
+    // The file id of the current creation time: what "FileId" holds and the footer code starts from.
+    void ComputeFileId(unsigned char id[kIdentitySize]) const;
     bool StartCipher();
     void ReadStoredPassword();
     void ResetSectionState();
@@ -381,6 +383,8 @@ private:
     void CheckStreamError(bool integer);
     bool WriteBytes(const void* bytes, size_t count);
     void WriteTabs(int count);
+    // count copies of c, written in runs rather than one byte at a time.
+    void WriteRepeated(char c, int count);
     bool FinishRecord(int level, int64_t end);
     bool CloseTopLevel();
     void WriteFooter(int64_t distance, int version);

@@ -100,7 +100,7 @@ void QelNativeFile::WriteArray(char code, bool isSigned, int elementSize, int co
 
     const int64_t rawBytes = elements * elementSize;
     if (rawBytes > int64_t(UINT32_MAX)) {
-        ReportWrite(kQelStatusFailure, "Write error : The file would pass the 4 GiB limit of the format");
+        ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
         return;
     }
     const int64_t minimum = s.compressMinSize > QelArrayCompressor::kMinimumCompressedSize
@@ -184,7 +184,7 @@ void QelNativeFile::WriteArray(char code, bool isSigned, int elementSize, int co
     }
     if (written != rawBytes || compress) {
         if (written > int64_t(UINT32_MAX)) {
-            ReportWrite(kQelStatusFailure, "Write error : The file would pass the 4 GiB limit of the format");
+            ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
         } else {
             const int64_t end = s.stream->Tell();
             QelNativeByteOrder::Store<uint32_t>(header + 8, uint32_t(written), s.swap);

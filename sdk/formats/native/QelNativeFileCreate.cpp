@@ -313,12 +313,8 @@ bool QelNativeFile::BeginMainSection()
 bool QelNativeFile::WriteFileIdentity()
 {
     if (!mState->binary) return true;
-    unsigned char data[kIdentitySize] = {};
-    const QelString text = GetIdentityTimeText();
-    std::memcpy(data, text.Buffer(), text.Length() < size_t(kIdentitySize) ? text.Length() : size_t(kIdentitySize));
     unsigned char fileId[kIdentitySize];
-    std::memcpy(fileId, QelNativeFormat::kIdentityTable1, kIdentitySize);
-    MixIdentityForward(fileId, data);
+    ComputeFileId(fileId);
     WriteBinaryBufferField("FileId", fileId, kIdentitySize);
     WriteStringField("CreationTime", GetCreationTimeText());
     WriteStringField("Creator", GetCreatorText(true));
@@ -424,7 +420,7 @@ bool QelNativeFile::WriteEmbeddedFile(const char* path, const char* alternative)
     const int64_t size = in.GetSize();
     if (s.binary) {
         if (size < 0 || size > int64_t(UINT32_MAX)) {
-            ReportWrite(kQelStatusFailure, "Write error : The file would pass the 4 GiB limit of the format");
+            ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
             return false;
         }
         unsigned char header[5];

@@ -146,12 +146,19 @@ void IdentityData(const QelString& text, unsigned char data[QelNativeFile::kIden
 
 } // namespace
 
+void QelNativeFile::ComputeFileId(unsigned char id[kIdentitySize]) const
+{
+    unsigned char data[kIdentitySize];
+    IdentityData(GetIdentityTimeText(), data);
+    std::memcpy(id, QelNativeFormat::kIdentityTable1, kIdentitySize);
+    MixIdentityForward(id, data);
+}
+
 void QelNativeFile::ComputeFooterCode(unsigned char code[kIdentitySize]) const
 {
     unsigned char data[kIdentitySize];
     IdentityData(GetIdentityTimeText(), data);
-    std::memcpy(code, QelNativeFormat::kIdentityTable1, kIdentitySize);
-    MixIdentityForward(code, data); // the file id
+    ComputeFileId(code);
     MixIdentityForward(code, QelNativeFormat::kIdentityTable2);
     MixIdentityForward(code, data);
 }

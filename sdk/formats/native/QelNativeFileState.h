@@ -26,6 +26,8 @@ struct QelNativeWriteLevel {
 
 struct QelNativeFileState {
     static constexpr int kMaxWriteLevels = 200;
+    // Binary records, arrays and embedded files store their sizes and offsets in 32 bits.
+    static constexpr char kTooLargeMessage[] = "Write error : The file would pass the 4 GiB limit of the format";
 
     // Streams: the top one (owned) and the current one (the top, or a cipher over it).
     QelNativeStream* topStream = nullptr;

@@ -20,7 +20,6 @@ constexpr char kFieldNotOpened[] = "Write field error : Field not opened";
 constexpr char kNullValue[] = "Write field error : NULL value";
 constexpr char kTooDeep[] = "Write field error : Blocks nested too deep";
 constexpr char kNoBlock[] = "Write field error : No block opened";
-constexpr char kTooLarge[] = "Write error : The file would pass the 4 GiB limit of the format";
 // Texts with "::" shorter than this are reordered on the stack.
 constexpr size_t kStackText = 16384;
 
@@ -71,7 +70,7 @@ bool QelNativeFile::FinishRecord(int level, int64_t end)
     QelNativeWriteLevel& entry = s.levels[level];
     if (entry.start == 0) return true;
     if (end > int64_t(UINT32_MAX) || entry.valueBytes > UINT32_MAX) {
-        ReportWrite(kQelStatusFailure, kTooLarge);
+        ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
         return false;
     }
     const int64_t here = s.stream->Tell();
@@ -122,7 +121,7 @@ void QelNativeFile::WrapLine()
     QelNativeFileState& s = *mState;
     if (s.column <= s.lineWidth) return;
     WriteBytes("\n", 1);
-    for (int i = 0; i < s.indent; ++i) WriteBytes(" ", 1);
+    WriteRepeated(' ', s.indent);
     s.column = s.indent;
 }
 
@@ -132,9 +131,17 @@ void QelNativeFile::EndValue(bool integer)
     CheckStreamError(integer);
 }
 
-void QelNativeFile::WriteTabs(int count)
+void QelNativeFile::WriteTabs(int count) { WriteRepeated('\t', count); }
+
+void QelNativeFile::WriteRepeated(char c, int count)
 {
-    for (int i = 0; i < count; ++i) WriteBytes("\t", 1);
+    char run[64];
+    std::memset(run, c, sizeof run);
+    while (count > 0) {
+        const int n = count < int(sizeof run) ? count : int(sizeof run);
+        if (!WriteBytes(run, size_t(n))) return;
+        count -= n;
+    }
 }
 
 // ---- Fields and blocks ----------------------------------------------------------------------
@@ -360,7 +367,7 @@ void QelNativeFile::WriteString(const char* text)
     const size_t length = std::strlen(text);
     if (s.binary) {
         if (length > UINT32_MAX - 2) {
-            ReportWrite(kQelStatusFailure, kTooLarge);
+            ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
             return;
         }
         // "Model::Cube" is stored as "Cube", 0x00, 0x01, "Model".

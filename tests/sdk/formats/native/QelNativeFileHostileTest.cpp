@@ -127,15 +127,21 @@ TEST_F(NativeHostile, EveryTruncationFailsCleanly)
     indices.values = {e.Array<int32_t>('i', {0, 1, 2, -3})};
     geometry.children = {vertices, indices};
     spec.sections = {{geometry}};
-    const Bytes whole = Build(spec);
-    ASSERT_TRUE(OpenAndWalk(whole));
-    // Cut short anywhere before the main section's footer, the file does not open; after it,
-    // only the footer is missing and the one section still reads.
-    for (size_t n = 0; n < whole.size(); ++n) {
-        SCOPED_TRACE(n);
-        const Bytes cut(whole.begin(), whole.begin() + long(n));
-        if (!OpenAndWalk(cut)) {
-            EXPECT_NE(mStatus.GetCode(), 0);
+    for (bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        spec.encrypted = encrypted;
+        const Bytes whole = Build(spec);
+        ASSERT_TRUE(OpenAndWalk(whole));
+        // Cut short anywhere before the section's identity code, the file does not open; between
+        // the code and the end of its footer only the footer is missing and the one section still
+        // reads. The code ends in the 16 bytes before the 144-byte footer (and the cipher's padding).
+        const size_t codeEndsAfter = whole.size() - 144 - 32;
+        for (size_t n = 0; n < whole.size(); ++n) {
+            SCOPED_TRACE(n);
+            const Bytes cut(whole.begin(), whole.begin() + long(n));
+            const bool opened = OpenAndWalk(cut);
+            if (!opened) EXPECT_NE(mStatus.GetCode(), 0);
+            if (n < codeEndsAfter) EXPECT_FALSE(opened);
         }
     }
 }
@@ -246,6 +252,24 @@ TEST_F(NativeHostile, FootersThatLieEndTheSectionWalk)
     e.Patch32(bytes, footer, uint32_t(footer - 20)); // inside the header
     ASSERT_TRUE(Open(bytes, true, false));
     EXPECT_EQ(mFile.GetExtraSectionCount(), 0);
+}
+
+TEST_F(NativeHostile, AChainOfManyFootersIsReadInFileOrder)
+{
+    // Footers that each point 16 bytes back, as many as the bytes hold: every one is a section,
+    // found last first and kept in file order.
+    Bytes bytes = Build(FileSpec{});
+    constexpr int kChained = 20000;
+    for (int k = 0; k < kChained; ++k) {
+        bytes.insert(bytes.end(), 16, 0);
+        e.PutNumber<uint32_t>(bytes, 16);
+        e.PutNumber<int32_t>(bytes, k + 1);
+        bytes.insert(bytes.end(), 120, 0);
+        bytes.insert(bytes.end(), QelNativeFormat::kFooterSignature, QelNativeFormat::kFooterSignature + 16);
+    }
+    ASSERT_TRUE(Open(bytes, true, false));
+    ASSERT_EQ(mFile.GetExtraSectionCount(), kChained);
+    for (int k : {0, 1, kChained / 2, kChained - 1}) EXPECT_EQ(mFile.GetSectionVersion(k + 1), k + 1);
 }
 
 TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
