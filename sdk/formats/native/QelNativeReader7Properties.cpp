@@ -24,6 +24,7 @@ namespace {
 constexpr int kFlagLockShift = 7;
 constexpr int kFlagMemberShift = 11;
 constexpr int kFlagBitCount = 23;
+constexpr int kMaxEnumItems = 4096;
 
 // The mask a character after "L" or "M" gives: "1".."9" and "a".."e" their value, anything else 15.
 // Only a hexadecimal digit is taken as the mask character; any other one stays a letter of its own.
@@ -278,9 +279,20 @@ void QelNativeReader7::ReadPropertyLimits(QelProperty& property, QelValueType va
         high = file.ReadInt();
         break;
     case kQelValueEnum: {
-        const QelString items = file.ReadString();
-        const int count = items.GetTokenCount("~");
-        for (int i = 0; i < count; ++i) property.AddEnumValue(items.GetToken(i, "~"));
+        // The items in one walk of the text; each item is checked against the ones before it,
+        // so a list longer than any real one is cut.
+        const char* p = file.ReadString();
+        int count = 0;
+        for (p += std::strspn(p, "~"); *p; p += std::strspn(p, "~")) {
+            const size_t n = std::strcspn(p, "~");
+            if (count++ == kMaxEnumItems) {
+                ReportRecord("Property %s: more than %d enum items, the rest left out", property.GetName().Buffer(),
+                             kMaxEnumItems);
+                break;
+            }
+            property.AddEnumValue(QelString(p, n));
+            p += n;
+        }
         StorePropertyValue(property, enumValue);
         return;
     }

@@ -11,6 +11,7 @@
 #include "sdk/scene/QelNode.h"
 
 #include <cstring>
+#include <string>
 
 using namespace Reader7;
 
@@ -120,6 +121,38 @@ TEST_P(Reader7Properties, RecordsSetValuesFlagsLimitsAndEnumItems)
     const QelBlob data = light->FindProperty("Data").Get<QelBlob>();
     ASSERT_EQ(data.GetSize(), 5);
     EXPECT_EQ(std::memcmp(data.GetData(), blob, 5), 0);
+}
+
+TEST_P(Reader7Properties, EnumListsLongerThanAnyRealOneAreCutWithAStatus)
+{
+    // Each item is checked against the ones before it: a list of thousands of items is cut.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "~~i" + std::to_string(i);
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"NodeAttribute"});
+        Field(f, "Objects", [&] {
+            Object(f, "NodeAttribute", 10, "Lamp", "Light", [&] {
+                Properties(f, [&] {
+                    P(f, "Few", "enum", "", "U", 1, "~a~~b~");
+                    P(f, "Many", "enum", "", "U", 3, many);
+                });
+            });
+        });
+    });
+    ASSERT_TRUE(Import());
+    QelLight* light = QelCast<QelLight>(Member("Lamp"));
+    ASSERT_NE(light, nullptr);
+    const QelProperty few = light->FindProperty("Few");
+    ASSERT_EQ(few.GetEnumCount(), 2);
+    EXPECT_STREQ(few.GetEnumValue(0), "a");
+    EXPECT_STREQ(few.GetEnumValue(1), "b");
+    const QelProperty cut = light->FindProperty("Many");
+    ASSERT_EQ(cut.GetEnumCount(), 4096);
+    EXPECT_STREQ(cut.GetEnumValue(4095), "i4095");
+    EXPECT_EQ(cut.Get<int>(), 3);
+    EXPECT_EQ(status.GetCode(), 1);
+    EXPECT_STREQ(status.GetErrorString(), "Property Many: more than 4096 enum items, the rest left out");
 }
 
 TEST_P(Reader7Properties, TemplatesGiveDefaultsThatRecordsOverride)
