@@ -7,6 +7,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelStringList.h"
 #include "sdk/scene/QelDocument.h"
 
 #include <cstring>
@@ -120,6 +121,18 @@ QelString QelXRefManager::GetUrl(const QelProperty& property, int index)
     const QelString urls = property.GetString();
     if (index < 0 || index >= GetUrlCount(urls)) return QelString();
     return QelPathUtils::Normalize(urls.GetToken(index, kUrlSeparator));
+}
+
+void QelXRefManager::SplitUrls(const QelString& urls, QelStringList& list)
+{
+    // The runs GetToken gives: separators at either end and side by side make no empty URL.
+    for (const char* p = urls.Buffer();;) {
+        p += std::strspn(p, kUrlSeparator);
+        if (!*p) return;
+        const size_t length = std::strcspn(p, kUrlSeparator);
+        list.Add(QelString(p, length));
+        p += length;
+    }
 }
 
 bool QelXRefManager::IsRelativeUrl(const QelProperty& property, int index)

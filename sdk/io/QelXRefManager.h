@@ -12,6 +12,7 @@
 
 class QelDocument;
 class QelProperty;
+class QelStringList;
 
 struct QelXRefProject {
     QelString mName;
@@ -52,6 +53,9 @@ public:
     // The index-th URL, normalised; "" out of range.
     static QelString GetUrl(const QelProperty& property, int index);
     static bool IsRelativeUrl(const QelProperty& property, int index);
+    // Every URL of the text as written (not normalised), in order, in one walk of it: asking for
+    // each URL by its index walks the text again each time. The list is added to.
+    static void SplitUrls(const QelString& urls, QelStringList& list);
     bool GetResolvedUrl(const QelProperty& property, int index, QelString& resolved) const;
 
     // True when an existing file or folder was found; resolved always receives a path.

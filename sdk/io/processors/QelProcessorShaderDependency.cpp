@@ -6,6 +6,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelStringList.h"
 #include "sdk/shading/QelBindingTable.h"
 
 #include <cstring>
@@ -187,10 +188,13 @@ bool QelProcessorShaderDependency::DoProcessObject(QelObject* object)
 
     QelProperty& urls = table->DescAbsoluteURL;
     if (urls.GetString().IsEmpty()) return false;
-    const int count = QelXRefManager::GetUrlCount(urls);
+    QelStringList paths;
+    QelXRefManager::SplitUrls(urls.GetString(), paths);
+    const int count = paths.GetCount();
+    for (int i = 0; i < count; ++i) paths.SetStringAt(i, QelPathUtils::Normalize(paths[i]));
     bool ok = true;
     for (int i = 0; i < count; ++i) {
-        const QelString path = QelXRefManager::GetUrl(urls, i);
+        const QelString path = paths[i];
         mShaderFolder = QelPathUtils::GetFolderName(path);
         if (!ProcessFile(path)) ok = false;
     }
@@ -201,7 +205,7 @@ bool QelProcessorShaderDependency::DoProcessObject(QelObject* object)
     QelString value;
     QelRedBlackTree<QelString> listed;
     for (int i = 0; i < count; ++i) {
-        const QelStringHashMap::Node* node = mProcessedFiles.Find(QelXRefManager::GetUrl(urls, i));
+        const QelStringHashMap::Node* node = mProcessedFiles.Find(paths[i]);
         if (!node) continue;
         if (!value.IsEmpty()) value += kShaderUrlSeparator;
         value += node->value;

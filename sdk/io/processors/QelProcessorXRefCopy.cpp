@@ -7,6 +7,7 @@
 #include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelStringList.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelLibrary.h"
 
@@ -122,13 +123,16 @@ void QelProcessorXRefCopy::ProcessProperty(QelProperty& property)
     if (!property.IsValid()) return;
     const QelXRefManager& resolver = Resolver();
     const QelString value = property.GetString();
+    const QelObject* owner = property.GetOwner();
+    QelDocument* document = owner ? owner->GetDocument() : nullptr;
+    QelStringList written;
+    QelXRefManager::SplitUrls(value, written);
     QelString rewritten;
-    const int count = QelXRefManager::GetUrlCount(property);
-    for (int i = 0; i < count; ++i) {
-        const QelString url = QelXRefManager::GetUrl(property, i);
-        QelString copyName = QelXRefManager::IsRelativeUrl(property, i) ? url : QelPathUtils::GetFileName(url, true);
+    for (int i = 0; i < written.GetCount(); ++i) {
+        const QelString url = QelPathUtils::Normalize(written[i]);
+        QelString copyName = QelPathUtils::IsRelative(url) ? url : QelPathUtils::GetFileName(url, true);
         QelString source;
-        if (!resolver.GetResolvedUrl(property, i, source)) {
+        if (!resolver.GetResolvedUrl(url, document, source)) {
             copyName = url;
             if (mMissingUrlHandler) mMissingUrlHandler->MissingUrl(copyName, property);
         } else {
@@ -139,7 +143,7 @@ void QelProcessorXRefCopy::ProcessProperty(QelProperty& property)
                 // The copy would land outside the output folder: nothing is written and the URL
                 // is left as it was written.
                 LogCopyFailure(property, source, QelPathUtils::Join(OutputDirectory.GetString(), copyName, true));
-                copyName = value.GetToken(i, kXRefUrlSeparator);
+                copyName = written[i];
             }
         }
         if (i > 0) rewritten += kXRefUrlSeparator;

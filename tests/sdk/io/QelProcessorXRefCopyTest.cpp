@@ -148,6 +148,27 @@ TEST_F(XRefCopyTest, UnresolvedUrlsGoToTheHandlerAndKeepTheirNormalisedText)
     copier->Destroy();
 }
 
+TEST_F(XRefCopyTest, APropertyOfManyUrlsIsWalkedOnce)
+{
+    // Each URL once cost several walks of the whole property.
+    std::string value = "img\\a.png|";
+    std::string expected = "img/a.png";
+    for (int i = 0; i < 20000; ++i) {
+        value += (i % 2 ? "gone\\" : "|gone/") + std::to_string(i) + ".png|";
+        expected += "|gone/" + std::to_string(i) + ".png";
+    }
+    CopyMissingUrls missing;
+    QelGenericNode* asset = Asset("|" + value);
+    QelProcessorXRefCopy* copier = Copier(PathIn("out"));
+    copier->SetMissingUrlHandler(&missing);
+    EXPECT_TRUE(copier->ProcessObject(asset));
+    EXPECT_TRUE(File(asset) == expected);
+    ASSERT_EQ(missing.seen.size(), 20000u);
+    EXPECT_EQ(missing.seen.back().first, "gone/19999.png");
+    EXPECT_EQ(ReadTestFile(PathIn("out/img/a.png")), "picture a");
+    copier->Destroy();
+}
+
 TEST_F(XRefCopyTest, CopiesThatWouldLeaveTheOutputFolderAreRefused)
 {
     WriteTestFile(PathIn("secret.txt"), "secret");

@@ -9,6 +9,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelStringList.h"
 #include "sdk/scene/QelScene.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,24 @@ TEST_F(XRefTest, UrlsOfAPropertyAreSplitAtBars)
     EXPECT_TRUE(QelXRefManager::IsRelativeUrl(urls, 0));
     EXPECT_FALSE(QelXRefManager::IsRelativeUrl(urls, 1));
     EXPECT_STREQ(QelXRefManager::GetUrl(urls, 2).Buffer(), "");
+}
+
+TEST_F(XRefTest, SplittingGivesTheUrlsTheIndexedLookupGives)
+{
+    QelProperty urls = QelProperty::Create(scene, QelGetStandardDataType(kQelDataTypeZString), "Files", "");
+    for (const char* text : {"", "|", "a", "||a||b/./c|", "a|a", "/x/y.png|z"}) {
+        SCOPED_TRACE(text);
+        urls.Set(QelString(text));
+        QelStringList list;
+        list.Add("kept");
+        QelXRefManager::SplitUrls(QelString(text), list);
+        ASSERT_EQ(list.GetCount(), 1 + QelXRefManager::GetUrlCount(urls));
+        EXPECT_STREQ(list[0], "kept");
+        for (int i = 0; i + 1 < list.GetCount(); ++i) {
+            EXPECT_STREQ(list[i + 1], QelString(text).GetToken(i, "|").Buffer());
+            EXPECT_STREQ(QelPathUtils::Normalize(list[i + 1]).Buffer(), QelXRefManager::GetUrl(urls, i).Buffer());
+        }
+    }
 }
 
 TEST_F(XRefTest, TheFirstMatchingFileIgnoresCaseAndFolders)
