@@ -119,6 +119,7 @@ void QelNativeFile::Reset()
     s.creationTime = QelTimeStamp();
     for (int i = 0; i < s.mediaNames.GetCount(); ++i) QelFree(s.mediaNames.ValueAt(i));
     s.mediaNames.Clear();
+    s.mediaNumbers.Clear();
     s.extractingMedia = false;
     s.nestedScene = false;
     s.reader = nullptr;
