@@ -148,6 +148,9 @@ public:
     // Generic records: a clone of the referenced object (or the object itself when its content is
     // not available), else an object of the class; templates applied.
     QelObject* CreateFromReference(const char* name, QelObject* referenced, const QelClassId& classId);
+    // The object of a record of a resolved class: from the referenced object when given, else a
+    // new object of the class with the templates applied; null when neither can be made.
+    QelObject* CreateClassObject(const char* name, QelObject* referenced, const QelClassId& classId);
     // The class of a record no reader claims, with the base class a runtime class derives from.
     QelClassId ResolveClass(const char* type, const char* subType, const QelClassId& base);
     QelClassId ResolveNodeAttributeClass(const char* type, const char* subType);

@@ -77,11 +77,9 @@ QelNodeAttribute* QelNativeReader7::ReadNodeAttribute(const char* subType, const
         const QelClassId classId = GetManager() ? GetManager()->FindClassByFileType("NodeAttribute", subType)
                                                 : QelClassId();
         QelObject* object = nullptr;
-        if (classId.IsValid()) {
-            object = referenced && referenced->GetClassId().Is(classId) ? CreateFromReference(name, referenced, classId)
-                                                                        : GetManager()->CreateObject(classId, name);
-            if (object && object != referenced) ApplyTemplates(mImpl->templates, object);
-        }
+        if (classId.IsValid())
+            object = CreateClassObject(name, referenced && referenced->GetClassId().Is(classId) ? referenced : nullptr,
+                                       classId);
         attribute = QelCast<QelNodeAttribute>(object);
         if (!attribute && object && object != referenced) object->Destroy();
         if (attribute) ReadObjectProperties(attribute);

@@ -28,6 +28,16 @@ constexpr const char* kPointsError = "Control point definition error (wrong numb
 constexpr const char* kWeightError = "Weight must be greater than 0 (invalid data)";
 constexpr const char* kCurveTypeError = "Type of nurbs curve unknown (invalid data)";
 constexpr double kMinimumWeight = 0.00001;
+// A grid of more points than this is made only when its "Points" array holds them: a size the
+// record does not back would only allocate and clear memory.
+constexpr int64_t kMaxUnbackedGridPoints = 1 << 16;
+
+// Whether a grid of points control points may be made from a "Points" array of count values
+// holding perPoint values each.
+bool GridBacked(int64_t points, int count, int perPoint)
+{
+    return points <= kMaxUnbackedGridPoints || points * perPoint <= int64_t(count);
+}
 
 // A surface form word: periodic 0, closed 1, open 2; -1 for any other word. Files before version
 // 101 of the "Nurb" record meant periodic by "Closed".
@@ -70,6 +80,15 @@ template <typename T> bool CopyExactArray(QelNativeFile& file, T* target, int ex
         values = file.ReadArrayDouble(count);
     if (count != expected || (count > 0 && !target)) return false;
     std::copy(values, values + count, target);
+    return true;
+}
+
+// Reads the array of a field when the block has one; the values stay the block's while it is open.
+bool ReadArrayField(QelNativeFile& file, const char* field, const double*& values, int& count)
+{
+    if (!file.BeginReadField(field)) return false;
+    values = file.ReadArrayDouble(count);
+    file.EndReadField();
     return true;
 }
 
@@ -120,15 +139,24 @@ bool QelNativeReader7::ReadSurfaceGrid(Surface* surface, const char* orderField,
         file.EndReadField();
     }
     ReadDisplayAndSteps(file, surface);
+    // The points are read before the grid is made, so that a size they do not back is refused.
+    int count = 0;
+    const double* values = nullptr;
+    const bool hasPoints = ReadArrayField(file, "Points", values, count);
+    bool refused = false;
     if (file.BeginReadField("Dimensions")) {
         f.uCount = file.ReadInt();
         f.vCount = file.ReadInt();
         file.EndReadField();
-        surface->InitControlPoints(f.uCount, QelNurbsForm(f.uForm), f.vCount, QelNurbsForm(f.vForm));
+        refused = !GridBacked(int64_t(f.uCount) * f.vCount, count, 4);
+        if (refused) {
+            ReportRecord(kPointsError);
+            f.valid = false;
+        } else {
+            surface->InitControlPoints(f.uCount, QelNurbsForm(f.uForm), f.vCount, QelNurbsForm(f.vForm));
+        }
     }
-    if (file.BeginReadField("Points")) {
-        int count = 0;
-        const double* values = file.ReadArrayDouble(count);
+    if (hasPoints && !refused) {
         const int points = surface->GetControlPointsCount();
         if (int64_t(count) != int64_t(surface->GetUCount()) * surface->GetVCount() * 4 || count != 4 * points) {
             ReportRecord(kPointsError);
@@ -136,7 +164,6 @@ bool QelNativeReader7::ReadSurfaceGrid(Surface* surface, const char* orderField,
         } else {
             f.valid = StorePointsWithWeights(surface, values, points) && f.valid;
         }
-        file.EndReadField();
     }
     auto copy = [&](const char* field, auto* target, int expected, const char* error) {
         if (!file.BeginReadField(field)) return;
@@ -228,11 +255,17 @@ bool QelNativeReader7::ReadPatch(QelPatch* patch)
         vType = ReadPatchType();
         file.EndReadField();
     }
+    int count = 0;
+    const double* values = nullptr;
+    const bool hasPoints = ReadArrayField(file, "Points", values, count);
     if (file.BeginReadField("Dimensions")) {
         const int u = file.ReadInt();
         const int v = file.ReadInt();
         file.EndReadField();
-        patch->InitControlPoints(u, QelPatchType(uType), v, QelPatchType(vType));
+        if (GridBacked(int64_t(u) * v, count, 3))
+            patch->InitControlPoints(u, QelPatchType(uType), v, QelPatchType(vType));
+        else
+            ReportRecord(kPointsError);
     }
     ReadDisplayAndSteps(file, patch);
     struct Pair {
@@ -248,16 +281,13 @@ bool QelNativeReader7::ReadPatch(QelPatch* patch)
         (patch->*pair.set)(first, file.ReadBool());
         file.EndReadField();
     }
-    if (file.BeginReadField("Points")) {
-        int count = 0;
-        const double* values = file.ReadArrayDouble(count);
+    if (hasPoints) {
         const int points = patch->GetControlPointsCount();
         const int taken = std::min(count / 3, points);
         QelVector4* target = patch->GetControlPoints();
         for (int i = 0; target && i < points; ++i)
             target[i] = i < taken ? QelVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 1.0)
                                   : QelVector4(0.0, 0.0, 0.0, 1.0);
-        file.EndReadField();
     }
     ReadLayerElements(patch);
     ReadGeometryLinks(patch);

@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -136,23 +137,18 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
     QelNativeFile& file = *GetFile();
     QelScene* scene = QelCast<QelScene>(document);
     if (!manager) return true;
-    // A created object, read by its reader (when given) and made a member of the document.
-    auto created = [&](QelObject* object, auto read) {
+    // A created object, read by its reader (a member of this reader or a callable) and made a
+    // member of the document.
+    auto created = [&](auto* object, auto read) {
         if (!object) return;
-        read(object);
+        if constexpr (std::is_member_function_pointer_v<decltype(read)>)
+            (this->*read)(object);
+        else
+            read(object);
         RegisterDocumentObject(id, object, document);
     };
     auto properties = [this](QelObject* object) { ReadObjectProperties(object); };
-    auto generic = [&](const QelClassId& classId) {
-        QelObject* object = nullptr;
-        if (referenced) {
-            object = CreateFromReference(name, referenced, classId);
-        } else if (classId.IsValid()) {
-            object = manager->CreateObject(classId, name);
-            ApplyTemplates(mImpl->templates, object);
-        }
-        created(object, properties);
-    };
+    auto generic = [&](const QelClassId& classId) { created(CreateClassObject(name, referenced, classId), properties); };
 
     if (SameWord(type, "PluginParameters")) {
         ReadExtensionParameters(name, subType);
@@ -178,21 +174,19 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
         if (material) RegisterDocumentObject(id, material, document);
     } else if (SameWord(type, "Texture")) {
         created(CreateRecordObject<QelFileTexture>(name, referenced, "HLVRTextureDefinition"),
-                [this](QelObject* o) { ReadTexture(static_cast<QelFileTexture*>(o)); });
+                &QelNativeReader7::ReadTexture);
     } else if (SameWord(type, "Thumbnail")) {
-        created(CreateRecordObject<QelThumbnail>(name, referenced),
-                [this](QelObject* o) { ReadThumbnail(static_cast<QelThumbnail*>(o)); });
+        created(CreateRecordObject<QelThumbnail>(name, referenced), &QelNativeReader7::ReadThumbnail);
     } else if (SameWord(type, "Video")) {
-        created(CreateRecordObject<QelVideo>(name, referenced), [this](QelObject* o) { ReadVideo(static_cast<QelVideo*>(o)); });
+        created(CreateRecordObject<QelVideo>(name, referenced), &QelNativeReader7::ReadVideo);
     } else if (SameWord(type, "Container") && scene) {
-        created(CreateRecordObject<QelContainer>(name, referenced),
-                [this](QelObject* o) { ReadContainer(static_cast<QelContainer*>(o)); });
+        created(CreateRecordObject<QelContainer>(name, referenced), &QelNativeReader7::ReadContainer);
     } else if (SameWord(type, "Deformer")) {
         if (scene) ReadDeformerRecord(document, subType, name, id, referenced);
     } else if (SameWord(type, "Pose")) {
         if (scene) ReadPoseRecord(scene, subType, name, id);
     } else if (SameWord(type, "GenericNode")) {
-        created(QelGenericNode::Create(manager, name), [this](QelObject* o) { ReadGenericNode(o); });
+        created(QelGenericNode::Create(manager, name), &QelNativeReader7::ReadGenericNode);
     } else if (SameWord(type, "Constraint")) {
         ReadConstraintRecord(document, subType, name, id, referenced);
     } else if (SameWord(type, "ControlSetPlug") && scene) {
@@ -204,49 +198,41 @@ bool QelNativeReader7::ReadObject(QelDocument* document, const char* type, const
         RegisterObject(id, plug);
     } else if (SameWord(type, "Cache") && scene && QelManager::FindClass("QelCache").IsValid()) {
         // The cache class comes with the cache subsystem; without it the record is generic.
-        created(CreateFromClassName("QelCache", name, referenced), [this](QelObject* o) { ReadCache(o); });
+        created(CreateFromClassName("QelCache", name, referenced), &QelNativeReader7::ReadCache);
     } else if (SameWord(type, "GlobalSettings") && scene) {
         ReadGlobalSettings(scene->GetGlobalSettings());
     } else if (SameWord(type, "Implementation")) {
-        created(CreateRecordObject<QelImplementation>(name, referenced),
-                [this](QelObject* o) { ReadImplementation(static_cast<QelImplementation*>(o)); });
+        created(CreateRecordObject<QelImplementation>(name, referenced), &QelNativeReader7::ReadImplementation);
     } else if (SameWord(type, "BindingTable")) {
-        created(CreateRecordObject<QelBindingTable>(name, referenced),
-                [this](QelObject* o) { ReadBindingTable(static_cast<QelBindingTable*>(o)); });
+        created(CreateRecordObject<QelBindingTable>(name, referenced), &QelNativeReader7::ReadBindingTable);
     } else if (SameWord(type, "BindingOperator")) {
-        created(CreateRecordObject<QelBindingOperator>(name, referenced),
-                [this](QelObject* o) { ReadBindingOperator(static_cast<QelBindingOperator*>(o)); });
+        created(CreateRecordObject<QelBindingOperator>(name, referenced), &QelNativeReader7::ReadBindingOperator);
     } else if (SameWord(type, "GeometryWeightedMap")) {
         created(CreateRecordObject<QelGeometryWeightedMap>(name, referenced),
-                [this](QelObject* o) { ReadGeometryWeightedMap(static_cast<QelGeometryWeightedMap*>(o)); });
+                &QelNativeReader7::ReadGeometryWeightedMap);
     } else if (SameWord(type, "SelectionNode")) {
-        created(CreateRecordObject<QelSelectionNode>(name, referenced),
-                [this](QelObject* o) { ReadSelectionNode(static_cast<QelSelectionNode*>(o)); });
+        created(CreateRecordObject<QelSelectionNode>(name, referenced), &QelNativeReader7::ReadSelectionNode);
     } else if (SameWord(type, "Collection")) {
         if (SameWord(subType, "SelectionSet"))
-            created(CreateRecordObject<QelSelectionSet>(name, referenced),
-                    [this](QelObject* o) { ReadSelectionSet(static_cast<QelSelectionSet*>(o)); });
+            created(CreateRecordObject<QelSelectionSet>(name, referenced), &QelNativeReader7::ReadSelectionSet);
         else
-            created(CreateRecordObject<QelCollection>(name, referenced), [this](QelObject* o) { ReadCollection(o); });
+            created(CreateRecordObject<QelCollection>(name, referenced), &QelNativeReader7::ReadCollection);
     } else if (SameWord(type, "Document")) {
-        created(CreateRecordObject<QelDocument>(name, referenced), [this](QelObject* o) { ReadDocument(o); });
+        created(CreateRecordObject<QelDocument>(name, referenced), &QelNativeReader7::ReadDocument);
     } else if (SameWord(type, "LayeredTexture")) {
-        created(CreateRecordObject<QelLayeredTexture>(name, referenced),
-                [this](QelObject* o) { ReadLayeredTexture(static_cast<QelLayeredTexture*>(o)); });
+        created(CreateRecordObject<QelLayeredTexture>(name, referenced), &QelNativeReader7::ReadLayeredTexture);
     } else if (SameWord(type, "ProceduralTexture")) {
-        created(CreateRecordObject<QelProceduralTexture>(name, referenced),
-                [this](QelObject* o) { ReadProceduralTexture(o); });
+        created(CreateRecordObject<QelProceduralTexture>(name, referenced), &QelNativeReader7::ReadProceduralTexture);
     } else if (SameWord(type, "ObjectMetaData")) {
         created(CreateRecordObject<QelObjectMetaData>(name, referenced), properties);
     } else if (SameWord(type, "AnimationStack")) {
-        created(CreateRecordObject<QelAnimStack>(name, referenced), [this](QelObject* o) { ReadAnimationStack(o); });
+        created(CreateRecordObject<QelAnimStack>(name, referenced), &QelNativeReader7::ReadAnimationStack);
     } else if (SameWord(type, "AnimationLayer")) {
-        created(CreateRecordObject<QelAnimLayer>(name, referenced), [this](QelObject* o) { ReadAnimationLayer(o); });
+        created(CreateRecordObject<QelAnimLayer>(name, referenced), &QelNativeReader7::ReadAnimationLayer);
     } else if (SameWord(type, "AnimationCurveNode")) {
-        created(CreateRecordObject<QelAnimCurveNode>(name, referenced),
-                [this](QelObject* o) { ReadAnimationCurveNode(o); });
+        created(CreateRecordObject<QelAnimCurveNode>(name, referenced), &QelNativeReader7::ReadAnimationCurveNode);
     } else if (SameWord(type, "AnimationCurve")) {
-        created(CreateRecordObject<QelAnimCurve>(name, referenced), [this](QelObject* o) { ReadAnimationCurve(o); });
+        created(CreateRecordObject<QelAnimCurve>(name, referenced), &QelNativeReader7::ReadAnimationCurve);
     } else if (SameWord(type, "SceneReference")) {
         QelSceneReference* reference = CreateRecordObject<QelSceneReference>(name, referenced);
         if (!reference) return true;
@@ -292,13 +278,7 @@ void QelNativeReader7::ReadGeometryRecord(QelDocument* document, const char* sub
         if (shape) ReadShape(shape);
         object = shape;
     } else if (!ReadGeometryContent(subType, name, referenced, object)) {
-        const QelClassId classId = ResolveGeometryClass("Geometry", subType);
-        if (referenced) {
-            object = CreateFromReference(name, referenced, classId);
-        } else if (classId.IsValid()) {
-            object = GetManager()->CreateObject(classId, name);
-            ApplyTemplates(mImpl->templates, object);
-        }
+        object = CreateClassObject(name, referenced, ResolveGeometryClass("Geometry", subType));
         if (object) ReadObjectProperties(object);
     }
     if (object) RegisterDocumentObject(id, object, document);
@@ -309,36 +289,25 @@ void QelNativeReader7::ReadDeformerRecord(QelDocument* document, const char* sub
 {
     QelObject* object = nullptr;
     const bool shapes = mImpl->GetBoolOption(QelNativeReader7Options::kShape, true);
+    // The sub-types with a reader of their own; each creates its class's object and reads it.
+    auto read = [&](auto* made, auto reader) {
+        if (made) (this->*reader)(made);
+        object = made;
+    };
     if (SameWord(subType, "Skin")) {
-        QelSkin* skin = CreateRecordObject<QelSkin>(name, referenced);
-        if (skin) ReadDeformerSkin(skin);
-        object = skin;
+        read(CreateRecordObject<QelSkin>(name, referenced), &QelNativeReader7::ReadDeformerSkin);
     } else if (SameWord(subType, "Cluster")) {
-        QelCluster* cluster = CreateRecordObject<QelCluster>(name, referenced);
-        if (cluster) ReadCluster(cluster);
-        object = cluster;
+        read(CreateRecordObject<QelCluster>(name, referenced), &QelNativeReader7::ReadCluster);
     } else if (SameWord(subType, "VertexCacheDeformer")) {
-        QelVertexCacheDeformer* deformer = CreateRecordObject<QelVertexCacheDeformer>(name, referenced);
-        if (deformer) ReadVertexCacheDeformer(deformer);
-        object = deformer;
+        read(CreateRecordObject<QelVertexCacheDeformer>(name, referenced), &QelNativeReader7::ReadVertexCacheDeformer);
     } else if (SameWord(subType, "BlendShape")) {
         if (!shapes) return;
-        QelBlendShape* blendShape = CreateRecordObject<QelBlendShape>(name, referenced);
-        if (blendShape) ReadBlendShape(blendShape);
-        object = blendShape;
+        read(CreateRecordObject<QelBlendShape>(name, referenced), &QelNativeReader7::ReadBlendShape);
     } else if (SameWord(subType, "BlendShapeChannel")) {
         if (!shapes) return;
-        QelBlendShapeChannel* channel = CreateRecordObject<QelBlendShapeChannel>(name, referenced);
-        if (channel) ReadBlendShapeChannel(channel);
-        object = channel;
+        read(CreateRecordObject<QelBlendShapeChannel>(name, referenced), &QelNativeReader7::ReadBlendShapeChannel);
     } else {
-        const QelClassId classId = ResolveDeformerClass("Deformer", subType);
-        if (referenced) {
-            object = CreateFromReference(name, referenced, classId);
-        } else if (classId.IsValid()) {
-            object = GetManager()->CreateObject(classId, name);
-            ApplyTemplates(mImpl->templates, object);
-        }
+        object = CreateClassObject(name, referenced, ResolveDeformerClass("Deformer", subType));
         if (object) ReadObjectProperties(object);
     }
     if (object) RegisterDocumentObject(id, object, document);
@@ -390,14 +359,7 @@ void QelNativeReader7::ReadConstraintRecord(QelDocument* document, const char* s
         return;
     }
     if (object) object->Destroy();
-    const QelClassId classId = ResolveConstraintClass("Constraint", subType);
-    QelObject* made = nullptr;
-    if (referenced) {
-        made = CreateFromReference(name, referenced, classId);
-    } else if (classId.IsValid()) {
-        made = manager->CreateObject(classId, name);
-        ApplyTemplates(mImpl->templates, made);
-    }
+    QelObject* made = CreateClassObject(name, referenced, ResolveConstraintClass("Constraint", subType));
     if (!made) return;
     ReadObjectProperties(made);
     RegisterDocumentObject(id, made, document);
@@ -428,7 +390,13 @@ QelObject* QelNativeReader7::CreateFromClassName(const char* className, const ch
 {
     const QelClassId classId = QelManager::FindClass(className);
     if (!classId.IsValid() || !GetManager()) return nullptr;
-    if (referenced && referenced->GetClassId().Is(classId)) return CreateFromReference(name, referenced, classId);
+    return CreateClassObject(name, referenced && referenced->GetClassId().Is(classId) ? referenced : nullptr, classId);
+}
+
+QelObject* QelNativeReader7::CreateClassObject(const char* name, QelObject* referenced, const QelClassId& classId)
+{
+    if (referenced) return CreateFromReference(name, referenced, classId);
+    if (!classId.IsValid() || !GetManager()) return nullptr;
     QelObject* object = GetManager()->CreateObject(classId, name);
     ApplyTemplates(mImpl->templates, object);
     return object;

@@ -16,9 +16,7 @@
 
 void QelNativeWriter7Impl::WriteMatrixField(const char* name, const QelAffineMatrix& matrix)
 {
-    mFile->BeginWriteField(name);
-    mFile->WriteArrayDouble(16, matrix.data);
-    mFile->EndWriteField();
+    WriteDoubleArrayField(name, 16, matrix.data);
 }
 
 // The records whose content is their version and their property block.

@@ -51,11 +51,12 @@ QelVector4 Transformed(const QelAffineMatrix& matrix, const QelVector4& p)
 
 } // namespace
 
-void QelNativeWriter7Impl::WriteDoubleArrayField(const char* name, int count, const double* values)
+void QelNativeWriter7Impl::WriteDoubleArrayField(const char* name, int count, const double* values, int tupleSize,
+                                                 int stride)
 {
     if (count <= 0 || !values) return;
     mFile->BeginWriteField(name);
-    mFile->WriteArrayDouble(count, values);
+    mFile->WriteArrayDouble(count, values, tupleSize, stride);
     mFile->EndWriteField();
 }
 
@@ -80,15 +81,11 @@ void QelNativeWriter7Impl::WritePointArray(const char* name, int count, const Qe
             values.insert(values.end(), {p.x, p.y, p.z});
             if (withWeight) values.push_back(points[i].w);
         }
-        mFile->BeginWriteField(name);
-        mFile->WriteArrayDouble(count, values.data(), width);
-        mFile->EndWriteField();
+        WriteDoubleArrayField(name, count, values.data(), width);
         return;
     }
-    mFile->BeginWriteField(name);
     // Straight from the points: three of the four doubles of each point when there is no weight.
-    mFile->WriteArrayDouble(count, &points->x, width, withWeight ? 0 : int(sizeof(QelVector4)));
-    mFile->EndWriteField();
+    WriteDoubleArrayField(name, count, &points->x, width, withWeight ? 0 : int(sizeof(QelVector4)));
 }
 
 bool QelNativeWriter7Impl::WriteGeometry(QelGeometry* geometry)

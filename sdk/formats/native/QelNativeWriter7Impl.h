@@ -218,7 +218,9 @@ public:
     void WriteShapeNormals(QelShape* shape, QelMesh* base, const QelAffineMatrix& matrix, const QelArray<int>& indices);
     void WritePointArray(const char* name, int count, const QelVector4* points, const QelAffineMatrix& matrix,
                          bool withWeight);
-    void WriteDoubleArrayField(const char* name, int count, const double* values);
+    // A field of one array (count tuples of tupleSize values, stride bytes apart, 0: packed);
+    // nothing when it is empty.
+    void WriteDoubleArrayField(const char* name, int count, const double* values, int tupleSize = 1, int stride = 0);
     void WriteIntValuesField(const char* name, int count, const int* values);
     static void CollectChangedPoints(const QelVector4* base, const QelVector4* shape, int count, QelArray<int>& indices);
 

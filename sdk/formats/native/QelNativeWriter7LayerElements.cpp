@@ -82,10 +82,7 @@ void QelNativeWriter7Impl::WriteBoolArrayValues(QelLayerElementArray* array)
 void QelNativeWriter7Impl::WriteIntArrayField(const char* name, QelLayerElementArray* array)
 {
     ArrayReadGuard<int> items(array);
-    if (items.Count() <= 0) return;
-    mFile->BeginWriteField(name);
-    mFile->WriteArrayInt(items.Count(), items.Items());
-    mFile->EndWriteField();
+    WriteIntValuesField(name, items.Count(), items.Items());
 }
 
 // A field of one typed array of the element's direct or index array; nothing when it is empty.
@@ -143,14 +140,8 @@ void QelNativeWriter7Impl::WriteVectorElements(QelGeometry* geometry, QelIdMap& 
         {
             ArrayReadGuard<QelVector4> items(DirectOf(element));
             if (items.Count() > 0) {
-                mFile->BeginWriteField(name);
-                mFile->WriteArrayDouble(items.Count(), &items.Items()->x, 3, int(sizeof(QelVector4)));
-                mFile->EndWriteField();
-                if (withW) {
-                    mFile->BeginWriteField(wName);
-                    mFile->WriteArrayDouble(items.Count(), &items.Items()->w, 1, int(sizeof(QelVector4)));
-                    mFile->EndWriteField();
-                }
+                WriteDoubleArrayField(name, items.Count(), &items.Items()->x, 3, int(sizeof(QelVector4)));
+                if (withW) WriteDoubleArrayField(wName, items.Count(), &items.Items()->w, 1, int(sizeof(QelVector4)));
             }
         }
         if (element->GetReferenceMode() != QelReferenceMode::Direct) WriteIntArrayField(indexName, IndexOf(element));
@@ -185,9 +176,7 @@ bool QelNativeWriter7Impl::WriteMaterialElements(QelGeometry* geometry, QelIdMap
             // One material for everything: the first index, 0 when the element has none.
             ArrayReadGuard<int> indices(IndexOf(element));
             const int first = indices.Count() > 0 ? indices.Items()[0] : 0;
-            mFile->BeginWriteField("Materials");
-            mFile->WriteArrayInt(1, &first);
-            mFile->EndWriteField();
+            WriteIntValuesField("Materials", 1, &first);
         } else {
             WriteIntArrayField("Materials", IndexOf(element));
         }
@@ -214,11 +203,7 @@ bool QelNativeWriter7Impl::WriteColorElements(QelGeometry* geometry, QelIdMap& m
         BeginElementRecord("LayerElementColor", n, 101, element, map);
         {
             ArrayReadGuard<QelVector4> items(DirectOf(element));
-            if (items.Count() > 0) {
-                mFile->BeginWriteField("Colors");
-                mFile->WriteArrayDouble(items.Count(), &items.Items()->x, 4);
-                mFile->EndWriteField();
-            }
+            if (items.Count() > 0) WriteDoubleArrayField("Colors", items.Count(), &items.Items()->x, 4);
         }
         if (element->GetReferenceMode() == QelReferenceMode::IndexToDirect)
             WriteIntArrayField("ColorIndex", IndexOf(element));
@@ -238,11 +223,7 @@ bool QelNativeWriter7Impl::WriteChannelUVElements(QelGeometry* geometry, int cha
         BeginElementRecord(name, written++, 101, element, map);
         {
             ArrayReadGuard<QelVector2> items(DirectOf(element));
-            if (items.Count() > 0) {
-                mFile->BeginWriteField("UV");
-                mFile->WriteArrayDouble(items.Count(), &items.Items()->x, 2);
-                mFile->EndWriteField();
-            }
+            if (items.Count() > 0) WriteDoubleArrayField("UV", items.Count(), &items.Items()->x, 2);
         }
         if (element->GetReferenceMode() == QelReferenceMode::IndexToDirect)
             WriteIntArrayField("UVIndex", IndexOf(element));

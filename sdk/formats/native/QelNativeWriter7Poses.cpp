@@ -95,9 +95,7 @@ void QelNativeWriter7Impl::WritePoseNodes(QelPose* pose)
         mFile->BeginWriteBlock();
         QelNode* node = pose->GetNode(i);
         mFile->WriteLongLongField("Node", node ? IdOf(node) : 0);
-        mFile->BeginWriteField("Matrix");
-        mFile->WriteArrayDouble(16, pose->GetMatrix(i).data);
-        mFile->EndWriteField();
+        WriteDoubleArrayField("Matrix", 16, pose->GetMatrix(i).data);
         if (!pose->IsBindPose()) mFile->WriteBoolField("Local", pose->IsLocalMatrix(i));
         mFile->EndWriteBlock();
         mFile->EndWriteField();

@@ -30,7 +30,8 @@ bool StackInterval(const QelAnimStack* stack, QelTimeSpan& span)
     for (int l = 0; l < stack->GetLayerCount(); ++l) {
         const QelAnimLayer* layer = stack->GetLayer(l);
         if (!layer) continue;
-        for (int n = 0; n < layer->GetSourceObjectCount<QelAnimCurveNode>(); ++n) {
+        const int count = layer->GetSourceObjectCount<QelAnimCurveNode>();
+        for (int n = 0; n < count; ++n) {
             animated = true;
             if (const QelAnimCurveNode* node = layer->GetSourceObject<QelAnimCurveNode>(n))
                 node->GetAnimationInterval(span);

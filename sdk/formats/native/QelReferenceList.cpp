@@ -4,6 +4,9 @@
 #include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/scene/QelDocument.h"
 
+#include <algorithm>
+#include <cstring>
+
 QelReferenceEntry* QelReferenceList::Add(bool external, const char* name, const char* objectName,
                                          const char* rootDocumentName, const char* documentPath, int64_t id)
 {
@@ -22,11 +25,33 @@ QelReferenceEntry* QelReferenceList::Add(bool external, const char* name, const 
     return entry;
 }
 
+bool QelReferenceList::IndexNames() const
+{
+    const int count = mEntries.GetCount();
+    if (!mByName.Resize(count)) return false;
+    int* order = mByName.GetArray();
+    for (int i = 0; i < count; ++i) order[i] = i;
+    std::sort(order, order + count, [this](int a, int b) {
+        const int c = std::strcmp(mEntries[a]->name.Buffer(), mEntries[b]->name.Buffer());
+        return c < 0 || (c == 0 && a < b);
+    });
+    return true;
+}
+
 QelReferenceEntry* QelReferenceList::Find(const char* name) const
 {
-    for (int i = 0; i < mEntries.GetCount(); ++i)
-        if (mEntries[i]->name == name) return mEntries[i];
-    return nullptr;
+    if (!name) name = "";
+    if (mByName.GetCount() != mEntries.GetCount() && !IndexNames()) {
+        for (int i = 0; i < mEntries.GetCount(); ++i)
+            if (mEntries[i]->name == name) return mEntries[i];
+        return nullptr;
+    }
+    const int* first = mByName.GetArray();
+    const int* last = first + mByName.GetCount();
+    const int* at = std::lower_bound(first, last, name, [this](int i, const char* key) {
+        return std::strcmp(mEntries[i]->name.Buffer(), key) < 0;
+    });
+    return at != last && std::strcmp(mEntries[*at]->name.Buffer(), name) == 0 ? mEntries[*at] : nullptr;
 }
 
 QelReferenceEntry* QelReferenceList::FindExternalByPath(const char* documentPath) const
@@ -47,6 +72,7 @@ void QelReferenceList::Clear()
 {
     for (int i = 0; i < mEntries.GetCount(); ++i) QelDelete(mEntries[i]);
     mEntries.Clear();
+    mByName.Clear();
 }
 
 void QelReferenceList::ResolveMembers(QelDocument* other, bool external)

@@ -50,6 +50,10 @@ public:
 
 private:
     void ResolveMembers(QelDocument* other, bool external);
+    bool IndexNames() const;
 
     QelArray<QelReferenceEntry*> mEntries;
+    // Entry indices ordered by name, equal names in the order added: every object record may look
+    // a name up, so the look-up is a binary search. Rebuilt at the first look-up after an Add.
+    mutable QelArray<int> mByName;
 };

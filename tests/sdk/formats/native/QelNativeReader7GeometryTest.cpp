@@ -10,6 +10,7 @@
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
 
+#include <string>
 #include <vector>
 
 using namespace Reader7;
@@ -206,6 +207,52 @@ TEST_P(Reader7Geometry, LinePointsThatAreNoTriplesAreRefused)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetControlPointsCount(), 0);
     EXPECT_DOUBLE_EQ(line->FindProperty("Note").Get<double>(), 3.0);
+}
+
+TEST_P(Reader7Geometry, GridDimensionsTheirPointsDoNotBackMakeNoGrid)
+{
+    // Eight bytes of dimensions would otherwise make the largest grid the geometry takes.
+    struct Case {
+        const char* subType;
+        int u;
+        int v;
+        int pointValues; // values of the "Points" array; -1: no array
+        int expectedPoints;
+    };
+    const std::vector<Case> cases = {
+        {"Nurb", 8000, 8000, -1, 0},
+        {"NurbsSurface", 8000, 8000, 16, 0},
+        {"Patch", 8000, 8000, 30, 0},
+        {"Patch", 46341, 46341, -1, 0},
+        {"Nurb", -5, 8000, -1, 0},
+        // Small grids keep their size whatever the array holds.
+        {"Patch", 4, 4, 30, 16},
+        {"Nurb", 4, 4, -1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subType) + " " + std::to_string(c.u) + "x" + std::to_string(c.v));
+        const std::string type(c.subType);
+        Write([&](QelNativeFile& f) {
+            Documents(f);
+            Definitions(f, {"Geometry"});
+            Field(f, "Objects", [&] {
+                Object(f, "Geometry", 10, "Grid", c.subType, [&] {
+                    if (type == "Nurb") Entry(f, "NurbOrder", 4, 4);
+                    if (type == "NurbsSurface") Entry(f, "NurbsSurfaceOrder", 4, 4);
+                    if (type != "Patch") Entry(f, "Form", "Open", "Open");
+                    Entry(f, "Dimensions", c.u, c.v);
+                    if (c.pointValues >= 0) DoubleArray(f, "Points", std::vector<double>(size_t(c.pointValues), 1.0));
+                });
+            });
+        });
+        status = QelStatus();
+        ASSERT_TRUE(Import());
+        QelGeometryBase* grid = Member<QelGeometryBase>("Grid");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetControlPointsCount(), c.expectedPoints);
+        if (c.expectedPoints == 0 && c.u > 0)
+            EXPECT_STREQ(status.GetErrorString(), "Control point definition error (wrong number of data)");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader7Geometry, ::testing::Values(true, false), Reader7EncodingName);
