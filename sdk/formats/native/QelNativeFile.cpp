@@ -41,10 +41,8 @@ QelNativeFile::QelNativeFile(QelStatus* status) : mStatus(status), mState(QelNew
 QelNativeFile::~QelNativeFile()
 {
     if (mState) {
-        CloseStream();
+        // Reset closes the stream, drops the blocks and frees the media map's copies.
         Reset();
-        DiscardBlocks();
-        for (int i = 0; i < mState->mediaNames.GetCount(); ++i) QelFree(mState->mediaNames.ValueAt(i));
     }
     QelDelete(mState);
 }
@@ -121,6 +119,7 @@ void QelNativeFile::Reset()
     s.creationTime = QelTimeStamp();
     for (int i = 0; i < s.mediaNames.GetCount(); ++i) QelFree(s.mediaNames.ValueAt(i));
     s.mediaNames.Clear();
+    s.mediaNumbers.Clear();
     s.extractingMedia = false;
     s.nestedScene = false;
     s.reader = nullptr;

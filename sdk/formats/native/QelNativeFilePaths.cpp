@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -159,8 +160,15 @@ bool QelNativeFile::MakeUniqueMediaPath(const char* folder, const char* name, Qe
 {
     QelNativeFileState& s = *mState;
     const QelString base = QelPathUtils::WithTrailingSeparator(folder);
+    // Nothing leaves the media map, so every number below the one last handed out for this folder
+    // and name is still taken: the search goes on from there rather than from 1 (many media of one
+    // name would otherwise cost a scan each).
+    const QelString key = base + "\n" + (name ? name : "");
+    int at = -1;
+    const void* last = s.mediaNumbers.Find(key, &at);
+    const int first = last ? int(reinterpret_cast<intptr_t>(last)) : 1;
     // The map is finite, so one of its count + 1 numbers is free.
-    for (int n = 1; n <= s.mediaNames.GetCount() + 1; ++n) {
+    for (int n = first; n <= s.mediaNames.GetCount() + 1; ++n) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", n);
         QelString sub;
@@ -169,6 +177,9 @@ bool QelNativeFile::MakeUniqueMediaPath(const char* folder, const char* name, Qe
             return false;
         if (s.mediaNames.Find(candidate)) continue;
         if (create && !QelPathUtils::CreateFolder(sub)) return false;
+        void* handed = reinterpret_cast<void*>(intptr_t(n));
+        if (last) s.mediaNumbers.ValueAt(at) = handed;
+        else s.mediaNumbers.Add(key, handed);
         path = candidate;
         return true;
     }

@@ -88,6 +88,8 @@ struct QelNativeFileState {
     QelString storedPassword;
 
     QelNameMap mediaNames; // value: a QelStrDup copy of the destination, or null
+    // Key: a media folder and a file name; value: the number last handed out for them (as an integer).
+    QelNameMap mediaNumbers;
     bool extractingMedia = false;
     bool nestedScene = false;
 

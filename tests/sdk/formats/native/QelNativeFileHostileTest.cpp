@@ -166,6 +166,21 @@ TEST_F(NativeHostile, EndOffsetsThatLieAreRefused)
                         });
 }
 
+TEST_F(NativeHostile, HeaderExtensionOffsetsThatLieAreRefused)
+{
+    const Bytes good = Build(FileSpec{});
+    const size_t extension = QelNativeFormat::kHeaderSize;
+    const std::string inner = "\x0aQELVersion";
+    const size_t version = size_t(std::search(good.begin(), good.end(), inner.begin(), inner.end()) - good.begin()) - 12;
+    ASSERT_LT(version, good.size());
+    ExpectCorrupt(good, {
+                            {"extension far beyond the file", extension, 0x0FFFFFFFu},
+                            {"extension just beyond the file", extension, uint32_t(good.size() + 1)},
+                            {"inner record beyond the extension", version, uint32_t(good.size() - 20)},
+                            {"inner record pointing at itself", version, uint32_t(version)},
+                        });
+}
+
 TEST_F(NativeHostile, LengthsAndCountsThatLieAreRefused)
 {
     FileSpec spec;

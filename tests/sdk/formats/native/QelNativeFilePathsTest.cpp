@@ -100,6 +100,29 @@ TEST_F(NativePaths, MediaOfOneNameFromTwoFoldersAreKeptApart)
     EXPECT_TRUE(mFile.IsExtractingMedia());
 }
 
+TEST_F(NativePaths, ManyMediaOfOneNameTakeTheNextFreeNumbers)
+{
+    const std::string scene = mScratch / "a.qel";
+    WriteScene(scene, {"0", "1", "2", "3", "4", "again"});
+    OpenScene(scene);
+    std::string out;
+    bool written = false;
+    // Every number handed out stays taken; the next source of that name gets the next one.
+    const char* expected[] = {"a.qem/wood.png", "a.qem/1/wood.png", "a.qem/2/wood.png", "a.qem/3/wood.png",
+                              "a.qem/4/wood.png"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Extract("/source" + std::to_string(i) + "/wood.png", out, &written));
+        EXPECT_TRUE(written);
+        EXPECT_EQ(out, mScratch / expected[i]);
+        EXPECT_EQ(QelGetFile(out), std::to_string(i));
+    }
+    // The first destination of a source still stands.
+    ASSERT_TRUE(Extract("/source1/wood.png", out, &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(out, mScratch / "a.qem/1/wood.png");
+}
+
 TEST_F(NativePaths, ExtractionStaysInsideItsFolder)
 {
     const std::string scene = mScratch / "a.qel";
