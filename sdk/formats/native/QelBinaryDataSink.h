@@ -18,6 +18,9 @@ public:
 
     virtual bool Begin(int byteCount) = 0;
     virtual bool Write(const void* bytes, int count) = 0;
+    // Whether Begin makes room for the whole count: a reader then takes a large count only when
+    // its data holds that many bytes.
+    virtual bool AllocatesAtBegin() const { return false; }
 };
 
 class QelBlobDataSink : public QelBinaryDataSink {
@@ -26,6 +29,7 @@ public:
     bool Begin(int byteCount) override;
     // Refuses bytes past the blob's size.
     bool Write(const void* bytes, int count) override;
+    bool AllocatesAtBegin() const override { return true; }
 
     const QelBlob& GetBlob() const { return mBlob; }
 

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kBinaryChunkError = "Error decoding binary data chunk";
+constexpr int kMaxUnbackedBinaryBytes = 1 << 20;
 
 // Text built piece by piece in one growing buffer: a file may hold very many pieces.
 class JoinedText {
@@ -268,13 +269,27 @@ bool QelNativeReader7::ReadBinaryDataChunks(QelBinaryDataSink& sink)
 {
     QelNativeFile& file = *GetFile();
     int remaining = file.ReadInt();
-    if (!sink.Begin(remaining)) {
+    const bool block = file.BeginReadBlock();
+    const int chunks = block ? file.GetFieldInstanceCount("BinaryData") : 0;
+    // A large size is taken only when the chunks hold that many bytes, where the sink makes room
+    // for the whole size at once.
+    const bool checkHeld = remaining > kMaxUnbackedBinaryBytes && sink.AllocatesAtBegin();
+    int64_t held = 0;
+    for (int i = 0; checkHeld && i < chunks && held < remaining; ++i) {
+        if (!file.BeginReadFieldInstance("BinaryData", i)) break;
+        for (int v = file.GetValueCount(); v > 0; --v) {
+            size_t size = 0;
+            file.ReadBinaryBuffer(size);
+            held += int64_t(size);
+        }
+    }
+    if ((checkHeld && held < remaining) || !sink.Begin(remaining)) {
+        if (block) file.EndReadBlock();
         if (mStatus) mStatus->SetCode(kQelStatusFailure, kBinaryChunkError);
         return false;
     }
-    if (!file.BeginReadBlock()) return true;
+    if (!block) return true;
     bool error = false;
-    const int chunks = file.GetFieldInstanceCount("BinaryData");
     for (int i = 0; i < chunks && remaining > 0 && !error; ++i) {
         if (!file.BeginReadFieldInstance("BinaryData", i)) break;
         const int values = file.GetValueCount();

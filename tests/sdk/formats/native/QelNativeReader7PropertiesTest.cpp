@@ -10,8 +10,10 @@
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Reader7;
 
@@ -153,6 +155,44 @@ TEST_P(Reader7Properties, EnumListsLongerThanAnyRealOneAreCutWithAStatus)
     EXPECT_EQ(cut.Get<int>(), 3);
     EXPECT_EQ(status.GetCode(), 1);
     EXPECT_STREQ(status.GetErrorString(), "Property Many: more than 4096 enum items, the rest left out");
+}
+
+TEST_P(Reader7Properties, BlobSizesTheirChunksDoNotHoldAreRefusedBeforeAllocating)
+{
+    // A blob is made at its declared size: a large size must be held by its chunks.
+    const int large = (1 << 20) + 10;
+    const std::vector<unsigned char> bytes(size_t(large), 7);
+    const unsigned char few[3] = {1, 2, 3};
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"NodeAttribute"});
+        Field(f, "Objects", [&] {
+            Object(f, "NodeAttribute", 10, "Lamp", "Light", [&] {
+                Properties(f, [&] {
+                    Field(f, "P", [&] { Entry(f, "BinaryData", RawBytes{few, 3}); }, "Huge", "Blob", "", "", 1 << 30);
+                    Field(f, "P", [&] {
+                        // In pieces an ASCII file takes.
+                        for (int at = 0; at < large; at += 2048)
+                            Entry(f, "BinaryData", RawBytes{bytes.data() + at, std::min(2048, large - at)});
+                    }, "Held", "Blob", "", "", large);
+                    // Small sizes keep their zero-filled tail, as before.
+                    Field(f, "P", [&] { Entry(f, "BinaryData", RawBytes{few, 3}); }, "Short", "Blob", "", "", 5);
+                });
+            });
+        });
+    });
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(status.GetCode(), 1);
+    EXPECT_STREQ(status.GetErrorString(), "Error decoding binary data chunk");
+    QelObject* light = Member("Lamp");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->FindProperty("Huge").Get<QelBlob>().GetSize(), 0);
+    const QelBlob held = light->FindProperty("Held").Get<QelBlob>();
+    ASSERT_EQ(held.GetSize(), large);
+    EXPECT_EQ(static_cast<const unsigned char*>(held.GetData())[large - 1], 7);
+    const QelBlob shortBlob = light->FindProperty("Short").Get<QelBlob>();
+    ASSERT_EQ(shortBlob.GetSize(), 5);
+    EXPECT_EQ(static_cast<const unsigned char*>(shortBlob.GetData())[2], 3);
 }
 
 TEST_P(Reader7Properties, TemplatesGiveDefaultsThatRecordsOverride)
