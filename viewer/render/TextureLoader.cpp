@@ -194,9 +194,10 @@ ImageResult LoadImageTexture(Device* device, DeviceContext* context, const uint8
     Format format = static_cast<Format>(image.format);
     uint32_t support = 0;
     if (!Succeeded(device->CheckFormatSupport(format, &support)) || !(support & FormatSupportTexture2D)) {
-        // Only 16-bit RGBA can be refused; the device takes it as 8-bit.
-        const uint32_t pixels = image.width * image.height * 4;
-        for (uint32_t i = 0; i < pixels; ++i)
+        // Only 16-bit RGBA can be narrowed to 8-bit; a refused 8-bit image has nothing to fall back to.
+        if (format != Format::R16G16B16A16_Unorm) return ImageResult::Fail;
+        const size_t pixels = size_t(image.width) * image.height * 4;
+        for (size_t i = 0; i < pixels; ++i)
             image.pixels[i] = uint8_t(reinterpret_cast<const uint16_t*>(image.pixels)[i] >> 8);
         image.rowPitch = image.width * 4;
         format = Format::R8G8B8A8_Unorm;
