@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 QelClassId QelProcessorXRefCopy::ClassId;
 QelClassId QelProcessorXRefCopyUserLibrary::ClassId;
@@ -127,7 +128,10 @@ void QelProcessorXRefCopy::ProcessProperty(QelProperty& property)
     QelDocument* document = owner ? owner->GetDocument() : nullptr;
     QelStringList written;
     QelXRefManager::SplitUrls(value, written);
-    QelString rewritten;
+    // Built in a growing buffer: QelString reallocates exactly on every append, which made a
+    // property of many URLs quadratic.
+    std::string joined;
+    joined.reserve(size_t(value.Length()) + size_t(written.GetCount()));
     for (int i = 0; i < written.GetCount(); ++i) {
         const QelString url = QelPathUtils::Normalize(written[i]);
         QelString copyName = QelPathUtils::IsRelative(url) ? url : QelPathUtils::GetFileName(url, true);
@@ -146,9 +150,11 @@ void QelProcessorXRefCopy::ProcessProperty(QelProperty& property)
                 copyName = written[i];
             }
         }
-        if (i > 0) rewritten += kXRefUrlSeparator;
-        rewritten += copyName;
+        if (i > 0) joined += kXRefUrlSeparator;
+        joined.append(copyName.Buffer(), size_t(copyName.Length()));
     }
+    QelString rewritten;
+    rewritten.Assign(joined.data(), joined.size());
     if (!UpdateProperties.Get<bool>()) return;
     if (TrackUpdatedProperties.Get<bool>()) {
         QelObject* owner = property.GetOwner();
