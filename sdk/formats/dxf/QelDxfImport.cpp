@@ -303,8 +303,10 @@ bool QelDxfImport::BuildBlockNode(const QelString& name, const QelVector4& trans
     const int64_t start = mPairs.Tell();
     const bool ok = ReadEntities(Mode::ByBlock, &collection, topLevel ? parent : node, inserted);
     if (!topLevel) mInsertionBytesLeft -= mPairs.Tell() - start;
+    // A block cut short by the end of the file keeps what it read, so that no node made for it is
+    // left outside the hierarchy.
     const bool geometry = collection.used;
-    if (!ok || (!geometry && (topLevel || !inserted))) {
+    if (!geometry && (topLevel || !inserted)) {
         node->Destroy();
         return ok;
     }
@@ -317,7 +319,7 @@ bool QelDxfImport::BuildBlockNode(const QelString& name, const QelVector4& trans
     if (translation.x != 0.0 || translation.y != 0.0 || translation.z != 0.0)
         node->LclTranslation.Set(QelDouble3(translation.x, translation.z, -translation.y));
     parent->AddChild(node);
-    return true;
+    return ok;
 }
 
 // ---- Entity loop and layer nodes ---------------------------------------------------------------
