@@ -14,7 +14,7 @@
 #include <climits>
 #include <cmath>
 
-namespace {
+namespace QelDxfLimits {
 
 // Nested insertions deeper than this are skipped; real drawings nest a few levels.
 constexpr int kMaxNesting = 32;
@@ -27,7 +27,7 @@ constexpr int kMaxNotes = 100;
 
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
-} // namespace
+} // namespace QelDxfLimits
 
 bool QelDxfImport::CaseInsensitiveLess::operator()(const QelString& a, const QelString& b) const
 {
@@ -39,8 +39,8 @@ QelDxfImport::QelDxfImport(QelManager* manager, QelScene& scene, QelFile& file, 
 {
     mFileSize = file.GetSize();
     if (mFileSize < 0) mFileSize = 0;
-    mInsertionsLeft = kBaseInsertions + mFileSize / 8;
-    mInsertionBytesLeft = kBaseInsertionBytes + mFileSize * kInsertionBytesPerFileByte;
+    mInsertionsLeft = QelDxfLimits::kBaseInsertions + mFileSize / 8;
+    mInsertionBytesLeft = QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kInsertionBytesPerFileByte;
 }
 
 QelDxfImport::~QelDxfImport()
@@ -50,7 +50,7 @@ QelDxfImport::~QelDxfImport()
 
 void QelDxfImport::Note(const char* text)
 {
-    if (!mManager || !mManager->GetUserNotification() || mNoted.GetCount() >= kMaxNotes) return;
+    if (!mManager || !mManager->GetUserNotification() || mNoted.GetCount() >= QelDxfLimits::kMaxNotes) return;
     const QelString line = QelString(text) + "\n";
     if (mNoted.Insert(line).inserted) QelObjFileSupport::Notify(mManager, line);
 }
@@ -153,13 +153,15 @@ bool QelDxfImport::ReadTables()
     }
 }
 
-int QelDxfImport::LayerColour(const QelString& layer) const
+int QelDxfImport::LayerColour(const QelString& layer)
 {
+    if (!mLastColourLayer.IsEmpty() && mLastColourLayer == layer) return mLastLayerColour;
     const auto* entry = mLayers.Find(layer);
-    if (!entry) return 0;
     // A negative number marks a layer switched off; its colour is the number's size.
-    const int colour = entry->value;
-    return colour == INT_MIN ? INT_MAX : colour < 0 ? -colour : colour;
+    const int colour = entry ? entry->value : 0;
+    mLastColourLayer = layer;
+    mLastLayerColour = colour == INT_MIN ? INT_MAX : colour < 0 ? -colour : colour;
+    return mLastLayerColour;
 }
 
 // ---- Blocks ------------------------------------------------------------------------------------
@@ -254,7 +256,7 @@ bool QelDxfImport::ReadInsert(QelNode* parent, bool& inserted)
             Note("A block inserts itself; the insertion is skipped");
             return true;
         }
-    if (mOpenBlocks.GetCount() >= kMaxNesting) {
+    if (mOpenBlocks.GetCount() >= QelDxfLimits::kMaxNesting) {
         Note("Block insertions are nested too deeply; the deeper ones are skipped");
         return true;
     }
@@ -279,7 +281,7 @@ bool QelDxfImport::ReadInsert(QelNode* parent, bool& inserted)
     // The base point lands on the insertion point: translation = insertion - R(S(base)), in the
     // drawing's axes, with R the rotation about the drawing's Z axis.
     const double sx = scale[0] * base[0], sy = scale[1] * base[1], sz = scale[2] * base[2];
-    const double c = std::cos(rotation * kDegreesToRadians), s = std::sin(rotation * kDegreesToRadians);
+    const double c = std::cos(rotation * QelDxfLimits::kDegreesToRadians), s = std::sin(rotation * QelDxfLimits::kDegreesToRadians);
     const QelVector4 translation(insertion[0] - (c * sx - s * sy), insertion[1] - (s * sx + c * sy),
                                  insertion[2] - sz, 0.0);
 

@@ -91,7 +91,7 @@ private:
     bool BuildBlockNode(const QelString& name, const QelVector4& translation, const QelVector4& scale,
                         double rotation, bool topLevel, QelNode* parent);
     bool BuildLayerNodes();
-    int LayerColour(const QelString& layer) const;
+    int LayerColour(const QelString& layer);
 
     // ---- Entities, meshes and colours (QelDxfImportEntities.cpp) ----
     void ReadPolylineHeader(Polyline& polyline);
@@ -123,6 +123,11 @@ private:
     QelRedBlackTree<QelString, int64_t> mBlocks;                   // name -> content position
     bool mBlocksIndexed = false;
     Collections mCollections; // by layer
+    // The layer of the last lookups: faces come in runs of one layer.
+    QelString mLastLayer;
+    QelDxfCollection* mLastCollection = nullptr;
+    QelString mLastColourLayer;
+    int mLastLayerColour = 0;
     QelSurfaceLambert* mMaterials[256] = {};
     int mMaterialCounter = 0;
     QelNameUniquifier mUniquifier;

@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstring>
 
-namespace {
+namespace QelDxfEntities {
 
 constexpr int kByPolygon = 3;
 
@@ -36,7 +36,7 @@ bool Parallel(const QelVector4& a, const QelVector4& b)
     return cross <= 1e-24 * lengths;
 }
 
-} // namespace
+} // namespace QelDxfEntities
 
 int QelDxfCollection::AddPoint(const QelVector4& point, bool weld)
 {
@@ -56,14 +56,16 @@ int QelDxfImport::OwnColour(int number)
 
 QelDxfCollection* QelDxfImport::LayerCollection(const QelString& layer)
 {
-    if (auto* entry = mCollections.Find(layer)) return entry->value;
+    if (mLastCollection && mLastLayer == layer) return mLastCollection;
+    mLastLayer = layer;
+    if (auto* entry = mCollections.Find(layer)) return mLastCollection = entry->value;
     QelDxfCollection* collection = QelNew<QelDxfCollection>();
     if (!collection) return nullptr;
     if (!mCollections.Insert(layer, collection).node) {
         QelDelete(collection);
-        return nullptr;
+        return mLastCollection = nullptr;
     }
-    return collection;
+    return mLastCollection = collection;
 }
 
 // ---- POLYLINE and VERTEX -------------------------------------------------------------------------
@@ -115,7 +117,7 @@ void QelDxfImport::ReadVertices(Polyline& polyline, QelDxfCollection& collection
                 corners[code - 71] = mPairs.Int();
         }
         if (flags == 192) {
-            if (collection.AddPoint(ScenePoint(coordinates[0], coordinates[1], coordinates[2]),
+            if (collection.AddPoint(QelDxfEntities::ScenePoint(coordinates[0], coordinates[1], coordinates[2]),
                                     mOptions.weldVertices) < 0)
                 return;
             continue;
@@ -127,7 +129,7 @@ void QelDxfImport::ReadVertices(Polyline& polyline, QelDxfCollection& collection
         int stored[4];
         bool named = true;
         for (int k = 0; k < count; ++k) {
-            const int64_t index = CornerIndex(corners[count - 1 - k]) + offset;
+            const int64_t index = QelDxfEntities::CornerIndex(corners[count - 1 - k]) + offset;
             named = named && index < collection.points.GetCount();
             stored[k] = named ? int(index) : -1;
         }
@@ -166,7 +168,7 @@ void QelDxfImport::ReadFace(Face& face)
         else if (code == 62)
             colour = mPairs.Int();
     }
-    for (int k = 0; k < 4; ++k) face.corners[k] = ScenePoint(values[k][0], values[k][1], values[k][2]);
+    for (int k = 0; k < 4; ++k) face.corners[k] = QelDxfEntities::ScenePoint(values[k][0], values[k][1], values[k][2]);
     const int count = face.corners[2] == face.corners[3] ? 3 : 4;
     face.cornerCount = count;
     for (int a = 0; a < count; ++a)
@@ -209,7 +211,7 @@ QelSurfaceLambert* QelDxfImport::Material(int colour)
     return mMaterials[colour];
 }
 
-namespace {
+namespace QelDxfEntities {
 
 // A colour's material index on one node, connecting the material the first time.
 class NodeMaterials {
@@ -244,15 +246,15 @@ QelMesh* MeshWithPoints(QelScene& scene, const QelArray<QelVector4>& points)
     return mesh;
 }
 
-} // namespace
+} // namespace QelDxfEntities
 
 QelMesh* QelDxfImport::BuildCollectionMesh(const QelDxfCollection& collection, QelNode& node)
 {
     if (collection.faceCount == 0) return nullptr;
-    QelMesh* mesh = MeshWithPoints(mScene, collection.points);
+    QelMesh* mesh = QelDxfEntities::MeshWithPoints(mScene, collection.points);
     if (!mesh) return nullptr;
-    if (collection.hasColours) mesh->InitMaterialIndices(kByPolygon);
-    NodeMaterials materials(node);
+    if (collection.hasColours) mesh->InitMaterialIndices(QelDxfEntities::kByPolygon);
+    QelDxfEntities::NodeMaterials materials(node);
     auto make = [this](int colour) { return Material(colour); };
     const QelVector4* points = collection.points.GetArray();
     const int* record = collection.faces.GetArray();
@@ -273,7 +275,7 @@ QelMesh* QelDxfImport::BuildCollectionMesh(const QelDxfCollection& collection, Q
         mesh->BeginPolygon(material);
         // Stored from the last corner: added in reverse, the drawing's order, unless the first
         // two stored corners run along the closing edge.
-        const bool inStoredOrder = Parallel(points[corners[1]] - points[corners[0]],
+        const bool inStoredOrder = QelDxfEntities::Parallel(points[corners[1]] - points[corners[0]],
                                             points[corners[0]] - points[corners[count - 1]]);
         for (int k = 0; k < count; ++k) mesh->AddPolygon(inStoredOrder ? corners[k] : corners[count - 1 - k]);
         mesh->EndPolygon();
@@ -284,10 +286,10 @@ QelMesh* QelDxfImport::BuildCollectionMesh(const QelDxfCollection& collection, Q
 QelMesh* QelDxfImport::BuildPolylineMesh(const QelDxfCollection& collection, QelNode& node)
 {
     if (collection.faceCount == 0) return nullptr;
-    QelMesh* mesh = MeshWithPoints(mScene, collection.points);
+    QelMesh* mesh = QelDxfEntities::MeshWithPoints(mScene, collection.points);
     if (!mesh) return nullptr;
-    if (collection.hasColours) mesh->InitMaterialIndices(kByPolygon);
-    NodeMaterials materials(node);
+    if (collection.hasColours) mesh->InitMaterialIndices(QelDxfEntities::kByPolygon);
+    QelDxfEntities::NodeMaterials materials(node);
     auto make = [this](int colour) { return Material(colour); };
     const int* record = collection.faces.GetArray();
     for (int f = 0; f < collection.faceCount; ++f) {
@@ -316,7 +318,7 @@ QelMesh* QelDxfImport::BuildFaceMesh(const Face& face, QelNode& node)
     for (int k = 0; k < count; ++k) mesh->SetControlPointAt(face.corners[count - 1 - k], k);
     int material = -1;
     if (face.colour >= 1 && face.colour <= 255) {
-        mesh->InitMaterialIndices(kByPolygon);
+        mesh->InitMaterialIndices(QelDxfEntities::kByPolygon);
         QelSurfaceLambert* made = Material(face.colour);
         material = made ? node.AddMaterial(made) : -1;
         if (material < 0) material = 0;

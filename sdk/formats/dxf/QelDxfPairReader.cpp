@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace QelDxfPairText {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -25,12 +25,11 @@ std::string_view WithoutPlus(std::string_view text)
     return text;
 }
 
-} // namespace
+} // namespace QelDxfPairText
 
 QelDxfPairReader::QelDxfPairReader(QelFile& file) : mFile(file)
 {
     mLine[0] = '\0';
-    mValue[0] = '\0';
     Rewind();
 }
 
@@ -106,13 +105,12 @@ bool QelDxfPairReader::Next()
         mState = State::End;
         return false;
     }
-    std::string_view value(mLine, size_t(mLineLength));
-    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-    size_t length = 0;
-    while (length < value.size() && !IsBlank(value[length])) ++length;
-    std::memcpy(mValue, value.data(), length);
-    mValue[length] = '\0';
-    mValueLength = int(length);
+    int first = 0;
+    while (first < mLineLength && QelDxfPairText::IsBlank(mLine[first])) ++first;
+    int end = first;
+    while (end < mLineLength && !QelDxfPairText::IsBlank(mLine[end])) ++end;
+    mValueStart = first;
+    mValueLength = end - first;
     mCode = code;
     mPairStart = start;
     return true;
@@ -156,7 +154,7 @@ void QelDxfPairReader::Rewind()
 
 bool QelDxfPairReader::ParseCode(std::string_view text, int& code)
 {
-    text = WithoutPlus(Trim(text));
+    text = QelDxfPairText::WithoutPlus(QelDxfPairText::Trim(text));
     if (text.empty()) return false;
     const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), code);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
@@ -164,7 +162,7 @@ bool QelDxfPairReader::ParseCode(std::string_view text, int& code)
 
 bool QelDxfPairReader::ParseDouble(std::string_view word, double& value)
 {
-    word = WithoutPlus(Trim(word));
+    word = QelDxfPairText::WithoutPlus(QelDxfPairText::Trim(word));
     double parsed = 0.0;
     const std::from_chars_result result =
         std::from_chars(word.data(), word.data() + word.size(), parsed, std::chars_format::general);
@@ -175,7 +173,7 @@ bool QelDxfPairReader::ParseDouble(std::string_view word, double& value)
 
 bool QelDxfPairReader::ParseInt(std::string_view word, int& value)
 {
-    word = WithoutPlus(Trim(word));
+    word = QelDxfPairText::WithoutPlus(QelDxfPairText::Trim(word));
     long long parsed = 0;
     const std::from_chars_result result = std::from_chars(word.data(), word.data() + word.size(), parsed);
     if (result.ec == std::errc::result_out_of_range) {

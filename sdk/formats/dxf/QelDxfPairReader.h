@@ -34,7 +34,7 @@ public:
     State GetState() const { return mState; }
 
     int Code() const { return mCode; }
-    std::string_view Value() const { return std::string_view(mValue, size_t(mValueLength)); }
+    std::string_view Value() const { return std::string_view(mLine + mValueStart, size_t(mValueLength)); }
     bool Is(int code, std::string_view value) const { return mCode == code && Value() == value; }
     // The value as a number: a decimal (non-finite and unreadable values are 0) or an integer (its
     // leading digits, clamped to the 32-bit range; unreadable values are 0).
@@ -75,7 +75,8 @@ private:
     int mLineLength = 0;
 
     int mCode = 0;
-    char mValue[kMaxLine + 1];
+    // The value is a word of the last line read: a pair put back keeps it, as nothing is read then.
+    int mValueStart = 0;
     int mValueLength = 0;
     int64_t mPairStart = 0;
     bool mPutBack = false;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-namespace {
+namespace QelDxfWeldCells {
 
 // Cells of 1/1024: far wider than the tolerance, so a corner's box spans two cells on an axis at
 // most, and a power of two, so the scaling is exact.
@@ -23,7 +23,7 @@ int64_t CellOf(double v)
     return int64_t(cell);
 }
 
-} // namespace
+} // namespace QelDxfWeldCells
 
 bool QelDxfWeldIndex::Equal(const QelVector4& a, const QelVector4& b)
 {
@@ -74,7 +74,7 @@ bool QelDxfWeldIndex::Add(const QelVector4* points, int index)
     if (index != mNext.GetCount() || mNext.Add(-1) < 0) return false;
     if ((int64_t(mUsed) + 1) * 2 > mCells.GetCount() && !Grow()) return false;
     const QelVector4& p = points[index];
-    const int64_t x = CellOf(p.x), y = CellOf(p.y), z = CellOf(p.z);
+    const int64_t x = QelDxfWeldCells::CellOf(p.x), y = QelDxfWeldCells::CellOf(p.y), z = QelDxfWeldCells::CellOf(p.z);
     Cell& cell = mCells[Slot(x, y, z)];
     if (cell.first < 0) {
         cell = Cell{x, y, z, index, index};
@@ -89,9 +89,9 @@ bool QelDxfWeldIndex::Add(const QelVector4* points, int index)
 int QelDxfWeldIndex::Find(const QelVector4* points, const QelVector4& corner) const
 {
     if (mUsed == 0) return -1;
-    const int64_t x0 = CellOf(corner.x - kReach), x1 = CellOf(corner.x + kReach);
-    const int64_t y0 = CellOf(corner.y - kReach), y1 = CellOf(corner.y + kReach);
-    const int64_t z0 = CellOf(corner.z - kReach), z1 = CellOf(corner.z + kReach);
+    const int64_t x0 = QelDxfWeldCells::CellOf(corner.x - QelDxfWeldCells::kReach), x1 = QelDxfWeldCells::CellOf(corner.x + QelDxfWeldCells::kReach);
+    const int64_t y0 = QelDxfWeldCells::CellOf(corner.y - QelDxfWeldCells::kReach), y1 = QelDxfWeldCells::CellOf(corner.y + QelDxfWeldCells::kReach);
+    const int64_t z0 = QelDxfWeldCells::CellOf(corner.z - QelDxfWeldCells::kReach), z1 = QelDxfWeldCells::CellOf(corner.z + QelDxfWeldCells::kReach);
     int best = -1;
     for (int64_t x = x0; x <= x1; ++x)
         for (int64_t y = y0; y <= y1; ++y)

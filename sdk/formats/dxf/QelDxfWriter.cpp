@@ -24,7 +24,7 @@
 
 #include "platform/PlatformFileSystem.h"
 
-namespace {
+namespace QelDxfOutput {
 
 constexpr const char* kWriteFailed = "Unable to write the file";
 constexpr int kNurbsNotification = 9;
@@ -97,7 +97,7 @@ void DecimalPair(QelObjTextWriter& out, const char* code, double value)
     out.Text(code).Text("\n").Decimal(value).Text("\n");
 }
 
-} // namespace
+} // namespace QelDxfOutput
 
 QelWriter* QelDxfWriter::Create(QelManager* manager, QelExporter* exporter, int, int id)
 {
@@ -191,19 +191,19 @@ bool QelDxfWriter::Write(QelDocument* document)
     QelNode* root = scene->GetRootNode();
     const int children = root ? root->GetChildCount() : 0;
     long long total = 0;
-    ForEachNode(root, [&](QelNode&) { ++total; });
+    QelDxfOutput::ForEachNode(root, [&](QelNode&) { ++total; });
 
     bool written = false;
     {
         QelObjTextWriter* out = QelNew<QelObjTextWriter>(*mFile);
         if (out) {
-            out->Text(kHeader);
+            out->Text(QelDxfOutput::kHeader);
             if (children > 0) {
-                out->Text(kLineTypes).Text("   ").Integer(total).Text("\n");
+                out->Text(QelDxfOutput::kLineTypes).Text("   ").Integer(total).Text("\n");
                 WriteLayers(root, *out);
                 out->Text("  0\nENDTAB\n");
             }
-            out->Text(kBlocks);
+            out->Text(QelDxfOutput::kBlocks);
             WriteEntities(root, *out);
             out->Text("  0\nENDSEC\n  0\nEOF\n");
             written = out->Flush();
@@ -213,7 +213,7 @@ bool QelDxfWriter::Write(QelDocument* document)
     RestoreScene(scene);
     // Only a drawing written whole replaces the target.
     if (!Finish(written)) {
-        QelObjFileSupport::SetFailure(mStatus, kWriteFailed);
+        QelObjFileSupport::SetFailure(mStatus, QelDxfOutput::kWriteFailed);
         return false;
     }
     return true;
@@ -222,27 +222,27 @@ bool QelDxfWriter::Write(QelDocument* document)
 void QelDxfWriter::WriteLayers(QelNode* root, QelObjTextWriter& out)
 {
     QelGeometryConverter converter(mManager);
-    ForEachNode(root, [&](QelNode& node) {
+    QelDxfOutput::ForEachNode(root, [&](QelNode& node) {
         if (!mAllNodes && !node.GetVisibility()) return;
         QelNodeAttribute* attribute = node.GetNodeAttribute();
         if (!attribute) return;
         // Whatever the Triangulate option says: the faces go out as triangles.
-        if (IsTriangulated(attribute)) converter.Triangulate(attribute, true, false);
+        if (QelDxfOutput::IsTriangulated(attribute)) converter.Triangulate(attribute, true, false);
         if (!QelCast<QelMesh>(node.GetNodeAttribute())) return;
         const int materials = node.GetMaterialCount();
-        int colour = MaterialColourIndex(materials > 0 ? node.GetMaterial(materials - 1) : nullptr);
+        int colour = QelDxfOutput::MaterialColourIndex(materials > 0 ? node.GetMaterial(materials - 1) : nullptr);
         if (!node.GetVisibility()) colour = -colour;
         out.Text("  0\nLAYER\n");
-        NamePair(out, "  2", node.GetName());
+        QelDxfOutput::NamePair(out, "  2", node.GetName());
         out.Text(" 70\n   0\n");
-        Pair(out, " 62", colour);
+        QelDxfOutput::Pair(out, " 62", colour);
         out.Text("  6\nCONTINUOUS\n");
     });
 }
 
 void QelDxfWriter::WriteEntities(QelNode* root, QelObjTextWriter& out)
 {
-    ForEachNode(root, [&](QelNode& node) {
+    QelDxfOutput::ForEachNode(root, [&](QelNode& node) {
         if (!mAllNodes && !node.GetVisibility()) return;
         QelNodeAttribute* attribute = node.GetNodeAttribute();
         if (!attribute) return;
@@ -251,11 +251,11 @@ void QelDxfWriter::WriteEntities(QelNode* root, QelObjTextWriter& out)
         } else if (int(attribute->GetAttributeType()) == 16) {
             QelUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
             if (!notification) return;
-            notification->AddEntry(kNurbsNotification, "Unsupported NURBS",
+            notification->AddEntry(QelDxfOutput::kNurbsNotification, "Unsupported NURBS",
                                    "The QEL plug-in does not support NURBS in DXF format. The following NURBS "
                                    "object(s) will not be exported: ",
                                    kQelNotificationWarning);
-            notification->AddDetail(kNurbsNotification, QelString(node.GetName()));
+            notification->AddDetail(QelDxfOutput::kNurbsNotification, QelString(node.GetName()));
         }
     });
 }
@@ -275,16 +275,16 @@ void QelDxfWriter::WritePolyline(QelNode& node, QelMesh& mesh, QelObjTextWriter&
     QelLayerElementArray* indices = element ? element->GetIndexArray() : nullptr;
     auto materialColour = [&](int i) {
         const int entry = indices && i >= 0 && i < indices->GetCount() ? indices->GetAt<int>(i) : -1;
-        return entry >= 0 && entry < materialCount ? MaterialColourIndex(node.GetMaterial(entry)) : -1;
+        return entry >= 0 && entry < materialCount ? QelDxfOutput::MaterialColourIndex(node.GetMaterial(entry)) : -1;
     };
 
     out.Text("  0\nPOLYLINE\n");
-    NamePair(out, "  8", name);
-    const int nodeColour = materialCount > 0 ? MaterialColourIndex(node.GetMaterial(materialCount - 1)) : 0;
-    if (materialCount > 0) Pair(out, " 62", nodeColour);
-    out.Text(" 66\n   1\n").Text(kOrigin).Text(" 70\n   64\n");
-    Pair(out, " 71", pointCount);
-    Pair(out, " 72", polygonCount);
+    QelDxfOutput::NamePair(out, "  8", name);
+    const int nodeColour = materialCount > 0 ? QelDxfOutput::MaterialColourIndex(node.GetMaterial(materialCount - 1)) : 0;
+    if (materialCount > 0) QelDxfOutput::Pair(out, " 62", nodeColour);
+    out.Text(" 66\n   1\n").Text(QelDxfOutput::kOrigin).Text(" 70\n   64\n");
+    QelDxfOutput::Pair(out, " 71", pointCount);
+    QelDxfOutput::Pair(out, " 72", polygonCount);
 
     // The positions are baked on a copy: the scene's mesh keeps its own.
     QelArray<QelVector4> points;
@@ -298,15 +298,15 @@ void QelDxfWriter::WritePolyline(QelNode& node, QelMesh& mesh, QelObjTextWriter&
     }
     for (int i = 0; i < points.GetCount(); ++i) {
         out.Text("  0\nVERTEX\n");
-        NamePair(out, "  8", name);
+        QelDxfOutput::NamePair(out, "  8", name);
         if (mapping == QelMappingMode::ByControlPoint) {
             const int colour = materialColour(i);
-            if (colour >= 0) Pair(out, " 62", colour);
+            if (colour >= 0) QelDxfOutput::Pair(out, " 62", colour);
         }
         const QelVector4 p = global.TransformPoint(points[i]);
-        DecimalPair(out, " 10", p.x);
-        DecimalPair(out, " 20", p.y);
-        DecimalPair(out, " 30", p.z);
+        QelDxfOutput::DecimalPair(out, " 10", p.x);
+        QelDxfOutput::DecimalPair(out, " 20", p.y);
+        QelDxfOutput::DecimalPair(out, " 30", p.z);
         out.Text(" 70\n   192\n");
     }
 
@@ -321,35 +321,35 @@ void QelDxfWriter::WritePolyline(QelNode& node, QelMesh& mesh, QelObjTextWriter&
         const int start = mesh.GetPolygonStart(p);
         if (n < 0 || start < 0 || int64_t(start) + n > vertices.GetCount()) continue;
         out.Text("  0\nVERTEX\n");
-        NamePair(out, "  8", name);
+        QelDxfOutput::NamePair(out, "  8", name);
         int faceColour = nodeColour;
         if (mapping == QelMappingMode::ByPolygon) {
             const int colour = materialColour(p);
             if (colour >= 0) {
-                Pair(out, " 62", colour);
+                QelDxfOutput::Pair(out, " 62", colour);
                 faceColour = colour;
             }
         } else if (nodeColour > 0) {
-            Pair(out, " 62", nodeColour);
+            QelDxfOutput::Pair(out, " 62", nodeColour);
         }
-        out.Text(kOrigin).Text(" 70\n   128\n");
+        out.Text(QelDxfOutput::kOrigin).Text(" 70\n   128\n");
         if (n <= 4) {
             static constexpr const char* kCodes[4] = {" 71", " 72", " 73", " 74"};
-            for (int k = 0; k < n; ++k) Pair(out, kCodes[k], corner(p, n - 1 - k));
+            for (int k = 0; k < n; ++k) QelDxfOutput::Pair(out, kCodes[k], corner(p, n - 1 - k));
             continue;
         }
         // Larger polygons go out as a fan of triangles from their first corner.
-        Pair(out, " 71", corner(p, 2));
-        Pair(out, " 72", corner(p, 1));
-        Pair(out, " 73", corner(p, 0));
+        QelDxfOutput::Pair(out, " 71", corner(p, 2));
+        QelDxfOutput::Pair(out, " 72", corner(p, 1));
+        QelDxfOutput::Pair(out, " 73", corner(p, 0));
         for (int k = 2; k <= n - 2; ++k) {
             out.Text("  0\nVERTEX\n");
-            NamePair(out, "  8", name);
+            QelDxfOutput::NamePair(out, "  8", name);
             if (faceColour > 0) out.Text(" 62\n ").Integer(faceColour).Text("\n");
-            out.Text(kOrigin).Text(" 70\n   128\n");
-            Pair(out, " 71", corner(p, k + 1));
-            Pair(out, " 72", corner(p, k));
-            Pair(out, " 73", corner(p, 0));
+            out.Text(QelDxfOutput::kOrigin).Text(" 70\n   128\n");
+            QelDxfOutput::Pair(out, " 71", corner(p, k + 1));
+            QelDxfOutput::Pair(out, " 72", corner(p, k));
+            QelDxfOutput::Pair(out, " 73", corner(p, 0));
         }
     }
     out.Text("  0\nSEQEND\n");
