@@ -3,6 +3,8 @@
 // entries; each native writer registration has one entry per file mode). A row's create callback
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
+#include "sdk/formats/dxf/QelDxfReader.h"
+#include "sdk/formats/dxf/QelDxfWriter.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
@@ -150,7 +152,7 @@ struct WriterRow {
 // Registration order; the first row is the native reader (id 0).
 constexpr ReaderRow kReaderRows[] = {
     {&Info<kNativeReaderInfo>, &CreateNativeReader, &QelFormatOptions::NativeImport},
-    {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfImport},
+    {&Info<kDxfInfo>, &QelDxfReader::Create, &QelFormatOptions::DxfImport},
     {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, nullptr, nullptr},
@@ -170,7 +172,7 @@ constexpr ReaderRow kReaderRows[] = {
 constexpr WriterRow kWriterRows[] = {
     {&Info<kCurrentWriterInfo>, &QelNativeWriter7::Create, &QelFormatOptions::NativeExport},
     {&Info<kOlderWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
-    {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfExport},
+    {&Info<kDxfInfo>, &QelDxfWriter::Create, &QelFormatOptions::DxfExport},
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhExport},

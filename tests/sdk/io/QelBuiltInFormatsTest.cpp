@@ -67,18 +67,20 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
     QelIOPluginRegistry* registry = Registry(manager);
     QelImporter* importer = QelImporter::Create(manager, "");
     // The formats whose readers exist make them; the others answer null.
+    const int dxf = registry->FindReaderByExtension("dxf");
     const int obj = registry->FindReaderByExtension("obj");
     const int zip = registry->FindReaderByExtension("zip");
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
         QelReader* reader = registry->CreateReader(manager, importer, id);
-        EXPECT_EQ(reader != nullptr, id == obj || id == zip) << id;
+        EXPECT_EQ(reader != nullptr, id == dxf || id == obj || id == zip) << id;
         QelDelete(reader);
     }
-    // The current native writer makes one per file mode; OBJ has its writer.
+    // The current native writer makes one per file mode; DXF and OBJ have their writers.
+    const int dxfWriter = registry->FindWriterByExtension("dxf");
     const int objWriter = registry->FindWriterByExtension("obj");
     for (int id = 0; id < registry->GetWriterCount(); ++id) {
         QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
-        EXPECT_EQ(writer != nullptr, id <= 2 || id == objWriter) << id;
+        EXPECT_EQ(writer != nullptr, id <= 2 || id == dxfWriter || id == objWriter) << id;
         QelDelete(writer);
     }
     EXPECT_FALSE(importer->Initialize("walk.bvh"));

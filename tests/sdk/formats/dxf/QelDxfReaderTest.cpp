@@ -1,0 +1,482 @@
+#include "QelDxfTestSupport.h"
+
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelMemoryFile.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/scene/QelDocument.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using namespace dxf;
+
+namespace {
+
+const std::vector<Point> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+// Scene points of drawing points: (x, y, z) becomes (x, z, -y).
+std::array<double, 3> Scene(const Point& p) { return {p[0], p[2], -p[1]}; }
+
+void ExpectNear(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
+}
+
+} // namespace
+
+TEST_F(DxfTest, TheThreeModesMakeNodesByLayerByEntityAndByBlock)
+{
+    const std::string entities = Face("Walls", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
+                                 Pair(0, "LINE") + Pair(8, "Walls") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1}) +
+                                 Polyface("roof", kSquare, {{{1, 2, 3, 4}}}) + Insert("Door") +
+                                 Face("Walls", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    const std::string blocks = Blocks({{"Door", Face("0", {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}})}});
+    struct Case {
+        int derivation;
+        std::vector<std::string> children;
+        std::vector<int> polygons; // per child
+    };
+    const Case cases[] = {
+        // Insertions are made as they come; layers at the end, in name order whatever the case.
+        {0, {"Door", "roof", "Walls"}, {1, 1, 2}},
+        {1, {"3DFACE", "POLYLINE", "Door", "3DFACE1"}, {1, 1, 1, 1}},
+        // The ENTITIES node holds everything outside the insertions.
+        {2, {"Door", "ENTITIES"}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.derivation);
+        scene = QelScene::Create(manager, "File");
+        ASSERT_TRUE(Read(Drawing(entities, "", blocks), {c.derivation})) << Status();
+        EXPECT_EQ(ChildNames(Root()), c.children);
+        for (int i = 0; i < Root()->GetChildCount() && i < int(c.polygons.size()); ++i) {
+            QelMesh* mesh = Root()->GetChild(i)->GetMesh();
+            ASSERT_NE(mesh, nullptr) << i;
+            EXPECT_EQ(mesh->GetPolygonCount(), c.polygons[size_t(i)]) << i;
+            EXPECT_TRUE(mesh->ValidatePolygonVertices());
+        }
+    }
+}
+
+TEST_F(DxfTest, DrawingsOfLinesAloneMakeNoMeshNodeInAnyMode)
+{
+    const std::string entities = Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
+    for (int derivation : {0, 1, 2}) {
+        scene = QelScene::Create(manager, "File");
+        EXPECT_TRUE(Read(Drawing(entities), {derivation}));
+        EXPECT_EQ(Root()->GetChildCount(), 0) << derivation;
+    }
+}
+
+TEST_F(DxfTest, LayerColoursAndOwnColoursBecomeSharedPaletteMaterials)
+{
+    const std::string tables = Layers({{"Red", 1}, {"Off", -3}, {"Other", 1}});
+    const std::string entities = Face("Red", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
+                                 Face("Red", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, 5) +
+                                 Face("Off", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
+                                 Face("Other", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
+                                 Face("Ghost", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(Read(Drawing(entities, tables)));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"Ghost", "Off", "Other", "Red"}));
+
+    QelNode* red = Find("Red");
+    // Materials are made as the layers' meshes are built, in layer order: Off's first.
+    EXPECT_EQ(MaterialNames(red), (std::vector<std::string>{"Material1", "Material2"}));
+    EXPECT_EQ(MaterialIndices(red->GetMesh()), (std::vector<int>{0, 1}));
+    ExpectNear(Diffuse(red->GetMaterial(0)), {1, 0, 0});
+    ExpectNear(Diffuse(red->GetMaterial(1)), {0, 0, 1});
+    // Another layer of the same colour shows the same material.
+    EXPECT_EQ(Find("Other")->GetMaterial(0), red->GetMaterial(0));
+
+    // A layer switched off (negative colour) gives a hidden node in the colour's size.
+    QelNode* off = Find("Off");
+    EXPECT_FALSE(off->GetVisibility());
+    EXPECT_FALSE(off->Show.Get<bool>());
+    ExpectNear(Diffuse(off->GetMaterial(0)), {0, 1, 0});
+    EXPECT_TRUE(red->GetVisibility());
+
+    // A layer missing from the table has colour 0: its faces get no material at all.
+    EXPECT_EQ(Find("Ghost")->GetMaterialCount(), 0);
+    EXPECT_EQ(MaterialIndices(Find("Ghost")->GetMesh()), std::vector<int>{-1});
+}
+
+TEST_F(DxfTest, LayerRecordsReadTheirNameFirstWordAndKeepTheColourBefore)
+{
+    // The second record has no colour: it keeps the one before. Names keep their first word.
+    const std::string tables = Pair(0, "SECTION") + Pair(2, "TABLES") + Pair(0, "TABLE") + Pair(2, "LTYPE") +
+                               Pair(0, "LTYPE") + Pair(2, "CONTINUOUS") + Pair(0, "ENDTAB") + Pair(0, "TABLE") +
+                               Pair(2, "LAYER") + Pair(0, "LAYER") + Pair(2, "Two words") + Pair(62, 2) +
+                               Pair(0, "LAYER") + Pair(2, "Plain") + Pair(290, 1) + Pair(0, "ENDTAB") +
+                               Pair(0, "ENDSEC");
+    const std::string entities =
+        Face("Two", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + Face("PLAIN", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(Read(Drawing(entities, tables)));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"PLAIN", "Two"}));
+    ExpectNear(Diffuse(Find("Two")->GetMaterial(0)), {1, 1, 0});
+    // Layer names compare without case.
+    ExpectNear(Diffuse(Find("PLAIN")->GetMaterial(0)), {1, 1, 0});
+}
+
+TEST_F(DxfTest, PolyfaceMeshesReadPointsAndFacesByTheirVertexFlags)
+{
+    const std::vector<Point> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::string entities = Polyface("P", points,
+                                          {{{1, 2, 3, 4}},
+                                           // A minus marks an invisible edge only.
+                                           {{1, 2, -5}},
+                                           // Corners not all different: dropped.
+                                           {{1, 1, 2}},
+                                           // Fewer than three corner numbers: ignored.
+                                           {{1, 2}}},
+                                          0);
+    ASSERT_TRUE(Read(Drawing(entities)));
+    QelMesh* mesh = MeshOf("P");
+    ASSERT_NE(mesh, nullptr);
+    std::vector<std::array<double, 3>> expected;
+    for (const Point& p : points) expected.push_back(Scene(p));
+    EXPECT_EQ(Points(mesh), expected);
+    // The drawing's corner order.
+    EXPECT_EQ(Polygons(mesh), (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 1, 4}}));
+
+    // By entity the faces keep their stored order (from the last corner).
+    scene = QelScene::Create(manager, "File");
+    ASSERT_TRUE(Read(Drawing(entities), {1}));
+    EXPECT_EQ(Polygons(MeshOf("POLYLINE")), (std::vector<std::vector<int>>{{3, 2, 1, 0}, {4, 1, 0}}));
+}
+
+TEST_F(DxfTest, PolyfaceFacesTakeTheirOwnColourElseThePolylines)
+{
+    const std::string entities =
+        Polyface("P", kSquare, {{{1, 2, 3}, 0}, {{1, 3, 4}, 5}}, 1) + Polyface("Q", kSquare, {{{1, 2, 3}}});
+    for (int derivation : {0, 1}) {
+        SCOPED_TRACE(derivation);
+        scene = QelScene::Create(manager, "File");
+        ASSERT_TRUE(Read(Drawing(entities), {derivation}));
+        QelNode* p = Find(derivation == 0 ? "P" : "POLYLINE");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(MaterialIndices(p->GetMesh()), (std::vector<int>{0, 1}));
+        ExpectNear(Diffuse(p->GetMaterial(0)), {1, 0, 0});
+        ExpectNear(Diffuse(p->GetMaterial(1)), {0, 0, 1});
+        // Face and polyline without colour: no material.
+        QelNode* q = Find(derivation == 0 ? "Q" : "POLYLINE1");
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->GetMaterialCount(), 0);
+    }
+}
+
+TEST_F(DxfTest, FacesAreTrianglesOrQuadsAndDegenerateOnesAreDropped)
+{
+    const std::string entities = Face("A", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+                                 // Third and fourth corners within 1e-6: a triangle.
+                                 Face("A", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {1, 1, 1.0000005}}) +
+                                 // First and second corners equal: nothing.
+                                 Face("A", {{5, 5, 5}, {5, 5, 5}, {6, 5, 5}, {7, 7, 7}}) +
+                                 Face("B", {{2, 2, 2}, {2, 2, 2}, {3, 3, 3}});
+    ASSERT_TRUE(Read(Drawing(entities), {0, false}));
+    QelMesh* mesh = MeshOf("A");
+    ASSERT_NE(mesh, nullptr);
+    // Points come from the last corner to the first; polygons go in the drawing's order.
+    EXPECT_EQ(Polygons(mesh), (std::vector<std::vector<int>>{{3, 2, 1, 0}, {6, 5, 4}}));
+    EXPECT_EQ(Points(mesh)[0], Scene({0, 1, 0}));
+    // A layer whose only face was dropped has no node.
+    EXPECT_EQ(Find("B"), nullptr);
+
+    // By entity: one node per kept face, corners from the last to the first.
+    scene = QelScene::Create(manager, "File");
+    ASSERT_TRUE(Read(Drawing(entities), {1}));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"3DFACE", "3DFACE1"}));
+    EXPECT_EQ(Points(MeshOf("3DFACE"))[0], Scene({0, 1, 0}));
+    EXPECT_EQ(Polygons(MeshOf("3DFACE1")), (std::vector<std::vector<int>>{{0, 1, 2}}));
+}
+
+TEST_F(DxfTest, WeldingSharesTheCornersOfFacesOnALayer)
+{
+    const std::string entities =
+        Face("L", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}) + Face("L", {{1, 1, 0}, {1, 0, 0.0000004}, {2, 0, 0}});
+    struct Case {
+        bool weld;
+        size_t points;
+        std::vector<std::vector<int>> polygons;
+    };
+    const Case cases[] = {
+        {true, 4, {{2, 1, 0}, {0, 1, 3}}},
+        {false, 6, {{2, 1, 0}, {5, 4, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weld);
+        scene = QelScene::Create(manager, "File");
+        ASSERT_TRUE(Read(Drawing(entities), {0, c.weld}));
+        QelMesh* mesh = MeshOf("L");
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(Points(mesh).size(), c.points);
+        EXPECT_EQ(Polygons(mesh), c.polygons);
+    }
+}
+
+TEST_F(DxfTest, CornersAlongTheClosingEdgeKeepTheStoredOrder)
+{
+    // The last corner lies on the line from the first to the third: added as stored.
+    ASSERT_TRUE(Read(Drawing(Face("L", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 1, 0}}))));
+    EXPECT_EQ(Polygons(MeshOf("L")), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+    EXPECT_EQ(Points(MeshOf("L"))[0], Scene({1, 1, 0}));
+}
+
+TEST_F(DxfTest, InsertionsPlaceTheBlockBasePointOnTheInsertionPoint)
+{
+    const Point base = {1, 0, 0};
+    const std::string blocks = Blocks({{"Box", Face("0", {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}), base}});
+    const Point at = {10, 20, 30};
+    const Point scale = {2, 3, 4};
+    const std::string entities = Insert("Box", at, scale, 90) + Insert("Box") + Insert("Box", {0, 0, 0}, {1, 1, 1}, 0);
+    ASSERT_TRUE(Read(Drawing(entities, "", blocks)));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"Box", "Box1", "Box2"}));
+
+    QelNode* box = Find("Box");
+    const QelDouble3 scaling = box->LclScaling.Get<QelDouble3>();
+    EXPECT_EQ(std::vector<double>(scaling.data, scaling.data + 3), (std::vector<double>{2, 4, 3}));
+    const QelDouble3 rotation = box->LclRotation.Get<QelDouble3>();
+    EXPECT_EQ(std::vector<double>(rotation.data, rotation.data + 3), (std::vector<double>{0, 90, 0}));
+    // Block points p land on insertion + R(S(p - base)), in the scene's axes.
+    const QelAffineMatrix& global = box->EvaluateGlobalTransform();
+    const Point p = {2, 1, 5};
+    const Point local = {2 * (p[0] - base[0]), 3 * (p[1] - base[1]), 4 * (p[2] - base[2])};
+    const Point drawn = {at[0] - local[1], at[1] + local[0], at[2] + local[2]};
+    const std::array<double, 3> s = Scene(p);
+    const QelVector4 placed = global.TransformPoint(QelVector4(s[0], s[1], s[2], 1));
+    ExpectNear({placed.x, placed.y, placed.z}, Scene(drawn));
+    // The base point itself lands on the insertion point.
+    const std::array<double, 3> b = Scene(base);
+    const QelVector4 origin = global.TransformPoint(QelVector4(b[0], b[1], b[2], 1));
+    ExpectNear({origin.x, origin.y, origin.z}, Scene(at));
+    // Without scale and rotation the block moves by the base point's negative.
+    const QelDouble3 shift = Find("Box1")->LclTranslation.Get<QelDouble3>();
+    ExpectNear({shift.data[0], shift.data[1], shift.data[2]}, Scene({-1, 0, 0}));
+}
+
+TEST_F(DxfTest, NestedBlocksAreChildNodesAndEmptyBlocksVanish)
+{
+    const std::string blocks = Blocks({
+        {"Wheel", Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})},
+        // No geometry of its own, but insertions: kept as their parent.
+        {"Axle", Insert("Wheel", {1, 0, 0}) + Insert("Wheel", {-1, 0, 0})},
+        {"Nothing", Pair(0, "LINE") + Pair(8, "0")},
+    });
+    ASSERT_TRUE(Read(Drawing(Insert("Axle") + Insert("Nothing"), "", blocks), {2}));
+    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"Axle"});
+    QelNode* axle = Find("Axle");
+    EXPECT_EQ(axle->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(ChildNames(axle), (std::vector<std::string>{"Wheel", "Wheel1"}));
+}
+
+TEST_F(DxfTest, BlocksDefinedAfterTheEntitiesAreFoundToo)
+{
+    const std::string blocks = Blocks({{"Late", Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}});
+    const std::string text = Pair(0, "SECTION") + Pair(2, "ENTITIES") + Insert("Late") + Insert("Late") +
+                             Pair(0, "ENDSEC") + blocks + Pair(0, "EOF");
+    ASSERT_TRUE(Read(text));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"Late", "Late1"}));
+}
+
+TEST_F(DxfTest, TheReferenceNodeTurnsTheDrawingUprightBelowQelRoot)
+{
+    ASSERT_TRUE(Read(Drawing(Face("L", {{0, 0, 0}, {1, 0, 0}, {0, 1, 5}})), {0, true, true}));
+    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"Qel_Root"});
+    QelNode* reference = Find("Qel_Root");
+    const QelDouble3 rotation = reference->LclRotation.Get<QelDouble3>();
+    EXPECT_EQ(std::vector<double>(rotation.data, rotation.data + 3), (std::vector<double>{90, 0, 0}));
+    EXPECT_EQ(ChildNames(reference), std::vector<std::string>{"L"});
+    // The drawing's points come back where they were drawn.
+    QelNode* node = Find("L");
+    const QelVector4 p = node->EvaluateGlobalTransform().TransformPoint(node->GetMesh()->GetControlPoints()[0]);
+    ExpectNear({p.x, p.y, p.z}, {0, 1, 5});
+}
+
+TEST_F(DxfTest, FilesFromOtherProgramsReadAlike)
+{
+    // The same drawing as another program would write it: CR LF, blanks around codes, subclass
+    // and handle codes of three digits, a byte-order mark and sections the reader does not know.
+    const std::string plain = Drawing(Face("L", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 3), Layers({{"L", 1}}));
+    ASSERT_TRUE(Read(plain));
+    const std::vector<std::vector<int>> expected = Polygons(MeshOf("L"));
+
+    std::string other = "\xEF\xBB\xBF" + Pair(0, "SECTION") + Pair(2, "CLASSES") + Pair(0, "CLASS") + Pair(1, "X") +
+                        Pair(0, "ENDSEC");
+    std::string line;
+    bool code = true;
+    for (char c : plain) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        other += code ? "  " + line + " \r\n" : line + "\r\n";
+        if (!code && line == "3DFACE") other += "  5\r\n1A\r\n330\r\n1F\r\n100\r\nAcDbEntity\r\n1001\r\nAPP\r\n";
+        code = !code;
+        line.clear();
+    }
+    other += Pair(0, "SECTION") + Pair(2, "OBJECTS") + Pair(0, "DICTIONARY") + Pair(0, "ENDSEC");
+    scene = QelScene::Create(manager, "File");
+    ASSERT_TRUE(Read(other)) << Status();
+    ASSERT_NE(MeshOf("L"), nullptr);
+    EXPECT_EQ(Polygons(MeshOf("L")), expected);
+    ExpectNear(Diffuse(Find("L")->GetMaterial(0)), {0, 1, 0});
+
+    // Old Mac line ends (CR alone) read too.
+    std::string mac = plain;
+    for (char& c : mac)
+        if (c == '\n') c = '\r';
+    scene = QelScene::Create(manager, "File");
+    ASSERT_TRUE(Read(mac));
+    EXPECT_EQ(Polygons(MeshOf("L")), expected);
+}
+
+TEST_F(DxfTest, BrokenPairsAndEarlyEndsFailWithTheCorruptStatus)
+{
+    const std::string face = Face("L", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const std::string whole = Drawing(face);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"code not a number", Pair(0, "SECTION") + "x1\nHEADER\n" + whole},
+        {"code with a tail", Pair(0, "SECTION") + "2 2\nENTITIES\n" + face + Pair(0, "ENDSEC")},
+        {"value past the end", Pair(0, "SECTION") + Pair(2, "ENTITIES") + face + "  0\n"},
+        {"end before ENTITIES", Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(0, "ENDSEC")},
+        {"end inside ENTITIES", Pair(0, "SECTION") + Pair(2, "ENTITIES") + face},
+        {"end inside TABLES", Pair(0, "SECTION") + Pair(2, "TABLES") + Pair(0, "TABLE") + Pair(2, "LAYER")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        status.Clear();
+        scene = QelScene::Create(manager, "File");
+        EXPECT_FALSE(Read(c.text));
+        EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+        EXPECT_EQ(Status(), "File is corrupted (or invalid)");
+    }
+    // An EOF pair ends a drawing early without failing.
+    scene = QelScene::Create(manager, "File");
+    EXPECT_TRUE(Read(Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(0, "ENDSEC") + Pair(0, "EOF")));
+}
+
+TEST_F(DxfTest, OverlongLinesAreCutAndNoted)
+{
+    CollectNotes();
+    const std::string longName(5000, 'N');
+    const std::string entities = Pair(0, "TEXT") + Pair(1, std::string(100000, 'x')) +
+                                 Face(longName, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(Read(Drawing(entities)));
+    ASSERT_EQ(Root()->GetChildCount(), 1);
+    EXPECT_EQ(std::string(Root()->GetChild(0)->GetName()), longName.substr(0, 1239));
+    EXPECT_EQ(Notes(), std::vector<std::string>{"Lines longer than 1239 characters were cut\n"});
+}
+
+TEST_F(DxfTest, FacesNamingMissingPointsAreDroppedWithANote)
+{
+    CollectNotes();
+    const std::string entities =
+        Polyface("P", kSquare, {{{1, 2, 3}}, {{1, 2, 9}}, {{1, 2, INT32_MIN}}, {{1, 2, 3, -2147483647}}});
+    ASSERT_TRUE(Read(Drawing(entities)));
+    EXPECT_EQ(Polygons(MeshOf("P")), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    EXPECT_EQ(Notes(),
+              std::vector<std::string>{"A polyface face names a point the mesh does not have; the face is dropped\n"});
+}
+
+TEST_F(DxfTest, ColourNumbersOutsideThePaletteTakeTheLayersColour)
+{
+    CollectNotes();
+    const std::string entities = Face("L", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 256) +
+                                 Face("L", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, 1000) +
+                                 Face("L", {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, -7) +
+                                 Face("L", {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}}, 6);
+    ASSERT_TRUE(Read(Drawing(entities, Layers({{"L", 2}}))));
+    QelNode* node = Find("L");
+    EXPECT_EQ(MaterialIndices(node->GetMesh()), (std::vector<int>{0, 0, 0, 1}));
+    ExpectNear(Diffuse(node->GetMaterial(0)), {1, 1, 0});
+    ExpectNear(Diffuse(node->GetMaterial(1)), {1, 0, 1});
+    // 256 is the drawing's own "by layer": only the others are noted.
+    EXPECT_EQ(Notes(), std::vector<std::string>{"Colour numbers outside 0..255 take their layer's colour\n"});
+}
+
+TEST_F(DxfTest, BlocksInsertingThemselvesAreSkippedWithANote)
+{
+    CollectNotes();
+    const std::string face = Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const std::string blocks = Blocks({
+        {"Self", face + Insert("Self")},
+        {"A", face + Insert("B")},
+        {"B", face + Insert("A")},
+    });
+    ASSERT_TRUE(Read(Drawing(Insert("Self") + Insert("A"), "", blocks), {2}));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"Self", "A"}));
+    EXPECT_EQ(ChildNames(Find("Self")), std::vector<std::string>{});
+    EXPECT_EQ(ChildNames(Find("A")), std::vector<std::string>{"B"});
+    EXPECT_EQ(Find("B")->GetChildCount(), 0);
+    EXPECT_EQ(Notes(), std::vector<std::string>{"A block inserts itself; the insertion is skipped\n"});
+}
+
+TEST_F(DxfTest, BlocksThatMultiplyAreStoppedByTheInsertionBudget)
+{
+    CollectNotes();
+    // Each level inserts the next twice: 2^30 nodes if nothing stopped it.
+    std::vector<Block> levels;
+    for (int i = 0; i < 30; ++i)
+        levels.push_back({"L" + std::to_string(i), Insert("L" + std::to_string(i + 1)) + Insert("L" + std::to_string(i + 1))});
+    levels.push_back({"L30", Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})});
+    ASSERT_TRUE(Read(Drawing(Insert("L0"), "", Blocks(levels)), {2}));
+    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"L0"});
+    EXPECT_EQ(Notes(), std::vector<std::string>{"The drawing inserts too many blocks; the rest are skipped\n"});
+}
+
+TEST_F(DxfTest, MissingBlocksSkipTheInsertionAndTheLoopGoesOn)
+{
+    CollectNotes();
+    const std::string entities = Insert("Nowhere") + Face("L", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(Read(Drawing(entities, "", Blocks({}))));
+    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"L"});
+    EXPECT_EQ(Notes(), std::vector<std::string>{"A block inserted is not defined; the insertion is skipped\n"});
+}
+
+TEST_F(DxfTest, BadDocumentsAndUnopenedFilesGiveTheirStatus)
+{
+    QelDxfReader reader(manager, 0, &status);
+    EXPECT_FALSE(reader.Read(scene));
+    EXPECT_EQ(Status(), "File not opened");
+    EXPECT_FALSE(reader.OpenFile(PathIn("missing.dxf").c_str()));
+    EXPECT_EQ(Status(), "File not opened");
+    Put("a.dxf", Drawing(""));
+    ASSERT_TRUE(reader.OpenFile(PathIn("a.dxf").c_str()));
+    EXPECT_FALSE(reader.Read(nullptr));
+    EXPECT_EQ(Status(), "Invalid document handle");
+    EXPECT_FALSE(reader.Read(QelDocument::Create(manager, "document")));
+    EXPECT_EQ(Status(), "Document not supported");
+}
+
+TEST_F(DxfTest, DrawingsReadFromMemoryAndThroughTheImporter)
+{
+    const std::string text = Drawing(Face("Mem", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    void* block = QelMalloc(text.size());
+    std::memcpy(block, text.data(), text.size());
+    {
+        QelMemoryFile file;
+        ASSERT_TRUE(file.Open(block, text.size()));
+        QelDxfReader reader(manager, 0, &status);
+        ASSERT_TRUE(reader.OpenFile(&file));
+        EXPECT_TRUE(reader.Read(scene));
+    }
+    QelFree(block);
+    EXPECT_NE(MeshOf("Mem"), nullptr);
+
+    Put("imported.dxf", text);
+    QelImporter* importer = QelImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(PathIn("imported.dxf").c_str()));
+    EXPECT_EQ(importer->GetFileFormat(), manager->GetIOPluginRegistry()->FindReaderByExtension("dxf"));
+    QelScene* imported = QelScene::Create(manager, "Imported");
+    EXPECT_TRUE(importer->Import(imported));
+    importer->Destroy();
+    // The default options: by layer, below the reference node.
+    ASSERT_NE(imported->GetRootNode()->FindChild("Qel_Root"), nullptr);
+    EXPECT_NE(imported->GetRootNode()->FindChild("Mem"), nullptr);
+}
