@@ -53,7 +53,8 @@ struct Take6State {
 
     ~Take6State()
     {
-        for (int i = 0; i < timeWarps.GetCount(); ++i) ZFCurveNode::Destroy(static_cast<ZFCurveNode*>(timeWarps.GetAt(i)));
+        // Channels warped by one hold it too: each warp goes with its last use.
+        for (int i = 0; i < timeWarps.GetCount(); ++i) ZFCurveNode::Release(static_cast<ZFCurveNode*>(timeWarps.GetAt(i)));
     }
 };
 
@@ -165,6 +166,7 @@ bool QelNativeReader6::ReadTakeContent(QelNativeFile* file, QelScene* scene, Qel
                         ZFCurveNode::Destroy(channel);
                         channel = nullptr;
                     }
+                    if (channel) channel->AddReference();
                     if (channel && state.timeWarpSet) {
                         QelAnimCurveZFCurve* curve = QelAnimCurveZFCurve::Create(scene, channel->GetName());
                         if (curve) {
