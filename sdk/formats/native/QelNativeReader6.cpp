@@ -16,6 +16,8 @@
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelGlobalSettings.h"
 
+#include "platform/PlatformFileSystem.h"
+
 namespace {
 
 enum Reader6Source { kReader6Path, kReader6FileObject, kReader6Stream };
@@ -78,6 +80,12 @@ void QelNativeReader6Impl::SetIntOption(const char* path, int value) const
 void QelNativeReader6Impl::SetStringOption(const char* path, const char* value) const
 {
     if (QelIOSettings* settings = reader->GetIOSettings()) settings->SetStringProp(path, QelString(value));
+}
+
+bool QelNativeReader6Impl::IsRegularFile(const char* path)
+{
+    Platform::FileStatus found;
+    return path && *path && Platform::GetFileStatus(path, found) && found.isFile;
 }
 
 QelDocumentInfo* QelNativeReader6Impl::CreateDocumentInfo() const

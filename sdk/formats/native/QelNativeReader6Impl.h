@@ -58,6 +58,9 @@ public:
     void SetBoolOption(const char* path, bool value) const;
     void SetIntOption(const char* path, int value) const;
     void SetStringOption(const char* path, const char* value) const;
+    // Paths named inside a file (take files, caches) are read only when they are regular files:
+    // never a folder, a device or a pipe.
+    static bool IsRegularFile(const char* path);
     // A new document-information object with an empty name, outside the manager's list.
     QelDocumentInfo* CreateDocumentInfo() const;
 

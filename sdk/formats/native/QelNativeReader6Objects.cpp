@@ -6,7 +6,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDouble4.h"
-#include "sdk/core/QelFile.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/formats/native/QelNativeClassResolver.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -443,7 +443,7 @@ bool QelNativeReader6::ReadCache(QelObject* cache)
     const QelString name = relative.GetString();
     if (name.IsEmpty()) return true;
     const QelString candidate = QelPathUtils::Normalize(file.GetFullPath(name));
-    if (!candidate.IsEmpty() && QelFileUtils::Exists(candidate) && !QelPathUtils::FolderExists(candidate))
+    if (QelNativeReader6Impl::IsRegularFile(candidate))
         absolute.Set(candidate);
     return true;
 }

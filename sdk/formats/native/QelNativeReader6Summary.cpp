@@ -166,7 +166,9 @@ void QelNativeReader6::ReadTakeList()
                             // The take file's failures are its own: they do not make this read fail.
                             QelStatus takeStatus;
                             QelNativeFile takeFile(&takeStatus);
-                            if (takeFile.ProjectOpenDirect(path, this, false, true, nullptr)) {
+                            // A path named in the file is read only when it is a regular file.
+                            const bool regular = QelNativeReader6Impl::IsRegularFile(path);
+                            if (regular && takeFile.ProjectOpenDirect(path, this, false, true, nullptr)) {
                                 ReadTakeDescription(takeFile, *take);
                                 takeFile.CloseProject();
                             } else if (file.IsVersion2000OrLater()) {

@@ -118,7 +118,7 @@ bool QelNativeReader6::ReadTake(QelScene* scene, QelTakeInfo* take)
         file.EndReadField();
         // A take file is a file named inside this one: it is read only when it is a regular file.
         QelNativeFile takeFile(mStatus);
-        const bool regular = QelFileUtils::Exists(path) && !QelPathUtils::FolderExists(path);
+        const bool regular = QelNativeReader6Impl::IsRegularFile(path);
         if (regular && takeFile.ProjectOpen(path, this, false, true, nullptr)) {
             ReadTakeContent(&takeFile, scene, stack, take);
             takeFile.CloseProject();

@@ -220,3 +220,4 @@ TEST_P(Reader6Takes, OffsetsMoveTheTakeToItsStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Takes, ::testing::Bool(), Reader7EncodingName);
+
