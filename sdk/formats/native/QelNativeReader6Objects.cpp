@@ -193,9 +193,11 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         created(CreateObject<QelThumbnail>(shortName, referenced), false);
     } else if (IsWord6(type, "Video")) {
         created(CreateObject<QelVideo>(shortName, referenced), false);
-    } else if (IsWord6(type, "Deformer") && scene) {
-        ReadDeformerRecord(document, subType, shortName, fullName, referenced);
-    } else if (IsWord6(type, "Pose") && scene) {
+    } else if (IsWord6(type, "Deformer")) {
+        // Deformers and poses belong to scenes: other documents leave them out.
+        if (scene) ReadDeformerRecord(document, subType, shortName, fullName, referenced);
+    } else if (IsWord6(type, "Pose")) {
+        if (!scene) return;
         if (IsWord6(subType, "CharacterPose")) {
             const int index = scene->CreateCharacterPose(shortName);
             QelCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;

@@ -226,7 +226,8 @@ void QelNativeReader6::ReadChannels(QelNativeFile* file, QelObject* object, QelA
     root.BeginBatchLookup();
     while (file->BeginReadField("Channel")) {
         const QelString name = file->ReadString();
-        if (name == "Transform") {
+        // One transform level: a "Transform" inside one names a property like any other channel.
+        if (name == "Transform" && !inTransform) {
             if (file->BeginReadBlock()) {
                 ReadChannels(file, object, stack, true);
                 file->EndReadBlock();

@@ -8,7 +8,9 @@
 #include "sdk/formats/native/QelImportEvents.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/io/QelStatistics.h"
+#include "sdk/object/QelBlob.h"
 #include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelThumbnail.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
@@ -17,6 +19,8 @@
 #include "sdk/scene/QelNode.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace Reader6;
 
@@ -37,8 +41,9 @@ protected:
     void WriteSmallScene(QelNativeFile& f)
     {
         Document(f, "Stage");
-        Definitions(f, {"Model", "Geometry"});
+        Definitions(f, {"Model", "Geometry", "Pose"});
         Field(f, "Objects", [&] {
+            Object(f, "Pose", "Bind", "BindPose");
             Object(f, "Model", "Cube", "Mesh", [&] {
                 Properties60(f, [&] { Property60(f, "Lcl Translation", "Lcl Translation", "A+", 1.0, 2.0, 3.0); });
             });
@@ -97,6 +102,7 @@ TEST_P(Reader6Driver, DriverExitsAndTheirStatus)
     EXPECT_TRUE(reader->Read(document)) << readerStatus.GetErrorString();
     EXPECT_STREQ(document->GetName(), "Stage");
     EXPECT_NE(Member("Cube", document), nullptr);
+    EXPECT_EQ(Member("Bind", document), nullptr) << "poses belong to scenes";
 
     EXPECT_TRUE(reader->CloseFile());
     EXPECT_FALSE(reader->CloseFile());
@@ -293,6 +299,58 @@ TEST_P(Reader6Driver, ShadowPlanesWithoutCountLeaveShadowsOffAndOldTimeCodesAppl
     ASSERT_TRUE(Import()) << status.GetErrorString();
     EXPECT_FALSE(scene->GetGlobalLightSettings().GetShadowEnable());
     EXPECT_EQ(scene->GetGlobalSettings()->GetTimeMode(), QelGetTimeModeFromFileCode(3));
+}
+
+TEST_P(Reader6Driver, HostileRecordsAreBoundedAndReported)
+{
+    const unsigned char bytes[3] = {1, 2, 3};
+    std::string items;
+    for (int i = 0; i < 5000; ++i) items += "i" + std::to_string(i) + "~";
+    Write6([&](QelNativeFile& f) {
+        Field(f, "References", [&] {
+            // Documents nested far deeper than any file needs.
+            std::function<void(int)> nest = [&](int depth) {
+                Field(f, "Document", [&] {
+                    if (depth < 150) nest(depth + 1);
+                }, ("D" + std::to_string(depth)).c_str());
+            };
+            Field(f, "FilePathUrl", [&] { nest(0); }, "deep.qel");
+        });
+        Definitions(f, {"Model", "SceneInfo"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", "Target", "Null", [&] {
+                Properties60(f, [&] {
+                    Property60(f, "Many", "enum", "U", 3, items);
+                    Field(f, "Property", [&] { Entry(f, "BinaryData", RawBytes{bytes, 3}); }, "Huge", "Blob", "", 1 << 30);
+                    Property60(f, "After", "Number", "", 2.5);
+                });
+            });
+            Field(f, "SceneInfo", [&] {
+                Entry(f, "Type", "UserData");
+                Field(f, "Thumbnail", [&] {
+                    Entry(f, "Format", 1);
+                    Entry(f, "Size", -1);
+                    Entry(f, "ImageEncoding", 0);
+                    Entry(f, "ImageData", 1, 2, 3);
+                });
+            }, "SceneInfo::GlobalInfo", "UserData");
+            Field(f, "Model", [&] {
+                Field(f, "Version5", [&] {
+                    Field(f, "ShadowPlanes", [&] { Entry(f, "Count", 2000000000); });
+                });
+            }, "Model::Odd", "");
+        });
+        Field(f, "Version5", [&] { Field(f, "ShadowPlanes", [&] { Entry(f, "Count", 2000000000); }); });
+    });
+    EXPECT_TRUE(Import()) << status.GetErrorString();
+    QelNode* node = scene->FindNodeByName("Target");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->FindProperty("Many").GetEnumCount(), 4096);
+    EXPECT_EQ(node->FindProperty("Huge").Get<QelBlob>().GetSize(), 0) << "a size its chunks do not back is refused";
+    EXPECT_DOUBLE_EQ(node->FindProperty("After").Get<double>(), 2.5) << "later lines are still read";
+    EXPECT_EQ(scene->GetGlobalLightSettings().GetShadowPlaneCount(), 0);
+    QelDocumentInfo* info = scene->GetDocumentInfo();
+    if (info && info->GetSceneThumbnail()) EXPECT_LE(info->GetSceneThumbnail()->GetSizeInBytes(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Driver, ::testing::Bool(), Reader7EncodingName);
