@@ -115,7 +115,7 @@ TEST_P(Reader6Objects, ConnectionsOfEveryKind)
         });
         Field(f, "Connections", [&] {
             Connect(f, "OO", "Model::Body", "Model::Scene");
-            Connect(f, "OO", "Model::Eye", "Model::Scene");
+            Connect(f, "OD", "Model::Eye", "Model::Scene");
             Connect(f, "OO", "Geometry::BodyShape", "Model::Body");
             Connect(f, "OO", "NodeAttribute::EyeShape", "Model::Eye");
             Connect(f, "OO", "Deformer::BodySkin", "Model::Body");

@@ -8,6 +8,7 @@
 #include "sdk/object/QelHalfFloat.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/rigging/QelConstraint.h"
+#include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNull.h"
@@ -160,6 +161,7 @@ TEST_P(Reader6Properties, DataTypeWordHierarchyAttributeLinesAndBlobs)
 TEST_P(Reader6Properties, DefinitionsKeepTheFirstTemplateAndCharactersAreConstraints)
 {
     Write6([&](QelNativeFile& f) {
+        // "Character" stands for "Constraint": the later "Constraint" entry and its templates are skipped.
         Definitions(f, {"Model", "Character", "Constraint"}, [&](const char* type) {
             if (std::string(type) != "Model") return;
             Field(f, "PropertyTemplate", [&] {
@@ -175,6 +177,7 @@ TEST_P(Reader6Properties, DefinitionsKeepTheFirstTemplateAndCharactersAreConstra
         });
         Field(f, "Objects", [&] {
             Object(f, "Model", "Plain", "Null");
+            Object(f, "Constraint", "Hero", "Character");
             Object(f, "Model", "Own", "Null", [&] {
                 Properties60(f, [&] { Property60(f, "Visibility", "Visibility", "", 0.5); });
             });
@@ -188,6 +191,7 @@ TEST_P(Reader6Properties, DefinitionsKeepTheFirstTemplateAndCharactersAreConstra
     EXPECT_DOUBLE_EQ(plain->Visibility.Get<double>(), 0.25) << "the first template of a class wins";
     EXPECT_DOUBLE_EQ(own->Visibility.Get<double>(), 0.5) << "a value the object sets beats the template";
     EXPECT_DOUBLE_EQ(plain->FindProperty("FromTemplate").Get<double>(), 8.0) << "missing properties are made";
+    EXPECT_EQ(scene->GetCharacterCount(), 1) << "character records are read as constraint records";
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Properties, ::testing::Bool(), Reader7EncodingName);
