@@ -301,6 +301,47 @@ TEST_P(Reader6Driver, ShadowPlanesWithoutCountLeaveShadowsOffAndOldTimeCodesAppl
     EXPECT_EQ(scene->GetGlobalSettings()->GetTimeMode(), QelGetTimeModeFromFileCode(3));
 }
 
+TEST_P(Reader6Driver, ReferencesAndSubDocumentNames)
+{
+    Write6([&](QelNativeFile& f) {
+        Field(f, "References", [&] {
+            Field(f, "Reference", [&] {
+                Entry(f, "Object", "Model::Far");
+                Field(f, "Document", [] {}, "Elsewhere");
+            }, "Near", "Internal");
+        });
+        Definitions(f, {"Model", "Document"});
+        Field(f, "Objects", [&] {
+            Object(f, "Document", "Props", "");
+            Object(f, "Model", "Props::Chair", "Null");
+            Object(f, "Model", "Table", "Null");
+            Object(f, "Model", "Props::Lamp", "Null");
+        });
+        Field(f, "Connections", [&] {
+            Connect(f, "OO", "Model::Props::Chair", "Document::Props");
+            Connect(f, "OO", "Model::Table", "Document::Props");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_EQ(status.GetCode(), 0) << "a reference that is not external is never reported";
+    QelDocument* props = QelCast<QelDocument>(Member("Props"));
+    ASSERT_NE(props, nullptr);
+    EXPECT_NE(Member("Chair", props), nullptr) << "a member of a sub-document loses its prefix";
+    EXPECT_NE(Member("Table", props), nullptr);
+    EXPECT_NE(Member("Props::Lamp"), nullptr) << "members of the top document keep their names";
+
+    Write6([&](QelNativeFile& f) {
+        Field(f, "References", [&] {
+            Field(f, "Reference", [&] {
+                Entry(f, "Object", "Model::Far");
+                Field(f, "Document", [] {}, "Elsewhere");
+            }, "Away", "External");
+        });
+    });
+    EXPECT_TRUE(Import()) << "unresolved references do not fail the read";
+    EXPECT_STREQ(status.GetErrorString(), "Unresolved external references");
+}
+
 TEST_P(Reader6Driver, HostileRecordsAreBoundedAndReported)
 {
     const unsigned char bytes[3] = {1, 2, 3};

@@ -258,4 +258,21 @@ TEST_P(Reader6Objects, FixUpsOfCamerasLightsAndLayeredTextures)
     EXPECT_DOUBLE_EQ(alpha, 1.0) << "an alpha of 1.5 is refused";
 }
 
+TEST_P(Reader6Objects, CharactersComeInTheOlderRollConvention)
+{
+    Write6([&](QelNativeFile& f) {
+        Definitions(f, {"Constraint"});
+        Field(f, "Objects", [&] {
+            Object(f, "Constraint", "Hero", "Character", [&] {
+                Properties60(f, [&] { Property60(f, "LeftLegRoll", "Number", "A", 30.0); });
+            });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    ASSERT_EQ(scene->GetCharacterCount(), 1);
+    QelCharacter* hero = scene->GetCharacter(0);
+    EXPECT_DOUBLE_EQ(hero->FindProperty("LeftLegRoll").Get<double>(), 70.0) << "version-6 rolls hold 100 minus the value";
+    EXPECT_FALSE(hero->HasLegacyRolls());
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Objects, ::testing::Bool(), Reader7EncodingName);
