@@ -14,6 +14,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/object/QelTakeInfo.h"
+#include "sdk/rigging/QelBlendShape.h"
 #include "sdk/scene/QelNode.h"
 
 #include <string>
@@ -217,6 +218,54 @@ TEST_P(Reader6Takes, OffsetsMoveTheTakeToItsStart)
         if (c.kind == 0) EXPECT_EQ(still->GetLocalTimeSpan().GetStart(), QelTime(0));
         QelDelete(reader);
     }
+}
+
+TEST_P(Reader6Takes, ShapeWeightPropertiesMoveToTheirChannels)
+{
+    ZFCurveNode* weight = ZFCurveNode::Create("Smile", nullptr, ZFCurveNode::kLayerNone, 0);
+    trees.push_back(weight);
+    weight->CreateCurves();
+    weight->GetCurve()->AppendKey(Sec(0), 0.0f);
+    weight->GetCurve()->AppendKey(Sec(1), 80.0f);
+    Write6([&](QelNativeFile& f) {
+        // The weight lives on the geometry's node, where the takes can reach it.
+        Definitions(f, {"Model", "Geometry", "Deformer"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", "Head", "Mesh", [&] {
+                Properties60(f, [&] { Property60(f, "Smile", "Number", "A+U", 40.0, 0.0, 100.0); });
+            });
+            Object(f, "Geometry", "Face", "Mesh");
+            Object(f, "Geometry", "Smile", "Shape");
+            Object(f, "Deformer", "Morph", "BlendShape");
+            Object(f, "Deformer", "SmileChannel", "BlendShapeChannel");
+        });
+        Field(f, "Connections", [&] {
+            Connect(f, "OO", "Model::Head", "Model::Scene");
+            Connect(f, "OO", "Geometry::Face", "Model::Head");
+            Connect(f, "OO", "Deformer::Morph", "Geometry::Face");
+            Connect(f, "OO", "Deformer::SmileChannel", "Deformer::Morph");
+            Connect(f, "OO", "Geometry::Smile", "Deformer::SmileChannel");
+        });
+        Field(f, "Takes", [&] {
+            Field(f, "Take", [&] {
+                Field(f, "Model", [&] {
+                    ZFCurveNode::WriteRecord(weight, &f, false, true, true, "Channel", true,
+                                             ZFCurve::kKeyFormatAutoValues);
+                }, "Model::Head");
+            }, "Grin");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelObject* face = scene->FindNodeByName("Head");
+    auto* channel = QelCast<QelBlendShapeChannel>(Member("SmileChannel"));
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_FALSE(face->FindProperty("Smile").IsValid()) << "the weight property goes";
+    EXPECT_DOUBLE_EQ(channel->DeformPercent.Get<double>(), 40.0);
+    QelAnimCurveNode* node = channel->DeformPercent.GetCurveNode(scene->FindAnimStack("Grin")->GetLayer(0), false);
+    ASSERT_NE(node, nullptr) << "its animation drives the channel's weight";
+    ASSERT_NE(node->GetCurve(0), nullptr);
+    EXPECT_FLOAT_EQ(node->GetCurve(0)->Evaluate(Sec(1)), 80.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Takes, ::testing::Bool(), Reader7EncodingName);
