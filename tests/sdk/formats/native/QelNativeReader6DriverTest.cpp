@@ -4,6 +4,9 @@
 #include "QelReader6TestSupport.h"
 
 #include "sdk/core/QelMemory.h"
+#include "sdk/core/QelMemoryFile.h"
+#include "sdk/scene/QelAxisSystem.h"
+#include "sdk/scene/QelSystemUnit.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/formats/native/QelImportEvents.h"
 #include "sdk/formats/native/QelNativeReader6.h"
@@ -299,6 +302,48 @@ TEST_P(Reader6Driver, ShadowPlanesWithoutCountLeaveShadowsOffAndOldTimeCodesAppl
     ASSERT_TRUE(Import()) << status.GetErrorString();
     EXPECT_FALSE(scene->GetGlobalLightSettings().GetShadowEnable());
     EXPECT_EQ(scene->GetGlobalSettings()->GetTimeMode(), QelGetTimeModeFromFileCode(3));
+}
+
+TEST_P(Reader6Driver, AxisAndTimeModeAtOpenAndFileObjectsInMemory)
+{
+    Write6([&](QelNativeFile& f) {
+        Definitions(f, {"Model", "GlobalSettings"});
+        Field(f, "Objects", [&] {
+            Field(f, "GlobalSettings", [&] {
+                Entry(f, "Version", 1000);
+                Properties60(f, [&] {
+                    Property60(f, "UpAxis", "int", "", 2);
+                    Property60(f, "TimeMode", "enum", "", 6);
+                });
+            });
+            Object(f, "Model", "FromMemory", "Null");
+        });
+        Field(f, "Connections", [&] { Connect(f, "OO", "Model::FromMemory", "Model::Scene"); });
+    });
+    QelImporter* importer = QelImporter::Create(manager, "");
+    importer->SetReadGlobalSettingsOnOpen(true);
+    ASSERT_TRUE(importer->Initialize(path.c_str(), -1, settings)) << importer->GetStatus().GetErrorString();
+    QelAxisSystem axis;
+    QelSystemUnit unit;
+    ASSERT_TRUE(importer->GetAxisInfo(&axis, &unit));
+    EXPECT_EQ(axis.GetUpAxis(), 2);
+    int mode = 0;
+    importer->GetTimeMode(mode);
+    EXPECT_EQ(mode, 6);
+    importer->Destroy();
+
+    // The same file from a file object in memory.
+    const std::string bytes = QelGetFile(path);
+    void* block = QelMalloc(bytes.size());
+    std::memcpy(block, bytes.data(), bytes.size());
+    QelMemoryFile* file = QelNew<QelMemoryFile>();
+    ASSERT_TRUE(file->Open(block, bytes.size()));
+    importer = QelImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(file, settings)) << importer->GetStatus().GetErrorString();
+    EXPECT_TRUE(importer->Import(scene)) << importer->GetStatus().GetErrorString();
+    importer->Destroy();
+    QelFree(block);
+    EXPECT_NE(scene->FindNodeByName("FromMemory"), nullptr);
 }
 
 TEST_P(Reader6Driver, ReferencesAndSubDocumentNames)
