@@ -1,7 +1,9 @@
-// Importing version-7 files through the importer. First a synthetic file of 10,000 objects: nodes
+// Importing native files through the importer. First a synthetic file of 10,000 objects: nodes
 // and lights with property blocks of eight records each, class templates for both, and a
-// connection per object, written once in binary and once in ASCII by the file object; the rate is
-// objects per second. Then the 1M-polygon grid of the native-file benchmark (normals by polygon
+// connection per object, written once in binary and once in ASCII by the file object, both as a
+// version-7 file and as a version-6 file (the same scene in the older layout: objects and
+// connections by full names, "Properties60" blocks); the rates are objects and file bytes per
+// second. Then the 1M-polygon grid of the native-file benchmark (normals by polygon
 // vertex, UVs by index) as a mesh record under a node, skinned by four clusters that each hold
 // every point (four influences per point), arrays stored raw and compressed; the rate is the
 // arrays' raw bytes per second, to set beside that benchmark's read of the same arrays. Each run
@@ -29,24 +31,31 @@ namespace {
 
 constexpr int kNodes = 5000; // one light per node: 10,000 objects
 
-void WriteP(QelNativeFile& f, const char* name, const char* type, const char* flags, double value)
+// Version-7 records are "P" lines with a data-type word; version-6 "Properties60" records are
+// "Property" lines without it.
+bool gVersion6 = false;
+
+void BeginProperty(QelNativeFile& f, const char* name, const char* type, const char* flags)
 {
-    f.BeginWriteField("P");
+    f.BeginWriteField(gVersion6 ? "Property" : "P");
     f.WriteString(name);
     f.WriteString(type);
-    f.WriteString("");
+    if (!gVersion6) f.WriteString("");
     f.WriteString(flags);
+}
+
+const char* PropertiesField() { return gVersion6 ? "Properties60" : "Properties70"; }
+
+void WriteP(QelNativeFile& f, const char* name, const char* type, const char* flags, double value)
+{
+    BeginProperty(f, name, type, flags);
     f.WriteDouble(value);
     f.EndWriteField();
 }
 
 void WriteVector(QelNativeFile& f, const char* name, const char* type, double x, double y, double z)
 {
-    f.BeginWriteField("P");
-    f.WriteString(name);
-    f.WriteString(type);
-    f.WriteString("");
-    f.WriteString("A");
+    BeginProperty(f, name, type, "A");
     f.WriteDouble(x);
     f.WriteDouble(y);
     f.WriteDouble(z);
@@ -57,11 +66,11 @@ void WriteObject(QelNativeFile& f, const char* type, int64_t id, const std::stri
                  int i)
 {
     f.BeginWriteField(type);
-    f.WriteLongLong(id);
+    if (!gVersion6) f.WriteLongLong(id);
     f.WriteString((std::string(type) + "::" + name).c_str());
     f.WriteString(subType);
     f.BeginWriteBlock();
-    f.BeginWriteField("Properties70");
+    f.BeginWriteField(PropertiesField());
     f.BeginWriteBlock();
     WriteVector(f, "Lcl Translation", "Lcl Translation", i, 2.0 * i, -i);
     WriteVector(f, "Lcl Rotation", "Lcl Rotation", 0.5 * i, 0, 90);
@@ -88,7 +97,7 @@ void WriteTemplate(QelNativeFile& f, const char* type, const char* className, in
     f.BeginWriteField("PropertyTemplate");
     f.WriteString(className);
     f.BeginWriteBlock();
-    f.BeginWriteField("Properties70");
+    f.BeginWriteField(PropertiesField());
     f.BeginWriteBlock();
     WriteP(f, "Visibility", "Visibility", "A", 1.0);
     WriteP(f, "TemplateOnly", "Number", "", 7.0);
@@ -100,12 +109,12 @@ void WriteTemplate(QelNativeFile& f, const char* type, const char* className, in
     f.EndWriteField();
 }
 
-// A version-7 file of version 7400 at path.
+// A file of version 7400 (6100 for the version-6 scene) at path.
 bool Create(QelNativeFile& f, const std::string& path, bool binary)
 {
-    f.SetVersion7Mode(true);
+    f.SetVersion7Mode(!gVersion6);
     QelFileHeaderInfo info;
-    info.mFileVersion = 7400;
+    info.mFileVersion = gVersion6 ? 6100 : 7400;
     return f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info);
 }
 
@@ -136,12 +145,23 @@ void WriteConnection(QelNativeFile& f, int64_t source, int64_t destination)
     f.EndWriteField();
 }
 
-bool WriteScene(const std::string& path, bool binary)
+// Version 6 names objects in connections by their full names.
+void WriteConnection6(QelNativeFile& f, const std::string& source, const std::string& destination)
 {
+    f.BeginWriteField("Connect");
+    f.WriteString("OO");
+    f.WriteString(source.c_str());
+    f.WriteString(destination.c_str());
+    f.EndWriteField();
+}
+
+bool WriteScene(const std::string& path, bool binary, bool version6)
+{
+    gVersion6 = version6;
     QelStatus status;
     QelNativeFile f(&status);
     if (!Create(f, path, binary)) return false;
-    WriteDocuments(f);
+    if (!version6) WriteDocuments(f);
 
     f.BeginWriteField("Definitions");
     f.BeginWriteBlock();
@@ -162,14 +182,22 @@ bool WriteScene(const std::string& path, bool binary)
     f.BeginWriteField("Connections");
     f.BeginWriteBlock();
     auto connect = [&f](int64_t source, int64_t destination) { WriteConnection(f, source, destination); };
+    auto node = [](int i) { return "Model::Node" + std::to_string(i); };
     // Each light to its node; the nodes form a binary tree under the root node.
     for (int i = 0; i < kNodes; ++i) {
-        connect(101 + 2 * i, 100 + 2 * i);
-        connect(100 + 2 * i, i == 0 ? 0 : 100 + 2 * ((i - 1) / 2));
+        if (version6) {
+            WriteConnection6(f, "NodeAttribute::Light" + std::to_string(i), node(i));
+            WriteConnection6(f, node(i), i == 0 ? std::string("Model::Scene") : node((i - 1) / 2));
+        } else {
+            connect(101 + 2 * i, 100 + 2 * i);
+            connect(100 + 2 * i, i == 0 ? 0 : 100 + 2 * ((i - 1) / 2));
+        }
     }
     f.EndWriteBlock();
     f.EndWriteField();
-    return status.GetCode() == 0 && f.CloseProject();
+    const bool ok = status.GetCode() == 0 && f.CloseProject();
+    gVersion6 = false;
+    return ok;
 }
 
 constexpr int kInfluences = 4;
@@ -286,6 +314,8 @@ struct Files {
     std::string folder;
     std::string binary;
     std::string ascii;
+    std::string binary6;
+    std::string ascii6;
     std::string grid[2];
     size_t gridBytes = 0;
     Files()
@@ -293,7 +323,11 @@ struct Files {
         if (!Platform::CreateTemporaryFolder(nullptr, "qelimportbench.", folder)) std::abort();
         binary = folder + "/scene_binary.qel";
         ascii = folder + "/scene_ascii.qel";
-        if (!WriteScene(binary, true) || !WriteScene(ascii, false)) std::abort();
+        binary6 = folder + "/scene6_binary.qel";
+        ascii6 = folder + "/scene6_ascii.qel";
+        if (!WriteScene(binary, true, false) || !WriteScene(ascii, false, false) || !WriteScene(binary6, true, true) ||
+            !WriteScene(ascii6, false, true))
+            std::abort();
         const BenchGrid::Mesh mesh = BenchGrid::MakeMesh();
         for (int compressed = 0; compressed < 2; ++compressed) {
             grid[compressed] = folder + (compressed ? "/grid_compressed.qel" : "/grid_raw.qel");
@@ -326,11 +360,15 @@ void Import(benchmark::State& state, const std::string& path)
     }
     state.counters["objects/s"] = benchmark::Counter(double(2 * kNodes) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
+    Platform::FileStatus file;
+    if (Platform::GetFileStatus(path.c_str(), file)) state.SetBytesProcessed(file.size * int64_t(state.iterations()));
     manager->Destroy();
 }
 
 void BM_ImportBinary(benchmark::State& state) { Import(state, GetFiles().binary); }
 void BM_ImportAscii(benchmark::State& state) { Import(state, GetFiles().ascii); }
+void BM_ImportVersion6Binary(benchmark::State& state) { Import(state, GetFiles().binary6); }
+void BM_ImportVersion6Ascii(benchmark::State& state) { Import(state, GetFiles().ascii6); }
 
 void ImportGrid(benchmark::State& state, int compressed)
 {
@@ -358,6 +396,8 @@ void BM_ImportSkinnedGridCompressed(benchmark::State& state) { ImportGrid(state,
 
 BENCHMARK(BM_ImportBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVersion6Binary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVersion6Ascii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

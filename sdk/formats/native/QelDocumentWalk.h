@@ -48,3 +48,24 @@ template <typename T> QelArray<T*> QelCollectDocumentMembers(const QelDocument* 
         if (T* member = static_cast<T*>(root.GetSourceObject(T::ClassId, i))) members.Add(member);
     return members;
 }
+
+// After an import: every member of a document nested below the top one whose name (without name
+// space) starts with its document's name and "::" loses that prefix. The top document and its own
+// members keep their names.
+inline void QelStripSubDocumentPrefixes(QelDocument* top)
+{
+    QelVisitNestedDocuments(top, [top](QelDocument* done) {
+        if (done == top || !done->GetDocument()) return;
+        const QelString prefix = done->GetNameWithoutNameSpace() + "::";
+        const QelProperty& members = done->GetRootProperty();
+        for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
+            QelObject* member = members.GetSourceObject(i);
+            if (!member) continue;
+            const QelString name = member->GetNameWithoutNameSpace();
+            if (name.Length() < prefix.Length() || name.Left(prefix.Length()) != prefix) continue;
+            const QelString rest = name.Mid(prefix.Length());
+            member->SetInitialName(rest);
+            member->SetName(rest);
+        }
+    });
+}

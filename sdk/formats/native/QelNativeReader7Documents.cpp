@@ -391,20 +391,4 @@ void QelNativeReader7::ReadConsumers(const char* fileName)
 
 // ---- Sub-document names -----------------------------------------------------------------------
 
-void QelNativeReader7::StripDocumentNamePrefixes(QelDocument* document)
-{
-    QelVisitNestedDocuments(document, [document](QelDocument* done) {
-        if (done == document || !done->GetDocument()) return;
-        const QelString prefix = done->GetNameWithoutNameSpace() + "::";
-        const QelProperty& members = done->GetRootProperty();
-        for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
-            QelObject* member = members.GetSourceObject(i);
-            if (!member) continue;
-            const QelString name = member->GetNameWithoutNameSpace();
-            if (name.Length() < prefix.Length() || name.Left(prefix.Length()) != prefix) continue;
-            const QelString rest = name.Mid(prefix.Length());
-            member->SetInitialName(rest);
-            member->SetName(rest);
-        }
-    });
-}
+void QelNativeReader7::StripDocumentNamePrefixes(QelDocument* document) { QelStripSubDocumentPrefixes(document); }

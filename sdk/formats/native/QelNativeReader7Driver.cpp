@@ -12,6 +12,7 @@
 #include "sdk/formats/native/QelNativeConstrainedProperties.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/formats/native/QelNativeScenePasses.h"
 #include "sdk/formats/native/QelReferenceList.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
@@ -387,31 +388,7 @@ void QelNativeReader7::ConvertLegacyShapeWeight(QelScene* scene, QelShape* shape
                                                 QelGeometry* geometry)
 {
     // Older files kept a shape's weight in a property of the geometry (or its node) named after it.
-    QelProperty weight = geometry->FindProperty(shape->GetName());
-    if (!weight.IsValid()) {
-        QelNode* node = geometry->GetNode(0);
-        if (node) weight = node->FindProperty(shape->GetName());
-    }
-    if (!weight.IsValid()) return;
-    channel->DeformPercent.CopyValue(weight);
-    const QelArray<QelAnimStack*> stacks = QelCollectDocumentMembers<QelAnimStack>(scene);
-    for (int n = 0; n < stacks.GetCount(); ++n) {
-        for (int l = 0; l < stacks[n]->GetLayerCount(); ++l) {
-            QelAnimLayer* layer = stacks[n]->GetLayer(l);
-            QelAnimCurveNode* old = layer ? weight.GetCurveNode(layer, false) : nullptr;
-            if (!old) continue;
-            QelAnimCurveNode* target = channel->DeformPercent.GetCurveNode(layer, true);
-            for (int c = 0; target && c < old->GetChannelsCount(); ++c) {
-                target->SetChannelValue(c, old->GetChannelValue(c, 0.0f));
-                while (QelAnimCurve* curve = old->GetCurve(c, 0)) {
-                    old->DisconnectFromChannel(curve, c);
-                    target->ConnectToChannel(curve, c);
-                }
-            }
-            old->Destroy();
-        }
-    }
-    weight.Destroy();
+    QelMoveShapeWeightProperty(scene, shape->GetName(), channel, geometry);
 }
 
 void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
@@ -424,15 +401,7 @@ void QelNativeReader7::UpgradeLayeredTextureAlphas(QelScene* scene)
     else
         QelNativeFile::SplitVersion(GetFile()->GetFileVersion(), major, minor, revision);
     if (major >= 7 && minor >= 2) return;
-    const QelArray<QelLayeredTexture*> layered = QelCollectDocumentMembers<QelLayeredTexture>(scene);
-    for (int n = 0; n < layered.GetCount(); ++n) {
-        const QelProperty& root = layered[n]->GetRootProperty();
-        const int count = root.GetSourceObjectCount(QelTexture::ClassId);
-        for (int i = 0; i < count; ++i) {
-            const QelTexture* texture = static_cast<const QelTexture*>(root.GetSourceObject(QelTexture::ClassId, i));
-            if (texture) layered[n]->SetTextureAlpha(i, texture->Alpha.Get<double>());
-        }
-    }
+    QelCopyLayeredTextureAlphas(scene);
 }
 
 void QelNativeReader7::UpgradeLegacyLightsAndCharacters(QelScene* scene)
@@ -449,35 +418,6 @@ void QelNativeReader7::UpgradeLegacyLightsAndCharacters(QelScene* scene)
         if (QelCharacter* character = scene->GetCharacter(i)) character->ConvertLegacyRolls();
 }
 
-void QelNativeReader7::ReverseConstraintReferences(QelScene* scene)
-{
-    const QelArray<QelConstraint*> constraints = QelCollectDocumentMembers<QelConstraint>(scene);
-    for (int n = 0; n < constraints.GetCount(); ++n) {
-        QelConstraint* constraint = constraints[n];
-        const QelConstrainedPropertyNames names = QelGetConstrainedPropertyNames(constraint->GetConstraintType());
-        for (const char* name : {names.first, names.second}) {
-            if (!name) continue;
-            QelProperty property = constraint->FindProperty(name);
-            QelObject* destination = property.IsValid() ? property.GetDestinationObject(0) : nullptr;
-            if (!destination) continue;
-            property.DisconnectDestinationObject(destination);
-            property.SetReference(destination);
-        }
-    }
-}
+void QelNativeReader7::ReverseConstraintReferences(QelScene* scene) { QelReverseConstrainedLinks(scene); }
 
-void QelNativeReader7::PlaceProducerCameras(QelScene* scene)
-{
-    const QelGlobalCameraSettings& settings = scene->GetGlobalCameraSettings();
-    QelCamera* const producers[] = {
-        settings.GetCameraProducerPerspective(), settings.GetCameraProducerBack(), settings.GetCameraProducerBottom(),
-        settings.GetCameraProducerFront(),       settings.GetCameraProducerLeft(), settings.GetCameraProducerRight(),
-        settings.GetCameraProducerTop(),
-    };
-    for (QelCamera* camera : producers) {
-        QelNode* node = camera ? camera->GetNode(0) : nullptr;
-        if (!node) continue;
-        if (node->LclTranslation.GetSourceObjectCount(QelAnimCurveNode::ClassId) > 0) continue;
-        node->LclTranslation.CopyValue(camera->Position);
-    }
-}
+void QelNativeReader7::PlaceProducerCameras(QelScene* scene) { QelBindProducerCameraTranslations(scene); }

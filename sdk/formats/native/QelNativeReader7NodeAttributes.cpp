@@ -10,6 +10,7 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeScenePasses.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelDataType.h"
@@ -318,48 +319,7 @@ void QelNativeReader7::ReadGlobalCameraSwitcher(QelScene* scene)
     file.EndReadField();
 }
 
-void QelNativeReader7::RemapCameraSwitcherIndices(QelScene* scene)
-{
-    QelCameraSwitcher* held = scene->GetGlobalCameraSettings().GetCameraSwitcher();
-    QelNode* node = held ? held->GetNode(0) : nullptr;
-    QelCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
-    const int names = switcher ? switcher->GetCameraNameCount() : 0;
-    if (names <= 0) return;
-
-    // Name k of the switcher is the camera at position j (1-based) of the scene's cameras.
-    const QelProperty& members = scene->GetRootProperty();
-    const int cameras = members.GetSourceObjectCount(QelCamera::ClassId);
-    QelArray<int> table;
-    for (int k = 0; k < names; ++k) {
-        const char* wanted = switcher->GetCameraName(k);
-        int found = -1;
-        for (int j = 0; j < cameras && found < 0; ++j) {
-            const QelCamera* camera = static_cast<const QelCamera*>(members.GetSourceObject(QelCamera::ClassId, j));
-            const char* name = camera->GetName();
-            if (!*name && camera->GetNode(0)) name = camera->GetNode(0)->GetName();
-            if (wanted && std::strcmp(name, wanted) == 0) found = j + 1;
-        }
-        table.Add(found);
-    }
-    auto remap = [&](int value, int& mapped) {
-        if (value < 1 || value > names || table[value - 1] < 0) return false;
-        mapped = table[value - 1];
-        return true;
-    };
-    const int stacks = members.GetSourceObjectCount(QelAnimStack::ClassId);
-    for (int n = 0; n < stacks; ++n) {
-        const QelAnimStack* stack = static_cast<const QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, n));
-        for (int l = 0; l < stack->GetLayerCount(); ++l) {
-            QelAnimCurveNode* curveNode = switcher->CameraIndex.GetCurveNode(stack->GetLayer(l), false);
-            if (!curveNode || curveNode->GetChannelsCount() == 0) continue;
-            int mapped = 0;
-            if (remap(int(curveNode->GetChannelValue(0, 0.0f)), mapped)) curveNode->SetChannelValue(0, mapped);
-            QelAnimCurve* curve = curveNode->GetCurve(0, 0);
-            for (int k = 0; curve && k < curve->KeyGetCount(); ++k)
-                if (remap(int(curve->KeyGetValue(k)), mapped)) curve->KeySetValue(k, float(mapped));
-        }
-    }
-}
+void QelNativeReader7::RemapCameraSwitcherIndices(QelScene* scene) { QelRemapCameraSwitcherIndices(scene); }
 
 // ---- Models -----------------------------------------------------------------------------------
 

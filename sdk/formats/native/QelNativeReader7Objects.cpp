@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeClassResolver.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/formats/native/QelReferenceList.h"
@@ -404,28 +405,7 @@ QelObject* QelNativeReader7::CreateClassObject(const char* name, QelObject* refe
 
 QelClassId QelNativeReader7::ResolveClass(const char* type, const char* subType, const QelClassId& base)
 {
-    QelManager* manager = GetManager();
-    if (!manager || !type) return QelClassId();
-    if (!subType) subType = "";
-    static constexpr const char* kDefinitions[][2] = {
-        {"ZQelProceduralGeometry", "HLVRProceduralGeometryDefinition"},
-        {"ZQelEnvironment", "HLVREnvironmentDefinition"},
-        {"ZQelSwatchScene", "HLVRSwatchSceneDefinition"},
-    };
-    for (const auto& row : kDefinitions) {
-        if (!SameWord(type, row[0])) continue;
-        const QelClassId classId = QelManager::FindClass(row[1]);
-        if (classId.IsValid()) return classId;
-    }
-    QelClassId classId = manager->FindClassByFileType(type, subType);
-    if (classId.IsValid()) return classId;
-    if (*subType) classId = QelManager::FindClass(subType);
-    if (classId.IsValid()) return classId;
-    classId = QelManager::FindClass(type);
-    if (classId.IsValid()) return classId;
-    if (!base.IsValid()) return QelClassId();
-    const QelString runtimeName = QelString(type) + "_" + subType;
-    return manager->RegisterRuntimeClass(runtimeName, base, base.GetInfo()->allocate, type, subType);
+    return QelResolveNativeClass(GetManager(), type, subType, base);
 }
 
 QelClassId QelNativeReader7::ResolveNodeAttributeClass(const char* type, const char* subType)
