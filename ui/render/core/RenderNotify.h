@@ -4,7 +4,7 @@
 // the application: it has the render thread execute pushed commands later.
 #pragma once
 
-#include "ui/render/core/ContextImpl.h"
+#include "ui/render/core/ContextEntry.h"
 
 namespace Vantorium::Render {
 
