@@ -95,6 +95,14 @@ MatrixPool::~MatrixPool()
     if (pSparePage) pHeap->Free(pSparePage);
 }
 
+uint64_t MatrixPool::GetHandleCount() const
+{
+    uint64_t n = 0;
+    for (const HandlePage* p : {Handles.pFull, Handles.pFree})
+        for (; p; p = p->pNext) n += uint64_t(p->UsedCount);
+    return n;
+}
+
 MatrixPool* MatrixPool::FromSlot(EntryHeader** slot)
 {
     auto* page = reinterpret_cast<HandlePage*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(2047));
@@ -395,9 +403,10 @@ HMatrix::HMatrix(const HMatrix& other) : pSlot(other.pSlot)
 
 HMatrix& HMatrix::operator=(const HMatrix& other)
 {
+    EntryHeader** slot = other.pSlot; // read first: other may be this handle
     if (!other.IsNull()) ++other.Entry()->RefCount;
     Release();
-    pSlot = other.pSlot;
+    pSlot = slot;
     return *this;
 }
 

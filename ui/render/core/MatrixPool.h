@@ -44,6 +44,8 @@ public:
     uint64_t GetPageCount() const { return PageCount; }
     uint64_t GetGarbageBytes() const { return GarbageBytes; }
     bool HasSparePage() const { return pSparePage != nullptr; }
+    // Handle slots in use.
+    uint64_t GetHandleCount() const;
 
     // Offset of a part (index 0-3: bits 0x01, 0x02, 0x04, 0x08) or of the matrix (index 4), in
     // 16-byte units after the header, for the low four format bits.

@@ -86,6 +86,9 @@ TEST_F(RenderMatrixPool, SettersReLayoutAndKeepTheHandle)
 
     // A re-layout to 3D by another setter first reads the third row (0, 0, 1, 0).
     HMatrix copy = h;
+    HMatrix& alias = copy;
+    copy = alias; // assigning a handle to itself keeps it
+    ASSERT_FALSE(copy.IsNull());
     const uint8_t bytes[4] = {1, 2, 3, 4};
     h.SetUserData(bytes, 4);
     EXPECT_EQ(copy.GetUserData()[2], 3) << "copies share the entry";
@@ -241,6 +244,7 @@ TEST_F(RenderMatrixPool, RandomChurnKeepsEveryValue)
         ASSERT_EQ(l.H.GetMatrix2D(), l.M);
         ASSERT_EQ(l.H.GetCxform(), l.Cx);
     }
+    EXPECT_EQ(Pool->GetHandleCount(), live.size());
     EXPECT_LE(Pool->GetPageCount(), pagesAfterDrop);
     EXPECT_LE(pagesAfterDrop, peakPages);
 }
