@@ -113,7 +113,7 @@ TEST_F(RenderTree, ChildrenArrayGrowsAndShrinksThroughItsCapacities)
     c->Release();
 }
 
-TEST_F(RenderTree, InsertRefusesTheContainerAndItsAncestors)
+TEST_F(RenderTree, InsertAndMasksRefuseTheNodeAndItsAncestors)
 {
     TreeContainer* a = TreeContainer::Create(Context);
     TreeContainer* b = TreeContainer::Create(Context);
@@ -121,6 +121,12 @@ TEST_F(RenderTree, InsertRefusesTheContainerAndItsAncestors)
     EXPECT_FALSE(a->Add(a));
     EXPECT_FALSE(b->Add(a)) << "a is b's parent";
     EXPECT_EQ(b->GetChildCount(), 0u);
+    // A mask's parent is its owner, so the same holds for masks.
+    b->SetMaskNode(a);
+    a->SetMaskNode(a);
+    EXPECT_EQ(b->GetMaskNode(), nullptr);
+    EXPECT_EQ(a->GetMaskNode(), nullptr);
+    EXPECT_EQ(a->GetParent(), nullptr);
     b->Release();
     a->Release();
 }
