@@ -54,6 +54,7 @@ struct Tree {
     std::vector<TreeNode*> Nodes;
 };
 
+// state.range(0): changed nodes per 10,000 (100 = 1 %). The changes are made outside the timing.
 void CaptureAndNextCapture(benchmark::State& state)
 {
     KernelScope kernel;
@@ -64,13 +65,15 @@ void CaptureAndNextCapture(benchmark::State& state)
         context.Capture();
         context.NextCapture(&notify);
         std::mt19937 random(7);
-        const size_t changes = (tree.Nodes.size() + 1) / 100;
+        const size_t changes = (tree.Nodes.size() + 1) * size_t(state.range(0)) / 10000;
         float x = 0;
         for (auto _ : state) {
-            state.PauseTiming();
-            for (size_t i = 0; i < changes; ++i)
-                tree.Nodes[random() % tree.Nodes.size()]->SetMatrix(Matrix2x4::Translation(x += 1, 0));
-            state.ResumeTiming();
+            if (changes) {
+                state.PauseTiming();
+                for (size_t i = 0; i < changes; ++i)
+                    tree.Nodes[random() % tree.Nodes.size()]->SetMatrix(Matrix2x4::Translation(x += 1, 0));
+                state.ResumeTiming();
+            }
             context.Capture();
             notify.EndFrame();
             context.NextCapture(&notify);
@@ -136,7 +139,7 @@ void NewDeleteChurn(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CaptureAndNextCapture);
+BENCHMARK(CaptureAndNextCapture)->Arg(100)->Arg(0);
 BENCHMARK(MemcpyEveryNode);
 BENCHMARK(MatrixPoolChurn);
 BENCHMARK(NewDeleteChurn);

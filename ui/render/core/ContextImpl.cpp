@@ -70,6 +70,10 @@ ContextImpl::EntryData* ContextImpl::Entry::GetRenderData() const
 
 ContextImpl::Snapshot* ContextImpl::NewSnapshot()
 {
+    if (Snapshot* spare = pSpareSnapshot) {
+        pSpareSnapshot = nullptr;
+        return spare;
+    }
     const AllocLabel label(65);
     void* mem = pHeap ? pHeap->Alloc(sizeof(Snapshot), &label) : nullptr;
     if (!mem) return nullptr;
@@ -77,6 +81,29 @@ ContextImpl::Snapshot* ContextImpl::NewSnapshot()
     snap->pOwner = this;
     snap->Tables.InitHead();
     return snap;
+}
+
+ContextImpl::PageTable* ContextImpl::TakeTable()
+{
+    if (PageTable* t = pSpareTables) {
+        pSpareTables = reinterpret_cast<PageTable*>(t->Next);
+        --SpareTableCount;
+        return t;
+    }
+    const AllocLabel label(65);
+    return static_cast<PageTable*>(pHeap->Alloc(sizeof(PageTable), &label));
+}
+
+void ContextImpl::GiveTable(PageTable* t)
+{
+    // Enough spares for one capture of every page; beyond that the heap gets them back.
+    if (SpareTableCount > PageCount + 4) {
+        pHeap->Free(t);
+        return;
+    }
+    t->Next = reinterpret_cast<ListNode<PageTable>*>(pSpareTables);
+    pSpareTables = t;
+    ++SpareTableCount;
 }
 
 LinearHeap* ContextImpl::GetCopyHeap(Snapshot* snap)
@@ -94,7 +121,8 @@ bool ContextImpl::ReserveRecords(Snapshot* snap, uint64_t count)
 {
     uint64_t room = 0;
     for (ChangeRecord* r = snap->pFreeRecords; r && room < count; r = reinterpret_cast<ChangeRecord*>(r->pEntry)) ++room;
-    if (snap->pLastChunk) room += 63 - snap->pLastChunk->Count;
+    if (snap->pLastChunk && room + (63 - snap->pLastChunk->Count) >= count) return true;
+    // New chunks go after the last one, whose remaining room is then no longer used.
     while (room < count) {
         const AllocLabel label(65);
         auto* chunk = static_cast<ChangeChunk*>(GlobalHeap->AllocInOwnerHeap(snap, sizeof(ChangeChunk), &label));
@@ -116,16 +144,14 @@ ContextImpl::ChangeRecord* ContextImpl::AddChangeRecord(Snapshot* snap, Entry* e
         snap->pFreeRecords = reinterpret_cast<ChangeRecord*>(r->pEntry);
     } else {
         if (!snap->pLastChunk || snap->pLastChunk->Count == 63) {
-            if (!snap->pLastChunk || snap->pLastChunk->Count == 63) {
-                const AllocLabel label(65);
-                auto* chunk = static_cast<ChangeChunk*>(GlobalHeap->AllocInOwnerHeap(snap, sizeof(ChangeChunk), &label));
-                if (!chunk) return nullptr;
-                chunk->pNext = nullptr;
-                chunk->Count = 0;
-                if (snap->pLastChunk) snap->pLastChunk->pNext = chunk;
-                else snap->pFirstChunk = chunk;
-                snap->pLastChunk = chunk;
-            }
+            const AllocLabel label(65);
+            auto* chunk = static_cast<ChangeChunk*>(GlobalHeap->AllocInOwnerHeap(snap, sizeof(ChangeChunk), &label));
+            if (!chunk) return nullptr;
+            chunk->pNext = nullptr;
+            chunk->Count = 0;
+            if (snap->pLastChunk) snap->pLastChunk->pNext = chunk;
+            else snap->pFirstChunk = chunk;
+            snap->pLastChunk = chunk;
         }
         r = &snap->pLastChunk->Records[snap->pLastChunk->Count++];
     }
@@ -153,7 +179,7 @@ ContextImpl::EntryPage* ContextImpl::NewPage()
     void* mem = pHeap->Alloc(4096, 4096, &label);
     if (!mem) return nullptr;
     std::memset(mem, 0, 4096);
-    void* tmem = pHeap->Alloc(sizeof(PageTable), &label);
+    void* tmem = TakeTable();
     if (!tmem) {
         pHeap->Free(mem);
         return nullptr;
@@ -167,6 +193,7 @@ ContextImpl::EntryPage* ContextImpl::NewPage()
     page->pSnapshot = pCurrent;
     page->pCurrentTable = table;
     Pages.PushBack(page);
+    ++PageCount;
     // Entries are taken in address order: push them from the last.
     for (unsigned i = EntriesPerPage; i-- > 0;) {
         Entry* e = &page->Entries[i];
@@ -197,6 +224,7 @@ void ContextImpl::FreePage(EntryPage* page)
 {
     Guard guard(pLock);
     page->Unlink();
+    --PageCount;
     for (Entry& e : page->Entries) {
         if (e.pListPrev) e.pListPrev->pListNext = e.pListNext;
         else pFreeEntries = e.pListNext;
@@ -209,12 +237,12 @@ void ContextImpl::FreePage(EntryPage* page)
         if (current->Prev) current->Unlink();
         if (current->pOlder) current->pOlder->pNewer = current->pNewer;
         if (current->pNewer) current->pNewer->pOlder = current->pOlder;
-        pHeap->Free(current);
+        GiveTable(current);
     }
     pHeap->Free(page);
 }
 
-void ContextImpl::DestroySnapshotMemory(Snapshot* snap)
+void ContextImpl::DestroySnapshotMemory(Snapshot* snap, bool keepSpare)
 {
     while (!snap->Tables.IsEmptyHead()) {
         PageTable* t = snap->Tables.Next->Self();
@@ -225,19 +253,46 @@ void ContextImpl::DestroySnapshotMemory(Snapshot* snap)
             if (t->pPage->pRenderTable == t) t->pPage->pRenderTable = nullptr;
             if (t->pPage->pCurrentTable == t) t->pPage->pCurrentTable = t->pNewer;
         }
-        pHeap->Free(t);
+        if (keepSpare) GiveTable(t);
+        else pHeap->Free(t);
     }
+    keepSpare = keepSpare && !pSpareSnapshot;
+    // A spare keeps its first heap, rewound, unless that heap grew large in a busy frame.
+    Snapshot::HeapNode* kept = nullptr;
     for (Snapshot::HeapNode* h = snap->pFirstHeap; h;) {
         Snapshot::HeapNode* next = h->pNext;
-        h->Heap.ClearAndRelease();
-        h->~HeapNode();
-        pHeap->Free(h);
+        if (keepSpare && !kept && h->Heap.GetFootprint() <= 65536) {
+            h->Heap.Rewind();
+            h->pNext = nullptr;
+            kept = h;
+        } else {
+            h->Heap.ClearAndRelease();
+            h->~HeapNode();
+            pHeap->Free(h);
+        }
         h = next;
     }
+    ChangeChunk* keptChunk = nullptr;
     for (ChangeChunk* c = snap->pFirstChunk; c;) {
         ChangeChunk* next = c->pNext;
-        GlobalHeap->Free(c);
+        if (keepSpare && !keptChunk) {
+            c->pNext = nullptr;
+            c->Count = 0;
+            keptChunk = c;
+        } else {
+            GlobalHeap->Free(c);
+        }
         c = next;
+    }
+    if (keepSpare) {
+        snap->pFirstChunk = snap->pLastChunk = keptChunk;
+        snap->pFreeRecords = nullptr;
+        snap->pPropagate = nullptr;
+        snap->pDestroyedHead = snap->pDestroyedTail = nullptr;
+        snap->ForceUpdateImages = false;
+        snap->pFirstHeap = snap->pLastHeap = kept;
+        pSpareSnapshot = snap;
+        return;
     }
     snap->~Snapshot();
     pHeap->Free(snap);
@@ -510,12 +565,11 @@ bool ContextImpl::Capture()
         while (!spare.IsEmptyHead()) {
             PageTable* t = spare.Next->Self();
             t->Unlink();
-            pHeap->Free(t);
+            GiveTable(t);
         }
     };
     for (ListNode<EntryPage>* n = Pages.Next; n != &Pages; n = n->Next) {
-        const AllocLabel label(65);
-        auto* t = static_cast<PageTable*>(pHeap->Alloc(sizeof(PageTable), &label));
+        PageTable* t = TakeTable();
         if (!t) {
             dropSpare();
             DestroySnapshotMemory(next);
@@ -799,9 +853,13 @@ ContextImpl::~ContextImpl()
     pLock->LockObject.Enter();
     FreeRetiredSnapshot();
     DestroyRemainingData();
-    for (Snapshot* s : {pDisplayed, pCaptured, pCurrent})
-        if (s) DestroySnapshotMemory(s);
-    pDisplayed = pCaptured = pCurrent = nullptr;
+    for (Snapshot* s : {pDisplayed, pCaptured, pCurrent, pSpareSnapshot})
+        if (s) DestroySnapshotMemory(s, false);
+    pDisplayed = pCaptured = pCurrent = pSpareSnapshot = nullptr;
+    while (PageTable* t = pSpareTables) {
+        pSpareTables = reinterpret_cast<PageTable*>(t->Next);
+        pHeap->Free(t);
+    }
     while (!Pages.IsEmptyHead()) {
         EntryPage* page = Pages.Next->Self();
         page->Unlink();

@@ -100,7 +100,11 @@ private:
     void FreeEntry(Entry* entry);
     ChangeRecord* AddChangeRecord(Snapshot* snap, Entry* entry, uint32_t bits);
     Snapshot* NewSnapshot();
-    void DestroySnapshotMemory(Snapshot* snap);
+    // Frees a snapshot's tables, heaps and chunks; one snapshot (with a rewound heap and one chunk)
+    // and a table per page are kept for the next frames unless freeing for good.
+    void DestroySnapshotMemory(Snapshot* snap, bool keepSpare = true);
+    PageTable* TakeTable();
+    void GiveTable(PageTable* table);
     void FreeRetiredSnapshot();
     void MergeCaptured(Snapshot* p, Snapshot* c);
     void FinishDestroyed(Entry* entry);
@@ -135,6 +139,10 @@ private:
     Snapshot* pRetired = nullptr;
     uint64_t FrameNumber = 1;
     uint64_t CapturedFrame = 0, DisplayedFrame = 0, RetiredFrame = 0, LastFreedFrame = 0;
+    PageTable* pSpareTables = nullptr;
+    uint64_t SpareTableCount = 0;
+    uint64_t PageCount = 0;
+    Snapshot* pSpareSnapshot = nullptr;
     Entry* BucketInline[32];
     Entry** pBuckets = BucketInline;
     uint64_t BucketCapacity = 32;

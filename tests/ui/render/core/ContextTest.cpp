@@ -73,6 +73,31 @@ TEST_F(RenderContext, TwoCapturesWithoutATakeMergeTheirChanges)
     root->Release();
 }
 
+TEST_F(RenderContext, MergingSpansManyChangeChunks)
+{
+    // 63 records fill a chunk: 300 changed nodes in each of two frames cross several.
+    TreeRoot* root = TreeRoot::Create(Context);
+    std::vector<TreeNode*> nodes;
+    for (int i = 0; i < 300; ++i) {
+        nodes.push_back(TreeContainer::Create(Context));
+        root->Add(nodes.back());
+    }
+    ASSERT_TRUE(Context->Capture());
+    ASSERT_TRUE(Take());
+    EndRenderFrame();
+    for (int i = 0; i < 300; ++i) nodes[size_t(i)]->SetEdgeMode(TreeNode::Flag_EdgeOn);
+    ASSERT_TRUE(Context->Capture());
+    for (int i = 0; i < 300; i += 2) nodes[size_t(i)]->SetBlendMode(2);
+    ASSERT_TRUE(Context->Capture());
+    ASSERT_TRUE(Take());
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(Notify.BitsOf(nodes[size_t(i)]), i % 2 ? 0x20u : 0x20020u) << i;
+        EXPECT_EQ(Shown(nodes[size_t(i)])->Flags & TreeNode::Flag_EdgeModeMask, TreeNode::Flag_EdgeOn);
+    }
+    for (TreeNode* n : nodes) n->Release();
+    root->Release();
+}
+
 TEST_F(RenderContext, AnUnchangedNodeGetsTheDisplayedValuesInItsOwnData)
 {
     TreeRoot* root = TreeRoot::Create(Context);
@@ -175,7 +200,7 @@ TEST_F(RenderContext, APageWhoseEntriesAreAllFreedGoesBackToTheHeap)
     EXPECT_EQ(Notify.Destroyed.size(), nodes.size()) << "each destruction reported once";
     const uint64_t after = GlobalHeap->GetUsedSize();
     EXPECT_LT(after, withPages - 2 * 4096);
-    EXPECT_LE(after, before + 4096);
+    EXPECT_LE(after, before + 3 * 4096) << "at most a few spare page tables stay";
     root->Release();
 }
 
