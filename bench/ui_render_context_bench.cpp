@@ -97,7 +97,8 @@ void MemcpyEveryNode(benchmark::State& state)
 }
 
 // Creation and release over a live set of 4096 handles, one replaced per step, with a colour
-// transform added to every eighth (a re-layout).
+// transform added to every eighth (a re-layout). state.range(0): 0 replaces a random handle (the
+// compactor's worst case: every page keeps some live entries), 1 the oldest (pages die whole).
 void MatrixPoolChurn(benchmark::State& state)
 {
     KernelScope kernel;
@@ -109,9 +110,10 @@ void MatrixPoolChurn(benchmark::State& state)
         cx.Mul[0] = 0.5f;
         uint64_t step = 0;
         for (auto _ : state) {
-            HMatrix& h = live[random() & 4095];
+            HMatrix& h = live[state.range(0) ? step & 4095 : random() & 4095];
             h = pool->CreateMatrix(Matrix2x4::Translation(float(step), 0), 0);
-            if ((++step & 7) == 0) h.SetCxform(cx);
+            if ((step & 7) == 7) h.SetCxform(cx);
+            ++step;
         }
         live.clear();
         pool->Release();
@@ -129,10 +131,11 @@ void NewDeleteChurn(benchmark::State& state)
     std::mt19937 random(3);
     uint64_t step = 0;
     for (auto _ : state) {
-        auto& r = live[random() & 4095];
+        auto& r = live[state.range(0) ? step & 4095 : random() & 4095];
         r = std::make_unique<Record>();
         r->Matrix[3] = float(step);
-        if ((++step & 7) == 0) r->Cx[0] = 0.5f;
+        if ((step & 7) == 7) r->Cx[0] = 0.5f;
+        ++step;
         benchmark::DoNotOptimize(r.get());
     }
 }
@@ -141,7 +144,7 @@ void NewDeleteChurn(benchmark::State& state)
 
 BENCHMARK(CaptureAndNextCapture)->Arg(100)->Arg(0);
 BENCHMARK(MemcpyEveryNode);
-BENCHMARK(MatrixPoolChurn);
-BENCHMARK(NewDeleteChurn);
+BENCHMARK(MatrixPoolChurn)->Arg(0)->Arg(1);
+BENCHMARK(NewDeleteChurn)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -33,6 +33,9 @@ public:
     HMatrix();
     HMatrix(const HMatrix& other);
     HMatrix& operator=(const HMatrix& other);
+    // Moving takes the reference over and leaves the source the null handle.
+    HMatrix(HMatrix&& other) noexcept;
+    HMatrix& operator=(HMatrix&& other) noexcept;
     ~HMatrix();
 
     bool IsNull() const;

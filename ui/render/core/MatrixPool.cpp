@@ -410,6 +410,18 @@ HMatrix& HMatrix::operator=(const HMatrix& other)
     return *this;
 }
 
+HMatrix::HMatrix(HMatrix&& other) noexcept : pSlot(other.pSlot) { other.pSlot = &MatrixPoolImpl::NullSlot; }
+
+HMatrix& HMatrix::operator=(HMatrix&& other) noexcept
+{
+    if (this == &other) return *this;
+    EntryHeader** slot = other.pSlot;
+    other.pSlot = &MatrixPoolImpl::NullSlot;
+    Release();
+    pSlot = slot;
+    return *this;
+}
+
 HMatrix::~HMatrix() { Release(); }
 
 bool HMatrix::IsNull() const { return pSlot == &MatrixPoolImpl::NullSlot; }

@@ -124,6 +124,16 @@ TEST_F(RenderMatrixPool, NullHandleReadsIdentityAndIgnoresSetters)
     HMatrix copy = null;
     copy.Release();
     EXPECT_TRUE(HMatrix().IsNull());
+    // Moving hands the reference over: no count changes, the source becomes null.
+    HMatrix a = Pool->CreateMatrix(M2(6), 0);
+    HMatrix b = std::move(a);
+    EXPECT_TRUE(a.IsNull());
+    EXPECT_EQ(b.GetMatrix2D(), M2(6));
+    a = std::move(b);
+    EXPECT_TRUE(b.IsNull());
+    a.Release();
+    EXPECT_EQ(Pool->GetHandleCount(), 0u);
+    EXPECT_EQ(Pool->GetGarbageBytes(), 48u);
 }
 
 TEST_F(RenderMatrixPool, LastReleaseAddsGarbageAndFreesTheHandlePage)
