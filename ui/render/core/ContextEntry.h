@@ -14,6 +14,13 @@ struct ContextImpl::ChangeRecord {
     uint32_t FreeListed; // 1 while the record waits in the free records (pEntry is then the link)
 };
 
+// The change list: chunks of 1024 bytes holding up to 63 records.
+struct ContextImpl::ChangeChunk {
+    ChangeChunk* pNext;
+    uint32_t Count;
+    ChangeRecord Records[63];
+};
+
 class ContextImpl::Entry {
 public:
     void AddRef() { ++RefCount; }

@@ -4,6 +4,7 @@
 #include "ui/kernel/Thread.h"
 #include "ui/render/core/ContextEntryData.h"
 #include "ui/render/core/ContextInternal.h"
+#include "ui/render/core/ContextLock.h"
 #include "ui/render/core/RTHandle.h"
 
 #include <cstring>
@@ -16,16 +17,6 @@ ContextImpl::Entry* const PropEnd = reinterpret_cast<ContextImpl::Entry*>(uintpt
 // Deeper than any real tree: a longer parent walk can only be a cycle.
 constexpr uint64_t MaxDepth = uint64_t(1) << 20;
 
-class Guard {
-public:
-    explicit Guard(ContextImpl::ContextLock* lock) : pLock(&lock->LockObject) { pLock->Enter(); }
-    ~Guard() { pLock->Leave(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-private:
-    Lock* pLock;
-};
 
 } // namespace
 
@@ -189,7 +180,7 @@ ContextImpl::EntryPage* ContextImpl::NewPage()
     std::memset(table, 0, sizeof(PageTable));
     table->pPage = page;
     table->pSnapshot = pCurrent;
-    Guard guard(pLock);
+    ContextLock::Locker guard(pLock);
     page->pSnapshot = pCurrent;
     page->pCurrentTable = table;
     Pages.PushBack(page);
@@ -222,7 +213,7 @@ void ContextImpl::FreeEntry(Entry* e)
 
 void ContextImpl::FreePage(EntryPage* page)
 {
-    Guard guard(pLock);
+    ContextLock::Locker guard(pLock);
     page->Unlink();
     --PageCount;
     for (Entry& e : page->Entries) {
@@ -379,7 +370,7 @@ void ContextImpl::Entry::Destroy()
     data->Destroy();
     if (r->ChangeBits & Change_Created) {
         if (HasHandle()) {
-            Guard guard(ctx->pLock);
+            ContextLock::Locker guard(ctx->pLock);
             ctx->KillHandleOf(this);
         }
         ctx->pHeap->Free(GetNativeData());
@@ -553,35 +544,28 @@ bool ContextImpl::Capture()
     if (ShutdownRequested || !pCurrent) return false;
     PropagationPass();
     if (ShutdownRequested) return false;
-    Guard guard(pLock);
+    ContextLock::Locker guard(pLock);
 
     // Everything the publication needs is had first: when any of it cannot be, the frame stays
     // current and nothing is published.
     Snapshot* next = NewSnapshot();
     if (!next) return false;
-    ListNode<PageTable> spare;
-    spare.InitHead();
-    auto dropSpare = [&] {
-        while (!spare.IsEmptyHead()) {
-            PageTable* t = spare.Next->Self();
-            t->Unlink();
-            GiveTable(t);
-        }
-    };
-    for (ListNode<EntryPage>* n = Pages.Next; n != &Pages; n = n->Next) {
-        PageTable* t = TakeTable();
+    // One spare table per page; only the shortfall is allocated.
+    while (SpareTableCount < PageCount) {
+        const AllocLabel label(65);
+        auto* t = static_cast<PageTable*>(pHeap->Alloc(sizeof(PageTable), &label));
         if (!t) {
-            dropSpare();
             DestroySnapshotMemory(next);
             return false;
         }
-        spare.PushBack(t);
+        t->Next = reinterpret_cast<ListNode<PageTable>*>(pSpareTables);
+        pSpareTables = t;
+        ++SpareTableCount;
     }
     if (pCaptured) {
         uint64_t records = 0;
         pCaptured->ForEachRecord([&](ChangeRecord&) { ++records; });
         if (!ReserveRecords(pCurrent, records)) {
-            dropSpare();
             DestroySnapshotMemory(next);
             return false;
         }
@@ -606,8 +590,7 @@ bool ContextImpl::Capture()
     pCurrent = next;
     for (ListNode<EntryPage>* n = Pages.Next; n != &Pages; n = n->Next) {
         EntryPage* page = n->Self();
-        PageTable* t = spare.Next->Self();
-        t->Unlink();
+        PageTable* t = TakeTable(); // reserved above: never null
         PageTable* old = page->pCurrentTable;
         std::memcpy(t->Slots, old->Slots, sizeof t->Slots);
         t->pPage = page;
@@ -619,7 +602,6 @@ bool ContextImpl::Capture()
         page->pCurrentTable = t;
         page->pSnapshot = next;
     }
-    dropSpare(); // tables of pages the retired snapshot freed
     ++FrameNumber;
 
     if (pDisplayed) {
@@ -666,7 +648,7 @@ bool ContextImpl::NextCaptureImpl(RenderNotify* notify, unsigned mode, RTHandleD
 {
     Snapshot* taken = nullptr;
     {
-        Guard guard(pLock);
+        ContextLock::Locker guard(pLock);
         const bool renderer = handle || mode == 1;
         if (!(CapturedInRenderFrame && renderer)) {
             if (ShutdownRequested) {
@@ -707,7 +689,7 @@ bool ContextImpl::NextCaptureImpl(RenderNotify* notify, unsigned mode, RTHandleD
             anyHandle |= e->HasHandle();
         }
         if (anyHandle) {
-            Guard guard(pLock);
+            ContextLock::Locker guard(pLock);
             for (Entry* e = taken->pDestroyedHead; e; e = e->pListNext)
                 if (e->HasHandle()) KillHandleOf(e);
         }
@@ -762,7 +744,7 @@ void ContextImpl::RenderSideShutdown()
 
 void ContextImpl::AddCaptureNotify(ContextCaptureNotify* notify)
 {
-    Guard guard(pLock);
+    ContextLock::Locker guard(pLock);
     if (notify->pContext) return;
     notify->pContext = this;
     CaptureNotifies.PushBack(notify);
@@ -770,7 +752,7 @@ void ContextImpl::AddCaptureNotify(ContextCaptureNotify* notify)
 
 void ContextImpl::RemoveCaptureNotify(ContextCaptureNotify* notify)
 {
-    Guard guard(pLock);
+    ContextLock::Locker guard(pLock);
     if (notify->pContext != this) return;
     notify->Unlink();
     notify->pContext = nullptr;
@@ -778,7 +760,7 @@ void ContextImpl::RemoveCaptureNotify(ContextCaptureNotify* notify)
 
 bool ContextImpl::IsShutdownComplete()
 {
-    Guard guard(pLock);
+    ContextLock::Locker guard(pLock);
     return ShutdownRequested && !pRenderNotify;
 }
 
@@ -876,128 +858,5 @@ ContextImpl::~ContextImpl()
     pLock->LockObject.Leave();
     pLock->Release();
 }
-
-// ---- notifies and handles ----
-
-ContextImpl::RenderNotify::RenderNotify(ThreadCommandQueue* queue) : pQueue(queue), Service(this) { Contexts.InitHead(); }
-
-ContextImpl::RenderNotify::~RenderNotify() { ReleaseAllContexts(); }
-
-void ContextImpl::RenderNotify::NewCapture(ContextImpl* context, bool)
-{
-    if (context->pRenderNotify == this) return;
-    context->pRenderNotify = this;
-    Contexts.PushBack(&context->RenderNotifyLinks);
-}
-
-void ContextImpl::RenderNotify::ContextReleased(ContextImpl* context)
-{
-    if (context->pRenderNotify != this) return;
-    context->RenderNotifyLinks.Unlink();
-    context->pRenderNotify = nullptr;
-    context->CapturedInRenderFrame = false;
-}
-
-bool ContextImpl::RenderNotify::IsRegistered(const ContextImpl* context) const { return context->pRenderNotify == this; }
-
-void ContextImpl::RenderNotify::ServiceQueues()
-{
-    for (ListNode<ContextLink>* n = Contexts.Next; n != &Contexts;) {
-        ListNode<ContextLink>* next = n->Next;
-        ContextImpl* ctx = n->Self()->pContext;
-        ContextLock* lock = ctx->pLock;
-        lock->AddRef();
-        lock->LockObject.Enter();
-        if (ctx->pShutdownEvent) ctx->RenderSideShutdown();
-        lock->LockObject.Leave();
-        lock->Release();
-        n = next;
-    }
-}
-
-void ContextImpl::RenderNotify::ReleaseAllContexts()
-{
-    while (!Contexts.IsEmptyHead()) {
-        ContextImpl* ctx = Contexts.Next->Self()->pContext;
-        ContextLock* lock = ctx->pLock;
-        lock->AddRef();
-        lock->LockObject.Enter();
-        ctx->RenderSideShutdown();
-        lock->LockObject.Leave();
-        lock->Release();
-    }
-}
-
-void ContextImpl::RenderNotify::EndFrame()
-{
-    for (ListNode<ContextLink>* n = Contexts.Next; n != &Contexts; n = n->Next)
-        n->Self()->pContext->CapturedInRenderFrame = false;
-}
-
-ContextImpl::ContextCaptureNotify::~ContextCaptureNotify()
-{
-    if (pContext) pContext->RemoveCaptureNotify(this);
-}
-
-RTHandleData::~RTHandleData()
-{
-    if (!pLock) return;
-    pLock->LockObject.Enter();
-    if (pLock->pContext && Prev) {
-        if (pRoot) pRoot->SetHandleBit(false);
-        Unlink();
-    }
-    pLock->LockObject.Leave();
-    pLock->Release();
-}
-
-RTHandle::RTHandle(ContextImpl::Entry* root)
-{
-    ContextImpl* ctx = root ? ContextImpl::GetContext(root) : nullptr;
-    if (!ctx) return;
-    pData = new (ctx->pHeap) RTHandleData();
-    if (!pData) return;
-    pData->pLock = ctx->pLock;
-    pData->pLock->AddRef();
-    pData->pRoot = root;
-    Guard guard(ctx->pLock);
-    root->SetHandleBit(true);
-    ctx->Handles.PushBack(pData);
-}
-
-RTHandle::RTHandle(const RTHandle& other) : pData(other.pData)
-{
-    if (pData) pData->AddRef();
-}
-
-RTHandle& RTHandle::operator=(const RTHandle& other)
-{
-    if (other.pData) other.pData->AddRef();
-    if (pData) pData->Release();
-    pData = other.pData;
-    return *this;
-}
-
-RTHandle::~RTHandle()
-{
-    if (pData) pData->Release();
-}
-
-bool RTHandle::NextCapture(ContextImpl::RenderNotify* notify)
-{
-    if (!pData) return false;
-    ContextImpl::ContextLock* lock = pData->pLock;
-    Guard guard(lock);
-    ContextImpl* ctx = lock->pContext;
-    if (!ctx || pData->HandleState == State_Dead) return false;
-    return ctx->NextCaptureImpl(notify, 1, pData);
-}
-
-ContextImpl::Entry* RTHandle::GetRenderEntry() const
-{
-    return pData && pData->HandleState == State_Valid ? pData->pRoot : nullptr;
-}
-
-int32_t RTHandle::GetState() const { return pData ? pData->HandleState : State_Dead; }
 
 } // namespace Vantorium::Render

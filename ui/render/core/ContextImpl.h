@@ -148,13 +148,4 @@ private:
     uint64_t BucketCapacity = 32;
 };
 
-// The context lock: a re-entrant lock that outlives its context while handles hold it; at
-// shut-down it forgets the context, so a late handle sees none.
-class ContextImpl::ContextLock : public RefCountBase<ContextLock, 2> {
-public:
-    explicit ContextLock(ContextImpl* context) : pContext(context) {}
-    Lock LockObject{0};
-    ContextImpl* pContext;
-};
-
 } // namespace Vantorium::Render

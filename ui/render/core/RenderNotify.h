@@ -1,24 +1,14 @@
 // ContextImpl::RenderNotify: the renderer side of render contexts (the 2D renderer derives from
 // it). It keeps the contexts it draws, the render thread's command queue and a service command
-// that, run on the render thread, finishes waiting shut-downs. ThreadCommandQueue is supplied by
-// the application: it has the render thread execute pushed commands later.
+// that, run on the render thread, finishes waiting shut-downs.
 #pragma once
 
+#include "ui/render/core/ContextCaptureNotify.h"
 #include "ui/render/core/ContextEntry.h"
+#include "ui/render/core/ThreadCommand.h"
+#include "ui/render/core/ThreadCommandQueue.h"
 
 namespace Vantorium::Render {
-
-class ThreadCommand : public RefCountBase<ThreadCommand, 2> {
-public:
-    virtual void Execute(void* argument) = 0;
-};
-
-class ThreadCommandQueue {
-public:
-    virtual ~ThreadCommandQueue() = default;
-    // Takes a reference to the command; the render thread executes it later.
-    virtual void PushThreadCommand(ThreadCommand* command) = 0;
-};
 
 class ContextImpl::RenderNotify {
 public:
@@ -60,12 +50,6 @@ private:
     ServiceCommand Service;
 };
 
-struct ContextImpl::ChangeChunk {
-    ChangeChunk* pNext;
-    uint32_t Count;
-    ChangeRecord Records[63];
-};
-
 template <typename F> void ContextImpl::RenderNotify::ForEachChange(const ChangeChunk* chunk, F&& visit)
 {
     for (; chunk; chunk = chunk->pNext)
@@ -74,16 +58,5 @@ template <typename F> void ContextImpl::RenderNotify::ForEachChange(const Change
             if (r.pEntry && !r.FreeListed) visit(r.pEntry, r.ChangeBits);
         }
 }
-
-class ContextImpl::ContextCaptureNotify : public ListNode<ContextCaptureNotify> {
-public:
-    ContextCaptureNotify() = default;
-    virtual ~ContextCaptureNotify();
-    virtual void OnCapture() {}
-    virtual void OnNextCapture(RenderNotify* notify) {}
-    virtual void OnShutdown(bool wait) {}
-
-    ContextImpl* pContext = nullptr;
-};
 
 } // namespace Vantorium::Render

@@ -1,5 +1,6 @@
-// BlurFilterImpl and its four kinds: filters drawn with blur passes. Shadows and bevels derive
-// their offsets from an angle (radians) and a distance; blurs and glows keep both at 0.
+// BlurFilterImpl: the base of the filters drawn with blur passes (blur, glow, drop shadow, bevel)
+// and their parameters. Shadows and bevels derive their offsets from an angle (radians) and a
+// distance; blurs and glows keep both at 0.
 #pragma once
 
 #include "ui/render/image/Filter.h"
@@ -25,37 +26,9 @@ public:
 protected:
     BlurFilterImpl(FilterKind kind, const BlurFilterParams& params) : Filter(kind), Params(params) {}
     void* AllocCopy(MemoryHeap* heap, size_t size) const;
-};
-
-class BlurFilter : public BlurFilterImpl {
-public:
-    explicit BlurFilter(const BlurFilterParams& params) : BlurFilterImpl(FilterKind_Blur, params) {}
-    Filter* Clone(MemoryHeap* heap) const override;
-    bool HasVisibleEffect() const override;
-};
-
-class GlowFilter : public BlurFilterImpl {
-public:
-    explicit GlowFilter(const BlurFilterParams& params) : BlurFilterImpl(FilterKind_Glow, params) {}
-    Filter* Clone(MemoryHeap* heap) const override;
-    bool HasVisibleEffect() const override;
-};
-
-class ShadowFilter : public BlurFilterImpl {
-public:
-    // distance in pixels; the offsets are recomputed from angle and distance.
-    ShadowFilter(const BlurFilterParams& params, float angle, float distance);
-    Filter* Clone(MemoryHeap* heap) const override;
-    bool HasVisibleEffect() const override;
-    bool SurvivesTransformChange(bool translated, bool rotated, bool scaled) const override;
-};
-
-class BevelFilter : public BlurFilterImpl {
-public:
-    BevelFilter(const BlurFilterParams& params, float angle, float distance);
-    Filter* Clone(MemoryHeap* heap) const override;
-    bool HasVisibleEffect() const override;
-    bool SurvivesTransformChange(bool translated, bool rotated, bool scaled) const override;
+    static bool HasAlpha(uint32_t color) { return (color >> 24) != 0; }
+    // Distance (twips), angle and the offsets they give.
+    void SetOffsets(float angle, float distance);
 };
 
 } // namespace Vantorium::Render

@@ -8,7 +8,7 @@
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
 #include "ui/render/core/TreeShape.h"
-#include "ui/render/image/BlurFilterImpl.h"
+#include "ui/render/image/ShadowFilter.h"
 #include "ui/render/image/FilterSet.h"
 
 #include <functional>

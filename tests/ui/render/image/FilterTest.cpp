@@ -1,6 +1,9 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
 
-#include "ui/render/image/BlurFilterImpl.h"
+#include "ui/render/image/BevelFilter.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/ShadowFilter.h"
 #include "ui/render/image/CacheAsBitmapFilter.h"
 #include "ui/render/image/ColorMatrixFilter.h"
 #include "ui/render/image/FilterSet.h"
