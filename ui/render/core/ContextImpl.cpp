@@ -87,8 +87,9 @@ ContextImpl::PageTable* ContextImpl::TakeTable()
 
 void ContextImpl::GiveTable(PageTable* t)
 {
-    // Enough spares for one capture of every page; beyond that the heap gets them back.
-    if (SpareTableCount > PageCount + 4) {
+    // Enough spares for the retired frame's tables and the next capture of every page; beyond
+    // that the heap gets them back.
+    if (SpareTableCount > 2 * PageCount + 4) {
         pHeap->Free(t);
         return;
     }
