@@ -113,17 +113,21 @@ bool ContextImpl::ReserveRecords(Snapshot* snap, uint64_t count)
 {
     uint64_t room = 0;
     for (ChangeRecord* r = snap->pFreeRecords; r && room < count; r = reinterpret_cast<ChangeRecord*>(r->pEntry)) ++room;
-    if (snap->pLastChunk && room + (63 - snap->pLastChunk->Count) >= count) return true;
-    // New chunks go after the last one, whose remaining room is then no longer used.
+    // The chunk being filled, then the empty chunks kept after it.
+    ChangeChunk* tail = snap->pLastChunk;
+    if (tail) {
+        room += 63 - tail->Count;
+        for (; tail->pNext; tail = tail->pNext) room += 63;
+    }
     while (room < count) {
         const AllocLabel label(65);
         auto* chunk = static_cast<ChangeChunk*>(GlobalHeap->AllocInOwnerHeap(snap, sizeof(ChangeChunk), &label));
         if (!chunk) return false;
         chunk->pNext = nullptr;
         chunk->Count = 0;
-        if (snap->pLastChunk) snap->pLastChunk->pNext = chunk;
-        else snap->pFirstChunk = chunk;
-        snap->pLastChunk = chunk;
+        if (tail) tail->pNext = chunk;
+        else snap->pFirstChunk = snap->pLastChunk = chunk;
+        tail = chunk;
         room += 63;
     }
     return true;
@@ -135,7 +139,9 @@ ContextImpl::ChangeRecord* ContextImpl::AddChangeRecord(Snapshot* snap, Entry* e
     if (r) {
         snap->pFreeRecords = reinterpret_cast<ChangeRecord*>(r->pEntry);
     } else {
-        if (!snap->pLastChunk || snap->pLastChunk->Count == 63) {
+        if (snap->pLastChunk && snap->pLastChunk->Count == 63 && snap->pLastChunk->pNext) {
+            snap->pLastChunk = snap->pLastChunk->pNext; // an empty chunk kept from an earlier frame
+        } else if (!snap->pLastChunk || snap->pLastChunk->Count == 63) {
             const AllocLabel label(65);
             auto* chunk = static_cast<ChangeChunk*>(GlobalHeap->AllocInOwnerHeap(snap, sizeof(ChangeChunk), &label));
             if (!chunk) return nullptr;
@@ -264,20 +270,27 @@ void ContextImpl::DestroySnapshotMemory(Snapshot* snap, bool keepSpare)
         }
         h = next;
     }
-    ChangeChunk* keptChunk = nullptr;
+    // And up to 16 change chunks, emptied.
+    ChangeChunk* keptFirst = nullptr;
+    ChangeChunk* keptLast = nullptr;
+    unsigned keptChunks = 0;
     for (ChangeChunk* c = snap->pFirstChunk; c;) {
         ChangeChunk* next = c->pNext;
-        if (keepSpare && !keptChunk) {
+        if (keepSpare && keptChunks < 16) {
             c->pNext = nullptr;
             c->Count = 0;
-            keptChunk = c;
+            if (keptLast) keptLast->pNext = c;
+            else keptFirst = c;
+            keptLast = c;
+            ++keptChunks;
         } else {
             GlobalHeap->Free(c);
         }
         c = next;
     }
     if (keepSpare) {
-        snap->pFirstChunk = snap->pLastChunk = keptChunk;
+        snap->pFirstChunk = keptFirst;
+        snap->pLastChunk = keptFirst;
         snap->pFreeRecords = nullptr;
         snap->pPropagate = nullptr;
         snap->pDestroyedHead = snap->pDestroyedTail = nullptr;
@@ -478,7 +491,9 @@ void ContextImpl::FreeRetiredSnapshot()
         Entry* e = rec.pEntry;
         EntryPage* page = e->GetPage();
         const unsigned i = e->GetIndex();
-        PageTable* table = r->TableOf(page);
+        // The retired table is normally the one just older than the render thread's.
+        PageTable* table = page->pRenderTable ? page->pRenderTable->pOlder : nullptr;
+        if (!table || table->pSnapshot != r) table = r->TableOf(page);
         if (!table) return;
         EntryData* copy = reinterpret_cast<EntryData*>(table->Slots[i] & ~uintptr_t(1));
         const uintptr_t native = e->NativeData & ~uintptr_t(1);
