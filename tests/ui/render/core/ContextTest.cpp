@@ -3,6 +3,8 @@
 #include "ui/render/core/RTHandle.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <vector>
 
@@ -296,4 +298,59 @@ TEST_F(RenderContext, CaptureNotifiesHearEveryStep)
     Context->Shutdown(true);
     EXPECT_EQ(recorder.Log, "cncnW");
     Context->RemoveCaptureNotify(&recorder);
+}
+
+TEST_F(RenderContext, DestroyingAContextFreesEveryVersionOfLiveNodes)
+{
+    // Nodes are left alive with copies in every snapshot role: every copy and every node's own
+    // data is destroyed once (the sanitizer's leak check covers their states).
+    const auto before = ContextImpl::GetDataCounters();
+    auto* context = new ContextImpl(GlobalHeap);
+    auto* filters = new FilterSet();
+    auto* blur = new BlurFilter([] {
+        BlurFilterParams p;
+        p.BlurX = p.BlurY = 40;
+        return p;
+    }());
+    filters->AddFilter(blur);
+    TreeRoot* root = TreeRoot::Create(context);
+    TreeNode* a = TreeContainer::Create(context);
+    root->Add(a);
+    a->SetFilters(filters);
+    a->SetUserDataString("kept");
+    ASSERT_TRUE(context->Capture());
+    ASSERT_TRUE(context->NextCapture(&Notify)); // displayed
+    EndRenderFrame();
+    a->SetMatrix(Matrix2x4::Translation(1, 0));
+    ASSERT_TRUE(context->Capture()); // captured
+    a->SetMatrix(Matrix2x4::Translation(2, 0)); // current
+    delete context; // unregisters from Notify too: its destructor would otherwise touch freed memory
+    const auto after = ContextImpl::GetDataCounters();
+    EXPECT_GT(after.Clones, before.Clones);
+    EXPECT_EQ(after.Destroys - before.Destroys, after.Clones - before.Clones + 2) << "two nodes' own data";
+    filters->Release();
+    blur->Release();
+}
+
+TEST_F(RenderContext, ARendererReleasesItsContextsWhenDestroyed)
+{
+    auto* notify = new RecordingNotify();
+    TreeRoot* root = TreeRoot::Create(Context);
+    ASSERT_TRUE(Context->Capture());
+    ASSERT_TRUE(Context->NextCapture(notify));
+    root->SetCacheNode(reinterpret_cast<void*>(uintptr_t(0x200)));
+    EXPECT_TRUE(notify->IsRegistered(Context));
+    delete notify; // its destructor runs the render-side release of every context
+    EXPECT_FALSE(Context->IsShutdownComplete()) << "the context itself goes on";
+    ASSERT_TRUE(Context->Capture());
+    auto* next = new RecordingNotify();
+    ASSERT_TRUE(Context->NextCapture(next));
+    EXPECT_TRUE(next->IsRegistered(Context));
+    next->ReleaseAllContexts();
+    EXPECT_FALSE(next->IsRegistered(Context));
+    ASSERT_EQ(next->Flushed.size(), 1u);
+    EXPECT_EQ(next->Flushed[0], static_cast<ContextImpl::Entry*>(root));
+    delete next;
+    root->SetCacheNode(nullptr);
+    root->Release();
 }
