@@ -6,6 +6,9 @@
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
 
+#include <iterator>
+#include <map>
+#include <random>
 #include <vector>
 
 using namespace Vantorium;
@@ -352,5 +355,54 @@ TEST_F(RenderContext, ARendererReleasesItsContextsWhenDestroyed)
     EXPECT_EQ(next->Flushed[0], static_cast<ContextImpl::Entry*>(root));
     delete next;
     root->SetCacheNode(nullptr);
+    root->Release();
+}
+
+TEST_F(RenderContext, RandomFramesAlwaysShowTheLastCapturedValues)
+{
+    // Random creation, destruction, changes, captures and takes; after every take each node alive
+    // at the last capture and still alive reads, on the render side, the value it had then.
+    std::mt19937 random(2024);
+    TreeRoot* root = TreeRoot::Create(Context);
+    std::map<TreeNode*, float> live;
+    std::map<TreeNode*, float> atCapture;
+    float next = 1;
+    int checks = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned op = random() % 100;
+        if (op < 20 || live.empty()) {
+            TreeNode* n = TreeContainer::Create(Context);
+            ASSERT_NE(n, nullptr);
+            n->SetMatrix(Matrix2x4::Translation(next, 0));
+            root->Add(n);
+            n->Release(); // the root holds it
+            live[n] = next++;
+        } else if (op < 35) {
+            auto it = std::next(live.begin(), long(random() % live.size()));
+            const auto* d = static_cast<const TreeContainer::NodeData*>(root->GetData());
+            for (size_t i = 0; i < d->GetChildCount(); ++i)
+                if (d->GetChild(i) == it->first) {
+                    root->Remove(i, 1);
+                    break;
+                }
+            live.erase(it);
+        } else if (op < 80) {
+            auto it = std::next(live.begin(), long(random() % live.size()));
+            it->first->SetMatrix(Matrix2x4::Translation(next, 0));
+            it->second = next++;
+        } else if (op < 92) {
+            ASSERT_TRUE(Context->Capture());
+            atCapture = live;
+        } else {
+            EndRenderFrame();
+            ASSERT_TRUE(Take());
+            for (const auto& [node, value] : atCapture) {
+                if (!live.count(node)) continue;
+                ASSERT_EQ(node->GetRenderNodeData()->GetMatrix2D().Tx(), value) << "step " << step;
+                ++checks;
+            }
+        }
+    }
+    EXPECT_GT(checks, 1000);
     root->Release();
 }
