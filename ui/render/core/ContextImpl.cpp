@@ -242,9 +242,11 @@ void ContextImpl::FreePage(EntryPage* page)
 
 void ContextImpl::DestroySnapshotMemory(Snapshot* snap, bool keepSpare)
 {
-    while (!snap->Tables.IsEmptyHead()) {
-        PageTable* t = snap->Tables.Next->Self();
-        t->Unlink();
+    // Every table of the list goes: walk it once and empty the head afterwards.
+    for (ListNode<PageTable>* n = snap->Tables.Next; n != &snap->Tables;) {
+        PageTable* t = n->Self();
+        n = n->Next;
+        t->Prev = t->Next = nullptr;
         if (t->pOlder) t->pOlder->pNewer = t->pNewer;
         if (t->pNewer) t->pNewer->pOlder = t->pOlder;
         if (t->pPage) {
@@ -254,6 +256,7 @@ void ContextImpl::DestroySnapshotMemory(Snapshot* snap, bool keepSpare)
         if (keepSpare) GiveTable(t);
         else pHeap->Free(t);
     }
+    snap->Tables.InitHead();
     keepSpare = keepSpare && !pSpareSnapshot;
     // A spare keeps its first heap, rewound, unless that heap grew large in a busy frame.
     Snapshot::HeapNode* kept = nullptr;
