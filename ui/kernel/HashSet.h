@@ -144,6 +144,11 @@ public:
         pTable = nullptr;
     }
 
+    // The raw table for finds that walk a chain themselves (StringHashFindNoCase); null while the
+    // set has no table.
+    const Entry* GetEntries() const { return pTable ? pTable->Entries : nullptr; }
+    uint64_t GetSizeMask() const { return pTable ? pTable->SizeMask : 0; }
+
     template <typename F> void ForEach(F&& visit) const
     {
         if (!pTable) return;

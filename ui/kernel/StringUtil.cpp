@@ -1,6 +1,8 @@
 #include "ui/kernel/StringUtil.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 
@@ -87,6 +89,28 @@ size_t WcsLen(const char16_t* text)
     size_t n = 0;
     if (text)
         while (text[n]) ++n;
+    return n;
+}
+
+int32_t FormatToBufferV(char* buffer, size_t size, const char* format, va_list args)
+{
+    if (!buffer || size == 0) return 0;
+    if (size > size_t(INT32_MAX)) size = size_t(INT32_MAX);
+    const int n = std::vsnprintf(buffer, size, format ? format : "", args);
+    if (n < 0) {
+        buffer[0] = 0;
+        return 0;
+    }
+    if (size_t(n) >= size) return int32_t(size - 1);
+    return n;
+}
+
+int32_t FormatToBuffer(char* buffer, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int32_t n = FormatToBufferV(buffer, size, format, args);
+    va_end(args);
     return n;
 }
 

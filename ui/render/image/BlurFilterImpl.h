@@ -1,0 +1,34 @@
+// BlurFilterImpl: the base of the filters drawn with blur passes (blur, glow, drop shadow, bevel)
+// and their parameters. Shadows and bevels derive their offsets from an angle (radians) and a
+// distance; blurs and glows keep both at 0.
+#pragma once
+
+#include "ui/render/image/Filter.h"
+
+namespace Vantorium::Render {
+
+struct BlurFilterParams {
+    uint32_t Mode = 0;
+    uint32_t Passes = 1;
+    float BlurX = 0, BlurY = 0;
+    float OffsetX = 0, OffsetY = 0;
+    float Strength = 1;
+    uint32_t Color = 0;
+    uint32_t Color2 = 0;
+};
+
+class BlurFilterImpl : public Filter {
+public:
+    BlurFilterParams Params;
+    float Distance = 0; // twips; shadows and bevels only
+    float Angle = 0;    // radians; shadows and bevels only
+
+protected:
+    BlurFilterImpl(FilterKind kind, const BlurFilterParams& params) : Filter(kind), Params(params) {}
+    void* AllocCopy(MemoryHeap* heap, size_t size) const;
+    static bool HasAlpha(uint32_t color) { return (color >> 24) != 0; }
+    // Distance (twips), angle and the offsets they give.
+    void SetOffsets(float angle, float distance);
+};
+
+} // namespace Vantorium::Render
