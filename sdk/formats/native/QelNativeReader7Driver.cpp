@@ -19,6 +19,7 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImportBudget.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/QelNativeNameStrategy.h"
 #include "sdk/io/QelXRefManager.h"
@@ -179,6 +180,11 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (result) ReadEmbedding(document);
     }
 
+    // Whatever refused an allocation for the budget, the read fails with the budget's message.
+    if (file && file->GetImportBudget().IsExceeded()) {
+        if (mStatus) file->GetImportBudget().ReportExceeded(*mStatus);
+        result = false;
+    }
     if (s.targetScene && result) RunPostReadPasses(s.targetScene);
 
     if (result) {
