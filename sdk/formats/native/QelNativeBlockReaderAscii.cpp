@@ -1,8 +1,9 @@
 // QelNativeBlockReader: reading one block of an ASCII native file. Lines are read whole; only the
 // text at the block's own brace depth is tokenised, and each nested block leaves a marker (its
 // file offset and "@") in its place. Text that is not well formed is read as far as the rules
-// take it, except a string that its line never closes: writers close every string they open, so
-// the block is taken as corrupt rather than read with the rest of its line swallowed.
+// take it, except a string that its line never closes and a block that the file ends inside:
+// writers close every string and block they open, so the block is taken as corrupt rather than
+// read with the rest of its line swallowed or its end cut off.
 #include "sdk/formats/native/QelNativeBlockReader.h"
 
 #include "sdk/formats/native/QelNativeFormat.h"
@@ -398,6 +399,10 @@ bool QelNativeBlockReader::ReadAscii()
             if (!AddText(last, token, size_t(tokenLength), true)) return false;
         }
     }
+    // Writers close every block they open: a block whose closing brace never comes, or a section
+    // that ends inside a nested block, was cut short, and reading what is left would pass a part
+    // of the file for the whole.
+    if (!mFirstRecordOnly && (mParent ? !mEndOfBlock : mBraceDepth > 0)) return false;
     KeepExtents();
     return true;
 }

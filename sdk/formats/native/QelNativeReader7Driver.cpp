@@ -70,6 +70,20 @@ bool QelNativeReader7::CheckPassword()
     return false;
 }
 
+bool QelNativeReader7::CheckAsciiSections()
+{
+    // An ASCII file has no footer: one cut between its sections is found out by the sections the
+    // writers always write (takes are left out when animation is not exported).
+    QelNativeFile* file = GetFile();
+    if (file->IsBinary()) return true;
+    for (const char* section : {"Objects", "Connections"}) {
+        if (file->GetFieldInstanceCount(section) > 0) continue;
+        if (mStatus) mStatus->SetCode(kQelStatusInvalidFile, "File is corrupted (its %s section is missing)", section);
+        return false;
+    }
+    return true;
+}
+
 bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
 {
     if (!document) {
@@ -111,6 +125,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
             file->RewindBlock();
         }
         if (result) result = CheckPassword();
+        if (result && !given) result = CheckAsciiSections();
     }
 
     if (s.targetScene) {

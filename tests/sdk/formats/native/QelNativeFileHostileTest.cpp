@@ -337,6 +337,7 @@ TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
     enum Where { kOpen, kBlock, kArray };
     std::string deep = "A:  {\n";
     for (int i = 0; i < 200; ++i) deep += "A:  {\n";
+    for (int i = 0; i <= 200; ++i) deep += "}\n";
     struct Case {
         const char* what;
         std::string body;
@@ -355,7 +356,7 @@ TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
         {"count without a block", "A: *3\n", kArray},
         {"elements in two fields", "A: *2 {\n\ta: 1\n\tb: 2\n} \n", kArray},
         {"elements in two instances", "A: *2 {\n\ta: 1\n\ta: 2\n} \n", kArray},
-        {"block never closed", "A: *3 {\n\ta: 1,2\n", kArray},
+        {"block never closed", "A: *3 {\n\ta: 1,2\n", kOpen},
         {"nesting past the bound", deep, kBlock},
     };
     for (const Case& c : cases) {

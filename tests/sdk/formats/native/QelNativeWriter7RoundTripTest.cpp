@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelBlob.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelThumbnail.h"
@@ -304,5 +305,37 @@ TEST_P(Writer7RoundTrip, ShapeNormalsFollowTheirMeshsMapping)
             EXPECT_NEAR(got.y, want.y, 1e-9) << i;
             EXPECT_NEAR(got.z, want.z, 1e-9) << i;
         }
+    }
+}
+
+// An ASCII file cut short fails the read instead of passing a part of the scene for the whole:
+// cut inside a block, or cut between sections so that one the writers always write is missing.
+TEST_F(Writer7Fixture, TruncatedAsciiFilesFailTheRead)
+{
+    QelFullScene::AddFullScene(scene, "", "");
+    ASSERT_TRUE(Write(scene, "whole.qel", 0)) << status.GetErrorString();
+    const std::string whole = QelGetFile(Path("whole.qel"));
+    const size_t connections = whole.find("; Object connections");
+    ASSERT_NE(connections, std::string::npos);
+    struct Case {
+        const char* what;
+        size_t length;
+        const char* message;
+    } cases[] = {
+        {"cut at 99%", whole.size() * 99 / 100, "File is corrupted (or invalid)"},
+        {"cut at half", whole.size() / 2, "File is corrupted (or invalid)"},
+        {"cut before the connections", connections, "File is corrupted (its Connections section is missing)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QelPutFile(Path("cut.qel"), whole.substr(0, c.length));
+        QelScene* read = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool result = importer->Initialize(Path("cut.qel").c_str(), -1, settings) && importer->Import(read);
+        EXPECT_FALSE(result);
+        EXPECT_NE(importer->GetStatus().GetCode(), kQelStatusSuccess);
+        EXPECT_STREQ(importer->GetStatus().GetErrorString(), c.message);
+        importer->Destroy();
+        read->Destroy();
     }
 }
