@@ -15,7 +15,10 @@
 
 namespace {
 
-// Lines are cut from chunks of the file of this size (a longer line grows the chunk).
+// Lines are cut from chunks of the file: the first of kFirstChunk bytes, each later one twice the
+// last up to kChunk (a longer line grows the chunk). Most nested blocks are short, and each has a
+// reader of its own: a large first chunk would cost every one of them that much.
+constexpr int kFirstChunk = 4096;
 constexpr int kChunk = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -107,7 +110,8 @@ bool QelNativeBlockReader::ReadMoreText()
     mChunkPosition = 0;
     mChunkFill = rest;
     ForgetSpecials();
-    if (!GrowText(mPhysical, int64_t(rest) + kChunk)) return false;
+    const int64_t step = std::clamp<int64_t>(mPhysical.GetCount(), kFirstChunk, kChunk);
+    if (!GrowText(mPhysical, int64_t(rest) + step)) return false;
     const size_t want = size_t(mPhysical.GetCount() - rest);
     const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
     mChunkFill += int(got);
