@@ -200,7 +200,13 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (mStatus) file->GetImportBudget().ReportExceeded(*mStatus);
         result = false;
     }
-    if (s.targetScene && result) RunPostReadPasses(s.targetScene);
+    if (s.targetScene && result) {
+        RunPostReadPasses(s.targetScene);
+        if (file->GetImportBudget().IsExceeded()) {
+            if (mStatus) file->GetImportBudget().ReportExceeded(*mStatus);
+            result = false;
+        }
+    }
 
     if (result) {
         const QelString extractFolder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
@@ -332,6 +338,9 @@ void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
         }
 
         const int total = geometry->GetControlPointsCount();
+        // Every shape grows to its geometry's size (its normals too): many small shapes of one
+        // large geometry would multiply it, so the growth is charged to the memory budget.
+        if (!GetFile()->ChargeImportBudget(uint64_t(total) * sizeof(QelVector4) * 2)) return;
         const QelVector4* base = geometry->GetControlPoints();
         shape->InitControlPoints(total);
         for (int i = 0; i < total; ++i) shape->SetControlPointAt(base[i], i);
