@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr uint64_t kBudget = uint64_t(64) << 20;
+
 struct ImportSetUp {
     FuzzScratch scratch{"nativeimportfuzz", "unused"};
     QelManager* manager = QelManager::Create();
@@ -29,6 +31,9 @@ struct ImportSetUp {
         settings = QelIOSettings::Create(manager, "IOSRoot");
         FuzzCheck(settings != nullptr);
         settings->SetStringProp("Import|IncludeGrp|EmbedTexture|ExtractFolder", QelString(scratch.folder.c_str()));
+        // An input of a megabyte may ask for a gigabyte; a small budget keeps every run cheap and
+        // sends such inputs down the refusal path.
+        settings->GetImportBudget().SetLimit(kBudget);
     }
     ~ImportSetUp() { manager->Destroy(); }
 };
