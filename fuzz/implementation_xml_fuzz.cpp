@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a shader-implementation description named by a material, then walks
-// what was read the way the viewer does and evaluates every binding operator.
+// what was read the way the viewer does and evaluates every binding operator. Set-up is made once:
+// a run costs its read, not a manager.
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelManager.h"
-#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelDocument.h"
 #include "sdk/shading/QelBindingOperator.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelImplementation.h"
@@ -19,17 +20,33 @@
 #include <string>
 
 
+namespace {
+
+struct ImplementationSetUp {
+    FuzzScratch scratch{"implfuzz", "in.xml"};
+    QelManager* manager = QelManager::Create();
+    ImplementationSetUp() { FuzzCheck(manager != nullptr); }
+    ~ImplementationSetUp() { manager->Destroy(); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzScratch scratch("implfuzz", "in.xml");
-    if (!scratch.WriteInput(data, size)) return 0;
+    // One manager for every run; a description is read once per manager, so each run clears the
+    // objects (the implementation read among them) the run before made.
+    static ImplementationSetUp setUp;
+    if (!setUp.scratch.WriteInput(data, size)) return 0;
 
-    // A fresh manager per input: a description is read once per manager.
-    QelManager* manager = QelManager::Create();
-    FuzzCheck(manager != nullptr);
-    QelScene* scene = QelScene::Create(manager, "Scene");
-    scene->GetDocumentInfo()->DocumentUrl.Set(QelString((scratch.folder + "/scene.fbx").c_str()));
-    QelSurfacePhong* material = QelSurfacePhong::CreateInContainer(scene, "Material");
+    QelManager* manager = setUp.manager;
+    // A plain document: the description is found through its folder, and a scene's producer
+    // cameras would cost every run more than the read.
+    QelDocument* document = QelDocument::Create(manager, "Scene");
+    FuzzCheck(document != nullptr);
+    if (!document->GetDocumentInfo()) document->SetDocumentInfo(QelDocumentInfo::Create(manager, ""));
+    FuzzCheck(document->GetDocumentInfo() != nullptr);
+    document->GetDocumentInfo()->DocumentUrl.Set(QelString((setUp.scratch.folder + "/scene.fbx").c_str()));
+    QelSurfacePhong* material = QelSurfacePhong::CreateInContainer(document, "Material");
     QelProperty kind = QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeZString),
                                            kQelImplementationHLSL, "");
     kind.Set(QelString("in.xml"));
@@ -49,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (op->Evaluate(material, &type, &value)) QelBindingOperator::FreeValue(type, value);
         }
     }
-    manager->Destroy();
+    manager->ClearObjects();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Imports arbitrary bytes as a whole native file from memory through the importer into a scene,
 // with embedded files going to a scratch folder. Nothing may crash, hang, leak or read out of
 // bounds, and nothing may be written outside the scratch folder.
+// The manager and the settings are made once: every run clears the objects the last one made
+// (the settings are a system object and stay), so a run costs its import, not a manager.
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelMemoryFile.h"
 #include "sdk/io/QelIOSettings.h"
@@ -14,24 +16,45 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+constexpr uint64_t kBudget = uint64_t(64) << 20;
+
+struct ImportSetUp {
+    FuzzScratch scratch{"nativeimportfuzz", "unused"};
+    QelManager* manager = QelManager::Create();
+    QelIOSettings* settings = nullptr;
+
+    ImportSetUp()
+    {
+        FuzzCheck(manager != nullptr);
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        FuzzCheck(settings != nullptr);
+        settings->SetStringProp("Import|IncludeGrp|EmbedTexture|ExtractFolder", QelString(scratch.folder.c_str()));
+        // An input of a megabyte may ask for a gigabyte; a small budget keeps every run cheap and
+        // sends such inputs down the refusal path.
+        settings->GetImportBudget().SetLimit(kBudget);
+    }
+    ~ImportSetUp() { manager->Destroy(); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzScratch scratch("nativeimportfuzz", "unused");
+    static ImportSetUp setUp;
     if (size > (1 << 20)) return 0;
-    QelManager* manager = QelManager::Create();
-    FuzzCheck(manager != nullptr);
+    QelManager* manager = setUp.manager;
     void* block = QelMalloc(size ? size : 1);
     FuzzCheck(block != nullptr);
     if (size) std::memcpy(block, data, size);
     {
         QelMemoryFile* file = QelNew<QelMemoryFile>();
         FuzzCheck(file != nullptr && file->Open(block, size));
-        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
-        settings->SetStringProp("Import|IncludeGrp|EmbedTexture|ExtractFolder", QelString(scratch.folder.c_str()));
         QelImporter* importer = QelImporter::Create(manager, "");
         importer->SetReadGlobalSettingsOnOpen(true);
         // The importer owns the file object from here on.
-        if (importer->Initialize(file, settings)) {
+        if (importer->Initialize(file, setUp.settings)) {
             QelScene* scene = QelScene::Create(manager, "");
             if (!importer->Import(scene)) FuzzCheck(importer->GetStatus().GetCode() != 0);
         } else {
@@ -39,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         importer->Destroy();
     }
-    manager->Destroy();
+    // Everything the run made goes; the settings stay.
+    manager->ClearObjects();
     QelFree(block);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Memory advice for large buffers: the system may back them with large pages, which makes their
 // first touch much cheaper (one fault per 2 MiB instead of per 4 KiB). Advice only: nothing changes
-// when the system declines it.
+// when the system declines it. And the size of the machine's memory, which memory budgets are
+// taken from.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Platform {
 
@@ -12,5 +14,8 @@ constexpr size_t kLargeBufferSize = size_t(4) << 20;
 
 // Advises large pages for the whole 2 MiB-aligned pieces inside the block.
 void AdviseLargeBuffer(void* block, size_t size);
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+uint64_t GetPhysicalMemorySize();
 
 } // namespace Platform

@@ -213,7 +213,16 @@ bool OrvantaApp::ReadSettings()
 bool OrvantaApp::LoadFile(const char* path)
 {
     const bool loaded = viewport.Load(path);
-    if (!loaded) ShowLoadFailure(path);
+    if (!loaded) {
+        ShowLoadFailure(path);
+    } else if (!viewport.GetLoadReport().IsEmpty()) {
+        // A partial scene is never shown without a word.
+        char message[2048];
+        std::snprintf(message, sizeof(message), "\"%s\" was read with damage; what is shown may be incomplete.\n\n%s",
+                      path ? path : "", viewport.GetLoadReport().Buffer());
+        if (!Platform::ShowMessageBox(&window, "Warning", message, Platform::MessageBoxIcon::Warning))
+            std::fprintf(stderr, "Orvanta: %s\n", message);
+    }
     return loaded;
 }
 

@@ -101,6 +101,10 @@ public:
     static bool OnImportProgress(void* viewport, float percent, const char* text);
     // Why the last load failed; empty after a load that succeeded.
     const QelString& GetLoadError() const { return loadError; }
+    // What the importer reported about a file it read but found damaged; empty otherwise.
+    const QelString& GetLoadReport() const { return loadReport; }
+    // The private folder the shown scene's files were extracted into; empty without a scene file.
+    const QelString& GetSceneFolder() const { return sceneFolder; }
 
     // ---- Frames ----
     // One step of playback by the elapsed seconds, the views and the camera manipulator.
@@ -243,6 +247,8 @@ private:
     // The importer of the scene shown: its reader's extraction folder (a zip package's files,
     // textures among them) must outlive the preparation that loads the textures.
     QelImporter* sceneImporter = nullptr;
+    // Made for each scene file (mkdtemp under the temporary folder), removed with the scene.
+    QelString sceneFolder;
     QelArray<QelVector4> boxCorners;
     QelTime rawTime{0};
     QelTime currentTime{0};
@@ -259,6 +265,7 @@ private:
     float importProgress = 0.0f;
     QelString importText;
     QelString loadError;
+    QelString loadReport;
 };
 
 } // namespace Tessarin

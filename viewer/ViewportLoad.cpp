@@ -49,6 +49,8 @@ constexpr struct {
 constexpr double kMinimumBoxHalfWidth = 1001.0;
 constexpr double kMinimumBoxHalfHeight = 1.0;
 constexpr double kRecenterThreshold = 10000.0;
+// The private folder of a scene's extracted files, made under the temporary folder.
+constexpr const char* kSceneFolderPrefix = "orvanta.";
 
 bool HidesPassedOn(const QelNode* node)
 {
@@ -96,6 +98,7 @@ bool Viewport::Load(const char* path)
     importProgress = 0.0f;
     importText = "";
     loadError = "";
+    loadReport = "";
     bool result = true;
 
     if (!path || !*path) {
@@ -110,10 +113,20 @@ bool Viewport::Load(const char* path)
             ready = wasReady;
             return false;
         }
-        importer->SetExtractionFolder(QelPathUtils::GetTemporaryFolder().Buffer());
+        // Each scene extracts into a folder of its own, made here and removed with the scene, so
+        // that nothing extracted replaces a file the viewer did not make or outlives the scene.
+        const QelString folder = QelPathUtils::CreateTemporaryFolder(nullptr, kSceneFolderPrefix);
+        if (folder.IsEmpty()) {
+            loadError = "The folder for the scene's extracted files could not be created.";
+            importer->Destroy();
+            ready = wasReady;
+            return false;
+        }
+        importer->SetExtractionFolder(folder.Buffer());
         if (!importer->Initialize(file.Buffer(), -1, nullptr)) {
             loadError = importer->GetStatus().GetErrorString();
             importer->Destroy();
+            QelPathUtils::DeleteFolder(folder);
             // A scene on screen stays exactly as it was; otherwise the empty scene follows.
             if (scene) {
                 ready = wasReady;
@@ -124,15 +137,20 @@ bool Viewport::Load(const char* path)
             // With the UI, only the loading view would show now, drawn twice before the old scene
             // goes.
             Clear();
+            sceneFolder = folder;
             scene = QelScene::Create(manager, "File");
             if (!scene) {
                 loadError = "Not enough memory for a new scene.";
                 importer->Destroy();
+                QelPathUtils::DeleteFolder(sceneFolder);
+                sceneFolder.Clear();
                 return false;
             }
             importer->SetProgressCallback(&Viewport::OnImportProgress, this);
             result = importer->Import(scene, false);
             if (!result) loadError = importer->GetStatus().GetErrorString();
+            // A file read with damage is shown as far as it was read, with what the importer said.
+            else if (!importer->GetStatus().IsSuccess()) loadReport = importer->GetStatus().GetErrorString();
             scene->SetName(QelPathUtils::GetFileName(file.Buffer(), true).Buffer());
             // Kept until the scene goes (Clear), not destroyed here: files the reader extracted are
             // read while the scene is prepared.
@@ -334,6 +352,9 @@ void Viewport::Clear()
     ready = false;
     if (sceneImporter) sceneImporter->Destroy();
     sceneImporter = nullptr;
+    // After the importer: its readers' own folders lie inside.
+    if (!sceneFolder.IsEmpty()) QelPathUtils::DeleteFolder(sceneFolder);
+    sceneFolder.Clear();
     if (!scene) return;
     ApplyTake(nullptr);
     takes.Clear();

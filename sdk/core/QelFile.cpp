@@ -85,6 +85,20 @@ bool QelFile::Open(const char* path, int mode, bool binary)
     return true;
 }
 
+bool QelFile::CreateNew(const char* path, bool binary)
+{
+    if (!path || !*path || mStreamMode) return false;
+    // "x": the system creates the file or fails, in one step.
+    std::FILE* file = Platform::OpenFile(path, binary ? "wbx" : "wx");
+    if (!file) return false;
+    if (mOpen) Close();
+    mFile = file;
+    mOpen = true;
+    mMode = 3;
+    mPath = path;
+    return true;
+}
+
 bool QelFile::Close()
 {
     if (!mOpen) return true;

@@ -26,6 +26,9 @@ public:
     virtual bool Open(QelStream* stream, void* userData);
     // False, with nothing changed, for a mode outside 1..5, a missing file in mode 1, or a folder.
     virtual bool Open(const char* path, int mode, bool binary);
+    // Opens a new file for writing (as mode 3), failing when anything is at the path already, a
+    // link included: what someone else made is neither replaced nor written through.
+    bool CreateNew(const char* path, bool binary);
     // True when nothing was open; else whether the file (or the stream) closed cleanly.
     virtual bool Close();
     // origin: 0 start, 1 current, 2 end.

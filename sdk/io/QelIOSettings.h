@@ -14,6 +14,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
+#include "sdk/io/QelImportBudget.h"
 #include "sdk/object/QelObject.h"
 
 #include <cstddef>
@@ -158,6 +159,10 @@ public:
     QelTime GetMotionFramePeriod(const QelMotionBaseSettings& record) const;
     void SetMotionAsfScene(QelMotionBaseSettings& record, QelObject* scene, bool owned);
 
+    // The memory budget of imports made with these settings: its limit (default a quarter of the
+    // machine's memory) is set here, as a run-time value, not an option saved to files.
+    QelImportBudget& GetImportBudget() { return mImportBudget; }
+
 protected:
     QelIOSettings(QelManager* manager, const char* name) : QelObject(manager, name) {}
     ~QelIOSettings() override = default;
@@ -183,4 +188,5 @@ private:
     // Every label record attached and not detached yet: an option destroyed by hand takes its
     // record with it only here, freed with the settings.
     QelArray<QelStringList*> mLabelRecords;
+    QelImportBudget mImportBudget;
 };

@@ -98,6 +98,12 @@ bool QelImporter::Initialize(QelFile* file, QelIOSettings* settings)
 
 void QelImporter::SetIOSettings(QelIOSettings* settings, bool noDefault) { ChooseIOSettings(settings, noDefault); }
 
+QelImportBudget& QelImporter::GetImportBudget()
+{
+    if (!mIOSettings) ChooseIOSettings(nullptr, false);
+    return mIOSettings ? mIOSettings->GetImportBudget() : mOwnBudget;
+}
+
 void QelImporter::SetExtractionFolder(const char* folder) { mExtractionFolder = folder ? folder : ""; }
 
 // ---- Opening -----------------------------------------------------------------------------------
@@ -119,6 +125,9 @@ bool QelImporter::Open(Source source, QelStream* stream, void* streamData, QelFi
         mFile = file;
     }
 
+    // Opening may read and extract already (packages), so the budget counts from here; an import
+    // opened inside another one (a package's scene) goes on counting against the outer one's.
+    QelImportBudget::Scope budgetScope(GetImportBudget(), true);
     QelIOPluginRegistry* registry = GetManager() ? GetManager()->GetIOPluginRegistry() : nullptr;
     if (registry) mReader = registry->CreateReader(GetManager(), this, mFileFormat);
     if (!mReader) {
@@ -245,6 +254,7 @@ bool QelImporter::IsImporting(bool& result)
 bool QelImporter::ImportBody(QelDocument* document)
 {
     if (!mReader && !Open(Source::FileName, nullptr, nullptr, nullptr)) return false;
+    QelImportBudget::Scope budgetScope(GetImportBudget(), false);
     mReader->SetProgressHandler(&mProgress);
     if (!mExtractionFolder.IsEmpty()) mReader->SetExtractionFolder(mExtractionFolder);
     mProgress.Reset();

@@ -14,6 +14,7 @@
 
 #include "sdk/core/QelArray.h"
 #include "sdk/io/QelIOBase.h"
+#include "sdk/io/QelImportBudget.h"
 #include "sdk/io/QelIOWorker.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/io/QelStatistics.h"
@@ -61,6 +62,8 @@ public:
     // Null stores an empty text.
     void SetExtractionFolder(const char* folder);
     const QelString& GetExtractionFolder() const { return mExtractionFolder; }
+    // The memory budget of the import: its IO settings' (made when the importer has none yet).
+    QelImportBudget& GetImportBudget();
     // The two open flags; they take effect at the next open.
     void SetReadGlobalSettingsOnOpen(bool on) { mReadGlobalSettingsOnOpen = on; }
     void SetCountObjectsOnOpen(bool on) { mCountObjectsOnOpen = on; }
@@ -154,4 +157,5 @@ private:
     int mMinorVersion = 0;
     int mRevision = 0;
     QelFileHeaderInfo* mHeaderInfo = nullptr;
+    QelImportBudget mOwnBudget; // only when no settings could be made
 };

@@ -7,6 +7,7 @@
 #include "sdk/core/QelPlugin.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelNameRecord.h"
 #include "sdk/io/QelUserNotification.h"
 #include "sdk/io/processors/QelNameClashCollector.h"
@@ -121,6 +122,8 @@ bool QelReader::GetDefaultRenderResolution(QelString& cameraName, QelString& res
 void QelReader::SetProgressHandler(QelProgress*) {}
 
 void QelReader::SetExtractionFolder(const char*) {}
+
+QelImportBudget& QelReader::GetImportBudget() { return mIOSettings ? mIOSettings->GetImportBudget() : mOwnBudget; }
 
 bool QelReader::ListDuplicateNodeNames(QelNode* start, QelString& names)
 {

@@ -17,6 +17,7 @@
 
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelString.h"
+#include "sdk/io/QelImportBudget.h"
 
 class QelAxisSystem;
 class QelDocument;
@@ -101,6 +102,9 @@ public:
     // (when it has them), and reading goes on.
     void ReadExtensionParameters(const char* extensionName, const char* version);
 
+    // The budget of the IO settings' imports; the reader's own (default limit) without settings.
+    QelImportBudget& GetImportBudget();
+
     QelStatus* GetStatus() const { return mStatus; }
     QelManager* GetManager() const { return mManager; }
     int GetFormatId() const { return mFormatId; }
@@ -119,4 +123,5 @@ private:
     void DeleteTemporaryFile();
 
     QelString mTemporaryFile; // the copy of a file object's content, deleted with the reader
+    QelImportBudget mOwnBudget;
 };

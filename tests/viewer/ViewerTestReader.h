@@ -24,10 +24,13 @@ struct SceneSource {
     std::function<void(QelScene*)> build;
     bool openFails = false;
     bool readFails = false;
+    // The read succeeds but reports damage (an invalid-file status with the failure text).
+    bool readDamaged = false;
     std::string failure = "The scene source is broken";
     int progressSteps = 0;
     // Recorded.
     std::string openedPath;
+    std::string extractionFolder;
     int reads = 0;
 
     static SceneSource& Get()
@@ -72,6 +75,7 @@ public:
         return true;
     }
     void SetProgressHandler(QelProgress* progress) override { mProgress = progress; }
+    void SetExtractionFolder(const char* folder) override { SceneSource::Get().extractionFolder = folder ? folder : ""; }
     bool Read(QelDocument* document) override
     {
         SceneSource& source = SceneSource::Get();
@@ -84,6 +88,7 @@ public:
             mStatus->SetCode(kQelStatusFailure, "%s", source.failure.c_str());
             return false;
         }
+        if (source.readDamaged) mStatus->SetCode(kQelStatusInvalidFile, "%s", source.failure.c_str());
         return scene != nullptr;
     }
 

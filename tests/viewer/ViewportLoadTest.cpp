@@ -3,6 +3,7 @@
 #include "tests/viewer/ViewportTestSupport.h"
 
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelPath.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelDisplayLayer.h"
 #include "sdk/scene/QelSystemUnit.h"
@@ -12,6 +13,7 @@
 #include "viewer/render/TextureCache.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -107,6 +109,61 @@ TEST_F(ViewportLoadTest, AFailedImportShowsWhatWasRead)
     ASSERT_EQ(viewport->GetNodes().GetCount(), 1);
     EXPECT_STREQ(viewport->GetNodes()[0]->GetName(), "Floor");
     EXPECT_NE(renderer->GetDrawObject(viewport->GetNodes()[0]), nullptr);
+}
+
+// A file read but found damaged is shown as far as it was read, and what the importer said is
+// kept for the message the program shows.
+TEST_F(ViewportLoadTest, AnImportThatReportsDamageKeepsItsReport)
+{
+    Open();
+    SceneSource::Get().readDamaged = true;
+    SceneSource::Get().failure = "File is corrupted";
+    EXPECT_TRUE(LoadBuilt([](QelScene* scene) { AddQuad(scene, "Floor", 10); }, "damaged.scn"));
+    EXPECT_STREQ(viewport->GetLoadReport().Buffer(), "File is corrupted");
+    EXPECT_TRUE(viewport->GetLoadError().IsEmpty());
+    EXPECT_TRUE(viewport->IsReady());
+    SceneSource::Get().readDamaged = false;
+    EXPECT_TRUE(LoadBuilt([](QelScene* scene) { AddQuad(scene, "Floor", 10); }, "clean.scn"));
+    EXPECT_TRUE(viewport->GetLoadReport().IsEmpty());
+}
+
+// Every scene file extracts into a private folder the viewer makes under the temporary folder,
+// never into the temporary folder itself, and the folder goes with the scene.
+TEST_F(ViewportLoadTest, EachSceneExtractsIntoAPrivateFolderRemovedWithIt)
+{
+    Open();
+    // A temporary folder of the test's own, so that what other programs make in the system's
+    // does not count.
+    QelScratchFolder scratch;
+    QelPathUtils::SetTemporaryFolder(scratch.Path().c_str());
+    struct Restore {
+        ~Restore() { QelPathUtils::SetTemporaryFolder(nullptr); }
+    } restore;
+    ASSERT_TRUE(LoadBuilt([](QelScene* scene) { AddQuad(scene, "Floor", 10); }, "first.scn"));
+    const std::string first = SceneSource::Get().extractionFolder;
+    const std::string temporary = scratch.Path();
+    EXPECT_EQ(first, viewport->GetSceneFolder().Buffer());
+    EXPECT_EQ(std::filesystem::path(first).parent_path(), std::filesystem::path(scratch.Path())) << first;
+    EXPECT_EQ(std::filesystem::path(first).filename().string().rfind("orvanta.", 0), 0u) << first;
+    EXPECT_TRUE(QelPathUtils::FolderExists(first.c_str()));
+    QelPutFile(first + "/extracted.png", "made by the import");
+
+    ASSERT_TRUE(LoadBuilt([](QelScene* scene) { AddQuad(scene, "Floor", 10); }, "second.scn"));
+    const std::string second = SceneSource::Get().extractionFolder;
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(QelPathUtils::FolderExists(first.c_str()));
+    EXPECT_TRUE(QelPathUtils::FolderExists(second.c_str()));
+
+    // A file that cannot be opened leaves the scene shown, and its own folder does not stay.
+    SceneSource::Get().openFails = true;
+    EXPECT_FALSE(viewport->Load("broken.scn"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary), {}), 1);
+    EXPECT_STREQ(viewport->GetSceneFolder().Buffer(), second.c_str());
+
+    EXPECT_TRUE(viewport->Load(nullptr));
+    EXPECT_FALSE(QelPathUtils::FolderExists(second.c_str()));
+    EXPECT_TRUE(viewport->GetSceneFolder().IsEmpty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary), {}), 0);
 }
 
 TEST_F(ViewportLoadTest, ProgressDrawsFramesFromInsideTheImport)

@@ -1,8 +1,9 @@
 // QelNativeBlockReader: reading one block of an ASCII native file. Lines are read whole; only the
 // text at the block's own brace depth is tokenised, and each nested block leaves a marker (its
 // file offset and "@") in its place. Text that is not well formed is read as far as the rules
-// take it, except a string that its line never closes: writers close every string they open, so
-// the block is taken as corrupt rather than read with the rest of its line swallowed.
+// take it, except a string that its line never closes and a block that the file ends inside:
+// writers close every string and block they open, so the block is taken as corrupt rather than
+// read with the rest of its line swallowed or its end cut off.
 #include "sdk/formats/native/QelNativeBlockReader.h"
 
 #include "sdk/formats/native/QelNativeFormat.h"
@@ -14,7 +15,10 @@
 
 namespace {
 
-// Lines are cut from chunks of the file of this size (a longer line grows the chunk).
+// Lines are cut from chunks of the file: the first of kFirstChunk bytes, each later one twice the
+// last up to kChunk (a longer line grows the chunk). Most nested blocks are short, and each has a
+// reader of its own: a large first chunk would cost every one of them that much.
+constexpr int kFirstChunk = 4096;
 constexpr int kChunk = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -106,7 +110,8 @@ bool QelNativeBlockReader::ReadMoreText()
     mChunkPosition = 0;
     mChunkFill = rest;
     ForgetSpecials();
-    if (!GrowText(mPhysical, int64_t(rest) + kChunk)) return false;
+    const int64_t step = std::clamp<int64_t>(mPhysical.GetCount(), kFirstChunk, kChunk);
+    if (!GrowText(mPhysical, int64_t(rest) + step)) return false;
     const size_t want = size_t(mPhysical.GetCount() - rest);
     const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
     mChunkFill += int(got);
@@ -398,6 +403,10 @@ bool QelNativeBlockReader::ReadAscii()
             if (!AddText(last, token, size_t(tokenLength), true)) return false;
         }
     }
+    // Writers close every block they open: a block whose closing brace never comes, or a section
+    // that ends inside a nested block, was cut short, and reading what is left would pass a part
+    // of the file for the whole.
+    if (!mFirstRecordOnly && (mParent ? !mEndOfBlock : mBraceDepth > 0)) return false;
     KeepExtents();
     return true;
 }

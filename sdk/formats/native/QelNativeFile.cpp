@@ -9,6 +9,7 @@
 #include "sdk/formats/native/QelNativeFileState.h"
 #include "sdk/formats/native/QelNativeFormat.h"
 #include "sdk/formats/native/QelNativeStream.h"
+#include "sdk/io/QelReader.h"
 #include "sdk/object/QelStatus.h"
 
 #include <algorithm>
@@ -50,6 +51,19 @@ QelNativeFile::~QelNativeFile()
 void QelNativeFile::ReportCorrupted(int code)
 {
     if (mStatus) mStatus->SetCode(code, "File is corrupted %s", mState->fullPath.Buffer());
+}
+
+QelImportBudget& QelNativeFile::GetImportBudget()
+{
+    return mState->reader ? mState->reader->GetImportBudget() : mState->ownBudget;
+}
+
+bool QelNativeFile::ChargeImportBudget(uint64_t bytes)
+{
+    QelImportBudget& budget = GetImportBudget();
+    if (budget.Charge(bytes)) return true;
+    if (mStatus) budget.ReportExceeded(*mStatus);
+    return false;
 }
 
 void QelNativeFile::DiscardBlocks()
@@ -129,6 +143,8 @@ void QelNativeFile::Reset()
 bool QelNativeFile::PrepareStream()
 {
     Reset();
+    // A file read without a reader starts its own budget afresh with every open.
+    mState->ownBudget.Restart();
     mState->topStream = QelNew<QelNativeStream>();
     mState->stream = mState->topStream;
     return mState->topStream != nullptr;

@@ -21,6 +21,7 @@
 
 class QelFile;
 class QelFileHeaderInfo;
+class QelImportBudget;
 class QelNativeBlockReader;
 class QelReader;
 class QelWriter;
@@ -350,6 +351,12 @@ public:
     static QelString GetTemporaryFileName(const char* path);
     static bool RenameTemporaryFile(const char* path, char* message, size_t size);
 
+    // The memory budget of the read: the owning reader's, else the file's own (default limit).
+    QelImportBudget& GetImportBudget();
+    // Counts bytes the file asks to be allocated; false past the budget, whose message then
+    // becomes the status.
+    bool ChargeImportBudget(uint64_t bytes);
+
 protected:
     QelStatus* GetStatus() const { return mStatus; }
     QelNativeFileState* GetState() const { return mState; }
@@ -410,6 +417,8 @@ private:
     int64_t NextInteger(bool isSigned);
     double NextReal();
     const void* ReadArray(char code, int width, int& count);
+    // Charges what growing the instance's scratch to bytes would add.
+    bool ChargeScratch(const QelNativeFieldInstance& instance, uint64_t bytes);
     bool BeginField(const char* name);
 
     QelStatus* mStatus;

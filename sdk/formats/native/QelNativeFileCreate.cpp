@@ -44,6 +44,20 @@ void PutMessage(char* buffer, size_t size, const QelString& text)
     std::snprintf(buffer, size, "%s", text.Buffer());
 }
 
+QelString ReadOnlyMessage(const QelString& target)
+{
+    char text[4096];
+    std::snprintf(text, sizeof text, "Can't overwrite %s. File is read-only.", target.Buffer());
+    return QelString(text);
+}
+
+// Empty when the target may be replaced: a read-only file is never written over, whatever the
+// rights of the folder it lies in would allow.
+QelString ReadOnlyRefusal(const QelString& target)
+{
+    return QelFileUtils::IsReadOnly(target) ? ReadOnlyMessage(target) : QelString();
+}
+
 } // namespace
 
 // ---- Creating -------------------------------------------------------------------------------
@@ -69,6 +83,12 @@ bool QelNativeFile::ProjectCreate(const char* path, QelWriter* owner, int versio
     const QelString extension = QelPathUtils::GetExtensionName(target);
     if (extension.CompareNoCase("qel") != 0 && extension.CompareNoCase("tmp") != 0) target += ".qel";
     SetPaths(target, target);
+    // Refused before a whole file is written only to be thrown away.
+    if (const QelString refusal = ReadOnlyRefusal(s.fullPath); !refusal.IsEmpty()) {
+        if (mStatus) mStatus->SetCodeAndMessage(kQelStatusFailure, refusal);
+        CloseStream();
+        return false;
+    }
     const int cache = binary && encrypted ? 0 : s.cacheSize;
     std::string temporary;
     const QelString prefix = QelString(".") + s.fileName + ".";
@@ -162,6 +182,11 @@ void QelNativeFile::FinishCreatedFile(bool closed)
     s.pendingTarget.Clear();
     s.pendingTemporary.Clear();
     bool ok = closed && (!mStatus || mStatus->GetCode() == kQelStatusSuccess);
+    // The target may have been made read-only while the file was written.
+    if (const QelString refusal = ReadOnlyRefusal(target); ok && !refusal.IsEmpty()) {
+        if (mStatus) mStatus->SetCodeAndMessage(kQelStatusFailure, refusal);
+        ok = false;
+    }
     if (ok) {
         Platform::FileStatus existing;
         const uint32_t mode =
@@ -476,9 +501,10 @@ bool QelNativeFile::RenameTemporaryFile(const char* path, char* message, size_t 
     if (targetExists) {
         // The new file takes the old one's place in one step; the old one is never deleted first.
         char text[4096];
-        if (QelFileUtils::IsReadOnly(target) || !QelFileUtils::Rename(temporary, target)) {
-            std::snprintf(text, sizeof text, "Can't overwrite %s. File is read-only.", target.Buffer());
-            PutMessage(message, size, QelString(text));
+        QelString refusal = ReadOnlyRefusal(target);
+        if (refusal.IsEmpty() && !QelFileUtils::Rename(temporary, target)) refusal = ReadOnlyMessage(target);
+        if (!refusal.IsEmpty()) {
+            PutMessage(message, size, refusal);
             return false;
         }
         const QelString project = QelPathUtils::ChangeExtension(target, ".qed");

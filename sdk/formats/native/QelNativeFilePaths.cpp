@@ -188,6 +188,9 @@ bool QelNativeFile::MakeUniqueMediaPath(const char* folder, const char* name, Qe
 
 namespace {
 
+// Numbered places tried for one medium whose own place is taken by something not made here.
+constexpr int kMediaPathTries = 4;
+
 // Adds a path to the media map with the destination it went to (a copy owned by the map).
 void RememberMedia(QelNameMap& names, const char* path, const char* destination)
 {
@@ -233,26 +236,23 @@ bool QelNativeFile::ExtractEmbeddedFile(QelString& path, QelString& relativeName
     if (!QelPathUtils::ResolveInFolder(destinationFolder, name, destination)) return false;
     if (s.mediaNames.Find(destination) && !MakeUniqueMediaPath(destinationFolder, name, destination, true)) return false;
 
+    // Only a file made here is written: anything already at the destination (a file, a folder, a
+    // link) stays as it is, and the media go to a numbered folder beside it, still inside the
+    // destination folder.
     QelFile out;
-    bool opened = out.Open(destination, 3, true);
-    if (!opened && !IsFile(destination)) {
-        // Nowhere to write in the media folder: the temporary folder, else the file where it is.
-        const QelString temporary = QelPathUtils::GetTemporaryFolder();
-        QelString fallback;
-        if (QelPathUtils::ResolveInFolder(temporary, name, fallback)) {
-            if (s.mediaNames.Find(fallback)) MakeUniqueMediaPath(temporary, name, fallback, true);
-            opened = out.Open(fallback, 3, true);
-        }
-        if (opened || IsFile(fallback)) {
-            destination = fallback;
-        } else if (IsFile(source)) {
-            return finish(source);
-        } else {
-            const QelString local = QelPathUtils::Join(QelPathUtils::GetCurrentFolder(), relativeName, true);
-            return IsFile(local) && finish(local);
-        }
+    bool opened = out.CreateNew(destination, true);
+    for (int tries = 0; !opened && tries < kMediaPathTries; ++tries) {
+        // A place taken by something else is remembered as taken, so the next number is tried.
+        if (tries > 0) RememberMedia(s.mediaNames, destination, destination);
+        if (!MakeUniqueMediaPath(destinationFolder, name, destination, true)) break;
+        opened = out.CreateNew(destination, true);
     }
-    if (!opened) return finish(destination); // an existing file of that name is kept
+    if (!opened) {
+        // Nowhere to write: the file where it is, if it is there.
+        if (IsFile(source)) return finish(source);
+        const QelString local = QelPathUtils::Join(QelPathUtils::GetCurrentFolder(), relativeName, true);
+        return IsFile(local) && finish(local);
+    }
 
     RememberMedia(s.mediaNames, source, destination);
     RememberMedia(s.mediaNames, destination, destination);

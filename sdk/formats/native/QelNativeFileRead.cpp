@@ -510,6 +510,13 @@ bool QelNativeFile::ReadDouble4Field(const char* name, double* values, const dou
 
 // ---- Arrays ---------------------------------------------------------------------------------
 
+bool QelNativeFile::ChargeScratch(const QelNativeFieldInstance& instance, uint64_t bytes)
+{
+    // Once refused, no array is read any more: the read is failing.
+    if (GetImportBudget().IsExceeded()) return false;
+    return bytes <= instance.scratchSize || ChargeImportBudget(bytes - instance.scratchSize);
+}
+
 const void* QelNativeFile::ReadArray(char code, int width, int& count)
 {
     count = 0;
@@ -541,6 +548,7 @@ const void* QelNativeFile::ReadArray(char code, int width, int& count)
         if (aligned && (!swap || width == 1)) {
             result = data;
         } else {
+            if (!ChargeScratch(*instance, bytes)) return kEmptyArray;
             void* copy = block->GetScratch(*instance, size_t(bytes));
             if (!copy) return kEmptyArray;
             std::memcpy(copy, data, size_t(bytes));
@@ -550,6 +558,8 @@ const void* QelNativeFile::ReadArray(char code, int width, int& count)
     } else if (encoding == 1) {
         // Claims beyond what the stored bytes can inflate to are refused before allocating.
         if (stored == 0 || bytes > QelArrayCompressor::GetInflateBound(stored) || bytes > SIZE_MAX) return kEmptyArray;
+        // What the stored bytes may inflate to is still up to a thousand times their size.
+        if (!ChargeScratch(*instance, bytes)) return kEmptyArray;
         void* out = block->GetScratch(*instance, size_t(bytes));
         if (!out) return kEmptyArray;
         QelArrayCompressor inflater;
@@ -594,6 +604,7 @@ const void* QelNativeFile::ReadAsciiArray(QelNativeFieldInstance& instance, char
     if (!field || field->instanceCount != 1 || !values || values->valueCount != declared) return nullptr;
     corrupt = false;
     const int n = int(declared);
+    if (!ChargeScratch(instance, uint64_t(n) * uint64_t(width))) return nullptr;
     void* out = block->GetScratch(instance, size_t(n) * size_t(width));
     if (!out) return nullptr;
     for (int i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 #include "sdk/core/QelNameMap.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTimeStamp.h"
+#include "sdk/io/QelImportBudget.h"
 
 #include <cstdint>
 
@@ -95,4 +96,6 @@ struct QelNativeFileState {
 
     QelReader* reader = nullptr;
     QelWriter* writer = nullptr;
+    // The budget of a file read without a reader.
+    QelImportBudget ownBudget;
 };

@@ -334,6 +334,8 @@ private:
     // One progress step for the object, when progress is on.
     void ProgressStep(QelObject* object);
     bool CheckPassword();
+    // Fails an ASCII file missing a section that writers always write.
+    bool CheckAsciiSections();
     void RunPostReadPasses(QelScene* scene);
     void AdoptProducerCamerasAndSwitchers(QelScene* scene);
     void UpgradeLegacyLightsAndCharacters(QelScene* scene);

@@ -283,6 +283,11 @@ bool QelNativeReader7::ReadBinaryDataChunks(QelBinaryDataSink& sink)
             held += int64_t(size);
         }
     }
+    // A sink that makes room at once takes it from the memory budget first.
+    if (sink.AllocatesAtBegin() && remaining > 0 && !file.ChargeImportBudget(uint64_t(remaining))) {
+        if (block) file.EndReadBlock();
+        return false;
+    }
     if ((checkHeld && held < remaining) || !sink.Begin(remaining)) {
         if (block) file.EndReadBlock();
         if (mStatus) mStatus->SetCode(kQelStatusFailure, kBinaryChunkError);

@@ -20,6 +20,7 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImportBudget.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/QelNativeNameStrategy.h"
 #include "sdk/io/QelXRefManager.h"
@@ -70,6 +71,20 @@ bool QelNativeReader7::CheckPassword()
     return false;
 }
 
+bool QelNativeReader7::CheckAsciiSections()
+{
+    // An ASCII file has no footer: one cut between its sections is found out by the sections the
+    // writers always write (takes are left out when animation is not exported).
+    QelNativeFile* file = GetFile();
+    if (file->IsBinary()) return true;
+    for (const char* section : {"Objects", "Connections"}) {
+        if (file->GetFieldInstanceCount(section) > 0) continue;
+        if (mStatus) mStatus->SetCode(kQelStatusInvalidFile, "File is corrupted (its %s section is missing)", section);
+        return false;
+    }
+    return true;
+}
+
 bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
 {
     if (!document) {
@@ -111,6 +126,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
             file->RewindBlock();
         }
         if (result) result = CheckPassword();
+        if (result && !given) result = CheckAsciiSections();
     }
 
     if (s.targetScene) {
@@ -180,7 +196,18 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (result) ReadEmbedding(document);
     }
 
-    if (s.targetScene && result) RunPostReadPasses(s.targetScene);
+    // Whatever refused an allocation for the budget, the read fails with the budget's message.
+    if (file && file->GetImportBudget().IsExceeded()) {
+        if (mStatus) file->GetImportBudget().ReportExceeded(*mStatus);
+        result = false;
+    }
+    if (s.targetScene && result) {
+        RunPostReadPasses(s.targetScene);
+        if (file->GetImportBudget().IsExceeded()) {
+            if (mStatus) file->GetImportBudget().ReportExceeded(*mStatus);
+            result = false;
+        }
+    }
 
     if (result) {
         const QelString extractFolder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
@@ -312,6 +339,9 @@ void QelNativeReader7::ExpandSparseShapes(QelScene* scene)
         }
 
         const int total = geometry->GetControlPointsCount();
+        // Every shape grows to its geometry's size (its normals too): many small shapes of one
+        // large geometry would multiply it, so the growth is charged to the memory budget.
+        if (!GetFile()->ChargeImportBudget(uint64_t(total) * sizeof(QelVector4) * 2)) return;
         const QelVector4* base = geometry->GetControlPoints();
         shape->InitControlPoints(total);
         for (int i = 0; i < total; ++i) shape->SetControlPointAt(base[i], i);

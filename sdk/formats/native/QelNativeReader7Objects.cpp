@@ -20,6 +20,7 @@
 #include "sdk/geometry/QelNurbsSurface.h"
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
+#include "sdk/io/QelImportBudget.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
@@ -99,6 +100,8 @@ bool QelNativeReader7::ReadObjects(QelDocument* document, QelArray<QelString*>& 
                 ReadObjectRecord(document, type, references);
                 file.EndReadField();
                 if (s.progress) s.cancelled = s.progress->IsStopped();
+                // A file past the memory budget fails: the objects after it are not read.
+                if (file.GetImportBudget().IsExceeded()) s.cancelled = true;
             }
         }
         file.EndReadBlock();

@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelImportBudget.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
@@ -23,11 +24,11 @@ constexpr unsigned long kZipModeTypeMask = 0170000;
 constexpr unsigned long kZipModeLink = 0120000;
 
 // The packages being opened or read on this thread, outermost first: how deep the chain is, and
-// the bytes their entries declared together (an entry never gives more than it declared). An import of a package imports its scene with an inner
+// how many entries they hold together. An import of a package imports its scene with an inner
 // importer on the same thread, so a package inside a package is met here again.
 struct ZipNesting {
     int depth = 0;
-    uint64_t extracted = 0;
+    uint64_t entries = 0;
 };
 thread_local ZipNesting tZipNesting;
 
@@ -40,10 +41,10 @@ public:
     ZipNestingScope& operator=(const ZipNestingScope&) = delete;
 };
 
-// The outermost package starts the byte count afresh.
+// The outermost package starts the entry count afresh.
 void ZipStartChain()
 {
-    if (tZipNesting.depth == 0) tZipNesting.extracted = 0;
+    if (tZipNesting.depth == 0) tZipNesting.entries = 0;
 }
 
 struct ZipEntryInfo {
@@ -96,8 +97,16 @@ QelReader* QelZipReader::Create(QelManager* manager, QelImporter* importer, int,
     return reader;
 }
 
+void QelZipReader::ReleaseInnerImporter()
+{
+    if (mInnerImporter) mInnerImporter->Destroy();
+    mInnerImporter = nullptr;
+}
+
 void QelZipReader::ReleaseExtraction()
 {
+    // The inner importer's own packages lie inside this one's folder.
+    ReleaseInnerImporter();
     if (mExtraction && !mExtraction->folder.IsEmpty()) QelPathUtils::DeleteFolder(mExtraction->folder);
     QelDelete(mExtraction);
     mExtraction = nullptr;
@@ -170,9 +179,12 @@ bool QelZipReader::OpenFile(const char* fileName)
     if (!accepted) {
         mSceneFile.Clear();
         if (mStatus->IsSuccess()) mStatus->SetCode(kQelStatusFailure, "Unsupported file content");
+        importer->Destroy();
+        return false;
     }
-    importer->Destroy();
-    return accepted;
+    // Kept for the read: opening it again would extract a package inside this one once more.
+    mInnerImporter = importer;
+    return true;
 }
 
 namespace {
@@ -249,7 +261,13 @@ bool QelZipReader::Extract(const char* archivePath, Extraction& record)
     // must lead into the folder, no entry may be a link, and the declared sizes must fit what
     // this chain of packages may still extract.
     const QelString& folder = record.folder;
-    uint64_t declared = 0;
+    if (global.number_entry > kMaxEntries - tZipNesting.entries) {
+        unzClose(archive);
+        mStatus->SetCode(kQelStatusInvalidFile, "Zip package holds too many entries");
+        return false;
+    }
+    tZipNesting.entries += global.number_entry;
+    QelImportBudget& budget = GetImportBudget();
     bool ok = ZipForEachEntry(archive, global.number_entry, *mStatus, [&](const ZipEntryInfo& entry) {
         QelString path;
         if (entry.isLink) {
@@ -262,15 +280,13 @@ bool QelZipReader::Extract(const char* archivePath, Extraction& record)
             mStatus->SetCode(kQelStatusInvalidFile, "Unsafe entry name in zip package: %s", entry.name.Buffer());
             return false;
         }
-        const uint64_t left = kMaxExtractedBytes - tZipNesting.extracted;
-        if (entry.size > left || declared > left - entry.size) {
-            mStatus->SetCode(kQelStatusInvalidFile, "Zip package too large to extract");
+        // An entry never gives more than it declared, so the declared sizes bound what is written.
+        if (entry.size > UINT64_MAX - kEntryCost || !budget.Charge(entry.size + kEntryCost)) {
+            budget.ReportExceeded(*mStatus);
             return false;
         }
-        declared += entry.size;
         return true;
     });
-    if (ok) tZipNesting.extracted += declared;
 
     char* buffer = ok && global.number_entry > 0 ? static_cast<char*>(QelMalloc(kZipCopyBufferSize)) : nullptr;
     if (ok && global.number_entry > 0 && !buffer) {
@@ -325,17 +341,25 @@ bool QelZipReader::Read(QelDocument* document)
         return false;
     }
     ZipStartChain();
-    QelImporter* importer = CreateInnerImporter();
-    if (!importer) {
-        mStatus->SetCode(kQelStatusInsufficientMemory);
-        return false;
-    }
-    const QelIOPluginRegistry* registry = GetManager() ? GetManager()->GetIOPluginRegistry() : nullptr;
-    int format = -1;
+    // A second read opens the scene file again.
+    QelImporter* importer = mInnerImporter;
+    mInnerImporter = nullptr;
     bool result = false;
-    if (registry && registry->DetectReaderFileFormat(mSceneFile, format)) {
+    if (importer) {
         ZipNestingScope inner;
-        result = importer->Initialize(mSceneFile, format, mIOSettings) && importer->Import(document);
+        result = importer->Import(document);
+    } else {
+        importer = CreateInnerImporter();
+        if (!importer) {
+            mStatus->SetCode(kQelStatusInsufficientMemory);
+            return false;
+        }
+        const QelIOPluginRegistry* registry = GetManager() ? GetManager()->GetIOPluginRegistry() : nullptr;
+        int format = -1;
+        if (registry && registry->DetectReaderFileFormat(mSceneFile, format)) {
+            ZipNestingScope inner;
+            result = importer->Initialize(mSceneFile, format, mIOSettings) && importer->Import(document);
+        }
     }
     if (!result) TakeStatus(*importer);
     importer->Destroy();

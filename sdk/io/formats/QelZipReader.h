@@ -6,8 +6,11 @@
 // Entry names come from outside: each is placed inside the package's folder through
 // QelPathUtils::ResolveInFolder, and a name that would leave it (absolute, drive or "//" prefix,
 // "..") fails the package, as does a symbolic-link entry. Packages inside packages are bounded in
-// depth and, together, in the bytes they may extract. The package's folder is deleted when the
-// reader closes the package or goes, so nothing of it outlives the importer that owns the reader.
+// depth and, together, in entries; their entries' bytes (and a little for each entry) are charged
+// to the import's memory budget before anything is written. The importer that opened the scene
+// file is kept for the read, so a package inside a package is extracted once. The package's
+// folder is deleted when the reader closes the package or goes, so nothing of it outlives the
+// importer that owns the reader.
 // Paths are joined, never entered: the process's current folder is not touched.
 #pragma once
 
@@ -24,10 +27,12 @@ class QelZipReader : public QelReader {
 public:
     using QelReader::OpenFile;
 
-    // How far packages may nest (the outermost one counts) and how many bytes the entries of one
-    // package and of every package inside it may extract together.
+    // How far packages may nest (the outermost one counts), how many entries one package and every
+    // package inside it may hold together, and what each entry costs the budget besides its bytes
+    // (the least a file takes on disk).
     static constexpr int kMaxNesting = 4;
-    static constexpr uint64_t kMaxExtractedBytes = uint64_t(4) << 30;
+    static constexpr uint64_t kMaxEntries = 16384;
+    static constexpr uint64_t kEntryCost = 4096;
 
     // The folder is the one below which packages are extracted; empty: the SDK's temporary folder.
     QelZipReader(QelManager* manager, int formatId, QelStatus* status, const char* extractionFolder);
@@ -36,16 +41,18 @@ public:
     // The registry's create callback: the importer's status and extraction folder, then its settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
 
-    // Extracts the package and chooses its scene file. False, with the status saying why, for a
-    // package that cannot be read or holds an unsafe entry, and for one without a readable file;
-    // the package stays open (with what was extracted) in every case but a missing path.
+    // Extracts the package, chooses its scene file and opens it with an inner importer kept for
+    // Read. False, with the status saying why, for a package that cannot be read, holds an unsafe
+    // entry or too many, or does not fit the budget, and for one without a readable file; the
+    // package stays open (with what was extracted) in every case but a missing path.
     bool OpenFile(const char* fileName) override;
     // Forgets the package and deletes its folder.
     bool CloseFile() override;
     bool IsFileOpen() override { return mExtraction != nullptr; }
     // There are no options of the package itself.
     bool GetReadOptions(bool) override { return true; }
-    // Imports the chosen scene file into the document, blocking.
+    // Imports the chosen scene file into the document, blocking, with the importer that opened
+    // it (which goes afterwards, with whatever it extracted).
     bool Read(QelDocument* document) override;
     // Only the folder given at construction counts.
     void SetExtractionFolder(const char*) override {}
@@ -71,9 +78,11 @@ private:
     // The failure of an inner importer becomes this reader's.
     void TakeStatus(const QelImporter& importer);
     void ReleaseExtraction();
+    void ReleaseInnerImporter();
 
     QelStatus mOwnStatus; // reported into when no status was given
     Extraction* mExtraction = nullptr;
     QelString mExtractionFolder;
     QelString mSceneFile;
+    QelImporter* mInnerImporter = nullptr; // the scene file's, from opening to the read
 };

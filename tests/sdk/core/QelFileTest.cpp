@@ -98,6 +98,31 @@ TEST_F(QelFileDiskTest, OpenChecksModeAndWhatIsAtThePath)
     EXPECT_TRUE(file.Open(windowsForm.c_str(), 1, false));
 }
 
+// A new file is made only where nothing is: an existing file, a folder or a link (even one whose
+// target is missing) stays as it is.
+TEST_F(QelFileDiskTest, CreateNewNeverTakesWhatIsAtThePath)
+{
+    const std::string fresh = mScratch / "fresh.bin";
+    const std::string existing = mScratch / "existing.bin";
+    const std::string link = mScratch / "link.bin";
+    const std::string dangling = mScratch / "dangling.bin";
+    QelPutFile(existing, "theirs");
+    ASSERT_EQ(symlink(existing.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink((mScratch / "nowhere.bin").c_str(), dangling.c_str()), 0);
+    QelFile file;
+    for (const std::string& taken : {existing, link, dangling, mScratch.Path()}) {
+        EXPECT_FALSE(file.CreateNew(taken.c_str(), true)) << taken;
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(QelGetFile(existing), "theirs");
+    EXPECT_FALSE(QelFileUtils::Exists((mScratch / "nowhere.bin").c_str()));
+    ASSERT_TRUE(file.CreateNew(fresh.c_str(), true));
+    EXPECT_EQ(file.GetMode(), 3);
+    EXPECT_EQ(file.Write("new", 3), 3u);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(QelGetFile(fresh), "new");
+}
+
 TEST_F(QelFileDiskTest, ReadWriteSeekTellAndSizeWith64BitOffsets)
 {
     const std::string path = mScratch / "data.bin";

@@ -275,15 +275,16 @@ TEST_F(ZipReaderTest, NestedPackagesAreBoundedInDepth)
     }
 }
 
-TEST_F(ZipReaderTest, EntriesClaimingMoreThanTheExtractionBudgetFailThePackage)
+TEST_F(ZipReaderTest, EntriesClaimingMoreThanTheMemoryBudgetFailThePackage)
 {
     struct Case {
         const char* name;
         std::vector<TestZipEntry> entries;
     };
-    // Sizes a plain (not zip64) archive can declare, each below the budget.
-    const uint64_t half = QelZipReader::kMaxExtractedBytes / 2 + 1;
-    const uint64_t third = QelZipReader::kMaxExtractedBytes / 3 + 1;
+    // Each entry fits the budget alone; together they do not.
+    constexpr uint64_t kLimit = uint64_t(1) << 20;
+    const uint64_t half = kLimit / 2;
+    const uint64_t third = kLimit / 3;
     const Case cases[] = {
         {"two halves", {{"a.bin", "tiny", TestZipEntry::LyingSize, half}, {"b.bin", "tiny", TestZipEntry::LyingSize, half}}},
         {"three thirds and a scene",
@@ -296,10 +297,56 @@ TEST_F(ZipReaderTest, EntriesClaimingMoreThanTheExtractionBudgetFailThePackage)
         SCOPED_TRACE(c.name);
         status.Clear();
         const std::string path = Package(c.entries);
-        EXPECT_FALSE(Reader(extractTo.c_str())->OpenFile(path.c_str()));
-        EXPECT_STREQ(status.GetErrorString(), "Zip package too large to extract");
+        Reader(extractTo.c_str())->GetImportBudget().SetLimit(kLimit);
+        EXPECT_FALSE(reader->OpenFile(path.c_str()));
+        EXPECT_EQ(status.GetCode(), kQelStatusInsufficientMemory);
+        EXPECT_STREQ(status.GetErrorString(),
+                     "The file needs more memory than the import memory budget of 1048576 bytes");
         EXPECT_TRUE(ZipTree(reader->GetPackageFolder().Buffer()).empty());
     }
+}
+
+// A package inside a package is extracted when the outer one opens and read from there: its
+// scene file is opened once however deep it lies, and the budget counts each entry once.
+TEST_F(ZipReaderTest, NestedPackagesAreExtractedOnceAndChargedOnce)
+{
+    TestReaderScript::Get().objectCount = 1;
+    std::string path = Package({{"scene.tst", "s"}}, "level1.zip");
+    uint64_t charged = 1 + QelZipReader::kEntryCost;
+    for (int level = 2; level <= 3; ++level) {
+        const std::string inner = ReadTestFile(path);
+        charged += inner.size() + 2 * QelZipReader::kEntryCost + 1;
+        path = Package({{"readme.txt", "r"}, {"inner.zip", inner}}, ("level" + std::to_string(level) + ".zip").c_str());
+    }
+    QelImporter* importer = QelImporter::Create(manager, "");
+    importer->SetExtractionFolder(extractTo.c_str());
+    ASSERT_TRUE(importer->Initialize(path.c_str())) << importer->GetStatus().GetErrorString();
+    QelScene* scene = QelScene::Create(manager, "Scene");
+    EXPECT_TRUE(importer->Import(scene)) << importer->GetStatus().GetErrorString();
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 1);
+    EXPECT_EQ(TestReaderScript::Get().created, 1);
+    EXPECT_EQ(importer->GetImportBudget().GetUsed(), charged);
+    importer->Destroy();
+    EXPECT_TRUE(ZipTree(extractTo).empty());
+    scene->Destroy();
+}
+
+// The entry count is the one the archive's end record states, checked before anything is written.
+TEST_F(ZipReaderTest, PackagesHoldingTooManyEntriesFailBeforeWritingAny)
+{
+    std::string bytes = ReadTestFile(Package({{"scene.tst", "s"}}));
+    const size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    const uint16_t count = uint16_t(QelZipReader::kMaxEntries + 1);
+    for (const size_t at : {end + 8, end + 10}) {
+        bytes[at] = char(count & 0xFF);
+        bytes[at + 1] = char(count >> 8);
+    }
+    const std::string path = PathIn("many.zip");
+    WriteTestFile(path, bytes);
+    EXPECT_FALSE(Reader(extractTo.c_str())->OpenFile(path.c_str()));
+    EXPECT_STREQ(status.GetErrorString(), "Zip package holds too many entries");
+    EXPECT_TRUE(ZipTree(reader->GetPackageFolder().Buffer()).empty());
 }
 
 TEST_F(ZipReaderTest, DamagedArchivesFailWithAStatusAndPrintNothing)

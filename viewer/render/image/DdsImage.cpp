@@ -2,6 +2,7 @@
 
 #include "platform/gfx/GfxFormat.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/io/QelImportBudget.h"
 
 #include <cstring>
 
@@ -334,6 +335,7 @@ ImageResult DdsImage::ConvertForDisplay(const DdsDescription& d, DdsLayout* layo
         total += uint64_t(s.width) * bytesPerPixel * s.height * s.depth;
     }
     if (total == 0 || total > (uint64_t(1) << 32)) return ImageResult::NotSupported;
+    if (total > QelImportBudget::GetDefaultLimit()) return ImageResult::FileTooLarge;
     uint8_t* out = static_cast<uint8_t*>(QelMalloc(size_t(total)));
     if (!out) return ImageResult::OutOfMemory;
     uint8_t* p = out;

@@ -1,8 +1,10 @@
 #include "viewer/render/image/ImageDecoder.h"
 
 #include "sdk/core/QelMemory.h"
+#include "sdk/io/QelImportBudget.h"
 #include "viewer/render/image/ImageScaler.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -26,21 +28,29 @@ struct Sink {
     ImageScaler* scaler = nullptr;
     uint32_t bytesPerChannel = 1;
     uint32_t row = 0;
+    uint64_t budget = 0;
 
-    ImageResult Begin(uint32_t srcWidth, uint32_t srcHeight, uint32_t bytes, uint32_t largestSide)
+    // working: what the decoder keeps besides the image while it works. Without a scaler the
+    // caller places rows itself, reduced or not.
+    ImageResult Begin(uint32_t srcWidth, uint32_t srcHeight, uint32_t bytes, uint32_t largestSide,
+                      uint64_t working, bool withScaler = true)
     {
         bytesPerChannel = bytes;
         uint32_t w = 0, h = 0;
         ImageScaler::FitSize(srcWidth, srcHeight, largestSide, &w, &h);
         const uint64_t pitch = uint64_t(w) * 4 * bytes;
         if (pitch * h > ImageDecoder::kMaxDecodedBytes || pitch > UINT32_MAX) return ImageResult::OutOfMemory;
+        // The source's rows, once for the row read and a few for the scaler's filter.
+        const uint64_t rows = uint64_t(srcWidth) * 4 * bytes * 4;
+        if (working > budget || rows > budget - working || pitch * h > budget - working - rows)
+            return ImageResult::FileTooLarge;
         image->pixels = static_cast<uint8_t*>(QelMalloc(size_t(pitch * h)));
         if (!image->pixels) return ImageResult::OutOfMemory;
         image->width = w;
         image->height = h;
         image->rowPitch = uint32_t(pitch);
         image->format = bytes == 1 ? kFormatRgba8 : kFormatRgba16;
-        if (w != srcWidth || h != srcHeight) {
+        if (withScaler && (w != srcWidth || h != srcHeight)) {
             scaler = new ImageScaler;
             if (!scaler->Begin(srcWidth, srcHeight, w, h, bytes, image->pixels, image->rowPitch))
                 return ImageResult::OutOfMemory;
@@ -93,20 +103,54 @@ void PngWarning(png_structp, png_const_charp) {}
 struct PngState {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    uint8_t* rows = nullptr; // one row, or the whole image for interlaced files
+    uint8_t* rows = nullptr;      // one source row
+    uint32_t* columns = nullptr;  // interlaced: the source column of each image column
     Sink sink;
     ~PngState()
     {
         QelFree(rows);
+        QelFree(columns);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
 };
 
-ImageResult DecodePng(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image)
+// Interlaced files, pass by pass: each pixel a pass brings goes straight to the image pixel whose
+// nearest source pixel it is (every one when the image is not reduced), so the image is the only
+// whole-size buffer. libpng's own interlace handling is off: it hands over the pass rows as they
+// are stored, and skips passes that hold no pixels, as this walk does.
+void ReadInterlacedPng(PngState& state, uint32_t width, uint32_t height, uint32_t pixelBytes)
+{
+    RasterImage& image = *state.sink.image;
+    for (uint32_t x = 0; x < image.width; ++x) state.columns[x] = uint32_t(uint64_t(x) * width / image.width);
+    for (int pass = 0; pass < 7; ++pass) {
+        const uint32_t passColumns = PNG_PASS_COLS(width, pass);
+        const uint32_t passRows = PNG_PASS_ROWS(height, pass);
+        if (passColumns == 0 || passRows == 0) continue;
+        const uint32_t startColumn = PNG_PASS_START_COL(pass);
+        const uint32_t columnStep = PNG_PASS_COL_OFFSET(pass);
+        for (uint32_t r = 0; r < passRows; ++r) {
+            png_read_row(state.png, state.rows, nullptr);
+            // The one image row, if any, whose nearest source row this is.
+            const uint64_t y = PNG_ROW_FROM_PASS_ROW(uint64_t(r), pass);
+            const uint64_t target = (y * image.height + height - 1) / height;
+            if (target >= image.height || target * height / image.height != y) continue;
+            uint8_t* out = image.pixels + size_t(target) * image.rowPitch;
+            for (uint32_t x = 0; x < image.width; ++x) {
+                const uint32_t source = state.columns[x];
+                if (source < startColumn || (source - startColumn) % columnStep != 0) continue;
+                std::memcpy(out + size_t(x) * pixelBytes,
+                            state.rows + size_t((source - startColumn) / columnStep) * pixelBytes, pixelBytes);
+            }
+        }
+    }
+}
+
+ImageResult DecodePng(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image, uint64_t budget)
 {
     PngState* state = new PngState;
     PngInput input{bytes, size, 0, {}};
     state->sink.image = image;
+    state->sink.budget = budget;
     ImageResult result = ImageResult::Fail;
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, PngError, PngWarning);
     if (!state->png) {
@@ -138,7 +182,7 @@ ImageResult DecodePng(const uint8_t* bytes, size_t size, uint32_t largestSide, R
     if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_add_alpha(png, depth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
     if (depth == 16) png_set_swap(png); // little-endian channels
-    const int passes = png_set_interlace_handling(png);
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
     png_read_update_info(png, info);
     const uint32_t bytesPerChannel = depth == 16 ? 2 : 1;
     const size_t rowBytes = png_get_rowbytes(png, info);
@@ -147,29 +191,23 @@ ImageResult DecodePng(const uint8_t* bytes, size_t size, uint32_t largestSide, R
         image->Reset();
         return ImageResult::Fail;
     }
-    result = state->sink.Begin(width, height, bytesPerChannel, largestSide);
+    result = state->sink.Begin(width, height, bytesPerChannel, largestSide, 0, !interlaced);
     if (result != ImageResult::Ok) {
         delete state;
         image->Reset();
         return result;
     }
-    if (passes > 1) {
-        // Interlaced: every pass touches every row, so the whole image is read first.
-        const uint64_t total = uint64_t(rowBytes) * height;
-        if (total > ImageDecoder::kMaxDecodedBytes) {
+    if (interlaced) {
+        state->rows = static_cast<uint8_t*>(QelMalloc(rowBytes));
+        state->columns = static_cast<uint32_t*>(QelMalloc(size_t(image->width) * sizeof(uint32_t)));
+        if (!state->rows || !state->columns) {
             delete state;
             image->Reset();
             return ImageResult::OutOfMemory;
         }
-        state->rows = static_cast<uint8_t*>(QelCalloc(1, size_t(total)));
-        if (!state->rows) {
-            delete state;
-            image->Reset();
-            return ImageResult::OutOfMemory;
-        }
-        for (int pass = 0; pass < passes; ++pass)
-            for (uint32_t y = 0; y < height; ++y) png_read_row(png, state->rows + size_t(y) * rowBytes, nullptr);
-        for (uint32_t y = 0; y < height; ++y) state->sink.Push(state->rows + size_t(y) * rowBytes);
+        // Pixels no pass reaches (a file cut short fails anyway) stay transparent black.
+        std::memset(image->pixels, 0, image->GetByteSize());
+        ReadInterlacedPng(*state, width, height, 4 * bytesPerChannel);
     } else {
         state->rows = static_cast<uint8_t*>(QelMalloc(rowBytes));
         if (!state->rows) {
@@ -227,11 +265,12 @@ struct JpegState {
     }
 };
 
-ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image)
+ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image, uint64_t budget)
 {
     JpegState* state = new JpegState;
     std::memset(&state->info, 0, sizeof(state->info));
     state->sink.image = image;
+    state->sink.budget = budget;
     state->info.err = jpeg_std_error(&state->error.manager);
     state->error.manager.error_exit = JpegExit;
     state->error.manager.output_message = JpegMessage;
@@ -243,9 +282,22 @@ ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, 
     }
     jpeg_create_decompress(&state->info);
     // Progressive files keep every coefficient; a hostile size must fail, not exhaust memory.
-    state->info.mem->max_memory_to_use = long(ImageDecoder::kMaxDecodedBytes / 2);
+    const uint64_t libraryCap = std::min<uint64_t>(ImageDecoder::kMaxDecodedBytes / 2, budget);
+    state->info.mem->max_memory_to_use = long(libraryCap);
     jpeg_mem_src(&state->info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&state->info, TRUE);
+    // What the decoder keeps: every coefficient of the source for a progressive file (a block of 64
+    // two-byte coefficients per 8 x 8 pixels of each component), a few rows otherwise.
+    const uint64_t blocksWide = (uint64_t(state->info.image_width) + 7) / 8;
+    const uint64_t blocksHigh = (uint64_t(state->info.image_height) + 7) / 8;
+    const uint64_t working = jpeg_has_multiple_scans(&state->info)
+                                 ? blocksWide * blocksHigh * 128 * uint64_t(state->info.num_components)
+                                 : blocksWide * 8 * 16 * uint64_t(state->info.num_components);
+    if (working > libraryCap) {
+        delete state;
+        image->Reset();
+        return ImageResult::FileTooLarge;
+    }
     const bool cmyk = state->info.jpeg_color_space == JCS_CMYK || state->info.jpeg_color_space == JCS_YCCK;
     state->info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     // Much larger than wanted: let the decoder itself reduce by up to 8, the scaler does the rest.
@@ -267,7 +319,7 @@ ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, 
         image->Reset();
         return ImageResult::Fail;
     }
-    ImageResult result = state->sink.Begin(width, height, 1, largestSide);
+    ImageResult result = state->sink.Begin(width, height, 1, largestSide, working);
     state->row = static_cast<uint8_t*>(QelMalloc(size_t(width) * 4));
     state->rgba = static_cast<uint8_t*>(QelMalloc(size_t(width) * 4));
     if (result == ImageResult::Ok && (!state->row || !state->rgba)) result = ImageResult::OutOfMemory;
@@ -319,15 +371,17 @@ ImageKind ImageDecoder::Detect(const uint8_t* bytes, size_t size)
     return ImageKind::Unknown;
 }
 
-ImageResult ImageDecoder::Decode(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image)
+ImageResult ImageDecoder::Decode(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image,
+                                 uint64_t memoryBudget)
 {
+    if (memoryBudget == 0) memoryBudget = QelImportBudget::GetDefaultLimit();
     if (!bytes || !image) return ImageResult::InvalidArg;
     image->Reset();
     if (size == 0) return ImageResult::Fail;
     if (uint64_t(size) > kMaxFileBytes) return ImageResult::FileTooLarge;
     switch (Detect(bytes, size)) {
-    case ImageKind::Png: return DecodePng(bytes, size, largestSide, image);
-    case ImageKind::Jpeg: return DecodeJpeg(bytes, size, largestSide, image);
+    case ImageKind::Png: return DecodePng(bytes, size, largestSide, image, memoryBudget);
+    case ImageKind::Jpeg: return DecodeJpeg(bytes, size, largestSide, image, memoryBudget);
     default: return ImageResult::NotSupported;
     }
 }

@@ -10,7 +10,7 @@ enum class ImageResult : int {
     InvalidData,  // a header that contradicts itself
     NotSupported, // a valid file this reader does not take
     EndOfFile,    // the pixel data ends early
-    FileTooLarge, // more bytes than a reader can address
+    FileTooLarge, // more bytes than a reader can address, or than the memory budget allows
     OutOfMemory,
 };
 

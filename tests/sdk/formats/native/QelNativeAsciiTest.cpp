@@ -122,9 +122,7 @@ TEST_F(NativeAscii, NestedBlocksAndArrays)
                               "\t}\n"
                               "\tNext: 2\n"
                               "}\n"
-                              "After: 3\n"
-                              "Open:  {\n"
-                              "\tInside: 4\n")));
+                              "After: 3\n")));
     ASSERT_TRUE(mFile.BeginReadField("Objects"));
     ASSERT_TRUE(mFile.BeginReadBlock());
     EXPECT_EQ(mFile.GetFieldCount(), 2);
@@ -156,10 +154,24 @@ TEST_F(NativeAscii, NestedBlocksAndArrays)
     mFile.EndReadBlock();
     mFile.EndReadField();
     EXPECT_EQ(mFile.ReadIntField("After"), 3);
-    // A block whose closing brace is missing ends with the file.
-    ASSERT_TRUE(mFile.BeginReadField("Open"));
-    ASSERT_TRUE(mFile.BeginReadBlock());
-    EXPECT_EQ(mFile.ReadIntField("Inside"), 4);
+}
+
+// A file cut short leaves blocks open: it does not open, wherever the cut falls inside a block.
+TEST_F(NativeAscii, FilesEndingInsideABlockAreCorrupt)
+{
+    const std::string whole = "Objects:  {\n"
+                              "\tGeometry: 1, \"Geometry::A\" {\n"
+                              "\t\tVertices: *3 {\n"
+                              "\t\t\ta: 1,2,3\n"
+                              "\t\t} \n"
+                              "\t}\n"
+                              "}\n";
+    ASSERT_TRUE(OpenText(File(whole)));
+    for (size_t cut = whole.find('{'); cut < whole.rfind('}'); cut += 3) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(OpenText(File(whole.substr(0, cut + 1))));
+        EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile);
+    }
 }
 
 TEST_F(NativeAscii, TimesAreTicksFromVersion2001)
@@ -304,7 +316,6 @@ TEST_F(NativeAscii, UnterminatedStringsAndShortArraysAreCorrupt)
         {"a string in a block", "A: 1 {\n\tS: \"never closed\n}\n"},
         {"a string in an array block", "A: *3 {\n\ta: 1,\"2,3\n} \n"},
         {"fewer values than the count", "A: *5 {\n\ta: 1,2,3\n} \n"},
-        {"fewer values and no closing brace", "A: *5 {\n\ta: 1,2,3"},
         {"fewer values and a comment", "A: *5 {\n; 4,5\n\ta: 1,2,3\n} \n"},
         {"a count past the text", "A: *2000000000 {\n\ta: 1\n} \n"},
         {"a count past the type", "A: *99999999999 {\n\ta: 1\n} \n"},
@@ -324,7 +335,10 @@ TEST_F(NativeAscii, UnterminatedStringsAndShortArraysAreCorrupt)
         }
         EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile) << mStatus.GetErrorString();
     }
-    // At the top level the file itself does not open.
-    EXPECT_FALSE(OpenText(File("A: \"never closed\nB: 1\n")));
-    EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile) << mStatus.GetErrorString();
+    // At the top level, and for a block the file ends in, the file itself does not open.
+    for (const char* body : {"A: \"never closed\nB: 1\n", "A: *5 {\n\ta: 1,2,3"}) {
+        SCOPED_TRACE(body);
+        EXPECT_FALSE(OpenText(File(body)));
+        EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile) << mStatus.GetErrorString();
+    }
 }

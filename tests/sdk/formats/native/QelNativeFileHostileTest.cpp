@@ -5,6 +5,8 @@
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/io/QelImportBudget.h"
+#include "sdk/object/QelStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,47 @@ TEST_F(NativeHostile, ArraysCannotClaimMoreThanTheirBytesInflateTo)
     EXPECT_LT(AllocationWatch::Largest(), stream.size() * 1100);
 }
 
+// Compressed arrays may claim a thousand times their stored bytes: what they claim is counted
+// against the import memory budget before it is allocated, and once refused the read is failing.
+TEST_F(NativeHostile, ArraysPastTheImportBudgetAreRefusedBeforeAllocating)
+{
+    FileSpec spec;
+    Record a("A");
+    const std::vector<double> zeros(65536, 0.0);
+    a.values = {e.CompressedArray<double>('d', zeros), e.CompressedArray<double>('d', std::vector<double>(256, 0.0))};
+    spec.sections = {{a}};
+    const Bytes bytes = Build(spec);
+    for (const bool fits : {false, true}) {
+        SCOPED_TRACE(fits);
+        mStatus.Clear();
+        ASSERT_TRUE(Open(bytes));
+        mFile.GetImportBudget().SetLimit(fits ? uint64_t(1) << 20 : uint64_t(256) << 10);
+        AllocationWatch watch;
+        ASSERT_TRUE(mFile.BeginReadField("A"));
+        int n = -1;
+        mFile.ReadArrayDouble(n);
+        int second = -1;
+        if (n == 0) mFile.ReadChar();
+        mFile.ReadArrayDouble(second);
+        if (fits) {
+            EXPECT_EQ(n, 65536);
+            EXPECT_EQ(second, 256);
+            EXPECT_TRUE(mStatus.IsSuccess());
+            // The second array reuses the room the first one took.
+            EXPECT_EQ(mFile.GetImportBudget().GetUsed(), 65536 * sizeof(double));
+        } else {
+            EXPECT_EQ(n, 0);
+            EXPECT_EQ(second, 0);
+            EXPECT_TRUE(mFile.GetImportBudget().IsExceeded());
+            EXPECT_EQ(mStatus.GetCode(), kQelStatusInsufficientMemory);
+            EXPECT_STREQ(mStatus.GetErrorString(),
+                         "The file needs more memory than the import memory budget of 262144 bytes");
+            EXPECT_LT(AllocationWatch::Largest(), size_t(256) << 10);
+        }
+        mFile.EndReadField();
+    }
+}
+
 TEST_F(NativeHostile, NestingHasABound)
 {
     auto nested = [this](int levels) {
@@ -294,6 +337,7 @@ TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
     enum Where { kOpen, kBlock, kArray };
     std::string deep = "A:  {\n";
     for (int i = 0; i < 200; ++i) deep += "A:  {\n";
+    for (int i = 0; i <= 200; ++i) deep += "}\n";
     struct Case {
         const char* what;
         std::string body;
@@ -312,7 +356,7 @@ TEST_F(NativeHostile, AsciiTextThatLiesFailsAsCorrupt)
         {"count without a block", "A: *3\n", kArray},
         {"elements in two fields", "A: *2 {\n\ta: 1\n\tb: 2\n} \n", kArray},
         {"elements in two instances", "A: *2 {\n\ta: 1\n\ta: 2\n} \n", kArray},
-        {"block never closed", "A: *3 {\n\ta: 1,2\n", kArray},
+        {"block never closed", "A: *3 {\n\ta: 1,2\n", kOpen},
         {"nesting past the bound", deep, kBlock},
     };
     for (const Case& c : cases) {

@@ -209,3 +209,26 @@ TEST_F(NativePaths, TemplateFoldersFollowTheDottedName)
     // A part that would leave the folder names no folder at all.
     EXPECT_EQ(std::string(mFile.GetTemplateFolderPath("x/...y", true)), "");
 }
+
+// Extraction writes only files it makes: a file already at the destination is not replaced, and
+// a folder there sends the media to a numbered place inside the same folder, never elsewhere.
+TEST_F(NativePaths, WhatIsAlreadyAtTheDestinationStaysAndTheMediaStayInTheFolder)
+{
+    const std::string scene = mScratch / "a.qel";
+    WriteScene(scene, {"wood", "probe"});
+    OpenScene(scene);
+    ASSERT_TRUE(QelPathUtils::CreateFolder((mScratch / "a.qem/escape_probe.png").c_str()));
+    QelPutFile(mScratch / "a.qem/wood.png", "theirs");
+    std::string out;
+    bool written = false;
+    ASSERT_TRUE(Extract("/x/wood.png", out, &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(out, mScratch / "a.qem/1/wood.png");
+    EXPECT_EQ(QelGetFile(out), "wood");
+    EXPECT_EQ(QelGetFile(mScratch / "a.qem/wood.png"), "theirs");
+    ASSERT_TRUE(Extract("/x/escape_probe.png", out, &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(out, mScratch / "a.qem/1/escape_probe.png");
+    EXPECT_EQ(QelGetFile(out), "probe");
+    EXPECT_TRUE(QelPathUtils::FolderExists((mScratch / "a.qem/escape_probe.png").c_str()));
+}

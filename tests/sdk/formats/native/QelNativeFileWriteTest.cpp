@@ -541,6 +541,37 @@ TEST_F(NativeWrite, CreatingNeverDestroysTheOldFileFirst)
     EXPECT_EQ(entries, 1);
 }
 
+// A read-only target is never replaced: neither when it is read-only before the file is made nor
+// when it becomes so while the file is written; no temporary file is left behind.
+TEST_F(NativeWrite, ReadOnlyTargetsAreNotReplaced)
+{
+    const std::string target = scratch / "locked.qel";
+    for (const bool lockedFirst : {true, false}) {
+        SCOPED_TRACE(lockedFirst);
+        chmod(target.c_str(), 0644);
+        QelPutFile(target, "old");
+        if (lockedFirst) ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        status.Clear();
+        file.SetVersion7Mode(true);
+        const bool created = file.ProjectCreateWithHeader(target.c_str(), nullptr, true, false, nullptr);
+        EXPECT_EQ(created, !lockedFirst);
+        if (created) {
+            ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+            file.WriteIntField("New", 1);
+            file.CloseProject();
+        }
+        EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+        EXPECT_EQ(std::string(status.GetErrorString()), "Can't overwrite " + target + ". File is read-only.");
+        EXPECT_EQ(QelGetFile(target), "old");
+        int entries = 0;
+        Platform::FolderSearch search;
+        for (bool more = search.Open(scratch.Path().c_str()); more; more = search.Next())
+            if (std::string(search.GetName()) != "." && std::string(search.GetName()) != "..") ++entries;
+        EXPECT_EQ(entries, 1);
+    }
+    chmod(target.c_str(), 0644);
+}
+
 TEST_F(NativeWrite, SafeSavingNamesAndReplaces)
 {
     EXPECT_STREQ(QelNativeFile::GetTemporaryFileName("/a/scene.qel").Buffer(), "/a/scene.tmp");

@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelBlob.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelThumbnail.h"
@@ -305,4 +306,97 @@ TEST_P(Writer7RoundTrip, ShapeNormalsFollowTheirMeshsMapping)
             EXPECT_NEAR(got.z, want.z, 1e-9) << i;
         }
     }
+}
+
+// An ASCII file cut short fails the read instead of passing a part of the scene for the whole:
+// cut inside a block, or cut between sections so that one the writers always write is missing.
+TEST_F(Writer7Fixture, TruncatedAsciiFilesFailTheRead)
+{
+    QelFullScene::AddFullScene(scene, "", "");
+    ASSERT_TRUE(Write(scene, "whole.qel", 0)) << status.GetErrorString();
+    const std::string whole = QelGetFile(Path("whole.qel"));
+    const size_t connections = whole.find("; Object connections");
+    ASSERT_NE(connections, std::string::npos);
+    struct Case {
+        const char* what;
+        size_t length;
+        const char* message;
+    } cases[] = {
+        {"cut at 99%", whole.size() * 99 / 100, "File is corrupted (or invalid)"},
+        {"cut at half", whole.size() / 2, "File is corrupted (or invalid)"},
+        {"cut before the connections", connections, "File is corrupted (its Connections section is missing)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QelPutFile(Path("cut.qel"), whole.substr(0, c.length));
+        QelScene* read = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool result = importer->Initialize(Path("cut.qel").c_str(), -1, settings) && importer->Import(read);
+        EXPECT_FALSE(result);
+        EXPECT_NE(importer->GetStatus().GetCode(), kQelStatusSuccess);
+        EXPECT_STREQ(importer->GetStatus().GetErrorString(), c.message);
+        importer->Destroy();
+        read->Destroy();
+    }
+}
+
+// What a file asks to be allocated is charged to the import memory budget of the IO settings: the
+// inflated arrays, and the growth of every sparse blend-shape target to its mesh's size (small
+// shapes of a large mesh would multiply it). Past the budget the read fails, naming it.
+TEST_F(Writer7Fixture, ImportsPastTheMemoryBudgetFailNamingIt)
+{
+    constexpr int kPoints = 4000;
+    constexpr int kShapes = 64;
+    QelMesh* mesh = QelMesh::Create(manager, "Strip");
+    mesh->InitControlPoints(kPoints);
+    for (int i = 0; i < kPoints; ++i) mesh->SetControlPointAt(QelVector4(i % 100, i / 100, 0.0, 1.0), i);
+    for (int i = 0; i + 2 < kPoints; i += 3) {
+        mesh->BeginPolygon();
+        for (int k = 0; k < 3; ++k) mesh->AddPolygon(i + k);
+        mesh->EndPolygon();
+    }
+    AddNode("Strip", mesh);
+    QelBlendShape* blend = QelBlendShape::Create(manager, "Blend");
+    mesh->AddDeformer(blend);
+    QelBlendShapeChannel* channel = QelBlendShapeChannel::Create(manager, "Channel");
+    blend->AddBlendShapeChannel(channel);
+    for (int t = 0; t < kShapes; ++t) {
+        QelShape* shape = QelShape::Create(manager, ("Target" + std::to_string(t)).c_str());
+        shape->InitControlPoints(kPoints);
+        for (int i = 0; i < kPoints; ++i) {
+            QelVector4 p = mesh->GetControlPointAt(i);
+            if (i == t) p.z += 1.0;
+            shape->SetControlPointAt(p, i);
+        }
+        channel->AddTargetShape(shape, 100.0 * (t + 1) / kShapes);
+    }
+    ASSERT_TRUE(Write(scene, "budget.qel")) << status.GetErrorString();
+
+    struct Case {
+        const char* what;
+        uint64_t limit;
+        bool reads;
+    } cases[] = {
+        {"arrays past the budget", 64 << 10, false},
+        {"shapes grown past the budget", 2 << 20, false},
+        {"within the budget", 64 << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->GetImportBudget().SetLimit(c.limit);
+        QelScene* read = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool result = importer->Initialize(Path("budget.qel").c_str(), -1, settings) && importer->Import(read);
+        EXPECT_EQ(result, c.reads) << importer->GetStatus().GetErrorString();
+        if (!c.reads) {
+            EXPECT_EQ(importer->GetStatus().GetCode(), kQelStatusInsufficientMemory);
+            EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()),
+                      "The file needs more memory than the import memory budget of " + std::to_string(c.limit) +
+                          " bytes");
+        }
+        EXPECT_LE(settings->GetImportBudget().GetUsed(), c.limit);
+        importer->Destroy();
+        read->Destroy();
+    }
+    settings->GetImportBudget().SetLimit(0);
 }

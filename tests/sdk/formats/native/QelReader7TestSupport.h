@@ -203,6 +203,16 @@ protected:
             ASSERT_TRUE(out.WritePassword(password));
         }
         body(out);
+        // Every ASCII file writers make holds these sections, and a file without them reads as cut
+        // short; the readers look at their first instances, which an empty one after the body's
+        // own does not change.
+        for (const char* section : {"Objects", "Connections"}) {
+            if (Binary()) break;
+            out.BeginWriteField(section);
+            out.BeginWriteBlock();
+            out.EndWriteBlock();
+            out.EndWriteField();
+        }
         ASSERT_EQ(status.GetCode(), 0) << status.GetErrorString();
         ASSERT_TRUE(out.CloseProject()) << status.GetErrorString();
     }

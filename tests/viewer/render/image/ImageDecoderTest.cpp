@@ -1,6 +1,8 @@
 #include "viewer/render/image/ImageDecoder.h"
 #include "viewer/render/image/ImageScaler.h"
 
+#include "sdk/core/QelMemory.h"
+
 #include "tests/viewer/render/image/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,115 @@ TEST(ImageDecoder, JpegForms)
     EXPECT_NEAR(image.pixels[0], 255, 6);
     EXPECT_NEAR(image.pixels[1], 0, 6);
     EXPECT_NEAR(image.pixels[2], 255, 6);
+}
+
+// Allocations of at least a given size made through the SDK's allocator while it is installed.
+class LargeAllocations {
+public:
+    explicit LargeAllocations(size_t size)
+    {
+        sSize = size;
+        sCount = 0;
+        QelSetMallocHandler(&Malloc);
+        QelSetCallocHandler(&Calloc);
+    }
+    ~LargeAllocations()
+    {
+        QelSetMallocHandler(nullptr);
+        QelSetCallocHandler(nullptr);
+    }
+    LargeAllocations(const LargeAllocations&) = delete;
+    LargeAllocations& operator=(const LargeAllocations&) = delete;
+    static int Count() { return sCount; }
+
+private:
+    static void* Malloc(size_t size)
+    {
+        sCount += size >= sSize;
+        return QelDefaultMalloc(size);
+    }
+    static void* Calloc(size_t count, size_t size)
+    {
+        sCount += count * size >= sSize;
+        return QelDefaultCalloc(count, size);
+    }
+    static inline size_t sSize = 0;
+    static inline int sCount = 0;
+};
+
+// Interlaced files are read pass by pass into the image itself: no second image-sized buffer, and
+// a reduced image takes the nearest source pixel of each of its pixels.
+TEST(ImageDecoder, InterlacedPngsNeedNoSecondImage)
+{
+    PngOptions interlaced;
+    interlaced.interlaced = true;
+    const uint32_t side = 256;
+    std::vector<uint8_t> pixels(size_t(side) * side * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 13 + i / 1024);
+    const std::vector<uint8_t> png = MakePng(side, side, pixels, interlaced);
+    RasterImage image;
+    {
+        LargeAllocations large(size_t(side) * side * 4);
+        ASSERT_EQ(Decode(png, &image), ImageResult::Ok);
+        EXPECT_EQ(LargeAllocations::Count(), 1);
+    }
+    EXPECT_EQ(Pixels(image), pixels);
+
+    struct Case {
+        uint32_t width, height, limit;
+    } cases[] = {{13, 7, 5}, {16, 16, 8}, {9, 40, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<uint8_t> source(size_t(c.width) * c.height * 4);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 29 + 3);
+        ASSERT_EQ(Decode(MakePng(c.width, c.height, source, interlaced), &image, c.limit), ImageResult::Ok);
+        uint32_t w = 0, h = 0;
+        ImageScaler::FitSize(c.width, c.height, c.limit, &w, &h);
+        ASSERT_EQ(image.width, w);
+        ASSERT_EQ(image.height, h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const size_t from = (size_t(y) * c.height / h * c.width + size_t(x) * c.width / w) * 4;
+                ASSERT_EQ(std::memcmp(image.pixels + size_t(y) * image.rowPitch + x * 4, &source[from], 4), 0)
+                    << x << "," << y;
+            }
+    }
+}
+
+// What a decode needs is held against the memory budget once the header is read: past it the
+// image is refused before any row is allocated.
+TEST(ImageDecoder, ImagesPastTheMemoryBudgetAreRefusedBeforeAnyRow)
+{
+    PngOptions interlaced;
+    interlaced.interlaced = true;
+    std::vector<uint8_t> grey(64 * 64 * 3, 90);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"png", MakePng(64, 64, std::vector<uint8_t>(64 * 64 * 4, 7))},
+        {"interlaced png", MakePng(64, 64, std::vector<uint8_t>(64 * 64 * 4, 7), interlaced)},
+        {"jpeg", MakeJpeg(64, 64, 3, grey)},
+        {"progressive jpeg", MakeJpeg(64, 64, 3, grey, 95, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RasterImage image;
+        {
+            LargeAllocations large(1024);
+            EXPECT_EQ(ImageDecoder::Decode(c.bytes.data(), c.bytes.size(), 0, &image, 8 * 1024),
+                      ImageResult::FileTooLarge);
+            EXPECT_EQ(LargeAllocations::Count(), 0);
+        }
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(ImageDecoder::Decode(c.bytes.data(), c.bytes.size(), 0, &image, 1 << 20), ImageResult::Ok);
+    }
+    // A progressive file keeps every coefficient of its source, whatever the image is reduced to.
+    const std::vector<uint8_t> progressive = MakeJpeg(512, 512, 3, std::vector<uint8_t>(512 * 512 * 3, 50), 95, true);
+    RasterImage image;
+    EXPECT_EQ(ImageDecoder::Decode(progressive.data(), progressive.size(), 16, &image, 256 * 1024),
+              ImageResult::FileTooLarge);
+    EXPECT_EQ(ImageDecoder::Decode(progressive.data(), progressive.size(), 16, &image, 4 << 20), ImageResult::Ok);
 }
 
 TEST(ImageScaler, FitsTheLargerSide)

@@ -57,7 +57,7 @@ inline std::vector<uint8_t> MakePng(uint32_t width, uint32_t height, const std::
 
 // components 1 (grey), 3 (RGB) or 4 (CMYK, written with the Adobe marker).
 inline std::vector<uint8_t> MakeJpeg(uint32_t width, uint32_t height, int components, const std::vector<uint8_t>& pixels,
-                                     int quality = 95)
+                                     int quality = 95, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -72,6 +72,7 @@ inline std::vector<uint8_t> MakeJpeg(uint32_t width, uint32_t height, int compon
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(info.next_scanline) * width * components);
