@@ -402,6 +402,11 @@ QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPoly
     if (!mesh) return nullptr;
 
     ConvertedSmoothing smoothing(mesh, source);
+    // The copy's polygons, edges and corner and polygon values are all made again from the
+    // source: let them go before the new ones are built rather than beside them.
+    mesh->ClearPolygons();
+    mesh->SetEdgeCount(0);
+    ResizeTriangulatedElements(mesh, 0, 0, true);
     const int polygonCount = source->GetPolygonCount();
     const int* vertices = source->GetPolygonVertices();
     const QelVector4* points = source->GetControlPoints();
@@ -517,6 +522,9 @@ QelMesh* QelGeometryConverter::TriangulateMeshByStrip(QelMesh* source, int* skip
     if (!mesh) return nullptr;
 
     ConvertedSmoothing smoothing(mesh, source);
+    // The copy's corner and polygon values are made again from the source (its edges are kept:
+    // they are remapped below).
+    ResizeTriangulatedElements(mesh, 0, 0, true);
     const int polygonCount = source->GetPolygonCount();
     const int* vertices = source->GetPolygonVertices();
     int64_t cornerTotal = 0, triangleTotal = 0;
