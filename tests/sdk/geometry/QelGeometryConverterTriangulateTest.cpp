@@ -392,7 +392,21 @@ struct PolygonCase {
     std::vector<QelVector4> points;
     std::vector<int> corners;
     bool triangulated; // the triangulator's answer is kept (else: strip order, counted as skipped)
+    int triangles = -1; // the count expected, when it is checked
 };
+
+// A 40-corner outline and a 24-corner hole joined by a cut walked both ways: 66 corners.
+PolygonCase BridgedRing()
+{
+    PolygonCase c{"bridged ring", {}, {}, true, 64};
+    for (int i = 0; i < 40; ++i) c.points.push_back(Point(4 * std::cos(2 * M_PI * i / 40), 4 * std::sin(2 * M_PI * i / 40), 2));
+    for (int i = 0; i < 24; ++i) c.points.push_back(Point(1 + std::cos(-2 * M_PI * i / 24), std::sin(-2 * M_PI * i / 24), 2));
+    for (int i = 0; i < 40; ++i) c.corners.push_back(i);
+    c.corners.push_back(0);
+    for (int i = 0; i < 24; ++i) c.corners.push_back(40 + i);
+    c.corners.push_back(40);
+    return c;
+}
 
 } // namespace
 
@@ -416,6 +430,7 @@ TEST_F(TriangulateTest, TrianglesCoverThePolygonOrItFallsBackCounted)
          {0, 1, 2, 3, 4, 5}, true},
         {"zero-area sliver", {Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0), Point(3, 0, 0)}, {0, 1, 2, 3, 2, 1}, true},
         {"repeated corner", {Point(0, 0, 0), Point(2, 0, 0), Point(2, 2, 0), Point(0, 2, 0)}, {0, 1, 1, 2, 3}, true},
+        BridgedRing(),
     };
     for (const PolygonCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +441,7 @@ TEST_F(TriangulateTest, TrianglesCoverThePolygonOrItFallsBackCounted)
         EXPECT_EQ(skipped, c.triangulated ? 0 : 1);
         ASSERT_TRUE(result->IsTriangleMesh());
         EXPECT_LE(result->GetPolygonCount(), int(c.corners.size()) - 2);
+        if (c.triangles >= 0) EXPECT_EQ(result->GetPolygonCount(), c.triangles);
         std::vector<QelVector4> loop;
         for (int k : c.corners) loop.push_back(c.points[size_t(k)]);
         const QelVector4 expected = LoopArea(loop);

@@ -590,3 +590,62 @@ TEST(QelPolygonTriangulator, AStackOfDuplicateCornersNeverYieldsATurnedOverTrian
     for (const auto& t : run.triangles) EXPECT_GE(Cross(p[t[0]], p[t[1]], p[t[2]]), 0);
     EXPECT_FALSE(run.ok);
 }
+
+TEST(QelPolygonTriangulator, BridgedHolesComeOutWithTheHoleLeftOpen)
+{
+    // An outline of k corners and a hole of h corners, joined at their first corners by a cut that
+    // is walked both ways: k + h + 2 corners, two of them repeated, k + h triangles.
+    for (const auto& [k, h] : {std::pair{4, 4}, std::pair{40, 24}}) {
+        SCOPED_TRACE(k + h + 2);
+        Points p;
+        for (int i = 0; i < k; ++i) p.push_back({4 * std::cos(2 * M_PI * i / k), 4 * std::sin(2 * M_PI * i / k)});
+        p.push_back(p[0]);
+        const size_t hole = p.size();
+        // The hole runs clockwise, around (1, 0).
+        for (int i = 0; i < h; ++i) p.push_back({1 + std::cos(-2 * M_PI * i / h), std::sin(-2 * M_PI * i / h)});
+        p.push_back(p[hole]);
+        const Outcome run = Triangulate(p);
+        ASSERT_TRUE(run.ok);
+        EXPECT_EQ(run.triangles.size(), size_t(k + h));
+        double area = 0;
+        for (const auto& t : run.triangles) {
+            for (int32_t i : t) EXPECT_TRUE(i != int32_t(k) && i != int32_t(p.size() - 1)) << "a repeated corner";
+            const double twice = Cross(p[t[0]], p[t[1]], p[t[2]]);
+            EXPECT_GT(twice, 0);
+            area += twice / 2;
+            const QelPoint2d c{(p[t[0]].x + p[t[1]].x + p[t[2]].x) / 3, (p[t[0]].y + p[t[1]].y + p[t[2]].y) / 3};
+            EXPECT_GT(std::hypot(c.x - 1, c.y), std::cos(M_PI / h) - 1e-9) << "inside the hole";
+        }
+        EXPECT_NEAR(area, PolygonArea(p), 1e-9);
+    }
+}
+
+TEST(QelPolygonTriangulator, ManyRepeatedCornersAreOneVertexAndLargeOutlinesFitTheBudget)
+{
+    // One triangle walked thousands of times: coincident corners are one vertex, so the run does
+    // not stack thousands of vertices on three points.
+    Points p;
+    for (int i = 0; i < 20000; ++i) p.push_back(i % 3 == 0 ? QelPoint2d{0, 0} : i % 3 == 1 ? QelPoint2d{1, 0} : QelPoint2d{0, 1});
+    Outcome run = Triangulate(p);
+    ASSERT_TRUE(run.ok);
+    // The contour winds round it many times: it is inside.
+    ASSERT_EQ(run.triangles.size(), 1u);
+    std::array<int32_t, 3> corners = run.triangles[0];
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::array<int32_t, 3>{0, 1, 2}));
+    // A large ordinary outline stays well inside the budget.
+    const Points star = Star(4000);
+    run = Triangulate(star);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.triangles.size(), star.size() - 2);
+}
+
+TEST(QelPolygonTriangulator, AContourEdgeThatCannotBeMadeFailsAWindingRun)
+{
+    // A repeated corner makes the run count windings; a corner lying exactly on a later contour
+    // edge leaves that edge out, so the windings disagree and the run fails rather than guess.
+    const Points p{{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}, {0, 4}};
+    const Outcome run = Triangulate(p);
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.triangles.empty());
+}
