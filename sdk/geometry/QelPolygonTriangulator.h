@@ -57,6 +57,8 @@ public:
     // Work steps a run of n points may take: kWorkPerPoint x n + kWorkBase.
     static constexpr int64_t kWorkPerPoint = 256;
     static constexpr int64_t kWorkBase = 4096;
+    // The steps the last run had left: negative when it stopped at its budget.
+    int64_t WorkLeft() const { return mWorkLeft; }
     bool CounterClockwise() const { return mCounterClockwise; }
 
     // --- Steps of Triangulate, in order ---

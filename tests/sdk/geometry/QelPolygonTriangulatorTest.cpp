@@ -649,3 +649,40 @@ TEST(QelPolygonTriangulator, AContourEdgeThatCannotBeMadeFailsAWindingRun)
     EXPECT_FALSE(run.ok);
     EXPECT_TRUE(run.triangles.empty());
 }
+
+// A run the way the mesh triangulation makes it, on a triangulator the caller keeps.
+bool RunOn(QelPolygonTriangulator& triangulator, const Points& p, QelTypedArray& result)
+{
+    std::vector<uint32_t> contour;
+    for (size_t i = 0; i < p.size(); ++i) contour.push_back(uint32_t(i));
+    contour.push_back(0);
+    const int32_t length = int32_t(contour.size());
+    QelTypedArrayView view;
+    view.InitView(p.data(), int32_t(p.size()));
+    return triangulator.Triangulate(view, view.count, contour.data(), &length, 1, true, result);
+}
+
+TEST(QelPolygonTriangulator, ARunPastItsWorkBudgetFails)
+{
+    QelPolygonTriangulator triangulator;
+    QelTypedArray result;
+    result.Init(&QelIntTraits);
+    // Ordinary outlines use a small part of their budget.
+    for (const Points& p : {Star(2000), Comb(500)}) {
+        ASSERT_TRUE(RunOn(triangulator, p, result));
+        const int64_t budget = QelPolygonTriangulator::kWorkPerPoint * int64_t(p.size()) + QelPolygonTriangulator::kWorkBase;
+        EXPECT_GT(triangulator.WorkLeft(), budget / 2) << p.size();
+    }
+    // Three corners walked thousands of times, each copy moved by a few subnormal steps: the
+    // points are distinct, yet every orientation test among a stack is flat, so each insertion
+    // would search every face. The run stops at its budget instead of taking quadratic time.
+    Points p;
+    for (int i = 0; i < 6000; ++i) {
+        const double nudge = (i / 3 + 1) * 4.9406564584124654e-324;
+        p.push_back(i % 3 == 0 ? QelPoint2d{nudge, 0} : i % 3 == 1 ? QelPoint2d{1, nudge} : QelPoint2d{nudge, 1});
+    }
+    EXPECT_FALSE(RunOn(triangulator, p, result));
+    EXPECT_LT(triangulator.WorkLeft(), 0);
+    EXPECT_EQ(result.count, 0);
+    result.Free();
+}
