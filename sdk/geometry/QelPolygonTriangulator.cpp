@@ -661,16 +661,20 @@ bool QelPolygonTriangulator::RemoveByWinding(const uint32_t* contourIndices, con
     // The directed edges of the closed contours, sorted so that each one's count is a search.
     mContourEdges.Clear();
     int64_t offset = 0;
+    bool closed = false;
     for (int32_t c = 0; c < contourCount; ++c) {
         const int32_t length = contourLengths[c];
         const uint32_t* contour = contourIndices + offset;
         offset += length;
         if (length < 4 || contour[0] != contour[length - 1]) continue;
+        closed = true;
         for (int32_t j = 0; j + 1 < length; ++j) {
             const DirectedEdge edge{VertexOfIndex(int32_t(contour[j])), VertexOfIndex(int32_t(contour[j + 1]))};
             if (edge.from != edge.to && mContourEdges.Add(edge) < 0) return false;
         }
     }
+    // Open contours only: nothing is outside.
+    if (!closed) return true;
     auto before = [](const DirectedEdge& a, const DirectedEdge& b) {
         const auto af = uintptr_t(a.from), bf = uintptr_t(b.from);
         return af != bf ? af < bf : uintptr_t(a.to) < uintptr_t(b.to);

@@ -413,6 +413,20 @@ TEST(QelPolygonTriangulator, HolesAndOpenContours)
     }
     EXPECT_NEAR(area, 16.0, 1e-12);
     EXPECT_NE(triangulator.Mesh()->FindEdge(triangulator.VertexOfIndex(0), triangulator.VertexOfIndex(5)), nullptr);
+
+    // The same with a corner given twice, which makes the run merge it: still nothing deleted.
+    Points twice = p;
+    twice.push_back(p[0]);
+    view.InitView(twice.data(), 9);
+    const uint32_t openAgain[] = {8, 5};
+    ASSERT_TRUE(triangulator.Triangulate(view, 9, openAgain, &two, 1, true, result));
+    area = 0;
+    for (int32_t i = 0; i < result.count; i += 3) {
+        const int32_t* t = result.Items<int32_t>() + i;
+        for (int k = 0; k < 3; ++k) EXPECT_NE(t[k], 8) << "the later copy of a corner";
+        area += 0.5 * Cross(twice[t[0]], twice[t[1]], twice[t[2]]);
+    }
+    EXPECT_NEAR(area, 16.0, 1e-12);
     result.Free();
 }
 
