@@ -1,7 +1,9 @@
 // The viewer's preparation of a loaded scene (triangulate, split per material, re-centre) on a
 // grid of quads with corner normals, indexed corner UVs and two materials, and on polygons of 100
 // corners; the control-point mapping of a point cloud with normals onto a triangle mesh; a skinned
-// bicubic NURBS surface tessellated.
+// bicubic NURBS surface tessellated. The preparation of the 1000 x 1000 grid is also measured for
+// memory, first in the run: the resident size the scene adds, and the peak the preparation reaches
+// above it.
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelGeometryConverter.h"
@@ -20,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -114,6 +118,15 @@ QelMesh* MakeStars(int count, int corners)
     return mesh;
 }
 
+// The viewer's preparation of a loaded scene, in its order.
+void PrepareLikeTheViewer(QelGeometryConverter& converter, QelScene* scene)
+{
+    converter.SplitSceneMeshesByMaterial(scene, true);
+    converter.TriangulateScene(scene, true, false);
+    converter.SplitSceneMeshesByMaterial(scene, true);
+    converter.RecenterScene(scene, 10000.0);
+}
+
 template <class Make> void Prepare(benchmark::State& state, Make make)
 {
     int64_t triangles = 0;
@@ -123,9 +136,7 @@ template <class Make> void Prepare(benchmark::State& state, Make make)
         QelScene* scene = MakeScene(mesh);
         QelGeometryConverter converter(Manager());
         state.ResumeTiming();
-        converter.TriangulateScene(scene, true, false);
-        converter.SplitSceneMeshesByMaterial(scene, true);
-        benchmark::DoNotOptimize(converter.RecenterScene(scene, 10000.0));
+        PrepareLikeTheViewer(converter, scene);
         state.PauseTiming();
         QelNode* node = scene->GetRootNode()->GetChild(0)->GetChild(0);
         for (int i = 0; i < node->GetNodeAttributeCount(); ++i)
@@ -134,6 +145,46 @@ template <class Make> void Prepare(benchmark::State& state, Make make)
         state.ResumeTiming();
     }
     state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+}
+
+// A field of the process's status ("VmRSS", "VmHWM") in bytes; 0 when it cannot be read.
+double StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, key.size(), key) == 0) return std::stod(line.substr(key.size())) * 1024;
+    return 0;
+}
+
+// Starts a new high-water mark at the current resident size.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_PreparationPeakMemory(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    double scene = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = StatusBytes("VmRSS");
+        QelScene* made = MakeScene(MakeQuadGrid(side));
+        const double start = StatusBytes("VmRSS");
+        scene = start - before;
+        ResetPeak();
+        QelGeometryConverter converter(Manager());
+        state.ResumeTiming();
+        PrepareLikeTheViewer(converter, made);
+        state.PauseTiming();
+        peak = StatusBytes("VmHWM") - start;
+        made->DestroyAll();
+        state.ResumeTiming();
+    }
+    state.counters["scene MiB"] = scene / (1 << 20);
+    state.counters["peak above scene MiB"] = peak / (1 << 20);
+    state.counters["peak / scene"] = scene > 0 ? peak / scene : 0;
 }
 
 void BM_PrepareQuadGrid(benchmark::State& state)
@@ -250,6 +301,7 @@ void BM_TessellateSkinnedNurbs(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_PreparationPeakMemory)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TessellateSkinnedNurbs)->Args({64, 8})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrepareQuadGrid)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PrepareHundredCornerPolygons)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -216,7 +216,11 @@ void Viewport::NormalizeScene(QelScene* target)
             QelSystemUnit(1.0, 1.0).ConvertScene(target, QelSystemUnit::DefaultConversionOptions);
     }
 
+    // Meshes are split per material before they are triangulated: each piece is triangulated on
+    // its own, so a whole triangulated mesh never waits beside its pieces. The second split takes
+    // the meshes made from surfaces; the pieces, of one material each, are left as they are.
     QelGeometryConverter converter(target->GetManager());
+    converter.SplitSceneMeshesByMaterial(target, true);
     converter.TriangulateScene(target, true, false);
     converter.SplitSceneMeshesByMaterial(target, true);
     converter.RecenterScene(target, kRecenterThreshold);

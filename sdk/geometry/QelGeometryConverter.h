@@ -47,8 +47,7 @@ public:
     // Every node attribute that is a scene member on entry, in member order, through Triangulate.
     // With replace, an attribute left unconverted that lost destinations during the run and is now
     // held by nothing is destroyed (the targets of a replaced mesh's blend shapes). False when some
-    // conversion failed. skippedPolygons (optional) is increased by the polygons of fewer than three
-    // corners that triangulation dropped.
+    // conversion failed. skippedPolygons (optional) is increased as TriangulateMesh says.
     bool TriangulateScene(QelScene* scene, bool replace, bool strip, int* skippedPolygons = nullptr);
     // Meshes that are not all triangles become triangle meshes (strip picks the fixed strip order),
     // NURBS, NURBS surfaces and patches are tessellated; other attribute types and triangle meshes
@@ -64,12 +63,15 @@ public:
     void RemoveBlendShapes(QelGeometry* geometry, bool destroyCurves);
     // A new unconnected triangle mesh from a polygon mesh, every element value following its
     // polygon vertex. Polygons of four or more corners go through the constrained triangulator on
-    // their dominant plane (the fixed strip order when it fails); the edge array is rebuilt.
-    // Polygons of fewer than three corners are dropped and counted in skippedPolygons (optional).
-    // Null only for a null mesh.
+    // their dominant plane; its answer is kept only when it is at most n - 2 triangles of the
+    // polygon's corners that cover the polygon's area on its best plane, else (and when it fails)
+    // the polygon takes the fixed strip order and counts in skippedPolygons (optional), as do the
+    // polygons of fewer than three corners, which are dropped. Polygons whose corners lie on one
+    // line give no triangle. The edge array is rebuilt. Null only for a null mesh.
     QelMesh* TriangulateMesh(QelMesh* mesh, int* skippedPolygons = nullptr);
     // The same with the fixed strip order for every polygon; the edge array is remapped onto the
-    // new polygon vertices and the interior diagonals are appended.
+    // new polygon vertices and the interior diagonals are appended. Only polygons of fewer than
+    // three corners count in skippedPolygons.
     QelMesh* TriangulateMeshByStrip(QelMesh* mesh, int* skippedPolygons = nullptr);
 
     // ---- Smoothing ----

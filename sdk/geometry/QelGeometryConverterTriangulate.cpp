@@ -12,6 +12,7 @@
 #include "sdk/geometry/QelPoint.h"
 #include "sdk/geometry/QelPolygonTriangulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -105,10 +106,9 @@ public:
                 if (mSeen[c] < 0) mSeen[c] = j;
                 first[j] = mSeen[c];
             } else {
-                // A corner naming no control point (a damaged mesh): a plain scan.
-                int k = 0;
-                while (corners[k] != c) ++k;
-                first[j] = k;
+                // A corner naming no control point (a damaged mesh) stands for itself: a scan
+                // for its first twin would make a long damaged polygon quadratic.
+                first[j] = j;
             }
         }
         for (int j = 0; j < n; ++j)
@@ -119,6 +119,51 @@ public:
 private:
     QelArray<int> mSeen;
 };
+
+// Whether the triangulator's triples are a triangulation of the polygon: at most n - 2 triangles,
+// every index a corner of the polygon, none turned over, and together the polygon's area on its
+// best plane (across its Newell normal). Polygons that visit a corner twice, fold or twist can come
+// back with triangles missing or overlapping; those take the strip order instead. An empty answer
+// stands only for a polygon whose corners lie on one line. Areas are taken about the first corner,
+// so that a polygon far from the origin keeps its precision.
+bool CoversPolygon(const QelVector4* points, int pointCount, const int* corners, int n, const int32_t* triples, int t)
+{
+    if (t > n - 2) return false;
+    const QelVector4 o = PointAt(points, pointCount, corners[0]);
+    auto at = [&](int j) {
+        const QelVector4 p = PointAt(points, pointCount, corners[j]);
+        return QelVector4(p.x - o.x, p.y - o.y, p.z - o.z, 0);
+    };
+    QelVector4 normal(0, 0, 0, 0), low(0, 0, 0, 0), high(0, 0, 0, 0);
+    double fan = 0;
+    for (int j = 0; j < n; ++j) {
+        const QelVector4 a = at(j), b = at(j + 1 == n ? 0 : j + 1);
+        const QelVector4 cross = a.CrossProduct(b);
+        normal += cross;
+        fan += cross.Length();
+        low = QelVector4(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z), 0);
+        high = QelVector4(std::max(high.x, a.x), std::max(high.y, a.y), std::max(high.z, a.z), 0);
+    }
+    const QelVector4 size = high - low;
+    const double side = std::max(size.x, std::max(size.y, size.z));
+    const double flat = 1e-9 * side * side;
+    const double polygon = normal.Length();
+    if (t == 0) return fan <= flat * n;
+    if (polygon <= flat) return false;
+    const QelVector4 unit(normal.x / polygon, normal.y / polygon, normal.z / polygon, 0);
+    double covered = 0, magnitude = 0;
+    for (int i = 0; i < 3 * t; i += 3) {
+        for (int k = 0; k < 3; ++k)
+            if (triples[i + k] < 0 || triples[i + k] >= n) return false;
+        const QelVector4 a = at(triples[i]);
+        const double twice = (at(triples[i + 1]) - a).CrossProduct(at(triples[i + 2]) - a).DotProduct(unit);
+        covered += twice;
+        magnitude += std::fabs(twice);
+    }
+    // Turned-over triangles would cancel area they do not cover.
+    if (covered < magnitude * (1 - 1e-9)) return false;
+    return std::fabs(covered - polygon) <= 1e-7 * std::max(polygon, magnitude) + flat;
+}
 
 } // namespace
 
@@ -299,6 +344,55 @@ private:
     int mCount = 0;
 };
 
+// The smoothing groups made from the source's edge flags on the working copy, kept before the
+// copy's polygons are replaced: the triangles take their groups from here, not from the source,
+// whose element still holds one flag per edge.
+class ConvertedSmoothing {
+public:
+    ConvertedSmoothing(QelMesh* mesh, const QelMesh* source)
+    {
+        const int layers = std::min(mesh->GetLayerCount(), source->GetLayerCount());
+        for (int l = 0; l < layers; ++l) {
+            const QelLayerElement* made = mesh->GetLayer(l)->GetSmoothing();
+            const QelLayerElement* given = source->GetLayer(l)->GetSmoothing();
+            if (!made || !given || made->GetMappingMode() != QelMappingMode::ByPolygon ||
+                made->GetReferenceMode() != QelReferenceMode::Direct ||
+                given->GetMappingMode() != QelMappingMode::ByEdge)
+                continue;
+            QelLayerElementArray* array = made->GetDirectArray();
+            const int count = array ? array->GetCount() : 0;
+            int* items = count > 0 ? array->GetLocked<int>(kQelArrayLockRead) : nullptr;
+            const int offset = mGroups.GetCount();
+            const bool kept = items && mGroups.Resize(offset + count);
+            if (kept) std::copy(items, items + count, mGroups.GetArray() + offset);
+            if (items) array->Release(&items);
+            if (!kept) continue;
+            mTargets.Add(made);
+            mOffsets.Add(offset);
+            mCounts.Add(count);
+        }
+    }
+
+    // Points the pairs of the converted elements at the kept groups.
+    void Apply(QelConverterElementPairs& pairs)
+    {
+        for (int i = 0; i < pairs.items.GetCount(); ++i) {
+            QelConverterElementPair& pair = pairs.items[i];
+            for (int k = 0; k < mTargets.GetCount(); ++k) {
+                if (pair.target != mTargets[k] || pair.itemSize != int(sizeof(int))) continue;
+                QelConverterUnlockItems(pair.sourceArray, pair.sourceItems);
+                pair.sourceArray = nullptr;
+                pair.sourceItems = reinterpret_cast<uint8_t*>(mGroups.GetArray() + mOffsets[k]);
+                pair.sourceCount = mCounts[k];
+            }
+        }
+    }
+
+private:
+    QelArray<const QelLayerElement*> mTargets;
+    QelArray<int> mOffsets, mCounts, mGroups;
+};
+
 } // namespace
 
 QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPolygons)
@@ -307,6 +401,12 @@ QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPoly
     QelMesh* mesh = BeginTriangulation(source, switched);
     if (!mesh) return nullptr;
 
+    ConvertedSmoothing smoothing(mesh, source);
+    // The copy's polygons, edges and corner and polygon values are all made again from the
+    // source: let them go before the new ones are built rather than beside them.
+    mesh->ClearPolygons();
+    mesh->SetEdgeCount(0);
+    ResizeTriangulatedElements(mesh, 0, 0, true);
     const int polygonCount = source->GetPolygonCount();
     const int* vertices = source->GetPolygonVertices();
     const QelVector4* points = source->GetControlPoints();
@@ -358,12 +458,15 @@ QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPoly
                 const int32_t length = n + 1;
                 ok = triangulator.Triangulate(view, n, contour.GetArray(), &length, 1, true, result);
             }
+            // The buffer holds n - 2 triangles for this polygon: a larger answer is no triangulation.
+            if (ok) ok = CoversPolygon(points, pointCount, c, n, result.Items<int32_t>(), result.count / 3);
             if (ok) {
                 t = result.count / 3;
                 const int32_t* r = result.Items<int32_t>();
                 for (int q = 0; q < 3 * t; ++q) out[q] = r[q];
             } else {
                 t = QelStripTriangleIndices(out, n) / 3;
+                ++skipped;
             }
             if (t >= 2 && finder.Find(c, n, first))
                 for (int q = 0; q < 3 * t; ++q) out[q] = first[out[q]];
@@ -393,6 +496,7 @@ QelMesh* QelGeometryConverter::TriangulateMesh(QelMesh* source, int* skippedPoly
     {
         QelConverterElementPairs pairs;
         pairs.Collect(*mesh, *source, kQelTriangulationSlots, kQelTriangulationSlotCount);
+        smoothing.Apply(pairs);
         int c0 = 0, d0 = 0;
         for (int p = 0; p < polygonCount; ++p) {
             const int t = triangles[p];
@@ -417,6 +521,10 @@ QelMesh* QelGeometryConverter::TriangulateMeshByStrip(QelMesh* source, int* skip
     QelMesh* mesh = BeginTriangulation(source, switched);
     if (!mesh) return nullptr;
 
+    ConvertedSmoothing smoothing(mesh, source);
+    // The copy's corner and polygon values are made again from the source (its edges are kept:
+    // they are remapped below).
+    ResizeTriangulatedElements(mesh, 0, 0, true);
     const int polygonCount = source->GetPolygonCount();
     const int* vertices = source->GetPolygonVertices();
     int64_t cornerTotal = 0, triangleTotal = 0;
@@ -485,6 +593,7 @@ QelMesh* QelGeometryConverter::TriangulateMeshByStrip(QelMesh* source, int* skip
     {
         QelConverterElementPairs pairs;
         pairs.Collect(*mesh, *source, kQelTriangulationSlots, kQelTriangulationSlotCount);
+        smoothing.Apply(pairs);
         int c0 = 0, d0 = 0;
         int scratch[512];
         for (int p = 0; p < polygonCount; ++p) {

@@ -83,6 +83,7 @@ QelPolygonTriangulator::QelPolygonTriangulator()
     mWork.Init(&QelReferenceTraits);
     mPointSet.Init(&QelPoint2dSetTraits);
     mFaceMarks.Init(&QelReferenceToByteTraits);
+    mWinding.Init(&QelReferenceToIntTraits);
 }
 
 QelPolygonTriangulator::~QelPolygonTriangulator()
@@ -94,6 +95,7 @@ QelPolygonTriangulator::~QelPolygonTriangulator()
     mWork.Free();
     mPointSet.Destroy();
     mFaceMarks.Destroy();
+    mWinding.Destroy();
 }
 
 QelHalfEdgeMesh* QelPolygonTriangulator::WorkMesh() const
@@ -118,6 +120,12 @@ int32_t QelPolygonTriangulator::IndexOfVertex(const QelMeshVertex* vertex) const
     int32_t index;
     std::memcpy(&index, mVertexToIndex.ValueOf(node), sizeof(index));
     return index;
+}
+
+bool QelPolygonTriangulator::Spend(int64_t steps) const
+{
+    mWorkLeft -= steps;
+    return mWorkLeft >= 0;
 }
 
 bool QelPolygonTriangulator::RecordVertex(QelMeshVertex* vertex, int32_t index)
@@ -218,11 +226,32 @@ bool QelPolygonTriangulator::Triangulate(const QelTypedArrayView& points, int32_
     for (int64_t i = 0; i < total; ++i)
         if (contourIndices[i] >= uint32_t(n)) return false;
 
-    bool ok = BuildEnclosingTriangle(p) && InsertPoints(p, spread) &&
+    bool ok = MergeCoincidentPoints(p) && BuildEnclosingTriangle(p) && InsertPoints(p, spread) &&
               InsertConstraints(contourIndices, contourLengths, contourCount) &&
               RemoveExterior(contourIndices, contourLengths, contourCount);
     if (!ok) return false;
     return CollectTriangles(result);
+}
+
+bool QelPolygonTriangulator::MergeCoincidentPoints(const QelPoint2d* points)
+{
+    const int32_t n = mPointCount;
+    mMerged = false;
+    if (n < 0 || !mRepresentative.Resize(n) || !mOrder.Resize(n)) return false;
+    int32_t* order = mOrder.GetArray();
+    for (int32_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order, order + n, [points](int32_t a, int32_t b) {
+        if (points[a].x != points[b].x) return points[a].x < points[b].x;
+        if (points[a].y != points[b].y) return points[a].y < points[b].y;
+        return a < b;
+    });
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = order[k];
+        const bool same = k > 0 && points[order[k - 1]].x == points[i].x && points[order[k - 1]].y == points[i].y;
+        mRepresentative[i] = same ? mRepresentative[order[k - 1]] : i;
+        mMerged = mMerged || same;
+    }
+    return true;
 }
 
 bool QelPolygonTriangulator::Reset()
@@ -245,6 +274,7 @@ bool QelPolygonTriangulator::BuildEnclosingTriangle(const QelPoint2d* points)
 {
     if (!Reset() || mPointCount < 1 || !points) return false;
     const int32_t n = mPointCount;
+    mWorkLeft = kWorkPerPoint * int64_t(n) + kWorkBase;
     QelBox2d box(points[0]);
     for (int32_t i = 1; i < n; ++i) box.Extend(points[i]);
     const QelPoint2d m = box.Center();
@@ -274,6 +304,7 @@ QelMeshFace* QelPolygonTriangulator::Locate(const QelPoint2d& p, QelMeshFace* st
     uint32_t visited = 0;
     QelMeshFace* face = start;
     while (face && visited++ <= limit) {
+        if (!Spend(1)) return nullptr;
         if (QelHalfEdgeMesh::FaceCornerCount(face) != 3) break;
         QelMeshHalfEdge* h0 = face->halfEdge;
         QelMeshHalfEdge* h1 = h0->next;
@@ -290,6 +321,7 @@ QelMeshFace* QelPolygonTriangulator::Locate(const QelPoint2d& p, QelMeshFace* st
         face = across->twin ? across->twin->face : nullptr;
     }
     for (QelMeshFace* f = mesh->FirstFace(); f; f = f->next) {
+        if (!Spend(1)) return nullptr;
         if (QelHalfEdgeMesh::FaceCornerCount(f) != 3) continue;
         QelMeshHalfEdge* h0 = f->halfEdge;
         const QelPoint2d w0 = Position(h0->origin), w1 = Position(h0->next->origin), w2 = Position(h0->prev->origin);
@@ -309,7 +341,9 @@ bool QelPolygonTriangulator::InsertPoints(const QelPoint2d* points, int32_t spre
     int32_t index;
     QelMeshFace* start = mesh->FirstFace();
     bool first = true;
+    const bool merging = mRepresentative.GetCount() == mPointCount;
     while (order.Next(index)) {
+        if (merging && mRepresentative[index] != index) continue;
         QelMeshFace* face = first ? mesh->FirstFace() : Locate(points[index], start);
         if (!face) return false;
         QelMeshVertex* v = mesh->InsertVertexInFace(face, QelPoint3d(points[index]));
@@ -318,6 +352,15 @@ bool QelPolygonTriangulator::InsertPoints(const QelPoint2d* points, int32_t spre
         if (!first && !Legalize(v)) return false;
         first = false;
     }
+    // A coincident point answers with the vertex of its representative.
+    if (merging && mMerged)
+        for (int32_t i = 0; i < mPointCount; ++i) {
+            if (mRepresentative[i] == i) continue;
+            QelMeshVertex* v = VertexOfIndex(mRepresentative[i]);
+            void* slot = mIndexToVertex.At(i);
+            if (!v || !slot) return false;
+            std::memcpy(slot, &v, sizeof(v));
+        }
     return true;
 }
 
@@ -354,7 +397,7 @@ bool QelPolygonTriangulator::CollectSpokes(QelMeshVertex* vertex, QelTypedArray&
     spokes.Clear();
     int32_t guard = WorkMesh()->HalfEdgeCount() + 1;
     for (QelVertexRing ring(vertex); !ring.Done(); ring.Step()) {
-        if (guard-- <= 0 || !spokes.AppendReference(ring.Current())) return false;
+        if (guard-- <= 0 || !Spend(1) || !spokes.AppendReference(ring.Current())) return false;
     }
     return true;
 }
@@ -374,7 +417,7 @@ bool QelPolygonTriangulator::Legalize(QelMeshVertex* vertex)
         mWork.Clear();
         if (!mWork.AppendReference(ReferenceAt(mScratchEdges, i)->next)) return false;
         while (mWork.count > 0) {
-            if (--budget < 0) return false;
+            if (--budget < 0 || !Spend(1)) return false;
             QelMeshHalfEdge* e = ReferenceAt(mWork, mWork.count - 1);
             mWork.PopBack();
             if (!NeedsFlip(e)) continue;
@@ -410,7 +453,7 @@ bool QelPolygonTriangulator::InsertConstraints(const uint32_t* contourIndices, c
             QelMeshVertex* va = VertexOfIndex(int32_t(a));
             QelMeshVertex* vb = VertexOfIndex(int32_t(b));
             if (!va || !vb) return false;
-            if (mesh->FindEdge(va, vb)) continue;
+            if (va == vb || mesh->FindEdge(va, vb)) continue;
             if (!InsertConstraintEdge(va, vb)) {
                 if (length == 2) break;
                 return false;
@@ -447,7 +490,7 @@ bool QelPolygonTriangulator::InsertConstraintEdge(QelMeshVertex* p, QelMeshVerte
         bool closed = false;
         while (guard-- > 0) {
             if (!s->face || QelHalfEdgeMesh::FaceCornerCount(s->face) != 3) break;
-            if (!mScratchEdges.AppendReference(s)) return false;
+            if (!Spend(1) || !mScratchEdges.AppendReference(s)) return false;
             s = s->prev->twin;
             if (!s) break;
             if (s == first) {
@@ -479,7 +522,7 @@ bool QelPolygonTriangulator::InsertConstraintEdge(QelMeshVertex* p, QelMeshVerte
     mScratchEdges.Clear();
     QelMeshHalfEdge* e = crossed;
     for (;;) {
-        if (!mScratchEdges.AppendReference(e)) return false;
+        if (!Spend(1) || !mScratchEdges.AppendReference(e)) return false;
         if (mScratchEdges.count > mesh->HalfEdgeCount()) return false;
         QelMeshHalfEdge* twin = e->twin;
         if (!twin || !twin->face || QelHalfEdgeMesh::FaceCornerCount(twin->face) != 3) return false;
@@ -533,7 +576,7 @@ bool QelPolygonTriangulator::RetriangulateFrom(QelMeshHalfEdge* base)
     if (!mWork.AppendReference(base)) return false;
     int64_t budget = 4 * int64_t(mesh->HalfEdgeCount()) + 16;
     while (mWork.count > 0) {
-        if (--budget < 0) return false;
+        if (--budget < 0 || !Spend(1)) return false;
         QelMeshHalfEdge* h = ReferenceAt(mWork, mWork.count - 1);
         mWork.PopBack();
         QelMeshFace* face = h->face;
@@ -546,6 +589,7 @@ bool QelPolygonTriangulator::RetriangulateFrom(QelMeshHalfEdge* base)
         QelMeshHalfEdge* candidate = h->next->next;
         QelMeshVertex* c = candidate->origin;
         for (candidate = candidate->next; candidate != h; candidate = candidate->next) {
+            if (!Spend(1)) return false;
             double det = InCircle(pa, pb, Position(c), Position(candidate->origin));
             if (!mCounterClockwise) det = -det; // clockwise corners turn the sign round
             if (det >= 0) c = candidate->origin;
@@ -577,6 +621,7 @@ bool QelPolygonTriangulator::RemoveExterior(const uint32_t* contourIndices, cons
 {
     QelHalfEdgeMesh* mesh = WorkMesh();
     if (!mesh) return false;
+    if (mMerged) return RemoveByWinding(contourIndices, contourLengths, contourCount);
     QelOrderedTree& marks = mFaceMarks;
     marks.Clear();
     bool ok = true;
@@ -607,6 +652,92 @@ bool QelPolygonTriangulator::RemoveExterior(const uint32_t* contourIndices, cons
     }
     marks.Clear();
     return ok;
+}
+
+bool QelPolygonTriangulator::RemoveByWinding(const uint32_t* contourIndices, const int32_t* contourLengths,
+                                             int32_t contourCount)
+{
+    QelHalfEdgeMesh* mesh = WorkMesh();
+    // The directed edges of the closed contours, sorted so that each one's count is a search.
+    mContourEdges.Clear();
+    int64_t offset = 0;
+    bool closed = false;
+    for (int32_t c = 0; c < contourCount; ++c) {
+        const int32_t length = contourLengths[c];
+        const uint32_t* contour = contourIndices + offset;
+        offset += length;
+        if (length < 4 || contour[0] != contour[length - 1]) continue;
+        closed = true;
+        for (int32_t j = 0; j + 1 < length; ++j) {
+            const DirectedEdge edge{VertexOfIndex(int32_t(contour[j])), VertexOfIndex(int32_t(contour[j + 1]))};
+            if (edge.from != edge.to && mContourEdges.Add(edge) < 0) return false;
+        }
+    }
+    // Open contours only: nothing is outside.
+    if (!closed) return true;
+    auto before = [](const DirectedEdge& a, const DirectedEdge& b) {
+        const auto af = uintptr_t(a.from), bf = uintptr_t(b.from);
+        return af != bf ? af < bf : uintptr_t(a.to) < uintptr_t(b.to);
+    };
+    DirectedEdge* edges = mContourEdges.GetArray();
+    const int32_t edgeCount = mContourEdges.GetCount();
+    std::sort(edges, edges + edgeCount, before);
+    auto count = [&](const QelMeshVertex* from, const QelMeshVertex* to) {
+        const DirectedEdge key{from, to};
+        const auto range = std::equal_range(edges, edges + edgeCount, key, before);
+        return int32_t(range.second - range.first);
+    };
+
+    // Faces at the enclosing triangle lie outside every contour: winding 0. Crossing a half-edge
+    // from its face to its twin's leaves the contours running along it and enters those running
+    // against it.
+    mWinding.Clear();
+    QelMeshVertex* corner = VertexOfIndex(mPointCount);
+    QelMeshFace* start = corner && corner->halfEdge ? corner->halfEdge->face : nullptr;
+    if (!start) return false;
+    mWork.Clear();
+    const int32_t zero = 0;
+    if (!mWinding.Insert(&start, &zero) || !mWork.AppendReference(start)) return false;
+    bool consistent = true;
+    while (mWork.count > 0 && consistent) {
+        auto* face = static_cast<QelMeshFace*>(mWork.ReferenceAt(mWork.count - 1));
+        mWork.PopBack();
+        int32_t winding;
+        std::memcpy(&winding, mWinding.ValueOf(mWinding.Find(&face)), sizeof(winding));
+        const QelMeshHalfEdge* h = face->halfEdge;
+        do {
+            if (!Spend(1)) return false;
+            QelMeshFace* other = h->twin ? h->twin->face : nullptr;
+            if (other) {
+                const int32_t next = winding - count(h->origin, h->next->origin) + count(h->next->origin, h->origin);
+                QelOrderedTreeNode* node = mWinding.Find(&other);
+                if (node == mWinding.End()) {
+                    if (!mWinding.Insert(&other, &next) || !mWork.AppendReference(other)) return false;
+                } else {
+                    int32_t known;
+                    std::memcpy(&known, mWinding.ValueOf(node), sizeof(known));
+                    consistent = known == next;
+                }
+            }
+            h = h->next;
+        } while (h != face->halfEdge && consistent);
+    }
+    mWork.Clear();
+    if (!consistent) {
+        mWinding.Clear();
+        return false;
+    }
+    // Faces outside every contour, or not reached, go.
+    for (QelMeshFace* f = mesh->FirstFace(); f; f = f->next) {
+        QelOrderedTreeNode* node = mWinding.Find(&f);
+        int32_t winding = 0;
+        if (node != mWinding.End()) std::memcpy(&winding, mWinding.ValueOf(node), sizeof(winding));
+        if (winding <= 0 && !mWork.AppendReference(f)) return false;
+    }
+    for (int32_t i = 0; i < mWork.count; ++i) mesh->DeleteFace(static_cast<QelMeshFace*>(mWork.ReferenceAt(i)));
+    mWork.Clear();
+    mWinding.Clear();
+    return true;
 }
 
 bool QelPolygonTriangulator::CollectTriangles(QelTypedArray& result)

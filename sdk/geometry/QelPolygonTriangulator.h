@@ -4,10 +4,17 @@
 // are deleted and the triangles over input points only are returned as index triples.
 // Output triples keep the working orientation: counter-clockwise when the flag is set. No index of
 // the enclosing triangle (n and above) is ever returned. Every loop is bounded by the mesh's
-// record counts; legalisation and retriangulation use explicit work lists. One object serves one
-// caller at a time and can be reused; every run rebuilds the mesh and the tables.
+// record counts; legalisation and retriangulation use explicit work lists. A run also has a work
+// budget proportional to its point count (point location steps, flips, crossed edges, corners
+// looked at): input that would need more (stacks of coincident corners, for one) fails the run
+// instead of taking quadratic time. Coincident points become one vertex (the one of the smallest
+// index, which the result then names); when there are such, the faces kept are those the closed
+// contours wind around (a hole bridged to its outline by a zero-width cut has winding 0), and a
+// run whose windings disagree (a contour edge that could not be made) fails. One object serves one caller at a time and can be reused;
+// every run rebuilds the mesh and the tables.
 #pragma once
 
+#include "sdk/core/QelArray.h"
 #include "sdk/geometry/QelOrderedTree.h"
 #include "sdk/geometry/QelPoint.h"
 #include "sdk/geometry/QelTypedArray.h"
@@ -47,6 +54,11 @@ public:
     // The index of a vertex of the working mesh; -1 when it is not there.
     int32_t IndexOfVertex(const QelMeshVertex* vertex) const;
     int32_t PointCount() const { return mPointCount; }
+    // Work steps a run of n points may take: kWorkPerPoint x n + kWorkBase.
+    static constexpr int64_t kWorkPerPoint = 256;
+    static constexpr int64_t kWorkBase = 4096;
+    // The steps the last run had left: negative when it stopped at its budget.
+    int64_t WorkLeft() const { return mWorkLeft; }
     bool CounterClockwise() const { return mCounterClockwise; }
 
     // --- Steps of Triangulate, in order ---
@@ -95,6 +107,10 @@ private:
     bool RetriangulateFrom(QelMeshHalfEdge* base);
     bool CollectSpokes(QelMeshVertex* vertex, QelTypedArray& spokes) const;
     bool RecordVertex(QelMeshVertex* vertex, int32_t index);
+    bool MergeCoincidentPoints(const QelPoint2d* points);
+    bool RemoveByWinding(const uint32_t* contourIndices, const int32_t* contourLengths, int32_t contourCount);
+    // Takes steps from the run's budget; false once it is spent.
+    bool Spend(int64_t steps) const;
 
     int32_t mPointCount = 0;
     bool mCounterClockwise = true;
@@ -103,6 +119,16 @@ private:
     QelTypedArray mIndexToVertex;
     QelTypedArray mScratchEdges;
     QelTypedArray mWork; // legalisation and retriangulation work list
+    mutable int64_t mWorkLeft = 0;
+    // Per point, the smallest index at its position; mMerged when any two points coincide.
+    QelArray<int32_t> mRepresentative, mOrder;
+    bool mMerged = false;
+    struct DirectedEdge {
+        const QelMeshVertex* from;
+        const QelMeshVertex* to;
+    };
+    QelArray<DirectedEdge> mContourEdges;
+    QelOrderedTree mWinding; // face -> winding number of the contours around it
     // Kept between runs so that their nodes are reused rather than allocated per polygon.
     QelOrderedTree mPointSet;  // the degeneracy test
     QelOrderedTree mFaceMarks; // the faces outside the contours

@@ -371,3 +371,171 @@ TEST_F(TriangulateTest, DamagedMeshesAreHandledWithoutReadingOutside)
     EXPECT_EQ(converter->TriangulateMesh(nullptr), nullptr);
     EXPECT_EQ(converter->TriangulateMeshByStrip(nullptr), nullptr);
 }
+
+namespace {
+
+// Twice the vector area of a closed loop of points (Newell's sum), which is also what the strip
+// order's triangles add up to.
+QelVector4 LoopArea(const std::vector<QelVector4>& loop)
+{
+    QelVector4 sum(0, 0, 0, 0);
+    for (size_t j = 0; j < loop.size(); ++j) {
+        const QelVector4& a = loop[j];
+        const QelVector4& b = loop[(j + 1) % loop.size()];
+        sum += QelVector4((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y), 0);
+    }
+    return sum;
+}
+
+struct PolygonCase {
+    const char* name;
+    std::vector<QelVector4> points;
+    std::vector<int> corners;
+    bool triangulated; // the triangulator's answer is kept (else: strip order, counted as skipped)
+    int triangles = -1; // the count expected, when it is checked
+};
+
+// A 40-corner outline and a 24-corner hole joined by a cut walked both ways: 66 corners.
+PolygonCase BridgedRing()
+{
+    PolygonCase c{"bridged ring", {}, {}, true, 64};
+    for (int i = 0; i < 40; ++i) c.points.push_back(Point(4 * std::cos(2 * M_PI * i / 40), 4 * std::sin(2 * M_PI * i / 40), 2));
+    for (int i = 0; i < 24; ++i) c.points.push_back(Point(1 + std::cos(-2 * M_PI * i / 24), std::sin(-2 * M_PI * i / 24), 2));
+    for (int i = 0; i < 40; ++i) c.corners.push_back(i);
+    c.corners.push_back(0);
+    for (int i = 0; i < 24; ++i) c.corners.push_back(40 + i);
+    c.corners.push_back(40);
+    return c;
+}
+
+} // namespace
+
+TEST_F(TriangulateTest, TrianglesCoverThePolygonOrItFallsBackCounted)
+{
+    const std::vector<QelVector4> bridged = {Point(0, 0, 0), Point(4, 0, 0), Point(4, 4, 0), Point(0, 4, 0),
+                                             Point(1, 1, 0), Point(1, 3, 0), Point(3, 3, 0), Point(3, 1, 0)};
+    const std::vector<QelVector4> square = {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)};
+    std::vector<int> fourTimes;
+    for (int k = 0; k < 16; ++k) fourTimes.push_back(k % 4);
+    const PolygonCase cases[] = {
+        // A hole joined to its outline by a zero-width bridge, as exporters write them.
+        {"bridged hole", bridged, {0, 1, 2, 3, 0, 4, 5, 6, 7, 4}, true},
+        // A square walked four times: its corners are repeated, its area counted four times.
+        {"square walked four times", square, fourTimes, false},
+        {"folded quad", {Point(0.5, 0.5, 0.5), Point(0.5, 0.5, -0.5), Point(0.5, -0.5, -0.5), Point(-0.5, -0.5, -0.5)},
+         {0, 1, 2, 3}, false},
+        // A bow tie: the outline crosses itself.
+        {"twisted quad", {Point(0, 0, 0), Point(2, 2, 0), Point(2, 0, 0), Point(0, 2, 0)}, {0, 1, 2, 3}, false},
+        {"collinear run", {Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0), Point(3, 0, 0), Point(3, 1, 0), Point(0, 1, 0)},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"zero-area sliver", {Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0), Point(3, 0, 0)}, {0, 1, 2, 3, 2, 1}, true},
+        {"repeated corner", {Point(0, 0, 0), Point(2, 0, 0), Point(2, 2, 0), Point(0, 2, 0)}, {0, 1, 1, 2, 3}, true},
+        BridgedRing(),
+    };
+    for (const PolygonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelMesh* mesh = NewMesh(c.points, {c.corners});
+        int skipped = 0;
+        QelMesh* result = converter->TriangulateMesh(mesh, &skipped);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(skipped, c.triangulated ? 0 : 1);
+        ASSERT_TRUE(result->IsTriangleMesh());
+        EXPECT_LE(result->GetPolygonCount(), int(c.corners.size()) - 2);
+        if (c.triangles >= 0) EXPECT_EQ(result->GetPolygonCount(), c.triangles);
+        std::vector<QelVector4> loop;
+        for (int k : c.corners) loop.push_back(c.points[size_t(k)]);
+        const QelVector4 expected = LoopArea(loop);
+        QelVector4 area(0, 0, 0, 0);
+        for (int t = 0; t < result->GetPolygonCount(); ++t) {
+            std::vector<QelVector4> triangle;
+            for (int k = 0; k < 3; ++k) {
+                const int point = result->GetPolygonVertex(t, k);
+                EXPECT_NE(std::find(c.corners.begin(), c.corners.end(), point), c.corners.end()) << t;
+                triangle.push_back(result->GetControlPointAt(point));
+            }
+            area += LoopArea(triangle);
+        }
+        EXPECT_NEAR(area.x, expected.x, 1e-9);
+        EXPECT_NEAR(area.y, expected.y, 1e-9);
+        EXPECT_NEAR(area.z, expected.z, 1e-9);
+        if (!c.triangulated) {
+            std::vector<int> strip(3 * c.corners.size() - 6);
+            QelStripTriangleIndices(strip.data(), int(c.corners.size()));
+            for (int& k : strip) k = c.corners[size_t(k)];
+            EXPECT_EQ(Triangles(result), strip);
+        }
+    }
+}
+
+TEST_F(TriangulateTest, ABridgedHoleInASceneIsTriangulatedWithoutOverrunningTheBuffer)
+{
+    // The OBJ statement "f 1 2 3 4 1 5 6 7 8 5" over a square and its square hole.
+    QelMesh* mesh = NewMesh({Point(0, 0, 0), Point(4, 0, 0), Point(4, 4, 0), Point(0, 4, 0), Point(1, 1, 0),
+                             Point(1, 3, 0), Point(3, 3, 0), Point(3, 1, 0)},
+                            {{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}});
+    QelNode* node = AddNode("holed", mesh);
+    int skipped = 0;
+    ASSERT_TRUE(converter->TriangulateScene(scene, true, false, &skipped));
+    const QelMesh* made = node->GetMesh();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->IsTriangleMesh());
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(made->GetPolygonCount(), 8);
+    double area = 0;
+    for (int t = 0; t < made->GetPolygonCount(); ++t) {
+        const QelVector4 a = made->GetControlPointAt(made->GetPolygonVertex(t, 0));
+        const QelVector4 b = made->GetControlPointAt(made->GetPolygonVertex(t, 1));
+        const QelVector4 c = made->GetControlPointAt(made->GetPolygonVertex(t, 2));
+        const double twice = (b - a).CrossProduct(c - a).z;
+        EXPECT_GT(twice, 0) << t;
+        area += twice / 2;
+        // No triangle lies in the hole.
+        const double x = (a.x + b.x + c.x) / 3, y = (a.y + b.y + c.y) / 3;
+        EXPECT_FALSE(x > 1 && x < 3 && y > 1 && y < 3) << t;
+    }
+    EXPECT_NEAR(area, 12.0, 1e-9);
+}
+
+TEST_F(TriangulateTest, EdgeSmoothingBecomesTheTrianglesGroups)
+{
+    // Four quads in a row, smooth everywhere but across the edge between the second and the third.
+    std::vector<QelVector4> points;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 5; ++i) points.push_back(Point(i, row, 0));
+    for (bool strip : {false, true}) {
+        SCOPED_TRACE(strip ? "strip" : "triangulator");
+        QelMesh* mesh = NewMesh(points, {{0, 1, 6, 5}, {1, 2, 7, 6}, {2, 3, 8, 7}, {3, 4, 9, 8}});
+        ASSERT_TRUE(mesh->BuildEdges());
+        std::vector<int> flags;
+        for (int e = 0; e < mesh->GetEdgeCount(); ++e) {
+            int a = -1, b = -1;
+            mesh->GetEdgeEndpoints(e, a, b);
+            flags.push_back(std::min(a, b) == 2 && std::max(a, b) == 7 ? 0 : 1);
+        }
+        auto* smoothing = AddElement<QelLayerElementSmoothing, int>(mesh, 0, QelMappingMode::ByEdge,
+                                                                    QelReferenceMode::Direct, flags);
+        mesh->GetLayer(0)->SetSmoothing(smoothing);
+        QelMesh* result = Run(mesh, strip);
+        ASSERT_NE(result, nullptr);
+        const QelLayerElementSmoothing* made = result->GetLayer(0)->GetSmoothing();
+        EXPECT_EQ(made->GetMappingMode(), QelMappingMode::ByPolygon);
+        EXPECT_EQ(Items(made->GetDirectArray()), (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
+        // The source keeps its edge flags.
+        EXPECT_EQ(smoothing->GetMappingMode(), QelMappingMode::ByEdge);
+        EXPECT_EQ(Items(smoothing->GetDirectArray()), flags);
+    }
+}
+
+TEST_F(TriangulateTest, APolygonOfManyRepeatedCornersEndsInTheStripOrder)
+{
+    // "f 1 2 3 1 2 3 ...": one triangle walked thousands of times. Each run has a work budget per
+    // corner, so this ends quickly instead of taking quadratic time.
+    std::vector<int> corners;
+    for (int k = 0; k < 3 * 7000; ++k) corners.push_back(k % 3);
+    QelMesh* mesh = NewMesh({Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0)}, {corners});
+    int skipped = 0;
+    QelMesh* result = converter->TriangulateMesh(mesh, &skipped);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(result->GetPolygonCount(), int(corners.size()) - 2);
+}

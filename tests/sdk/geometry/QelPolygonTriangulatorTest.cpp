@@ -413,6 +413,20 @@ TEST(QelPolygonTriangulator, HolesAndOpenContours)
     }
     EXPECT_NEAR(area, 16.0, 1e-12);
     EXPECT_NE(triangulator.Mesh()->FindEdge(triangulator.VertexOfIndex(0), triangulator.VertexOfIndex(5)), nullptr);
+
+    // The same with a corner given twice, which makes the run merge it: still nothing deleted.
+    Points twice = p;
+    twice.push_back(p[0]);
+    view.InitView(twice.data(), 9);
+    const uint32_t openAgain[] = {8, 5};
+    ASSERT_TRUE(triangulator.Triangulate(view, 9, openAgain, &two, 1, true, result));
+    area = 0;
+    for (int32_t i = 0; i < result.count; i += 3) {
+        const int32_t* t = result.Items<int32_t>() + i;
+        for (int k = 0; k < 3; ++k) EXPECT_NE(t[k], 8) << "the later copy of a corner";
+        area += 0.5 * Cross(twice[t[0]], twice[t[1]], twice[t[2]]);
+    }
+    EXPECT_NEAR(area, 16.0, 1e-12);
     result.Free();
 }
 
@@ -589,4 +603,100 @@ TEST(QelPolygonTriangulator, AStackOfDuplicateCornersNeverYieldsATurnedOverTrian
     const Outcome run = Triangulate(p, true, 0);
     for (const auto& t : run.triangles) EXPECT_GE(Cross(p[t[0]], p[t[1]], p[t[2]]), 0);
     EXPECT_FALSE(run.ok);
+}
+
+TEST(QelPolygonTriangulator, BridgedHolesComeOutWithTheHoleLeftOpen)
+{
+    // An outline of k corners and a hole of h corners, joined at their first corners by a cut that
+    // is walked both ways: k + h + 2 corners, two of them repeated, k + h triangles.
+    for (const auto& [k, h] : {std::pair{4, 4}, std::pair{40, 24}}) {
+        SCOPED_TRACE(k + h + 2);
+        Points p;
+        for (int i = 0; i < k; ++i) p.push_back({4 * std::cos(2 * M_PI * i / k), 4 * std::sin(2 * M_PI * i / k)});
+        p.push_back(p[0]);
+        const size_t hole = p.size();
+        // The hole runs clockwise, around (1, 0).
+        for (int i = 0; i < h; ++i) p.push_back({1 + std::cos(-2 * M_PI * i / h), std::sin(-2 * M_PI * i / h)});
+        p.push_back(p[hole]);
+        const Outcome run = Triangulate(p);
+        ASSERT_TRUE(run.ok);
+        EXPECT_EQ(run.triangles.size(), size_t(k + h));
+        double area = 0;
+        for (const auto& t : run.triangles) {
+            for (int32_t i : t) EXPECT_TRUE(i != int32_t(k) && i != int32_t(p.size() - 1)) << "a repeated corner";
+            const double twice = Cross(p[t[0]], p[t[1]], p[t[2]]);
+            EXPECT_GT(twice, 0);
+            area += twice / 2;
+            const QelPoint2d c{(p[t[0]].x + p[t[1]].x + p[t[2]].x) / 3, (p[t[0]].y + p[t[1]].y + p[t[2]].y) / 3};
+            EXPECT_GT(std::hypot(c.x - 1, c.y), std::cos(M_PI / h) - 1e-9) << "inside the hole";
+        }
+        EXPECT_NEAR(area, PolygonArea(p), 1e-9);
+    }
+}
+
+TEST(QelPolygonTriangulator, ManyRepeatedCornersAreOneVertexAndLargeOutlinesFitTheBudget)
+{
+    // One triangle walked thousands of times: coincident corners are one vertex, so the run does
+    // not stack thousands of vertices on three points.
+    Points p;
+    for (int i = 0; i < 20000; ++i) p.push_back(i % 3 == 0 ? QelPoint2d{0, 0} : i % 3 == 1 ? QelPoint2d{1, 0} : QelPoint2d{0, 1});
+    Outcome run = Triangulate(p);
+    ASSERT_TRUE(run.ok);
+    // The contour winds round it many times: it is inside.
+    ASSERT_EQ(run.triangles.size(), 1u);
+    std::array<int32_t, 3> corners = run.triangles[0];
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::array<int32_t, 3>{0, 1, 2}));
+    // A large ordinary outline stays well inside the budget.
+    const Points star = Star(4000);
+    run = Triangulate(star);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.triangles.size(), star.size() - 2);
+}
+
+TEST(QelPolygonTriangulator, AContourEdgeThatCannotBeMadeFailsAWindingRun)
+{
+    // A repeated corner makes the run count windings; a corner lying exactly on a later contour
+    // edge leaves that edge out, so the windings disagree and the run fails rather than guess.
+    const Points p{{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}, {0, 4}};
+    const Outcome run = Triangulate(p);
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.triangles.empty());
+}
+
+// A run the way the mesh triangulation makes it, on a triangulator the caller keeps.
+bool RunOn(QelPolygonTriangulator& triangulator, const Points& p, QelTypedArray& result)
+{
+    std::vector<uint32_t> contour;
+    for (size_t i = 0; i < p.size(); ++i) contour.push_back(uint32_t(i));
+    contour.push_back(0);
+    const int32_t length = int32_t(contour.size());
+    QelTypedArrayView view;
+    view.InitView(p.data(), int32_t(p.size()));
+    return triangulator.Triangulate(view, view.count, contour.data(), &length, 1, true, result);
+}
+
+TEST(QelPolygonTriangulator, ARunPastItsWorkBudgetFails)
+{
+    QelPolygonTriangulator triangulator;
+    QelTypedArray result;
+    result.Init(&QelIntTraits);
+    // Ordinary outlines use a small part of their budget.
+    for (const Points& p : {Star(2000), Comb(500)}) {
+        ASSERT_TRUE(RunOn(triangulator, p, result));
+        const int64_t budget = QelPolygonTriangulator::kWorkPerPoint * int64_t(p.size()) + QelPolygonTriangulator::kWorkBase;
+        EXPECT_GT(triangulator.WorkLeft(), budget / 2) << p.size();
+    }
+    // Three corners walked thousands of times, each copy moved by a few subnormal steps: the
+    // points are distinct, yet every orientation test among a stack is flat, so each insertion
+    // would search every face. The run stops at its budget instead of taking quadratic time.
+    Points p;
+    for (int i = 0; i < 6000; ++i) {
+        const double nudge = (i / 3 + 1) * 4.9406564584124654e-324;
+        p.push_back(i % 3 == 0 ? QelPoint2d{nudge, 0} : i % 3 == 1 ? QelPoint2d{1, nudge} : QelPoint2d{nudge, 1});
+    }
+    EXPECT_FALSE(RunOn(triangulator, p, result));
+    EXPECT_LT(triangulator.WorkLeft(), 0);
+    EXPECT_EQ(result.count, 0);
+    result.Free();
 }
