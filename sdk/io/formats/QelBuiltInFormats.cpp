@@ -4,6 +4,7 @@
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/native/QelNativeWriter7.h"
+#include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
@@ -153,7 +154,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfImport},
     {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
-    {&Info<kDaeInfo>, nullptr, nullptr},
+    {&Info<kDaeInfo>, &QelColladaReader::Create, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
     {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrImport},
