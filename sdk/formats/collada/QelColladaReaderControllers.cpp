@@ -182,7 +182,8 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
             clusters[j]->SetTransformLinkMatrix(link);
             if (QelNode* linked = clusters[j]->GetLink()) pose->Add(linked, QelMatrix(link), false, true);
         }
-        mScene->AddPose(pose);
+        // A pose made in the scene is one of its members already.
+        if (!mScene->GetRootProperty().IsConnectedSourceObject(pose)) mScene->AddPose(pose);
     }
     return true;
 }
