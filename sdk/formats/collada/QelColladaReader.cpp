@@ -321,6 +321,10 @@ bool QelColladaReader::ReadDocument(QelScene* scene, xmlNode* root)
     }
     IndexAnimations(root);
     IndexLibraries();
+    std::vector<xmlNode*> nodes;
+    QelColladaCollectDescendants(root, "node", nodes);
+    QelColladaCollectDescendants(root, "instance_node", nodes);
+    mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodes.size()) * kInstanceFactor);
     ReadScene(root);
     return true;
 }

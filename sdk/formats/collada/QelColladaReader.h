@@ -81,8 +81,13 @@ public:
     static constexpr int kLibraryCount = 9;
     // Layers a primitive input's "set" may make.
     static constexpr int kMaxInputSet = 16;
-    // Nodes one read may make; library nodes instanced from one another multiply.
-    static constexpr int kMaxNodes = 1 << 18;
+    // Nodes one read may make as copies of library nodes, which multiply when library nodes
+    // instance one another: this many, or kInstanceFactor per node element of the document when
+    // that is more.
+    static constexpr int kMinInstancedNodes = 1 << 12;
+    static constexpr int kInstanceFactor = 64;
+    // Nodes nested in nodes, and library nodes or controllers leading to one another.
+    static constexpr int kMaxDepth = 256;
 
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
@@ -199,6 +204,8 @@ private:
     QelColladaParamScope mParams;
     // Library nodes and controllers being read, so one that leads back to itself is refused.
     QelRedBlackTree<xmlNode*> mInProgress;
-    int mNodesMade = 0;
+    int mInstancedNodes = 0;
+    int64_t mInstanceBudget = kMinInstancedNodes;
+    int mNodeDepth = 0;
     bool mNodeBudgetNoted = false;
 };

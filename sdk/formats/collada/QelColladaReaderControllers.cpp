@@ -25,7 +25,7 @@ QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vec
     QelColladaLibraryEntry* entry = found->value;
     if (!QelColladaIsNamed(entry->element, "controller")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
-    if (mInProgress.Find(entry->element)) {
+    if (mInProgress.Find(entry->element) || mInProgress.GetCount() >= kMaxDepth) {
         ReportError("The <controller> element with ID \"" + id + "\" leads back to itself; it is skipped.");
         return nullptr;
     }

@@ -354,12 +354,19 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     const QelString sid = QelColladaGetAttribute(element, "sid");
     const QelString layerName = QelColladaGetAttribute(element, "layer");
     if (!IsImportableNodeId(id)) return nullptr;
-    if (mNodesMade >= kMaxNodes) {
-        if (!mNodeBudgetNoted) ReportError("The document makes too many nodes; the rest are skipped.");
+    const bool instanced = mInProgress.GetCount() > 0;
+    if (mNodeDepth >= kMaxDepth || (instanced && mInstancedNodes >= mInstanceBudget)) {
+        if (!mNodeBudgetNoted)
+            ReportError("The document nests or instances more nodes than can be read; the rest are skipped.");
         mNodeBudgetNoted = true;
         return nullptr;
     }
-    ++mNodesMade;
+    if (instanced) ++mInstancedNodes;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } depth(mNodeDepth);
     QelDisplayLayer* layer = layerName.IsEmpty() ? nullptr : QelDisplayLayer::CreateInContainer(mScene, layerName);
     QelNode* node = QelNode::CreateInContainer(mScene, "");
     if (!node) return nullptr;

@@ -23,7 +23,7 @@
 #include <vector>
 
 class ColladaTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         manager = QelManager::Create();
