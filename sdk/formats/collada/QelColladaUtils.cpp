@@ -28,6 +28,33 @@
 
 // ---- Element lookup ------------------------------------------------------------------------------
 
+namespace {
+
+// The text and CDATA nodes of a list, joined. Entity references are never expanded: a document's
+// own entities would let a few bytes stand for gigabytes, and COLLADA texts do not use them.
+QelString DaeOwnText(const xmlNode* node)
+{
+    size_t length = 0;
+    for (const xmlNode* n = node; n; n = n->next)
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content)
+            length += std::strlen(reinterpret_cast<const char*>(n->content));
+    if (node && !node->next && node->type == XML_TEXT_NODE && node->content)
+        return QelString(reinterpret_cast<const char*>(node->content), length);
+    QelString text;
+    if (length == 0 || !text.AllocateBuffer(length)) return text;
+    char* out = text.Buffer();
+    for (const xmlNode* n = node; n; n = n->next)
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
+            const size_t part = std::strlen(reinterpret_cast<const char*>(n->content));
+            std::memcpy(out, n->content, part);
+            out += part;
+        }
+    *out = 0;
+    return text;
+}
+
+} // namespace
+
 bool QelColladaIsNamed(const xmlNode* element, const char* name)
 {
     return element && element->type == XML_ELEMENT_NODE && name &&
@@ -71,11 +98,9 @@ void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vecto
 QelString QelColladaGetAttribute(xmlNode* element, const char* name)
 {
     if (!element || !name || element->type != XML_ELEMENT_NODE) return QelString();
-    xmlChar* value = xmlGetProp(element, QelXmlChars(name));
-    if (!value) return QelString();
-    QelString result(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return result;
+    xmlAttr* attribute = xmlHasProp(element, QelXmlChars(name));
+    if (!attribute || attribute->type != XML_ATTRIBUTE_NODE) return QelString();
+    return DaeOwnText(attribute->children);
 }
 
 bool QelColladaHasAttribute(xmlNode* element, const char* name)
@@ -144,12 +169,7 @@ QelString QelColladaGetTarget(xmlNode* element)
 
 QelString QelColladaGetText(xmlNode* element)
 {
-    if (!element) return QelString();
-    xmlChar* content = xmlNodeGetContent(element);
-    if (!content) return QelString();
-    QelString result(reinterpret_cast<const char*>(content));
-    xmlFree(content);
-    return result;
+    return element ? DaeOwnText(element->children) : QelString();
 }
 
 // ---- Number and token grammar ----------------------------------------------------------------------

@@ -134,6 +134,19 @@ TEST_F(ColladaHostileTest, EveryDocumentEndsWithAResultAndANote)
          "<COLLADA version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"S\"><node id=\"n\" name=\"&h;\"/>"
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>",
          false, nullptr, nullptr},
+        {"entity expansion in text",
+         "<?xml version=\"1.0\"?><!DOCTYPE COLLADA [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+         "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+         "<COLLADA version=\"1.4.1\"><asset><title>&h;</title></asset><library_visual_scenes><visual_scene id=\"S\">"
+         "<node id=\"n\"><translate>&h;</translate></node></visual_scene></library_visual_scenes>"
+         "<scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>",
+         false, nullptr,
+         [](ColladaTest& t) {
+             // Read or refused, nothing was expanded.
+             if (t.scene->GetDocumentInfo()) EXPECT_LT(std::string(t.scene->GetDocumentInfo()->Title).size(), 100u);
+         }},
         {"truncated", Doc("", "<node id=\"a\"/>").substr(0, 200), false, "ERROR: Unable to parse xml/dae file", nullptr},
         {"not xml at all", "\x01\x02 COLLADA", false, "ERROR: Unable to parse xml/dae file", nullptr},
         {"doubling library nodes", DoublingLibraryNodes(24), true, "ERROR: The document nests or instances more nodes",
@@ -147,7 +160,7 @@ TEST_F(ColladaHostileTest, EveryDocumentEndsWithAResultAndANote)
         Reset();
         // Entity expansion may be refused by the parser or read without expanding: both are fine.
         const bool ok = Read(c.text);
-        if (std::string(c.name) != "entity expansion") EXPECT_EQ(ok, c.readOk) << c.name;
+        if (std::string(c.name).rfind("entity expansion", 0) != 0) EXPECT_EQ(ok, c.readOk) << c.name;
         if (!ok) EXPECT_EQ(status.GetCode(), kQelStatusFailure) << c.name;
         if (c.note) EXPECT_TRUE(HasNoteStarting(c.note)) << c.name;
         if (c.check) c.check(*this);
