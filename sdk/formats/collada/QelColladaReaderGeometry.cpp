@@ -32,8 +32,10 @@ std::vector<int> DaeReadInts(xmlNode* element)
 {
     std::vector<int> values;
     if (!element) return values;
-    const QelString text = QelColladaGetText(element);
-    const char* p = text;
+    const QelColladaText text(element);
+    // Each integer takes a digit and a separator at least: the text bounds the count.
+    values.reserve(text.Length() / 2 + 1);
+    const char* p = text.text;
     int value = 0;
     while (QelColladaParseInt(value, p, &p)) values.push_back(value);
     return values;

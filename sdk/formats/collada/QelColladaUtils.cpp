@@ -474,6 +474,25 @@ namespace {
 constexpr int64_t kDaeSourceSlack = 4096;
 } // namespace
 
+void QelColladaText::Take(xmlNode* element)
+{
+    owned.Clear();
+    text = cursor = nullptr;
+    length = 0;
+    if (!element) return;
+    const xmlNode* first = element->children;
+    // The usual case, one text node, is read in place: arrays can be tens of megabytes.
+    if (first && !first->next && first->type == XML_TEXT_NODE && first->content) {
+        text = reinterpret_cast<const char*>(first->content);
+        length = std::strlen(text);
+    } else {
+        owned = DaeOwnText(first);
+        text = owned.Buffer();
+        length = owned.Length();
+    }
+    cursor = text;
+}
+
 QelColladaSource::QelColladaSource(xmlNode* source, Kind kind)
 {
     if (!source) return;
@@ -494,7 +513,7 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind)
     }
     if (!technique && array) count = QelColladaIntAttribute(array, "count", count);
     if (!array) return;
-    text = QelColladaGetText(array);
+    Take(array);
     hasText = true;
     if (count < 0) count = 0;
     if (stride < 1) {
@@ -504,7 +523,7 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind)
     }
     // Each value needs a byte and a separator: the text bounds what the accessor may claim, with a
     // little slack for arrays a little short of their accessor (their missing items read as zeros).
-    const int64_t backed = int64_t(text.Length()) / 2 + 1 + kDaeSourceSlack;
+    const int64_t backed = int64_t(Length()) / 2 + 1 + kDaeSourceSlack;
     if (int64_t(count) * stride > backed) {
         count = int(backed / stride);
         countCut = true;

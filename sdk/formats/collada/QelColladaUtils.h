@@ -82,17 +82,39 @@ int64_t QelColladaReadTokenList(const char* text, QelString* out, int64_t capaci
 // Every "%" escape replaced by its byte; empty for a malformed escape.
 QelString QelColladaDecodeUri(const char* text);
 
-// ---- Sources ---------------------------------------------------------------------------------------
+// ---- Texts and sources -----------------------------------------------------------------------------
+// The text of one element for sequential parsing: text points at the element's own text (or at
+// a joined copy when the parser split it), cursor where the next read starts. Never null once
+// made from an element that has text; empty for none. Valid while the document lives.
+class QelColladaText {
+public:
+    QelColladaText() = default;
+    explicit QelColladaText(xmlNode* element) { Take(element); }
+    virtual ~QelColladaText() = default;
+    QelColladaText(const QelColladaText&) = delete;
+    QelColladaText& operator=(const QelColladaText&) = delete;
+    size_t Length() const { return length; }
+
+    const char* text = nullptr;
+    const char* cursor = nullptr;
+
+protected:
+    void Take(xmlNode* element);
+
+private:
+    QelString owned;
+    size_t length = 0;
+};
+
 // One source element prepared for reading: the accessor's count, stride and offset and the text
 // of its array. The count is cut to what the array text can hold, so a hostile accessor cannot
 // make a reader allocate what the document does not back.
-struct QelColladaSource {
+struct QelColladaSource : QelColladaText {
     enum Kind { kFloat, kName };
-    QelColladaSource(xmlNode* source, Kind kind = kFloat);
+    explicit QelColladaSource(xmlNode* source, Kind kind = kFloat);
     int count = 0;
     int stride = 1;
     int offset = 0;
-    QelString text;
     bool hasText = false;
     bool countCut = false; // the accessor claimed more than the array holds
     // The source's items as doubles, count × components values (components of each item from the
