@@ -358,6 +358,9 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         // One polygon's tuples wait here until it is complete: a polygon refused leaves no trace.
         std::vector<int> corners;
         std::vector<std::vector<int>> layerIndices(inputs.size());
+        std::vector<std::vector<int>*> targets(inputs.size(), nullptr);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            if (inputs[i].element) targets[i] = &collected[inputs[i].element].indices;
         auto beginPolygon = [&] {
             corners.clear();
             for (auto& list : layerIndices) list.clear();
@@ -371,10 +374,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             for (int corner : corners) target->AddPolygon(corner);
             target->EndPolygon();
             for (size_t i = 0; i < inputs.size(); ++i)
-                if (inputs[i].element) {
-                    std::vector<int>& out = collected[inputs[i].element].indices;
-                    out.insert(out.end(), layerIndices[i].begin(), layerIndices[i].end());
-                }
+                if (targets[i]) targets[i]->insert(targets[i]->end(), layerIndices[i].begin(), layerIndices[i].end());
         };
         // Reads one tuple at position i of the integers; false when an index leaves its source.
         auto readTuple = [&](const std::vector<int>& ints, size_t i) {

@@ -202,7 +202,6 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
         ++p;
         while (DaeIsDigit(*p)) ++p, ++digits, ++fraction;
     }
-    const char* mantissaEnd = p;
     if (digits == 0) {
         out = 0.0;
         if (end) *end = p;
@@ -226,16 +225,10 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
         if (end) *end = p;
         return false;
     }
-    // The value of the accepted text, correctly rounded: the mantissa digits and the exponent.
-    char buffer[32] = {'e'};
-    const auto exponentText = std::to_chars(buffer + 1, buffer + sizeof buffer, exponent);
-    std::string scratch;
-    scratch.reserve(size_t(mantissaEnd - mantissa) + size_t(exponentText.ptr - buffer) + 2);
-    if (*mantissa == '.') scratch += '0';
-    scratch.append(mantissa, mantissaEnd);
-    scratch.append(buffer, exponentText.ptr);
+    // The value of the accepted text, correctly rounded. from_chars reads the same digits, point
+    // and exponent (a sign-only or digit-less exponent it leaves off, as the grammar reads it as 0).
     double value = 0.0;
-    const auto result = std::from_chars(scratch.data(), scratch.data() + scratch.size(), value);
+    const auto result = std::from_chars(mantissa, p, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of the double range in spite of a small decimal exponent (many digits).
         value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
