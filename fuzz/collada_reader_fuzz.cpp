@@ -25,9 +25,17 @@ void CheckMesh(QelMesh* mesh)
         QelLayer* layer = mesh->GetLayer(l);
         for (int type = 1; layer && type <= QelLayer::kElementTypeCount; ++type) {
             QelLayerElement* element = layer->GetLayerElementOfType(type);
-            if (!element || type == 4 || element->GetReferenceMode() != QelReferenceMode::IndexToDirect) continue;
-            QelLayerElementArray* indices = element->GetIndexArray();
+            if (!element || type == 4) continue;
             const int items = element->GetDirectArray() ? element->GetDirectArray()->GetCount() : 0;
+            if (element->GetReferenceMode() == QelReferenceMode::Direct) {
+                // A direct element covers every item its mapping asks for.
+                if (element->GetMappingMode() == QelMappingMode::ByControlPoint)
+                    FuzzCheck(items >= mesh->GetControlPointsCount());
+                if (element->GetMappingMode() == QelMappingMode::ByPolygonVertex)
+                    FuzzCheck(items >= mesh->GetPolygonVertexCount());
+                continue;
+            }
+            QelLayerElementArray* indices = element->GetIndexArray();
             for (int i = 0; indices && i < indices->GetCount(); ++i) {
                 const int index = indices->GetAt<int>(i);
                 FuzzCheck(index >= 0 && index < items);

@@ -181,6 +181,8 @@ private:
     bool ReadPolygons(xmlNode* mesh, class QelMesh* target, const std::vector<QelString>& symbols, int controlPoints);
     void ReadLines(xmlNode* mesh, xmlNode* geometry, xmlNode* vertices, const char* kind, QelArray<QelObject*>& objects,
                    int& controlPoints);
+    // Layer elements whose arrays do not cover their mapping are dropped with a warning.
+    void DropMismatchedElements(QelGeometry* geometry);
     void AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url);
     QelString ReadLayerName(xmlNode* element) const;
 

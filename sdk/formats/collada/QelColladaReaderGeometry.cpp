@@ -10,6 +10,7 @@
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelLayerElementCheck.h"
 #include "sdk/geometry/QelLine.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/scene/QelScene.h"
@@ -55,6 +56,20 @@ template <typename T> bool DaeStoreArray(QelLayerElementArray* array, const std:
 }
 
 } // namespace
+
+void QelColladaReader::DropMismatchedElements(QelGeometry* geometry)
+{
+    struct Context {
+        QelColladaReader* reader;
+        const char* geometry;
+    } context{this, geometry->GetName()};
+    auto report = [](void* data, const QelLayerElement&) {
+        const Context* c = static_cast<const Context*>(data);
+        c->reader->ReportWarning(QelString("A layer element of \"") + c->geometry +
+                                 "\" does not cover its mapping; it is dropped.");
+    };
+    QelDropMismatchedLayerElements(geometry, report, &context);
+}
 
 xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
 {
@@ -225,6 +240,7 @@ void QelColladaReader::ReadLines(xmlNode* mesh, xmlNode* geometry, xmlNode* vert
     }
     if (!strips && line->GetIndexArraySize() > 0) line->AddEndPoint(line->GetIndexArraySize() - 1);
     if (badIndex) ReportError(QelString("Indices of <") + kind + "> outside the vertices were skipped.");
+    DropMismatchedElements(line);
     objects.Add(line);
 }
 
@@ -242,6 +258,7 @@ QelGeometry* QelColladaReader::ReadMesh(xmlNode* mesh, xmlNode* geometry, const 
     ReadVertices(vertices, target, controlPoints);
     if (ReadPolygons(mesh, target, symbols, controlPoints)) {
         QelColladaPadPolygonVertexIndices(target);
+        DropMismatchedElements(target);
         objects.InsertAt(0, target);
         return target;
     }

@@ -175,6 +175,22 @@ TEST_F(ColladaGeometryTest, LinesAndLineStripsBecomeLineGeometry)
     EXPECT_TRUE(HasNote("Warning: <tristrips> primitives are not supported; they are skipped."));
 }
 
+TEST_F(ColladaGeometryTest, ElementsShortOfTheirMappingAreDropped)
+{
+    // Two UVs for four control points: the element would be read past its end.
+    const std::string geometry =
+        "<library_geometries><geometry id=\"g\"><mesh>"
+        "<source id=\"p\"><float_array>0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"t\"><float_array>0 0 1 1</float_array><technique_common><accessor count=\"2\" stride=\"2\"/></technique_common></source>"
+        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"TEXCOORD\" source=\"#t\"/></vertices>"
+        "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>"
+        "</mesh></geometry></library_geometries>";
+    ASSERT_TRUE(Read(Doc(geometry, "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    ASSERT_NE(MeshOf("n"), nullptr);
+    EXPECT_EQ(Layer(0)->GetUVs(14), nullptr);
+    EXPECT_TRUE(HasNote("Warning: A layer element of \"g\" does not cover its mapping; it is dropped."));
+}
+
 TEST_F(ColladaGeometryTest, GeometryUnitsScaleControlPoints)
 {
     std::string geometry = Square("g", std::string("<triangles count=\"1\">") + kVertex0 + "<p>0 1 2</p></triangles>");
