@@ -13,6 +13,7 @@
 #include "sdk/geometry/QelLayerContainer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelLayerElementCheck.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelDataType.h"
@@ -436,63 +437,14 @@ bool QelNativeReader7::ReadLayerElements(QelLayerContainer* geometry)
 
 void QelNativeReader7::CheckLayerElements(QelLayerContainer* geometry)
 {
-    const QelMesh* mesh = QelCast<QelMesh>(geometry);
-    const QelGeometryBase* base = QelCast<QelGeometryBase>(geometry);
-    const int controlPoints = base ? base->GetControlPointsCount() : 0;
-    // The items a mapping asks for; -1 where this geometry gives no count to hold it to.
-    auto required = [&](QelMappingMode mapping) {
-        switch (mapping) {
-        case QelMappingMode::ByControlPoint: return controlPoints;
-        case QelMappingMode::ByPolygonVertex: return mesh ? mesh->GetPolygonVertexCount() : -1;
-        case QelMappingMode::ByPolygon: return mesh ? mesh->GetPolygonCount() : -1;
-        case QelMappingMode::ByEdge: return mesh ? mesh->GetEdgeCount() : -1;
-        case QelMappingMode::AllSame: return 1;
-        default: return -1;
-        }
+    struct Context {
+        QelNativeReader7* reader;
+        const char* geometry;
+    } context{this, geometry ? geometry->GetName() : ""};
+    auto report = [](void* data, const QelLayerElement& element) {
+        const Context* c = static_cast<const Context*>(data);
+        c->reader->ReportRecord("Layer element %s of %s does not match its mapping",
+                                element.GetName()[0] ? element.GetName() : "(unnamed)", c->geometry);
     };
-    QelArray<QelLayerElement*> refused;
-    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-        const QelLayer* layer = geometry->GetLayer(l);
-        auto check = [&](QelLayerElement* element, int slot, bool materialOrTexture) {
-            if (!element || refused.Find(element) >= 0) return;
-            const int need = required(element->GetMappingMode());
-            if (need < 0) return;
-            QelLayerElementArray* direct = element->GetDirectArray();
-            QelLayerElementArray* index = element->GetIndexArray();
-            // User data keeps one array per column (all of one length) behind its direct array.
-            if (slot == 12) direct = static_cast<QelLayerElementUserData*>(element)->GetColumnArray(0);
-            const int directCount = direct ? direct->GetCount() : 0;
-            bool fits = true;
-            if (element->GetReferenceMode() == QelReferenceMode::Direct) {
-                // Material and texture elements show their node's objects in the direct array.
-                fits = materialOrTexture || element->GetMappingMode() == QelMappingMode::AllSame
-                           ? true
-                           : directCount >= need;
-            } else {
-                const int indexCount = index ? index->GetCount() : 0;
-                fits = indexCount >= need;
-                if (fits && !materialOrTexture && element->GetReferenceMode() == QelReferenceMode::IndexToDirect) {
-                    int* indices = index ? index->GetLocked<int>(kQelArrayLockRead) : nullptr;
-                    for (int i = 0; indices && fits && i < indexCount; ++i)
-                        fits = indices[i] >= -1 && indices[i] < directCount;
-                    if (indices) index->Release(&indices);
-                }
-            }
-            if (!fits) refused.Add(element);
-        };
-        // Materials and polygon groups hold their content in the index array alone.
-        for (int slot = 1; slot <= kQelLayerElementTypeLast; ++slot)
-            check(layer->GetLayerElementOfType(slot), slot, slot == 4 || slot == 5);
-        for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
-            check(layer->GetUVs(channel), 0, false);
-            check(layer->GetTextures(channel), 0, true);
-        }
-    }
-    for (int i = 0; i < refused.GetCount(); ++i) {
-        ReportRecord("Layer element %s of %s does not match its mapping",
-                     refused[i]->GetName()[0] ? refused[i]->GetName() : "(unnamed)",
-                     geometry->GetName());
-        geometry->ForgetElement(refused[i]);
-        refused[i]->Destroy();
-    }
+    QelDropMismatchedLayerElements(geometry, report, &context);
 }

@@ -6,6 +6,7 @@
 #include "sdk/formats/dxf/QelDxfReader.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
+#include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
@@ -156,7 +157,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kDxfInfo>, &QelDxfReader::Create, &QelFormatOptions::DxfImport},
     {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
-    {&Info<kDaeInfo>, nullptr, nullptr},
+    {&Info<kDaeInfo>, &QelColladaReader::Create, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
     {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrImport},

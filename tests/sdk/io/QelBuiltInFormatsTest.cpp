@@ -70,9 +70,10 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
     const int dxf = registry->FindReaderByExtension("dxf");
     const int obj = registry->FindReaderByExtension("obj");
     const int zip = registry->FindReaderByExtension("zip");
+    const int dae = registry->FindReaderByExtension("dae");
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
         QelReader* reader = registry->CreateReader(manager, importer, id);
-        EXPECT_EQ(reader != nullptr, id == dxf || id == obj || id == zip) << id;
+        EXPECT_EQ(reader != nullptr, id == dxf || id == obj || id == zip || id == dae) << id;
         QelDelete(reader);
     }
     // The current native writer makes one per file mode; DXF and OBJ have their writers.

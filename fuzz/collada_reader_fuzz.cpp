@@ -1,0 +1,80 @@
+// Reads arbitrary bytes as a COLLADA document from memory into a scene: whatever the document
+// says, the read must end with a result and a scene whose meshes index only their own control
+// points and layer-element items, never overrun, hang or allocate what the bytes do not back.
+#include "sdk/formats/collada/QelColladaReader.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelLine.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelScene.h"
+
+#include "fuzz/FuzzScratch.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void CheckMesh(QelMesh* mesh)
+{
+    FuzzCheck(mesh->ValidatePolygonVertices());
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+        QelLayer* layer = mesh->GetLayer(l);
+        for (int type = 1; layer && type <= QelLayer::kElementTypeCount; ++type) {
+            QelLayerElement* element = layer->GetLayerElementOfType(type);
+            if (!element || type == 4) continue;
+            const int items = element->GetDirectArray() ? element->GetDirectArray()->GetCount() : 0;
+            if (element->GetReferenceMode() == QelReferenceMode::Direct) {
+                // A direct element covers every item its mapping asks for.
+                if (element->GetMappingMode() == QelMappingMode::ByControlPoint)
+                    FuzzCheck(items >= mesh->GetControlPointsCount());
+                if (element->GetMappingMode() == QelMappingMode::ByPolygonVertex)
+                    FuzzCheck(items >= mesh->GetPolygonVertexCount());
+                continue;
+            }
+            QelLayerElementArray* indices = element->GetIndexArray();
+            for (int i = 0; indices && i < indices->GetCount(); ++i) {
+                const int index = indices->GetAt<int>(i);
+                FuzzCheck(index >= 0 && index < items);
+            }
+        }
+    }
+}
+
+void CheckLine(QelLine* line)
+{
+    for (int i = 0; i < line->GetIndexArraySize(); ++i) {
+        const int point = line->GetPointIndexAt(i);
+        FuzzCheck(point >= 0 && point < line->GetControlPointsCount());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 20) return 0;
+    QelManager* manager = QelManager::Create();
+    if (!manager) return 0;
+    QelScene* scene = QelScene::Create(manager, "File");
+    QelStatus status;
+    {
+        QelColladaReader reader(manager, 0, &status);
+        if (reader.OpenMemory(data, size, "/fuzz/input.dae")) {
+            const bool ok = reader.Read(scene);
+            FuzzCheck(ok || status.GetCode() != 0);
+        } else {
+            FuzzCheck(status.GetCode() != 0);
+        }
+    }
+    const QelProperty& members = scene->GetRootProperty();
+    for (int i = 0; i < members.GetSourceObjectCount(QelMesh::ClassId); ++i)
+        CheckMesh(static_cast<QelMesh*>(members.GetSourceObject(QelMesh::ClassId, i)));
+    for (int i = 0; i < members.GetSourceObjectCount(QelLine::ClassId); ++i)
+        CheckLine(static_cast<QelLine*>(members.GetSourceObject(QelLine::ClassId, i)));
+    manager->Destroy();
+    return 0;
+}

@@ -1,0 +1,52 @@
+// QelColladaElement and QelColladaAnimationElement: one COLLADA element with its id and declared
+// unit, and the sampler data of one <animation> (key times, output values and their stride,
+// interpolation names, in- and out-tangents). Every array holds exactly count items of its
+// stride: a source with more values gives its first ones, one with fewer leaves zeros.
+#pragma once
+
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/core/QelString.h"
+#include "sdk/scene/QelSystemUnit.h"
+
+#include <vector>
+
+struct _xmlNode;
+typedef struct _xmlNode xmlNode;
+
+class QelAnimCurve;
+class QelAnimLayer;
+class QelManager;
+class QelNode;
+
+class QelColladaElement {
+public:
+    virtual ~QelColladaElement() = default;
+    // Empty when the element has no id.
+    QelString GetId() const;
+    // The unit of the element's <asset><unit>; false when it declares none.
+    bool GetUnit(QelSystemUnit& unit) const;
+
+    xmlNode* element = nullptr;
+};
+
+class QelColladaAnimationElement : public QelColladaElement {
+public:
+    // Reads the sampler of the element's first channel (a null element keeps the one read before).
+    void Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources);
+    int GetOutputStride() const { return outputStride; }
+    // Keys of output channel `channel` on the curve, values times factor; warnings go to manager.
+    void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;
+    // The node's nine translation, rotation and scaling curves from 16-value matrices.
+    void FillTransformCurves(QelNode* node, QelAnimLayer* layer, double factor) const;
+
+    int count = 0;
+    std::vector<double> times;
+    std::vector<double> values;
+    int outputStride = 0;
+    std::vector<QelString> interpolations;
+    int interpolationStride = 0;
+    std::vector<double> inTangents;
+    int inTangentStride = 0;
+    std::vector<double> outTangents;
+    int outTangentStride = 0;
+};

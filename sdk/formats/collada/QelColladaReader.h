@@ -1,0 +1,213 @@
+// QelColladaReader: reads a COLLADA document (".dae", versions 1.4.x read fully, older and newer
+// ones with a warning) into a scene through libxml2's tree. Opening parses the document and reads
+// its <asset> and animation clips (the takes); Read indexes the libraries, sources and animation
+// channels, then walks the visual scene that <scene> instantiates, making SDK objects for library
+// items only when something refers to them (each item once, library nodes once per instance).
+// Skins are built after the node walk, since their joints are nodes found by id or sid.
+// Problems that do not stop the read are details of the manager's "Reading or writing file."
+// notification, prefixed "ERROR: " or "Warning: ". Texture paths are recorded, never opened.
+#pragma once
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelRedBlackTree.h"
+#include "sdk/core/QelString.h"
+#include "sdk/io/QelReader.h"
+#include "sdk/scene/QelSystemUnit.h"
+
+#include <cstddef>
+#include <vector>
+
+struct _xmlNode;
+struct _xmlDoc;
+typedef struct _xmlNode xmlNode;
+typedef struct _xmlDoc xmlDoc;
+
+class QelAffineMatrix;
+class QelAnimLayer;
+class QelCamera;
+class QelDocumentInfo;
+class QelFile;
+class QelFileTexture;
+class QelGeometry;
+class QelGlobalSettings;
+class QelImporter;
+class QelLight;
+class QelNode;
+class QelObject;
+class QelProperty;
+class QelScene;
+class QelSurfaceMaterial;
+class QelTexture;
+struct QelVector4;
+
+// One library item: its element, the object made from it and the further objects (the line
+// geometries a <geometry> also made).
+struct QelColladaLibraryEntry {
+    xmlNode* element = nullptr;
+    QelObject* object = nullptr;
+    QelArray<QelObject*> objects;
+};
+
+// One <animation_clip>: its id, the animations it names, and the layer made on first use.
+struct QelColladaClip {
+    QelString id;
+    QelRedBlackTree<QelString> animations;
+    QelAnimLayer* layer = nullptr;
+};
+
+// The <newparam>/<setparam> elements visible while an effect or material is read; inner scopes
+// shadow outer ones.
+class QelColladaParamScope {
+public:
+    void Push(xmlNode* element);
+    void Pop();
+    xmlNode* FindNewParam(const char* sid) const;
+    xmlNode* FindSetParam(const char* ref) const;
+    int GetSetParamCount() const { return int(mSetParams.size()); }
+    xmlNode* GetSetParam(int i) const { return mSetParams[size_t(i)]; }
+    void Clear();
+
+private:
+    std::vector<xmlNode*> mNewParams;
+    std::vector<int> mNewParamCounts;
+    std::vector<xmlNode*> mSetParams;
+    std::vector<int> mSetParamCounts;
+};
+
+class QelColladaReader : public QelReader {
+public:
+    // Library table entries, in the reader's table order.
+    enum Library { kEffects, kMaterials, kImages, kGeometries, kControllers, kLights, kCameras, kNodes, kAnimations };
+    static constexpr int kLibraryCount = 9;
+    // Layers a primitive input's "set" may make.
+    static constexpr int kMaxInputSet = 16;
+    // Nodes one read may make as copies of library nodes, which multiply when library nodes
+    // instance one another: this many, or kInstanceFactor per node element of the document when
+    // that is more.
+    static constexpr int kMinInstancedNodes = 1 << 12;
+    static constexpr int kInstanceFactor = 64;
+    // Nodes nested in nodes, and library nodes or controllers leading to one another.
+    static constexpr int kMaxDepth = 256;
+
+    // The registry's create callback: a reader with the importer's status and IO settings.
+    static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
+
+    QelColladaReader(QelManager* manager, int formatId, QelStatus* status);
+    ~QelColladaReader() override;
+
+    using QelReader::OpenFile;
+    bool OpenFile(const char* fileName) override;
+    // The same from bytes in memory; fileName places the texture paths (may be empty).
+    bool OpenMemory(const void* bytes, size_t size, const char* fileName);
+    bool CloseFile() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool) override { return true; }
+    // The document must be a scene; false with status 1 when the document cannot be read.
+    bool Read(QelDocument* document) override;
+    bool GetAxisInfo(QelAxisSystem* axisSystem, QelSystemUnit* systemUnit) override;
+    QelArray<QelTakeInfo*>* GetTakeInfo() override { return &mTakes; }
+
+    // Notes to the manager's file-reading notification.
+    void ReportError(const QelString& text);
+    void ReportWarning(const QelString& text);
+
+    // Document level.
+    bool ReadDocument(QelScene* scene, xmlNode* root);
+    bool ReadAsset(xmlNode* asset, QelGlobalSettings* settings, QelDocumentInfo* info);
+    bool CheckVersion(const char* version);
+    void IndexLibraries();
+    bool ReadScene(xmlNode* root);
+    bool ReadVisualScene(xmlNode* visualScene, QelScene* scene);
+    QelObject* GetLibraryObject(Library entry, const QelString& id);
+    bool IsImportableNodeId(const char* id);
+    // The factor from the element's own <asset><unit> to the scene's unit (1 without one).
+    double GetUnitFactor(xmlNode* element);
+
+    // Nodes and extensions.
+    QelNode* ReadNode(xmlNode* element);
+    bool ReadSceneFrameRate(xmlNode* technique, QelScene* scene);
+    bool ReadSceneTimeSpan(xmlNode* technique, QelScene* scene);
+    bool ReadSceneLayers(xmlNode* technique);
+    bool ReadNodeVisibilityValue(xmlNode* technique, QelNode* node);
+    bool ReadNodeVisibilityParam(xmlNode* technique, QelNode* node);
+    bool ReadNodeTarget(xmlNode* technique, QelNode* node);
+
+    // Transforms.
+    bool ReadNodeTransforms(xmlNode* element, QelNode* node);
+    int ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles);
+    bool ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4& interest, QelVector4& up, QelAffineMatrix& matrix);
+
+    // Geometry.
+    QelGeometry* GetGeometry(const QelString& id, const std::vector<QelString>& symbols);
+    QelGeometry* ReadMesh(xmlNode* mesh, xmlNode* geometry, const std::vector<QelString>& symbols,
+                          QelArray<QelObject*>& objects);
+
+    // Animation.
+    void IndexAnimations(xmlNode* root);
+    bool ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel);
+    void ReadMatrixAnimation(QelNode* node, const QelString& target);
+    QelAnimLayer* GetAnimationLayer(const QelString& animationId);
+
+    // Shading.
+    bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
+    bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
+    void ReadEffectParameter(xmlNode* parameter, QelProperty& property);
+    void ReadShaderParameter(QelObject* object, const char* name, xmlNode* value);
+    QelSurfaceMaterial* ReadMaterial(xmlNode* element);
+    QelSurfaceMaterial* ReadEffect(xmlNode* element);
+    QelSurfaceMaterial* ReadShaderImport(xmlNode* technique);
+    QelTexture* ReadTexture(xmlNode* element);
+    QelFileTexture* ReadImage(xmlNode* element);
+
+    // Controllers.
+    QelGeometry* GetController(const QelString& id, const std::vector<QelString>& symbols);
+    QelGeometry* ReadMorph(xmlNode* morph, const std::vector<QelString>& symbols);
+    bool BuildSkin(xmlNode* skin);
+
+    // Cameras and lights.
+    QelCamera* ReadCamera(xmlNode* element);
+    QelLight* ReadLight(xmlNode* element);
+
+private:
+    struct MeshInput;
+    // Takes the parsed document (null when the parse failed) and reads its asset and clips.
+    bool AdoptDocument(xmlNode* root);
+    void ReleaseDocument();
+    void ReadClips(xmlNode* root);
+    QelObject* CreateLibraryObject(Library entry, xmlNode* element);
+    QelSystemUnit SceneUnit() const;
+    xmlNode* FindSource(xmlNode* parent, const char* semantic);
+    bool ReadVertices(xmlNode* vertices, QelGeometry* geometry, int& controlPoints);
+    bool ReadPolygons(xmlNode* mesh, class QelMesh* target, const std::vector<QelString>& symbols, int controlPoints);
+    void ReadLines(xmlNode* mesh, xmlNode* geometry, xmlNode* vertices, const char* kind, QelArray<QelObject*>& objects,
+                   int& controlPoints);
+    // Layer elements whose arrays do not cover their mapping are dropped with a warning.
+    void DropMismatchedElements(QelGeometry* geometry);
+    void AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url);
+    QelString ReadLayerName(xmlNode* element) const;
+
+    QelFile* mFile;
+    QelString mFileName;
+    xmlDoc* mDocument = nullptr;
+    xmlNode* mRoot = nullptr;
+    QelAnimLayer* mDefaultLayer = nullptr;
+    QelScene* mScene = nullptr;
+    QelGlobalSettings* mGlobalSettings = nullptr;
+    QelDocumentInfo* mDocumentInfo = nullptr;
+    QelArray<QelTakeInfo*> mTakes;
+    QelRedBlackTree<QelString, QelColladaLibraryEntry*> mElements;
+    QelRedBlackTree<QelString, QelArray<xmlNode*>> mChannels;
+    QelRedBlackTree<QelString, xmlNode*> mSources;
+    std::vector<QelColladaClip*> mClips;
+    QelRedBlackTree<QelString, xmlNode*> mPendingSkins;
+    QelRedBlackTree<QelString, QelNode*> mNodeIds;
+    QelRedBlackTree<QelString, QelNode*> mNodeSids;
+    QelRedBlackTree<QelNode*, QelString> mNodeTargets;
+    QelColladaParamScope mParams;
+    // Library nodes and controllers being read, so one that leads back to itself is refused.
+    QelRedBlackTree<xmlNode*> mInProgress;
+    int mInstancedNodes = 0;
+    int64_t mInstanceBudget = kMinInstancedNodes;
+    int mNodeDepth = 0;
+    bool mNodeBudgetNoted = false;
+};

@@ -1,0 +1,318 @@
+// The COLLADA reader's animations: the index of sources and channel targets, the sampler of one
+// animation, its conversion into curve keys (LINEAR, STEP, BEZIER and HERMITE), matrix animations
+// decomposed into translation, rotation and scaling curves, and the stack and layer of each
+// animation from the document's clips.
+#include "sdk/formats/collada/QelColladaAnimationElement.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/formats/collada/QelColladaReader.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kDaeDefaultWeight = 0.3333333432674408f;
+constexpr double kDaeEpsilon = 2.220446049250313e-16;
+constexpr uint32_t kDaeConstant = 2;
+constexpr uint32_t kDaeLinear = 4;
+constexpr uint32_t kDaeCubic = 8;
+constexpr uint32_t kDaeTangentAuto = 0x100;
+constexpr uint32_t kDaeTangentUser = 0x400;
+constexpr uint32_t kDaeWeightedRight = 0x1000000;
+constexpr uint32_t kDaeWeightedNextLeft = 0x2000000;
+// Tangents hold at most two values per output value.
+constexpr int kDaeMaxTupleStride = 32;
+
+} // namespace
+
+// ---- Sampler record --------------------------------------------------------------------------------
+
+QelString QelColladaElement::GetId() const { return QelColladaGetAttribute(element, "id"); }
+
+bool QelColladaElement::GetUnit(QelSystemUnit& unit) const
+{
+    xmlNode* found = QelColladaFindChild(QelColladaFindChild(element, "asset"), "unit");
+    if (!found) return false;
+    unit = QelColladaGetUnit(found);
+    return true;
+}
+
+void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources)
+{
+    if (animation) element = animation;
+    if (!element) return;
+    count = 0;
+    const QelString samplerId = QelColladaGetSourceRef(QelColladaFindChild(element, "channel"));
+    xmlNode* sampler = QelColladaFindChildByAttribute(element, "id", samplerId);
+    auto find = [&](const char* semantic) -> xmlNode* {
+        for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
+             input = QelColladaFindChild(sampler, "input", input))
+            if (QelColladaAttributeEquals(input, "semantic", semantic)) {
+                auto* found = sources.Find(QelColladaGetSourceRef(input));
+                return found ? found->value : nullptr;
+            }
+        return nullptr;
+    };
+    xmlNode* input = find("INPUT");
+    xmlNode* output = find("OUTPUT");
+    if (!input || !output) return;
+    const QelColladaSource inputSource(input);
+    const QelColladaSource outputSource(output);
+    count = inputSource.count;
+    times = inputSource.ReadDoubles(1);
+    outputStride = outputSource.stride;
+    // Readers use outputs of 1, 3 and 16 values; other strides are kept only to be refused, so a
+    // huge stride makes no allocation.
+    if (outputStride != 1 && outputStride != 3 && outputStride != 16) return;
+    values.assign(size_t(count) * size_t(outputStride), 0.0);
+    QelColladaReadDoubleList(outputSource.text, values.data(), int64_t(values.size()), 0, outputStride, outputStride, 0,
+                             outputStride, outputStride, 0.0);
+    if (xmlNode* interpolation = find("INTERPOLATION")) {
+        const QelColladaSource names(interpolation, QelColladaSource::kName);
+        interpolationStride = names.stride;
+        if (interpolationStride > kDaeMaxTupleStride) interpolationStride = 1;
+        interpolations.assign(size_t(count) * size_t(interpolationStride), QelString());
+        QelColladaReadTokenList(names.text, interpolations.data(), int64_t(interpolations.size()), 0,
+                                interpolationStride, interpolationStride, 0, interpolationStride, interpolationStride,
+                                QelString());
+    }
+    auto readTangents = [&](xmlNode* sourceElement, std::vector<double>& out, int& stride) {
+        if (!sourceElement) return;
+        const QelColladaSource source(sourceElement);
+        if (source.stride > kDaeMaxTupleStride) return;
+        stride = source.stride;
+        out.assign(size_t(count) * size_t(stride), 0.0);
+        QelColladaReadDoubleList(source.text, out.data(), int64_t(out.size()), 0, stride, stride, 0, stride, stride, 0.0);
+    };
+    readTangents(find("IN_TANGENT"), inTangents, inTangentStride);
+    readTangents(find("OUT_TANGENT"), outTangents, outTangentStride);
+}
+
+void QelColladaAnimationElement::FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const
+{
+    if (!curve || count <= 0 || channel < 0 || channel >= outputStride) return;
+    auto value = [&](int k) { return values[size_t(outputStride) * size_t(k) + size_t(channel)]; };
+    curve->KeyModifyBegin();
+    curve->ResizeKeyBuffer(count);
+    for (int i = 0; i < count; ++i) {
+        QelTime time;
+        time.SetSeconds(times[size_t(i)]);
+        const float keyValue = float(factor * value(i));
+        const QelString name = interpolations.empty() ? QelString("LINEAR") : interpolations[size_t(i)];
+        const bool hasTangents = !inTangents.empty() || !outTangents.empty();
+        if (name == QelString("LINEAR") || name == QelString("STEP")) {
+            const bool step = name == QelString("STEP");
+            curve->KeySetAll(i, time, keyValue, step ? kDaeConstant : kDaeLinear, kDaeTangentAuto, 0, 0, 0, kDaeDefaultWeight,
+                             kDaeDefaultWeight, 0, 0);
+            if (step) curve->KeySetConstantMode(i, 0);
+            continue;
+        }
+        const bool hermite = name == QelString("HERMITE");
+        if (!hermite && name != QelString("BEZIER"))
+            QelColladaReportWarning(manager, "This interpolation type is not supported: " + name +
+                                                 " It will be interpreted as BEZIER.");
+        if (!hasTangents) {
+            curve->KeySetAll(i, time, keyValue, kDaeCubic, kDaeTangentAuto, 0, 0, 0, kDaeDefaultWeight, kDaeDefaultWeight, 0, 0);
+            continue;
+        }
+        float rightSlope = 0.0f;
+        float nextLeftSlope = 0.0f;
+        float rightWeight = kDaeDefaultWeight;
+        float nextLeftWeight = kDaeDefaultWeight;
+        uint32_t weighted = 0;
+        if (i < count - 1) {
+            const double dt = times[size_t(i) + 1] - times[size_t(i)];
+            const int inBase = inTangentStride == 1 ? 0 : (inTangentStride / outputStride) * channel;
+            const int outBase = outTangentStride == 1 ? 0 : (outTangentStride / outputStride) * channel;
+            const bool inSingle = inTangentStride == 1 || inTangentStride == outputStride;
+            const bool outSingle = outTangentStride == 1 || outTangentStride == outputStride;
+            auto inAt = [&](size_t j) { return j < inTangents.size() ? inTangents[j] : 0.0; };
+            auto outAt = [&](size_t j) { return j < outTangents.size() ? outTangents[j] : 0.0; };
+            const size_t inIndex = size_t(inTangentStride) * size_t(i + 1) + size_t(inBase);
+            const size_t outIndex = size_t(outTangentStride) * size_t(i) + size_t(outBase);
+            if (hermite) {
+                if (!inTangents.empty()) {
+                    nextLeftSlope = float((value(i + 1) - value(i)) * inAt(inIndex) / dt);
+                    weighted |= kDaeWeightedNextLeft;
+                }
+                if (!outTangents.empty()) {
+                    rightSlope = float((value(i + 1) - value(i)) * outAt(outIndex) / dt);
+                    weighted |= kDaeWeightedRight;
+                }
+            } else {
+                const QelString next = interpolations.empty() ? QelString("LINEAR") : interpolations[size_t(i) + 1];
+                if (next == QelString("LINEAR")) {
+                    nextLeftSlope = float((value(i + 1) - value(i)) / dt);
+                } else if (!inTangents.empty()) {
+                    weighted |= kDaeWeightedNextLeft;
+                    if (inSingle) {
+                        nextLeftSlope = float(factor * inAt(inIndex) / (double(kDaeDefaultWeight) * dt));
+                    } else {
+                        const double dv = (value(i + 1) - inAt(inIndex + 1)) * factor;
+                        const double dtLeft = times[size_t(i) + 1] - inAt(inIndex);
+                        if (std::fabs(dtLeft) < kDaeEpsilon) {
+                            nextLeftSlope = 0.0f;
+                            nextLeftWeight = 0.0f;
+                        } else {
+                            nextLeftSlope = float(dv / dtLeft);
+                            nextLeftWeight = float(dtLeft / dt);
+                        }
+                    }
+                }
+                if (!outTangents.empty()) {
+                    weighted |= kDaeWeightedRight;
+                    if (outSingle) {
+                        rightSlope = float(factor * outAt(outIndex) / (double(kDaeDefaultWeight) * dt));
+                    } else {
+                        const double dv = (outAt(outIndex + 1) - value(i)) * factor;
+                        const double dtRight = outAt(outIndex) - times[size_t(i)];
+                        if (std::fabs(dtRight) < kDaeEpsilon) {
+                            rightSlope = 0.0f;
+                            rightWeight = 0.0f;
+                        } else {
+                            rightSlope = float(dv / dtRight);
+                            rightWeight = float(dtRight / dt);
+                        }
+                    }
+                }
+            }
+        }
+        curve->KeySetAll(i, time, keyValue, kDaeCubic, kDaeTangentUser, rightSlope, nextLeftSlope, weighted,
+                         hermite ? kDaeDefaultWeight : rightWeight, hermite ? kDaeDefaultWeight : nextLeftWeight, 0, 0);
+    }
+    curve->KeyModifyEnd();
+}
+
+void QelColladaAnimationElement::FillTransformCurves(QelNode* node, QelAnimLayer* layer, double factor) const
+{
+    if (!node || count <= 0 || outputStride != 16) return;
+    static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
+    QelProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+    static constexpr const char* kNames[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+    QelAnimCurve* curves[9] = {};
+    for (int p = 0; p < 3; ++p)
+        for (int c = 0; c < 3; ++c) {
+            QelAnimCurve* curve = properties[p]->GetCurve(layer, kNames[p], kChannels[c], true);
+            curves[p * 3 + c] = curve;
+            if (!curve) continue;
+            curve->KeyModifyBegin();
+            curve->ResizeKeyBuffer(count);
+        }
+    for (int i = 0; i < count; ++i) {
+        QelAffineMatrix m;
+        for (int k = 0; k < 16; ++k) m.data[(k % 4) * 4 + k / 4] = values[size_t(i) * 16 + size_t(k)];
+        // The unit factor converts lengths: the translation scales, rotation and scaling do not.
+        const QelVector4 parts[3] = {m.GetTranslation(), m.GetRotation(), m.GetScaling()};
+        QelTime time;
+        time.SetSeconds(times[size_t(i)]);
+        for (int p = 0; p < 3; ++p) {
+            const double scale = p == 0 ? factor : 1.0;
+            const double components[3] = {parts[p].x * scale, parts[p].y * scale, parts[p].z * scale};
+            for (int c = 0; c < 3; ++c)
+                if (QelAnimCurve* curve = curves[p * 3 + c])
+                    curve->KeySetAll(i, time, float(components[c]), kDaeLinear, kDaeTangentAuto, 0, 0, 0, kDaeDefaultWeight,
+                                     kDaeDefaultWeight, 0, 0);
+        }
+    }
+    for (QelAnimCurve* curve : curves)
+        if (curve) curve->KeyModifyEnd();
+}
+
+// ---- Reader side -----------------------------------------------------------------------------------
+
+void QelColladaReader::IndexAnimations(xmlNode* root)
+{
+    std::vector<xmlNode*> animations;
+    std::vector<xmlNode*> sources;
+    xmlNode* library = QelColladaFindChild(root, "library_animations");
+    QelColladaCollectDescendants(library, "animation", animations);
+    QelColladaCollectDescendants(library, "source", sources);
+    QelColladaCollectDescendants(QelColladaFindChild(root, "library_geometries"), "source", sources);
+    QelColladaCollectDescendants(QelColladaFindChild(root, "library_controllers"), "source", sources);
+    for (xmlNode* source : sources) {
+        const QelString id = QelColladaGetAttribute(source, "id");
+        if (id.IsEmpty()) continue;
+        if (auto* found = mSources.Find(id))
+            found->value = source;
+        else
+            mSources.Insert(id, source);
+    }
+    for (xmlNode* animation : animations)
+        for (xmlNode* channel = QelColladaFindChild(animation, "channel"); channel;
+             channel = QelColladaFindChild(animation, "channel", channel)) {
+            const QelString target = QelColladaGetTarget(channel);
+            auto* found = mChannels.Find(target);
+            if (!found) found = mChannels.Insert(target, QelArray<xmlNode*>()).node;
+            found->value.Add(animation);
+        }
+}
+
+QelAnimLayer* QelColladaReader::GetAnimationLayer(const QelString& animationId)
+{
+    for (QelColladaClip* clip : mClips) {
+        if (!clip->animations.Find(animationId)) continue;
+        if (!clip->layer && mScene) {
+            QelAnimStack* stack = QelAnimStack::CreateInContainer(mScene, clip->id);
+            clip->layer = stack ? QelAnimLayer::CreateInContainer(mScene, "Layer0") : nullptr;
+            if (stack && clip->layer) stack->AddMember(clip->layer);
+        }
+        return clip->layer;
+    }
+    return mDefaultLayer;
+}
+
+namespace {
+
+double DaeAnimationFactor(const QelColladaAnimationElement& animation, const QelSystemUnit& sceneUnit)
+{
+    QelSystemUnit unit;
+    return animation.GetUnit(unit) ? unit.GetConversionFactorTo(sceneUnit) : 1.0;
+}
+
+} // namespace
+
+bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel)
+{
+    auto* found = mChannels.Find(target);
+    if (!found || !property.IsValid()) return false;
+    const QelString name = property.GetName();
+    for (int i = 0; i < found->value.GetCount(); ++i) {
+        QelColladaAnimationElement animation;
+        animation.Read(found->value[i], mSources);
+        QelAnimLayer* layer = GetAnimationLayer(animation.GetId());
+        const double factor = DaeAnimationFactor(animation, SceneUnit());
+        if (animation.outputStride == 1) {
+            animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
+        } else if (animation.outputStride == 3) {
+            static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
+            for (int c = 0; c < 3; ++c)
+                animation.FillCurve(property.GetCurve(layer, name, kChannels[c], true), c, factor, mManager);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void QelColladaReader::ReadMatrixAnimation(QelNode* node, const QelString& target)
+{
+    auto* found = mChannels.Find(target);
+    if (!found) return;
+    for (int i = 0; i < found->value.GetCount(); ++i) {
+        QelColladaAnimationElement animation;
+        animation.Read(found->value[i], mSources);
+        if (animation.outputStride != 16) continue;
+        animation.FillTransformCurves(node, GetAnimationLayer(animation.GetId()), DaeAnimationFactor(animation, SceneUnit()));
+    }
+}

@@ -1,0 +1,446 @@
+// The COLLADA reader's geometry: a <geometry>'s <mesh> becomes a QelMesh for its polygon
+// primitives (triangles, polylist, polygons) and QelLine objects for its lines and line strips.
+// Every index of a <p> is checked against the source it addresses before it is used, so a mesh
+// never indexes past its control points or its layer elements' direct arrays.
+#include "sdk/core/QelVector2.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/formats/collada/QelColladaReader.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelLayerElementCheck.h"
+#include "sdk/geometry/QelLine.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/scene/QelScene.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr int kDaeDiffuseChannel = 14;
+// Offsets beyond this address no real input: such a primitive is refused.
+constexpr int kDaeMaxOffset = 1 << 16;
+
+
+// The integers of an element's text; reading stops at the first item that is not one.
+std::vector<int> DaeReadInts(xmlNode* element)
+{
+    std::vector<int> values;
+    if (!element) return values;
+    const QelColladaText text(element);
+    // Each integer takes a digit and a separator at least: the text bounds the count.
+    values.reserve(text.Length() / 2 + 1);
+    const char* p = text.text;
+    int value = 0;
+    while (QelColladaParseInt(value, p, &p)) values.push_back(value);
+    return values;
+}
+
+template <typename T> bool DaeStoreArray(QelLayerElementArray* array, const std::vector<T>& values)
+{
+    if (!array) return false;
+    array->SetCount(int(values.size()));
+    if (array->GetCount() != int(values.size())) return false;
+    if (values.empty()) return true;
+    T* items = array->GetLocked<T>(kQelArrayLockWrite);
+    if (!items) return false;
+    std::copy(values.begin(), values.end(), items);
+    array->Release(&items);
+    return true;
+}
+
+} // namespace
+
+void QelColladaReader::DropMismatchedElements(QelGeometry* geometry)
+{
+    struct Context {
+        QelColladaReader* reader;
+        const char* geometry;
+    } context{this, geometry->GetName()};
+    auto report = [](void* data, const QelLayerElement&) {
+        const Context* c = static_cast<const Context*>(data);
+        c->reader->ReportWarning(QelString("A layer element of \"") + c->geometry +
+                                 "\" does not cover its mapping; it is dropped.");
+    };
+    QelDropMismatchedLayerElements(geometry, report, &context);
+}
+
+xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
+{
+    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const bool has = QelColladaHasAttribute(child, "semantic");
+        const QelString value = QelColladaGetAttribute(child, "semantic");
+        if ((has && value == QelString(semantic)) || (!has && !*semantic)) {
+            auto* found = mSources.Find(QelColladaGetSourceRef(child));
+            return found ? found->value : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+QelGeometry* QelColladaReader::GetGeometry(const QelString& id, const std::vector<QelString>& symbols)
+{
+    auto* found = mElements.Find(id);
+    if (!found) return nullptr;
+    QelColladaLibraryEntry* entry = found->value;
+    if (!QelColladaIsNamed(entry->element, "geometry")) return nullptr;
+    if (entry->object) return QelCast<QelGeometry>(entry->object);
+    double scale = 1.0;
+    QelGeometry* result = nullptr;
+    entry->objects.Clear();
+    for (xmlNode* child = entry->element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (QelColladaIsNamed(child, "mesh"))
+            result = ReadMesh(child, entry->element, symbols, entry->objects);
+        else if (QelColladaIsNamed(child, "asset")) {
+            if (xmlNode* unit = QelColladaFindChild(child, "unit"))
+                scale = QelColladaGetUnit(unit).GetConversionFactorTo(SceneUnit());
+        } else
+            ReportWarning("Unrecognized <geometry> element: " + QelColladaGetElementName(child));
+    }
+    if (scale != 1.0) {
+        for (int i = 0; i < entry->objects.GetCount(); ++i) {
+            QelGeometry* geometry = QelCast<QelGeometry>(entry->objects[i]);
+            QelVector4* points = geometry ? geometry->GetControlPoints() : nullptr;
+            for (int p = 0; points && p < geometry->GetControlPointsCount(); ++p) {
+                points[p].x *= scale;
+                points[p].y *= scale;
+                points[p].z *= scale;
+            }
+        }
+    }
+    entry->object = result;
+    return result;
+}
+
+bool QelColladaReader::ReadVertices(xmlNode* vertices, QelGeometry* geometry, int& controlPoints)
+{
+    controlPoints = geometry->GetControlPointsCount();
+    for (xmlNode* input = QelColladaFindChild(vertices, "input"); input;
+         input = QelColladaFindChild(vertices, "input", input)) {
+        const QelString semantic = QelColladaGetAttribute(input, "semantic");
+        xmlNode* sourceElement = FindSource(vertices, semantic);
+        const QelColladaSource source(sourceElement);
+        if (source.countCut) ReportError("The accessor of source \"" + QelColladaGetAttribute(sourceElement, "id") +
+                                         "\" claims more items than its array holds.");
+        const bool uv = semantic == QelString("TEXCOORD");
+        const std::vector<double> values = source.ReadDoubles(uv ? 2 : 3);
+        const int count = source.count;
+        auto item = [&](int i) {
+            const double* v = values.data() + size_t(i) * (uv ? 2 : 3);
+            return uv ? QelVector4(v[0], v[1], 0.0, 1.0) : QelVector4(v[0], v[1], v[2], 1.0);
+        };
+        if (semantic == QelString("POSITION")) {
+            if (!geometry->InitControlPoints(count)) continue;
+            QelVector4* points = geometry->GetControlPoints();
+            for (int i = 0; points && i < count; ++i) points[i] = item(i);
+            controlPoints = geometry->GetControlPointsCount();
+            continue;
+        }
+        const bool known = semantic == QelString("NORMAL") || semantic == QelString("COLOR") || uv;
+        if (!known) {
+            ReportError(semantic + " not supported in vertices element");
+            continue;
+        }
+        if (geometry->GetLayerCount() == 0) geometry->CreateLayer();
+        QelLayer* layer = geometry->GetLayer(0);
+        if (!layer) continue;
+        QelLayerElement* element = nullptr;
+        if (semantic == QelString("NORMAL")) {
+            geometry->InitNormals(count);
+            element = layer->GetNormals();
+            if (element)
+                element->SetMappingMode(count == controlPoints ? QelMappingMode::ByControlPoint
+                                                               : QelMappingMode::ByPolygonVertex);
+        } else {
+            const int type = uv ? QelLayer::kUVType : 7;
+            element = layer->GetLayerElementOfType(type);
+            if (!element) element = layer->CreateLayerElementOfType(type);
+            if (element) element->SetMappingMode(QelMappingMode::ByControlPoint);
+        }
+        if (!element || !element->GetDirectArray()) continue;
+        element->SetReferenceMode(QelReferenceMode::Direct);
+        QelLayerElementArray* direct = element->GetDirectArray();
+        direct->SetCount(count);
+        if (direct->GetCount() != count || count == 0) continue;
+        if (uv) {
+            QelVector2* items = direct->GetLocked<QelVector2>(kQelArrayLockWrite);
+            for (int i = 0; items && i < count; ++i) items[i] = QelVector2(item(i).x, item(i).y);
+            if (items) direct->Release(&items);
+        } else {
+            QelVector4* items = direct->GetLocked<QelVector4>(kQelArrayLockWrite);
+            for (int i = 0; items && i < count; ++i) items[i] = item(i);
+            if (items) direct->Release(&items);
+        }
+    }
+    return true;
+}
+
+void QelColladaReader::ReadLines(xmlNode* mesh, xmlNode* geometry, xmlNode* vertices, const char* kind,
+                                 QelArray<QelObject*>& objects, int& controlPoints)
+{
+    std::vector<xmlNode*> primitives;
+    QelColladaCollectChildren(mesh, kind, primitives);
+    if (primitives.empty()) return;
+    QelLine* line = QelLine::CreateInContainer(mScene, "");
+    if (!line) return;
+    QelColladaSetNameAndId(line, QelColladaGetAttribute(geometry, "name"), QelColladaGetAttribute(geometry, "id"));
+    ReadVertices(vertices, line, controlPoints);
+    const bool strips = QelColladaIs(kind, "linestrips");
+    bool badIndex = false;
+    for (xmlNode* primitive : primitives) {
+        int vertexOffset = 0;
+        int stride = 1;
+        for (xmlNode* input = QelColladaFindChild(primitive, "input"); input;
+             input = QelColladaFindChild(primitive, "input", input)) {
+            const int offset = QelColladaIntAttribute(input, "offset", 0);
+            if (offset < 0 || offset >= kDaeMaxOffset) {
+                stride = 0;
+                break;
+            }
+            stride = std::max(stride, offset + 1);
+            if (QelColladaAttributeEquals(input, "semantic", "VERTEX")) vertexOffset = offset;
+        }
+        if (stride == 0) {
+            ReportError(QelString("An <input> of <") + kind + "> has an offset out of range.");
+            continue;
+        }
+        for (xmlNode* p = QelColladaFindChild(primitive, "p"); p; p = QelColladaFindChild(primitive, "p", p)) {
+            const std::vector<int> ints = DaeReadInts(p);
+            std::vector<int> points;
+            for (size_t i = size_t(vertexOffset); i < ints.size(); i += size_t(stride)) {
+                if (ints[i] < 0 || ints[i] >= controlPoints) {
+                    badIndex = true;
+                    continue;
+                }
+                points.push_back(ints[i]);
+            }
+            if (strips) {
+                for (int point : points) line->AddPointIndex(point);
+                if (line->GetIndexArraySize() > 0) line->AddEndPoint(line->GetIndexArraySize() - 1);
+                continue;
+            }
+            int previousEnd = -1;
+            for (size_t i = 0; i + 1 < points.size(); i += 2) {
+                if (points[i] != previousEnd) {
+                    if (line->GetIndexArraySize() > 0) line->AddEndPoint(line->GetIndexArraySize() - 1);
+                    line->AddPointIndex(points[i]);
+                }
+                line->AddPointIndex(points[i + 1]);
+                previousEnd = points[i + 1];
+            }
+        }
+    }
+    if (!strips && line->GetIndexArraySize() > 0) line->AddEndPoint(line->GetIndexArraySize() - 1);
+    if (badIndex) ReportError(QelString("Indices of <") + kind + "> outside the vertices were skipped.");
+    DropMismatchedElements(line);
+    objects.Add(line);
+}
+
+QelGeometry* QelColladaReader::ReadMesh(xmlNode* mesh, xmlNode* geometry, const std::vector<QelString>& symbols,
+                                        QelArray<QelObject*>& objects)
+{
+    xmlNode* vertices = QelColladaFindChild(mesh, "vertices");
+    int controlPoints = 0;
+    ReadLines(mesh, geometry, vertices, "lines", objects, controlPoints);
+    ReadLines(mesh, geometry, vertices, "linestrips", objects, controlPoints);
+    QelMesh* target = QelMesh::CreateInContainer(mScene, "");
+    if (!target) return nullptr;
+    QelColladaSetNameAndId(target, QelColladaGetAttribute(geometry, "name"), QelColladaGetAttribute(geometry, "id"));
+    if (target->GetLayerCount() == 0) target->CreateLayer();
+    ReadVertices(vertices, target, controlPoints);
+    if (ReadPolygons(mesh, target, symbols, controlPoints)) {
+        QelColladaPadPolygonVertexIndices(target);
+        DropMismatchedElements(target);
+        objects.InsertAt(0, target);
+        return target;
+    }
+    return objects.GetCount() > 0 ? QelCast<QelGeometry>(objects[objects.GetCount() - 1]) : nullptr;
+}
+
+// One primitive input other than VERTEX: where its indices go.
+struct QelColladaReader::MeshInput {
+    int offset = 0;
+    QelLayerElement* element = nullptr; // null: the indices are read and dropped
+    int base = 0;                       // the first direct item of its source
+    int count = 0;                      // the items of its source
+};
+
+bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::vector<QelString>& symbols,
+                                    int controlPoints)
+{
+    std::vector<xmlNode*> primitives;
+    for (xmlNode* child = mesh->children; child; child = child->next) {
+        if (QelColladaIsNamed(child, "polygons") || QelColladaIsNamed(child, "polylist") ||
+            QelColladaIsNamed(child, "triangles"))
+            primitives.push_back(child);
+        else if (QelColladaIsNamed(child, "tristrips") || QelColladaIsNamed(child, "trifans"))
+            ReportWarning("<" + QelColladaGetElementName(child) + "> primitives are not supported; they are skipped.");
+    }
+    if (primitives.empty()) return true;
+    int64_t total = 0;
+    for (xmlNode* primitive : primitives) total += std::max(0, QelColladaIntAttribute(primitive, "count", 0));
+    if (total == 0) return false;
+
+    // Indices per layer element over all primitives; a source met again is not stored twice.
+    struct Collected {
+        std::vector<int> indices;
+        std::map<xmlNode*, std::pair<int, int>> sources; // source -> (base, count)
+    };
+    std::map<QelLayerElement*, Collected> collected;
+    bool refused = false;
+    int dropped = 0;
+
+    for (xmlNode* primitive : primitives) {
+        int material = -1;
+        if (!symbols.empty()) {
+            QelLayer* layer0 = target->GetLayer(0);
+            if (layer0 && !layer0->GetMaterials())
+                target->InitMaterialIndices(primitives.size() == 1 || symbols.size() == 1 ? 5 : 3);
+            if (symbols.size() > 1) {
+                const QelString wanted = QelColladaGetAttribute(primitive, "material");
+                for (size_t i = 0; i < symbols.size(); ++i)
+                    if (symbols[i] == wanted) {
+                        material = int(i);
+                        break;
+                    }
+            }
+        }
+        std::vector<MeshInput> inputs;
+        int vertexOffset = -1;
+        int stride = 1;
+        for (xmlNode* input = QelColladaFindChild(primitive, "input"); input;
+             input = QelColladaFindChild(primitive, "input", input)) {
+            const QelString semantic = QelColladaGetAttribute(input, "semantic");
+            const int offset = QelColladaIntAttribute(input, "offset", 0);
+            if (offset < 0 || offset >= kDaeMaxOffset) {
+                ReportError("The offset of input " + semantic + " is out of range.");
+                return false;
+            }
+            stride = std::max(stride, offset + 1);
+            if (semantic == QelString("VERTEX")) {
+                vertexOffset = offset;
+                continue;
+            }
+            MeshInput entry;
+            entry.offset = offset;
+            const QelString fragment = QelColladaGetSourceRef(input);
+            const int set = QelColladaIntAttribute(input, "set", 0);
+            xmlNode* source = QelColladaFindChildByAttribute(mesh, "id", fragment);
+            if (!source) {
+                ReportError(QelString("source") + " \"" + fragment + "\" not found as <" + "source" + "> for <input>");
+                return false;
+            }
+            int type = 0;
+            int components = 0;
+            QelColladaGetLayerElementType(semantic, type, components);
+            if (type != 0 && (set < 0 || set >= kMaxInputSet)) {
+                ReportError("The set " + QelString(set) + " of input " + semantic + " is out of range; it is skipped.");
+                type = 0;
+            }
+            if (type != 0) {
+                while (target->GetLayerCount() <= set)
+                    if (target->CreateLayer() < 0) break;
+                QelLayer* layer = target->GetLayer(set);
+                QelLayerElement* element = layer ? layer->GetLayerElementOfType(type) : nullptr;
+                if (layer && !element) element = layer->CreateLayerElementOfType(type);
+                if (element) {
+                    Collected& c = collected[element];
+                    auto known = c.sources.find(source);
+                    if (known == c.sources.end()) {
+                        const int base = QelColladaAppendToElement(element, source, type, components);
+                        const int count = base < 0 ? 0 : element->GetDirectArray()->GetCount() - base;
+                        known = c.sources.emplace(source, std::make_pair(std::max(base, 0), count)).first;
+                    }
+                    entry.element = element;
+                    entry.base = known->second.first;
+                    entry.count = known->second.second;
+                }
+            }
+            inputs.push_back(entry);
+        }
+        std::stable_sort(inputs.begin(), inputs.end(), [](const MeshInput& a, const MeshInput& b) { return a.offset < b.offset; });
+        if (vertexOffset < 0) {
+            ReportError("No vertices defined in mesh ");
+            return false;
+        }
+
+        // One polygon's tuples wait here until it is complete: a polygon refused leaves no trace.
+        std::vector<int> corners;
+        std::vector<std::vector<int>> layerIndices(inputs.size());
+        std::vector<std::vector<int>*> targets(inputs.size(), nullptr);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            if (inputs[i].element) targets[i] = &collected[inputs[i].element].indices;
+        auto beginPolygon = [&] {
+            corners.clear();
+            for (auto& list : layerIndices) list.clear();
+        };
+        auto endPolygon = [&] {
+            if (corners.size() < 3) {
+                if (!corners.empty()) ++dropped;
+                return;
+            }
+            target->BeginPolygon(material, -1, -1);
+            for (int corner : corners) target->AddPolygon(corner);
+            target->EndPolygon();
+            for (size_t i = 0; i < inputs.size(); ++i)
+                if (targets[i]) targets[i]->insert(targets[i]->end(), layerIndices[i].begin(), layerIndices[i].end());
+        };
+        // Reads one tuple at position i of the integers; false when an index leaves its source.
+        auto readTuple = [&](const std::vector<int>& ints, size_t i) {
+            const int vertex = ints[i + size_t(vertexOffset)];
+            if (vertex < 0 || vertex >= controlPoints) return false;
+            for (size_t k = 0; k < inputs.size(); ++k) {
+                const int index = ints[i + size_t(inputs[k].offset)];
+                if (!inputs[k].element) continue;
+                if (index < 0 || index >= inputs[k].count) return false;
+                layerIndices[k].push_back(inputs[k].base + index);
+            }
+            corners.push_back(vertex);
+            return true;
+        };
+
+        const bool triangles = QelColladaIsNamed(primitive, "triangles");
+        const bool polylist = QelColladaIsNamed(primitive, "polylist");
+        const std::vector<int> vcount = polylist ? DaeReadInts(QelColladaFindChild(primitive, "vcount")) : std::vector<int>();
+        for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
+            const std::vector<int> ints = DaeReadInts(p);
+            const size_t tuples = ints.size() / size_t(stride);
+            size_t tuple = 0;
+            if (triangles) {
+                for (; tuple + 3 <= tuples && !refused; tuple += 3) {
+                    beginPolygon();
+                    for (size_t t = tuple; t < tuple + 3 && !refused; ++t) refused = !readTuple(ints, t * size_t(stride));
+                    if (!refused) endPolygon();
+                }
+            } else if (polylist) {
+                for (size_t v = 0; v < vcount.size() && tuple < tuples && !refused; ++v) {
+                    beginPolygon();
+                    const size_t size = size_t(std::max(0, vcount[v]));
+                    for (size_t n = 0; n < size && tuple < tuples && !refused; ++n, ++tuple)
+                        refused = !readTuple(ints, tuple * size_t(stride));
+                    if (!refused) endPolygon();
+                }
+            } else {
+                beginPolygon();
+                for (; tuple < tuples && !refused; ++tuple) refused = !readTuple(ints, tuple * size_t(stride));
+                if (!refused) endPolygon();
+            }
+        }
+        if (refused) {
+            ReportError("The mesh \"" + QelColladaGetAttribute(mesh->parent, "id") +
+                        "\" has indices outside its sources; it is not used.");
+            return false;
+        }
+    }
+    if (dropped > 0) ReportWarning("Polygons with fewer than three vertices were skipped: " + QelString(dropped));
+    for (auto& [element, c] : collected) DaeStoreArray(element->GetIndexArray(), c.indices);
+    return true;
+}

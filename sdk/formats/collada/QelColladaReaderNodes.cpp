@@ -1,0 +1,563 @@
+// The COLLADA reader's node walk, the profile extensions of visual scenes and nodes, and node
+// transforms: a transform stack that fits the node's pivot model is mapped element by element
+// (their sids name the parts), any other is baked into one matrix and decomposed.
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelQuaternion.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/core/QelTimeSpan.h"
+#include "sdk/formats/collada/QelColladaReader.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelDisplayLayer.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kDaeDegreesToRadians = 0.017453292519943295;
+
+
+bool DaeInList(const QelString& sid, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (QelColladaIs(sid, name)) return true;
+    return false;
+}
+
+// Kinds of transform elements in the pivot model; -1 for one that does not fit.
+int DaeTransformKind(const QelString& name, const QelString& sid)
+{
+    if (QelColladaIs(name, "scale")) return 9;
+    if (QelColladaIs(name, "translate")) {
+        if (DaeInList(sid, {"origin", "translate", "translation", "location", ""})) return 0;
+        if (QelColladaIs(sid, "rotatePivotTranslation")) return 1;
+        if (QelColladaIs(sid, "rotatePivot")) return 2;
+        if (QelColladaIs(sid, "rotatePivotInverse")) return 6;
+        if (QelColladaIs(sid, "scalePivotTranslation")) return 7;
+        if (QelColladaIs(sid, "scalePivot")) return 8;
+        if (QelColladaIs(sid, "scalePivotInverse")) return 10;
+        return -1;
+    }
+    if (QelColladaIs(name, "rotate")) {
+        if (DaeInList(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) return 3;
+        if (DaeInList(sid, {"rotateX", "rotateY", "rotateZ", "RotX", "RotY", "RotZ", "rotation_x", "rotation_y",
+                         "rotation_z", "rotationX", "rotationY", "rotationZ", ""}))
+            return 4;
+        if (DaeInList(sid, {"post-rotationX", "post-rotationY", "post-rotationZ", "rotateAxisX", "rotateAxisY",
+                         "rotateAxisZ"}))
+            return 5;
+        return -1;
+    }
+    return -2;
+}
+
+constexpr int kDaeKindLimits[11] = {2, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1};
+
+QelVector4 DaeToVector(const QelDouble3& d) { return QelVector4(d[0], d[1], d[2], 0.0); }
+QelDouble3 DaeToDouble3(const QelVector4& v) { return QelDouble3(v.x, v.y, v.z); }
+
+QelAffineMatrix DaeAxisAngleMatrix(double x, double y, double z, double angle)
+{
+    const double h = angle * kDaeDegreesToRadians * 0.5;
+    QelAffineMatrix m;
+    m.SetQuaternion(QelQuaternion(x * std::sin(h), y * std::sin(h), z * std::sin(h), std::cos(h)));
+    return m;
+}
+
+} // namespace
+
+bool QelColladaIsTransformStackCompatible(xmlNode* element)
+{
+    int counts[11] = {};
+    for (xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const QelString name = QelColladaGetElementName(child);
+        if (QelColladaIs(name, "matrix")) return false;
+        const int kind = DaeTransformKind(name, QelColladaGetAttribute(child, "sid"));
+        if (kind == -2) continue;
+        if (kind < 0) return false;
+        ++counts[kind];
+    }
+    for (int k = 0; k < 11; ++k)
+        if (counts[k] > kDaeKindLimits[k]) return false;
+    return true;
+}
+
+void QelColladaSetRotationOrderFromAxes(QelNode* node, const int* axes, int count)
+{
+    int order = 0;
+    if (count == 3) {
+        static constexpr int kOrders[6][4] = {{0, 1, 2, 0}, {0, 2, 1, 1}, {1, 2, 0, 2},
+                                              {1, 0, 2, 3}, {2, 0, 1, 4}, {2, 1, 0, 5}};
+        for (const auto& row : kOrders)
+            if (axes[0] == row[0] && axes[1] == row[1] && axes[2] == row[2]) order = row[3];
+    }
+    if (node) node->SetRotationOrder(0, order);
+}
+
+void QelColladaShiftTranslationCurves(QelNode* node, const QelVector4& offset)
+{
+    QelScene* scene = node ? node->GetScene() : nullptr;
+    if (!scene) return;
+    const double components[3] = {offset.x, offset.y, offset.z};
+    static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
+    const QelProperty& stacks = scene->GetRootProperty();
+    for (int s = 0; s < stacks.GetSourceObjectCount(QelAnimStack::ClassId); ++s) {
+        QelAnimStack* stack = static_cast<QelAnimStack*>(stacks.GetSourceObject(QelAnimStack::ClassId, s));
+        const QelProperty& layers = stack->GetRootProperty();
+        for (int l = 0; l < layers.GetSourceObjectCount(QelAnimLayer::ClassId); ++l) {
+            QelAnimLayer* layer = static_cast<QelAnimLayer*>(layers.GetSourceObject(QelAnimLayer::ClassId, l));
+            for (int c = 0; c < 3; ++c) {
+                QelAnimCurve* curve = node->LclTranslation.GetCurve(layer, "Lcl Translation", kChannels[c], false);
+                if (!curve) continue;
+                for (int k = 0; k < curve->KeyGetCount(); ++k) curve->KeyOffsetValue(k, float(components[c]));
+            }
+        }
+    }
+}
+
+int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles)
+{
+    double v[4] = {0.0, 0.0, 0.0, 0.0};
+    if (rotate) QelColladaParseDoubles(v, 4, QelColladaGetText(rotate));
+    if (v[1] == 0.0 && v[2] == 0.0 && v[0] == 1.0) return angles.x = v[3], 0;
+    if (v[0] == 0.0 && v[2] == 0.0 && v[1] == 1.0) return angles.y = v[3], 1;
+    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 1.0) return angles.z = v[3], 2;
+    const double h = v[3] * 0.5 * kDaeDegreesToRadians;
+    QelVector4 euler;
+    QelQuaternionToEuler(euler, QelQuaternion(v[0] * std::sin(h), v[1] * std::sin(h), v[2] * std::sin(h), std::cos(h)));
+    angles.x = euler.x;
+    angles.y = euler.y;
+    angles.z = euler.z;
+    return 0;
+}
+
+bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
+{
+    node->SetTransformationInheritType(1);
+    const QelString id = QelColladaGetAttribute(element, "id");
+    const bool compatible = QelColladaIsTransformStackCompatible(element);
+    QelAffineMatrix accumulated;
+    int axes[3];
+    int axisCount = 0;
+    static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
+    auto bindVector = [&](QelProperty& property, const QelString& sid) {
+        ReadPropertyAnimation(property, id + "/" + sid, nullptr);
+        for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, id + "/" + sid + "." + kChannels[c], kChannels[c]);
+    };
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const QelString name = QelColladaGetElementName(child);
+        const QelString sid = QelColladaGetAttribute(child, "sid");
+        if (QelColladaIs(name, "perspective") || QelColladaIs(name, "skew")) {
+            ReportWarning("<" + name + "> is not supported.");
+        } else if (QelColladaIs(name, "matrix")) {
+            QelAffineMatrix m;
+            QelColladaParseMatrix(m, QelColladaGetText(child));
+            accumulated = m * accumulated;
+            ReadMatrixAnimation(node, id + "/matrix");
+            ReadMatrixAnimation(node, id + "/transform");
+        } else if (QelColladaIs(name, "rotate")) {
+            if (!compatible) {
+                double v[4] = {0.0, 0.0, 0.0, 0.0};
+                QelColladaParseDoubles(v, 4, QelColladaGetText(child));
+                if (v[3] != 0.0) accumulated = DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]) * accumulated;
+                continue;
+            }
+            const int kind = DaeTransformKind(name, sid);
+            if (kind == 3 || (kind == 5 && !QelColladaIs(sid.Left(10), "rotateAxis"))) {
+                QelVector4 rotation = kind == 3 ? node->GetPreRotation(0) : node->GetPostRotation(0);
+                ReadRotateAxisAngle(child, rotation);
+                if (kind == 3)
+                    node->SetPreRotation(0, rotation);
+                else
+                    node->SetPostRotation(0, rotation);
+                node->SetRotationActive(true);
+            } else if (kind == 5) {
+                QelVector4 rotation = node->GetPostRotation(0);
+                const int axis = ReadRotateAxisAngle(child, rotation);
+                double* component = axis == 0 ? &rotation.x : axis == 1 ? &rotation.y : &rotation.z;
+                *component = -*component;
+                node->SetPostRotation(0, rotation);
+                node->SetRotationActive(true);
+            } else {
+                QelVector4 rotation = DaeToVector(node->LclRotation.Get<QelDouble3>());
+                const int axis = ReadRotateAxisAngle(child, rotation);
+                node->LclRotation.Set(DaeToDouble3(rotation));
+                if (axisCount < 3) axes[axisCount] = axis;
+                ++axisCount;
+                node->SetRotationActive(true);
+                ReadPropertyAnimation(node->LclRotation, id + "/" + sid + ".ANGLE", kChannels[axis]);
+            }
+        } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
+            const bool scale = QelColladaIs(name, "scale");
+            double v[3] = {0.0, 0.0, 0.0};
+            QelColladaParseDoubles(v, 3, QelColladaGetText(child));
+            const QelVector4 value(v[0], v[1], v[2], 0.0);
+            if (!compatible) {
+                const double neutral = scale ? 1.0 : 0.0;
+                if (v[0] != neutral || v[1] != neutral || v[2] != neutral) {
+                    QelAffineMatrix m;
+                    if (scale)
+                        m.SetScaling(value);
+                    else
+                        m.SetTranslation(value);
+                    accumulated = m * accumulated;
+                }
+                continue;
+            }
+            if (scale) {
+                if (sid.IsEmpty() || QelColladaIs(sid, "scale")) {
+                    node->LclScaling.Set(QelDouble3(v[0], v[1], v[2]));
+                    bindVector(node->LclScaling, sid);
+                } else {
+                    ReportWarning("Unknown <scale> element with SID \"" + sid + "\"");
+                }
+            } else if (QelColladaIs(sid, "rotatePivot")) {
+                node->SetRotationPivot(0, value);
+            } else if (QelColladaIs(sid, "scalePivot")) {
+                node->SetScalingPivot(0, value);
+            } else if (QelColladaIs(sid, "rotatePivotTranslation")) {
+                node->SetRotationOffset(0, value);
+            } else if (QelColladaIs(sid, "scalePivotTranslation")) {
+                node->SetScalingOffset(0, value);
+            } else if (QelColladaIs(sid, "origin") || DaeInList(sid, {"translate", "translation", "location", ""})) {
+                const QelDouble3 t = node->LclTranslation.Get<QelDouble3>();
+                node->LclTranslation.Set(QelDouble3(t[0] + v[0], t[1] + v[1], t[2] + v[2]));
+                if (QelColladaIs(sid, "origin"))
+                    QelColladaShiftTranslationCurves(node, value);
+                else
+                    bindVector(node->LclTranslation, sid);
+            }
+        } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
+                                 "boundingbox", "node", "lookat", "instance_node"})) {
+            continue;
+        } else {
+            ReportError("Structure " + name + " unknown\n");
+            return false;
+        }
+    }
+    if (!compatible) {
+        const QelVector4 t = accumulated.GetTranslation();
+        const QelVector4 r = accumulated.GetRotation();
+        const QelVector4 s = accumulated.GetScaling();
+        node->LclTranslation.Set(DaeToDouble3(t));
+        node->LclRotation.Set(DaeToDouble3(r));
+        node->SetRotationActive(true);
+        node->LclScaling.Set(DaeToDouble3(s));
+        ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
+    }
+    ReadPropertyAnimation(node->Visibility, id + "/visibility", nullptr);
+    QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
+    return true;
+}
+
+bool QelColladaReader::ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4& interest, QelVector4& up,
+                                  QelAffineMatrix& matrix)
+{
+    xmlNode* lookat = QelColladaFindChild(element, "lookat");
+    if (!lookat) return false;
+    const QelString text = QelColladaGetText(lookat);
+    const char* p = text;
+    QelColladaParseVector(eye, p, &p);
+    QelColladaParseVector(interest, p, &p);
+    QelColladaParseVector(up, p, &p);
+    QelVector4 u(up.x, up.y, up.z, 0.0);
+    u.Normalize();
+    QelVector4 d(eye.x - interest.x, eye.y - interest.y, eye.z - interest.z, 0.0);
+    d.Normalize();
+    QelVector4 x = u.CrossProduct(d);
+    x.Normalize();
+    const QelVector4 rows[3] = {x, u, d};
+    for (int r = 0; r < 3; ++r) {
+        matrix.data[r * 4 + 0] = rows[r].x;
+        matrix.data[r * 4 + 1] = rows[r].y;
+        matrix.data[r * 4 + 2] = rows[r].z;
+    }
+    matrix.data[12] = interest.x;
+    matrix.data[13] = interest.y;
+    matrix.data[14] = interest.z;
+    return true;
+}
+
+// ---- Nodes -----------------------------------------------------------------------------------------
+
+void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url)
+{
+    const QelString kind = QelColladaGetElementName(instance);
+    if (QelColladaIs(kind, "instance_geometry") || QelColladaIs(kind, "instance_controller")) {
+        std::vector<QelString> symbols;
+        BindMaterials(holder, instance, symbols);
+        const bool geometry = QelColladaIs(kind, "instance_geometry");
+        QelGeometry* result = geometry ? GetGeometry(url, symbols) : GetController(url, symbols);
+        if (!result) return;
+        holder->SetName(result->GetName());
+        if (!geometry) {
+            holder->SetNodeAttribute(result);
+            return;
+        }
+        auto* entry = mElements.Find(url);
+        if (!entry) return;
+        for (int i = 0; i < entry->value->objects.GetCount(); ++i)
+            if (QelGeometry* object = QelCast<QelGeometry>(entry->value->objects[i])) holder->AddNodeAttribute(object);
+    } else if (QelColladaIs(kind, "instance_light")) {
+        QelLight* light = QelCast<QelLight>(GetLibraryObject(kLights, url));
+        if (!light) return;
+        holder->SetName(light->GetName());
+        const int type = light->LightType.Get<int>();
+        if (type == 1 || type == 2) {
+            holder->SetPostRotation(0, QelVector4(-90.0, 0.0, 0.0, 0.0));
+            holder->SetRotationActive(true);
+        }
+        holder->SetNodeAttribute(light);
+    } else if (QelColladaIs(kind, "instance_camera")) {
+        QelCamera* camera = QelCast<QelCamera>(GetLibraryObject(kCameras, url));
+        if (!camera) return;
+        holder->SetName(camera->GetName());
+        QelVector4 eye(0.0, 0.0, 0.0, 0.0);
+        QelVector4 interest(0.0, -1.0, 0.0, 0.0);
+        QelVector4 up(0.0, 1.0, 0.0, 0.0);
+        QelAffineMatrix matrix;
+        if (ReadLookAt(instance->parent, eye, interest, up, matrix)) {
+            camera->Position.Set(DaeToDouble3(eye));
+            camera->InterestPosition.Set(DaeToDouble3(interest));
+            camera->UpVector.Set(DaeToDouble3(up));
+            holder->LclRotation.Set(DaeToDouble3(matrix.GetRotation()));
+            camera->FocusSource.Set(0);
+            camera->FocusDistance.Set((interest - eye).Length());
+        }
+        holder->SetPostRotation(0, QelVector4(0.0, -90.0, 0.0, 0.0));
+        holder->SetRotationActive(true);
+        holder->SetNodeAttribute(camera);
+    }
+}
+
+QelNode* QelColladaReader::ReadNode(xmlNode* element)
+{
+    const QelString name = QelColladaGetAttribute(element, "name");
+    const QelString id = QelColladaGetAttribute(element, "id");
+    const QelString sid = QelColladaGetAttribute(element, "sid");
+    const QelString layerName = QelColladaGetAttribute(element, "layer");
+    if (!IsImportableNodeId(id)) return nullptr;
+    const bool instanced = mInProgress.GetCount() > 0;
+    if (mNodeDepth >= kMaxDepth || (instanced && mInstancedNodes >= mInstanceBudget)) {
+        if (!mNodeBudgetNoted)
+            ReportError("The document nests or instances more nodes than can be read; the rest are skipped.");
+        mNodeBudgetNoted = true;
+        return nullptr;
+    }
+    if (instanced) ++mInstancedNodes;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } depth(mNodeDepth);
+    QelDisplayLayer* layer = layerName.IsEmpty() ? nullptr : QelDisplayLayer::CreateInContainer(mScene, layerName);
+    QelNode* node = QelNode::CreateInContainer(mScene, "");
+    if (!node) return nullptr;
+    if (layer) layer->AddMember(node);
+    ReadNodeTransforms(element, node);
+
+    QelNode* holder = node;
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const QelString kind = QelColladaGetElementName(child);
+        if (DaeInList(kind, {"instance_geometry", "instance_controller", "instance_light", "instance_camera"})) {
+            AttachInstance(holder, child, QelColladaGetUrl(child));
+        } else if (QelColladaIs(kind, "node")) {
+            if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
+        } else if (QelColladaIs(kind, "instance_node")) {
+            if (QelNode* instance = QelCast<QelNode>(GetLibraryObject(kNodes, QelColladaGetUrl(child))))
+                node->AddChild(instance);
+        } else if (QelColladaIs(kind, "extra")) {
+            for (xmlNode* technique = QelColladaFindChild(child, "technique"); technique;
+                 technique = QelColladaFindChild(child, "technique", technique)) {
+                const QelString profile = QelColladaGetAttribute(technique, "profile");
+                if (QelColladaIs(profile, "FCOLLADA"))
+                    ReadNodeVisibilityValue(technique, node);
+                else if (QelColladaIs(profile, "KWT"))
+                    ReadNodeVisibilityParam(technique, node);
+                else if (QelColladaIs(profile, "QEL"))
+                    ReadNodeTarget(technique, node);
+                else
+                    ReportWarning("The unsupported technique element with profile \"" + profile +
+                                  "\" in node element \"" + id + "\"");
+            }
+        } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
+            continue;
+        } else {
+            ReportError("Structure " + kind + " unknown");
+        }
+        // Every further instance goes on a child node of its own.
+        if (holder->GetNodeAttribute()) {
+            if (holder != node) node->AddChild(holder);
+            holder = QelNode::CreateInContainer(mScene, "");
+            if (!holder) break;
+            if (layer) layer->AddMember(holder);
+        }
+    }
+    if (holder && holder != node && !holder->GetNodeAttribute()) holder->Destroy();
+    QelColladaSetNameAndId(node, name, id);
+    if (!node->GetNodeAttribute()) {
+        if (QelColladaIs(QelColladaGetAttribute(element, "type"), "JOINT")) {
+            if (QelSkeleton* skeleton = QelSkeleton::CreateInContainer(mScene, "")) {
+                QelColladaSetNameAndId(skeleton, name, id);
+                skeleton->SetSkeletonType(2);
+                node->SetNodeAttribute(skeleton);
+            }
+        } else if (node->GetChildCount() == 0) {
+            if (QelNull* null = QelNull::CreateInContainer(mScene, "")) node->SetNodeAttribute(null);
+        }
+    }
+    if (!id.IsEmpty()) {
+        if (auto* found = mNodeIds.Find(id))
+            found->value = node;
+        else
+            mNodeIds.Insert(id, node);
+    }
+    if (!sid.IsEmpty()) {
+        if (auto* found = mNodeSids.Find(sid))
+            found->value = node;
+        else
+            mNodeSids.Insert(sid, node);
+    }
+    return node;
+}
+
+// ---- Extensions ------------------------------------------------------------------------------------
+
+bool QelColladaReader::ReadSceneFrameRate(xmlNode* technique, QelScene* scene)
+{
+    QelGlobalSettings* settings = scene ? scene->GetGlobalSettings() : nullptr;
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (QelColladaIsNamed(child, "frame_rate")) {
+            double rate = 0.0;
+            QelColladaParseDouble(rate, QelColladaGetText(child));
+            QelTimeMode mode = QelTime::ConvertFrameRateToTimeMode(rate, 1e-8);
+            if (mode == QelTimeMode::Default || mode == QelTimeMode(14)) {
+                // A custom rate must be a usable one; anything else keeps the default mode.
+                if (!(rate > 0.0) || !std::isfinite(rate)) continue;
+                if (settings) settings->SetCustomFrameRate(rate);
+                mode = QelTimeMode(14);
+            }
+            if (settings) settings->SetTimeMode(mode);
+        } else {
+            ReportWarning("The unsupported element in visual_scene BRASKO3D extension: \"" +
+                          QelColladaGetElementName(child) + "\"");
+        }
+    }
+    return true;
+}
+
+bool QelColladaReader::ReadSceneTimeSpan(xmlNode* technique, QelScene* scene)
+{
+    QelGlobalSettings* settings = scene ? scene->GetGlobalSettings() : nullptr;
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const bool start = QelColladaIsNamed(child, "start_time");
+        if (start || QelColladaIsNamed(child, "end_time")) {
+            double seconds = 0.0;
+            QelColladaParseDouble(seconds, QelColladaGetText(child));
+            if (!settings) continue;
+            QelTime time;
+            time.SetSeconds(seconds);
+            QelTimeSpan span = settings->GetTimeSpan();
+            if (start)
+                span.SetStart(time);
+            else
+                span.SetStop(time);
+            settings->SetTimeSpan(span);
+        } else {
+            ReportWarning("The unsupported element in visual_scene FCOLLADA extension: \"" +
+                          QelColladaGetElementName(child) + "\"");
+        }
+    }
+    return true;
+}
+
+bool QelColladaReader::ReadSceneLayers(xmlNode* technique)
+{
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (!QelColladaIsNamed(child, "layer")) {
+            ReportWarning("The unsupported element in visual_scene VELK extension: \"" +
+                          QelColladaGetElementName(child) + "\"");
+            continue;
+        }
+        const QelString name = QelColladaGetAttribute(child, "name");
+        if (name.IsEmpty()) continue;
+        QelDisplayLayer* layer = QelDisplayLayer::CreateInContainer(mScene, name);
+        if (!layer) continue;
+        const QelString text = QelColladaGetText(child);
+        const char* p = text;
+        QelString word;
+        while (QelColladaParseToken(word, p, &p))
+            if (auto* found = mNodeIds.Find(word)) layer->AddMember(found->value);
+    }
+    return true;
+}
+
+bool QelColladaReader::ReadNodeVisibilityValue(xmlNode* technique, QelNode* node)
+{
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (QelColladaIsNamed(child, "visibility")) {
+            double value = 0.0;
+            QelColladaParseDouble(value, QelColladaGetText(child));
+            node->Visibility.Set(value);
+        } else {
+            ReportWarning("The unsupported element in node FCOLLADA extension: \"" + QelColladaGetElementName(child) +
+                          "\"");
+        }
+    }
+    return true;
+}
+
+bool QelColladaReader::ReadNodeVisibilityParam(xmlNode* technique, QelNode* node)
+{
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (QelColladaIsNamed(child, "WT_Visibility")) {
+            const QelString word = QelColladaReadToken(QelColladaFindChildByAttribute(child, "sid", "visibility"));
+            if (QelColladaIs(word, "TRUE")) node->Visibility.Set(1.0);
+            if (QelColladaIs(word, "FALSE")) node->Visibility.Set(0.0);
+        } else {
+            ReportWarning("The unsupported element in node KWT extension: \"" + QelColladaGetElementName(child) + "\"");
+        }
+    }
+    return true;
+}
+
+bool QelColladaReader::ReadNodeTarget(xmlNode* technique, QelNode* node)
+{
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (QelColladaIsNamed(child, "target")) {
+            const QelString word = QelColladaReadToken(child);
+            if (word.IsEmpty()) continue;
+            if (auto* found = mNodeTargets.Find(node))
+                found->value = word.Mid(1);
+            else
+                mNodeTargets.Insert(node, word.Mid(1));
+        } else {
+            ReportWarning("The unsupported element in node QEL extension: \"" + QelColladaGetElementName(child) + "\"");
+        }
+    }
+    return true;
+}

@@ -1,0 +1,358 @@
+// The COLLADA reader's shading: material binding on nodes, effect parameters (inline, through
+// newparam/setparam scopes, or textures), the transparency rule, common-profile effects as Lambert
+// or Phong materials, FX Composer imports as CGFX shading implementations, and images as file
+// textures. Texture paths are only recorded: nothing here opens or writes a file.
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/formats/collada/QelColladaReader.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelBindingTable.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelImplementation.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+
+namespace {
+
+
+
+QelDouble3 DaeParseColor3(xmlNode* element)
+{
+    double v[3] = {0.0, 0.0, 0.0};
+    if (element) QelColladaParseDoubles(v, 3, QelColladaGetText(element));
+    return QelDouble3(v[0], v[1], v[2]);
+}
+
+QelValueType DaeValueTypeOf(const QelProperty& property) { return property.GetDataType().GetType(); }
+
+} // namespace
+
+bool QelColladaReader::BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols)
+{
+    if (!node || !instance) return false;
+    xmlNode* bind = QelColladaFindChild(instance, "bind_material");
+    xmlNode* technique = QelColladaFindChild(bind, "technique_common");
+    if (!technique) technique = QelColladaFindChild(bind, "technique");
+    if (!technique) return true;
+    std::vector<xmlNode*> instances;
+    QelColladaCollectChildren(technique, "instance_material", instances);
+    node->RemoveAllMaterials();
+    for (xmlNode* item : instances) {
+        const QelString symbol = QelColladaGetAttribute(item, "symbol");
+        QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(GetLibraryObject(kMaterials, QelColladaGetTarget(item)));
+        if (!material) continue;
+        node->AddMaterial(material);
+        symbols.push_back(symbol);
+    }
+    return true;
+}
+
+bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* surface)
+{
+    QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(surface);
+    QelString mode = "A_ONE";
+    double colour[4] = {1.0, 1.0, 1.0, 1.0};
+    double factor = 1.0;
+    bool haveFactor = false;
+    bool haveColour = false;
+    if (xmlNode* transparency = QelColladaFindChild(technique, "transparency")) {
+        factor = QelColladaParseNumber(QelColladaFindChild(transparency, "float"));
+        haveFactor = true;
+    }
+    if (xmlNode* transparent = QelColladaFindChild(technique, "transparent")) {
+        const QelString opaque = QelColladaGetAttribute(transparent, "opaque");
+        if (!opaque.IsEmpty()) mode = opaque;
+        if (xmlNode* colourElement = QelColladaFindChild(transparent, "color")) {
+            double v[4] = {0.0, 0.0, 0.0, 0.0};
+            QelColladaParseDoubles(v, 4, QelColladaGetText(colourElement));
+            for (int i = 0; i < 4; ++i) colour[i] = v[i];
+            haveColour = true;
+        }
+        if (QelColladaFindChild(transparent, "texture") && !QelColladaIs(mode, "RGB_ZERO"))
+            ReportWarning("Unsupported opaque mode for transparent texture: \"" + mode + "\"");
+    }
+    if (!haveFactor && !haveColour) return false;
+    double t[3];
+    if (QelColladaIs(mode, "A_ZERO")) {
+        for (double& v : t) v = colour[3] * factor;
+    } else if (QelColladaIs(mode, "RGB_ZERO")) {
+        for (int i = 0; i < 3; ++i) t[i] = colour[i] * factor;
+    } else if ((QelColladaIs(mode, "A_ONE") || QelColladaIs(mode, "RGB_ONE")) && haveColour) {
+        const bool alpha = QelColladaIs(mode, "A_ONE");
+        for (int i = 0; i < 3; ++i) t[i] = (1.0 - (alpha ? colour[3] : colour[i])) * (1.0 - factor);
+    } else if (QelColladaIs(mode, "A_ONE") || QelColladaIs(mode, "RGB_ONE")) {
+        for (int i = 0; i < 3; ++i) t[i] = colour[i] * (1.0 - factor);
+    } else {
+        ReportWarning("Invalid opaque mode \"" + mode + "\"");
+        return true;
+    }
+    if (material) {
+        material->TransparentColor.Set(QelDouble3(t[0], t[1], t[2]));
+        material->TransparencyFactor.Set(1.0);
+    }
+    return true;
+}
+
+void QelColladaReader::ReadEffectParameter(xmlNode* parameter, QelProperty& property)
+{
+    if (!parameter || !property.IsValid()) return;
+    const QelValueType type = DaeValueTypeOf(property);
+    const bool number = type == kQelValueNumber;
+    const bool colour = type == kQelValueVector;
+    if (xmlNode* param = QelColladaFindChild(parameter, "param")) {
+        const QelString ref = QelColladaGetAttribute(param, "ref");
+        xmlNode* newParam = mParams.FindNewParam(ref);
+        if (!newParam) return;
+        xmlNode* value = mParams.FindSetParam(ref);
+        if (!value) value = newParam;
+        if (number) property.Set(QelColladaParseNumber(QelColladaFindChild(value, "float")));
+        if (colour) property.Set(DaeParseColor3(QelColladaFindChild(value, "float4")));
+    } else if (xmlNode* texture = QelColladaFindChild(parameter, "texture")) {
+        if (QelTexture* made = ReadTexture(texture)) property.ConnectSourceObject(made);
+    } else {
+        if (number) property.Set(QelColladaParseNumber(QelColladaFindChild(parameter, "float")));
+        if (colour) property.Set(DaeParseColor3(QelColladaFindChild(parameter, "color")));
+    }
+}
+
+void QelColladaReader::ReadShaderParameter(QelObject* object, const char* name, xmlNode* value)
+{
+    if (!object || !value) return;
+    const QelString kind = QelColladaGetElementName(value);
+    struct Row {
+        const char* element;
+        QelStandardDataType type;
+    };
+    static constexpr Row kRows[] = {
+        {"int", kQelDataTypeInteger},     {"float", kQelDataTypeFloat},
+        {"float3", kQelDataTypeVector},   {"float4x4", kQelDataTypeMatrixTransformation},
+        {"string", kQelDataTypeZString},  {"surface", kQelDataTypeVector},
+    };
+    const Row* row = nullptr;
+    for (const Row& candidate : kRows)
+        if (QelColladaIs(kind, candidate.element)) row = &candidate;
+    if (!row) return;
+    QelProperty property = QelProperty::Create(object, QelGetStandardDataType(row->type), name, name, true);
+    if (!property.IsValid()) return;
+    const QelString text = QelColladaGetText(value);
+    if (QelColladaIs(kind, "int")) {
+        int v = 0;
+        QelColladaParseInt(v, text);
+        property.Set(v);
+    } else if (QelColladaIs(kind, "float")) {
+        double v = 0.0;
+        QelColladaParseDouble(v, text);
+        property.Set(float(v));
+    } else if (QelColladaIs(kind, "float3")) {
+        property.Set(DaeParseColor3(value));
+    } else if (QelColladaIs(kind, "float4x4")) {
+        QelAffineMatrix m;
+        if (!QelColladaParseMatrix(m, text)) m = QelAffineMatrix();
+        QelDouble4x4 d;
+        for (int i = 0; i < 16; ++i) d.data[i] = m.data[i];
+        property.Set(d);
+    } else if (QelColladaIs(kind, "string")) {
+        property.Set(QelColladaReadToken(value));
+    } else {
+        const QelString image = QelColladaReadToken(QelColladaFindChild(value, "init_from"));
+        if (QelTexture* texture = QelCast<QelTexture>(GetLibraryObject(kImages, image))) property.ConnectSourceObject(texture);
+    }
+}
+
+QelSurfaceMaterial* QelColladaReader::ReadMaterial(xmlNode* element)
+{
+    const QelString id = QelColladaGetAttribute(element, "id");
+    xmlNode* instance = QelColladaFindChild(element, "instance_effect");
+    if (!instance) {
+        ReportError("No <instance_effect> element found for the <material> element with ID \"" + id + "\"");
+        return nullptr;
+    }
+    mParams.Push(instance);
+    QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(GetLibraryObject(kEffects, QelColladaGetUrl(instance)));
+    if (material) {
+        QelColladaSetNameAndId(material, QelColladaGetAttribute(element, "name"), id);
+        if (QelObject* implementation = material->GetDefaultImplementation())
+            implementation->SetName(QelString(material->GetName()) + "_Implementation");
+    }
+    mParams.Pop();
+    return material;
+}
+
+QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
+{
+    xmlNode* extra = QelColladaFindChild(element, "extra");
+    if (extra && QelColladaAttributeEquals(extra, "type", "import"))
+        if (xmlNode* technique = QelColladaFindTechnique(extra, "NVIDIA_FXCOMPOSER")) return ReadShaderImport(technique);
+    xmlNode* profile = QelColladaFindChild(element, "profile_COMMON");
+    mParams.Push(profile);
+    xmlNode* technique = QelColladaFindChild(profile, "technique");
+    xmlNode* model = nullptr;
+    for (xmlNode* child = technique ? technique->children : nullptr; child && !model; child = child->next)
+        if (child->type == XML_ELEMENT_NODE) model = child;
+    if (!model) {
+        mParams.Pop();
+        return nullptr;
+    }
+    const QelString modelName = QelColladaGetElementName(model);
+    const QelString name = QelColladaGetAttribute(element, "name");
+    QelSurfaceLambert* material = nullptr;
+    QelSurfacePhong* phong = nullptr;
+    if (modelName.CompareNoCase("lambert") == 0) {
+        material = QelSurfaceLambert::CreateInContainer(mScene, name);
+    } else {
+        if (modelName.CompareNoCase("phong") != 0)
+            ReportWarning("A <material> element with type \"" + modelName + "\" is converted to Phong material.");
+        phong = QelSurfacePhong::CreateInContainer(mScene, name);
+        material = phong;
+    }
+    if (!material) {
+        mParams.Pop();
+        return nullptr;
+    }
+    ReadTransparency(model, material);
+    for (xmlNode* child = model->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const QelString parameter = QelColladaGetElementName(child);
+        auto colourAndFactor = [&](QelProperty& colour, QelProperty& factor) {
+            ReadEffectParameter(child, colour);
+            factor.Set(1.0);
+        };
+        if (QelColladaIs(parameter, "emission"))
+            colourAndFactor(material->EmissiveColor, material->EmissiveFactor);
+        else if (QelColladaIs(parameter, "ambient"))
+            colourAndFactor(material->AmbientColor, material->AmbientFactor);
+        else if (QelColladaIs(parameter, "diffuse"))
+            colourAndFactor(material->DiffuseColor, material->DiffuseFactor);
+        else if (QelColladaIs(parameter, "specular") || QelColladaIs(parameter, "shininess")) {
+            if (!phong)
+                ReportWarning("Material parameter not supported: " + parameter);
+            else if (QelColladaIs(parameter, "specular"))
+                colourAndFactor(phong->SpecularColor, phong->SpecularFactor);
+            else
+                ReadEffectParameter(child, phong->ShininessExponent);
+        } else if (QelColladaIs(parameter, "reflective")) {
+            if (phong) colourAndFactor(phong->ReflectionColor, phong->ReflectionFactor);
+        } else if (QelColladaIs(parameter, "reflectivity")) {
+            if (phong) ReadEffectParameter(child, phong->ReflectionFactor);
+        } else if (QelColladaIs(parameter, "transparent")) {
+            if (xmlNode* texture = QelColladaFindChild(child, "texture"))
+                if (QelTexture* made = ReadTexture(texture)) material->TransparentColor.ConnectSourceObject(made);
+        } else if (!QelColladaIs(parameter, "index_of_refraction") && !QelColladaIs(parameter, "transparency")) {
+            ReportWarning("Material parameter not supported: " + parameter);
+        }
+    }
+    mParams.Pop();
+    return material;
+}
+
+QelSurfaceMaterial* QelColladaReader::ReadShaderImport(xmlNode* technique)
+{
+    xmlNode* import = QelColladaFindChild(technique, "import");
+    if (!import) return nullptr;
+    QelSurfaceMaterial* material = QelSurfaceMaterial::CreateInContainer(mScene, "");
+    QelImplementation* implementation = QelImplementation::CreateInContainer(mScene, "");
+    if (!material || !implementation) return material;
+    material->AddImplementation(implementation);
+    material->SetDefaultImplementation(implementation);
+    implementation->RenderAPI.Set(QelString("OpenGL"));
+    implementation->RenderAPIVersion.Set(QelString("1.5"));
+    implementation->ShaderLanguage.Set(QelString("CGFX"));
+    implementation->ShaderLanguageVersion.Set(QelString("1.5"));
+    QelBindingTable* table = implementation->AddNewTable("root", "shader");
+    implementation->RootBindingName.Set(QelString("root"));
+    if (!table) return material;
+    const QelString url = QelColladaGetAttribute(import, "url");
+    if (QelPathUtils::IsRelative(url))
+        table->DescRelativeURL.Set(QelPathUtils::Join(QelPathUtils::GetFolderName(mFileName), url, true));
+    else
+        table->DescAbsoluteURL.Set(url);
+    for (int i = 0; i < mParams.GetSetParamCount(); ++i) {
+        xmlNode* setParam = mParams.GetSetParam(i);
+        QelBindingTableEntry& entry = table->AddNewEntry();
+        const QelString ref = QelColladaGetAttribute(setParam, "ref");
+        for (xmlNode* child = setParam->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE) ReadShaderParameter(material, ref, child);
+        entry.SetSource(ref);
+        entry.SetEntryType(kQelPropertyEntry, true);
+        entry.SetDestination(ref);
+        entry.SetEntryType("QelSemanticEntry", false);
+    }
+    return material;
+}
+
+QelTexture* QelColladaReader::ReadTexture(xmlNode* element)
+{
+    QelString image = QelColladaGetAttribute(element, "texture");
+    if (xmlNode* sampler = mParams.FindNewParam(image)) {
+        const QelString surfaceSid = QelColladaReadToken(QelColladaFindChild(QelColladaFindChild(sampler, "sampler2D"), "source"));
+        if (xmlNode* surface = mParams.FindNewParam(surfaceSid))
+            image = QelColladaReadToken(QelColladaFindChild(QelColladaFindChild(surface, "surface"), "init_from"));
+    }
+    QelTexture* texture = QelCast<QelTexture>(GetLibraryObject(kImages, image));
+    if (!texture) return nullptr;
+    xmlNode* technique = QelColladaFindTechnique(QelColladaFindChild(element, "extra"), "VELK");
+    if (!technique) return texture;
+    int wrapU = 0;
+    int wrapV = 0;
+    int blend = 0;
+    for (xmlNode* child = technique->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const QelString name = QelColladaGetElementName(child);
+        const QelString value = QelColladaReadToken(child).ToUpper();
+        if (QelColladaIs(name, "wrapU"))
+            wrapU = QelColladaIs(value, "FALSE") ? 1 : 0;
+        else if (QelColladaIs(name, "wrapV"))
+            wrapV = QelColladaIs(value, "FALSE") ? 1 : 0;
+        else if (QelColladaIs(name, "blend_mode")) {
+            if (QelColladaIs(value, "NONE"))
+                blend = 0;
+            else {
+                if (!QelColladaIs(value, "ADD")) ReportWarning("Texture blend mode not recognized: " + value);
+                blend = 1;
+            }
+        } else
+            ReportWarning("This texture parameter not supported: " + name);
+    }
+    texture->SetWrapMode(wrapU, wrapV);
+    texture->SetBlendMode(blend);
+    if (QelFileTexture* file = QelCast<QelFileTexture>(texture)) file->SetMaterialUse(0);
+    return texture;
+}
+
+QelFileTexture* QelColladaReader::ReadImage(xmlNode* element)
+{
+    const QelString id = QelColladaGetAttribute(element, "id");
+    xmlNode* init = QelColladaFindChild(element, "init_from");
+    if (!init) {
+        ReportError("Image " + id + " has no input file.");
+        return nullptr;
+    }
+    QelString path = QelColladaDecodeUri(QelColladaReadToken(init));
+    // "file:///home/maps/a.png" names an absolute path here; "file:///C|/maps/a.png" a drive path
+    // made elsewhere, kept as text.
+    if (path.Find("file://") >= 0) {
+        path.FindAndReplace("file://", "");
+        const bool drive = path.Length() >= 3 && path[0] == '/' && ((path[1] >= 'A' && path[1] <= 'Z') ||
+                                                                     (path[1] >= 'a' && path[1] <= 'z')) &&
+                           (path[2] == ':' || path[2] == '|');
+        if (drive) path = path.Mid(1);
+    }
+    QelFileTexture* texture = QelFileTexture::CreateInContainer(mScene, "");
+    if (!texture) return nullptr;
+    QelColladaSetNameAndId(texture, QelColladaGetAttribute(element, "name"), id);
+    const int bar = path.Find('|');
+    if (bar >= 0) path[bar] = ':';
+    // Recorded only: the viewer looks the file up when it draws, and a drive path stays text.
+    texture->SetFileName(QelPathUtils::Join(QelPathUtils::GetFolderName(mFileName), path, true));
+    texture->SetRelativeFileName(QelPathUtils::Normalize(path));
+    return texture;
+}

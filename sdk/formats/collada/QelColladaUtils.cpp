@@ -1,0 +1,707 @@
+#include "sdk/formats/collada/QelColladaUtils.h"
+
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelVector2.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/core/QelXmlUtils.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelUserNotification.h"
+#include "sdk/object/QelColor.h"
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelObject.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/scene/QelSystemUnit.h"
+
+#include <libxml/tree.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+// ---- Element lookup ------------------------------------------------------------------------------
+
+namespace {
+
+// The text and CDATA nodes of a list, joined. Entity references are never expanded: a document's
+// own entities would let a few bytes stand for gigabytes, and COLLADA texts do not use them.
+QelString DaeOwnText(const xmlNode* node)
+{
+    size_t length = 0;
+    for (const xmlNode* n = node; n; n = n->next)
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content)
+            length += std::strlen(reinterpret_cast<const char*>(n->content));
+    if (node && !node->next && node->type == XML_TEXT_NODE && node->content)
+        return QelString(reinterpret_cast<const char*>(node->content), length);
+    QelString text;
+    if (length == 0 || !text.AllocateBuffer(length)) return text;
+    char* out = text.Buffer();
+    for (const xmlNode* n = node; n; n = n->next)
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
+            const size_t part = std::strlen(reinterpret_cast<const char*>(n->content));
+            std::memcpy(out, n->content, part);
+            out += part;
+        }
+    *out = 0;
+    return text;
+}
+
+} // namespace
+
+bool QelColladaIsNamed(const xmlNode* element, const char* name)
+{
+    return element && element->type == XML_ELEMENT_NODE && name &&
+           std::strcmp(reinterpret_cast<const char*>(element->name), name) == 0;
+}
+
+bool QelColladaIs(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+xmlNode* QelColladaFindChild(xmlNode* element, const char* name, xmlNode* after)
+{
+    if (!element) return nullptr;
+    for (xmlNode* child = after ? after->next : element->children; child; child = child->next)
+        if (QelColladaIsNamed(child, name)) return child;
+    return nullptr;
+}
+
+void QelColladaCollectChildren(xmlNode* element, const char* name, std::vector<xmlNode*>& out)
+{
+    if (!element) return;
+    for (xmlNode* child = element->children; child; child = child->next)
+        if (QelColladaIsNamed(child, name)) out.push_back(child);
+}
+
+void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out)
+{
+    if (!element) return;
+    // Iterative pre-order walk: documents nest as deep as the parser allows.
+    xmlNode* node = element->children;
+    while (node) {
+        if (QelColladaIsNamed(node, name)) out.push_back(node);
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next && node != element) node = node->parent;
+        if (!node || node == element) break;
+        node = node->next;
+    }
+}
+
+QelString QelColladaGetAttribute(xmlNode* element, const char* name)
+{
+    if (!element || !name || element->type != XML_ELEMENT_NODE) return QelString();
+    xmlAttr* attribute = xmlHasProp(element, QelXmlChars(name));
+    if (!attribute || attribute->type != XML_ATTRIBUTE_NODE) return QelString();
+    return DaeOwnText(attribute->children);
+}
+
+bool QelColladaHasAttribute(xmlNode* element, const char* name)
+{
+    return element && name && element->type == XML_ELEMENT_NODE && xmlHasProp(element, QelXmlChars(name));
+}
+
+bool QelColladaAttributeEquals(xmlNode* element, const char* name, const char* value)
+{
+    if (!QelColladaHasAttribute(element, name) || !value) return false;
+    return std::strcmp(QelColladaGetAttribute(element, name), value) == 0;
+}
+
+xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute, const char* value,
+                                        const char* fallback)
+{
+    if (!element || !value) return nullptr;
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const bool has = QelColladaHasAttribute(child, attribute);
+        const QelString actual = has ? QelColladaGetAttribute(child, attribute) : QelString(fallback ? fallback : "");
+        if (std::strcmp(actual, value) == 0) return child;
+    }
+    return nullptr;
+}
+
+xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile)
+{
+    if (!element) return nullptr;
+    for (xmlNode* child = element->children; child; child = child->next)
+        if (QelColladaIsNamed(child, "technique") && std::strcmp(QelColladaGetAttribute(child, "profile"), profile) == 0)
+            return child;
+    return nullptr;
+}
+
+xmlNode* QelColladaFindAccessor(xmlNode* source)
+{
+    return QelColladaFindChild(QelColladaFindChild(source, "technique_common"), "accessor");
+}
+
+QelString QelColladaGetElementName(const xmlNode* element)
+{
+    return element ? QelString(reinterpret_cast<const char*>(element->name)) : QelString();
+}
+
+namespace {
+
+QelString DaeAfterHash(const QelString& value)
+{
+    const int hash = value.Find('#');
+    return hash < 0 ? QelString() : value.Mid(size_t(hash) + 1);
+}
+
+} // namespace
+
+QelString QelColladaGetUrl(xmlNode* element) { return DaeAfterHash(QelColladaGetAttribute(element, "url")); }
+
+QelString QelColladaGetSourceRef(xmlNode* element) { return DaeAfterHash(QelColladaGetAttribute(element, "source")); }
+
+QelString QelColladaGetTarget(xmlNode* element)
+{
+    const QelString value = QelColladaGetAttribute(element, "target");
+    const int hash = value.Find('#');
+    return hash < 0 ? value : value.Mid(size_t(hash) + 1);
+}
+
+QelString QelColladaGetText(xmlNode* element)
+{
+    return element ? DaeOwnText(element->children) : QelString();
+}
+
+// ---- Number and token grammar ----------------------------------------------------------------------
+
+bool QelColladaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+namespace {
+
+bool DaeIsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* DaeSkipSpace(const char* p)
+{
+    while (QelColladaIsSpace(*p)) ++p;
+    return p;
+}
+
+} // namespace
+
+bool QelColladaParseDouble(double& out, const char* text, const char** end)
+{
+    if (!text) return false;
+    const char* p = DaeSkipSpace(text);
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const char* mantissa = p;
+    int64_t digits = 0;
+    int64_t fraction = 0;
+    while (DaeIsDigit(*p)) ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (DaeIsDigit(*p)) ++p, ++digits, ++fraction;
+    }
+    if (digits == 0) {
+        out = 0.0;
+        if (end) *end = p;
+        return false;
+    }
+    // The exponent saturates instead of wrapping; past the range the number fails anyway.
+    int64_t exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        bool negativeExponent = false;
+        if (*p == '+' || *p == '-') negativeExponent = *p++ == '-';
+        while (DaeIsDigit(*p)) {
+            if (exponent < (int64_t(1) << 40)) exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    const int64_t decimalExponent = exponent - fraction;
+    if (decimalExponent < -1021 || decimalExponent > 1024) {
+        out = std::numeric_limits<double>::infinity();
+        if (end) *end = p;
+        return false;
+    }
+    // The value of the accepted text, correctly rounded. from_chars reads the same digits, point
+    // and exponent (a sign-only or digit-less exponent it leaves off, as the grammar reads it as 0).
+    double value = 0.0;
+    const auto result = std::from_chars(mantissa, p, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of the double range in spite of a small decimal exponent (many digits).
+        value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    out = negative ? -value : value;
+    if (end) *end = p;
+    return true;
+}
+
+bool QelColladaParseInt(int& out, const char* text, const char** end)
+{
+    if (!text) return false;
+    const char* p = DaeSkipSpace(text);
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    int64_t value = 0;
+    bool any = false;
+    bool overflow = false;
+    while (DaeIsDigit(*p)) {
+        any = true;
+        if (!overflow) {
+            value = value * 10 + (*p - '0');
+            if (value > int64_t(INT32_MAX) + 1) overflow = true;
+        }
+        ++p;
+    }
+    if (end) *end = p;
+    if (!any) {
+        out = 0;
+        return false;
+    }
+    if (negative) value = -value;
+    if (overflow || value > INT32_MAX || value < INT32_MIN) {
+        out = 0;
+        return false;
+    }
+    out = int(value);
+    return true;
+}
+
+bool QelColladaParseToken(QelString& out, const char* text, const char** end)
+{
+    if (!text) return false;
+    const char* p = DaeSkipSpace(text);
+    const char* start = p;
+    while (*p && !QelColladaIsSpace(*p)) ++p;
+    if (p == start) {
+        if (end) *end = p;
+        return false;
+    }
+    out.Assign(start, size_t(p - start));
+    if (end) *end = p;
+    return true;
+}
+
+bool QelColladaParseDoubles(double* out, int n, const char* text, const char** end)
+{
+    const char* p = text;
+    for (int i = 0; i < n; ++i) {
+        const char* next = p;
+        if (!QelColladaParseDouble(out[i], p, &next)) {
+            if (end) *end = next;
+            return false;
+        }
+        p = next;
+    }
+    if (end) *end = p;
+    return true;
+}
+
+bool QelColladaParseVector(QelVector4& out, const char* text, const char** end)
+{
+    double v[3] = {out.x, out.y, out.z};
+    const bool ok = QelColladaParseDoubles(v, 3, text, end);
+    // Components read before a failure are kept, later ones keep their old values.
+    out.x = v[0];
+    out.y = v[1];
+    out.z = v[2];
+    if (ok) out.w = 1.0;
+    return ok;
+}
+
+bool QelColladaParseMatrix(QelAffineMatrix& out, const char* text, const char** end)
+{
+    double v[16];
+    for (int i = 0; i < 16; ++i) v[i] = out.data[(i % 4) * 4 + i / 4];
+    const bool ok = QelColladaParseDoubles(v, 16, text, end);
+    for (int i = 0; i < 16; ++i) out.data[(i % 4) * 4 + i / 4] = v[i];
+    return ok;
+}
+
+bool QelColladaParseColor(QelColor& out, const char* text, const char** end)
+{
+    double v[3] = {out[0], out[1], out[2]};
+    const bool ok = QelColladaParseDoubles(v, 3, text, end);
+    out.Set(v[0], v[1], v[2], out.GetAlpha());
+    return ok;
+}
+
+double QelColladaParseNumber(xmlNode* element)
+{
+    double value = 0.0;
+    if (element) QelColladaParseDouble(value, QelColladaGetText(element));
+    return value;
+}
+
+QelString QelColladaReadToken(xmlNode* element)
+{
+    QelString token;
+    if (element) QelColladaParseToken(token, QelColladaGetText(element));
+    return token;
+}
+
+int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback)
+{
+    if (!QelColladaHasAttribute(element, name)) return fallback;
+    int value = 0;
+    QelColladaParseInt(value, QelColladaGetAttribute(element, name));
+    return value;
+}
+
+namespace {
+
+// The strided procedure shared by numbers and tokens.
+template <typename T, typename Parse>
+int64_t DaeReadStrided(const char* text, T* out, int64_t capacity, int first, int count, int period, int lead, int group,
+                    int tuple, const T& fill, Parse parse)
+{
+    if (!text || !out || capacity <= 0 || period <= 0 || group <= 0) return 0;
+    int64_t written = 0;
+    int64_t read = 0;
+    int component = 0;
+    int inTuple = 0;
+    const char* p = text;
+    auto put = [&](const T& v) {
+        if (written >= capacity) return false;
+        out[written++] = v;
+        return true;
+    };
+    while (*p) {
+        const char* next = p;
+        T value{};
+        const bool ok = parse(value, p, &next);
+        if (ok && component >= first && component < int64_t(first) + count) {
+            if (inTuple == 0)
+                for (int i = 0; i < lead; ++i)
+                    if (!put(fill)) return read;
+            if (!put(value)) return read;
+            ++read;
+            if (++inTuple == group) {
+                for (int i = 0; i < tuple - lead - group; ++i)
+                    if (!put(fill)) return read;
+                inTuple = 0;
+            }
+            if (written >= capacity) return read;
+        } else if (!ok && next == p) {
+            break;
+        }
+        if (++component == period) component = 0;
+        p = next;
+    }
+    return read;
+}
+
+} // namespace
+
+int64_t QelColladaReadDoubleList(const char* text, double* out, int64_t capacity, int first, int count, int period,
+                                 int lead, int group, int tuple, double fill)
+{
+    return DaeReadStrided<double>(text, out, capacity, first, count, period, lead, group, tuple, fill,
+                               [](double& v, const char* p, const char** e) { return QelColladaParseDouble(v, p, e); });
+}
+
+int64_t QelColladaReadTokenList(const char* text, QelString* out, int64_t capacity, int first, int count, int period,
+                                int lead, int group, int tuple, const QelString& fill)
+{
+    if (!text || !out || capacity <= 0 || period <= 0 || group <= 0) return 0;
+    int64_t written = 0;
+    int64_t read = 0;
+    int component = 0;
+    int inTuple = 0;
+    const char* p = text;
+    while (written < capacity) {
+        QelString token;
+        const char* next = p;
+        // A token that cannot be read (the end of the text) ends the list.
+        if (!QelColladaParseToken(token, p, &next)) break;
+        if (component >= first && component < int64_t(first) + count) {
+            if (inTuple == 0)
+                for (int i = 0; i < lead && written < capacity; ++i) out[written++] = fill;
+            if (written >= capacity) break;
+            out[written++] = token;
+            ++read;
+            if (++inTuple == group) {
+                for (int i = 0; i < tuple - lead - group && written < capacity; ++i) out[written++] = fill;
+                inTuple = 0;
+            }
+        }
+        if (++component == period) component = 0;
+        p = next;
+    }
+    return read;
+}
+
+QelString QelColladaDecodeUri(const char* text)
+{
+    QelString result;
+    if (!text) return result;
+    const char* p = text;
+    const char* run = p;
+    while ((p = std::strchr(p, '%')) != nullptr) {
+        result.Append(run, size_t(p - run));
+        auto hex = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (!p[1] || !p[2]) return QelString();
+        const int high = hex(p[1]);
+        const int low = hex(p[2]);
+        if (high < 0 || low < 0) return QelString();
+        // An escaped NUL would cut the path short: refuse it like any malformed escape.
+        if (high == 0 && low == 0) return QelString();
+        result += char(high * 16 + low);
+        p += 3;
+        run = p;
+    }
+    result += run;
+    return result;
+}
+
+// ---- Sources ---------------------------------------------------------------------------------------
+
+namespace {
+constexpr int64_t kDaeSourceSlack = 4096;
+} // namespace
+
+void QelColladaText::Take(xmlNode* element)
+{
+    owned.Clear();
+    text = cursor = nullptr;
+    length = 0;
+    if (!element) return;
+    const xmlNode* first = element->children;
+    // The usual case, one text node, is read in place: arrays can be tens of megabytes.
+    if (first && !first->next && first->type == XML_TEXT_NODE && first->content) {
+        text = reinterpret_cast<const char*>(first->content);
+        length = std::strlen(text);
+    } else {
+        owned = DaeOwnText(first);
+        text = owned.Buffer();
+        length = owned.Length();
+    }
+    cursor = text;
+}
+
+QelColladaSource::QelColladaSource(xmlNode* source, Kind kind)
+{
+    if (!source) return;
+    xmlNode* technique = QelColladaFindChild(source, "technique_common");
+    xmlNode* accessor = technique ? QelColladaFindChild(technique, "accessor") : nullptr;
+    if (technique && !accessor) return;
+    if (accessor) {
+        count = QelColladaIntAttribute(accessor, "count", 0);
+        stride = QelColladaIntAttribute(accessor, "stride", 1);
+        offset = QelColladaIntAttribute(accessor, "offset", 0);
+    }
+    xmlNode* array = nullptr;
+    if (kind == kFloat)
+        array = QelColladaFindChild(source, "float_array");
+    else {
+        array = QelColladaFindChild(source, "Name_array");
+        if (!array) array = QelColladaFindChild(source, "IDREF_array");
+    }
+    if (!technique && array) count = QelColladaIntAttribute(array, "count", count);
+    if (!array) return;
+    Take(array);
+    hasText = true;
+    if (count < 0) count = 0;
+    if (stride < 1) {
+        // A stride below one addresses no item.
+        count = 0;
+        stride = 1;
+    }
+    // Each value needs a byte and a separator: the text bounds what the accessor may claim, with a
+    // little slack for arrays a little short of their accessor (their missing items read as zeros).
+    const int64_t backed = int64_t(Length()) / 2 + 1 + kDaeSourceSlack;
+    if (int64_t(count) * stride > backed) {
+        count = int(backed / stride);
+        countCut = true;
+    }
+}
+
+std::vector<double> QelColladaSource::ReadDoubles(int components, double fill) const
+{
+    std::vector<double> values;
+    if (components <= 0 || count <= 0) return values;
+    values.assign(size_t(count) * size_t(components), fill);
+    const int used = components < stride ? components : stride;
+    QelColladaReadDoubleList(text, values.data(), int64_t(values.size()), 0, used, stride, 0, used, components, fill);
+    return values;
+}
+
+namespace {
+
+template <typename T> int DaeAppendElement(QelLayerElement* element, xmlNode* sourceElement, int components, int tuple)
+{
+    if (!element) return -1;
+    const QelColladaSource source(sourceElement);
+    element->SetMappingMode(QelMappingMode::ByPolygonVertex);
+    element->SetReferenceMode(QelReferenceMode::IndexToDirect);
+    QelLayerElementArray* direct = element->GetDirectArray();
+    if (!direct) return -1;
+    const int base = direct->GetCount();
+    if (source.count == 0) return base;
+    if (int64_t(base) + source.count > INT32_MAX) return -1;
+    direct->SetCount(base + source.count);
+    if (direct->GetCount() != base + source.count) return -1;
+    const std::vector<double> values = source.ReadDoubles(components);
+    T* items = direct->GetLocked<T>(kQelArrayLockWrite | kQelArrayLockRead);
+    if (!items) return -1;
+    for (int i = 0; i < source.count; ++i) {
+        const double* v = values.data() + size_t(i) * size_t(components);
+        if constexpr (std::is_same_v<T, QelVector2>)
+            items[base + i] = QelVector2(v[0], components > 1 ? v[1] : 0.0);
+        else {
+            double q[4] = {1.0, 1.0, 1.0, 1.0};
+            for (int c = 0; c < components && c < 4; ++c) q[c] = v[c];
+            items[base + i] = T(q[0], q[1], q[2], q[3]);
+        }
+    }
+    direct->Release(&items);
+    return base;
+}
+
+template <typename T> int DaeFillElement(QelLayerElement* element, xmlNode* sourceElement, int components, int tuple)
+{
+    if (!element || !element->GetDirectArray()) return 0;
+    element->GetDirectArray()->SetCount(0);
+    const int base = DaeAppendElement<T>(element, sourceElement, components, tuple);
+    return base < 0 ? 0 : element->GetDirectArray()->GetCount();
+}
+
+} // namespace
+
+int QelColladaFillUVElement(QelLayerElement* element, xmlNode* source, int components)
+{
+    return DaeFillElement<QelVector2>(element, source, components > 2 ? 2 : components, 2);
+}
+
+int QelColladaFillVectorElement(QelLayerElement* element, xmlNode* source, int components)
+{
+    return DaeFillElement<QelVector4>(element, source, components > 4 ? 4 : components, 4);
+}
+
+int QelColladaFillColorElement(QelLayerElement* element, xmlNode* source, int components)
+{
+    return DaeFillElement<QelColor>(element, source, components > 4 ? 4 : components, 4);
+}
+
+int QelColladaAppendToElement(QelLayerElement* element, xmlNode* source, int type, int components)
+{
+    if (type == 6) return DaeAppendElement<QelVector2>(element, source, components > 2 ? 2 : components, 2);
+    if (type == 7) return DaeAppendElement<QelColor>(element, source, components > 4 ? 4 : components, 4);
+    return DaeAppendElement<QelVector4>(element, source, components > 4 ? 4 : components, 4);
+}
+
+void QelColladaGetLayerElementType(const char* semantic, int& type, int& components)
+{
+    struct Row {
+        const char* semantic;
+        int type;
+        int components;
+    };
+    static constexpr Row kRows[] = {
+        {"NORMAL", 1, 3}, {"COLOR", 7, 3}, {"UV", 6, 2}, {"TEXCOORD", 6, 2}, {"TEXTANGENT", 3, 3}, {"TEXBINORMAL", 2, 3},
+    };
+    type = 0;
+    components = 0;
+    if (!semantic) return;
+    for (const Row& row : kRows)
+        if (std::strcmp(row.semantic, semantic) == 0) {
+            type = row.type;
+            components = row.components;
+            return;
+        }
+}
+
+void QelColladaPadPolygonVertexIndices(QelMesh* mesh)
+{
+    if (!mesh || mesh->GetLayerCount() == 0) return;
+    const int total = mesh->GetPolygonVertexCount();
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+        QelLayer* layer = mesh->GetLayer(l);
+        if (!layer) continue;
+        for (int channel = QelLayer::kFirstChannel; channel <= QelLayer::kLastChannel; ++channel) {
+            QelLayerElementUV* uvs = layer->GetUVs(channel);
+            if (!uvs || uvs->GetMappingMode() != QelMappingMode::ByPolygonVertex) continue;
+            QelLayerElementArray* indices = uvs->GetIndexArray();
+            if (!indices) continue;
+            const int have = indices->GetCount();
+            if (have >= total) continue;
+            indices->SetCount(total);
+            int* items = indices->GetLocked<int>(kQelArrayLockWrite | kQelArrayLockRead);
+            if (!items) continue;
+            for (int i = have; i < total; ++i) items[i] = 0;
+            indices->Release(&items);
+        }
+    }
+}
+
+// ---- Notes, naming, units --------------------------------------------------------------------------
+
+namespace {
+
+void DaeReport(QelManager* manager, const char* prefix, const QelString& text)
+{
+    QelUserNotification* notification = manager ? manager->GetUserNotification() : nullptr;
+    if (notification) notification->AddDetail(kQelNotificationFile, QelString(prefix) + text);
+}
+
+} // namespace
+
+void QelColladaReportError(QelManager* manager, const QelString& text) { DaeReport(manager, "ERROR: ", text); }
+
+void QelColladaReportWarning(QelManager* manager, const QelString& text) { DaeReport(manager, "Warning: ", text); }
+
+void QelColladaSetNameAndId(QelObject* object, const char* name, const char* id)
+{
+    if (!object) return;
+    object->SetName(!QelString::IsEmpty(name) ? name : (id ? id : ""));
+    if (QelString::IsEmpty(id)) return;
+    QelProperty property =
+        QelProperty::Create(object, QelGetStandardDataType(kQelDataTypeZString), "COLLADA_ID", "", true);
+    if (property.IsValid()) property.Set(QelString(id));
+}
+
+QelSystemUnit QelColladaGetUnit(xmlNode* unitElement)
+{
+    double meter = 1.0;
+    if (QelColladaHasAttribute(unitElement, "meter")) {
+        double value = 0.0;
+        // A unit must be a positive finite length; anything else stays the metre.
+        if (QelColladaParseDouble(value, QelColladaGetAttribute(unitElement, "meter")) && value > 0.0 &&
+            std::isfinite(value))
+            meter = value;
+    }
+    return QelSystemUnit(meter * 100.0, 1.0);
+}
+
+// ---- Writing side ----------------------------------------------------------------------------------
+
+QelString QelColladaFormatVector(const QelVector4& v)
+{
+    // Six decimals, written without the process locale.
+    QelString text;
+    const double values[4] = {v.x, v.y, v.z, v.w};
+    for (int i = 0; i < 4; ++i) {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i], std::chars_format::fixed, 6);
+        if (i) text += " ";
+        text.Append(buffer, size_t(result.ptr - buffer));
+    }
+    return text;
+}
+
+QelString QelColladaFormatMatrix(const QelAffineMatrix& matrix)
+{
+    QelString text;
+    for (int c = 0; c < 4; ++c) {
+        if (c) text += " ";
+        text += QelColladaFormatVector(matrix.GetColumn(c));
+    }
+    return text;
+}

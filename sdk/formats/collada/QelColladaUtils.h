@@ -1,0 +1,149 @@
+// The COLLADA reader's small tools over the libxml2 tree: element and technique lookups,
+// attributes and URI fragments, the number grammar of list texts with its strided list readers,
+// sources read through their accessors, layer elements filled from sources, notes, naming and
+// units. Nothing here keeps state or throws; failures are return values.
+// The number grammar is the reader's own (never the process locale): optional sign, digits with
+// at most one point, an optional exponent; no hexadecimal, no words, no grouping. Values are
+// rounded correctly; a decimal exponent (exponent minus fraction digits) outside -1021..1024 fails.
+#pragma once
+
+#include "sdk/core/QelString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct _xmlNode;
+typedef struct _xmlNode xmlNode;
+
+class QelAffineMatrix;
+class QelColor;
+class QelLayerElement;
+class QelLayerElementArray;
+class QelManager;
+class QelMesh;
+class QelObject;
+class QelSystemUnit;
+struct QelVector4;
+
+// ---- Element lookup ------------------------------------------------------------------------------
+// The first element child named name after the child after (from the first child when null).
+xmlNode* QelColladaFindChild(xmlNode* element, const char* name, xmlNode* after = nullptr);
+void QelColladaCollectChildren(xmlNode* element, const char* name, std::vector<xmlNode*>& out);
+// Every descendant element of that name, each before its own descendants.
+void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out);
+// The first element child whose attribute equals value; a child without it compares fallback.
+xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute, const char* value,
+                                        const char* fallback = "");
+xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile);
+xmlNode* QelColladaFindAccessor(xmlNode* source);
+QelString QelColladaGetElementName(const xmlNode* element);
+bool QelColladaIsNamed(const xmlNode* element, const char* name);
+// Byte-wise equality of two texts (a QelString passes as its text).
+bool QelColladaIs(const char* a, const char* b);
+
+// ---- Attributes ----------------------------------------------------------------------------------
+QelString QelColladaGetAttribute(xmlNode* element, const char* name);
+bool QelColladaHasAttribute(xmlNode* element, const char* name);
+bool QelColladaAttributeEquals(xmlNode* element, const char* name, const char* value);
+// The text after the first "#", empty without one.
+QelString QelColladaGetUrl(xmlNode* element);
+QelString QelColladaGetSourceRef(xmlNode* element);
+// The text after the first "#", or the whole value without one.
+QelString QelColladaGetTarget(xmlNode* element);
+// The element's whole text content (empty for null).
+QelString QelColladaGetText(xmlNode* element);
+
+// ---- Number and token grammar ----------------------------------------------------------------------
+bool QelColladaIsSpace(char c);
+bool QelColladaParseDouble(double& out, const char* text, const char** end = nullptr);
+// 32-bit; a value that leaves 32 bits fails.
+bool QelColladaParseInt(int& out, const char* text, const char** end = nullptr);
+bool QelColladaParseToken(QelString& out, const char* text, const char** end = nullptr);
+bool QelColladaParseDoubles(double* out, int n, const char* text, const char** end = nullptr);
+bool QelColladaParseVector(QelVector4& out, const char* text, const char** end = nullptr);
+// Row-major COLLADA text into the SDK layout (translation in row 3).
+bool QelColladaParseMatrix(QelAffineMatrix& out, const char* text, const char** end = nullptr);
+bool QelColladaParseColor(QelColor& out, const char* text, const char** end = nullptr);
+// The first number of the element's text; 0 for null or no number.
+double QelColladaParseNumber(xmlNode* element);
+// The first word of the element's text (empty for null or blank).
+QelString QelColladaReadToken(xmlNode* element);
+// Integer attribute with the integer rule: absent keeps fallback, present and unparsable gives 0.
+int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback);
+
+// Strided list: items are numbered in periods of `period`; items first..first+count-1 of each
+// period are stored, each tuple preceded by lead fills and completed to `tuple` values with fills
+// after `group` stored values. Nothing is written at or past capacity. Returns the values read.
+int64_t QelColladaReadDoubleList(const char* text, double* out, int64_t capacity, int first, int count, int period,
+                                 int lead, int group, int tuple, double fill);
+int64_t QelColladaReadTokenList(const char* text, QelString* out, int64_t capacity, int first, int count, int period,
+                                int lead, int group, int tuple, const QelString& fill);
+// Every "%" escape replaced by its byte; empty for a malformed escape.
+QelString QelColladaDecodeUri(const char* text);
+
+// ---- Texts and sources -----------------------------------------------------------------------------
+// The text of one element for sequential parsing: text points at the element's own text (or at
+// a joined copy when the parser split it), cursor where the next read starts. Never null once
+// made from an element that has text; empty for none. Valid while the document lives.
+class QelColladaText {
+public:
+    QelColladaText() = default;
+    explicit QelColladaText(xmlNode* element) { Take(element); }
+    virtual ~QelColladaText() = default;
+    QelColladaText(const QelColladaText&) = delete;
+    QelColladaText& operator=(const QelColladaText&) = delete;
+    size_t Length() const { return length; }
+
+    const char* text = nullptr;
+    const char* cursor = nullptr;
+
+protected:
+    void Take(xmlNode* element);
+
+private:
+    QelString owned;
+    size_t length = 0;
+};
+
+// One source element prepared for reading: the accessor's count, stride and offset and the text
+// of its array. The count is cut to what the array text can hold, so a hostile accessor cannot
+// make a reader allocate what the document does not back.
+struct QelColladaSource : QelColladaText {
+    enum Kind { kFloat, kName };
+    explicit QelColladaSource(xmlNode* source, Kind kind = kFloat);
+    int count = 0;
+    int stride = 1;
+    int offset = 0;
+    bool hasText = false;
+    bool countCut = false; // the accessor claimed more than the array holds
+    // The source's items as doubles, count × components values (components of each item from the
+    // first; fill where the text ends early).
+    std::vector<double> ReadDoubles(int components, double fill = 0.0) const;
+};
+
+// The layer element's mapping by polygon vertex, reference index to direct, and its direct array
+// filled from the source (UVs two values, vectors and colours four with missing ones 1.0).
+// Returns the number of direct items (0 when nothing could be filled).
+int QelColladaFillUVElement(QelLayerElement* element, xmlNode* source, int components);
+int QelColladaFillVectorElement(QelLayerElement* element, xmlNode* source, int components);
+int QelColladaFillColorElement(QelLayerElement* element, xmlNode* source, int components);
+// Appends the source's items to the element's direct array (mapping and reference modes as the
+// fills set them) for a layer element type of QelColladaGetLayerElementType; the index of the first
+// item appended, or -1 when nothing could be stored.
+int QelColladaAppendToElement(QelLayerElement* element, xmlNode* source, int type, int components);
+// (layer element type, components) of an input semantic; type 0 for unknown semantics.
+void QelColladaGetLayerElementType(const char* semantic, int& type, int& components);
+// Pads by-polygon-vertex UV index arrays shorter than the polygon-vertex total with index 0.
+void QelColladaPadPolygonVertexIndices(QelMesh* mesh);
+
+// ---- Notes, naming, units --------------------------------------------------------------------------
+void QelColladaReportError(QelManager* manager, const QelString& text);
+void QelColladaReportWarning(QelManager* manager, const QelString& text);
+// Named after name, else id; "COLLADA_ID" records a non-empty id.
+void QelColladaSetNameAndId(QelObject* object, const char* name, const char* id);
+QelSystemUnit QelColladaGetUnit(xmlNode* unitElement);
+
+// ---- Writing side ----------------------------------------------------------------------------------
+QelString QelColladaFormatVector(const QelVector4& vector);
+QelString QelColladaFormatMatrix(const QelAffineMatrix& matrix);

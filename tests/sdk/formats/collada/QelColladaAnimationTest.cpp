@@ -1,0 +1,185 @@
+#include "QelColladaTestSupport.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelTime.h"
+
+#include <cmath>
+
+namespace {
+
+class ColladaAnimationTest : public ColladaTest {
+protected:
+    // One <animation> of the id: input times, outputs of the stride, optional interpolations and
+    // tangents, one channel to the target.
+    static std::string Animation(const std::string& id, const std::string& target, const std::string& times,
+                                 const std::string& outputs, int stride, const std::string& interpolations = "",
+                                 const std::string& inTangents = "", const std::string& outTangents = "",
+                                 int tangentStride = 1, const std::string& extra = "")
+    {
+        auto count = [](const std::string& text) {
+            int n = 0;
+            bool inWord = false;
+            for (char c : text) {
+                const bool space = c == ' ';
+                if (!space && !inWord) ++n;
+                inWord = !space;
+            }
+            return n;
+        };
+        const int keys = count(times);
+        auto source = [&](const char* suffix, const std::string& values, int accessorStride, bool names = false) {
+            if (values.empty()) return std::string();
+            const std::string array = names ? "Name_array" : "float_array";
+            return "<source id=\"" + id + suffix + "\"><" + array + ">" + values + "</" + array +
+                   "><technique_common><accessor count=\"" + std::to_string(keys) + "\" stride=\"" +
+                   std::to_string(accessorStride) + "\"/></technique_common></source>";
+        };
+        std::string text = "<animation id=\"" + id + "\">" + extra + source("-in", times, 1) +
+                           source("-out", outputs, stride) + source("-interp", interpolations, 1, true) +
+                           source("-intan", inTangents, tangentStride) + source("-outtan", outTangents, tangentStride) +
+                           "<sampler id=\"" + id + "-s\"><input semantic=\"INPUT\" source=\"#" + id + "-in\"/>"
+                           "<input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/>";
+        if (!interpolations.empty()) text += "<input semantic=\"INTERPOLATION\" source=\"#" + id + "-interp\"/>";
+        if (!inTangents.empty()) text += "<input semantic=\"IN_TANGENT\" source=\"#" + id + "-intan\"/>";
+        if (!outTangents.empty()) text += "<input semantic=\"OUT_TANGENT\" source=\"#" + id + "-outtan\"/>";
+        return text + "</sampler><channel source=\"#" + id + "-s\" target=\"" + target + "\"/></animation>";
+    }
+    bool ReadAnimated(const std::string& animations, const std::string& transforms, const std::string& clips = "")
+    {
+        return Read(Doc("<library_animations>" + animations + "</library_animations>" + clips,
+                        "<node id=\"n\">" + transforms + "</node>"));
+    }
+    QelAnimLayer* LayerOf(const char* stackName) const
+    {
+        for (QelAnimStack* stack : All<QelAnimStack>())
+            if (std::string(stack->GetName()) == stackName)
+                return static_cast<QelAnimLayer*>(stack->GetRootProperty().GetSourceObject(QelAnimLayer::ClassId, 0));
+        return nullptr;
+    }
+    QelAnimCurve* Curve(QelProperty& property, const char* channel, const char* stack = "Take 001") const
+    {
+        return property.GetCurve(LayerOf(stack), property.GetName(), channel, false);
+    }
+    static float At(QelAnimCurve* curve, double seconds)
+    {
+        QelTime time;
+        time.SetSeconds(seconds);
+        return curve->Evaluate(time);
+    }
+};
+
+TEST_F(ColladaAnimationTest, TranslationsAnimateByWholeVectorOrByComponent)
+{
+    ASSERT_TRUE(ReadAnimated(Animation("a", "n/translate", "0 1", "0 0 0 1 2 3", 3), "<translate sid=\"translate\">0 0 0</translate>"));
+    QelNode* node = Find("n");
+    for (const char* channel : {"X", "Y", "Z"}) {
+        QelAnimCurve* curve = Curve(node->LclTranslation, channel);
+        ASSERT_NE(curve, nullptr) << channel;
+        EXPECT_EQ(curve->KeyGetCount(), 2);
+    }
+    EXPECT_EQ(Curve(node->LclTranslation, "Z")->KeyGetValue(1), 3.0f);
+
+    Reset();
+    ASSERT_TRUE(ReadAnimated(Animation("x", "n/translate.X", "0 1", "0 1", 1) + Animation("y", "n/translate.Y", "0 1", "0 2", 1) +
+                                 Animation("z", "n/translate.Z", "0 1", "0 3", 1),
+                             "<translate sid=\"translate\">0 0 0</translate>"));
+    node = Find("n");
+    EXPECT_EQ(Curve(node->LclTranslation, "Y")->KeyGetValue(1), 2.0f);
+    EXPECT_EQ(Curve(node->LclTranslation, "Z")->KeyGetValue(1), 3.0f);
+}
+
+TEST_F(ColladaAnimationTest, RotationAnglesAnimateTheirAxisChannel)
+{
+    ASSERT_TRUE(ReadAnimated(Animation("r", "n/rotateY.ANGLE", "0 2", "10 50", 1) +
+                                 Animation("bad", "n/rotateY(0)(0)", "0 1", "1 1", 1),
+                             "<rotate sid=\"rotateY\">0 1 0 10</rotate>"));
+    QelAnimCurve* curve = Curve(Find("n")->LclRotation, "Y");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_NEAR(At(curve, 1.0), 30.0f, 1e-4); // linear by default
+    EXPECT_EQ(Curve(Find("n")->LclRotation, "X"), nullptr);
+}
+
+TEST_F(ColladaAnimationTest, InterpolationsGiveTheirKeyKinds)
+{
+    ASSERT_TRUE(ReadAnimated(Animation("v", "n/translate.X", "0 1 2 3", "0 10 20 30", 1, "STEP LINEAR CARDINAL LINEAR"),
+                             "<translate sid=\"translate\">0 0 0</translate>"));
+    QelAnimCurve* curve = Curve(Find("n")->LclTranslation, "X");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->KeyGetInterpolation(0), 2u);
+    EXPECT_EQ(curve->KeyGetInterpolation(1), 4u);
+    EXPECT_EQ(curve->KeyGetInterpolation(2), 8u);
+    EXPECT_NEAR(At(curve, 0.5), 0.0f, 1e-5);  // STEP holds
+    EXPECT_NEAR(At(curve, 1.5), 15.0f, 1e-4); // LINEAR interpolates
+    EXPECT_TRUE(HasNote("Warning: This interpolation type is not supported: CARDINAL It will be interpreted as BEZIER."));
+}
+
+TEST_F(ColladaAnimationTest, BezierAndHermiteTangentsGiveSlopes)
+{
+    // Key 0 BEZIER with a 2-D out-tangent at its own time: slope 0 on that side. Key 1 BEZIER
+    // followed by a LINEAR key: its next-left slope is the straight segment's.
+    ASSERT_TRUE(ReadAnimated(Animation("b", "n/translate.X", "0 1 2", "0 10 30", 1, "BEZIER BEZIER LINEAR",
+                                       "0 0 0.5 5 1.5 25", "0 7 1.5 12 2.5 30", 2),
+                             "<translate sid=\"translate\">0 0 0</translate>"));
+    QelAnimCurve* curve = Curve(Find("n")->LclTranslation, "X");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->KeyGetRightSlope(0), 0.0f);
+    EXPECT_NEAR(curve->KeyGetLeftSlope(2), 20.0f, 1e-4);
+    EXPECT_NEAR(curve->KeyGetRightSlope(1), 4.0f, 1e-4); // (12 - 10) / (1.5 - 1)
+
+    Reset();
+    ASSERT_TRUE(ReadAnimated(Animation("h", "n/translate.X", "0 1", "0 10", 1, "HERMITE HERMITE", "0.5 0.5", "2 2"),
+                             "<translate sid=\"translate\">0 0 0</translate>"));
+    curve = Curve(Find("n")->LclTranslation, "X");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NEAR(curve->KeyGetRightSlope(0), 20.0f, 1e-4); // (10 - 0) * 2 / 1
+    EXPECT_NEAR(curve->KeyGetLeftSlope(1), 5.0f, 1e-4);   // (10 - 0) * 0.5 / 1
+}
+
+TEST_F(ColladaAnimationTest, ShortOutputsLeaveZerosAndUnitsScaleOnlyWhenTheyDiffer)
+{
+    // 10 times, 8 values: the last two keys are 0.
+    std::string animation = Animation("s", "n/translate.X", "0 1 2 3 4 5 6 7 8 9", "1 1 1 1 1 1 1 1", 1);
+    ASSERT_TRUE(ReadAnimated(animation, "<translate sid=\"translate\">0 0 0</translate>"));
+    QelAnimCurve* curve = Curve(Find("n")->LclTranslation, "X");
+    ASSERT_EQ(curve->KeyGetCount(), 10);
+    EXPECT_EQ(curve->KeyGetValue(7), 1.0f);
+    EXPECT_EQ(curve->KeyGetValue(9), 0.0f);
+
+    Reset();
+    ASSERT_TRUE(ReadAnimated(Animation("u", "n/translate.X", "0 1", "1 2", 1, "", "", "", 1,
+                                       "<asset><unit meter=\"0.01\"/></asset>") +
+                                 Animation("m", "n/translate.Y", "0 1", "1 2", 1, "", "", "", 1,
+                                           "<asset><unit meter=\"1\"/></asset>"),
+                             "<translate sid=\"translate\">0 0 0</translate>"));
+    EXPECT_EQ(Curve(Find("n")->LclTranslation, "X")->KeyGetValue(1), 2.0f);
+    EXPECT_EQ(Curve(Find("n")->LclTranslation, "Y")->KeyGetValue(1), 200.0f);
+}
+
+TEST_F(ColladaAnimationTest, ClipsGiveStacksAndMatricesGiveTransformCurves)
+{
+    const std::string clips = "<library_animation_clips><animation_clip id=\"first\"><instance_animation url=\"#m\"/>"
+                              "</animation_clip><animation_clip id=\"second\"><instance_animation url=\"#m\"/>"
+                              "<instance_animation url=\"#twelve\"/></animation_clip><animation_clip id=\"unused\"/>"
+                              "</library_animation_clips>";
+    ASSERT_TRUE(ReadAnimated(Animation("m", "n/matrix", "0 1",
+                                       "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "
+                                       "1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1",
+                                       16) +
+                                 Animation("twelve", "n/transform", "0 1", "1 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1 0", 12),
+                             "<matrix sid=\"matrix\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>", clips));
+    // The animation goes to the first clip naming it; an unused clip makes no stack.
+    ASSERT_NE(LayerOf("first"), nullptr);
+    EXPECT_EQ(LayerOf("second"), nullptr);
+    EXPECT_EQ(LayerOf("unused"), nullptr);
+    QelNode* node = Find("n");
+    QelAnimCurve* y = Curve(node->LclTranslation, "Y", "first");
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->KeyGetValue(1), 6.0f);
+    EXPECT_NE(Curve(node->LclScaling, "Z", "first"), nullptr);
+    EXPECT_EQ(Curve(node->LclTranslation, "X"), nullptr); // the 12-value one is skipped
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "QelColladaTestSupport.h"
+
+#include "sdk/core/QelVector2.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/object/QelColor.h"
+#include "sdk/geometry/QelLine.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+namespace {
+
+using Polys = std::vector<std::vector<int>>;
+using Ints = std::vector<int>;
+
+class ColladaGeometryTest : public ColladaTest {
+protected:
+    bool ReadWith(const std::string& primitives, const std::string& libraries = "", const std::string& binding = "")
+    {
+        return Read(Doc(libraries + "<library_geometries>" + Square("g", primitives) + "</library_geometries>",
+                        "<node id=\"n\"><instance_geometry url=\"#g\">" + binding + "</instance_geometry></node>"));
+    }
+    QelLayer* Layer(int i) { return MeshOf("n") ? MeshOf("n")->GetLayer(i) : nullptr; }
+};
+
+constexpr const char* kVertex0 = "<input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>";
+
+TEST_F(ColladaGeometryTest, PrimitiveKindsBuildPolygonsFromTheirTuples)
+{
+    struct Case {
+        const char* primitives;
+        Polys polygons;
+        Ints normalIndices;
+    };
+    const Case cases[] = {
+        {"<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><p>0 0 1 1 2 2 2 3 1 4 3 5</p></triangles>",
+         {{0, 1, 2}, {2, 1, 3}},
+         {0, 1, 2, 3, 4, 5}},
+        // Tuples end at the stride's last position whatever input holds it.
+        {"<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"1\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"0\"/><p>0 0 1 1 2 2</p></triangles>",
+         {{0, 1, 2}},
+         {0, 1, 2}},
+        {"<polylist count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><vcount>4 3</vcount>"
+         "<p>0 1 2 3 0 1 2</p></polylist>",
+         {{0, 1, 2, 3}, {0, 1, 2}},
+         {}},
+        {"<polygons count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><p>0 1 2 3</p><p>3 2 1</p></polygons>",
+         {{0, 1, 2, 3}, {3, 2, 1}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        ASSERT_TRUE(ReadWith(c.primitives)) << c.primitives;
+        QelMesh* mesh = MeshOf("n");
+        ASSERT_NE(mesh, nullptr) << c.primitives;
+        EXPECT_EQ(Polygons(mesh), c.polygons) << c.primitives;
+        EXPECT_TRUE(mesh->ValidatePolygonVertices());
+        if (!c.normalIndices.empty()) {
+            QelLayerElementNormal* normals = Layer(0)->GetNormals();
+            ASSERT_NE(normals, nullptr);
+            EXPECT_EQ(normals->GetMappingMode(), QelMappingMode::ByPolygonVertex);
+            EXPECT_EQ(normals->GetReferenceMode(), QelReferenceMode::IndexToDirect);
+            EXPECT_EQ(Items<int>(normals->GetIndexArray()), c.normalIndices) << c.primitives;
+            EXPECT_EQ(Items<QelVector4>(normals->GetDirectArray())[5].z, 6.0);
+        }
+    }
+}
+
+TEST_F(ColladaGeometryTest, UVSetsGoToTheirLayersAndShortIndexListsArePadded)
+{
+    ASSERT_TRUE(ReadWith(std::string("<triangles count=\"1\">") + kVertex0 +
+                         "<input semantic=\"TEXCOORD\" source=\"#g-uv0\" offset=\"0\" set=\"0\"/>"
+                         "<input semantic=\"TEXCOORD\" source=\"#g-uv1\" offset=\"0\" set=\"1\"/><p>0 1 2</p></triangles>"
+                         "<triangles count=\"1\">" +
+                         kVertex0 + "<p>0 2 3</p></triangles>"));
+    QelMesh* mesh = MeshOf("n");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->GetLayerCount(), 2);
+    QelLayerElementUV* first = Layer(0)->GetUVs(14);
+    QelLayerElementUV* second = Layer(1)->GetUVs(14);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The second triangle has no UVs: its corners are padded with index 0.
+    EXPECT_EQ(Items<int>(first->GetIndexArray()), (Ints{0, 1, 2, 0, 0, 0}));
+    EXPECT_EQ(Items<int>(second->GetIndexArray()), (Ints{0, 1, 2, 0, 0, 0}));
+    const auto uvs = Items<QelVector2>(second->GetDirectArray());
+    ASSERT_EQ(uvs.size(), 4u);
+    EXPECT_EQ(uvs[1].x, 6.0);
+    EXPECT_EQ(uvs[1].y, 6.0); // the first two of three values per item
+}
+
+TEST_F(ColladaGeometryTest, VerticesInputsAreMappedByControlPoint)
+{
+    const std::string geometry =
+        "<library_geometries><geometry id=\"g\"><mesh>"
+        "<source id=\"p\"><float_array>0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor count=\"3\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"t\"><float_array>1 2 9 3 4 9 5 6 9</float_array><technique_common><accessor count=\"3\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"c\"><float_array>0.5 0.5 0.5 0.2 1 1 1 0.2 0 0 0 0.2</float_array><technique_common><accessor count=\"3\" stride=\"4\"/></technique_common></source>"
+        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"TEXCOORD\" source=\"#t\"/>"
+        "<input semantic=\"COLOR\" source=\"#c\"/><input semantic=\"WEIRD\" source=\"#p\"/></vertices>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"
+        "</mesh></geometry></library_geometries>";
+    ASSERT_TRUE(Read(Doc(geometry, "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    QelLayerElementUV* uvs = Layer(0)->GetUVs(14);
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(uvs->GetMappingMode(), QelMappingMode::ByControlPoint);
+    EXPECT_EQ(Items<QelVector2>(uvs->GetDirectArray())[2].y, 6.0);
+    QelLayerElementVertexColor* colours = Layer(0)->GetVertexColors();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(Items<QelColor>(colours->GetDirectArray())[0].GetAlpha(), 1.0);
+    EXPECT_TRUE(HasNote("ERROR: WEIRD not supported in vertices element"));
+}
+
+TEST_F(ColladaGeometryTest, MaterialSymbolsGiveIndicesPerPrimitive)
+{
+    const std::string shading =
+        "<library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert/></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"red\"><instance_effect url=\"#fx\"/></material>"
+        "<material id=\"blue\"><instance_effect url=\"#fx\"/></material></library_materials>";
+    const std::string binding = "<bind_material><technique_common><instance_material symbol=\"A\" target=\"#red\"/>"
+                                "<instance_material symbol=\"B\" target=\"#blue\"/>"
+                                "<instance_material symbol=\"C\" target=\"#missing\"/></technique_common></bind_material>";
+    ASSERT_TRUE(ReadWith(std::string("<triangles count=\"1\" material=\"A\">") + kVertex0 +
+                             "<p>0 1 2</p></triangles><triangles count=\"2\" material=\"B\">" + kVertex0 +
+                             "<p>0 2 3 1 2 3</p></triangles>",
+                         shading, binding));
+    QelLayerElementMaterial* materials = Layer(0)->GetMaterials();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(materials->GetMappingMode(), QelMappingMode::ByPolygon);
+    EXPECT_EQ(Items<int>(materials->GetIndexArray()), (Ints{0, 1, 1}));
+    // Two instances of one effect share one material; the missing one is reported and skipped.
+    EXPECT_EQ(Find("n")->GetMaterialCount(), 2);
+    EXPECT_TRUE(HasNote("ERROR: No <material> element with ID \"missing\" exists."));
+
+    Reset();
+    ASSERT_TRUE(ReadWith(std::string("<triangles count=\"1\" material=\"B\">") + kVertex0 + "<p>0 1 2</p></triangles>",
+                         shading, binding));
+    materials = Layer(0)->GetMaterials();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(materials->GetMappingMode(), QelMappingMode::AllSame);
+    EXPECT_EQ(Items<int>(materials->GetIndexArray()), (Ints{0}));
+}
+
+TEST_F(ColladaGeometryTest, LinesAndLineStripsBecomeLineGeometry)
+{
+    const std::string geometry =
+        "<library_geometries><geometry id=\"g\"><mesh>"
+        "<source id=\"p\"><float_array>0 0 0 1 0 0 2 0 0 3 0 0 4 0 0 5 0 0 6 0 0</float_array>"
+        "<technique_common><accessor count=\"7\" stride=\"3\"/></technique_common></source>"
+        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+        "<lines count=\"3\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 1 2 5 6</p></lines>"
+        "<linestrips count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>3 4 5</p></linestrips>"
+        "<tristrips count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></tristrips>"
+        "</mesh></geometry></library_geometries>";
+    ASSERT_TRUE(Read(Doc(geometry, "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    QelNode* node = Find("n");
+    // The empty mesh first, then the lines, then the strips.
+    ASSERT_EQ(node->GetNodeAttributeCount(), 3);
+    QelMesh* mesh = node->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 0);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 7);
+    QelLine* lines = QelCast<QelLine>(node->GetNodeAttributeByIndex(1));
+    QelLine* strips = QelCast<QelLine>(node->GetNodeAttributeByIndex(2));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_NE(strips, nullptr);
+    Ints points;
+    for (int i = 0; i < lines->GetIndexArraySize(); ++i) points.push_back(lines->GetPointIndexAt(i));
+    EXPECT_EQ(points, (Ints{0, 1, 2, 5, 6}));
+    ASSERT_EQ(lines->GetEndPointCount(), 2);
+    EXPECT_EQ(lines->GetEndPointAt(0), 2);
+    EXPECT_EQ(lines->GetEndPointAt(1), 4);
+    EXPECT_EQ(strips->GetIndexArraySize(), 3);
+    EXPECT_EQ(strips->GetEndPointCount(), 1);
+    EXPECT_TRUE(HasNote("Warning: <tristrips> primitives are not supported; they are skipped."));
+}
+
+TEST_F(ColladaGeometryTest, ElementsShortOfTheirMappingAreDropped)
+{
+    // Two UVs for four control points: the element would be read past its end.
+    const std::string geometry =
+        "<library_geometries><geometry id=\"g\"><mesh>"
+        "<source id=\"p\"><float_array>0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"t\"><float_array>0 0 1 1</float_array><technique_common><accessor count=\"2\" stride=\"2\"/></technique_common></source>"
+        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"TEXCOORD\" source=\"#t\"/></vertices>"
+        "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>"
+        "</mesh></geometry></library_geometries>";
+    ASSERT_TRUE(Read(Doc(geometry, "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    ASSERT_NE(MeshOf("n"), nullptr);
+    EXPECT_EQ(Layer(0)->GetUVs(14), nullptr);
+    EXPECT_TRUE(HasNote("Warning: A layer element of \"g\" does not cover its mapping; it is dropped."));
+}
+
+TEST_F(ColladaGeometryTest, GeometryUnitsScaleControlPoints)
+{
+    std::string geometry = Square("g", std::string("<triangles count=\"1\">") + kVertex0 + "<p>0 1 2</p></triangles>");
+    geometry.insert(geometry.find("<mesh>"), "<asset><unit meter=\"1\"/></asset>");
+    ASSERT_TRUE(Read(Doc("<library_geometries>" + geometry + "</library_geometries>",
+                         "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    EXPECT_EQ(MeshOf("n")->GetControlPoints()[1].x, 100.0);
+    EXPECT_EQ(MeshOf("n")->GetControlPoints()[1].w, 1.0);
+}
+
+TEST_F(ColladaGeometryTest, PrimitivesWithDifferentSourcesKeepTheirOwnValues)
+{
+    // Two primitives fill one normal element from different sources: both keep what they index.
+    const std::string primitives =
+        std::string("<triangles count=\"1\">") + kVertex0 +
+        "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"0\"/><p>0 1 2</p></triangles>"
+        "<triangles count=\"1\">" + kVertex0 + "<input semantic=\"NORMAL\" source=\"#g-uv1\" offset=\"0\"/><p>1 2 3</p></triangles>";
+    ASSERT_TRUE(ReadWith(primitives));
+    QelLayerElementNormal* normals = Layer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    const auto direct = Items<QelVector4>(normals->GetDirectArray());
+    const auto indices = Items<int>(normals->GetIndexArray());
+    ASSERT_EQ(indices.size(), 6u);
+    EXPECT_EQ(direct[size_t(indices[0])].z, 1.0); // first source, item 0
+    EXPECT_EQ(direct[size_t(indices[3])].x, 6.0); // second source, item 1: (6, 6, 9)
+    EXPECT_EQ(direct[size_t(indices[3])].z, 9.0);
+}
+
+} // namespace

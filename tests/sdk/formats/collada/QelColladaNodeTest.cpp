@@ -1,0 +1,212 @@
+#include "QelColladaTestSupport.h"
+
+#include "sdk/core/QelTimeMode.h"
+#include "sdk/core/QelTimeSpan.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelDisplayLayer.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kLights = "<library_lights>"
+                                "<light id=\"spot\"><technique_common><spot><color>1 1 1</color></spot></technique_common></light>"
+                                "<light id=\"sun\"><technique_common><directional/></technique_common></light>"
+                                "<light id=\"bulb\"><technique_common><point/></technique_common></light>"
+                                "</library_lights>"
+                                "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective>"
+                                "<yfov>40</yfov></perspective></technique_common></optics></camera></library_cameras>";
+
+int RotationOrder(QelNode* node)
+{
+    int order = -1;
+    node->GetRotationOrder(0, order);
+    return order;
+}
+
+// ---- Transforms ------------------------------------------------------------------------------------
+
+TEST_F(ColladaTest, StacksThatFitThePivotModelAreMappedElementByElement)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"a\">"
+                             "<translate sid=\"translate\">1 2 3</translate>"
+                             "<translate sid=\"rotatePivot\">4 5 6</translate>"
+                             "<rotate sid=\"jointOrientX\">1 0 0 15</rotate>"
+                             "<rotate sid=\"rotateZ\">0 0 1 30</rotate>"
+                             "<rotate sid=\"rotateY\">0 1 0 20</rotate>"
+                             "<rotate sid=\"rotateX\">1 0 0 10</rotate>"
+                             "<rotate sid=\"rotateAxisY\">0 1 0 30</rotate>"
+                             "<skew>45 0 1 0 1 0 0</skew>"
+                             "<scale sid=\"scale\">2 3 4</scale>"
+                             "</node>")));
+    QelNode* a = Find("a");
+    ASSERT_NE(a, nullptr);
+    const QelDouble3 t = Get3(a->LclTranslation);
+    const QelDouble3 r = Get3(a->LclRotation);
+    const QelDouble3 s = Get3(a->LclScaling);
+    EXPECT_EQ(t, QelDouble3(1, 2, 3));
+    EXPECT_EQ(r, QelDouble3(10, 20, 30));
+    EXPECT_EQ(s, QelDouble3(2, 3, 4));
+    EXPECT_EQ(RotationOrder(a), 5); // Euler ZYX from the order of the rotate elements
+    EXPECT_EQ(a->GetRotationPivot(0).x, 4.0);
+    EXPECT_EQ(a->GetPreRotation(0).x, 15.0);
+    EXPECT_EQ(a->GetPostRotation(0).y, -30.0);
+    EXPECT_TRUE(HasNote("Warning: <skew> is not supported."));
+    EXPECT_FALSE(HasNoteStarting("Warning: The transform of node"));
+}
+
+TEST_F(ColladaTest, OtherStacksAreBakedIntoTranslationRotationAndScaling)
+{
+    struct Case {
+        const char* transforms;
+        QelDouble3 translation;
+        QelDouble3 rotation;
+    };
+    const Case cases[] = {
+        {"<matrix>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</matrix>", {5, 6, 7}, {0, 0, 0}},
+        {"<translate>1 0 0</translate><translate>0 1 0</translate><translate>0 0 1</translate>", {1, 1, 1}, {0, 0, 0}},
+        {"<translate sid=\"odd\">0 0 2</translate><rotate>0 0 1 90</rotate>", {0, 0, 2}, {0, 0, 90}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        ASSERT_TRUE(Read(Doc("", std::string("<node id=\"b\">") + c.transforms + "</node>")));
+        QelNode* b = Find("b");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(Get3(b->LclTranslation)[i], c.translation[i], 1e-9) << c.transforms;
+            EXPECT_NEAR(Get3(b->LclRotation)[i], c.rotation[i], 1e-9) << c.transforms;
+        }
+        EXPECT_TRUE(HasNote("Warning: The transform of node \"b\" is not compatible with QEL, so it is baked into TRS."))
+            << c.transforms;
+    }
+}
+
+TEST_F(ColladaTest, RotateElementsPickTheirComponentFromTheAxis)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"y\"><rotate sid=\"rotateX\">0 1 0 25</rotate></node>"
+                             "<node id=\"free\"><rotate sid=\"rotateX\">0.6 0.8 0 90</rotate></node>"
+                             "<node id=\"two\"><rotate sid=\"rotateZ\">0 0 1 5</rotate><rotate sid=\"rotateY\">0 1 0 5</rotate></node>")));
+    EXPECT_EQ(Get3(Find("y")->LclRotation), QelDouble3(0, 25, 0));
+    // A free axis replaces the whole rotation with its Euler angles.
+    const QelDouble3 free = Get3(Find("free")->LclRotation);
+    EXPECT_GT(std::fabs(free[0]) + std::fabs(free[1]), 1.0);
+    EXPECT_EQ(RotationOrder(Find("two")), 0);
+}
+
+TEST_F(ColladaTest, UnknownScaleSidsAndNodeChildrenAreReported)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"s\"><scale sid=\"squash\">2 2 2</scale></node>"
+                             "<node id=\"x\"><translate>1 0 0</translate><asset/><translate>5 0 0</translate></node>")));
+    EXPECT_EQ(Get3(Find("s")->LclScaling), QelDouble3(1, 1, 1));
+    EXPECT_TRUE(HasNote("Warning: Unknown <scale> element with SID \"squash\""));
+    // Transforms after the unknown child are not read.
+    EXPECT_EQ(Get3(Find("x")->LclTranslation)[0], 1.0);
+    EXPECT_TRUE(HasNote("ERROR: Structure asset unknown\n"));
+}
+
+TEST_F(ColladaTest, LookAtPlacesTheCameraAndItsInterest)
+{
+    ASSERT_TRUE(Read(Doc(kLights, "<node id=\"c\"><lookat>0 0 10 0 0 0 0 1 0</lookat><instance_camera url=\"#cam\"/></node>")));
+    QelCamera* camera = Find("c")->GetNodeAttribute() ? QelCast<QelCamera>(Find("c")->GetNodeAttribute()) : nullptr;
+    ASSERT_NE(camera, nullptr);
+    EXPECT_DOUBLE_EQ(camera->FocusDistance.Get<double>(), 10.0);
+    EXPECT_EQ(Get3(camera->Position), QelDouble3(0, 0, 10));
+    EXPECT_EQ(Find("c")->GetPostRotation(0).y, -90.0);
+}
+
+// ---- Nodes -----------------------------------------------------------------------------------------
+
+TEST_F(ColladaTest, InstancesLandOnTheNodeAndFurtherOnesOnChildren)
+{
+    ASSERT_TRUE(Read(Doc(std::string(kLights) + "<library_geometries>" +
+                             Square("g", "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-vtx\" "
+                                         "offset=\"0\"/><p>0 1 2</p></triangles>") +
+                             "</library_geometries>",
+                         "<node id=\"m\" name=\"Mover\"><instance_geometry url=\"#g\"/><instance_light url=\"#spot\"/></node>"
+                         "<node id=\"onlyId\"><instance_light url=\"#sun\"/></node>"
+                         "<node id=\"p\"><instance_light url=\"#bulb\"/></node>")));
+    QelNode* mover = Find("Mover");
+    ASSERT_NE(mover, nullptr);
+    ASSERT_NE(mover->GetMesh(), nullptr);
+    ASSERT_EQ(mover->GetChildCount(), 1);
+    QelNode* lightNode = mover->GetChild(0);
+    EXPECT_EQ(std::string(lightNode->GetName()), "spot");
+    EXPECT_EQ(lightNode->GetPostRotation(0).x, -90.0);
+    EXPECT_NE(QelCast<QelLight>(lightNode->GetNodeAttribute()), nullptr);
+    EXPECT_EQ(Find("onlyId")->GetPostRotation(0).x, -90.0);
+    EXPECT_EQ(Find("p")->GetPostRotation(0).x, 0.0);
+    EXPECT_EQ(std::string(mover->FindProperty("COLLADA_ID").Get<QelString>()), "m");
+}
+
+TEST_F(ColladaTest, NodesWithoutInstancesGetNullsSkeletonsOrNothing)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"leaf\"/><node id=\"bone\" sid=\"b1\" type=\"JOINT\"/>"
+                             "<node id=\"group\"><node id=\"child\"/></node>")));
+    EXPECT_NE(QelCast<QelNull>(Find("leaf")->GetNodeAttribute()), nullptr);
+    QelSkeleton* skeleton = QelCast<QelSkeleton>(Find("bone")->GetNodeAttribute());
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->GetSkeletonType(), 2);
+    EXPECT_EQ(Find("group")->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(Find("child")->GetParent(), Find("group"));
+}
+
+TEST_F(ColladaTest, LibraryNodesAreCopiedForEveryInstance)
+{
+    ASSERT_TRUE(Read(Doc("<library_nodes><node id=\"lib\" name=\"Lib\"><node id=\"libChild\" name=\"Inner\"/></node></library_nodes>",
+                         "<node id=\"a\"><instance_node url=\"#lib\"/><instance_node url=\"#lib\"/></node>"
+                         "<node id=\"b\"><instance_node url=\"#libChild\"/></node>")));
+    QelNode* a = Find("a");
+    ASSERT_EQ(a->GetChildCount(), 2);
+    EXPECT_NE(a->GetChild(0), a->GetChild(1));
+    EXPECT_EQ(std::string(a->GetChild(1)->GetName()), "Lib");
+    ASSERT_EQ(Find("b")->GetChildCount(), 1);
+    EXPECT_EQ(std::string(Find("b")->GetChild(0)->GetName()), "Inner");
+}
+
+TEST_F(ColladaTest, ProfileExtensionsOfNodesAndScenes)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"shown\"><extra><technique profile=\"KWT\"><WT_Visibility>"
+                             "<bool sid=\"visibility\">FALSE</bool></WT_Visibility></technique></extra></node>"
+                             "<node id=\"lower\"><extra><technique profile=\"KWT\"><WT_Visibility>"
+                             "<bool sid=\"visibility\">false</bool></WT_Visibility></technique></extra></node>"
+                             "<node id=\"half\"><extra><technique profile=\"FCOLLADA\"><visibility>0.5</visibility>"
+                             "</technique><technique profile=\"OTHER\"/></extra></node>"
+                             "<node id=\"aim\"><extra><technique profile=\"QEL\"><target>#shown</target></technique></extra></node>"
+                             "<node id=\"lost\"><extra><technique profile=\"QEL\"><target>#nobody</target></technique></extra></node>"
+                             "<node id=\"l1\" layer=\"L\"/><node id=\"l2\" layer=\"L\"/>"
+                             "<extra><technique profile=\"BRASKO3D\"><frame_rate>12.5</frame_rate></technique>"
+                             "<technique profile=\"FCOLLADA\"><start_time>1</start_time><end_time>3</end_time></technique>"
+                             "<technique profile=\"VELK\"><layer name=\"Chosen\">half aim missing</layer></technique></extra>")));
+    EXPECT_EQ(Find("shown")->Visibility.Get<double>(), 0.0);
+    EXPECT_EQ(Find("lower")->Visibility.Get<double>(), 1.0);
+    EXPECT_EQ(Find("half")->Visibility.Get<double>(), 0.5);
+    EXPECT_TRUE(HasNote("Warning: The unsupported technique element with profile \"OTHER\" in node element \"half\""));
+    EXPECT_EQ(Find("aim")->GetTarget(), Find("shown"));
+    EXPECT_EQ(Find("lost")->GetTarget(), nullptr);
+    QelGlobalSettings* settings = scene->GetGlobalSettings();
+    EXPECT_EQ(settings->GetTimeMode(), QelTimeMode(14));
+    EXPECT_EQ(settings->GetCustomFrameRate(), 12.5);
+    EXPECT_DOUBLE_EQ(settings->GetTimeSpan().GetStart().GetSeconds(), 1.0);
+    EXPECT_DOUBLE_EQ(settings->GetTimeSpan().GetStop().GetSeconds(), 3.0);
+    const auto layers = All<QelDisplayLayer>();
+    int named = 0;
+    for (QelDisplayLayer* layer : layers) {
+        if (std::string(layer->GetName()) == "L") {
+            ++named;
+            EXPECT_TRUE(layer->IsMember(Find("l1")) != layer->IsMember(Find("l2")));
+        }
+        if (std::string(layer->GetName()) == "Chosen") {
+            EXPECT_TRUE(layer->IsMember(Find("half")));
+            EXPECT_TRUE(layer->IsMember(Find("aim")));
+        }
+    }
+    EXPECT_EQ(named, 2);
+    Reset();
+    ASSERT_TRUE(Read(Doc("", "<extra><technique profile=\"BRASKO3D\"><frame_rate>30</frame_rate></technique></extra>")));
+    EXPECT_EQ(scene->GetGlobalSettings()->GetTimeMode(), QelTimeMode(6));
+}
+
+} // namespace

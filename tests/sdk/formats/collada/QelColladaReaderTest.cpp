@@ -1,0 +1,194 @@
+#include "QelColladaTestSupport.h"
+
+#include "platform/PlatformFileSystem.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelTakeInfo.h"
+#include "sdk/scene/QelAxisSystem.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelSystemUnit.h"
+
+#include <cstdio>
+
+namespace {
+
+TEST_F(ColladaTest, AssetGivesUnitAxisAndDocumentInformation)
+{
+    struct Case {
+        const char* word;
+        int up;
+        int front;
+        bool warned;
+    };
+    const Case cases[] = {{"X_UP", 1, 2, false}, {"Y_UP", 2, 2, false}, {"Z_UP", 3, -2, false}, {"z_up", 2, 2, true}};
+    for (const Case& c : cases) {
+        Reset();
+        const std::string asset = std::string("<asset><contributor><author>Ann Smith</author><comments>note</comments>"
+                                              "</contributor><title>Two words</title><created>x</created>"
+                                              "<unit meter=\"0.0254\" name=\"inch\"/><up_axis>") +
+                                  c.word + "</up_axis></asset>";
+        ASSERT_TRUE(Read(Doc("", "", asset))) << c.word;
+        QelAxisSystem axis;
+        QelSystemUnit unit;
+        ASSERT_TRUE(reader->GetAxisInfo(&axis, &unit));
+        EXPECT_EQ(axis, QelAxisSystem(c.up, c.front, QelAxisSystem::kRightHanded)) << c.word;
+        EXPECT_NEAR(unit.GetScaleFactor(), 2.54, 1e-12);
+        EXPECT_EQ(scene->GetGlobalSettings()->GetSystemUnit(), unit);
+        EXPECT_EQ(scene->GetGlobalSettings()->GetAxisSystem(), axis);
+        EXPECT_EQ(HasNote(std::string("Warning: Unrecognized up_axis value: ") + c.word), c.warned);
+        QelDocumentInfo* info = scene->GetDocumentInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(std::string(info->Title), "Two"); // only the first word
+        EXPECT_EQ(std::string(info->Author), "Ann");
+        EXPECT_EQ(std::string(info->Comment), "note");
+    }
+}
+
+TEST_F(ColladaTest, WithoutAssetTheSceneKeepsItsOwnUnitAndAxes)
+{
+    const QelSystemUnit millimetre(0.1);
+    scene->GetGlobalSettings()->SetSystemUnit(millimetre);
+    const QelAxisSystem axes = scene->GetGlobalSettings()->GetAxisSystem();
+    ASSERT_TRUE(Read(Doc("<library_geometries>" + Square("g", "") + "</library_geometries>",
+                         "<node id=\"n\"><instance_geometry url=\"#g\"/></node>", "")));
+    EXPECT_FALSE(reader->GetAxisInfo(nullptr, nullptr));
+    EXPECT_EQ(scene->GetGlobalSettings()->GetSystemUnit(), millimetre);
+    EXPECT_EQ(scene->GetGlobalSettings()->GetAxisSystem(), axes);
+    // A geometry declaring its own unit compares with the scene's unit when the document has none.
+    Reset();
+    scene->GetGlobalSettings()->SetSystemUnit(millimetre);
+    ASSERT_TRUE(Read(Doc("<library_geometries>" +
+                             std::string(Square("g", "")).insert(std::string(Square("g", "")).find("<mesh>"),
+                                                                 "<asset><unit meter=\"0.01\"/></asset>") +
+                             "</library_geometries>",
+                         "<node id=\"n\"><instance_geometry url=\"#g\"/></node>", "")));
+    EXPECT_EQ(MeshOf("n")->GetControlPoints()[1].x, 10.0);
+}
+
+TEST_F(ColladaTest, ADocumentThatIsNoColladaIsRefused)
+{
+    const std::string other = "<?xml version=\"1.0\"?><library><book/></library>";
+    EXPECT_FALSE(Read(other));
+    EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+    EXPECT_EQ(std::string(status.GetErrorString()), "Unable to parse xml/dae file");
+    EXPECT_TRUE(HasNote("ERROR: Unable to parse xml/dae file\n"));
+    // Only the default take was made.
+    const auto stacks = All<QelAnimStack>();
+    ASSERT_EQ(stacks.size(), 1u);
+    EXPECT_EQ(std::string(stacks[0]->GetName()), "Take 001");
+    EXPECT_EQ(Root()->GetChildCount(), 0);
+    // A second read has no document left.
+    EXPECT_FALSE(reader->Read(scene));
+}
+
+TEST_F(ColladaTest, VersionsOutside14AreReadWithAWarning)
+{
+    struct Case {
+        const char* version;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"1.4.0", nullptr},
+        {"1.4.1", nullptr},
+        {"1.3.1", "Warning: Old Collada format (1.3.1). This format is weakly supported and could cause read errors. "
+                  "There is strong support for Collada format 1.4.*."},
+        {"1.5.0", "Warning: Collada format (1.5.0)  newer than supported format 1.4.*. Might be weakly supported."},
+        {"", "Warning: Old Collada format (). This format is weakly supported and could cause read errors. "
+             "There is strong support for Collada format 1.4.*."},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        ASSERT_TRUE(Read(Doc("", "<node id=\"a\"/>", kAsset, c.version))) << c.version;
+        EXPECT_NE(Find("a"), nullptr) << c.version;
+        if (c.note)
+            EXPECT_TRUE(HasNote(c.note)) << c.version;
+        else
+            EXPECT_FALSE(HasNoteStarting("Warning: Old")) << c.version;
+    }
+}
+
+TEST_F(ColladaTest, ClipsBecomeTakesInDocumentOrder)
+{
+    ASSERT_TRUE(Read(Doc("<library_animation_clips><animation_clip id=\"walk\"><instance_animation url=\"#a1\"/>"
+                         "</animation_clip><animation_clip id=\"run\"/></library_animation_clips>",
+                         "")));
+    QelArray<QelTakeInfo*>* takes = reader->GetTakeInfo();
+    ASSERT_EQ(takes->GetCount(), 2);
+    EXPECT_EQ(std::string((*takes)[0]->mName), "walk");
+    EXPECT_EQ(std::string((*takes)[1]->mName), "run");
+    // A clip that no animation uses makes no stack.
+    EXPECT_EQ(All<QelAnimStack>().size(), 1u);
+    Reset();
+    ASSERT_TRUE(Read(Doc("", "")));
+    EXPECT_EQ(reader->GetTakeInfo()->GetCount(), 0);
+}
+
+TEST_F(ColladaTest, MissingSceneReferencesAreReported)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"<COLLADA version=\"1.4.1\"/>", "ERROR: There is no <scene> element in this COLLADA file."},
+        {"<COLLADA version=\"1.4.1\"><scene/></COLLADA>",
+         "ERROR: There is no <instance_visual_scene> element in the <scene> element."},
+        {"<COLLADA version=\"1.4.1\"><scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>",
+         "ERROR: There is no <library_visual_scene> element in this COLLADA file."},
+        {"<COLLADA version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"T\"/></library_visual_scenes>"
+         "<scene><instance_visual_scene url=\"S\"/></scene></COLLADA>",
+         "ERROR: There is no <visual_scene> element with ID \"\"."},
+    };
+    for (const auto& [text, note] : cases) {
+        Reset();
+        EXPECT_TRUE(Read(text)) << text;
+        EXPECT_TRUE(HasNote(note)) << text;
+    }
+}
+
+TEST_F(ColladaTest, DefaultCameraNodesAreNotImported)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"persp\"><node id=\"inner\"/></node><node id=\"Persp\"/>")));
+    EXPECT_EQ(Find("persp"), nullptr);
+    EXPECT_EQ(Find("inner"), nullptr);
+    EXPECT_NE(Find("Persp"), nullptr);
+    EXPECT_TRUE(HasNote("Warning: Camera persp will not be imported."));
+}
+
+TEST_F(ColladaTest, VisualSceneUnitIsConvertedIntoTheDocumentUnit)
+{
+    ASSERT_TRUE(Read(Doc("", "<asset><unit meter=\"1\"/></asset><node id=\"a\"><translate>2 0 0</translate></node>")));
+    EXPECT_NEAR(Get3(Find("a")->LclTranslation)[0], 200.0, 1e-9);
+    Reset();
+    ASSERT_TRUE(Read(Doc("", "<asset><unit meter=\"0.01\"/></asset><node id=\"a\"><translate>2 0 0</translate></node>")));
+    EXPECT_EQ(Get3(Find("a")->LclTranslation)[0], 2.0);
+    EXPECT_EQ(std::string(scene->GetName()), "Scene");
+}
+
+TEST_F(ColladaTest, TheImporterOpensDaeFilesThroughTheRegistry)
+{
+    std::string folder;
+    ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qeldaetest.", folder));
+    const std::string path = folder + "/scene.dae";
+    const std::string text = Doc("<library_geometries>" +
+                                     Square("g", "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" "
+                                                 "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>") +
+                                     "</library_geometries>",
+                                 "<node id=\"n\" name=\"Quad\"><instance_geometry url=\"#g\"/></node>");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    int id = -1;
+    ASSERT_TRUE(manager->GetIOPluginRegistry()->DetectReaderFileFormat(path.c_str(), id));
+    QelImporter* importer = QelImporter::Create(manager, "");
+    ASSERT_NE(importer, nullptr);
+    ASSERT_TRUE(importer->Initialize(path.c_str(), id));
+    ASSERT_TRUE(importer->Import(scene));
+    importer->Destroy();
+    ASSERT_NE(MeshOf("Quad"), nullptr);
+    EXPECT_EQ(MeshOf("Quad")->GetPolygonCount(), 2);
+    Platform::RemoveFolderTree(folder.c_str());
+}
+
+} // namespace

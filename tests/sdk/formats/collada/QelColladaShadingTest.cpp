@@ -1,0 +1,165 @@
+#include "QelColladaTestSupport.h"
+
+#include "sdk/shading/QelBindingTable.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelImplementation.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <cmath>
+
+namespace {
+
+class ColladaShadingTest : public ColladaTest {
+protected:
+    // Reads the effect (body of <effect id="fx">) through a material bound to a node; the images
+    // and the material's instance_effect body may be given.
+    QelSurfaceMaterial* ReadEffect(const std::string& effect, const std::string& images = "",
+                                   const std::string& instanceBody = "", const char* file = "/data/scenes/test.dae")
+    {
+        const std::string text =
+            Doc("<library_images>" + images + "</library_images><library_effects><effect id=\"fx\" name=\"Fx\">" + effect +
+                    "</effect></library_effects><library_materials><material id=\"mat\" name=\"Mat\">"
+                    "<instance_effect url=\"#fx\">" + instanceBody + "</instance_effect></material></library_materials>"
+                    "<library_geometries>" + Square("g", "") + "</library_geometries>",
+                "<node id=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
+                "<instance_material symbol=\"s\" target=\"#mat\"/></technique_common></bind_material>"
+                "</instance_geometry></node>");
+        if (!Read(text, file)) return nullptr;
+        QelNode* node = Find("n");
+        return node && node->GetMaterialCount() > 0 ? QelCast<QelSurfaceMaterial>(node->GetMaterial(0)) : nullptr;
+    }
+    static std::string Common(const std::string& model) { return "<profile_COMMON><technique sid=\"t\">" + model + "</technique></profile_COMMON>"; }
+};
+
+TEST_F(ColladaShadingTest, ShadingModelsBecomeLambertOrPhong)
+{
+    QelSurfaceMaterial* lambert = ReadEffect(Common("<LAMBERT><diffuse><color>0.1 0.2 0.3 1</color></diffuse>"
+                                                    "<specular><color>1 1 1 1</color></specular></LAMBERT>"));
+    ASSERT_NE(QelCast<QelSurfaceLambert>(lambert), nullptr);
+    EXPECT_EQ(QelCast<QelSurfacePhong>(lambert), nullptr);
+    EXPECT_EQ(std::string(lambert->GetName()), "Mat");
+    EXPECT_EQ(Get3(QelCast<QelSurfaceLambert>(lambert)->DiffuseColor), QelDouble3(0.1, 0.2, 0.3));
+    EXPECT_TRUE(HasNote("Warning: Material parameter not supported: specular"));
+
+    Reset();
+    QelSurfacePhong* phong = QelCast<QelSurfacePhong>(ReadEffect(Common(
+        "<blinn><specular><color>0.5 0.5 0.5 1</color></specular><shininess><float>12</float></shininess>"
+        "<reflectivity><float>0.25</float></reflectivity><index_of_refraction><float>1</float></index_of_refraction>"
+        "<glow/></blinn>")));
+    ASSERT_NE(phong, nullptr);
+    EXPECT_TRUE(HasNote("Warning: A <material> element with type \"blinn\" is converted to Phong material."));
+    EXPECT_EQ(phong->ShininessExponent.Get<double>(), 12.0);
+    EXPECT_EQ(phong->ReflectionFactor.Get<double>(), 0.25);
+    EXPECT_EQ(phong->SpecularFactor.Get<double>(), 1.0);
+    EXPECT_TRUE(HasNote("Warning: Material parameter not supported: glow"));
+}
+
+TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
+{
+    struct Case {
+        const char* model;
+        QelDouble3 expected;
+    };
+    const Case cases[] = {
+        {"<transparent opaque=\"A_ONE\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.8</float></transparency>",
+         {0.1, 0.1, 0.1}},
+        {"<transparent opaque=\"RGB_ZERO\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.8</float></transparency>",
+         {0.16, 0.32, 0.48}},
+        {"<transparent opaque=\"A_ZERO\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.8</float></transparency>",
+         {0.4, 0.4, 0.4}},
+        {"<transparent opaque=\"RGB_ONE\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.5</float></transparency>",
+         {0.4, 0.3, 0.2}},
+        {"<transparency><float>0.25</float></transparency>", {0.75, 0.75, 0.75}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(Common(std::string("<phong>") + c.model + "</phong>")));
+        ASSERT_NE(material, nullptr) << c.model;
+        const QelDouble3 t = Get3(material->TransparentColor);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.expected[i], 1e-12) << c.model;
+        EXPECT_EQ(material->TransparencyFactor.Get<double>(), 1.0);
+    }
+    Reset();
+    ASSERT_NE(ReadEffect(Common("<phong><transparent opaque=\"SOMETIMES\"><color>1 1 1 1</color></transparent></phong>")), nullptr);
+    EXPECT_TRUE(HasNote("Warning: Invalid opaque mode \"SOMETIMES\""));
+}
+
+TEST_F(ColladaShadingTest, TexturesResolveThroughSamplerAndSurfaceToImages)
+{
+    const std::string images = "<image id=\"wood\" name=\"Wood\"><init_from>textures/wood.png</init_from></image>"
+                               "<image id=\"drive\"><init_from>file:///C|/maps/wood%20grain.png</init_from></image>"
+                               "<image id=\"unix\"><init_from>file:///srv/maps/stone.png</init_from></image>"
+                               "<image id=\"empty\"/>";
+    QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+        "<profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>wood</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam>"
+        "<technique sid=\"t\"><lambert><diffuse><texture texture=\"samp\" texcoord=\"uv\"/></diffuse>"
+        "<ambient><texture texture=\"drive\" texcoord=\"uv\"><extra><technique profile=\"VELK\">"
+        "<wrapU>False</wrapU><wrapV>TRUE</wrapV><blend_mode>ADD</blend_mode></technique></extra></texture></ambient>"
+        "<emission><texture texture=\"unix\" texcoord=\"uv\"><extra><technique profile=\"VELK\">"
+        "<blend_mode>MULTIPLY</blend_mode></technique></extra></texture></emission>"
+        "<transparent><texture texture=\"empty\"/></transparent>"
+        "</lambert></technique></profile_COMMON>",
+        images));
+    ASSERT_NE(material, nullptr);
+    QelFileTexture* wood = QelCast<QelFileTexture>(material->DiffuseColor.GetSourceObject());
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(std::string(wood->GetName()), "Wood");
+    EXPECT_EQ(std::string(wood->GetFileName()), "/data/scenes/textures/wood.png");
+    EXPECT_EQ(std::string(wood->GetRelativeFileName()), "textures/wood.png");
+    // The colour keeps its value when a texture is connected.
+    EXPECT_NEAR(Get3(material->DiffuseColor)[0], 0.8, 1e-12);
+
+    QelFileTexture* drive = QelCast<QelFileTexture>(material->AmbientColor.GetSourceObject());
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(std::string(drive->GetRelativeFileName()), "C:/maps/wood grain.png");
+    EXPECT_EQ(drive->WrapModeU.Get<int>(), 1);
+    EXPECT_EQ(drive->WrapModeV.Get<int>(), 0);
+    EXPECT_EQ(drive->CurrentTextureBlendMode.Get<int>(), 1);
+    EXPECT_TRUE(drive->UseMaterial.Get<bool>());
+
+    QelFileTexture* stone = QelCast<QelFileTexture>(material->EmissiveColor.GetSourceObject());
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ(std::string(stone->GetFileName()), "/srv/maps/stone.png");
+    EXPECT_TRUE(HasNote("Warning: Texture blend mode not recognized: MULTIPLY"));
+    EXPECT_TRUE(HasNote("ERROR: Image empty has no input file."));
+}
+
+TEST_F(ColladaShadingTest, ParametersResolveThroughTheInnermostScope)
+{
+    // The material's setparam shadows the effect's newparam of the same name.
+    QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+        "<profile_COMMON><newparam sid=\"tint\"><float4>0.1 0.1 0.1 1</float4></newparam>"
+        "<newparam sid=\"gain\"><float>0.5</float></newparam>"
+        "<technique sid=\"t\"><lambert><diffuse><param ref=\"tint\"/></diffuse>"
+        "<emission><param ref=\"unknown\"/></emission><ambient><param ref=\"gain\"/></ambient></lambert></technique></profile_COMMON>",
+        "", "<setparam ref=\"tint\"><float4>0.7 0.6 0.5 1</float4></setparam>"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(Get3(material->DiffuseColor), QelDouble3(0.7, 0.6, 0.5));
+    // A reference without a newparam in scope leaves the property alone.
+    EXPECT_EQ(Get3(material->EmissiveColor), QelDouble3(0, 0, 0));
+}
+
+TEST_F(ColladaShadingTest, ComposerImportsBecomeShaderImplementations)
+{
+    QelSurfaceMaterial* material = ReadEffect(
+        "<extra type=\"import\"><technique profile=\"NVIDIA_FXCOMPOSER\"><import url=\"shader.cgfx\" compiler_options=\"\" profile=\"CGFX\"/></technique></extra>",
+        "<image id=\"img\"><init_from>a.png</init_from></image>",
+        "<setparam ref=\"world\"><float4x4>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</float4x4></setparam>"
+        "<setparam ref=\"count\"><int>3</int></setparam><setparam ref=\"map\"><surface><init_from>img</init_from></surface></setparam>");
+    ASSERT_NE(material, nullptr);
+    QelImplementation* implementation = QelCast<QelImplementation>(material->GetDefaultImplementation());
+    ASSERT_NE(implementation, nullptr);
+    EXPECT_EQ(std::string(implementation->GetName()), "Mat_Implementation");
+    EXPECT_EQ(std::string(implementation->ShaderLanguage.Get<QelString>()), "CGFX");
+    QelBindingTable* table = implementation->GetRootTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(std::string(table->DescRelativeURL.Get<QelString>()), "/data/scenes/shader.cgfx");
+    EXPECT_EQ(table->GetEntryCount(), 3u);
+    const QelDouble4x4 world = material->FindProperty("world").Get<QelDouble4x4>();
+    EXPECT_EQ(world.data[12], 5.0); // the translation in row 3
+    EXPECT_EQ(material->FindProperty("count").Get<int>(), 3);
+    EXPECT_NE(material->FindProperty("map").GetSourceObject(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelVector2.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/object/QelColor.h"
+#include "sdk/core/QelXmlUtils.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/scene/QelScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NumberCase {
+    const char* text;
+    bool ok;
+    double value;
+    int consumed; // bytes consumed
+};
+
+TEST(ColladaNumberGrammar, AcceptsAndRefusesExactlyItsTexts)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const NumberCase cases[] = {
+        {"1.5e2", true, 150.0, 5},   {"-0.25", true, -0.25, 5},  {"1e", true, 1.0, 2},
+        {"  +7 ", true, 7.0, 4},     {"5.", true, 5.0, 2},       {".5", true, 0.5, 2},
+        {"2.5E-1x", true, 0.25, 6},  {"0.1", true, 0.1, 3},      {"1e+3", true, 1000.0, 4},
+        {"1e2000", false, inf, 6},   {"1e-2000", false, inf, 7}, {"-1e1025", false, inf, 7},
+        {"1e1024", true, inf, 6},    {"1e-1021", true, 0.0, 7}, // underflows to 0
+        {".", false, 0.0, 1},        {"-", false, 0.0, 1},       {"word", false, 0.0, 0},
+        {"0x10", true, 0.0, 1},      {"inf", false, 0.0, 0},     {"nan", false, 0.0, 0},
+        {"1,5", true, 1.0, 1},       {"", false, 0.0, 0},
+        // Many fraction digits push the decimal exponent out of range even for a small value.
+        {"0.0000000001e-1015", false, inf, 18},
+    };
+    for (const NumberCase& c : cases) {
+        double value = 42.0;
+        const char* end = nullptr;
+        EXPECT_EQ(QelColladaParseDouble(value, c.text, &end), c.ok) << c.text;
+        if (std::isinf(c.value))
+            EXPECT_TRUE(std::isinf(value) && value > 0) << c.text;
+        else
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    }
+    double untouched = 3.0;
+    EXPECT_FALSE(QelColladaParseDouble(untouched, nullptr));
+    EXPECT_EQ(untouched, 3.0);
+}
+
+TEST(ColladaNumberGrammar, ValuesAreCorrectlyRounded)
+{
+    double value = 0.0;
+    ASSERT_TRUE(QelColladaParseDouble(value, "0.1"));
+    EXPECT_EQ(value, 0.1);
+    ASSERT_TRUE(QelColladaParseDouble(value, "123456789012345678901234567890"));
+    EXPECT_EQ(value, 123456789012345678901234567890.0);
+    ASSERT_TRUE(QelColladaParseDouble(value, "-2.2250738585072014e-308"));
+    EXPECT_EQ(value, -2.2250738585072014e-308);
+}
+
+TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+        int consumed;
+    };
+    const Case cases[] = {
+        {"2.5", true, 2, 1},          {" -17 ", true, -17, 4},        {"2147483647", true, 2147483647, 10},
+        {"-2147483648", true, INT32_MIN, 11}, {"2147483648", false, 0, 10}, {"99999999999999999999", false, 0, 20},
+        {"x", false, 0, 0},           {"+", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        int value = 5;
+        const char* end = nullptr;
+        EXPECT_EQ(QelColladaParseInt(value, c.text, &end), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    }
+}
+
+TEST(ColladaNumberGrammar, FixedCountParsersStopAtTheFirstFailure)
+{
+    QelVector4 v(9.0, 9.0, 9.0, 0.0);
+    EXPECT_TRUE(QelColladaParseVector(v, "1 2 3"));
+    EXPECT_EQ(v.w, 1.0);
+    v = QelVector4(9.0, 9.0, 9.0, 0.0);
+    EXPECT_FALSE(QelColladaParseVector(v, "1 two 3"));
+    EXPECT_EQ(v.x, 1.0);
+    EXPECT_EQ(v.y, 0.0);
+    EXPECT_EQ(v.z, 9.0);
+    EXPECT_EQ(v.w, 0.0);
+
+    QelString token("keep");
+    EXPECT_FALSE(QelColladaParseToken(token, "   "));
+    EXPECT_EQ(std::string(token), "keep");
+    const char* end = nullptr;
+    EXPECT_TRUE(QelColladaParseToken(token, " \tword next", &end));
+    EXPECT_EQ(std::string(token), "word");
+    EXPECT_EQ(std::string(end), " next");
+}
+
+TEST(ColladaNumberGrammar, MatrixTextIsRowMajorAndFormatsBack)
+{
+    const char* text = "1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1";
+    QelAffineMatrix m;
+    ASSERT_TRUE(QelColladaParseMatrix(m, text));
+    EXPECT_EQ(m.GetTranslation().x, 5.0);
+    EXPECT_EQ(m.GetTranslation().y, 6.0);
+    EXPECT_EQ(m.GetTranslation().z, 7.0);
+    const QelString formatted = QelColladaFormatMatrix(m);
+    QelAffineMatrix again;
+    ASSERT_TRUE(QelColladaParseMatrix(again, formatted));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(again.data[i], m.data[i]);
+    EXPECT_EQ(std::string(QelColladaFormatVector(QelVector4(1.0, -0.5, 0.0, 2.0))), "1.000000 -0.500000 0.000000 2.000000");
+}
+
+TEST(ColladaStridedLists, ReadThroughPeriodsLeadsAndFills)
+{
+    struct Case {
+        const char* text;
+        int first, count, period, lead, group, tuple;
+        int capacity;
+        std::vector<double> expected;
+        int64_t read;
+    };
+    const Case cases[] = {
+        // Two of every three values into pairs (UVs of a stride-3 source).
+        {"1 2 3 4 5 6", 0, 2, 3, 0, 2, 2, 4, {1, 2, 4, 5}, 4},
+        // Three values padded to four with the fill (vectors).
+        {"1 2 3 4 5 6", 0, 3, 3, 0, 3, 4, 8, {1, 2, 3, 9, 4, 5, 6, 9}, 6},
+        // A lead fill before each tuple.
+        {"1 2", 0, 1, 1, 1, 1, 2, 4, {9, 1, 9, 2}, 2},
+        // The third item is a word: reading stops there.
+        {"1 2 x 4", 0, 1, 1, 0, 1, 1, 4, {1, 2, 0, 0}, 2},
+        // More values than the output: nothing past capacity.
+        {"1 2 3 4 5 6 7 8", 0, 1, 1, 0, 1, 1, 3, {1, 2, 3}, 3},
+        // An out-of-range number is skipped but keeps its slot in the period.
+        {"1 1e999 3 4", 0, 1, 2, 0, 1, 1, 2, {1, 3}, 2},
+        // Items after the first of each period.
+        {"1 2 3 4", 1, 1, 2, 0, 1, 1, 2, {2, 4}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> out(size_t(c.capacity), 0.0);
+        EXPECT_EQ(QelColladaReadDoubleList(c.text, out.data(), c.capacity, c.first, c.count, c.period, c.lead, c.group,
+                                           c.tuple, 9.0),
+                  c.read)
+            << c.text;
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+    EXPECT_EQ(QelColladaReadDoubleList(nullptr, nullptr, 0, 0, 1, 1, 0, 1, 1, 0.0), 0);
+    double one = 0.0;
+    EXPECT_EQ(QelColladaReadDoubleList("1 2", &one, 1, 0, 1, 0, 0, 1, 1, 0.0), 0); // a period of 0 reads nothing
+
+    QelString tokens[4];
+    EXPECT_EQ(QelColladaReadTokenList("LINEAR STEP BEZIER", tokens, 4, 0, 1, 1, 0, 1, 1, QelString()), 3);
+    EXPECT_EQ(std::string(tokens[1]), "STEP");
+    EXPECT_TRUE(tokens[3].IsEmpty());
+}
+
+TEST(ColladaUris, EscapesDecodeAndMalformedOnesGiveNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"file:///C|/maps/wood%20grain.png", "file:///C|/maps/wood grain.png"},
+        {"plain.png", "plain.png"},
+        {"a%41%2fb", "aA/b"},
+        {"end%2", ""},
+        {"bad%zz", ""},
+        {"nul%00byte", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(std::string(QelColladaDecodeUri(in)), out) << in;
+}
+
+class ColladaXmlTest : public ::testing::Test {
+protected:
+    xmlNode* Parse(const char* text)
+    {
+        root = QelXmlReadText(text, 0, nullptr);
+        return root;
+    }
+    void TearDown() override { QelXmlFreeDocumentOf(root); }
+    xmlNode* root = nullptr;
+};
+
+TEST_F(ColladaXmlTest, FragmentsOfUrlsSourcesAndTargets)
+{
+    ASSERT_NE(Parse("<r><a url='#id1' source='noHash' target='node/translate.X'/><b url='x#y#z' target='#n'/></r>"), nullptr);
+    xmlNode* a = QelColladaFindChild(root, "a");
+    xmlNode* b = QelColladaFindChild(root, "b");
+    EXPECT_EQ(std::string(QelColladaGetUrl(a)), "id1");
+    EXPECT_EQ(std::string(QelColladaGetSourceRef(a)), "");
+    EXPECT_EQ(std::string(QelColladaGetTarget(a)), "node/translate.X");
+    EXPECT_EQ(std::string(QelColladaGetUrl(b)), "y#z");
+    EXPECT_EQ(std::string(QelColladaGetTarget(b)), "n");
+    EXPECT_EQ(std::string(QelColladaGetUrl(nullptr)), "");
+}
+
+TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
+{
+    ASSERT_NE(Parse("<r>"
+                    "<source id='a'><float_array count='9'>1 2 3 4 5 6 7 8 9</float_array>"
+                    "<technique_common><accessor count='2' stride='3'/></technique_common></source>"
+                    "<source id='b'><float_array count='3'>1 2 3</float_array></source>"
+                    "<source id='c'><float_array>1 2 3</float_array><technique_common/></source>"
+                    "<source id='d'><float_array>1 2</float_array>"
+                    "<technique_common><accessor count='2000000000' stride='3'/></technique_common></source>"
+                    "<source id='e'><float_array>1 2</float_array>"
+                    "<technique_common><accessor count='2' stride='0'/></technique_common></source>"
+                    "</r>"),
+              nullptr);
+    const QelColladaSource a(QelColladaFindChildByAttribute(root, "id", "a"));
+    EXPECT_EQ(a.count, 2);
+    EXPECT_EQ(a.stride, 3);
+    EXPECT_EQ(a.ReadDoubles(2), (std::vector<double>{1, 2, 4, 5}));
+    const QelColladaSource b(QelColladaFindChildByAttribute(root, "id", "b"));
+    EXPECT_EQ(b.count, 3); // from the array without technique_common
+    const QelColladaSource c(QelColladaFindChildByAttribute(root, "id", "c"));
+    EXPECT_EQ(c.count, 0);
+    EXPECT_FALSE(c.hasText);
+    // An accessor claiming more than its array can hold is cut to the text.
+    const QelColladaSource d(QelColladaFindChildByAttribute(root, "id", "d"));
+    EXPECT_TRUE(d.countCut);
+    EXPECT_LE(int64_t(d.count) * d.stride, 4096 + 2);
+    const QelColladaSource e(QelColladaFindChildByAttribute(root, "id", "e"));
+    EXPECT_EQ(e.count, 0);
+}
+
+TEST_F(ColladaXmlTest, LayerElementsFilledFromSources)
+{
+    ASSERT_NE(Parse("<r>"
+                    "<source id='colours'><float_array>0.1 0.2 0.3 0.5 0.4 0.5 0.6 0.5</float_array>"
+                    "<technique_common><accessor count='2' stride='4'/></technique_common></source>"
+                    "<source id='uvs'><float_array>1 2 3 4 5 6</float_array>"
+                    "<technique_common><accessor count='2' stride='3'/></technique_common></source>"
+                    "<source id='short'><float_array>1 2 3</float_array>"
+                    "<technique_common><accessor count='2' stride='3'/></technique_common></source>"
+                    "</r>"),
+              nullptr);
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "");
+    QelMesh* mesh = QelMesh::CreateInContainer(scene, "");
+    mesh->CreateLayer();
+    QelLayer* layer = mesh->GetLayer(0);
+    auto* colours = layer->CreateLayerElementOfType(7);
+    EXPECT_EQ(QelColladaFillColorElement(colours, QelColladaFindChildByAttribute(root, "id", "colours"), 3), 2);
+    const QelColor second = colours->GetDirectArray()->GetAt<QelColor>(1);
+    EXPECT_DOUBLE_EQ(second.GetRed(), 0.4);
+    EXPECT_DOUBLE_EQ(second.GetBlue(), 0.6);
+    EXPECT_EQ(second.GetAlpha(), 1.0);
+    EXPECT_EQ(colours->GetMappingMode(), QelMappingMode::ByPolygonVertex);
+    auto* uvs = layer->CreateLayerElementOfType(6);
+    EXPECT_EQ(QelColladaFillUVElement(uvs, QelColladaFindChildByAttribute(root, "id", "uvs"), 2), 2);
+    EXPECT_EQ(uvs->GetDirectArray()->GetAt<QelVector2>(1).x, 4.0);
+    EXPECT_EQ(uvs->GetDirectArray()->GetAt<QelVector2>(1).y, 5.0);
+    auto* normals = layer->CreateLayerElementOfType(1);
+    // An array shorter than its accessor leaves the missing items zero.
+    EXPECT_EQ(QelColladaFillVectorElement(normals, QelColladaFindChildByAttribute(root, "id", "short"), 3), 2);
+    EXPECT_EQ(normals->GetDirectArray()->GetAt<QelVector4>(0).z, 3.0);
+    EXPECT_EQ(normals->GetDirectArray()->GetAt<QelVector4>(1).x, 0.0);
+    manager->Destroy();
+}
+
+TEST(ColladaLayers, ShortUVIndexArraysArePaddedToThePolygonVertexTotal)
+{
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "");
+    QelMesh* mesh = QelMesh::CreateInContainer(scene, "");
+    mesh->InitControlPoints(4);
+    for (int p = 0; p < 3; ++p) {
+        mesh->BeginPolygon();
+        for (int v = 0; v < 4; ++v) mesh->AddPolygon(v);
+        mesh->EndPolygon();
+    }
+    QelLayer* layer = mesh->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    auto* uvs = layer->CreateLayerElementOfType(6);
+    uvs->SetMappingMode(QelMappingMode::ByPolygonVertex);
+    for (int i = 0; i < 10; ++i) uvs->GetIndexArray()->Add(i + 1);
+    QelColladaPadPolygonVertexIndices(mesh);
+    ASSERT_EQ(uvs->GetIndexArray()->GetCount(), 12);
+    EXPECT_EQ(uvs->GetIndexArray()->GetAt<int>(9), 10);
+    EXPECT_EQ(uvs->GetIndexArray()->GetAt<int>(10), 0);
+    EXPECT_EQ(uvs->GetIndexArray()->GetAt<int>(11), 0);
+    manager->Destroy();
+}
+
+TEST(ColladaNaming, NameFallsBackToIdAndIdIsRecorded)
+{
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "");
+    QelMesh* a = QelMesh::CreateInContainer(scene, "");
+    QelColladaSetNameAndId(a, "", "geo-1");
+    EXPECT_EQ(std::string(a->GetName()), "geo-1");
+    EXPECT_EQ(std::string(a->FindProperty("COLLADA_ID").Get<QelString>()), "geo-1");
+    QelMesh* b = QelMesh::CreateInContainer(scene, "");
+    QelColladaSetNameAndId(b, "Named", "");
+    EXPECT_EQ(std::string(b->GetName()), "Named");
+    EXPECT_FALSE(b->FindProperty("COLLADA_ID").IsValid());
+    manager->Destroy();
+}
+
+} // namespace
