@@ -95,6 +95,73 @@ xmlNode* QelXmlReadMemory(const void* bytes, size_t size, int options)
                                        SafeXmlOptions(options)));
 }
 
+bool QelXmlPrologHasNoDtd(const char* bytes, size_t size)
+{
+    if (!bytes) return false;
+    const char* p = bytes;
+    const char* const end = bytes + size;
+    if (size >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    auto skipPast = [&](const char* close) {
+        const size_t n = std::strlen(close);
+        for (; p + n <= end; ++p)
+            if (std::memcmp(p, close, n) == 0) {
+                p += n;
+                return true;
+            }
+        return false;
+    };
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++p;
+            continue;
+        }
+        if (c != '<' || p + 1 >= end) return false;
+        if (p[1] == '?') {
+            if (!skipPast("?>")) return false;
+        } else if (p[1] == '!') {
+            if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+                p += 4;
+                if (!skipPast("-->")) return false;
+            } else {
+                return false; // <!DOCTYPE or anything else declared before the root
+            }
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+xmlNode* QelXmlReadBulkMemory(const void* bytes, size_t size, int options)
+{
+    QelXmlInitialize();
+    if (!bytes || size > size_t(INT32_MAX)) return nullptr;
+    options = SafeXmlOptions(options);
+    if (QelXmlPrologHasNoDtd(static_cast<const char*>(bytes), size)) options |= XML_PARSE_HUGE;
+    return XmlRootOrFree(xmlReadMemory(static_cast<const char*>(bytes), int(size), nullptr, nullptr, options));
+}
+
+xmlNode* QelXmlReadBulkFile(const char* path, int options)
+{
+    QelXmlInitialize();
+    if (!path || !*path) return nullptr;
+    options = SafeXmlOptions(options);
+    // The prolog is judged from the file's first bytes; one longer than this keeps the limits.
+    constexpr size_t kPrologWindow = 1 << 20;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return nullptr;
+    QelArray<char> head;
+    bool noDtd = false;
+    if (head.Resize(int(kPrologWindow))) {
+        const size_t got = std::fread(head.GetArray(), 1, kPrologWindow, file);
+        noDtd = QelXmlPrologHasNoDtd(head.GetArray(), got);
+    }
+    std::fclose(file);
+    if (noDtd) options |= XML_PARSE_HUGE;
+    return XmlRootOrFree(xmlReadFile(path, nullptr, options));
+}
+
 void QelXmlFreeDocumentOf(xmlNode* node)
 {
     if (node && node->doc) xmlFreeDoc(node->doc);

@@ -34,6 +34,17 @@ xmlNode* QelXmlReadText(const char* text, int options, xmlParserCtxt* context);
 // The same for bytes in memory (no terminator needed), silently.
 xmlNode* QelXmlReadMemory(const void* bytes, size_t size, int options);
 
+// Bulk-data documents (COLLADA arrays) hold text nodes beyond the parser's 10 MB default. These
+// forms lift that limit, but only for a document whose prolog declares no DTD: the parser's
+// "huge" mode also drops its guard against entity amplification, and without a DTD no entity
+// can be declared. A document with a DTD is read with the ordinary limits.
+xmlNode* QelXmlReadBulkFile(const char* path, int options);
+xmlNode* QelXmlReadBulkMemory(const void* bytes, size_t size, int options);
+// True when the bytes reach a root element before any "<!DOCTYPE" (after an optional BOM, the
+// declaration, processing instructions, comments and blanks); false otherwise or when the prolog
+// does not end within the bytes given.
+bool QelXmlPrologHasNoDtd(const char* bytes, size_t size);
+
 // Frees the document that owns the node; null does nothing.
 void QelXmlFreeDocumentOf(xmlNode* node);
 void QelXmlFreeDocument(xmlDoc* document);

@@ -157,7 +157,7 @@ bool QelColladaReader::OpenFile(const char* fileName)
     }
     mFileName = fileName;
     ReleaseDocument();
-    xmlNode* root = QelXmlReadFileSilently(fileName, kDaeParseOptions, nullptr);
+    xmlNode* root = QelXmlReadBulkFile(fileName, kDaeParseOptions);
     return AdoptDocument(root);
 }
 
@@ -166,7 +166,7 @@ bool QelColladaReader::OpenMemory(const void* bytes, size_t size, const char* fi
     if (IsFileOpen()) CloseFile();
     mFileName = fileName ? fileName : "";
     ReleaseDocument();
-    xmlNode* root = bytes ? QelXmlReadMemory(bytes, size, kDaeParseOptions) : nullptr;
+    xmlNode* root = bytes ? QelXmlReadBulkMemory(bytes, size, kDaeParseOptions) : nullptr;
     return AdoptDocument(root);
 }
 

@@ -9,6 +9,7 @@
 #include <libxml/tree.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -351,4 +352,46 @@ TEST(QelXml, WriterSetRootOnlyWhenThereIsNone)
     EXPECT_FALSE(w.SetRoot(nullptr));
     EXPECT_TRUE(w.IsValid());
     xmlFreeNode(other);
+}
+
+TEST(QelXml, PrologWithoutDtdIsToldApart)
+{
+    struct Case {
+        const char* text;
+        bool noDtd;
+    };
+    const Case cases[] = {
+        {"<a/>", true},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- c -->\n<?pi x?><COLLADA/>", true},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a/>", false},
+        {"<!-- <!DOCTYPE --><a/>", true},
+        {"<!-- never closed <a/>", false},
+        {"<?xml version=\"1.0\"", false},
+        {"   ", false},
+        {"text<a/>", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QelXmlPrologHasNoDtd(c.text, std::strlen(c.text)), c.noDtd) << c.text;
+    EXPECT_FALSE(QelXmlPrologHasNoDtd(nullptr, 4));
+}
+
+TEST_F(QelXmlFiles, BulkDocumentsHoldLongTextsOnlyWithoutADtd)
+{
+    // A text node past the parser's 10 MB default, as a large mesh's array is.
+    const std::string numbers(11u << 20, '1');
+    const std::string plain = "<?xml version=\"1.0\"?><a><f>" + numbers + "</f></a>";
+    const std::string declared = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a><f>" + numbers + "</f></a>";
+    xmlNode* root = QelXmlReadBulkMemory(plain.data(), plain.size(), 0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->children, nullptr);
+    EXPECT_EQ(xmlStrlen(root->children->children->content), int(numbers.size()));
+    QelXmlFreeDocumentOf(root);
+    root = QelXmlReadBulkFile(Write("bulk.dae", plain).c_str(), 0);
+    EXPECT_NE(root, nullptr);
+    QelXmlFreeDocumentOf(root);
+    // With a DTD the ordinary limits stay, and so do the plain reader's for every document.
+    constexpr int kQuiet = XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    EXPECT_EQ(QelXmlReadBulkFile(Write("declared.dae", declared).c_str(), kQuiet), nullptr);
+    EXPECT_EQ(QelXmlReadFileSilently(PathOf("bulk.dae").c_str(), kQuiet, nullptr), nullptr);
+    EXPECT_EQ(QelXmlReadBulkFile(PathOf("missing.dae").c_str(), 0), nullptr);
 }
