@@ -59,6 +59,7 @@ private:
         QelSurfaceMaterial* material;
         QelFileTexture* texture;
         int libraryCount; // libraries open when the name was searched
+        int pair;         // its entry in mPairs
     };
     struct CaseInsensitiveLess {
         bool operator()(const QelString& a, const QelString& b) const;
@@ -69,6 +70,7 @@ private:
         QelObjGroup* group = nullptr; // the record of groupName, once a face named it
         QelSurfaceMaterial* material = nullptr;
         QelFileTexture* texture = nullptr;
+        int pair = 0; // material and texture as an entry of mPairs
         int smoothingGroup = 0;
         int curveType = 0;
         bool rational = false;
@@ -89,7 +91,12 @@ private:
     void Notify(const QelString& text);
     static constexpr int kMaxNotes = 100;
 
+    // The scene root's children: a read that adds none made an empty scene.
+    static int CountNodes(QelScene& scene);
+
     // Scene building.
+    // Gives back the spare room of the parsed arrays before the meshes are made.
+    void FitTables();
     bool BuildGroupNodes(QelScene& scene);
     QelMesh* BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene);
     void BuildSurfaceNode(QelScene& scene, const QelObjSurface& surface, const char* name);
@@ -113,6 +120,6 @@ private:
     QelArray<QelVector2> mUVs;
     QelArray<QelVector4> mNormals;
     QelArray<QelVector4> mParameterVertices;
-    QelArray<QelObjCorner> mFaceCorners; // the corners of the face being read
+    QelArray<QelObjMaterialPair> mPairs; // every (material, texture) a face was read with; 0 is none
     QelRedBlackTree<QelString> mNotified;
 };
