@@ -26,6 +26,13 @@ public:
     virtual bool Open(QelStream* stream, void* userData);
     // False, with nothing changed, for a mode outside 1..5, a missing file in mode 1, or a folder.
     virtual bool Open(const char* path, int mode, bool binary);
+    // For a path named inside a file (a library, an image, a medium, a reference): opens it for
+    // reading only when it is a regular file of at most maxBytes, without ever blocking on what it
+    // turns out to be (see Platform::OpenRegularFile); anything else fails like a missing file.
+    // Reads then end at the size the file had when opened, so a file that lies about its size
+    // (or keeps growing) cannot feed more than that. Use the QelNamedFileLimit bound of its kind
+    // (QelFileUtils.h).
+    bool OpenRegular(const char* path, bool binary, int64_t maxBytes);
     // True when nothing was open; else whether the file (or the stream) closed cleanly.
     virtual bool Close();
     // origin: 0 start, 1 current, 2 end.
@@ -66,5 +73,7 @@ protected:
     bool mOpen = false;
     bool mStreamMode = false;
     int mMode = 0;
+    int64_t mReadLimit = -1; // OpenRegular: the offset reads stop at
     QelString mPath;
 };
+
