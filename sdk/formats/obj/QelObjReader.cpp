@@ -34,6 +34,21 @@ std::string_view KeywordWord(std::string_view& rest)
     return word.substr(0, QelObjTextScanner::kKeywordLength);
 }
 
+// Appends a corner's UV or normal index, which the positions stand for while every index so far
+// equalled its position (the array then stays empty); the first one that differs makes the array.
+// Runs before the corner's position is appended.
+bool Follow(QelArray<int>& indices, bool& arePositions, const QelArray<int>& positions, int index, int position)
+{
+    const int corner = positions.GetCount();
+    if (arePositions) {
+        if (index == position) return true;
+        if (!indices.Resize(corner)) return false;
+        if (corner) std::memcpy(indices.GetArray(), positions.GetArray(), size_t(corner) * sizeof(int));
+        arePositions = false;
+    }
+    return indices.Add(index) >= 0;
+}
+
 } // namespace
 
 bool QelObjReader::CaseInsensitiveLess::operator()(const QelString& a, const QelString& b) const
@@ -319,8 +334,8 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
     const int first = group.positions.GetCount();
     auto takeBack = [&] {
         while (group.positions.GetCount() > first) group.positions.RemoveLast();
-        while (group.uvs.GetCount() > first) group.uvs.RemoveLast();
-        while (group.normals.GetCount() > first) group.normals.RemoveLast();
+        while (!group.uvsArePositions && group.uvs.GetCount() > first) group.uvs.RemoveLast();
+        while (!group.normalsArePositions && group.normals.GetCount() > first) group.normals.RemoveLast();
     };
     int words = 0;
     bool hasNormals = true;
@@ -345,7 +360,9 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
         const int n = QelObjText::ResolveIndex(normal, normalCount);
         hasUVs = hasUVs && t >= 0;
         hasNormals = hasNormals && n >= 0;
-        if (group.positions.Add(p) < 0 || group.uvs.Add(t) < 0 || group.normals.Add(n) < 0) return false;
+        if (!Follow(group.uvs, group.uvsArePositions, group.positions, t, p) ||
+            !Follow(group.normals, group.normalsArePositions, group.positions, n, p) || group.positions.Add(p) < 0)
+            return false;
     }
     // Fewer than three corners make no polygon: such a face is dropped, whatever made it short.
     const int count = group.positions.GetCount() - first;

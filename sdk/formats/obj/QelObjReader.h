@@ -98,7 +98,8 @@ private:
     // Gives back the spare room of the parsed arrays before the meshes are made.
     void FitTables();
     bool BuildGroupNodes(QelScene& scene);
-    QelMesh* BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene);
+    // last: no group follows, so the file's tables may go once this mesh has copied them.
+    QelMesh* BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene, bool last);
     void BuildSurfaceNode(QelScene& scene, const QelObjSurface& surface, const char* name);
     void FreeGroups();
     // Turns the textures the meshes hold in their layers into connections on their materials.

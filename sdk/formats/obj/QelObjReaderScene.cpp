@@ -127,7 +127,8 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
     for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
         QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(entry->key));
         if (!node) return false;
-        QelMesh* mesh = BuildMesh(*entry->value, node, scene);
+        // The file's tables go as soon as the last mesh has its copy of them.
+        QelMesh* mesh = BuildMesh(*entry->value, node, scene, !mGroups.Next(entry));
         if (!mesh) {
             node->Destroy();
             return false;
@@ -143,7 +144,7 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
     return true;
 }
 
-QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene)
+QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene, bool last)
 {
     const int faceCount = group.faces.GetCount();
     const int cornerCount = group.positions.GetCount();
@@ -180,6 +181,7 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
     if (!mesh->InitControlPoints(highest - lowest + 1)) return fail();
     std::memcpy(static_cast<void*>(mesh->GetControlPoints()), mPositions.GetArray() + lowest,
                 size_t(highest - lowest + 1) * sizeof(QelVector4));
+    if (last) mPositions.Clear();
     mesh->InitMaterialIndices(mMaterialsEnabled ? 3 : 5);
     QelLayer* layer = mesh->GetLayer(0);
     if (!layer) return fail();
@@ -223,14 +225,17 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         mesh->EndPolygon();
     }
     if (mesh->GetPolygonCount() != faceCount || mesh->GetPolygonVertexCount() != cornerCount) return fail();
-    // Each corner array goes once the mesh holds what it said, so they never all coexist with it.
-    group.positions.Clear();
+    // Each corner array goes once the mesh holds what it said, so they never all coexist with it;
+    // the positions stay while they stand for the UVs or normals.
+    if (!group.uvsArePositions && !group.normalsArePositions) group.positions.Clear();
 
     if (mUVs.GetCount() > 0) {
         mesh->InitTextureUV(2, kDiffuseChannel);
         QelLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
-        if (!uvs || !FillIndexed(uvs, mUVs, group.uvs.GetArray(), visit, cornerCount)) return fail();
+        const int* indices = group.uvsArePositions ? positions : group.uvs.GetArray();
+        if (!uvs || !FillIndexed(uvs, mUVs, indices, visit, cornerCount)) return fail();
     }
+    if (last) mUVs.Clear();
     group.uvs.Clear();
 
     QelLayerElementSmoothing* smoothing = nullptr;
@@ -251,9 +256,12 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         if (!normals) return fail();
         normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
         normals->SetReferenceMode(QelReferenceMode::IndexToDirect);
-        if (!FillIndexed(normals, mNormals, group.normals.GetArray(), visit, cornerCount)) return fail();
+        const int* indices = group.normalsArePositions ? positions : group.normals.GetArray();
+        if (!FillIndexed(normals, mNormals, indices, visit, cornerCount)) return fail();
     }
+    if (last) mNormals.Clear();
     group.normals.Clear();
+    group.positions.Clear();
     return mesh;
 }
 

@@ -4,7 +4,9 @@
 // the counts declared before the statement; -1 marks an absent UV or normal index.
 // A group keeps its corners as three parallel index arrays (a face names a run of them) and a face
 // names its material and texture by a pair number of the reader's table, so a million faces cost
-// a few flat arrays that the mesh build can drop one by one as it consumes them.
+// a few flat arrays that the mesh build can drop one by one as it consumes them. Files often give
+// a corner's UV and normal the number of its position ("f 7/7/7"): while that holds, the UV or
+// normal array stays empty and the positions stand for it.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -27,8 +29,10 @@ struct QelObjMaterialPair {
 struct QelObjGroup {
     QelArray<QelObjFace> faces; // file order
     QelArray<int> positions;    // per corner
-    QelArray<int> uvs;          // per corner, -1 when absent
-    QelArray<int> normals;      // per corner, -1 when absent
+    QelArray<int> uvs;          // per corner, -1 when absent; empty while uvsArePositions
+    QelArray<int> normals;      // per corner, -1 when absent; empty while normalsArePositions
+    bool uvsArePositions = true;
+    bool normalsArePositions = true;
     bool allNormals = true;
     bool allUVs = true;
     bool allTextured = true;

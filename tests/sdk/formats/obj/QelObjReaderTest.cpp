@@ -137,6 +137,11 @@ TEST_F(ObjTest, CornersReadTheUVsAndNormalsTheyName)
         {"f 1/2/5 2/2/6 3//7\nf 1/4/8 2/3/9 3/2/10\n", {2, 2, 2, 4, 3, 2}, {5, 6, 7, 8, 9, 10}, 3},
         {"f 1/1/1 2/40/40 3/1/1\n", {1, 40, 1}, {1, 40, 1}, 3},
         {"s 2\nf 1/7/7 2/7/7 3/7/7\ns 1\nf 1/9/9 2/8/8 3/8/8\n", {9, 8, 8, 7, 7, 7}, {9, 8, 8, 7, 7, 7}, 3},
+        // UVs and normals numbered like their positions, then a corner that is not.
+        {"f 1/1/1 2/2/2 3/3/3\n", {1, 2, 3}, {1, 2, 3}, 3},
+        {"f 1/1/1 2/2/2 3/3/3\nf 3/3/3 2/2/2 1/9/1\n", {1, 2, 3, 3, 2, 9}, {1, 2, 3, 3, 2, 1}, 6},
+        // A face dropped after its corners parted from the positions leaves nothing behind.
+        {"f 1/1/1 2/2/2 3/3/3\nf 1/1/1 2/5/7 x\nf 2/2/2 3/3/3 1/1/1\n", {1, 2, 3, 2, 3, 1}, {1, 2, 3, 2, 3, 1}, 3},
     };
     int file = 0;
     for (const Case& c : cases) {
