@@ -4,7 +4,10 @@
 // "usemtl" come from the libraries of the "mtllib" statements, looked up the first time a name is
 // used and cached for the rest of the read. Problems that do not stop the read (a missing library
 // or material, an unsupported statement) become details of the manager's "Reading or writing
-// file." notification. One reader reads one file.
+// file." notification, as does a read that finds no face or surface (an empty scene). A mesh's
+// UVs and normals are indexed by polygon vertex into the run of the file's "vt" and "vn" tables
+// its corners use, so a value the file gives once is stored once. Text saved as UTF-16 (with its
+// byte-order mark) is decoded first. One reader reads one file.
 #pragma once
 
 #include "sdk/core/QelArray.h"

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kPiece = size_t(64) << 10;
+constexpr size_t kChunk = size_t(64) << 10;
 
 // Makes room for need more bytes after length; false without memory.
 bool Reserve(char*& text, size_t& capacity, size_t length, size_t need)
@@ -75,13 +75,13 @@ bool QelObjUnicodeText::Decode(QelFile& file, bool bigEndian, char*& text, size_
     text = nullptr;
     length = 0;
     size_t capacity = 0;
-    unsigned char* piece = static_cast<unsigned char*>(QelMalloc(kPiece));
-    if (!piece) return false;
+    unsigned char* chunk = static_cast<unsigned char*>(QelMalloc(kChunk));
+    if (!chunk) return false;
     uint32_t high = 0; // a high surrogate waiting for its pair
-    size_t carried = 0; // an odd byte left from the previous piece
+    size_t carried = 0; // an odd byte left from the previous chunk
     bool ok = true;
     for (;;) {
-        const size_t got = file.Read(piece + carried, kPiece - carried);
+        const size_t got = file.Read(chunk + carried, kChunk - carried);
         const size_t available = carried + got;
         const size_t units = available / 2;
         // Each unit gives at most 3 bytes; a surrogate pair 4 for 2 units, and a lone high one 3.
@@ -90,7 +90,7 @@ bool QelObjUnicodeText::Decode(QelFile& file, bool bigEndian, char*& text, size_
             break;
         }
         for (size_t i = 0; i < units; ++i) {
-            const unsigned char* u = piece + 2 * i;
+            const unsigned char* u = chunk + 2 * i;
             const uint32_t unit = bigEndian ? (uint32_t(u[0]) << 8) | u[1] : (uint32_t(u[1]) << 8) | u[0];
             if (high) {
                 if (unit >= 0xDC00 && unit <= 0xDFFF) {
@@ -107,11 +107,11 @@ bool QelObjUnicodeText::Decode(QelFile& file, bool bigEndian, char*& text, size_
                 length += PutUtf8(text + length, unit >= 0xDC00 && unit <= 0xDFFF ? 0xFFFD : unit);
         }
         carried = available % 2;
-        if (carried) piece[0] = piece[available - 1];
+        if (carried) chunk[0] = chunk[available - 1];
         if (got == 0) break;
     }
     if (ok && high) length += PutUtf8(text + length, 0xFFFD);
-    QelFree(piece);
+    QelFree(chunk);
     if (!ok) {
         QelFree(text);
         text = nullptr;
