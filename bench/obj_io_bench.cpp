@@ -1,10 +1,14 @@
-// An OBJ file of 1M triangles (a 708 x 707 quad grid split in two: positions, UVs and normals for
-// every vertex, "f p/t/n" corners): the whole read into a scene (plain, and with a material and
-// texture), the text scan alone (statements split and every number of the file converted), and
-// the write of the scene read from it; in bytes of the file per second. The files are made once in
-// a fresh mkdtemp folder and removed with it afterwards.
+// An OBJ file of 1.5M triangles (an 875 x 874 quad grid split in two: positions, UVs and normals
+// for every vertex, "f p/t/n" corners; about 159 MB): the whole read into a scene (plain, and with
+// a material and texture), the text scan alone (statements split and every number of the file
+// converted), and the write of the scene read from it; in bytes of the file per second. A second
+// file uses 10,000 materials of one library, one face each. Reads also report the peak of the
+// SDK's heap during the read, in MB and as a multiple of the file's size (counted through the
+// SDK's allocation handlers, so the figure is the SDK's own memory). The files are made once in a
+// fresh mkdtemp folder and removed with it afterwards.
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelFile.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/formats/obj/QelObjText.h"
@@ -16,22 +20,94 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr int kColumns = 708;
-constexpr int kRows = 707; // 708 x 707 quads, two triangles each: 1,001,112 triangles
+constexpr int kColumns = 875;
+constexpr int kRows = 874; // 875 x 874 quads, two triangles each: 1,529,500 triangles
+constexpr int kMaterials = 10000;
+
+// The SDK heap's live and peak bytes: every block carries its size in a header of its own.
+struct HeapCount {
+    static constexpr size_t kHeader = 16;
+    static inline int64_t live = 0;
+    static inline int64_t peak = 0;
+
+    static void* Malloc(size_t size)
+    {
+        char* block = static_cast<char*>(std::malloc(size + kHeader));
+        if (!block) return nullptr;
+        *reinterpret_cast<size_t*>(block) = size;
+        Count(int64_t(size));
+        return block + kHeader;
+    }
+    static void* Calloc(size_t count, size_t size)
+    {
+        if (size && count > (SIZE_MAX - kHeader) / size) return nullptr;
+        // calloc itself, so fresh pages are not written twice.
+        char* block = static_cast<char*>(std::calloc(1, count * size + kHeader));
+        if (!block) return nullptr;
+        *reinterpret_cast<size_t*>(block) = count * size;
+        Count(int64_t(count * size));
+        return block + kHeader;
+    }
+    static void* Realloc(void* block, size_t size)
+    {
+        if (!block) return Malloc(size);
+        char* base = static_cast<char*>(block) - kHeader;
+        const size_t old = *reinterpret_cast<size_t*>(base);
+        char* moved = static_cast<char*>(std::realloc(base, size + kHeader));
+        if (!moved) return nullptr;
+        *reinterpret_cast<size_t*>(moved) = size;
+        Count(int64_t(size) - int64_t(old));
+        return moved + kHeader;
+    }
+    static void Free(void* block)
+    {
+        if (!block) return;
+        char* base = static_cast<char*>(block) - kHeader;
+        Count(-int64_t(*reinterpret_cast<size_t*>(base)));
+        std::free(base);
+    }
+    static void Count(int64_t change)
+    {
+        live += change;
+        if (live > peak) peak = live;
+    }
+    static void Install()
+    {
+        static bool installed = false;
+        if (installed) return;
+        installed = true;
+        QelSetMallocHandler(Malloc);
+        QelSetCallocHandler(Calloc);
+        QelSetReallocHandler(Realloc);
+        QelSetFreeHandler(Free);
+    }
+    // The peak from here on, above what is live now.
+    static int64_t StartPeak()
+    {
+        peak = live;
+        return live;
+    }
+};
 
 struct ObjFile {
     std::string folder;
     std::string path;
     std::string texturedPath;
+    std::string materialsPath;
     int64_t bytes = 0;
     int64_t texturedBytes = 0;
+    int64_t materialsBytes = 0;
 
     ObjFile()
     {
@@ -44,6 +120,25 @@ struct ObjFile {
         if (!library) std::abort();
         std::fprintf(library, "newmtl painted\nKd 1 1 1\nmap_Kd paint.png\n");
         std::fclose(library);
+        MakeMaterials();
+    }
+
+    // 10,000 materials in one library and a triangle using each, in the library's order.
+    void MakeMaterials()
+    {
+        materialsPath = folder + "/materials.obj";
+        std::FILE* library = std::fopen((folder + "/many.mtl").c_str(), "wb");
+        std::FILE* f = std::fopen(materialsPath.c_str(), "wb");
+        if (!library || !f) std::abort();
+        std::fprintf(f, "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
+        for (int m = 0; m < kMaterials; ++m) {
+            std::fprintf(library, "newmtl material%d\nKa 0.1 0.1 0.1\nKd %.4f 0.5 0.5\nKs 0.2 0.2 0.2\nNs 20\nillum 2\n\n", m,
+                         double(m) / kMaterials);
+            std::fprintf(f, "usemtl material%d\nf 1 2 3\n", m);
+        }
+        materialsBytes = std::ftell(f) + std::ftell(library);
+        std::fclose(library);
+        std::fclose(f);
     }
     ~ObjFile() { Platform::RemoveFolderTree(folder.c_str()); }
 
@@ -83,8 +178,63 @@ struct ObjFile {
 
 ObjFile& TheFile()
 {
+    HeapCount::Install();
     static ObjFile file;
     return file;
+}
+
+// The process's resident peak (VmHWM) in bytes, which ResetResidentPeak brings down to what is
+// resident now; -1 where the system does not tell.
+int64_t ResidentPeak()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
+    return -1;
+}
+int64_t Resident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
+    return -1;
+}
+void ResetResidentPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// One read of the path into a fresh scene (its destruction not timed); the SDK heap's peak during it above what was live
+// before is added to peakBytes.
+void ReadOnce(benchmark::State& state, const std::string& path, int64_t& peakBytes, int64_t& residentBytes)
+{
+    ResetResidentPeak();
+    const int64_t resident = Resident();
+    const int64_t before = HeapCount::StartPeak();
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "File");
+    QelStatus status;
+    {
+        QelObjReader reader(manager, 0, &status);
+        if (!reader.OpenFile(path.c_str()) || !reader.Read(scene)) std::abort();
+    }
+    peakBytes = std::max(peakBytes, HeapCount::peak - before);
+    if (resident >= 0) residentBytes = std::max(residentBytes, ResidentPeak() - resident);
+    state.PauseTiming();
+    manager->Destroy();
+    state.ResumeTiming();
+}
+
+void ReportPeak(benchmark::State& state, int64_t peakBytes, int64_t residentBytes, int64_t fileBytes)
+{
+    state.counters["rss_peak_MB"] = double(residentBytes) / (1 << 20);
+    state.counters["rss_peak_per_file_byte"] = double(residentBytes) / double(fileBytes);
+    state.counters["peak_MB"] = double(peakBytes) / (1 << 20);
+    state.counters["peak_per_file_byte"] = double(peakBytes) / double(fileBytes);
+    state.counters["file_MB"] = double(fileBytes) / (1 << 20);
 }
 
 // The whole read into a scene; with its material and texture (arg 1) the textures also move onto the
@@ -93,22 +243,28 @@ void BM_ObjReadScene(benchmark::State& state)
 {
     ObjFile& file = TheFile();
     const bool textured = state.range(0) != 0;
-    for (auto _ : state) {
-        QelManager* manager = QelManager::Create();
-        QelScene* scene = QelScene::Create(manager, "File");
-        QelStatus status;
-        {
-            QelObjReader reader(manager, 0, &status);
-            if (!reader.OpenFile((textured ? file.texturedPath : file.path).c_str()) || !reader.Read(scene)) std::abort();
-        }
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * (textured ? file.texturedBytes : file.bytes));
+    int64_t peak = 0;
+    int64_t resident = 0;
+    for (auto _ : state) ReadOnce(state, textured ? file.texturedPath : file.path, peak, resident);
+    const int64_t bytes = textured ? file.texturedBytes : file.bytes;
+    state.SetBytesProcessed(state.iterations() * bytes);
+    ReportPeak(state, peak, resident, bytes);
     state.SetLabel(textured ? "material and texture" : "no material");
 }
 BENCHMARK(BM_ObjReadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10,000 materials named one after the other from one library: the library is read once, each
+// name then found in its table (bytes of the OBJ file and the library per second).
+void BM_ObjReadManyMaterials(benchmark::State& state)
+{
+    ObjFile& file = TheFile();
+    int64_t peak = 0;
+    int64_t resident = 0;
+    for (auto _ : state) ReadOnce(state, file.materialsPath, peak, resident);
+    state.SetBytesProcessed(state.iterations() * file.materialsBytes);
+    ReportPeak(state, peak, resident, file.materialsBytes);
+}
+BENCHMARK(BM_ObjReadManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text alone: every statement split off and every number on it converted.
 void BM_ObjScanText(benchmark::State& state)
@@ -139,6 +295,7 @@ void BM_ObjScanText(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * file.bytes);
+    state.counters["file_MB"] = double(file.bytes) / (1 << 20);
 }
 BENCHMARK(BM_ObjScanText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

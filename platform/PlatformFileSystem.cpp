@@ -251,6 +251,33 @@ std::FILE* OpenFile(const char* path, const char* mode)
     return fopen(SysPath(path), flags.c_str());
 }
 
+std::FILE* OpenRegularFile(const char* path, bool binary, int64_t maxBytes, int64_t* size)
+{
+    if (size) *size = 0;
+    if (IsEmptyText(path) || maxBytes < 0) return nullptr;
+    const SysPath sys(path);
+    // Devices are not even opened when the path already shows what they are (opening some has
+    // effects of its own); the descriptor is checked again below, as the path may change between.
+    struct stat st{};
+    if (stat(sys, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    // O_NONBLOCK: a FIFO swapped in meanwhile opens at once instead of waiting for a writer.
+    const int fd = open(sys, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || int64_t(st.st_size) > maxBytes || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, binary ? "rb" : "r");
+    if (!file) {
+        close(fd);
+        return nullptr;
+    }
+    if (size) *size = int64_t(st.st_size);
+    return file;
+}
+
 bool SeekFile(std::FILE* file, int64_t offset, int origin)
 {
     if (!file) return false;

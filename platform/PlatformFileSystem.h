@@ -64,6 +64,13 @@ std::string GetTemporaryFolder();
 
 // Standard I/O handles. Opened close-on-exec; offsets are 64-bit throughout.
 std::FILE* OpenFile(const char* path, const char* mode);
+// Opens a path that a file names (a material library, a texture, a cache, a reference, a medium)
+// for reading, such that nothing the path turns out to be can block or flood the reader: the path
+// is opened without blocking and kept only when it is a regular file of at most maxBytes (a FIFO,
+// a terminal, a device such as /dev/zero, a folder, or a link to any of these is refused, as is a
+// larger file); then reads block again as usual. Null, as for a missing file, otherwise; *size
+// (optional) gets the size the file had when opened.
+std::FILE* OpenRegularFile(const char* path, bool binary, int64_t maxBytes, int64_t* size = nullptr);
 // origin: 0 start, 1 current, 2 end; any other origin fails. False on failure (the position is
 // then unchanged).
 bool SeekFile(std::FILE* file, int64_t offset, int origin);

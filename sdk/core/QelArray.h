@@ -151,6 +151,10 @@ public:
         return true;
     }
 
+    // Makes room for n items in all, count unchanged, so n adds never reallocate. False when the
+    // storage cannot grow (the array is unchanged); n at or below the capacity does nothing.
+    bool Reserve(int n) { return n <= mCapacity || Reallocate(n); }
+
     // Empties the array and keeps its storage for the next items. Items are not destroyed.
     void RemoveAll() { mCount = 0; }
 

@@ -99,6 +99,21 @@ bool QelFile::CreateNew(const char* path, bool binary)
     return true;
 }
 
+bool QelFile::OpenRegular(const char* path, bool binary, int64_t maxBytes)
+{
+    if (!path || !*path || mStreamMode) return false;
+    int64_t size = 0;
+    std::FILE* file = Platform::OpenRegularFile(path, binary, maxBytes, &size);
+    if (!file) return false;
+    if (mOpen) Close();
+    mFile = file;
+    mOpen = true;
+    mMode = 1;
+    mPath = path;
+    mReadLimit = size;
+    return true;
+}
+
 bool QelFile::Close()
 {
     if (!mOpen) return true;
@@ -107,6 +122,7 @@ bool QelFile::Close()
     const bool ok = std::fclose(mFile) == 0;
     mFile = nullptr;
     mMode = 0;
+    mReadLimit = -1;
     mPath.Clear();
     return ok;
 }
@@ -147,6 +163,8 @@ char* QelFile::ReadString(char* buffer, int size, bool wordMode)
 {
     if (!mOpen || !buffer) return nullptr;
     if (mStreamMode) return mStream->ReadString(buffer, size, wordMode);
+    // Line reads are not cut at the limit, but none starts past it.
+    if (mReadLimit >= 0 && Platform::TellFile(mFile) >= mReadLimit) return nullptr;
     return wordMode ? ReadWord(buffer, size, mFile) : QelFileUtils::GetLine(buffer, size, mFile);
 }
 
@@ -167,6 +185,11 @@ size_t QelFile::Write(const void* buffer, size_t count)
 
 size_t QelFile::ReadFromDisk(void* buffer, size_t count)
 {
+    if (mReadLimit >= 0) {
+        const int64_t position = Platform::TellFile(mFile);
+        if (position < 0 || position >= mReadLimit) return 0;
+        if (uint64_t(mReadLimit - position) < count) count = size_t(mReadLimit - position);
+    }
     size_t total = 0;
     while (total < count) {
         const size_t want = count - total < kDiskChunk ? count - total : kDiskChunk;

@@ -29,6 +29,13 @@ public:
     // Opens a new file for writing (as mode 3), failing when anything is at the path already, a
     // link included: what someone else made is neither replaced nor written through.
     bool CreateNew(const char* path, bool binary);
+    // For a path named inside a file (a library, an image, a medium, a reference): opens it for
+    // reading only when it is a regular file of at most maxBytes, without ever blocking on what it
+    // turns out to be (see Platform::OpenRegularFile); anything else fails like a missing file.
+    // Reads then end at the size the file had when opened, so a file that lies about its size
+    // (or keeps growing) cannot feed more than that. Use the QelNamedFileLimit bound of its kind
+    // (QelFileUtils.h).
+    bool OpenRegular(const char* path, bool binary, int64_t maxBytes);
     // True when nothing was open; else whether the file (or the stream) closed cleanly.
     virtual bool Close();
     // origin: 0 start, 1 current, 2 end.
@@ -69,5 +76,7 @@ protected:
     bool mOpen = false;
     bool mStreamMode = false;
     int mMode = 0;
+    int64_t mReadLimit = -1; // OpenRegular: the offset reads stop at
     QelString mPath;
 };
+

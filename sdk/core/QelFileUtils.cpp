@@ -72,14 +72,15 @@ bool Delete(const char* path) { return Platform::RemoveFile(path); }
 
 bool Rename(const char* from, const char* to) { return Platform::RenameFile(from, to); }
 
-bool Copy(const char* destination, const char* source)
+bool Copy(const char* destination, const char* source, int64_t maxBytes)
 {
     if (!destination || !source) return false;
-    Platform::FileStatus status;
-    if (!Platform::GetFileStatus(source, status) || status.isFolder) return false;
     // Opening the destination for writing would empty the source first.
     if (Platform::IsSameFile(destination, source)) return false;
-    std::FILE* in = Platform::OpenFile(source, "rb");
+    // Sources are named by scenes: only a regular file is copied, and no more of it than it held
+    // when opened, so a FIFO, a device or a file that keeps growing cannot stall or flood the copy.
+    int64_t size = 0;
+    std::FILE* in = Platform::OpenRegularFile(source, true, maxBytes, &size);
     if (!in) return false;
     void* block = QelMalloc(kCopyBlockSize);
     if (!block) {
@@ -93,16 +94,19 @@ bool Copy(const char* destination, const char* source)
         return false;
     }
     bool ok = true;
-    for (;;) {
-        const size_t n = std::fread(block, 1, kCopyBlockSize, in);
+    int64_t left = size;
+    while (left > 0) {
+        const size_t want = uint64_t(left) < kCopyBlockSize ? size_t(left) : kCopyBlockSize;
+        const size_t n = std::fread(block, 1, want, in);
         if (n == 0) break;
         if (std::fwrite(block, 1, n, out) != n) {
             ok = false;
             break;
         }
+        left -= int64_t(n);
     }
-    // A read error also ends the loop; it must not pass for a complete copy.
-    if (std::ferror(in)) ok = false;
+    // A read error, or a file that shrank, must not pass for a complete copy.
+    if (std::ferror(in) || left != 0) ok = false;
     if (std::fclose(out) != 0) ok = false;
     std::fclose(in);
     QelFree(block);

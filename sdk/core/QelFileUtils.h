@@ -19,6 +19,14 @@ struct QelFileTimes {
     int64_t modificationTime = 0;
 };
 
+// Size bounds of files named inside other files, by kind.
+namespace QelNamedFileLimit {
+inline constexpr int64_t kText = int64_t(1) << 30;              // material libraries, descriptions
+inline constexpr int64_t kImage = (int64_t(1) << 32) - 1;      // textures
+inline constexpr int64_t kMedia = (int64_t(1) << 32) - 1;      // embedded media (32-bit sizes in files)
+inline constexpr int64_t kReference = int64_t(1) << 36;        // referenced scenes and their copies
+} // namespace QelNamedFileLimit
+
 namespace QelFileUtils {
 
 // A file or a folder exists at the path.
@@ -38,10 +46,12 @@ bool SetTimes(const char16_t* path, const QelFileTimes& times);
 // Removes a file (not a folder).
 bool Delete(const char* path);
 bool Rename(const char* from, const char* to);
-// Copies in 1 MiB blocks. False when the source is missing, a folder, the destination itself,
-// or cannot be read whole, or the destination cannot be created or written whole. A failure
-// after the destination was created may leave a partial file.
-bool Copy(const char* destination, const char* source);
+// Copies in 1 MiB blocks. The source must be a regular file of at most maxBytes (it is opened
+// without blocking, so a FIFO or device named as a source fails at once); the bytes it held when
+// opened are copied. False when the source is missing, not a regular file, too large, the
+// destination itself, or cannot be read whole, or the destination cannot be created or written
+// whole. A failure after the destination was created may leave a partial file.
+bool Copy(const char* destination, const char* source, int64_t maxBytes = QelNamedFileLimit::kReference);
 // A standard I/O handle with the mode text ("rb", "w+" ...); null on failure.
 std::FILE* OpenFile(const char* path, const char* mode);
 // Reads one line of at most size - 1 bytes with the handle locked: an LF ends it (kept); a CR

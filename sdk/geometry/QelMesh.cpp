@@ -194,6 +194,11 @@ void QelMesh::AddPolygon(int controlPoint, int uv)
     ++mPolygons[mPolygons.GetCount() - 1].size;
 }
 
+bool QelMesh::ReservePolygons(int polygonCount, int polygonVertexCount)
+{
+    return mPolygons.Reserve(polygonCount) && mPolygonVertices.Reserve(polygonVertexCount);
+}
+
 void QelMesh::ClearPolygons()
 {
     EndEdgeLookup();

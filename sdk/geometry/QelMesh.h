@@ -62,6 +62,8 @@ public:
     void BeginPolygonExt(int material, const int* textures);
     void AddPolygon(int controlPoint, int uv = -1);
     void EndPolygon() {}
+    // Room for this many polygons and polygon vertices in all, for a builder that knows its counts.
+    bool ReservePolygons(int polygonCount, int polygonVertexCount);
 
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     int GetPolygonVertexCount() const { return mPolygonVertices.GetCount(); }

@@ -231,3 +231,43 @@ TEST_F(PlatformFileSystemTest, ProcessFolders)
     else
         unsetenv("TMPDIR");
 }
+
+TEST_F(PlatformFileSystemTest, OnlyRegularFilesOpenAsNamedFiles)
+{
+    // Whatever a path named inside a file turns out to be, opening it returns at once: a FIFO
+    // without writer, a device that never ends, a folder, links to them and a file over the bound
+    // are all refused like a missing file.
+    Touch("image.png", "12345");
+    ASSERT_EQ(mkfifo(At("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", At("zero").c_str()), 0);
+    ASSERT_EQ(symlink(At("pipe").c_str(), At("to-pipe").c_str()), 0);
+    ASSERT_EQ(symlink(At("image.png").c_str(), At("to-image").c_str()), 0);
+    ASSERT_TRUE(Platform::CreateFolder(At("folder").c_str()));
+    struct Case {
+        std::string path;
+        int64_t maxBytes;
+        bool opens;
+    } cases[] = {
+        {At("image.png"), 5, true}, {At("to-image"), 100, true}, {At("image.png"), 4, false},
+        {At("pipe"), 100, false},   {At("to-pipe"), 100, false}, {At("zero"), 100, false},
+        {"/dev/zero", 100, false},  {"/dev/urandom", 100, false}, {"/dev/tty", 100, false},
+        {At("folder"), 100, false}, {At("missing"), 100, false}, {"", 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int64_t size = -1;
+        std::FILE* file = Platform::OpenRegularFile(c.path.c_str(), true, c.maxBytes, &size);
+        EXPECT_EQ(file != nullptr, c.opens);
+        if (!file) {
+            EXPECT_EQ(size, 0);
+            continue;
+        }
+        EXPECT_EQ(size, 5);
+        // Reads block again as usual once the file is known to be regular.
+        EXPECT_EQ(fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0);
+        char bytes[8] = {};
+        EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
+        EXPECT_STREQ(bytes, "12345");
+        std::fclose(file);
+    }
+}

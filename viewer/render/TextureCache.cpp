@@ -80,7 +80,8 @@ int ReadWholeFile(void** buffer, size_t* size, const char* path)
     *buffer = nullptr;
     *size = 0;
     QelFile file;
-    if (!path || !file.Open(path, 1, true)) return kReadWholeFileFailed;
+    // Texture paths come from scene files: only regular files are read, never a FIFO or device.
+    if (!path || !file.OpenRegular(path, true, int64_t(kMaxTextureFileBytes))) return kReadWholeFileFailed;
     const int64_t length = file.GetSize();
     if (length <= 0 || uint64_t(length) > kMaxTextureFileBytes || uint64_t(length) > SIZE_MAX)
         return kReadWholeFileFailed;

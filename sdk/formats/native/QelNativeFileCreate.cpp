@@ -438,7 +438,10 @@ bool QelNativeFile::WriteEmbeddedFile(const char* path, const char* alternative)
     QelNativeFileState& s = *mState;
     if (!IsWritable() || !path || QelPathUtils::FolderExists(path)) return false;
     QelFile in;
-    if (!in.Open(path, 1, true) && !(alternative && in.Open(alternative, 1, true))) return false;
+    // Media paths come from the scene: only regular files are embedded.
+    if (!in.OpenRegular(path, true, QelNamedFileLimit::kMedia) &&
+        !(alternative && in.OpenRegular(alternative, true, QelNamedFileLimit::kMedia)))
+        return false;
     if (s.mediaNames.Find(path)) return true;
     char* copy = QelStrDup(path);
     if (!s.mediaNames.Add(path, copy)) QelFree(copy);

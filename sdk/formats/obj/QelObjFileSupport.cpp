@@ -1,11 +1,15 @@
 #include "sdk/formats/obj/QelObjFileSupport.h"
 
 #include "sdk/core/QelFile.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelPath.h"
+#include "platform/PlatformFileSystem.h"
 #include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelScene.h"
+
+#include <string>
 
 namespace QelObjFileSupport {
 
@@ -22,6 +26,55 @@ bool Open(QelFile* file, const char* path, int mode, QelString& openPath, QelSta
     }
     SetFailure(status, "File not opened");
     return false;
+}
+
+bool OpenReplacing(QelFile* file, const char* path, QelString& openPath, QelString& temporary, QelStatus* status)
+{
+    Close(file, openPath);
+    Discard(file, temporary);
+    bool opened = false;
+    if (file && path && *path && !QelPathUtils::FolderExists(path) && !QelFileUtils::IsReadOnly(path)) {
+        QelString folder = QelPathUtils::GetFolderName(path);
+        if (folder.IsEmpty()) folder = QelPathUtils::GetCurrentFolder();
+        QelPathUtils::CreateFolder(folder);
+        std::string made;
+        const QelString prefix = QelString(".") + QelPathUtils::GetFileName(path, true) + ".";
+        if (Platform::CreateTemporaryFile(folder, prefix, made)) {
+            opened = file->Open(made.c_str(), 3, false);
+            if (opened) {
+                temporary = made.c_str();
+                openPath = path;
+            } else {
+                Platform::RemoveFile(made.c_str());
+            }
+        }
+    }
+    if (!opened) SetFailure(status, "File not opened");
+    return opened;
+}
+
+bool Commit(QelFile* file, QelString& temporary, const char* target)
+{
+    if (temporary.IsEmpty()) return false;
+    bool ok = file && file->IsOpen() && file->GetError() == 0;
+    if (file && file->IsOpen()) ok = file->Close() && ok;
+    if (ok) {
+        Platform::FileStatus existing;
+        const uint32_t mode = Platform::GetFileStatus(target, existing) ? existing.mode : Platform::GetDefaultFileMode();
+        Platform::SetFileMode(temporary, mode);
+        ok = Platform::RenameFile(temporary, target);
+    }
+    if (!ok) Platform::RemoveFile(temporary);
+    temporary.Clear();
+    return ok;
+}
+
+void Discard(QelFile* file, QelString& temporary)
+{
+    if (temporary.IsEmpty()) return;
+    if (file && file->IsOpen()) file->Close();
+    Platform::RemoveFile(temporary);
+    temporary.Clear();
 }
 
 void Close(QelFile* file, QelString& openPath)

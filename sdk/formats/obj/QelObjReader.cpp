@@ -9,9 +9,11 @@
 #include "sdk/formats/obj/QelObjRecords.h"
 #include "sdk/formats/obj/QelObjText.h"
 #include "sdk/formats/obj/QelObjTextScanner.h"
+#include "sdk/formats/obj/QelObjUnicodeText.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr const char* kCorruptFile = "File is corrupted (or invalid)";
+constexpr const char* kEmptySceneNote = "The file holds no faces or surfaces: the scene is empty\n";
 
 bool Is(const char* keyword, const char* name) { return std::strcmp(keyword, name) == 0; }
 
@@ -29,6 +32,21 @@ std::string_view KeywordWord(std::string_view& rest)
 {
     std::string_view word = QelObjText::NextWord(rest);
     return word.substr(0, QelObjTextScanner::kKeywordLength);
+}
+
+// Appends a corner's UV or normal index, which the positions stand for while every index so far
+// equalled its position (the array then stays empty); the first one that differs makes the array.
+// Runs before the corner's position is appended.
+bool Follow(QelArray<int>& indices, bool& arePositions, const QelArray<int>& positions, int index, int position)
+{
+    const int corner = positions.GetCount();
+    if (arePositions) {
+        if (index == position) return true;
+        if (!indices.Resize(corner)) return false;
+        if (corner) std::memcpy(indices.GetArray(), positions.GetArray(), size_t(corner) * sizeof(int));
+        arePositions = false;
+    }
+    return indices.Add(index) >= 0;
 }
 
 } // namespace
@@ -84,11 +102,18 @@ bool QelObjReader::Read(QelDocument* document)
     if (!scene) return false;
     mReferenceNode = mIOSettings ? mIOSettings->GetBoolProp(kReferenceNodeOption, true) : true;
     mScene = scene;
-    mFile->Seek(0, 0);
+    mPairs.RemoveAll();
+    mPairs.Add(QelObjMaterialPair{nullptr, nullptr});
+    const int nodesBefore = CountNodes(*scene);
     bool ok = false;
     {
-        QelObjTextScanner scanner(*mFile, true);
-        ok = ParseFile(scanner, *scene);
+        // Text saved as UTF-16 is read through a UTF-8 copy; a byte-order mark of UTF-8 is skipped.
+        QelObjUnicodeText text;
+        QelFile* source = text.Open(*mFile);
+        if (source) {
+            QelObjTextScanner scanner(*source, true);
+            ok = ParseFile(scanner, *scene);
+        }
     }
     CloseMaterialLibraries();
     // A file that does not parse builds no group node (surface nodes already made stay).
@@ -98,12 +123,24 @@ bool QelObjReader::Read(QelDocument* document)
         QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
         return false;
     }
+    FitTables();
     ok = BuildGroupNodes(*scene);
     FreeGroups();
     if (ok) ConnectTextures(*scene);
     mScene = nullptr;
-    if (!ok) QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
-    return ok;
+    if (!ok) {
+        QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
+        return false;
+    }
+    // Success with nothing to show must not look like a scene that failed to appear.
+    if (CountNodes(*scene) == nodesBefore) Notify(kEmptySceneNote);
+    return true;
+}
+
+int QelObjReader::CountNodes(QelScene& scene)
+{
+    QelNode* root = scene.GetRootNode();
+    return root ? root->GetChildCount() : 0;
 }
 
 // ---- Parsing -----------------------------------------------------------------------------------
@@ -216,6 +253,7 @@ void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
     if (cached && cached->value.material) {
         state.material = cached->value.material;
         state.texture = cached->value.texture;
+        state.pair = cached->value.pair;
         return;
     }
     QelSurfaceMaterial* material = nullptr;
@@ -237,13 +275,19 @@ void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
             if (black) lambert->DiffuseColor.Set(QelDouble3(1.0, 1.0, 1.0));
         }
     }
-    const CachedMaterial entry{material, texture, mLibraries.GetCount()};
+    int pair = 0;
+    if (material || texture) {
+        pair = mPairs.Add(QelObjMaterialPair{material, texture});
+        if (pair < 0) pair = 0;
+    }
+    const CachedMaterial entry{material, texture, mLibraries.GetCount(), pair};
     if (cached)
         cached->value = entry;
     else
         mMaterialCache.Insert(name, entry);
     state.material = material;
     state.texture = texture;
+    state.pair = pair;
 }
 
 bool QelObjReader::ParseCorner(std::string_view word, int64_t& position, int64_t& uv, int64_t& normal) const
@@ -286,40 +330,52 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
     }
     QelObjGroup& group = *state.group;
 
-    mFaceCorners.RemoveAll();
+    // Corners go straight into the group's arrays; a face that turns out unusable is taken back.
+    const int first = group.positions.GetCount();
+    auto takeBack = [&] {
+        while (group.positions.GetCount() > first) group.positions.RemoveLast();
+        while (!group.uvsArePositions && group.uvs.GetCount() > first) group.uvs.RemoveLast();
+        while (!group.normalsArePositions && group.normals.GetCount() > first) group.normals.RemoveLast();
+    };
     int words = 0;
     bool hasNormals = true;
     bool hasUVs = true;
     const int positions = mPositions.GetCount();
+    const int uvCount = mUVs.GetCount();
+    const int normalCount = mNormals.GetCount();
     for (std::string_view word = QelObjText::NextWord(rest); !word.empty(); word = QelObjText::NextWord(rest)) {
         ++words;
         int64_t position = 0;
         int64_t uv = 0;
         int64_t normal = 0;
         // A corner without a usable position index makes the whole face unusable.
-        if (!ParseCorner(word, position, uv, normal)) return true;
-        const QelObjCorner corner{QelObjText::ResolveIndex(position, positions),
-                                  QelObjText::ResolveIndex(uv, mUVs.GetCount()),
-                                  QelObjText::ResolveIndex(normal, mNormals.GetCount())};
+        if (!ParseCorner(word, position, uv, normal)) {
+            takeBack();
+            return true;
+        }
+        const int p = QelObjText::ResolveIndex(position, positions);
         // A corner whose position lies outside what was declared is left out.
-        if (corner.position < 0) continue;
-        hasUVs = hasUVs && corner.uv >= 0;
-        hasNormals = hasNormals && corner.normal >= 0;
-        if (mFaceCorners.Add(corner) < 0) return false;
+        if (p < 0) continue;
+        const int t = QelObjText::ResolveIndex(uv, uvCount);
+        const int n = QelObjText::ResolveIndex(normal, normalCount);
+        hasUVs = hasUVs && t >= 0;
+        hasNormals = hasNormals && n >= 0;
+        if (!Follow(group.uvs, group.uvsArePositions, group.positions, t, p) ||
+            !Follow(group.normals, group.normalsArePositions, group.positions, n, p) || group.positions.Add(p) < 0)
+            return false;
     }
     // Fewer than three corners make no polygon: such a face is dropped, whatever made it short.
-    if (words < 3 || mFaceCorners.GetCount() < 3) return true;
-
-    const QelObjFace face{group.corners.GetCount(), mFaceCorners.GetCount(), state.smoothingGroup, state.material,
-                          state.texture, hasNormals, hasUVs};
-    for (int i = 0; i < mFaceCorners.GetCount(); ++i)
-        if (group.corners.Add(mFaceCorners[i]) < 0) return false;
-    if (group.faces.Add(face) < 0) return false;
+    const int count = group.positions.GetCount() - first;
+    if (words < 3 || count < 3) {
+        takeBack();
+        return true;
+    }
+    if (group.faces.Add(QelObjFace{first, count, state.smoothingGroup, state.pair}) < 0) return false;
     group.allNormals = group.allNormals && hasNormals;
     group.allUVs = group.allUVs && hasUVs;
-    group.allTextured = group.allTextured && face.texture;
-    group.anyTextured = group.anyTextured || face.texture;
-    group.anySmoothing = group.anySmoothing || face.smoothingGroup != 0;
+    group.allTextured = group.allTextured && state.texture;
+    group.anyTextured = group.anyTextured || state.texture;
+    group.anySmoothing = group.anySmoothing || state.smoothingGroup != 0;
     return true;
 }
 

@@ -4,7 +4,10 @@
 // "usemtl" come from the libraries of the "mtllib" statements, looked up the first time a name is
 // used and cached for the rest of the read. Problems that do not stop the read (a missing library
 // or material, an unsupported statement) become details of the manager's "Reading or writing
-// file." notification. One reader reads one file.
+// file." notification, as does a read that finds no face or surface (an empty scene). A mesh's
+// UVs and normals are indexed by polygon vertex into the run of the file's "vt" and "vn" tables
+// its corners use, so a value the file gives once is stored once. Text saved as UTF-16 (with its
+// byte-order mark) is decoded first. One reader reads one file.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -59,6 +62,7 @@ private:
         QelSurfaceMaterial* material;
         QelFileTexture* texture;
         int libraryCount; // libraries open when the name was searched
+        int pair;         // its entry in mPairs
     };
     struct CaseInsensitiveLess {
         bool operator()(const QelString& a, const QelString& b) const;
@@ -69,6 +73,7 @@ private:
         QelObjGroup* group = nullptr; // the record of groupName, once a face named it
         QelSurfaceMaterial* material = nullptr;
         QelFileTexture* texture = nullptr;
+        int pair = 0; // material and texture as an entry of mPairs
         int smoothingGroup = 0;
         int curveType = 0;
         bool rational = false;
@@ -89,9 +94,15 @@ private:
     void Notify(const QelString& text);
     static constexpr int kMaxNotes = 100;
 
+    // The scene root's children: a read that adds none made an empty scene.
+    static int CountNodes(QelScene& scene);
+
     // Scene building.
+    // Gives back the spare room of the parsed arrays before the meshes are made.
+    void FitTables();
     bool BuildGroupNodes(QelScene& scene);
-    QelMesh* BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene);
+    // last: no group follows, so the file's tables may go once this mesh has copied them.
+    QelMesh* BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene, bool last);
     void BuildSurfaceNode(QelScene& scene, const QelObjSurface& surface, const char* name);
     void FreeGroups();
     // Turns the textures the meshes hold in their layers into connections on their materials.
@@ -113,6 +124,6 @@ private:
     QelArray<QelVector2> mUVs;
     QelArray<QelVector4> mNormals;
     QelArray<QelVector4> mParameterVertices;
-    QelArray<QelObjCorner> mFaceCorners; // the corners of the face being read
+    QelArray<QelObjMaterialPair> mPairs; // every (material, texture) a face was read with; 0 is none
     QelRedBlackTree<QelString> mNotified;
 };

@@ -1,6 +1,7 @@
 // The OBJ reader's material libraries: opening the libraries an "mtllib" statement names and making
 // the material (and its diffuse texture) of a name the first time a "usemtl" asks for it.
 #include "sdk/core/QelFile.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/formats/obj/QelObjMaterialLibrary.h"
@@ -16,7 +17,9 @@ namespace {
 QelObjMaterialLibrary* ReadLibrary(const char* path)
 {
     QelFile file;
-    if (!file.Open(path, 1, false)) return nullptr;
+    // A library path comes from the file: only a regular file is read (a FIFO or a device named
+    // here would block or never end).
+    if (!file.OpenRegular(path, false, QelNamedFileLimit::kText)) return nullptr;
     QelObjMaterialLibrary* library = QelNew<QelObjMaterialLibrary>();
     if (library && !library->Read(file)) {
         QelDelete(library);

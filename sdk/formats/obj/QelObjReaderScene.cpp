@@ -35,25 +35,75 @@ template <typename T, typename Fill> bool FillArray(QelLayerElementArray* array,
     return true;
 }
 
-// Small per-mesh lookup from a material or texture to its index on the node or in the layer.
-class IndexCache {
-public:
-    template <typename Add> int IndexOf(QelObject* object, Add add)
-    {
-        if (object == mLast) return mLastIndex;
-        auto* node = mIndices.Find(object);
-        const int index = node ? node->value : add();
-        if (!node) mIndices.Insert(object, index);
-        mLast = object;
-        mLastIndex = index;
-        return index;
-    }
+constexpr int kUnknownIndex = -2;
 
-private:
-    QelRedBlackTree<QelObject*, int> mIndices;
-    QelObject* mLast = nullptr;
-    int mLastIndex = -1;
+// The faces of a group in polygon order: file order, or the order array when smoothing groups
+// had to be sorted.
+struct VisitOrder {
+    const QelObjFace* faces;
+    const int* order; // null: file order
+    int count;
+    const QelObjFace& Face(int i) const { return faces[order ? order[i] : i]; }
 };
+
+// A by-polygon-vertex element over the file's own table: the direct array is the run of the table
+// the group uses and the index array names an entry per corner, in polygon order, so a value the
+// file gives once is stored once. A corner without a value repeats the one before it ((0, 0)
+// for a first corner without one, an entry added only then). A group whose run of the table is
+// longer than its corners (two far-apart indices) gets one direct value per corner instead, so a
+// small group never copies a large table.
+template <typename T>
+bool FillIndexed(QelLayerElement* element, const QelArray<T>& table, const int* indices, const VisitOrder& visit,
+                 int cornerCount)
+{
+    int low = table.GetCount();
+    int high = -1;
+    for (int i = 0; i < cornerCount; ++i)
+        if (indices[i] >= 0) {
+            low = std::min(low, indices[i]);
+            high = std::max(high, indices[i]);
+        }
+    const bool leadingGap = indices[visit.Face(0).firstCorner] < 0;
+    const int64_t run = high >= low ? int64_t(high) - low + 1 : 0;
+    QelLayerElementArray* direct = element->GetDirectArray();
+    QelLayerElementArray* index = element->GetIndexArray();
+    if (!direct || !index) return false;
+    int* out = nullptr;
+    if (run > 0 && run + (leadingGap ? 1 : 0) <= cornerCount) {
+        const int count = int(run) + (leadingGap ? 1 : 0);
+        const T* values = table.GetArray() + low;
+        if (!FillArray<T>(direct, count, [&](int i) { return i < run ? values[i] : T{}; })) return false;
+        index->SetCount(cornerCount);
+        if (index->GetCount() != cornerCount || !(out = index->GetLocked<int>(kQelArrayLockWrite))) return false;
+        int previous = int(run); // the added (0, 0) entry
+        int k = 0;
+        for (int f = 0; f < visit.count; ++f) {
+            const QelObjFace& face = visit.Face(f);
+            for (int c = 0; c < face.cornerCount; ++c) {
+                const int value = indices[face.firstCorner + c];
+                if (value >= 0) previous = value - low;
+                out[k++] = previous;
+            }
+        }
+        index->Release(&out);
+        return true;
+    }
+    direct->SetCount(cornerCount);
+    T* values = direct->GetCount() == cornerCount ? direct->GetLocked<T>(kQelArrayLockWrite) : nullptr;
+    if (!values) return false;
+    T previous{};
+    int k = 0;
+    for (int f = 0; f < visit.count; ++f) {
+        const QelObjFace& face = visit.Face(f);
+        for (int c = 0; c < face.cornerCount; ++c) {
+            const int value = indices[face.firstCorner + c];
+            if (value >= 0) previous = table[value];
+            values[k++] = previous;
+        }
+    }
+    direct->Release(&values);
+    return FillArray<int>(index, cornerCount, [](int i) { return i; });
+}
 
 } // namespace
 
@@ -77,7 +127,8 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
     for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
         QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(entry->key));
         if (!node) return false;
-        QelMesh* mesh = BuildMesh(*entry->value, node, scene);
+        // The file's tables go as soon as the last mesh has its copy of them.
+        QelMesh* mesh = BuildMesh(*entry->value, node, scene, !mGroups.Next(entry));
         if (!mesh) {
             node->Destroy();
             return false;
@@ -86,29 +137,38 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
         if (mTexturesPresent) node->SetShadingMode(kTexturedShading);
         parent->AddChild(node);
     }
+    // The meshes hold their copies; the file's tables are not needed again.
+    mPositions.Clear();
+    mUVs.Clear();
+    mNormals.Clear();
     return true;
 }
 
-QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene)
+QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& scene, bool last)
 {
     const int faceCount = group.faces.GetCount();
-    if (faceCount == 0) return nullptr;
-    // Polygons follow the smoothing groups in ascending order, file order within each.
+    const int cornerCount = group.positions.GetCount();
+    if (faceCount == 0 || cornerCount == 0) return nullptr;
+    // Polygons follow the smoothing groups in ascending order, file order within each. Faces
+    // already in that order (every file without "s", most with it) need no order array.
+    const QelObjFace* faces = group.faces.GetArray();
     QelArray<int> order;
-    if (!order.Resize(faceCount)) return nullptr;
-    for (int i = 0; i < faceCount; ++i) order[i] = i;
-    if (group.anySmoothing)
-        std::stable_sort(order.GetArray(), order.GetArray() + faceCount, [&](int a, int b) {
-            return group.faces[a].smoothingGroup < group.faces[b].smoothingGroup;
-        });
+    bool sorted = true;
+    for (int i = 1; i < faceCount && sorted; ++i) sorted = faces[i - 1].smoothingGroup <= faces[i].smoothingGroup;
+    if (!sorted) {
+        if (!order.Resize(faceCount)) return nullptr;
+        for (int i = 0; i < faceCount; ++i) order[i] = i;
+        std::stable_sort(order.GetArray(), order.GetArray() + faceCount,
+                         [&](int a, int b) { return faces[a].smoothingGroup < faces[b].smoothingGroup; });
+    }
+    const VisitOrder visit{faces, sorted ? nullptr : order.GetArray(), faceCount};
 
-    const QelObjCorner* corners = group.corners.GetArray();
-    const int cornerCount = group.corners.GetCount();
+    const int* positions = group.positions.GetArray();
     int lowest = mPositions.GetCount();
     int highest = -1;
     for (int i = 0; i < cornerCount; ++i) {
-        lowest = std::min(lowest, corners[i].position);
-        highest = std::max(highest, corners[i].position);
+        lowest = std::min(lowest, positions[i]);
+        highest = std::max(highest, positions[i]);
     }
     if (highest < lowest) return nullptr;
 
@@ -121,33 +181,10 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
     if (!mesh->InitControlPoints(highest - lowest + 1)) return fail();
     std::memcpy(static_cast<void*>(mesh->GetControlPoints()), mPositions.GetArray() + lowest,
                 size_t(highest - lowest + 1) * sizeof(QelVector4));
+    if (last) mPositions.Clear();
     mesh->InitMaterialIndices(mMaterialsEnabled ? 3 : 5);
     QelLayer* layer = mesh->GetLayer(0);
     if (!layer) return fail();
-
-    // The corners in polygon order.
-    QelArray<int> visit;
-    if (!visit.Resize(cornerCount)) return fail();
-    int visited = 0;
-    for (int f = 0; f < faceCount; ++f) {
-        const QelObjFace& face = group.faces[order[f]];
-        for (int c = 0; c < face.cornerCount; ++c) visit[visited++] = face.firstCorner + c;
-    }
-
-    if (mUVs.GetCount() > 0) {
-        mesh->InitTextureUV(2, kDiffuseChannel);
-        QelLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
-        if (!uvs) return fail();
-        // A corner without UV repeats the one before it.
-        QelVector2 previous;
-        const bool filled = FillArray<QelVector2>(uvs->GetDirectArray(), cornerCount, [&](int i) {
-                                const int uv = corners[visit[i]].uv;
-                                if (uv >= 0) previous = mUVs[uv];
-                                return previous;
-                            }) &&
-                            FillArray<int>(uvs->GetIndexArray(), cornerCount, [](int i) { return i; });
-        if (!filled) return fail();
-    }
 
     const bool textured = mMaterialsEnabled && group.anyTextured;
     if (textured) {
@@ -161,6 +198,46 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         }
     }
 
+    if (!mesh->ReservePolygons(faceCount, cornerCount)) return fail();
+    // The material and texture index of each (material, texture) pair, found on first use.
+    QelArray<int> pairIndices;
+    if (!pairIndices.Resize(2 * mPairs.GetCount())) return fail();
+    for (int i = 0; i < pairIndices.GetCount(); ++i) pairIndices[i] = kUnknownIndex;
+    QelRedBlackTree<QelObject*, int> nodeMaterials;
+    for (int f = 0; f < faceCount; ++f) {
+        const QelObjFace& face = visit.Face(f);
+        const QelObjMaterialPair& pair = mPairs[face.pair];
+        int& material = pairIndices[2 * face.pair];
+        int& texture = pairIndices[2 * face.pair + 1];
+        if (material == kUnknownIndex) {
+            material = 0;
+            if (mMaterialsEnabled && pair.material) {
+                // The node is new: the materials on it are the ones connected here.
+                auto* known = nodeMaterials.Find(pair.material);
+                material = known ? known->value
+                                 : node->AddMaterial(static_cast<QelSurfaceMaterial*>(pair.material));
+                if (!known) nodeMaterials.Insert(pair.material, material);
+            }
+            texture = textured ? (pair.texture ? mesh->AddTexture(pair.texture, 0, kDiffuseChannel) : 0) : -1;
+        }
+        mesh->BeginPolygon(material, texture, -1);
+        for (int c = 0; c < face.cornerCount; ++c) mesh->AddPolygon(positions[face.firstCorner + c] - lowest);
+        mesh->EndPolygon();
+    }
+    if (mesh->GetPolygonCount() != faceCount || mesh->GetPolygonVertexCount() != cornerCount) return fail();
+    // Each corner array goes once the mesh holds what it said, so they never all coexist with it;
+    // the positions stay while they stand for the UVs or normals.
+    if (!group.uvsArePositions && !group.normalsArePositions) group.positions.Clear();
+
+    if (mUVs.GetCount() > 0) {
+        mesh->InitTextureUV(2, kDiffuseChannel);
+        QelLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
+        const int* indices = group.uvsArePositions ? positions : group.uvs.GetArray();
+        if (!uvs || !FillIndexed(uvs, mUVs, indices, visit, cornerCount)) return fail();
+    }
+    if (last) mUVs.Clear();
+    group.uvs.Clear();
+
     QelLayerElementSmoothing* smoothing = nullptr;
     if (group.anySmoothing) {
         smoothing = layer->GetSmoothing();
@@ -169,40 +246,40 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         smoothing->SetMappingMode(QelMappingMode::ByPolygon);
         smoothing->SetReferenceMode(QelReferenceMode::Direct);
         const bool filled = FillArray<int>(smoothing->GetDirectArray(), faceCount,
-                                           [&](int i) { return group.faces[order[i]].smoothingGroup; });
+                                           [&](int i) { return visit.Face(i).smoothingGroup; });
         if (!filled) return fail();
     }
 
     if (group.allNormals) {
-        mesh->InitNormals(cornerCount);
         QelLayerElementNormal* normals = layer->GetNormals();
+        if (!normals) normals = static_cast<QelLayerElementNormal*>(layer->CreateLayerElementOfType(1));
         if (!normals) return fail();
         normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
-        const bool filled = FillArray<QelVector4>(normals->GetDirectArray(), cornerCount,
-                                                  [&](int i) { return mNormals[corners[visit[i]].normal]; });
-        if (!filled) return fail();
+        normals->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        const int* indices = group.normalsArePositions ? positions : group.normals.GetArray();
+        if (!FillIndexed(normals, mNormals, indices, visit, cornerCount)) return fail();
     }
-
-    IndexCache materialIndices;
-    IndexCache textureIndices;
-    for (int f = 0; f < faceCount; ++f) {
-        const QelObjFace& face = group.faces[order[f]];
-        int material = 0;
-        int texture = textured ? 0 : -1;
-        if (mMaterialsEnabled && face.material)
-            material = materialIndices.IndexOf(face.material, [&] {
-                for (int i = 0; i < node->GetMaterialCount(); ++i)
-                    if (node->GetMaterial(i) == face.material) return i;
-                return node->AddMaterial(face.material);
-            });
-        if (textured && face.texture)
-            texture = textureIndices.IndexOf(face.texture, [&] { return mesh->AddTexture(face.texture, 0, kDiffuseChannel); });
-        mesh->BeginPolygon(material, texture, -1);
-        for (int c = 0; c < face.cornerCount; ++c) mesh->AddPolygon(corners[face.firstCorner + c].position - lowest);
-        mesh->EndPolygon();
-    }
-    if (mesh->GetPolygonCount() != faceCount || mesh->GetPolygonVertexCount() != cornerCount) return fail();
+    if (last) mNormals.Clear();
+    group.normals.Clear();
+    group.positions.Clear();
     return mesh;
+}
+
+void QelObjReader::FitTables()
+{
+    // Arrays grown by doubling hold up to twice what they were given; what the build keeps
+    // alongside the meshes it makes should be no more than the file declared.
+    auto fit = [](auto& array) { array.Resize(array.GetCount()); };
+    fit(mPositions);
+    fit(mUVs);
+    fit(mNormals);
+    for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
+        QelObjGroup& group = *entry->value;
+        fit(group.faces);
+        fit(group.positions);
+        fit(group.uvs);
+        fit(group.normals);
+    }
 }
 
 void QelObjReader::BuildSurfaceNode(QelScene& scene, const QelObjSurface& surface, const char* name)

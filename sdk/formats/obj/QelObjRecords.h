@@ -2,33 +2,37 @@
 // per group name that received an "f" statement, holding its faces and their corners, and one
 // QelObjSurface per free-form surface block. Indices are zero-based and already resolved against
 // the counts declared before the statement; -1 marks an absent UV or normal index.
-// Faces keep their corners in one array per group (a face names a run of it), so a million faces
-// cost two arrays, not three allocations each.
+// A group keeps its corners as three parallel index arrays (a face names a run of them) and a face
+// names its material and texture by a pair number of the reader's table, so a million faces cost
+// a few flat arrays that the mesh build can drop one by one as it consumes them. Files often give
+// a corner's UV and normal the number of its position ("f 7/7/7"): while that holds, the UV or
+// normal array stays empty and the positions stand for it.
 #pragma once
 
 #include "sdk/core/QelArray.h"
 
 class QelObject;
 
-struct QelObjCorner {
-    int position;
-    int uv;
-    int normal;
-};
-
 struct QelObjFace {
     int firstCorner;
     int cornerCount;
     int smoothingGroup;
-    QelObject* material; // the current material when the face was read, or null
-    QelObject* texture;  // its diffuse texture, or null
-    bool hasNormals;     // every corner has a normal index
-    bool hasUVs;         // every corner has a UV index
+    int pair; // the (material, texture) pair current when the face was read; 0 is (null, null)
+};
+
+// The material current at a face and its diffuse texture; either may be null.
+struct QelObjMaterialPair {
+    QelObject* material;
+    QelObject* texture;
 };
 
 struct QelObjGroup {
     QelArray<QelObjFace> faces; // file order
-    QelArray<QelObjCorner> corners;
+    QelArray<int> positions;    // per corner
+    QelArray<int> uvs;          // per corner, -1 when absent; empty while uvsArePositions
+    QelArray<int> normals;      // per corner, -1 when absent; empty while normalsArePositions
+    bool uvsArePositions = true;
+    bool normalsArePositions = true;
     bool allNormals = true;
     bool allUVs = true;
     bool allTextured = true;

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int64_t kBlockSize = int64_t(1) << 20;
+constexpr int64_t kSmallBlock = 4096;
 constexpr int64_t kJoinedSize = 256;
 
 // Doubles the block (from first) until it holds need bytes; false, block kept, without memory.
@@ -57,8 +58,14 @@ bool QelObjTextScanner::Fill()
         mPos = 0;
     }
     if (mEnd == mCapacity) {
-        // The unread text fills the buffer: one line is that long.
-        if (mCapacity >= mMaxLineLength + 2 || !GrowBlock(mBuffer, mCapacity, mCapacity + 1, kBlockSize)) {
+        // The first block fits a small file (a library of a few lines need not take a megabyte);
+        // after that the unread text fills the buffer: one line is that long.
+        int64_t first = kBlockSize;
+        if (!mBuffer) {
+            const int64_t left = mFile.GetSize() - mFile.Tell();
+            if (left >= 0 && left < kBlockSize) first = left < kSmallBlock ? kSmallBlock : left + 1;
+        }
+        if (mCapacity >= mMaxLineLength + 2 || !GrowBlock(mBuffer, mCapacity, mCapacity + 1, first)) {
             mFailed = true;
             return false;
         }

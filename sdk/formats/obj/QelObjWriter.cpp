@@ -50,6 +50,7 @@ QelObjWriter::QelObjWriter(QelManager* manager, int writerId, QelStatus* status)
 QelObjWriter::~QelObjWriter()
 {
     CloseOutputFile();
+    QelObjFileSupport::Discard(mMtlFile, mMtlTemporary);
     if (mMtlFile && mMtlFile->IsOpen()) mMtlFile->Close();
     QelDelete(mObjFile);
     QelDelete(mMtlFile);
@@ -59,11 +60,12 @@ bool QelObjWriter::CreateOutputStream(QelStream*, void*) { return false; }
 
 bool QelObjWriter::CreateOutputFile(const char* path)
 {
-    return QelObjFileSupport::Open(mObjFile, path, 3, mPath, mStatus);
+    return QelObjFileSupport::OpenReplacing(mObjFile, path, mPath, mObjTemporary, mStatus);
 }
 
 bool QelObjWriter::CloseOutputFile()
 {
+    QelObjFileSupport::Discard(mObjFile, mObjTemporary);
     QelObjFileSupport::Close(mObjFile, mPath);
     return true;
 }
@@ -113,13 +115,22 @@ bool QelObjWriter::Write(QelDocument* document)
         }
         WriteMeshes(scene->GetRootNode(), obj, mtl);
         written = obj.Flush();
+        if (mtl) written = mtl->Flush() && written;
         QelDelete(mtl);
     }
     if (mDefaultMaterial) mDefaultMaterial->Destroy();
     mDefaultMaterial = nullptr;
     mWritten.Clear();
+    // Both files take their names only when both went through whole; the library goes first, so
+    // an OBJ file never names a library that was not made. A short write anywhere (a full disk)
+    // leaves the old files as they were.
+    if (written && !mMtlTemporary.IsEmpty()) written = QelObjFileSupport::Commit(mMtlFile, mMtlTemporary, mMtlTarget);
+    if (written) written = QelObjFileSupport::Commit(mObjFile, mObjTemporary, mPath);
+    QelObjFileSupport::Discard(mMtlFile, mMtlTemporary);
+    QelObjFileSupport::Discard(mObjFile, mObjTemporary);
     if (mMtlFile->IsOpen()) mMtlFile->Close();
     mLibraryName.Clear();
+    mMtlTarget.Clear();
     RestoreScene(scene);
     // A file that could not be written whole is no success.
     if (!written) QelObjFileSupport::SetFailure(mStatus, "Unable to write the file");

@@ -30,8 +30,10 @@ public:
     ~QelObjWriter() override;
 
     bool CreateOutputStream(QelStream* stream, void* streamData) override;
-    // Creates the path's folder (and its parents) first.
+    // Creates the path's folder (and its parents) first. The target is replaced only by a write
+    // that succeeds: until then the text goes to a temporary file beside it.
     bool CreateOutputFile(const char* path) override;
+    // A file opened and never written whole leaves the target as it was.
     bool CloseOutputFile() override;
     bool IsOutputFileOpen() override;
     bool GetWriteOptions() override;
@@ -68,6 +70,11 @@ private:
     QelFile* mObjFile;
     QelFile* mMtlFile;
     QelString mPath;
+    // The files are written under these temporary names beside their targets and renamed over
+    // them at the end of a write that went through whole.
+    QelString mObjTemporary;
+    QelString mMtlTemporary;
+    QelString mMtlTarget;
     QelString mLibraryName;
     bool mTriangulate = true;
     bool mDeformation = true;

@@ -76,7 +76,9 @@ bool QelObjWriter::OpenMaterialLibrary()
     if (dot >= 0) name = name.Left(size_t(dot)) + ".mtl" + name.Mid(size_t(dot) + 4);
     const QelString path = folder.IsEmpty() ? name : QelPathUtils::Join(folder, name, false);
     mLibraryName = path;
-    if (dot < 0 || !mMtlFile->Open(path, 3, false)) return false;
+    QelString opened;
+    if (dot < 0 || !QelObjFileSupport::OpenReplacing(mMtlFile, path, opened, mMtlTemporary, nullptr)) return false;
+    mMtlTarget = path;
     mLibraryName = name;
     return true;
 }
@@ -134,13 +136,18 @@ QelString QelObjWriter::CopyTexture(QelObject* texture)
     }
     if (QelFileUtils::Exists(destination)) return image;
 
+    // Only a regular image is copied (never a FIFO or a device such as /dev/zero the scene names),
+    // and no more of it than it held when opened.
     QelFile in;
-    if (!in.Open(source, 1, true)) {
+    if (!in.OpenRegular(source, true, QelNamedFileLimit::kImage)) {
         QelObjFileSupport::Notify(mManager, QelString("Unable to locate texture file \"") + source + "\".\n");
         return image;
     }
+    // Through a temporary file too: a copy cut short leaves no fragment under the image's name.
     QelFile out;
-    bool copied = out.Open(destination, 3, true);
+    QelString opened;
+    QelString temporary;
+    bool copied = QelObjFileSupport::OpenReplacing(&out, destination, opened, temporary, nullptr);
     if (copied) {
         char block[kCopyBlock];
         for (size_t got = in.Read(block, sizeof block); got > 0; got = in.Read(block, sizeof block)) {
@@ -149,7 +156,8 @@ QelString QelObjWriter::CopyTexture(QelObject* texture)
                 break;
             }
         }
-        copied = out.Close() && copied && in.GetError() == 0;
+        copied = copied && in.GetError() == 0 && QelObjFileSupport::Commit(&out, temporary, destination);
+        QelObjFileSupport::Discard(&out, temporary);
     }
     if (!copied) QelObjFileSupport::Notify(mManager, QelString("Error writing texture file \"") + destination + "\".\n");
     return image;

@@ -32,7 +32,7 @@ bool ShaderReadText(const char* path, QelString& text)
 {
     text.Clear();
     QelFile file;
-    if (!file.Open(path, 1, false)) return false;
+    if (!file.OpenRegular(path, false, int64_t(QelProcessorShaderDependency::kMaxShaderFileSize))) return false;
     const int64_t size = file.GetSize();
     if (size < 0 || uint64_t(size) > QelProcessorShaderDependency::kMaxShaderFileSize) return false;
     QelString whole(' ', size_t(size));

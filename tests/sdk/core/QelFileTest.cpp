@@ -400,6 +400,41 @@ TEST_F(QelFileDiskTest, CopyMovesEveryBlockOrFails)
     EXPECT_FALSE(QelFileUtils::Copy(nullptr, source.c_str()));
 }
 
+TEST_F(QelFileDiskTest, NamedFilesOpenOnlyWhenRegularAndReadNoMoreThanTheirSize)
+{
+    // Sources named inside files: FIFOs and devices fail at once, for copies and for reads.
+    const std::string fifo = mScratch / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string source = Put("image.png", "pixels");
+    const std::string target = mScratch / "copy.png";
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/urandom")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(QelFileUtils::Copy(target.c_str(), path.c_str()));
+        EXPECT_FALSE(QelFileUtils::Exists(target.c_str()));
+        QelFile file;
+        EXPECT_FALSE(file.OpenRegular(path.c_str(), true, QelNamedFileLimit::kImage));
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_FALSE(QelFileUtils::Copy(target.c_str(), source.c_str(), 5)); // over the bound
+    EXPECT_TRUE(QelFileUtils::Copy(target.c_str(), source.c_str(), 6));
+    EXPECT_EQ(QelGetFile(target), "pixels");
+
+    QelFile file;
+    ASSERT_TRUE(file.OpenRegular(source.c_str(), true, 6));
+    char bytes[16] = {};
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 6u);
+    EXPECT_STREQ(bytes, "pixels");
+    EXPECT_TRUE(file.Close());
+    // A file that grows after it was opened gives only what it held then; a system file that
+    // says it is empty (and would block, or never end) gives nothing.
+    ASSERT_TRUE(file.OpenRegular(source.c_str(), true, 100));
+    Put("image.png", "pixels and more");
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 6u);
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 0u);
+    EXPECT_TRUE(file.Close());
+    if (file.OpenRegular("/proc/self/status", false, 100)) EXPECT_EQ(file.Read(bytes, sizeof bytes), 0u);
+}
+
 TEST(QelFileUtilsGetLine, RefusesBadArguments)
 {
     char buffer[4];

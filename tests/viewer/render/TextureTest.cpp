@@ -11,6 +11,7 @@
 #include "viewer/render/TextureLoader.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +167,24 @@ TEST(TextureFiles, ReadWholeFileResults)
     std::filesystem::resize_file(huge, kMaxTextureFileBytes + 1, error);
     if (!error) {
         EXPECT_EQ(ReadWholeFile(&buffer, &size, huge.c_str()), kReadWholeFileFailed);
+        EXPECT_EQ(buffer, nullptr);
+    }
+}
+
+TEST(TextureFiles, ImagesThatAreNoRegularFilesFailAtOnce)
+{
+    // A texture path naming a FIFO, an endless device (directly or through a link) or a folder
+    // fails like a missing file instead of blocking the viewer or reading for ever.
+    QelScratchFolder folder;
+    const std::string fifo = folder / "pipe.png";
+    const std::string zero = folder / "zero.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& path : {fifo, zero, std::string("/dev/zero"), folder.Path()}) {
+        SCOPED_TRACE(path);
+        void* buffer = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(ReadWholeFile(&buffer, &size, path.c_str()), kReadWholeFileFailed);
         EXPECT_EQ(buffer, nullptr);
     }
 }

@@ -6,6 +6,8 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -247,3 +249,23 @@ TEST_F(ObjTest, TexturesEndOnTheMaterialsAndFacesWithoutOneShowTheEmptyTexture)
 }
 
 } // namespace
+
+TEST_F(ObjTest, LibrariesThatAreNoRegularFilesCountAsMissing)
+{
+    // A library named as a FIFO, a device (directly or through a link) or a folder is reported
+    // like a missing one, at once: nothing waits for a writer or reads an endless device.
+    CollectNotes();
+    ASSERT_EQ(mkfifo(PathIn("pipe.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathIn("zero.mtl").c_str()), 0);
+    ASSERT_TRUE(Platform::CreateFolder(PathIn("folder.mtl").c_str()));
+    const char* libraries[] = {"pipe.mtl", "zero.mtl", "/dev/zero", "/dev/urandom", "folder.mtl"};
+    int n = 0;
+    for (const char* library : libraries) {
+        SCOPED_TRACE(library);
+        const std::string name = "lib" + std::to_string(n++) + ".obj";
+        ASSERT_TRUE(Read(std::string(kTriangle) + "mtllib " + library + "\nusemtl a\nf 1 2 3\n", name.c_str()));
+        EXPECT_EQ(Notes().front(), "Unable to load material library\n");
+        QelNode* node = Child(Root()->GetChildCount() - 1);
+        EXPECT_EQ(node->GetMaterialCount(), 0);
+    }
+}

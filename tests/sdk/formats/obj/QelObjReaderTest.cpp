@@ -49,10 +49,16 @@ TEST_F(ObjTest, GroupsBecomeMeshNodesWithPositionsUVsAndNormals)
     QelLayerElementNormal* normals = layer->GetNormals();
     ASSERT_NE(normals, nullptr);
     EXPECT_EQ(normals->GetMappingMode(), QelMappingMode::ByPolygonVertex);
+    // The one "vn" the corners share is stored once; each corner names it.
+    EXPECT_EQ(normals->GetReferenceMode(), QelReferenceMode::IndexToDirect);
     const auto normalItems = Items<QelVector4>(normals->GetDirectArray());
-    ASSERT_EQ(normalItems.size(), 4u);
-    EXPECT_EQ(normalItems[3].z, 1.0);
-    EXPECT_EQ(normalItems[3].w, 0.0);
+    ASSERT_EQ(normalItems.size(), 1u);
+    EXPECT_EQ(normalItems[0].z, 1.0);
+    EXPECT_EQ(normalItems[0].w, 0.0);
+    EXPECT_EQ(Items<int>(normals->GetIndexArray()), (std::vector<int>{0, 0, 0, 0}));
+    QelVector4 corner;
+    ASSERT_TRUE(mesh->GetPolygonVertexNormal(0, 3, corner));
+    EXPECT_EQ(corner.z, 1.0);
     // Without a material library the material mapping is all-same and no material is connected.
     EXPECT_EQ(layer->GetMaterials()->GetMappingMode(), QelMappingMode::AllSame);
     EXPECT_EQ(Find("quad")->GetMaterialCount(), 0);
@@ -97,6 +103,69 @@ TEST_F(ObjTest, ControlPointsCoverOnlyTheUsedPositionRange)
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(Xs(mesh), (std::vector<double>{5, 6, 7, 8, 9}));
     EXPECT_EQ(Polygons(mesh), (Polys{{0, 1, 2}, {4, 3, 2}}));
+}
+
+// What each corner of the mesh reads through an element's index array, in polygon order.
+template <typename T> std::vector<T> CornerValues(QelLayerElement* element)
+{
+    std::vector<T> values;
+    QelLayerElementArray* direct = element->GetDirectArray();
+    QelLayerElementArray* index = element->GetIndexArray();
+    for (int i = 0; i < index->GetCount(); ++i) {
+        const int at = index->GetAt<int>(i);
+        EXPECT_TRUE(at >= 0 && at < direct->GetCount()) << "corner " << i;
+        values.push_back(direct->GetAt<T>(at));
+    }
+    return values;
+}
+
+TEST_F(ObjTest, CornersReadTheUVsAndNormalsTheyName)
+{
+    // UVs and normals are stored once and named per corner; the table shows what each corner
+    // reads in polygon order: a corner without UV repeats the one before it ((0, 0) first), a group
+    // naming two far-apart entries stores values per corner, polygons sorted by smoothing group
+    // carry their corners' values along.
+    std::string table;
+    for (int i = 1; i <= 40; ++i) table += "vt " + std::to_string(i) + " 0\nvn 0 0 " + std::to_string(i) + "\n";
+    struct Case {
+        const char* faces;
+        std::vector<double> us;
+        std::vector<double> normalZs; // empty: the group has no normals
+        int directUVs;
+    } cases[] = {
+        {"f 1 2/3 3/4\n", {0, 3, 4}, {}, 3},
+        {"f 1/2/5 2/2/6 3//7\nf 1/4/8 2/3/9 3/2/10\n", {2, 2, 2, 4, 3, 2}, {5, 6, 7, 8, 9, 10}, 3},
+        {"f 1/1/1 2/40/40 3/1/1\n", {1, 40, 1}, {1, 40, 1}, 3},
+        {"s 2\nf 1/7/7 2/7/7 3/7/7\ns 1\nf 1/9/9 2/8/8 3/8/8\n", {9, 8, 8, 7, 7, 7}, {9, 8, 8, 7, 7, 7}, 3},
+        // UVs and normals numbered like their positions, then a corner that is not.
+        {"f 1/1/1 2/2/2 3/3/3\n", {1, 2, 3}, {1, 2, 3}, 3},
+        {"f 1/1/1 2/2/2 3/3/3\nf 3/3/3 2/2/2 1/9/1\n", {1, 2, 3, 3, 2, 9}, {1, 2, 3, 3, 2, 1}, 6},
+        // A face dropped after its corners parted from the positions leaves nothing behind.
+        {"f 1/1/1 2/2/2 3/3/3\nf 1/1/1 2/5/7 x\nf 2/2/2 3/3/3 1/1/1\n", {1, 2, 3, 2, 3, 1}, {1, 2, 3, 2, 3, 1}, 3},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faces);
+        const std::string name = "corners" + std::to_string(file++) + ".obj";
+        ASSERT_TRUE(Read("v 0 0 0\nv 1 0 0\nv 0 1 0\n" + table + "g g" + name.substr(7, 1) + "\n" + c.faces, name.c_str()));
+        QelMesh* mesh = Child(Root()->GetChildCount() - 1)->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        QelLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(14);
+        ASSERT_NE(uvs, nullptr);
+        std::vector<double> us;
+        for (const QelVector2& uv : CornerValues<QelVector2>(uvs)) us.push_back(uv.x);
+        EXPECT_EQ(us, c.us);
+        EXPECT_EQ(uvs->GetDirectArray()->GetCount(), c.directUVs);
+        QelLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        if (c.normalZs.empty()) {
+            EXPECT_EQ(normals, nullptr);
+            continue;
+        }
+        ASSERT_NE(normals, nullptr);
+        std::vector<double> zs;
+        for (const QelVector4& n : CornerValues<QelVector4>(normals)) zs.push_back(n.z);
+        EXPECT_EQ(zs, c.normalZs);
+    }
 }
 
 TEST_F(ObjTest, GroupNamesAreJoinedCaseInsensitiveSortedAndUnique)
@@ -163,6 +232,52 @@ TEST_F(ObjTest, UnsupportedStatementsAreNotedOnceAndReadingGoesOn)
     // A repeated statement is reported once.
     EXPECT_EQ(manager->GetUserNotification()->GetDetailRefCount(), 3);
     EXPECT_EQ(Polygons(MeshOf("default")), (Polys{{0, 1, 2}}));
+}
+
+// The text as UTF-16 of the given byte order, after its byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(ObjTest, TextWithAByteOrderMarkIsDecoded)
+{
+    // UTF-16 in both byte orders (with a name outside ASCII and one outside the first plane) and
+    // UTF-8 with its mark read like plain text.
+    const std::u16string text = u"v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\ng gr\u00FC\u00DFe\U0001F600\r\nf 1 2 3\r\n";
+    const std::string utf8Name = "gr\xC3\xBC\xC3\x9F" "e\xF0\x9F\x98\x80";
+    const std::string files[] = {Utf16(text, false), Utf16(text, true),
+                                 "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 1 1 0\ng " + utf8Name + "\nf 1 2 3\n"};
+    int n = 0;
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(Read(bytes, ("bom" + std::to_string(n++) + ".obj").c_str()));
+        ASSERT_EQ(Root()->GetChildCount(), n);
+        QelNode* node = Child(n - 1);
+        EXPECT_EQ(std::string(node->GetName()), utf8Name);
+        ASSERT_NE(node->GetMesh(), nullptr);
+        EXPECT_EQ(Xs(node->GetMesh()), (std::vector<double>{0, 1, 1}));
+        EXPECT_EQ(Polygons(node->GetMesh()), (Polys{{0, 1, 2}}));
+    }
+}
+
+TEST_F(ObjTest, AFileWithoutFacesGivesAnEmptySceneAndSaysSo)
+{
+    CollectNotes();
+    ASSERT_TRUE(Read(std::string(kQuad) + "vt 0 0\n# nothing else\n"));
+    EXPECT_TRUE(status.IsSuccess());
+    EXPECT_EQ(Root()->GetChildCount(), 0);
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"The file holds no faces or surfaces: the scene is empty\n"}));
+    // Odd UTF-16 (a lone surrogate, an odd last byte) still reads; it holds no face either.
+    std::string odd = Utf16(u"v 1 2 3\n\xD800x\n", false) + "\x41";
+    ASSERT_TRUE(Read(odd, "odd.obj"));
+    EXPECT_EQ(Root()->GetChildCount(), 0);
 }
 
 struct BadStatement {

@@ -10,7 +10,12 @@
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -393,3 +398,103 @@ TEST_F(ObjWriterTest, SkinnedMeshesAreWrittenAtTheirBakedPositions)
 }
 
 } // namespace
+
+TEST_F(ObjWriterTest, OnlyRegularImagesAreCopied)
+{
+    // Images named as a FIFO or a device (directly or through a link) are reported like missing
+    // ones, at once, and nothing is copied for them; a regular image still is.
+    CollectNotes();
+    Put("images/wood.png", "wood bytes");
+    ASSERT_EQ(mkfifo(PathIn("images/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathIn("images/zero.png").c_str()), 0);
+    const std::vector<std::string> sources = {PathIn("images/pipe.png"), PathIn("images/zero.png"), "/dev/urandom",
+                                              PathIn("images/wood.png")};
+    double x = 0;
+    for (const std::string& source : sources) {
+        QelNode* node = Triangle(("N" + std::to_string(int(x))).c_str(), x);
+        x += 2;
+        node->AddMaterial(Material("M", 1, 1, 1));
+        node->GetMesh()->AddTexture(Texture("T", source), 0, 14);
+        QelLayerElementTexture* textures = node->GetMesh()->GetLayer(0)->GetTextures(14);
+        textures->SetMappingMode(QelMappingMode::AllSame);
+        textures->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        textures->GetIndexArray()->Add<int>(0);
+    }
+    ASSERT_NE(Write("out/scene.obj"), "<failed>");
+    std::vector<std::string> expected;
+    for (size_t i = 0; i + 1 < sources.size(); ++i)
+        expected.push_back("Unable to locate texture file \"" + sources[i] + "\".\n");
+    EXPECT_EQ(Notes(), expected);
+    for (const char* name : {"pipe.png", "zero.png", "urandom"}) EXPECT_FALSE(Platform::PathExists(PathIn(std::string("out/") + name).c_str()));
+    EXPECT_EQ(Slurp(PathIn("out/wood.png")), "wood bytes");
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    Platform::FolderSearch search;
+    for (bool more = search.Open(folder.c_str()); more; more = search.Next())
+        if (std::string(search.GetName()) != "." && std::string(search.GetName()) != "..") names.push_back(search.GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ObjWriterTest, AWriteThatFallsShortLeavesTheOldFilesAndFails)
+{
+    // A file-size limit makes every write past 2 KB fall short, as a full disk does: the write
+    // fails, the old OBJ and MTL files keep their bytes and no temporary file stays behind.
+    Put("out/scene.obj", "old obj");
+    Put("out/scene.mtl", "old mtl");
+    QelNode* node = Triangle("A");
+    node->AddMaterial(Material("M", 1, 1, 1));
+    std::vector<QelVector4> many;
+    for (int i = 0; i < 400; ++i) many.push_back({double(i), 0, 0, 1});
+    MeshNode("Big", many, {{0, 1, 2}});
+
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string text = Write("out/scene.obj");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(text, "<failed>");
+    EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+    EXPECT_EQ(Slurp(PathIn("out/scene.obj")), "old obj");
+    EXPECT_EQ(Slurp(PathIn("out/scene.mtl")), "old mtl");
+    EXPECT_EQ(FolderNames(PathIn("out")), (std::vector<std::string>{"scene.mtl", "scene.obj"}));
+
+    // Without the limit the same write replaces both, keeping the old files' permissions.
+    ASSERT_TRUE(Platform::SetFileMode(PathIn("out/scene.obj").c_str(), 0640));
+    const std::string written = Write("out/scene.obj");
+    EXPECT_EQ(written.rfind("# \n# Drevantis OBJ file\n", 0), 0u);
+    EXPECT_EQ(Slurp(PathIn("out/scene.mtl")).find("newmtl M\n") != std::string::npos, true);
+    Platform::FileStatus mode;
+    ASSERT_TRUE(Platform::GetFileStatus(PathIn("out/scene.obj").c_str(), mode));
+    EXPECT_EQ(mode.mode, 0640u);
+    EXPECT_EQ(FolderNames(PathIn("out")), (std::vector<std::string>{"scene.mtl", "scene.obj"}));
+}
+
+TEST_F(ObjWriterTest, ReadOnlyTargetsAndFoldersAreNotWritten)
+{
+    Triangle("A");
+    // A read-only file is not replaced.
+    Put("out/locked.obj", "keep");
+    ASSERT_TRUE(Platform::SetFileMode(PathIn("out/locked.obj").c_str(), 0444));
+    EXPECT_EQ(Write("out/locked.obj"), "<failed>");
+    EXPECT_EQ(status.GetCode(), kQelStatusFailure);
+    EXPECT_EQ(Slurp(PathIn("out/locked.obj")), "keep");
+    // A folder that takes no new file makes the export fail (root may write anywhere).
+    ASSERT_TRUE(Platform::CreateFolder(PathIn("sealed").c_str()));
+    Put("sealed/scene.obj", "old");
+    ASSERT_TRUE(Platform::SetFileMode(PathIn("sealed").c_str(), 0555));
+    if (geteuid() != 0) {
+        EXPECT_EQ(Write("sealed/scene.obj"), "<failed>");
+        EXPECT_EQ(Slurp(PathIn("sealed/scene.obj")), "old");
+    }
+    ASSERT_TRUE(Platform::SetFileMode(PathIn("sealed").c_str(), 0755));
+}
