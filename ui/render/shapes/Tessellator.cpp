@@ -76,7 +76,7 @@ void Tessellator::Clear()
     BudgetExceeded = false;
     StyleCells = nullptr;
     StyleDim = 0;
-    for (auto* a : {&Paths}) a->Reset();
+    Paths.Reset();
     Vertices.Reset();
     Edges.Reset();
     EdgeOrder.Reset();
@@ -383,6 +383,8 @@ bool Tessellator::CloseRegions(float y, uint32_t serial)
 bool Tessellator::EmitSubBand(float ya, float yb)
 {
     if (!(yb > ya)) return true;
+    SweepWork += Active.GetSize() + 1;
+    if (SweepWork > kMaxSweepWork) return false;
     const uint32_t serial = ++SubBandSerial;
     for (uint64_t i = 0; i < Active.GetSize(); ++i) {
         Edge& e = Edges[Active[i]];
@@ -607,6 +609,7 @@ void Tessellator::Tessellate(bool splitMeshes)
     ResetResults();
     BudgetExceeded = false;
     CrossingCount = 0;
+    SweepWork = 0;
     SubBandSerial = 0;
     BeginLevel(0);
     bool ok = Decompose() && Meshes.Push(TessMesh());

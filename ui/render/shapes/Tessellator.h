@@ -6,8 +6,9 @@
 //
 // Paths come from movie data, so input is bounded: a path with a non-finite point is dropped,
 // coordinates are clamped to +-kMaxCoordinate, styles above kMaxStyle drop their path, and a
-// tessellation whose work passes a fixed budget (crossings, result vertices, the style matrix,
-// or a linear heap that runs out) ends with an empty result: mesh 0 without triangles.
+// tessellation whose work passes a fixed budget (crossings, sweep steps, result vertices, the
+// style matrix, or a linear heap that runs out) ends with an empty result: mesh 0 without
+// triangles. Meshes are built without an anti-aliasing fringe; the width is kept for callers.
 #pragma once
 
 #include "ui/render/shapes/HeapArray.h"
@@ -51,6 +52,8 @@ public:
     static constexpr uint64_t kMaxCrossings = uint64_t(1) << 20;
     static constexpr uint64_t kMaxResultVertices = uint64_t(1) << 22;
     static constexpr uint64_t kMaxStyleCells = uint64_t(1) << 22;
+    // Edge visits of the sweep (sub-bands times active edges).
+    static constexpr uint64_t kMaxSweepWork = uint64_t(1) << 27;
 
     Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap);
 
@@ -158,6 +161,7 @@ private:
     HeapArray<Region> CurRegions;
     HeapArray<uint32_t> PrevRegions;
     uint64_t CrossingCount = 0;
+    uint64_t SweepWork = 0;
     uint32_t SubBandSerial = 0;
     float LevelY = 0;
     float LevelLastX = -1e30f;

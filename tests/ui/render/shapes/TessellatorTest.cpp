@@ -312,4 +312,23 @@ TEST_F(ShapesTest, HostileInputEndsBoundedOrEmpty)
         for (uint16_t i : tris) EXPECT_LT(i, Tess->GetMeshVertexCount(m));
     }
     EXPECT_LE(Tess->GetVertexCount(), Tessellator::kMaxResultVertices);
+
+    // 1,500 segments that all cross each other: past the crossing budget, an empty result.
+    Tess->Clear();
+    for (int i = 0; i < 1500; ++i) {
+        Tess->AddVertex(float(i), 0);
+        Tess->AddVertex(float(1500 - i), 1500);
+        Tess->FinalizePath(0, 1, false, false);
+    }
+    Tess->Tessellate(false);
+    EXPECT_TRUE(Tess->OverBudget());
+    EXPECT_EQ(Tess->GetMeshCount(), 1u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 0u);
+    EXPECT_EQ(Tess->GetVertexCount(), 0u);
+    // The next shape starts afresh.
+    Tess->Clear();
+    Feed({Square(0, 0, 3)});
+    Tess->Tessellate(false);
+    EXPECT_FALSE(Tess->OverBudget());
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 2u);
 }
