@@ -1,6 +1,7 @@
 #include "tests/ui/render/shapes/ShapesTestSupport.h"
 
 #include <random>
+#include <set>
 
 using namespace Vantorium::Render;
 
@@ -331,4 +332,22 @@ TEST_F(ShapesTest, HostileInputEndsBoundedOrEmpty)
     Tess->Tessellate(false);
     EXPECT_FALSE(Tess->OverBudget());
     EXPECT_EQ(Tess->GetMeshTriangleCount(0), 2u);
+}
+
+TEST_F(ShapesTest, NearlyEqualLevelsSnapUnderTheTolerance)
+{
+    // A quad whose top corners differ in y by far less than the default relative tolerance.
+    const TestPath quad{{{0, 1000}, {10, 1000.001f}, {10, 1010}, {0, 1010}}, 0, 1};
+    for (float snap : {1e-5f, 0.0f}) {
+        SCOPED_TRACE(snap);
+        ToleranceParams p;
+        p.VertexSnap = snap;
+        Tess->Clear();
+        Tess->SetToleranceParams(p);
+        Feed({quad});
+        Tess->Tessellate(false);
+        std::set<float> ys;
+        for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) ys.insert(Tess->GetResultVertex(i).y);
+        EXPECT_EQ(ys.size(), snap > 0 ? 2u : 3u);
+    }
 }
