@@ -99,4 +99,25 @@ void Matrix2x4::TransformBounds(RectF* out, const RectF& r) const
     *out = RectF{minX + M[0][3], minY + M[1][3], maxX + M[0][3], maxY + M[1][3]};
 }
 
+float Matrix2x4::GetXScale() const { return std::sqrt(M[0][0] * M[0][0] + M[1][0] * M[1][0]); }
+
+float Matrix2x4::GetYScale() const { return std::sqrt(M[0][1] * M[0][1] + M[1][1] * M[1][1]); }
+
+Matrix2x4& Matrix2x4::Prepend(const Matrix2x4& m)
+{
+    const Matrix2x4 copy = *this;
+    SetProduct(this, copy, m);
+    return *this;
+}
+
+void SetParallelogramMap(Matrix2x4* out, const float p0[2], const float p1[2], const float p2[2], const float q0[2],
+                         const float q1[2], const float q2[2])
+{
+    const Matrix2x4 s{{{p1[0] - p0[0], p2[0] - p0[0], 0, p0[0]}, {p1[1] - p0[1], p2[1] - p0[1], 0, p0[1]}}};
+    const Matrix2x4 t{{{q1[0] - q0[0], q2[0] - q0[0], 0, q0[0]}, {q1[1] - q0[1], q2[1] - q0[1], 0, q0[1]}}};
+    Matrix2x4 inverse;
+    inverse.SetInverse(s);
+    Matrix2x4::SetProduct(out, t, inverse);
+}
+
 } // namespace Vantorium::Render

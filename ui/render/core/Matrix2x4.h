@@ -46,6 +46,16 @@ struct Matrix2x4 {
 
     // out = a x b (b acts first); out may not share storage with a or b.
     static void SetProduct(Matrix2x4* out, const Matrix2x4& a, const Matrix2x4& b);
+
+    float GetXScale() const;
+    float GetYScale() const;
+    // this := this x m (m acts first); the third column becomes 0.
+    Matrix2x4& Prepend(const Matrix2x4& m);
 };
+
+// out maps p0 to q0, p1 to q1 and p2 to q2 (points as x, y pairs); a degenerate source gives the
+// fallback of SetInverse.
+void SetParallelogramMap(Matrix2x4* out, const float p0[2], const float p1[2], const float p2[2], const float q0[2],
+                         const float q1[2], const float q2[2]);
 
 } // namespace Vantorium::Render

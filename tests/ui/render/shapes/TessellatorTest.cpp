@@ -1,0 +1,353 @@
+#include "tests/ui/render/shapes/ShapesTestSupport.h"
+
+#include <random>
+#include <set>
+
+using namespace Vantorium::Render;
+
+namespace {
+
+TestPath Square(float x, float y, float size, uint32_t left = 0, uint32_t right = 1)
+{
+    // Clockwise on screen (y down), so the inside is on the path's right.
+    return {{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}, left, right};
+}
+
+} // namespace
+
+TEST_F(ShapesTest, SquareIsOnePieceOfFourVertices)
+{
+    Feed({Square(0, 0, 10)});
+    Tess->Tessellate(false);
+    EXPECT_EQ(Tess->GetPieceCount(), 1u);
+    EXPECT_EQ(Tess->GetVertexCount(), 4u);
+    EXPECT_EQ(Tess->GetMeshCount(), 1u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 2u);
+    EXPECT_NEAR(AreaByStyle()[1], 100, 1e-6);
+    // Every piece vertex list runs downwards with left nodes marked.
+    const TessPiece& piece = Tess->GetPiece(0);
+    float y = -1e30f;
+    int left = 0;
+    for (TessNode* n = piece.Head; n; n = n->Next) {
+        const TessVertex& v = Tess->GetResultVertex(uint32_t(n->Ref) & 0x0FFFFFFF);
+        EXPECT_GE(v.y, y);
+        y = v.y;
+        left += n->Ref < 0;
+    }
+    EXPECT_EQ(left, 2);
+}
+
+TEST_F(ShapesTest, AreasPerStyleUnderBothRules)
+{
+    struct Case {
+        const char* name;
+        std::vector<TestPath> paths;
+        uint32_t rule;
+        std::map<uint32_t, double> area;
+    };
+    const TestPath figureEight{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 0, 1};
+    const Case cases[] = {
+        {"overlap nonzero", {Square(0, 0, 10, 0, 1), Square(5, 5, 10, 0, 2)}, 0, {{1, 75}, {2, 100}}},
+        {"overlap evenodd", {Square(0, 0, 10, 0, 1), Square(5, 5, 10, 0, 2)}, 1, {{1, 75}, {2, 100}}},
+        {"same style nonzero", {Square(0, 0, 10), Square(5, 5, 10)}, 0, {{1, 175}}},
+        {"same style evenodd", {Square(0, 0, 10), Square(5, 5, 10)}, 1, {{1, 150}}},
+        {"figure eight nonzero", {figureEight}, 0, {{1, 50}}},
+        {"figure eight evenodd", {figureEight}, 1, {{1, 50}}},
+        {"hole nonzero", {Square(0, 0, 10), {{{3, 3}, {3, 7}, {7, 7}, {7, 3}}, 0, 1}}, 0, {{1, 84}}},
+        {"nested evenodd", {Square(0, 0, 10), Square(3, 3, 4)}, 1, {{1, 84}}},
+        {"nested nonzero", {Square(0, 0, 10), Square(3, 3, 4)}, 0, {{1, 100}}},
+        {"shared edge", {Square(0, 0, 10, 0, 1), Square(10, 0, 10, 0, 3)}, 0, {{1, 100}, {3, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tess->Clear();
+        Tess->SetFillRule(c.rule);
+        Feed(c.paths);
+        Tess->Tessellate(false);
+        const auto area = AreaByStyle();
+        EXPECT_EQ(area.size(), c.area.size());
+        for (auto [style, want] : c.area) EXPECT_NEAR(area.count(style) ? area.at(style) : 0, want, 1e-3) << style;
+        ExpectCoverage(c.paths, c.rule, -1, -1, 21, 16, 40);
+    }
+}
+
+TEST_F(ShapesTest, FigureEightMeetsAtItsCrossing)
+{
+    Feed({{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 0, 1}});
+    Tess->SetFillRule(1);
+    Tess->Tessellate(false);
+    int atCrossing = 0;
+    for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) {
+        const TessVertex& v = Tess->GetResultVertex(i);
+        atCrossing += std::fabs(v.x - 5) < 1e-4 && std::fabs(v.y - 5) < 1e-4;
+    }
+    EXPECT_GE(atCrossing, 1);
+}
+
+TEST_F(ShapesTest, RandomPolygonsMatchTheFillRule)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> coord(0, 50);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<TestPath> paths;
+        const int count = 1 + round % 3;
+        for (int p = 0; p < count; ++p) {
+            TestPath path;
+            for (int i = 0; i < 7; ++i) path.Points.push_back({coord(rng), coord(rng)});
+            path.Left = p % 2 ? 2 : 0;
+            path.Right = 1 + p;
+            paths.push_back(path);
+        }
+        for (uint32_t rule : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " rule " << rule);
+            Tess->Clear();
+            Tess->SetFillRule(rule);
+            Feed(paths);
+            Tess->Tessellate(false);
+            AreaByStyle();
+            ExpectCoverage(paths, rule, 0, 0, 50, 50, 30);
+        }
+    }
+}
+
+TEST_F(ShapesTest, PathInputRules)
+{
+    // One point, equal styles, a broken point or an out-of-range style drop a path; two points
+    // with different styles make a segment.
+    Tess->AddVertex(1, 1);
+    Tess->FinalizePath(0, 1, false, false);
+    Tess->AddVertex(1, 1);
+    Tess->AddVertex(2, 5);
+    Tess->FinalizePath(3, 3, false, false);
+    Tess->AddVertex(1, 1);
+    Tess->AddVertex(NAN, 5);
+    Tess->AddVertex(2, 5);
+    Tess->FinalizePath(0, 1, false, false);
+    Tess->AddVertex(1, 1);
+    Tess->AddVertex(2, 5);
+    Tess->FinalizePath(0, 0xFFFF, false, false);
+    EXPECT_EQ(Tess->GetLastX(), 0.0f); // nothing kept
+    Tess->AddVertex(1, 1);
+    Tess->AddVertex(2, 5);
+    Tess->FinalizePath(0, 1, false, false);
+    EXPECT_EQ(Tess->GetLastX(), 2.0f);
+    Tess->AddVertex(1e30f, -1e30f);
+    EXPECT_EQ(Tess->GetLastX(), Tessellator::kMaxCoordinate);
+    EXPECT_EQ(Tess->GetLastY(), -Tessellator::kMaxCoordinate);
+
+    Tessellator& t = *Tess;
+    t.SetFillRule(2);
+    EXPECT_TRUE(t.IsStrokerMode());
+    EXPECT_EQ(t.GetFillRule(), 0u);
+    t.SetFillRule(1);
+    EXPECT_FALSE(t.IsStrokerMode());
+    t.SetEdgeAAWidth(-1);
+    EXPECT_FALSE(t.IsAAOn());
+    ToleranceParams p;
+    t.SetToleranceParams(p);
+    EXPECT_EQ(t.GetSnapTolerance(), 1e-5f);
+    EXPECT_EQ(t.GetEpsilon(), 0.001f);
+}
+
+TEST_F(ShapesTest, EmptyInputLeavesMeshZero)
+{
+    Tess->Tessellate(false);
+    EXPECT_EQ(Tess->GetMeshCount(), 1u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 0u);
+    EXPECT_EQ(Tess->GetVertexCount(), 0u);
+}
+
+TEST_F(ShapesTest, StrokerModeReducesStyles)
+{
+    Tess->SetFillRule(2);
+    Feed({Square(0, 0, 4, 2, 5)}); // both filled: dropped
+    Feed({Square(0, 0, 4, 0, 5)});
+    Tess->Tessellate(false);
+    const auto area = AreaByStyle();
+    ASSERT_EQ(area.size(), 1u);
+    EXPECT_NEAR(area.at(1), 16, 1e-6);
+}
+
+TEST_F(ShapesTest, ComplexStylesGetMeshesOfTheirOwn)
+{
+    // Two unit squares side by side given as shape edges: the left outline, the shared edge and
+    // the right outline, each with the styles on its two sides.
+    auto feed = [this](uint32_t left, bool leftComplex, uint32_t right, bool rightComplex) {
+        for (auto [x, y] : {std::pair{10, 0}, {0, 0}, {0, 10}, {10, 10}}) Tess->AddVertex(float(x), float(y));
+        Tess->FinalizePath(left, 0, leftComplex, false);
+        Tess->AddVertex(10, 0);
+        Tess->AddVertex(10, 10);
+        Tess->FinalizePath(right, left, rightComplex, leftComplex);
+        for (auto [x, y] : {std::pair{10, 0}, {20, 0}, {20, 10}, {10, 10}}) Tess->AddVertex(float(x), float(y));
+        Tess->FinalizePath(0, right, false, rightComplex);
+    };
+    // Complex 3 next to solid 1: one extra mesh that also takes style 1's interior.
+    feed(1, false, 3, true);
+    Tess->Tessellate(false);
+    ASSERT_EQ(Tess->GetMeshCount(), 2u);
+    TessMesh m;
+    Tess->GetMesh(1, &m);
+    EXPECT_EQ(m.MeshIdx, 1u);
+    EXPECT_EQ(m.Style1, 3u);
+    EXPECT_EQ(m.Style2, 0u);
+    EXPECT_EQ(m.Flags1 & 0x8000, 0x8000u);
+    EXPECT_EQ(m.Flags2, 0u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 0u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(1), 4u);
+    auto area = AreaByStyle();
+    EXPECT_NEAR(area[1], 100, 1e-6);
+    EXPECT_NEAR(area[3], 100, 1e-6);
+
+    // Two complex styles sharing an edge: one two-texture mesh.
+    Tess->Clear();
+    feed(2, true, 4, true);
+    Tess->Tessellate(false);
+    ASSERT_EQ(Tess->GetMeshCount(), 2u);
+    Tess->GetMesh(1, &m);
+    EXPECT_EQ(m.Style1, 4u);
+    EXPECT_EQ(m.Style2, 2u);
+    EXPECT_EQ(m.Flags1 & 0x8000, 0x8000u);
+    EXPECT_EQ(m.Flags2, 0x8000u);
+    area = AreaByStyle();
+    EXPECT_NEAR(area[2], 100, 1e-6);
+    EXPECT_NEAR(area[4], 100, 1e-6);
+
+    // Without complex styles everything lands in mesh 0.
+    Tess->Clear();
+    feed(2, false, 4, false);
+    Tess->Tessellate(false);
+    EXPECT_EQ(Tess->GetMeshCount(), 1u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 4u);
+}
+
+TEST_F(ShapesTest, VerticesComeInChunksAndIndicesStayInTheirMesh)
+{
+    // A comb of 150 teeth: 600 vertices in mesh 0.
+    TestPath comb;
+    for (int i = 0; i < 150; ++i) {
+        comb.Points.push_back({float(i * 4), 0});
+        comb.Points.push_back({float(i * 4 + 2), 10});
+    }
+    comb.Points.push_back({600, 0});
+    comb.Points.push_back({600, 20});
+    comb.Points.push_back({0, 20});
+    Feed({comb});
+    Tess->Tessellate(false);
+    const uint32_t count = Tess->GetMeshVertexCount(0);
+    ASSERT_GT(count, 256u);
+    TessMesh cursor;
+    Tess->GetMesh(0, &cursor);
+    std::vector<TessVertex> out(256);
+    uint32_t total = 0, expectIdx = 0;
+    for (uint32_t got; (got = Tess->GetVertices(&cursor, out.data(), 256)) != 0; total += got) {
+        EXPECT_TRUE(got == 256 || total + got == count);
+        for (uint32_t i = 0; i < got; ++i) EXPECT_EQ(out[i].Idx, expectIdx++);
+    }
+    EXPECT_EQ(total, count);
+    std::vector<uint16_t> tris(3 * Tess->GetMeshTriangleCount(0));
+    Tess->GetTrianglesI16(0, tris.data(), 0, Tess->GetMeshTriangleCount(0));
+    for (uint16_t i : tris) EXPECT_LT(i, count);
+}
+
+TEST_F(ShapesTest, StretchToFitsTheBoundsAndReturnsTheInverse)
+{
+    Feed({Square(2, 4, 10)});
+    Tess->Tessellate(false);
+    const Matrix2x4 inverse = Tess->StretchTo(0, 0, 1, 1);
+    float minX = 1e9f, maxX = -1e9f;
+    for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) {
+        minX = std::min(minX, Tess->GetResultVertex(i).x);
+        maxX = std::max(maxX, Tess->GetResultVertex(i).x);
+    }
+    EXPECT_NEAR(minX, 0, 1e-6);
+    EXPECT_NEAR(maxX, 1, 1e-6);
+    float x, y;
+    inverse.TransformPoint(1, 1, &x, &y);
+    EXPECT_NEAR(x, 12, 1e-5);
+    EXPECT_NEAR(y, 14, 1e-5);
+
+    // A result without width stays where it is.
+    Tess->Clear();
+    Tess->Tessellate(false);
+    EXPECT_TRUE(Tess->StretchTo(0, 0, 1, 1).IsIdentity());
+}
+
+TEST_F(ShapesTest, HugeMeshesSplitUnderTheVertexLimit)
+{
+    // A 2 x 50,000 grid of cells in one style: 100,000 vertices.
+    TestPath ladder;
+    const int n = 50000;
+    for (int i = 0; i < n; ++i) ladder.Points.push_back({0, float(i)});
+    for (int i = n - 1; i >= 0; --i) ladder.Points.push_back({float(1 + (i % 2)), float(i)});
+    Feed({{ladder.Points, 1, 0}});
+    Tess->Tessellate(true);
+    ASSERT_GE(Tess->GetVertexCount(), 100000u);
+    EXPECT_GE(Tess->GetMeshCount(), 3u);
+    double area = 0;
+    for (uint32_t m = 0; m < Tess->GetMeshCount(); ++m) {
+        EXPECT_LE(Tess->GetMeshVertexCount(m), 65534u);
+        std::vector<uint16_t> tris(3 * Tess->GetMeshTriangleCount(m));
+        Tess->GetTrianglesI16(m, tris.data(), 0, Tess->GetMeshTriangleCount(m));
+        for (uint16_t i : tris) EXPECT_LT(i, Tess->GetMeshVertexCount(m));
+    }
+    area = 0;
+    for (auto [s, a] : AreaByStyle()) area += a;
+    EXPECT_NEAR(area, 1.5 * (n - 1), 1e-2 * n);
+}
+
+TEST_F(ShapesTest, HostileInputEndsBoundedOrEmpty)
+{
+    // Many long crossing segments: the crossing count stays within the budget or the result is empty.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> c(-1e9f, 1e9f);
+    for (int i = 0; i < 300; ++i) {
+        Tess->AddVertex(c(rng), c(rng));
+        Tess->AddVertex(c(rng), c(rng));
+        Tess->AddVertex(c(rng), c(rng));
+        Tess->FinalizePath(0, 1 + i % 3, false, false);
+    }
+    Tess->Tessellate(false);
+    for (uint32_t m = 0; m < Tess->GetMeshCount(); ++m) {
+        std::vector<uint16_t> tris(3 * Tess->GetMeshTriangleCount(m));
+        Tess->GetTrianglesI16(m, tris.data(), 0, Tess->GetMeshTriangleCount(m));
+        for (uint16_t i : tris) EXPECT_LT(i, Tess->GetMeshVertexCount(m));
+    }
+    EXPECT_LE(Tess->GetVertexCount(), Tessellator::kMaxResultVertices);
+
+    // 1,500 segments that all cross each other: past the crossing budget, an empty result.
+    Tess->Clear();
+    for (int i = 0; i < 1500; ++i) {
+        Tess->AddVertex(float(i), 0);
+        Tess->AddVertex(float(1500 - i), 1500);
+        Tess->FinalizePath(0, 1, false, false);
+    }
+    Tess->Tessellate(false);
+    EXPECT_TRUE(Tess->OverBudget());
+    EXPECT_EQ(Tess->GetMeshCount(), 1u);
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 0u);
+    EXPECT_EQ(Tess->GetVertexCount(), 0u);
+    // The next shape starts afresh.
+    Tess->Clear();
+    Feed({Square(0, 0, 3)});
+    Tess->Tessellate(false);
+    EXPECT_FALSE(Tess->OverBudget());
+    EXPECT_EQ(Tess->GetMeshTriangleCount(0), 2u);
+}
+
+TEST_F(ShapesTest, NearlyEqualLevelsSnapUnderTheTolerance)
+{
+    // A quad whose top corners differ in y by far less than the default relative tolerance.
+    const TestPath quad{{{0, 1000}, {10, 1000.001f}, {10, 1010}, {0, 1010}}, 0, 1};
+    for (float snap : {1e-5f, 0.0f}) {
+        SCOPED_TRACE(snap);
+        ToleranceParams p;
+        p.VertexSnap = snap;
+        Tess->Clear();
+        Tess->SetToleranceParams(p);
+        Feed({quad});
+        Tess->Tessellate(false);
+        std::set<float> ys;
+        for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) ys.insert(Tess->GetResultVertex(i).y);
+        EXPECT_EQ(ys.size(), snap > 0 ? 2u : 3u);
+    }
+}

@@ -1,0 +1,180 @@
+// Tessellator: turns filled vector shapes into triangle meshes. Paths are polylines that separate
+// two fill styles (0 = empty); a sweep down the paths resolves, between every two neighbouring
+// edges, which style covers the gap under the fill rule (where styles overlap the highest index
+// wins), cuts each style's area into y-monotone pieces and triangulates them. Solid styles share
+// mesh 0, whose vertices carry their style; complex styles get meshes of their own.
+//
+// Paths come from movie data, so input is bounded: a path with a non-finite point is dropped,
+// coordinates are clamped to +-kMaxCoordinate, styles above kMaxStyle drop their path, and a
+// tessellation whose work passes a fixed budget (crossings, sweep steps, result vertices, the
+// style matrix, or a linear heap that runs out) ends with an empty result: mesh 0 without
+// triangles. Meshes are built without an anti-aliasing fringe; the width is kept for callers.
+#pragma once
+
+#include "ui/render/shapes/HeapArray.h"
+#include "ui/render/shapes/PagedArray.h"
+#include "ui/render/shapes/TessBase.h"
+#include "ui/render/shapes/ToleranceParams.h"
+
+namespace Vantorium::Render {
+
+struct TessPath {
+    uint32_t Start;
+    uint32_t Last;
+    uint32_t LeftStyle;
+    uint32_t RightStyle;
+};
+
+// A vertex of a piece: Ref's low 28 bits are a result vertex, bit 31 marks the left side.
+struct TessNode {
+    int32_t Ref;
+    int32_t Aux;
+    TessNode* Next;
+};
+
+struct TessPiece {
+    TessNode* Head;
+    TessNode* Tail;
+    uint32_t Style;
+    uint32_t FirstTriangle;
+    uint32_t TriangleCount;
+    uint32_t Mesh;
+};
+
+struct TessTriangle {
+    uint32_t V[3];
+};
+
+class Tessellator : public TessBase {
+public:
+    static constexpr float kMaxCoordinate = 67108864.0f; // 2^26
+    static constexpr uint32_t kMaxStyle = 0xFFFE;
+    static constexpr uint64_t kMaxCrossings = uint64_t(1) << 20;
+    static constexpr uint64_t kMaxResultVertices = uint64_t(1) << 22;
+    static constexpr uint64_t kMaxStyleCells = uint64_t(1) << 22;
+    // Edge visits of the sweep (sub-bands times active edges).
+    static constexpr uint64_t kMaxSweepWork = uint64_t(1) << 27;
+
+    Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap);
+
+    // 0 non-zero winding per style, 1 even-odd per style, 2 stroke outlines (non-zero, styles
+    // reduced to empty and filled).
+    void SetFillRule(uint32_t rule);
+    void SetEdgeAAWidth(float w);
+    void SetToleranceParams(const ToleranceParams& p);
+    void Tessellate(bool splitMeshes);
+    // True when the last Tessellate passed its work budget and left an empty result.
+    bool OverBudget() const { return BudgetExceeded; }
+
+    void Clear() override;
+    float GetLastX() const override;
+    float GetLastY() const override;
+    void AddVertex(float x, float y) override;
+    void ClosePath() override;
+    void FinalizePath(uint32_t leftStyle, uint32_t rightStyle, bool leftComplex, bool rightComplex) override;
+    void Transform(const Matrix2x4& m) override;
+    Matrix2x4 StretchTo(float x1, float y1, float x2, float y2) override;
+    uint32_t GetVertexCount() const override { return uint32_t(OutVertices.GetSize()); }
+    uint32_t GetMeshCount() const override { return uint32_t(Meshes.GetSize()); }
+    uint32_t GetMeshVertexCount(uint32_t mesh) const override;
+    uint32_t GetMeshTriangleCount(uint32_t mesh) const override;
+    void GetMesh(uint32_t mesh, TessMesh* out) const override;
+    uint32_t GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit) override;
+    void GetTrianglesI16(uint32_t mesh, uint16_t* out, uint32_t first, uint32_t count) const override;
+
+    // Read access for tests and the mesh provider.
+    uint32_t GetPieceCount() const { return uint32_t(Pieces.GetSize()); }
+    const TessPiece& GetPiece(uint32_t i) const { return Pieces[i]; }
+    const TessVertex& GetResultVertex(uint32_t i) const { return OutVertices[i]; }
+    const TessTriangle& GetTriangle(uint32_t mesh, uint32_t i) const { return TriangleLists[mesh][i]; }
+    uint32_t GetFillRule() const { return FillRule; }
+    bool IsStrokerMode() const { return StrokerMode; }
+    bool IsAAOn() const { return AAOn; }
+    float GetAAWidth() const { return AAWidth; }
+    float GetSnapTolerance() const { return SnapTolerance; }
+    float GetEpsilon() const { return Epsilon; }
+    void SetMeshVertexLimit(uint32_t limit) { MeshVertexLimit = limit; }
+
+private:
+    struct Edge;
+    using TriangleList = PagedArray<TessTriangle>;
+
+    void ResetResults();
+    void Fail();
+    bool AddStyle(uint32_t s, bool complex);
+    bool IsComplex(uint32_t s) const;
+    struct Region {
+        uint32_t Left, Right, Style, Piece;
+        bool Continued;
+    };
+    bool Decompose();
+    bool SweepBand(float top, float bottom);
+    bool EmitSubBand(float ya, float yb);
+    bool CloseRegions(float y, uint32_t serial);
+    void BeginLevel(float y);
+    int32_t VertexAt(Edge& e, float y);
+    bool AddNode(uint32_t piece, int32_t ref);
+    uint32_t GetStyleMesh(uint32_t s);
+    uint32_t GetEdgeMesh(uint32_t a, uint32_t b);
+    bool AppendMesh(const TessMesh& m);
+    uint32_t VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, uint32_t flags);
+    bool NewResultVertex(float x, float y);
+    bool TriangulatePiece(TessPiece& piece);
+    bool AddTriangle(uint32_t mesh, uint32_t style, uint32_t flags, const int32_t refs[3]);
+    void NumberVertices();
+    bool SplitMeshes();
+    uint16_t& StyleCell(uint32_t a, uint32_t b) { return StyleCells[uint64_t(a) * StyleDim + b]; }
+
+    LinearHeap* pWorkHeap;
+    LinearHeap* pResultHeap;
+    uint32_t FillRule = 0;
+    float SnapTolerance = 0;
+    bool SnapOn = false;
+    bool StrokerMode = false;
+    bool ShareStyleMeshes = true;
+    bool HasComplexStyles = false;
+    bool PathBroken = false;
+    bool BudgetExceeded = false;
+    uint32_t MeshVertexLimit = 0xFFFE;
+    uint32_t* ComplexWords = nullptr;
+    uint64_t ComplexWordCount = 0;
+    uint32_t HighestStyle = 0;
+    PagedArray<TessPath, 16, 4> Paths;
+    PagedArray<TessPoint> Vertices;
+    uint32_t PathStart = 0;
+    float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
+    float AAWidth = 0.5f;
+    bool AAOn = true;
+    float Epsilon = 0.01f;
+
+    // Sweep state (work heap).
+    PagedArray<Edge> Edges;
+    HeapArray<uint32_t> EdgeOrder;
+    HeapArray<uint32_t> Levels;
+    HeapArray<uint32_t> Active;
+    HeapArray<uint32_t> BandOrder;
+    HeapArray<float> CrossingYs;
+    HeapArray<int32_t> Counters;
+    HeapArray<uint32_t> LiveStyles;
+    HeapArray<uint32_t> Boundaries;
+    HeapArray<int32_t> PointVertex;
+    HeapArray<Region> CurRegions;
+    HeapArray<uint32_t> PrevRegions;
+    uint64_t CrossingCount = 0;
+    uint64_t SweepWork = 0;
+    uint32_t SubBandSerial = 0;
+    float LevelY = 0;
+    float LevelLastX = -1e30f;
+    int32_t LevelLastVertex = -1;
+
+    // Results (result heap; triangle lists on the rewound work heap).
+    PagedArray<TessPiece> Pieces;
+    PagedArray<TessNode> Nodes;
+    PagedArray<TessVertex> OutVertices;
+    PagedArray<TessMesh, 16, 4> Meshes;
+    HeapArray<TriangleList> TriangleLists;
+    uint16_t* StyleCells = nullptr;
+    uint64_t StyleDim = 0;
+};
+
+} // namespace Vantorium::Render
