@@ -246,6 +246,8 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
             file->EndReadField();
         }
         if (!legacy) ReadConnections5();
+        if (s.GetBoolOption("Import|IncludeGrp|Animation", true) && s.takeInfos.GetCount() > 0)
+            result = ReadTakes5(scene);
     }
     if (result) {
         if (!file->IsNestedSceneMode()) {

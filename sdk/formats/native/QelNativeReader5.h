@@ -9,7 +9,9 @@
 
 #include "sdk/formats/native/QelNativeReader6.h"
 
+class QelAnimLayer;
 class QelCharacterPose;
+class ZFCurveNode;
 class QelNode;
 class QelNativeReader5State;
 
@@ -52,6 +54,16 @@ public:
     bool ReadProperties5(QelObject* object);
     bool ReadUserProperties5(QelObject* object);
     bool ReadConnections5();
+
+    // ---- Takes and animation channels ----
+    // Every selected take with a description; false when one of them fails.
+    bool ReadTakes5(QelScene* scene);
+    bool ReadTake5(QelScene* scene, QelTakeInfo* take);
+    bool ReadTakeContent5(QelNativeFile* file, QelScene* scene, QelTakeInfo* take);
+    // The channels of the current block applied to every property of the object.
+    void ApplyChannels5(QelNativeFile* file, QelObject* object);
+    // The channel named like the property gives its value and, unless valuesOnly, its curves on the layer.
+    static void ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& property, bool valuesOnly, QelAnimLayer* layer);
 
 private:
     void ReadModelRecord(QelNode* node);

@@ -3,6 +3,13 @@
 // the 5.8 layout ("Definitions", "Objects", "Connections"), imported through the importer.
 #include "QelReader6TestSupport.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeReader5.h"
@@ -286,6 +293,49 @@ TEST_P(Reader5Test, ReadOptionsFromTheMainSection)
     EXPECT_EQ(mode, 0);
     reader->CloseFile();
     QelDelete(reader);
+}
+
+TEST_P(Reader5Test, TakesGiveValuesAndCurvesOnTheirLayer)
+{
+    const QelTime second(QelTime::kTicksPerSecond);
+    ZFCurveNode* t = ZFCurveNode::CreateForType(kZFTypeLclTranslation, "Lcl Translation");
+    t->CreateCurves();
+    t->Get(0)->GetCurve()->AppendKey(second * 2, 0.0f);
+    t->Get(0)->GetCurve()->AppendKey(second * 3, 10.0f);
+    t->Get(1)->GetCurve()->SetDefaultValue(4.0f);
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "Ball");
+        Field(f, "Takes", [&] {
+            Entry(f, "Current", "Roll");
+            for (const char* name : {"Roll", "Unlisted"}) {
+                Field(f, "Take", [&] {
+                    Entry(f, "LocalTime", int64_t(0), int64_t(100));
+                    Field(f, "Model", [&] {
+                        ZFCurveNode::WriteRecord(t, &f, false, false, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
+                    }, "Model::Ball");
+                    Field(f, "Model", [&] {}, "Model::Nobody");
+                }, name);
+            }
+        });
+    });
+    ZFCurveNode::Destroy(t);
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelAnimStack* roll = scene->FindAnimStack("Roll");
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(roll->GetLayer(0), nullptr);
+    EXPECT_STREQ(roll->GetLayer(0)->GetName(), "Layer0");
+    QelNode* ball = scene->FindNodeByName("Ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->LclTranslation.Get<QelDouble3>()[1], 4.0);
+    QelAnimCurveNode* node = ball->LclTranslation.GetCurveNode(roll->GetLayer(0), false);
+    ASSERT_NE(node, nullptr);
+    QelAnimCurve* x = node->GetCurve(0);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 2);
+    // Offset type 1 with offset 0: the keys stay where they are.
+    EXPECT_EQ(x->KeyGetTime(0), second * 2);
+    EXPECT_NE(scene->GetTakeInfo("Roll"), nullptr);
+    EXPECT_EQ(scene->FindAnimStack("Unlisted"), nullptr) << "a take without a description is not read";
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
