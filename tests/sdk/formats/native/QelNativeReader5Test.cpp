@@ -307,7 +307,7 @@ TEST_P(Reader5Test, TakesGiveValuesAndCurvesOnTheirLayer)
         Model(f, "Ball");
         Field(f, "Takes", [&] {
             Entry(f, "Current", "Roll");
-            for (const char* name : {"Roll", "Unlisted"}) {
+            for (const char* name : {"Roll", "Walk"}) {
                 Field(f, "Take", [&] {
                     Entry(f, "LocalTime", int64_t(0), int64_t(100));
                     Field(f, "Model", [&] {
@@ -335,7 +335,8 @@ TEST_P(Reader5Test, TakesGiveValuesAndCurvesOnTheirLayer)
     // Offset type 1 with offset 0: the keys stay where they are.
     EXPECT_EQ(x->KeyGetTime(0), second * 2);
     EXPECT_NE(scene->GetTakeInfo("Roll"), nullptr);
-    EXPECT_EQ(scene->FindAnimStack("Unlisted"), nullptr) << "a take without a description is not read";
+    EXPECT_NE(scene->FindAnimStack("Walk"), nullptr);
+    EXPECT_EQ(scene->FindProperty("ActiveAnimStackName").Get<QelString>(), "Roll");
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
