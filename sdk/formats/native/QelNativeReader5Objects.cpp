@@ -61,13 +61,6 @@ void SortByName(std::vector<QelNativeReader5State::NamedNode>& entries)
                      [](const auto& a, const auto& b) { return std::strcmp(a.name.Buffer(), b.name.Buffer()) < 0; });
 }
 
-QelNode* FindModel(const std::vector<QelNativeReader5State::NamedNode>& models, const QelString& name)
-{
-    for (const auto& entry : models)
-        if (entry.name == name) return entry.node;
-    return nullptr;
-}
-
 // What the comparisons look at first, so that only candidates that may be equal are compared.
 size_t TextureKey(const QelFileTexture& texture)
 {
@@ -156,7 +149,7 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         QelNode* node = QelNode::Create(manager, shortName);
         if (!node) return;
         scene->GetRootProperty().ConnectSourceObject(node);
-        mState->models.push_back({QelString(node->GetName()), node});
+        mState->AddModel(QelString(node->GetName()), node);
         GetImpl()->models.Add(node);
         ReadModelRecord(node);
         RegisterObject(fullName, node);
@@ -272,11 +265,11 @@ void QelNativeReader5::ReadLegacyModels(QelScene* scene)
     for (int i = 0; i < count && file.BeginReadField("Model"); ++i) {
         const QelString name = ShortName5(file.ReadString());
         // A repeated model name would make a second node that links cannot tell apart: skipped.
-        if (!FindModel(mState->models, name)) {
+        if (!mState->FindModel(name)) {
             QelNode* node = QelNode::Create(manager, name);
             if (node) {
                 scene->GetRootProperty().ConnectSourceObject(node);
-                mState->models.push_back({name, node});
+                mState->AddModel(name, node);
                 GetImpl()->models.Add(node);
                 if (file.BeginReadBlock()) {
                     ReadModelRecord(node);
@@ -301,7 +294,7 @@ void QelNativeReader5::LinkLegacyModels(QelScene* scene)
         return std::strcmp(s.children[a].name.Buffer(), s.children[b].name.Buffer()) < 0;
     });
     for (size_t i : order) {
-        QelNode* child = FindModel(s.models, s.childNames[i]);
+        QelNode* child = s.FindModel(s.childNames[i]);
         if (child && child != s.children[i].node) s.children[i].node->AddChild(child);
     }
     for (const auto& entry : s.models)

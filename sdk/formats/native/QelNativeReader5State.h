@@ -6,6 +6,8 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelString.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QelNode;
@@ -16,9 +18,20 @@ public:
         QelString name;
         QelNode* node;
     };
+    void AddModel(const QelString& name, QelNode* node)
+    {
+        models.push_back({name, node});
+        modelIndex.emplace(std::string(name.Buffer()), node);
+    }
+    QelNode* FindModel(const QelString& name) const
+    {
+        const auto found = modelIndex.find(std::string(name.Buffer()));
+        return found != modelIndex.end() ? found->second : nullptr;
+    }
     void Clear()
     {
         models.clear();
+        modelIndex.clear();
         children.clear();
         childNames.clear();
         lookAtTargets.clear();
@@ -26,6 +39,7 @@ public:
     }
 
     std::vector<NamedNode> models;          // node name to node, in creation order
+    std::unordered_map<std::string, QelNode*> modelIndex; // the first node of each name
     std::vector<NamedNode> children;        // parent name and node, one entry per child named
     std::vector<QelString> childNames;      // the child each entry of children names
     std::vector<NamedNode> lookAtTargets;   // target name to the node that names it

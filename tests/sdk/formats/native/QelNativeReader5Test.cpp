@@ -13,6 +13,10 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeReader5.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/scene/QelNode.h"
@@ -337,6 +341,53 @@ TEST_P(Reader5Test, TakesGiveValuesAndCurvesOnTheirLayer)
     EXPECT_NE(scene->GetTakeInfo("Roll"), nullptr);
     EXPECT_NE(scene->FindAnimStack("Walk"), nullptr);
     EXPECT_EQ(scene->FindProperty("ActiveAnimStackName").Get<QelString>(), "Roll");
+}
+
+using Reader5Collapse = Reader6Fixture;
+
+TEST_F(Reader5Collapse, DuplicatesLeaveTheSceneAndTheLayersNameTheKeptOnes)
+{
+    auto texture = [&](const char* name, const char* file) {
+        QelFileTexture* t = QelFileTexture::Create(manager, name);
+        t->SetFileName(file);
+        scene->GetRootProperty().ConnectSourceObject(t);
+        return t;
+    };
+    QelFileTexture* a = texture("Wood1", "wood.png");
+    QelFileTexture* copy = texture("Wood2", "wood.png");
+    QelFileTexture* other = texture("Wood3", "oak.png");
+    QelSurfacePhong* paint = QelSurfacePhong::Create(manager, "Paint1");
+    QelSurfacePhong* same = QelSurfacePhong::Create(manager, "Paint2");
+    QelSurfacePhong* red = QelSurfacePhong::Create(manager, "Paint3");
+    red->DiffuseColor.Set(QelDouble3(1, 0, 0));
+    for (QelObject* m : {static_cast<QelObject*>(paint), static_cast<QelObject*>(same), static_cast<QelObject*>(red)})
+        scene->GetRootProperty().ConnectSourceObject(m);
+    QelMesh* mesh = QelMesh::CreateInContainer(scene, "Mesh");
+    mesh->CreateLayer();
+    QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
+    mesh->GetLayer(0)->SetTextures(14, textures);
+    for (QelFileTexture* t : {a, copy, other}) textures->GetDirectArray()->Add<void*>(t);
+    QelLayerElementMaterial* materials = QelLayerElementMaterial::Create(mesh, "");
+    mesh->GetLayer(0)->SetMaterials(materials);
+    for (QelSurfacePhong* m : {paint, same, red}) materials->GetDirectArray()->Add<void*>(m);
+
+    QelStatus readerStatus;
+    QelNativeReader5 reader(manager, nullptr, 0, &readerStatus);
+    reader.RegisterObject("Texture::Wood2", copy);
+    reader.CollapseDuplicates(scene);
+    EXPECT_EQ(scene->GetTextureCount(), 2);
+    EXPECT_EQ(scene->GetMaterialCount(), 2);
+    QelLayerElementArray* t = textures->GetDirectArray();
+    ASSERT_EQ(t->GetCount(), 3);
+    EXPECT_EQ(t->GetAt<void*>(0), a);
+    EXPECT_EQ(t->GetAt<void*>(1), a);
+    EXPECT_EQ(t->GetAt<void*>(2), other);
+    QelLayerElementArray* m = materials->GetDirectArray();
+    ASSERT_EQ(m->GetCount(), 3);
+    EXPECT_EQ(m->GetAt<void*>(1), paint);
+    EXPECT_EQ(m->GetAt<void*>(2), red);
+    // The removed texture's name now names the kept one.
+    EXPECT_EQ(reader.FindObject("Texture::Wood2"), a);
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
