@@ -2,8 +2,10 @@
 // and lights with property blocks of eight records each, class templates for both, and a
 // connection per object, written once in binary and once in ASCII by the file object, both as a
 // version-7 file and as a version-6 file (the same scene in the older layout: objects and
-// connections by full names, "Properties60" blocks); the rates are objects and file bytes per
-// second. Then the 1M-polygon grid of the native-file benchmark (normals by polygon
+// connections by full names, "Properties60" blocks), and as a legacy-layout version-5 file (10,000
+// top-level "Model" records naming their children, each with a "Properties" block); the rates are
+// objects and file bytes per second. The duplicate collapse of the version-5 reader runs on 10,000
+// file textures of which a tenth repeat an earlier one. Then the 1M-polygon grid of the native-file benchmark (normals by polygon
 // vertex, UVs by index) as a mesh record under a node, skinned by four clusters that each hold
 // every point (four influences per point), arrays stored raw and compressed; the rate is the
 // arrays' raw bytes per second, to set beside that benchmark's read of the same arrays. Each run
@@ -14,6 +16,8 @@
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeReader5.h"
+#include "sdk/shading/QelFileTexture.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
@@ -200,6 +204,40 @@ bool WriteScene(const std::string& path, bool binary, bool version6)
     return ok;
 }
 
+// The legacy layout of version 5: one top-level "Model" record per object, the hierarchy given by
+// the children each record names.
+bool WriteScene5(const std::string& path, bool binary)
+{
+    QelStatus status;
+    QelNativeFile f(&status);
+    QelFileHeaderInfo info;
+    info.mFileVersion = 5800;
+    if (!f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info)) return false;
+    const int count = 2 * kNodes;
+    for (int i = 0; i < count; ++i) {
+        f.BeginWriteField("Model");
+        f.WriteString(("Model::Node" + std::to_string(i)).c_str());
+        f.BeginWriteBlock();
+        f.WriteIntField("Version", 232);
+        if (2 * i + 1 < count) {
+            f.BeginWriteField("Children");
+            f.WriteString(("Model::Node" + std::to_string(2 * i + 1)).c_str());
+            if (2 * i + 2 < count) f.WriteString(("Model::Node" + std::to_string(2 * i + 2)).c_str());
+            f.EndWriteField();
+        }
+        f.BeginWriteField("Properties");
+        f.BeginWriteBlock();
+        f.WriteIntField("Version", 100);
+        f.WriteIntField("RotationOrder", i % 6);
+        f.WriteDoubleField("AxisLen", 10.0 + i);
+        f.EndWriteBlock();
+        f.EndWriteField();
+        f.EndWriteBlock();
+        f.EndWriteField();
+    }
+    return status.GetCode() == 0 && f.CloseProject();
+}
+
 constexpr int kInfluences = 4;
 
 // The grid as a node, its mesh with a normal and a UV element in layer 0, and a skin of four
@@ -316,6 +354,7 @@ struct Files {
     std::string ascii;
     std::string binary6;
     std::string ascii6;
+    std::string binary5;
     std::string grid[2];
     size_t gridBytes = 0;
     Files()
@@ -325,8 +364,9 @@ struct Files {
         ascii = folder + "/scene_ascii.qel";
         binary6 = folder + "/scene6_binary.qel";
         ascii6 = folder + "/scene6_ascii.qel";
+        binary5 = folder + "/scene5_binary.qel";
         if (!WriteScene(binary, true, false) || !WriteScene(ascii, false, false) || !WriteScene(binary6, true, true) ||
-            !WriteScene(ascii6, false, true))
+            !WriteScene(ascii6, false, true) || !WriteScene5(binary5, true))
             std::abort();
         const BenchGrid::Mesh mesh = BenchGrid::MakeMesh();
         for (int compressed = 0; compressed < 2; ++compressed) {
@@ -369,6 +409,35 @@ void BM_ImportBinary(benchmark::State& state) { Import(state, GetFiles().binary)
 void BM_ImportAscii(benchmark::State& state) { Import(state, GetFiles().ascii); }
 void BM_ImportVersion6Binary(benchmark::State& state) { Import(state, GetFiles().binary6); }
 void BM_ImportVersion6Ascii(benchmark::State& state) { Import(state, GetFiles().ascii6); }
+void BM_ImportVersion5LegacyBinary(benchmark::State& state) { Import(state, GetFiles().binary5); }
+
+void BM_CollapseDuplicateTextures(benchmark::State& state)
+{
+    constexpr int kTextures = 10000;
+    QelManager* manager = QelManager::Create();
+    QelStatus status;
+    QelNativeReader5 reader(manager, nullptr, 0, &status);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QelScene* scene = QelScene::Create(manager, "");
+        for (int i = 0; i < kTextures; ++i) {
+            QelFileTexture* texture = QelFileTexture::Create(manager, ("Tex" + std::to_string(i)).c_str());
+            // Every tenth texture repeats the file of the one before it.
+            const int file = i % 10 == 9 ? i - 1 : i;
+            texture->SetFileName(("maps/t" + std::to_string(file) + ".png").c_str());
+            scene->GetRootProperty().ConnectSourceObject(texture);
+        }
+        state.ResumeTiming();
+        reader.CollapseDuplicates(scene);
+        if (scene->GetTextureCount() != kTextures - kTextures / 10) state.SkipWithError("wrong collapse");
+        state.PauseTiming();
+        scene->Destroy();
+        state.ResumeTiming();
+    }
+    state.counters["textures/s"] =
+        benchmark::Counter(double(kTextures) * double(state.iterations()), benchmark::Counter::kIsRate);
+    manager->Destroy();
+}
 
 void ImportGrid(benchmark::State& state, int compressed)
 {
@@ -398,6 +467,8 @@ BENCHMARK(BM_ImportBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVersion6Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVersion6Ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVersion5LegacyBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollapseDuplicateTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -5,7 +5,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStream.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
-#include "sdk/formats/native/QelNativeReader7.h"
+#include "sdk/formats/native/QelNativeReader5.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelReader.h"
@@ -289,7 +289,8 @@ bool QelImporter::ImportFromNativeFile(QelDocument* document, QelNativeFile* fil
         mStatus.SetCode(kQelStatusInvalidParameter);
         return false;
     }
-    QelNativeReader7* reader = QelNew<QelNativeReader7>(GetManager(), this, -1, &mStatus);
+    // Nested scenes (character poses) are stored in the version-5 layout.
+    QelNativeReader5* reader = QelNew<QelNativeReader5>(GetManager(), this, -1, &mStatus);
     if (!reader) {
         mStatus.SetCode(kQelStatusInsufficientMemory);
         return false;

@@ -32,6 +32,7 @@ class QelProperty;
 class QelReferenceList;
 class QelScene;
 class QelTakeInfo;
+struct QelTakeTimeWarps;
 class QelTemplateMap;
 class QelThumbnail;
 class ZFCurveNode;
@@ -123,6 +124,8 @@ public:
     bool ReadTakes(QelDocument* document);
     bool ReadTake(QelScene* scene, QelTakeInfo* take);
     bool ReadTakeContent(QelNativeFile* file, QelScene* scene, QelAnimStack* stack, QelTakeInfo* take);
+    // "TimeWarps" of the current block into the take's warps and the scene's time-warp set.
+    void ReadTimeWarps(QelNativeFile* file, QelScene* scene, QelTakeTimeWarps& warps);
     void ReadChannels(QelNativeFile* file, QelObject* object, QelAnimStack* stack, bool inTransform);
     void FillCurveNodes(QelNativeFile* file, QelProperty& property, QelAnimStack* stack);
     void ConvertLegacyChannel(ZFCurveNode* channel, int count, QelAnimCurveNode* curveNode);

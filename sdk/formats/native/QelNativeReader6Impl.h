@@ -44,6 +44,25 @@ inline constexpr const char* kGlobalSettings = "Import|AdvOptGrp|FileFormat|Qel|
 inline constexpr const char* kAnimation = "Import|AdvOptGrp|FileFormat|Qel|Animation";
 } // namespace QelNativeReader6Options
 
+// The time warps of the take being read: the legacy channels by id, for the channel reader, and
+// the scene's curves by the same ids. The table is process-wide while a scope holds it.
+struct QelTimeWarpScope {
+    explicit QelTimeWarpScope(QelIdMap* table);
+    ~QelTimeWarpScope();
+    QelTimeWarpScope(const QelTimeWarpScope&) = delete;
+    QelTimeWarpScope& operator=(const QelTimeWarpScope&) = delete;
+};
+
+struct QelTakeTimeWarps {
+    QelIdMap timeWarps; // id to legacy channel, owned here
+    QelIdMap* timeWarpSet = nullptr;
+
+    QelTakeTimeWarps() = default;
+    QelTakeTimeWarps(const QelTakeTimeWarps&) = delete;
+    QelTakeTimeWarps& operator=(const QelTakeTimeWarps&) = delete;
+    ~QelTakeTimeWarps();
+};
+
 class QelNativeReader6Impl {
 public:
     QelNativeReader6Impl(QelNativeReader6* owner, QelManager* manager, QelImporter* importer, QelStatus* status);

@@ -38,28 +38,16 @@ constexpr const char* kRecord6Words[] = {"Model",    "Shader", "Renderer",   "Te
 // Records naming one of these reach objects of any class; the others reach nodes only.
 constexpr const char* kAnyClass6Prefixes[] = {"Constraint::", "GenericNode::", "Texture::", "Material::"};
 
-// The time warps of the take being read: the legacy channels by id, for the channel reader, and
-// the scene's curves by the same ids. The table is process-wide while it is set.
-struct TimeWarp6Scope {
-    explicit TimeWarp6Scope(QelIdMap* table) { ZFCurveNode::SetTimeWarpTable(table); }
-    ~TimeWarp6Scope() { ZFCurveNode::SetTimeWarpTable(nullptr); }
-    TimeWarp6Scope(const TimeWarp6Scope&) = delete;
-    TimeWarp6Scope& operator=(const TimeWarp6Scope&) = delete;
-};
-
-struct Take6State {
-    QelIdMap timeWarps; // id to legacy channel, owned here
-    QelIdMap* timeWarpSet = nullptr;
-
-    ~Take6State()
-    {
-        // Channels warped by one hold it too: each warp goes with its last use.
-        for (int i = 0; i < timeWarps.GetCount(); ++i) ZFCurveNode::Release(static_cast<ZFCurveNode*>(timeWarps.GetAt(i)));
-    }
-};
-
-
 } // namespace
+
+QelTimeWarpScope::QelTimeWarpScope(QelIdMap* table) { ZFCurveNode::SetTimeWarpTable(table); }
+QelTimeWarpScope::~QelTimeWarpScope() { ZFCurveNode::SetTimeWarpTable(nullptr); }
+
+QelTakeTimeWarps::~QelTakeTimeWarps()
+{
+    // Channels warped by one hold it too: each warp goes with its last use.
+    for (int i = 0; i < timeWarps.GetCount(); ++i) ZFCurveNode::Release(static_cast<ZFCurveNode*>(timeWarps.GetAt(i)));
+}
 
 bool QelNativeReader6::ReadTakes(QelDocument* document)
 {
@@ -152,36 +140,9 @@ bool QelNativeReader6::ReadTakeContent(QelNativeFile* file, QelScene* scene, Qel
         file->EndReadField();
     }
 
-    Take6State state;
+    QelTakeTimeWarps state;
     state.timeWarpSet = scene->AddTakeTimeWarpSet(take->mName);
-    if (file->BeginReadField("TimeWarps")) {
-        if (file->BeginReadBlock()) {
-            file->ReadIntField("Version", 100);
-            while (file->BeginReadField("TW")) {
-                const int id = file->ReadInt();
-                if (file->BeginReadBlock()) {
-                    ZFCurveNode* channel = ZFCurveNode::ReadNewChannel(file, false, true, mStatus);
-                    if (channel && (state.timeWarps.Find(uint64_t(uint32_t(id))) ||
-                                    !state.timeWarps.Add(uint64_t(uint32_t(id)), channel))) {
-                        ZFCurveNode::Destroy(channel);
-                        channel = nullptr;
-                    }
-                    if (channel) channel->AddReference();
-                    if (channel && state.timeWarpSet) {
-                        QelAnimCurveZFCurve* curve = QelAnimCurveZFCurve::Create(scene, channel->GetName());
-                        if (curve) {
-                            QelCurveHandle::FromCurve(channel->GetCurve()).CopyTo(curve);
-                            state.timeWarpSet->Add(uint64_t(uint32_t(id)), curve);
-                        }
-                    }
-                    file->EndReadBlock();
-                }
-                file->EndReadField();
-            }
-            file->EndReadBlock();
-        }
-        file->EndReadField();
-    }
+    ReadTimeWarps(file, scene, state);
 
     // The scene's information takes the main file's take thumbnail when it has none.
     QelDocumentInfo* info = scene->GetDocumentInfo();
@@ -189,7 +150,7 @@ bool QelNativeReader6::ReadTakeContent(QelNativeFile* file, QelScene* scene, Qel
         if (QelThumbnail* thumbnail = ReadThumbnail()) info->SetSceneThumbnail(thumbnail);
     }
 
-    const TimeWarp6Scope scope(&state.timeWarps);
+    const QelTimeWarpScope scope(&state.timeWarps);
     mImpl->timeWarps = &state.timeWarps;
     mImpl->timeWarpSet = state.timeWarpSet;
     const bool merge = mImpl->GetBoolOption(QelNativeReader6Options::kMergeLayers, false);
@@ -218,6 +179,38 @@ bool QelNativeReader6::ReadTakeContent(QelNativeFile* file, QelScene* scene, Qel
     mImpl->timeWarps = nullptr;
     mImpl->timeWarpSet = nullptr;
     return true;
+}
+
+void QelNativeReader6::ReadTimeWarps(QelNativeFile* file, QelScene* scene, QelTakeTimeWarps& state)
+{
+    if (file->BeginReadField("TimeWarps")) {
+        if (file->BeginReadBlock()) {
+            file->ReadIntField("Version", 100);
+            while (file->BeginReadField("TW")) {
+                const int id = file->ReadInt();
+                if (file->BeginReadBlock()) {
+                    ZFCurveNode* channel = ZFCurveNode::ReadNewChannel(file, false, true, mStatus);
+                    if (channel && (state.timeWarps.Find(uint64_t(uint32_t(id))) ||
+                                    !state.timeWarps.Add(uint64_t(uint32_t(id)), channel))) {
+                        ZFCurveNode::Destroy(channel);
+                        channel = nullptr;
+                    }
+                    if (channel) channel->AddReference();
+                    if (channel && state.timeWarpSet) {
+                        QelAnimCurveZFCurve* curve = QelAnimCurveZFCurve::Create(scene, channel->GetName());
+                        if (curve) {
+                            QelCurveHandle::FromCurve(channel->GetCurve()).CopyTo(curve);
+                            state.timeWarpSet->Add(uint64_t(uint32_t(id)), curve);
+                        }
+                    }
+                    file->EndReadBlock();
+                }
+                file->EndReadField();
+            }
+            file->EndReadBlock();
+        }
+        file->EndReadField();
+    }
 }
 
 void QelNativeReader6::ReadChannels(QelNativeFile* file, QelObject* object, QelAnimStack* stack, bool inTransform)

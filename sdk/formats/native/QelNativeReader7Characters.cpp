@@ -260,9 +260,10 @@ bool QelNativeReader7::ReadNestedPoseScene(QelScene* scene)
     }
     importer->SetIOSettings(settings);
     QelNativeFile& file = *GetFile();
+    const bool legacy = file.IsNestedSceneMode();
     file.SetNestedSceneMode(true);
     const bool result = importer->ImportFromNativeFile(scene, &file);
-    file.SetNestedSceneMode(false);
+    file.SetNestedSceneMode(legacy);
     for (int i = 0; i < 8 && settings; ++i) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
     importer->Destroy();
     return result;

@@ -11,6 +11,7 @@
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeReader5.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/io/QelImporter.h"
@@ -210,9 +211,11 @@ void QelIOPluginRegistry::RegisterBuiltInFormats()
     mRegisteringBuiltIns = false;
 }
 
-// The native reader of version 5 joins the SDK with its own subsystem; until then files of that
-// version find no reader.
-QelReader* QelIOPluginRegistry::CreateNativeReader5(QelManager*, QelImporter*, int&, QelStatus*) { return nullptr; }
+QelReader* QelIOPluginRegistry::CreateNativeReader5(QelManager* manager, QelImporter* importer, int& id,
+                                                    QelStatus* status)
+{
+    return QelNew<QelNativeReader5>(manager, importer, id, status);
+}
 QelReader* QelIOPluginRegistry::CreateNativeReader6(QelManager* manager, QelImporter* importer, int& id,
                                                     QelStatus* status)
 {

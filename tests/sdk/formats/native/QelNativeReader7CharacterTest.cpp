@@ -177,8 +177,9 @@ TEST_P(Reader7Characters, PosesAndPoseScenes)
     EXPECT_EQ(hip->GetChild(0)->LclRotation.Get<QelDouble3>(), QelDouble3(0, 90, 0));
 }
 
-// Files before 7.3 hold a character pose's scene as a whole nested scene, read through the importer
-// from the same file object.
+// Files before 7.3 hold a character pose's scene as a whole nested scene in the legacy layout of
+// version 5 (top-level "Model" records naming their children), read through the importer from the
+// same file object.
 TEST_P(Reader7Characters, OlderPoseScenesAreNestedScenesReadThroughTheImporter)
 {
     constexpr const char* kShapeOption = "Import|AdvOptGrp|FileFormat|Qel|Shape";
@@ -190,18 +191,15 @@ TEST_P(Reader7Characters, OlderPoseScenesAreNestedScenesReadThroughTheImporter)
             Object(f, "Model", 1, "Outer", "Null");
             Object(f, "Pose", 12, "Stance", "CharacterPose", [&] {
                 Field(f, "PoseScene", [&] {
-                    Documents(f, "PoseScene", 2000);
-                    Definitions(f, {"Model"});
-                    Field(f, "Objects", [&] {
-                        Object(f, "Model", 1, "Hip", "Null", [&] {
-                            Properties(f, [&] { P(f, "Lcl Translation", "Lcl Translation", "", "A", 1.0, 2.0, 3.0); });
+                    Field(f, "Model", [&] {
+                        Entry(f, "Version", 232);
+                        Entry(f, "Children", "Model::Knee");
+                        Field(f, "Properties", [&] {
+                            Entry(f, "Version", 100);
+                            Entry(f, "RotationOrder", 2);
                         });
-                        Object(f, "Model", 2, "Knee", "Null");
-                    });
-                    Field(f, "Connections", [&] {
-                        Connection(f, "OO", 1, 0);
-                        Connection(f, "OO", 2, 1);
-                    });
+                    }, "Model::Hip");
+                    Field(f, "Model", [&] { Entry(f, "Version", 232); }, "Model::Knee");
                 });
             });
         });
@@ -215,38 +213,39 @@ TEST_P(Reader7Characters, OlderPoseScenesAreNestedScenesReadThroughTheImporter)
     ASSERT_EQ(root->GetChildCount(), 1);
     QelNode* hip = root->GetChild(0);
     EXPECT_STREQ(hip->GetName(), "Hip");
-    EXPECT_EQ(hip->LclTranslation.Get<QelDouble3>(), QelDouble3(1, 2, 3));
+    EXPECT_EQ(hip->RotationOrder.Get<int>(), 2);
     ASSERT_EQ(hip->GetChildCount(), 1);
     EXPECT_STREQ(hip->GetChild(0)->GetName(), "Knee");
-    // The nested read has ids of its own: the outer scene keeps its node and gains none.
+    // The nested read has a reader of its own: the outer scene keeps its node and gains none.
     ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1);
     EXPECT_STREQ(scene->GetRootNode()->GetChild(0)->GetName(), "Outer");
     EXPECT_EQ(scene->FindNodeByName("Hip"), nullptr);
-    // The options the nested read switched off are back.
+    // The options the nested read switched off are back, and the file left the legacy layout.
     EXPECT_TRUE(settings->GetBoolProp(kShapeOption, false));
 }
 
-TEST_P(Reader7Characters, DeeplyNestedPoseScenesAreReadLevelByLevel)
+TEST_P(Reader7Characters, PoseScenesOfTheVersion7LayoutAreNotReadAsSuch)
 {
-    // Each level is a pose whose scene holds the next, as deep as the file layer lets blocks nest
-    // (three blocks a level): every level is a reader of its own over the same file object.
-    constexpr int kLevels = 64;
-    std::function<void(QelNativeFile&, int)> level = [&](QelNativeFile& f, int depth) {
+    // A pose scene written in the version-7 layout holds no top-level models: the nested read in the
+    // legacy layout makes none, and the pose and the options survive.
+    constexpr const char* kShapeOption = "Import|AdvOptGrp|FileFormat|Qel|Shape";
+    settings->SetBoolProp(kShapeOption, true);
+    Write([&](QelNativeFile& f) {
         Documents(f);
         Definitions(f, {"Pose"});
         Field(f, "Objects", [&] {
             Object(f, "Pose", 12, "Stance", "CharacterPose", [&] {
-                if (depth > 0) Field(f, "PoseScene", [&] { level(f, depth - 1); });
+                Field(f, "PoseScene", [&] {
+                    Definitions(f, {"Model"});
+                    Field(f, "Objects", [&] { Object(f, "Model", 1, "Hip", "Null"); });
+                });
             });
         });
-    };
-    Write([&](QelNativeFile& f) { level(f, kLevels); }, 7200);
+    }, 7200);
     ASSERT_TRUE(Import()) << status.GetErrorString();
-    int depth = 0;
-    for (QelScene* at = scene; at && at->GetCharacterPoseCount() > 0; at = at->GetCharacterPose(0)->GetPoseScene())
-        ++depth;
-    // The innermost pose has no scene and is not kept.
-    EXPECT_EQ(depth, kLevels);
+    ASSERT_EQ(scene->GetCharacterPoseCount(), 1);
+    EXPECT_EQ(scene->GetCharacterPose(0)->GetPoseScene()->GetRootNode()->GetChildCount(), 0);
+    EXPECT_TRUE(settings->GetBoolProp(kShapeOption, false));
 }
 
 TEST_P(Reader7Characters, ThumbnailsAndTheirImageData)

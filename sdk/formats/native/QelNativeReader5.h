@@ -1,0 +1,73 @@
+// QelNativeReader5: the reader of native scene files below major version 6, in both of their
+// layouts: the 5.8 layout ("Definitions", "Objects", "Connections", global settings in a
+// "Version5" block) and the legacy layout ("Model" records at the top level, user properties in
+// the model records, global settings at the top level). The file object's nested-scene mode is the
+// legacy-layout flag; it is also on while a character pose's scene is read inside another file.
+// It shares opening, the summary, the take list and the scene information with the version-6
+// reader and keeps its own rules where version 5 differs.
+#pragma once
+
+#include "sdk/formats/native/QelNativeReader6.h"
+
+class QelAnimLayer;
+class QelCharacterPose;
+class ZFCurveNode;
+class QelNode;
+class QelNativeReader5State;
+
+class QelNativeReader5 : public QelNativeReader6 {
+public:
+    QelNativeReader5(QelManager* manager, QelImporter* importer, int formatId, QelStatus* status);
+    ~QelNativeReader5() override;
+
+    // The open flags are not used: nothing beyond the header is read at open.
+    bool OpenFile(const char* fileName, int openFlags) override;
+    using QelNativeReader6::OpenFile;
+    using QelNativeReader6::Read;
+    bool Read(QelDocument* document) override;
+    bool GetAxisInfo(QelAxisSystem* axisSystem, QelSystemUnit* systemUnit) override;
+    bool GetStatistics(QelStatistics* statistics) override;
+    bool GetTimeMode(int& timeMode) override;
+
+    using QelNativeReader6::GetReadOptions;
+    bool GetReadOptions(QelNativeFile* file, bool parse) override;
+    // The read driver; a given file with a section open is read from where it stands.
+    bool Read(QelDocument* document, QelNativeFile* file) override;
+
+    // On below 5.8, for 5.8.0 without "Definitions" (section 0 must be open to look), off above.
+    static bool IsLegacyLayout(int major, int minor, int revision, bool hasDefinitions);
+    // Nested pose scenes deeper than this are not read.
+    static constexpr int kMaxPoseSceneDepth = 16;
+
+    // ---- Definitions, objects and links ----
+    void ReadDefinitions5(QelArray<QelString*>& objectTypes);
+    void ReadObjects5(QelScene* scene, const QelArray<QelString*>& objectTypes);
+    void ReadObject5(QelScene* scene, const char* type, const char* subType, const char* shortName,
+                     const char* fullName);
+    void ReadLegacyModels(QelScene* scene);
+    void LinkLegacyModels(QelScene* scene);
+    void CollapseDuplicates(QelScene* scene);
+    // The pose's scene, read by a nested reader over this file in the legacy layout.
+    bool ReadCharacterPoseScene(QelCharacterPose* pose);
+
+    // ---- Property blocks, user properties, connections ----
+    bool ReadProperties5(QelObject* object);
+    bool ReadUserProperties5(QelObject* object);
+    bool ReadConnections5();
+
+    // ---- Takes and animation channels ----
+    // Every selected take with a description; false when one of them fails.
+    bool ReadTakes5(QelScene* scene);
+    bool ReadTake5(QelScene* scene, QelTakeInfo* take);
+    bool ReadTakeContent5(QelNativeFile* file, QelScene* scene, QelTakeInfo* take);
+    // The channels of the current block applied to every property of the object.
+    void ApplyChannels5(QelNativeFile* file, QelObject* object);
+    // The channel named like the property gives its value and, unless valuesOnly, its curves on the layer.
+    static void ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& property, bool valuesOnly, QelAnimLayer* layer);
+
+private:
+    void ReadModelRecord(QelNode* node);
+    void ReadOptionsFromSection5();
+    void SetLegacyLayoutFromVersion();
+    QelNativeReader5State* mState;
+};

@@ -1,0 +1,393 @@
+// The version-5 reader: small version-5 files written in the test through the file object, in
+// binary or ASCII (the fixture's parameter), in the legacy layout (top-level "Model" records) and
+// the 5.8 layout ("Definitions", "Objects", "Connections"), imported through the importer.
+#include "QelReader6TestSupport.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/animation/ZFCurve.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeReader5.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/object/QelTakeInfo.h"
+#include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace Reader6;
+
+namespace {
+
+class Reader5Test : public Reader6Test {
+protected:
+    // The file layer writes 5.8.0 files; other versions are patched into the header afterwards.
+    void Write5(int version, const std::function<void(QelNativeFile&)>& body, const char* password = nullptr)
+    {
+        Write6(body, password, std::string(), 5800);
+        if (version != 5800) PatchVersion(version);
+    }
+    void PatchVersion(int version)
+    {
+        std::string bytes = QelGetFile(path);
+        const size_t headerEnd = std::min<size_t>(bytes.size(), 200);
+        if (Binary()) {
+            const char from[4] = {char(5800 & 0xff), char(5800 >> 8), 0, 0};
+            const char to[4] = {char(version & 0xff), char((version >> 8) & 0xff), 0, 0};
+            // The header and the section table both carry it.
+            size_t at = bytes.find(std::string(from, 4));
+            ASSERT_LT(at, headerEnd);
+            for (; at != std::string::npos; at = bytes.find(std::string(from, 4), at + 4))
+                bytes.replace(at, 4, std::string(to, 4));
+        } else {
+            const size_t at = bytes.find("5800");
+            ASSERT_LT(at, headerEnd);
+            bytes.replace(at, 4, std::to_string(version));
+        }
+        QelPutFile(path, bytes);
+    }
+    // A legacy "Model" record; body writes the rest of its block.
+    static void Model(QelNativeFile& f, const char* name, const std::function<void()>& body = [] {})
+    {
+        Field(f, "Model", [&] {
+            Entry(f, "Version", 232);
+            body();
+        }, std::string("Model::") + name);
+    }
+};
+
+} // namespace
+
+TEST(Reader5Layout, LayoutFollowsTheVersion)
+{
+    struct Row {
+        int major, minor, revision;
+        bool definitions;
+        bool legacy;
+    };
+    const Row rows[] = {
+        {4, 9, 0, true, true},   {5, 0, 0, false, true},  {5, 7, 99, true, true}, {5, 8, 0, false, true},
+        {5, 8, 0, true, false},  {5, 8, 1, false, false}, {5, 9, 0, false, false}, {6, 0, 0, false, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(QelNativeReader5::IsLegacyLayout(row.major, row.minor, row.revision, row.definitions), row.legacy)
+            << row.major << "." << row.minor << "." << row.revision << " definitions " << row.definitions;
+}
+
+TEST_P(Reader5Test, LegacyModelsAreLinkedByTheNamesTheyGive)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "Arm", [&] {
+            Entry(f, "LookAtModel", "Model::Target");
+            Entry(f, "UpVectorModel", "Model::Up");
+            Entry(f, "Children", "Model::Hand", "", "Model::Target");
+        });
+        Model(f, "Hand");
+        Model(f, "Target");
+        Model(f, "Up", [&] { Entry(f, "Children", "Model::Hand"); });
+        Model(f, "Hand"); // repeated: skipped
+        Model(f, "Loop", [&] { Entry(f, "Children", "Model::Loop", "Model::Missing"); });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelNode* root = scene->GetRootNode();
+    QelNode* arm = scene->FindNodeByName("Arm");
+    QelNode* hand = scene->FindNodeByName("Hand");
+    QelNode* target = scene->FindNodeByName("Target");
+    QelNode* up = scene->FindNodeByName("Up");
+    ASSERT_TRUE(arm && hand && target && up);
+    EXPECT_EQ(arm->GetParent(), root);
+    // "Up" sorts after "Arm": the later parent keeps the child; the name after the empty one is not read.
+    EXPECT_EQ(hand->GetParent(), up);
+    EXPECT_EQ(target->GetParent(), root);
+    EXPECT_EQ(arm->GetTarget(), target);
+    EXPECT_EQ(arm->GetTargetUp(), up);
+    EXPECT_EQ(CountMembers<QelNode>(), 6) << "root and five models: the repeated record makes none";
+    EXPECT_EQ(scene->FindNodeByName("Loop")->GetParent(), root);
+}
+
+TEST_P(Reader5Test, LayoutDecidesWhatIsRead)
+{
+    struct Row {
+        int version;
+        bool definitions;
+        const char* expected; // the node made, or null
+    };
+    const Row rows[] = {
+        {4000, false, "Top"},    {5700, false, "Top"}, {5800, false, "Top"},
+        {5800, true, "Listed"},  {5801, false, nullptr}, {5801, true, "Listed"},
+    };
+    for (const Row& row : rows) {
+        Write5(row.version, [&](QelNativeFile& f) {
+            if (row.definitions) Definitions(f, {"Model"});
+            Model(f, "Top");
+            Field(f, "Objects", [&] { Object(f, "Model", "Listed", "Null"); });
+        });
+        scene->Clear();
+        ASSERT_TRUE(Import()) << row.version << ": " << status.GetErrorString();
+        const bool top = scene->FindNodeByName("Top") != nullptr;
+        const bool listed = scene->FindNodeByName("Listed") != nullptr;
+        EXPECT_EQ(top, row.expected && std::string(row.expected) == "Top") << row.version;
+        EXPECT_EQ(listed, row.expected && std::string(row.expected) == "Listed") << row.version;
+    }
+}
+
+TEST_P(Reader5Test, PropertiesAndUserPropertiesOfLegacyModels)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "Set", [&] {
+            Field(f, "Properties", [&] {
+                Entry(f, "Version", 100);
+                Entry(f, "RotationOrder", 3);
+                Entry(f, "Lcl Translation", 1.0, 2.0, 3.0); // animatable: from channels only
+            });
+            Field(f, "UserProperty", [&] {
+                Entry(f, "Name", "Weight");
+                Entry(f, "Type", "Number");
+                Entry(f, "Value", 2.5);
+                Entry(f, "Min", 0.0);
+            });
+            Field(f, "UserProperty", [&] {
+                Entry(f, "Name", "Tint");
+                Entry(f, "Type", "ColorAndAlpha");
+                Entry(f, "Value", 1.0, 0.0, 0.0);
+            });
+            Field(f, "UserProperty", [&] {
+                Entry(f, "Name", "Aim");
+                Entry(f, "Type", "Vector");
+                Entry(f, "Value", 4.0, 5.0, 6.0);
+            });
+        });
+        Model(f, "Old", [&] {
+            Field(f, "Properties", [&] {
+                Entry(f, "Version", 99);
+                Entry(f, "RotationOrder", 3);
+            });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelNode* set = scene->FindNodeByName("Set");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->RotationOrder.Get<int>(), 3);
+    EXPECT_EQ(set->LclTranslation.Get<QelDouble3>(), QelDouble3(0, 0, 0));
+    const QelProperty weight = set->FindProperty("Weight (Number)");
+    ASSERT_TRUE(weight.IsValid());
+    EXPECT_DOUBLE_EQ(weight.Get<double>(), 2.5);
+    EXPECT_TRUE(weight.GetFlag(kQelPropertyFlagUserDefined));
+    EXPECT_DOUBLE_EQ(weight.GetMinLimit(), 0.0);
+    const QelProperty tint = set->FindProperty("Tint (ColorAndAlpha)");
+    ASSERT_TRUE(tint.IsValid());
+    EXPECT_EQ(tint.Get<QelDouble4>(), QelDouble4(1, 0, 0, 1));
+    const QelProperty aim = set->FindProperty("Aim");
+    ASSERT_TRUE(aim.IsValid()) << "a vector keeps its name";
+    EXPECT_EQ(aim.Get<QelDouble3>(), QelDouble3(4, 5, 6));
+    EXPECT_EQ(scene->FindNodeByName("Old")->RotationOrder.Get<int>(), 0) << "a block below version 100 sets nothing";
+}
+
+TEST_P(Reader5Test, ObjectsAndConnectionsOfThe58Layout)
+{
+    Write5(5801, [&](QelNativeFile& f) {
+        Definitions(f, {"Model", "Texture", "Model", "Material"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", "Parent", "Null", [&] {
+                // Ignored in this layout.
+                Field(f, "Properties", [&] {
+                    Entry(f, "Version", 100);
+                    Entry(f, "RotationOrder", 3);
+                });
+            });
+            Object(f, "Model", "Child", "Null");
+            Object(f, "Texture", "Wood1", "");
+            Object(f, "Texture", "Wood2", "");
+            Object(f, "Material", "Paint", "");
+            Object(f, "Deformer", "Blend", "BlendShape");
+            Object(f, "Video", "Unlisted", "");
+        });
+        Field(f, "Connections", [&] {
+            Connect(f, "OO", "Model::Parent", "Model::Scene");
+            Connect(f, "OO", "Model::Child", "Model::Parent");
+            Connect(f, "OO", "Model::Child", "Model::Parent");
+            Connect(f, "OO", "Model::Ghost", "Model::Parent");
+            Connect(f, "OP", "Texture::Wood2", "Material::Paint", "DiffuseColor");
+            Connect(f, "OP", "Texture::Wood1", "Material::Paint", "NoSuchProperty");
+            Connect(f, "XX", "Model::Child", "Model::Scene");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelNode* parent = scene->FindNodeByName("Parent");
+    QelNode* child = scene->FindNodeByName("Child");
+    ASSERT_TRUE(parent && child);
+    EXPECT_EQ(parent->GetParent(), scene->GetRootNode());
+    EXPECT_EQ(child->GetParent(), parent);
+    EXPECT_EQ(parent->GetChildCount(), 1);
+    EXPECT_EQ(parent->RotationOrder.Get<int>(), 0);
+    EXPECT_EQ(Member("Unlisted"), nullptr) << "a type the definitions do not list";
+    EXPECT_EQ(Member("Blend"), nullptr);
+    // The two textures are equal but for their names: one stays, and the connection that named the
+    // removed one reaches the kept one.
+    EXPECT_EQ(CountMembers<QelFileTexture>(), 1);
+    QelSurfaceMaterial* paint = Member<QelSurfaceMaterial>("Paint");
+    ASSERT_NE(paint, nullptr);
+    const QelProperty diffuse = paint->FindProperty("DiffuseColor");
+    ASSERT_EQ(diffuse.GetSourceObjectCount(), 1);
+    EXPECT_EQ(diffuse.GetSourceObject(0), FirstMember<QelFileTexture>());
+}
+
+TEST_P(Reader5Test, WrongPasswordLeavesTheSceneEmpty)
+{
+    if (!Binary()) GTEST_SKIP() << "passwords protect binary files only";
+    Write5(5800, [&](QelNativeFile& f) { Model(f, "Secret"); }, "open");
+    settings->SetStringProp("Import|AdvOptGrp|FileFormat|Qel|Password", QelString("shut"));
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(status.GetCode(), kQelStatusPasswordError);
+    EXPECT_EQ(scene->FindNodeByName("Secret"), nullptr);
+    settings->SetStringProp("Import|AdvOptGrp|FileFormat|Qel|Password", QelString("open"));
+    EXPECT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_NE(scene->FindNodeByName("Secret"), nullptr);
+}
+
+TEST_P(Reader5Test, ReadOptionsFromTheMainSection)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "~qelexport~");
+        Model(f, "Two");
+        Entry(f, "CHARACTER", "A");
+        Field(f, "Constraints", [&] {
+            Field(f, "Group", [&] {
+                Entry(f, "Constraint", "c1");
+                Entry(f, "Constraint", "c2");
+            });
+        });
+        Field(f, "Takes", [&] {
+            Entry(f, "Current", "Missing");
+            Field(f, "Take", [&] {
+                Entry(f, "Comments", "first");
+                Entry(f, "LocalTime", int64_t(0), int64_t(100));
+            }, "Walk");
+            Field(f, "Take", [&] {}, "Run");
+        });
+    });
+    QelStatus readerStatus;
+    QelNativeReader5* reader = QelNew<QelNativeReader5>(manager, nullptr, 0, &readerStatus);
+    reader->SetIOSettings(settings);
+    ASSERT_TRUE(reader->OpenFile(path.c_str())) << readerStatus.GetErrorString();
+    ASSERT_TRUE(reader->GetReadOptions(true));
+    EXPECT_EQ(settings->GetIntProp("Import|AdvOptGrp|FileFormat|Qel|Model_Count", 0), 2);
+    EXPECT_EQ(settings->GetIntProp("Import|AdvOptGrp|FileFormat|Qel|Character_Count", 0), 1);
+    EXPECT_EQ(settings->GetIntProp("Import|AdvOptGrp|FileFormat|Qel|Constraint_Count", 0), 2);
+    EXPECT_TRUE(settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Template", false));
+    EXPECT_EQ(settings->GetStringProp("Import|AdvOptGrp|FileFormat|Qel|Current_Take_Name", QelString()), "Walk");
+    QelArray<QelTakeInfo*>* takes = reader->GetTakeInfo();
+    ASSERT_NE(takes, nullptr);
+    ASSERT_EQ(takes->GetCount(), 2);
+    EXPECT_EQ((*takes)[0]->mDescription, "first");
+    EXPECT_EQ((*takes)[1]->mName, "Run");
+    int mode = 7;
+    EXPECT_FALSE(reader->GetTimeMode(mode));
+    EXPECT_EQ(mode, 0);
+    reader->CloseFile();
+    QelDelete(reader);
+}
+
+TEST_P(Reader5Test, TakesGiveValuesAndCurvesOnTheirLayer)
+{
+    const QelTime second(QelTime::kTicksPerSecond);
+    ZFCurveNode* t = ZFCurveNode::CreateForType(kZFTypeLclTranslation, "Lcl Translation");
+    t->CreateCurves();
+    t->Get(0)->GetCurve()->AppendKey(second * 2, 0.0f);
+    t->Get(0)->GetCurve()->AppendKey(second * 3, 10.0f);
+    t->Get(1)->GetCurve()->SetDefaultValue(4.0f);
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "Ball");
+        Field(f, "Takes", [&] {
+            Entry(f, "Current", "Roll");
+            for (const char* name : {"Roll", "Walk"}) {
+                Field(f, "Take", [&] {
+                    Entry(f, "LocalTime", int64_t(0), int64_t(100));
+                    Field(f, "Model", [&] {
+                        ZFCurveNode::WriteRecord(t, &f, false, false, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
+                    }, "Model::Ball");
+                    Field(f, "Model", [&] {}, "Model::Nobody");
+                }, name);
+            }
+        });
+    });
+    ZFCurveNode::Destroy(t);
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelAnimStack* roll = scene->FindAnimStack("Roll");
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(roll->GetLayer(0), nullptr);
+    EXPECT_STREQ(roll->GetLayer(0)->GetName(), "Layer0");
+    QelNode* ball = scene->FindNodeByName("Ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->LclTranslation.Get<QelDouble3>()[1], 4.0);
+    QelAnimCurveNode* node = ball->LclTranslation.GetCurveNode(roll->GetLayer(0), false);
+    ASSERT_NE(node, nullptr);
+    QelAnimCurve* x = node->GetCurve(0);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 2);
+    // Offset type 1 with offset 0: the keys stay where they are.
+    EXPECT_EQ(x->KeyGetTime(0), second * 2);
+    EXPECT_NE(scene->GetTakeInfo("Roll"), nullptr);
+    EXPECT_NE(scene->FindAnimStack("Walk"), nullptr);
+    EXPECT_EQ(scene->FindProperty("ActiveAnimStackName").Get<QelString>(), "Roll");
+}
+
+using Reader5Collapse = Reader6Fixture;
+
+TEST_F(Reader5Collapse, DuplicatesLeaveTheSceneAndTheLayersNameTheKeptOnes)
+{
+    auto texture = [&](const char* name, const char* file) {
+        QelFileTexture* t = QelFileTexture::Create(manager, name);
+        t->SetFileName(file);
+        scene->GetRootProperty().ConnectSourceObject(t);
+        return t;
+    };
+    QelFileTexture* a = texture("Wood1", "wood.png");
+    QelFileTexture* copy = texture("Wood2", "wood.png");
+    QelFileTexture* other = texture("Wood3", "oak.png");
+    QelSurfacePhong* paint = QelSurfacePhong::Create(manager, "Paint1");
+    QelSurfacePhong* same = QelSurfacePhong::Create(manager, "Paint2");
+    QelSurfacePhong* red = QelSurfacePhong::Create(manager, "Paint3");
+    red->DiffuseColor.Set(QelDouble3(1, 0, 0));
+    for (QelObject* m : {static_cast<QelObject*>(paint), static_cast<QelObject*>(same), static_cast<QelObject*>(red)})
+        scene->GetRootProperty().ConnectSourceObject(m);
+    QelMesh* mesh = QelMesh::CreateInContainer(scene, "Mesh");
+    mesh->CreateLayer();
+    QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
+    mesh->GetLayer(0)->SetTextures(14, textures);
+    for (QelFileTexture* t : {a, copy, other}) textures->GetDirectArray()->Add<void*>(t);
+    QelLayerElementMaterial* materials = QelLayerElementMaterial::Create(mesh, "");
+    mesh->GetLayer(0)->SetMaterials(materials);
+    for (QelSurfacePhong* m : {paint, same, red}) materials->GetDirectArray()->Add<void*>(m);
+
+    QelStatus readerStatus;
+    QelNativeReader5 reader(manager, nullptr, 0, &readerStatus);
+    reader.RegisterObject("Texture::Wood2", copy);
+    reader.CollapseDuplicates(scene);
+    EXPECT_EQ(scene->GetTextureCount(), 2);
+    EXPECT_EQ(scene->GetMaterialCount(), 2);
+    QelLayerElementArray* t = textures->GetDirectArray();
+    ASSERT_EQ(t->GetCount(), 3);
+    EXPECT_EQ(t->GetAt<void*>(0), a);
+    EXPECT_EQ(t->GetAt<void*>(1), a);
+    EXPECT_EQ(t->GetAt<void*>(2), other);
+    QelLayerElementArray* m = materials->GetDirectArray();
+    ASSERT_EQ(m->GetCount(), 3);
+    EXPECT_EQ(m->GetAt<void*>(1), paint);
+    EXPECT_EQ(m->GetAt<void*>(2), red);
+    // The removed texture's name now names the kept one.
+    EXPECT_EQ(reader.FindObject("Texture::Wood2"), a);
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
