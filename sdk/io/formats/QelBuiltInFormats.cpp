@@ -3,6 +3,8 @@
 // entries; each native writer registration has one entry per file mode). A row's create callback
 // makes that format's reader or writer; formats whose classes are not part of the SDK yet keep
 // their ids and rows with no create callback, so creating them answers null.
+#include "sdk/formats/motion/QelBvhReader.h"
+#include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
@@ -155,7 +157,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, nullptr, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
-    {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhImport},
+    {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrImport},
     {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcImport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfImport},
@@ -173,7 +175,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kDxfInfo>, nullptr, &QelFormatOptions::DxfExport},
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
-    {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhExport},
+    {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrExport},
     {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcExport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfExport},
