@@ -23,24 +23,24 @@
 
 namespace {
 
-enum Section { kHierarchy, kMotion };
-enum Body { kOpen, kOffset, kChannels, kJoint, kEndSite, kClose };
-enum MotionLine { kFrames, kFrameTime };
+enum BvhSection { kBvhHierarchy, kBvhMotion };
+enum BvhBody { kBvhOpen, kBvhOffset, kBvhChannels, kBvhJoint, kBvhEndSite, kBvhClose };
+enum BvhMotionLine { kBvhFrames, kBvhFrameTime };
 
-constexpr const char* kSeparators = " \t\r\n";
+constexpr const char* kBvhSeparators = " \t\r\n";
 
 // Key shape of every keyed frame: cubic, automatic tangents, no weights.
-constexpr uint32_t kInterpolation = 8;
-constexpr uint32_t kTangentMode = 256;
-constexpr float kOneThird = 1.0f / 3.0f;
+constexpr uint32_t kBvhInterpolation = 8;
+constexpr uint32_t kBvhTangentMode = 256;
+constexpr float kBvhOneThird = 1.0f / 3.0f;
 
-constexpr const char* kAxes[3] = {"X", "Y", "Z"};
+constexpr const char* kBvhAxes[3] = {"X", "Y", "Z"};
 
-double& Component(QelVector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+double& BvhComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 } // namespace
 
-QelBvhFile::QelBvhFile() : QelMotionTextFile("BioVision", kSeparators, nullptr, false) {}
+QelBvhFile::QelBvhFile() : QelMotionTextFile("BioVision", kBvhSeparators, nullptr, false) {}
 
 QelBvhFile::~QelBvhFile()
 {
@@ -73,8 +73,8 @@ QelBvhJoint* QelBvhFile::NewJoint(QelBvhJoint* parent)
 bool QelBvhFile::ReadMotionHeaderLines()
 {
     QelMotionKeyword motion[] = {{"Frames:", 0}, {"Frame Time:", 0}, {"", 0}};
-    if (!NextLine() || MatchKeyword(motion) != kFrames || !ReadInt(mFrameCount)) return false;
-    if (!NextLine() || MatchKeyword(motion) != kFrameTime || !ReadDouble(mFrameTime, 1.0)) return false;
+    if (!NextLine() || MatchKeyword(motion) != kBvhFrames || !ReadInt(mFrameCount)) return false;
+    if (!NextLine() || MatchKeyword(motion) != kBvhFrameTime || !ReadDouble(mFrameTime, 1.0)) return false;
     return true;
 }
 
@@ -99,7 +99,7 @@ bool QelBvhFile::ScanMotionHeader()
     QelMotionKeyword section[] = {{"HIERARCHY", 0}, {"MOTION", 0}, {"", 0}};
     bool ok = Rewind();
     if (ok) {
-        while (!IsEndOfFile() && PeekKeyword(section) != kMotion) NextLine();
+        while (!IsEndOfFile() && PeekKeyword(section) != kBvhMotion) NextLine();
         ok = !IsEndOfFile() && ReadMotionHeaderLines();
         if (ok) ApplyMotionHeader();
     }
@@ -114,10 +114,10 @@ bool QelBvhFile::ParseHierarchy()
     if (!Rewind()) return false;
     for (;;) {
         switch (MatchKeyword(section)) {
-        case kHierarchy:
+        case kBvhHierarchy:
             if (!NextLine() || MatchKeyword(root) != 0 || !ReadRoot() || !NextLine()) return false;
             break;
-        case kMotion:
+        case kBvhMotion:
             if (!ReadMotionHeaderLines()) return false;
             ApplyMotionHeader();
             return true;
@@ -147,21 +147,21 @@ bool QelBvhFile::ReadJointBody(QelBvhJoint* joint, int depth)
     QelMotionKeyword body[] = {{"{", 0},     {"OFFSET", 0},   {"CHANNELS", 0}, {"JOINT", 0},
                                {"End Site", 0}, {"}", 0}, {"", 0}};
     if (!ReadToken(joint->name, int(sizeof joint->name) - 1)) return false;
-    if (!NextLine() || MatchKeyword(body) != kOpen) return false;
+    if (!NextLine() || MatchKeyword(body) != kBvhOpen) return false;
     double read[3];
-    if (!NextLine() || MatchKeyword(body) != kOffset || !ReadDouble3(read, 1.0)) return false;
+    if (!NextLine() || MatchKeyword(body) != kBvhOffset || !ReadDouble3(read, 1.0)) return false;
     joint->offset = QelVector4(read[0], read[1], read[2], 0.0);
     if (!NextLine() || !ReadChannels(joint)) return false;
     if (!NextLine()) return false;
     for (;;) {
         switch (MatchKeyword(body)) {
-        case kJoint:
+        case kBvhJoint:
             if (!ReadJoint(joint, depth + 1)) return false;
             break;
-        case kEndSite:
+        case kBvhEndSite:
             if (!ReadEndSite(joint)) return false;
             break;
-        case kClose:
+        case kBvhClose:
             return true;
         default:
             return false;
@@ -266,8 +266,8 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
         node->LclRotation.Set(QelDouble3(joint.rotation.x, joint.rotation.y, joint.rotation.z));
         if (layer) {
             for (int axis = 0; axis < 3; ++axis) {
-                joint.translationCurves[axis] = node->LclTranslation.GetCurve(layer, "Lcl Translation", kAxes[axis], true);
-                joint.rotationCurves[axis] = node->LclRotation.GetCurve(layer, "Lcl Rotation", kAxes[axis], true);
+                joint.translationCurves[axis] = node->LclTranslation.GetCurve(layer, "Lcl Translation", kBvhAxes[axis], true);
+                joint.rotationCurves[axis] = node->LclRotation.GetCurve(layer, "Lcl Rotation", kBvhAxes[axis], true);
             }
         }
         if (joint.parent) SetJointLimits(joint);
@@ -282,11 +282,11 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
     for (int c = 0; c < joint.channelCount; ++c) {
         const int kind = joint.channels[c];
         if (kind < 3) {
-            Component(joint.translation, kind) = values[c];
+            BvhComponent(joint.translation, kind) = values[c];
             continue;
         }
         QelVector4 euler;
-        Component(euler, kind - 3) = values[c];
+        BvhComponent(euler, kind - 3) = values[c];
         QelAffineMatrix rotation;
         rotation.SetRotation(euler);
         accumulated = accumulated * rotation;
@@ -298,11 +298,11 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, QelTime time)
 {
     auto key = [&](QelAnimCurve* curve, double value) {
         if (curve)
-            curve->KeySetAll(index, time, float(value), kInterpolation, kTangentMode, 0.0f, 0.0f, 0, kOneThird,
-                             kOneThird, 0.0f, 0.0f);
+            curve->KeySetAll(index, time, float(value), kBvhInterpolation, kBvhTangentMode, 0.0f, 0.0f, 0, kBvhOneThird,
+                             kBvhOneThird, 0.0f, 0.0f);
     };
     if (joint.channelCount == 6)
-        for (int axis = 0; axis < 3; ++axis) key(joint.translationCurves[axis], Component(joint.translation, axis));
+        for (int axis = 0; axis < 3; ++axis) key(joint.translationCurves[axis], BvhComponent(joint.translation, axis));
     if (index > 0) {
         // The Euler triple nearest the previous frame's, so the curves do not jump a turn.
         const double v[3] = {joint.rotation.x, joint.rotation.y, joint.rotation.z};
@@ -312,7 +312,7 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, QelTime time)
         joint.rotation = QelVector4(out[0], out[1], out[2], 0.0);
     }
     joint.previousRotation = joint.rotation;
-    for (int axis = 0; axis < 3; ++axis) key(joint.rotationCurves[axis], Component(joint.rotation, axis));
+    for (int axis = 0; axis < 3; ++axis) key(joint.rotationCurves[axis], BvhComponent(joint.rotation, axis));
 }
 
 bool QelBvhFile::ReadMotion()
@@ -380,6 +380,18 @@ bool QelBvhFile::ReadMotion()
     for (int i = 0; i < mJoints.GetCount(); ++i) {
         QelBvhJoint& joint = *mJoints[i];
         if (joint.endSite) continue;
+        // The properties take the first frame before the reducer may empty a constant curve, so
+        // a joint held still keeps its pose.
+        if (frame > 0 && joint.node) {
+            auto first = [](QelAnimCurve* const curves[3], QelDouble3 value) {
+                for (int axis = 0; axis < 3; ++axis)
+                    if (curves[axis] && curves[axis]->KeyGetCount() > 0) value[axis] = curves[axis]->KeyGetValue(0);
+                return value;
+            };
+            if (joint.channelCount == 6)
+                joint.node->LclTranslation.Set(first(joint.translationCurves, joint.node->LclTranslation.Get<QelDouble3>()));
+            joint.node->LclRotation.Set(first(joint.rotationCurves, joint.node->LclRotation.Get<QelDouble3>()));
+        }
         if (joint.channelCount == 6) {
             for (QelAnimCurve* curve : joint.translationCurves) {
                 if (!curve) continue;
@@ -405,7 +417,7 @@ bool QelBvhFile::ReadMotion()
 
 namespace {
 
-double OffsetComponent(double v) { return std::fabs(v) > 1e-5 ? v : 0.0; }
+double BvhOffsetComponent(double v) { return std::fabs(v) > 1e-5 ? v : 0.0; }
 
 } // namespace
 
@@ -419,8 +431,8 @@ void QelBvhFile::PrintJointHeader(const char* name, bool root, const QelVector4&
         Print(depth, "%s %s\n", "JOINT", name);
     }
     Print(depth, "%s\n", "{");
-    Print(depth + 1, "%s %s %s %s\n", "OFFSET", FormatNumber(OffsetComponent(offset.x)).text,
-          FormatNumber(OffsetComponent(offset.y)).text, FormatNumber(OffsetComponent(offset.z)).text);
+    Print(depth + 1, "%s %s %s %s\n", "OFFSET", FormatNumber(BvhOffsetComponent(offset.x)).text,
+          FormatNumber(BvhOffsetComponent(offset.y)).text, FormatNumber(BvhOffsetComponent(offset.z)).text);
     if (root || !rotationOnly)
         Print(depth + 1, "%s 6 %s %s %s %s %s %s\n", "CHANNELS", "Xposition", "Yposition", "Zposition", "Zrotation",
               "Xrotation", "Yrotation");
@@ -434,8 +446,8 @@ void QelBvhFile::PrintEndSite(const QelVector4& offset, int depth)
 {
     Print(depth, "%s\n", "End Site");
     Print(depth, "%s\n", "{");
-    Print(depth + 1, "%s %s %s %s\n", "OFFSET", FormatNumber(OffsetComponent(offset.x)).text,
-          FormatNumber(OffsetComponent(offset.y)).text, FormatNumber(OffsetComponent(offset.z)).text);
+    Print(depth + 1, "%s %s %s %s\n", "OFFSET", FormatNumber(BvhOffsetComponent(offset.x)).text,
+          FormatNumber(BvhOffsetComponent(offset.y)).text, FormatNumber(BvhOffsetComponent(offset.z)).text);
     Print(depth, "%s\n", "}");
 }
 

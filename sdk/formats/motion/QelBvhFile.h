@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelTime.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/motion/QelMotionTextFile.h"
 

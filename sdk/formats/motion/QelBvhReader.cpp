@@ -8,7 +8,6 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelStatus.h"
-#include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
@@ -19,45 +18,10 @@ QelReader* QelBvhReader::Create(QelManager* manager, QelImporter* importer, int,
     return reader;
 }
 
-QelBvhReader::QelBvhReader(QelManager* manager, int formatId, QelStatus* status) : QelReader(manager, formatId, status)
+QelBvhReader::QelBvhReader(QelManager* manager, int formatId, QelStatus* status)
+    : QelMotionTextReader(manager, formatId, status)
 {
 }
-
-QelBvhReader::~QelBvhReader()
-{
-    if (mFile) CloseFile();
-}
-
-bool QelBvhReader::OpenFile(const char* fileName)
-{
-    if (mFile) CloseFile();
-    mFile = QelNew<QelBvhFile>();
-    if (mFile) {
-        mFile->SetIOSettings(mIOSettings);
-        if (mFile->Open(fileName, "r")) {
-            mPath = fileName;
-            mScanned = false;
-            return true;
-        }
-    }
-    CloseFile();
-    QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
-    return false;
-}
-
-bool QelBvhReader::CloseFile()
-{
-    if (!mFile) {
-        QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
-        return false;
-    }
-    QelDeleteAndClear(mFile);
-    mPath = "";
-    mScanned = false;
-    return true;
-}
-
-bool QelBvhReader::IsFileOpen() { return mFile != nullptr; }
 
 bool QelBvhReader::GetReadOptions(bool)
 {
@@ -104,22 +68,6 @@ bool QelBvhReader::Read(QelDocument* document)
         QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kCorruptFile);
         return false;
     }
-    QelTime start;
-    QelTime stop;
-    if (mIOSettings) {
-        start = mIOSettings->GetTimeProp(QelMotionOptions::kImportStart, QelTime());
-        stop = start;
-        const int count = mIOSettings->GetIntProp(QelMotionOptions::kImportFrameCount, 0);
-        if (count > 0) {
-            const QelTime period = mIOSettings->GetMotionFramePeriod(mIOSettings->GetImportMotionSettings());
-            stop = start + QelTime(period.Get() * (count - 1));
-        }
-    }
-    QelTakeInfo take;
-    take.mName = takeName;
-    take.mLocalTimeSpan.Set(start, stop);
-    take.mReferenceTimeSpan.Set(start, stop);
-    scene->SetTakeInfo(take);
-    scene->ActiveAnimStackName.Set(takeName);
+    StoreTake(*scene, takeName);
     return true;
 }

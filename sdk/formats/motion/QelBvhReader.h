@@ -4,31 +4,20 @@
 // one file at a time.
 #pragma once
 
-#include "sdk/core/QelString.h"
-#include "sdk/io/QelReader.h"
+#include "sdk/formats/motion/QelBvhFile.h"
+#include "sdk/formats/motion/QelMotionTextReader.h"
 
-class QelBvhFile;
 class QelImporter;
 
-class QelBvhReader : public QelReader {
+class QelBvhReader : public QelMotionTextReader<QelBvhFile> {
 public:
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
 
     QelBvhReader(QelManager* manager, int formatId, QelStatus* status);
-    ~QelBvhReader() override;
 
-    using QelReader::OpenFile;
-    bool OpenFile(const char* fileName) override;
-    bool CloseFile() override;
-    bool IsFileOpen() override;
     // Scans the motion header: frame count and rate into the import options.
     bool GetReadOptions(bool mayOpenSection) override;
     // The document must be a scene. Scans the header first when GetReadOptions did not.
     bool Read(QelDocument* document) override;
-
-private:
-    QelBvhFile* mFile = nullptr;
-    QelString mPath;
-    bool mScanned = false;
 };

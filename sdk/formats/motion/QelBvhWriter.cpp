@@ -37,45 +37,10 @@ QelWriter* QelBvhWriter::Create(QelManager* manager, QelExporter* exporter, int,
     return writer;
 }
 
-QelBvhWriter::QelBvhWriter(QelManager* manager, int writerId, QelStatus* status) : QelWriter(manager, writerId, status)
+QelBvhWriter::QelBvhWriter(QelManager* manager, int writerId, QelStatus* status)
+    : QelMotionTextWriter(manager, writerId, status)
 {
 }
-
-QelBvhWriter::~QelBvhWriter()
-{
-    if (mFile) {
-        if (!mWritten) mFile->Abandon();
-        QelDeleteAndClear(mFile);
-    }
-}
-
-bool QelBvhWriter::CreateOutputFile(const char* path)
-{
-    if (mFile) QelDeleteAndClear(mFile);
-    mWritten = false;
-    mFile = QelNew<QelBvhFile>();
-    if (mFile) {
-        mFile->SetIOSettings(mIOSettings);
-        if (mFile->Open(path, "w")) return true;
-        QelDeleteAndClear(mFile);
-    }
-    if (mStatus) mStatus->SetCode(1, "Cannot open file \"%s\" for writing", path ? path : "");
-    return false;
-}
-
-bool QelBvhWriter::CloseOutputFile()
-{
-    if (!mFile) {
-        QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
-        return false;
-    }
-    if (!mWritten) mFile->Abandon();
-    const bool saved = mFile->Close();
-    QelDeleteAndClear(mFile);
-    return saved || !mWritten;
-}
-
-bool QelBvhWriter::IsOutputFileOpen() { return mFile != nullptr; }
 
 bool QelBvhWriter::GetWriteOptions()
 {
@@ -85,10 +50,6 @@ bool QelBvhWriter::GetWriteOptions()
     mIOSettings->SetBoolProp(QelMotionOptions::kExportFromGlobalPosition, false);
     return true;
 }
-
-bool QelBvhWriter::PrepareScene(QelScene*) { return false; }
-
-bool QelBvhWriter::RestoreScene(QelScene*) { return false; }
 
 void QelBvhWriter::Evaluate(QelNode* node, QelTime time, const QelVector4& scale, QelVector4& t, QelVector4& s,
                             QelVector4* rotation) const

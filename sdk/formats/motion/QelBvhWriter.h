@@ -5,27 +5,20 @@
 
 #include "sdk/core/QelVector4.h"
 #include "sdk/core/QelTime.h"
-#include "sdk/formats/native/QelWriter.h"
+#include "sdk/formats/motion/QelBvhFile.h"
+#include "sdk/formats/motion/QelMotionTextWriter.h"
 
-class QelBvhFile;
 class QelExporter;
 
-class QelBvhWriter : public QelWriter {
+class QelBvhWriter : public QelMotionTextWriter<QelBvhFile> {
 public:
     // The registry's create callback: a writer with the exporter's status and IO settings.
     static QelWriter* Create(QelManager* manager, QelExporter* exporter, int subIndex, int id);
 
     QelBvhWriter(QelManager* manager, int writerId, QelStatus* status);
-    ~QelBvhWriter() override;
 
-    bool CreateOutputFile(const char* path) override;
-    // The file takes the target's place only after a successful Write.
-    bool CloseOutputFile() override;
-    bool IsOutputFileOpen() override;
     bool GetWriteOptions() override;
     bool Write(QelDocument* document) override;
-    bool PrepareScene(QelScene* scene) override;
-    bool RestoreScene(QelScene* scene) override;
 
 private:
     // The node's transform for export: translation and scaling scaled by the parent's.
@@ -35,8 +28,6 @@ private:
     void WriteJoint(QelNode* node, int depth, bool rotationOnly, const QelVector4& scale);
     void WriteFrame(QelNode* node, QelTime time, bool rotationOnly, const QelVector4& scale);
 
-    QelBvhFile* mFile = nullptr;
     QelNode* mRoot = nullptr;
     bool mGlobalPosition = true;
-    bool mWritten = false;
 };

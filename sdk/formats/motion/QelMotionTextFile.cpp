@@ -11,12 +11,12 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsMotionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
-const char* ParseDouble(const char* p, double& value)
+const char* ParseMotionDouble(const char* p, double& value)
 {
-    while (IsBlank(*p)) ++p;
+    while (IsMotionBlank(*p)) ++p;
     if (*p == '+' && p[1] != '-') ++p;
     // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
     const char* first = *p == '-' ? p + 1 : p;
@@ -36,16 +36,16 @@ const char* ParseDouble(const char* p, double& value)
     return result.ptr;
 }
 
-const char* ParseInt(const char* p, int& value)
+const char* ParseMotionInt(const char* p, int& value)
 {
-    while (IsBlank(*p)) ++p;
+    while (IsMotionBlank(*p)) ++p;
     if (*p == '+' && p[1] != '-') ++p;
     const std::from_chars_result result = std::from_chars(p, p + std::strlen(p), value);
     return result.ec == std::errc() ? result.ptr : nullptr;
 }
 
 // The infinity words of a limit pair: a prefix test ignoring case.
-const char* ParseLimit(const char* p, double& value, double factor)
+const char* ParseMotionLimit(const char* p, double& value, double factor)
 {
     if (p[0] == '-' && QelMotionTextFile::MatchPrefix(p + 1, "INF")) {
         value = -std::numeric_limits<double>::infinity();
@@ -56,7 +56,7 @@ const char* ParseLimit(const char* p, double& value, double factor)
         return p + 3;
     }
     double number = 0.0;
-    const char* end = ParseDouble(p, number);
+    const char* end = ParseMotionDouble(p, number);
     if (!end) return nullptr;
     value = number * factor;
     return end;
@@ -261,7 +261,7 @@ bool QelMotionTextFile::ReadInt(int& value)
 {
     if (!mCursor || !*mCursor) return false;
     int number = 0;
-    const char* end = ParseInt(mCursor, number);
+    const char* end = ParseMotionInt(mCursor, number);
     if (!end) return false;
     value = number;
     mCursor = const_cast<char*>(SkipSeparators(end));
@@ -283,7 +283,7 @@ bool QelMotionTextFile::ReadDouble(double& value, double factor)
         return true;
     }
     double number = 0.0;
-    const char* end = ParseDouble(mCursor, number);
+    const char* end = ParseMotionDouble(mCursor, number);
     if (!end) return false;
     value = number * factor;
     mCursor = const_cast<char*>(SkipSeparators(end));
@@ -293,9 +293,9 @@ bool QelMotionTextFile::ReadDouble(double& value, double factor)
 bool QelMotionTextFile::ReadLimitPair(double& minimum, double& maximum, double factor)
 {
     if (!mCursor || !*mCursor) return false;
-    const char* p = ParseLimit(mCursor, minimum, factor);
+    const char* p = ParseMotionLimit(mCursor, minimum, factor);
     if (!p) return false;
-    p = ParseLimit(SkipSeparators(p), maximum, factor);
+    p = ParseMotionLimit(SkipSeparators(p), maximum, factor);
     if (!p) return false;
     mCursor = const_cast<char*>(SkipSeparators(p));
     return true;
@@ -307,9 +307,9 @@ bool QelMotionTextFile::ReadDouble3(double values[3], double factor)
     const char* p = mCursor;
     for (int i = 0; i < 3; ++i) {
         // Only white space parts the numbers, as for the "%lf %lf %lf" conversion.
-        if (i > 0 && !IsBlank(*p)) return false;
+        if (i > 0 && !IsMotionBlank(*p)) return false;
         double number = 0.0;
-        p = ParseDouble(p, number);
+        p = ParseMotionDouble(p, number);
         if (!p) return false;
         values[i] = number * factor;
     }
@@ -406,11 +406,11 @@ int QelMotionTextFile::Print(int indent, const char* format, ...)
     return written;
 }
 
-QelMotionTextFile::Number QelMotionTextFile::FormatNumber(double value)
+QelMotionTextFile::Number QelMotionTextFile::FormatNumber(double value, int precision)
 {
     Number number{};
     const std::to_chars_result result =
-        std::to_chars(number.text, number.text + sizeof number.text - 1, value, std::chars_format::general, 6);
+        std::to_chars(number.text, number.text + sizeof number.text - 1, value, std::chars_format::general, precision);
     *result.ptr = '\0';
     return number;
 }

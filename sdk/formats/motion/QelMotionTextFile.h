@@ -76,11 +76,11 @@ public:
 
     // Callers format numbers with FormatNumber, never with printf's locale-bound conversions.
     int Print(int indent, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    // "%g" without the locale.
+    // "%.<precision>g" without the locale.
     struct Number {
-        char text[32];
+        char text[40];
     };
-    static Number FormatNumber(double value);
+    static Number FormatNumber(double value, int precision = 6);
 
     const char* SetSkipSet(const char* set);
     const char* SetDelimiterSet(const char* set);

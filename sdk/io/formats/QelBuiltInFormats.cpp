@@ -5,6 +5,8 @@
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
+#include "sdk/formats/motion/QelHtrWriter.h"
+#include "sdk/formats/motion/QelMotionAnalysisReader.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
@@ -158,7 +160,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kDaeInfo>, nullptr, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
     {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
-    {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrImport},
+    {&Info<kHtrInfo>, &QelMotionAnalysisReader::Create, &QelFormatOptions::HtrImport},
     {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcImport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfImport},
     {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcImport},
@@ -176,7 +178,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
-    {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrExport},
+    {&Info<kHtrInfo>, &QelHtrWriter::Create, &QelFormatOptions::HtrExport},
     {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcExport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfExport},
     {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcExport},

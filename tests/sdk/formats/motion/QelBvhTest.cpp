@@ -138,6 +138,18 @@ TEST_F(BvhTest, ReadWithoutOptionScanReadsEveryFrame)
     EXPECT_EQ(Curve("Hips", false, "Z")->KeyGetCount(), 3);
 }
 
+TEST_F(BvhTest, AJointHeldStillKeepsItsPose)
+{
+    const char* text = "HIERARCHY\nROOT r\n{\nOFFSET 0 0 0\nCHANNELS 6 Xposition Yposition Zposition Xrotation "
+                       "Yrotation Zrotation\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\nMOTION\nFrames: 3\nFrame Time: 0.1\n"
+                       "5 6 7 10 0 0\n5 6 7 10 0 0\n5 6 7 10 0 0\n";
+    ASSERT_TRUE(Read(Put(text))) << status.GetErrorString();
+    QelNode* root = Find("r");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(root->LclTranslation.Get<QelDouble3>()[1], 6.0, 1e-6);
+    EXPECT_NEAR(root->LclRotation.Get<QelDouble3>()[0], 10.0, 1e-4);
+}
+
 TEST_F(BvhTest, FrameTimesGiveRates)
 {
     const struct {
