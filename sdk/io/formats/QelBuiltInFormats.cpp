@@ -7,6 +7,7 @@
 #include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/motion/QelHtrWriter.h"
 #include "sdk/formats/motion/QelMotionAnalysisReader.h"
+#include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
@@ -161,7 +162,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kAbcInfo>, nullptr, nullptr},
     {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, &QelMotionAnalysisReader::Create, &QelFormatOptions::HtrImport},
-    {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcImport},
+    {&Info<kTrcInfo>, &QelTrcReader::Create, &QelFormatOptions::TrcImport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfImport},
     {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcImport},
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
