@@ -5,6 +5,11 @@
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/dxf/QelDxfReader.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
+#include "sdk/formats/motion/QelBvhReader.h"
+#include "sdk/formats/motion/QelBvhWriter.h"
+#include "sdk/formats/motion/QelHtrWriter.h"
+#include "sdk/formats/motion/QelMotionAnalysisReader.h"
+#include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/obj/QelObjReader.h"
@@ -160,9 +165,9 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, &QelColladaReader::Create, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
-    {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhImport},
-    {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrImport},
-    {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcImport},
+    {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
+    {&Info<kHtrInfo>, &QelMotionAnalysisReader::Create, &QelFormatOptions::HtrImport},
+    {&Info<kTrcInfo>, &QelTrcReader::Create, &QelFormatOptions::TrcImport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfImport},
     {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcImport},
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
@@ -178,8 +183,8 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kDxfInfo>, &QelDxfWriter::Create, &QelFormatOptions::DxfExport},
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
-    {&Info<kBvhInfo>, nullptr, &QelFormatOptions::BvhExport},
-    {&Info<kHtrInfo>, nullptr, &QelFormatOptions::HtrExport},
+    {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
+    {&Info<kHtrInfo>, &QelHtrWriter::Create, &QelFormatOptions::HtrExport},
     {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcExport},
     {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfExport},
     {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcExport},

@@ -71,20 +71,26 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
     const int obj = registry->FindReaderByExtension("obj");
     const int zip = registry->FindReaderByExtension("zip");
     const int dae = registry->FindReaderByExtension("dae");
+    const int bvh = registry->FindReaderByExtension("bvh");
+    const int htr = registry->FindReaderByExtension("htr");
+    const int trc = registry->FindReaderByExtension("trc");
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
         QelReader* reader = registry->CreateReader(manager, importer, id);
-        EXPECT_EQ(reader != nullptr, id == dxf || id == obj || id == zip || id == dae) << id;
+        EXPECT_EQ(reader != nullptr,
+                  id == dxf || id == obj || id == zip || id == dae || id == bvh || id == htr || id == trc) << id;
         QelDelete(reader);
     }
-    // The current native writer makes one per file mode; DXF and OBJ have their writers.
+    // The current native writer makes one per file mode; DXF, OBJ, BVH and HTR have their writers.
     const int dxfWriter = registry->FindWriterByExtension("dxf");
     const int objWriter = registry->FindWriterByExtension("obj");
+    const int bvhWriter = registry->FindWriterByExtension("bvh");
+    const int htrWriter = registry->FindWriterByExtension("htr");
     for (int id = 0; id < registry->GetWriterCount(); ++id) {
         QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
-        EXPECT_EQ(writer != nullptr, id <= 2 || id == dxfWriter || id == objWriter) << id;
+        EXPECT_EQ(writer != nullptr, id <= 2 || id == dxfWriter || id == objWriter || id == bvhWriter || id == htrWriter) << id;
         QelDelete(writer);
     }
-    EXPECT_FALSE(importer->Initialize("walk.bvh"));
+    EXPECT_FALSE(importer->Initialize("walk.c3d"));
     EXPECT_STREQ(importer->GetStatus().GetErrorString(), "Unexpected file type");
     importer->Destroy();
 }

@@ -1,0 +1,583 @@
+#include "sdk/formats/motion/QelHtrFile.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
+#include "sdk/animation/QelAnimCurveFilterGimbleKiller.h"
+#include "sdk/animation/QelAnimCurveFilterUnroll.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/animation/ZFCurveNode.h"
+#include "sdk/core/QelMatrix.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/scene/QelLimits.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelPose.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kHtrSeparators = " \t\r\n";
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr const char* kHtrAxes[3] = {"X", "Y", "Z"};
+// Table index of EulerRotationOrder -> the SDK order of the reversed letters.
+constexpr int kHtrRotationOrders[6] = {0, 4, 2, 3, 1, 5};
+constexpr double kHtrUnitFactors[3] = {0.1, 1.0, 2.54};
+// A frame line holds at least eight numbers and their separators.
+constexpr int64_t kHtrMinimumFrameLine = 16;
+
+enum HtrKey {
+    kHtrKeyFileType,
+    kHtrKeyDataType,
+    kHtrKeyFileVersion,
+    kHtrKeyNumSegments,
+    kHtrKeyNumFrames,
+    kHtrKeyDataFrameRate,
+    kHtrKeyEulerRotationOrder,
+    kHtrKeyCalibrationUnits,
+    kHtrKeyRotationUnits,
+    kHtrKeyGlobalAxisofGravity,
+    kHtrKeyBoneLengthAxis,
+    kHtrKeyScaleFactor,
+};
+
+void SetHtrKey(QelAnimCurve* curve, int index, QelTime time, double value)
+{
+    if (curve)
+        curve->KeySetAll(index, time, float(value), 8, 256, 0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+}
+
+QelMotionTextFile::Number Number10(double value) { return QelMotionTextFile::FormatNumber(value, 10); }
+
+double& HtrComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// The file's columns are the angles about X, Y and Z whatever the order; the matrix wants them in
+// the order's own axis sequence.
+QelAffineMatrix HtrRotation(const double angles[3], double factor, int order)
+{
+    const QelRotationOrderInfo& o = kQelRotationOrders[order >= 0 && order < 6 ? order : 0];
+    QelAffineMatrix matrix;
+    matrix.SetEulerWithOrder(QelVector4(angles[o.i] * factor, angles[o.j] * factor, angles[o.k] * factor, 0.0), order);
+    return matrix;
+}
+
+} // namespace
+
+QelHtrFile::QelHtrFile() : QelMotionTextFile("HTR", kHtrSeparators, "#", false) {}
+
+QelHtrFile::~QelHtrFile()
+{
+    Close();
+    ClearSegments();
+}
+
+void QelHtrFile::ClearSegments()
+{
+    for (int i = 0; i < mSegments.GetCount(); ++i) QelDelete(mSegments[i]);
+    mSegments.Clear();
+    mIndex.Clear();
+    mEndNodes.Clear();
+}
+
+QelHtrSegment* QelHtrFile::FindSegment(const char* name) const
+{
+    const auto* found = mIndex.Find(QelString(name));
+    return found ? mSegments[found->value] : nullptr;
+}
+
+// ---- Header ----------------------------------------------------------------------------------
+
+bool QelHtrFile::ReadHeaderLine()
+{
+    QelMotionKeyword keys[] = {{"FileType", 0},
+                               {"DataType", 0},
+                               {"FileVersion", 0},
+                               {"NumSegments", 0},
+                               {"NumFrames", 0},
+                               {"DataFrameRate", 0},
+                               {"EulerRotationOrder", 0},
+                               {"CalibrationUnits", 0},
+                               {"RotationUnits", 0},
+                               {"GlobalAxisofGravity", 0},
+                               {"BoneLengthAxis", 0},
+                               {"ScaleFactor", 0},
+                               {"", 0}};
+    QelMotionKeyword fileTypes[] = {{"htr", 0}, {"", 0}};
+    QelMotionKeyword dataTypes[] = {{"HTRS", 0}, {"", 0}};
+    QelMotionKeyword orders[] = {{"ZYX", 0}, {"YXZ", 0}, {"XZY", 0}, {"ZXY", 0}, {"YZX", 0}, {"XYZ", 0}, {"", 0}};
+    QelMotionKeyword units[] = {{"mm", 0}, {"cm", 0}, {"in", 0}, {"", 0}};
+    QelMotionKeyword rotationUnits[] = {{"Degrees", 0}, {"Radians", 0}, {"", 0}};
+    QelMotionKeyword axes[] = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"", 0}};
+    QelIOSettings* settings = GetIOSettings();
+    int index = -1;
+    switch (MatchKeyword(keys)) {
+    case kHtrKeyFileType:
+        if ((mFileType = MatchKeyword(fileTypes)) < 0) return Error("Unknown file type\n") && false;
+        break;
+    case kHtrKeyDataType:
+        if ((mDataType = MatchKeyword(dataTypes)) < 0) return Error("Unknown data type\n") && false;
+        break;
+    case kHtrKeyFileVersion:
+        if (!ReadInt(mFileVersion)) Warning("Can't read version\n");
+        break;
+    case kHtrKeyNumSegments:
+        if (!ReadInt(mSegmentCount)) return Error("Can't read segment count\n") && false;
+        break;
+    case kHtrKeyNumFrames:
+        if (!ReadInt(mFrameCount)) return Error("Can't read frame count\n") && false;
+        if (mFrameCount < 0) mFrameCount = 0;
+        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, mFrameCount);
+        break;
+    case kHtrKeyDataFrameRate:
+        if (!ReadInt(mFrameRate)) return Error("Can't read data frame rate\n") && false;
+        if (settings) settings->SetMotionFrameRate(settings->GetImportMotionSettings(), 0, double(mFrameRate));
+        break;
+    case kHtrKeyEulerRotationOrder:
+        if ((mEulerOrder = MatchKeyword(orders)) < 0) return Error("Unknown euler rotation order\n") && false;
+        mRotationOrder = kHtrRotationOrders[mEulerOrder];
+        break;
+    case kHtrKeyCalibrationUnits:
+        if ((index = MatchKeyword(units)) < 0) {
+            Warning("Unknown calibration units\n");
+        } else {
+            mCalibrationUnits = index;
+            mUnitFactor = kHtrUnitFactors[index];
+        }
+        break;
+    case kHtrKeyRotationUnits:
+        if ((mRotationUnits = MatchKeyword(rotationUnits)) < 0) return Error("Unknown rotation units\n") && false;
+        mAngleFactor = mRotationUnits == 0 ? 1.0 : kRadiansToDegrees;
+        break;
+    case kHtrKeyGlobalAxisofGravity:
+        if ((index = MatchKeyword(axes)) < 0) Warning("Unknown axis of gravity\n");
+        else mGravityAxis = index;
+        break;
+    case kHtrKeyBoneLengthAxis:
+        if ((mBoneLengthAxis = MatchKeyword(axes)) < 0) return Error("Unknown bone length axis\n") && false;
+        break;
+    case kHtrKeyScaleFactor:
+        if (!ReadDouble(mScaleFactor, 1.0)) return Error("Can't read scale factor\n") && false;
+        break;
+    default:
+        break;
+    }
+    if (!NextLine()) return Error("Unexpected end of file\n") && false;
+    return true;
+}
+
+bool QelHtrFile::ScanHeader()
+{
+    QelMotionKeyword sections[] = {
+        {"[Header]", 0}, {"[SegmentNames&Hierarchy]", 0}, {"[BasePosition]", 0}, {"[EndOfFile]", 0}, {"", 0}};
+    bool ok = Rewind();
+    mSection = kNoSection;
+    while (ok) {
+        const int section = PeekKeyword(sections);
+        if (section == 0) {
+            MatchKeyword(sections);
+            mSection = kHeaderSection;
+            ok = NextLine();
+        } else if (section > 0) {
+            ok = mSection == kHeaderSection;
+            break;
+        } else if (mSection == kHeaderSection) {
+            ok = ReadHeaderLine();
+        } else {
+            ok = NextLine();
+        }
+    }
+    if (QelIOSettings* settings = GetIOSettings()) settings->SetBoolProp(QelMotionOptions::kHtrReferenceNode, true);
+    return ok;
+}
+
+// ---- Hierarchy and base positions ------------------------------------------------------------
+
+bool QelHtrFile::ReadHierarchyLine()
+{
+    QelHtrSegment* segment = QelNew<QelHtrSegment>();
+    if (!segment) return false;
+    if (!ReadToken(segment->name, 255) || !ReadToken(segment->parentName, 255) || mSegments.Add(segment) < 0) {
+        QelDelete(segment);
+        return Error("Can't read segment name\n") && false;
+    }
+    segment->dataType = mDataType;
+    mIndex.Insert(QelString(segment->name), mSegments.GetCount() - 1);
+    if (++mSegmentIndex == mSegmentCount) mSection = kNoSection;
+    if (!NextLine()) return Error("Unexpected end of file\n") && false;
+    return true;
+}
+
+bool QelHtrFile::ReadBaseLine()
+{
+    char name[256];
+    double translation[3];
+    double rotation[3];
+    double length = 1.0;
+    if (!ReadToken(name, 255) || !ReadDouble3(translation, 1.0) || !ReadDouble3(rotation, 1.0))
+        return Error("Can't read segment base values\n") && false;
+    if (!ReadDouble(length, 1.0)) length = 1.0;
+    if (mSegmentIndex >= mSegments.GetCount() || std::strcmp(name, mSegments[mSegmentIndex]->name) != 0) return false;
+    QelHtrSegment& segment = *mSegments[mSegmentIndex];
+    const double unit = mUnitFactor / mScaleFactor;
+    segment.baseTranslation = QelVector4(translation[0] * unit, translation[1] * unit, translation[2] * unit, 0.0);
+    segment.baseRotation = HtrRotation(rotation, mAngleFactor, mRotationOrder);
+    segment.boneLength = length * unit;
+    if (++mSegmentIndex == mSegmentCount) {
+        mSection = kBaseComplete;
+        mSegmentIndex = 0;
+    }
+    if (!NextLine()) return Error("Unexpected end of file\n") && false;
+    return true;
+}
+
+bool QelHtrFile::ParseFile()
+{
+    QelMotionKeyword sections[] = {
+        {"[Header]", 0}, {"[SegmentNames&Hierarchy]", 0}, {"[BasePosition]", 0}, {"[EndOfFile]", 0}, {"", 0}};
+    if (!Rewind()) return false;
+    mSection = kNoSection;
+    bool header = false;
+    bool hierarchy = false;
+    for (;;) {
+        if (IsEndOfFile()) return false;
+        if (mSection == kBaseComplete) return true;
+        switch (PeekKeyword(sections)) {
+        case 0:
+            mSection = kHeaderSection;
+            header = true;
+            if (!NextLine()) return false;
+            continue;
+        case 1:
+            if (!header) return Error("Header not found\n") && false;
+            ClearSegments();
+            mSegmentIndex = 0;
+            mSection = kHierarchySection;
+            hierarchy = true;
+            if (!NextLine()) return false;
+            continue;
+        case 2:
+            if (!hierarchy) return Error("Hierarchy not found\n") && false;
+            if (mSegments.GetCount() != mSegmentCount) return Error("Bad segment count\n") && false;
+            mSection = kBaseSection;
+            mSegmentIndex = 0;
+            if (!NextLine()) return false;
+            continue;
+        case 3:
+            return Error("Animation data not found\n") && false;
+        default:
+            break;
+        }
+        bool ok = true;
+        switch (mSection) {
+        case kHeaderSection:
+            ok = ReadHeaderLine();
+            break;
+        case kHierarchySection:
+            ok = ReadHierarchyLine();
+            break;
+        case kBaseSection:
+            ok = ReadBaseLine();
+            break;
+        default:
+            ok = NextLine();
+            break;
+        }
+        if (!ok) return false;
+    }
+}
+
+// ---- Scene building --------------------------------------------------------------------------
+
+bool QelHtrFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* parent, const char* takeName)
+{
+    QelIOSettings* settings = GetIOSettings();
+    mBaseTInOffset = settings ? settings->GetBoolProp(QelMotionOptions::kHtrBaseTInOffset, true) : true;
+    mBaseRInPrerotation = settings ? settings->GetBoolProp(QelMotionOptions::kHtrBaseRInPrerotation, true) : true;
+    mEndNodes.Clear();
+    QelArray<int> depths;
+    bool rootFound = false;
+    QelAnimLayer* layer = nullptr;
+    for (int i = 0; i < mSegments.GetCount(); ++i) {
+        QelHtrSegment& segment = *mSegments[i];
+        QelHtrSegment* parentSegment = FindSegment(segment.parentName);
+        int depth = 0;
+        if (parentSegment) {
+            // A parent listed after its child (or the segment itself) has no node yet.
+            if (!parentSegment->node) return false;
+            const int parentIndex = mIndex.Find(QelString(segment.parentName))->value;
+            depth = depths[parentIndex] + 1;
+            // A chain deeper than any skeleton would only exhaust the evaluators' stacks.
+            if (depth > kMaxDepth) return false;
+        } else if (rootFound) {
+            return false;
+        }
+        depths.Add(depth);
+        QelNode* node = QelNode::Create(manager, segment.name);
+        if (!node) return false;
+        segment.node = node;
+        QelSkeleton* skeleton = QelSkeleton::Create(manager, "");
+        if (skeleton) {
+            node->SetNodeAttribute(skeleton);
+            skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+        }
+        if (parentSegment) {
+            parentSegment->node->AddChild(node);
+        } else {
+            rootFound = true;
+            if (parent) parent->AddChild(node);
+        }
+        const QelVector4 r = segment.baseRotation.GetEulerXYZ();
+        if (mBaseTInOffset) node->SetRotationOffset(0, segment.baseTranslation);
+        else node->LclTranslation.Set(QelDouble3(segment.baseTranslation.x, segment.baseTranslation.y, segment.baseTranslation.z));
+        if (mBaseRInPrerotation) {
+            node->SetRotationActive(true);
+            node->SetPreRotation(0, r);
+        } else {
+            node->LclRotation.Set(QelDouble3(r.x, r.y, r.z));
+        }
+        if (i == 0) {
+            scene->CreateAnimStack(takeName);
+            scene->ActiveAnimStackName.Set(QelString(takeName));
+            QelAnimStack* stack = scene->FindAnimStack(takeName);
+            layer = stack ? stack->GetLayer(0) : nullptr;
+        }
+        if (layer) {
+            for (int axis = 0; axis < 3; ++axis) {
+                segment.translationCurves[axis] = node->LclTranslation.GetCurve(layer, "Lcl Translation", kHtrAxes[axis], true);
+                segment.rotationCurves[axis] = node->LclRotation.GetCurve(layer, "Lcl Rotation", kHtrAxes[axis], true);
+                segment.scalingCurves[axis] = node->LclScaling.GetCurve(layer, "Lcl Scaling", kHtrAxes[axis], true);
+            }
+        }
+    }
+    if (!rootFound) return true;
+    for (int i = 0; i < mSegments.GetCount(); ++i) {
+        QelHtrSegment& segment = *mSegments[i];
+        if (segment.node->GetChildCount() > 0) continue;
+        QelNode* end = QelNode::Create(manager, (QelString(segment.name) + "_End").Buffer());
+        if (!end) continue;
+        QelSkeleton* skeleton = QelSkeleton::Create(manager, "");
+        if (skeleton) {
+            end->SetNodeAttribute(skeleton);
+            skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+        }
+        segment.node->AddChild(end);
+        QelVector4 axis;
+        HtrComponent(axis, mBoneLengthAxis) = 1.0;
+        end->LclTranslation.Set(QelDouble3(axis.x, axis.y, axis.z));
+        QelNodeLimits limits(end);
+        limits.SetAutomatic(0, false);
+        limits.SetAutomatic(1, false);
+        limits.SetEnabled(0, true);
+        limits.SetDefault(0, axis);
+        limits.SetAxisLength(0.0);
+        mEndNodes.Add(end);
+    }
+    return true;
+}
+
+bool QelHtrFile::ReadFrameLine(QelHtrSegment& segment, int index, QelTime time)
+{
+    int frame = 0;
+    double translation[3];
+    double rotation[3];
+    double scale = 1.0;
+    if (!ReadInt(frame) || !ReadDouble3(translation, 1.0) || !ReadDouble3(rotation, 1.0) || !ReadDouble(scale, 1.0))
+        return Error("Can't read frame values\n") && false;
+    const double unit = mUnitFactor / mScaleFactor;
+    QelVector4 t(translation[0] * unit, translation[1] * unit, translation[2] * unit, 0.0);
+    if (!mBaseTInOffset) t = t + segment.baseTranslation;
+    QelAffineMatrix m = HtrRotation(rotation, mAngleFactor, mRotationOrder);
+    if (!mBaseRInPrerotation) m = segment.baseRotation * m;
+    const QelVector4 r = m.GetEulerXYZ();
+    for (int axis = 0; axis < 3; ++axis) {
+        SetHtrKey(segment.translationCurves[axis], index, time, HtrComponent(t, axis));
+        SetHtrKey(segment.rotationCurves[axis], index, time, axis == 0 ? r.x : axis == 1 ? r.y : r.z);
+        SetHtrKey(segment.scalingCurves[axis], index, time, 1.0);
+    }
+    return true;
+}
+
+void QelHtrFile::ConvertFrame(int index)
+{
+    // The local matrices are the identity, so every key only goes through its own matrix once.
+    for (int i = 0; i < mSegments.GetCount(); ++i) {
+        QelHtrSegment& segment = *mSegments[i];
+        QelVector4 t;
+        QelVector4 r;
+        bool complete = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            QelAnimCurve* tc = segment.translationCurves[axis];
+            QelAnimCurve* rc = segment.rotationCurves[axis];
+            complete = complete && tc && rc && tc->KeyGetCount() > index && rc->KeyGetCount() > index;
+            if (!complete) break;
+            HtrComponent(t, axis) = tc->KeyGetValue(index);
+            HtrComponent(r, axis) = rc->KeyGetValue(index);
+        }
+        if (!complete) continue;
+        QelAffineMatrix local;
+        local.SetRotation(r);
+        local.SetTranslationOnly(t);
+        const QelVector4 lt = local.GetTranslation();
+        const QelVector4 lr = local.GetRotation();
+        for (int axis = 0; axis < 3; ++axis) {
+            segment.translationCurves[axis]->KeySetValue(index, float(axis == 0 ? lt.x : axis == 1 ? lt.y : lt.z));
+            segment.rotationCurves[axis]->KeySetValue(index, float(axis == 0 ? lr.x : axis == 1 ? lr.y : lr.z));
+        }
+    }
+}
+
+bool QelHtrFile::ReadMotion(QelNode*)
+{
+    if (mDataType != 0) return false;
+    QelIOSettings* settings = GetIOSettings();
+    int count = settings ? settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0) : 0;
+    if (mFrameCount < count) {
+        count = mFrameCount;
+        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, count);
+    }
+    if (count <= 0) count = mFrameCount;
+    const QelTime start = settings ? settings->GetTimeProp(QelMotionOptions::kImportStart, QelTime()) : QelTime();
+    QelTime period;
+    if (settings) period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
+    else period.SetSeconds(1.0 / 60.0);
+
+    bool ok = true;
+    for (int block = 0; ok && block < mSegmentCount; ++block) {
+        if (block > 0 && !NextLine()) return false;
+        char token[QelMotionTextFile::kMaxToken + 1];
+        if (!ReadToken(token, QelMotionTextFile::kMaxToken)) return Error("Can't read frame name\n") && false;
+        const size_t length = std::strlen(token);
+        if (length < 2 || token[0] != '[' || token[length - 1] != ']') return false;
+        token[length - 1] = '\0';
+        QelHtrSegment* segment = FindSegment(token + 1);
+        if (!segment) return false;
+        // A block is sized only to what the rest of the file can hold.
+        const int64_t fitting = GetRemainingBytes() / kHtrMinimumFrameLine + 1;
+        const int reserved = int(count < fitting ? count : fitting);
+        QelAnimCurve* curves[9];
+        for (int axis = 0; axis < 3; ++axis) {
+            curves[axis] = segment->translationCurves[axis];
+            curves[3 + axis] = segment->rotationCurves[axis];
+            curves[6 + axis] = segment->scalingCurves[axis];
+        }
+        for (QelAnimCurve* curve : curves) {
+            if (!curve) continue;
+            curve->ResizeKeyBuffer(reserved);
+            curve->KeyModifyBegin();
+        }
+        int frame = 0;
+        for (; frame < count; ++frame) {
+            if (frame >= reserved || !NextLine() || !ReadFrameLine(*segment, frame, start + QelTime(period.Get() * frame))) {
+                ok = false;
+                break;
+            }
+        }
+        for (QelAnimCurve* curve : curves) {
+            if (!curve) continue;
+            if (frame < reserved) curve->ResizeKeyBuffer(frame);
+            curve->KeyModifyEnd();
+        }
+        if (!ok) break;
+        for (int skipped = count; skipped < mFrameCount; ++skipped)
+            if (!NextLine()) break;
+    }
+    if (!ok) return false;
+
+    if (mLocalConversion && count > 0) {
+        for (int j = 0; j < count; ++j) ConvertFrame(j);
+        // The end nodes point along their parent's bone axis.
+        for (int i = 0; i < mEndNodes.GetCount(); ++i) {
+            QelNode* end = mEndNodes[i];
+            QelNodeLimits parentLimits(end->GetParent());
+            QelAffineMatrix post;
+            post.SetRotation(parentLimits.GetRotationAxis());
+            const QelVector4 row = post.GetRow(0);
+            const double length = QelNodeLimits(end).GetAxisLength();
+            const QelVector4 v(row.x * length, row.y * length, row.z * length, 0.0);
+            end->LclTranslation.Set(QelDouble3(v.x, v.y, v.z));
+            QelNodeLimits limits(end);
+            limits.SetAutomatic(0, false);
+            limits.SetAutomatic(1, false);
+            limits.SetEnabled(0, true);
+            limits.SetDefault(0, v);
+            limits.SetAxisLength(0.0);
+        }
+    }
+    const bool reduce = ZFCurveNode::GetReduceKeysAfterConversion();
+    const int filterMode = ZFCurveNode::GetRotationFilterMode();
+    for (int i = 0; i < mSegments.GetCount(); ++i) {
+        QelHtrSegment& segment = *mSegments[i];
+        if (!segment.rotationCurves[0] || !segment.rotationCurves[1] || !segment.rotationCurves[2]) continue;
+        // The properties take the curves' first values before the reducer may empty a constant curve.
+        QelProperty* properties[3] = {&segment.node->LclTranslation, &segment.node->LclRotation, &segment.node->LclScaling};
+        QelAnimCurve** curveSets[3] = {segment.translationCurves, segment.rotationCurves, segment.scalingCurves};
+        for (int p = 0; p < 3; ++p) {
+            QelDouble3 value = properties[p]->Get<QelDouble3>();
+            for (int axis = 0; axis < 3; ++axis)
+                if (curveSets[p][axis] && curveSets[p][axis]->KeyGetCount() > 0)
+                    value[axis] = curveSets[p][axis]->KeyGetValue(0);
+            properties[p]->Set(value);
+        }
+        if (filterMode == 2) QelAnimCurveFilterUnroll().ApplyToCurves(segment.rotationCurves, 3);
+        else if (filterMode == 1) QelAnimCurveFilterGimbleKiller().ApplyToCurves(segment.rotationCurves, 3);
+        if (reduce) {
+            for (QelAnimCurve* curve : segment.translationCurves) QelAnimCurveFilterConstantKeyReducer().ApplyToCurve(curve);
+            for (QelAnimCurve* curve : segment.rotationCurves) QelAnimCurveFilterConstantKeyReducer().ApplyToCurve(curve);
+        }
+    }
+    return true;
+}
+
+bool QelHtrFile::AddRestPose(QelManager* manager, QelScene* scene, const char* name)
+{
+    QelPose* pose = QelPose::Create(manager, (QelString(name) + "_RESTPOSE").Buffer());
+    if (!pose) return false;
+    pose->SetIsBindPose(false);
+    bool ok = true;
+    for (int i = 0; i < mSegments.GetCount() && ok; ++i) {
+        QelHtrSegment& segment = *mSegments[i];
+        const QelAffineMatrix matrix(segment.baseTranslation, segment.baseRotation.GetEulerXYZ(),
+                                     QelVector4(1.0, 1.0, 1.0, 0.0));
+        ok = segment.node && pose->Add(segment.node, QelMatrix(matrix), true) >= 0;
+    }
+    scene->AddPose(pose);
+    return ok;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+void QelHtrFile::PrintHeader(int segmentCount, int frameCount, int frameRate)
+{
+    Print(0, "[Header]\n");
+    Print(0, "FileType HTR\n");
+    Print(0, "DataType HTRS\n");
+    Print(0, "FileVersion 1\n");
+    Print(0, "NumSegments %d\n", segmentCount);
+    Print(0, "NumFrames %d\n", frameCount);
+    Print(0, "DataFrameRate %d\n", frameRate);
+    Print(0, "EulerRotationOrder ZYX\n");
+    Print(0, "CalibrationUnits mm\n");
+    Print(0, "RotationUnits Degrees\n");
+    Print(0, "GlobalAxisofGravity Y\n");
+    Print(0, "BoneLengthAxis Y\n");
+    Print(0, "ScaleFactor 1.0\n");
+}
+
+void QelHtrFile::PrintText(const char* text) { Print(0, "%s", text); }
+
+void QelHtrFile::PrintHierarchyLine(const char* name, const char* parent) { Print(0, "%s\t%s\n", name, parent); }
+
+void QelHtrFile::PrintBaseLine(const char* name, const QelVector4& t, const QelVector4& r, double length)
+{
+    Print(0, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", name, Number10(t.x).text, Number10(t.y).text, Number10(t.z).text,
+          Number10(r.x).text, Number10(r.y).text, Number10(r.z).text, Number10(length).text);
+}
+
+void QelHtrFile::PrintFrameLine(int frame, const double values[6])
+{
+    Print(0, "%d\t%s\t%s\t%s\t%s\t%s\t%s\t1.0\n", frame, Number10(values[0]).text, Number10(values[1]).text,
+          Number10(values[2]).text, Number10(values[3]).text, Number10(values[4]).text, Number10(values[5]).text);
+}

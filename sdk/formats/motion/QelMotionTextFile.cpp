@@ -1,0 +1,430 @@
+#include "sdk/formats/motion/QelMotionTextFile.h"
+
+#include "sdk/core/QelFileUtils.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/core/QelPath.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IsMotionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
+const char* ParseMotionDouble(const char* p, double& value)
+{
+    while (IsMotionBlank(*p)) ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
+    const char* first = *p == '-' ? p + 1 : p;
+    if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
+    const char* end = p + std::strlen(p);
+    const std::from_chars_result result = std::from_chars(p, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Tiny magnitudes read as zero and huge ones as infinities, as strtod gives them.
+        const bool negative = *p == '-';
+        const char* exponent = p;
+        while (exponent < result.ptr && *exponent != 'e' && *exponent != 'E') ++exponent;
+        const bool tiny = exponent + 1 < result.ptr && exponent[1] == '-';
+        value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
+        return result.ptr;
+    }
+    if (result.ec != std::errc()) return nullptr;
+    return result.ptr;
+}
+
+const char* ParseMotionInt(const char* p, int& value)
+{
+    while (IsMotionBlank(*p)) ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    const std::from_chars_result result = std::from_chars(p, p + std::strlen(p), value);
+    return result.ec == std::errc() ? result.ptr : nullptr;
+}
+
+// The infinity words of a limit pair: a prefix test ignoring case.
+const char* ParseMotionLimit(const char* p, double& value, double factor)
+{
+    if (p[0] == '-' && QelMotionTextFile::MatchPrefix(p + 1, "INF")) {
+        value = -std::numeric_limits<double>::infinity();
+        return p + 4;
+    }
+    if (QelMotionTextFile::MatchPrefix(p, "INF")) {
+        value = std::numeric_limits<double>::infinity();
+        return p + 3;
+    }
+    double number = 0.0;
+    const char* end = ParseMotionDouble(p, number);
+    if (!end) return nullptr;
+    value = number * factor;
+    return end;
+}
+
+} // namespace
+
+QelMotionTextFile::QelMotionTextFile(const char* formatName, const char* separators, const char* comments,
+                                     bool messages)
+    : mMessages(messages), mSkipSet(separators), mDelimiterSet(separators), mComments(comments ? comments : ""),
+      mFormatName(formatName)
+{
+    mLine = static_cast<char*>(QelMalloc(size_t(mCapacity)));
+    if (mLine) mLine[0] = '\0';
+    mCursor = mLine;
+}
+
+QelMotionTextFile::~QelMotionTextFile()
+{
+    if (mFile) {
+        // An object destroyed while writing never saved on purpose.
+        mAbandoned = true;
+        Close();
+    }
+    QelFree(mLine);
+}
+
+void QelMotionTextFile::EmptyLine()
+{
+    if (mLine) mLine[0] = '\0';
+    mCursor = mLine;
+}
+
+bool QelMotionTextFile::Open(const char* path, const char* mode)
+{
+    mLineNumber = 0;
+    if (mFile) Close();
+    mAbandoned = false;
+    if (!path || !mode || !mLine) {
+        mEndOfFile = true;
+        return false;
+    }
+    const bool writing = mode[0] == 'w';
+    if (writing) {
+        const QelString folder = QelPathUtils::GetFolderName(path);
+        mTemporaryPath = QelPathUtils::GetTemporaryFileName(folder.Buffer()[0] ? folder.Buffer() : ".", ".motion");
+        if (mTemporaryPath.Buffer()[0] == '\0') {
+            mEndOfFile = true;
+            return false;
+        }
+        mTargetPath = path;
+        mFile = QelFileUtils::OpenFile(mTemporaryPath.Buffer(), "wb");
+        if (!mFile) {
+            QelFileUtils::Delete(mTemporaryPath.Buffer());
+            mTemporaryPath = "";
+        }
+    } else {
+        mFile = QelFileUtils::OpenFile(path, "rb");
+    }
+    if (!mFile) {
+        mEndOfFile = true;
+        return false;
+    }
+    mEndOfFile = false;
+    if (std::fseek(mFile, 0, SEEK_SET) == 0) {
+        if (writing) {
+            mEndOfFile = true;
+            EmptyLine();
+        } else {
+            NextLine();
+        }
+    }
+    return true;
+}
+
+bool QelMotionTextFile::Close()
+{
+    bool ok = false;
+    if (mFile) {
+        const bool writeError = std::ferror(mFile) != 0;
+        ok = std::fclose(mFile) == 0 && !writeError;
+        if (mTemporaryPath.Buffer()[0]) {
+            if (ok && !mAbandoned) ok = QelFileUtils::Rename(mTemporaryPath.Buffer(), mTargetPath.Buffer());
+            else ok = false;
+            if (!ok) QelFileUtils::Delete(mTemporaryPath.Buffer());
+        }
+    }
+    mTemporaryPath = "";
+    mTargetPath = "";
+    mFile = nullptr;
+    mEndOfFile = true;
+    mLineNumber = 0;
+    EmptyLine();
+    return ok;
+}
+
+bool QelMotionTextFile::Rewind()
+{
+    if (!mFile || std::fseek(mFile, 0, SEEK_SET) != 0) return false;
+    mLineNumber = 0;
+    mEndOfFile = false;
+    return NextLine();
+}
+
+int64_t QelMotionTextFile::GetRemainingBytes() const
+{
+    if (!mFile) return 0;
+    const long position = std::ftell(mFile);
+    if (position < 0) return 0;
+    if (std::fseek(mFile, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(mFile);
+    std::fseek(mFile, position, SEEK_SET);
+    return end > position ? int64_t(end - position) : 0;
+}
+
+bool QelMotionTextFile::ReadRawLine(int64_t position)
+{
+    if (!mFile || !mLine) return false;
+    if (!QelFileUtils::GetLine(mLine + position, int(mCapacity - position), mFile)) return false;
+    for (;;) {
+        const int64_t length = int64_t(std::strlen(mLine));
+        if (length + 1 != mCapacity || mLine[length - 1] == '\n' || mLine[length - 1] == '\r') return true;
+        // The line filled the buffer: grow it and read on over the terminator.
+        if (mCapacity + (kInitialCapacity - 1) > kMaxLineLength) return false;
+        char* grown = static_cast<char*>(QelRealloc(mLine, size_t(mCapacity + kInitialCapacity - 1)));
+        if (!grown) return false;
+        const int64_t oldCapacity = mCapacity;
+        mLine = grown;
+        mCapacity += kInitialCapacity - 1;
+        if (!QelFileUtils::GetLine(mLine + oldCapacity - 1, int(mCapacity - oldCapacity + 1), mFile)) return true;
+    }
+}
+
+bool QelMotionTextFile::NextLine()
+{
+    for (;;) {
+        if (!ReadRawLine(0)) {
+            mEndOfFile = true;
+            EmptyLine();
+            return false;
+        }
+        mLine[mCapacity - 1] = '\0';
+        ++mLineNumber;
+        mCursor = mLine;
+        for (;;) {
+            const char c = *mCursor;
+            if (c == '\0' || IsInSet(c, mComments)) break;
+            if (!IsInSet(c, mSkipSet)) {
+                // The line end goes; a CR before it stays where the set makes it a separator.
+                size_t length = std::strlen(mCursor);
+                if (length > 0 && mCursor[length - 1] == '\n') mCursor[--length] = '\0';
+                return true;
+            }
+            ++mCursor;
+        }
+    }
+}
+
+const char* QelMotionTextFile::SkipSeparators(const char* position) const
+{
+    if (!position) return nullptr;
+    while (*position && IsInSet(*position, mSkipSet)) ++position;
+    return position;
+}
+
+bool QelMotionTextFile::PeekChar(char& c) const
+{
+    if (!mCursor || !*mCursor) return false;
+    c = *mCursor;
+    return true;
+}
+
+bool QelMotionTextFile::GetChar(char& c)
+{
+    if (!PeekChar(c)) return false;
+    ++mCursor;
+    return true;
+}
+
+bool QelMotionTextFile::ReadToken(char* buffer, int limit)
+{
+    if (!mCursor || !*mCursor || !buffer || limit < 0) return false;
+    int n = 0;
+    while (n < limit && mCursor[n] && !IsInSet(mCursor[n], mDelimiterSet)) {
+        buffer[n] = mCursor[n];
+        ++n;
+    }
+    buffer[n] = '\0';
+    mCursor = const_cast<char*>(SkipSeparators(mCursor + n));
+    return true;
+}
+
+bool QelMotionTextFile::ReadToken(QelString& token)
+{
+    char buffer[kMaxToken + 1];
+    if (!ReadToken(buffer, kMaxToken)) return false;
+    token = buffer;
+    return true;
+}
+
+bool QelMotionTextFile::ReadInt(int& value)
+{
+    if (!mCursor || !*mCursor) return false;
+    int number = 0;
+    const char* end = ParseMotionInt(mCursor, number);
+    if (!end) return false;
+    value = number;
+    mCursor = const_cast<char*>(SkipSeparators(end));
+    return true;
+}
+
+bool QelMotionTextFile::ReadDouble(double& value, double factor)
+{
+    if (!mCursor || !*mCursor) return false;
+    // Only a rest of the line that is exactly the word counts as an infinity.
+    if (std::strcmp(mCursor, "-inf") == 0) {
+        value = -std::numeric_limits<double>::infinity();
+        mCursor = const_cast<char*>(SkipSeparators(mCursor + 4));
+        return true;
+    }
+    if (std::strcmp(mCursor, "inf") == 0) {
+        value = std::numeric_limits<double>::infinity();
+        mCursor = const_cast<char*>(SkipSeparators(mCursor + 3));
+        return true;
+    }
+    double number = 0.0;
+    const char* end = ParseMotionDouble(mCursor, number);
+    if (!end) return false;
+    value = number * factor;
+    mCursor = const_cast<char*>(SkipSeparators(end));
+    return true;
+}
+
+bool QelMotionTextFile::ReadLimitPair(double& minimum, double& maximum, double factor)
+{
+    if (!mCursor || !*mCursor) return false;
+    const char* p = ParseMotionLimit(mCursor, minimum, factor);
+    if (!p) return false;
+    p = ParseMotionLimit(SkipSeparators(p), maximum, factor);
+    if (!p) return false;
+    mCursor = const_cast<char*>(SkipSeparators(p));
+    return true;
+}
+
+bool QelMotionTextFile::ReadDouble3(double values[3], double factor)
+{
+    if (!mCursor || !*mCursor) return false;
+    const char* p = mCursor;
+    for (int i = 0; i < 3; ++i) {
+        // Only white space parts the numbers, as for the "%lf %lf %lf" conversion.
+        if (i > 0 && !IsMotionBlank(*p)) return false;
+        double number = 0.0;
+        p = ParseMotionDouble(p, number);
+        if (!p) return false;
+        values[i] = number * factor;
+    }
+    mCursor = const_cast<char*>(SkipSeparators(p));
+    return true;
+}
+
+const char* QelMotionTextFile::MatchPrefix(const char* text, const char* keyword)
+{
+    if (!text || !keyword) return nullptr;
+    for (; *keyword; ++text, ++keyword) {
+        const unsigned char a = static_cast<unsigned char>(*text);
+        const unsigned char b = static_cast<unsigned char>(*keyword);
+        const unsigned char la = a >= 'A' && a <= 'Z' ? a + 32 : a;
+        const unsigned char lb = b >= 'A' && b <= 'Z' ? b + 32 : b;
+        if (a == 0 || la != lb) return nullptr;
+    }
+    return text;
+}
+
+int QelMotionTextFile::PeekKeyword(const QelMotionKeyword* table) const
+{
+    if (!mCursor || !table) return -1;
+    for (int i = 0; table[i].text && table[i].text[0]; ++i)
+        if (MatchPrefix(mCursor, table[i].text)) return i;
+    return -1;
+}
+
+int QelMotionTextFile::MatchKeyword(QelMotionKeyword* table)
+{
+    const int index = PeekKeyword(table);
+    if (index < 0) return -1;
+    ++table[index].count;
+    mCursor = const_cast<char*>(SkipSeparators(MatchPrefix(mCursor, table[index].text)));
+    return index;
+}
+
+void QelMotionTextFile::ResetKeywordCounts(QelMotionKeyword* table)
+{
+    for (; table && table->text && table->text[0]; ++table) table->count = 0;
+}
+
+bool QelMotionTextFile::IsInSet(char c, const char* set)
+{
+    return c != '\0' && set && std::strchr(set, c) != nullptr;
+}
+
+bool QelMotionTextFile::Message(QelMotionMessageSink sink, const char* prefix, const char* format, va_list args)
+{
+    if (!mMessages || !sink) return false;
+    char message[1024];
+    int used = std::snprintf(message, sizeof message, prefix, mFormatName, mLineNumber);
+    if (used < 0) used = 0;
+    if (used < int(sizeof message)) std::vsnprintf(message + used, sizeof message - size_t(used), format, args);
+    sink(message);
+    return true;
+}
+
+bool QelMotionTextFile::Debug(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Message(mDebugSink, "%s read debug (line %d): ", format, args);
+    va_end(args);
+    return false;
+}
+
+bool QelMotionTextFile::Warning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Message(mWarningSink, "%s read warning (line %d): ", format, args);
+    va_end(args);
+    return false;
+}
+
+bool QelMotionTextFile::Error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Message(mErrorSink, "%s read error (line %d): ", format, args);
+    va_end(args);
+    return true;
+}
+
+int QelMotionTextFile::Print(int indent, const char* format, ...)
+{
+    if (!mFile) return -1;
+    for (int i = 0; i < indent; ++i) std::fputs("  ", mFile);
+    va_list args;
+    va_start(args, format);
+    const int written = std::vfprintf(mFile, format, args);
+    va_end(args);
+    return written;
+}
+
+QelMotionTextFile::Number QelMotionTextFile::FormatNumber(double value, int precision)
+{
+    Number number{};
+    const std::to_chars_result result =
+        std::to_chars(number.text, number.text + sizeof number.text - 1, value, std::chars_format::general, precision);
+    *result.ptr = '\0';
+    return number;
+}
+
+const char* QelMotionTextFile::SetSkipSet(const char* set)
+{
+    const char* previous = mSkipSet;
+    mSkipSet = set;
+    return previous;
+}
+
+const char* QelMotionTextFile::SetDelimiterSet(const char* set)
+{
+    const char* previous = mDelimiterSet;
+    mDelimiterSet = set;
+    return previous;
+}

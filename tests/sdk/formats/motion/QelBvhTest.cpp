@@ -1,0 +1,287 @@
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/motion/QelBvhReader.h"
+#include "sdk/formats/motion/QelBvhWriter.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A file as other programs write them: CRLF, tabs, a blank line and channel orders of their own.
+constexpr const char* kWalk =
+    "HIERARCHY\r\n"
+    "ROOT Hips\r\n"
+    "{\r\n"
+    "\tOFFSET 0 0 0\r\n"
+    "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\r\n"
+    "\tJOINT Chest\r\n"
+    "\t{\r\n"
+    "\t\tOFFSET 0 10 0\r\n"
+    "\r\n"
+    "\t\tCHANNELS 3 Xrotation Yrotation Zrotation\r\n"
+    "\t\tEnd Site\r\n"
+    "\t\t{\r\n"
+    "\t\t\tOFFSET 0 5 0\r\n"
+    "\t\t}\r\n"
+    "\t}\r\n"
+    "}\r\n"
+    "MOTION\r\n"
+    "Frames:\t3\r\n"
+    "Frame Time:\t0.0333333\r\n"
+    "1 2 3 0 0 0 10 0 0\r\n"
+    "4 5 6 0 0 0 20 0 0\r\n"
+    "7 8 9 0 90 0 30 0 0\r\n";
+
+class BvhTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelbvhtest.", folder));
+    }
+    void TearDown() override
+    {
+        manager->Destroy();
+        Platform::RemoveFolderTree(folder.c_str());
+    }
+
+    std::string Put(const std::string& bytes, const char* name = "walk.bvh")
+    {
+        const std::string path = folder + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+    bool Read(const std::string& path, bool scan = true)
+    {
+        QelBvhReader reader(manager, 0, &status);
+        reader.SetIOSettings(settings);
+        if (!reader.OpenFile(path.c_str())) return false;
+        if (scan && !reader.GetReadOptions(false)) return false;
+        return reader.Read(scene);
+    }
+    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
+    QelAnimCurve* Curve(const char* node, bool rotation, const char* axis) const
+    {
+        QelNode* n = Find(node);
+        QelAnimStack* stack = scene->GetCurrentAnimationStack();
+        if (!n || !stack) return nullptr;
+        QelProperty& property = rotation ? n->LclRotation : n->LclTranslation;
+        return property.GetCurve(stack->GetLayer(0), rotation ? "Lcl Rotation" : "Lcl Translation", axis, false);
+    }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelIOSettings* settings = nullptr;
+    QelStatus status;
+    std::string folder;
+};
+
+TEST_F(BvhTest, JointsChannelsKeysAndPeriod)
+{
+    ASSERT_TRUE(Read(Put(kWalk))) << status.GetErrorString();
+    EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), 3);
+    EXPECT_NEAR(settings->GetDoubleProp(QelMotionOptions::kImportFrameRate, 0), 30.0, 1e-9);
+    QelNode* reference = Find("BVH:reference");
+    ASSERT_NE(reference, nullptr);
+    QelNode* hips = Find("Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_EQ(hips->GetParent(), reference);
+    QelNode* chest = Find("Chest");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetParent(), hips);
+    ASSERT_NE(Find("Chest_End"), nullptr);
+    ASSERT_NE(chest->GetSkeleton(), nullptr);
+    EXPECT_EQ(chest->GetSkeleton()->GetSkeletonType(), kQelSkeletonLimbNode);
+
+    QelAnimCurve* x = Curve("Hips", false, "X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(2), 7.0f);
+    EXPECT_NEAR(x->KeyGetTime(1).GetSeconds(), 1.0 / 30.0, 1e-9);
+    // The chest has rotations only: its translation keeps the offset and gets no keys.
+    EXPECT_EQ(Curve("Chest", false, "Y") ? Curve("Chest", false, "Y")->KeyGetCount() : 0, 0);
+    QelAnimCurve* chestX = Curve("Chest", true, "X");
+    ASSERT_NE(chestX, nullptr);
+    ASSERT_EQ(chestX->KeyGetCount(), 3);
+    EXPECT_NEAR(chestX->KeyGetValue(0), 10.0, 1e-4);
+    EXPECT_NEAR(chestX->KeyGetValue(2), 30.0, 1e-4);
+    QelAnimCurve* hipsX = Curve("Hips", true, "X");
+    ASSERT_NE(hipsX, nullptr);
+    EXPECT_NEAR(hipsX->KeyGetValue(2), 90.0, 1e-3);
+    EXPECT_EQ(scene->ActiveAnimStackName.Get<QelString>(), QelString("walk"));
+}
+
+TEST_F(BvhTest, ReadWithoutOptionScanReadsEveryFrame)
+{
+    settings->SetBoolProp(QelMotionOptions::kBvhReferenceNode, false);
+    ASSERT_TRUE(Read(Put(kWalk), false)) << status.GetErrorString();
+    ASSERT_NE(Curve("Hips", false, "Z"), nullptr);
+    EXPECT_EQ(Curve("Hips", false, "Z")->KeyGetCount(), 3);
+}
+
+TEST_F(BvhTest, AJointHeldStillKeepsItsPose)
+{
+    const char* text = "HIERARCHY\nROOT r\n{\nOFFSET 0 0 0\nCHANNELS 6 Xposition Yposition Zposition Xrotation "
+                       "Yrotation Zrotation\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\nMOTION\nFrames: 3\nFrame Time: 0.1\n"
+                       "5 6 7 10 0 0\n5 6 7 10 0 0\n5 6 7 10 0 0\n";
+    ASSERT_TRUE(Read(Put(text))) << status.GetErrorString();
+    QelNode* root = Find("r");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(root->LclTranslation.Get<QelDouble3>()[1], 6.0, 1e-6);
+    EXPECT_NEAR(root->LclRotation.Get<QelDouble3>()[0], 10.0, 1e-4);
+}
+
+TEST_F(BvhTest, FrameTimesGiveRates)
+{
+    const struct {
+        const char* frameTime;
+        double rate;
+    } cases[] = {{"0.0333333", 30}, {"0.04", 25}, {"0.008333", 120}};
+    for (const auto& c : cases) {
+        const std::string text = std::string("HIERARCHY\nROOT a\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\nMOTION\nFrames: 0\n") +
+                                 "Frame Time: " + c.frameTime + "\n";
+        QelBvhReader reader(manager, 0, &status);
+        reader.SetIOSettings(settings);
+        ASSERT_TRUE(reader.OpenFile(Put(text).c_str()));
+        ASSERT_TRUE(reader.GetReadOptions(false)) << c.frameTime;
+        EXPECT_NEAR(settings->GetDoubleProp(QelMotionOptions::kImportFrameRate, 0), c.rate, 1e-9) << c.frameTime;
+    }
+}
+
+TEST_F(BvhTest, HostileFilesFailWithAStatus)
+{
+    std::string deep = "HIERARCHY\nROOT r\n{\nOFFSET 0 0 0\nCHANNELS 0\n";
+    for (int i = 0; i < 400; ++i) deep += "JOINT j\n{\nOFFSET 0 0 0\nCHANNELS 0\n";
+    const std::string header = "HIERARCHY\nROOT r\n{\nOFFSET 0 0 0\n";
+    const std::string cases[] = {
+        header + "CHANNELS 7 Xposition Yposition Zposition Xrotation Yrotation Zrotation Xrotation\n}\nMOTION\n"
+                 "Frames: 1\nFrame Time: 0.1\n1 2 3 4 5 6 7\n",
+        header + "CHANNELS -1\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n\n",
+        deep,
+        header + "CHANNELS 1 Xposition\n}\nMOTION\nFrames: 2000000000\nFrame Time: 0.1\n1\n2\n",
+        header + "CHANNELS 2 Xposition Wrotation\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n1 2\n",
+        header + "CHANNELS 0\nJOINT a\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\nJOINT a\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\n}\n"
+                 "MOTION\nFrames: 0\nFrame Time: 0.1\n",
+        "ROOT r\n{\n}\n",
+        "",
+        header + "CHANNELS 3 Xposition Yposition Zposition\n}\nMOTION\nFrames: 2\nFrame Time: 0.1\n1 2 3\n4 5\n",
+    };
+    int index = 0;
+    for (const std::string& text : cases) {
+        status.Clear();
+        EXPECT_FALSE(Read(Put(text), false)) << index;
+        EXPECT_EQ(status.GetCode(), 1) << index;
+        ++index;
+    }
+    // The short last file keeps the keys of its complete frames, and none unset after them.
+    QelAnimCurve* x = Curve("r", false, "X");
+    if (x) EXPECT_LE(x->KeyGetCount(), 1);
+}
+
+TEST_F(BvhTest, WriteThenReadGivesTheSameJointsAndKeys)
+{
+    // A scene of a root, a joint and its end, animated over three frames.
+    QelScene* source = QelScene::Create(manager, "Source");
+    source->CreateAnimStack("Take");
+    QelAnimStack* stack = source->FindAnimStack("Take");
+    source->ActiveAnimStackName.Set(QelString("Take"));
+    QelAnimLayer* layer = stack->GetLayer(0);
+    QelNode* nodes[3];
+    const char* names[3] = {"Root", "Arm", "Arm_End"};
+    for (int i = 0; i < 3; ++i) {
+        nodes[i] = QelNode::Create(manager, names[i]);
+        QelSkeleton* skeleton = QelSkeleton::Create(manager, "");
+        skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+        nodes[i]->SetNodeAttribute(skeleton);
+        (i == 0 ? source->GetRootNode() : nodes[i - 1])->AddChild(nodes[i]);
+    }
+    // The writer looks for the node marked as the skeleton's root.
+    nodes[0]->SetObjectFlag8(true);
+    nodes[1]->LclTranslation.Set(QelDouble3(0, 12, 0));
+    nodes[2]->LclTranslation.Set(QelDouble3(0, 4, 0));
+    const float rootX[3] = {1, 2, 3};
+    const float armZ[3] = {10, 20, 35};
+    for (int f = 0; f < 3; ++f) {
+        QelTime time;
+        time.SetSeconds(f / 30.0);
+        QelAnimCurve* tx = nodes[0]->LclTranslation.GetCurve(layer, "Lcl Translation", "X", true);
+        tx->KeySetInterpolation(tx->KeyAdd(time, QelAnimCurveKey(time, rootX[f])), 2);
+        QelAnimCurve* rz = nodes[1]->LclRotation.GetCurve(layer, "Lcl Rotation", "Z", true);
+        rz->KeySetInterpolation(rz->KeyAdd(time, QelAnimCurveKey(time, armZ[f])), 2);
+    }
+
+    const std::string path = folder + "/out.bvh";
+    {
+        QelBvhWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(path.c_str()));
+        ASSERT_TRUE(writer.GetWriteOptions());
+        settings->SetBoolProp(QelMotionOptions::kBvhTranslation, true);
+        settings->SetIntProp(QelMotionOptions::kExportFrameCount, 3);
+        settings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
+        settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 30.0);
+        ASSERT_TRUE(writer.Write(source)) << status.GetErrorString();
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    ASSERT_TRUE(Read(path)) << status.GetErrorString();
+    ASSERT_NE(Find("Arm"), nullptr);
+    ASSERT_NE(Find("Arm_End"), nullptr);
+    EXPECT_EQ(Find("Arm")->LclTranslation.Get<QelDouble3>()[1], 12.0);
+    QelAnimCurve* x = Curve("Root", false, "X");
+    QelAnimCurve* z = Curve("Arm", true, "Z");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    ASSERT_EQ(z->KeyGetCount(), 3);
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_NEAR(x->KeyGetValue(f), rootX[f], 1e-4) << f;
+        EXPECT_NEAR(z->KeyGetValue(f), armZ[f], 1e-3) << f;
+    }
+}
+
+TEST_F(BvhTest, NamesWithBlanksAreRefused)
+{
+    QelScene* source = QelScene::Create(manager, "Source");
+    QelNode* root = QelNode::Create(manager, "Root");
+    QelSkeleton* skeleton = QelSkeleton::Create(manager, "");
+    skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+    root->SetNodeAttribute(skeleton);
+    source->GetRootNode()->AddChild(root);
+    root->SetObjectFlag8(true);
+    QelNode* bad = QelNode::Create(manager, "left arm");
+    bad->SetNodeAttribute(QelSkeleton::Create(manager, ""));
+    root->AddChild(bad);
+    const std::string path = Put("keep", "kept.bvh");
+    QelBvhWriter writer(manager, 0, &status);
+    writer.SetIOSettings(settings);
+    ASSERT_TRUE(writer.CreateOutputFile(path.c_str()));
+    EXPECT_FALSE(writer.Write(source));
+    EXPECT_STREQ(status.GetErrorString(), "Spaces are not allowed in BVH node names:\n    left arm");
+    writer.CloseOutputFile();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    char text[8] = {};
+    std::fread(text, 1, 7, file);
+    std::fclose(file);
+    EXPECT_STREQ(text, "keep"); // a failed write leaves the old file alone
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/motion/QelHtrWriter.h"
+#include "sdk/formats/motion/QelMotionAnalysisReader.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelPose.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string HtrHeader(const char* extra, int segments, int frames)
+{
+    return std::string("# written by hand\n[Header]\nFileType htr\nDataType HTRS\nFileVersion 1\n") +
+           "NumSegments " + std::to_string(segments) + "\nNumFrames " + std::to_string(frames) +
+           "\nDataFrameRate 60\nEulerRotationOrder XYZ\nCalibrationUnits mm\nRotationUnits Degrees\n"
+           "GlobalAxisofGravity Y\nBoneLengthAxis Y\nScaleFactor 1.0\n" +
+           extra;
+}
+
+// Two segments over two frames, tabs and CRLF as capture programs write them.
+const std::string kArm = HtrHeader("", 2, 2) +
+                         "[SegmentNames&Hierarchy]\r\nUpper\tGLOBAL\r\nLower\tUpper\r\n"
+                         "[BasePosition]\r\nUpper\t10\t20\t30\t0\t30\t0\t100\r\nLower\t0\t100\t0\t0\t0\t0\t50\r\n"
+                         "[Upper]\r\n1\t1\t2\t3\t0\t0\t0\t1.0\r\n2\t4\t5\t6\t0\t10\t0\t1.0\r\n"
+                         "[Lower]\r\n1\t0\t0\t0\t5\t0\t0\t1.0\r\n2\t0\t0\t0\t15\t0\t0\t1.0\r\n"
+                         "[EndOfFile]\r\n";
+
+class HtrTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelhtrtest.", folder));
+    }
+    void TearDown() override
+    {
+        manager->Destroy();
+        Platform::RemoveFolderTree(folder.c_str());
+    }
+
+    std::string Put(const std::string& bytes, const char* name = "arm.htr")
+    {
+        const std::string path = folder + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+    bool Read(const std::string& path, bool scan = true)
+    {
+        QelMotionAnalysisReader reader(manager, 0, &status);
+        reader.SetIOSettings(settings);
+        if (!reader.OpenFile(path.c_str())) return false;
+        if (scan && !reader.GetReadOptions(false)) return false;
+        return reader.Read(scene);
+    }
+    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
+    QelAnimCurve* Curve(const char* node, const char* property, const char* axis) const
+    {
+        QelNode* n = Find(node);
+        QelAnimStack* stack = scene->GetCurrentAnimationStack();
+        if (!n || !stack) return nullptr;
+        QelProperty& p = std::string(property) == "Lcl Rotation" ? n->LclRotation : n->LclTranslation;
+        return p.GetCurve(stack->GetLayer(0), property, axis, false);
+    }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelIOSettings* settings = nullptr;
+    QelStatus status;
+    std::string folder;
+};
+
+TEST_F(HtrTest, BasePositionsFramesEndsAndRestPose)
+{
+    ASSERT_TRUE(Read(Put(kArm))) << status.GetErrorString();
+    EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), 2);
+    EXPECT_NEAR(settings->GetDoubleProp(QelMotionOptions::kImportFrameRate, 0), 60.0, 1e-9);
+    QelNode* upper = Find("Upper");
+    QelNode* lower = Find("Lower");
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(upper->GetParent(), Find("HTR:reference"));
+    EXPECT_EQ(lower->GetParent(), upper);
+    // Base translation in millimetres goes to the rotation offset in centimetres, the base
+    // rotation to the pre-rotation.
+    EXPECT_NEAR(upper->GetRotationOffset(0).y, 2.0, 1e-9);
+    EXPECT_NEAR(upper->GetPreRotation(0).y, 30.0, 1e-6);
+    QelNode* end = Find("Lower_End");
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetParent(), lower);
+    // After the frame conversion the end points along the parent's (zero) post-rotation.
+    EXPECT_EQ(end->LclTranslation.Get<QelDouble3>()[0], 1.0);
+
+    QelAnimCurve* tx = Curve("Upper", "Lcl Translation", "X");
+    ASSERT_NE(tx, nullptr);
+    ASSERT_EQ(tx->KeyGetCount(), 2);
+    EXPECT_NEAR(tx->KeyGetValue(1), 0.4, 1e-6);
+    QelAnimCurve* rx = Curve("Lower", "Lcl Rotation", "X");
+    ASSERT_NE(rx, nullptr);
+    ASSERT_EQ(rx->KeyGetCount(), 2);
+    EXPECT_NEAR(rx->KeyGetValue(1), 15.0, 1e-4);
+
+    bool restPose = false;
+    for (int i = 0; i < scene->GetPoseCount(); ++i)
+        if (std::string(scene->GetPose(i)->GetName()) == "HTR:reference_RESTPOSE") {
+            restPose = scene->GetPose(i)->IsRestPose() && scene->GetPose(i)->GetCount() == 2;
+        }
+    EXPECT_TRUE(restPose);
+}
+
+TEST_F(HtrTest, HeaderValuesChangeUnitsAnglesAndOrders)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        double translation; // Upper's base Y in centimetres
+        double rotation;    // Lower's second-frame X key
+    };
+    const Case cases[] = {
+        {"CalibrationUnits mm", "CalibrationUnits in", 20 * 2.54, 15},
+        {"CalibrationUnits mm", "CalibrationUnits furlongs", 2.0, 15},
+        {"ScaleFactor 1.0", "ScaleFactor 2", 1.0, 15},
+        {"RotationUnits Degrees", "RotationUnits Radians", 2.0, 15 * 57.29577951308232},
+    };
+    for (const Case& c : cases) {
+        std::string text = kArm;
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        // Radian frames of 15 would wrap: keep the test about the factor.
+        if (std::string(c.to) == "RotationUnits Radians") {
+            const std::string frame = "2\t0\t0\t0\t15\t";
+            text.replace(text.find(frame), frame.size(), "2\t0\t0\t0\t0.1\t");
+        }
+        scene->Destroy();
+        scene = QelScene::Create(manager, "File");
+        ASSERT_TRUE(Read(Put(text))) << c.to << ": " << status.GetErrorString();
+        EXPECT_NEAR(Find("Upper")->GetRotationOffset(0).y, c.translation, 1e-6) << c.to;
+        QelAnimCurve* rx = Curve("Lower", "Lcl Rotation", "X");
+        ASSERT_NE(rx, nullptr);
+        const double expected = std::string(c.to) == "RotationUnits Radians" ? 0.1 * 57.29577951308232 : c.rotation;
+        EXPECT_NEAR(rx->KeyGetValue(1), expected, 1e-3) << c.to;
+    }
+}
+
+TEST_F(HtrTest, BrokenFilesFailWithAStatus)
+{
+    const std::string cases[] = {
+        // No header before the hierarchy.
+        "[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n",
+        // Base positions in another order than the hierarchy.
+        HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\nB\tA\n[BasePosition]\nB 0 0 0 0 0 0 1\nA 0 0 0 0 0 0 1\n", 2, 1),
+        // Two roots.
+        HtrHeader("[SegmentNames&Hierarchy]\nA\tX\nB\tY\n[BasePosition]\nA 0 0 0 0 0 0 1\nB 0 0 0 0 0 0 1\n"
+                  "[A]\n1 0 0 0 0 0 0 1\n[B]\n1 0 0 0 0 0 0 1\n[EndOfFile]\n",
+                  2, 1),
+        // A block shorter than the frame count.
+        HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n"
+                  "[EndOfFile]\n",
+                  1, 2),
+        // A frame count far beyond the file.
+        HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n", 1,
+                  2000000000),
+        // A block of an unknown segment, a bad segment count, a child before its parent.
+        HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n[Z]\n1 0 0 0 0 0 0 1\n", 1, 1),
+        HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n", 3, 1),
+        HtrHeader("[SegmentNames&Hierarchy]\nB\tA\nA\tGLOBAL\n[BasePosition]\nB 0 0 0 0 0 0 1\nA 0 0 0 0 0 0 1\n"
+                  "[B]\n1 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n",
+                  2, 1),
+        "",
+    };
+    int index = 0;
+    for (const std::string& text : cases) {
+        status.Clear();
+        EXPECT_FALSE(Read(Put(text), false)) << index;
+        EXPECT_EQ(status.GetCode(), 1) << index;
+        ++index;
+    }
+}
+
+TEST_F(HtrTest, DeepHierarchiesAreRefused)
+{
+    std::string hierarchy = "[SegmentNames&Hierarchy]\nS0\tGLOBAL\n";
+    std::string base = "[BasePosition]\nS0 0 0 0 0 0 0 1\n";
+    const int count = 300;
+    for (int i = 1; i < count; ++i) {
+        hierarchy += "S" + std::to_string(i) + "\tS" + std::to_string(i - 1) + "\n";
+        base += "S" + std::to_string(i) + " 0 0 0 0 0 0 1\n";
+    }
+    EXPECT_FALSE(Read(Put(HtrHeader((hierarchy + base).c_str(), count, 0)), false));
+    EXPECT_STREQ(status.GetErrorString(), "File is corrupted (or invalid)");
+}
+
+TEST_F(HtrTest, WriteThenReadGivesTheSameSegmentsAndKeys)
+{
+    QelScene* source = QelScene::Create(manager, "Source");
+    source->CreateAnimStack("Take");
+    source->ActiveAnimStackName.Set(QelString("Take"));
+    QelAnimLayer* layer = source->FindAnimStack("Take")->GetLayer(0);
+    QelNode* root = QelNode::Create(manager, "Hip");
+    QelNode* knee = QelNode::Create(manager, "Knee");
+    QelNode* end = QelNode::Create(manager, "Knee_End");
+    for (QelNode* node : {root, knee, end}) {
+        QelSkeleton* skeleton = QelSkeleton::Create(manager, "");
+        skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+        node->SetNodeAttribute(skeleton);
+    }
+    source->GetRootNode()->AddChild(root);
+    root->SetObjectFlag8(true);
+    root->AddChild(knee);
+    knee->AddChild(end);
+    knee->LclTranslation.Set(QelDouble3(0, -40, 0));
+    const float hipY[3] = {90, 91, 93};
+    const float kneeX[3] = {0, 30, 60};
+    for (int f = 0; f < 3; ++f) {
+        QelTime time;
+        time.SetSeconds(f / 30.0);
+        QelAnimCurve* ty = root->LclTranslation.GetCurve(layer, "Lcl Translation", "Y", true);
+        ty->KeySetInterpolation(ty->KeyAdd(time, QelAnimCurveKey(time, hipY[f])), 2);
+        QelAnimCurve* rx = knee->LclRotation.GetCurve(layer, "Lcl Rotation", "X", true);
+        rx->KeySetInterpolation(rx->KeyAdd(time, QelAnimCurveKey(time, kneeX[f])), 2);
+    }
+    const std::string path = folder + "/out.htr";
+    {
+        QelHtrWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(path.c_str()));
+        ASSERT_TRUE(writer.GetWriteOptions());
+        settings->SetIntProp(QelMotionOptions::kExportFrameCount, 3);
+        settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 30.0);
+        ASSERT_TRUE(writer.Write(source)) << status.GetErrorString();
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    ASSERT_TRUE(Read(path)) << status.GetErrorString();
+    ASSERT_NE(Find("Hip"), nullptr);
+    ASSERT_NE(Find("Knee"), nullptr);
+    ASSERT_NE(Find("Knee_End"), nullptr);
+    EXPECT_EQ(Find("Knee")->GetParent(), Find("Hip"));
+    EXPECT_NEAR(settings->GetDoubleProp(QelMotionOptions::kImportFrameRate, 0), 30.0, 1e-9);
+    QelAnimCurve* hip = Curve("Hip", "Lcl Translation", "Y");
+    QelAnimCurve* kneeTranslation = Curve("Knee", "Lcl Translation", "Y");
+    QelAnimCurve* kneeRotation = Curve("Knee", "Lcl Rotation", "X");
+    ASSERT_NE(hip, nullptr);
+    ASSERT_NE(kneeRotation, nullptr);
+    ASSERT_NE(kneeTranslation, nullptr);
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_NEAR(hip->KeyGetValue(f), hipY[f], 1e-4) << f;
+        EXPECT_NEAR(kneeRotation->KeyGetValue(f), kneeX[f], 1e-3) << f;
+    }
+    // A constant channel may lose its keys to the reducer; its value stays on the property.
+    EXPECT_NEAR(Find("Knee")->LclTranslation.Get<QelDouble3>()[1], -40.0, 1e-4);
+    if (kneeTranslation->KeyGetCount() > 0) EXPECT_NEAR(kneeTranslation->KeyGetValue(0), -40.0, 1e-4);
+}
+
+} // namespace

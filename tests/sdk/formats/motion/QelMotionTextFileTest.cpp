@@ -1,0 +1,179 @@
+#include "sdk/formats/motion/QelMotionTextFile.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class MotionTextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelmotiontext.", folder)); }
+    void TearDown() override { Platform::RemoveFolderTree(folder.c_str()); }
+
+    std::string Put(const std::string& bytes)
+    {
+        const std::string path = folder + "/file.txt";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+    std::string Slurp(const std::string& path)
+    {
+        std::string text;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return "<missing>";
+        char buffer[256];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+        std::fclose(file);
+        return text;
+    }
+
+    std::string folder;
+    // The ASF set: blank, tab, comma, parentheses, CR, LF; "#" starts a comment.
+    QelMotionTextFile asf{"ASF", " \t, ()\r\n", "#", false};
+};
+
+TEST_F(MotionTextFileTest, BlankAndCommentLinesAreSkippedAndOnlyLeadingCommentsCount)
+{
+    ASSERT_TRUE(asf.Open(Put("\n   \n# note\n  \t# indented note\n").c_str(), "r"));
+    EXPECT_TRUE(asf.IsEndOfFile());
+    EXPECT_FALSE(asf.NextLine());
+
+    ASSERT_TRUE(asf.Open(Put("\r\n  # c\r\nname x # y\r\n\tlast").c_str(), "r"));
+    EXPECT_EQ(asf.GetLineNumber(), 3);
+    QelString token;
+    std::string tokens;
+    while (asf.ReadToken(token)) tokens += std::string(token.Buffer()) + "|";
+    // The comment character is ordinary text after content; CR is a separator.
+    EXPECT_EQ(tokens, "name|x|#|y|");
+    ASSERT_TRUE(asf.NextLine());
+    EXPECT_EQ(asf.GetLineNumber(), 4);
+    ASSERT_TRUE(asf.ReadToken(token));
+    EXPECT_STREQ(token.Buffer(), "last");
+    EXPECT_FALSE(asf.NextLine());
+    ASSERT_TRUE(asf.Rewind());
+    EXPECT_EQ(asf.GetLineNumber(), 3);
+}
+
+TEST_F(MotionTextFileTest, LongLinesAreReadWhole)
+{
+    const std::string longWord(25000, 'a');
+    ASSERT_TRUE(asf.Open(Put(longWord + "\nb\n" + longWord).c_str(), "r"));
+    EXPECT_EQ(std::string(asf.GetCursor()), longWord);
+    ASSERT_TRUE(asf.NextLine());
+    EXPECT_STREQ(asf.GetCursor(), "b");
+    ASSERT_TRUE(asf.NextLine());
+    EXPECT_EQ(std::string(asf.GetCursor()), longWord);
+    // A token is cut at 1023 characters; the rest comes with the next read.
+    QelString token;
+    ASSERT_TRUE(asf.ReadToken(token));
+    EXPECT_EQ(std::string(token.Buffer()).size(), 1023u);
+}
+
+TEST_F(MotionTextFileTest, KeywordsArePrefixesIgnoringCaseAndAreCounted)
+{
+    QelMotionKeyword table[] = {{"begin", 0}, {"end", 0}, {"", 0}};
+    ASSERT_TRUE(asf.Open(Put("ending\nBEGIN now\n").c_str(), "r"));
+    EXPECT_EQ(asf.PeekKeyword(table), 1);
+    EXPECT_EQ(table[1].count, 0);
+    EXPECT_EQ(asf.MatchKeyword(table), 1);
+    EXPECT_STREQ(asf.GetCursor(), "ing");
+    ASSERT_TRUE(asf.NextLine());
+    EXPECT_EQ(asf.MatchKeyword(table), 0);
+    EXPECT_STREQ(asf.GetCursor(), "now");
+    EXPECT_EQ(asf.MatchKeyword(table), -1);
+    EXPECT_EQ(table[0].count, 1);
+    EXPECT_EQ(table[1].count, 1);
+    QelMotionTextFile::ResetKeywordCounts(table);
+    EXPECT_EQ(table[0].count + table[1].count, 0);
+}
+
+TEST_F(MotionTextFileTest, NumbersAndInfinities)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* line;
+        bool ok;
+        double minimum, maximum;
+    };
+    // Limit pairs with factor 2.
+    const Case pairs[] = {
+        {"(-inf inf)", true, -inf, inf},
+        {"(-10 20)", true, -20, 40},
+        {"(inf 5)", true, inf, 10},
+        // The word is a prefix test: the rest of it is read as the maximum, which fails.
+        {"(INFINITE 1)", false, 0, 0},
+        {"(x 1)", false, 0, 0},
+    };
+    for (const Case& c : pairs) {
+        ASSERT_TRUE(asf.Open(Put(std::string("limits ") + c.line + "\n").c_str(), "r")) << c.line;
+        QelString word;
+        asf.ReadToken(word);
+        double minimum = 0, maximum = 0;
+        EXPECT_EQ(asf.ReadLimitPair(minimum, maximum, 2.0), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(minimum, c.minimum) << c.line;
+            EXPECT_EQ(maximum, c.maximum) << c.line;
+        }
+    }
+
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    double value = 0;
+    ASSERT_TRUE(bvh.Open(Put("-inf\ninf 3\n1e400 -2.5e-400 +4\n1,2,3\n1 2 3\n-7 x\n").c_str(), "r"));
+    EXPECT_TRUE(bvh.ReadDouble(value, 5.0));
+    EXPECT_EQ(value, -inf);
+    ASSERT_TRUE(bvh.NextLine());
+    EXPECT_FALSE(bvh.ReadDouble(value, 1.0)); // a number follows the word
+    ASSERT_TRUE(bvh.NextLine());
+    ASSERT_TRUE(bvh.ReadDouble(value, 1.0));
+    EXPECT_EQ(value, inf);
+    ASSERT_TRUE(bvh.ReadDouble(value, 1.0));
+    EXPECT_EQ(value, 0.0);
+    ASSERT_TRUE(bvh.ReadDouble(value, 2.0));
+    EXPECT_EQ(value, 8.0);
+    ASSERT_TRUE(bvh.NextLine());
+    double three[3] = {};
+    EXPECT_FALSE(bvh.ReadDouble3(three, 1.0));
+    EXPECT_STREQ(bvh.GetCursor(), "1,2,3");
+    ASSERT_TRUE(bvh.NextLine());
+    ASSERT_TRUE(bvh.ReadDouble3(three, 0.5));
+    EXPECT_EQ(three[0], 0.5);
+    EXPECT_EQ(three[1], 1.0);
+    EXPECT_EQ(three[2], 1.5);
+    ASSERT_TRUE(bvh.NextLine());
+    int integer = 0;
+    ASSERT_TRUE(bvh.ReadInt(integer));
+    EXPECT_EQ(integer, -7);
+    EXPECT_FALSE(bvh.ReadInt(integer));
+    EXPECT_STREQ(bvh.GetCursor(), "x");
+}
+
+TEST_F(MotionTextFileTest, PrintIndentsAndReplacesTheTargetOnlyWhenClosed)
+{
+    const std::string target = Put("old");
+    QelMotionTextFile out("BioVision", " \t\r\n", nullptr, false);
+    ASSERT_TRUE(out.Open(target.c_str(), "w"));
+    EXPECT_TRUE(out.IsEndOfFile());
+    out.Print(2, "%s %d\n", "id", 1);
+    out.Print(0, "%s\n", QelMotionTextFile::FormatNumber(0.1 + 0.2).text);
+    out.Print(-1, "%s\n", QelMotionTextFile::FormatNumber(1e-7).text);
+    EXPECT_EQ(Slurp(target), "old");
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(Slurp(target), "    id 1\n0.3\n1e-07\n");
+
+    ASSERT_TRUE(out.Open(target.c_str(), "w"));
+    out.Print(0, "partial");
+    out.Abandon();
+    EXPECT_FALSE(out.Close());
+    EXPECT_EQ(Slurp(target), "    id 1\n0.3\n1e-07\n");
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/formats/motion/QelTrcReader.h"
+#include "sdk/formats/motion/QelUniqueNameTable.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelMarker.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Trc(int version, const std::string& names, int markers, int frames, const std::string& lines,
+                const char* units = "mm")
+{
+    std::string text = "PathFileType\t" + std::to_string(version) + "\t(X/Y/Z)\tcapture.trc\r\n";
+    text += version == 4 ? "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\r\n"
+                         : "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\r\n";
+    text += "100.00\t100.00\t" + std::to_string(frames) + "\t" + std::to_string(markers) + "\t" + units;
+    text += version == 4 ? "\t100.00\t101\t" + std::to_string(frames) + "\r\n" : "\r\n";
+    text += "Frame#\tTime\t" + names + "\r\n\t\t";
+    for (int i = 1; i <= markers; ++i) text += "X" + std::to_string(i) + "\tY" + std::to_string(i) + "\tZ" + std::to_string(i) + "\t";
+    text += "\r\n\r\n" + lines;
+    return text;
+}
+
+class TrcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qeltrctest.", folder));
+    }
+    void TearDown() override
+    {
+        manager->Destroy();
+        Platform::RemoveFolderTree(folder.c_str());
+    }
+    bool Read(const std::string& text, bool scan = true)
+    {
+        const std::string path = folder + "/walk.trc";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        QelTrcReader reader(manager, 0, &status);
+        reader.SetIOSettings(settings);
+        if (!reader.OpenFile(path.c_str())) return false;
+        if (scan && !reader.GetReadOptions(false)) return false;
+        return reader.Read(scene);
+    }
+    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
+    QelAnimCurve* Curve(const char* node, const char* axis) const
+    {
+        QelNode* n = Find(node);
+        QelAnimStack* stack = scene->FindAnimStack("walk");
+        return n && stack ? n->LclTranslation.GetCurve(stack->GetLayer(0), "Lcl Translation", axis, false) : nullptr;
+    }
+    QelAnimCurve* Occlusion(const char* node) const
+    {
+        QelNode* n = Find(node);
+        QelAnimStack* stack = scene->FindAnimStack("walk");
+        return n && stack && n->GetMarker() ? n->GetMarker()->GetOcclusionProperty().GetCurve(stack->GetLayer(0), false)
+                                            : nullptr;
+    }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelIOSettings* settings = nullptr;
+    QelStatus status;
+    std::string folder;
+};
+
+TEST_F(TrcTest, MarkersOcclusionLastValidPositionAndExtraMarkers)
+{
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionRenameDuplicateNames", true);
+    const std::string lines = "1\t0.00\t10\t20\t30\t1\t2\t3\t\r\n"
+                              "2\t0.01\t11\t21\t31\t\t\t\t4\t5\t6\t\r\n"
+                              "3\t0.02\t\t\t\t7\t8\t9\t \r\n";
+    ASSERT_TRUE(Read(Trc(4, "Left Knee\t\t\tLeft Knee\t\t\t", 2, 3, lines))) << status.GetErrorString();
+    QelNode* reference = Find("TRC:optical");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_EQ(reference->GetChildCount(), 3);
+    EXPECT_STREQ(reference->GetChild(0)->GetName(), "Left_Knee");
+    EXPECT_STREQ(reference->GetChild(1)->GetName(), "Left_Knee 1");
+    EXPECT_STREQ(reference->GetChild(2)->GetName(), "*Unnamed_3");
+    ASSERT_NE(reference->GetChild(0)->GetMarker(), nullptr);
+
+    // Millimetres become centimetres; an occluded frame keeps the last seen position.
+    QelAnimCurve* x = Curve("Left_Knee", "X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(2), 1.1f);
+    QelAnimCurve* occlusion = Occlusion("Left_Knee");
+    ASSERT_NE(occlusion, nullptr);
+    EXPECT_EQ(occlusion->KeyGetValue(1), 0.0f);
+    EXPECT_EQ(occlusion->KeyGetValue(2), 1.0f);
+    EXPECT_FLOAT_EQ(Curve("Left_Knee 1", "Z")->KeyGetValue(1), 0.3f);
+    // The extra marker is absent on the first frame: zero and occluded there.
+    EXPECT_EQ(Curve("*Unnamed_3", "X")->KeyGetValue(0), 0.0f);
+    EXPECT_EQ(Occlusion("*Unnamed_3")->KeyGetValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(Curve("*Unnamed_3", "X")->KeyGetValue(1), 0.4f);
+    // Version 4 with OrigDataStartFrame 101 at 100 frames per second starts at one second.
+    EXPECT_NEAR(x->KeyGetTime(0).GetSeconds(), 1.0, 1e-9);
+}
+
+TEST_F(TrcTest, HeaderVariantsAndBrokenFiles)
+{
+    const std::string good = "1\t0\t1\t2\t3\r\n";
+    EXPECT_TRUE(Read(Trc(3, "A", 1, 1, good, "MM"))) << status.GetErrorString();
+    EXPECT_NEAR(Curve("A", "X")->KeyGetTime(0).GetSeconds(), 0.0, 1e-9);
+    struct Case {
+        std::string text;
+        const char* why;
+    };
+    const Case broken[] = {
+        {Trc(3, "A", 1, 1, good, "in"), "units"},
+        {Trc(5, "A", 1, 1, good), "version"},
+        {Trc(3, "A", 1, 2, good), "missing frame"},
+        {[&] {
+             std::string text = Trc(3, "A", 1, 1, good);
+             text.replace(text.find("\t1\tmm"), 6, "\t200000000\tmm");
+             return text;
+         }(),
+         "marker count beyond the file"},
+        {Trc(3, "A\tA", 2, 1, "1\t0\t1\t2\t3\t4\t5\t6\r\n"), "duplicate names without renaming"},
+        {"PathFileType\t4\r\n", "short header"},
+    };
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionRenameDuplicateNames", false);
+    for (const Case& c : broken) {
+        status.Clear();
+        EXPECT_FALSE(Read(c.text, false)) << c.why;
+        EXPECT_EQ(status.GetCode(), 1) << c.why;
+    }
+    // Zero markers: nothing is made.
+    scene->Destroy();
+    scene = QelScene::Create(manager, "File");
+    EXPECT_TRUE(Read(Trc(3, "", 0, 0, "")));
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+}
+
+TEST(UniqueNameTableTest, RepeatedNamesGetNumbers)
+{
+    QelUniqueNameTable table;
+    const struct {
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        // The hash sums the bytes as they are, so another case lands elsewhere and stays as it is.
+        {"LFHD", "LFHD"}, {"lfhd", "lfhd"}, {"LFHD", "LFHD 1"}, {"LFHD", "LFHD 2"}, {"M7", "M7"}, {"M7", "M8"},
+        {"  ", "Default"}, {"", nullptr}, {" ", "Default 1"}, {"clip.mpg2", "clip.mpg2"}, {"clip.mpg2", "clip.mpg2 1"},
+    };
+    int64_t key = 1;
+    for (const auto& c : cases) {
+        const char* stored = table.Insert(c.text, key);
+        if (!c.stored) {
+            EXPECT_EQ(stored, nullptr);
+            continue;
+        }
+        ASSERT_NE(stored, nullptr) << c.text;
+        EXPECT_STREQ(stored, c.stored) << c.text;
+        EXPECT_STREQ(table.TextOfKey(key), c.stored);
+        ++key;
+    }
+    EXPECT_EQ(table.TextOfKey(999), nullptr);
+    // A text longer than the table keeps is cut.
+    EXPECT_EQ(std::string(table.Insert(std::string(3000, 'n').c_str(), key)).size(), size_t(QelUniqueNameTable::kMaxText));
+}
+
+} // namespace
