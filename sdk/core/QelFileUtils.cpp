@@ -72,6 +72,20 @@ bool Delete(const char* path) { return Platform::RemoveFile(path); }
 
 bool Rename(const char* from, const char* to) { return Platform::RenameFile(from, to); }
 
+bool CommitTemporary(const char* temporary, const char* target)
+{
+    if (!temporary || !*temporary) return false;
+    bool ok = target && *target;
+    if (ok) {
+        Platform::FileStatus existing;
+        const uint32_t mode = Platform::GetFileStatus(target, existing) ? existing.mode : Platform::GetDefaultFileMode();
+        Platform::SetFileMode(temporary, mode);
+        ok = Platform::RenameFile(temporary, target);
+    }
+    if (!ok) Platform::RemoveFile(temporary);
+    return ok;
+}
+
 bool Copy(const char* destination, const char* source, int64_t maxBytes)
 {
     if (!destination || !source) return false;

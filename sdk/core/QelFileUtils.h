@@ -46,6 +46,10 @@ bool SetTimes(const char16_t* path, const QelFileTimes& times);
 // Removes a file (not a folder).
 bool Delete(const char* path);
 bool Rename(const char* from, const char* to);
+// Puts a finished temporary file (made beside the target) in the target's place: it takes the
+// target's permissions, or those of a new file, and is renamed over it in one step. On failure the
+// temporary file is removed and the target left as it was.
+bool CommitTemporary(const char* temporary, const char* target);
 // Copies in 1 MiB blocks. The source must be a regular file of at most maxBytes (it is opened
 // without blocking, so a FIFO or device named as a source fails at once); the bytes it held when
 // opened are copied. False when the source is missing, not a regular file, too large, the

@@ -167,14 +167,8 @@ bool QelDxfWriter::RestoreScene(QelScene*) { return false; }
 bool QelDxfWriter::Finish(bool written)
 {
     bool ok = mFile->Close() && written;
-    if (ok) {
-        // The new file takes the old one's permissions, or those of a new file.
-        Platform::FileStatus existing;
-        const uint32_t mode = Platform::GetFileStatus(mPath, existing) ? existing.mode : Platform::GetDefaultFileMode();
-        Platform::SetFileMode(mTemporary, mode);
-        ok = QelFileUtils::Rename(mTemporary, mPath);
-    }
-    if (!ok) QelFileUtils::Delete(mTemporary);
+    if (ok) ok = QelFileUtils::CommitTemporary(mTemporary, mPath);
+    else QelFileUtils::Delete(mTemporary);
     mTemporary.Clear();
     mPath.Clear();
     return ok;

@@ -139,9 +139,13 @@ bool QelMotionTextFile::Close()
         const bool writeError = std::ferror(mFile) != 0;
         ok = std::fclose(mFile) == 0 && !writeError;
         if (mTemporaryPath.Buffer()[0]) {
-            if (ok && !mAbandoned) ok = QelFileUtils::Rename(mTemporaryPath.Buffer(), mTargetPath.Buffer());
-            else ok = false;
-            if (!ok) QelFileUtils::Delete(mTemporaryPath.Buffer());
+            // The finished file takes the target's permissions (or a new file's), not mkstemp's 0600.
+            if (ok && !mAbandoned) {
+                ok = QelFileUtils::CommitTemporary(mTemporaryPath.Buffer(), mTargetPath.Buffer());
+            } else {
+                ok = false;
+                QelFileUtils::Delete(mTemporaryPath.Buffer());
+            }
         }
     }
     mTemporaryPath = "";

@@ -58,13 +58,8 @@ bool Commit(QelFile* file, QelString& temporary, const char* target)
     if (temporary.IsEmpty()) return false;
     bool ok = file && file->IsOpen() && file->GetError() == 0;
     if (file && file->IsOpen()) ok = file->Close() && ok;
-    if (ok) {
-        Platform::FileStatus existing;
-        const uint32_t mode = Platform::GetFileStatus(target, existing) ? existing.mode : Platform::GetDefaultFileMode();
-        Platform::SetFileMode(temporary, mode);
-        ok = Platform::RenameFile(temporary, target);
-    }
-    if (!ok) Platform::RemoveFile(temporary);
+    if (ok) ok = QelFileUtils::CommitTemporary(temporary, target);
+    else Platform::RemoveFile(temporary);
     temporary.Clear();
     return ok;
 }

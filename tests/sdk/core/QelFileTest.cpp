@@ -449,3 +449,32 @@ TEST(QelFileUtilsGetLine, RefusesBadArguments)
     EXPECT_STREQ(QelFileUtils::GetLine(buffer, 4, f), "abc");
     std::fclose(f);
 }
+
+TEST_F(QelFileDiskTest, CommittedTemporaryTakesTheTargetsPlaceAndPermissions)
+{
+    const auto modeOf = [](const std::string& path) {
+        struct stat s {};
+        return ::stat(path.c_str(), &s) == 0 ? uint32_t(s.st_mode & 07777) : 0u;
+    };
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    // A new target gets a new file's mode, not the temporary file's 0600.
+    std::string temporary = Put("new.tmp", "fresh");
+    ::chmod(temporary.c_str(), 0600);
+    const std::string fresh = mScratch / "fresh.bvh";
+    EXPECT_TRUE(QelFileUtils::CommitTemporary(temporary.c_str(), fresh.c_str()));
+    EXPECT_EQ(modeOf(fresh), uint32_t(0666 & ~mask));
+    EXPECT_EQ(modeOf(temporary), 0u);
+    // An existing target keeps its own.
+    const std::string kept = Put("kept.bvh", "old");
+    ::chmod(kept.c_str(), 0640);
+    temporary = Put("kept.tmp", "new");
+    ::chmod(temporary.c_str(), 0600);
+    EXPECT_TRUE(QelFileUtils::CommitTemporary(temporary.c_str(), kept.c_str()));
+    EXPECT_EQ(modeOf(kept), 0640u);
+    // A rename that cannot happen removes the temporary file and leaves the target alone.
+    temporary = Put("lost.tmp", "lost");
+    EXPECT_FALSE(QelFileUtils::CommitTemporary(temporary.c_str(), (mScratch / "no/such/folder/x").c_str()));
+    EXPECT_EQ(modeOf(temporary), 0u);
+    EXPECT_FALSE(QelFileUtils::CommitTemporary("", kept.c_str()));
+}
