@@ -44,7 +44,12 @@ function(orv_folder_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # The GL driver (Mesa's llvmpipe) starts no thread of its own in tests: it rasterises on the
+  # drawing thread and keeps no shader cache on disk (whose writer is another thread, and a folder
+  # every test process would share). With driver threads, one still being torn down when the
+  # program ends meets the leak checker stopping every thread, which fails a test that passed.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 600)
+                       PROPERTIES TIMEOUT 600 ENVIRONMENT LP_NUM_THREADS=0
+                                  ENVIRONMENT_MODIFICATION MESA_SHADER_CACHE_DISABLE=set:true)
 endfunction()

@@ -180,9 +180,14 @@ bool SettingsStore::SaveSetting(const Viewport& viewport, int index)
     const SettingRecord* setting = nullptr;
     for (const SettingRecord& s : kSettings)
         if (s.index == index) setting = &s;
-    if (!setting || (setting->inRenderer && !viewport.GetRenderer())) return false;
+    if (setting && setting->inRenderer && !viewport.GetRenderer()) return false;
     Platform::RegistryKey key;
     if (!key.OpenForWriting(kKeyPath)) return false;
+    // An index that names no setting writes nothing; the key itself was there to be written.
+    if (!setting) {
+        key.Close();
+        return true;
+    }
     const double value = setting->current(viewport);
     switch (setting->kind) {
     case Kind::Bool:

@@ -34,8 +34,8 @@ public:
     // Applies every stored setting through the viewport's setters, in the fixed read order, with
     // event 5 detached meanwhile (and put back as it was); false when the key cannot be opened.
     static bool ReadSettings(Viewport& viewport);
-    // Writes the current value of one setting; false when the key cannot be opened for writing or
-    // the index names no setting.
+    // Writes the current value of one setting; false when the key cannot be opened for writing. An
+    // index that names no setting writes nothing and answers true.
     static bool SaveSetting(const Viewport& viewport, int index);
 };
 

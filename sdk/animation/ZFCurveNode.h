@@ -363,8 +363,8 @@ public:
     // A tree is stored as a "Channel" field whose block holds its user name, time-warp id, curve
     // record, child "Channel" fields, layer id and type, and its next layer nested as "LayerChannel".
     // Readers take an optional status that damaged curve records and layer chains report into.
-    static bool WriteRecord(const ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool shortNames,
-                            bool suppressUserNames, const char* fieldName, bool writeColor, int keyVersion);
+    bool WriteRecord(QelNativeFile* file, bool defaultsOnly, bool shortNames, bool suppressUserNames,
+                     const char* fieldName, bool writeColor, int keyVersion) const;
     // The next "Channel" record of the current block read into the parent's matching child (made
     // when missing and allowed); null when the block has no further "Channel" record.
     static ZFCurveNode* ReadChannel(QelNativeFile* file, ZFCurveNode* parent, bool defaultsOnly, bool createMissing,

@@ -22,28 +22,29 @@ const char* ChanWriteShortName(const ZFCurveNode* node)
 
 } // namespace
 
-bool ZFCurveNode::WriteRecord(const ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, bool shortNames,
-                              bool suppressUserNames, const char* fieldName, bool writeColor, int keyVersion)
+bool ZFCurveNode::WriteRecord(QelNativeFile* file, bool defaultsOnly, bool shortNames, bool suppressUserNames,
+                              const char* fieldName, bool writeColor, int keyVersion) const
 {
-    if (!node || !file) return true;
+    if (!file) return true;
     // Trees nest as deep as files allow; programs cannot build deeper ones through the writer.
     ZFCurveNodeDepthGuard guard;
     if (!guard.ok) return true;
     file->BeginWriteField(fieldName);
-    file->WriteString(shortNames ? ChanWriteShortName(node) : node->GetName());
+    file->WriteString(shortNames ? ChanWriteShortName(this) : GetName());
     file->BeginWriteBlock();
-    if (!suppressUserNames && std::strcmp(node->GetUserName(), node->GetName()) != 0)
-        file->WriteStringField("UserName", node->GetUserName());
+    if (!suppressUserNames && std::strcmp(GetUserName(), GetName()) != 0)
+        file->WriteStringField("UserName", GetUserName());
     int warpId = 0;
-    if (node->mTimeWarp && GetTimeWarpId(warpId, node->mTimeWarp)) file->WriteIntField("TimeWarpID", warpId);
-    if (node->mCurve) node->mCurve->WriteRecord(file, defaultsOnly, writeColor, keyVersion);
-    for (int i = 0; i < node->mChildren.GetCount(); ++i)
-        WriteRecord(node->mChildren[i], file, defaultsOnly, shortNames, suppressUserNames, "Channel", writeColor,
-                    keyVersion);
-    if (node->mLayerId != 0) file->WriteIntField("LayerID", node->mLayerId);
-    if (node->mLayerType != 0) file->WriteIntField("LayerType", node->mLayerType);
-    if (node->mNextLayer && !defaultsOnly)
-        WriteRecord(node->mNextLayer, file, false, shortNames, suppressUserNames, "LayerChannel", false, keyVersion);
+    if (mTimeWarp && GetTimeWarpId(warpId, mTimeWarp)) file->WriteIntField("TimeWarpID", warpId);
+    if (mCurve) mCurve->WriteRecord(file, defaultsOnly, writeColor, keyVersion);
+    for (int i = 0; i < mChildren.GetCount(); ++i)
+        if (mChildren[i])
+            mChildren[i]->WriteRecord(file, defaultsOnly, shortNames, suppressUserNames, "Channel", writeColor,
+                                      keyVersion);
+    if (mLayerId != 0) file->WriteIntField("LayerID", mLayerId);
+    if (mLayerType != 0) file->WriteIntField("LayerType", mLayerType);
+    if (mNextLayer && !defaultsOnly)
+        mNextLayer->WriteRecord(file, false, shortNames, suppressUserNames, "LayerChannel", false, keyVersion);
     file->EndWriteBlock();
     file->EndWriteField();
     return true;

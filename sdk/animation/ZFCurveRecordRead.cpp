@@ -283,7 +283,11 @@ struct RecReadKeyValues {
             return time.Get() != INT64_MIN;
         }
         const double seconds = file->ReadDouble();
-        if (!std::isfinite(seconds)) return false;
+        // A time the ticks cannot hold would saturate to an end of the range, ahead of every
+        // later key: such a key is dropped like any other bad one.
+        const double ticks = seconds * double(QelTime::kTicksPerSecond);
+        constexpr double kRange = 9223372036854775808.0; // 2^63
+        if (!std::isfinite(seconds) || !(ticks > -kRange && ticks < kRange)) return false;
         time.SetSeconds(seconds);
         return time.Get() != INT64_MIN;
     }

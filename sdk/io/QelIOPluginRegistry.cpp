@@ -115,6 +115,13 @@ void RegistryLoadPlugin(const char* path, const char* createName, const char* in
     registerFormat(create, info);
 }
 
+// The outputs of a registration, into whichever of them the caller asked for.
+void RegistryReport(int first, int made, int* firstId, int* count)
+{
+    if (firstId) *firstId = first;
+    if (count) *count = made;
+}
+
 } // namespace
 
 QelIOPluginRegistry::QelIOPluginRegistry() { RegisterBuiltInFormats(); }
@@ -125,36 +132,38 @@ QelIOPluginRegistry::~QelIOPluginRegistry()
     RegistryFreeEntries(mWriters);
 }
 
-void QelIOPluginRegistry::RegisterReader(QelReaderCreateFunc create, QelIOInfoFunc info, int& firstId, int& count,
+void QelIOPluginRegistry::RegisterReader(QelReaderCreateFunc create, QelIOInfoFunc info, int* firstId, int* count,
                                          QelIOSettingsFillerFunc options, bool overrideExisting)
 {
-    RegistryAdd(mReaders, create, info, options, overrideExisting, mRegisteringBuiltIns, firstId, count);
+    int first = -1, made = 0;
+    RegistryAdd(mReaders, create, info, options, overrideExisting, mRegisteringBuiltIns, first, made);
+    RegistryReport(first, made, firstId, count);
 }
 
-void QelIOPluginRegistry::RegisterWriter(QelWriterCreateFunc create, QelIOInfoFunc info, int& firstId, int& count,
+void QelIOPluginRegistry::RegisterWriter(QelWriterCreateFunc create, QelIOInfoFunc info, int* firstId, int* count,
                                          QelIOSettingsFillerFunc options, bool overrideExisting)
 {
-    RegistryAdd(mWriters, create, info, options, overrideExisting, mRegisteringBuiltIns, firstId, count);
+    int first = -1, made = 0;
+    RegistryAdd(mWriters, create, info, options, overrideExisting, mRegisteringBuiltIns, first, made);
+    RegistryReport(first, made, firstId, count);
 }
 
-void QelIOPluginRegistry::LoadReaderPlugin(const char* path, int& firstId, int& count, bool overrideExisting)
+void QelIOPluginRegistry::LoadReaderPlugin(const char* path, int* firstId, int* count, bool overrideExisting)
 {
-    firstId = -1;
-    count = 0;
+    RegistryReport(-1, 0, firstId, count);
     RegistryLoadPlugin<QelReaderCreateFunc>(path, "CreateReader", "GetInfoReader",
-                                    [&](QelReaderCreateFunc create, QelIOInfoFunc info) {
-                                        RegisterReader(create, info, firstId, count, nullptr, overrideExisting);
-                                    });
+                                            [&](QelReaderCreateFunc create, QelIOInfoFunc info) {
+                                                RegisterReader(create, info, firstId, count, nullptr, overrideExisting);
+                                            });
 }
 
-void QelIOPluginRegistry::LoadWriterPlugin(const char* path, int& firstId, int& count, bool overrideExisting)
+void QelIOPluginRegistry::LoadWriterPlugin(const char* path, int* firstId, int* count, bool overrideExisting)
 {
-    firstId = -1;
-    count = 0;
+    RegistryReport(-1, 0, firstId, count);
     RegistryLoadPlugin<QelWriterCreateFunc>(path, "CreateWriter", "GetInfoWriter",
-                                    [&](QelWriterCreateFunc create, QelIOInfoFunc info) {
-                                        RegisterWriter(create, info, firstId, count, nullptr, overrideExisting);
-                                    });
+                                            [&](QelWriterCreateFunc create, QelIOInfoFunc info) {
+                                                RegisterWriter(create, info, firstId, count, nullptr, overrideExisting);
+                                            });
 }
 
 const QelReaderEntry* QelIOPluginRegistry::ReaderAt(int id) const { return RegistryEntryAt(mReaders, id); }

@@ -62,18 +62,18 @@ public:
     QelIOPluginRegistry(const QelIOPluginRegistry&) = delete;
     QelIOPluginRegistry& operator=(const QelIOPluginRegistry&) = delete;
 
-    // Registration: firstId receives the id of the call's first entry (-1 when none), count the
-    // number of entries made. With overrideExisting an entry replaces the first one of the same
+    // Registration: *firstId receives the id of the call's first entry (-1 when none), *count the
+    // number of entries made (either pointer may be null). With overrideExisting an entry replaces the first one of the same
     // extension (case ignored) at its id; otherwise every entry is appended.
-    void RegisterReader(QelReaderCreateFunc create, QelIOInfoFunc info, int& firstId, int& count,
+    void RegisterReader(QelReaderCreateFunc create, QelIOInfoFunc info, int* firstId, int* count,
                         QelIOSettingsFillerFunc options = nullptr, bool overrideExisting = false);
-    void RegisterWriter(QelWriterCreateFunc create, QelIOInfoFunc info, int& firstId, int& count,
+    void RegisterWriter(QelWriterCreateFunc create, QelIOInfoFunc info, int* firstId, int* count,
                         QelIOSettingsFillerFunc options = nullptr, bool overrideExisting = false);
     // A library exporting "CreateReader" and "GetInfoReader" ("CreateWriter" and "GetInfoWriter").
     // A library that cannot be loaded or lacks either entry point registers nothing (-1, 0). The
     // library stays loaded for the life of the process.
-    void LoadReaderPlugin(const char* path, int& firstId, int& count, bool overrideExisting = false);
-    void LoadWriterPlugin(const char* path, int& firstId, int& count, bool overrideExisting = false);
+    void LoadReaderPlugin(const char* path, int* firstId, int* count, bool overrideExisting = false);
+    void LoadWriterPlugin(const char* path, int* firstId, int* count, bool overrideExisting = false);
     // Every built-in format, in the fixed order that gives the ids; run once by the constructor.
     void RegisterBuiltInFormats();
 

@@ -260,10 +260,31 @@ void QelIOSettings::ReadXmlElement(xmlNode* element, const QelProperty& parent)
     for (xmlNode* child = element->children; child; child = child->next) ReadXmlElement(child, option);
 }
 
+namespace {
+
+// Documents folder + folder + "//" + file name, always below the documents folder: the text is
+// appended, never joined, so a folder or name starting with a separator cannot leave it. A
+// separator is put between the documents folder and a folder that starts without one. Empty
+// without a documents folder.
+QelString OptionFilePath(const char* folder, const char* fileName)
+{
+    QelString path = QelIOSettings::GetDocumentsFolder();
+    if (path.IsEmpty()) return path;
+    const char last = path[path.Length() - 1];
+    const bool folderHasSeparator = folder && (folder[0] == '/' || folder[0] == '\\');
+    if (last != '/' && last != '\\' && !folderHasSeparator) path += "/";
+    if (folder) path += folder;
+    path += "//";
+    if (fileName) path += fileName;
+    return path;
+}
+
+} // namespace
+
 bool QelIOSettings::ReadXmlFile(const char* folder, const char* fileName)
 {
-    const QelString path = QelPathUtils::Join(QelPathUtils::Join(GetDocumentsFolder(), folder, false), fileName, true);
-    return ReadXmlFile(path.Buffer());
+    const QelString path = OptionFilePath(folder, fileName);
+    return !path.IsEmpty() && ReadXmlFile(path.Buffer());
 }
 
 // ---- Writing -----------------------------------------------------------------------------------
@@ -284,8 +305,8 @@ bool QelIOSettings::WriteXmlFile(const char* path, const char* optionPath)
 
 bool QelIOSettings::WriteXmlFile(const char* folder, const char* fileName, const char* optionPath)
 {
-    const QelString path = QelPathUtils::Join(QelPathUtils::Join(GetDocumentsFolder(), folder, false), fileName, true);
-    return WriteXmlFile(path.Buffer(), optionPath);
+    const QelString path = OptionFilePath(folder, fileName);
+    return !path.IsEmpty() && WriteXmlFile(path.Buffer(), optionPath);
 }
 
 void QelIOSettings::WriteXmlElement(QelXmlWriter& writer, const QelProperty& property, bool isRoot) const

@@ -428,6 +428,23 @@ bool QelNameStrategy::EscapeMarkerText(QelString& name, bool parenthesisGroups)
     return changed;
 }
 
+bool QelNameStrategy::EscapeText(QelString& name, const char* text)
+{
+    const size_t textLength = text ? std::strlen(text) : 0;
+    if (textLength == 0 || name.Find(text) < 0) return false;
+    const char* buffer = name.Buffer();
+    QelString out;
+    size_t copied = 0;
+    for (int at = name.Find(text); at >= 0; at = name.Find(text, size_t(at) + textLength)) {
+        out.Append(buffer + copied, size_t(at) - copied);
+        AppendAsciiEscape(out, static_cast<unsigned char>(buffer[at]));
+        copied = size_t(at) + 1;
+    }
+    out += buffer + copied;
+    name = out;
+    return true;
+}
+
 const QelClassId& QelNameStrategy::GetNamedClass(int classIndex)
 {
     static const QelClassId none;

@@ -62,6 +62,9 @@ public:
     // RemoveClashSuffix would cut at a "(digits)" group gets "_ncl1_0". True when the name changed.
     // Names without such text are left as they are.
     static bool EscapeMarkerText(QelString& name, bool parenthesisGroups);
+    // Escapes the first character of every occurrence of text (exact case), for the marks a
+    // strategy of its own adds; DecodeInvalidCharacters undoes it. True when the name changed.
+    static bool EscapeText(QelString& name, const char* text);
 
     // The classes whose objects carry the names a file stores, in walking order: node, node
     // attribute, pose, global settings, surface material, texture, video, deformer, sub-deformer,

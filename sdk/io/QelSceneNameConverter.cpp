@@ -66,6 +66,8 @@ void QelSceneNameConverter::Convert(int mode)
     mStrategy->SetToSeparator(row->to);
     mStrategy->SetReplaceInvalidCharacters(row->replaceInvalidCharacters);
     mStrategy->SetPrefixLeadingDigit(row->prefixLeadingDigit);
+    // Modes that take name-space marks off after encoding mean to remove them from the names.
+    mStrategy->SetEscapeNameSpaceMarks(row->direction == 0 && row->after != AfterWalk::RemoveNameSpaceClashSuffixes);
 
     QelNode* root = mScene->GetRootNode();
     // Decoding takes the name-space marks off first: they were added after the case masks were

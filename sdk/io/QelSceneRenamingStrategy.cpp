@@ -87,6 +87,9 @@ bool QelSceneRenamingStrategy::EncodeObjectName(QelObjectName& record)
     // Marker text of the original name is escaped in the first pass only; the second pass meets
     // the suffixes the first one wrote.
     bool changed = mPass != kPassExactClashes && QelNameStrategy::EscapeMarkerText(name, false);
+    // So is a name-space clash mark, which the decoding side would otherwise cut out.
+    if (mEscapeNameSpaceMarks && mPass != kPassExactClashes)
+        changed = QelNameStrategy::EscapeText(name, kNameSpaceClashMarker) || changed;
 
     QelNameRecord* exact = mNamesInUse.Find(name);
     if (!exact && !mKeepCaseClashes && mPass != kPassExactClashes) {
@@ -127,6 +130,10 @@ bool QelSceneRenamingStrategy::DecodeObjectName(QelObjectName& record)
     if (!nameSpace.IsEmpty()) {
         QelNameStrategy::DecodeInvalidCharacters(nameSpace);
         record.SetNameSpace(nameSpace);
+    } else {
+        // The name space the encoding recorded holds the same escapes as the name.
+        QelString recorded(record.GetNameSpace());
+        if (QelNameStrategy::DecodeInvalidCharacters(recorded)) record.SetNameSpace(recorded);
     }
     record.SetCurrentName(name);
     return changed;

@@ -45,6 +45,9 @@ public:
     virtual void SetReplaceInvalidCharacters(bool replace);
     // When set, a name starting with a digit gets "_" in front (encoding only).
     virtual void SetPrefixLeadingDigit(bool prefix);
+    // Encoding escapes "_NSclash" in original names, so that a decoder removing the marks it
+    // finds gives them back; off for the modes that remove such marks themselves.
+    void SetEscapeNameSpaceMarks(bool escape) { mEscapeNameSpaceMarks = escape; }
 
     // Below and including the node, a name-space component that a node introduces (one its
     // ancestors do not have) and that another node introduced before, in depth-first order, gets
@@ -90,6 +93,7 @@ private:
     bool mKeepCaseClashes = false;
     bool mReplaceInvalidCharacters = true;
     bool mPrefixLeadingDigit = false;
+    bool mEscapeNameSpaceMarks = false;
     QelString mNameSpacePrefix;
     QelString mFromSeparator{":"};
     QelString mToSeparator{":"};

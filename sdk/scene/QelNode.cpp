@@ -362,6 +362,9 @@ void QelNode::Destruct(bool recursive)
 QelObject& QelNode::Copy(const QelObject& other)
 {
     if (!CanCopyFrom(&other)) return *this;
+    // Properties first: their writes reach the pivots, which then take the other node's own
+    // sets, as they stand even where its properties were not brought in line.
+    QelObject::Copy(other);
     const QelNode& node = static_cast<const QelNode&>(other);
     mPostTargetRotation = node.mPostTargetRotation;
     mTargetUpVector = node.mTargetUpVector;
@@ -380,7 +383,7 @@ QelObject& QelNode::Copy(const QelObject& other)
     }
     mTransformState = node.mTransformState;
     mCullingMode = node.mCullingMode;
-    return QelObject::Copy(other);
+    return *this;
 }
 
 QelString QelNode::GetTypeName() const
@@ -837,7 +840,15 @@ bool QelNode::SetRotationActive(bool on)
     return WriteBool(RotationActive, on);
 }
 
-bool QelNode::SetRotationActiveProperty(bool on) { return WriteBool(RotationActive, on); }
+bool QelNode::SetRotationActiveProperty(bool on)
+{
+    // The property alone: a written "RotationActive" reaches the limits, whose switch stays here.
+    QelLimits& limits = GetRotationLimits();
+    const bool active = limits.GetActive();
+    const bool written = WriteBool(RotationActive, on);
+    limits.SetActive(active);
+    return written;
+}
 
 bool QelNode::GetRotationActive() const { return RotationActive.Get<bool>(); }
 
@@ -984,8 +995,56 @@ void QelNode::InvalidateEvaluation()
         evaluator->InvalidateNode(this);
 }
 
+namespace {
+
+struct PivotPropertyRow {
+    QelProperty QelNode::*member;
+    QelNodePivot::Slot slot;
+};
+
+constexpr PivotPropertyRow kPivotProperties[] = {
+    {&QelNode::RotationOffset, QelNodePivot::kRotationOffset},
+    {&QelNode::RotationPivot, QelNodePivot::kRotationPivot},
+    {&QelNode::PreRotation, QelNodePivot::kPreRotation},
+    {&QelNode::PostRotation, QelNodePivot::kPostRotation},
+    {&QelNode::ScalingOffset, QelNodePivot::kScalingOffset},
+    {&QelNode::ScalingPivot, QelNodePivot::kScalingPivot},
+    {&QelNode::GeometricTranslation, QelNodePivot::kGeometricTranslation},
+    {&QelNode::GeometricRotation, QelNodePivot::kGeometricRotation},
+    {&QelNode::GeometricScaling, QelNodePivot::kGeometricScaling},
+};
+
+} // namespace
+
+void QelNode::ApplyWrittenPivotProperty(const QelProperty& property)
+{
+    // The evaluator reads the source set and the transform state, not the properties: a value
+    // written straight into one of them goes there too, as a file read would take it.
+    for (const PivotPropertyRow& row : kPivotProperties)
+        if (property == this->*row.member) return SetPivotVector(0, row.slot, ReadVector(property));
+    if (property == RotationOrder) return SetRotationOrder(0, RotationOrder.Get<int>());
+    if (property == RotationSpaceForLimitOnly)
+        return SetRotationSpaceForLimitOnly(0, RotationSpaceForLimitOnly.Get<bool>());
+    for (const LimitRow& row : kLimitRows) {
+        QelLimits& limits = (this->*row.limits)();
+        if (property == this->*row.active) return limits.SetActive(property.Get<bool>());
+        if (property == this->*row.minimum) return limits.SetMin(property.Get<QelDouble3>());
+        if (property == this->*row.maximum) return limits.SetMax(property.Get<QelDouble3>());
+        using AxisSetter = void (QelLimits::*)(bool);
+        static constexpr AxisSetter kMinSetters[3] = {&QelLimits::SetMinXActive, &QelLimits::SetMinYActive,
+                                                      &QelLimits::SetMinZActive};
+        static constexpr AxisSetter kMaxSetters[3] = {&QelLimits::SetMaxXActive, &QelLimits::SetMaxYActive,
+                                                      &QelLimits::SetMaxZActive};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (property == this->*row.minFlags[axis]) return (limits.*kMinSetters[axis])(property.Get<bool>());
+            if (property == this->*row.maxFlags[axis]) return (limits.*kMaxSetters[axis])(property.Get<bool>());
+        }
+    }
+}
+
 bool QelNode::PropertyNotify(QelPropertyNotifyType type, QelProperty& property)
 {
+    if (type == kQelPropertyNotifySet) ApplyWrittenPivotProperty(property);
     // The object's part drops the node's cached transform and everything computed from it.
     return QelObject::PropertyNotify(type, property);
 }

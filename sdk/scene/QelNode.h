@@ -387,6 +387,8 @@ private:
     }
     const QelVector4& Pivot(int set, QelNodePivot::Slot slot) const { return mPivots.Peek(set).Get(slot); }
     void SetPivotVector(int set, QelNodePivot::Slot slot, const QelVector4& v);
+    // A written pivot, order or limit property into the source set, the transform state and the limits.
+    void ApplyWrittenPivotProperty(const QelProperty& property);
     static void SetTriple(QelProperty& x, QelProperty& y, QelProperty& z, const QelVector4& v);
     static QelVector4 GetTriple(const QelProperty& x, const QelProperty& y, const QelProperty& z);
     bool SetLinkedNode(QelProperty& property, QelNode* node);

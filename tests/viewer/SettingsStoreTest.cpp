@@ -115,9 +115,10 @@ TEST_F(SettingsStoreTest, AChangeWritesExactlyItsOwnValue)
     EXPECT_EQ(SettingsStore::ReadInt(key, "ShadingMode"), 1);
     EXPECT_EQ(SettingsStore::ReadDouble(key, "TessellationFactor"), 7.5);
     EXPECT_FALSE(SettingsStore::ReadBool(key, "LightsEnable"));
-    // An index that names no setting writes nothing.
-    EXPECT_FALSE(SettingsStore::SaveSetting(*viewport, 18));
-    EXPECT_FALSE(SettingsStore::SaveSetting(*viewport, -1));
+    // An index that names no setting writes nothing and is no failure.
+    EXPECT_TRUE(SettingsStore::SaveSetting(*viewport, 18));
+    EXPECT_TRUE(SettingsStore::SaveSetting(*viewport, -1));
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"ShadingMode", "TessellationFactor", "LightsEnable"}));
 }
 
 TEST_F(SettingsStoreTest, EverySettingComesBackInTheNextSession)

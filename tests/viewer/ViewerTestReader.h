@@ -117,8 +117,8 @@ private:
 inline void RegisterSceneSource(QelManager* manager)
 {
     int firstId = -1, count = 0;
-    manager->GetIOPluginRegistry()->RegisterReader(&SceneSourceReader::Create, &SceneSourceReader::Info, firstId,
-                                                   count);
+    manager->GetIOPluginRegistry()->RegisterReader(&SceneSourceReader::Create, &SceneSourceReader::Info, &firstId,
+                                                   &count);
 }
 
 } // namespace ViewerTest

@@ -48,8 +48,9 @@ MemoryHeap* MemoryHeap::CreateHeap(const char* name, const HeapDesc& desc)
 void MemoryHeap::SetLimit(uint64_t bytes)
 {
     HeapLocker guard(this);
-    // A limit never falls below what the heap already holds.
-    if (bytes < Desc.FootprintLimit) {
+    // A limit never falls below what the heap already holds; 0 is no limit at all, so a heap
+    // without one (limit 0) is held to its footprint too when it gets its first.
+    if (bytes != 0 && (Desc.FootprintLimit == 0 || bytes < Desc.FootprintLimit)) {
         const uint64_t footprint = GetFootprint();
         if (bytes < footprint) bytes = footprint;
     }

@@ -75,8 +75,8 @@ bool QelCurveNodeHandle::ReadInto(QelNativeFile* file, bool createMissing, QelSt
 bool QelCurveNodeHandle::Write(QelNativeFile* file, bool olderKeyForm) const
 {
     if (!mNode || !file) return false;
-    return ZFCurveNode::WriteRecord(mNode, file, false, true, true, "Channel", true,
-                                    olderKeyForm ? ZFCurve::kKeyFormatExplicitSlopes : ZFCurve::kKeyFormatAutoValues);
+    return mNode->WriteRecord(file, false, true, true, "Channel", true,
+                              olderKeyForm ? ZFCurve::kKeyFormatExplicitSlopes : ZFCurve::kKeyFormatAutoValues);
 }
 
 bool QelCurveNodeHandle::WriteAsChannel(QelNativeFile* file) const { return Write(file, false); }

@@ -215,6 +215,7 @@ void QelLegacyAnim::RekeyInPlace(QelAnimCurve* curve, QelTime period, QelTime st
         if (__builtin_add_overflow(down, p, &up)) return;
         start = QelTime(up);
     }
-    // The curve resamples itself: it is evaluated on a copy while its keys are replaced.
-    core->Resample(core, start, stop, period, ZFCurveKeyFlag::kCubic, ZFCurveKeyFlag::kTangentAuto, true);
+    // The curve resamples itself: it is evaluated on a copy while its keys are replaced. Keys stay
+    // on the period grid: a stop between two grid points gets none of its own.
+    core->Resample(core, start, stop, period, ZFCurveKeyFlag::kCubic, ZFCurveKeyFlag::kTangentAuto, false);
 }

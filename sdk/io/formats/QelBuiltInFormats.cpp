@@ -204,13 +204,13 @@ void QelIOPluginRegistry::RegisterBuiltInFormats()
     for (const QelBuiltInFormatRows::ReaderRow& row : QelBuiltInFormatRows::kReaderRows) {
         int firstId = -1;
         int count = 0;
-        RegisterReader(row.create, row.info, firstId, count, row.options, false);
+        RegisterReader(row.create, row.info, &firstId, &count, row.options, false);
         if (&row == &QelBuiltInFormatRows::kReaderRows[0] && firstId >= 0) mNativeReaderId = firstId;
     }
     for (const QelBuiltInFormatRows::WriterRow& row : QelBuiltInFormatRows::kWriterRows) {
         int firstId = -1;
         int count = 0;
-        RegisterWriter(row.create, row.info, firstId, count, row.options, false);
+        RegisterWriter(row.create, row.info, &firstId, &count, row.options, false);
         if (&row == &QelBuiltInFormatRows::kWriterRows[0] && firstId >= 0) mNativeWriterId = firstId;
     }
     mRegisteringBuiltIns = false;

@@ -218,6 +218,11 @@ TEST_F(ZFCurveRecordReadTest, MalformedSingleFieldKeysAreDropped)
           e.Char('L')},
          3,
          {0, 2 * kSecond}},
+        {"times in seconds beyond the ticks' range",
+         {e.Double(0), e.Double(1), e.Char('L'), e.Double(1e300), e.Double(9), e.Char('L'), e.Double(3), e.Double(3),
+          e.Char('L'), e.Double(-1e300), e.Double(9), e.Char('L'), e.Double(4), e.Double(4), e.Char('L')},
+         5,
+         {0, 3 * kSecond, 4 * kSecond}},
         {"unknown letters",
          {e.Long(0), e.Double(1), e.Char('Q'), e.Long(10), e.Double(1), e.Char('U'), e.Char('x'), e.Long(20),
           e.Double(1), e.Char('L')},
@@ -240,6 +245,21 @@ TEST_F(ZFCurveRecordReadTest, MalformedSingleFieldKeysAreDropped)
         ZFCurve::Destroy(mCurve);
         mCurve = nullptr;
     }
+}
+
+TEST_F(ZFCurveRecordReadTest, AsciiKeyAtAnUnrepresentableTimeIsDroppedAndItsNeighboursKept)
+{
+    const std::string text = "; QEL 2.0.0 project file\n\nCurve:  {\n\tDefault: 0\n\tKeyVer: 4005\n"
+                             "\tKeyCount: 3\n\tKey: 0,1,L,1e300,9,L,3,3,L\n}\n";
+    ASSERT_TRUE(Open(Bytes(text.begin(), text.end()))) << mStatus.GetErrorString();
+    ASSERT_TRUE(mFile.BeginReadField("Curve"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    Read();
+    ASSERT_EQ(mCurve->GetKeyCount(), 2);
+    EXPECT_EQ(mCurve->GetKeyTime(0).Get(), 0);
+    EXPECT_EQ(mCurve->GetKeyValue(0), 1.0f);
+    EXPECT_EQ(mCurve->GetKeyTime(1).Get(), 3 * kSecond);
+    EXPECT_EQ(mCurve->GetKeyValue(1), 3.0f);
 }
 
 TEST_F(ZFCurveRecordReadTest, OldestNotationIsConverted)

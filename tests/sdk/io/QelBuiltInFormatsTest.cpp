@@ -213,7 +213,7 @@ void RegisterProbingNativeReader(QelManager* manager)
             if (request == kQelIOInfoNativeFlag) return const_cast<bool*>(&kNative);
             return nullptr;
         },
-        firstId, count, nullptr, true);
+        &firstId, &count, nullptr, true);
     ASSERT_EQ(firstId, 0);
 }
 

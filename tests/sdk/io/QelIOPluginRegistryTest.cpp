@@ -105,7 +105,7 @@ TEST_F(RegistryTest, RegistrationsAppendOrReplaceByExtension)
     gSubIndices.clear();
     int firstId = 0;
     int count = 0;
-    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, firstId, count);
+    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, &firstId, &count);
     EXPECT_EQ(firstId, 20);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(registry->GetReaderCount(), 22);
@@ -116,7 +116,7 @@ TEST_F(RegistryTest, RegistrationsAppendOrReplaceByExtension)
 
     // Overriding: "twa" and "obj" take the places of the first entries of those extensions.
     gSubIndices.clear();
-    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, firstId, count, nullptr, true);
+    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, &firstId, &count, nullptr, true);
     EXPECT_EQ(firstId, 20);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(registry->GetReaderCount(), 22);
@@ -127,6 +127,10 @@ TEST_F(RegistryTest, RegistrationsAppendOrReplaceByExtension)
     // The first entry of "obj" is found first; the later one stays reachable by id.
     EXPECT_EQ(registry->FindReaderByExtension("obj"), 2);
     EXPECT_STREQ(registry->GetReaderDescription(21), "Two OBJ");
+
+    // A caller that wants neither output passes no place for them.
+    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, nullptr, nullptr);
+    EXPECT_EQ(registry->GetReaderCount(), 24);
 }
 
 TEST_F(RegistryTest, PlugInLibrariesRegisterThroughTheirEntryPoints)
@@ -135,7 +139,7 @@ TEST_F(RegistryTest, PlugInLibrariesRegisterThroughTheirEntryPoints)
     const int before = registry->GetReaderCount();
     int firstId = 0;
     int count = 9;
-    registry->LoadReaderPlugin(ORV_TEST_PLUGIN_DIR "/QelTestReaderPlugin.so", firstId, count);
+    registry->LoadReaderPlugin(ORV_TEST_PLUGIN_DIR "/QelTestReaderPlugin.so", &firstId, &count);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(firstId, before);
     EXPECT_EQ(registry->FindReaderByExtension("PGB"), before + 1);
@@ -154,11 +158,11 @@ TEST_F(RegistryTest, PlugInLibrariesRegisterThroughTheirEntryPoints)
     for (const char* library : {ORV_TEST_PLUGIN_DIR "/QelTestReaderPluginNoInfo.so", "/no/such/library.so", ""}) {
         firstId = 5;
         count = 5;
-        registry->LoadReaderPlugin(library, firstId, count);
+        registry->LoadReaderPlugin(library, &firstId, &count);
         EXPECT_EQ(firstId, -1) << library;
         EXPECT_EQ(count, 0) << library;
     }
-    registry->LoadWriterPlugin(ORV_TEST_PLUGIN_DIR "/QelTestReaderPlugin.so", firstId, count);
+    registry->LoadWriterPlugin(ORV_TEST_PLUGIN_DIR "/QelTestReaderPlugin.so", &firstId, &count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(registry->GetReaderCount(), before + 2);
 }
@@ -172,8 +176,8 @@ TEST_F(RegistryTest, OptionsCallbacksRunInIdOrderForEveryEntry)
     QelIOPluginRegistry* registry = Registry(manager);
     int firstId = 0;
     int count = 0;
-    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, firstId, count, &FillA);
-    registry->RegisterReader(&ScriptedReader::Create, &TestFormatInfo, firstId, count, &FillB);
+    registry->RegisterReader(&RecordSubIndex, &TwoEntryInfo, &firstId, &count, &FillA);
+    registry->RegisterReader(&ScriptedReader::Create, &TestFormatInfo, &firstId, &count, &FillB);
     gFilled.clear();
     QelIOSettings* settings = NewSettings();
     EXPECT_EQ(gFilled, (std::vector<std::string>{"A", "A", "B"}));

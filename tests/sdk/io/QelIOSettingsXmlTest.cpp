@@ -194,6 +194,11 @@ TEST_F(OptionFileTest, DocumentsFolderAndLanguageComeFromTheEnvironment)
     ASSERT_TRUE(other->ReadXmlFile("presets", "mine.xml"));
     EXPECT_EQ(other->GetIntProp("Import|PlugInGrp|PlugInUIWidth", 0), 640);
 
+    // A folder (or a name) starting with a separator is still below the documents folder.
+    ASSERT_TRUE(settings->WriteXmlFile("/presets", "/rooted.xml", "Import"));
+    EXPECT_NE(Read(PathIn("presets/rooted.xml")).find("<Import "), std::string::npos);
+    EXPECT_TRUE(other->ReadXmlFile("/presets", "rooted.xml"));
+
     struct LanguageCase {
         const char* lang;
         int index;

@@ -324,7 +324,7 @@ TEST_F(ImporterTest, FileObjectsAreReleasedOnceWhateverHappens)
     // A reader put in place of the native one reads the file object through a temporary copy.
     int firstId = -1;
     int count = 0;
-    manager->GetIOPluginRegistry()->RegisterReader(&ScriptedReader::Create, &NativeTestFormatInfo, firstId, count,
+    manager->GetIOPluginRegistry()->RegisterReader(&ScriptedReader::Create, &NativeTestFormatInfo, &firstId, &count,
                                                   nullptr, false);
     static const char* const kQel[] = {"qel", nullptr};
     manager->GetIOPluginRegistry()->RegisterReader(
@@ -332,7 +332,7 @@ TEST_F(ImporterTest, FileObjectsAreReleasedOnceWhateverHappens)
         [](QelIOInfoRequest request, unsigned int) -> void* {
             return request == kQelIOInfoExtensions ? const_cast<char**>(kQel) : nullptr;
         },
-        firstId, count, nullptr, true);
+        &firstId, &count, nullptr, true);
     ASSERT_EQ(firstId, 0);
     QelMemoryFile* memory = QelNew<QelMemoryFile>();
     char* block = static_cast<char*>(QelMalloc(4));

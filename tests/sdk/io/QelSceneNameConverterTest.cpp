@@ -217,6 +217,30 @@ TEST_F(SceneNameConverterTest, EveryModeGivesBackEveryHardNameUpToItsCharacterRu
     }
 }
 
+TEST_F(SceneNameConverterTest, NamesHoldingTheNameSpaceMarkComeBackBesideRealMarks)
+{
+    // The modes that take marks off after encoding (10, 17) remove them from names by design.
+    for (const RoundTrip& pair : {RoundTrip{3, 7}, RoundTrip{1, 7}, RoundTrip{2, 7}, RoundTrip{6, 7},
+                                  RoundTrip{4, 13}, RoundTrip{12, 13}, RoundTrip{16, 13}}) {
+        SCOPED_TRACE(std::to_string(pair.encode) + " then " + std::to_string(pair.decode));
+        scene = QelScene::Create(manager, "Scene");
+        NodeTree tree(scene);
+        QelNode* held = tree.Add("ns_NSclash1:x");
+        QelNode* trailing = tree.Add("a_NSclash", held);
+        // Two nodes introducing one name space: the second gets a real mark.
+        QelNode* first = tree.Add("ns:y");
+        QelNode* second = tree.Add("ns:z");
+        QelSceneNameConverter(scene).Convert(pair.encode);
+        QelSceneNameConverter(scene).Convert(pair.decode);
+        EXPECT_STREQ(held->GetName(), "ns_NSclash1:x");
+        EXPECT_STREQ(held->GetNameSpaceOnly().Buffer(), "ns_NSclash1");
+        EXPECT_STREQ(trailing->GetName(), "a_NSclash");
+        EXPECT_STREQ(first->GetName(), "ns:y");
+        EXPECT_STREQ(second->GetName(), "ns:z");
+        EXPECT_STREQ(second->GetNameSpaceOnly().Buffer(), "ns");
+    }
+}
+
 TEST_F(SceneNameConverterTest, DeepHierarchiesAreWalkedWithoutRecursion)
 {
     NodeTree tree(scene);

@@ -236,6 +236,6 @@ inline int RegisterTestReader(QelManager* manager, QelIOInfoFunc info = &TestFor
 {
     int firstId = -1;
     int count = 0;
-    manager->GetIOPluginRegistry()->RegisterReader(&ScriptedReader::Create, info, firstId, count);
+    manager->GetIOPluginRegistry()->RegisterReader(&ScriptedReader::Create, info, &firstId, &count);
     return firstId;
 }

@@ -144,6 +144,6 @@ inline int RegisterTestWriter(QelManager* manager)
 {
     int firstId = -1;
     int count = 0;
-    manager->GetIOPluginRegistry()->RegisterWriter(&ScriptedWriter::Create, &TestWriterFormatInfo, firstId, count);
+    manager->GetIOPluginRegistry()->RegisterWriter(&ScriptedWriter::Create, &TestWriterFormatInfo, &firstId, &count);
     return firstId;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QelAffineMatrix Translation(double x, double y, double z)
@@ -329,3 +331,61 @@ TEST_F(NodeEvaluationTest, DestroyedNodeLeavesNoResultForItsAddress)
 }
 
 } // namespace
+
+TEST_F(NodeEvaluationTest, PivotAndLimitPropertyWritesReachTheEvaluationAsAFileReadWould)
+{
+    // Each case writes properties straight into a node that was evaluated before; a second node
+    // gets the same values and then the pivot application a reader runs. Both must agree.
+    struct Case {
+        const char* name;
+        void (*write)(QelNode*);
+    };
+    const Case cases[] = {
+        {"pre and post rotation, which the rotation switch brings in",
+         [](QelNode* n) {
+             n->PreRotation.Set(QelDouble3(0, 0, 40));
+             n->PostRotation.Set(QelDouble3(10, 0, 0));
+             n->RotationActive.Set(true);
+         }},
+        {"pivots and offsets",
+         [](QelNode* n) {
+             n->RotationPivot.Set(QelDouble3(1, 1, 0));
+             n->RotationOffset.Set(QelDouble3(0.5, 0, -1));
+             n->ScalingPivot.Set(QelDouble3(0, 0, 2));
+             n->ScalingOffset.Set(QelDouble3(0, 3, 0));
+         }},
+        {"rotation order, which the rotation switch brings in",
+         [](QelNode* n) {
+             n->RotationOrder.Set(5);
+             n->RotationActive.Set(true);
+         }},
+        {"rotation limits switched on",
+         [](QelNode* n) {
+             n->RotationMaxZ.Set(true);
+             n->RotationMax.Set(QelDouble3(0, 0, 10));
+             n->RotationActive.Set(true);
+         }},
+        {"translation limits",
+         [](QelNode* n) {
+             n->TranslationMinX.Set(true);
+             n->TranslationMin.Set(QelDouble3(4, 0, 0));
+             n->TranslationActive.Set(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelNode* written = NewNode("written");
+        QelNode* read = NewNode("read");
+        SetTRS(written, {1, 2, 3}, {10, 20, 30}, {2, 1, 1});
+        SetTRS(read, {1, 2, 3}, {10, 20, 30}, {2, 1, 1});
+        const QelAffineMatrix before = written->EvaluateGlobalTransform();
+        c.write(written);
+        c.write(read);
+        read->ApplyPropertiesToPivots();
+        const QelAffineMatrix expected = read->EvaluateGlobalTransform();
+        ExpectMatrixNear(written->EvaluateGlobalTransform(), expected);
+        bool changed = false;
+        for (int i = 0; i < 16; ++i) changed = changed || std::abs(before.data[i] - expected.data[i]) > 1e-9;
+        EXPECT_TRUE(changed) << "the case must move the node";
+    }
+}

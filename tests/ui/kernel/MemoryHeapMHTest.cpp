@@ -151,6 +151,20 @@ TEST_F(MultiHeap, SetLimitNeverFallsBelowTheFootprint)
     GlobalHeap->SetLimit(100);
     EXPECT_EQ(GlobalHeap->GetDesc().FootprintLimit, footprint);
     GlobalHeap->Free(p);
+
+    // A heap without a limit (0) is held to its footprint as well; 0 lifts the limit again.
+    MemoryHeap::HeapDesc desc;
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Unlimited", desc);
+    ASSERT_NE(heap, nullptr);
+    ASSERT_EQ(heap->GetDesc().FootprintLimit, 0u);
+    void* q = heap->Alloc(10000);
+    heap->SetLimit(100);
+    EXPECT_EQ(heap->GetDesc().FootprintLimit, heap->GetFootprint());
+    EXPECT_GE(heap->GetDesc().FootprintLimit, 10000u);
+    heap->SetLimit(0);
+    EXPECT_EQ(heap->GetDesc().FootprintLimit, 0u);
+    heap->Free(q);
+    heap->Release();
 }
 
 namespace {

@@ -265,6 +265,16 @@ TEST_F(LegacyAnimTest, RekeyingSamplesEveryPeriod)
     EXPECT_EQ(curve->KeyGetTime(0), Sec(0.25));
     EXPECT_EQ(curve->KeyGetTime(3), Sec(1));
     EXPECT_EQ(curve->KeyGetValue(3), 9.0f);
+
+    // A stop off the grid gets no key of its own, snapped or not.
+    for (const bool snap : {true, false}) {
+        SCOPED_TRACE(snap);
+        QelAnimCurveZFCurve* late = Curve({{snap ? 0.1 : 0.0, 1}, {1.1, 11}});
+        QelLegacyAnim::RekeyInPlace(late, Sec(0.25), QelTime(QelTime::kMinusInfinite), QelTime(QelTime::kInfinite), snap);
+        ASSERT_EQ(late->KeyGetCount(), snap ? 4 : 5);
+        for (int k = 0; k < late->KeyGetCount(); ++k)
+            EXPECT_EQ(late->KeyGetTime(k), Sec(snap ? 0.25 * (k + 1) : 0.25 * k)) << k;
+    }
 }
 
 TEST_F(LegacyAnimTest, MergedCoreLayersLandInTheBaseCurves)

@@ -12,6 +12,7 @@
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelShape.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
 using namespace QelWriter7Test;
 
@@ -226,4 +227,29 @@ TEST_F(Writer7Geometry, UserDataColumnsAreTypedByTheirDataType)
     const FileRecord& label = element.fields.at("UserDataArray")[1];
     EXPECT_EQ(label["UserDataName"].values, Values{"Label"});
     EXPECT_EQ(label.Count("UserData"), 0);
+}
+
+TEST_F(Writer7Geometry, DirectMaterialAndTextureElementsAreDirectAgainAfterTheWrite)
+{
+    QelMesh* mesh = TwoPolygons("Kept");
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Kept");
+    scene->AddMember(phong);
+    QelLayer* layer = mesh->GetLayer(0) ? mesh->GetLayer(0) : mesh->GetLayer(mesh->CreateLayer());
+    QelLayerElement* materials = layer->CreateLayerElementOfType(int(QelLayerElementType::Material));
+    Fill(materials, QelMappingMode::AllSame, QelReferenceMode::Direct);
+    materials->GetDirectArray()->Add<QelObject*>(phong);
+    materials->GetIndexArray()->Add<int>(7); // a leftover the caller keeps
+    QelLayerElement* textures = layer->CreateLayerElementOfType(14);
+    Fill(textures, QelMappingMode::AllSame, QelReferenceMode::Direct);
+
+    ASSERT_TRUE(Write(scene, "direct.qel")) << status.GetErrorString();
+    // The file holds the indexed form; the caller's elements are as they were.
+    const FileRecord record = Read("direct.qel")["Objects"].Find("Geometry", "Geometry::Kept");
+    EXPECT_EQ(record["LayerElementMaterial"]["ReferenceInformationType"].values, Values{"IndexToDirect"});
+    for (QelLayerElement* element : {materials, textures}) {
+        EXPECT_EQ(element->GetReferenceMode(), QelReferenceMode::Direct);
+    }
+    ASSERT_EQ(materials->GetIndexArray()->GetCount(), 1);
+    EXPECT_EQ(materials->GetIndexArray()->GetAt<int>(0), 7);
+    EXPECT_EQ(textures->GetIndexArray()->GetCount(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelBlob.h"
@@ -69,6 +70,31 @@ TEST_P(Writer7RoundTrip, NodesLightsAndTheirValues)
     light->Intensity.Set(42.0);
     light->LightType.Set(2);
     ExpectRoundTrip();
+}
+
+TEST_P(Writer7RoundTrip, PivotPropertiesWrittenDirectlyEvaluateAlikeAfterReading)
+{
+    QelNode* node = AddNode("Pivoted");
+    node->LclRotation.Set(QelDouble3(0, 0, 30));
+    node->LclTranslation.Set(QelDouble3(1, 2, 3));
+    const QelAffineMatrix plain = node->EvaluateGlobalTransform();
+    node->PreRotation.Set(QelDouble3(0, 0, 40));
+    node->PostRotation.Set(QelDouble3(10, 0, 0));
+    node->RotationPivot.Set(QelDouble3(1, 1, 0));
+    node->ScalingOffset.Set(QelDouble3(0, 3, 0));
+    node->RotationMaxZ.Set(true);
+    node->RotationMax.Set(QelDouble3(0, 0, 10));
+    node->RotationActive.Set(true);
+    const QelAffineMatrix before = node->EvaluateGlobalTransform();
+    EXPECT_NE(before.GetTranslation().x, plain.GetTranslation().x);
+
+    ASSERT_TRUE(Write(scene, "pivots.qel", GetParam())) << status.GetErrorString();
+    QelScene* read = Import("pivots.qel");
+    ASSERT_NE(read, nullptr);
+    QelNode* back = read->FindNodeByName("Pivoted");
+    ASSERT_NE(back, nullptr);
+    const QelAffineMatrix after = back->EvaluateGlobalTransform();
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(after.data[i], before.data[i], 1e-9) << "element " << i;
 }
 
 TEST_P(Writer7RoundTrip, PropertiesOfEveryValueType)

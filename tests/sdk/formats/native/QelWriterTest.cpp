@@ -112,7 +112,7 @@ TEST_F(WriterTest, OnlyWritersOfPlugInsMarkTheirFiles)
     ASSERT_NE(registry, nullptr);
     int firstId = -1;
     int count = 0;
-    registry->RegisterWriter(nullptr, PluginInfo, firstId, count);
+    registry->RegisterWriter(nullptr, PluginInfo, &firstId, &count);
     ASSERT_EQ(count, 1);
     PlainWriter plugin(manager, firstId, &status);
     PlainWriter builtIn(manager, registry->GetNativeWriterId(), &status);

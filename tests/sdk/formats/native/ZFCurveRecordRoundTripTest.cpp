@@ -380,7 +380,7 @@ TEST_P(RecordRoundTrip, CurveNodeTreesKeepLayersAndTimeWarps)
     three->Get(2)->GetCurve()->AppendKey(Sec(2), -1.0f);
 
     RoundTrip([&](QelNativeFile& out) {
-        ZFCurveNode::WriteRecord(t, &out, false, true, false, "Channel", true, ZFCurve::kKeyFormatAutoValues);
+        t->WriteRecord(&out, false, true, false, "Channel", true, ZFCurve::kKeyFormatAutoValues);
         QelCurveNodeHandle(t).WriteAsChannel(&out);
     });
     ZFCurveNode* read = Keep(ZFCurveNode::ReadNewChannel(&in, false, true));
