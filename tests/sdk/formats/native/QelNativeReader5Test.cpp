@@ -315,7 +315,7 @@ TEST_P(Reader5Test, TakesGiveValuesAndCurvesOnTheirLayer)
                 Field(f, "Take", [&] {
                     Entry(f, "LocalTime", int64_t(0), int64_t(100));
                     Field(f, "Model", [&] {
-                        ZFCurveNode::WriteRecord(t, &f, false, false, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
+                        t->WriteRecord(&f, false, false, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
                     }, "Model::Ball");
                     Field(f, "Model", [&] {}, "Model::Nobody");
                 }, name);

@@ -49,10 +49,10 @@ protected:
     {
         Field(f, "Model", [&] {
             Field(f, "Channel", [&] {
-                ZFCurveNode::WriteRecord(tree, &f, false, true, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
+                tree->WriteRecord(&f, false, true, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
             }, "Transform");
             // Outside "Transform", "T" names a property called "T": there is none.
-            ZFCurveNode::WriteRecord(Translation(0, 3, false), &f, false, true, true, "Channel", true,
+            Translation(0, 3, false)->WriteRecord(&f, false, true, true, "Channel", true,
                                      ZFCurve::kKeyFormatAutoValues);
         }, "Model::Ball");
     }
@@ -153,7 +153,7 @@ TEST_P(Reader6Takes, TakeFilesAndTimeWarps)
         Field(f, "TimeWarps", [&] {
             Entry(f, "Version", 100);
             Field(f, "TW", [&] {
-                ZFCurveNode::WriteRecord(warp, &f, false, true, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
+                warp->WriteRecord(&f, false, true, true, "Channel", true, ZFCurve::kKeyFormatAutoValues);
             }, 7);
         });
         BallRecord(f, tree);
@@ -249,7 +249,7 @@ TEST_P(Reader6Takes, ShapeWeightPropertiesMoveToTheirChannels)
         Field(f, "Takes", [&] {
             Field(f, "Take", [&] {
                 Field(f, "Model", [&] {
-                    ZFCurveNode::WriteRecord(weight, &f, false, true, true, "Channel", true,
+                    weight->WriteRecord(&f, false, true, true, "Channel", true,
                                              ZFCurve::kKeyFormatAutoValues);
                 }, "Model::Head");
             }, "Grin");
