@@ -113,11 +113,30 @@ bool CreateFromLayout(Device* device, const DdsDescription& d, const DdsLayout& 
     return Succeeded(viewMade);
 }
 
-ImageResult BuildDds(Device* device, const DdsDescription& d, uint32_t largestSide, ShaderResourceView** view)
+TextureKind KindOf(const DdsDescription& d)
+{
+    return d.dimension == kDdsTexture3D ? TextureKind::Volume : d.cube ? TextureKind::Cube : TextureKind::Texture2D;
+}
+
+// The largest side the device's feature level takes for the texture: as for images, but lower for
+// volumes and for cube maps on the lowest levels.
+uint32_t DeviceDdsSide(FeatureLevel level, TextureKind kind)
+{
+    if (kind == TextureKind::Volume || (kind == TextureKind::Cube && level <= FeatureLevel::Level9_2))
+        return LargestDdsSide(level, kind);
+    return LargestImageSide(level);
+}
+
+// A first level kept beyond deviceSide (a single-level texture) is refused before any conversion
+// allocates for it: the device could not take it anyway.
+ImageResult BuildDds(Device* device, const DdsDescription& d, uint32_t largestSide, uint32_t deviceSide,
+                     ShaderResourceView** view)
 {
     DdsLayout layout;
     ImageResult r = DdsImage::Layout(d, largestSide, &layout);
     if (r != ImageResult::Ok) return r;
+    if (layout.width > deviceSide || layout.height > deviceSide || layout.depth > deviceSide)
+        return ImageResult::FileTooLarge;
     uint32_t format = d.format;
     uint8_t* converted = nullptr;
     r = DdsImage::ConvertForDisplay(d, &layout, &format, &converted);
@@ -137,14 +156,14 @@ ImageResult LoadDdsTexture(Device* device, const uint8_t* bytes, size_t size, ui
     DdsDescription d;
     ImageResult r = DdsImage::Parse(bytes, size, &d);
     if (r != ImageResult::Ok) return r;
-    r = BuildDds(device, d, largestSide, view);
-    // Refused by the device: drop the levels above what it takes, once.
-    if (r == ImageResult::Fail && d.mipCount > 1) {
-        const TextureKind kind = d.dimension == kDdsTexture3D ? TextureKind::Volume
-                                 : d.cube                     ? TextureKind::Cube
-                                                              : TextureKind::Texture2D;
-        r = BuildDds(device, d, LargestDdsSide(device->GetFeatureLevel(), kind), view);
-    }
+    // Levels larger than the device takes are skipped before anything is made of them.
+    const FeatureLevel level = device->GetFeatureLevel();
+    const uint32_t deviceSide = DeviceDdsSide(level, KindOf(d));
+    if (largestSide == 0 || largestSide > deviceSide) largestSide = deviceSide;
+    r = BuildDds(device, d, largestSide, deviceSide, view);
+    // Refused by the device all the same: drop the levels above the retry limit, once.
+    if (r == ImageResult::Fail && d.mipCount > 1)
+        r = BuildDds(device, d, LargestDdsSide(level, KindOf(d)), deviceSide, view);
     return r;
 }
 

@@ -25,6 +25,8 @@ enum class TextureKind { Texture2D, Cube, Volume };
 uint32_t LargestImageSide(Platform::Gfx::FeatureLevel level);
 uint32_t LargestDdsSide(Platform::Gfx::FeatureLevel level, TextureKind kind);
 
+// largestSide 0: the feature level's. Levels beyond it are skipped; a single level beyond what the
+// device takes is FileTooLarge, before anything is allocated for it.
 ImageResult LoadDdsTexture(Platform::Gfx::Device* device, const uint8_t* bytes, size_t size, uint32_t largestSide,
                            Platform::Gfx::ShaderResourceView** view);
 // largestSide 0: the feature level's. With a context the MIP chain is generated when the format

@@ -20,6 +20,8 @@ bool QelReadNativeBinaryChunks(QelNativeFile& file, QelBinaryDataSink& sink, Qel
     int remaining = file.ReadInt();
     const bool block = file.BeginReadBlock();
     const int chunks = block ? file.GetFieldInstanceCount("BinaryData") : 0;
+    // A large size is taken only when the chunks hold that many bytes, where the sink makes room
+    // for the whole size at once.
     const bool checkHeld = remaining > kMaxUnbackedBinaryBytes && sink.AllocatesAtBegin();
     int64_t held = 0;
     for (int i = 0; checkHeld && i < chunks && held < remaining; ++i) {
@@ -29,6 +31,11 @@ bool QelReadNativeBinaryChunks(QelNativeFile& file, QelBinaryDataSink& sink, Qel
             file.ReadBinaryBuffer(size);
             held += int64_t(size);
         }
+    }
+    // A sink that makes room at once takes it from the memory budget first.
+    if (sink.AllocatesAtBegin() && remaining > 0 && !file.ChargeImportBudget(uint64_t(remaining))) {
+        if (block) file.EndReadBlock();
+        return false;
     }
     if ((checkHeld && held < remaining) || !sink.Begin(remaining)) {
         if (block) file.EndReadBlock();

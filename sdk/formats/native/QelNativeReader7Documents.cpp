@@ -8,6 +8,7 @@
 #include "sdk/formats/native/QelBinaryDataSink.h"
 #include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/formats/native/QelImportEvents.h"
+#include "sdk/formats/native/QelNativeBinaryChunks.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/formats/native/QelReferenceList.h"
@@ -22,9 +23,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr const char* kBinaryChunkError = "Error decoding binary data chunk";
-constexpr int kMaxUnbackedBinaryBytes = 1 << 20;
 
 // Text built piece by piece in one growing buffer: a file may hold very many pieces.
 class JoinedText {
@@ -267,52 +265,7 @@ bool QelNativeReader7::ReadReferences(QelDocument* document, QelReferenceList& r
 
 bool QelNativeReader7::ReadBinaryDataChunks(QelBinaryDataSink& sink)
 {
-    QelNativeFile& file = *GetFile();
-    int remaining = file.ReadInt();
-    const bool block = file.BeginReadBlock();
-    const int chunks = block ? file.GetFieldInstanceCount("BinaryData") : 0;
-    // A large size is taken only when the chunks hold that many bytes, where the sink makes room
-    // for the whole size at once.
-    const bool checkHeld = remaining > kMaxUnbackedBinaryBytes && sink.AllocatesAtBegin();
-    int64_t held = 0;
-    for (int i = 0; checkHeld && i < chunks && held < remaining; ++i) {
-        if (!file.BeginReadFieldInstance("BinaryData", i)) break;
-        for (int v = file.GetValueCount(); v > 0; --v) {
-            size_t size = 0;
-            file.ReadBinaryBuffer(size);
-            held += int64_t(size);
-        }
-    }
-    // A sink that makes room at once takes it from the memory budget first.
-    if (sink.AllocatesAtBegin() && remaining > 0 && !file.ChargeImportBudget(uint64_t(remaining))) {
-        if (block) file.EndReadBlock();
-        return false;
-    }
-    if ((checkHeld && held < remaining) || !sink.Begin(remaining)) {
-        if (block) file.EndReadBlock();
-        if (mStatus) mStatus->SetCode(kQelStatusFailure, kBinaryChunkError);
-        return false;
-    }
-    if (!block) return true;
-    bool error = false;
-    for (int i = 0; i < chunks && remaining > 0 && !error; ++i) {
-        if (!file.BeginReadFieldInstance("BinaryData", i)) break;
-        const int values = file.GetValueCount();
-        for (int v = 0; v < values && remaining > 0; ++v) {
-            size_t size = 0;
-            const void* bytes = file.ReadBinaryBuffer(size);
-            const int taken = int(std::min<size_t>(size, size_t(remaining)));
-            if (!bytes || !sink.Write(bytes, taken)) {
-                error = true;
-                break;
-            }
-            remaining -= taken;
-        }
-        file.EndReadField();
-    }
-    file.EndReadBlock();
-    if (error && mStatus) mStatus->SetCode(kQelStatusFailure, kBinaryChunkError);
-    return !error;
+    return QelReadNativeBinaryChunks(*GetFile(), sink, mStatus);
 }
 
 QelString QelNativeReader7::CreateMediaFolder()

@@ -37,6 +37,10 @@ template <typename T, typename Fill> bool FillArray(QelLayerElementArray* array,
 
 constexpr int kUnknownIndex = -2;
 
+// How far a group's position range may pass four times its corners before only the positions it
+// uses are kept: ordinary groups, whose positions lie together, keep the whole range.
+constexpr int64_t kCompactSlack = 1024;
+
 // The faces of a group in polygon order: file order, or the order array when smoothing groups
 // had to be sorted.
 struct VisitOrder {
@@ -178,9 +182,32 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         mesh->Destroy();
         return nullptr;
     };
-    if (!mesh->InitControlPoints(highest - lowest + 1)) return fail();
-    std::memcpy(static_cast<void*>(mesh->GetControlPoints()), mPositions.GetArray() + lowest,
-                size_t(highest - lowest + 1) * sizeof(QelVector4));
+    // The control points are the positions from the lowest to the highest index the group uses,
+    // unless that range is far wider than the group (a few corners naming positions far apart):
+    // then only the positions used, in index order, so many small groups cannot each take the
+    // whole position table.
+    const int64_t span = int64_t(highest) - lowest + 1;
+    QelArray<int> used;
+    const bool compact = span > 4 * int64_t(cornerCount) + kCompactSlack;
+    if (compact) {
+        if (!used.Resize(cornerCount)) return fail();
+        std::memcpy(used.GetArray(), positions, size_t(cornerCount) * sizeof(int));
+        std::sort(used.GetArray(), used.GetArray() + cornerCount);
+        const int distinct = int(std::unique(used.GetArray(), used.GetArray() + cornerCount) - used.GetArray());
+        used.Resize(distinct);
+        if (!mesh->InitControlPoints(distinct)) return fail();
+        QelVector4* points = mesh->GetControlPoints();
+        for (int i = 0; i < distinct; ++i) points[i] = mPositions[used[i]];
+    } else {
+        if (!mesh->InitControlPoints(int(span))) return fail();
+        std::memcpy(static_cast<void*>(mesh->GetControlPoints()), mPositions.GetArray() + lowest,
+                    size_t(span) * sizeof(QelVector4));
+    }
+    auto pointOf = [&](int position) {
+        if (!compact) return position - lowest;
+        const int* begin = used.GetArray();
+        return int(std::lower_bound(begin, begin + used.GetCount(), position) - begin);
+    };
     if (last) mPositions.Clear();
     mesh->InitMaterialIndices(mMaterialsEnabled ? 3 : 5);
     QelLayer* layer = mesh->GetLayer(0);
@@ -221,7 +248,7 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
             texture = textured ? (pair.texture ? mesh->AddTexture(pair.texture, 0, kDiffuseChannel) : 0) : -1;
         }
         mesh->BeginPolygon(material, texture, -1);
-        for (int c = 0; c < face.cornerCount; ++c) mesh->AddPolygon(positions[face.firstCorner + c] - lowest);
+        for (int c = 0; c < face.cornerCount; ++c) mesh->AddPolygon(pointOf(positions[face.firstCorner + c]));
         mesh->EndPolygon();
     }
     if (mesh->GetPolygonCount() != faceCount || mesh->GetPolygonVertexCount() != cornerCount) return fail();

@@ -111,9 +111,19 @@ TEST_F(TextureLoaderTest, RefusedDdsRetriesWithTheDeviceLimit)
     ASSERT_EQ(LoadDds(DdsTest::Make(h, bytes)), ImageResult::Ok);
     EXPECT_EQ(ViewedTexture()->GetMipLevels(), 2u);
     EXPECT_EQ(static_cast<const Texture2D*>(view->GetResource())->GetDesc().width, 2048u);
-    // A single level is not retried.
+    // A single level beyond the device is refused before it is converted or handed to the device,
+    // grey ones (which would be widened to RGBA first) too.
     h.mipCount = 1;
-    EXPECT_EQ(LoadDds(DdsTest::Make(h, 4096 * 4 * 4)), ImageResult::Fail);
+    EXPECT_EQ(LoadDds(DdsTest::Make(h, 4096 * 4 * 4)), ImageResult::FileTooLarge);
+    Header grey;
+    grey.pfFlags = 0x20000;
+    grey.bits = 8;
+    grey.masks[0] = 0xff;
+    grey.masks[1] = grey.masks[2] = grey.masks[3] = 0;
+    grey.width = 4096;
+    grey.height = 4;
+    EXPECT_EQ(LoadDds(DdsTest::Make(grey, 4096 * 4)), ImageResult::FileTooLarge);
+    EXPECT_EQ(view, nullptr);
 }
 
 TEST_F(TextureLoaderTest, ImagesGetAMipChainAndFitTheDevice)

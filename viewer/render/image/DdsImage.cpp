@@ -322,7 +322,8 @@ void ConvertRow(Conversion c, const uint8_t* in, uint8_t* out, uint32_t width)
 
 } // namespace
 
-ImageResult DdsImage::ConvertForDisplay(const DdsDescription& d, DdsLayout* layout, uint32_t* format, uint8_t** storage)
+ImageResult DdsImage::ConvertForDisplay(const DdsDescription& d, DdsLayout* layout, uint32_t* format, uint8_t** storage,
+                                        uint64_t memoryBudget)
 {
     if (!layout || !format || !storage) return ImageResult::InvalidArg;
     *storage = nullptr;
@@ -335,7 +336,8 @@ ImageResult DdsImage::ConvertForDisplay(const DdsDescription& d, DdsLayout* layo
         total += uint64_t(s.width) * bytesPerPixel * s.height * s.depth;
     }
     if (total == 0 || total > (uint64_t(1) << 32)) return ImageResult::NotSupported;
-    if (total > QelImportBudget::GetDefaultLimit()) return ImageResult::FileTooLarge;
+    if (memoryBudget == 0) memoryBudget = QelImportBudget::GetDefaultLimit();
+    if (total > memoryBudget) return ImageResult::FileTooLarge;
     uint8_t* out = static_cast<uint8_t*>(QelMalloc(size_t(total)));
     if (!out) return ImageResult::OutOfMemory;
     uint8_t* p = out;

@@ -63,9 +63,11 @@ public:
     // Formats the device cannot show as the file means them (legacy grey, grey with alpha, and the
     // packed 4:2:2 formats) are rewritten as RGBA of the same depth: the subresources then point
     // into *storage (QelMalloc, the caller frees it) and *format is the new format. Does nothing
-    // (storage null, format unchanged) for every other format.
+    // (storage null, format unchanged) for every other format. FileTooLarge, before anything is
+    // allocated, when the converted levels need more than memoryBudget bytes (0: the import memory
+    // budget's default).
     static ImageResult ConvertForDisplay(const DdsDescription& description, DdsLayout* layout, uint32_t* format,
-                                         uint8_t** storage);
+                                         uint8_t** storage, uint64_t memoryBudget = 0);
     // The DXGI format of a legacy pixel format block (the 32 bytes at header offset 76); 0 when none
     // fits. luminance tells a grey format.
     static uint32_t LegacyFormat(const uint8_t* pixelFormat, bool* luminance = nullptr);

@@ -4,6 +4,8 @@
 #include "QelNativeTestSupport.h"
 
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelBinaryDataSink.h"
+#include "sdk/formats/native/QelNativeBinaryChunks.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/io/QelImportBudget.h"
 #include "sdk/object/QelStatus.h"
@@ -261,6 +263,32 @@ TEST_F(NativeHostile, ArraysPastTheImportBudgetAreRefusedBeforeAllocating)
             EXPECT_STREQ(mStatus.GetErrorString(),
                          "The file needs more memory than the import memory budget of 262144 bytes");
             EXPECT_LT(AllocationWatch::Largest(), size_t(256) << 10);
+        }
+        mFile.EndReadField();
+    }
+}
+
+// Blob bytes of the older readers come from the same budget as the arrays before the blob is made.
+TEST_F(NativeHostile, BinaryChunksAreChargedToTheImportBudget)
+{
+    FileSpec spec;
+    const Bytes chunk(4096, 0x5a);
+    spec.sections = {{Record("Blob", {e.Int(4096)}, {Record("BinaryData", {e.Raw(chunk)})})}};
+    const Bytes bytes = Build(spec);
+    for (const bool fits : {false, true}) {
+        SCOPED_TRACE(fits);
+        ASSERT_TRUE(Open(bytes));
+        mFile.GetImportBudget().SetLimit(fits ? uint64_t(1) << 20 : 1024);
+        ASSERT_TRUE(mFile.BeginReadField("Blob"));
+        QelBlobDataSink sink;
+        QelStatus status;
+        EXPECT_EQ(QelReadNativeBinaryChunks(mFile, sink, &status), fits);
+        if (fits) {
+            ASSERT_EQ(sink.GetBlob().GetSize(), 4096);
+            EXPECT_EQ(mFile.GetImportBudget().GetUsed(), 4096u);
+        } else {
+            EXPECT_EQ(sink.GetBlob().GetSize(), 0);
+            EXPECT_EQ(mStatus.GetCode(), kQelStatusInsufficientMemory);
         }
         mFile.EndReadField();
     }

@@ -105,6 +105,22 @@ TEST_F(ObjTest, ControlPointsCoverOnlyTheUsedPositionRange)
     EXPECT_EQ(Polygons(mesh), (Polys{{0, 1, 2}, {4, 3, 2}}));
 }
 
+// A group naming a few positions far apart keeps only those, in index order, so a small file of
+// many such groups cannot make each mesh as large as the whole position table.
+TEST_F(ObjTest, GroupsOfFarApartPositionsKeepOnlyThePositionsTheyUse)
+{
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "v " + std::to_string(i) + " 0 0\n";
+    ASSERT_TRUE(Read(text + "g near\nf 5 6 7\ng far\nf 1 3000 2999\nf 1 2 3000\n"));
+    QelMesh* near = MeshOf("near");
+    QelMesh* far = MeshOf("far");
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(Xs(near), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(Xs(far), (std::vector<double>{1, 2, 2999, 3000}));
+    EXPECT_EQ(Polygons(far), (Polys{{0, 3, 2}, {0, 1, 3}}));
+}
+
 // What each corner of the mesh reads through an element's index array, in polygon order.
 template <typename T> std::vector<T> CornerValues(QelLayerElement* element)
 {

@@ -265,6 +265,14 @@ TEST(DdsImage, GreyAndPackedFormatsBecomeRgba)
     EXPECT_EQ(std::memcmp(layout.subresources[0].data, expected, 8), 0);
     EXPECT_EQ(layout.subresources[0].rowPitch, 8u);
     QelFree(storage);
+    // The widened copy comes from the memory budget: past it nothing is made.
+    ASSERT_EQ(DdsImage::Layout(d, 0, &layout), ImageResult::Ok);
+    format = d.format;
+    EXPECT_EQ(DdsImage::ConvertForDisplay(d, &layout, &format, &storage, 7), ImageResult::FileTooLarge);
+    EXPECT_EQ(storage, nullptr);
+    EXPECT_EQ(format, d.format);
+    EXPECT_EQ(DdsImage::ConvertForDisplay(d, &layout, &format, &storage, 8), ImageResult::Ok);
+    QelFree(storage);
 
     Header packed;
     packed.pfFlags = 0x4;
