@@ -124,22 +124,8 @@ bool QelBvhWriter::Write(QelDocument* document)
 {
     QelScene* scene = QelObjFileSupport::SceneOf(document, true, mStatus);
     if (!scene) return false;
-    PrepareScene(scene);
-    if (!mFile) {
-        QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
-        return false;
-    }
-    mRoot = FindSingleRootChild(scene);
-    if (!mRoot) {
-        QelObjFileSupport::SetFailure(mStatus, "Can not find root node");
-        return false;
-    }
-    QelString message = "Spaces are not allowed in BVH node names:";
-    if (!AppendNodeNameNote(mRoot, message)) {
-        QelObjFileSupport::SetFailure(mStatus, message.Buffer());
-        mRoot = nullptr;
-        return false;
-    }
+    mRoot = BeginWrite(scene, "BVH");
+    if (!mRoot) return false;
     mGlobalPosition = mIOSettings ? mIOSettings->GetBoolProp(QelMotionOptions::kExportFromGlobalPosition, true) : true;
     const bool rotationOnly = mIOSettings ? !mIOSettings->GetBoolProp(QelMotionOptions::kBvhTranslation, true) : false;
     // Pivots are baked into plain animation so that what is evaluated is what the file can hold.

@@ -87,22 +87,8 @@ bool QelHtrWriter::Write(QelDocument* document)
 {
     QelScene* scene = QelObjFileSupport::SceneOf(document, true, mStatus);
     if (!scene) return false;
-    PrepareScene(scene);
-    if (!mFile) {
-        QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
-        return false;
-    }
-    mRoot = FindSingleRootChild(scene);
-    if (!mRoot) {
-        QelObjFileSupport::SetFailure(mStatus, "Can not find root node");
-        return false;
-    }
-    QelString message = "Spaces are not allowed in HTR node names:";
-    if (!AppendNodeNameNote(mRoot, message)) {
-        QelObjFileSupport::SetFailure(mStatus, message.Buffer());
-        mRoot = nullptr;
-        return false;
-    }
+    mRoot = BeginWrite(scene, "HTR");
+    if (!mRoot) return false;
     mGlobalPosition = mIOSettings ? mIOSettings->GetBoolProp(QelMotionOptions::kExportFromGlobalPosition, true) : true;
     int count = 0;
     QelTime start;

@@ -52,6 +52,29 @@ public:
     bool RestoreScene(QelScene*) override { return false; }
 
 protected:
+    // The checks both formats make before writing: an open file, one root under the scene's root,
+    // no node name with a space ("Spaces are not allowed in <format> node names:" and the names).
+    // The scene is prepared first; null (status set) when a check fails.
+    QelNode* BeginWrite(QelScene* scene, const char* format)
+    {
+        PrepareScene(scene);
+        if (!mFile) {
+            QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
+            return nullptr;
+        }
+        QelNode* root = FindSingleRootChild(scene);
+        if (!root) {
+            QelObjFileSupport::SetFailure(mStatus, "Can not find root node");
+            return nullptr;
+        }
+        QelString message = QelString("Spaces are not allowed in ") + format + " node names:";
+        if (!AppendNodeNameNote(root, message)) {
+            QelObjFileSupport::SetFailure(mStatus, message.Buffer());
+            return nullptr;
+        }
+        return root;
+    }
+
     File* mFile = nullptr;
     bool mWritten = false;
 };
