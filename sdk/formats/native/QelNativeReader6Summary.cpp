@@ -5,6 +5,7 @@
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelNativeReader6Impl.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDocumentInfo.h"
@@ -262,19 +263,7 @@ QelDocumentInfo* QelNativeReader6::ReadSceneInfo(const char* type)
     if (!info) return nullptr;
     file.ReadIntField("Version", 0);
     info->SetSceneThumbnail(ReadThumbnail());
-    if (file.BeginReadField("MetaData")) {
-        if (file.BeginReadBlock()) {
-            file.ReadIntField("Version", 0);
-            file.ReadStringField("Title", info->Title);
-            file.ReadStringField("Subject", info->Subject);
-            file.ReadStringField("Author", info->Author);
-            file.ReadStringField("Keywords", info->Keywords);
-            file.ReadStringField("Revision", info->Revision);
-            file.ReadStringField("Comment", info->Comment);
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
+    QelReadNativeDocumentMetaData(file, *info);
     ReadRecordProperties(info, true);
     return info;
 }
