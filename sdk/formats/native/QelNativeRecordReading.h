@@ -1,8 +1,46 @@
 // QelNativeRecordReading: record reading the version-6 and version-7 readers share.
 #pragma once
 
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelObject.h"
+
 class QelDocumentInfo;
 class QelNativeFile;
 
 // The "MetaData" block of a scene information record, when there is one, into the information.
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info);
+
+// The object a record makes, before any template: the referenced object when it is a T (itself
+// while its content loads, else its clone of cloneType under the record's name), else one of the
+// named class when that is a T, else a plain T. Null when there is no manager or nothing is made.
+template <typename T>
+T* QelCreateNativeRecordObject(QelManager* manager, const char* name, QelObject* referenced, const char* className,
+                               int cloneType)
+{
+    if (!manager) return nullptr;
+    T* result = nullptr;
+    if (referenced && referenced->GetClassId().Is(T::ClassId)) {
+        if (!referenced->IsContentLoaded() && referenced->ContentLoad() == 0) {
+            result = static_cast<T*>(referenced);
+        } else {
+            QelObject* clone = referenced->Clone(cloneType);
+            result = QelCast<T>(clone);
+            if (result) {
+                result->SetInitialName(name);
+                result->SetName(name);
+            } else if (clone) {
+                clone->Destroy();
+            }
+        }
+    }
+    if (!result && className && *className) {
+        const QelClassId classId = QelManager::FindClass(className);
+        if (classId.IsValid()) {
+            QelObject* object = manager->CreateObject(classId, name);
+            result = QelCast<T>(object);
+            if (!result && object) object->Destroy();
+        }
+    }
+    if (!result) result = static_cast<T*>(QelCast<T>(manager->CreateObject(T::ClassId, name)));
+    return result;
+}
