@@ -212,22 +212,7 @@ void QelNativeReader6::ReadStatisticsAtOpen()
     if (!s.statistics) s.statistics = QelNew<QelFileStatistics>();
     if (!s.statistics || !file || !file->OpenSection(0)) return;
     s.statistics->Reset();
-    if (file->BeginReadField("Definitions")) {
-        if (file->BeginReadBlock()) {
-            while (file->BeginReadField("ObjectType")) {
-                const QelString word = file->ReadString();
-                int count = 0;
-                if (file->BeginReadBlock()) {
-                    count = file->ReadIntField("Count", 0);
-                    file->EndReadBlock();
-                }
-                s.statistics->AddItem(word, count);
-                file->EndReadField();
-            }
-            file->EndReadBlock();
-        }
-        file->EndReadField();
-    }
+    QelCountNativeObjectTypes(*file, *s.statistics, false);
     file->RewindBlock();
     file->CloseSection();
     if (!ReadSummary()) return;

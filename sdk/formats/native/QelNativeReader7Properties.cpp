@@ -10,6 +10,7 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativePropertyValue.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelProperty.h"
@@ -290,23 +291,7 @@ void QelNativeReader7::ReadStatisticsAtOpen()
     if (!s.statistics) s.statistics = QelNew<QelFileStatistics>();
     if (!s.statistics || !file || !file->ProjectOpenMainSection()) return;
     s.statistics->Reset();
-    if (file->BeginReadField("Definitions")) {
-        if (file->BeginReadBlock()) {
-            file->ReadIntField("Version", 0);
-            while (file->BeginReadField("ObjectType")) {
-                const QelString word = file->ReadString();
-                int count = 0;
-                if (file->BeginReadBlock()) {
-                    count = file->ReadIntField("Count", 0);
-                    file->EndReadBlock();
-                }
-                s.statistics->AddItem(word, count);
-                file->EndReadField();
-            }
-            file->EndReadBlock();
-        }
-        file->EndReadField();
-    }
+    QelCountNativeObjectTypes(*file, *s.statistics, true);
     file->RewindBlock();
     file->CloseSection();
 }

@@ -1,6 +1,7 @@
 #include "sdk/formats/native/QelNativeRecordReading.h"
 
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDocumentInfo.h"
 
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info)
@@ -14,6 +15,26 @@ void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info)
         file.ReadStringField("Keywords", info.Keywords);
         file.ReadStringField("Revision", info.Revision);
         file.ReadStringField("Comment", info.Comment);
+        file.EndReadBlock();
+    }
+    file.EndReadField();
+}
+
+void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistics, bool readVersion)
+{
+    if (!file.BeginReadField("Definitions")) return;
+    if (file.BeginReadBlock()) {
+        if (readVersion) file.ReadIntField("Version", 0);
+        while (file.BeginReadField("ObjectType")) {
+            const QelString word = file.ReadString();
+            int count = 0;
+            if (file.BeginReadBlock()) {
+                count = file.ReadIntField("Count", 0);
+                file.EndReadBlock();
+            }
+            statistics.AddItem(word, count);
+            file.EndReadField();
+        }
         file.EndReadBlock();
     }
     file.EndReadField();

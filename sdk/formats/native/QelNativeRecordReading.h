@@ -5,10 +5,15 @@
 #include "sdk/object/QelObject.h"
 
 class QelDocumentInfo;
+class QelFileStatistics;
 class QelNativeFile;
 
 // The "MetaData" block of a scene information record, when there is one, into the information.
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info);
+
+// The count of each object type the "Definitions" section of the open section names, added to the
+// statistics. Version 7 reads the section's "Version" field before its types.
+void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistics, bool readVersion);
 
 // The object a record makes, before any template: the referenced object when it is a T (itself
 // while its content loads, else its clone of cloneType under the record's name), else one of the
