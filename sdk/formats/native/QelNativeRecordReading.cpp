@@ -2,6 +2,7 @@
 
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/io/QelStatistics.h"
+#include "sdk/object/QelProperty.h"
 #include "sdk/object/QelDocumentInfo.h"
 
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info)
@@ -38,4 +39,15 @@ void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistic
         file.EndReadBlock();
     }
     file.EndReadField();
+}
+
+void QelConnectNativeLink(QelObject& source, const QelProperty& sourceProperty, QelObject& destination,
+                          const QelProperty& destinationProperty)
+{
+    QelProperty target = destinationProperty.IsValid() ? destinationProperty : destination.GetRootProperty();
+    if (sourceProperty.IsValid()) {
+        if (!target.IsConnectedSourceProperty(sourceProperty)) target.ConnectSourceProperty(sourceProperty);
+    } else if (!target.IsConnectedSourceObject(&source)) {
+        target.ConnectSourceObject(&source);
+    }
 }

@@ -1,4 +1,4 @@
-// QelNativeRecordReading: record reading the version-6 and version-7 readers share.
+// QelNativeRecordReading: record reading the native file readers of several versions share.
 #pragma once
 
 #include "sdk/object/QelManager.h"
@@ -7,6 +7,7 @@
 class QelDocumentInfo;
 class QelFileStatistics;
 class QelNativeFile;
+class QelProperty;
 
 // The "MetaData" block of a scene information record, when there is one, into the information.
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info);
@@ -14,6 +15,11 @@ void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info);
 // The count of each object type the "Definitions" section of the open section names, added to the
 // statistics. Version 7 reads the section's "Version" field before its types.
 void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistics, bool readVersion);
+
+// Connects a link of a legacy file: the source's property (or the source itself, without one) to the
+// destination's property (or its root property, without one), unless they are connected already.
+void QelConnectNativeLink(QelObject& source, const QelProperty& sourceProperty, QelObject& destination,
+                          const QelProperty& destinationProperty);
 
 // The object a record makes, before any template: the referenced object when it is a T (itself
 // while its content loads, else its clone of cloneType under the record's name), else one of the
