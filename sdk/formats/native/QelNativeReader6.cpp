@@ -48,6 +48,14 @@ void QelNativeReader6Impl::ClearTakeInfos()
     takeInfos.Clear();
 }
 
+QelTakeInfo* QelNativeReader6Impl::FindTakeInfo(const QelString& name) const
+{
+    if (name.IsEmpty()) return nullptr;
+    for (int i = 0; i < takeInfos.GetCount(); ++i)
+        if (takeInfos[i]->mName == name) return takeInfos[i];
+    return nullptr;
+}
+
 bool QelNativeReader6Impl::GetBoolOption(const char* path, bool defaultValue) const
 {
     const QelIOSettings* settings = reader->GetIOSettings();

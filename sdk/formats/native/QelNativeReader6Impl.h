@@ -72,6 +72,8 @@ public:
     QelNativeReader6Impl& operator=(const QelNativeReader6Impl&) = delete;
 
     void ClearTakeInfos();
+    // The take of the name the summary listed; null for an empty name or one it did not list.
+    QelTakeInfo* FindTakeInfo(const QelString& name) const;
     bool GetBoolOption(const char* path, bool defaultValue) const;
     int GetIntOption(const char* path, int defaultValue) const;
     QelString GetStringOption(const char* path, const char* defaultValue = "") const;
