@@ -225,13 +225,7 @@ bool QelNativeReader6::CloseFile()
         if (mStatus) mStatus->SetCode(kQelStatusFailure, "File not opened");
         return false;
     }
-    const bool closed = mImpl->file->CloseProject();
-    QelDelete(mImpl->file);
-    mImpl->file = nullptr;
-    // A probe leaves a caller's file object where it found it.
-    if (mImpl->callerFile && mImpl->callerFile->IsOpen()) mImpl->callerFile->Seek(mImpl->callerFilePosition, 0);
-    mImpl->callerFile = nullptr;
-    return closed;
+    return QelCloseNativeReaderFile(mImpl->file, mImpl->callerFile, mImpl->callerFilePosition);
 }
 
 bool QelNativeReader6::IsFileOpen() { return mImpl && mImpl->file; }

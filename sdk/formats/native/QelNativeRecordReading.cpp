@@ -1,9 +1,21 @@
 #include "sdk/formats/native/QelNativeRecordReading.h"
 
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/io/QelStatistics.h"
-#include "sdk/object/QelProperty.h"
 #include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelProperty.h"
+
+bool QelCloseNativeReaderFile(QelNativeFile*& file, QelFile*& callerFile, int64_t callerFilePosition)
+{
+    const bool closed = file->CloseProject();
+    QelDelete(file);
+    file = nullptr;
+    if (callerFile && callerFile->IsOpen()) callerFile->Seek(callerFilePosition, 0);
+    callerFile = nullptr;
+    return closed;
+}
 
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info)
 {

@@ -1,13 +1,20 @@
-// QelNativeRecordReading: record reading the native file readers of several versions share.
+// QelNativeRecordReading: the reading the native file readers of several versions share.
 #pragma once
 
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 
+#include <cstdint>
+
 class QelDocumentInfo;
+class QelFile;
 class QelFileStatistics;
 class QelNativeFile;
 class QelProperty;
+
+// Closes the reader's file; a caller's file object goes back to where the open found it, since a
+// probe must leave it there. Both pointers are null afterwards.
+bool QelCloseNativeReaderFile(QelNativeFile*& file, QelFile*& callerFile, int64_t callerFilePosition);
 
 // The "MetaData" block of a scene information record, when there is one, into the information.
 void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info);
