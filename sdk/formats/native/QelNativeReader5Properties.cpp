@@ -6,6 +6,7 @@
 #include "sdk/object/QelDistance.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
@@ -167,14 +168,8 @@ bool QelNativeReader5::ReadConnections5()
                 if (destination) destinationProperty = destination->FindProperty(propertyName, true);
                 if (!destinationProperty.IsValid()) destination = nullptr;
             }
-            if (source && destination && source != destination) {
-                QelProperty target = destinationProperty.IsValid() ? destinationProperty : destination->GetRootProperty();
-                if (sourceProperty.IsValid()) {
-                    if (!target.IsConnectedSourceProperty(sourceProperty)) target.ConnectSourceProperty(sourceProperty);
-                } else if (!target.IsConnectedSourceObject(source)) {
-                    target.ConnectSourceObject(source);
-                }
-            }
+            if (source && destination && source != destination)
+                QelConnectNativeLink(*source, sourceProperty, *destination, destinationProperty);
             file.EndReadField();
         }
         file.EndReadBlock();

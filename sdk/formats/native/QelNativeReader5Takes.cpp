@@ -68,9 +68,7 @@ bool QelNativeReader5::ReadTakes5(QelScene* scene)
         if (file.BeginReadBlock()) {
             while (file.BeginReadField("Take")) {
                 const QelString name = file.ReadString();
-                QelTakeInfo* take = nullptr;
-                for (int i = 0; !name.IsEmpty() && i < s.takeInfos.GetCount() && !take; ++i)
-                    if (s.takeInfos[i]->mName == name) take = s.takeInfos[i];
+                QelTakeInfo* take = s.FindTakeInfo(name);
                 if (take && take->mSelected && file.BeginReadBlock()) {
                     if (ReadTake5(scene, take))
                         scene->SetTakeInfo(*take);

@@ -48,6 +48,14 @@ void QelNativeReader6Impl::ClearTakeInfos()
     takeInfos.Clear();
 }
 
+QelTakeInfo* QelNativeReader6Impl::FindTakeInfo(const QelString& name) const
+{
+    if (name.IsEmpty()) return nullptr;
+    for (int i = 0; i < takeInfos.GetCount(); ++i)
+        if (takeInfos[i]->mName == name) return takeInfos[i];
+    return nullptr;
+}
+
 bool QelNativeReader6Impl::GetBoolOption(const char* path, bool defaultValue) const
 {
     const QelIOSettings* settings = reader->GetIOSettings();
@@ -217,13 +225,7 @@ bool QelNativeReader6::CloseFile()
         if (mStatus) mStatus->SetCode(kQelStatusFailure, "File not opened");
         return false;
     }
-    const bool closed = mImpl->file->CloseProject();
-    QelDelete(mImpl->file);
-    mImpl->file = nullptr;
-    // A probe leaves a caller's file object where it found it.
-    if (mImpl->callerFile && mImpl->callerFile->IsOpen()) mImpl->callerFile->Seek(mImpl->callerFilePosition, 0);
-    mImpl->callerFile = nullptr;
-    return closed;
+    return QelCloseNativeReaderFile(mImpl->file, mImpl->callerFile, mImpl->callerFilePosition);
 }
 
 bool QelNativeReader6::IsFileOpen() { return mImpl && mImpl->file; }

@@ -4,6 +4,7 @@
 
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader6Impl.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/scene/QelCamera.h"
@@ -107,14 +108,8 @@ bool QelNativeReader6::ReadConnections(QelDocument* document)
             }
             case Link6Kind::None: go = false; break;
             }
-            if (go && source && destination) {
-                QelProperty target = destinationProperty.IsValid() ? destinationProperty : destination->GetRootProperty();
-                if (sourceProperty.IsValid()) {
-                    if (!target.IsConnectedSourceProperty(sourceProperty)) target.ConnectSourceProperty(sourceProperty);
-                } else if (!target.IsConnectedSourceObject(source)) {
-                    target.ConnectSourceObject(source);
-                }
-            }
+            if (go && source && destination)
+                QelConnectNativeLink(*source, sourceProperty, *destination, destinationProperty);
             file.EndReadField();
         }
         file.EndReadBlock();

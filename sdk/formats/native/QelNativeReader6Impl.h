@@ -9,6 +9,7 @@
 #include "sdk/core/QelString.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/formats/native/QelNativeReader7.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelTemplateMap.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
@@ -71,6 +72,8 @@ public:
     QelNativeReader6Impl& operator=(const QelNativeReader6Impl&) = delete;
 
     void ClearTakeInfos();
+    // The take of the name the summary listed; null for an empty name or one it did not list.
+    QelTakeInfo* FindTakeInfo(const QelString& name) const;
     bool GetBoolOption(const char* path, bool defaultValue) const;
     int GetIntOption(const char* path, int defaultValue) const;
     QelString GetStringOption(const char* path, const char* defaultValue = "") const;
@@ -120,36 +123,8 @@ public:
 template <typename T>
 T* QelNativeReader6::CreateObject(const char* name, QelObject* referenced, const char* className)
 {
-    QelManager* manager = GetManager();
-    if (!manager) return nullptr;
-    T* result = nullptr;
-    if (referenced && referenced->GetClassId().Is(T::ClassId)) {
-        if (!referenced->IsContentLoaded() && referenced->ContentLoad() == 0) {
-            result = static_cast<T*>(referenced);
-        } else {
-            QelObject* clone = referenced->Clone(1);
-            result = QelCast<T>(clone);
-            if (result) {
-                result->SetInitialName(name);
-                result->SetName(name);
-            } else if (clone) {
-                clone->Destroy();
-            }
-        }
-        if (result) {
-            ApplyClassTemplate(result);
-            return result;
-        }
-    }
-    if (className && *className) {
-        const QelClassId classId = QelManager::FindClass(className);
-        if (classId.IsValid()) {
-            QelObject* object = manager->CreateObject(classId, name);
-            result = QelCast<T>(object);
-            if (!result && object) object->Destroy();
-        }
-    }
-    if (!result) result = static_cast<T*>(QelCast<T>(manager->CreateObject(T::ClassId, name)));
+    // A version-6 clone keeps the referenced object as its reference source.
+    T* result = QelCreateNativeRecordObject<T>(GetManager(), name, referenced, className, 1);
     ApplyClassTemplate(result);
     return result;
 }

@@ -2,19 +2,16 @@
 // references section with its referenced-document events, and the definitions with their templates.
 #include "sdk/formats/native/QelNativeReader6.h"
 
-#include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelBinaryDataSink.h"
 #include "sdk/formats/native/QelImportEvents.h"
 #include "sdk/formats/native/QelNativeBinaryChunks.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativePropertyValue.h"
 #include "sdk/formats/native/QelNativeReader6Impl.h"
 #include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/formats/native/QelReferenceList.h"
 #include "sdk/object/QelDataType.h"
-#include "sdk/object/QelDateTime.h"
-#include "sdk/object/QelDistance.h"
-#include "sdk/object/QelHalfFloat.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelLibrary.h"
@@ -69,79 +66,15 @@ template <typename T> void Store6(QelProperty& property, const T& value)
     property.Set(&value, QelPropertyValueTraits<T>::kType, true);
 }
 
-void ReadDoubles6(QelNativeFile& file, double* values, int count)
-{
-    for (int i = 0; i < count; ++i) values[i] = file.ReadDouble();
-}
-
 // The value of a line by the property's base value type; an enumeration's int is returned.
+// Version 6 writes bytes, shorts and bools as full ints.
 int ReadLine6Value(QelNativeFile& file, QelProperty& property, QelValueType valueType, QelStatus* status)
 {
-    switch (valueType) {
-    case kQelValueByte: Store6(property, static_cast<signed char>(file.ReadInt())); break;
-    case kQelValueUByte: Store6(property, static_cast<unsigned char>(file.ReadInt())); break;
-    case kQelValueShort: Store6(property, static_cast<short>(file.ReadInt())); break;
-    case kQelValueUShort: Store6(property, static_cast<unsigned short>(file.ReadInt())); break;
-    case kQelValueUInteger: Store6(property, file.ReadUInt()); break;
-    case kQelValueLongLong: Store6(property, static_cast<long long>(file.ReadLongLong())); break;
-    case kQelValueULongLong: Store6(property, static_cast<unsigned long long>(file.ReadULongLong())); break;
-    case kQelValueHalfFloat: Store6(property, QelHalfFloat(file.ReadFloat())); break;
-    case kQelValueBool: Store6(property, file.ReadInt() != 0); break;
-    case kQelValueInteger: Store6(property, file.ReadInt()); break;
-    case kQelValueFloat: Store6(property, file.ReadFloat()); break;
-    case kQelValueNumber: Store6(property, file.ReadDouble()); break;
-    case kQelValueVector2: {
-        QelDouble2 value;
-        ReadDoubles6(file, value.data, 2);
-        Store6(property, value);
-        break;
-    }
-    case kQelValueVector: {
-        QelDouble3 value;
-        ReadDoubles6(file, value.data, 3);
-        Store6(property, value);
-        break;
-    }
-    case kQelValueVector4: {
-        QelDouble4 value;
-        ReadDoubles6(file, value.data, 4);
-        Store6(property, value);
-        break;
-    }
-    case kQelValueMatrix: {
-        QelDouble4x4 value;
-        ReadDoubles6(file, value.data, 16);
-        Store6(property, value);
-        break;
-    }
-    case kQelValueEnum: {
-        const int value = file.ReadInt();
-        Store6(property, value);
-        return value;
-    }
-    case kQelValueString: Store6(property, QelString(file.ReadString())); break;
-    case kQelValueTime: Store6(property, file.ReadTime()); break;
-    case kQelValueBlob: {
-        // A failed chunk leaves the property's value as it was.
-        QelBlobDataSink sink;
-        if (QelReadNativeBinaryChunks(file, sink, status)) Store6(property, sink.GetBlob());
-        break;
-    }
-    case kQelValueDistance: {
-        const float value = file.ReadFloat();
-        const QelString unit = file.ReadString();
-        Store6(property, QelDistance(value, unit));
-        break;
-    }
-    case kQelValueDateTime: {
-        const QelString text = file.ReadString();
-        QelDateTime value;
-        if (!text.IsEmpty() && value.FromString(text)) Store6(property, value);
-        break;
-    }
-    default: break;
-    }
-    return 0;
+    QelNativeValueEncoding encoding;
+    encoding.narrowAsInt = true;
+    // A failed chunk leaves the property's value as it was.
+    encoding.readBlob = [&](QelBinaryDataSink& sink) { return QelReadNativeBinaryChunks(file, sink, status); };
+    return QelReadNativePropertyValue(file, property, valueType, encoding);
 }
 
 // The limits (or enumeration items) after the value of a "U" line.

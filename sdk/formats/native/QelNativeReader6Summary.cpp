@@ -5,6 +5,7 @@
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelNativeReader6Impl.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDocumentInfo.h"
@@ -211,22 +212,7 @@ void QelNativeReader6::ReadStatisticsAtOpen()
     if (!s.statistics) s.statistics = QelNew<QelFileStatistics>();
     if (!s.statistics || !file || !file->OpenSection(0)) return;
     s.statistics->Reset();
-    if (file->BeginReadField("Definitions")) {
-        if (file->BeginReadBlock()) {
-            while (file->BeginReadField("ObjectType")) {
-                const QelString word = file->ReadString();
-                int count = 0;
-                if (file->BeginReadBlock()) {
-                    count = file->ReadIntField("Count", 0);
-                    file->EndReadBlock();
-                }
-                s.statistics->AddItem(word, count);
-                file->EndReadField();
-            }
-            file->EndReadBlock();
-        }
-        file->EndReadField();
-    }
+    QelCountNativeObjectTypes(*file, *s.statistics, false);
     file->RewindBlock();
     file->CloseSection();
     if (!ReadSummary()) return;
@@ -262,19 +248,7 @@ QelDocumentInfo* QelNativeReader6::ReadSceneInfo(const char* type)
     if (!info) return nullptr;
     file.ReadIntField("Version", 0);
     info->SetSceneThumbnail(ReadThumbnail());
-    if (file.BeginReadField("MetaData")) {
-        if (file.BeginReadBlock()) {
-            file.ReadIntField("Version", 0);
-            file.ReadStringField("Title", info->Title);
-            file.ReadStringField("Subject", info->Subject);
-            file.ReadStringField("Author", info->Author);
-            file.ReadStringField("Keywords", info->Keywords);
-            file.ReadStringField("Revision", info->Revision);
-            file.ReadStringField("Comment", info->Comment);
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
+    QelReadNativeDocumentMetaData(file, *info);
     ReadRecordProperties(info, true);
     return info;
 }

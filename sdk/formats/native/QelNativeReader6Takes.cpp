@@ -59,9 +59,7 @@ bool QelNativeReader6::ReadTakes(QelDocument* document)
         if (file.BeginReadBlock()) {
             while (file.BeginReadField("Take")) {
                 const QelString name = file.ReadString();
-                QelTakeInfo* take = nullptr;
-                for (int i = 0; !name.IsEmpty() && i < mImpl->takeInfos.GetCount() && !take; ++i)
-                    if (mImpl->takeInfos[i]->mName == name) take = mImpl->takeInfos[i];
+                QelTakeInfo* take = mImpl->FindTakeInfo(name);
                 if (take && take->mSelected && file.BeginReadBlock()) {
                     if (ReadTake(scene, take))
                         scene->SetTakeInfo(*take);

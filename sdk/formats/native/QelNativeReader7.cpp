@@ -202,12 +202,7 @@ bool QelNativeReader7::CloseFile()
         if (mStatus) mStatus->SetCode(kQelStatusFailure, "File not opened");
         return false;
     }
-    const bool closed = mImpl->file->CloseProject();
-    QelDelete(mImpl->file);
-    mImpl->file = nullptr;
-    if (mImpl->callerFile && mImpl->callerFile->IsOpen()) mImpl->callerFile->Seek(mImpl->callerFilePosition, 0);
-    mImpl->callerFile = nullptr;
-    return closed;
+    return QelCloseNativeReaderFile(mImpl->file, mImpl->callerFile, mImpl->callerFilePosition);
 }
 
 bool QelNativeReader7::IsFileOpen() { return mImpl && mImpl->file; }

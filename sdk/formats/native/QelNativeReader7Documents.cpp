@@ -10,6 +10,7 @@
 #include "sdk/formats/native/QelImportEvents.h"
 #include "sdk/formats/native/QelNativeBinaryChunks.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/formats/native/QelReferenceList.h"
 #include "sdk/io/QelXRefManager.h"
@@ -93,19 +94,7 @@ QelDocumentInfo* QelNativeReader7::ReadDocumentInfo(const char* type)
     if (!info) return nullptr;
     file.ReadIntField("Version", 0);
     info->SetSceneThumbnail(ReadSceneInfoThumbnail());
-    if (file.BeginReadField("MetaData")) {
-        if (file.BeginReadBlock()) {
-            file.ReadIntField("Version", 0);
-            file.ReadStringField("Title", info->Title);
-            file.ReadStringField("Subject", info->Subject);
-            file.ReadStringField("Author", info->Author);
-            file.ReadStringField("Keywords", info->Keywords);
-            file.ReadStringField("Revision", info->Revision);
-            file.ReadStringField("Comment", info->Comment);
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
+    QelReadNativeDocumentMetaData(file, *info);
     ProgressStep(info);
     ReadProperties70(info);
     return info;

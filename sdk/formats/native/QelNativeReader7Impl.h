@@ -9,6 +9,7 @@
 #include "sdk/core/QelString.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeReader7.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelTemplateMap.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
@@ -116,32 +117,7 @@ template <typename... Args> void QelNativeReader7::ReportRecord(const char* form
 template <typename T>
 T* QelNativeReader7::CreateRecordObject(const char* name, QelObject* referenced, const char* definition)
 {
-    QelManager* manager = GetManager();
-    if (!manager) return nullptr;
-    T* result = nullptr;
-    if (referenced && referenced->GetClassId().Is(T::ClassId)) {
-        if (!referenced->IsContentLoaded() && referenced->ContentLoad() == 0) {
-            result = static_cast<T*>(referenced);
-        } else {
-            QelObject* clone = referenced->Clone(0);
-            result = QelCast<T>(clone);
-            if (result) {
-                result->SetInitialName(name);
-                result->SetName(name);
-            } else if (clone) {
-                clone->Destroy();
-            }
-        }
-    }
-    if (!result && definition && *definition) {
-        const QelClassId classId = QelManager::FindClass(definition);
-        if (classId.IsValid()) {
-            QelObject* object = manager->CreateObject(classId, name);
-            result = QelCast<T>(object);
-            if (!result && object) object->Destroy();
-        }
-    }
-    if (!result) result = static_cast<T*>(QelCast<T>(manager->CreateObject(T::ClassId, name)));
+    T* result = QelCreateNativeRecordObject<T>(GetManager(), name, referenced, definition, 0);
     if (result) ApplyTemplates(mImpl->templates, result);
     return result;
 }

@@ -2,19 +2,17 @@
 // templates, and the application of a template to a new object.
 #include "sdk/formats/native/QelNativeReader7.h"
 
-#include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelBinaryDataSink.h"
 #include "sdk/formats/native/QelLayerElementNames.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativePropertyValue.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDataType.h"
-#include "sdk/object/QelDateTime.h"
-#include "sdk/object/QelDistance.h"
-#include "sdk/object/QelHalfFloat.h"
 #include "sdk/object/QelProperty.h"
 
 #include <cstring>
@@ -99,11 +97,6 @@ template <typename T> void StorePropertyValue(QelProperty& property, const T& va
     property.Set(&value, QelPropertyValueTraits<T>::kType, true);
 }
 
-void ReadDoubleValues(QelNativeFile& file, double* values, int count)
-{
-    for (int i = 0; i < count; ++i) values[i] = file.ReadDouble();
-}
-
 } // namespace
 
 // ---- Property blocks --------------------------------------------------------------------------
@@ -170,71 +163,9 @@ void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
 
 int QelNativeReader7::ReadPropertyValue(QelProperty& property, QelValueType valueType)
 {
-    QelNativeFile& file = *GetFile();
-    switch (valueType) {
-    case kQelValueByte: StorePropertyValue(property, static_cast<signed char>(file.ReadByte())); break;
-    case kQelValueUByte: StorePropertyValue(property, static_cast<unsigned char>(file.ReadUByte())); break;
-    case kQelValueShort: StorePropertyValue(property, file.ReadShort()); break;
-    case kQelValueUShort: StorePropertyValue(property, file.ReadUShort()); break;
-    case kQelValueUInteger: StorePropertyValue(property, file.ReadUInt()); break;
-    case kQelValueLongLong: StorePropertyValue(property, static_cast<long long>(file.ReadLongLong())); break;
-    case kQelValueULongLong: StorePropertyValue(property, static_cast<unsigned long long>(file.ReadULongLong())); break;
-    case kQelValueHalfFloat: StorePropertyValue(property, QelHalfFloat(file.ReadFloat())); break;
-    case kQelValueBool: StorePropertyValue(property, file.ReadBool()); break;
-    case kQelValueInteger: StorePropertyValue(property, file.ReadInt()); break;
-    case kQelValueFloat: StorePropertyValue(property, file.ReadFloat()); break;
-    case kQelValueNumber: StorePropertyValue(property, file.ReadDouble()); break;
-    case kQelValueVector2: {
-        QelDouble2 value;
-        ReadDoubleValues(file, value.data, 2);
-        StorePropertyValue(property, value);
-        break;
-    }
-    case kQelValueVector: {
-        QelDouble3 value;
-        ReadDoubleValues(file, value.data, 3);
-        StorePropertyValue(property, value);
-        break;
-    }
-    case kQelValueVector4: {
-        QelDouble4 value;
-        ReadDoubleValues(file, value.data, 4);
-        StorePropertyValue(property, value);
-        break;
-    }
-    case kQelValueMatrix: {
-        QelDouble4x4 value;
-        ReadDoubleValues(file, value.data, 16);
-        StorePropertyValue(property, value);
-        break;
-    }
-    case kQelValueEnum: {
-        const int value = file.ReadInt();
-        StorePropertyValue(property, value);
-        return value;
-    }
-    case kQelValueString: StorePropertyValue(property, QelString(file.ReadString())); break;
-    case kQelValueTime: StorePropertyValue(property, file.ReadTime()); break;
-    case kQelValueBlob: {
-        QelBlobDataSink sink;
-        if (ReadBinaryDataChunks(sink)) StorePropertyValue(property, sink.GetBlob());
-        break;
-    }
-    case kQelValueDistance: {
-        const float value = file.ReadFloat();
-        const QelString unit = file.ReadString();
-        StorePropertyValue(property, QelDistance(value, unit));
-        break;
-    }
-    case kQelValueDateTime: {
-        const QelString text = file.ReadString();
-        QelDateTime value;
-        if (!text.IsEmpty() && value.FromString(text)) StorePropertyValue(property, value);
-        break;
-    }
-    default: break;
-    }
-    return 0;
+    QelNativeValueEncoding encoding;
+    encoding.readBlob = [this](QelBinaryDataSink& sink) { return ReadBinaryDataChunks(sink); };
+    return QelReadNativePropertyValue(*GetFile(), property, valueType, encoding);
 }
 
 void QelNativeReader7::ReadPropertyLimits(QelProperty& property, QelValueType valueType, int enumValue)
@@ -360,23 +291,7 @@ void QelNativeReader7::ReadStatisticsAtOpen()
     if (!s.statistics) s.statistics = QelNew<QelFileStatistics>();
     if (!s.statistics || !file || !file->ProjectOpenMainSection()) return;
     s.statistics->Reset();
-    if (file->BeginReadField("Definitions")) {
-        if (file->BeginReadBlock()) {
-            file->ReadIntField("Version", 0);
-            while (file->BeginReadField("ObjectType")) {
-                const QelString word = file->ReadString();
-                int count = 0;
-                if (file->BeginReadBlock()) {
-                    count = file->ReadIntField("Count", 0);
-                    file->EndReadBlock();
-                }
-                s.statistics->AddItem(word, count);
-                file->EndReadField();
-            }
-            file->EndReadBlock();
-        }
-        file->EndReadField();
-    }
+    QelCountNativeObjectTypes(*file, *s.statistics, true);
     file->RewindBlock();
     file->CloseSection();
 }

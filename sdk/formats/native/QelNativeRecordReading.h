@@ -1,0 +1,64 @@
+// QelNativeRecordReading: the reading the native file readers of several versions share.
+#pragma once
+
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelObject.h"
+
+#include <cstdint>
+
+class QelDocumentInfo;
+class QelFile;
+class QelFileStatistics;
+class QelNativeFile;
+class QelProperty;
+
+// Closes the reader's file; a caller's file object goes back to where the open found it, since a
+// probe must leave it there. Both pointers are null afterwards.
+bool QelCloseNativeReaderFile(QelNativeFile*& file, QelFile*& callerFile, int64_t callerFilePosition);
+
+// The "MetaData" block of a scene information record, when there is one, into the information.
+void QelReadNativeDocumentMetaData(QelNativeFile& file, QelDocumentInfo& info);
+
+// The count of each object type the "Definitions" section of the open section names, added to the
+// statistics. Version 7 reads the section's "Version" field before its types.
+void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistics, bool readVersion);
+
+// Connects a link of a legacy file: the source's property (or the source itself, without one) to the
+// destination's property (or its root property, without one), unless they are connected already.
+void QelConnectNativeLink(QelObject& source, const QelProperty& sourceProperty, QelObject& destination,
+                          const QelProperty& destinationProperty);
+
+// The object a record makes, before any template: the referenced object when it is a T (itself
+// while its content loads, else its clone of cloneType under the record's name), else one of the
+// named class when that is a T, else a plain T. Null when there is no manager or nothing is made.
+template <typename T>
+T* QelCreateNativeRecordObject(QelManager* manager, const char* name, QelObject* referenced, const char* className,
+                               int cloneType)
+{
+    if (!manager) return nullptr;
+    T* result = nullptr;
+    if (referenced && referenced->GetClassId().Is(T::ClassId)) {
+        if (!referenced->IsContentLoaded() && referenced->ContentLoad() == 0) {
+            result = static_cast<T*>(referenced);
+        } else {
+            QelObject* clone = referenced->Clone(cloneType);
+            result = QelCast<T>(clone);
+            if (result) {
+                result->SetInitialName(name);
+                result->SetName(name);
+            } else if (clone) {
+                clone->Destroy();
+            }
+        }
+    }
+    if (!result && className && *className) {
+        const QelClassId classId = QelManager::FindClass(className);
+        if (classId.IsValid()) {
+            QelObject* object = manager->CreateObject(classId, name);
+            result = QelCast<T>(object);
+            if (!result && object) object->Destroy();
+        }
+    }
+    if (!result) result = static_cast<T*>(QelCast<T>(manager->CreateObject(T::ClassId, name)));
+    return result;
+}
