@@ -1,5 +1,6 @@
 // QelNativeReader5: construction, the layout rule, the read options and the read driver.
 #include "sdk/formats/native/QelNativeReader5.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelMaterialConverter.h"
@@ -193,13 +194,8 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         if (result) SetLegacyLayoutFromVersion();
         checkPassword = result && !given;
     }
-    if (result && checkPassword && file->IsPasswordProtected()) {
-        const QelString password = s.GetStringOption(QelNativeReader6Options::kPassword);
-        if (!file->CheckPassword(password)) {
-            if (mStatus) mStatus->SetCode(kQelStatusPasswordError, "Wrong password");
-            result = false;
-        }
-    }
+    if (result && checkPassword)
+        result = QelCheckNativePassword(file, s.GetStringOption(QelNativeReader6Options::kPassword), mStatus);
 
     scene->Clear();
     mState->Clear();

@@ -25,6 +25,7 @@
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/scene/QelScene.h"
 
 #include <algorithm>
@@ -34,25 +35,12 @@
 
 bool QelNativeReader6::Read(QelDocument* document)
 {
-    if (!document) {
-        if (mStatus) mStatus->SetCode(kQelStatusFailure, "Invalid document handle");
-        return false;
-    }
-    QelScene* scene = QelCast<QelScene>(document);
-    if (scene) NotifyExtensionsBeforeRead(scene);
-    const bool result = Read(document, nullptr);
-    if (scene) NotifyExtensionsAfterRead(scene);
-    return result;
+    return QelReadNativeDocument(*this, document, mStatus, [&] { return Read(document, nullptr); });
 }
 
 bool QelNativeReader6::CheckPassword()
 {
-    QelNativeFile* file = GetFile();
-    if (!file->IsPasswordProtected()) return true;
-    const QelString password = mImpl->GetStringOption(QelNativeReader6Options::kPassword);
-    if (file->CheckPassword(password)) return true;
-    if (mStatus) mStatus->SetCode(kQelStatusPasswordError, "Wrong password");
-    return false;
+    return QelCheckNativePassword(GetFile(), mImpl->GetStringOption(QelNativeReader6Options::kPassword), mStatus);
 }
 
 bool QelNativeReader6::Read(QelDocument* document, QelNativeFile* given)

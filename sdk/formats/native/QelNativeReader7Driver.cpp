@@ -37,6 +37,7 @@
 #include "sdk/scene/QelLibrary.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelLayeredTexture.h"
 #include "sdk/shading/QelTexture.h"
@@ -48,27 +49,12 @@
 
 bool QelNativeReader7::Read(QelDocument* document)
 {
-    if (!document) {
-        if (mStatus) mStatus->SetCode(kQelStatusFailure, "Invalid document handle");
-        return false;
-    }
-    // Numbers are read without the process locale (the file layer parses ASCII numbers with
-    // from_chars), so nothing process-wide is switched around the read.
-    QelScene* scene = QelCast<QelScene>(document);
-    if (scene) NotifyExtensionsBeforeRead(scene);
-    const bool result = Read(document, nullptr);
-    if (scene) NotifyExtensionsAfterRead(scene);
-    return result;
+    return QelReadNativeDocument(*this, document, mStatus, [&] { return Read(document, nullptr); });
 }
 
 bool QelNativeReader7::CheckPassword()
 {
-    QelNativeFile* file = GetFile();
-    if (!file->IsPasswordProtected()) return true;
-    const QelString password = mImpl->GetStringOption(QelNativeReader7Options::kPassword);
-    if (file->CheckPassword(password)) return true;
-    if (mStatus) mStatus->SetCode(kQelStatusPasswordError, "Wrong password");
-    return false;
+    return QelCheckNativePassword(GetFile(), mImpl->GetStringOption(QelNativeReader7Options::kPassword), mStatus);
 }
 
 bool QelNativeReader7::CheckAsciiSections()

@@ -63,3 +63,10 @@ void QelConnectNativeLink(QelObject& source, const QelProperty& sourceProperty, 
         target.ConnectSourceObject(&source);
     }
 }
+
+bool QelCheckNativePassword(QelNativeFile* file, const char* password, QelStatus* status)
+{
+    if (!file->IsPasswordProtected() || file->CheckPassword(password)) return true;
+    if (status) status->SetCode(kQelStatusPasswordError, "Wrong password");
+    return false;
+}

@@ -1,8 +1,11 @@
 // QelNativeRecordReading: the reading the native file readers of several versions share.
 #pragma once
 
+#include "sdk/io/QelReader.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelScene.h"
 
 #include <cstdint>
 
@@ -11,6 +14,26 @@ class QelFile;
 class QelFileStatistics;
 class QelNativeFile;
 class QelProperty;
+
+// A native reader's Read(document): a null document fails with "Invalid document handle"; a scene is
+// read between the plug-ins' before- and after-read hooks. Numbers are read without the process
+// locale (the file layer parses ASCII numbers with from_chars), so nothing process-wide is switched.
+template <typename ReadFn> bool QelReadNativeDocument(QelReader& reader, QelDocument* document, QelStatus* status, ReadFn read)
+{
+    if (!document) {
+        if (status) status->SetCode(kQelStatusFailure, "Invalid document handle");
+        return false;
+    }
+    QelScene* scene = QelCast<QelScene>(document);
+    if (scene) reader.NotifyExtensionsBeforeRead(scene);
+    const bool result = read();
+    if (scene) reader.NotifyExtensionsAfterRead(scene);
+    return result;
+}
+
+// True when the file has no password or the reader's password option opens it; else status 5
+// "Wrong password".
+bool QelCheckNativePassword(QelNativeFile* file, const char* password, QelStatus* status);
 
 // Closes the reader's file; a caller's file object goes back to where the open found it, since a
 // probe must leave it there. Both pointers are null afterwards.
