@@ -259,12 +259,19 @@ QelProperty QelObject::GetNextProperty(const QelProperty& previous) const
 void QelObject::CopyPropertyValues(const QelProperty& destination, const QelProperty& source)
 {
     if (!source.IsValid()) return;
+    // Both sides usually list their children in the same order (an object against its class
+    // defaults): try the destination's next child before searching by name.
+    QelProperty next = destination.GetChild();
     for (QelProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
         if (child.GetHandle().GetValueType() == kQelValueReference) continue;
         // The pooled name stays put while the destination is searched and added to.
-        QelProperty target = destination.Find(child.GetNameAsCStr(), true);
+        const char* name = child.GetNameAsCStr();
+        QelProperty target = next;
+        if (!target.IsValid() || QelStringCompare(target.GetNameAsCStr(), name) != 0)
+            target = destination.Find(name, true);
         if (!target.IsValid()) target = QelProperty::Create(destination, child, false);
         if (!target.IsValid()) continue;
+        next = target.GetSibling();
         target.CopyValue(child);
         if (child.GetChild().IsValid()) CopyPropertyValues(target, child);
     }
