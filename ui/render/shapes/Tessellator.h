@@ -1,8 +1,9 @@
 // Tessellator: turns filled vector shapes into triangle meshes. Paths are polylines that separate
 // two fill styles (0 = empty); a sweep down the paths resolves, between every two neighbouring
 // edges, which style covers the gap under the fill rule (where styles overlap the highest index
-// wins), cuts each style's area into y-monotone pieces and triangulates them. Solid styles share
-// mesh 0, whose vertices carry their style; complex styles get meshes of their own.
+// wins), cuts each style's area into y-monotone pieces that share their vertices exactly along
+// every edge, and triangulates them by ear clipping. Solid styles share mesh 0, whose vertices
+// carry their style; complex styles get meshes of their own.
 //
 // Paths come from movie data, so input is bounded: a path with a non-finite point is dropped,
 // coordinates are clamped to +-kMaxCoordinate, styles above kMaxStyle drop their path, and a
@@ -52,7 +53,7 @@ public:
     static constexpr uint64_t kMaxCrossings = uint64_t(1) << 20;
     static constexpr uint64_t kMaxResultVertices = uint64_t(1) << 22;
     static constexpr uint64_t kMaxStyleCells = uint64_t(1) << 22;
-    // Edge visits of the sweep (sub-bands times active edges).
+    // Chain visits of the sweep (levels times active chains) and steps of the ear clipping.
     static constexpr uint64_t kMaxSweepWork = uint64_t(1) << 27;
 
     Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap);
@@ -96,34 +97,63 @@ public:
     void SetMeshVertexLimit(uint32_t limit) { MeshVertexLimit = limit; }
 
 private:
-    struct Edge;
+    struct Chain;
+    struct Boundary {
+        uint32_t Chain;
+        uint32_t Piece; // piece of the region right of the boundary, or kNoPiece
+        uint32_t Style; // style of that region
+        int32_t Link;   // the matching entry of the other list when the region continues, else -1
+    };
+    struct Crossing {
+        uint32_t A, B; // ids of the chains (left one first)
+        float y, x;
+    };
     using TriangleList = PagedArray<TessTriangle>;
+    static constexpr uint32_t kNoPiece = 0xFFFFFFFF;
 
     void ResetResults();
+    void ResetWork();
     void Fail();
     bool AddStyle(uint32_t s, bool complex);
     bool IsComplex(uint32_t s) const;
-    struct Region {
-        uint32_t Left, Right, Style, Piece;
-        bool Continued;
-    };
     bool Decompose();
-    bool SweepBand(float top, float bottom);
-    bool EmitSubBand(float ya, float yb);
-    bool CloseRegions(float y, uint32_t serial);
-    void BeginLevel(float y);
-    int32_t VertexAt(Edge& e, float y);
+    bool BuildChains();
+    bool Advance(float top, float bottom, uint64_t& cursor);
+    bool FindCrossings(float top, float bottom);
+    bool SweepLevel(float top, float bottom, uint64_t& cursor);
+    bool EmitLevel(float y, HeapArray<uint32_t>& list);
+    bool ResolveStyles(HeapArray<uint32_t>& list);
+    float ChainX(const Chain& c, float y) const;
     bool AddNode(uint32_t piece, int32_t ref);
+    uint32_t NewPiece(uint32_t style);
     uint32_t GetStyleMesh(uint32_t s);
     uint32_t GetEdgeMesh(uint32_t a, uint32_t b);
     bool AppendMesh(const TessMesh& m);
     uint32_t VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, uint32_t flags);
+    uint32_t VertexForMeshPair(uint32_t mesh, uint32_t v, uint32_t s1, uint32_t s2, uint32_t flags, bool matchFlags);
+    uint32_t AppendVertexCopy(uint32_t at, float x, float y, uint32_t s1, uint32_t s2, uint32_t flags, uint32_t mesh);
     bool NewResultVertex(float x, float y);
     bool TriangulatePiece(TessPiece& piece);
-    bool AddTriangle(uint32_t mesh, uint32_t style, uint32_t flags, const int32_t refs[3]);
+    bool ClipStack();
+    bool AddTriangle(TessNode* a, TessNode* b, TessNode* c);
+    bool CountWork(uint64_t n);
     void NumberVertices();
     bool SplitMeshes();
     uint16_t& StyleCell(uint32_t a, uint32_t b) { return StyleCells[uint64_t(a) * StyleDim + b]; }
+
+    // Anti-aliasing (TessellatorAA.cpp).
+    struct EdgeRecord;
+    struct FringeEntry;
+    struct SeamEntry;
+    struct Junction;
+    bool FillAntiAlias();
+    bool PreparePieces(uint64_t* records);
+    bool WriteRecords(const TessPiece& piece);
+    bool PlaceFan(uint32_t vertex);
+    bool Untangle();
+    bool AssembleMeshes();
+    bool StrokeFringe();
+    const TessVertex& NodeVertex(const TessNode* n) const;
 
     LinearHeap* pWorkHeap;
     LinearHeap* pResultHeap;
@@ -148,24 +178,29 @@ private:
     float Epsilon = 0.01f;
 
     // Sweep state (work heap).
-    PagedArray<Edge> Edges;
-    HeapArray<uint32_t> EdgeOrder;
+    PagedArray<Chain> Chains;
+    HeapArray<uint32_t> ChainOrder;
     HeapArray<uint32_t> Levels;
     HeapArray<uint32_t> Active;
-    HeapArray<uint32_t> BandOrder;
-    HeapArray<float> CrossingYs;
+    HeapArray<uint32_t> Merged;
+    HeapArray<uint32_t> BandTop;
+    HeapArray<uint32_t> Permutation;
+    HeapArray<uint32_t> CrossPositions;
+    HeapArray<Crossing> Crossings;
     HeapArray<int32_t> Counters;
     HeapArray<uint32_t> LiveStyles;
-    HeapArray<uint32_t> Boundaries;
-    HeapArray<int32_t> PointVertex;
-    HeapArray<Region> CurRegions;
-    HeapArray<uint32_t> PrevRegions;
+    HeapArray<Boundary> PrevBoundaries;
+    HeapArray<Boundary> CurBoundaries;
     uint64_t CrossingCount = 0;
-    uint64_t SweepWork = 0;
-    uint32_t SubBandSerial = 0;
-    float LevelY = 0;
-    float LevelLastX = -1e30f;
-    int32_t LevelLastVertex = -1;
+    uint64_t Work = 0;
+    uint32_t LevelStamp = 0;
+    float LastX = -1e30f;
+
+    // Triangulation state (work heap after the rewind).
+    HeapArray<TessNode*> Stack;
+    uint32_t CurStyle = 0;
+    uint32_t CurMesh = 0xFFFFFFFF;
+    uint32_t CurFlags = 0;
 
     // Results (result heap; triangle lists on the rewound work heap).
     PagedArray<TessPiece> Pieces;
@@ -173,6 +208,11 @@ private:
     PagedArray<TessVertex> OutVertices;
     PagedArray<TessMesh, 16, 4> Meshes;
     HeapArray<TriangleList> TriangleLists;
+    // Triangles of node pointers while anti-aliasing (work heap).
+    struct NodeTriangle {
+        TessNode* N[3];
+    };
+    PagedArray<NodeTriangle> AATriangles;
     uint16_t* StyleCells = nullptr;
     uint64_t StyleDim = 0;
 };

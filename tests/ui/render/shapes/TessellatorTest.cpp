@@ -68,6 +68,7 @@ TEST_F(ShapesTest, AreasPerStyleUnderBothRules)
         EXPECT_EQ(area.size(), c.area.size());
         for (auto [style, want] : c.area) EXPECT_NEAR(area.count(style) ? area.at(style) : 0, want, 1e-3) << style;
         ExpectCoverage(c.paths, c.rule, -1, -1, 21, 16, 40);
+        ExpectMonotonePieces();
     }
 }
 
@@ -106,6 +107,7 @@ TEST_F(ShapesTest, RandomPolygonsMatchTheFillRule)
             Tess->Tessellate(false);
             AreaByStyle();
             ExpectCoverage(paths, rule, 0, 0, 50, 50, 30);
+            ExpectMonotonePieces();
         }
     }
 }
