@@ -10,9 +10,6 @@ namespace Vantorium::Render {
 
 namespace {
 
-constexpr uint32_t kSideLeft = 0x80000000u;
-constexpr uint32_t kRefMask = 0x0FFFFFFFu;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kFinished = 2;
 
 } // namespace
@@ -41,7 +38,9 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       ChainOrder(workHeap), Levels(workHeap), Active(workHeap), Merged(workHeap), BandTop(workHeap),
       Permutation(workHeap), CrossPositions(workHeap), Crossings(workHeap), Counters(workHeap), LiveStyles(workHeap),
       PrevBoundaries(workHeap), CurBoundaries(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
-      OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap)
+      OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
+      SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
+      Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap)
 {
 }
 
@@ -621,8 +620,9 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
 
 bool Tessellator::AppendMesh(const TessMesh& m)
 {
-    if (Meshes.GetSize() >= 0xFFFF) return false;
-    return Meshes.Push(m);
+    if (Meshes.GetSize() >= 0xFFFF || !Meshes.Push(m)) return false;
+    // Once the triangle lists exist, a mesh that appears takes its list at once.
+    return !ListsOpen || TriangleLists.Push(TriangleList(pWorkHeap));
 }
 
 uint32_t Tessellator::GetStyleMesh(uint32_t s)
@@ -677,7 +677,7 @@ uint32_t Tessellator::GetEdgeMesh(uint32_t a, uint32_t b)
 uint32_t Tessellator::VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, uint32_t flags)
 {
     TessVertex& first = OutVertices[v];
-    if (first.Idx == 0xFFFFFFFF) {
+    if (first.Idx == kNone) {
         first.Idx = v;
         first.Styles[0] = first.Styles[1] = uint16_t(style);
         first.Flags = uint16_t(flags);
@@ -688,16 +688,49 @@ uint32_t Tessellator::VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, u
     for (;;) {
         const TessVertex& c = OutVertices[at];
         if (c.Mesh == mesh && c.Styles[0] == style) return at;
-        if (c.Idx == at) break;
+        if (c.Idx == at || !CountWork(1)) break;
         at = c.Idx;
     }
-    TessVertex copy = first;
-    copy.Styles[0] = copy.Styles[1] = uint16_t(style);
+    return AppendVertexCopy(at, first.x, first.y, style, style, flags, mesh);
+}
+
+uint32_t Tessellator::VertexForMeshPair(uint32_t mesh, uint32_t v, uint32_t s1, uint32_t s2, uint32_t flags,
+                                        bool matchFlags)
+{
+    TessVertex& first = OutVertices[v];
+    if (first.Idx == kNone) {
+        first.Idx = v;
+        first.Styles[0] = uint16_t(s1);
+        first.Styles[1] = uint16_t(s2);
+        first.Flags = uint16_t(flags);
+        first.Mesh = uint16_t(mesh);
+        return v;
+    }
+    uint32_t at = v;
+    for (;;) {
+        const TessVertex& c = OutVertices[at];
+        if (c.Mesh == mesh && c.Styles[0] == s1 && c.Styles[1] == s2 && (!matchFlags || c.Flags == flags)) return at;
+        if (c.Idx == at || !CountWork(1)) break;
+        at = c.Idx;
+    }
+    return AppendVertexCopy(at, first.x, first.y, s1, s2, flags, mesh);
+}
+
+// A new copy of a position at the end of its copy chain (whose last element is at).
+uint32_t Tessellator::AppendVertexCopy(uint32_t at, float x, float y, uint32_t s1, uint32_t s2, uint32_t flags,
+                                       uint32_t mesh)
+{
+    if (Work > kMaxSweepWork) return kNone;
+    const uint32_t index = uint32_t(OutVertices.GetSize());
+    TessVertex copy;
+    copy.x = x;
+    copy.y = y;
+    copy.Idx = index;
+    copy.Styles[0] = uint16_t(s1);
+    copy.Styles[1] = uint16_t(s2);
     copy.Flags = uint16_t(flags);
     copy.Mesh = uint16_t(mesh);
-    const uint32_t index = uint32_t(OutVertices.GetSize());
-    copy.Idx = index;
-    if (index >= kMaxResultVertices || !OutVertices.Push(copy)) return 0xFFFFFFFF;
+    if (index >= kMaxResultVertices || !OutVertices.Push(copy)) return kNone;
     OutVertices[at].Idx = index;
     return index;
 }
@@ -818,6 +851,7 @@ bool Tessellator::AddTriangle(TessNode* a, TessNode* b, TessNode* c)
     const TessVertex &p = NodeVertex(a), &q = NodeVertex(b), &r = NodeVertex(c);
     // Flat and (from rounding) inverted triangles cover nothing.
     if (!(double(q.x - p.x) * double(r.y - p.y) - double(q.y - p.y) * double(r.x - p.x) > 0)) return true;
+    if (AAOn) return AddTriangleAA(a, b, c);
     TessTriangle t;
     const TessNode* nodes[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
@@ -840,6 +874,7 @@ void Tessellator::NumberVertices()
 
 void Tessellator::ResetWork()
 {
+    ListsOpen = false;
     Chains.Reset();
     ChainOrder.Reset();
     Levels.Reset();
@@ -856,6 +891,16 @@ void Tessellator::ResetWork()
     Stack.Reset();
     TriangleLists.Reset();
     AATriangles.Reset();
+    EdgeSlots.Reset();
+    SlotStart.Reset();
+    SlotFill.Reset();
+    LeftList.Reset();
+    RightList.Reset();
+    SectorStarts.Reset();
+    Fringe.Reset();
+    Seams.Reset();
+    Junctions.Reset();
+    OutlineEdges.Reset();
 }
 
 void Tessellator::Tessellate(bool splitMeshes)
@@ -888,14 +933,22 @@ void Tessellator::Tessellate(bool splitMeshes)
     ResetWork();
     pWorkHeap->Rewind();
     if (!ok) return Fail();
-    // Meshes appear while pieces are triangulated too, so every possible list is made up front.
     for (uint64_t m = 0; m < Meshes.GetSize(); ++m)
         if (!TriangleLists.Push(TriangleList(pWorkHeap))) return Fail();
-    const bool aa = AAOn;
-    AAOn = false;
-    for (uint64_t i = 0; ok && i < Pieces.GetSize(); ++i) ok = TriangulatePiece(Pieces[i]);
-    AAOn = aa;
+    ListsOpen = true;
+    if (AAOn && !StrokerMode) {
+        ok = FillAntiAlias();
+    } else {
+        // Stroke outlines keep their exact outline, opaque, and get a fringe outside their union.
+        const bool aa = AAOn;
+        ok = !aa || GetStyleMesh(1) != kNone;
+        AAOn = false;
+        for (uint64_t i = 0; ok && i < Pieces.GetSize(); ++i) ok = TriangulatePiece(Pieces[i]);
+        AAOn = aa;
+        if (ok && aa) ok = StrokeFringe();
+    }
     if (!ok) return Fail();
+    ListsOpen = false;
     NumberVertices();
     if (splitMeshes && MeshVertexLimit && MeshVertexLimit < OutVertices.GetSize() && !SplitMeshes()) return Fail();
 }

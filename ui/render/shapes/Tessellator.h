@@ -9,7 +9,9 @@
 // coordinates are clamped to +-kMaxCoordinate, styles above kMaxStyle drop their path, and a
 // tessellation whose work passes a fixed budget (crossings, sweep steps, result vertices, the
 // style matrix, or a linear heap that runs out) ends with an empty result: mesh 0 without
-// triangles. Meshes are built without an anti-aliasing fringe; the width is kept for callers.
+// triangles. With an anti-aliasing width, fills get a fringe from opaque to transparent along
+// every outline edge and seams that blend neighbouring styles; stroke outlines (rule 2) keep
+// their exact outline and get a transparent fringe outside their union.
 #pragma once
 
 #include "ui/render/shapes/HeapArray.h"
@@ -110,6 +112,11 @@ private:
     };
     using TriangleList = PagedArray<TessTriangle>;
     static constexpr uint32_t kNoPiece = 0xFFFFFFFF;
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    static constexpr uint32_t kSideLeft = 0x80000000u; // node refs: the vertex is on the left side
+    static constexpr uint32_t kRefMask = 0x0FFFFFFFu;
+    static constexpr uint32_t kTagSide = 0x10000u;     // edge records: the edge starts a covered sector
+    static constexpr uint32_t kFarEnd = 0x40000000u;
 
     void ResetResults();
     void ResetWork();
@@ -142,17 +149,38 @@ private:
     uint16_t& StyleCell(uint32_t a, uint32_t b) { return StyleCells[uint64_t(a) * StyleDim + b]; }
 
     // Anti-aliasing (TessellatorAA.cpp).
-    struct EdgeRecord;
-    struct FringeEntry;
-    struct SeamEntry;
-    struct Junction;
+    struct EdgeRecord {
+        TessNode* Self;  // the node at the fan's vertex
+        TessNode* Other; // its neighbour along the piece outline
+        uint32_t Tag;    // style, kTagSide for the edge that starts a covered sector
+        uint32_t Rank;
+        float Angle;
+    };
+    struct FringeEntry {
+        uint32_t Record;
+        uint32_t Outer; // bit 30: the entry of the edge's far end
+    };
+    struct SeamEntry {
+        uint32_t R, S;
+    };
+    struct JunctionEntry {
+        uint32_t Vertex, Added;
+    };
+    struct OutlineEdge {
+        uint32_t From, To; // bit 30 of From: used or shared
+    };
     bool FillAntiAlias();
-    bool PreparePieces(uint64_t* records);
+    bool PreparePiece(uint64_t index, uint64_t* total);
     bool WriteRecords(const TessPiece& piece);
     bool PlaceFan(uint32_t vertex);
+    uint32_t NewAAVertex(float x, float y, uint32_t style, uint32_t flags);
+    bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
+    void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool AssembleMeshes();
+    bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
     bool StrokeFringe();
+    uint32_t CornerOffsets(uint32_t p0, uint32_t p1, uint32_t p2);
     const TessVertex& NodeVertex(const TessNode* n) const;
 
     LinearHeap* pWorkHeap;
@@ -201,6 +229,7 @@ private:
     uint32_t CurStyle = 0;
     uint32_t CurMesh = 0xFFFFFFFF;
     uint32_t CurFlags = 0;
+    bool ListsOpen = false;
 
     // Results (result heap; triangle lists on the rewound work heap).
     PagedArray<TessPiece> Pieces;
@@ -208,11 +237,22 @@ private:
     PagedArray<TessVertex> OutVertices;
     PagedArray<TessMesh, 16, 4> Meshes;
     HeapArray<TriangleList> TriangleLists;
-    // Triangles of node pointers while anti-aliasing (work heap).
+    // Anti-aliasing work (work heap): triangles of node pointers, the edge records of every
+    // vertex (SlotStart[v] .. SlotStart[v + 1]), and the fringe, seam and junction lists.
     struct NodeTriangle {
         TessNode* N[3];
     };
     PagedArray<NodeTriangle> AATriangles;
+    HeapArray<EdgeRecord> EdgeSlots;
+    HeapArray<uint32_t> SlotStart;
+    HeapArray<uint32_t> SlotFill;
+    HeapArray<TessNode*> LeftList;
+    HeapArray<TessNode*> RightList;
+    HeapArray<uint32_t> SectorStarts;
+    HeapArray<FringeEntry> Fringe;
+    HeapArray<SeamEntry> Seams;
+    HeapArray<JunctionEntry> Junctions;
+    HeapArray<OutlineEdge> OutlineEdges;
     uint16_t* StyleCells = nullptr;
     uint64_t StyleDim = 0;
 };

@@ -1,5 +1,6 @@
 #include "tests/ui/render/shapes/ShapesTestSupport.h"
 
+#include <array>
 #include <random>
 #include <set>
 
@@ -351,5 +352,205 @@ TEST_F(ShapesTest, NearlyEqualLevelsSnapUnderTheTolerance)
         std::set<float> ys;
         for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) ys.insert(Tess->GetResultVertex(i).y);
         EXPECT_EQ(ys.size(), snap > 0 ? 2u : 3u);
+    }
+}
+
+namespace {
+
+struct MeshView {
+    std::vector<TessVertex> Vertices;       // in mesh order
+    std::vector<std::array<uint16_t, 3>> Triangles;
+};
+
+// A mesh as the caller reads it: vertices in chunks, triangles as 16-bit local indices.
+MeshView ReadMesh(Tessellator& tess, uint32_t mesh)
+{
+    MeshView view;
+    TessMesh cursor;
+    tess.GetMesh(mesh, &cursor);
+    TessVertex chunk[64];
+    for (uint32_t got; (got = tess.GetVertices(&cursor, chunk, 64)) != 0;)
+        view.Vertices.insert(view.Vertices.end(), chunk, chunk + got);
+    std::vector<uint16_t> idx(3 * tess.GetMeshTriangleCount(mesh));
+    tess.GetTrianglesI16(mesh, idx.data(), 0, tess.GetMeshTriangleCount(mesh));
+    for (size_t i = 0; i < idx.size(); i += 3) view.Triangles.push_back({idx[i], idx[i + 1], idx[i + 2]});
+    return view;
+}
+
+double Cross2(const TessVertex& a, const TessVertex& b, const TessVertex& c)
+{
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+bool Opaque(const TessVertex& v) { return (v.Flags & 3) == 2; }
+
+} // namespace
+
+TEST_F(ShapesTest, FillAntiAliasingOfASquare)
+{
+    Tess->SetEdgeAAWidth(0.5f);
+    Feed({Square(0, 0, 10)});
+    Tess->Tessellate(false);
+    ASSERT_EQ(Tess->GetMeshCount(), 1u);
+    const MeshView m = ReadMesh(*Tess, 0);
+    // Inner vertices 0.5 in from both edges, opaque; outer ones as far out, transparent.
+    std::set<std::pair<float, float>> inner, outer;
+    for (const TessVertex& v : m.Vertices) {
+        EXPECT_EQ(v.Styles[0], 1u);
+        EXPECT_EQ(v.Flags & ~3u, 0u);
+        (Opaque(v) ? inner : outer).insert({v.x, v.y});
+        EXPECT_TRUE(Opaque(v) || (v.Flags & 3) == 0);
+    }
+    const std::set<std::pair<float, float>> wantInner{{0.5f, 0.5f}, {9.5f, 0.5f}, {9.5f, 9.5f}, {0.5f, 9.5f}};
+    const std::set<std::pair<float, float>> wantOuter{{-0.5f, -0.5f}, {10.5f, -0.5f}, {10.5f, 10.5f}, {-0.5f, 10.5f}};
+    EXPECT_EQ(inner, wantInner);
+    EXPECT_EQ(outer, wantOuter);
+    EXPECT_EQ(m.Vertices.size(), 8u);
+    // Two interior triangles, and a two-triangle fringe per side running from opaque to clear.
+    ASSERT_EQ(m.Triangles.size(), 10u);
+    double area = 0;
+    int interior = 0;
+    std::map<int, int> fringePerSide; // 0 top, 1 right, 2 bottom, 3 left
+    for (const auto& t : m.Triangles) {
+        const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+        EXPECT_GT(Cross2(a, b, c), 0);
+        area += Cross2(a, b, c) / 2;
+        const int opaque = Opaque(a) + Opaque(b) + Opaque(c);
+        if (opaque == 3) {
+            ++interior;
+            continue;
+        }
+        EXPECT_GE(opaque, 1);
+        const float cx = (a.x + b.x + c.x) / 3, cy = (a.y + b.y + c.y) / 3;
+        const float d[4] = {cy, 10 - cx, 10 - cy, cx};
+        ++fringePerSide[int(std::min_element(d, d + 4) - d)];
+    }
+    EXPECT_EQ(interior, 2);
+    EXPECT_EQ(fringePerSide, (std::map<int, int>{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_NEAR(area, 11.0 * 11.0, 1e-3);
+}
+
+TEST_F(ShapesTest, FillAntiAliasingBlendsTwoStylesAcrossASeam)
+{
+    // Two squares of styles 1 and 2 sharing the edge x = 10, given as shape edges; style 2 solid,
+    // then complex (its mesh then also takes style 1, and its side of the seam fades to style 1).
+    for (bool complex : {false, true}) {
+        SCOPED_TRACE(complex);
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.5f);
+        for (auto [x, y] : {std::pair{10, 0}, {0, 0}, {0, 10}, {10, 10}}) Tess->AddVertex(float(x), float(y));
+        Tess->FinalizePath(1, 0, false, false);
+        Tess->AddVertex(10, 0);
+        Tess->AddVertex(10, 10);
+        Tess->FinalizePath(2, 1, complex, false);
+        for (auto [x, y] : {std::pair{10, 0}, {20, 0}, {20, 10}, {10, 10}}) Tess->AddVertex(float(x), float(y));
+        Tess->FinalizePath(0, 2, false, complex);
+        Tess->Tessellate(false);
+        ASSERT_EQ(Tess->GetMeshCount(), complex ? 2u : 1u);
+        const uint32_t mesh = complex ? 1 : 0;
+        if (complex) EXPECT_EQ(Tess->GetMeshTriangleCount(0), 0u);
+        const MeshView m = ReadMesh(*Tess, mesh);
+        int seam = 0;
+        double area = 0;
+        for (const auto& t : m.Triangles) {
+            const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+            EXPECT_GE(Cross2(a, b, c), 0);
+            area += Cross2(a, b, c) / 2;
+            std::set<uint32_t> styles{a.Styles[0], b.Styles[0], c.Styles[0]};
+            const bool inBand = std::max({a.x, b.x, c.x}) <= 10.5f && std::min({a.x, b.x, c.x}) >= 9.5f;
+            if (styles.size() != 2 || !Opaque(a) || !Opaque(b) || !Opaque(c) || !inBand) continue;
+            ++seam;
+            for (const TessVertex* v : {&a, &b, &c})
+                if (complex && v->Styles[0] == 2) {
+                    EXPECT_EQ(v->Flags, 42u);
+                    EXPECT_EQ(v->Styles[1], 1u);
+                }
+        }
+        EXPECT_EQ(seam, 2);
+        // No transparent fringe along the shared edge.
+        for (const TessVertex& v : m.Vertices)
+            if (!Opaque(v)) EXPECT_FALSE(v.x > 9 && v.x < 11 && v.y > 1 && v.y < 9) << v.x << "," << v.y;
+        EXPECT_NEAR(area, 21.0 * 11.0, 1e-3);
+    }
+}
+
+TEST_F(ShapesTest, FillAntiAliasingLeavesNoInvertedInnerTriangle)
+{
+    // Slivers thinner than the fringe, spikes and random polygons: every interior triangle (all
+    // corners opaque, one style) keeps its turn or collapses onto the outline.
+    std::vector<std::vector<TestPath>> shapes = {
+        {{{{0, 0}, {40, 0.4f}, {0, 0.8f}}, 0, 1}},
+        {{{{0, 0}, {10, 0}, {10, 0.6f}, {5, 0.3f}, {0, 0.6f}}, 0, 1}},
+        {{{{0, 0}, {30, 1}, {0, 2}, {30, 3}, {0, 4}, {30, 5}, {-5, 6}}, 0, 1}},
+    };
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(0, 12);
+    for (int i = 0; i < 20; ++i) {
+        TestPath p;
+        for (int k = 0; k < 9; ++k) p.Points.push_back({coord(rng), coord(rng)});
+        shapes.push_back({p});
+    }
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        SCOPED_TRACE(s);
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.5f);
+        Tess->SetFillRule(s % 2);
+        Feed(shapes[s]);
+        Tess->Tessellate(false);
+        ASSERT_FALSE(Tess->OverBudget());
+        for (uint32_t mi = 0; mi < Tess->GetMeshCount(); ++mi) {
+            const MeshView m = ReadMesh(*Tess, mi);
+            for (const auto& t : m.Triangles) {
+                const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+                for (uint16_t k : t) ASSERT_LT(k, m.Vertices.size());
+                EXPECT_GE(Cross2(a, b, c), -1e-4) << a.x << "," << a.y << " " << b.x << "," << b.y << " " << c.x << ","
+                                                  << c.y;
+            }
+        }
+    }
+}
+
+TEST_F(ShapesTest, StrokeFringeCirclesTheUnion)
+{
+    struct Case {
+        const char* name;
+        std::vector<TestPath> paths;
+        double area;     // of the stroke and its fringe
+        size_t fringe;   // transparent vertices
+    };
+    const Case cases[] = {
+        // One segment's outline: a closed fringe of four quads, mitred at the corners.
+        {"segment", {Square(0, 0, 10)}, 12.0 * 12.0, 4},
+        // Two outlines sharing the edge (8..10, 2): it gets no fringe, the loop runs around the L
+        // (six corners, and one fringe vertex where the straight side passes (10, 2)).
+        {"shared edge",
+         {{{{0, 0}, {10, 0}, {10, 2}, {0, 2}}, 0, 1}, {{{8, 2}, {10, 2}, {10, 12}, {8, 12}}, 0, 1}},
+         88,
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tess->Clear();
+        Tess->SetFillRule(2);
+        Tess->SetEdgeAAWidth(0.5f);
+        Feed(c.paths);
+        Tess->Tessellate(false);
+        ASSERT_EQ(Tess->GetMeshCount(), 1u);
+        const MeshView m = ReadMesh(*Tess, 0);
+        size_t clear = 0;
+        for (const TessVertex& v : m.Vertices) {
+            EXPECT_EQ(v.Styles[0], 1u);
+            if (Opaque(v)) continue;
+            ++clear;
+            EXPECT_FALSE(v.x > 8.5f && v.x < 9.5f && v.y > 1 && v.y < 3) << v.x << "," << v.y;
+        }
+        EXPECT_EQ(clear, c.fringe);
+        double area = 0;
+        for (const auto& t : m.Triangles) {
+            const double s = Cross2(m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]);
+            EXPECT_GE(s, 0);
+            area += s / 2;
+        }
+        EXPECT_NEAR(area, c.area, 1e-3);
     }
 }
