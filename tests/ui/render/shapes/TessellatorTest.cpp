@@ -554,3 +554,100 @@ TEST_F(ShapesTest, StrokeFringeCirclesTheUnion)
         EXPECT_NEAR(area, c.area, 1e-3);
     }
 }
+
+TEST_F(ShapesTest, FillAntiAliasingCoversTheFillOnceAwayFromItsEdges)
+{
+    // Points farther than the whole transition (and any corner's reach) from every edge are
+    // covered exactly once where the fill rule gives a style, by a triangle of that style, and
+    // not at all where it gives none. Polygons without sharp notches (where the fringes of the
+    // two edges overlap by design), one or two overlapping in different styles.
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<float> radius(12, 20), turn(0.3f, 1.0f), shift(-8, 8);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<TestPath> paths;
+        for (int p = 0; p < 1 + round % 2; ++p) {
+            TestPath path;
+            const float cx = 20 + shift(rng), cy = 20 + shift(rng);
+            float a = 0;
+            for (int i = 0; i < 9 && a < 6.0f; ++i, a += turn(rng))
+                path.Points.push_back({cx + radius(rng) * std::cos(a), cy + radius(rng) * std::sin(a)});
+            path.Right = 1 + p;
+            paths.push_back(path);
+        }
+        for (uint32_t rule : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " rule " << rule);
+            Tess->Clear();
+            Tess->SetEdgeAAWidth(0.5f);
+            Tess->SetFillRule(rule);
+            Feed(paths);
+            Tess->Tessellate(false);
+            std::vector<std::array<TessVertex, 3>> tris;
+            for (uint32_t mi = 0; mi < Tess->GetMeshCount(); ++mi) {
+                const MeshView m = ReadMesh(*Tess, mi);
+                for (const auto& t : m.Triangles) tris.push_back({m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]});
+            }
+            int mismatches = 0;
+            for (int i = 0; i < 60; ++i)
+                for (int j = 0; j < 60; ++j) {
+                    const double x = -5 + 50.0 * (i + 0.37) / 60, y = -5 + 50.0 * (j + 0.61) / 60;
+                    double dist = 1e9;
+                    for (const TestPath& p : paths)
+                        for (size_t k = 0; k < p.Points.size(); ++k) {
+                            const auto a = p.Points[k], b = p.Points[(k + 1) % p.Points.size()];
+                            const double dx = b.x - a.x, dy = b.y - a.y;
+                            const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                            dist = std::min(dist, std::hypot(a.x + t * dx - x, a.y + t * dy - y));
+                        }
+                    const uint32_t want = ReferenceStyle(paths, x, y, rule);
+                    if (dist < (want ? 1.0 : 2.5)) continue;
+                    int covered = 0;
+                    uint32_t got = 0;
+                    for (const auto& t : tris) {
+                        auto side = [&](const TessVertex& p, const TessVertex& q) {
+                            return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x);
+                        };
+                        if (side(t[0], t[1]) > 0 && side(t[1], t[2]) > 0 && side(t[2], t[0]) > 0) {
+                            ++covered;
+                            got = t[0].Styles[0];
+                        }
+                    }
+                    if (covered != (want ? 1 : 0) || (want && got != want)) ++mismatches;
+                }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+TEST_F(ShapesTest, CornersPastTheMiterLimitAreCut)
+{
+    // A thin wedge whose tip at (100, 5) is far sharper than the limits: filled, the gap around
+    // the tip gets two outer vertices closed by one junction triangle; stroked, two fringe
+    // vertices with a corner triangle from the tip.
+    const TestPath wedge{{{0, 0}, {100, 5}, {0, 10}}, 0, 1};
+    for (uint32_t rule : {0u, 2u}) {
+        SCOPED_TRACE(rule);
+        Tess->Clear();
+        Tess->SetFillRule(rule);
+        Tess->SetEdgeAAWidth(0.5f);
+        Feed({wedge});
+        Tess->Tessellate(false);
+        const MeshView m = ReadMesh(*Tess, 0);
+        std::set<uint16_t> tipClear;
+        for (uint16_t i = 0; i < m.Vertices.size(); ++i)
+            if (!Opaque(m.Vertices[i]) && m.Vertices[i].x > 98) tipClear.insert(i);
+        EXPECT_EQ(tipClear.size(), 2u);
+        // The triangle that joins the two: both clear tip vertices and one opaque corner.
+        int joining = 0;
+        for (const auto& t : m.Triangles) {
+            int clear = 0;
+            for (uint16_t k : t) clear += tipClear.count(k);
+            if (clear == 2) {
+                ++joining;
+                for (uint16_t k : t)
+                    if (!tipClear.count(k)) EXPECT_TRUE(Opaque(m.Vertices[k]));
+            }
+            EXPECT_GE(Cross2(m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]), 0);
+        }
+        EXPECT_EQ(joining, 1);
+    }
+}
