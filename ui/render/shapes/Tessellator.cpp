@@ -14,30 +14,12 @@ constexpr uint32_t kFinished = 2;
 
 } // namespace
 
-// A longest run of consecutive path edges along which y strictly increases.
-struct Tessellator::Chain {
-    uint32_t First, Last; // top and bottom point
-    uint32_t Cur;         // upper point of the current edge
-    int32_t Dir;          // +1 when the chain follows its path's point order
-    float TopY, TopX, Slope;
-    float x0, x1;         // x at the band top and at the band bottom
-    float NaturalY;       // level at which the chain has a path point of its own
-    float CrossY, CrossX; // its last crossing
-    uint32_t Flags;
-    uint32_t LeftStyle, RightStyle;
-    uint32_t StyleRightSide;
-    uint32_t Id, Pos, Stamp, MatchStamp;
-    int32_t OIndex, NIndex;
-    int32_t Vertex;
-    uint32_t Match; // the chain that goes on from its end point at this level
-    bool Need;
-};
 
 Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
     : pWorkHeap(workHeap), pResultHeap(resultHeap), Paths(resultHeap), Vertices(resultHeap), Chains(workHeap),
       ChainOrder(workHeap), Levels(workHeap), Active(workHeap), Merged(workHeap), BandTop(workHeap),
       Permutation(workHeap), CrossPositions(workHeap), Crossings(workHeap), Counters(workHeap), LiveStyles(workHeap),
-      PrevBoundaries(workHeap), CurBoundaries(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
+      PrevBoundaries(workHeap), CurBoundaries(workHeap), Needed(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap)
@@ -252,9 +234,10 @@ bool Tessellator::BuildChains()
             while (b < path.Last && (Vertices[b + 1].y - Vertices[b].y > 0) == (dy > 0) &&
                    Vertices[b + 1].y != Vertices[b].y)
                 ++b;
-            Chain* c = Chains.PushDefault();
-            if (!c || !ChainOrder.Push(uint32_t(Chains.GetSize() - 1))) return false;
-            std::memset(static_cast<void*>(c), 0, sizeof(Chain));
+            Chain chain;
+            std::memset(static_cast<void*>(&chain), 0, sizeof(Chain));
+            if (!Chains.Push(chain) || !ChainOrder.Push(uint32_t(Chains.GetSize() - 1))) return false;
+            Chain* c = &Chains[Chains.GetSize() - 1];
             c->Dir = dy > 0 ? 1 : -1;
             c->First = dy > 0 ? a : b;
             c->Last = dy > 0 ? b : a;
@@ -456,8 +439,15 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         return true;
     };
     bool ok = true;
+    const uint32_t stamp = LevelStamp;
     for (uint64_t i = 0; ok && i < list.GetSize(); ++i) {
         Chain& c = Chains[list[i]];
+        c.Pos = uint32_t(i);
+        c.Stamp = stamp;
+        c.OIndex = c.NIndex = -1;
+        c.Vertex = -1;
+        c.Match = kNone;
+        c.Need = false;
         if (c.Flags & kFinished) continue;
         ok = bump(c.LeftStyle, c.Dir) && bump(c.RightStyle, -c.Dir) && CountWork(LiveStyles.GetSize());
         uint32_t right = 0;
@@ -468,11 +458,8 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
             style = right;
         }
     }
-    for (uint64_t i = 0; i < list.GetSize(); ++i) {
-        const Chain& c = Chains[list[i]];
-        Counters[c.LeftStyle] = 0;
-        Counters[c.RightStyle] = 0;
-    }
+    // Only the styles still live have counters left.
+    for (uint64_t i = 0; i < LiveStyles.GetSize(); ++i) Counters[LiveStyles[i]] = 0;
     LiveStyles.Truncate(0);
     return ok;
 }
@@ -487,28 +474,19 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
 {
     const uint32_t stamp = ++LevelStamp;
     if (!CountWork(list.GetSize() + PrevBoundaries.GetSize() + 1)) return false;
-    for (uint64_t i = 0; i < list.GetSize(); ++i) {
-        Chain& c = Chains[list[i]];
-        c.Pos = uint32_t(i);
-        c.Stamp = stamp;
-        c.OIndex = c.NIndex = -1;
-        c.Vertex = -1;
-        c.Match = kNone;
-        c.Need = c.NaturalY == y || c.CrossY == y;
-    }
+    if (!ResolveStyles(list)) return false;
     HeapArray<Boundary>& prev = PrevBoundaries;
     HeapArray<Boundary>& cur = CurBoundaries;
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        Chain& c = Chains[prev[i].Chain];
+        Chain& c = Chains[prev[i].ChainIndex];
         if (c.Stamp == stamp) c.OIndex = int32_t(i);
         prev[i].Link = -1;
     }
-    if (!ResolveStyles(list)) return false;
-    for (uint64_t j = 0; j < cur.GetSize(); ++j) Chains[cur[j].Chain].NIndex = int32_t(j);
+    for (uint64_t j = 0; j < cur.GetSize(); ++j) Chains[cur[j].ChainIndex].NIndex = int32_t(j);
 
     // A boundary that ends where another starts at the same point goes on as that one.
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        Chain& c = Chains[prev[i].Chain];
+        Chain& c = Chains[prev[i].ChainIndex];
         if (c.Stamp != stamp || !(c.Flags & kFinished) || c.NaturalY != y) continue;
         const TessPoint end = Vertices[c.Last];
         for (int64_t step = 1; step <= 8; ++step)
@@ -529,8 +507,8 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
         return c.Match != kNone ? Chains[c.Match].NIndex : -1;
     };
     for (uint64_t i = 0; i + 1 < prev.GetSize(); ++i) {
-        const int32_t j = newIndex(Chains[prev[i].Chain]);
-        if (j < 0 || uint64_t(j) + 1 >= cur.GetSize() || newIndex(Chains[prev[i + 1].Chain]) != j + 1 ||
+        const int32_t j = newIndex(Chains[prev[i].ChainIndex]);
+        if (j < 0 || uint64_t(j) + 1 >= cur.GetSize() || newIndex(Chains[prev[i + 1].ChainIndex]) != j + 1 ||
             cur[uint64_t(j)].Style != prev[i].Style || cur[uint64_t(j)].Link >= 0)
             continue;
         prev[i].Link = j;
@@ -538,23 +516,36 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
     }
     // Vertices: for boundaries with a point of their own, for those that start or stop being
     // boundaries, and for both sides of every region that ends or starts here.
+    auto natural = [y](Chain& c) { c.Need = c.Need || c.NaturalY == y || c.CrossY == y; };
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        Chain& c = Chains[prev[i].Chain];
+        Chain& c = Chains[prev[i].ChainIndex];
+        natural(c);
         if (c.NIndex < 0) c.Need = true;
         if (i + 1 < prev.GetSize() && prev[i].Style && prev[i].Link < 0)
-            c.Need = Chains[prev[i + 1].Chain].Need = true;
+            c.Need = Chains[prev[i + 1].ChainIndex].Need = true;
     }
     for (uint64_t j = 0; j < cur.GetSize(); ++j) {
-        Chain& c = Chains[cur[j].Chain];
+        Chain& c = Chains[cur[j].ChainIndex];
+        natural(c);
         if (c.OIndex < 0) c.Need = true;
-        if (j + 1 < cur.GetSize() && cur[j].Style && cur[j].Link < 0) c.Need = Chains[cur[j + 1].Chain].Need = true;
+        if (j + 1 < cur.GetSize() && cur[j].Style && cur[j].Link < 0) c.Need = Chains[cur[j + 1].ChainIndex].Need = true;
     }
     // Left to right, so a vertex that is not right of the last one is that one.
+    Needed.Truncate(0);
+    for (int pass = 0; pass < 2; ++pass) {
+        const HeapArray<Boundary>& b = pass ? cur : prev;
+        for (uint64_t i = 0; i < b.GetSize(); ++i) {
+            Chain& c = Chains[b[i].ChainIndex];
+            if (c.Stamp != stamp || !c.Need || c.Vertex == -2) continue;
+            c.Vertex = -2;
+            if (!Needed.Push(c.Pos)) return false;
+        }
+    }
+    if (Needed.GetSize() > 1) TessSort(Needed, 0, Needed.GetSize(), [](uint32_t a, uint32_t b) { return a < b; });
     LastX = -1e30f;
     int32_t last = -1;
-    for (uint64_t i = 0; i < list.GetSize(); ++i) {
-        Chain& c = Chains[list[i]];
-        if (!c.Need || (c.OIndex < 0 && c.NIndex < 0)) continue;
+    for (uint64_t i = 0; i < Needed.GetSize(); ++i) {
+        Chain& c = Chains[list[Needed[i]]];
         const float x = c.CrossY == y ? c.CrossX : ChainX(c, y);
         float tol = SnapOn ? std::fabs(y) * SnapTolerance : 0;
         if (last >= 0) tol = std::max(tol, 2.4e-7f * std::max(std::fabs(x), std::fabs(LastX)));
@@ -566,11 +557,11 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
         c.Vertex = last;
     }
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        const Chain& c = Chains[prev[i].Chain];
+        const Chain& c = Chains[prev[i].ChainIndex];
         if (c.Stamp == stamp && c.Match != kNone && c.Vertex >= 0) Chains[c.Match].Vertex = c.Vertex;
     }
     auto vertexOf = [&](const Boundary& b) {
-        const Chain& c = Chains[b.Chain];
+        const Chain& c = Chains[b.ChainIndex];
         return c.Stamp == stamp ? c.Vertex : -1;
     };
     // A region pinched to one point on the level ends there and starts again.
@@ -888,6 +879,7 @@ void Tessellator::ResetWork()
     LiveStyles.Reset();
     PrevBoundaries.Reset();
     CurBoundaries.Reset();
+    Needed.Reset();
     Stack.Reset();
     TriangleLists.Reset();
     AATriangles.Reset();

@@ -99,9 +99,27 @@ public:
     void SetMeshVertexLimit(uint32_t limit) { MeshVertexLimit = limit; }
 
 private:
-    struct Chain;
+    // A longest run of consecutive path edges along which y strictly increases.
+    struct Chain {
+        uint32_t First, Last; // top and bottom point
+        uint32_t Cur;         // upper point of the current edge
+        int32_t Dir;          // +1 when the chain follows its path's point order
+        float TopY, TopX, Slope;
+        float x0, x1;         // x at the band top and at the band bottom
+        float NaturalY;       // level at which the chain has a path point of its own
+        float CrossY, CrossX; // its last crossing
+        uint32_t Flags;
+        uint32_t LeftStyle, RightStyle;
+        uint32_t StyleRightSide;
+        uint32_t Id, Pos, Stamp, MatchStamp;
+        int32_t OIndex, NIndex;
+        int32_t Vertex;
+        uint32_t Match; // the chain that goes on from its end point at this level
+        bool Need;
+    };
+
     struct Boundary {
-        uint32_t Chain;
+        uint32_t ChainIndex;
         uint32_t Piece; // piece of the region right of the boundary, or kNoPiece
         uint32_t Style; // style of that region
         int32_t Link;   // the matching entry of the other list when the region continues, else -1
@@ -206,7 +224,7 @@ private:
     float Epsilon = 0.01f;
 
     // Sweep state (work heap).
-    PagedArray<Chain> Chains;
+    HeapArray<Chain> Chains; // filled once before the sweep: one block, indexed directly
     HeapArray<uint32_t> ChainOrder;
     HeapArray<uint32_t> Levels;
     HeapArray<uint32_t> Active;
@@ -219,6 +237,7 @@ private:
     HeapArray<uint32_t> LiveStyles;
     HeapArray<Boundary> PrevBoundaries;
     HeapArray<Boundary> CurBoundaries;
+    HeapArray<uint32_t> Needed;
     uint64_t CrossingCount = 0;
     uint64_t Work = 0;
     uint32_t LevelStamp = 0;
