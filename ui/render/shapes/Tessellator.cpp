@@ -447,13 +447,13 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         c.OIndex = c.NIndex = -1;
         c.Vertex = -1;
         c.Match = kNone;
-        c.Need = false;
         if (c.Flags & kFinished) continue;
         ok = bump(c.LeftStyle, c.Dir) && bump(c.RightStyle, -c.Dir) && CountWork(LiveStyles.GetSize());
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
         c.StyleRightSide = right;
         if (ok && right != style) {
+            c.NIndex = int32_t(CurBoundaries.GetSize());
             ok = CurBoundaries.Push({list[i], kNoPiece, right, -1});
             style = right;
         }
@@ -477,24 +477,20 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
     if (!ResolveStyles(list)) return false;
     HeapArray<Boundary>& prev = PrevBoundaries;
     HeapArray<Boundary>& cur = CurBoundaries;
-    for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        Chain& c = Chains[prev[i].ChainIndex];
-        if (c.Stamp == stamp) c.OIndex = int32_t(i);
-        prev[i].Link = -1;
-    }
-    for (uint64_t j = 0; j < cur.GetSize(); ++j) Chains[cur[j].ChainIndex].NIndex = int32_t(j);
-
     // A boundary that ends where another starts at the same point goes on as that one.
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
+        prev[i].Link = -1;
         Chain& c = Chains[prev[i].ChainIndex];
-        if (c.Stamp != stamp || !(c.Flags & kFinished) || c.NaturalY != y) continue;
+        if (c.Stamp != stamp) continue;
+        c.OIndex = int32_t(i);
+        if (!(c.Flags & kFinished) || c.NaturalY != y) continue;
         const TessPoint end = Vertices[c.Last];
         for (int64_t step = 1; step <= 8; ++step)
             for (int64_t at : {int64_t(c.Pos) - step, int64_t(c.Pos) + step}) {
                 if (c.Match != kNone || at < 0 || at >= int64_t(list.GetSize())) continue;
                 Chain& s = Chains[list[uint64_t(at)]];
-                if (s.NIndex < 0 || s.OIndex >= 0 || s.MatchStamp == stamp || s.Cur != s.First || s.NaturalY != y)
-                    continue;
+                // Only a chain that starts on this level, so none of the boundaries above.
+                if (s.NIndex < 0 || s.MatchStamp == stamp || s.Cur != s.First || s.NaturalY != y) continue;
                 const TessPoint start = Vertices[s.First];
                 if (start.x != end.x || start.y != end.y) continue;
                 c.Match = list[uint64_t(at)];
@@ -506,40 +502,39 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
         if (c.NIndex >= 0) return c.NIndex;
         return c.Match != kNone ? Chains[c.Match].NIndex : -1;
     };
-    for (uint64_t i = 0; i + 1 < prev.GetSize(); ++i) {
-        const int32_t j = newIndex(Chains[prev[i].ChainIndex]);
-        if (j < 0 || uint64_t(j) + 1 >= cur.GetSize() || newIndex(Chains[prev[i + 1].ChainIndex]) != j + 1 ||
-            cur[uint64_t(j)].Style != prev[i].Style || cur[uint64_t(j)].Link >= 0)
-            continue;
-        prev[i].Link = j;
-        cur[uint64_t(j)].Link = int32_t(i);
-    }
-    // Vertices: for boundaries with a point of their own, for those that start or stop being
-    // boundaries, and for both sides of every region that ends or starts here.
-    auto natural = [y](Chain& c) { c.Need = c.Need || c.NaturalY == y || c.CrossY == y; };
+    // Regions that go on, and the vertices the level needs: for boundaries with a point of their
+    // own, for those that start or stop being boundaries, and for both sides of every region
+    // that ends or starts here. The vertices are made left to right, so one that is not right of
+    // the last one is that one.
+    Needed.Truncate(0);
+    auto need = [&](Chain& c, bool forced) {
+        if (c.Stamp != stamp || c.Vertex == -2) return true;
+        if (!forced && c.NaturalY != y && c.CrossY != y) return true;
+        c.Vertex = -2;
+        return Needed.Push(c.Pos);
+    };
+    bool openLeft = false;
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
         Chain& c = Chains[prev[i].ChainIndex];
-        natural(c);
-        if (c.NIndex < 0) c.Need = true;
-        if (i + 1 < prev.GetSize() && prev[i].Style && prev[i].Link < 0)
-            c.Need = Chains[prev[i + 1].ChainIndex].Need = true;
+        bool open = false;
+        if (i + 1 < prev.GetSize()) {
+            const int32_t j = newIndex(c);
+            if (j >= 0 && uint64_t(j) + 1 < cur.GetSize() && newIndex(Chains[prev[i + 1].ChainIndex]) == j + 1 &&
+                cur[uint64_t(j)].Style == prev[i].Style && cur[uint64_t(j)].Link < 0) {
+                prev[i].Link = j;
+                cur[uint64_t(j)].Link = int32_t(i);
+            }
+            open = prev[i].Style && prev[i].Link < 0;
+        }
+        if (!need(c, c.NIndex < 0 || open || openLeft)) return false;
+        openLeft = open;
     }
+    openLeft = false;
     for (uint64_t j = 0; j < cur.GetSize(); ++j) {
         Chain& c = Chains[cur[j].ChainIndex];
-        natural(c);
-        if (c.OIndex < 0) c.Need = true;
-        if (j + 1 < cur.GetSize() && cur[j].Style && cur[j].Link < 0) c.Need = Chains[cur[j + 1].ChainIndex].Need = true;
-    }
-    // Left to right, so a vertex that is not right of the last one is that one.
-    Needed.Truncate(0);
-    for (int pass = 0; pass < 2; ++pass) {
-        const HeapArray<Boundary>& b = pass ? cur : prev;
-        for (uint64_t i = 0; i < b.GetSize(); ++i) {
-            Chain& c = Chains[b[i].ChainIndex];
-            if (c.Stamp != stamp || !c.Need || c.Vertex == -2) continue;
-            c.Vertex = -2;
-            if (!Needed.Push(c.Pos)) return false;
-        }
+        const bool open = j + 1 < cur.GetSize() && cur[j].Style && cur[j].Link < 0;
+        if (!need(c, c.OIndex < 0 || open || openLeft)) return false;
+        openLeft = open;
     }
     if (Needed.GetSize() > 1) TessSort(Needed, 0, Needed.GetSize(), [](uint32_t a, uint32_t b) { return a < b; });
     LastX = -1e30f;

@@ -115,7 +115,6 @@ private:
         int32_t OIndex, NIndex;
         int32_t Vertex;
         uint32_t Match; // the chain that goes on from its end point at this level
-        bool Need;
     };
 
     struct Boundary {
