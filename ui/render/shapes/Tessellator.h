@@ -35,6 +35,9 @@ struct TessNode {
     TessNode* Next;
 };
 
+// A y-monotone piece of one style. Its nodes run down (by y, then by x along a level), each
+// marked left or right; the left ones from the top down, then the right ones from the bottom up,
+// are its outline. Triangulated, it names its triangles in its mesh.
 struct TessPiece {
     TessNode* Head;
     TessNode* Tail;
@@ -55,7 +58,8 @@ public:
     static constexpr uint64_t kMaxCrossings = uint64_t(1) << 20;
     static constexpr uint64_t kMaxResultVertices = uint64_t(1) << 22;
     static constexpr uint64_t kMaxStyleCells = uint64_t(1) << 22;
-    // Chain visits of the sweep (levels times active chains) and steps of the ear clipping.
+    // Steps of the sweep (levels times active chains), of the ear clipping and of the
+    // anti-aliasing (fans, untangling passes, vertex copy chains).
     static constexpr uint64_t kMaxSweepWork = uint64_t(1) << 27;
 
     Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap);

@@ -651,3 +651,23 @@ TEST_F(ShapesTest, CornersPastTheMiterLimitAreCut)
         EXPECT_EQ(joining, 1);
     }
 }
+
+TEST_F(ShapesTest, ChainsTouchingAtAPointShareOneVertex)
+{
+    // Two triangles meeting only at (10, 10), in one style and in two.
+    for (uint32_t second : {1u, 2u}) {
+        SCOPED_TRACE(second);
+        Tess->Clear();
+        Feed({{{{0, 0}, {10, 10}, {0, 20}}, 1, 0}, {{{20, 0}, {20, 20}, {10, 10}}, second, 0}});
+        Tess->Tessellate(false);
+        int atTouch = 0;
+        for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) {
+            const TessVertex& v = Tess->GetResultVertex(i);
+            atTouch += v.x == 10 && v.y == 10 && v.Styles[0] == 1;
+        }
+        EXPECT_EQ(atTouch, 1);
+        const auto area = AreaByStyle();
+        EXPECT_NEAR(area.at(1), second == 1 ? 200 : 100, 1e-3);
+        ExpectMonotonePieces();
+    }
+}
