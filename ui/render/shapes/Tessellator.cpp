@@ -541,6 +541,7 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
     int32_t last = -1;
     for (uint64_t i = 0; i < Needed.GetSize(); ++i) {
         Chain& c = Chains[list[Needed[i]]];
+        if (c.Vertex >= 0) continue; // a chain that goes on from another takes that one's vertex
         const float x = c.CrossY == y ? c.CrossX : ChainX(c, y);
         float tol = SnapOn ? std::fabs(y) * SnapTolerance : 0;
         if (last >= 0) tol = std::max(tol, 2.4e-7f * std::max(std::fabs(x), std::fabs(LastX)));
@@ -550,31 +551,26 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
             LastX = x;
         }
         c.Vertex = last;
-    }
-    for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        const Chain& c = Chains[prev[i].ChainIndex];
-        if (c.Stamp == stamp && c.Match != kNone && c.Vertex >= 0) Chains[c.Match].Vertex = c.Vertex;
+        if (c.Match != kNone) Chains[c.Match].Vertex = last;
     }
     auto vertexOf = [&](const Boundary& b) {
         const Chain& c = Chains[b.ChainIndex];
         return c.Stamp == stamp ? c.Vertex : -1;
     };
-    // A region pinched to one point on the level ends there and starts again.
+    // Pieces above the level go on or end (a region pinched to one point on the level ends there
+    // and starts again); regions below it that go on nothing start pieces.
     for (uint64_t i = 0; i + 1 < prev.GetSize(); ++i) {
-        if (prev[i].Link < 0) continue;
-        const uint64_t j = uint64_t(prev[i].Link);
-        const int32_t a = vertexOf(prev[i]), b = vertexOf(prev[i + 1]);
-        const int32_t c = vertexOf(cur[j]), d = vertexOf(cur[j + 1]);
-        if ((a >= 0 && a == b) || (c >= 0 && c == d) || (a < 0) != (c < 0) || (b < 0) != (d < 0)) {
-            cur[j].Link = -1;
-            prev[i].Link = -1;
-        }
-    }
-    // Pieces above the level go on or end; regions below it that go on nothing start pieces.
-    for (uint64_t i = 0; i + 1 < prev.GetSize(); ++i) {
-        const Boundary& b = prev[i];
-        if (b.Piece == kNoPiece) continue;
+        Boundary& b = prev[i];
         const int32_t va = vertexOf(b), vb = vertexOf(prev[i + 1]);
+        if (b.Link >= 0) {
+            const uint64_t j = uint64_t(b.Link);
+            const int32_t vc = vertexOf(cur[j]), vd = vertexOf(cur[j + 1]);
+            if ((va >= 0 && va == vb) || (vc >= 0 && vc == vd) || (va < 0) != (vc < 0) || (vb < 0) != (vd < 0)) {
+                cur[j].Link = -1;
+                b.Link = -1;
+            }
+        }
+        if (b.Piece == kNoPiece) continue;
         if (b.Link >= 0) {
             cur[uint64_t(b.Link)].Piece = b.Piece;
             if (va >= 0 && !AddNode(b.Piece, int32_t(uint32_t(va) | kSideLeft))) return false;
