@@ -451,7 +451,6 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         ok = bump(c.LeftStyle, c.Dir) && bump(c.RightStyle, -c.Dir) && CountWork(LiveStyles.GetSize());
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
-        c.StyleRightSide = right;
         if (ok && right != style) {
             c.NIndex = int32_t(CurBoundaries.GetSize());
             ok = CurBoundaries.Push({list[i], kNoPiece, right, -1});

@@ -114,7 +114,6 @@ private:
         float CrossY, CrossX; // its last crossing
         uint32_t Flags;
         uint32_t LeftStyle, RightStyle;
-        uint32_t StyleRightSide;
         uint32_t Id, Pos, Stamp, MatchStamp;
         int32_t OIndex, NIndex;
         int32_t Vertex;
