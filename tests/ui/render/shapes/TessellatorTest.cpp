@@ -36,6 +36,17 @@ TEST_F(ShapesTest, SquareIsOnePieceOfFourVertices)
         left += n->Ref < 0;
     }
     EXPECT_EQ(left, 2);
+    EXPECT_EQ(piece.FirstTriangle, 0u);
+    EXPECT_EQ(piece.TriangleCount, 2u);
+    EXPECT_EQ(piece.Mesh, 0u);
+
+    // A triangle is one piece of three nodes and one triangle.
+    Tess->Clear();
+    Feed({{{{0, 0}, {10, 5}, {0, 10}}, 0, 1}});
+    Tess->Tessellate(false);
+    ASSERT_EQ(Tess->GetPieceCount(), 1u);
+    EXPECT_EQ(Tess->GetPiece(0).TriangleCount, 1u);
+    EXPECT_NEAR(AreaByStyle()[1], 50, 1e-6);
 }
 
 TEST_F(ShapesTest, AreasPerStyleUnderBothRules)
