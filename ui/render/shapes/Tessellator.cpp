@@ -369,7 +369,6 @@ bool Tessellator::FindCrossings(float top, float bottom)
             std::swap(pa, pb);
         }
     }
-    if (!CountWork(CrossPositions.GetSize() + Crossings.GetSize())) return false;
     if (Crossings.GetSize() < 2) return true;
     TessSort(Crossings, 0, Crossings.GetSize(), [](const Crossing& p, const Crossing& q) { return p.y < q.y; });
     if (SnapOn) {
@@ -404,7 +403,8 @@ bool Tessellator::SweepLevel(float top, float bottom, uint64_t& cursor)
         while (k < count && Crossings[k].y < bottom) {
             const float y = Crossings[k].y;
             while (k < count && Crossings[k].y == y) apply(Crossings[k++]);
-            if (!EmitLevel(y, BandTop)) return false;
+            // The band's top was counted with its advance; each crossing level walks it again.
+            if (!CountWork(BandTop.GetSize() + 1) || !EmitLevel(y, BandTop)) return false;
         }
         // Crossings at the bottom meet again at the next level.
         while (k < count) apply(Crossings[k++]);
@@ -448,7 +448,8 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         c.Vertex = -1;
         c.Match = kNone;
         if (c.Flags & kFinished) continue;
-        ok = bump(c.LeftStyle, c.Dir) && bump(c.RightStyle, -c.Dir) && CountWork(LiveStyles.GetSize());
+        ok = bump(c.LeftStyle, c.Dir) && bump(c.RightStyle, -c.Dir) &&
+             CountWork(LiveStyles.GetSize() > 1 ? LiveStyles.GetSize() : 0);
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
         if (ok && right != style) {
@@ -472,7 +473,6 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
 bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
 {
     const uint32_t stamp = ++LevelStamp;
-    if (!CountWork(list.GetSize() + PrevBoundaries.GetSize() + 1)) return false;
     if (!ResolveStyles(list)) return false;
     HeapArray<Boundary>& prev = PrevBoundaries;
     HeapArray<Boundary>& cur = CurBoundaries;

@@ -58,8 +58,8 @@ public:
     static constexpr uint64_t kMaxCrossings = uint64_t(1) << 20;
     static constexpr uint64_t kMaxResultVertices = uint64_t(1) << 22;
     static constexpr uint64_t kMaxStyleCells = uint64_t(1) << 22;
-    // Steps of the sweep (levels times active chains), of the ear clipping and of the
-    // anti-aliasing (fans, untangling passes, vertex copy chains).
+    // Steps of the sweep (levels and crossing levels times active chains), of the ear clipping
+    // and of the anti-aliasing (fans, untangling passes, vertex copy chains).
     static constexpr uint64_t kMaxSweepWork = uint64_t(1) << 27;
 
     Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap);
