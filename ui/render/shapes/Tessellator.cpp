@@ -236,6 +236,8 @@ bool Tessellator::BuildChains()
                 ++b;
             Chain chain;
             std::memset(static_cast<void*>(&chain), 0, sizeof(Chain));
+            chain.Stamp = chain.MatchDone = chain.MatchStamp = kNone;
+            chain.NIndex = -1;
             if (!Chains.Push(chain) || !ChainOrder.Push(uint32_t(Chains.GetSize() - 1))) return false;
             Chain* c = &Chains[Chains.GetSize() - 1];
             c->Dir = dy > 0 ? 1 : -1;
@@ -298,6 +300,7 @@ bool Tessellator::Decompose()
 bool Tessellator::Advance(float top, float bottom, uint64_t& cursor)
 {
     if (!CountWork(Active.GetSize() + 1)) return false;
+    AnyFinished = false;
     for (uint64_t i = 0; i < Active.GetSize(); ++i) {
         Chain& c = Chains[Active[i]];
         const uint32_t w = c.Cur + uint32_t(c.Dir);
@@ -312,6 +315,7 @@ bool Tessellator::Advance(float top, float bottom, uint64_t& cursor)
         } else {
             c.x0 = c.x1 = Vertices[w].x;
             c.Flags |= kFinished;
+            AnyFinished = true;
             c.NaturalY = top;
         }
     }
@@ -342,14 +346,18 @@ bool Tessellator::Advance(float top, float bottom, uint64_t& cursor)
 bool Tessellator::FindCrossings(float top, float bottom)
 {
     Crossings.Truncate(0);
+    // The unfinished chains take part; when none finished, all of them in place.
     CrossPositions.Truncate(0);
-    for (uint64_t i = 0; i < Active.GetSize(); ++i)
-        if (!(Chains[Active[i]].Flags & kFinished) && !CrossPositions.Push(uint32_t(i))) return false;
+    if (AnyFinished)
+        for (uint64_t i = 0; i < Active.GetSize(); ++i)
+            if (!(Chains[Active[i]].Flags & kFinished) && !CrossPositions.Push(uint32_t(i))) return false;
+    const uint64_t n = AnyFinished ? CrossPositions.GetSize() : Active.GetSize();
+    auto at = [&](uint64_t k) -> uint32_t& { return Active[AnyFinished ? CrossPositions[k] : k]; };
     // Ordering by the x at the band bottom swaps exactly the pairs that cross inside the band.
-    for (uint64_t i = 1; i < CrossPositions.GetSize(); ++i) {
+    for (uint64_t i = 1; i < n; ++i) {
         for (uint64_t j = i; j > 0; --j) {
-            uint32_t& pa = Active[CrossPositions[j - 1]];
-            uint32_t& pb = Active[CrossPositions[j]];
+            uint32_t& pa = at(j - 1);
+            uint32_t& pb = at(j);
             Chain &a = Chains[pa], &b = Chains[pb];
             if (!(b.x1 < a.x1)) break;
             if (Crossings.GetSize() == 0) {
@@ -409,6 +417,7 @@ bool Tessellator::SweepLevel(float top, float bottom, uint64_t& cursor)
         // Crossings at the bottom meet again at the next level.
         while (k < count) apply(Crossings[k++]);
     }
+    if (!AnyFinished) return true;
     uint64_t kept = 0;
     for (uint64_t i = 0; i < Active.GetSize(); ++i)
         if (!(Chains[Active[i]].Flags & kFinished)) Active[kept++] = Active[i];
@@ -443,8 +452,10 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
     for (uint64_t i = 0; ok && i < list.GetSize(); ++i) {
         Chain& c = Chains[list[i]];
         c.Pos = uint32_t(i);
+        // Its entry among the boundaries above is the one it had below the last level.
+        c.OIndex = c.Stamp + 1 == stamp ? c.NIndex : -1;
         c.Stamp = stamp;
-        c.OIndex = c.NIndex = -1;
+        c.NIndex = -1;
         c.Vertex = -1;
         c.Match = kNone;
         if (c.Flags & kFinished) continue;
@@ -476,15 +487,14 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
     if (!ResolveStyles(list)) return false;
     HeapArray<Boundary>& prev = PrevBoundaries;
     HeapArray<Boundary>& cur = CurBoundaries;
-    // A boundary that ends where another starts at the same point goes on as that one.
-    for (uint64_t i = 0; i < prev.GetSize(); ++i) {
-        prev[i].Link = -1;
-        Chain& c = Chains[prev[i].ChainIndex];
-        if (c.Stamp != stamp) continue;
-        c.OIndex = int32_t(i);
-        if (!(c.Flags & kFinished) || c.NaturalY != y) continue;
+    // A boundary that ends where another starts at the same point goes on as that one; looked
+    // for once per level, when a region first asks.
+    auto matchOf = [&](Chain& c) -> uint32_t {
+        if (c.MatchDone == stamp) return c.Match;
+        c.MatchDone = stamp;
+        if (!(c.Flags & kFinished) || c.NaturalY != y) return kNone;
         const TessPoint end = Vertices[c.Last];
-        for (int64_t step = 1; step <= 8; ++step)
+        for (int64_t step = 1; step <= 8 && c.Match == kNone; ++step)
             for (int64_t at : {int64_t(c.Pos) - step, int64_t(c.Pos) + step}) {
                 if (c.Match != kNone || at < 0 || at >= int64_t(list.GetSize())) continue;
                 Chain& s = Chains[list[uint64_t(at)]];
@@ -495,11 +505,13 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
                 c.Match = list[uint64_t(at)];
                 s.MatchStamp = stamp;
             }
-    }
-    auto newIndex = [&](const Chain& c) -> int32_t {
+        return c.Match;
+    };
+    auto newIndex = [&](Chain& c) -> int32_t {
         if (c.Stamp != stamp) return -1;
         if (c.NIndex >= 0) return c.NIndex;
-        return c.Match != kNone ? Chains[c.Match].NIndex : -1;
+        const uint32_t match = matchOf(c);
+        return match != kNone ? Chains[match].NIndex : -1;
     };
     // Regions that go on, and the vertices the level needs: for boundaries with a point of their
     // own, for those that start or stop being boundaries, and for both sides of every region
@@ -515,6 +527,7 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
     bool openLeft = false;
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
         Chain& c = Chains[prev[i].ChainIndex];
+        prev[i].Link = -1;
         bool open = false;
         if (i + 1 < prev.GetSize()) {
             const int32_t j = newIndex(c);

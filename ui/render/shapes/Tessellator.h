@@ -114,7 +114,7 @@ private:
         float CrossY, CrossX; // its last crossing
         uint32_t Flags;
         uint32_t LeftStyle, RightStyle;
-        uint32_t Id, Pos, Stamp, MatchStamp;
+        uint32_t Id, Pos, Stamp, MatchStamp, MatchDone;
         int32_t OIndex, NIndex;
         int32_t Vertex;
         uint32_t Match; // the chain that goes on from its end point at this level
@@ -243,6 +243,7 @@ private:
     uint64_t CrossingCount = 0;
     uint64_t Work = 0;
     uint32_t LevelStamp = 0;
+    bool AnyFinished = false; // a chain ended at the band top
     float LastX = -1e30f;
 
     // Triangulation state (work heap after the rewind).
