@@ -465,7 +465,7 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
         if (ok && right != style) {
             c.NIndex = int32_t(CurBoundaries.GetSize());
-            ok = CurBoundaries.Push({list[i], kNoPiece, right, -1});
+            ok = CurBoundaries.Push({list[i], kNoPiece, right, -1, -1});
             style = right;
         }
     }
@@ -528,6 +528,7 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
     for (uint64_t i = 0; i < prev.GetSize(); ++i) {
         Chain& c = Chains[prev[i].ChainIndex];
         prev[i].Link = -1;
+        prev[i].Vertex = -1;
         bool open = false;
         if (i + 1 < prev.GetSize()) {
             const int32_t j = newIndex(c);
@@ -562,13 +563,17 @@ bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
             last = int32_t(OutVertices.GetSize() - 1);
             LastX = x;
         }
+        // The boundary entries keep it, so the pieces are made without looking at the chains.
         c.Vertex = last;
-        if (c.Match != kNone) Chains[c.Match].Vertex = last;
+        if (c.OIndex >= 0) prev[uint64_t(c.OIndex)].Vertex = last;
+        if (c.NIndex >= 0) cur[uint64_t(c.NIndex)].Vertex = last;
+        if (c.Match != kNone) {
+            Chain& m = Chains[c.Match];
+            m.Vertex = last;
+            if (m.NIndex >= 0) cur[uint64_t(m.NIndex)].Vertex = last;
+        }
     }
-    auto vertexOf = [&](const Boundary& b) {
-        const Chain& c = Chains[b.ChainIndex];
-        return c.Stamp == stamp ? c.Vertex : -1;
-    };
+    auto vertexOf = [](const Boundary& b) { return b.Vertex; };
     // Pieces above the level go on or end (a region pinched to one point on the level ends there
     // and starts again); regions below it that go on nothing start pieces.
     for (uint64_t i = 0; i + 1 < prev.GetSize(); ++i) {

@@ -125,6 +125,7 @@ private:
         uint32_t Piece; // piece of the region right of the boundary, or kNoPiece
         uint32_t Style; // style of that region
         int32_t Link;   // the matching entry of the other list when the region continues, else -1
+        int32_t Vertex; // the boundary's vertex on the level, or -1
     };
     struct Crossing {
         uint32_t A, B; // ids of the chains (left one first)
