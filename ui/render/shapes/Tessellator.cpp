@@ -4,43 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vantorium::Render {
 
 namespace {
 
-constexpr uint32_t kSideLeft = 0x80000000u;
-constexpr uint32_t kRefMask = 0x0FFFFFFFu;
+constexpr uint32_t kFinished = 2;
 
 } // namespace
 
-struct Tessellator::Edge {
-    float xu, yu, xl, yl;
-    uint32_t pu, pl;      // input points at the upper and lower end
-    int32_t dir;          // +1 when the path runs downwards along it
-    uint32_t leftStyle, rightStyle;
-    float x0, x1, mid;    // x at the band top and bottom, and the sub-band's middle
-    uint32_t styleRight;  // resolved style on its right in the sub-band in hand
-    float cacheY;
-    int32_t cacheVertex;
-    uint32_t regRight, regStyle, regPiece, regStamp, regKeep;
-
-    // Interpolated without a slope, which overflows for nearly horizontal edges.
-    float XAt(float y) const
-    {
-        if (y <= yu) return xu;
-        if (y >= yl) return xl;
-        const float t = (y - yu) / (yl - yu);
-        return xu + t * (xl - xu);
-    }
-};
 
 Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
-    : pWorkHeap(workHeap), pResultHeap(resultHeap), Paths(resultHeap), Vertices(resultHeap), Edges(workHeap),
-      EdgeOrder(workHeap), Levels(workHeap), Active(workHeap), BandOrder(workHeap), CrossingYs(workHeap),
-      Counters(workHeap), LiveStyles(workHeap), Boundaries(workHeap), PointVertex(workHeap), CurRegions(workHeap),
-      PrevRegions(workHeap), Pieces(resultHeap), Nodes(resultHeap), OutVertices(resultHeap), Meshes(resultHeap),
-      TriangleLists(workHeap)
+    : pWorkHeap(workHeap), pResultHeap(resultHeap), Paths(resultHeap), Vertices(resultHeap), Chains(workHeap),
+      ChainOrder(workHeap), Levels(workHeap), Active(workHeap), Merged(workHeap), BandTop(workHeap),
+      Permutation(workHeap), CrossPositions(workHeap), Crossings(workHeap), Counters(workHeap), LiveStyles(workHeap),
+      PrevBoundaries(workHeap), CurBoundaries(workHeap), Needed(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
+      OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
+      SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
+      Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap)
 {
 }
 
@@ -78,18 +60,7 @@ void Tessellator::Clear()
     StyleDim = 0;
     Paths.Reset();
     Vertices.Reset();
-    Edges.Reset();
-    EdgeOrder.Reset();
-    Levels.Reset();
-    Active.Reset();
-    BandOrder.Reset();
-    CrossingYs.Reset();
-    Counters.Reset();
-    LiveStyles.Reset();
-    Boundaries.Reset();
-    PointVertex.Reset();
-    CurRegions.Reset();
-    PrevRegions.Reset();
+    ResetWork();
     Pieces.Reset();
     Nodes.Reset();
     OutVertices.Reset();
@@ -186,9 +157,16 @@ void Tessellator::Fail()
 {
     BudgetExceeded = true;
     ResetResults();
+    ResetWork();
     pWorkHeap->Rewind();
     TriangleList empty(pWorkHeap);
     if (Meshes.Push(TessMesh())) TriangleLists.Push(empty);
+}
+
+bool Tessellator::CountWork(uint64_t n)
+{
+    Work += n;
+    return Work <= kMaxSweepWork;
 }
 
 bool Tessellator::NewResultVertex(float x, float y)
@@ -207,47 +185,82 @@ bool Tessellator::NewResultVertex(float x, float y)
     return true;
 }
 
-void Tessellator::BeginLevel(float y)
+uint32_t Tessellator::NewPiece(uint32_t style)
 {
-    LevelY = y;
-    LevelLastX = -1e30f;
-    LevelLastVertex = -1;
-}
-
-int32_t Tessellator::VertexAt(Edge& e, float y)
-{
-    // A path point keeps one result vertex for every edge that meets it.
-    int32_t* point = y == e.yu ? &PointVertex[e.pu] : y == e.yl ? &PointVertex[e.pl] : nullptr;
-    int32_t v = point ? *point : (e.cacheY == y ? e.cacheVertex : -1);
-    const float x = e.XAt(y);
-    if (v < 0) {
-        const float tol = SnapOn ? std::fabs(y) * SnapTolerance : 0;
-        if (LevelLastVertex >= 0 && LevelY == y && std::fabs(x - LevelLastX) <= tol) {
-            v = LevelLastVertex;
-        } else {
-            if (!NewResultVertex(x, y)) return -1;
-            v = int32_t(OutVertices.GetSize() - 1);
-        }
-        if (point) *point = v;
-        e.cacheY = y;
-        e.cacheVertex = v;
-    }
-    LevelLastX = x;
-    LevelLastVertex = v;
-    return v;
+    TessPiece* piece = Pieces.PushDefault();
+    if (!piece) return kNoPiece;
+    *piece = {nullptr, nullptr, style, kNone, 0, 0};
+    return uint32_t(Pieces.GetSize() - 1);
 }
 
 bool Tessellator::AddNode(uint32_t pieceIndex, int32_t ref)
 {
+    TessPiece& piece = Pieces[pieceIndex];
+    if (piece.Tail && piece.Tail->Ref == ref) return true;
     TessNode* node = Nodes.PushDefault();
     if (!node) return false;
     node->Ref = ref;
     node->Aux = ref;
     node->Next = nullptr;
-    TessPiece& piece = Pieces[pieceIndex];
     if (piece.Tail) piece.Tail->Next = node;
     else piece.Head = node;
     piece.Tail = node;
+    return true;
+}
+
+// x of the chain's current edge at y; exact at the edge's ends. Interpolated without a slope,
+// which overflows for nearly horizontal edges.
+float Tessellator::ChainX(const Chain& c, float y) const
+{
+    const TessPoint& u = Vertices[c.Cur];
+    const TessPoint& w = Vertices[c.Cur + uint32_t(c.Dir)];
+    if (y <= u.y) return u.x;
+    if (y >= w.y) return w.x;
+    return u.x + (y - u.y) / (w.y - u.y) * (w.x - u.x);
+}
+
+bool Tessellator::BuildChains()
+{
+    for (uint64_t pi = 0; pi < Paths.GetSize(); ++pi) {
+        const TessPath& path = Paths[pi];
+        uint32_t a = path.Start;
+        while (a < path.Last) {
+            const float dy = Vertices[a + 1].y - Vertices[a].y;
+            if (dy == 0) {
+                ++a;
+                continue;
+            }
+            uint32_t b = a + 1;
+            while (b < path.Last && (Vertices[b + 1].y - Vertices[b].y > 0) == (dy > 0) &&
+                   Vertices[b + 1].y != Vertices[b].y)
+                ++b;
+            Chain chain;
+            std::memset(static_cast<void*>(&chain), 0, sizeof(Chain));
+            chain.Stamp = chain.MatchDone = chain.MatchStamp = kNone;
+            chain.NIndex = -1;
+            if (!Chains.Push(chain) || !ChainOrder.Push(uint32_t(Chains.GetSize() - 1))) return false;
+            Chain* c = &Chains[Chains.GetSize() - 1];
+            c->Dir = dy > 0 ? 1 : -1;
+            c->First = dy > 0 ? a : b;
+            c->Last = dy > 0 ? b : a;
+            const TessPoint& p = Vertices[c->First];
+            const TessPoint& q = Vertices[c->First + uint32_t(c->Dir)];
+            c->TopY = p.y;
+            c->TopX = p.x;
+            c->Slope = (q.x - p.x) / (q.y - p.y);
+            c->NaturalY = c->CrossY = NAN;
+            c->LeftStyle = path.LeftStyle;
+            c->RightStyle = path.RightStyle;
+            c->Match = kNone;
+            a = b;
+        }
+    }
+    TessSort(ChainOrder, 0, ChainOrder.GetSize(), [this](uint32_t a, uint32_t b) {
+        const Chain &p = Chains[a], &q = Chains[b];
+        if (p.TopY != q.TopY) return p.TopY < q.TopY;
+        if (p.TopX != q.TopX) return p.TopX < q.TopX;
+        return p.Slope < q.Slope;
+    });
     return true;
 }
 
@@ -255,10 +268,8 @@ bool Tessellator::Decompose()
 {
     const uint64_t pointCount = Vertices.GetSize();
     if (pointCount == 0) return true;
-    if (!Counters.Resize(uint64_t(HighestStyle) + 1) || !PointVertex.Resize(pointCount) || !Levels.Resize(pointCount))
-        return false;
+    if (!Counters.Resize(uint64_t(HighestStyle) + 1) || !Levels.Resize(pointCount)) return false;
     std::fill(Counters.GetData(), Counters.GetData() + Counters.GetSize(), 0);
-    std::fill(PointVertex.GetData(), PointVertex.GetData() + pointCount, -1);
 
     // Scanlines: one point per distinct y level; points within the snap tolerance of a level join it.
     for (uint64_t i = 0; i < pointCount; ++i) Levels[i] = uint32_t(i);
@@ -275,125 +286,150 @@ bool Tessellator::Decompose()
         }
     }
     Levels.Truncate(levelCount);
-
-    // Edges; horizontal ones bound nothing.
-    for (uint64_t pi = 0; pi < Paths.GetSize(); ++pi) {
-        const TessPath& path = Paths[pi];
-        for (uint32_t i = path.Start; i < path.Last; ++i) {
-            const TessPoint a = Vertices[i], b = Vertices[i + 1];
-            if (a.y == b.y) continue;
-            Edge e{};
-            const bool down = b.y > a.y;
-            const TessPoint& u = down ? a : b;
-            const TessPoint& l = down ? b : a;
-            e.xu = u.x;
-            e.yu = u.y;
-            e.xl = l.x;
-            e.yl = l.y;
-            e.pu = down ? i : i + 1;
-            e.pl = down ? i + 1 : i;
-            e.dir = down ? 1 : -1;
-            e.leftStyle = path.LeftStyle;
-            e.rightStyle = path.RightStyle;
-            e.cacheY = -1e30f;
-            e.cacheVertex = -1;
-            e.regStamp = e.regKeep = 0xFFFFFFFF;
-            if (!Edges.Push(e) || !EdgeOrder.Push(uint32_t(Edges.GetSize() - 1))) return false;
-        }
-    }
-    TessSort(EdgeOrder, 0, EdgeOrder.GetSize(), [this](uint32_t a, uint32_t b) { return Edges[a].yu < Edges[b].yu; });
+    if (!BuildChains()) return false;
 
     uint64_t cursor = 0;
     for (uint64_t k = 0; k < levelCount; ++k) {
         const float top = Vertices[Levels[k]].y;
         const float bottom = k + 1 < levelCount ? Vertices[Levels[k + 1]].y : top;
-        uint64_t kept = 0;
-        for (uint64_t i = 0; i < Active.GetSize(); ++i)
-            if (Edges[Active[i]].yl > top) Active[kept++] = Active[i];
-        Active.Truncate(kept);
-        while (cursor < EdgeOrder.GetSize() && Edges[EdgeOrder[cursor]].yu <= top)
-            if (!Active.Push(EdgeOrder[cursor++])) return false;
-        if (bottom <= top) break;
-        for (uint64_t i = 0; i < Active.GetSize(); ++i) {
-            Edge& e = Edges[Active[i]];
-            e.x0 = e.XAt(top);
-            e.x1 = e.XAt(bottom);
-        }
-        InsertionSort(Active, 0, Active.GetSize(), [this](uint32_t a, uint32_t b) {
-            const Edge &ea = Edges[a], &eb = Edges[b];
-            return ea.x0 < eb.x0 || (ea.x0 == eb.x0 && ea.x1 < eb.x1);
-        });
-        if (!SweepBand(top, bottom)) return false;
+        if (!SweepLevel(top, bottom, cursor)) return false;
     }
-    // Close what is still open at the last level.
-    ++SubBandSerial;
-    return CloseRegions(LevelY, SubBandSerial);
+    return true;
 }
 
-bool Tessellator::SweepBand(float top, float bottom)
+bool Tessellator::Advance(float top, float bottom, uint64_t& cursor)
 {
-    // Crossings: ordering the band-top order by the x at the bottom swaps exactly the pairs that cross.
-    BandOrder.Truncate(0);
-    for (uint64_t i = 0; i < Active.GetSize(); ++i)
-        if (!BandOrder.Push(Active[i])) return false;
-    CrossingYs.Truncate(0);
-    for (uint64_t i = 1; i < BandOrder.GetSize(); ++i) {
+    if (!CountWork(Active.GetSize() + 1)) return false;
+    AnyFinished = false;
+    for (uint64_t i = 0; i < Active.GetSize(); ++i) {
+        Chain& c = Chains[Active[i]];
+        const uint32_t w = c.Cur + uint32_t(c.Dir);
+        if (Vertices[w].y != top) {
+            c.x0 = c.x1;
+            c.x1 = ChainX(c, bottom);
+        } else if (w != c.Last) {
+            c.Cur = w;
+            c.x0 = Vertices[w].x;
+            c.x1 = ChainX(c, bottom);
+            c.NaturalY = top;
+        } else {
+            c.x0 = c.x1 = Vertices[w].x;
+            c.Flags |= kFinished;
+            AnyFinished = true;
+            c.NaturalY = top;
+        }
+    }
+    // New chains merge into the x order at the band top; one level with an active chain goes first.
+    const uint64_t firstNew = cursor;
+    while (cursor < ChainOrder.GetSize() && Chains[ChainOrder[cursor]].TopY <= top) {
+        Chain& c = Chains[ChainOrder[cursor++]];
+        c.Cur = c.First;
+        c.x0 = Vertices[c.First].x;
+        c.x1 = ChainX(c, bottom);
+        c.NaturalY = top;
+    }
+    if (cursor == firstNew) return true;
+    Merged.Truncate(0);
+    uint64_t a = 0, n = firstNew;
+    while (a < Active.GetSize() || n < cursor) {
+        bool takeNew = a == Active.GetSize();
+        if (!takeNew && n < cursor) {
+            const Chain &p = Chains[Active[a]], &q = Chains[ChainOrder[n]];
+            takeNew = q.x0 < p.x0 || (q.x0 == p.x0 && q.x1 <= p.x1);
+        }
+        if (!Merged.Push(takeNew ? ChainOrder[n++] : Active[a++])) return false;
+    }
+    std::swap(Active, Merged);
+    return true;
+}
+
+bool Tessellator::FindCrossings(float top, float bottom)
+{
+    Crossings.Truncate(0);
+    // The unfinished chains take part; when none finished, all of them in place.
+    CrossPositions.Truncate(0);
+    if (AnyFinished)
+        for (uint64_t i = 0; i < Active.GetSize(); ++i)
+            if (!(Chains[Active[i]].Flags & kFinished) && !CrossPositions.Push(uint32_t(i))) return false;
+    const uint64_t n = AnyFinished ? CrossPositions.GetSize() : Active.GetSize();
+    auto at = [&](uint64_t k) -> uint32_t& { return Active[AnyFinished ? CrossPositions[k] : k]; };
+    // Ordering by the x at the band bottom swaps exactly the pairs that cross inside the band.
+    for (uint64_t i = 1; i < n; ++i) {
         for (uint64_t j = i; j > 0; --j) {
-            const Edge& a = Edges[BandOrder[j - 1]];
-            const Edge& b = Edges[BandOrder[j]];
+            uint32_t& pa = at(j - 1);
+            uint32_t& pb = at(j);
+            Chain &a = Chains[pa], &b = Chains[pb];
             if (!(b.x1 < a.x1)) break;
+            if (Crossings.GetSize() == 0) {
+                BandTop.Truncate(0);
+                Permutation.Truncate(0);
+                for (uint64_t k = 0; k < Active.GetSize(); ++k) {
+                    Chains[Active[k]].Id = uint32_t(k);
+                    if (!BandTop.Push(Active[k]) || !Permutation.Push(uint32_t(k))) return false;
+                }
+            }
             const float d = (b.x1 - b.x0) - (a.x1 - a.x0);
             float y = d != 0 ? top + (a.x0 - b.x0) * (bottom - top) / d : top;
             if (!(y >= top)) y = top;
             if (y > bottom) y = bottom;
-            if (++CrossingCount > kMaxCrossings || !CrossingYs.Push(y)) return false;
-            std::swap(BandOrder[j - 1], BandOrder[j]);
+            const float x = bottom > top ? a.x0 + (a.x1 - a.x0) * ((y - top) / (bottom - top)) : a.x0;
+            if (++CrossingCount > kMaxCrossings || !Crossings.Push({pa, pb, y, x})) return false;
+            std::swap(pa, pb);
         }
     }
-    float ya = top;
-    if (CrossingYs.GetSize()) {
-        TessSort(CrossingYs, 0, CrossingYs.GetSize(), [](float a, float b) { return a < b; });
-        for (uint64_t i = 0; i < CrossingYs.GetSize(); ++i) {
-            const float y = CrossingYs[i];
-            if (y <= ya || y >= bottom || y - ya < std::fabs(ya) * SnapTolerance) continue;
-            if (!EmitSubBand(ya, y)) return false;
-            ya = y;
+    if (Crossings.GetSize() < 2) return true;
+    TessSort(Crossings, 0, Crossings.GetSize(), [](const Crossing& p, const Crossing& q) { return p.y < q.y; });
+    if (SnapOn) {
+        float prev = top;
+        for (uint64_t i = 0; i < Crossings.GetSize(); ++i) {
+            if (Crossings[i].y - prev < std::fabs(prev) * SnapTolerance) Crossings[i].y = prev;
+            prev = Crossings[i].y;
         }
     }
-    if (!EmitSubBand(ya, bottom)) return false;
-    for (uint64_t i = 0; i < BandOrder.GetSize(); ++i) Active[i] = BandOrder[i];
     return true;
 }
 
-bool Tessellator::CloseRegions(float y, uint32_t serial)
+bool Tessellator::SweepLevel(float top, float bottom, uint64_t& cursor)
 {
-    BeginLevel(y);
-    for (uint64_t i = 0; i < PrevRegions.GetSize(); ++i) {
-        Edge& left = Edges[PrevRegions[i]];
-        if (left.regKeep == serial) continue;
-        const int32_t l = VertexAt(left, y);
-        const int32_t r = l < 0 ? -1 : VertexAt(Edges[left.regRight], y);
-        if (r < 0 || !AddNode(left.regPiece, int32_t(uint32_t(l) | kSideLeft)) || !AddNode(left.regPiece, r))
-            return false;
+    if (!Advance(top, bottom, cursor) || !FindCrossings(top, bottom)) return false;
+    const uint64_t count = Crossings.GetSize();
+    if (count == 0) {
+        if (!EmitLevel(top, Active)) return false;
+    } else {
+        // The band is cut at every crossing level; the order between two levels is the band top's
+        // with the crossings above applied.
+        auto apply = [this](const Crossing& cr) {
+            Chain &a = Chains[cr.A], &b = Chains[cr.B];
+            std::swap(BandTop[Permutation[a.Id]], BandTop[Permutation[b.Id]]);
+            std::swap(Permutation[a.Id], Permutation[b.Id]);
+            a.CrossY = b.CrossY = cr.y;
+            a.CrossX = b.CrossX = cr.x;
+        };
+        uint64_t k = 0;
+        while (k < count && Crossings[k].y <= top) apply(Crossings[k++]);
+        if (!EmitLevel(top, BandTop)) return false;
+        while (k < count && Crossings[k].y < bottom) {
+            const float y = Crossings[k].y;
+            while (k < count && Crossings[k].y == y) apply(Crossings[k++]);
+            // The band's top was counted with its advance; each crossing level walks it again.
+            if (!CountWork(BandTop.GetSize() + 1) || !EmitLevel(y, BandTop)) return false;
+        }
+        // Crossings at the bottom meet again at the next level.
+        while (k < count) apply(Crossings[k++]);
     }
-    PrevRegions.Truncate(0);
+    if (!AnyFinished) return true;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < Active.GetSize(); ++i)
+        if (!(Chains[Active[i]].Flags & kFinished)) Active[kept++] = Active[i];
+    Active.Truncate(kept);
     return true;
 }
 
-bool Tessellator::EmitSubBand(float ya, float yb)
+// Counters of the styles left of each chain in turn; where styles overlap the highest index
+// wins. Fills CurBoundaries with the chains whose two sides differ.
+bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
 {
-    if (!(yb > ya)) return true;
-    SweepWork += Active.GetSize() + 1;
-    if (SweepWork > kMaxSweepWork) return false;
-    const uint32_t serial = ++SubBandSerial;
-    for (uint64_t i = 0; i < Active.GetSize(); ++i) {
-        Edge& e = Edges[Active[i]];
-        e.mid = (e.XAt(ya) + e.XAt(yb)) * 0.5f;
-    }
-    InsertionSort(Active, 0, Active.GetSize(), [this](uint32_t a, uint32_t b) { return Edges[a].mid < Edges[b].mid; });
-
-    // Resolve styles left to right; where styles overlap the highest index wins.
-    Boundaries.Truncate(0);
+    CurBoundaries.Truncate(0);
     uint32_t style = 0;
     const bool evenOdd = FillRule == 1;
     auto bump = [&](uint32_t s, int32_t delta) -> bool {
@@ -411,66 +447,181 @@ bool Tessellator::EmitSubBand(float ya, float yb)
                 }
         return true;
     };
-    for (uint64_t i = 0; i < Active.GetSize(); ++i) {
-        Edge& e = Edges[Active[i]];
-        if (!bump(e.leftStyle, e.dir) || !bump(e.rightStyle, -e.dir)) return false;
+    bool ok = true;
+    const uint32_t stamp = LevelStamp;
+    for (uint64_t i = 0; ok && i < list.GetSize(); ++i) {
+        Chain& c = Chains[list[i]];
+        c.Pos = uint32_t(i);
+        // Its entry among the boundaries above is the one it had below the last level.
+        c.OIndex = c.Stamp + 1 == stamp ? c.NIndex : -1;
+        c.Stamp = stamp;
+        c.NIndex = -1;
+        c.Vertex = -1;
+        c.Match = kNone;
+        if (c.Flags & kFinished) continue;
+        ok = bump(c.LeftStyle, c.Dir) && bump(c.RightStyle, -c.Dir) &&
+             CountWork(LiveStyles.GetSize() > 1 ? LiveStyles.GetSize() : 0);
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
-        if (right != style) {
-            e.styleRight = right;
-            if (!Boundaries.Push(Active[i])) return false;
+        if (ok && right != style) {
+            c.NIndex = int32_t(CurBoundaries.GetSize());
+            ok = CurBoundaries.Push({list[i], kNoPiece, right, -1, -1});
             style = right;
         }
     }
-    for (uint64_t i = 0; i < Active.GetSize(); ++i) {
-        const Edge& e = Edges[Active[i]];
-        Counters[e.leftStyle] = 0;
-        Counters[e.rightStyle] = 0;
-    }
+    // Only the styles still live have counters left.
+    for (uint64_t i = 0; i < LiveStyles.GetSize(); ++i) Counters[LiveStyles[i]] = 0;
     LiveStyles.Truncate(0);
+    return ok;
+}
 
-    // Regions between neighbouring boundaries; one that keeps both boundaries and its style
-    // continues the piece above it without new vertices.
-    CurRegions.Truncate(0);
-    for (uint64_t i = 0; i + 1 < Boundaries.GetSize(); ++i) {
-        Edge& left = Edges[Boundaries[i]];
-        if (left.styleRight == 0) continue;
-        Region r{Boundaries[i], Boundaries[i + 1], left.styleRight, 0, false};
-        if (left.regStamp == serial - 1 && left.regRight == r.Right && left.regStyle == r.Style) {
-            r.Continued = true;
-            r.Piece = left.regPiece;
-            left.regKeep = serial;
+// One level of the sweep. The boundaries above the level (PrevBoundaries, with the open piece of
+// the region right of each) meet the boundaries below it (CurBoundaries). A region keeps its
+// piece when the same two boundaries (or boundaries going on from the same points) and the same
+// style enclose it on both sides of the level; every other piece ends on the level and every
+// other region starts a piece there. Pieces take every vertex the level has between their two
+// boundaries, so neighbours share their vertices exactly along every edge.
+bool Tessellator::EmitLevel(float y, HeapArray<uint32_t>& list)
+{
+    const uint32_t stamp = ++LevelStamp;
+    if (!ResolveStyles(list)) return false;
+    HeapArray<Boundary>& prev = PrevBoundaries;
+    HeapArray<Boundary>& cur = CurBoundaries;
+    // A boundary that ends where another starts at the same point goes on as that one; looked
+    // for once per level, when a region first asks.
+    auto matchOf = [&](Chain& c) -> uint32_t {
+        if (c.MatchDone == stamp) return c.Match;
+        c.MatchDone = stamp;
+        if (!(c.Flags & kFinished) || c.NaturalY != y) return kNone;
+        const TessPoint end = Vertices[c.Last];
+        for (int64_t step = 1; step <= 8 && c.Match == kNone; ++step)
+            for (int64_t at : {int64_t(c.Pos) - step, int64_t(c.Pos) + step}) {
+                if (c.Match != kNone || at < 0 || at >= int64_t(list.GetSize())) continue;
+                Chain& s = Chains[list[uint64_t(at)]];
+                // Only a chain that starts on this level, so none of the boundaries above.
+                if (s.NIndex < 0 || s.MatchStamp == stamp || s.Cur != s.First || s.NaturalY != y) continue;
+                const TessPoint start = Vertices[s.First];
+                if (start.x != end.x || start.y != end.y) continue;
+                c.Match = list[uint64_t(at)];
+                s.MatchStamp = stamp;
+            }
+        return c.Match;
+    };
+    auto newIndex = [&](Chain& c) -> int32_t {
+        if (c.Stamp != stamp) return -1;
+        if (c.NIndex >= 0) return c.NIndex;
+        const uint32_t match = matchOf(c);
+        return match != kNone ? Chains[match].NIndex : -1;
+    };
+    // Regions that go on, and the vertices the level needs: for boundaries with a point of their
+    // own, for those that start or stop being boundaries, and for both sides of every region
+    // that ends or starts here. The vertices are made left to right, so one that is not right of
+    // the last one is that one.
+    Needed.Truncate(0);
+    auto need = [&](Chain& c, bool forced) {
+        if (c.Stamp != stamp || c.Vertex == -2) return true;
+        if (!forced && c.NaturalY != y && c.CrossY != y) return true;
+        c.Vertex = -2;
+        return Needed.Push(c.Pos);
+    };
+    bool openLeft = false;
+    for (uint64_t i = 0; i < prev.GetSize(); ++i) {
+        Chain& c = Chains[prev[i].ChainIndex];
+        prev[i].Link = -1;
+        prev[i].Vertex = -1;
+        bool open = false;
+        if (i + 1 < prev.GetSize()) {
+            const int32_t j = newIndex(c);
+            if (j >= 0 && uint64_t(j) + 1 < cur.GetSize() && newIndex(Chains[prev[i + 1].ChainIndex]) == j + 1 &&
+                cur[uint64_t(j)].Style == prev[i].Style && cur[uint64_t(j)].Link < 0) {
+                prev[i].Link = j;
+                cur[uint64_t(j)].Link = int32_t(i);
+            }
+            open = prev[i].Style && prev[i].Link < 0;
         }
-        if (!CurRegions.Push(r)) return false;
+        if (!need(c, c.NIndex < 0 || open || openLeft)) return false;
+        openLeft = open;
     }
-    if (!CloseRegions(ya, serial)) return false;
-    BeginLevel(ya);
-    for (uint64_t i = 0; i < CurRegions.GetSize(); ++i) {
-        Region& r = CurRegions[i];
-        Edge& left = Edges[r.Left];
-        if (!r.Continued) {
-            TessPiece* piece = Pieces.PushDefault();
-            if (!piece) return false;
-            *piece = {nullptr, nullptr, r.Style, 0xFFFFFFFF, 0, 0};
-            r.Piece = uint32_t(Pieces.GetSize() - 1);
-            const int32_t l = VertexAt(left, ya);
-            const int32_t v = l < 0 ? -1 : VertexAt(Edges[r.Right], ya);
-            if (v < 0 || !AddNode(r.Piece, int32_t(uint32_t(l) | kSideLeft)) || !AddNode(r.Piece, v)) return false;
+    openLeft = false;
+    for (uint64_t j = 0; j < cur.GetSize(); ++j) {
+        Chain& c = Chains[cur[j].ChainIndex];
+        const bool open = j + 1 < cur.GetSize() && cur[j].Style && cur[j].Link < 0;
+        if (!need(c, c.OIndex < 0 || open || openLeft)) return false;
+        openLeft = open;
+    }
+    if (Needed.GetSize() > 1) TessSort(Needed, 0, Needed.GetSize(), [](uint32_t a, uint32_t b) { return a < b; });
+    LastX = -1e30f;
+    int32_t last = -1;
+    for (uint64_t i = 0; i < Needed.GetSize(); ++i) {
+        Chain& c = Chains[list[Needed[i]]];
+        if (c.Vertex >= 0) continue; // a chain that goes on from another takes that one's vertex
+        const float x = c.CrossY == y ? c.CrossX : ChainX(c, y);
+        float tol = SnapOn ? std::fabs(y) * SnapTolerance : 0;
+        if (last >= 0) tol = std::max(tol, 2.4e-7f * std::max(std::fabs(x), std::fabs(LastX)));
+        if (last < 0 || x - LastX > tol) {
+            if (!NewResultVertex(x, y)) return false;
+            last = int32_t(OutVertices.GetSize() - 1);
+            LastX = x;
         }
-        left.regRight = r.Right;
-        left.regStyle = r.Style;
-        left.regPiece = r.Piece;
-        left.regStamp = serial;
-        if (!PrevRegions.Push(r.Left)) return false;
+        // The boundary entries keep it, so the pieces are made without looking at the chains.
+        c.Vertex = last;
+        if (c.OIndex >= 0) prev[uint64_t(c.OIndex)].Vertex = last;
+        if (c.NIndex >= 0) cur[uint64_t(c.NIndex)].Vertex = last;
+        if (c.Match != kNone) {
+            Chain& m = Chains[c.Match];
+            m.Vertex = last;
+            if (m.NIndex >= 0) cur[uint64_t(m.NIndex)].Vertex = last;
+        }
     }
-    LevelY = yb;
+    auto vertexOf = [](const Boundary& b) { return b.Vertex; };
+    // Pieces above the level go on or end (a region pinched to one point on the level ends there
+    // and starts again); regions below it that go on nothing start pieces.
+    for (uint64_t i = 0; i + 1 < prev.GetSize(); ++i) {
+        Boundary& b = prev[i];
+        const int32_t va = vertexOf(b), vb = vertexOf(prev[i + 1]);
+        if (b.Link >= 0) {
+            const uint64_t j = uint64_t(b.Link);
+            const int32_t vc = vertexOf(cur[j]), vd = vertexOf(cur[j + 1]);
+            if ((va >= 0 && va == vb) || (vc >= 0 && vc == vd) || (va < 0) != (vc < 0) || (vb < 0) != (vd < 0)) {
+                cur[j].Link = -1;
+                b.Link = -1;
+            }
+        }
+        if (b.Piece == kNoPiece) continue;
+        if (b.Link >= 0) {
+            cur[uint64_t(b.Link)].Piece = b.Piece;
+            if (va >= 0 && !AddNode(b.Piece, int32_t(uint32_t(va) | kSideLeft))) return false;
+            if (vb >= 0 && !AddNode(b.Piece, vb)) return false;
+            continue;
+        }
+        if (va < 0 || vb < 0) continue;
+        if (!CountWork(vb > va ? uint64_t(vb - va) : 1)) return false;
+        for (int32_t v = va; v < vb || v == va; ++v)
+            if (!AddNode(b.Piece, int32_t(uint32_t(v) | kSideLeft))) return false;
+        if (vb != va && !AddNode(b.Piece, vb)) return false;
+    }
+    for (uint64_t j = 0; j + 1 < cur.GetSize(); ++j) {
+        Boundary& b = cur[j];
+        if (b.Style == 0 || b.Link >= 0) continue;
+        const int32_t va = vertexOf(b), vb = vertexOf(cur[j + 1]);
+        if (va < 0 || vb < 0) continue;
+        b.Piece = NewPiece(b.Style);
+        if (b.Piece == kNoPiece || !AddNode(b.Piece, int32_t(uint32_t(va) | kSideLeft))) return false;
+        if (!CountWork(vb > va ? uint64_t(vb - va) : 1)) return false;
+        for (int32_t v = va + 1; v <= vb; ++v)
+            if (!AddNode(b.Piece, v)) return false;
+        if (vb < va && !AddNode(b.Piece, vb)) return false;
+    }
+    std::swap(PrevBoundaries, CurBoundaries);
     return true;
 }
 
+
 bool Tessellator::AppendMesh(const TessMesh& m)
 {
-    if (Meshes.GetSize() >= 0xFFFF) return false;
-    return Meshes.Push(m);
+    if (Meshes.GetSize() >= 0xFFFF || !Meshes.Push(m)) return false;
+    // Once the triangle lists exist, a mesh that appears takes its list at once.
+    return !ListsOpen || TriangleLists.Push(TriangleList(pWorkHeap));
 }
 
 uint32_t Tessellator::GetStyleMesh(uint32_t s)
@@ -525,7 +676,7 @@ uint32_t Tessellator::GetEdgeMesh(uint32_t a, uint32_t b)
 uint32_t Tessellator::VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, uint32_t flags)
 {
     TessVertex& first = OutVertices[v];
-    if (first.Idx == 0xFFFFFFFF) {
+    if (first.Idx == kNone) {
         first.Idx = v;
         first.Styles[0] = first.Styles[1] = uint16_t(style);
         first.Flags = uint16_t(flags);
@@ -536,63 +687,179 @@ uint32_t Tessellator::VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, u
     for (;;) {
         const TessVertex& c = OutVertices[at];
         if (c.Mesh == mesh && c.Styles[0] == style) return at;
-        if (c.Idx == at) break;
+        if (c.Idx == at || !CountWork(1)) break;
         at = c.Idx;
     }
-    TessVertex copy = first;
-    copy.Styles[0] = copy.Styles[1] = uint16_t(style);
+    return AppendVertexCopy(at, first.x, first.y, style, style, flags, mesh);
+}
+
+uint32_t Tessellator::VertexForMeshPair(uint32_t mesh, uint32_t v, uint32_t s1, uint32_t s2, uint32_t flags,
+                                        bool matchFlags)
+{
+    TessVertex& first = OutVertices[v];
+    if (first.Idx == kNone) {
+        first.Idx = v;
+        first.Styles[0] = uint16_t(s1);
+        first.Styles[1] = uint16_t(s2);
+        first.Flags = uint16_t(flags);
+        first.Mesh = uint16_t(mesh);
+        return v;
+    }
+    uint32_t at = v;
+    for (;;) {
+        const TessVertex& c = OutVertices[at];
+        if (c.Mesh == mesh && c.Styles[0] == s1 && c.Styles[1] == s2 && (!matchFlags || c.Flags == flags)) return at;
+        if (c.Idx == at || !CountWork(1)) break;
+        at = c.Idx;
+    }
+    return AppendVertexCopy(at, first.x, first.y, s1, s2, flags, mesh);
+}
+
+// A new copy of a position at the end of its copy chain (whose last element is at).
+uint32_t Tessellator::AppendVertexCopy(uint32_t at, float x, float y, uint32_t s1, uint32_t s2, uint32_t flags,
+                                       uint32_t mesh)
+{
+    if (Work > kMaxSweepWork) return kNone;
+    const uint32_t index = uint32_t(OutVertices.GetSize());
+    TessVertex copy;
+    copy.x = x;
+    copy.y = y;
+    copy.Idx = index;
+    copy.Styles[0] = uint16_t(s1);
+    copy.Styles[1] = uint16_t(s2);
     copy.Flags = uint16_t(flags);
     copy.Mesh = uint16_t(mesh);
-    const uint32_t index = uint32_t(OutVertices.GetSize());
-    copy.Idx = index;
-    if (index >= kMaxResultVertices || !OutVertices.Push(copy)) return 0xFFFFFFFF;
+    if (index >= kMaxResultVertices || !OutVertices.Push(copy)) return kNone;
     OutVertices[at].Idx = index;
     return index;
 }
 
-bool Tessellator::AddTriangle(uint32_t mesh, uint32_t style, uint32_t flags, const int32_t refs[3])
-{
-    TessTriangle t;
-    for (int k = 0; k < 3; ++k) {
-        t.V[k] = VertexForMesh(mesh, uint32_t(refs[k]) & kRefMask, style, flags);
-        if (t.V[k] == 0xFFFFFFFF) return false;
-    }
-    return TriangleLists[mesh].Push(t);
-}
+const TessVertex& Tessellator::NodeVertex(const TessNode* n) const { return OutVertices[uint32_t(n->Ref) & kRefMask]; }
 
 bool Tessellator::TriangulatePiece(TessPiece& piece)
 {
-    const uint32_t mesh = GetStyleMesh(piece.Style);
-    if (mesh == 0xFFFFFFFF) return false;
-    uint32_t flags = 2;
-    if (Meshes[mesh].Style1 == piece.Style && piece.Style != 0 && HasComplexStyles) {
-        flags = 10;
-        Meshes[mesh].Flags1 |= 8;
+    CurStyle = piece.Style;
+    CurMesh = GetStyleMesh(CurStyle);
+    if (CurMesh == kNone) return false;
+    CurFlags = 2;
+    if (Meshes[CurMesh].Style1 == CurStyle) {
+        CurFlags = 10;
+        Meshes[CurMesh].Flags1 |= 8;
     }
-    TriangleList& list = TriangleLists[mesh];
-    piece.FirstTriangle = 0xFFFFFFFF;
+    piece.FirstTriangle = kNone;
     piece.TriangleCount = 0;
-    piece.Mesh = mesh;
-    const uint64_t first = list.GetSize();
-    // Nodes come in (left, right) pairs level by level: each band between two pairs is a
-    // trapezoid, cut along one diagonal; corners that collapse give no triangle.
-    auto pos = [this](int32_t ref) -> const TessVertex& { return OutVertices[uint32_t(ref) & kRefMask]; };
-    auto area2 = [&](int32_t a, int32_t b, int32_t c) {
-        const TessVertex &p = pos(a), &q = pos(b), &r = pos(c);
-        return double(q.x - p.x) * double(r.y - p.y) - double(q.y - p.y) * double(r.x - p.x);
-    };
-    for (TessNode* n = piece.Head; n && n->Next && n->Next->Next && n->Next->Next->Next; n = n->Next->Next) {
-        const int32_t l0 = n->Ref, r0 = n->Next->Ref, l1 = n->Next->Next->Ref, r1 = n->Next->Next->Next->Ref;
-        const int32_t t1[3] = {l0, r0, r1}, t2[3] = {l0, r1, l1};
-        if (area2(l0, r0, r1) > 0 && !AddTriangle(mesh, piece.Style, flags, t1)) return false;
-        if (area2(l0, r1, l1) > 0 && !AddTriangle(mesh, piece.Style, flags, t2)) return false;
+    piece.Mesh = CurMesh;
+    if (!piece.Head || !piece.Head->Next || !piece.Head->Next->Next) return true;
+    const uint64_t first = AAOn ? AATriangles.GetSize() : TriangleLists[CurMesh].GetSize();
+    Stack.Truncate(0);
+    if (!Stack.Push(piece.Head) || !Stack.Push(piece.Head->Next)) return false;
+    // Each change of side closes the region between the run on one side, the vertex before it
+    // on the other and the new vertex; the new vertex and the end of the run start the next.
+    for (TessNode* n = piece.Head->Next->Next; n; n = n->Next) {
+        TessNode* t = Stack[Stack.GetSize() - 1];
+        if (!Stack.Push(n)) return false;
+        if ((t->Ref < 0) == (n->Ref < 0)) continue;
+        if (!ClipStack()) return false;
+        Stack.Truncate(0);
+        if (!Stack.Push(t) || !Stack.Push(n)) return false;
     }
-    if (list.GetSize() > first) {
+    if (!ClipStack()) return false;
+    const uint64_t size = AAOn ? AATriangles.GetSize() : TriangleLists[CurMesh].GetSize();
+    if (size > first) {
         piece.FirstTriangle = uint32_t(first);
-        piece.TriangleCount = uint32_t(list.GetSize() - first);
+        piece.TriangleCount = uint32_t(size - first);
     }
     return true;
 }
+
+// Ear clipping of the polyline on the stack, closed from its last point back to its first; the
+// deepest of the four ears at its two ends goes first, so thin slivers are avoided.
+bool Tessellator::ClipStack()
+{
+    uint64_t end = Stack.GetSize();
+    if (end < 3) return true;
+    TessNode** p = Stack.GetData();
+    auto pos = [&](uint64_t k) -> const TessVertex& { return NodeVertex(p[k]); };
+    const TessVertex &f = pos(0), &l = pos(end - 1);
+    double sum = 0;
+    for (uint64_t k = 1; k + 1 < end; ++k) {
+        const TessVertex& q = pos(k);
+        sum += double(q.x - l.x) * double(l.y - f.y) - double(q.y - l.y) * double(l.x - f.x);
+    }
+    const int s = sum > 0 ? 1 : -1;
+    // Depth of p[k] from the line p[k + 1] to p[k - 1]; convex ears lie on the side of s.
+    auto depth = [&](uint64_t k) {
+        const TessVertex &a = pos(k + 1), &b = pos(k - 1), &q = pos(k);
+        return PointLineDistance(a.x, a.y, b.x, b.y, q.x, q.y);
+    };
+    auto convex = [s](float d) { return s > 0 ? d < 0 : d > 0; };
+    auto deeper = [s](float d, float best) { return s > 0 ? d < best : d > best; };
+    auto emit = [&](uint64_t k) {
+        return s > 0 ? AddTriangle(p[k - 1], p[k], p[k + 1]) : AddTriangle(p[k + 1], p[k], p[k - 1]);
+    };
+    uint64_t i = 1;
+    while (i + 2 < end) {
+        if (!CountWork(1)) return false;
+        const float h = depth(i), o = depth(i + 1), hb = depth(end - 2), mb = depth(end - 3);
+        float best = s > 0 ? -AAWidth : AAWidth;
+        uint64_t n = 0;
+        if (convex(h) && convex(o)) {
+            if (deeper(h, best)) best = h, n = i;
+            if (deeper(o, best)) best = o, n = i + 1;
+        }
+        if (convex(hb) && convex(mb)) {
+            if (deeper(hb, best)) best = hb, n = end - 2;
+            if (deeper(mb, best)) best = mb, n = end - 3;
+        }
+        if (n == 0) {
+            // No deep ear at the ends: the deepest convex one anywhere, else the rest stays open.
+            best = 0;
+            if (!CountWork(end - i)) return false;
+            for (uint64_t j = i; j + 1 < end; ++j) {
+                const float d = depth(j);
+                if (convex(d) && deeper(d, best)) best = d, n = j;
+            }
+            if (n == 0) return true;
+            if (!emit(n)) return false;
+            for (uint64_t k = n; k + 1 < end; ++k) p[k] = p[k + 1];
+            --end;
+            continue;
+        }
+        if (!emit(n)) return false;
+        if (n == i) {
+            p[i] = p[i - 1];
+            ++i;
+        } else if (n == i + 1) {
+            p[i + 1] = p[i];
+            p[i] = p[i - 1];
+            ++i;
+        } else if (n == end - 2) {
+            p[end - 2] = p[end - 1];
+            --end;
+        } else {
+            p[end - 3] = p[end - 2];
+            p[end - 2] = p[end - 1];
+            --end;
+        }
+    }
+    return emit(i);
+}
+
+bool Tessellator::AddTriangle(TessNode* a, TessNode* b, TessNode* c)
+{
+    const TessVertex &p = NodeVertex(a), &q = NodeVertex(b), &r = NodeVertex(c);
+    // Flat and (from rounding) inverted triangles cover nothing.
+    if (!(double(q.x - p.x) * double(r.y - p.y) - double(q.y - p.y) * double(r.x - p.x) > 0)) return true;
+    if (AAOn) return AddTriangleAA(a, b, c);
+    TessTriangle t;
+    const TessNode* nodes[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        t.V[k] = VertexForMesh(CurMesh, uint32_t(nodes[k]->Ref) & kRefMask, CurStyle, CurFlags);
+        if (t.V[k] == kNone) return false;
+    }
+    return TriangleLists[CurMesh].Push(t);
+}
+
 
 void Tessellator::NumberVertices()
 {
@@ -604,14 +871,45 @@ void Tessellator::NumberVertices()
     }
 }
 
+void Tessellator::ResetWork()
+{
+    ListsOpen = false;
+    Chains.Reset();
+    ChainOrder.Reset();
+    Levels.Reset();
+    Active.Reset();
+    Merged.Reset();
+    BandTop.Reset();
+    Permutation.Reset();
+    CrossPositions.Reset();
+    Crossings.Reset();
+    Counters.Reset();
+    LiveStyles.Reset();
+    PrevBoundaries.Reset();
+    CurBoundaries.Reset();
+    Needed.Reset();
+    Stack.Reset();
+    TriangleLists.Reset();
+    AATriangles.Reset();
+    EdgeSlots.Reset();
+    SlotStart.Reset();
+    SlotFill.Reset();
+    LeftList.Reset();
+    RightList.Reset();
+    SectorStarts.Reset();
+    Fringe.Reset();
+    Seams.Reset();
+    Junctions.Reset();
+    OutlineEdges.Reset();
+}
+
 void Tessellator::Tessellate(bool splitMeshes)
 {
     ResetResults();
     BudgetExceeded = false;
     CrossingCount = 0;
-    SweepWork = 0;
-    SubBandSerial = 0;
-    BeginLevel(0);
+    Work = 0;
+    LevelStamp = 0;
     bool ok = Decompose() && Meshes.Push(TessMesh());
     if (ok && HasComplexStyles) {
         StyleDim = uint64_t(HighestStyle) + 1;
@@ -624,34 +922,33 @@ void Tessellator::Tessellate(bool splitMeshes)
             std::fill(StyleCells, StyleCells + StyleDim * StyleDim, uint16_t(0xFFFF));
             for (uint64_t i = 0; ok && i < Paths.GetSize(); ++i)
                 if (Paths[i].LeftStyle && Paths[i].RightStyle)
-                    ok = GetEdgeMesh(Paths[i].LeftStyle, Paths[i].RightStyle) != 0xFFFFFFFF;
+                    ok = GetEdgeMesh(Paths[i].LeftStyle, Paths[i].RightStyle) != kNone;
             for (uint64_t i = 0; ok && i < Paths.GetSize(); ++i) {
-                if (Paths[i].LeftStyle) ok = GetStyleMesh(Paths[i].LeftStyle) != 0xFFFFFFFF;
-                if (ok && Paths[i].RightStyle) ok = GetStyleMesh(Paths[i].RightStyle) != 0xFFFFFFFF;
+                if (Paths[i].LeftStyle) ok = GetStyleMesh(Paths[i].LeftStyle) != kNone;
+                if (ok && Paths[i].RightStyle) ok = GetStyleMesh(Paths[i].RightStyle) != kNone;
             }
         }
     }
-    // The sweep's work is done: rewind the work heap for the triangle lists.
-    Edges.Reset();
-    EdgeOrder.Reset();
-    Levels.Reset();
-    Active.Reset();
-    BandOrder.Reset();
-    CrossingYs.Reset();
-    Counters.Reset();
-    LiveStyles.Reset();
-    Boundaries.Reset();
-    PointVertex.Reset();
-    CurRegions.Reset();
-    PrevRegions.Reset();
-    TriangleLists.Reset();
+    // The sweep's work is done: rewind the work heap for the triangulation.
+    ResetWork();
     pWorkHeap->Rewind();
     if (!ok) return Fail();
-    // Meshes appear while pieces are triangulated too, so every possible list is made up front.
     for (uint64_t m = 0; m < Meshes.GetSize(); ++m)
         if (!TriangleLists.Push(TriangleList(pWorkHeap))) return Fail();
-    for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
-        if (!TriangulatePiece(Pieces[i])) return Fail();
+    ListsOpen = true;
+    if (AAOn && !StrokerMode) {
+        ok = FillAntiAlias();
+    } else {
+        // Stroke outlines keep their exact outline, opaque, and get a fringe outside their union.
+        const bool aa = AAOn;
+        ok = !aa || GetStyleMesh(1) != kNone;
+        AAOn = false;
+        for (uint64_t i = 0; ok && i < Pieces.GetSize(); ++i) ok = TriangulatePiece(Pieces[i]);
+        AAOn = aa;
+        if (ok && aa) ok = StrokeFringe();
+    }
+    if (!ok) return Fail();
+    ListsOpen = false;
     NumberVertices();
     if (splitMeshes && MeshVertexLimit && MeshVertexLimit < OutVertices.GetSize() && !SplitMeshes()) return Fail();
 }

@@ -1,14 +1,17 @@
 // Tessellator: turns filled vector shapes into triangle meshes. Paths are polylines that separate
 // two fill styles (0 = empty); a sweep down the paths resolves, between every two neighbouring
 // edges, which style covers the gap under the fill rule (where styles overlap the highest index
-// wins), cuts each style's area into y-monotone pieces and triangulates them. Solid styles share
-// mesh 0, whose vertices carry their style; complex styles get meshes of their own.
+// wins), cuts each style's area into y-monotone pieces that share their vertices exactly along
+// every edge, and triangulates them by ear clipping. Solid styles share mesh 0, whose vertices
+// carry their style; complex styles get meshes of their own.
 //
 // Paths come from movie data, so input is bounded: a path with a non-finite point is dropped,
 // coordinates are clamped to +-kMaxCoordinate, styles above kMaxStyle drop their path, and a
 // tessellation whose work passes a fixed budget (crossings, sweep steps, result vertices, the
 // style matrix, or a linear heap that runs out) ends with an empty result: mesh 0 without
-// triangles. Meshes are built without an anti-aliasing fringe; the width is kept for callers.
+// triangles. With an anti-aliasing width, fills get a fringe from opaque to transparent along
+// every outline edge and seams that blend neighbouring styles; stroke outlines (rule 2) keep
+// their exact outline and get a transparent fringe outside their union.
 #pragma once
 
 #include "ui/render/shapes/HeapArray.h"
@@ -32,6 +35,9 @@ struct TessNode {
     TessNode* Next;
 };
 
+// A y-monotone piece of one style. Its nodes run down (by y, then by x along a level), each
+// marked left or right; the left ones from the top down, then the right ones from the bottom up,
+// are its outline. Triangulated, it names its triangles in its mesh.
 struct TessPiece {
     TessNode* Head;
     TessNode* Tail;
@@ -52,7 +58,8 @@ public:
     static constexpr uint64_t kMaxCrossings = uint64_t(1) << 20;
     static constexpr uint64_t kMaxResultVertices = uint64_t(1) << 22;
     static constexpr uint64_t kMaxStyleCells = uint64_t(1) << 22;
-    // Edge visits of the sweep (sub-bands times active edges).
+    // Steps of the sweep (levels and crossing levels times active chains), of the ear clipping
+    // and of the anti-aliasing (fans, untangling passes, vertex copy chains).
     static constexpr uint64_t kMaxSweepWork = uint64_t(1) << 27;
 
     Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap);
@@ -96,34 +103,106 @@ public:
     void SetMeshVertexLimit(uint32_t limit) { MeshVertexLimit = limit; }
 
 private:
-    struct Edge;
+    // A longest run of consecutive path edges along which y strictly increases.
+    struct Chain {
+        uint32_t First, Last; // top and bottom point
+        uint32_t Cur;         // upper point of the current edge
+        int32_t Dir;          // +1 when the chain follows its path's point order
+        float TopY, TopX, Slope;
+        float x0, x1;         // x at the band top and at the band bottom
+        float NaturalY;       // level at which the chain has a path point of its own
+        float CrossY, CrossX; // its last crossing
+        uint32_t Flags;
+        uint32_t LeftStyle, RightStyle;
+        uint32_t Id, Pos, Stamp, MatchStamp, MatchDone;
+        int32_t OIndex, NIndex;
+        int32_t Vertex;
+        uint32_t Match; // the chain that goes on from its end point at this level
+    };
+
+    struct Boundary {
+        uint32_t ChainIndex;
+        uint32_t Piece; // piece of the region right of the boundary, or kNoPiece
+        uint32_t Style; // style of that region
+        int32_t Link;   // the matching entry of the other list when the region continues, else -1
+        int32_t Vertex; // the boundary's vertex on the level, or -1
+    };
+    struct Crossing {
+        uint32_t A, B; // ids of the chains (left one first)
+        float y, x;
+    };
     using TriangleList = PagedArray<TessTriangle>;
+    static constexpr uint32_t kNoPiece = 0xFFFFFFFF;
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    static constexpr uint32_t kSideLeft = 0x80000000u; // node refs: the vertex is on the left side
+    static constexpr uint32_t kRefMask = 0x0FFFFFFFu;
+    static constexpr uint32_t kTagSide = 0x10000u;     // edge records: the edge starts a covered sector
+    static constexpr uint32_t kFarEnd = 0x40000000u;
 
     void ResetResults();
+    void ResetWork();
     void Fail();
     bool AddStyle(uint32_t s, bool complex);
     bool IsComplex(uint32_t s) const;
-    struct Region {
-        uint32_t Left, Right, Style, Piece;
-        bool Continued;
-    };
     bool Decompose();
-    bool SweepBand(float top, float bottom);
-    bool EmitSubBand(float ya, float yb);
-    bool CloseRegions(float y, uint32_t serial);
-    void BeginLevel(float y);
-    int32_t VertexAt(Edge& e, float y);
+    bool BuildChains();
+    bool Advance(float top, float bottom, uint64_t& cursor);
+    bool FindCrossings(float top, float bottom);
+    bool SweepLevel(float top, float bottom, uint64_t& cursor);
+    bool EmitLevel(float y, HeapArray<uint32_t>& list);
+    bool ResolveStyles(HeapArray<uint32_t>& list);
+    float ChainX(const Chain& c, float y) const;
     bool AddNode(uint32_t piece, int32_t ref);
+    uint32_t NewPiece(uint32_t style);
     uint32_t GetStyleMesh(uint32_t s);
     uint32_t GetEdgeMesh(uint32_t a, uint32_t b);
     bool AppendMesh(const TessMesh& m);
     uint32_t VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, uint32_t flags);
+    uint32_t VertexForMeshPair(uint32_t mesh, uint32_t v, uint32_t s1, uint32_t s2, uint32_t flags, bool matchFlags);
+    uint32_t AppendVertexCopy(uint32_t at, float x, float y, uint32_t s1, uint32_t s2, uint32_t flags, uint32_t mesh);
     bool NewResultVertex(float x, float y);
     bool TriangulatePiece(TessPiece& piece);
-    bool AddTriangle(uint32_t mesh, uint32_t style, uint32_t flags, const int32_t refs[3]);
+    bool ClipStack();
+    bool AddTriangle(TessNode* a, TessNode* b, TessNode* c);
+    bool CountWork(uint64_t n);
     void NumberVertices();
     bool SplitMeshes();
     uint16_t& StyleCell(uint32_t a, uint32_t b) { return StyleCells[uint64_t(a) * StyleDim + b]; }
+
+    // Anti-aliasing (TessellatorAA.cpp).
+    struct EdgeRecord {
+        TessNode* Self;  // the node at the fan's vertex
+        TessNode* Other; // its neighbour along the piece outline
+        uint32_t Tag;    // style, kTagSide for the edge that starts a covered sector
+        uint32_t Rank;
+        float Angle;
+    };
+    struct FringeEntry {
+        uint32_t Record;
+        uint32_t Outer; // bit 30: the entry of the edge's far end
+    };
+    struct SeamEntry {
+        uint32_t R, S;
+    };
+    struct JunctionEntry {
+        uint32_t Vertex, Added;
+    };
+    struct OutlineEdge {
+        uint32_t From, To; // bit 30 of From: used or shared
+    };
+    bool FillAntiAlias();
+    bool PreparePiece(uint64_t index, uint64_t* total);
+    bool WriteRecords(const TessPiece& piece);
+    bool PlaceFan(uint32_t vertex);
+    uint32_t NewAAVertex(float x, float y, uint32_t style, uint32_t flags);
+    bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
+    void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
+    bool Untangle();
+    bool AssembleMeshes();
+    bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
+    bool StrokeFringe();
+    uint32_t CornerOffsets(uint32_t p0, uint32_t p1, uint32_t p2);
+    const TessVertex& NodeVertex(const TessNode* n) const;
 
     LinearHeap* pWorkHeap;
     LinearHeap* pResultHeap;
@@ -148,24 +227,32 @@ private:
     float Epsilon = 0.01f;
 
     // Sweep state (work heap).
-    PagedArray<Edge> Edges;
-    HeapArray<uint32_t> EdgeOrder;
+    HeapArray<Chain> Chains; // filled once before the sweep: one block, indexed directly
+    HeapArray<uint32_t> ChainOrder;
     HeapArray<uint32_t> Levels;
     HeapArray<uint32_t> Active;
-    HeapArray<uint32_t> BandOrder;
-    HeapArray<float> CrossingYs;
+    HeapArray<uint32_t> Merged;
+    HeapArray<uint32_t> BandTop;
+    HeapArray<uint32_t> Permutation;
+    HeapArray<uint32_t> CrossPositions;
+    HeapArray<Crossing> Crossings;
     HeapArray<int32_t> Counters;
     HeapArray<uint32_t> LiveStyles;
-    HeapArray<uint32_t> Boundaries;
-    HeapArray<int32_t> PointVertex;
-    HeapArray<Region> CurRegions;
-    HeapArray<uint32_t> PrevRegions;
+    HeapArray<Boundary> PrevBoundaries;
+    HeapArray<Boundary> CurBoundaries;
+    HeapArray<uint32_t> Needed;
     uint64_t CrossingCount = 0;
-    uint64_t SweepWork = 0;
-    uint32_t SubBandSerial = 0;
-    float LevelY = 0;
-    float LevelLastX = -1e30f;
-    int32_t LevelLastVertex = -1;
+    uint64_t Work = 0;
+    uint32_t LevelStamp = 0;
+    bool AnyFinished = false; // a chain ended at the band top
+    float LastX = -1e30f;
+
+    // Triangulation state (work heap after the rewind).
+    HeapArray<TessNode*> Stack;
+    uint32_t CurStyle = 0;
+    uint32_t CurMesh = 0xFFFFFFFF;
+    uint32_t CurFlags = 0;
+    bool ListsOpen = false;
 
     // Results (result heap; triangle lists on the rewound work heap).
     PagedArray<TessPiece> Pieces;
@@ -173,6 +260,22 @@ private:
     PagedArray<TessVertex> OutVertices;
     PagedArray<TessMesh, 16, 4> Meshes;
     HeapArray<TriangleList> TriangleLists;
+    // Anti-aliasing work (work heap): triangles of node pointers, the edge records of every
+    // vertex (SlotStart[v] .. SlotStart[v + 1]), and the fringe, seam and junction lists.
+    struct NodeTriangle {
+        TessNode* N[3];
+    };
+    PagedArray<NodeTriangle> AATriangles;
+    HeapArray<EdgeRecord> EdgeSlots;
+    HeapArray<uint32_t> SlotStart;
+    HeapArray<uint32_t> SlotFill;
+    HeapArray<TessNode*> LeftList;
+    HeapArray<TessNode*> RightList;
+    HeapArray<uint32_t> SectorStarts;
+    HeapArray<FringeEntry> Fringe;
+    HeapArray<SeamEntry> Seams;
+    HeapArray<JunctionEntry> Junctions;
+    HeapArray<OutlineEdge> OutlineEdges;
     uint16_t* StyleCells = nullptr;
     uint64_t StyleDim = 0;
 };

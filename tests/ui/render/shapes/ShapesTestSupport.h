@@ -134,6 +134,75 @@ protected:
         EXPECT_EQ(mismatches, 0);
     }
 
+    // The pieces of the sweep: node lists run down (by y, then x along a level), every left node
+    // lies on or left of the right side at its height, the outline (left side down, right side
+    // up) has the triangles' area, and no piece vertex lies inside another piece's outline edge,
+    // so neighbours meet at shared vertices.
+    void ExpectMonotonePieces()
+    {
+        using Vantorium::Render::TessNode;
+        std::map<uint32_t, double> outlineArea, triangleArea;
+        std::vector<std::pair<uint32_t, uint32_t>> edges;
+        std::vector<uint32_t> used;
+        int faults = 0;
+        for (uint32_t i = 0; i < Tess->GetPieceCount(); ++i) {
+            const auto& piece = Tess->GetPiece(i);
+            std::vector<uint32_t> left, right;
+            float lastY = -1e30f, lastX = -1e30f;
+            for (const TessNode* n = piece.Head; n; n = n->Next) {
+                const uint32_t v = uint32_t(n->Ref) & 0x0FFFFFFF;
+                const auto& p = Tess->GetResultVertex(v);
+                if (p.y < lastY || (p.y == lastY && p.x < lastX)) ++faults;
+                lastY = p.y;
+                lastX = p.x;
+                (n->Ref < 0 ? left : right).push_back(v);
+                used.push_back(v);
+            }
+            auto at = [this](uint32_t v) { return Tess->GetResultVertex(v); };
+            for (uint32_t l : left) {
+                const auto p = at(l);
+                for (size_t k = 0; k + 1 < right.size(); ++k) {
+                    const auto a = at(right[k]), b = at(right[k + 1]);
+                    if (a.y < p.y && p.y < b.y && p.x > a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x) + 1e-3) ++faults;
+                }
+            }
+            std::vector<uint32_t> ring = left;
+            ring.insert(ring.end(), right.rbegin(), right.rend());
+            double area = 0;
+            for (size_t k = 0; k < ring.size(); ++k) {
+                const auto a = at(ring[k]), b = at(ring[(k + 1) % ring.size()]);
+                area += double(b.x) * a.y - double(a.x) * b.y;
+                if (ring[k] != ring[(k + 1) % ring.size()]) edges.push_back({ring[k], ring[(k + 1) % ring.size()]});
+            }
+            outlineArea[piece.Style] += area / 2;
+        }
+        for (uint32_t m = 0; m < Tess->GetMeshCount(); ++m)
+            for (uint32_t t = 0; t < Tess->GetMeshTriangleCount(m); ++t) {
+                const auto& tri = Tess->GetTriangle(m, t);
+                const auto &a = Tess->GetResultVertex(tri.V[0]), &b = Tess->GetResultVertex(tri.V[1]),
+                           &c = Tess->GetResultVertex(tri.V[2]);
+                triangleArea[a.Styles[0]] += (double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x)) / 2;
+            }
+        for (auto [style, area] : outlineArea)
+            EXPECT_NEAR(area, triangleArea[style], 1e-3 * (1 + std::fabs(area))) << "style " << style;
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        for (auto [u, v] : edges) {
+            const auto a = Tess->GetResultVertex(u), b = Tess->GetResultVertex(v);
+            const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len2 = dx * dx + dy * dy;
+            for (uint32_t w : used) {
+                if (w == u || w == v) continue;
+                const auto q = Tess->GetResultVertex(w);
+                const double t = ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2;
+                const double cross = (q.x - a.x) * dy - (q.y - a.y) * dx;
+                if (t > 1e-6 && t < 1 - 1e-6 && std::fabs(cross) < 1e-6 * std::sqrt(len2) &&
+                    (q.x != a.x || q.y != a.y) && (q.x != b.x || q.y != b.y))
+                    ++faults;
+            }
+        }
+        EXPECT_EQ(faults, 0);
+    }
+
     std::unique_ptr<Vantorium::LinearHeap> Work, Result;
     std::unique_ptr<Vantorium::Render::Tessellator> Tess;
 };

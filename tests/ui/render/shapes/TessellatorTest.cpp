@@ -1,5 +1,6 @@
 #include "tests/ui/render/shapes/ShapesTestSupport.h"
 
+#include <array>
 #include <random>
 #include <set>
 
@@ -35,6 +36,17 @@ TEST_F(ShapesTest, SquareIsOnePieceOfFourVertices)
         left += n->Ref < 0;
     }
     EXPECT_EQ(left, 2);
+    EXPECT_EQ(piece.FirstTriangle, 0u);
+    EXPECT_EQ(piece.TriangleCount, 2u);
+    EXPECT_EQ(piece.Mesh, 0u);
+
+    // A triangle is one piece of three nodes and one triangle.
+    Tess->Clear();
+    Feed({{{{0, 0}, {10, 5}, {0, 10}}, 0, 1}});
+    Tess->Tessellate(false);
+    ASSERT_EQ(Tess->GetPieceCount(), 1u);
+    EXPECT_EQ(Tess->GetPiece(0).TriangleCount, 1u);
+    EXPECT_NEAR(AreaByStyle()[1], 50, 1e-6);
 }
 
 TEST_F(ShapesTest, AreasPerStyleUnderBothRules)
@@ -68,6 +80,7 @@ TEST_F(ShapesTest, AreasPerStyleUnderBothRules)
         EXPECT_EQ(area.size(), c.area.size());
         for (auto [style, want] : c.area) EXPECT_NEAR(area.count(style) ? area.at(style) : 0, want, 1e-3) << style;
         ExpectCoverage(c.paths, c.rule, -1, -1, 21, 16, 40);
+        ExpectMonotonePieces();
     }
 }
 
@@ -106,6 +119,7 @@ TEST_F(ShapesTest, RandomPolygonsMatchTheFillRule)
             Tess->Tessellate(false);
             AreaByStyle();
             ExpectCoverage(paths, rule, 0, 0, 50, 50, 30);
+            ExpectMonotonePieces();
         }
     }
 }
@@ -349,5 +363,322 @@ TEST_F(ShapesTest, NearlyEqualLevelsSnapUnderTheTolerance)
         std::set<float> ys;
         for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) ys.insert(Tess->GetResultVertex(i).y);
         EXPECT_EQ(ys.size(), snap > 0 ? 2u : 3u);
+    }
+}
+
+namespace {
+
+struct MeshView {
+    std::vector<TessVertex> Vertices;       // in mesh order
+    std::vector<std::array<uint16_t, 3>> Triangles;
+};
+
+// A mesh as the caller reads it: vertices in chunks, triangles as 16-bit local indices.
+MeshView ReadMesh(Tessellator& tess, uint32_t mesh)
+{
+    MeshView view;
+    TessMesh cursor;
+    tess.GetMesh(mesh, &cursor);
+    TessVertex chunk[64];
+    for (uint32_t got; (got = tess.GetVertices(&cursor, chunk, 64)) != 0;)
+        view.Vertices.insert(view.Vertices.end(), chunk, chunk + got);
+    std::vector<uint16_t> idx(3 * tess.GetMeshTriangleCount(mesh));
+    tess.GetTrianglesI16(mesh, idx.data(), 0, tess.GetMeshTriangleCount(mesh));
+    for (size_t i = 0; i < idx.size(); i += 3) view.Triangles.push_back({idx[i], idx[i + 1], idx[i + 2]});
+    return view;
+}
+
+double Cross2(const TessVertex& a, const TessVertex& b, const TessVertex& c)
+{
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+bool Opaque(const TessVertex& v) { return (v.Flags & 3) == 2; }
+
+} // namespace
+
+TEST_F(ShapesTest, FillAntiAliasingOfASquare)
+{
+    Tess->SetEdgeAAWidth(0.5f);
+    Feed({Square(0, 0, 10)});
+    Tess->Tessellate(false);
+    ASSERT_EQ(Tess->GetMeshCount(), 1u);
+    const MeshView m = ReadMesh(*Tess, 0);
+    // Inner vertices 0.5 in from both edges, opaque; outer ones as far out, transparent.
+    std::set<std::pair<float, float>> inner, outer;
+    for (const TessVertex& v : m.Vertices) {
+        EXPECT_EQ(v.Styles[0], 1u);
+        EXPECT_EQ(v.Flags & ~3u, 0u);
+        (Opaque(v) ? inner : outer).insert({v.x, v.y});
+        EXPECT_TRUE(Opaque(v) || (v.Flags & 3) == 0);
+    }
+    const std::set<std::pair<float, float>> wantInner{{0.5f, 0.5f}, {9.5f, 0.5f}, {9.5f, 9.5f}, {0.5f, 9.5f}};
+    const std::set<std::pair<float, float>> wantOuter{{-0.5f, -0.5f}, {10.5f, -0.5f}, {10.5f, 10.5f}, {-0.5f, 10.5f}};
+    EXPECT_EQ(inner, wantInner);
+    EXPECT_EQ(outer, wantOuter);
+    EXPECT_EQ(m.Vertices.size(), 8u);
+    // Two interior triangles, and a two-triangle fringe per side running from opaque to clear.
+    ASSERT_EQ(m.Triangles.size(), 10u);
+    double area = 0;
+    int interior = 0;
+    std::map<int, int> fringePerSide; // 0 top, 1 right, 2 bottom, 3 left
+    for (const auto& t : m.Triangles) {
+        const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+        EXPECT_GT(Cross2(a, b, c), 0);
+        area += Cross2(a, b, c) / 2;
+        const int opaque = Opaque(a) + Opaque(b) + Opaque(c);
+        if (opaque == 3) {
+            ++interior;
+            continue;
+        }
+        EXPECT_GE(opaque, 1);
+        const float cx = (a.x + b.x + c.x) / 3, cy = (a.y + b.y + c.y) / 3;
+        const float d[4] = {cy, 10 - cx, 10 - cy, cx};
+        ++fringePerSide[int(std::min_element(d, d + 4) - d)];
+    }
+    EXPECT_EQ(interior, 2);
+    EXPECT_EQ(fringePerSide, (std::map<int, int>{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_NEAR(area, 11.0 * 11.0, 1e-3);
+}
+
+TEST_F(ShapesTest, FillAntiAliasingBlendsTwoStylesAcrossASeam)
+{
+    // Two squares of styles 1 and 2 sharing the edge x = 10, given as shape edges; style 2 solid,
+    // then complex (its mesh then also takes style 1, and its side of the seam fades to style 1).
+    for (bool complex : {false, true}) {
+        SCOPED_TRACE(complex);
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.5f);
+        for (auto [x, y] : {std::pair{10, 0}, {0, 0}, {0, 10}, {10, 10}}) Tess->AddVertex(float(x), float(y));
+        Tess->FinalizePath(1, 0, false, false);
+        Tess->AddVertex(10, 0);
+        Tess->AddVertex(10, 10);
+        Tess->FinalizePath(2, 1, complex, false);
+        for (auto [x, y] : {std::pair{10, 0}, {20, 0}, {20, 10}, {10, 10}}) Tess->AddVertex(float(x), float(y));
+        Tess->FinalizePath(0, 2, false, complex);
+        Tess->Tessellate(false);
+        ASSERT_EQ(Tess->GetMeshCount(), complex ? 2u : 1u);
+        const uint32_t mesh = complex ? 1 : 0;
+        if (complex) EXPECT_EQ(Tess->GetMeshTriangleCount(0), 0u);
+        const MeshView m = ReadMesh(*Tess, mesh);
+        int seam = 0;
+        double area = 0;
+        for (const auto& t : m.Triangles) {
+            const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+            EXPECT_GE(Cross2(a, b, c), 0);
+            area += Cross2(a, b, c) / 2;
+            std::set<uint32_t> styles{a.Styles[0], b.Styles[0], c.Styles[0]};
+            const bool inBand = std::max({a.x, b.x, c.x}) <= 10.5f && std::min({a.x, b.x, c.x}) >= 9.5f;
+            if (styles.size() != 2 || !Opaque(a) || !Opaque(b) || !Opaque(c) || !inBand) continue;
+            ++seam;
+            for (const TessVertex* v : {&a, &b, &c})
+                if (complex && v->Styles[0] == 2) {
+                    EXPECT_EQ(v->Flags, 42u);
+                    EXPECT_EQ(v->Styles[1], 1u);
+                }
+        }
+        EXPECT_EQ(seam, 2);
+        // No transparent fringe along the shared edge.
+        for (const TessVertex& v : m.Vertices)
+            if (!Opaque(v)) EXPECT_FALSE(v.x > 9 && v.x < 11 && v.y > 1 && v.y < 9) << v.x << "," << v.y;
+        EXPECT_NEAR(area, 21.0 * 11.0, 1e-3);
+    }
+}
+
+TEST_F(ShapesTest, FillAntiAliasingLeavesNoInvertedInnerTriangle)
+{
+    // Slivers thinner than the fringe, spikes and random polygons: every interior triangle (all
+    // corners opaque, one style) keeps its turn or collapses onto the outline.
+    std::vector<std::vector<TestPath>> shapes = {
+        {{{{0, 0}, {40, 0.4f}, {0, 0.8f}}, 0, 1}},
+        {{{{0, 0}, {10, 0}, {10, 0.6f}, {5, 0.3f}, {0, 0.6f}}, 0, 1}},
+        {{{{0, 0}, {30, 1}, {0, 2}, {30, 3}, {0, 4}, {30, 5}, {-5, 6}}, 0, 1}},
+    };
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(0, 12);
+    for (int i = 0; i < 20; ++i) {
+        TestPath p;
+        for (int k = 0; k < 9; ++k) p.Points.push_back({coord(rng), coord(rng)});
+        shapes.push_back({p});
+    }
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        SCOPED_TRACE(s);
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.5f);
+        Tess->SetFillRule(s % 2);
+        Feed(shapes[s]);
+        Tess->Tessellate(false);
+        ASSERT_FALSE(Tess->OverBudget());
+        for (uint32_t mi = 0; mi < Tess->GetMeshCount(); ++mi) {
+            const MeshView m = ReadMesh(*Tess, mi);
+            for (const auto& t : m.Triangles) {
+                const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+                for (uint16_t k : t) ASSERT_LT(k, m.Vertices.size());
+                EXPECT_GE(Cross2(a, b, c), -1e-4) << a.x << "," << a.y << " " << b.x << "," << b.y << " " << c.x << ","
+                                                  << c.y;
+            }
+        }
+    }
+}
+
+TEST_F(ShapesTest, StrokeFringeCirclesTheUnion)
+{
+    struct Case {
+        const char* name;
+        std::vector<TestPath> paths;
+        double area;     // of the stroke and its fringe
+        size_t fringe;   // transparent vertices
+    };
+    const Case cases[] = {
+        // One segment's outline: a closed fringe of four quads, mitred at the corners.
+        {"segment", {Square(0, 0, 10)}, 12.0 * 12.0, 4},
+        // Two outlines sharing the edge (8..10, 2): it gets no fringe, the loop runs around the L
+        // (six corners, and one fringe vertex where the straight side passes (10, 2)).
+        {"shared edge",
+         {{{{0, 0}, {10, 0}, {10, 2}, {0, 2}}, 0, 1}, {{{8, 2}, {10, 2}, {10, 12}, {8, 12}}, 0, 1}},
+         88,
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tess->Clear();
+        Tess->SetFillRule(2);
+        Tess->SetEdgeAAWidth(0.5f);
+        Feed(c.paths);
+        Tess->Tessellate(false);
+        ASSERT_EQ(Tess->GetMeshCount(), 1u);
+        const MeshView m = ReadMesh(*Tess, 0);
+        size_t clear = 0;
+        for (const TessVertex& v : m.Vertices) {
+            EXPECT_EQ(v.Styles[0], 1u);
+            if (Opaque(v)) continue;
+            ++clear;
+            EXPECT_FALSE(v.x > 8.5f && v.x < 9.5f && v.y > 1 && v.y < 3) << v.x << "," << v.y;
+        }
+        EXPECT_EQ(clear, c.fringe);
+        double area = 0;
+        for (const auto& t : m.Triangles) {
+            const double s = Cross2(m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]);
+            EXPECT_GE(s, 0);
+            area += s / 2;
+        }
+        EXPECT_NEAR(area, c.area, 1e-3);
+    }
+}
+
+TEST_F(ShapesTest, FillAntiAliasingCoversTheFillOnceAwayFromItsEdges)
+{
+    // Points farther than the whole transition (and any corner's reach) from every edge are
+    // covered exactly once where the fill rule gives a style, by a triangle of that style, and
+    // not at all where it gives none. Polygons without sharp notches (where the fringes of the
+    // two edges overlap by design), one or two overlapping in different styles.
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<float> radius(12, 20), turn(0.3f, 1.0f), shift(-8, 8);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<TestPath> paths;
+        for (int p = 0; p < 1 + round % 2; ++p) {
+            TestPath path;
+            const float cx = 20 + shift(rng), cy = 20 + shift(rng);
+            float a = 0;
+            for (int i = 0; i < 9 && a < 6.0f; ++i, a += turn(rng))
+                path.Points.push_back({cx + radius(rng) * std::cos(a), cy + radius(rng) * std::sin(a)});
+            path.Right = 1 + p;
+            paths.push_back(path);
+        }
+        for (uint32_t rule : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " rule " << rule);
+            Tess->Clear();
+            Tess->SetEdgeAAWidth(0.5f);
+            Tess->SetFillRule(rule);
+            Feed(paths);
+            Tess->Tessellate(false);
+            std::vector<std::array<TessVertex, 3>> tris;
+            for (uint32_t mi = 0; mi < Tess->GetMeshCount(); ++mi) {
+                const MeshView m = ReadMesh(*Tess, mi);
+                for (const auto& t : m.Triangles) tris.push_back({m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]});
+            }
+            int mismatches = 0;
+            for (int i = 0; i < 60; ++i)
+                for (int j = 0; j < 60; ++j) {
+                    const double x = -5 + 50.0 * (i + 0.37) / 60, y = -5 + 50.0 * (j + 0.61) / 60;
+                    double dist = 1e9;
+                    for (const TestPath& p : paths)
+                        for (size_t k = 0; k < p.Points.size(); ++k) {
+                            const auto a = p.Points[k], b = p.Points[(k + 1) % p.Points.size()];
+                            const double dx = b.x - a.x, dy = b.y - a.y;
+                            const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                            dist = std::min(dist, std::hypot(a.x + t * dx - x, a.y + t * dy - y));
+                        }
+                    const uint32_t want = ReferenceStyle(paths, x, y, rule);
+                    if (dist < (want ? 1.0 : 2.5)) continue;
+                    int covered = 0;
+                    uint32_t got = 0;
+                    for (const auto& t : tris) {
+                        auto side = [&](const TessVertex& p, const TessVertex& q) {
+                            return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x);
+                        };
+                        if (side(t[0], t[1]) > 0 && side(t[1], t[2]) > 0 && side(t[2], t[0]) > 0) {
+                            ++covered;
+                            got = t[0].Styles[0];
+                        }
+                    }
+                    if (covered != (want ? 1 : 0) || (want && got != want)) ++mismatches;
+                }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+TEST_F(ShapesTest, CornersPastTheMiterLimitAreCut)
+{
+    // A thin wedge whose tip at (100, 5) is far sharper than the limits: filled, the gap around
+    // the tip gets two outer vertices closed by one junction triangle; stroked, two fringe
+    // vertices with a corner triangle from the tip.
+    const TestPath wedge{{{0, 0}, {100, 5}, {0, 10}}, 0, 1};
+    for (uint32_t rule : {0u, 2u}) {
+        SCOPED_TRACE(rule);
+        Tess->Clear();
+        Tess->SetFillRule(rule);
+        Tess->SetEdgeAAWidth(0.5f);
+        Feed({wedge});
+        Tess->Tessellate(false);
+        const MeshView m = ReadMesh(*Tess, 0);
+        std::set<uint16_t> tipClear;
+        for (uint16_t i = 0; i < m.Vertices.size(); ++i)
+            if (!Opaque(m.Vertices[i]) && m.Vertices[i].x > 98) tipClear.insert(i);
+        EXPECT_EQ(tipClear.size(), 2u);
+        // The triangle that joins the two: both clear tip vertices and one opaque corner.
+        int joining = 0;
+        for (const auto& t : m.Triangles) {
+            int clear = 0;
+            for (uint16_t k : t) clear += tipClear.count(k);
+            if (clear == 2) {
+                ++joining;
+                for (uint16_t k : t)
+                    if (!tipClear.count(k)) EXPECT_TRUE(Opaque(m.Vertices[k]));
+            }
+            EXPECT_GE(Cross2(m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]), 0);
+        }
+        EXPECT_EQ(joining, 1);
+    }
+}
+
+TEST_F(ShapesTest, ChainsTouchingAtAPointShareOneVertex)
+{
+    // Two triangles meeting only at (10, 10), in one style and in two.
+    for (uint32_t second : {1u, 2u}) {
+        SCOPED_TRACE(second);
+        Tess->Clear();
+        Feed({{{{0, 0}, {10, 10}, {0, 20}}, 1, 0}, {{{20, 0}, {20, 20}, {10, 10}}, second, 0}});
+        Tess->Tessellate(false);
+        int atTouch = 0;
+        for (uint32_t i = 0; i < Tess->GetVertexCount(); ++i) {
+            const TessVertex& v = Tess->GetResultVertex(i);
+            atTouch += v.x == 10 && v.y == 10 && v.Styles[0] == 1;
+        }
+        EXPECT_EQ(atTouch, 1);
+        const auto area = AreaByStyle();
+        EXPECT_NEAR(area.at(1), second == 1 ? 200 : 100, 1e-3);
+        ExpectMonotonePieces();
     }
 }

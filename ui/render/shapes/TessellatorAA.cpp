@@ -1,0 +1,620 @@
+// The tessellator's anti-aliasing. Fills: every outline vertex of the pieces is split into an
+// opaque inner vertex per covered sector (aaWidth into the sector) and a transparent outer vertex
+// per uncovered gap (aaWidth out of the shape); pieces are triangulated on their inner vertices,
+// every outline edge gets a two-triangle fringe from opaque to transparent, an edge between two
+// styles a seam quad that blends them, and small fans close the gaps around each vertex. Stroke
+// outlines keep their exact, opaque outline and get a transparent fringe outside their union.
+#include "ui/render/shapes/Tessellator.h"
+
+#include "ui/render/shapes/TessSort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vantorium::Render {
+
+namespace {
+
+struct Vec {
+    float x, y;
+};
+
+// Direction order around a vertex: left, up, right, down (clockwise on screen), in [-1, 1].
+float PseudoAngle(float dx, float dy)
+{
+    const float h = 2 * (dx * dx + dy * dy);
+    if (!(h > 0)) return 0;
+    float g = dx * dx / h;
+    if (dx < 0) g = -g;
+    return (dy > 0 ? 1 - g : g) - 0.5f;
+}
+
+// The point aaWidth inside the corner P0-P1-P2 (on the right of the way P0, P1, P2): where the
+// two edges moved along their normals meet, limited at sharp corners. With wantSecond a corner
+// past the limit gives two points, one on each moved edge.
+int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond, Vec out[2])
+{
+    const float e = std::hypot(p1.x - p0.x, p1.y - p0.y), h = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    out[0] = p1;
+    if (!(e > 0) || !(h > 0)) return 1;
+    const float l = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, e, h);
+    const Vec n1{(p1.y - p0.y) / e, (p0.x - p1.x) / e}, n2{(p2.y - p1.y) / h, (p1.x - p2.x) / h};
+    const Vec o1{p1.x + w * n1.x, p1.y + w * n1.y}, o2{p1.x + w * n2.x, p1.y + w * n2.y};
+    if (std::fabs(l) < 0.125f) {
+        out[0] = e > h ? o1 : o2;
+        return 1;
+    }
+    Vec x;
+    if (!IntersectLines(o1.x, o1.y, o1.x + (p1.x - p0.x), o1.y + (p1.y - p0.y), o2.x, o2.y, o2.x + (p2.x - p1.x),
+                        o2.y + (p2.y - p1.y), epsilon * (e + h), &x.x, &x.y))
+        return 1;
+    const float f = std::hypot(x.x - p1.x, x.y - p1.y);
+    const float limit = l < 0 ? 4 * w : std::min(e, h) / std::fabs(l);
+    if (f <= limit) {
+        out[0] = x;
+        return 1;
+    }
+    if (wantSecond) {
+        const float k = l < 0 ? 2.0f : 0.0f;
+        out[0] = {o1.x + k * w * (p1.x - p0.x) / e, o1.y + k * w * (p1.y - p0.y) / e};
+        out[1] = {o2.x - k * w * (p2.x - p1.x) / h, o2.y - k * w * (p2.y - p1.y) / h};
+        return 2;
+    }
+    out[0] = {p1.x + (x.x - p1.x) * (limit / f), p1.y + (x.y - p1.y) * (limit / f)};
+    return 1;
+}
+
+double Cross(const TessVertex& a, const TessVertex& b, const TessVertex& c)
+{
+    return double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x);
+}
+
+} // namespace
+
+uint32_t Tessellator::NewAAVertex(float x, float y, uint32_t style, uint32_t flags)
+{
+    if (OutVertices.GetSize() >= kMaxResultVertices) return kNone;
+    TessVertex v;
+    v.x = x;
+    v.y = y;
+    v.Styles[0] = v.Styles[1] = uint16_t(style);
+    v.Flags = uint16_t(flags);
+    v.Mesh = 0xFFFF;
+    if (!OutVertices.Push(v)) return kNone;
+    Bounds[0] = std::min(Bounds[0], x);
+    Bounds[1] = std::min(Bounds[1], y);
+    Bounds[2] = std::max(Bounds[2], x);
+    Bounds[3] = std::max(Bounds[3], y);
+    return uint32_t(OutVertices.GetSize() - 1);
+}
+
+bool Tessellator::FillAntiAlias()
+{
+    const uint64_t vertexCount = OutVertices.GetSize();
+    if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
+    std::fill(SlotStart.GetData(), SlotStart.GetData() + vertexCount + 1, 0u);
+    uint64_t total = 0;
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
+        if (!PreparePiece(i, &total)) return false;
+    if (total > 0xFFFFFFFFu || !EdgeSlots.Resize(total)) return false;
+    if (total) std::memset(static_cast<void*>(EdgeSlots.GetData()), 0, total * sizeof(EdgeRecord));
+    uint32_t sum = 0;
+    for (uint64_t v = 0; v <= vertexCount; ++v) {
+        const uint32_t count = SlotStart[v];
+        SlotStart[v] = SlotFill[v] = sum;
+        sum += count;
+    }
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
+        if (Pieces[i].Head && !WriteRecords(Pieces[i])) return false;
+    for (uint64_t v = 0; v < vertexCount; ++v) {
+        if (SlotStart[v + 1] > SlotStart[v] && !PlaceFan(uint32_t(v))) return false;
+        OutVertices[v].Idx = kNone;
+        OutVertices[v].Mesh = 0xFFFF;
+    }
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
+        if (!TriangulatePiece(Pieces[i])) return false;
+    return Untangle() && AssembleMeshes();
+}
+
+// Drops leading nodes until three in a row name three vertices, counts two edge records per
+// node, and cuts the piece where a node repeats the vertex before it; the rest becomes a piece of
+// its own, prepared in turn.
+bool Tessellator::PreparePiece(uint64_t index, uint64_t* total)
+{
+    TessPiece& piece = Pieces[index];
+    auto vertex = [](const TessNode* n) { return uint32_t(n->Ref) & kRefMask; };
+    TessNode* head = piece.Head;
+    while (head && !(head->Next && head->Next->Next && vertex(head) != vertex(head->Next) &&
+                     vertex(head->Next) != vertex(head->Next->Next) && vertex(head) != vertex(head->Next->Next)))
+        head = head->Next;
+    piece.Head = head;
+    if (!head) {
+        piece.Tail = nullptr;
+        return true;
+    }
+    TessNode* prev = nullptr;
+    for (TessNode* n = head; n; prev = n, n = n->Next) {
+        if (!CountWork(1)) return false;
+        if (prev && vertex(prev) == vertex(n)) {
+            TessNode* tail = piece.Tail;
+            prev->Next = nullptr;
+            piece.Tail = prev;
+            if (n->Next && n->Next->Next) {
+                TessPiece* rest = Pieces.PushDefault();
+                if (!rest) return false;
+                *rest = {n, tail, Pieces[index].Style, kNone, 0, 0};
+            }
+            return true;
+        }
+        SlotStart[vertex(n)] += 2;
+        *total += 2;
+    }
+    return true;
+}
+
+// Two records per node at its vertex, one towards each outline neighbour: the left side runs
+// down, the bottom across, the right side up and the top back, so each outline edge is recorded
+// once at each end. The record that starts the piece's sector at the vertex carries kTagSide.
+bool Tessellator::WriteRecords(const TessPiece& piece)
+{
+    LeftList.Truncate(0);
+    RightList.Truncate(0);
+    for (TessNode* n = piece.Head; n; n = n->Next)
+        if (!(n->Ref < 0 ? LeftList : RightList).Push(n)) return false;
+    for (int side = 0; side < 2; ++side) {
+        HeapArray<TessNode*>& list = side == 0 ? LeftList : RightList;
+        HeapArray<TessNode*>& other = side == 0 ? RightList : LeftList;
+        const uint32_t tag = piece.Style | (side == 0 ? kTagSide : 0);
+        const uint64_t size = list.GetSize();
+        for (uint64_t i = 0; i < size; ++i) {
+            TessNode* node = list[i];
+            TessNode* prev = i > 0 ? list[i - 1] : other.GetSize() ? other[0] : list[size - 1];
+            TessNode* next = i + 1 < size ? list[i + 1] : other.GetSize() ? other[other.GetSize() - 1] : list[0];
+            uint32_t& fill = SlotFill[uint32_t(node->Ref) & kRefMask];
+            EdgeSlots[fill++] = {node, prev, tag, 0, 0};
+            EdgeSlots[fill++] = {node, next, tag ^ kTagSide, 0, 0};
+        }
+    }
+    return true;
+}
+
+bool Tessellator::PlaceFan(uint32_t v)
+{
+    const uint32_t start = SlotStart[v], n = SlotStart[v + 1] - start;
+    if (!CountWork(n)) return false;
+    const TessVertex vp = OutVertices[v];
+    auto far = [&](uint32_t k) { return uint32_t(EdgeSlots[start + k].Other->Ref) & kRefMask; };
+    auto style = [&](uint32_t k) { return EdgeSlots[start + k].Tag & (kTagSide - 1); };
+    for (uint32_t k = 0; k < n; ++k) {
+        EdgeRecord& r = EdgeSlots[start + k];
+        const TessVertex& o = OutVertices[far(k)];
+        r.Angle = PseudoAngle(o.x - vp.x, o.y - vp.y);
+    }
+    TessSort(EdgeSlots, start, start + n, [](const EdgeRecord& a, const EdgeRecord& b) {
+        return a.Angle < b.Angle || (a.Angle == b.Angle && a.Tag < b.Tag);
+    });
+    uint32_t rank = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        if (k == 0 || EdgeSlots[start + k].Angle != EdgeSlots[start + k - 1].Angle) ++rank;
+        EdgeSlots[start + k].Rank = rank;
+    }
+    // Sector starts: a gap between two covered sectors, or a seam (one edge, a style each side).
+    SectorStarts.Truncate(0);
+    for (uint32_t j = 0; j < n; ++j) {
+        const uint32_t a = j ? j - 1 : n - 1;
+        const EdgeRecord &ra = EdgeSlots[start + a], &rb = EdgeSlots[start + j];
+        const bool boundary = far(a) != far(j)
+                                  ? !(ra.Tag & kTagSide) && (rb.Tag & kTagSide) && ra.Rank != rb.Rank
+                                  : style(a) != style(j);
+        if (boundary && !SectorStarts.Push(j)) return false;
+    }
+    const float w = AAWidth;
+    if (SectorStarts.GetSize() == 0) {
+        const uint32_t inner = NewAAVertex(vp.x, vp.y, style(0), 2);
+        if (inner == kNone) return false;
+        for (uint32_t k = 0; k < n; ++k) EdgeSlots[start + k].Self->Aux = int32_t(inner);
+        return true;
+    }
+    const uint64_t junctionStart = Junctions.GetSize();
+    const uint64_t sectors = SectorStarts.GetSize();
+    auto at = [&](uint32_t k) {
+        const TessVertex& o = OutVertices[far(k)];
+        return Vec{o.x, o.y};
+    };
+    for (uint64_t q = 0; q < sectors; ++q) {
+        const uint32_t s = SectorStarts[q];
+        const uint32_t e = (SectorStarts[(q + 1) % sectors] + n - 1) % n;
+        const uint32_t a = (s + n - 1) % n;
+        // Inner vertex of the sector.
+        Vec p[2] = {{vp.x, vp.y}, {vp.x, vp.y}};
+        if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p);
+        const uint32_t inner = NewAAVertex(p[0].x, p[0].y, style(s), 2);
+        if (inner == kNone || !Junctions.Push({v, inner})) return false;
+        for (uint32_t k = s;; k = (k + 1) % n) {
+            EdgeSlots[start + k].Self->Aux = int32_t(inner);
+            if (k == e) break;
+        }
+        if (far(a) != far(s)) {
+            // A gap before the sector: outer vertices and the fringe entries of its two edges.
+            int count = 1;
+            p[0] = {vp.x, vp.y};
+            if (far(a) != v && far(s) != v) count = InsetCorner(at(a), {vp.x, vp.y}, at(s), w, Epsilon, true, p);
+            if (style(a) != style(s) && GetEdgeMesh(style(a), style(s)) == kNone) return false;
+            const uint32_t first = NewAAVertex(p[0].x, p[0].y, style(a), 0);
+            if (first == kNone || !Junctions.Push({v, first})) return false;
+            uint32_t last = first;
+            if (count == 2) {
+                last = NewAAVertex(p[1].x, p[1].y, style(s), 0);
+                if (last == kNone || !Junctions.Push({v, last})) return false;
+            }
+            if (!Fringe.Push({start + s, last}) || !Fringe.Push({start + a, first | kFarEnd})) return false;
+        } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
+            // A seam is taken from its end with the lower vertex index only.
+            return false;
+        }
+    }
+    if (Junctions.GetSize() - junctionStart < 3) Junctions.Truncate(junctionStart);
+    return true;
+}
+
+// Moves the inset vertex S (in place) so that the segment I-S stays on I's side of the line A-B:
+// one eighth of the way back from where it crosses, or onto I.
+void Tessellator::PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const
+{
+    const float d = (s.x - i.x) * (b.y - a.y) - (b.x - a.x) * (s.y - i.y);
+    const float span = std::fabs(i.y - s.y) + std::fabs(i.x - s.x) + std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
+    if (!(span * Epsilon <= std::fabs(d))) {
+        s.x = i.x;
+        s.y = i.y;
+        return;
+    }
+    const float t = ((i.y - a.y) * (b.x - a.x) - (i.x - a.x) * (b.y - a.y)) / d;
+    if (!(t > 0 && t < 1)) {
+        s.x = i.x;
+        s.y = i.y;
+        return;
+    }
+    const float px = i.x + t * (s.x - i.x), py = i.y + t * (s.y - i.y);
+    s.x = px + (i.x - px) * 0.125f;
+    s.y = py + (i.y - py) * 0.125f;
+}
+
+bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c)
+{
+    TessNode* n[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t aux = uint32_t(n[k]->Aux) & kRefMask;
+        if (aux == (uint32_t(n[k]->Ref) & kRefMask)) continue;
+        TessVertex& s = OutVertices[aux];
+        const TessVertex &i = NodeVertex(n[k]), &p = NodeVertex(n[(k + 1) % 3]), &q = NodeVertex(n[(k + 2) % 3]);
+        if ((s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0) PullBack(i, s, p, q);
+    }
+    return AATriangles.Push({{a, b, c}});
+}
+
+// Inner triangles turned over by the insets are mended: the corner opposite the longest side
+// goes back along its inset to short of that side, or onto its outline vertex; a triangle still
+// turned over gets all three corners back on the outline.
+bool Tessellator::Untangle()
+{
+    const uint64_t count = AATriangles.GetSize();
+    auto inner = [this](const TessNode* n) -> TessVertex& { return OutVertices[uint32_t(n->Aux) & kRefMask]; };
+    auto turned = [&](const NodeTriangle& t) {
+        const TessVertex &s0 = inner(t.N[0]), &s1 = inner(t.N[1]), &s2 = inner(t.N[2]);
+        return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y) >= 0;
+    };
+    auto reset = [&](TessNode* n) {
+        TessVertex& s = inner(n);
+        const TessVertex& i = NodeVertex(n);
+        const bool moved = s.x != i.x || s.y != i.y;
+        s.x = i.x;
+        s.y = i.y;
+        return moved;
+    };
+    bool changed = true;
+    for (int pass = 0; changed && pass < 8; ++pass) {
+        changed = false;
+        if (!CountWork(count)) return false;
+        for (uint64_t k = 0; k < count; ++k) {
+            NodeTriangle& t = AATriangles[k];
+            if (!turned(t)) continue;
+            changed = true;
+            float len[3];
+            for (int j = 0; j < 3; ++j) {
+                const TessVertex &p = inner(t.N[(j + 1) % 3]), &q = inner(t.N[(j + 2) % 3]);
+                len[j] = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+            }
+            const int j = len[0] >= len[1] && len[0] >= len[2] ? 0 : len[1] >= len[2] ? 1 : 2;
+            TessVertex& s = inner(t.N[j]);
+            const TessVertex& i = NodeVertex(t.N[j]);
+            const TessVertex &a = inner(t.N[(j + 1) % 3]), &b = inner(t.N[(j + 2) % 3]);
+            const float eps = Epsilon * std::sqrt(len[0] + len[1] + len[2]);
+            // Where the way from S back to I meets the longest side's line.
+            const float dx = i.x - s.x, dy = i.y - s.y, ex = b.x - a.x, ey = b.y - a.y;
+            const float d = dx * ey - dy * ex;
+            bool placed = false;
+            if (std::fabs(d) > eps) {
+                const float u = ((a.x - s.x) * ey - (a.y - s.y) * ex) / d;
+                if (u > 0 && u < 1) {
+                    const float px = s.x + u * dx, py = s.y + u * dy;
+                    s.x = px + (i.x - px) * 0.125f;
+                    s.y = py + (i.y - py) * 0.125f;
+                    placed = true;
+                }
+            }
+            if (!placed) reset(t.N[j]);
+            if (turned(t))
+                for (TessNode* node : t.N) reset(node);
+        }
+    }
+    // Moving shared corners can turn a neighbour over again: settle what is left on the outline.
+    // Corners only ever go back onto the outline, so this ends.
+    for (changed = true; changed;) {
+        changed = false;
+        if (!CountWork(count)) return false;
+        for (uint64_t k = 0; k < count; ++k) {
+            NodeTriangle& t = AATriangles[k];
+            if (!turned(t)) continue;
+            for (TessNode* node : t.N) changed |= reset(node);
+        }
+    }
+    return true;
+}
+
+bool Tessellator::AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient)
+{
+    if (a == kNone || b == kNone || c == kNone) return false;
+    // Fringe, seam and junction triangles are built without regard to their turn: they are made
+    // to wind as the interior does.
+    if (orient && Cross(OutVertices[a], OutVertices[b], OutVertices[c]) < 0) std::swap(b, c);
+    return TriangleLists[mesh].Push({{a, b, c}});
+}
+
+bool Tessellator::AssembleMeshes()
+{
+    auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
+    auto styleOf = [](const EdgeRecord& r) { return r.Tag & (kTagSide - 1); };
+    // Interior.
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
+        const TessPiece& piece = Pieces[i];
+        if (piece.FirstTriangle == kNone) continue;
+        const uint32_t flags = Meshes[piece.Mesh].Style1 == piece.Style ? 10 : 2;
+        for (uint64_t k = piece.FirstTriangle; k < uint64_t(piece.FirstTriangle) + piece.TriangleCount; ++k) {
+            const NodeTriangle& t = AATriangles[k];
+            uint32_t v[3];
+            for (int j = 0; j < 3; ++j) v[j] = VertexForMesh(piece.Mesh, innerOf(t.N[j]), piece.Style, flags);
+            if (!AppendTriangle(piece.Mesh, v[0], v[1], v[2], false)) return false;
+        }
+    }
+    // Seams: a quad across an edge between two styles, the colour running from one to the other.
+    for (uint64_t i = 0; i < Seams.GetSize(); ++i) {
+        const EdgeRecord* r = &EdgeSlots[Seams[i].R];
+        const EdgeRecord* s = &EdgeSlots[Seams[i].S];
+        uint32_t g = styleOf(*r), f = styleOf(*s);
+        const uint32_t mesh = GetEdgeMesh(g, f);
+        if (mesh == kNone) return false;
+        if (Meshes[mesh].Style1 != 0 && Meshes[mesh].Style1 != g) {
+            std::swap(r, s);
+            std::swap(g, f);
+        }
+        const bool both = (Meshes[mesh].Flags1 & 0x8000) == (Meshes[mesh].Flags2 & 0x8000);
+        const uint32_t rs2 = both ? g : f, rf = both ? 10 : 42;
+        const uint32_t rNear = VertexForMeshPair(mesh, innerOf(r->Self), g, rs2, rf, false);
+        const uint32_t rFar = VertexForMeshPair(mesh, innerOf(r->Other), g, rs2, rf, false);
+        const uint32_t sNear = VertexForMesh(mesh, innerOf(s->Self), f, 2);
+        const uint32_t sFar = VertexForMesh(mesh, innerOf(s->Other), f, 2);
+        if (!AppendTriangle(mesh, rNear, rFar, sNear) || !AppendTriangle(mesh, sFar, sNear, rFar)) return false;
+    }
+    // Fringe: each outline edge pairs the entries of its two ends.
+    auto key = [this](const FringeEntry& e) {
+        const EdgeRecord& r = EdgeSlots[e.Record];
+        return std::pair{reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
+    };
+    TessSort(Fringe, 0, Fringe.GetSize(), [&](const FringeEntry& a, const FringeEntry& b) { return key(a) < key(b); });
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
+        FringeEntry& entry = Fringe[i];
+        if (entry.Outer & kFarEnd) continue;
+        const EdgeRecord& r = EdgeSlots[entry.Record];
+        const std::pair want{reinterpret_cast<uintptr_t>(r.Other), reinterpret_cast<uintptr_t>(r.Self)};
+        uint64_t lo = 0, hi = Fringe.GetSize();
+        while (lo < hi) {
+            const uint64_t mid = lo + (hi - lo) / 2;
+            if (key(Fringe[mid]) < want) lo = mid + 1;
+            else hi = mid;
+        }
+        if (lo == Fringe.GetSize() || key(Fringe[lo]) != want) continue;
+        FringeEntry& partner = Fringe[lo];
+        const uint32_t h = styleOf(r);
+        const uint32_t mesh = GetStyleMesh(h);
+        if (mesh == kNone) return false;
+        const bool full = Meshes[mesh].Style1 == h;
+        const uint32_t nearInner = VertexForMesh(mesh, innerOf(r.Self), h, full ? 10 : 2);
+        const uint32_t farInner = VertexForMesh(mesh, innerOf(r.Other), h, full ? 10 : 2);
+        const uint32_t nearOuter = VertexForMesh(mesh, entry.Outer & ~kFarEnd, h, full ? 8 : 0);
+        const uint32_t farOuter = VertexForMesh(mesh, partner.Outer & ~kFarEnd, h, full ? 8 : 0);
+        if (nearOuter == kNone || farOuter == kNone) return false;
+        entry.Outer = nearOuter | kFarEnd;
+        partner.Outer = farOuter | kFarEnd;
+        if (!AppendTriangle(mesh, nearInner, farInner, nearOuter) || !AppendTriangle(mesh, farOuter, nearOuter, farInner))
+            return false;
+    }
+    // Junctions: the vertices added around one outline vertex close the gaps between its fringes.
+    for (uint64_t g = 0; g < Junctions.GetSize();) {
+        uint64_t end = g;
+        while (end < Junctions.GetSize() && Junctions[end].Vertex == Junctions[g].Vertex) ++end;
+        const uint64_t size = end - g;
+        const uint32_t center = Junctions[g].Vertex;
+        auto added = [&](uint64_t k) { return Junctions[g + k % size].Added; };
+        auto styleAt = [&](uint64_t k) { return uint32_t(OutVertices[added(k)].Styles[0]); };
+        bool done = false;
+        if (size == 3) {
+            const uint32_t m0 = GetEdgeMesh(styleAt(0), styleAt(1)), m1 = GetEdgeMesh(styleAt(1), styleAt(2)),
+                           m2 = GetEdgeMesh(styleAt(2), styleAt(0));
+            if (m0 == kNone || m1 == kNone || m2 == kNone) return false;
+            const uint32_t mesh = m0 == m1 || m0 == m2 ? m0 : m1 == m2 ? m1 : kNone;
+            if (mesh != kNone) {
+                const bool mixed = (Meshes[mesh].Flags1 & 0x8000) != (Meshes[mesh].Flags2 & 0x8000);
+                uint32_t v[3];
+                for (uint64_t k = 0; k < 3; ++k) {
+                    const uint32_t s = styleAt(k), flags = OutVertices[added(k)].Flags;
+                    if (mixed && IsComplex(s)) {
+                        const uint32_t s2 = !IsComplex(styleAt(k + 1)) ? styleAt(k + 1) : styleAt(k + 2);
+                        v[k] = VertexForMeshPair(mesh, added(k), s, s2, flags | 0x20, false);
+                    } else {
+                        v[k] = VertexForMesh(mesh, added(k), s, flags);
+                    }
+                }
+                if (!AppendTriangle(mesh, v[0], v[1], v[2])) return false;
+                done = true;
+            }
+        }
+        for (uint64_t k = 0; !done && k < size; ++k) {
+            uint32_t m = added(k), t = added(k + 1);
+            uint32_t u = styleAt(k), v = styleAt(k + 1);
+            const uint32_t mesh = GetEdgeMesh(u, v);
+            if (mesh == kNone) return false;
+            if (Meshes[mesh].Style1 == u && u != v) {
+                std::swap(m, t);
+                std::swap(u, v);
+            }
+            const uint32_t ma = OutVertices[m].Flags & 2, ta = OutVertices[t].Flags & 2;
+            const bool complex = Meshes[mesh].Flags1 & 0x8000;
+            const bool mixed = (Meshes[mesh].Flags1 & 0x8000) != (Meshes[mesh].Flags2 & 0x8000);
+            const uint32_t ts2 = mixed ? u : v;
+            const uint32_t tv = VertexForMeshPair(mesh, t, v, ts2, mixed ? (ta | 0x28) : (ta | 8), false);
+            const uint32_t mv = VertexForMesh(mesh, m, u, ma);
+            const bool opaque = ta && ma;
+            const uint32_t flags = complex ? (opaque ? 38 : 37) : (opaque ? 18 : 17);
+            const uint32_t cv = VertexForMeshPair(mesh, center, v, complex ? ts2 : u, flags, true);
+            if (!AppendTriangle(mesh, tv, mv, cv)) return false;
+        }
+        g = end;
+    }
+    return true;
+}
+
+// Offset vertices of the corner between the outline edges p0-p1 and p1-p2, 2 x aaWidth out of
+// the stroke; returns how many were appended (the last ones of the result vertices), 0 on failure.
+uint32_t Tessellator::CornerOffsets(uint32_t i0, uint32_t i1, uint32_t i2)
+{
+    const Vec p0{OutVertices[i0].x, OutVertices[i0].y}, p1{OutVertices[i1].x, OutVertices[i1].y},
+        p2{OutVertices[i2].x, OutVertices[i2].y};
+    const float d = 2 * AAWidth;
+    auto add = [this](Vec p) {
+        const uint32_t v = NewAAVertex(p.x, p.y, 1, 0);
+        if (v != kNone) OutVertices[v].Mesh = 0;
+        return v != kNone;
+    };
+    const float e = std::hypot(p1.x - p0.x, p1.y - p0.y), u = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    if (!(e > 0) || !(u > 0)) return add(p1) ? 1 : 0;
+    const float v = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, e, u);
+    const Vec o1{p1.x + d * (p1.y - p0.y) / e, p1.y + d * (p0.x - p1.x) / e};
+    const Vec o2{p1.x + d * (p2.y - p1.y) / u, p1.y + d * (p1.x - p2.x) / u};
+    if (std::fabs(v) < 0.125f) return add(e > u ? o1 : o2) ? 1 : 0;
+    Vec x;
+    if (IntersectLines(o1.x, o1.y, o1.x + (p1.x - p0.x), o1.y + (p1.y - p0.y), o2.x, o2.y, o2.x + (p2.x - p1.x),
+                       o2.y + (p2.y - p1.y), Epsilon * (e + u), &x.x, &x.y)) {
+        const float l = std::hypot(x.x - p1.x, x.y - p1.y);
+        if (v <= 0) {
+            if (l <= 4 * d) return add(x) ? 1 : 0;
+            // Past the miter limit the corner is cut: two points and a triangle between them.
+            const Vec a{o1.x + 2 * d * (p1.x - p0.x) / e, o1.y + 2 * d * (p1.y - p0.y) / e};
+            const Vec b{o2.x - 2 * d * (p2.x - p1.x) / u, o2.y - 2 * d * (p2.y - p1.y) / u};
+            if (!add(a) || !add(b)) return 0;
+            const uint32_t last = uint32_t(OutVertices.GetSize() - 1);
+            return AppendTriangle(0, i1, last - 1, last) ? 2 : 0;
+        }
+        if (l <= std::min(e, u) / v) return add(x) ? 1 : 0;
+    }
+    return add(o1) && add(o2) ? 2 : 0;
+}
+
+// A transparent fringe outside the union of the stroke pieces: the outline edges of every piece
+// run around it one way, edges two pieces share cancel, and the rest is walked loop by loop.
+bool Tessellator::StrokeFringe()
+{
+    auto vertex = [](const TessNode* n) { return uint32_t(n->Ref) & kRefMask; };
+    auto add = [this](uint32_t from, uint32_t to) { return from == to || OutlineEdges.Push({from, to}); };
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
+        const TessPiece& piece = Pieces[i];
+        if (!piece.Head || !piece.Head->Next) continue;
+        uint32_t a = vertex(piece.Head), b = vertex(piece.Head->Next);
+        if (!add(a, b)) return false;
+        for (const TessNode* n = piece.Head->Next->Next; n; n = n->Next) {
+            if (n->Ref < 0) {
+                if (!add(vertex(n), a)) return false;
+                a = vertex(n);
+            } else {
+                if (!add(b, vertex(n))) return false;
+                b = vertex(n);
+            }
+        }
+        if (!add(b, a)) return false;
+    }
+    const uint64_t count = OutlineEdges.GetSize();
+    if (count < 2) return true;
+    constexpr uint32_t kMask = 0x0FFFFFFF;
+    auto less = [](const OutlineEdge& p, const OutlineEdge& q) {
+        const uint32_t pf = p.From & kMask, qf = q.From & kMask;
+        return pf < qf || (pf == qf && (p.To & kMask) < (q.To & kMask));
+    };
+    TessSort(OutlineEdges, 0, count, less);
+    auto lowerBound = [&](uint32_t from, uint32_t to) {
+        uint64_t lo = 0, hi = count;
+        const OutlineEdge want{from, to};
+        while (lo < hi) {
+            const uint64_t mid = lo + (hi - lo) / 2;
+            if (less(OutlineEdges[mid], want)) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    auto marked = [&](uint64_t k) { return (OutlineEdges[k].From & kFarEnd) != 0; };
+    auto mark = [&](uint64_t k) { OutlineEdges[k].From |= kFarEnd; };
+    if (!CountWork(count)) return false;
+    for (uint64_t k = 0; k < count; ++k) {
+        if (marked(k)) continue;
+        const uint32_t from = OutlineEdges[k].From & kMask, to = OutlineEdges[k].To;
+        const uint64_t j = lowerBound(to, from);
+        if (j < count && !marked(j) && (OutlineEdges[j].From & kMask) == to && OutlineEdges[j].To == from) {
+            mark(k);
+            mark(j);
+        }
+    }
+    auto quad = [&](uint64_t edge, uint32_t a, uint32_t b) {
+        const uint32_t c = OutlineEdges[edge].From & kMask, m = OutlineEdges[edge].To;
+        return AppendTriangle(0, c, a, b) && AppendTriangle(0, m, c, b);
+    };
+    for (uint64_t s = 0; s < count; ++s) {
+        if (marked(s)) continue;
+        uint64_t p = s;
+        uint32_t firstOffset = kNone, lastOffset = kNone;
+        for (;;) {
+            if (!CountWork(1)) return false;
+            const uint32_t to = OutlineEdges[p].To;
+            uint64_t e = lowerBound(to, 0);
+            while (e < count && marked(e) && (OutlineEdges[e].From & kMask) == to) ++e;
+            if (e == count || (OutlineEdges[e].From & kMask) != to) break;
+            const uint32_t added = CornerOffsets(OutlineEdges[p].From & kMask, to, OutlineEdges[e].To);
+            if (!added) return false;
+            const uint32_t last = uint32_t(OutVertices.GetSize() - 1), first = last + 1 - added;
+            if (firstOffset == kNone) {
+                firstOffset = first;
+            } else {
+                if (!quad(p, lastOffset, first)) return false;
+                mark(p);
+            }
+            if (e == s) {
+                if (!quad(s, last, firstOffset)) return false;
+                mark(s);
+                break;
+            }
+            lastOffset = last;
+            p = e;
+        }
+    }
+    return true;
+}
+
+} // namespace Vantorium::Render
