@@ -6,13 +6,6 @@
 
 namespace Vantorium::Render {
 
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-
-} // namespace
-
 uint32_t ArcStepCount(float sweep, float step)
 {
     if (!(step > 0) || !(sweep >= 0)) return StrokerTypes::kMaxArcSteps;

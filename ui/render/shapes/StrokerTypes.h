@@ -14,6 +14,8 @@ struct StrokerTypes {
 
     static constexpr float kMaxCoordinate = 67108864.0f; // 2^26, as the tessellator
     static constexpr uint32_t kMaxArcSteps = 128;
+    static constexpr float kPi = 3.1415927f;
+    static constexpr float kTwoPi = 6.2831855f;
 };
 
 // A point of a stroked polyline; len is the distance to the next point (for the last point of a
