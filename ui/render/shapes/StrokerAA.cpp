@@ -1,5 +1,7 @@
 #include "ui/render/shapes/StrokerAA.h"
 
+#include "ui/render/shapes/MeshVertexOps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -620,32 +622,11 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
     }
 }
 
-void StrokerAA::Transform(const Matrix2x4& m)
-{
-    Bounds[0] = Bounds[1] = 1e30f;
-    Bounds[2] = Bounds[3] = -1e30f;
-    for (uint64_t i = 0; i < Vertices.GetSize(); ++i) {
-        AAVertex& v = Vertices[i];
-        m.TransformPoint(v.x, v.y, &v.x, &v.y);
-        Bounds[0] = std::min(Bounds[0], v.x);
-        Bounds[1] = std::min(Bounds[1], v.y);
-        Bounds[2] = std::max(Bounds[2], v.x);
-        Bounds[3] = std::max(Bounds[3], v.y);
-    }
-}
+void StrokerAA::Transform(const Matrix2x4& m) { TransformMeshVertices(Vertices, m, Bounds); }
 
 Matrix2x4 StrokerAA::StretchTo(float x1, float y1, float x2, float y2)
 {
-    if (!(Bounds[0] < Bounds[2]) || !(Bounds[1] < Bounds[3])) Transform(Matrix2x4());
-    if (!(Bounds[0] < Bounds[2]) || !(Bounds[1] < Bounds[3])) return Matrix2x4();
-    const float p0[2] = {Bounds[0], Bounds[1]}, p1[2] = {Bounds[2], Bounds[1]}, p2[2] = {Bounds[2], Bounds[3]};
-    const float q0[2] = {x1, y1}, q1[2] = {x2, y1}, q2[2] = {x2, y2};
-    Matrix2x4 m;
-    SetParallelogramMap(&m, p0, p1, p2, q0, q1, q2);
-    Transform(m);
-    Matrix2x4 inverse;
-    inverse.SetInverse(m);
-    return inverse;
+    return StretchMeshVertices(Vertices, Bounds, x1, y1, x2, y2);
 }
 
 void StrokerAA::GetMesh(uint32_t, TessMesh* out) const
