@@ -13,7 +13,7 @@ struct StrokerTypes {
     enum LineCap : int32_t { Cap_None = 0, Cap_Square = 1, Cap_Round = 2 };
 
     static constexpr float kMaxCoordinate = 67108864.0f; // 2^26, as the tessellator
-    static constexpr uint32_t kMaxArcSteps = 128;
+    static constexpr uint32_t kMaxArcSteps = 64;
     static constexpr float kPi = 3.1415927f;
     static constexpr float kTwoPi = 6.2831855f;
 };
