@@ -118,17 +118,20 @@ void Stroker::GenerateStroke(TessBase& sink)
 
 void Stroker::GenerateOneSide(TessBase& sink, bool reversed)
 {
+    // Closed without a test, but a last point on the first would leave a join with no length.
+    if (Path.GetSize() > 2) {
+        const StrokeVertex& first = Path[0];
+        const StrokeVertex& last = Path.Back();
+        if (first.x == last.x && first.y == last.y) Path.PopBack();
+    }
     const uint32_t n = uint32_t(Path.GetSize());
     if (n > 2 && std::isfinite(Width)) {
-        // The closing length is not set by any test here.
         StrokeVertex& last = Path.Back();
         last.len = std::sqrt((Path[0].x - last.x) * (Path[0].x - last.x) + (Path[0].y - last.y) * (Path[0].y - last.y));
-        if (last.len > 0) {
-            if (reversed) BackwardPass(sink, n, true);
-            else ForwardPass(sink, n, true);
-            sink.ClosePath();
-            sink.FinalizePath(0, 1, false, false);
-        }
+        if (reversed) BackwardPass(sink, n, true);
+        else ForwardPass(sink, n, true);
+        sink.ClosePath();
+        sink.FinalizePath(0, 1, false, false);
     }
     Closed = false;
     Path.Truncate(0);

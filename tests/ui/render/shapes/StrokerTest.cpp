@@ -257,7 +257,10 @@ TEST_F(StrokerTest, OneSideOfAClosedOutline)
     S->LineJoin = Stroker::Join_Miter;
     VertexPath sink(PathHeap.get());
     for (bool reversed : {false, true}) {
-        for (TessPoint p : std::vector<TessPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}) S->AddVertex(p.x, p.y);
+        // The second outline repeats its first point at the end, which changes nothing.
+        std::vector<TessPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        if (reversed) square.push_back({0, 0});
+        for (TessPoint p : square) S->AddVertex(p.x, p.y);
         S->GenerateOneSide(sink, reversed);
         EXPECT_EQ(S->GetPathSize(), 0u);
     }
