@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (which == 2 || which == 3) {
         ws.Hairline.Clear();
-        ws.Hairline.Width = std::isfinite(width) ? width : 0.5f;
+        ws.Hairline.Width = width;
         for (uint32_t p = 0; p < sorter.OutputPaths.GetSize(); ++p) {
             sorter.FeedPath(p, ws.Hairline, tol);
             ws.Hairline.FinalizePath(0, 0, false, false);

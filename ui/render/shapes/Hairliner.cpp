@@ -103,6 +103,8 @@ void Hairliner::Generate()
     HalfEdges.Truncate(0);
     BudgetExceeded = false;
     Work = CrossingCount = 0;
+    // A fringe width that is no number draws nothing.
+    if (!std::isfinite(Width)) return;
     if (!BuildGraph()) return Fail();
     const uint64_t n = HalfEdges.GetSize();
     if (n < 2) return;

@@ -6,7 +6,7 @@
 //
 // Input is movie data: NaN points are dropped, coordinates clamped, and a generation whose work
 // passes a fixed budget (crossings, sweep steps, face tracing, or a heap that runs out) ends with
-// an empty mesh, as the tessellator does.
+// an empty mesh, as the tessellator does. A width that is not a finite number draws nothing.
 #pragma once
 
 #include "ui/render/shapes/HeapArray.h"

@@ -153,6 +153,14 @@ TEST_F(HairlinerTest, ScanlineSnappingAndEmptyInput)
     EXPECT_EQ(H->GetMeshTriangleCount(0), triangles);
     EXPECT_FALSE(H->OverBudget());
 
+    for (float width : {NAN, INFINITY}) {
+        H->Width = width;
+        H->Generate();
+        EXPECT_EQ(H->GetVertexCount(), 0u);
+        EXPECT_EQ(H->GetMeshCount(), 0u);
+    }
+    H->Width = 0.5f;
+    H->Generate();
     TessMesh mesh;
     H->GetMesh(0, &mesh);
     std::vector<TessVertex> out(vertices);
