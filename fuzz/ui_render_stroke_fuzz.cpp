@@ -2,7 +2,8 @@
 // the stroker with the tessellator, the soft-edged stroker and the hairliner. Whatever the input
 // (NaN, infinite and huge coordinates and widths, hostile miter limits, tolerances and dash
 // patterns), every triangle index must name a vertex of its mesh and the output must stay bounded.
-//   byte 0: bits 0-1 generator (3 = all three), bit 2 dashes, bit 3 pixel snapping, bit 4 closes
+//   byte 0: bits 0-1 generator (0 stroker, 1 soft-edged, 2 hairliner, 3 all three), bit 2 dashes,
+//           bit 3 pixel snapping, bit 4 closes
 //   byte 1: join (bits 0-1), start cap (bits 2-3), end cap (bits 4-5)
 //   byte 2: half width, byte 3: miter limit, byte 4: arc tolerance (0xFF NaN, 0xFE inf, 0xFD 1e30,
 //           otherwise value / 8), byte 5: dash count (up to 19, past the pattern's room), byte 6:
