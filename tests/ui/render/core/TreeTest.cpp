@@ -345,7 +345,12 @@ TEST_F(RenderTree, CloningRootsMasksAndPlainNodes)
 
 TEST_F(RenderTree, ShapesHoldTheirMeshProvider)
 {
-    class Provider : public MeshProvider {};
+    class Provider : public MeshProvider_RCImpl, public MeshProvider {
+    public:
+        void AddRef() override { MeshProvider_RCImpl::AddRef(); }
+        void Release() override { MeshProvider_RCImpl::Release(); }
+        bool BuildLayerMesh(MeshBase*, VertexOutput*, uint32_t) override { return false; }
+    };
     auto* provider = new Provider();
     TreeShape* shape = TreeShape::Create(Context);
     shape->SetShape(provider);

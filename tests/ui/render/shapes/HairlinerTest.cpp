@@ -1,0 +1,192 @@
+#include "tests/ui/render/shapes/ShapesTestSupport.h"
+
+#include <random>
+
+#include "ui/render/shapes/Hairliner.h"
+
+#include <set>
+
+using namespace Vantorium::Render;
+
+namespace {
+
+class HairlinerTest : public ShapesTest {
+protected:
+    void SetUp() override
+    {
+        ShapesTest::SetUp();
+        Heap = std::make_unique<Vantorium::LinearHeap>(Vantorium::GlobalHeap);
+        H = std::make_unique<Hairliner>(Heap.get());
+        H->SetToleranceParams(ToleranceParams());
+    }
+    void TearDown() override
+    {
+        H.reset();
+        Heap.reset();
+        ShapesTest::TearDown();
+    }
+
+    void Line(const std::vector<TessPoint>& points, bool close = false)
+    {
+        for (const TessPoint& p : points) H->AddVertex(p.x, p.y);
+        if (close) H->ClosePath();
+        H->FinalizePath(0, 0, false, false);
+    }
+
+    std::vector<uint32_t> Opaque() const
+    {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < H->GetVertexCount(); ++i)
+            if (H->GetOutVertex(i).opaque) out.push_back(i);
+        return out;
+    }
+
+    void ExpectIndicesInRange() const
+    {
+        for (uint32_t t = 0; t < H->GetMeshTriangleCount(0); ++t)
+            for (uint32_t v : H->GetTriangle(t).V) ASSERT_LT(v, H->GetVertexCount());
+    }
+
+    std::unique_ptr<Vantorium::LinearHeap> Heap;
+    std::unique_ptr<Hairliner> H;
+};
+
+} // namespace
+
+TEST_F(HairlinerTest, SingleLineGetsAFringeAllRound)
+{
+    Line({{0, 0}, {10, 10}});
+    H->Generate();
+    ExpectIndicesInRange();
+    EXPECT_EQ(Opaque().size(), 2u);
+    EXPECT_EQ(H->GetGraphEdgeCount(), 1u);
+    EXPECT_EQ(H->GetMeshCount(), 1u);
+    // Fringe vertices lie Width from the line or, at the ends, pushed out by Width beyond them.
+    int beyondEnds = 0;
+    for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
+        const HairlineVertex& v = H->GetOutVertex(i);
+        if (v.opaque) continue;
+        const float across = std::fabs(v.x - v.y) / std::sqrt(2.0f);
+        const float along = (v.x + v.y) / std::sqrt(2.0f);
+        EXPECT_NEAR(across, 0.5f, 1e-4f);
+        if (along < -1e-4f || along > std::sqrt(200.0f) + 1e-4f) {
+            ++beyondEnds;
+            EXPECT_NEAR(std::min(std::fabs(along + 0.5f), std::fabs(along - std::sqrt(200.0f) - 0.5f)), 0, 1e-4f);
+        }
+    }
+    EXPECT_EQ(beyondEnds, 4);
+}
+
+TEST_F(HairlinerTest, CrossingLinesShareOneVertexAmongFourFaces)
+{
+    Line({{0, 0}, {10, 10}});
+    Line({{10, 0}, {0, 10}});
+    H->Generate();
+    ExpectIndicesInRange();
+    const auto opaque = Opaque();
+    ASSERT_EQ(opaque.size(), 5u);
+    EXPECT_EQ(H->GetGraphEdgeCount(), 4u);
+    int centre = -1;
+    for (uint32_t i : opaque)
+        if (std::fabs(H->GetOutVertex(i).x - 5) < 1e-4f && std::fabs(H->GetOutVertex(i).y - 5) < 1e-4f) centre = int(i);
+    ASSERT_GE(centre, 0);
+    // Fringes wrap each of the four angles between the arms around the shared vertex.
+    std::set<int> wedges;
+    for (uint32_t t = 0; t < H->GetMeshTriangleCount(0); ++t) {
+        const AATriangle& tri = H->GetTriangle(t);
+        if (tri.V[0] != uint32_t(centre) && tri.V[1] != uint32_t(centre) && tri.V[2] != uint32_t(centre)) continue;
+        for (uint32_t v : tri.V) {
+            const HairlineVertex& p = H->GetOutVertex(v);
+            if (p.opaque) continue;
+            const float dx = p.x - 5, dy = p.y - 5;
+            wedges.insert(std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? 0 : 1) : (dy > 0 ? 2 : 3));
+        }
+    }
+    EXPECT_EQ(wedges.size(), 4u);
+}
+
+TEST_F(HairlinerTest, ClosedSquareFadesToBothSides)
+{
+    Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    H->Generate();
+    ExpectIndicesInRange();
+    EXPECT_EQ(Opaque().size(), 4u);
+    EXPECT_EQ(H->GetGraphEdgeCount(), 4u);
+    int inside = 0, outside = 0;
+    for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
+        const HairlineVertex& v = H->GetOutVertex(i);
+        if (v.opaque) continue;
+        const float d = std::max(std::fabs(v.x - 5), std::fabs(v.y - 5));
+        if (std::fabs(d - 4.5f) < 1e-4f) ++inside;
+        else if (std::fabs(d - 5.5f) < 1e-4f) ++outside;
+        else ADD_FAILURE() << v.x << "," << v.y;
+    }
+    EXPECT_EQ(inside, 4);
+    EXPECT_EQ(outside, 4);
+}
+
+TEST_F(HairlinerTest, ScanlineSnappingAndEmptyInput)
+{
+    H->Generate();
+    EXPECT_EQ(H->GetMeshCount(), 0u);
+    Line({{3, 3}}); // one point: dropped
+    H->Generate();
+    EXPECT_EQ(H->GetMeshCount(), 0u);
+    EXPECT_EQ(H->GetVertexCount(), 0u);
+
+    H->Clear();
+    Line({{0, 100}, {10, 100.0005f}});
+    H->Generate();
+    const auto opaque = Opaque();
+    ASSERT_EQ(opaque.size(), 2u);
+    EXPECT_EQ(H->GetOutVertex(opaque[0]).y, H->GetOutVertex(opaque[1]).y);
+
+    // NaN points never enter; a second Generate gives the same mesh.
+    H->Clear();
+    H->AddVertex(NAN, 1);
+    Line({{0, 0}, {5, 8}, {9, 1}});
+    H->Generate();
+    const uint32_t vertices = H->GetVertexCount(), triangles = H->GetMeshTriangleCount(0);
+    EXPECT_EQ(Opaque().size(), 3u);
+    H->Generate();
+    EXPECT_EQ(H->GetVertexCount(), vertices);
+    EXPECT_EQ(H->GetMeshTriangleCount(0), triangles);
+    EXPECT_FALSE(H->OverBudget());
+
+    for (float width : {NAN, INFINITY}) {
+        H->Width = width;
+        H->Generate();
+        EXPECT_EQ(H->GetVertexCount(), 0u);
+        EXPECT_EQ(H->GetMeshCount(), 0u);
+    }
+    H->Width = 0.5f;
+    H->Generate();
+    TessMesh mesh;
+    H->GetMesh(0, &mesh);
+    std::vector<TessVertex> out(vertices);
+    ASSERT_EQ(H->GetVertices(&mesh, out.data(), vertices), vertices);
+    for (uint32_t i = 0; i < vertices; ++i) EXPECT_EQ(out[i].Flags, H->GetOutVertex(i).opaque ? 2 : 0);
+}
+
+TEST_F(HairlinerTest, TangledLinesStayInRange)
+{
+    // A star of lines through shared and nearly shared points, with horizontals and turns.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coord(0, 12);
+    for (int round = 0; round < 20; ++round) {
+        H->Clear();
+        for (int p = 0; p < 6; ++p) {
+            std::vector<TessPoint> pts;
+            for (int k = 0; k < 5; ++k) pts.push_back({float(coord(rng)), float(coord(rng))});
+            Line(pts, p % 2 == 0);
+        }
+        H->Generate();
+        ExpectIndicesInRange();
+        for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
+            const HairlineVertex& v = H->GetOutVertex(i);
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+            EXPECT_GE(v.x, -6);
+            EXPECT_LE(v.x, 18);
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#include "ui/render/core/MeshBase.h"
+
+#include "ui/render/core/MeshProvider.h"
+
+namespace Vantorium::Render {
+
+MeshBase::MeshBase(Renderer2DImpl* renderer, MeshProvider* provider, const Matrix2x4& viewMatrix, float morphRatio,
+                   uint32_t layer, uint32_t meshGenFlags)
+    : pRenderer(renderer), pProvider(provider), ViewMatrix(viewMatrix), MorphRatio(morphRatio), Layer(layer),
+      MeshGenFlags(meshGenFlags)
+{
+    if (pProvider) pProvider->AddRef();
+}
+
+MeshBase::~MeshBase() { DropProvider(); }
+
+void MeshBase::DropProvider()
+{
+    MeshProvider* provider = pProvider;
+    pProvider = nullptr;
+    if (provider) provider->Release();
+}
+
+} // namespace Vantorium::Render

@@ -1,0 +1,575 @@
+#include "ui/render/shapes/Hairliner.h"
+
+#include "ui/kernel/LinearHeap.h"
+#include "ui/render/shapes/MeshVertexOps.h"
+#include "ui/render/shapes/TessSort.h"
+
+#include <cmath>
+
+namespace Vantorium::Render {
+
+namespace {
+
+constexpr uint32_t kTraced = 0x80000000u;
+
+float HalfEdgeAngle(float dx, float dy)
+{
+    const float d = 2 * (dx * dx + dy * dy);
+    if (d == 0) return 0;
+    const float s = (dx > 0 ? 1.0f : dx < 0 ? -1.0f : 0.0f) * dx * dx / d;
+    return (dy > 0 ? 1 - s : s) - 0.5f;
+}
+
+} // namespace
+
+Hairliner::Hairliner(LinearHeap* heap)
+    : pHeap(heap), Paths(heap), InVertices(heap), OutVertices(heap), Triangles(heap), Segments(heap), Chains(heap),
+      ChainOrder(heap), Levels(heap), Horizontals(heap), LevelHorizontals(heap), Active(heap), ActiveCopy(heap),
+      Order(heap), Incoming(heap), Crossings(heap), Contour(heap), HalfEdges(heap)
+{
+}
+
+void Hairliner::SetToleranceParams(const ToleranceParams& p)
+{
+    VertexEpsilon = p.VertexSnap;
+    IntersectionEpsilon = p.IntersectionEpsilon;
+}
+
+void Hairliner::Clear()
+{
+    Paths.Reset();
+    InVertices.Reset();
+    OutVertices.Reset();
+    Triangles.Reset();
+    for (auto* a : {&ChainOrder, &Levels, &LevelHorizontals, &Active, &ActiveCopy, &Order, &Incoming, &Contour})
+        a->Reset();
+    Segments.Reset();
+    Chains.Reset();
+    Horizontals.Reset();
+    Crossings.Reset();
+    HalfEdges.Reset();
+    PathStart = 0;
+    Bounds[0] = Bounds[1] = 1e30f;
+    Bounds[2] = Bounds[3] = -1e30f;
+    BudgetExceeded = false;
+    if (pHeap) pHeap->ClearAndRelease();
+}
+
+float Hairliner::GetLastX() const { return InVertices.IsEmpty() ? 0.0f : InVertices[InVertices.GetSize() - 1].x; }
+float Hairliner::GetLastY() const { return InVertices.IsEmpty() ? 0.0f : InVertices[InVertices.GetSize() - 1].y; }
+
+void Hairliner::AddVertex(float x, float y)
+{
+    if (!ClampCoordinate(x) || !ClampCoordinate(y)) return;
+    InVertices.Push({x, y});
+}
+
+void Hairliner::ClosePath()
+{
+    if (InVertices.GetSize() > PathStart) InVertices.Push(InVertices[PathStart]);
+}
+
+void Hairliner::FinalizePath(uint32_t, uint32_t, bool, bool)
+{
+    const uint64_t size = InVertices.GetSize();
+    if (size - PathStart >= 2 && size < 0x7FFFFFFF && Paths.Push({PathStart, uint32_t(size - 1)})) {
+        PathStart = uint32_t(size);
+        return;
+    }
+    InVertices.Truncate(PathStart);
+}
+
+void Hairliner::Fail()
+{
+    BudgetExceeded = true;
+    OutVertices.Truncate(0);
+    Triangles.Truncate(0);
+    HalfEdges.Truncate(0);
+}
+
+bool Hairliner::Charge(uint64_t work)
+{
+    Work += work;
+    return Work <= kMaxWork;
+}
+
+void Hairliner::Generate()
+{
+    Bounds[0] = Bounds[1] = 1e30f;
+    Bounds[2] = Bounds[3] = -1e30f;
+    // A second call starts over instead of stacking a second graph on the first.
+    OutVertices.Truncate(0);
+    Triangles.Truncate(0);
+    HalfEdges.Truncate(0);
+    BudgetExceeded = false;
+    Work = CrossingCount = 0;
+    // A fringe width that is no number draws nothing.
+    if (!std::isfinite(Width)) return;
+    if (!BuildGraph()) return Fail();
+    const uint64_t n = HalfEdges.GetSize();
+    if (n < 2) return;
+    TessSort(HalfEdges, 0, n, [](const HalfEdge& a, const HalfEdge& b) {
+        if (a.From != b.From) return a.From < b.From;
+        if (a.Angle != b.Angle) return a.Angle < b.Angle;
+        return a.To < b.To;
+    });
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        if (kept == 0 || HalfEdges[i].From != HalfEdges[kept - 1].From || HalfEdges[i].To != HalfEdges[kept - 1].To)
+            HalfEdges[kept++] = HalfEdges[i];
+    HalfEdges.Truncate(kept);
+    for (uint64_t h = 0; h < kept; ++h) {
+        if (HalfEdges[h].From & kTraced) continue;
+        if (!TraceFace(uint32_t(h)) || !BuildFringe()) return Fail();
+    }
+    TransformMeshVertices(OutVertices, Matrix2x4(), Bounds);
+}
+
+bool Hairliner::BuildGraph()
+{
+    LastX = LastY = -1e30f;
+    LastVertex = -1;
+    for (auto* a : {&ChainOrder, &Levels, &LevelHorizontals, &Active, &ActiveCopy, &Order, &Incoming, &Contour})
+        a->Truncate(0);
+    Segments.Truncate(0);
+    Chains.Truncate(0);
+    Horizontals.Truncate(0);
+    Crossings.Truncate(0);
+
+    // 1. Scanlines: vertices closer in y than the tolerance fall onto one.
+    if (!Levels.Resize(PathStart)) return false;
+    for (uint32_t i = 0; i < PathStart; ++i) Levels[i] = i;
+    TessSort(Levels, 0, PathStart, [this](uint32_t a, uint32_t b) { return InVertices[a].y < InVertices[b].y; });
+    uint64_t levelCount = 0;
+    for (uint32_t i = 0; i < PathStart; ++i) {
+        TessPoint& v = InVertices[Levels[i]];
+        if (levelCount) {
+            const float top = InVertices[Levels[levelCount - 1]].y;
+            if (!(v.y > top + std::fabs(v.y) * VertexEpsilon)) {
+                v.y = top;
+                continue;
+            }
+        }
+        Levels[levelCount++] = Levels[i];
+    }
+    Levels.Truncate(levelCount);
+
+    // 2-3. Monotone chains and horizontal segments, in sweep order.
+    if (!BuildChains()) return false;
+    if (!ChainOrder.Resize(Chains.GetSize())) return false;
+    for (uint64_t i = 0; i < Chains.GetSize(); ++i) ChainOrder[i] = uint32_t(i);
+    TessSort(ChainOrder, 0, ChainOrder.GetSize(), [this](uint32_t a, uint32_t b) {
+        const Chain &ca = Chains[a], &cb = Chains[b];
+        if (ca.TopY != cb.TopY) return ca.TopY < cb.TopY;
+        if (ca.TopX != cb.TopX) return ca.TopX < cb.TopX;
+        return ca.Slope < cb.Slope;
+    });
+    TessSort(Horizontals, 0, Horizontals.GetSize(), [](const Horizontal& a, const Horizontal& b) { return a.Y < b.Y; });
+
+    // 4. The sweep.
+    NextChain = NextHorizontal = 0;
+    for (uint32_t l = 0; l < levelCount; ++l)
+        if (!SweepLevel(l)) return false;
+    return true;
+}
+
+bool Hairliner::BuildChains()
+{
+    for (uint64_t p = 0; p < Paths.GetSize(); ++p) {
+        const InputPath path = Paths[p];
+        for (uint32_t i = path.Start; i < path.Last;) {
+            const TessPoint a = InVertices[i], b = InVertices[i + 1];
+            if (a.y == b.y) {
+                if (a.x != b.x && !Horizontals.Push({std::fmin(a.x, b.x), std::fmax(a.x, b.x), a.y, -1, -1}))
+                    return false;
+                ++i;
+                continue;
+            }
+            const bool down = b.y > a.y;
+            uint32_t j = i + 1;
+            while (j < path.Last && (down ? InVertices[j + 1].y > InVertices[j].y : InVertices[j + 1].y < InVertices[j].y))
+                ++j;
+            // Vertices i..j run one way; the chain always runs downwards.
+            const uint32_t top = down ? i : j;
+            const uint64_t first = Segments.GetSize();
+            for (uint32_t k = 0; k < j - i; ++k) {
+                const uint32_t from = down ? i + k : j - k, to = down ? from + 1 : from - 1;
+                const TessPoint f = InVertices[from], t = InVertices[to];
+                const int32_t next = k + 1 < j - i ? int32_t(Segments.GetSize() + 1) : -1;
+                if (!Segments.Push({from, to, (t.x - f.x) / (t.y - f.y), next})) return false;
+            }
+            if (Segments.GetSize() > 0x7FFFFFFF) return false;
+            Chain c{};
+            c.Seg = int32_t(first);
+            c.TopY = InVertices[top].y;
+            c.TopX = InVertices[top].x;
+            c.Slope = Segments[first].Slope;
+            c.Last = -1;
+            if (!Chains.Push(c)) return false;
+            i = j;
+        }
+    }
+    return true;
+}
+
+float Hairliner::XAt(const Chain& c, float y) const
+{
+    const Segment& s = Segments[c.Seg];
+    const TessPoint f = InVertices[s.From], t = InVertices[s.To];
+    if (y == t.y) return t.x;
+    if (y == f.y) return f.x;
+    return f.x + (y - f.y) * s.Slope;
+}
+
+int32_t Hairliner::GraphVertex(float x, float y, bool exact)
+{
+    if (LastVertex >= 0 && y == LastY && (exact ? x == LastX : std::fabs(x - LastX) <= VertexEpsilon))
+        return LastVertex;
+    const uint64_t index = OutVertices.GetSize();
+    if (index >= 0x7FFFFFFF || !OutVertices.Push({x, y, 1})) {
+        Failed = true;
+        return LastVertex;
+    }
+    LastX = x;
+    LastY = y;
+    LastVertex = int32_t(index);
+    return LastVertex;
+}
+
+bool Hairliner::GraphEdge(int32_t a, int32_t b)
+{
+    if (a < 0 || b < 0 || a == b) return true;
+    const HairlineVertex &va = OutVertices[uint32_t(a)], &vb = OutVertices[uint32_t(b)];
+    const float angle = HalfEdgeAngle(vb.x - va.x, vb.y - va.y);
+    const float back = angle - 1 < -1 ? angle + 1 : angle - 1;
+    return HalfEdges.Push({uint32_t(a), uint32_t(b), angle}) && HalfEdges.Push({uint32_t(b), uint32_t(a), back});
+}
+
+int32_t Hairliner::EdgeOnHorizontals(const Chain& c, float y, int32_t v)
+{
+    bool computed = false;
+    float x = 0;
+    for (uint64_t k = 0; k < LevelHorizontals.GetSize(); ++k) {
+        Horizontal& h = Horizontals[LevelHorizontals[k]];
+        if (v >= 0 && h.Last < 0 && h.X1 == OutVertices[uint32_t(v)].x) {
+            h.First = h.Last = v;
+            continue;
+        }
+        if (!(v >= 0 && OutVertices[uint32_t(v)].x == h.X2)) {
+            if (!computed) {
+                x = v >= 0 ? OutVertices[uint32_t(v)].x : c.X;
+                computed = true;
+            }
+            if (x == h.X1) {
+                if (v < 0) v = GraphVertex(x, y, false);
+                h.Last = v;
+                continue;
+            }
+            if (x < h.X1 || x > h.X2) continue;
+        }
+        if (v < 0) v = GraphVertex(x, y, false);
+        if (h.Last >= 0 && h.Last != v && !GraphEdge(h.Last, v)) Failed = true;
+        h.Last = v;
+        if (h.First < 0) h.First = v;
+    }
+    return v;
+}
+
+bool Hairliner::SweepLevel(uint32_t level)
+{
+    const float y0 = InVertices[Levels[level]].y;
+    const float y1 = level + 1 < Levels.GetSize() ? InVertices[Levels[level + 1]].y : y0;
+
+    // a. Chains and horizontals that begin here.
+    Incoming.Truncate(0);
+    while (NextChain < ChainOrder.GetSize() && Chains[ChainOrder[NextChain]].TopY <= y0)
+        if (!Incoming.Push(ChainOrder[NextChain++])) return false;
+    LevelHorizontals.Truncate(0);
+    while (NextHorizontal < Horizontals.GetSize() && Horizontals[NextHorizontal].Y <= y0)
+        if (!LevelHorizontals.Push(uint32_t(NextHorizontal++))) return false;
+    if (!Charge(Active.GetSize() + Incoming.GetSize() + LevelHorizontals.GetSize() + 1)) return false;
+
+    // b. Advance the beam.
+    for (uint64_t k = 0; k < Active.GetSize(); ++k) {
+        Chain& c = Chains[Active[k]];
+        const Segment& s = Segments[c.Seg];
+        c.Flags &= ~2u;
+        if (InVertices[s.To].y != y0) {
+            c.X = c.XNext;
+            c.XNext = XAt(c, y1);
+        } else if (s.Next >= 0) {
+            c.Seg = s.Next;
+            c.X = InVertices[Segments[c.Seg].From].x;
+            c.XNext = XAt(c, y1);
+            c.Flags |= 2;
+        } else {
+            c.X = InVertices[s.To].x;
+            c.Flags |= 3;
+        }
+    }
+    if (Incoming.GetSize()) {
+        for (uint64_t k = 0; k < Incoming.GetSize(); ++k) {
+            Chain& c = Chains[Incoming[k]];
+            c.Flags = 2;
+            c.X = c.TopX;
+            c.XNext = XAt(c, y1);
+            c.Last = -1;
+        }
+        // Merge by x at y0, then at y1; a new chain goes before an equal active edge.
+        Order.Truncate(0);
+        uint64_t a = 0, n = 0;
+        while (a < Active.GetSize() || n < Incoming.GetSize()) {
+            bool takeNew = n < Incoming.GetSize();
+            if (takeNew && a < Active.GetSize()) {
+                const Chain &ca = Chains[Active[a]], &cn = Chains[Incoming[n]];
+                takeNew = cn.X < ca.X || (cn.X == ca.X && cn.XNext <= ca.XNext);
+            }
+            if (!Order.Push(takeNew ? Incoming[n++] : Active[a++])) return false;
+        }
+        if (!Active.Resize(Order.GetSize())) return false;
+        for (uint64_t k = 0; k < Order.GetSize(); ++k) Active[k] = Order[k];
+    }
+    // Order the unfinished edges by x at y1; every exchange is a crossing inside the beam.
+    Order.Truncate(0);
+    for (uint64_t k = 0; k < Active.GetSize(); ++k)
+        if (!(Chains[Active[k]].Flags & 1) && !Order.Push(Active[k])) return false;
+    Crossings.Truncate(0);
+    bool crossed = false;
+    for (uint64_t k = 1; k < Order.GetSize(); ++k)
+        for (uint64_t j = k; j > 0 && Chains[Order[j]].XNext < Chains[Order[j - 1]].XNext; --j) {
+            if (!crossed) {
+                if (!ActiveCopy.Resize(Active.GetSize())) return false;
+                for (uint64_t m = 0; m < Active.GetSize(); ++m) ActiveCopy[m] = Active[m];
+                crossed = true;
+            }
+            if (++CrossingCount > kMaxCrossings || !Charge(1)) return false;
+            const Chain &ca = Chains[Order[j - 1]], &cb = Chains[Order[j]];
+            const float den = (cb.XNext - cb.X) - (ca.XNext - ca.X);
+            float y = den != 0 ? y0 + (ca.X - cb.X) * (y1 - y0) / den : y0;
+            if (!(y >= y0)) y = y0;
+            if (y > y1) y = y1;
+            if (!Crossings.Push({Order[j - 1], Order[j], y})) return false;
+            std::swap(Order[j - 1], Order[j]);
+        }
+    if (crossed)
+        for (uint64_t k = 0, m = 0; k < Active.GetSize(); ++k)
+            if (!(Chains[Active[k]].Flags & 1)) Active[k] = Order[m++];
+
+    // c. The scanline: each edge's vertex here, joined along the horizontals and to the edge.
+    Failed = false;
+    const HeapArray<uint32_t>& line = crossed ? ActiveCopy : Active;
+    for (uint64_t k = 0; k < line.GetSize(); ++k) {
+        Chain& c = Chains[line[k]];
+        int32_t v = -1;
+        if (c.Flags & 3) {
+            const uint32_t input = (c.Flags & 1) ? Segments[c.Seg].To : Segments[c.Seg].From;
+            v = GraphVertex(InVertices[input].x, y0, true);
+        }
+        if (LevelHorizontals.GetSize()) v = EdgeOnHorizontals(c, y0, v);
+        if (v >= 0 && v != c.Last) {
+            if (!GraphEdge(c.Last, v)) return false;
+            c.Last = v;
+        }
+    }
+    for (uint64_t k = 0; k < LevelHorizontals.GetSize(); ++k) {
+        Horizontal& h = Horizontals[LevelHorizontals[k]];
+        if (h.First >= 0 && h.X1 != OutVertices[uint32_t(h.First)].x && !GraphEdge(GraphVertex(h.X1, y0, false), h.First))
+            return false;
+        if (h.Last >= 0 && h.X2 != OutVertices[uint32_t(h.Last)].x && !GraphEdge(h.Last, GraphVertex(h.X2, y0, false)))
+            return false;
+        if (h.First < 0 && h.Last < 0) {
+            const int32_t right = GraphVertex(h.X2, y0, false);
+            if (!GraphEdge(right, GraphVertex(h.X1, y0, false))) return false;
+        }
+    }
+
+    // d. Crossings below the scanline, in the order found.
+    for (uint64_t k = 0; k < Crossings.GetSize(); ++k) {
+        const Crossing cr = Crossings[k];
+        if (!(cr.Y > y0)) continue;
+        for (uint32_t id : {cr.A, cr.B}) {
+            Chain& c = Chains[id];
+            const int32_t v = GraphVertex(XAt(c, cr.Y), cr.Y, false);
+            if (v != c.Last) {
+                if (!GraphEdge(c.Last, v)) return false;
+                c.Last = v;
+            }
+        }
+    }
+
+    // e. Finished edges leave.
+    uint64_t kept = 0;
+    for (uint64_t k = 0; k < Active.GetSize(); ++k)
+        if (!(Chains[Active[k]].Flags & 1)) Active[kept++] = Active[k];
+    Active.Truncate(kept);
+    return !Failed;
+}
+
+uint32_t Hairliner::LowerBound(uint32_t from) const
+{
+    uint64_t lo = 0, hi = HalfEdges.GetSize();
+    while (lo < hi) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        if ((HalfEdges[mid].From & ~kTraced) < from) lo = mid + 1;
+        else hi = mid;
+    }
+    return uint32_t(lo);
+}
+
+bool Hairliner::TraceFace(uint32_t h)
+{
+    Contour.Truncate(0);
+    uint32_t q = h;
+    for (;;) {
+        HalfEdge& e = HalfEdges[q];
+        if (e.From & kTraced) break;
+        const uint32_t from = e.From;
+        if (Contour.GetSize() == 0 || OutVertices[Contour[Contour.GetSize() - 1]].x != OutVertices[from].x ||
+            OutVertices[Contour[Contour.GetSize() - 1]].y != OutVertices[from].y)
+            if (!Contour.Push(from)) return false;
+        e.From |= kTraced;
+        const uint32_t lo = LowerBound(e.To), hi = LowerBound(e.To + 1);
+        const uint32_t count = hi - lo;
+        if (count == 0) break;
+        if (!Charge(count)) return false;
+        auto traced = [this](uint32_t i) { return (HalfEdges[i].From & kTraced) != 0; };
+        uint32_t next = lo;
+        if (count == 2) {
+            if (HalfEdges[lo].To == HalfEdges[lo + 1].To) next = traced(lo) ? lo + 1 : lo;
+            else next = HalfEdges[lo].To == from ? lo + 1 : lo;
+        } else if (count > 2) {
+            uint32_t back = hi;
+            for (uint32_t i = lo; i < hi; ++i)
+                if (HalfEdges[i].To == from) {
+                    back = i;
+                    break;
+                }
+            if (back == hi) break;
+            next = back;
+            for (uint32_t tries = 0; tries < count; ++tries) {
+                next = lo + (next - lo + 1) % count;
+                if (next == h || !traced(next)) break;
+            }
+        }
+        q = next;
+        if (q == h) break;
+    }
+    const uint64_t n = Contour.GetSize();
+    if (n >= 2) {
+        const HairlineVertex &a = OutVertices[Contour[0]], &b = OutVertices[Contour[n - 1]];
+        if (a.x == b.x && a.y == b.y) Contour.Truncate(n - 1);
+    }
+    return true;
+}
+
+int32_t Hairliner::FringeVertex(float x, float y)
+{
+    const uint64_t index = OutVertices.GetSize();
+    if (index >= 0x7FFFFFFF || !OutVertices.Push({x, y, 0})) {
+        Failed = true;
+        return 0;
+    }
+    return int32_t(index);
+}
+
+bool Hairliner::BuildFringe()
+{
+    const uint32_t n = uint32_t(Contour.GetSize());
+    if (n < 2) return true;
+    if (!Charge(n)) return false;
+    Failed = false;
+    const float w = -Width;
+    int32_t firstGraph = -1, firstFringe = -1, prevGraph = -1, prevFringe = -1;
+    auto tri = [this](int32_t a, int32_t b, int32_t c) {
+        if (!Triangles.Push({{uint32_t(a), uint32_t(b), uint32_t(c)}})) Failed = true;
+    };
+    for (uint32_t idx = 0; idx < n; ++idx) {
+        const uint32_t k = (idx + n - 1) % n;
+        const int32_t graph = int32_t(Contour[k]);
+        const HairlineVertex p0 = OutVertices[Contour[(k + n - 1) % n]], p1 = OutVertices[Contour[k]],
+                             p2 = OutVertices[Contour[(k + 1) % n]];
+        const float len0 = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
+        const float len1 = std::sqrt((p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y));
+        int32_t f1, f2;
+        if (!(len0 > 0) || !(len1 > 0)) {
+            f1 = f2 = FringeVertex(p1.x, p1.y);
+        } else {
+            const float e = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, len0, len1);
+            const float o0x = -w * (p1.y - p0.y) / len0, o0y = w * (p1.x - p0.x) / len0;
+            const float o1x = -w * (p2.y - p1.y) / len1, o1y = w * (p2.x - p1.x) / len1;
+            const float ax = p1.x + o0x, ay = p1.y + o0y, bx = p1.x + o1x, by = p1.y + o1y;
+            float x, y;
+            if (std::fabs(e) < 0.125f) {
+                f1 = f2 = len0 <= len1 ? FringeVertex(bx, by) : FringeVertex(ax, ay);
+            } else if (!IntersectLines(p0.x + o0x, p0.y + o0y, ax, ay, bx, by, p2.x + o1x, p2.y + o1y,
+                                       (len0 + len1) * IntersectionEpsilon, &x, &y)) {
+                // Parallel: a square end pushed out by the width.
+                f1 = FringeVertex(ax - o0y, ay + o0x);
+                f2 = FringeVertex(bx + o1y, by - o1x);
+                tri(graph, f1, f2);
+            } else {
+                const float l = std::sqrt((x - p1.x) * (x - p1.x) + (y - p1.y) * (y - p1.y));
+                if (e > 0 && l > std::fmin(len0, len1) / e) {
+                    f1 = FringeVertex(ax, ay);
+                    f2 = FringeVertex(bx, by);
+                } else if (e <= 0 && l > 4 * Width) {
+                    f1 = FringeVertex(ax - 2 * o0y, ay + 2 * o0x);
+                    f2 = FringeVertex(bx + 2 * o1y, by - 2 * o1x);
+                    tri(graph, f1, f2);
+                } else {
+                    f1 = f2 = FringeVertex(x, y);
+                }
+            }
+        }
+        if (idx == 0) {
+            firstGraph = graph;
+            firstFringe = f1;
+        } else {
+            tri(prevGraph, prevFringe, f1);
+            tri(prevGraph, f1, graph);
+        }
+        prevGraph = graph;
+        prevFringe = f2;
+    }
+    tri(prevGraph, prevFringe, firstFringe);
+    tri(prevGraph, firstFringe, firstGraph);
+    return !Failed;
+}
+
+void Hairliner::Transform(const Matrix2x4& m) { TransformMeshVertices(OutVertices, m, Bounds); }
+
+Matrix2x4 Hairliner::StretchTo(float x1, float y1, float x2, float y2)
+{
+    return StretchMeshVertices(OutVertices, Bounds, x1, y1, x2, y2);
+}
+
+void Hairliner::GetMesh(uint32_t, TessMesh* out) const
+{
+    *out = TessMesh();
+    out->Style1 = 1;
+    out->VertexCount = uint32_t(OutVertices.GetSize());
+}
+
+uint32_t Hairliner::GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit)
+{
+    uint32_t n = 0;
+    for (; n < limit && cursor->VertexScan < OutVertices.GetSize(); ++n, ++cursor->VertexScan) {
+        const HairlineVertex& v = OutVertices[cursor->VertexScan];
+        out[n].x = v.x;
+        out[n].y = v.y;
+        out[n].Idx = 0;
+        out[n].Styles[0] = 1;
+        out[n].Styles[1] = 0;
+        out[n].Flags = v.opaque ? 2 : 0;
+    }
+    return n;
+}
+
+void Hairliner::GetTrianglesI16(uint32_t, uint16_t* out, uint32_t first, uint32_t count) const
+{
+    const uint64_t size = Triangles.GetSize();
+    for (uint64_t t = first; t < uint64_t(first) + count && t < size; ++t)
+        for (int k = 0; k < 3; ++k) *out++ = uint16_t(Triangles[t].V[k]);
+}
+
+} // namespace Vantorium::Render

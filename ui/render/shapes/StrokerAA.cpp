@@ -1,0 +1,662 @@
+#include "ui/render/shapes/StrokerAA.h"
+
+#include "ui/render/shapes/MeshVertexOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantorium::Render {
+
+using Pt = StrokerAA::Pt;
+
+namespace {
+
+
+Pt Add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
+Pt Sub(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
+Pt Mul(Pt a, float s) { return {a.x * s, a.y * s}; }
+float Len(Pt a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+float Cross(Pt a, Pt b) { return a.x * b.y - a.y * b.x; }
+// a + (b - a) t
+Pt Lerp(Pt a, Pt b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+float SafeDiv(float n, float d) { return n / (d != 0 ? d : 1.0f); }
+
+} // namespace
+
+struct StrokerAA::Widths {
+    float solidL, solidR, solidAvg, totalL, totalR, totalAvg, ratio, ratioL, ratioR;
+    float miterL, miterR, miterTL, miterTR;
+    bool hasSolidL, hasSolidR, hasEdgeL, hasEdgeR, hasSolid, leftNarrower;
+};
+
+// The join at one path vertex: its incoming and outgoing right normals (unit), the outer points
+// L and R at the total widths and their solid counterparts, and the mean offsets.
+struct StrokerAA::Geom {
+    Pt P, ni, no;
+    Pt L, R, SL, SR;
+    float lenL, lenR, lenSL, lenSR;
+    float meanSL, meanSR, meanTL, meanTR;
+    float eps;
+    bool leftOuter, limitedL, limitedR;
+};
+
+StrokerAA::StrokerAA(LinearHeap* heap) : Path(heap), Vertices(heap), Triangles(heap) {}
+
+void StrokerAA::SetToleranceParams(const ToleranceParams& p)
+{
+    CurveTolerance = p.CurveTolerance;
+    IntersectionEpsilon = p.IntersectionEpsilon;
+}
+
+void StrokerAA::Clear()
+{
+    // The heap is shared and released by its other users, so no page is trusted after a Clear.
+    Path.Reset();
+    Vertices.Reset();
+    Triangles.Reset();
+    Closed = false;
+    Bounds[0] = Bounds[1] = 1e30f;
+    Bounds[2] = Bounds[3] = -1e30f;
+}
+
+float StrokerAA::GetLastX() const { return Path.IsEmpty() ? 0.0f : Path[Path.GetSize() - 1].x; }
+float StrokerAA::GetLastY() const { return Path.IsEmpty() ? 0.0f : Path[Path.GetSize() - 1].y; }
+
+void StrokerAA::AddVertex(float x, float y)
+{
+    if (!ClampCoordinate(x) || !ClampCoordinate(y)) return;
+    if (!Path.IsEmpty()) {
+        StrokeVertex& last = Path.Back();
+        const float d = std::sqrt((x - last.x) * (x - last.x) + (y - last.y) * (y - last.y));
+        last.len = d;
+        if (!(d > 0)) return;
+    }
+    Path.Push({x, y, 0});
+}
+
+bool StrokerAA::ClosingTest()
+{
+    if (Path.GetSize() < 2) return false;
+    StrokeVertex& last = Path.Back();
+    const StrokeVertex& first = Path[0];
+    last.len = std::sqrt((first.x - last.x) * (first.x - last.x) + (first.y - last.y) * (first.y - last.y));
+    if (last.len > 0) return false;
+    Path.PopBack();
+    return Path.GetSize() > 2;
+}
+
+void StrokerAA::ClosePath()
+{
+    ClosingTest();
+    Closed = true;
+}
+
+int32_t StrokerAA::V(Pt p, int32_t style, bool opaque)
+{
+    const uint64_t index = Vertices.GetSize();
+    if (index >= 0x7FFFFFFF || !Vertices.Push({p.x, p.y, uint16_t(style), uint16_t(opaque ? 1 : 0)})) {
+        Failed = true;
+        return 0;
+    }
+    Bounds[0] = std::min(Bounds[0], p.x);
+    Bounds[1] = std::min(Bounds[1], p.y);
+    Bounds[2] = std::max(Bounds[2], p.x);
+    Bounds[3] = std::max(Bounds[3], p.y);
+    return int32_t(index);
+}
+
+void StrokerAA::T(int32_t a, int32_t b, int32_t c)
+{
+    if (!Triangles.Push({{uint32_t(a), uint32_t(b), uint32_t(c)}})) Failed = true;
+}
+
+void StrokerAA::FinalizePath(uint32_t, uint32_t, bool, bool)
+{
+    const bool closed = Closed || ClosingTest();
+    const bool finite = std::isfinite(SolidWidthLeft) && std::isfinite(SolidWidthRight) &&
+                        std::isfinite(EdgeWidthLeft) && std::isfinite(EdgeWidthRight) && std::isfinite(MiterLimit);
+    if (finite) {
+        const uint64_t firstVertex = Vertices.GetSize(), firstTriangle = Triangles.GetSize();
+        const float bounds[4] = {Bounds[0], Bounds[1], Bounds[2], Bounds[3]};
+        Failed = false;
+        StrokePath(closed);
+        if (Failed) {
+            // Half a path would leave indices to vertices that were never stored.
+            Vertices.Truncate(firstVertex);
+            Triangles.Truncate(firstTriangle);
+            std::copy(bounds, bounds + 4, Bounds);
+            Failed = false;
+        }
+    }
+    Path.Truncate(0);
+    Closed = false;
+}
+
+void StrokerAA::StrokePath(bool closed)
+{
+    const uint32_t n = uint32_t(Path.GetSize());
+    Widths w;
+    w.solidL = SolidWidthLeft > 0 ? SolidWidthLeft : 0;
+    w.solidR = SolidWidthRight > 0 ? SolidWidthRight : 0;
+    const float edgeL = EdgeWidthLeft > 0 ? EdgeWidthLeft : 0, edgeR = EdgeWidthRight > 0 ? EdgeWidthRight : 0;
+    w.solidAvg = (w.solidL + w.solidR) / 2;
+    w.totalL = w.solidL + edgeL;
+    w.totalR = w.solidR + edgeR;
+    w.totalAvg = (w.totalL + w.totalR) / 2;
+    const float larger = std::max(w.totalL, w.totalR);
+    w.ratio = larger > 0 ? std::min(w.totalL, w.totalR) / larger : 1.0f;
+    w.ratioL = w.totalL > 0 ? w.solidL / w.totalL : 1.0f;
+    w.ratioR = w.totalR > 0 ? w.solidR / w.totalR : 1.0f;
+    w.miterL = w.solidL * MiterLimit;
+    w.miterR = w.solidR * MiterLimit;
+    w.miterTL = w.totalL * MiterLimit;
+    w.miterTR = w.totalR * MiterLimit;
+    w.hasSolidL = w.solidL > 0;
+    w.hasSolidR = w.solidR > 0;
+    w.hasEdgeL = edgeL > 0;
+    w.hasEdgeR = edgeR > 0;
+    w.hasSolid = w.hasSolidL || w.hasSolidR || (LeftStyle & 0xFFFF) != (RightStyle & 0xFFFF);
+    w.leftNarrower = w.totalL < w.totalR;
+    W = &w;
+    LeftSolidIndex = -4;
+    RightSolidIndex = -3;
+    LeftEdgeIndex = -2;
+    RightEdgeIndex = -1;
+
+    auto pt = [&](uint32_t i) { return Pt{Path[i].x, Path[i].y}; };
+    if (closed) {
+        if (n <= 2) return;
+        const uint64_t firstTriangle = Triangles.GetSize();
+        Geom prev, cur;
+        ComputeGeom(prev, pt(n - 1), pt(0), pt(1), Path[n - 1].len, Path[0].len, Path[1].len);
+        {
+            Geom last;
+            ComputeGeom(last, pt(n - 2), pt(n - 1), pt(0), Path[n - 2].len, Path[n - 1].len, Path[0].len);
+            bool prevTwisted = Twisted(last, prev);
+            for (uint32_t i = 1; i <= n; ++i) {
+                const uint32_t k = i % n;
+                ComputeGeom(cur, pt(i - 1), pt(k), pt((k + 1) % n), Path[i - 1].len, Path[k].len,
+                            Path[(k + 1) % n].len);
+                const bool twisted = Twisted(prev, cur);
+                EmitJoin(prev, !twisted && !prevTwisted);
+                prevTwisted = twisted;
+                prev = cur;
+            }
+        }
+        // The first cross-section was joined to placeholders: close the band onto the last one.
+        const int32_t rails[4] = {LeftSolidIndex, RightSolidIndex, LeftEdgeIndex, RightEdgeIndex};
+        for (uint64_t t = firstTriangle; t < Triangles.GetSize(); ++t)
+            for (uint32_t& v : Triangles[t].V)
+                if (int32_t(v) < 0 && int32_t(v) >= -4) v = uint32_t(rails[int32_t(v) + 4]);
+        return;
+    }
+    if (n < 2) return;
+
+    // Square caps lengthen the path by the mean solid width and are then drawn flat.
+    const float s = w.solidAvg;
+    if (StartCap == Cap_Square) {
+        const Pt d = Mul(Sub(pt(1), pt(0)), 1 / Path[0].len);
+        Path[0].x -= d.x * s;
+        Path[0].y -= d.y * s;
+        Path[0].len += s;
+    }
+    if (EndCap == Cap_Square) {
+        const Pt d = Mul(Sub(pt(n - 1), pt(n - 2)), 1 / Path[n - 2].len);
+        Path[n - 1].x += d.x * s;
+        Path[n - 1].y += d.y * s;
+        Path[n - 2].len += s;
+    }
+
+    {
+        const Pt p = pt(0), d = Mul(Sub(pt(1), p), 1 / Path[0].len);
+        const Pt u = {-d.x, -d.y}, nr = {d.y, -d.x};
+        if (StartCap == Cap_Round) RoundCap(p, u, nr, true);
+        else FlatCap(p, u, nr, true);
+    }
+    if (n > 2) {
+        Geom prev, cur, next;
+        PlainGeom(prev, pt(0), pt(1), Path[0].len);
+        ComputeGeom(cur, pt(0), pt(1), pt(2), Path[0].len, Path[1].len, n > 3 ? Path[2].len : Path[1].len);
+        bool prevTwisted = Twisted(prev, cur);
+        for (uint32_t i = 1; i + 1 < n; ++i) {
+            if (i + 1 == n - 1) {
+                // A phantom vertex past the end: the last join sees a straight continuation.
+                const Pt last = pt(n - 1), before = pt(n - 2);
+                const Pt phantom = {2 * last.x - before.x, 2 * last.y - before.y};
+                ComputeGeom(next, before, last, phantom, Path[n - 2].len, Path[n - 2].len, Path[n - 2].len);
+            } else {
+                ComputeGeom(next, pt(i), pt(i + 1), pt(i + 2), Path[i].len, Path[i + 1].len,
+                            i + 3 < n ? Path[i + 2].len : Path[i + 1].len);
+            }
+            const bool twisted = Twisted(cur, next);
+            EmitJoin(cur, !twisted && !prevTwisted);
+            prevTwisted = twisted;
+            prev = cur;
+            cur = next;
+        }
+    }
+    const Pt p = pt(n - 1), d = Mul(Sub(p, pt(n - 2)), 1 / Path[n - 2].len);
+    const Pt nr = {d.y, -d.x};
+    Section(Sub(p, Mul(nr, w.solidL)), Sub(p, Mul(nr, w.totalL)), Add(p, Mul(nr, w.solidR)), Add(p, Mul(nr, w.totalR)));
+    if (EndCap == Cap_Round) RoundCap(p, d, nr, false);
+    else FlatCap(p, d, nr, false);
+}
+
+void StrokerAA::PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const
+{
+    const Widths& w = *W;
+    const Pt d = Mul(Sub(pp, p), 1 / lenOut);
+    g.P = p;
+    g.ni = g.no = {d.y, -d.x};
+    g.L = Sub(p, Mul(g.no, w.totalL));
+    g.R = Add(p, Mul(g.no, w.totalR));
+    g.lenL = w.totalL;
+    g.lenR = w.totalR;
+    g.SL = Lerp(p, g.L, w.ratioL);
+    g.SR = Lerp(p, g.R, w.ratioR);
+    g.lenSL = g.lenL * w.ratioL;
+    g.lenSR = g.lenR * w.ratioR;
+    g.meanTL = w.totalL;
+    g.meanTR = w.totalR;
+    g.meanSL = w.solidL;
+    g.meanSR = w.solidR;
+    g.eps = 2 * lenOut * IntersectionEpsilon;
+    g.leftOuter = g.limitedL = g.limitedR = false;
+}
+
+void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenOut, float lenAfter) const
+{
+    const Widths& w = *W;
+    g.P = p;
+    g.ni = {(p.y - pm.y) / lenIn, -(p.x - pm.x) / lenIn};
+    g.no = {(pp.y - p.y) / lenOut, -(pp.x - p.x) / lenOut};
+    const float half = Len(Add(g.ni, g.no)) / 2;
+    if (w.leftNarrower) {
+        g.meanTR = w.totalR * half;
+        g.meanSR = g.meanTR * w.ratioR;
+        g.meanTL = g.meanTR * w.ratio;
+        g.meanSL = g.meanTL * w.ratioL;
+    } else {
+        g.meanTL = w.totalL * half;
+        g.meanSL = g.meanTL * w.ratioL;
+        g.meanTR = g.meanTL * w.ratio;
+        g.meanSR = g.meanTR * w.ratioR;
+    }
+    g.eps = (lenOut + lenAfter) * IntersectionEpsilon;
+    g.limitedL = g.limitedR = false;
+    g.leftOuter = (pp.x - p.x) * (p.y - pm.y) - (p.x - pm.x) * (pp.y - p.y) > 0;
+
+    const Pt TRi = Mul(g.ni, w.totalR), TRo = Mul(g.no, w.totalR);
+    const Pt TLi = Mul(g.ni, w.totalL), TLo = Mul(g.no, w.totalL);
+    Pt x;
+    bool hit;
+    if (w.leftNarrower) {
+        const Pt a1 = Add(pm, TRi), a2 = Add(p, TRi), b1 = Add(p, TRo), b2 = Add(pp, TRo);
+        hit = IntersectLines(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, g.eps, &x.x, &x.y);
+        if (hit) {
+            g.R = x;
+            g.lenR = Len(Sub(x, p));
+            g.lenL = g.lenR * w.ratio;
+            g.L = Sub(p, Mul(Sub(x, p), w.ratio));
+        }
+    } else {
+        const Pt a1 = Sub(pm, TLi), a2 = Sub(p, TLi), b1 = Sub(p, TLo), b2 = Sub(pp, TLo);
+        hit = IntersectLines(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, g.eps, &x.x, &x.y);
+        if (hit) {
+            g.L = x;
+            g.lenL = Len(Sub(x, p));
+            g.lenR = g.lenL * w.ratio;
+            g.R = Sub(p, Mul(Sub(x, p), w.ratio));
+        }
+    }
+    if (!hit) {
+        const Pt o = w.leftNarrower ? Add(p, TRi) : Sub(p, TLi);
+        const float s1 = (o.x - pp.x) * (pp.y - p.y) - (pp.x - p.x) * (o.y - pp.y);
+        const float s2 = (p.y - pm.y) * (o.x - p.x) - (p.x - pm.x) * (o.y - p.y);
+        if ((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0)) {
+            // The path turns back: the outer point goes far out, the inner side is limited.
+            const Pt f = Add(p, Mul(Sub(p, Mul(Add(pm, pp), 0.5f)), 1024));
+            if (g.leftOuter) {
+                g.R = Add(p, TRi);
+                g.lenR = w.miterTR;
+                g.limitedR = true;
+                g.L = f;
+                g.lenL = Len(Sub(f, p));
+            } else {
+                g.L = Sub(p, TLi);
+                g.lenL = w.miterTL;
+                g.limitedL = true;
+                g.R = f;
+                g.lenR = Len(Sub(f, p));
+            }
+        } else {
+            g.L = Sub(p, TLi);
+            g.lenL = w.miterTL;
+            g.R = Add(p, TRi);
+            g.lenR = w.miterTR;
+        }
+    }
+    g.SL = Lerp(p, g.L, w.ratioL);
+    g.SR = Lerp(p, g.R, w.ratioR);
+    g.lenSL = g.lenL * w.ratioL;
+    g.lenSR = g.lenR * w.ratioR;
+}
+
+bool StrokerAA::Twisted(const Geom& g, const Geom& next) const
+{
+    if (g.leftOuter ? g.limitedR : g.limitedL) return true;
+    const Pt d1 = Sub(g.R, g.L), d2 = Sub(next.R, next.L);
+    const float c = Cross(d1, d2);
+    if (!(std::fabs(c) >= g.eps)) return true;
+    const Pt e = Sub(next.L, g.L);
+    const float t = Cross(e, d2) / c, u = Cross(e, d1) / c;
+    return t >= 0 && t <= 1 && u >= 0 && u <= 1;
+}
+
+void StrokerAA::Section(Pt f, Pt l, Pt m, Pt o)
+{
+    const Widths& w = *W;
+    const int32_t fi = V(f, LeftStyle, true);
+    const int32_t li = w.hasEdgeL ? V(l, LeftStyle, false) : fi;
+    const int32_t mi = w.hasSolid ? V(m, RightStyle, true) : fi;
+    const int32_t oi = w.hasEdgeR ? V(o, RightStyle, false) : mi;
+    if (w.hasSolidL || w.hasSolidR) {
+        T(LeftSolidIndex, mi, fi);
+        T(LeftSolidIndex, RightSolidIndex, mi);
+    }
+    if (w.hasEdgeL) {
+        T(LeftEdgeIndex, LeftSolidIndex, fi);
+        T(LeftEdgeIndex, fi, li);
+    }
+    if (w.hasEdgeR) {
+        T(RightSolidIndex, oi, mi);
+        T(RightSolidIndex, RightEdgeIndex, oi);
+    }
+    LeftSolidIndex = fi;
+    LeftEdgeIndex = li;
+    RightSolidIndex = mi;
+    RightEdgeIndex = oi;
+}
+
+void StrokerAA::ReplaceInnerRails(const Geom& g)
+{
+    const Widths& w = *W;
+    if (g.leftOuter) {
+        if (w.hasSolid) RightSolidIndex = V(Add(g.P, Mul(g.no, w.solidR)), RightStyle, true);
+        RightEdgeIndex = w.hasEdgeR ? V(Add(g.P, Mul(g.no, w.totalR)), RightStyle, false) : RightSolidIndex;
+    } else {
+        if (w.hasSolid) LeftSolidIndex = V(Sub(g.P, Mul(g.no, w.solidL)), LeftStyle, true);
+        LeftEdgeIndex = w.hasEdgeL ? V(Sub(g.P, Mul(g.no, w.totalL)), LeftStyle, false) : LeftSolidIndex;
+    }
+}
+
+void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
+{
+    switch (LineJoin) {
+    case Join_Miter:
+    case Join_MiterBevel: MiterJoin(g, untwisted, LineJoin); break;
+    case Join_Round: RoundJoin(g, untwisted); break;
+    default: BevelJoin(g, untwisted, Join_Bevel); break;
+    }
+}
+
+void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+{
+    const Widths& w = *W;
+    if (g.leftOuter) {
+        if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
+        const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
+        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), i);
+    } else {
+        if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
+        const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
+        Section(Lerp(g.P, i, w.ratioL), i, Lerp(g.P, g.R, w.ratioR), g.R);
+    }
+    if (!untwisted) ReplaceInnerRails(g);
+}
+
+void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+{
+    const Widths& w = *W;
+    const bool clipped = type == Join_Miter;
+    const float tol16 = CurveTolerance / 16;
+    if (g.leftOuter) {
+        const float gs = SafeDiv(w.miterL - g.meanSL + std::min(g.lenSL - g.meanSL, w.miterTL - g.meanSL - w.totalL + w.solidL),
+                                 2 * (g.lenSL - g.meanSL));
+        const float h = clipped ? SafeDiv(w.miterL - g.meanTL + w.totalL - w.solidL + (w.miterTL - g.meanTL),
+                                          2 * (g.lenL - g.meanTL))
+                                : SafeDiv(g.meanSL + w.totalL - w.solidL - g.meanTL, g.lenL - g.meanTL);
+        auto solidPoint = [&](Pt from) { return clipped ? Lerp(from, g.SL, gs) : from; };
+        const Pt qin = Sub(g.P, Mul(g.ni, w.totalL));
+        const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
+        Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR), i);
+        if (w.totalL - g.meanTL > tol16) {
+            const Pt qout = Sub(g.P, Mul(g.no, w.totalL));
+            const int32_t f2 = w.hasSolid ? V(solidPoint(Sub(g.P, Mul(g.no, w.solidL))), LeftStyle, true) : LeftSolidIndex;
+            const int32_t r2 = w.hasEdgeL ? V(Lerp(qout, g.L, h), LeftStyle, false) : f2;
+            if (w.hasSolidL) T(RightSolidIndex, f2, LeftSolidIndex);
+            if (w.hasEdgeL) {
+                T(LeftSolidIndex, f2, LeftEdgeIndex);
+                T(LeftEdgeIndex, f2, r2);
+            }
+            LeftSolidIndex = f2;
+            LeftEdgeIndex = r2;
+        }
+    } else {
+        const float gs = SafeDiv(w.miterR - g.meanSR + std::min(g.lenSR - g.meanSR, w.miterTR - g.meanSR - w.totalR + w.solidR),
+                                 2 * (g.lenSR - g.meanSR));
+        const float h = clipped ? SafeDiv(w.miterR - g.meanTR + w.totalR - w.solidR + (w.miterTR - g.meanTR),
+                                          2 * (g.lenR - g.meanTR))
+                                : SafeDiv(g.meanSR + w.totalR - w.solidR - g.meanTR, g.lenR - g.meanTR);
+        auto solidPoint = [&](Pt from) { return clipped ? Lerp(from, g.SR, gs) : from; };
+        const Pt qin = Add(g.P, Mul(g.ni, w.totalR));
+        const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
+        // The mirrored cross-section: right side first.
+        const int32_t fi = V(solidPoint(Add(g.P, Mul(g.ni, w.solidR))), RightStyle, true);
+        const int32_t li = w.hasEdgeR ? V(Lerp(qin, g.R, h), RightStyle, false) : fi;
+        const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
+        const int32_t oi = w.hasEdgeL ? V(i, LeftStyle, false) : mi;
+        if (w.hasSolidL || w.hasSolidR) {
+            T(RightSolidIndex, fi, mi);
+            T(RightSolidIndex, mi, LeftSolidIndex);
+        }
+        if (w.hasEdgeR) {
+            T(RightEdgeIndex, fi, RightSolidIndex);
+            T(RightEdgeIndex, li, fi);
+        }
+        if (w.hasEdgeL) {
+            T(LeftSolidIndex, mi, oi);
+            T(LeftSolidIndex, oi, LeftEdgeIndex);
+        }
+        RightSolidIndex = fi;
+        RightEdgeIndex = li;
+        LeftSolidIndex = mi;
+        LeftEdgeIndex = oi;
+        if (w.totalR - g.meanTR > tol16) {
+            const Pt qout = Add(g.P, Mul(g.no, w.totalR));
+            const int32_t f2 = w.hasSolid ? V(solidPoint(Add(g.P, Mul(g.no, w.solidR))), RightStyle, true) : RightSolidIndex;
+            const int32_t r2 = w.hasEdgeR ? V(Lerp(qout, g.R, h), RightStyle, false) : f2;
+            if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f2);
+            if (w.hasEdgeR) {
+                T(RightSolidIndex, RightEdgeIndex, f2);
+                T(RightEdgeIndex, r2, f2);
+            }
+            RightSolidIndex = f2;
+            RightEdgeIndex = r2;
+        }
+    }
+    if (!untwisted) ReplaceInnerRails(g);
+}
+
+void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
+{
+    const Widths& w = *W;
+    const float tol8 = CurveTolerance / 8;
+    if (g.leftOuter) {
+        if (tol8 > 2 * w.solidR - g.meanTR) return MiterJoin(g, untwisted, Join_Miter);
+        const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
+        Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR), i);
+        const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
+        const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
+        const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
+        const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
+        for (uint32_t j = 1; j <= k; ++j) {
+            const float a = a0 - float(j) * sweep / float(k);
+            const Pt dir = {std::cos(a), std::sin(a)};
+            const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidL)), LeftStyle, true) : LeftSolidIndex;
+            const int32_t e = w.hasEdgeL ? V(Add(g.P, Mul(dir, w.totalL)), LeftStyle, false) : f;
+            if (w.hasSolidL) T(RightSolidIndex, f, LeftSolidIndex);
+            if (w.hasEdgeL) {
+                T(LeftSolidIndex, f, LeftEdgeIndex);
+                T(LeftEdgeIndex, f, e);
+            }
+            LeftSolidIndex = f;
+            LeftEdgeIndex = e;
+        }
+    } else {
+        if (tol8 > 2 * w.solidL - g.meanTL) return MiterJoin(g, untwisted, Join_Miter);
+        const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
+        Section(Lerp(g.P, i, w.ratioL), i, Add(g.P, Mul(g.ni, w.solidR)), Add(g.P, Mul(g.ni, w.totalR)));
+        const float a0 = std::atan2(g.ni.y, g.ni.x);
+        float a1 = std::atan2(g.no.y, g.no.x);
+        if (a1 < a0) a1 += kTwoPi;
+        const float sweep = a1 - a0;
+        const float step = std::acos(w.totalR / (w.totalR + CurveTolerance / 4));
+        const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
+        for (uint32_t j = 1; j <= k; ++j) {
+            const float a = a0 + float(j) * sweep / float(k);
+            const Pt dir = {std::cos(a), std::sin(a)};
+            const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidR)), RightStyle, true) : RightSolidIndex;
+            const int32_t e = w.hasEdgeR ? V(Add(g.P, Mul(dir, w.totalR)), RightStyle, false) : f;
+            if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f);
+            if (w.hasEdgeR) {
+                T(RightSolidIndex, RightEdgeIndex, f);
+                T(RightEdgeIndex, e, f);
+            }
+            RightSolidIndex = f;
+            RightEdgeIndex = e;
+        }
+    }
+    if (!untwisted) ReplaceInnerRails(g);
+}
+
+void StrokerAA::FlatCap(Pt p, Pt u, Pt n, bool start)
+{
+    const Widths& w = *W;
+    if (start) {
+        LeftSolidIndex = V(Sub(p, Mul(n, w.solidL)), LeftStyle, true);
+        LeftEdgeIndex = w.hasEdgeL ? V(Sub(p, Mul(n, w.totalL)), LeftStyle, false) : LeftSolidIndex;
+        RightSolidIndex = w.hasSolid ? V(Add(p, Mul(n, w.solidR)), RightStyle, true) : LeftSolidIndex;
+        RightEdgeIndex = w.hasEdgeR ? V(Add(p, Mul(n, w.totalR)), RightStyle, false) : RightSolidIndex;
+    } else {
+        std::swap(LeftSolidIndex, RightSolidIndex);
+        std::swap(LeftEdgeIndex, RightEdgeIndex);
+    }
+    if (!w.hasEdgeL && !w.hasEdgeR) return;
+    const Pt e = Mul(u, ((w.totalL - w.solidL) + (w.totalR - w.solidR)) / 2);
+    // The first side is the left half at the start and the right half at the end.
+    const Pt firstSolid = start ? Sub(p, Mul(n, w.solidL)) : Add(p, Mul(n, w.solidR));
+    const Pt secondSolid = start ? Add(p, Mul(n, w.solidR)) : Sub(p, Mul(n, w.solidL));
+    const Pt firstTotal = start ? Sub(p, Mul(n, w.totalL)) : Add(p, Mul(n, w.totalR));
+    const Pt secondTotal = start ? Add(p, Mul(n, w.totalR)) : Sub(p, Mul(n, w.totalL));
+    const bool firstEdge = start ? w.hasEdgeL : w.hasEdgeR, secondEdge = start ? w.hasEdgeR : w.hasEdgeL;
+    const int32_t v = V(Add(firstSolid, e), LeftStyle, false);
+    const int32_t r = w.hasSolid ? V(Add(secondSolid, e), RightStyle, false) : v;
+    const int32_t t = firstEdge ? V(Add(firstTotal, e), LeftStyle, false) : v;
+    const int32_t q = secondEdge ? V(Add(secondTotal, e), RightStyle, false) : r;
+    if (w.hasSolidL || w.hasSolidR) {
+        T(v, r, LeftSolidIndex);
+        T(LeftSolidIndex, r, RightSolidIndex);
+    }
+    if (firstEdge) {
+        T(LeftSolidIndex, LeftEdgeIndex, t);
+        T(LeftSolidIndex, t, v);
+    }
+    if (secondEdge) {
+        T(RightSolidIndex, q, RightEdgeIndex);
+        T(RightSolidIndex, r, q);
+    }
+}
+
+void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
+{
+    (void)u; // the arc passes through u by construction: it turns from one side to the other
+    const Widths& w = *W;
+    const bool anyEdge = w.hasEdgeL || w.hasEdgeR;
+    const float step = 2 * std::acos(w.totalAvg / (w.totalAvg + CurveTolerance / 4));
+    const uint32_t k = std::min(ArcStepCount(kPi, step) + 1, kMaxArcSteps);
+    const Pt solidCentre = Add(p, Mul(n, (w.solidR - w.solidL) / 2));
+    const Pt edgeCentre = Add(p, Mul(n, (w.totalR - w.totalL) / 2));
+    const float a0 = start ? std::atan2(-n.y, -n.x) : std::atan2(n.y, n.x);
+    const int32_t style = start ? RightStyle : LeftStyle;
+    if (start) {
+        LeftSolidIndex = RightSolidIndex = V(Sub(p, Mul(n, w.solidL)), LeftStyle, true);
+        LeftEdgeIndex = RightEdgeIndex = anyEdge ? V(Sub(p, Mul(n, w.totalL)), LeftStyle, false) : LeftSolidIndex;
+    } else {
+        LeftSolidIndex = RightSolidIndex;
+        LeftEdgeIndex = RightEdgeIndex;
+    }
+    for (uint32_t j = 1; j <= k; ++j) {
+        const float a = a0 + float(j) * kPi / float(k);
+        const Pt dir = {std::cos(a), std::sin(a)};
+        const int32_t fixed = start ? LeftSolidIndex : RightSolidIndex;
+        int32_t& moving = start ? RightSolidIndex : LeftSolidIndex;
+        int32_t& movingEdge = start ? RightEdgeIndex : LeftEdgeIndex;
+        const int32_t h = w.hasSolid ? V(Add(solidCentre, Mul(dir, w.solidAvg)), style, true) : (start ? fixed : moving);
+        const int32_t i = anyEdge ? V(Add(edgeCentre, Mul(dir, w.totalAvg)), style, false) : h;
+        if (start) {
+            if (w.hasSolidL || w.hasSolidR) T(fixed, moving, h);
+            if (anyEdge) {
+                T(moving, movingEdge, i);
+                T(moving, i, h);
+            }
+        } else {
+            if (w.hasSolidL || w.hasSolidR) T(moving, h, fixed);
+            if (anyEdge) {
+                T(moving, movingEdge, i);
+                T(moving, i, h);
+            }
+        }
+        moving = h;
+        movingEdge = i;
+    }
+}
+
+void StrokerAA::Transform(const Matrix2x4& m) { TransformMeshVertices(Vertices, m, Bounds); }
+
+Matrix2x4 StrokerAA::StretchTo(float x1, float y1, float x2, float y2)
+{
+    return StretchMeshVertices(Vertices, Bounds, x1, y1, x2, y2);
+}
+
+void StrokerAA::GetMesh(uint32_t, TessMesh* out) const
+{
+    *out = TessMesh();
+    out->MeshIdx = 0;
+    out->Style1 = 1;
+    out->VertexCount = uint32_t(Vertices.GetSize());
+}
+
+uint32_t StrokerAA::GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit)
+{
+    uint32_t n = 0;
+    for (; n < limit && cursor->VertexScan < Vertices.GetSize(); ++n, ++cursor->VertexScan) {
+        const AAVertex& v = Vertices[cursor->VertexScan];
+        out[n].x = v.x;
+        out[n].y = v.y;
+        out[n].Idx = 0;
+        out[n].Styles[0] = v.style;
+        out[n].Styles[1] = 0;
+        out[n].Flags = v.opaque ? 2 : 0;
+    }
+    return n;
+}
+
+void StrokerAA::GetTrianglesI16(uint32_t, uint16_t* out, uint32_t first, uint32_t count) const
+{
+    const uint64_t size = Triangles.GetSize();
+    for (uint64_t t = first; t < uint64_t(first) + count && t < size; ++t)
+        for (int k = 0; k < 3; ++k) *out++ = uint16_t(Triangles[t].V[k]);
+}
+
+} // namespace Vantorium::Render

@@ -1,0 +1,102 @@
+// StrokerAA: strokes polylines straight into one triangle mesh whose borders fade out. Each half
+// of the stroke (left and right along the path) has an opaque solid part and beyond it a fringe
+// of transparent vertices, so the renderer's alpha interpolation draws a soft edge without a
+// separate pass. Joins and caps are built with one join of look-ahead; the rails (the four vertex
+// indices of the current cross-section) carry the band from one join to the next.
+//
+// Widths that are not finite numbers draw nothing; NaN points are dropped and coordinates
+// clamped; arcs are bounded like the plain stroker's. A path whose vertices or triangles cannot
+// be stored is dropped whole, so every triangle index names a stored vertex.
+#pragma once
+
+#include "ui/render/shapes/PagedArray.h"
+#include "ui/render/shapes/StrokerTypes.h"
+#include "ui/render/shapes/TessBase.h"
+#include "ui/render/shapes/ToleranceParams.h"
+
+namespace Vantorium::Render {
+
+struct AAVertex {
+    float x, y;
+    uint16_t style;
+    uint16_t opaque; // 1 opaque, 0 transparent
+};
+
+struct AATriangle {
+    uint32_t V[3];
+};
+
+class StrokerAA : public TessBase, public StrokerTypes {
+public:
+    explicit StrokerAA(LinearHeap* heap);
+
+    void SetToleranceParams(const ToleranceParams& p);
+
+    void Clear() override;
+    float GetLastX() const override;
+    float GetLastY() const override;
+    void AddVertex(float x, float y) override;
+    void ClosePath() override;
+    // Strokes the path into the mesh; the arguments are not used.
+    void FinalizePath(uint32_t, uint32_t, bool, bool) override;
+    void Transform(const Matrix2x4& m) override;
+    Matrix2x4 StretchTo(float x1, float y1, float x2, float y2) override;
+    uint32_t GetVertexCount() const override { return uint32_t(Vertices.GetSize()); }
+    uint32_t GetMeshCount() const override { return Triangles.IsEmpty() ? 0 : 1; }
+    uint32_t GetMeshVertexCount(uint32_t) const override { return uint32_t(Vertices.GetSize()); }
+    uint32_t GetMeshTriangleCount(uint32_t) const override { return uint32_t(Triangles.GetSize()); }
+    void GetMesh(uint32_t mesh, TessMesh* out) const override;
+    uint32_t GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit) override;
+    void GetTrianglesI16(uint32_t mesh, uint16_t* out, uint32_t first, uint32_t count) const override;
+
+    const AAVertex& GetOutVertex(uint32_t i) const { return Vertices[i]; }
+    const AATriangle& GetTriangle(uint32_t i) const { return Triangles[i]; }
+    const float* GetBounds() const { return Bounds; }
+
+    StrokerTypes::LineJoin LineJoin = Join_Round;
+    StrokerTypes::LineCap StartCap = Cap_Round;
+    StrokerTypes::LineCap EndCap = Cap_Round;
+    float MiterLimit = 3.0f;
+    int32_t LeftStyle = 1;
+    int32_t RightStyle = 1;
+    float SolidWidthLeft = 0;
+    float SolidWidthRight = 0;
+    float EdgeWidthLeft = 0.5f;
+    float EdgeWidthRight = 0.5f;
+    float CurveTolerance = 1.0f;
+    float IntersectionEpsilon = 0.01f;
+    bool Closed = false;
+
+    struct Pt {
+        float x, y;
+    };
+    struct Widths;
+    struct Geom;
+
+private:
+    bool ClosingTest();
+    void StrokePath(bool closed);
+    void ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenOut, float lenAfter) const;
+    void PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const;
+    bool Twisted(const Geom& g, const Geom& next) const;
+    void EmitJoin(const Geom& g, bool untwisted);
+    void MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
+    void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
+    void RoundJoin(const Geom& g, bool untwisted);
+    void ReplaceInnerRails(const Geom& g);
+    void Section(Pt f, Pt l, Pt m, Pt o);
+    void FlatCap(Pt p, Pt u, Pt n, bool start);
+    void RoundCap(Pt p, Pt u, Pt n, bool start);
+    int32_t V(Pt p, int32_t style, bool opaque);
+    void T(int32_t a, int32_t b, int32_t c);
+
+    PagedArray<StrokeVertex> Path;
+    PagedArray<AAVertex> Vertices;
+    PagedArray<AATriangle> Triangles;
+    int32_t LeftSolidIndex = -4, RightSolidIndex = -3, LeftEdgeIndex = -2, RightEdgeIndex = -1;
+    float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
+    const Widths* W = nullptr;
+    bool Failed = false;
+};
+
+} // namespace Vantorium::Render
