@@ -351,6 +351,12 @@ int QelMotionTextFile::MatchKeyword(QelMotionKeyword* table)
     return index;
 }
 
+bool QelMotionTextFile::StartsWithNumber(const char* text)
+{
+    double value = 0.0;
+    return text && ParseMotionDouble(text, value) != nullptr;
+}
+
 void QelMotionTextFile::ResetKeywordCounts(QelMotionKeyword* table)
 {
     for (; table && table->text && table->text[0]; ++table) table->count = 0;

@@ -5,6 +5,7 @@
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/dxf/QelDxfReader.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
+#include "sdk/formats/motion/QelAcclaimPlugins.h"
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/motion/QelHtrWriter.h"
@@ -168,8 +169,8 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, &QelMotionAnalysisReader::Create, &QelFormatOptions::HtrImport},
     {&Info<kTrcInfo>, &QelTrcReader::Create, &QelFormatOptions::TrcImport},
-    {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfImport},
-    {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcImport},
+    {&Info<kAsfInfo>, &QelAsfReader::Create, &QelFormatOptions::AsfImport},
+    {&Info<kAmcInfo>, &QelAmcReader::Create, &QelFormatOptions::AmcImport},
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
@@ -186,8 +187,8 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, &QelHtrWriter::Create, &QelFormatOptions::HtrExport},
     {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcExport},
-    {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfExport},
-    {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcExport},
+    {&Info<kAsfInfo>, &QelAsfWriter::Create, &QelFormatOptions::AsfExport},
+    {&Info<kAmcInfo>, &QelAmcWriter::Create, &QelFormatOptions::AmcExport},
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
     {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
     {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
