@@ -3,7 +3,6 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/motion/QelAsfSkeleton.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,16 +19,6 @@ enum AsfSection { kAsfVersion, kAsfName, kAsfUnits, kAsfDocumentation, kAsfRoot,
 constexpr int kAsfAxisOrders[6] = {5, 3, 1, 2, 4, 0};
 constexpr const char* kAsfDofTokens[7] = {"tx", "ty", "tz", "rz", "ry", "rx", "l"};
 
-
-// "%f" without the locale.
-QelMotionTextFile::Number AsfFormatFixed(double value)
-{
-    QelMotionTextFile::Number number{};
-    const std::to_chars_result result =
-        std::to_chars(number.text, number.text + sizeof number.text - 1, value, std::chars_format::fixed, 6);
-    *(result.ec == std::errc() ? result.ptr : number.text) = '\0';
-    return number;
-}
 
 bool IsAsfBoneInSubtree(const QelAsfBone* bone, const QelAsfBone* subtree)
 {
@@ -482,8 +471,8 @@ void QelAsfFile::WriteBones(QelAsfBone& bone, int& number, int depth)
                 const int kind = b.dofKinds[i];
                 const bool minimum = b.limitActive[kind][0] && !b.infiniteLimits;
                 const bool maximum = b.limitActive[kind][1] && !b.infiniteLimits;
-                Print(0, "%s( %s , %s )\n", i == 0 ? " " : "", minimum ? AsfFormatFixed(b.limits[kind][0]).text : "-inf",
-                      maximum ? AsfFormatFixed(b.limits[kind][1]).text : "inf");
+                Print(0, "%s( %s , %s )\n", i == 0 ? " " : "", minimum ? FormatFixed(b.limits[kind][0], 6).text : "-inf",
+                      maximum ? FormatFixed(b.limits[kind][1], 6).text : "inf");
             }
             Print(0, "\n");
         }

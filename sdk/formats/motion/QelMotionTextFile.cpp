@@ -425,6 +425,19 @@ QelMotionTextFile::Number QelMotionTextFile::FormatNumber(double value, int prec
     return number;
 }
 
+QelMotionTextFile::Number QelMotionTextFile::FormatFixed(double value, int decimals)
+{
+    Number number{};
+    const std::to_chars_result result = std::to_chars(number.text, number.text + sizeof number.text - 1, value,
+                                                      std::chars_format::fixed, decimals);
+    if (result.ec == std::errc()) {
+        *result.ptr = '\0';
+    } else {
+        std::snprintf(number.text, sizeof number.text, "%s", value < 0.0 ? "-inf" : "inf");
+    }
+    return number;
+}
+
 const char* QelMotionTextFile::SetSkipSet(const char* set)
 {
     const char* previous = mSkipSet;

@@ -83,6 +83,8 @@ public:
         char text[40];
     };
     static Number FormatNumber(double value, int precision = 6);
+    // "%.<decimals>f" without the locale; magnitudes too long for the text come out as "inf".
+    static Number FormatFixed(double value, int decimals);
 
     const char* SetSkipSet(const char* set);
     const char* SetDelimiterSet(const char* set);

@@ -11,6 +11,7 @@
 #include "sdk/formats/motion/QelHtrWriter.h"
 #include "sdk/formats/motion/QelMotionAnalysisReader.h"
 #include "sdk/formats/motion/QelTrcReader.h"
+#include "sdk/formats/motion/QelTrcWriter.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/obj/QelObjReader.h"
@@ -186,7 +187,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, &QelHtrWriter::Create, &QelFormatOptions::HtrExport},
-    {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcExport},
+    {&Info<kTrcInfo>, &QelTrcWriter::Create, &QelFormatOptions::TrcExport},
     {&Info<kAsfInfo>, &QelAsfWriter::Create, &QelFormatOptions::AsfExport},
     {&Info<kAmcInfo>, &QelAmcWriter::Create, &QelFormatOptions::AmcExport},
     {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseExport},

@@ -1,0 +1,234 @@
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveKey.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/formats/motion/QelTrcReader.h"
+#include "sdk/formats/motion/QelTrcWriter.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelMarker.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kFrames = 3;
+// Per marker and frame, in centimetres; marker 0 is occluded on frame 1.
+constexpr double kPositions[2][kFrames][3] = {{{1.5, 2.25, -3.0}, {4.0, 5.0, 6.0}, {7.125, -8.5, 9.0}},
+                                              {{-10.0, 0.5, 20.0}, {-11.0, 0.75, 21.0}, {-12.0, 1.0, 22.0}}};
+constexpr const char* kNodeNames[2] = {"Actor:LFHD", "RFHD"};
+
+QelWriter* MakeTrcWriter(QelManager* m, QelStatus* s) { return QelNew<QelTrcWriter>(m, 0, s); }
+QelReader* MakeTrcReader(QelManager* m, QelStatus* s) { return QelNew<QelTrcReader>(m, 0, s); }
+
+// What a round trip through each format gives back.
+struct OpticalFormat {
+    const char* label;
+    const char* extension;
+    QelWriter* (*makeWriter)(QelManager*, QelStatus*);
+    QelReader* (*makeReader)(QelManager*, QelStatus*);
+    const char* names[2];     // the names read back
+    double tolerance;         // centimetres
+    bool keepsGaps;           // an occluded sample reads back occluded
+    bool realFormat;          // MotionC3DRealFormat for the export
+};
+
+class OpticalExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelopticaltest.", folder));
+        period.SetSeconds(1.0 / 30.0);
+    }
+    void TearDown() override
+    {
+        manager->Destroy();
+        Platform::RemoveFolderTree(folder.c_str());
+    }
+
+    QelScene* MarkerScene()
+    {
+        QelScene* source = QelScene::Create(manager, "Source");
+        source->CreateAnimStack("Take");
+        source->ActiveAnimStackName.Set(QelString("Take"));
+        QelAnimLayer* layer = source->FindAnimStack("Take")->GetLayer(0);
+        for (int m = 0; m < 2; ++m) {
+            QelNode* node = QelNode::Create(manager, kNodeNames[m]);
+            QelMarker* marker = QelMarker::Create(manager, "");
+            marker->SetType(1);
+            node->SetNodeAttribute(marker);
+            node->SetObjectFlag8(true);
+            source->GetRootNode()->AddChild(node);
+            const char* axes[3] = {"X", "Y", "Z"};
+            for (int a = 0; a < 3; ++a) {
+                QelAnimCurve* curve = node->LclTranslation.GetCurve(layer, "Lcl Translation", axes[a], true);
+                for (int f = 0; f < kFrames; ++f) {
+                    const QelTime time(period.Get() * f);
+                    curve->KeySetInterpolation(curve->KeyAdd(time, QelAnimCurveKey(time, float(kPositions[m][f][a]))), 2);
+                }
+            }
+            QelAnimCurve* occlusion = marker->GetOcclusionProperty().GetCurve(layer, true);
+            for (int f = 0; f < kFrames; ++f) {
+                const QelTime time(period.Get() * f);
+                const float value = m == 0 && f == 1 ? 1.0f : 0.0f;
+                occlusion->KeySetInterpolation(occlusion->KeyAdd(time, QelAnimCurveKey(time, value)), 2);
+            }
+        }
+        return source;
+    }
+
+    bool Export(const OpticalFormat& format, QelScene* source, const std::string& path, int frames = kFrames)
+    {
+        QelWriter* writer = format.makeWriter(manager, &status);
+        writer->SetIOSettings(settings);
+        bool ok = writer->CreateOutputFile(path.c_str()) && writer->GetWriteOptions();
+        if (ok) {
+            settings->SetIntProp(QelMotionOptions::kExportFrameCount, frames);
+            settings->SetDoubleProp(QelMotionOptions::kExportFrameRate, 30.0);
+            settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 30.0);
+            settings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionC3DRealFormat", format.realFormat);
+            ok = writer->Write(source);
+        }
+        const bool closed = writer->CloseOutputFile();
+        QelDelete(writer);
+        return ok && closed;
+    }
+
+    bool Import(const OpticalFormat& format, QelScene* target, const std::string& path)
+    {
+        QelReader* reader = format.makeReader(manager, &status);
+        reader->SetIOSettings(settings);
+        settings->SetIntProp(QelMotionOptions::kImportFrameCount, 0);
+        const bool ok = reader->OpenFile(path.c_str()) && reader->GetReadOptions(false) && reader->Read(target);
+        QelDelete(reader);
+        return ok;
+    }
+
+    static std::string Slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    QelManager* manager = nullptr;
+    QelIOSettings* settings = nullptr;
+    QelStatus status;
+    std::string folder;
+    QelTime period;
+};
+
+const OpticalFormat kFormats[] = {
+    {"TRC", "trc", &MakeTrcWriter, &MakeTrcReader, {"LFHD", "RFHD"}, 1e-4, true, false},
+};
+
+TEST_F(OpticalExportTest, MarkersRoundTripAsEachFormatKeepsThem)
+{
+    for (const OpticalFormat& format : kFormats) {
+        SCOPED_TRACE(format.label);
+        QelScene* source = MarkerScene();
+        const std::string path = folder + "/take." + format.extension;
+        ASSERT_TRUE(Export(format, source, path)) << status.GetErrorString();
+        QelScene* back = QelScene::Create(manager, "Back");
+        ASSERT_TRUE(Import(format, back, path)) << status.GetErrorString();
+        QelAnimStack* stack = back->FindAnimStack("take");
+        ASSERT_NE(stack, nullptr);
+        QelAnimLayer* layer = stack->GetLayer(0);
+        for (int m = 0; m < 2; ++m) {
+            QelNode* node = back->GetRootNode()->FindChild(format.names[m], true);
+            ASSERT_NE(node, nullptr) << format.names[m];
+            const char* axes[3] = {"X", "Y", "Z"};
+            QelAnimCurve* occlusion = node->GetMarker()->GetOcclusionProperty().GetCurve(layer, false);
+            ASSERT_NE(occlusion, nullptr);
+            for (int f = 0; f < kFrames; ++f) {
+                const bool gap = format.keepsGaps && m == 0 && f == 1;
+                EXPECT_EQ(occlusion->KeyGetValue(f), gap ? 1.0f : 0.0f) << m << " " << f;
+                for (int a = 0; a < 3; ++a) {
+                    QelAnimCurve* curve = node->LclTranslation.GetCurve(layer, "Lcl Translation", axes[a], false);
+                    ASSERT_NE(curve, nullptr);
+                    ASSERT_EQ(curve->KeyGetCount(), kFrames);
+                    // A gap read back takes the last position seen.
+                    const double expected = gap ? kPositions[m][f - 1][a] : kPositions[m][f][a];
+                    EXPECT_NEAR(curve->KeyGetValue(f), expected, format.tolerance) << m << " " << f << " " << a;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OpticalExportTest, TrcTextNamesTheStartFrameAndLeavesGapsEmpty)
+{
+    QelScene* source = MarkerScene();
+    const std::string path = folder + "/take.trc";
+    ASSERT_TRUE(Export(kFormats[0], source, path)) << status.GetErrorString();
+    std::string text = Slurp(path);
+    EXPECT_NE(text.find("Frame#\tTime\tLFHD\t\t\tRFHD\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n\n"), std::string::npos) << text;
+    // Marker 0 was not seen on the second frame: three empty fields.
+    EXPECT_NE(text.find("\n2\t0.033\t\t\t\t-110.00000\t7.50000\t210.00000 \n"), std::string::npos) << text;
+
+    // Starting at 2 s at 30 frames per second is the file's frame 61.
+    QelTime start;
+    start.SetSeconds(2.0);
+    settings->SetTimeProp(QelMotionOptions::kExportStart, start);
+    ASSERT_TRUE(Export(kFormats[0], source, path)) << status.GetErrorString();
+    text = Slurp(path);
+    EXPECT_NE(text.find("30.00\t30.00\t3\t2\tmm\t30.00\t61\t3\t\n"), std::string::npos) << text;
+}
+
+TEST_F(OpticalExportTest, NoFramesNoStackAndGapsAsData)
+{
+    QelScene* source = MarkerScene();
+    const std::string path = folder + "/take.trc";
+    // No frame: the header and the names alone.
+    ASSERT_TRUE(Export(kFormats[0], source, path, 0)) << status.GetErrorString();
+    const std::string empty = Slurp(path);
+    EXPECT_EQ(empty.substr(empty.size() - 2), "\n\n");
+    EXPECT_EQ(empty.find("\n1\t"), std::string::npos);
+
+    // Without a take the markers are all seen; gaps as data likewise.
+    QelScene* bare = QelScene::Create(manager, "Bare");
+    QelNode* node = QelNode::Create(manager, "a:b:c");
+    node->SetObjectFlag8(true);
+    bare->GetRootNode()->AddChild(node);
+    ASSERT_TRUE(Export(kFormats[0], bare, path)) << status.GetErrorString();
+    const std::string text = Slurp(path);
+    EXPECT_NE(text.find("Frame#\tTime\tc\t\t\t\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n1\t0.000\t0.00000\t0.00000\t0.00000 \n"), std::string::npos) << text;
+}
+
+TEST_F(OpticalExportTest, AFailedExportLeavesTheTargetAlone)
+{
+    const std::string path = folder + "/kept.trc";
+    {
+        std::ofstream out(path);
+        out << "keep";
+    }
+    QelTrcWriter writer(manager, 0, &status);
+    writer.SetIOSettings(settings);
+    ASSERT_TRUE(writer.CreateOutputFile(path.c_str()));
+    EXPECT_FALSE(writer.Write(nullptr));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
+    EXPECT_TRUE(writer.CloseOutputFile());
+    EXPECT_EQ(Slurp(path), "keep");
+    EXPECT_FALSE(writer.CloseOutputFile());
+    EXPECT_STREQ(status.GetErrorString(), "File not opened");
+}
+
+} // namespace
