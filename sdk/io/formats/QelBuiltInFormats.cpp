@@ -7,6 +7,7 @@
 #include "sdk/formats/dxf/QelDxfWriter.h"
 #include "sdk/formats/motion/QelAcclaimPlugins.h"
 #include "sdk/formats/motion/QelBvhReader.h"
+#include "sdk/formats/motion/QelC3dFile.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/motion/QelHtrWriter.h"
 #include "sdk/formats/motion/QelMotionAnalysisReader.h"
@@ -172,7 +173,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kTrcInfo>, &QelTrcReader::Create, &QelFormatOptions::TrcImport},
     {&Info<kAsfInfo>, &QelAsfReader::Create, &QelFormatOptions::AsfImport},
     {&Info<kAmcInfo>, &QelAmcReader::Create, &QelFormatOptions::AmcImport},
-    {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
+    {&Info<kC3dInfo>, &QelC3dReader::Create, &QelFormatOptions::MotionBaseImport},
     {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
     {&Info<kZipInfo>, &QelZipReader::Create, nullptr},
@@ -190,7 +191,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kTrcInfo>, &QelTrcWriter::Create, &QelFormatOptions::TrcExport},
     {&Info<kAsfInfo>, &QelAsfWriter::Create, &QelFormatOptions::AsfExport},
     {&Info<kAmcInfo>, &QelAmcWriter::Create, &QelFormatOptions::AmcExport},
-    {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
+    {&Info<kC3dInfo>, &QelC3dWriter::Create, &QelFormatOptions::MotionBaseExport},
     {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
     {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
 };

@@ -3,6 +3,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/motion/QelC3dFile.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/motion/QelTrcWriter.h"
@@ -32,6 +33,8 @@ constexpr const char* kNodeNames[2] = {"Actor:LFHD", "RFHD"};
 
 QelWriter* MakeTrcWriter(QelManager* m, QelStatus* s) { return QelNew<QelTrcWriter>(m, 0, s); }
 QelReader* MakeTrcReader(QelManager* m, QelStatus* s) { return QelNew<QelTrcReader>(m, 0, s); }
+QelWriter* MakeC3dWriter(QelManager* m, QelStatus* s) { return QelNew<QelC3dWriter>(m, 0, s); }
+QelReader* MakeC3dReader(QelManager* m, QelStatus* s) { return QelNew<QelC3dReader>(m, 0, s); }
 
 // What a round trip through each format gives back.
 struct OpticalFormat {
@@ -137,6 +140,9 @@ protected:
 
 const OpticalFormat kFormats[] = {
     {"TRC", "trc", &MakeTrcWriter, &MakeTrcReader, {"LFHD", "RFHD"}, 1e-4, true, false},
+    {"C3D real", "c3d", &MakeC3dWriter, &MakeC3dReader, {"LFHD", "RFHD"}, 1e-5, true, true},
+    // Integer points are kept in steps of 0.014490029 cm, cut towards zero.
+    {"C3D integer", "c3d", &MakeC3dWriter, &MakeC3dReader, {"LFHD", "RFHD"}, 0.0145, true, false},
 };
 
 TEST_F(OpticalExportTest, MarkersRoundTripAsEachFormatKeepsThem)
