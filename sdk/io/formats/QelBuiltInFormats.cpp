@@ -6,6 +6,7 @@
 #include "sdk/formats/dxf/QelDxfReader.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
 #include "sdk/formats/motion/QelAcclaimPlugins.h"
+#include "sdk/formats/motion/QelAoaFile.h"
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelC3dFile.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
@@ -174,8 +175,8 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kAsfInfo>, &QelAsfReader::Create, &QelFormatOptions::AsfImport},
     {&Info<kAmcInfo>, &QelAmcReader::Create, &QelFormatOptions::AmcImport},
     {&Info<kC3dInfo>, &QelC3dReader::Create, &QelFormatOptions::MotionBaseImport},
-    {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
-    {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
+    {&Info<kAoaInfo>, &QelAoaReader::CreateAoa, &QelFormatOptions::MotionBaseImport},
+    {&Info<kMcdInfo>, &QelAoaReader::CreateMcd, &QelFormatOptions::MotionBaseImport},
     {&Info<kZipInfo>, &QelZipReader::Create, nullptr},
 };
 
@@ -192,8 +193,8 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kAsfInfo>, &QelAsfWriter::Create, &QelFormatOptions::AsfExport},
     {&Info<kAmcInfo>, &QelAmcWriter::Create, &QelFormatOptions::AmcExport},
     {&Info<kC3dInfo>, &QelC3dWriter::Create, &QelFormatOptions::MotionBaseExport},
-    {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
-    {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
+    {&Info<kAoaInfo>, &QelAoaWriter::CreateAoa, &QelFormatOptions::MotionBaseExport},
+    {&Info<kMcdInfo>, &QelAoaWriter::CreateMcd, &QelFormatOptions::MotionBaseExport},
 };
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
             if (ids[i] == id) return true;
         return false;
     };
-    const char* const readable[] = {"dxf", "obj", "zip", "dae", "bvh", "htr", "trc", "asf", "amc", "c3d"};
+    const char* const readable[] = {"dxf", "obj", "zip", "dae", "bvh", "htr", "trc", "asf", "amc", "c3d", "aoa", "mcd"};
     int readers[std::size(readable)];
     for (size_t i = 0; i < std::size(readable); ++i) readers[i] = registry->FindReaderByExtension(readable[i]);
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
@@ -82,7 +82,7 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         QelDelete(reader);
     }
     // The current native writer makes one per file mode; the listed formats have their writers.
-    const char* const writable[] = {"dxf", "obj", "bvh", "htr", "asf", "amc", "trc", "c3d"};
+    const char* const writable[] = {"dxf", "obj", "bvh", "htr", "asf", "amc", "trc", "c3d", "aoa", "mcd"};
     int writers[std::size(writable)];
     for (size_t i = 0; i < std::size(writable); ++i) writers[i] = registry->FindWriterByExtension(writable[i]);
     for (int id = 0; id < registry->GetWriterCount(); ++id) {

@@ -3,6 +3,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/motion/QelAoaFile.h"
 #include "sdk/formats/motion/QelC3dFile.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelTrcReader.h"
@@ -33,6 +34,10 @@ constexpr const char* kNodeNames[2] = {"Actor:LFHD", "RFHD"};
 
 QelWriter* MakeTrcWriter(QelManager* m, QelStatus* s) { return QelNew<QelTrcWriter>(m, 0, s); }
 QelReader* MakeTrcReader(QelManager* m, QelStatus* s) { return QelNew<QelTrcReader>(m, 0, s); }
+QelWriter* MakeAoaWriter(QelManager* m, QelStatus* s) { return QelNew<QelAoaWriter>(m, 0, s, false); }
+QelReader* MakeAoaReader(QelManager* m, QelStatus* s) { return QelNew<QelAoaReader>(m, 0, s, false); }
+QelWriter* MakeMcdWriter(QelManager* m, QelStatus* s) { return QelNew<QelAoaWriter>(m, 0, s, true); }
+QelReader* MakeMcdReader(QelManager* m, QelStatus* s) { return QelNew<QelAoaReader>(m, 0, s, true); }
 QelWriter* MakeC3dWriter(QelManager* m, QelStatus* s) { return QelNew<QelC3dWriter>(m, 0, s); }
 QelReader* MakeC3dReader(QelManager* m, QelStatus* s) { return QelNew<QelC3dReader>(m, 0, s); }
 
@@ -140,6 +145,9 @@ protected:
 
 const OpticalFormat kFormats[] = {
     {"TRC", "trc", &MakeTrcWriter, &MakeTrcReader, {"LFHD", "RFHD"}, 1e-4, true, false},
+    // No names and no gaps: occluded samples go out as positions.
+    {"AOA", "aoa", &MakeAoaWriter, &MakeAoaReader, {"Marker1", "Marker2"}, 1e-4, false, false},
+    {"MCD", "mcd", &MakeMcdWriter, &MakeMcdReader, {"Marker1", "Marker2"}, 1e-4, false, false},
     {"C3D real", "c3d", &MakeC3dWriter, &MakeC3dReader, {"LFHD", "RFHD"}, 1e-5, true, true},
     // Integer points are kept in steps of 0.014490029 cm, cut towards zero.
     {"C3D integer", "c3d", &MakeC3dWriter, &MakeC3dReader, {"LFHD", "RFHD"}, 0.0145, true, false},
@@ -235,6 +243,50 @@ TEST_F(OpticalExportTest, AFailedExportLeavesTheTargetAlone)
     EXPECT_EQ(Slurp(path), "keep");
     EXPECT_FALSE(writer.CloseOutputFile());
     EXPECT_STREQ(status.GetErrorString(), "File not opened");
+}
+
+TEST_F(OpticalExportTest, AoaHeadersAndFrames)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"capitals", "FRAMES = 2 MARKERS = 1 HZ = 60\n1 2 3\n0 0 0\n", true},
+        {"free text first", "made by hand\n\nsome more\nframes = 2 markers = 1 Hz = 60\n1 2 3\n0 0 0\n", true},
+        {"no blanks around the equals signs", "frames=2 markers=1 Hz=60\n1 2 3\n0 0 0\n", false},
+        {"no header", "1 2 3\n0 0 0\n", false},
+        {"ends inside a frame", "frames = 2 markers = 2 Hz = 60\n1 2 3\n4 5 6\n7 8 9\n", false},
+        {"rate 0", "frames = 2 markers = 1 Hz = 0\n1 2 3\n0 0 0\n", false},
+    };
+    for (const Case& c : cases) {
+        for (bool mcd : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (mcd ? " mcd" : " aoa"));
+            const std::string path = folder + (mcd ? "/walk.mcd" : "/walk.aoa");
+            {
+                std::ofstream out(path, std::ios::binary);
+                out << c.text;
+            }
+            QelScene* scene = QelScene::Create(manager, "Scene");
+            const OpticalFormat& format = kFormats[mcd ? 2 : 1];
+            ASSERT_EQ(Import(format, scene, path), c.ok) << status.GetErrorString();
+            if (!c.ok) {
+                EXPECT_STREQ(status.GetErrorString(), "File is corrupted (or invalid)");
+                continue;
+            }
+            QelNode* reference = scene->GetRootNode()->FindChild(mcd ? "MCD:optical" : "AOA:optical", false);
+            ASSERT_NE(reference, nullptr);
+            QelNode* marker = reference->FindChild("Marker1", false);
+            ASSERT_NE(marker, nullptr);
+            QelAnimLayer* layer = scene->FindAnimStack("walk")->GetLayer(0);
+            QelAnimCurve* x = marker->LclTranslation.GetCurve(layer, "Lcl Translation", "X", false);
+            QelAnimCurve* occlusion = marker->GetMarker()->GetOcclusionProperty().GetCurve(layer, false);
+            ASSERT_EQ(x->KeyGetCount(), 2);
+            // An exact zero is a sample not seen: it keeps the last position.
+            EXPECT_EQ(x->KeyGetValue(1), 1.0f);
+            EXPECT_EQ(occlusion->KeyGetValue(1), 1.0f);
+        }
+    }
 }
 
 } // namespace
