@@ -405,6 +405,101 @@ TEST_F(AcclaimTest, WrittenSkeletonAndMotionReadBackInPlace)
         }
 }
 
+// What each plug-in's option request forces, over options first set the other way.
+TEST_F(AcclaimTest, OptionRequestsForceTheirValues)
+{
+    struct Forced {
+        const char* key;
+        bool value;
+    };
+    const std::string asf = Put(kLegAsf, "leg.asf");
+    const std::string amc = Put(kWalkAmc, "walk.amc");
+    const Forced readerValues[] = {{"MotionCreateReferenceNode", true},
+                                   {"MotionDummyNodes", false},
+                                   {"MotionLimits", false},
+                                   {"MotionBaseTInOffset", true},
+                                   {"MotionBaseRInPrerotation", true}};
+    for (const char* group : {"Import|AdvOptGrp|FileFormat|Acclaim_ASF|", "Import|AdvOptGrp|FileFormat|Acclaim_AMC|"}) {
+        for (const Forced& f : readerValues) settings->SetBoolProp((std::string(group) + f.key).c_str(), !f.value);
+        const bool isAsf = std::string(group).find("ASF") != std::string::npos;
+        if (isAsf) {
+            QelAsfReader reader(manager, 0, &status);
+            reader.SetIOSettings(settings);
+            ASSERT_TRUE(reader.OpenFile(asf.c_str()));
+            ASSERT_TRUE(reader.GetReadOptions(false));
+            ASSERT_TRUE(reader.Read(scene));
+        } else {
+            QelAmcReader reader(manager, 0, &status);
+            reader.SetIOSettings(settings);
+            ASSERT_TRUE(reader.OpenFile(amc.c_str()));
+            ASSERT_TRUE(reader.GetReadOptions(false)) << status.GetErrorString();
+        }
+        for (const Forced& f : readerValues)
+            EXPECT_EQ(settings->GetBoolProp((std::string(group) + f.key).c_str(), !f.value), f.value) << group << f.key;
+    }
+
+    const Forced asfWriter[] = {{"Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionTranslation", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionFrameRateUsed", true},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionFrameRange", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionWriteDefaultAsBaseTR", false}};
+    const Forced amcWriter[] = {{"Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionTranslation", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionFrameRateUsed", true},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionFrameRange", false}};
+    for (const Forced& f : asfWriter) settings->SetBoolProp(f.key, !f.value);
+    {
+        QelAsfWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.GetWriteOptions());
+    }
+    for (const Forced& f : asfWriter) EXPECT_EQ(settings->GetBoolProp(f.key, !f.value), f.value) << f.key;
+    for (const Forced& f : amcWriter) settings->SetBoolProp(f.key, !f.value);
+    {
+        QelAmcWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.GetWriteOptions());
+    }
+    for (const Forced& f : amcWriter) EXPECT_EQ(settings->GetBoolProp(f.key, !f.value), f.value) << f.key;
+}
+
+// The AMC header names the rate and the range from MotionStart: 0.5 s at 30 is frame 15.
+TEST_F(AcclaimTest, AmcHeaderRangeStartsAtTheRoundedFrame)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    ASSERT_TRUE(Read<QelAmcReader>(Put(kWalkAmc, "walk.amc"), scene)) << status.GetErrorString();
+    Find(scene, "root")->SetObjectFlag8(true);
+    const std::string asfPath = folder + "/out.asf";
+    const std::string amcPath = folder + "/out.amc";
+    {
+        QelAsfWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(asfPath.c_str()));
+        ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    QelAmcWriter writer(manager, 0, &status);
+    writer.SetIOSettings(settings);
+    ASSERT_TRUE(writer.CreateOutputFile(amcPath.c_str()));
+    ASSERT_TRUE(writer.GetWriteOptions());
+    settings->SetBoolProp("Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionFrameRange", true);
+    QelTime start;
+    start.SetSeconds(0.5);
+    settings->SetTimeProp(QelMotionOptions::kExportStart, start);
+    settings->SetIntProp(QelMotionOptions::kExportFrameCount, 3);
+    settings->SetDoubleProp(QelMotionOptions::kExportFrameRate, 30.0);
+    settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 30.0);
+    ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+    ASSERT_TRUE(writer.CloseOutputFile());
+    std::FILE* file = std::fopen(amcPath.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text).rfind(":SAMPLES-PER-SECOND 30\n:FRAME-RANGE 15-17\n:FULLY-SPECIFIED\n:DEGREES\n1\n", 0), 0u)
+        << text;
+}
+
 TEST_F(AcclaimTest, ExportRefusesABoneNamedRoot)
 {
     QelNode* top = QelNode::Create(manager, "Hips");
