@@ -59,10 +59,11 @@ QelOpticalWriter::QelOpticalWriter(QelManager* manager, int writerId, QelStatus*
 {
 }
 
+// The exporter destroys its writer without closing it: a successful write is kept then too.
 QelOpticalWriter::~QelOpticalWriter()
 {
     if (mFile) {
-        mFile->Commit(false);
+        mFile->Commit(mWritten);
         mFile->Release();
     }
 }

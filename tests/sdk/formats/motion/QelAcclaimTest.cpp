@@ -4,6 +4,7 @@
 #include "sdk/formats/motion/QelAcclaimPlugins.h"
 #include "sdk/formats/motion/QelAsfSkeleton.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
@@ -498,6 +499,21 @@ TEST_F(AcclaimTest, AmcHeaderRangeStartsAtTheRoundedFrame)
     std::fclose(file);
     EXPECT_EQ(std::string(text).rfind(":SAMPLES-PER-SECOND 30\n:FRAME-RANGE 15-17\n:FULLY-SPECIFIED\n:DEGREES\n1\n", 0), 0u)
         << text;
+}
+
+// The exporter destroys its writer without closing it; the written skeleton must still be kept.
+TEST_F(AcclaimTest, TheExporterKeepsTheWrittenSkeleton)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    Find(scene, "root")->SetObjectFlag8(true);
+    const std::string path = folder + "/exported.asf";
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    ASSERT_TRUE(exporter->Initialize(path.c_str()));
+    EXPECT_TRUE(exporter->Export(scene)) << exporter->GetStatus().GetErrorString();
+    exporter->Destroy();
+    QelScene* back = QelScene::Create(manager, "Back");
+    ASSERT_TRUE(Read<QelAsfReader>(path, back)) << status.GetErrorString();
+    EXPECT_NE(Find(back, "ltibia"), nullptr);
 }
 
 TEST_F(AcclaimTest, ExportRefusesABoneNamedRoot)

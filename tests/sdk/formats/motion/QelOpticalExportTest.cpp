@@ -8,7 +8,9 @@
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/motion/QelTrcWriter.h"
+#include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelMarker.h"
@@ -243,6 +245,34 @@ TEST_F(OpticalExportTest, AFailedExportLeavesTheTargetAlone)
     EXPECT_EQ(Slurp(path), "keep");
     EXPECT_FALSE(writer.CloseOutputFile());
     EXPECT_STREQ(status.GetErrorString(), "File not opened");
+}
+
+// The exporter and the importer reach every marker format through the registry's rows.
+TEST_F(OpticalExportTest, RegistryRowsWriteAndReadEachFormat)
+{
+    struct Row {
+        const char* extension;
+        const char* reference;
+    } rows[] = {{"trc", "TRC:optical"}, {"aoa", "AOA:optical"}, {"mcd", "MCD:optical"}, {"c3d", "C3D:optical"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.extension);
+        QelScene* source = MarkerScene();
+        const std::string path = folder + "/registry." + row.extension;
+        QelExporter* exporter = QelExporter::Create(manager, "");
+        ASSERT_TRUE(exporter->Initialize(path.c_str()));
+        exporter->GetIOSettings()->SetIntProp(QelMotionOptions::kExportFrameCount, kFrames);
+        exporter->GetIOSettings()->SetDoubleProp(QelMotionOptions::kExportFrameRate, 30.0);
+        EXPECT_TRUE(exporter->Export(source)) << exporter->GetStatus().GetErrorString();
+        exporter->Destroy();
+        QelScene* back = QelScene::Create(manager, "Back");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        ASSERT_TRUE(importer->Initialize(path.c_str())) << importer->GetStatus().GetErrorString();
+        EXPECT_TRUE(importer->Import(back)) << importer->GetStatus().GetErrorString();
+        importer->Destroy();
+        QelNode* reference = back->GetRootNode()->FindChild(row.reference, false);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(reference->GetChildCount(), 2);
+    }
 }
 
 TEST_F(OpticalExportTest, AoaHeadersAndFrames)
