@@ -1,7 +1,8 @@
 // What the motion-capture reader targets share: one manager, option tree and scene for every run
 // (making either costs far more than reading most inputs), the options a read depends on reset
 // per run, the header scan and then the read as the importer runs them; a failure must come with
-// status code 1, and what a read adds to the scene goes after it.
+// status code 1 (or the format's own code for a refused file), and what a read adds to the scene
+// goes after it. prepare runs once, on the shared manager and options, before the first read.
 #pragma once
 
 #include "sdk/io/QelIOSettings.h"
@@ -15,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 
-template <typename Reader> void FuzzMotionRead(const uint8_t* data, size_t size, const FuzzScratch& scratch)
+template <typename Reader>
+void FuzzMotionRead(const uint8_t* data, size_t size, const FuzzScratch& scratch, int refusedCode = 1,
+                    void (*prepare)(QelManager*, QelIOSettings*) = nullptr)
 {
     static QelManager* manager = [] {
         QelManager* made = QelManager::Create();
@@ -27,6 +30,11 @@ template <typename Reader> void FuzzMotionRead(const uint8_t* data, size_t size,
         manager->FillIOSettings(made, true);
         return made;
     }();
+    static const bool prepared = [&] {
+        if (prepare) prepare(manager, settings);
+        return true;
+    }();
+    (void)prepared;
     static QelScene* const scene = QelScene::Create(manager, "File");
     static const int members = scene->GetSourceObjectCount<QelObject>();
     if (!scratch.WriteInput(data, size)) return;
@@ -40,7 +48,7 @@ template <typename Reader> void FuzzMotionRead(const uint8_t* data, size_t size,
             reader.GetReadOptions(false);
             status.Clear();
             const bool ok = reader.Read(scene);
-            FuzzCheck(ok || status.GetCode() == 1);
+            FuzzCheck(ok || status.GetCode() == 1 || status.GetCode() == refusedCode);
         }
     }
     while (scene->GetSourceObjectCount<QelObject>() > members)

@@ -20,6 +20,14 @@ inline constexpr const char* kExportFromGlobalPosition =
     "Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition";
 inline constexpr const char* kBvhTranslation = "Export|AdvOptGrp|FileFormat|Biovision_BVH|MotionTranslation";
 
+inline constexpr const char* kImportBase = "Import|AdvOptGrp|FileFormat|Motion_Base|";
+inline constexpr const char* kExportBase = "Export|AdvOptGrp|FileFormat|Motion_Base|";
+inline constexpr const char* kExportFrameRate = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate";
+inline constexpr const char* kAsfImportGroup = "Import|AdvOptGrp|FileFormat|Acclaim_ASF|";
+inline constexpr const char* kAmcImportGroup = "Import|AdvOptGrp|FileFormat|Acclaim_AMC|";
+inline constexpr const char* kAsfExportGroup = "Export|AdvOptGrp|FileFormat|Acclaim_ASF|";
+inline constexpr const char* kAmcExportGroup = "Export|AdvOptGrp|FileFormat|Acclaim_AMC|";
+
 // The directions of the IO settings' motion records.
 inline constexpr int kImport = 0;
 inline constexpr int kExport = 1;

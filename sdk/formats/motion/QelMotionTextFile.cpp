@@ -351,6 +351,12 @@ int QelMotionTextFile::MatchKeyword(QelMotionKeyword* table)
     return index;
 }
 
+bool QelMotionTextFile::StartsWithNumber(const char* text)
+{
+    double value = 0.0;
+    return text && ParseMotionDouble(text, value) != nullptr;
+}
+
 void QelMotionTextFile::ResetKeywordCounts(QelMotionKeyword* table)
 {
     for (; table && table->text && table->text[0]; ++table) table->count = 0;
@@ -416,6 +422,19 @@ QelMotionTextFile::Number QelMotionTextFile::FormatNumber(double value, int prec
     const std::to_chars_result result =
         std::to_chars(number.text, number.text + sizeof number.text - 1, value, std::chars_format::general, precision);
     *result.ptr = '\0';
+    return number;
+}
+
+QelMotionTextFile::Number QelMotionTextFile::FormatFixed(double value, int decimals)
+{
+    Number number{};
+    const std::to_chars_result result = std::to_chars(number.text, number.text + sizeof number.text - 1, value,
+                                                      std::chars_format::fixed, decimals);
+    if (result.ec == std::errc()) {
+        *result.ptr = '\0';
+    } else {
+        std::snprintf(number.text, sizeof number.text, "%s", value < 0.0 ? "-inf" : "inf");
+    }
     return number;
 }
 

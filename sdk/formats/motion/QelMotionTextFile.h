@@ -64,6 +64,8 @@ public:
     int PeekKeyword(const QelMotionKeyword* table) const;
     static void ResetKeywordCounts(QelMotionKeyword* table);
     static bool IsInSet(char c, const char* set);
+    // The text (after blanks) starts with a number, as a "%lf" conversion would find one.
+    static bool StartsWithNumber(const char* text);
     // The position after the keyword when the text starts with it ignoring case, else null.
     static const char* MatchPrefix(const char* text, const char* keyword);
 
@@ -81,6 +83,8 @@ public:
         char text[40];
     };
     static Number FormatNumber(double value, int precision = 6);
+    // "%.<decimals>f" without the locale; magnitudes too long for the text come out as "inf".
+    static Number FormatFixed(double value, int decimals);
 
     const char* SetSkipSet(const char* set);
     const char* SetDelimiterSet(const char* set);

@@ -1,6 +1,6 @@
 // QelMotionTextWriter: what the text motion-capture export plug-ins share: one file object of
 // their format opened for writing, which replaces the target only when Write succeeded (a file
-// closed after a failed or missing Write is dropped and the old target stays).
+// closed or destroyed after a failed or missing Write is dropped and the old target stays).
 #pragma once
 
 #include "sdk/core/QelMemory.h"
@@ -12,10 +12,12 @@
 template <typename File> class QelMotionTextWriter : public QelWriter {
 public:
     QelMotionTextWriter(QelManager* manager, int writerId, QelStatus* status) : QelWriter(manager, writerId, status) {}
+    // The exporter destroys its writer without closing it: a successful write is kept then too.
     ~QelMotionTextWriter() override
     {
         if (!mFile) return;
-        mFile->Abandon();
+        if (!mWritten) mFile->Abandon();
+        mFile->Close();
         QelDeleteAndClear(mFile);
     }
 

@@ -29,6 +29,7 @@ protected:
     // A file object of the format opened for reading, or null.
     virtual QelOpticalFile* CreateFile(const char* path) = 0;
     virtual void SetDefaultOptions() = 0;
+    QelOpticalFile* GetFile() const { return mFile; }
 
 private:
     QelOpticalFile* mFile = nullptr;

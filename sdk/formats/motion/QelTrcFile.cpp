@@ -2,6 +2,7 @@
 
 #include "sdk/core/QelMemory.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -130,4 +131,51 @@ bool QelTrcFile::ReadFrame(QelArray<QelVector4>& frame, int, QelTime& time, int&
     }
     SetSkipSet(skipSet);
     return ok;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+bool QelTrcFile::WriteHeader(int markerCount, QelTime start, int frameCount, double frameRate, double)
+{
+    const double first = std::floor(start.GetSeconds() * frameRate + 1.0 + 0.5);
+    if (!(first >= -2147483648.0 && first <= 2147483647.0)) return false;
+    const Number rate = FormatFixed(frameRate, 2);
+    Print(0, "PathFileType\t4\t(X/Y/Z)\tSorvane\t\n");
+    Print(0, "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\t\n");
+    Print(0, "%s\t%s\t%d\t%d\tmm\t%s\t%d\t%d\t\n", rate.text, rate.text, frameCount, markerCount, rate.text, int(first),
+          frameCount);
+    return true;
+}
+
+bool QelTrcFile::WriteNames(const QelArray<QelString*>& names)
+{
+    Print(0, "Frame#\tTime\t");
+    for (int i = 0; i < names.GetCount(); ++i) Print(0, "%s\t\t\t", names[i]->Buffer());
+    Print(0, "\n\t\t");
+    for (int i = 1; i <= names.GetCount(); ++i) Print(0, "X%d\tY%d\tZ%d\t", i, i, i);
+    Print(0, "\n\n");
+    return true;
+}
+
+bool QelTrcFile::WriteFrame(const QelArray<QelVector4>& positions, int markerCount, QelTime time, int frameNumber)
+{
+    Print(0, "%d\t%s", frameNumber, FormatFixed(time.GetSeconds(), 3).text);
+    for (int i = 0; i < markerCount && i < positions.GetCount(); ++i) {
+        const QelVector4& p = positions[i];
+        if (p.w > 0.5) {
+            Print(0, "\t\t\t");
+            continue;
+        }
+        // Centimetres to the file's millimetres.
+        Print(0, "\t%s\t%s\t%s", FormatFixed(p.x * 10.0, 5).text, FormatFixed(p.y * 10.0, 5).text,
+              FormatFixed(p.z * 10.0, 5).text);
+    }
+    Print(0, " \n");
+    return true;
+}
+
+bool QelTrcFile::Commit(bool keep)
+{
+    if (!keep) Abandon();
+    return Close() || !keep;
 }

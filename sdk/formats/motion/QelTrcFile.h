@@ -19,6 +19,11 @@ public:
                    bool exactZeroAsOccluded) override;
     int64_t RemainingBytes() const override { return GetRemainingBytes(); }
 
+    bool WriteHeader(int markerCount, QelTime start, int frameCount, double frameRate, double numberForm) override;
+    bool WriteNames(const QelArray<QelString*>& names) override;
+    bool WriteFrame(const QelArray<QelVector4>& positions, int markerCount, QelTime time, int frameNumber) override;
+    bool Commit(bool keep) override;
+
 private:
     // The next token equals the word, ignoring case.
     bool Expect(const char* word);

@@ -5,11 +5,15 @@
 // their ids and rows with no create callback, so creating them answers null.
 #include "sdk/formats/dxf/QelDxfReader.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
+#include "sdk/formats/motion/QelAcclaimPlugins.h"
+#include "sdk/formats/motion/QelAoaFile.h"
 #include "sdk/formats/motion/QelBvhReader.h"
+#include "sdk/formats/motion/QelC3dFile.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/motion/QelHtrWriter.h"
 #include "sdk/formats/motion/QelMotionAnalysisReader.h"
 #include "sdk/formats/motion/QelTrcReader.h"
+#include "sdk/formats/motion/QelTrcWriter.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/obj/QelObjReader.h"
@@ -168,11 +172,11 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, &QelMotionAnalysisReader::Create, &QelFormatOptions::HtrImport},
     {&Info<kTrcInfo>, &QelTrcReader::Create, &QelFormatOptions::TrcImport},
-    {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfImport},
-    {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcImport},
-    {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
-    {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
-    {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseImport},
+    {&Info<kAsfInfo>, &QelAsfReader::Create, &QelFormatOptions::AsfImport},
+    {&Info<kAmcInfo>, &QelAmcReader::Create, &QelFormatOptions::AmcImport},
+    {&Info<kC3dInfo>, &QelC3dReader::Create, &QelFormatOptions::MotionBaseImport},
+    {&Info<kAoaInfo>, &QelAoaReader::CreateAoa, &QelFormatOptions::MotionBaseImport},
+    {&Info<kMcdInfo>, &QelAoaReader::CreateMcd, &QelFormatOptions::MotionBaseImport},
     {&Info<kZipInfo>, &QelZipReader::Create, nullptr},
 };
 
@@ -185,12 +189,12 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, &QelHtrWriter::Create, &QelFormatOptions::HtrExport},
-    {&Info<kTrcInfo>, nullptr, &QelFormatOptions::TrcExport},
-    {&Info<kAsfInfo>, nullptr, &QelFormatOptions::AsfExport},
-    {&Info<kAmcInfo>, nullptr, &QelFormatOptions::AmcExport},
-    {&Info<kC3dInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
-    {&Info<kAoaInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
-    {&Info<kMcdInfo>, nullptr, &QelFormatOptions::MotionBaseExport},
+    {&Info<kTrcInfo>, &QelTrcWriter::Create, &QelFormatOptions::TrcExport},
+    {&Info<kAsfInfo>, &QelAsfWriter::Create, &QelFormatOptions::AsfExport},
+    {&Info<kAmcInfo>, &QelAmcWriter::Create, &QelFormatOptions::AmcExport},
+    {&Info<kC3dInfo>, &QelC3dWriter::Create, &QelFormatOptions::MotionBaseExport},
+    {&Info<kAoaInfo>, &QelAoaWriter::CreateAoa, &QelFormatOptions::MotionBaseExport},
+    {&Info<kMcdInfo>, &QelAoaWriter::CreateMcd, &QelFormatOptions::MotionBaseExport},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,30 +68,29 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
     QelIOPluginRegistry* registry = Registry(manager);
     QelImporter* importer = QelImporter::Create(manager, "");
     // The formats whose readers exist make them; the others answer null.
-    const int dxf = registry->FindReaderByExtension("dxf");
-    const int obj = registry->FindReaderByExtension("obj");
-    const int zip = registry->FindReaderByExtension("zip");
-    const int dae = registry->FindReaderByExtension("dae");
-    const int bvh = registry->FindReaderByExtension("bvh");
-    const int htr = registry->FindReaderByExtension("htr");
-    const int trc = registry->FindReaderByExtension("trc");
+    auto listed = [](const int* ids, int count, int id) {
+        for (int i = 0; i < count; ++i)
+            if (ids[i] == id) return true;
+        return false;
+    };
+    const char* const readable[] = {"dxf", "obj", "zip", "dae", "bvh", "htr", "trc", "asf", "amc", "c3d", "aoa", "mcd"};
+    int readers[std::size(readable)];
+    for (size_t i = 0; i < std::size(readable); ++i) readers[i] = registry->FindReaderByExtension(readable[i]);
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
         QelReader* reader = registry->CreateReader(manager, importer, id);
-        EXPECT_EQ(reader != nullptr,
-                  id == dxf || id == obj || id == zip || id == dae || id == bvh || id == htr || id == trc) << id;
+        EXPECT_EQ(reader != nullptr, listed(readers, int(std::size(readers)), id)) << id;
         QelDelete(reader);
     }
-    // The current native writer makes one per file mode; DXF, OBJ, BVH and HTR have their writers.
-    const int dxfWriter = registry->FindWriterByExtension("dxf");
-    const int objWriter = registry->FindWriterByExtension("obj");
-    const int bvhWriter = registry->FindWriterByExtension("bvh");
-    const int htrWriter = registry->FindWriterByExtension("htr");
+    // The current native writer makes one per file mode; the listed formats have their writers.
+    const char* const writable[] = {"dxf", "obj", "bvh", "htr", "asf", "amc", "trc", "c3d", "aoa", "mcd"};
+    int writers[std::size(writable)];
+    for (size_t i = 0; i < std::size(writable); ++i) writers[i] = registry->FindWriterByExtension(writable[i]);
     for (int id = 0; id < registry->GetWriterCount(); ++id) {
         QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
-        EXPECT_EQ(writer != nullptr, id <= 2 || id == dxfWriter || id == objWriter || id == bvhWriter || id == htrWriter) << id;
+        EXPECT_EQ(writer != nullptr, id <= 2 || listed(writers, int(std::size(writers)), id)) << id;
         QelDelete(writer);
     }
-    EXPECT_FALSE(importer->Initialize("walk.c3d"));
+    EXPECT_FALSE(importer->Initialize("scene.ulv"));
     EXPECT_STREQ(importer->GetStatus().GetErrorString(), "Unexpected file type");
     importer->Destroy();
 }

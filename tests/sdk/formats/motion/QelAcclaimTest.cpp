@@ -1,0 +1,541 @@
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/motion/QelAcclaimPlugins.h"
+#include "sdk/formats/motion/QelAsfSkeleton.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelLimits.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A leg: a dummy hip bone without DOFs between the root and the femur, limits on the femur.
+constexpr const char* kLegAsf = ":version 1.10\n"
+                             ":name leg\n"
+                             ":units\n"
+                             "  mass 1.0\n"
+                             "  length 0.45\n"
+                             "  angle deg\n"
+                             ":documentation\n"
+                             "  hand made\n"
+                             ":root\n"
+                             "  order TX TY TZ RX RY RZ\n"
+                             "  axis XYZ\n"
+                             "  position 0 0 0\n"
+                             "  orientation 0 0 0\n"
+                             ":bonedata\n"
+                             "  begin\n"
+                             "    id 1\n"
+                             "    name lhip\n"
+                             "    direction 1 0 0\n"
+                             "    length 1\n"
+                             "    axis 0 0 0 XYZ\n"
+                             "  end\n"
+                             "  begin\n"
+                             "    id 2\n"
+                             "    name lfemur\n"
+                             "    direction 0 -2 0\n"
+                             "    length 1\n"
+                             "    axis 0 0 20 XYZ\n"
+                             "    dof rx ry rz l\n"
+                             "    limits (-90 90)\n"
+                             "           (-inf inf)\n"
+                             "           (-10.5 inf)\n"
+                             "  end\n"
+                             "  begin\n"
+                             "    id 3\n"
+                             "    name ltibia\n"
+                             "    direction 0 -1 0\n"
+                             "    length 2\n"
+                             "    axis 0 0 20 XYZ\n"
+                             "    dof rx\n"
+                             "    limits (0 170)\n"
+                             "  end\n"
+                             ":hierarchy\n"
+                             "  begin\n"
+                             "    root lhip\n"
+                             "    lhip lfemur\n"
+                             "    lfemur ltibia\n"
+                             "    lhip ltibia\n"
+                             "  end\n";
+
+constexpr const char* kWalkAmc = "# made by hand\n"
+                              ":FULLY-SPECIFIED\n"
+                              ":DEGREES\n"
+                              ":SAMPLES-PER-SECOND 120\n"
+                              ":FRAME-RANGE 1-2\n"
+                              "1\n"
+                              "root 1 2 3 0 0 0\n"
+                              "lfemur 10 0 0\n"
+                              "ltibia 5\n"
+                              "2\n"
+                              "root 2 2 3 0 0 0\n"
+                              "lfemur 20 0 0\n"
+                              "ltibia 15\n"
+                              "3\n"
+                              "root 9 9 9 0 0 0\n"
+                              "lfemur 30 0 0\n"
+                              "ltibia 25\n";
+
+class AcclaimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelacclaimtest.", folder));
+    }
+    void TearDown() override
+    {
+        manager->Destroy();
+        Platform::RemoveFolderTree(folder.c_str());
+    }
+
+    std::string Put(const std::string& bytes, const char* name)
+    {
+        const std::string path = folder + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+    template <typename Reader>
+    bool Read(const std::string& path, QelScene* into, bool scan = true, void (*between)(QelIOSettings*) = nullptr)
+    {
+        Reader reader(manager, 0, &status);
+        reader.SetIOSettings(settings);
+        if (!reader.OpenFile(path.c_str())) return false;
+        if (scan && !reader.GetReadOptions(false)) return false;
+        if (between) between(settings);
+        return reader.Read(into);
+    }
+    QelNode* Find(QelScene* in, const char* name) const { return in->GetRootNode()->FindChild(name, true); }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelIOSettings* settings = nullptr;
+    QelStatus status;
+    std::string folder;
+};
+
+TEST(AsfRotationOrder, DofListsGiveTheirOrderAndBack)
+{
+    struct Case {
+        int dofs[4];
+        int count;
+        int order;
+    } cases[] = {
+        {{kQelAsfRx, kQelAsfRy, kQelAsfRz}, 3, 0}, {{kQelAsfRz, kQelAsfRy, kQelAsfRx}, 3, 5},
+        {{kQelAsfRx, kQelAsfRz, kQelAsfRy}, 3, 1}, {{kQelAsfRy, kQelAsfRz, kQelAsfRx}, 3, 2},
+        {{kQelAsfRy, kQelAsfRx, kQelAsfRz}, 3, 3}, {{kQelAsfRz, kQelAsfRx, kQelAsfRy}, 3, 4},
+        {{kQelAsfTx, kQelAsfTy}, 2, 0},             {{kQelAsfTx, kQelAsfRx, kQelAsfRy, kQelAsfRz}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QelAsfDofRotationOrder(c.dofs, c.count), c.order) << c.order;
+        if (c.count < 3 || c.dofs[c.count - 3] < kQelAsfRz) continue;
+        int sorted[4] = {c.dofs[0], c.dofs[1], c.dofs[2], c.dofs[3]};
+        QelAsfSortRotationDofs(sorted, c.count, c.order);
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(sorted[i], c.dofs[i]) << c.order;
+    }
+}
+
+TEST(AsfRotationOrder, EulerAnglesSurviveEveryOrder)
+{
+    const QelVector4 angles(10.0, -25.0, 40.0, 0.0);
+    for (int order = 0; order < 6; ++order) {
+        const QelVector4 back = QelAsfEuler(QelAsfRotation(angles, order), order);
+        EXPECT_NEAR(back.x, angles.x, 1e-9) << order;
+        EXPECT_NEAR(back.y, angles.y, 1e-9) << order;
+        EXPECT_NEAR(back.z, angles.z, 1e-9) << order;
+    }
+}
+
+TEST_F(AcclaimTest, SkeletonBecomesLimbNodesBelowItsReference)
+{
+    const std::string path = Put(kLegAsf, "leg.asf");
+    ASSERT_TRUE(Read<QelAsfReader>(path, scene, true, [](QelIOSettings* s) {
+        s->SetBoolProp("Import|AdvOptGrp|FileFormat|Acclaim_ASF|MotionLimits", true);
+    })) << status.GetErrorString();
+    QelNode* reference = Find(scene, "leg:reference");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetParent(), scene->GetRootNode());
+    QelNode* root = Find(scene, "root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), reference);
+    // The hip has no DOF: it is dropped and the femur hangs from the root.
+    EXPECT_EQ(Find(scene, "lhip"), nullptr);
+    QelNode* femur = Find(scene, "lfemur");
+    QelNode* tibia = Find(scene, "ltibia");
+    ASSERT_NE(femur, nullptr);
+    ASSERT_NE(tibia, nullptr);
+    EXPECT_EQ(femur->GetParent(), root);
+    // The second hierarchy line naming ltibia is ignored.
+    EXPECT_EQ(tibia->GetParent(), femur);
+    ASSERT_NE(femur->GetSkeleton(), nullptr);
+    EXPECT_EQ(femur->GetSkeleton()->GetSkeletonType(), kQelSkeletonLimbNode);
+
+    // Lengths in the file's unit: 1 x 2.54 / 0.45 = 5.6444 cm; the femur starts at the hip's end.
+    const double unit = 2.54 / 0.45;
+    const QelVector4 femurOffset = femur->GetRotationOffset(0);
+    EXPECT_NEAR(femurOffset.x, unit, 1e-9);
+    EXPECT_NEAR(femurOffset.y, 0.0, 1e-9);
+    // The tibia's end node sits at its end in its own axes.
+    QelNode* end = Find(scene, "ltibia_End");
+    ASSERT_NE(end, nullptr);
+    const QelVector4 endOffset = end->GetRotationOffset(0);
+    EXPECT_NEAR(std::sqrt(endOffset.x * endOffset.x + endOffset.y * endOffset.y), 2.0 * unit, 1e-9);
+    EXPECT_NEAR(std::fabs(endOffset.x), 2.0 * unit * std::sin(20.0 * M_PI / 180.0), 1e-9);
+    // The pre-rotation is the axis relative to the parent's axes.
+    EXPECT_NEAR(femur->GetPreRotation(0).z, 20.0, 1e-9);
+    EXPECT_NEAR(tibia->GetPreRotation(0).z, 0.0, 1e-9);
+    EXPECT_EQ(femur->LclTranslation.Get<QelDouble3>()[0], 0.0);
+
+    // Limits: rx -90..90, ry free (-inf inf), rz with only a minimum.
+    QelLimits& limits = femur->GetRotationLimits();
+    EXPECT_TRUE(limits.GetActive());
+    bool x = false, y = false, z = false;
+    limits.GetMinActive(x, y, z);
+    EXPECT_TRUE(x);
+    EXPECT_FALSE(y);
+    EXPECT_TRUE(z);
+    limits.GetMaxActive(x, y, z);
+    EXPECT_TRUE(x);
+    EXPECT_FALSE(y);
+    EXPECT_FALSE(z);
+    EXPECT_EQ(limits.GetMin()[0], -90.0);
+    EXPECT_EQ(limits.GetMin()[2], -10.5);
+    EXPECT_EQ(limits.GetMax()[1], 0.0);
+
+    QelAsfSkeleton* skeleton = QelAcclaimSkeletonOf(settings->GetImportMotionSettings());
+    ASSERT_NE(skeleton, nullptr);
+    QelAsfBone* bone = skeleton->GetRoot()->FindByName("lfemur");
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->dofCount, 3); // "l" is no DOF
+}
+
+TEST_F(AcclaimTest, DummyBonesStayWhenAskedFor)
+{
+    const std::string path = Put(kLegAsf, "leg.asf");
+    ASSERT_TRUE(Read<QelAsfReader>(path, scene, true, [](QelIOSettings* s) {
+        s->SetBoolProp("Import|AdvOptGrp|FileFormat|Acclaim_ASF|MotionDummyNodes", true);
+        s->SetBoolProp("Import|AdvOptGrp|FileFormat|Acclaim_ASF|MotionCreateReferenceNode", false);
+    })) << status.GetErrorString();
+    QelNode* hip = Find(scene, "lhip");
+    ASSERT_NE(hip, nullptr);
+    EXPECT_EQ(Find(scene, "root")->GetParent(), scene->GetRootNode());
+    EXPECT_EQ(Find(scene, "lfemur")->GetParent(), hip);
+}
+
+TEST_F(AcclaimTest, BrokenSkeletonsAreRefused)
+{
+    const std::string head = ":name s\n:units\n  length 1\n:root\n  order TX TY TZ RX RY RZ\n";
+    const std::string bone = ":bonedata\n  begin\n    name a\n    direction 0 1 0\n    length 1\n    dof rx\n  end\n";
+    struct Case {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"ends with units", ":name s\n:units\n  length 1\n"},
+        {"name without token", ":name\n:root\n  order TX\n:hierarchy\n"},
+        {"no root", ":name s\n:hierarchy\n  begin\n  end\n"},
+        {"bone named root", head + ":bonedata\n  begin\n    name root\n    direction 0 1 0\n    length 1\n  end\n:hierarchy\n"},
+        {"bone without length", head + ":bonedata\n  begin\n    name a\n    direction 0 1 0\n  end\n:hierarchy\n"},
+        {"bone without direction", head + ":bonedata\n  begin\n    name a\n    length 1\n  end\n:hierarchy\n"},
+        {"unknown axis order", head + ":bonedata\n  begin\n    name a\n    direction 0 1 0\n    length 1\n    axis 0 0 0 abc\n  end\n:hierarchy\n"},
+        {"unknown parent", head + bone + ":hierarchy\n  begin\n    nobody a\n  end\n"},
+        {"unknown child", head + bone + ":hierarchy\n  begin\n    a nobody\n  end\n"},
+        {"bone below itself", head + bone + ":hierarchy\n  begin\n    a a\n  end\n"},
+        {"bonedata at the end", head + bone},
+        {"repeated bone names",
+         head + bone + ":bonedata\n  begin\n    name a\n    direction 0 1 0\n    length 1\n    dof rx\n  end\n:hierarchy\n"},
+    };
+    for (const Case& c : cases) {
+        QelScene* target = QelScene::Create(manager, c.label);
+        const int before = target->GetRootNode()->GetChildCount();
+        EXPECT_FALSE(Read<QelAsfReader>(Put(c.text, "bad.asf"), target)) << c.label;
+        EXPECT_STREQ(status.GetErrorString(), "File is corrupted (or invalid)") << c.label;
+        EXPECT_EQ(target->GetRootNode()->GetChildCount(), before) << c.label;
+    }
+    // The same skeleton with its hierarchy after the last section reads.
+    EXPECT_TRUE(Read<QelAsfReader>(Put(head + bone + ":hierarchy\n", "good.asf"), scene)) << status.GetErrorString();
+}
+
+TEST_F(AcclaimTest, AmcFramesAnimateTheAsfSkeletonHandedOver)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    // The AMC reader's option request resets the record; the ASF skeleton (owned) must survive it.
+    const std::string amc = Put(kWalkAmc, "walk.amc");
+    ASSERT_TRUE(Read<QelAmcReader>(amc, scene)) << status.GetErrorString();
+    EXPECT_EQ(settings->GetImportMotionSettings().mTimeMode, int(QelTime::ConvertFrameRateToTimeMode(120.0, 0.001)));
+    EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), 2);
+    QelTime period;
+    period.SetSeconds(1.0 / 120.0);
+    EXPECT_EQ(settings->GetTimeProp(QelMotionOptions::kImportStart, QelTime()).Get(), period.Get());
+
+    QelAnimStack* stack = scene->FindAnimStack("walk");
+    ASSERT_NE(stack, nullptr);
+    QelAnimLayer* layer = stack->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    // The nodes of the ASF import get the curves: no second skeleton is made.
+    QelNode* femur = Find(scene, "lfemur");
+    ASSERT_NE(femur, nullptr);
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 1);
+    QelAnimCurve* rx = femur->LclRotation.GetCurve(layer, "Lcl Rotation", "X", false);
+    ASSERT_NE(rx, nullptr);
+    ASSERT_EQ(rx->KeyGetCount(), 2); // the range stops the read after two frames
+    EXPECT_FLOAT_EQ(rx->KeyGetValue(0), 10.0f);
+    EXPECT_FLOAT_EQ(rx->KeyGetValue(1), 20.0f);
+    // Frame 1 sits at MotionStart.
+    EXPECT_EQ(rx->KeyGetTime(0).Get(), period.Get());
+    // A bone with rotations only has no translation curves.
+    EXPECT_EQ(Find(scene, "ltibia")->LclTranslation.GetCurve(layer, "Lcl Translation", "X", false), nullptr);
+    QelAnimCurve* tx = Find(scene, "root")->LclTranslation.GetCurve(layer, "Lcl Translation", "X", false);
+    ASSERT_NE(tx, nullptr);
+    EXPECT_NEAR(tx->KeyGetValue(1), 2.0 * 2.54 / 0.45, 1e-4);
+
+    // A second import of the same file makes a second take.
+    ASSERT_TRUE(Read<QelAmcReader>(amc, scene)) << status.GetErrorString();
+    EXPECT_NE(scene->FindAnimStack("walk 1"), nullptr);
+}
+
+TEST_F(AcclaimTest, AmcFailures)
+{
+    const std::string amc = Put(kWalkAmc, "walk.amc");
+    // No ASF import before: no skeleton.
+    EXPECT_FALSE(Read<QelAmcReader>(amc, scene));
+    EXPECT_EQ(status.GetCode(), 1);
+    EXPECT_STREQ(status.GetErrorString(), "Unknown error");
+
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    struct Case {
+        const char* label;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"unknown bone", "1\nroot 0 0 0 0 0 0\nknee 1\n", "File is corrupted (or invalid)"},
+        {"root twice", "1\nroot 0 0 0 0 0 0\nroot 0 0 0 0 0 0\n", "File is corrupted (or invalid)"},
+        {"first-frame indexed", ":FORMAT FIRSTFRAME-INDEXED\n1\n", "File is corrupted"},
+        {"header at the end", "1\nroot 0 0 0 0 0 0\n:DEGREES\n", "File is corrupted (or invalid)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Read<QelAmcReader>(Put(c.text, "bad.amc"), scene)) << c.label;
+        EXPECT_STREQ(status.GetErrorString(), c.message) << c.label;
+    }
+    // The skeleton still serves a good file after the failures.
+    EXPECT_TRUE(Read<QelAmcReader>(amc, scene)) << status.GetErrorString();
+}
+
+TEST_F(AcclaimTest, AmcReadRunsItsHeaderScanItself)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    ASSERT_TRUE(Read<QelAmcReader>(Put(kWalkAmc, "walk.amc"), scene, false)) << status.GetErrorString();
+    QelAnimLayer* layer = scene->FindAnimStack("walk")->GetLayer(0);
+    QelAnimCurve* rx = Find(scene, "lfemur")->LclRotation.GetCurve(layer, "Lcl Rotation", "X", false);
+    ASSERT_NE(rx, nullptr);
+    EXPECT_EQ(rx->KeyGetCount(), 2);
+}
+
+// Export of an imported skeleton and motion, read back into a new scene: every node sits where
+// it sat on every frame.
+TEST_F(AcclaimTest, WrittenSkeletonAndMotionReadBackInPlace)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    ASSERT_TRUE(Read<QelAmcReader>(Put(kWalkAmc, "walk.amc"), scene, true, [](QelIOSettings* s) {
+        s->SetIntProp(QelMotionOptions::kImportFrameCount, 0);
+    })) << status.GetErrorString();
+    QelNode* reference = Find(scene, "leg:reference");
+    ASSERT_NE(reference, nullptr);
+    Find(scene, "root")->SetObjectFlag8(true);
+    const char* names[] = {"root", "lfemur", "ltibia"};
+    const int frames = 3;
+    QelTime period;
+    period.SetSeconds(1.0 / 120.0);
+    QelVector4 expected[3][3];
+    for (int f = 0; f < frames; ++f)
+        for (int n = 0; n < 3; ++n)
+            expected[f][n] = Find(scene, names[n])->EvaluateGlobalTransform(QelTime(period.Get() * f)).GetTranslation();
+
+    const std::string asfPath = folder + "/out.asf";
+    const std::string amcPath = folder + "/out.amc";
+    {
+        QelAsfWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(asfPath.c_str()));
+        ASSERT_TRUE(writer.GetWriteOptions());
+        ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    {
+        QelAmcWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(amcPath.c_str()));
+        ASSERT_TRUE(writer.GetWriteOptions());
+        settings->SetIntProp(QelMotionOptions::kExportFrameCount, frames);
+        settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 120.0);
+        ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    QelScene* back = QelScene::Create(manager, "Back");
+    ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
+    ASSERT_TRUE(Read<QelAmcReader>(amcPath, back)) << status.GetErrorString();
+    for (int f = 0; f < frames; ++f)
+        for (int n = 0; n < 3; ++n) {
+            QelNode* node = Find(back, names[n]);
+            ASSERT_NE(node, nullptr) << names[n];
+            const QelVector4 got = node->EvaluateGlobalTransform(QelTime(period.Get() * f)).GetTranslation();
+            EXPECT_NEAR(got.x, expected[f][n].x, 1e-3) << names[n] << " frame " << f;
+            EXPECT_NEAR(got.y, expected[f][n].y, 1e-3) << names[n] << " frame " << f;
+            EXPECT_NEAR(got.z, expected[f][n].z, 1e-3) << names[n] << " frame " << f;
+        }
+}
+
+// What each plug-in's option request forces, over options first set the other way.
+TEST_F(AcclaimTest, OptionRequestsForceTheirValues)
+{
+    struct Forced {
+        const char* key;
+        bool value;
+    };
+    const std::string asf = Put(kLegAsf, "leg.asf");
+    const std::string amc = Put(kWalkAmc, "walk.amc");
+    const Forced readerValues[] = {{"MotionCreateReferenceNode", true},
+                                   {"MotionDummyNodes", false},
+                                   {"MotionLimits", false},
+                                   {"MotionBaseTInOffset", true},
+                                   {"MotionBaseRInPrerotation", true}};
+    for (const char* group : {"Import|AdvOptGrp|FileFormat|Acclaim_ASF|", "Import|AdvOptGrp|FileFormat|Acclaim_AMC|"}) {
+        for (const Forced& f : readerValues) settings->SetBoolProp((std::string(group) + f.key).c_str(), !f.value);
+        const bool isAsf = std::string(group).find("ASF") != std::string::npos;
+        if (isAsf) {
+            QelAsfReader reader(manager, 0, &status);
+            reader.SetIOSettings(settings);
+            ASSERT_TRUE(reader.OpenFile(asf.c_str()));
+            ASSERT_TRUE(reader.GetReadOptions(false));
+            ASSERT_TRUE(reader.Read(scene));
+        } else {
+            QelAmcReader reader(manager, 0, &status);
+            reader.SetIOSettings(settings);
+            ASSERT_TRUE(reader.OpenFile(amc.c_str()));
+            ASSERT_TRUE(reader.GetReadOptions(false)) << status.GetErrorString();
+        }
+        for (const Forced& f : readerValues)
+            EXPECT_EQ(settings->GetBoolProp((std::string(group) + f.key).c_str(), !f.value), f.value) << group << f.key;
+    }
+
+    const Forced asfWriter[] = {{"Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionTranslation", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionFrameRateUsed", true},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionFrameRange", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionWriteDefaultAsBaseTR", false}};
+    const Forced amcWriter[] = {{"Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionTranslation", false},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionFrameRateUsed", true},
+                                {"Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionFrameRange", false}};
+    for (const Forced& f : asfWriter) settings->SetBoolProp(f.key, !f.value);
+    {
+        QelAsfWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.GetWriteOptions());
+    }
+    for (const Forced& f : asfWriter) EXPECT_EQ(settings->GetBoolProp(f.key, !f.value), f.value) << f.key;
+    for (const Forced& f : amcWriter) settings->SetBoolProp(f.key, !f.value);
+    {
+        QelAmcWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.GetWriteOptions());
+    }
+    for (const Forced& f : amcWriter) EXPECT_EQ(settings->GetBoolProp(f.key, !f.value), f.value) << f.key;
+}
+
+// The AMC header names the rate and the range from MotionStart: 0.5 s at 30 is frame 15.
+TEST_F(AcclaimTest, AmcHeaderRangeStartsAtTheRoundedFrame)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    ASSERT_TRUE(Read<QelAmcReader>(Put(kWalkAmc, "walk.amc"), scene)) << status.GetErrorString();
+    Find(scene, "root")->SetObjectFlag8(true);
+    const std::string asfPath = folder + "/out.asf";
+    const std::string amcPath = folder + "/out.amc";
+    {
+        QelAsfWriter writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(asfPath.c_str()));
+        ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    QelAmcWriter writer(manager, 0, &status);
+    writer.SetIOSettings(settings);
+    ASSERT_TRUE(writer.CreateOutputFile(amcPath.c_str()));
+    ASSERT_TRUE(writer.GetWriteOptions());
+    settings->SetBoolProp("Export|AdvOptGrp|FileFormat|Acclaim_AMC|MotionFrameRange", true);
+    QelTime start;
+    start.SetSeconds(0.5);
+    settings->SetTimeProp(QelMotionOptions::kExportStart, start);
+    settings->SetIntProp(QelMotionOptions::kExportFrameCount, 3);
+    settings->SetDoubleProp(QelMotionOptions::kExportFrameRate, 30.0);
+    settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 30.0);
+    ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+    ASSERT_TRUE(writer.CloseOutputFile());
+    std::FILE* file = std::fopen(amcPath.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text).rfind(":SAMPLES-PER-SECOND 30\n:FRAME-RANGE 15-17\n:FULLY-SPECIFIED\n:DEGREES\n1\n", 0), 0u)
+        << text;
+}
+
+// The exporter destroys its writer without closing it; the written skeleton must still be kept.
+TEST_F(AcclaimTest, TheExporterKeepsTheWrittenSkeleton)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    Find(scene, "root")->SetObjectFlag8(true);
+    const std::string path = folder + "/exported.asf";
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    ASSERT_TRUE(exporter->Initialize(path.c_str()));
+    EXPECT_TRUE(exporter->Export(scene)) << exporter->GetStatus().GetErrorString();
+    exporter->Destroy();
+    QelScene* back = QelScene::Create(manager, "Back");
+    ASSERT_TRUE(Read<QelAsfReader>(path, back)) << status.GetErrorString();
+    EXPECT_NE(Find(back, "ltibia"), nullptr);
+}
+
+TEST_F(AcclaimTest, ExportRefusesABoneNamedRoot)
+{
+    QelNode* top = QelNode::Create(manager, "Hips");
+    top->SetNodeAttribute(QelSkeleton::Create(manager, ""));
+    top->SetObjectFlag8(true);
+    scene->GetRootNode()->AddChild(top);
+    QelNode* inner = QelNode::Create(manager, "root");
+    inner->SetNodeAttribute(QelSkeleton::Create(manager, ""));
+    top->AddChild(inner);
+    QelAsfWriter writer(manager, 0, &status);
+    writer.SetIOSettings(settings);
+    ASSERT_TRUE(writer.CreateOutputFile((folder + "/bad.asf").c_str()));
+    EXPECT_FALSE(writer.Write(scene));
+    EXPECT_STREQ(status.GetErrorString(), "Model name \"root\" is only allowed for the ASF root node");
+    // The AMC writer needs the skeleton of an ASF export first.
+    QelAmcWriter amc(manager, 0, &status);
+    amc.SetIOSettings(settings);
+    ASSERT_TRUE(amc.CreateOutputFile((folder + "/bad.amc").c_str()));
+    EXPECT_FALSE(amc.Write(scene));
+    EXPECT_STREQ(status.GetErrorString(), "Unknown error");
+}
+
+} // namespace
