@@ -247,21 +247,20 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     const int textureCount = textures ? textures->GetDirectCount() : 0;
     if (textureCount == 0 && materialCount == 0) return true;
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
-    for (int i = 0; i < textureCount; ++i) {
-        QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
-        if (!texture || texture->UseMaterial.Get<bool>()) continue;
-        const QelString symbol = QelString(texture->GetName()) + "-diffuse-Material";
+    // The material a texture brings is connected to the node by the time the binding is written: it
+    // is bound once.
+    auto bind = [&](const QelString& symbol) {
+        if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
         xmlNode* binding = QelColladaAddChild(common, "instance_material");
         QelColladaSetAttribute(binding, "symbol", symbol);
         QelColladaSetAttribute(binding, "target", "#" + symbol);
+    };
+    for (int i = 0; i < textureCount; ++i) {
+        QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
+        if (texture && !texture->UseMaterial.Get<bool>()) bind(QelString(texture->GetName()) + "-diffuse-Material");
     }
-    for (int j = 0; j < materialCount; ++j) {
-        QelObject* material = node->GetMaterial(j);
-        if (!material) continue;
-        xmlNode* binding = QelColladaAddChild(common, "instance_material");
-        QelColladaSetAttribute(binding, "symbol", material->GetName());
-        QelColladaSetAttribute(binding, "target", QelString("#") + material->GetName());
-    }
+    for (int j = 0; j < materialCount; ++j)
+        if (QelObject* material = node->GetMaterial(j)) bind(material->GetName());
     return true;
 }
 
