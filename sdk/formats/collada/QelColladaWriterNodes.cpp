@@ -388,16 +388,21 @@ void QelColladaWriter::PrepareNodes(QelNode* node)
     node->SetPivotState(0, 0);
     node->SetPivotState(1, 0);
     if (QelNodeAttribute* attribute = node->GetNodeAttribute()) {
-        QelVector4 post = node->GetPostRotation(0);
         const QelAttributeType type = attribute->GetAttributeType();
-        if (type == QelAttributeType::Light) {
-            const int lightType = static_cast<QelLight*>(attribute)->LightType.Get<int>();
-            if (lightType == 1 || lightType == 2) {
-                post.x += 90.0;
-                node->SetPostRotation(0, post);
+        const int lightType = type == QelAttributeType::Light ? static_cast<QelLight*>(attribute)->LightType.Get<int>() : -1;
+        const bool turnX = lightType == 1 || lightType == 2;
+        const bool turnY = type == QelAttributeType::Camera;
+        if (turnX || turnY) {
+            // The turn must take effect: on a node whose rotation pivots were off, the pivots that
+            // had no effect are cleared before they are switched on with it.
+            if (!node->GetRotationActive()) {
+                node->SetPreRotation(0, QelVector4());
+                node->SetPostRotation(0, QelVector4());
+                node->SetRotationOrder(0, 0);
+                node->SetRotationActive(true);
             }
-        } else if (type == QelAttributeType::Camera) {
-            post.y += 90.0;
+            QelVector4 post = node->GetPostRotation(0);
+            (turnX ? post.x : post.y) += 90.0;
             node->SetPostRotation(0, post);
         }
     }

@@ -19,6 +19,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelDeformer.h"
 #include "sdk/rigging/QelShape.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelCamera.h"
