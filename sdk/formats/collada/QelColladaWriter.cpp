@@ -29,6 +29,7 @@
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <libxml/globals.h>
+#include <libxml/xmlsave.h>
 #include <libxml/tree.h>
 
 #include <cstdio>
@@ -147,15 +148,28 @@ bool QelColladaWriter::Write(QelDocument* document)
 
 bool QelColladaWriter::Save()
 {
-    // The indentation switch is process-wide (per thread): set for the dump, then put back.
+    // libxml2 serialises into its own memory buffers and hands each full one to our file; it never
+    // sees the path (its file output reads a name as a URL). The text is UTF-8 already, so the
+    // document's declared encoding costs no conversion pass.
+    struct Sink {
+        QelFile* file;
+        bool ok;
+    } sink{mFile, mFile != nullptr};
+    auto write = [](void* context, const char* buffer, int length) -> int {
+        Sink* out = static_cast<Sink*>(context);
+        if (length < 0 || out->file->Write(buffer, size_t(length)) != size_t(length)) out->ok = false;
+        return out->ok ? length : -1;
+    };
+    if (mDocument->encoding) xmlFree(const_cast<xmlChar*>(mDocument->encoding));
+    mDocument->encoding = xmlStrdup(DwMainX("utf-8"));
+    // The indentation switch is process-wide (per thread): set for the save, then put back.
     const int indent = xmlIndentTreeOutput;
     xmlIndentTreeOutput = 1;
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(mDocument, &bytes, &size, "utf-8", 1);
+    xmlSaveCtxtPtr context = sink.ok ? xmlSaveToIO(write, nullptr, &sink, nullptr, XML_SAVE_FORMAT) : nullptr;
+    bool ok = context && xmlSaveDoc(context, mDocument) >= 0;
+    if (context) ok = xmlSaveClose(context) >= 0 && ok;
     xmlIndentTreeOutput = indent;
-    bool ok = bytes && size > 0 && mFile && mFile->Write(bytes, size_t(size)) == size_t(size);
-    if (bytes) xmlFree(bytes);
+    ok = ok && sink.ok;
     if (ok)
         ok = QelObjFileSupport::Commit(mFile, mTemporary, mFileName);
     else

@@ -27,19 +27,20 @@
 
 namespace {
 
-constexpr uint32_t DwAnimkConstant = 2;
-constexpr uint32_t DwAnimkLinear = 4;
-constexpr uint32_t DwAnimkCubic = 8;
-constexpr uint32_t DwAnimkTangentUser = 0x400;
-constexpr const char* DwAnimkChannels[3] = {"X", "Y", "Z"};
+constexpr uint32_t kDwAnimConstant = 2;
+constexpr uint32_t kDwAnimLinear = 4;
+constexpr uint32_t kDwAnimCubic = 8;
+constexpr uint32_t kDwAnimTangentUser = 0x400;
+constexpr const char* kDwAnimChannels[3] = {"X", "Y", "Z"};
 
 const char* DwAnimInterpolationName(uint32_t interpolation)
 {
     switch (interpolation) {
-    case DwAnimkConstant: return "STEP";
-    case DwAnimkLinear: return "LINEAR";
-    case DwAnimkCubic: return "BEZIER";
-    default: return "";
+    case kDwAnimConstant: return "STEP";
+    case kDwAnimLinear: return "LINEAR";
+    case kDwAnimCubic: return "BEZIER";
+    // No valid curve has another value; an empty name would shift every later name in the list.
+    default: return "LINEAR";
     }
 }
 
@@ -79,7 +80,7 @@ void QelColladaAnimationElement::FillFromCurve(QelAnimCurve* curve, double divis
         values[size_t(k)] = curve->KeyGetValue(k) / divisor;
         const uint32_t interpolation = curve->KeyGetInterpolation(k);
         interpolations[size_t(k)] = DwAnimInterpolationName(interpolation);
-        cubic = cubic || interpolation == DwAnimkCubic;
+        cubic = cubic || interpolation == kDwAnimCubic;
     }
     if (!cubic) return;
     inTangentStride = 2;
@@ -150,7 +151,7 @@ QelAnimCurve* QelColladaWriter::ChannelCurve(QelProperty& property, const char* 
 
 bool QelColladaWriter::IsTranslationAnimated(QelNode* node)
 {
-    for (const char* channel : DwAnimkChannels)
+    for (const char* channel : kDwAnimChannels)
         if (DwAnimHasKeys(ChannelCurve(node->LclTranslation, channel), 1)) return true;
     return false;
 }
@@ -164,14 +165,14 @@ bool QelColladaWriter::IsRotationAnimated(QelNode* node)
 
 bool QelColladaWriter::IsScalingAnimated(QelNode* node)
 {
-    for (const char* channel : DwAnimkChannels)
+    for (const char* channel : kDwAnimChannels)
         if (DwAnimHasKeys(ChannelCurve(node->LclScaling, channel), 1)) return true;
     return false;
 }
 
 bool QelColladaWriter::IsRotationChannelAnimated(QelNode* node, int channel)
 {
-    return channel >= 0 && channel < 3 && DwAnimHasKeys(ChannelCurve(node->LclRotation, DwAnimkChannels[channel]), 1);
+    return channel >= 0 && channel < 3 && DwAnimHasKeys(ChannelCurve(node->LclRotation, kDwAnimChannels[channel]), 1);
 }
 
 bool QelColladaWriter::ExportAnimations(QelNode* node)
@@ -256,7 +257,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
     if (QelLight* light = node->GetLight()) {
         for (int c = 0; c < 3; ++c) {
             static constexpr const char* kColors[3] = {"R", "G", "B"};
-            QelAnimCurve* curve = ChannelCurve(light->Color, DwAnimkChannels[c]);
+            QelAnimCurve* curve = ChannelCurve(light->Color, kDwAnimChannels[c]);
             if (DwAnimHasKeys(curve, 2)) ExportCurveAnimation(animation, curve, "color", kColors[c], false, false, true);
         }
         QelAnimCurve* intensity = ChannelCurve(light->Intensity, nullptr);
@@ -376,7 +377,7 @@ void QelColladaWriter::ConvertFocalLengthCurve(QelAnimCurve* angleCurve, QelAnim
         const int index = angleCurve->KeyAddDefault(time);
         if (index < 0) continue;
         angleCurve->KeySetValue(index, float(angle(focal)));
-        if (focalCurve->KeyGetInterpolation(k) != DwAnimkCubic || !(focalCurve->KeyGetTangentMode(k) & DwAnimkTangentUser)) continue;
+        if (focalCurve->KeyGetInterpolation(k) != kDwAnimCubic || !(focalCurve->KeyGetTangentMode(k) & kDwAnimTangentUser)) continue;
         if (k + 1 < count) {
             const double h = (focalCurve->KeyGetTime(k + 1).GetSeconds() - time.GetSeconds()) * focalCurve->KeyGetRightWeight(k);
             if (h != 0.0)

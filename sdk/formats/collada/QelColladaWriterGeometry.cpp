@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int DwGeokDiffuse = QelLayer::kFirstChannel;
+constexpr int kDwGeoDiffuse = QelLayer::kFirstChannel;
 
 template <typename T> std::vector<T> DwGeoDirectItems(QelLayerElement* element)
 {
@@ -141,7 +141,7 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
 
     QelLayer* layer = mesh->GetLayer(0);
     QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
-    QelLayerElementTexture* textures = layer ? layer->GetTextures(DwGeokDiffuse) : nullptr;
+    QelLayerElementTexture* textures = layer ? layer->GetTextures(kDwGeoDiffuse) : nullptr;
     const int materialCount = materials ? node->GetMaterialCount() : 0;
     // Textures that bring a material of their own. Without node materials they share the polygons
     // out, so every polygon is written once: by the texture the element gives it when the textures
@@ -235,7 +235,7 @@ xmlNode* QelColladaWriter::ExportLayerSources(xmlNode* meshElement, QelMesh* mes
             if (!QelColladaAddVector3Source(meshElement, base + "-Normal" + QelColladaIntText(i), DwGeoDirectItems<QelVector4>(normals)))
                 return nullptr;
     for (int i = 0; i < layers; ++i)
-        if (QelLayerElementUV* uvs = mesh->GetLayer(i)->GetUVs(DwGeokDiffuse))
+        if (QelLayerElementUV* uvs = mesh->GetLayer(i)->GetUVs(kDwGeoDiffuse))
             if (!QelColladaAddVector2Source(meshElement, base + "-UV" + QelColladaIntText(i), DwGeoDirectItems<QelVector2>(uvs)))
                 return nullptr;
     for (int i = 0; i < layers; ++i)
@@ -259,7 +259,7 @@ xmlNode* QelColladaWriter::ExportVertices(xmlNode*, QelMesh* mesh, const QelStri
         QelLayer* layer = mesh->GetLayer(i);
         const QelString index = QelColladaIntText(i);
         if (DwGeoByControlPoint(layer->GetNormals())) QelColladaAddInput(vertices, "NORMAL", base + "-Normal" + index);
-        if (DwGeoByControlPoint(layer->GetUVs(DwGeokDiffuse))) QelColladaAddInput(vertices, "TEXCOORD", base + "-UV" + index);
+        if (DwGeoByControlPoint(layer->GetUVs(kDwGeoDiffuse))) QelColladaAddInput(vertices, "TEXCOORD", base + "-UV" + index);
         if (DwGeoByControlPoint(layer->GetVertexColors())) QelColladaAddInput(vertices, "COLOR", base + "-VERTEX_COLOR" + index);
     }
     return vertices;
@@ -301,7 +301,7 @@ xmlNode* QelColladaWriter::ExportPolygonList(xmlNode* meshElement, QelMesh* mesh
         QelLayer* layer = mesh->GetLayer(i);
         const QelString index = QelColladaIntText(i);
         QelLayerElement* normals = layer->GetNormals();
-        QelLayerElement* uvs = layer->GetUVs(DwGeokDiffuse);
+        QelLayerElement* uvs = layer->GetUVs(kDwGeoDiffuse);
         QelLayerElement* colors = layer->GetVertexColors();
         if (normals && !DwGeoByControlPoint(normals)) {
             QelColladaAddInput(primitive, "NORMAL", base + "-Normal" + index, ++offset);
@@ -329,8 +329,11 @@ xmlNode* QelColladaWriter::ExportPolygonList(xmlNode* meshElement, QelMesh* mesh
         }
         QelColladaAddChild(primitive, "vcount", counts.c_str());
     }
+    // Sized once: a blank and up to ten digits and a sign per index.
+    size_t indices = 0;
+    for (const int p : polygons) indices += p >= 0 && p < polygonCount ? size_t(records[p].size) : 0;
     std::string text;
-    text.reserve(polygons.size() * 3 * size_t(1 + inputs.size()) * 7);
+    text.reserve(indices * (1 + inputs.size()) * 12);
     for (const int p : polygons) {
         const bool inside = p >= 0 && p < polygonCount;
         const int size = inside ? records[p].size : 0;

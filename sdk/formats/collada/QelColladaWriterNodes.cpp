@@ -32,17 +32,17 @@
 
 namespace {
 
-constexpr double DwNodekEpsilon = 1e-6;
-constexpr double DwNodekDegrees = 57.29577951308232;
-constexpr const char* DwNodekAxisTexts[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
-constexpr const char* DwNodekRotateSids[3] = {"rotateX", "rotateY", "rotateZ"};
+constexpr double kDwNodeEpsilon = 1e-6;
+constexpr double kDwNodeDegrees = 57.29577951308232;
+constexpr const char* kDwNodeAxisTexts[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
+constexpr const char* kDwNodeRotateSids[3] = {"rotateX", "rotateY", "rotateZ"};
 // The rotation elements written for each rotation order, outermost first.
-constexpr int DwNodekRotationRows[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
+constexpr int kDwNodeRotationRows[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
 
-bool DwNodeNonZero(const QelVector4& v) { return std::fabs(v.x) >= DwNodekEpsilon || std::fabs(v.y) >= DwNodekEpsilon || std::fabs(v.z) >= DwNodekEpsilon; }
+bool DwNodeNonZero(const QelVector4& v) { return std::fabs(v.x) >= kDwNodeEpsilon || std::fabs(v.y) >= kDwNodeEpsilon || std::fabs(v.z) >= kDwNodeEpsilon; }
 bool DwNodeNonUnit(const QelVector4& v)
 {
-    return std::fabs(v.x - 1.0) >= DwNodekEpsilon || std::fabs(v.y - 1.0) >= DwNodekEpsilon || std::fabs(v.z - 1.0) >= DwNodekEpsilon;
+    return std::fabs(v.x - 1.0) >= kDwNodeEpsilon || std::fabs(v.y - 1.0) >= kDwNodeEpsilon || std::fabs(v.z - 1.0) >= kDwNodeEpsilon;
 }
 QelVector4 DwNodeToVector(const QelDouble3& d) { return QelVector4(d[0], d[1], d[2], 0.0); }
 
@@ -117,7 +117,7 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
         rotation.SetEulerXYZ(r);
         const QelQuaternion q = rotation.GetQuaternion();
         const double w = q.w > 1.0 ? 1.0 : q.w < -1.0 ? -1.0 : q.w;
-        const double angle = std::acos(w) * 2.0 * DwNodekDegrees;
+        const double angle = std::acos(w) * 2.0 * kDwNodeDegrees;
         const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
         QelVector4 axis(0.0, 0.0, 0.0, 0.0);
         if (n > 9.999999974752427e-07) axis = QelVector4(float(q.x / n), float(q.y / n), float(q.z / n), 0.0);
@@ -171,17 +171,17 @@ bool QelColladaWriter::ExportTransforms(xmlNode* element, QelNode* node)
     const double preValues[3] = {pre.x, pre.y, pre.z};
     static constexpr const char* kJointSids[3] = {"jointOrientX", "jointOrientY", "jointOrientZ"};
     for (int axis = 2; axis >= 0; --axis)
-        if (std::fabs(preValues[axis]) >= DwNodekEpsilon)
-            DwNodeAddTransform(element, "rotate", kJointSids[axis], QelString(DwNodekAxisTexts[axis]) + QelColladaDoubleText(preValues[axis]));
+        if (std::fabs(preValues[axis]) >= kDwNodeEpsilon)
+            DwNodeAddTransform(element, "rotate", kJointSids[axis], QelString(kDwNodeAxisTexts[axis]) + QelColladaDoubleText(preValues[axis]));
     const double angles[3] = {rotation.x, rotation.y, rotation.z};
-    for (const int axis : DwNodekRotationRows[order >= 0 && order < 7 ? order : 6])
-        if (std::fabs(angles[axis]) >= DwNodekEpsilon || IsRotationChannelAnimated(node, axis) || order != 0)
-            DwNodeAddTransform(element, "rotate", DwNodekRotateSids[axis], QelString(DwNodekAxisTexts[axis]) + QelColladaDoubleText(angles[axis]));
+    for (const int axis : kDwNodeRotationRows[order >= 0 && order < 7 ? order : 6])
+        if (std::fabs(angles[axis]) >= kDwNodeEpsilon || IsRotationChannelAnimated(node, axis) || order != 0)
+            DwNodeAddTransform(element, "rotate", kDwNodeRotateSids[axis], QelString(kDwNodeAxisTexts[axis]) + QelColladaDoubleText(angles[axis]));
     const double postValues[3] = {post.x, post.y, post.z};
     static constexpr const char* kPostSids[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
     for (int axis = 2; axis >= 0; --axis)
-        if (std::fabs(postValues[axis]) >= DwNodekEpsilon)
-            DwNodeAddTransform(element, "rotate", kPostSids[axis], QelString(DwNodekAxisTexts[axis]) + QelColladaDoubleText(postValues[axis]));
+        if (std::fabs(postValues[axis]) >= kDwNodeEpsilon)
+            DwNodeAddTransform(element, "rotate", kPostSids[axis], QelString(kDwNodeAxisTexts[axis]) + QelColladaDoubleText(postValues[axis]));
     if (DwNodeNonZero(rotationPivot))
         DwNodeAddTransform(element, "translate", "rotatePivotInverse", DwNodeTriple(-rotationPivot.x, -rotationPivot.y, -rotationPivot.z));
     if (DwNodeNonZero(scalingOffset)) DwNodeAddTransform(element, "translate", "scalePivotTranslation", DwNodeTriple(scalingOffset));

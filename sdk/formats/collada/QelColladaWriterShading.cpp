@@ -27,12 +27,12 @@ struct DwFxChannelRow {
     int layerChannel;
 };
 // Texture placement and export share this table; the channel index is the row.
-constexpr DwFxChannelRow DwFxkChannels[] = {
+constexpr DwFxChannelRow kDwFxChannels[] = {
     {"ambient", 18}, {"diffuse", 14}, {"emission", 16}, {"reflective", 27}, {"specular", 20}, {"transparent", 25},
 };
-constexpr int DwFxkChannelCount = 6;
+constexpr int kDwFxChannelCount = 6;
 
-const char* DwFxChannelName(int channel) { return channel >= 0 && channel < DwFxkChannelCount ? DwFxkChannels[channel].name : "INVALID"; }
+const char* DwFxChannelName(int channel) { return channel >= 0 && channel < kDwFxChannelCount ? kDwFxChannels[channel].name : "INVALID"; }
 
 // A named property of the value type, or an invalid one.
 QelProperty DwFxNamed(QelObject* material, const char* name, QelValueType type)
@@ -217,15 +217,19 @@ bool QelColladaWriter::ExportTextures(QelMesh* mesh)
         for (int i = 0; i < mScene->GetTextureCount(); ++i) sceneTextures.push_back(mScene->GetTexture(i));
         for (int i = 0; i < mScene->GetMaterialCount(); ++i) sceneMaterials.push_back(mScene->GetMaterial(i));
     };
+    // A texture's own material is made once per node: a later texture of the same name reuses it.
     auto newMaterial = [&](const QelString& name) -> QelSurfaceMaterial* {
+        const int existing = node ? node->GetMaterialIndex(name) : -1;
+        if (existing >= 0)
+            if (QelSurfaceMaterial* found = QelCast<QelSurfaceMaterial>(node->GetMaterial(existing))) return found;
         QelSurfaceMaterial* material = QelSurfaceMaterial::Create(mManager, name);
-        if (material && node && node->GetMaterialIndex(material->GetName()) < 0) node->AddMaterial(material);
+        if (material && node) node->AddMaterial(material);
         return material;
     };
     for (int l = 0; l < mesh->GetLayerCount(); ++l) {
         QelLayer* layer = mesh->GetLayer(l);
-        for (int c = 0; c < DwFxkChannelCount; ++c) {
-            QelLayerElementTexture* element = layer->GetTextures(DwFxkChannels[c].layerChannel);
+        for (int c = 0; c < kDwFxChannelCount; ++c) {
+            QelLayerElementTexture* element = layer->GetTextures(kDwFxChannels[c].layerChannel);
             if (!element) continue;
             const QelReferenceMode reference = element->GetReferenceMode();
             int count = element->GetDirectCount();
