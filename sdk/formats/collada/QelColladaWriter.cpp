@@ -32,20 +32,33 @@
 #include <libxml/xmlsave.h>
 #include <libxml/tree.h>
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 namespace {
 
 const xmlChar* DwMainX(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
+// "%d-%02d-%02dT%02d:%02d:%02dZ" of the UTC time now, the numbers made without the locale.
 QelString DwMainDateTimeText()
 {
     Platform::LocalDateTime t;
     Platform::UtcDateTimeFromUnixMilliseconds(Platform::UnixMilliseconds(), t);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return buffer;
+    std::string text;
+    auto number = [&](int value, char after) {
+        char buffer[16];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        if (value >= 0 && value < 10 && text.size() > 0) text += '0';
+        text.append(buffer, result.ptr);
+        if (after) text += after;
+    };
+    number(t.year, '-');
+    number(t.month, '-');
+    number(t.day, 'T');
+    number(t.hour, ':');
+    number(t.minute, ':');
+    number(t.second, 'Z');
+    return QelString(text.c_str(), text.size());
 }
 
 } // namespace
