@@ -281,3 +281,89 @@ TEST_F(ColladaWriterGeometryTest, LambertAndPhongMaterialsComeBackWithTheirColou
                  (folder + "/grain.png").c_str());
     EXPECT_EQ(Faces(backNode, backNode->GetMesh()), Faces(Find("Box"), Find("Box")->GetMesh()));
 }
+
+TEST_F(ColladaWriterGeometryTest, GenericMaterialsUseTheirShadingModelAndNamedProperties)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        std::vector<std::pair<const char*, double>> factors;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Glossy",
+         "blinn",
+         {{"AmbientFactor", 0.3}},
+         {"emission 0.000000 0.000000 0.000000 1.000000", "ambient 0.300000 0.300000 0.300000 1.000000",
+          "diffuse 0.000000 0.000000 0.000000 1.000000", "specular 0.000000 0.000000 0.000000 1.000000"}},
+        {"Flat", "constant", {{"EmissiveFactor", 0.5}, {"TransparencyFactor", 0.25}},
+         {"emission 0.500000 0.500000 0.500000 1.000000", "transparency 0.250000"}},
+        {"Plain", "", {{"ShininessExponent", 8}}, {"emission 0.000000 0.000000 0.000000 1.000000",
+                                                    "ambient 0.000000 0.000000 0.000000 1.000000",
+                                                    "diffuse 0.000000 0.000000 0.000000 1.000000",
+                                                    "specular 0.000000 0.000000 0.000000 1.000000", "shininess 8.000000"}},
+    };
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    Materials(mesh, {0, 1, 2, 0, 1, 2});
+    for (const Case& c : cases) {
+        QelSurfaceMaterial* material = QelSurfaceMaterial::CreateInContainer(scene, c.name);
+        material->ShadingModel.Set(QelString(c.model));
+        for (const auto& [property, value] : c.factors)
+            QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeNumber), property, "", true).Set(value);
+        node->AddMaterial(material);
+    }
+    ASSERT_NE(Export(), "<failed>");
+    for (const Case& c : cases) {
+        xmlNode* technique =
+            QelColladaFindChild(QelColladaFindChild(ById((std::string(c.name) + "-fx").c_str()), "profile_COMMON"), "technique");
+        xmlNode* shading = QelColladaFindChild(technique, *c.model ? c.model : "phong");
+        ASSERT_NE(shading, nullptr) << c.name;
+        std::vector<std::string> children;
+        for (xmlNode* child = shading->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                children.push_back(std::string(reinterpret_cast<const char*>(child->name)) + " " + Text(FirstElement(child)));
+        EXPECT_EQ(children, c.expected) << c.name;
+    }
+}
+
+TEST_F(ColladaWriterGeometryTest, ACgfxMaterialIsWrittenAsAnImportWithItsParameters)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    Materials(mesh, {});
+    QelSurfaceMaterial* material = QelSurfaceMaterial::CreateInContainer(scene, "Fx");
+    QelImplementation* implementation = QelImplementation::CreateInContainer(scene, "FxImplementation");
+    material->AddImplementation(implementation);
+    material->SetDefaultImplementation(implementation);
+    implementation->ShaderLanguage.Set(QelString("CGFX"));
+    QelBindingTable* table = implementation->AddNewTable("root", "shader");
+    implementation->RootBindingName.Set(QelString("root"));
+    table->DescRelativeURL.Set(QelString("fx/shade.cgfx"));
+    QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeVector), "Tint", "", true).Set(QelDouble3(1, 0.5, 0));
+    QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeInteger), "Passes", "", true).Set(3);
+    const std::pair<const char*, const char*> entries[] = {{"Tint", "tint"}, {"Passes", "passCount"}};
+    for (const auto& [source, destination] : entries) {
+        QelBindingTableEntry& entry = table->AddNewEntry();
+        entry.SetSource(source);
+        entry.SetDestination(destination);
+    }
+    node->AddMaterial(material);
+    ASSERT_NE(Export(), "<failed>");
+    xmlNode* import = QelColladaFindChild(
+        QelColladaFindTechnique(QelColladaFindChild(ById("Fx-fx"), "extra"), "NVIDIA_FXCOMPOSER"), "import");
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(Attr(import, "url"), "fx/shade.cgfx");
+    EXPECT_EQ(Attr(import, "profile"), "cgfx");
+    EXPECT_TRUE(QelColladaHasAttribute(import, "compiler_options"));
+    EXPECT_NE(QelColladaFindChild(QelColladaFindChild(QelColladaFindChild(ById("Fx-fx"), "profile_COMMON"), "technique"),
+                                  "constant"),
+              nullptr);
+    std::vector<std::string> parameters;
+    xmlNode* instance = QelColladaFindChild(ById("Fx"), "instance_effect");
+    for (xmlNode* setParam = QelColladaFindChild(instance, "setparam"); setParam;
+         setParam = QelColladaFindChild(instance, "setparam", setParam))
+        parameters.push_back(Attr(setParam, "ref") + " " + ChildNames(setParam).at(0) + " " +
+                             Text(FirstElement(setParam)));
+    EXPECT_EQ(parameters, (std::vector<std::string>{"tint float3 1.000000 0.500000 0.000000", "passCount int 3"}));
+}

@@ -29,7 +29,9 @@
 #include "sdk/scene/QelSkeleton.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelSystemUnit.h"
+#include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelImplementation.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <libxml/parser.h>
@@ -125,6 +127,12 @@ public:
         for (xmlNode* child = element ? element->children : nullptr; child; child = child->next)
             if (child->type == XML_ELEMENT_NODE) names.push_back(reinterpret_cast<const char*>(child->name));
         return names;
+    }
+    static xmlNode* FirstElement(xmlNode* element)
+    {
+        for (xmlNode* child = element ? element->children : nullptr; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE) return child;
+        return nullptr;
     }
     static std::string Text(xmlNode* element) { return QelColladaGetText(element).Buffer(); }
     static std::string Attr(xmlNode* element, const char* name) { return QelColladaGetAttribute(element, name).Buffer(); }
