@@ -328,3 +328,26 @@ TEST_F(ColladaWriterTest, NodeExtrasCarryVisibilityAndTarget)
     EXPECT_EQ(BackNode("Looker")->GetTarget(), BackNode("Aim"));
     EXPECT_NEAR(BackNode("Looker")->Visibility.Get<double>(), 0.5, 1e-6);
 }
+
+TEST_F(ColladaWriterTest, WithoutOptionsMeshesAreTrianglesAndNodesMatricesSampledAtThirty)
+{
+    QelNode* node = nullptr;
+    Cube("Box", &node);
+    node->LclTranslation.Set(QelDouble3(0, 0, 2));
+    Keys(node->LclTranslation, "X", {{0, 0}, {1, 1}});
+    {
+        QelColladaWriter writer(manager, 0, &status);
+        ASSERT_TRUE(writer.CreateOutputFile(PathIn("defaults.dae").c_str()));
+        ASSERT_TRUE(writer.Write(scene));
+        EXPECT_NEAR(writer.GetFramePeriod().GetSeconds(), 1.0 / 30.0, 1e-9);
+    }
+    text = Slurp(PathIn("defaults.dae"));
+    document = xmlReadMemory(text.data(), int(text.size()), "defaults.dae", nullptr, XML_PARSE_NONET);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(ChildNames(ById("Box")), (std::vector<std::string>{"matrix", "instance_geometry", "extra"}));
+    xmlNode* triangles = QelColladaFindChild(QelColladaFindChild(ById("Box-lib"), "mesh"), "triangles");
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_EQ(Attr(triangles, "count"), "12");
+    std::istringstream times(Text(QelColladaFindChild(ById("Box-Matrix-animation-input"), "float_array")));
+    EXPECT_EQ(std::distance(std::istream_iterator<double>(times), std::istream_iterator<double>()), 31);
+}
