@@ -72,7 +72,7 @@ public:
     void ExportFrameRateExtra(xmlNode* extra, QelScene* scene);
     void ExportTimeSpanExtra(xmlNode* extra, QelScene* scene);
 
-    // Nodes and transforms.
+    // Nodes and transforms. The walks over the tree keep their own stack.
     xmlNode* ExportNodeRecursive(xmlNode* parent, QelNode* node);
     xmlNode* ExportNode(xmlNode* parent, QelNode* node);
     bool ExportTransforms(xmlNode* element, QelNode* node);
@@ -106,7 +106,9 @@ public:
     xmlNode* ExportCamera(QelNode* node);
     xmlNode* ExportLight(QelNode* node);
     void ExportSceneAmbientLight(xmlNode* visualScene);
-    void PrepareNodes(QelNode* node);
+    // The pivot states of the subtree reset; cameras and spot and directional lights turned.
+    void PrepareNodes(QelNode* root);
+    void PrepareNode(QelNode* node);
 
     // Controllers.
     bool ExportSkin(QelMesh* mesh);

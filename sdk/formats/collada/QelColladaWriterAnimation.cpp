@@ -25,6 +25,8 @@
 
 #include <libxml/tree.h>
 
+#include <vector>
+
 namespace {
 
 constexpr uint32_t kDwAnimConstant = 2;
@@ -175,21 +177,26 @@ bool QelColladaWriter::IsRotationChannelAnimated(QelNode* node, int channel)
     return channel >= 0 && channel < 3 && DwAnimHasKeys(ChannelCurve(node->LclRotation, kDwAnimChannels[channel]), 1);
 }
 
-bool QelColladaWriter::ExportAnimations(QelNode* node)
+bool QelColladaWriter::ExportAnimations(QelNode* root)
 {
-    if (!node) return true;
-    QelNodeAttribute* attribute = node->GetNodeAttribute();
-    if (QelLegacyAnim::IsObjectAnimated(node) ||
-        (attribute && (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)))) {
-        xmlNode* animation = QelColladaAddChild(Library(mAnimations, "library_animations"), "animation");
-        QelColladaSetAttribute(animation, "id", QelString(node->GetName()) + "-anim");
-        QelColladaSetAttribute(animation, "name", node->GetName());
-        ExportNodeAnimation(node, animation);
-    }
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        const bool ok = ExportAnimations(node->GetChild(i));
-        SetStatusFlag(ok);
-        if (!ok) return false;
+    // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
+    std::vector<QelNode*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        QelNode* node = pending.back();
+        pending.pop_back();
+        QelNodeAttribute* attribute = node->GetNodeAttribute();
+        if (QelLegacyAnim::IsObjectAnimated(node) ||
+            (attribute && (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)))) {
+            xmlNode* animation = QelColladaAddChild(Library(mAnimations, "library_animations"), "animation");
+            QelColladaSetAttribute(animation, "id", QelString(node->GetName()) + "-anim");
+            QelColladaSetAttribute(animation, "name", node->GetName());
+            const bool ok = ExportNodeAnimation(node, animation);
+            SetStatusFlag(ok);
+            if (!ok) return false;
+        }
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i)) pending.push_back(child);
     }
     return true;
 }

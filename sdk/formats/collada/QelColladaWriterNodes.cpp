@@ -29,6 +29,7 @@
 #include <libxml/tree.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -81,13 +82,22 @@ QelString DwNodeMatrixText(const QelAffineMatrix& m)
 xmlNode* QelColladaWriter::ExportNodeRecursive(xmlNode* parent, QelNode* node)
 {
     if (!node) return nullptr;
-    xmlNode* element = ExportNode(parent, node);
-    if (!element) {
-        ReportError(QelString("Could not export node ") + node->GetName());
-        return nullptr;
+    // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
+    xmlNode* first = nullptr;
+    std::vector<std::pair<xmlNode*, QelNode*>> pending{{parent, node}};
+    while (!pending.empty()) {
+        const auto [holder, current] = pending.back();
+        pending.pop_back();
+        xmlNode* element = ExportNode(holder, current);
+        if (current == node) first = element;
+        if (!element) {
+            ReportError(QelString("Could not export node ") + current->GetName());
+            continue;
+        }
+        for (int i = current->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = current->GetChild(i)) pending.emplace_back(element, child);
     }
-    for (int i = 0; i < node->GetChildCount(); ++i) ExportNodeRecursive(element, node->GetChild(i));
-    return element;
+    return first;
 }
 
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
@@ -382,9 +392,21 @@ void QelColladaWriter::ExportSceneAmbientLight(xmlNode* visualScene)
     xmlAddChild(visualScene, node);
 }
 
-void QelColladaWriter::PrepareNodes(QelNode* node)
+void QelColladaWriter::PrepareNodes(QelNode* root)
 {
-    if (!node) return;
+    std::vector<QelNode*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        QelNode* node = pending.back();
+        pending.pop_back();
+        PrepareNode(node);
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i)) pending.push_back(child);
+    }
+}
+
+void QelColladaWriter::PrepareNode(QelNode* node)
+{
     node->SetPivotState(0, 0);
     node->SetPivotState(1, 0);
     if (QelNodeAttribute* attribute = node->GetNodeAttribute()) {
@@ -406,5 +428,4 @@ void QelColladaWriter::PrepareNodes(QelNode* node)
             node->SetPostRotation(0, post);
         }
     }
-    for (int i = 0; i < node->GetChildCount(); ++i) PrepareNodes(node->GetChild(i));
 }

@@ -351,3 +351,24 @@ TEST_F(ColladaWriterTest, WithoutOptionsMeshesAreTrianglesAndNodesMatricesSample
     std::istringstream times(Text(QelColladaFindChild(ById("Box-Matrix-animation-input"), "float_array")));
     EXPECT_EQ(std::distance(std::istream_iterator<double>(times), std::istream_iterator<double>()), 31);
 }
+
+TEST_F(ColladaWriterTest, ADeepHierarchyIsWrittenWhole)
+{
+    constexpr int kDepth = 5000;
+    QelNode* parent = nullptr;
+    for (int i = 0; i < kDepth; ++i) parent = AddNode(("N" + std::to_string(i)).c_str(), parent);
+    {
+        QelColladaWriter writer(manager, 0, &status);
+        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+        settings->SetBoolProp(QelColladaWriter::kSingleMatrixOption, false);
+        writer.SetIOSettings(settings);
+        ASSERT_TRUE(writer.CreateOutputFile(PathIn("deep.dae").c_str()));
+        EXPECT_TRUE(writer.Write(scene));
+        settings->Destroy();
+    }
+    text = Slurp(PathIn("deep.dae"));
+    size_t nodes = 0;
+    for (size_t at = text.find("<node "); at != std::string::npos; at = text.find("<node ", at + 1)) ++nodes;
+    EXPECT_EQ(nodes, size_t(kDepth));
+    EXPECT_NE(text.find("<node name=\"N4999\" id=\"N4999\" sid=\"N4999\""), std::string::npos);
+}
