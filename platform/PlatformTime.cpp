@@ -33,7 +33,9 @@ int64_t UnixMilliseconds()
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool LocalDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out)
+namespace {
+
+bool FromUnixMilliseconds(int64_t milliseconds, bool utc, LocalDateTime& out)
 {
     int64_t seconds = milliseconds / 1000;
     int64_t rest = milliseconds % 1000;
@@ -42,7 +44,8 @@ bool LocalDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out)
         --seconds;
     }
     tm t{};
-    if (!BreakDown(time_t(seconds), t)) return false;
+    const time_t point = time_t(seconds);
+    if (utc ? gmtime_r(&point, &t) == nullptr : !BreakDown(point, t)) return false;
     out.year = t.tm_year + 1900;
     out.month = t.tm_mon + 1;
     out.day = t.tm_mday;
@@ -52,6 +55,18 @@ bool LocalDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out)
     out.second = t.tm_sec > 59 ? 59 : t.tm_sec; // a leap second reads as :59
     out.millisecond = int(rest);
     return true;
+}
+
+} // namespace
+
+bool LocalDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out)
+{
+    return FromUnixMilliseconds(milliseconds, false, out);
+}
+
+bool UtcDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out)
+{
+    return FromUnixMilliseconds(milliseconds, true, out);
 }
 
 bool GetLocalDateTime(LocalDateTime& out) { return LocalDateTimeFromUnixMilliseconds(UnixMilliseconds(), out); }

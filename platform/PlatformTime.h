@@ -25,6 +25,8 @@ int64_t UnixMilliseconds();
 // False (record untouched) when the system cannot convert it.
 bool GetLocalDateTime(LocalDateTime& out);
 bool LocalDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out);
+// The same in UTC, whatever the local zone.
+bool UtcDateTimeFromUnixMilliseconds(int64_t milliseconds, LocalDateTime& out);
 
 enum class TimeZoneState : int {
     Unknown = 0,  // the zone has no daylight saving time

@@ -66,6 +66,29 @@ TEST_F(PlatformTimeTest, CalendarFieldsOfKnownInstants)
     }
 }
 
+TEST_F(PlatformTimeTest, UtcCalendarFieldsIgnoreTheLocalZone)
+{
+    struct Case {
+        const char* zone;
+        int64_t ms;
+        Platform::LocalDateTime expected;
+    };
+    const Case cases[] = {
+        {kCentralEurope, 1625097600000, {2021, 7, 1, 4, 0, 0, 0, 0}},
+        {"EST5EDT,M3.2.0,M11.1.0", 1625097600000, {2021, 7, 1, 4, 0, 0, 0, 0}},
+        {"JST-9", -1, {1969, 12, 31, 3, 23, 59, 59, 999}},
+    };
+    for (const Case& c : cases) {
+        UseZone(c.zone);
+        Platform::LocalDateTime t;
+        ASSERT_TRUE(Platform::UtcDateTimeFromUnixMilliseconds(c.ms, t)) << c.zone << " " << c.ms;
+        const Platform::LocalDateTime& e = c.expected;
+        EXPECT_EQ(std::make_tuple(t.year, t.month, t.day, t.dayOfWeek, t.hour, t.minute, t.second, t.millisecond),
+                  std::make_tuple(e.year, e.month, e.day, e.dayOfWeek, e.hour, e.minute, e.second, e.millisecond))
+            << c.zone << " " << c.ms;
+    }
+}
+
 TEST_F(PlatformTimeTest, ZoneBiasesFollowTheWindowsConvention)
 {
     struct Case {

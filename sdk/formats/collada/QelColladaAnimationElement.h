@@ -38,6 +38,12 @@ public:
     void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;
     // The node's nine translation, rotation and scaling curves from 16-value matrices.
     void FillTransformCurves(QelNode* node, QelAnimLayer* layer, double factor) const;
+    // Writing side: the curve's keys (values divided by divisor), tangents as (time, value) pairs
+    // when a key is cubic; strides 1.
+    void FillFromCurve(QelAnimCurve* curve, double divisor);
+    // An <animation> under parent with the sampler's sources, its sampler (id nodeName + "-" +
+    // suffix) and a channel targeting nodeName + "/" + suffix.
+    xmlNode* Write(xmlNode* parent, const char* nodeName, const char* suffix) const;
 
     int count = 0;
     std::vector<double> times;

@@ -705,3 +705,30 @@ QelString QelColladaFormatMatrix(const QelAffineMatrix& matrix)
     }
     return text;
 }
+
+const char* QelColladaGetArrayElementName(const char* typeName)
+{
+    static constexpr const char* kNames[][2] = {
+        {"float", "float_array"}, {"name", "Name_array"}, {"int", "int_array"}, {"bool", "bool_array"}, {"IDREF", "IDREF_array"},
+    };
+    for (const auto& row : kNames)
+        if (QelColladaIs(typeName, row[0])) return row[1];
+    return "";
+}
+
+xmlNode* QelColladaAddArray(xmlNode* parent, const char* typeName, const char* text, const char* id, int count)
+{
+    if (!parent) return nullptr;
+    const char* name = QelColladaGetArrayElementName(typeName);
+    const bool mapped = *name != 0;
+    xmlNode* array = xmlNewTextChild(parent, nullptr, reinterpret_cast<const xmlChar*>(mapped ? name : "array"),
+                                     reinterpret_cast<const xmlChar*>(text ? text : ""));
+    if (!array) return nullptr;
+    if (!mapped) xmlNewProp(array, reinterpret_cast<const xmlChar*>("type"), reinterpret_cast<const xmlChar*>(typeName ? typeName : ""));
+    xmlNewProp(array, reinterpret_cast<const xmlChar*>("id"), reinterpret_cast<const xmlChar*>(id ? id : ""));
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, count);
+    *result.ptr = 0;
+    xmlNewProp(array, reinterpret_cast<const xmlChar*>("count"), reinterpret_cast<const xmlChar*>(buffer));
+    return array;
+}

@@ -147,3 +147,8 @@ QelSystemUnit QelColladaGetUnit(xmlNode* unitElement);
 // ---- Writing side ----------------------------------------------------------------------------------
 QelString QelColladaFormatVector(const QelVector4& vector);
 QelString QelColladaFormatMatrix(const QelAffineMatrix& matrix);
+// "float" -> "float_array", "name" -> "Name_array", "int", "bool", "IDREF" likewise; else empty.
+const char* QelColladaGetArrayElementName(const char* typeName);
+// A child holding the text, named after the type (an unmapped type makes "array" with a "type"
+// attribute), with "id" and "count"; null for a null parent.
+xmlNode* QelColladaAddArray(xmlNode* parent, const char* typeName, const char* text, const char* id, int count);

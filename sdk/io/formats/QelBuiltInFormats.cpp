@@ -16,6 +16,7 @@
 #include "sdk/formats/motion/QelTrcWriter.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/collada/QelColladaReader.h"
+#include "sdk/formats/collada/QelColladaWriter.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
@@ -186,7 +187,7 @@ constexpr WriterRow kWriterRows[] = {
     {&Info<kOlderWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
     {&Info<kDxfInfo>, &QelDxfWriter::Create, &QelFormatOptions::DxfExport},
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
-    {&Info<kDaeInfo>, nullptr, &QelFormatOptions::ColladaExport},
+    {&Info<kDaeInfo>, &QelColladaWriter::Create, &QelFormatOptions::ColladaExport},
     {&Info<kBvhInfo>, &QelBvhWriter::Create, &QelFormatOptions::BvhExport},
     {&Info<kHtrInfo>, &QelHtrWriter::Create, &QelFormatOptions::HtrExport},
     {&Info<kTrcInfo>, &QelTrcWriter::Create, &QelFormatOptions::TrcExport},

@@ -82,7 +82,7 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         QelDelete(reader);
     }
     // The current native writer makes one per file mode; the listed formats have their writers.
-    const char* const writable[] = {"dxf", "obj", "bvh", "htr", "asf", "amc", "trc", "c3d", "aoa", "mcd"};
+    const char* const writable[] = {"dxf", "obj", "dae", "bvh", "htr", "asf", "amc", "trc", "c3d", "aoa", "mcd"};
     int writers[std::size(writable)];
     for (size_t i = 0; i < std::size(writable); ++i) writers[i] = registry->FindWriterByExtension(writable[i]);
     for (int id = 0; id < registry->GetWriterCount(); ++id) {

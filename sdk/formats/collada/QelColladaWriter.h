@@ -1,0 +1,169 @@
+// QelColladaWriter: writes a scene as a COLLADA 1.4.1 document through libxml2's tree. The tree is
+// built bottom-up from detached library elements, serialised in memory ("utf-8", indented) and
+// written to a temporary file beside the target, which takes the target's name only once whole:
+// a failed write is a status and leaves an existing file as it was. Writing changes the scene as
+// the other writers do (names converted, pivots reset and, with SingleMatrix, converted, cameras
+// and lights turned, meshes triangulated, textures moved into layer elements, materials made for
+// textures, morph-target meshes); none of it is undone. Numbers are written without the process
+// locale: "%f" text (six decimals) and decimal integers. One writer writes one document.
+#pragma once
+
+#include "sdk/core/QelString.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/formats/native/QelWriter.h"
+
+#include <vector>
+
+struct _xmlNode;
+struct _xmlDoc;
+typedef struct _xmlNode xmlNode;
+typedef struct _xmlDoc xmlDoc;
+
+class QelAnimCurve;
+class QelAnimLayer;
+class QelAnimStack;
+class QelDocumentInfo;
+class QelExporter;
+class QelFile;
+class QelFileTexture;
+class QelMesh;
+class QelNode;
+class QelObject;
+class QelProperty;
+class QelSurfaceMaterial;
+class QelTexture;
+class QelCamera;
+
+class QelColladaWriter : public QelWriter {
+public:
+    static constexpr const char* kTriangulateOption = "Export|AdvOptGrp|Collada|Triangulate";
+    static constexpr const char* kSingleMatrixOption = "Export|AdvOptGrp|Collada|SingleMatrix";
+    static constexpr const char* kFrameRateOption = "Export|AdvOptGrp|Collada|FrameRate";
+    static constexpr const char* kNamespace = "http://www.collada.org/2005/11/COLLADASchema";
+
+    // The registry's create callback: a writer with the exporter's status and IO settings.
+    static QelWriter* Create(QelManager* manager, QelExporter* exporter, int subIndex, int id);
+
+    QelColladaWriter(QelManager* manager, int writerId, QelStatus* status);
+    ~QelColladaWriter() override;
+
+    bool CreateOutputStream(QelStream* stream, void* streamData) override;
+    // Makes the path's folder (and parents) and a temporary file beside the target; false with
+    // status 1 "File not opened" when neither can be made or the target is a folder or read-only.
+    bool CreateOutputFile(const char* path) override;
+    // Drops a file never written whole; the target stays as it was.
+    bool CloseOutputFile() override;
+    bool IsOutputFileOpen() override;
+    bool GetWriteOptions() override { return true; }
+    // The document must be a scene; false with the status set when nothing was saved.
+    bool Write(QelDocument* document) override;
+    bool PrepareScene(QelScene* scene) override;
+    // Textures back onto the materials; answers false. Write does not call it.
+    bool RestoreScene(QelScene* scene) override;
+
+    // Reports to the manager's "Reading or writing file." notification.
+    void ReportError(const QelString& text);
+    void ReportWarning(const QelString& text);
+
+    // Document.
+    xmlNode* ExportAsset(xmlNode* root, QelDocumentInfo* info);
+    xmlNode* ExportVisualScene(QelScene* scene);
+    bool InsertLibraries(xmlNode* asset);
+    void ExportFrameRateExtra(xmlNode* extra, QelScene* scene);
+    void ExportTimeSpanExtra(xmlNode* extra, QelScene* scene);
+
+    // Nodes and transforms. The walks over the tree keep their own stack.
+    xmlNode* ExportNodeRecursive(xmlNode* parent, QelNode* node);
+    xmlNode* ExportNode(xmlNode* parent, QelNode* node);
+    bool ExportTransforms(xmlNode* element, QelNode* node);
+    bool ExportNodeAttribute(xmlNode* target, QelNode* node);
+    xmlNode* AddCamera(QelNode* node);
+    xmlNode* AddLight(QelNode* node);
+
+    // Geometry.
+    xmlNode* ExportGeometry(QelNode* node);
+    xmlNode* ExportMesh(QelNode* node);
+    xmlNode* ExportTargetGeometry(QelMesh* mesh, const QelString& id);
+    xmlNode* ExportPositions(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
+    xmlNode* ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
+    xmlNode* ExportVertices(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
+    xmlNode* ExportPolygons(xmlNode* meshElement, QelMesh* mesh, const QelString& material, int materialIndex,
+                            const QelString& base, bool bindPose);
+    // The primitive over the listed polygons, in list order.
+    xmlNode* ExportPolygonList(xmlNode* meshElement, QelMesh* mesh, const QelString& material, const QelString& base,
+                               const std::vector<int>& polygons);
+
+    // Materials, effects, textures and images.
+    xmlNode* ExportMaterial(QelSurfaceMaterial* material);
+    xmlNode* ExportEffect(QelSurfaceMaterial* material, const QelString& effectId);
+    bool ExportTextures(QelMesh* mesh);
+    bool ExportTexture(xmlNode* materialElement, QelTexture* texture, const QelString& imageId, int layer, int channel);
+    xmlNode* CreateTextureElement(QelTexture* texture, const QelString& imageId, int layer);
+    QelString ExportImage(QelFileTexture* texture);
+    void ExportParamValue(QelProperty& property, xmlNode* parent);
+
+    // Cameras and lights.
+    xmlNode* ExportCamera(QelNode* node);
+    xmlNode* ExportLight(QelNode* node);
+    void ExportSceneAmbientLight(xmlNode* visualScene);
+    // The pivot states of the subtree reset; cameras and spot and directional lights turned.
+    void PrepareNodes(QelNode* root);
+    void PrepareNode(QelNode* node);
+
+    // Controllers.
+    bool ExportSkin(QelMesh* mesh);
+    bool ExportMorph(QelMesh* mesh);
+    bool ExportMorphTargetGeometries();
+    void CopyMeshGeometry(QelMesh* target, QelMesh* base);
+
+    // Animations.
+    bool ExportAnimations(QelNode* node);
+    bool ExportNodeAnimation(QelNode* node, xmlNode* animation);
+    void ExportCurveAnimation(xmlNode* parent, QelAnimCurve* curve, const char* target, const QelString& suffix,
+                              bool morphWeight, bool percent, bool targetsAttribute);
+    bool IsTranslationAnimated(QelNode* node);
+    bool IsRotationAnimated(QelNode* node);
+    bool IsScalingAnimated(QelNode* node);
+    bool IsRotationChannelAnimated(QelNode* node, int channel);
+    void ConvertFocalLengthCurve(QelAnimCurve* angleCurve, QelAnimCurve* focalCurve, QelCamera* camera);
+
+    bool GetStatusFlag() const { return mStatusFlag; }
+    QelTime GetFramePeriod() const { return mFramePeriod; }
+    QelAnimStack* GetAnimStack() const { return mAnimStack; }
+    QelAnimLayer* GetAnimLayer() const { return mAnimLayer; }
+
+private:
+    // The status flag keeps the first failure: a step that succeeds after one does not clear it.
+    void SetStatusFlag(bool ok) { mStatusFlag = mStatusFlag && ok; }
+    // The existing libraries in document order.
+    std::vector<xmlNode*> Libraries() const;
+    xmlNode*& Library(xmlNode*& slot, const char* name);
+    void FreeDetachedLibraries();
+    // Serialises the document and puts it in the target's place; false when any of it failed.
+    bool Save();
+    QelAnimCurve* ChannelCurve(QelProperty& property, const char* channel);
+
+    QelFile* mFile;
+    QelString mTemporary;
+    bool mStatusFlag = true;
+    xmlDoc* mDocument = nullptr;
+    QelScene* mScene = nullptr;
+    QelAnimStack* mAnimStack = nullptr;
+    QelAnimLayer* mAnimLayer = nullptr;
+    // The node whose animation is being written.
+    QelNode* mAnimatedNode = nullptr;
+    xmlNode* mAnimations = nullptr;
+    xmlNode* mCameras = nullptr;
+    xmlNode* mControllers = nullptr;
+    xmlNode* mGeometries = nullptr;
+    xmlNode* mImages = nullptr;
+    xmlNode* mLights = nullptr;
+    xmlNode* mMaterials = nullptr;
+    xmlNode* mEffects = nullptr;
+    xmlNode* mVisualScenes = nullptr;
+    // (name, mesh) of every morph target, filled by ExportMorph.
+    std::vector<std::pair<QelString, QelMesh*>> mMorphTargets;
+    bool mTriangulate = false;
+    bool mSingleMatrix = false;
+    QelTime mFramePeriod;
+};

@@ -1,0 +1,400 @@
+// The COLLADA writer's animations: per animated node an "animation" with samplers and channels for
+// its transform (nine channels, or one matrix sampled at the frame period), visibility, light
+// colour, intensity and cone, camera angle of view and blend-shape weights; and the sampler
+// record's writing side.
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/core/QelTimeSpan.h"
+#include "sdk/formats/collada/QelColladaAnimationElement.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
+#include "sdk/formats/collada/QelColladaWriter.h"
+#include "sdk/formats/collada/QelColladaWriterSources.h"
+#include "sdk/formats/native/QelLegacyAnim.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelDeformer.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include <libxml/tree.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kDwAnimConstant = 2;
+constexpr uint32_t kDwAnimLinear = 4;
+constexpr uint32_t kDwAnimCubic = 8;
+constexpr uint32_t kDwAnimTangentUser = 0x400;
+constexpr const char* kDwAnimChannels[3] = {"X", "Y", "Z"};
+
+const char* DwAnimInterpolationName(uint32_t interpolation)
+{
+    switch (interpolation) {
+    case kDwAnimConstant: return "STEP";
+    case kDwAnimLinear: return "LINEAR";
+    case kDwAnimCubic: return "BEZIER";
+    // No valid curve has another value; an empty name would shift every later name in the list.
+    default: return "LINEAR";
+    }
+}
+
+bool DwAnimHasKeys(QelAnimCurve* curve, int least) { return curve && curve->KeyGetCount() >= least; }
+
+// Blend-shape channels count as the mesh's own animation: their weights are written with it.
+bool DwAnimHasAnimatedBlendShapes(QelNodeAttribute* attribute)
+{
+    QelGeometry* geometry = QelCast<QelGeometry>(attribute);
+    for (int b = 0; geometry && b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
+        QelBlendShape* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(b, kQelDeformerBlendShape));
+        for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c)
+            if (QelLegacyAnim::IsObjectAnimated(blendShape->GetBlendShapeChannel(c))) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Sampler record, writing side -------------------------------------------------------------------
+
+void QelColladaAnimationElement::FillFromCurve(QelAnimCurve* curve, double divisor)
+{
+    count = curve ? curve->KeyGetCount() : 0;
+    outputStride = 1;
+    interpolationStride = 1;
+    times.assign(size_t(count), 0.0);
+    values.assign(size_t(count), 0.0);
+    interpolations.assign(size_t(count), QelString());
+    inTangents.clear();
+    outTangents.clear();
+    inTangentStride = 0;
+    outTangentStride = 0;
+    bool cubic = false;
+    for (int k = 0; k < count; ++k) {
+        times[size_t(k)] = curve->KeyGetTime(k).GetSeconds();
+        values[size_t(k)] = curve->KeyGetValue(k) / divisor;
+        const uint32_t interpolation = curve->KeyGetInterpolation(k);
+        interpolations[size_t(k)] = DwAnimInterpolationName(interpolation);
+        cubic = cubic || interpolation == kDwAnimCubic;
+    }
+    if (!cubic) return;
+    inTangentStride = 2;
+    outTangentStride = 2;
+    inTangents.assign(size_t(count) * 2, 0.0);
+    outTangents.assign(size_t(count) * 2, 0.0);
+    for (int k = 0; k < count; ++k) {
+        const double t = times[size_t(k)];
+        const double v = values[size_t(k)];
+        if (k > 0) {
+            const double d = t - times[size_t(k) - 1];
+            const double w = curve->KeyGetLeftWeight(k);
+            const double s = curve->KeyGetLeftSlope(k) / divisor;
+            inTangents[size_t(k) * 2] = t - w * d;
+            inTangents[size_t(k) * 2 + 1] = v - s * d * w;
+        }
+        if (k + 1 < count) {
+            const double d = times[size_t(k) + 1] - t;
+            const double w = curve->KeyGetRightWeight(k);
+            const double s = curve->KeyGetRightSlope(k) / divisor;
+            outTangents[size_t(k) * 2] = t + w * d;
+            outTangents[size_t(k) * 2 + 1] = v + s * d * w;
+        }
+    }
+}
+
+xmlNode* QelColladaAnimationElement::Write(xmlNode* parent, const char* nodeName, const char* suffix) const
+{
+    xmlNode* animation = QelColladaAddChild(parent, "animation");
+    if (!animation) return nullptr;
+    const QelString base = QelString(nodeName) + "-" + suffix;
+    const bool tangents = !inTangents.empty() && !outTangents.empty();
+    QelColladaAddStridedFloatSource(animation, base + "-input", times.data(), count, 1);
+    QelColladaAddStridedFloatSource(animation, base + "-output", values.data(), count, 1);
+    QelColladaAddStridedNameSource(animation, base + "-interpolation", interpolations.data(), count, 1);
+    if (tangents) {
+        QelColladaAddStridedFloatSource(animation, base + "-intan", inTangents.data(), count, 2);
+        QelColladaAddStridedFloatSource(animation, base + "-outtan", outTangents.data(), count, 2);
+    }
+    xmlNode* sampler = QelColladaAddChild(animation, "sampler");
+    QelColladaSetAttribute(sampler, "id", base);
+    auto input = [&](const char* semantic, const char* ending) {
+        xmlNode* element = QelColladaAddChild(sampler, "input");
+        QelColladaSetAttribute(element, "semantic", semantic);
+        QelColladaSetAttribute(element, "source", "#" + base + ending);
+    };
+    input("INPUT", "-input");
+    input("OUTPUT", "-output");
+    input("INTERPOLATION", "-interpolation");
+    if (tangents) {
+        input("IN_TANGENT", "-intan");
+        input("OUT_TANGENT", "-outtan");
+    }
+    xmlNode* channel = QelColladaAddChild(animation, "channel");
+    QelColladaSetAttribute(channel, "source", "#" + base);
+    QelColladaSetAttribute(channel, "target", QelString(nodeName) + "/" + suffix);
+    return animation;
+}
+
+// ---- Writer ----------------------------------------------------------------------------------------
+
+QelAnimCurve* QelColladaWriter::ChannelCurve(QelProperty& property, const char* channel)
+{
+    if (!mAnimLayer || !property.IsValid()) return nullptr;
+    if (!channel) return property.GetCurve(mAnimLayer, false);
+    return property.GetCurve(mAnimLayer, property.GetName(), channel, false);
+}
+
+bool QelColladaWriter::IsTranslationAnimated(QelNode* node)
+{
+    for (const char* channel : kDwAnimChannels)
+        if (DwAnimHasKeys(ChannelCurve(node->LclTranslation, channel), 1)) return true;
+    return false;
+}
+
+bool QelColladaWriter::IsRotationAnimated(QelNode* node)
+{
+    for (int c = 0; c < 3; ++c)
+        if (IsRotationChannelAnimated(node, c)) return true;
+    return false;
+}
+
+bool QelColladaWriter::IsScalingAnimated(QelNode* node)
+{
+    for (const char* channel : kDwAnimChannels)
+        if (DwAnimHasKeys(ChannelCurve(node->LclScaling, channel), 1)) return true;
+    return false;
+}
+
+bool QelColladaWriter::IsRotationChannelAnimated(QelNode* node, int channel)
+{
+    return channel >= 0 && channel < 3 && DwAnimHasKeys(ChannelCurve(node->LclRotation, kDwAnimChannels[channel]), 1);
+}
+
+bool QelColladaWriter::ExportAnimations(QelNode* root)
+{
+    // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
+    std::vector<QelNode*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        QelNode* node = pending.back();
+        pending.pop_back();
+        QelNodeAttribute* attribute = node->GetNodeAttribute();
+        if (QelLegacyAnim::IsObjectAnimated(node) ||
+            (attribute && (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)))) {
+            xmlNode* animation = QelColladaAddChild(Library(mAnimations, "library_animations"), "animation");
+            QelColladaSetAttribute(animation, "id", QelString(node->GetName()) + "-anim");
+            QelColladaSetAttribute(animation, "name", node->GetName());
+            const bool ok = ExportNodeAnimation(node, animation);
+            SetStatusFlag(ok);
+            if (!ok) return false;
+        }
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i)) pending.push_back(child);
+    }
+    return true;
+}
+
+bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
+{
+    const QelString name = node->GetName();
+    mAnimatedNode = node;
+    if (!mSingleMatrix) {
+        struct Row {
+            QelProperty* property;
+            const char* channel;
+            const char* transform;
+            const char* suffix;
+        };
+        const Row rows[] = {
+            {&node->LclTranslation, "X", "translate", "X"}, {&node->LclTranslation, "Y", "translate", "Y"},
+            {&node->LclTranslation, "Z", "translate", "Z"}, {&node->LclRotation, "X", "rotateX", "ANGLE"},
+            {&node->LclRotation, "Y", "rotateY", "ANGLE"},  {&node->LclRotation, "Z", "rotateZ", "ANGLE"},
+            {&node->LclScaling, "X", "scale", "X"},         {&node->LclScaling, "Y", "scale", "Y"},
+            {&node->LclScaling, "Z", "scale", "Z"},
+        };
+        for (const Row& row : rows) {
+            QelAnimCurve* curve = ChannelCurve(*row.property, row.channel);
+            if (!DwAnimHasKeys(curve, 2)) continue;
+            QelColladaAnimationElement sampler;
+            sampler.FillFromCurve(curve, 1.0);
+            sampler.Write(mAnimations, name, QelString(row.transform) + "." + row.suffix);
+        }
+    } else if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node)) {
+        QelTimeSpan span(QelTime(QelTime::kInfinite), QelTime(-QelTime::kInfinite));
+        node->GetAnimationInterval(span, mAnimStack, 0);
+        xmlNode* inner = QelColladaAddChild(animation, "animation");
+        std::vector<double> times;
+        std::vector<QelString> names;
+        std::vector<QelAffineMatrix> matrices;
+        const int64_t period = mFramePeriod.Get() > 0 ? mFramePeriod.Get() : 1;
+        QelNode* parent = node->GetParent();
+        for (int64_t t = span.GetStart().Get(); t <= span.GetStop().Get(); t += period) {
+            const QelTime time(t);
+            const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
+            QelAffineMatrix local = global;
+            if (parent) local = parent->EvaluateGlobalTransform(time, 1).Inverse() * global;
+            times.push_back(time.GetSeconds());
+            names.emplace_back("LINEAR");
+            matrices.push_back(local);
+            if (span.GetStop().Get() - t < period) break;
+        }
+        QelColladaAddFloatSource(inner, name + "-Matrix-animation-input", {QelString("TIME")}, times);
+        QelColladaAddAffineMatrixSource(inner, name + "-Matrix-animation-output-transform", matrices);
+        QelColladaAddNameSource(inner, name + "-Interpolations", names, "name");
+        xmlNode* sampler = QelColladaAddChild(inner, "sampler");
+        QelColladaSetAttribute(sampler, "id", name + "-Matrix-animation-transform");
+        QelColladaAddInput(sampler, "INPUT", name + "-Matrix-animation-input");
+        QelColladaAddInput(sampler, "OUTPUT", name + "-Matrix-animation-output-transform");
+        QelColladaAddInput(sampler, "INTERPOLATION", name + "-Interpolations");
+        xmlNode* channel = QelColladaAddChild(inner, "channel");
+        QelColladaSetAttribute(channel, "source", "#" + name + "-Matrix-animation-transform");
+        QelColladaSetAttribute(channel, "target", name + "/matrix");
+    }
+
+    QelAnimCurve* visibility = ChannelCurve(node->Visibility, nullptr);
+    if (DwAnimHasKeys(visibility, 2)) ExportCurveAnimation(animation, visibility, "visibility", QelString(), false, false, false);
+
+    if (QelLight* light = node->GetLight()) {
+        for (int c = 0; c < 3; ++c) {
+            static constexpr const char* kColors[3] = {"R", "G", "B"};
+            QelAnimCurve* curve = ChannelCurve(light->Color, kDwAnimChannels[c]);
+            if (DwAnimHasKeys(curve, 2)) ExportCurveAnimation(animation, curve, "color", kColors[c], false, false, true);
+        }
+        QelAnimCurve* intensity = ChannelCurve(light->Intensity, nullptr);
+        if (DwAnimHasKeys(intensity, 2)) ExportCurveAnimation(animation, intensity, "intensity", QelString(), false, true, true);
+        QelAnimCurve* angle = ChannelCurve(light->OuterAngle, nullptr);
+        if (DwAnimHasKeys(angle, 2)) ExportCurveAnimation(animation, angle, "angle", QelString(), false, false, true);
+    }
+    if (QelCamera* camera = node->GetCamera(); camera && camera->CameraProjectionType.Get<int>() == 0) {
+        auto write = [&](QelProperty& property, const char* target) {
+            QelAnimCurve* curve = ChannelCurve(property, nullptr);
+            if (DwAnimHasKeys(curve, 2)) ExportCurveAnimation(animation, curve, target, QelString(), false, false, true);
+        };
+        switch (camera->GetApertureMode()) {
+        case 2: write(camera->FieldOfView, "yfov"); break;
+        case 1: write(camera->FieldOfView, "xfov"); break;
+        case 0:
+            write(camera->FieldOfViewX, "xfov");
+            write(camera->FieldOfViewY, "yfov");
+            break;
+        case 3: {
+            QelAnimCurve* focal = ChannelCurve(camera->FocalLength, nullptr);
+            if (!DwAnimHasKeys(focal, 2) || !mScene) break;
+            QelAnimCurve* angle = QelAnimCurve::Create(mScene, "tmpFOV");
+            if (!angle) break;
+            ConvertFocalLengthCurve(angle, focal, camera);
+            ReportWarning("Camera Focal Length converted to Field Of View");
+            ExportCurveAnimation(animation, angle, "xfov", QelString(), false, false, true);
+            angle->Destroy();
+            break;
+        }
+        default: break;
+        }
+    }
+    if (QelGeometry* geometry = QelCast<QelGeometry>(node->GetNodeAttribute())) {
+        for (int b = 0; b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
+            QelBlendShape* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(b, kQelDeformerBlendShape));
+            for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c) {
+                QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                if (!channel) continue;
+                QelAnimCurve* curve = ChannelCurve(channel->DeformPercent, nullptr);
+                if (DwAnimHasKeys(curve, 2))
+                    ExportCurveAnimation(animation, curve, "morph-weights",
+                                         "Weight_" + QelColladaIntText(b) + "_" + QelColladaIntText(c), true, false, false);
+            }
+        }
+    }
+    return true;
+}
+
+void QelColladaWriter::ExportCurveAnimation(xmlNode* parent, QelAnimCurve* curve, const char* target,
+                                            const QelString& suffix, bool morphWeight, bool percent,
+                                            bool targetsAttribute)
+{
+    xmlNode* animation = QelColladaAddChild(parent, "animation");
+    if (!animation || !curve) return;
+    QelString base = QelColladaGetAttribute(parent, "name");
+    if (targetsAttribute) {
+        // The channel must name the element the attribute was written as: the camera or light id.
+        QelNodeAttribute* attribute = mAnimatedNode ? mAnimatedNode->GetNodeAttribute() : nullptr;
+        base = attribute ? QelString(attribute->GetName()) : base + "-lib";
+    } else if (morphWeight) {
+        base = base + "-lib";
+    }
+    const QelString stem = base + "-" + target;
+    const QelString inputId = stem + "-animation-input" + suffix;
+    const QelString outputId = stem + "-animation-output" + suffix;
+    const QelString inId = stem + "-animation-intan" + suffix;
+    const QelString outId = stem + "-animation-outtan" + suffix;
+    const QelString interpolationId = stem + "-animation-interpolation" + suffix;
+    const QelString samplerId = stem + "-animation" + suffix;
+    const QelString channelTarget = morphWeight ? stem + "(" + suffix + ")"
+                                                : base + "/" + target + (suffix.IsEmpty() ? QelString() : "." + suffix);
+    const int count = curve->KeyGetCount();
+    const double scale = morphWeight || percent ? 100.0 : 1.0;
+    std::vector<double> times(static_cast<size_t>(count));
+    std::vector<double> values(static_cast<size_t>(count));
+    std::vector<double> inTangents(static_cast<size_t>(count), 0.0);
+    std::vector<double> outTangents(static_cast<size_t>(count), 0.0);
+    std::vector<QelString> names(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) times[size_t(k)] = curve->KeyGetTime(k).GetSeconds();
+    for (int k = 0; k < count; ++k) {
+        values[size_t(k)] = curve->KeyGetValue(k) / scale;
+        if (k > 0)
+            inTangents[size_t(k)] = double(curve->KeyGetLeftSlope(k)) * curve->KeyGetLeftWeight(k) *
+                                    (times[size_t(k)] - times[size_t(k) - 1]) / scale;
+        if (k + 1 < count)
+            outTangents[size_t(k)] = double(curve->KeyGetRightSlope(k)) * curve->KeyGetRightWeight(k) *
+                                     (times[size_t(k) + 1] - times[size_t(k)]) / scale;
+        names[size_t(k)] = DwAnimInterpolationName(curve->KeyGetInterpolation(k));
+    }
+    const std::vector<QelString> param{suffix};
+    QelColladaAddFloatSource(animation, inputId, {QelString("TIME")}, times);
+    QelColladaAddFloatSource(animation, outputId, param, values);
+    QelColladaAddFloatSource(animation, inId, param, inTangents);
+    QelColladaAddFloatSource(animation, outId, param, outTangents);
+    QelColladaAddNameSource(animation, interpolationId, names, "name");
+    xmlNode* sampler = QelColladaAddChild(animation, "sampler");
+    QelColladaSetAttribute(sampler, "id", samplerId);
+    QelColladaAddInput(sampler, "INPUT", inputId);
+    QelColladaAddInput(sampler, "OUTPUT", outputId);
+    QelColladaAddInput(sampler, "IN_TANGENT", inId);
+    QelColladaAddInput(sampler, "OUT_TANGENT", outId);
+    QelColladaAddInput(sampler, "INTERPOLATION", interpolationId);
+    xmlNode* channel = QelColladaAddChild(animation, "channel");
+    QelColladaSetAttribute(channel, "source", "#" + samplerId);
+    QelColladaSetAttribute(channel, "target", channelTarget);
+}
+
+void QelColladaWriter::ConvertFocalLengthCurve(QelAnimCurve* angleCurve, QelAnimCurve* focalCurve, QelCamera* camera)
+{
+    auto angle = [&](double focal) { return camera->ComputeFieldOfView(focal); };
+    const int count = focalCurve->KeyGetCount();
+    angleCurve->KeyModifyBegin();
+    for (int k = 0; k < count; ++k) {
+        const QelTime time = focalCurve->KeyGetTime(k);
+        const double focal = focalCurve->KeyGetValue(k);
+        const int index = angleCurve->KeyAddDefault(time);
+        if (index < 0) continue;
+        angleCurve->KeySetValue(index, float(angle(focal)));
+        if (focalCurve->KeyGetInterpolation(k) != kDwAnimCubic || !(focalCurve->KeyGetTangentMode(k) & kDwAnimTangentUser)) continue;
+        if (k + 1 < count) {
+            const double h = (focalCurve->KeyGetTime(k + 1).GetSeconds() - time.GetSeconds()) * focalCurve->KeyGetRightWeight(k);
+            if (h != 0.0)
+                angleCurve->KeySetRightSlope(index, float((angle(focal + h * focalCurve->KeyGetRightSlope(k)) - angle(focal)) / h));
+        }
+        if (k > 0) {
+            const double h = (time.GetSeconds() - focalCurve->KeyGetTime(k - 1).GetSeconds()) * focalCurve->KeyGetLeftWeight(k);
+            if (h != 0.0)
+                angleCurve->KeySetLeftSlope(index, float((angle(focal) - angle(focal - h * focalCurve->KeyGetLeftSlope(k))) / h));
+        }
+    }
+    angleCurve->KeyModifyEnd();
+}

@@ -1,0 +1,369 @@
+// The COLLADA writer's meshes and materials: the primitives' exact layout, and meshes, their layer
+// elements and their materials read back.
+#include "QelColladaWriterTestSupport.h"
+
+class ColladaWriterGeometryTest : public ColladaWriterTest {
+public:
+    // A material element on layer 0: all polygons on material 0, or one index per polygon.
+    static void Materials(QelMesh* mesh, const std::vector<int>& perPolygon)
+    {
+        QelLayerElementMaterial* materials = QelLayerElementMaterial::Create(mesh, "");
+        materials->SetMappingMode(perPolygon.empty() ? QelMappingMode::AllSame : QelMappingMode::ByPolygon);
+        materials->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        if (perPolygon.empty()) materials->GetIndexArray()->Add<int>(0);
+        for (int index : perPolygon) materials->GetIndexArray()->Add<int>(index);
+        Layer(mesh, 0)->SetMaterials(materials);
+    }
+    QelSurfaceMaterial* Lambert(const char* name, double r, double g, double b)
+    {
+        QelSurfaceLambert* material = QelSurfaceLambert::CreateInContainer(scene, name);
+        material->DiffuseColor.Set(QelDouble3(r, g, b));
+        return material;
+    }
+    // Every polygon as its control points and material name, sorted: primitives regroup polygons.
+    static std::vector<std::pair<std::vector<int>, std::string>> Faces(QelNode* node, QelMesh* mesh)
+    {
+        std::vector<std::pair<std::vector<int>, std::string>> faces;
+        QelLayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            std::vector<int> corners;
+            for (int v = 0; v < mesh->GetPolygonSize(p); ++v) corners.push_back(mesh->GetPolygonVertex(p, v));
+            std::string material;
+            if (materials) {
+                const int index = materials->GetMappingMode() == QelMappingMode::AllSame
+                                      ? materials->GetIndexArray()->GetAt<int>(0)
+                                      : materials->GetIndexArray()->GetAt<int>(p);
+                if (QelObject* object = node->GetMaterial(index)) material = object->GetName();
+            }
+            faces.emplace_back(corners, material);
+        }
+        std::sort(faces.begin(), faces.end());
+        return faces;
+    }
+};
+
+TEST_F(ColladaWriterGeometryTest, APolylistHasItsCountsAndInterleavedIndices)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    CornerNormals(mesh);
+    Materials(mesh, {});
+    node->AddMaterial(Lambert("Red", 1, 0, 0));
+    ASSERT_NE(Export(), "<failed>");
+    xmlNode* geometry = ById("Box-lib");
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(Attr(geometry, "name"), "BoxMesh");
+    xmlNode* meshElement = QelColladaFindChild(geometry, "mesh");
+    EXPECT_EQ(ChildNames(meshElement), (std::vector<std::string>{"source", "source", "vertices", "polylist"}));
+    EXPECT_NE(ById("Box-POSITION"), nullptr);
+    EXPECT_NE(ById("Box-Normal0"), nullptr);
+    EXPECT_EQ(ChildNames(ById("Box-VERTEX")), (std::vector<std::string>{"input"}));
+    xmlNode* polylist = QelColladaFindChild(meshElement, "polylist");
+    EXPECT_EQ(Attr(polylist, "count"), "6");
+    EXPECT_EQ(Attr(polylist, "material"), "Red");
+    std::vector<std::string> inputs;
+    for (xmlNode* input = QelColladaFindChild(polylist, "input"); input; input = QelColladaFindChild(polylist, "input", input))
+        inputs.push_back(Attr(input, "semantic") + " " + Attr(input, "offset") + " " + Attr(input, "source") + " " +
+                         Attr(input, "set"));
+    EXPECT_EQ(inputs, (std::vector<std::string>{"VERTEX 0 #Box-VERTEX ", "NORMAL 1 #Box-Normal0 "}));
+    EXPECT_EQ(Text(QelColladaFindChild(polylist, "vcount")), "4 4 4 4 4 4 ");
+    std::string p;
+    for (int f = 0; f < 6; ++f)
+        for (int v = 0; v < 4; ++v) p += " " + std::to_string(mesh->GetPolygonVertex(f, v)) + " " + std::to_string(f * 4 + v);
+    EXPECT_EQ(Text(QelColladaFindChild(polylist, "p")), p);
+    // The instance binds the material by its name.
+    xmlNode* binding = QelColladaFindChild(
+        QelColladaFindChild(QelColladaFindChild(QelColladaFindChild(ById("Box"), "instance_geometry"), "bind_material"),
+                            "technique_common"),
+        "instance_material");
+    EXPECT_EQ(Attr(binding, "symbol"), "Red");
+    EXPECT_EQ(Attr(binding, "target"), "#Red");
+}
+
+TEST_F(ColladaWriterGeometryTest, ControlPointNormalsGoIntoVerticesAndTriangulationMakesTriangles)
+{
+    QelMesh* mesh = Cube("Box");
+    mesh->InitNormals(8);
+    for (int i = 0; i < 8; ++i) mesh->GetLayer(0)->GetNormals()->GetDirectArray()->SetAt<QelVector4>(i, QelVector4(0, 0, 1, 0));
+    ASSERT_NE(Export({false, true}), "<failed>");
+    std::vector<std::string> inputs;
+    for (xmlNode* input = QelColladaFindChild(ById("Box-VERTEX"), "input"); input;
+         input = QelColladaFindChild(ById("Box-VERTEX"), "input", input))
+        inputs.push_back(Attr(input, "semantic") + " " + Attr(input, "source"));
+    EXPECT_EQ(inputs, (std::vector<std::string>{"POSITION #Box-POSITION", "NORMAL #Box-Normal0"}));
+    xmlNode* triangles = QelColladaFindChild(QelColladaFindChild(ById("Box-lib"), "mesh"), "triangles");
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_EQ(Attr(triangles, "count"), "12");
+    EXPECT_EQ(Attr(triangles, "material"), "");
+    EXPECT_EQ(ChildNames(triangles), (std::vector<std::string>{"input", "p"}));
+    // One index a corner: 36 numbers.
+    std::istringstream numbers(Text(QelColladaFindChild(triangles, "p")));
+    EXPECT_EQ(std::distance(std::istream_iterator<int>(numbers), std::istream_iterator<int>()), 36);
+    ReadBack();
+    QelMesh* backMesh = BackNode("Box")->GetMesh();
+    ASSERT_NE(backMesh, nullptr);
+    EXPECT_EQ(backMesh->GetPolygonCount(), 12);
+    EXPECT_EQ(backMesh->GetControlPointsCount(), 8);
+}
+
+TEST_F(ColladaWriterGeometryTest, MaterialsSplitPolygonsAndComeBackPerPolygon)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    Materials(mesh, {0, 1, 0, 1, 0, 1});
+    node->AddMaterial(Lambert("Red", 1, 0, 0));
+    node->AddMaterial(Lambert("Blue", 0, 0, 1));
+    const auto faces = Faces(node, mesh);
+    ASSERT_NE(Export(), "<failed>");
+    std::vector<std::string> primitives;
+    for (xmlNode* primitive = QelColladaFindChild(QelColladaFindChild(ById("Box-lib"), "mesh"), "polylist"); primitive;
+         primitive = QelColladaFindChild(QelColladaFindChild(ById("Box-lib"), "mesh"), "polylist", primitive))
+        primitives.push_back(Attr(primitive, "material") + " " + Attr(primitive, "count") + ":" +
+                             Text(QelColladaFindChild(primitive, "p")).substr(0, 8));
+    EXPECT_EQ(primitives, (std::vector<std::string>{"Red 3: 0 2 3 1", "Blue 3: 4 5 7 6"}));
+    ReadBack();
+    QelNode* backNode = BackNode("Box");
+    ASSERT_NE(backNode->GetMesh(), nullptr);
+    EXPECT_EQ(Faces(backNode, backNode->GetMesh()), faces);
+}
+
+TEST_F(ColladaWriterGeometryTest, NormalsUVsAndColoursComeBackAtEveryCorner)
+{
+    for (const bool triangulate : {false, true}) {
+        Reset();
+        QelMesh* mesh = Cube("Box");
+        CornerNormals(mesh);
+        CornerUVs(mesh, 0, 0.0);
+        CornerUVs(mesh, 1, 2.0);
+        ControlPointColors(mesh);
+        ASSERT_NE(Export({false, triangulate}), "<failed>");
+        // Triangulation happens in the scene: compare with the mesh that was written.
+        mesh = Find("Box")->GetMesh();
+        ReadBack();
+        QelMesh* backMesh = BackNode("Box")->GetMesh();
+        ASSERT_NE(backMesh, nullptr);
+        ASSERT_EQ(backMesh->GetPolygonCount(), mesh->GetPolygonCount());
+        for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
+            const QelVector4 a = mesh->GetControlPointAt(i);
+            const QelVector4 b = backMesh->GetControlPointAt(i);
+            EXPECT_NEAR(a.x, b.x, 1e-6);
+            EXPECT_NEAR(a.y, b.y, 1e-6);
+            EXPECT_NEAR(a.z, b.z, 1e-6);
+        }
+        ASSERT_GE(backMesh->GetLayerCount(), 2);
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            ASSERT_EQ(backMesh->GetPolygonSize(p), mesh->GetPolygonSize(p));
+            for (int v = 0; v < mesh->GetPolygonSize(p); ++v) {
+                EXPECT_EQ(backMesh->GetPolygonVertex(p, v), mesh->GetPolygonVertex(p, v));
+                const QelVector4 n = At<QelVector4>(mesh, mesh->GetLayer(0)->GetNormals(), p, v);
+                const QelVector4 bn = At<QelVector4>(backMesh, backMesh->GetLayer(0)->GetNormals(), p, v);
+                EXPECT_NEAR(n.x, bn.x, 1e-6) << p << " " << v;
+                EXPECT_NEAR(n.y, bn.y, 1e-6) << p << " " << v;
+                for (int l = 0; l < 2; ++l) {
+                    const QelVector2 uv = At<QelVector2>(mesh, mesh->GetLayer(l)->GetUVs(), p, v);
+                    const QelVector2 buv = At<QelVector2>(backMesh, backMesh->GetLayer(l)->GetUVs(), p, v);
+                    EXPECT_NEAR(uv.x, buv.x, 1e-6) << "layer " << l;
+                    EXPECT_NEAR(uv.y, buv.y, 1e-6) << "layer " << l;
+                }
+                const QelColor c = At<QelColor>(mesh, mesh->GetLayer(0)->GetVertexColors(), p, v);
+                const QelColor bc = At<QelColor>(backMesh, backMesh->GetLayer(0)->GetVertexColors(), p, v);
+                for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[k], bc[k], 1e-6);
+            }
+        }
+    }
+}
+
+TEST_F(ColladaWriterGeometryTest, ATextureWithItsOwnMaterialCoversEachPolygonOnce)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    CornerUVs(mesh, 0, 0.0);
+    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Wood");
+    texture->SetFileName((folder + "/maps/wood.png").c_str());
+    texture->UseMaterial.Set(false);
+    texture->WrapModeU.Set(1);
+    texture->CurrentTextureBlendMode.Set(2);
+    QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
+    textures->SetMappingMode(QelMappingMode::AllSame);
+    textures->GetDirectArray()->Add<QelObject*>(texture);
+    textures->GetIndexArray()->Add<int>(0);
+    Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
+    ASSERT_NE(Export(), "<failed>");
+    xmlNode* meshElement = QelColladaFindChild(ById("Box-lib"), "mesh");
+    std::vector<std::string> primitives;
+    for (xmlNode* primitive = QelColladaFindChild(meshElement, "polylist"); primitive;
+         primitive = QelColladaFindChild(meshElement, "polylist", primitive))
+        primitives.push_back(Attr(primitive, "material") + " " + Attr(primitive, "count"));
+    EXPECT_EQ(primitives, (std::vector<std::string>{"Wood-diffuse-Material 6"}));
+    // The material made for the texture stays in the scene, bound once.
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Wood-diffuse-Material");
+    EXPECT_EQ(Attr(ById("Wood-image"), "name"), "Wood");
+    EXPECT_EQ(Text(QelColladaFindChild(ById("Wood-image"), "init_from")), "file://" + folder + "/maps/wood.png");
+    xmlNode* diffuse = QelColladaFindChild(
+        QelColladaFindChild(QelColladaFindChild(QelColladaFindChild(ById("Wood-diffuse-Material-fx"), "profile_COMMON"),
+                                                "technique"),
+                            "phong"),
+        "diffuse");
+    EXPECT_EQ(ChildNames(diffuse), (std::vector<std::string>{"texture"}));
+    xmlNode* reference = QelColladaFindChild(diffuse, "texture");
+    EXPECT_EQ(Attr(reference, "texture"), "Wood-image");
+    EXPECT_EQ(Attr(reference, "texcoord"), "CHANNEL0");
+    xmlNode* velk = QelColladaFindTechnique(QelColladaFindChild(reference, "extra"), "VELK");
+    EXPECT_EQ(Text(QelColladaFindChild(velk, "wrapU")), "FALSE");
+    EXPECT_EQ(Text(QelColladaFindChild(velk, "wrapV")), "TRUE");
+    EXPECT_EQ(Text(QelColladaFindChild(velk, "blend_mode")), "ADD");
+
+    ReadBack();
+    QelNode* backNode = BackNode("Box");
+    ASSERT_NE(backNode->GetMesh(), nullptr);
+    EXPECT_EQ(backNode->GetMesh()->GetPolygonCount(), 6);
+    ASSERT_EQ(backNode->GetMaterialCount(), 1);
+    QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(backNode->GetMaterial(0));
+    ASSERT_NE(material, nullptr);
+    QelProperty diffuseColor = material->FindProperty("DiffuseColor");
+    ASSERT_EQ(diffuseColor.GetSourceObjectCount(QelFileTexture::ClassId), 1);
+    EXPECT_STREQ(static_cast<QelFileTexture*>(diffuseColor.GetSourceObject(QelFileTexture::ClassId, 0))->GetFileName(),
+                 (folder + "/maps/wood.png").c_str());
+}
+
+TEST_F(ColladaWriterGeometryTest, LambertAndPhongMaterialsComeBackWithTheirColours)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    Materials(mesh, {0, 0, 0, 1, 1, 1});
+    QelSurfacePhong* phong = QelSurfacePhong::CreateInContainer(scene, "Shiny");
+    phong->EmissiveColor.Set(QelDouble3(1, 0.2, 0));
+    phong->EmissiveFactor.Set(0.5);
+    phong->DiffuseColor.Set(QelDouble3(0.25, 0.5, 0.75));
+    phong->DiffuseFactor.Set(1.0);
+    phong->SpecularColor.Set(QelDouble3(1, 1, 1));
+    phong->SpecularFactor.Set(0.5);
+    phong->ShininessExponent.Set(12.0);
+    node->AddMaterial(phong);
+    node->AddMaterial(Lambert("Matte", 0.5, 0.5, 0.5));
+    // A texture on a material property reaches the effect through the layer elements.
+    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Grain");
+    texture->SetFileName((folder + "/grain.png").c_str());
+    texture->UseMaterial.Set(true);
+    phong->DiffuseColor.ConnectSourceObject(texture);
+    ASSERT_NE(Export(), "<failed>");
+    xmlNode* phongElement = QelColladaFindChild(
+        QelColladaFindChild(QelColladaFindChild(ById("Shiny-fx"), "profile_COMMON"), "technique"), "phong");
+    EXPECT_EQ(ChildNames(phongElement), (std::vector<std::string>{"emission", "ambient", "diffuse", "specular", "shininess",
+                                                                  "reflective", "reflectivity", "transparent",
+                                                                  "transparency"}));
+    EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindChild(phongElement, "emission"), "color")),
+              "0.500000 0.100000 0.000000 1.000000");
+    EXPECT_EQ(Attr(QelColladaFindChild(phongElement, "transparent"), "opaque"), "RGB_ZERO");
+    xmlNode* lambertElement = QelColladaFindChild(
+        QelColladaFindChild(QelColladaFindChild(ById("Matte-fx"), "profile_COMMON"), "technique"), "lambert");
+    EXPECT_EQ(ChildNames(lambertElement),
+              (std::vector<std::string>{"emission", "ambient", "diffuse", "transparent", "transparency"}));
+
+    ReadBack();
+    QelNode* backNode = BackNode("Box");
+    ASSERT_EQ(backNode->GetMaterialCount(), 2);
+    std::map<std::string, QelSurfaceMaterial*> materials;
+    for (int i = 0; i < 2; ++i)
+        materials[backNode->GetMaterial(i)->GetName()] = QelCast<QelSurfaceMaterial>(backNode->GetMaterial(i));
+    QelSurfacePhong* backPhong = QelCast<QelSurfacePhong>(materials["Shiny"]);
+    QelSurfaceLambert* backLambert = QelCast<QelSurfaceLambert>(materials["Matte"]);
+    ASSERT_NE(backPhong, nullptr);
+    ASSERT_NE(backLambert, nullptr);
+    EXPECT_EQ(QelCast<QelSurfacePhong>(materials["Matte"]), nullptr);
+    EXPECT_NEAR(backPhong->ShininessExponent.Get<double>(), 12.0, 1e-6);
+    const QelDouble3 diffuse = backLambert->DiffuseColor.Get<QelDouble3>();
+    EXPECT_NEAR(diffuse[0] * backLambert->DiffuseFactor.Get<double>(), 0.5, 1e-6);
+    ASSERT_EQ(backPhong->DiffuseColor.GetSourceObjectCount(QelFileTexture::ClassId), 1);
+    EXPECT_STREQ(static_cast<QelFileTexture*>(backPhong->DiffuseColor.GetSourceObject(QelFileTexture::ClassId, 0))
+                     ->GetFileName(),
+                 (folder + "/grain.png").c_str());
+    EXPECT_EQ(Faces(backNode, backNode->GetMesh()), Faces(Find("Box"), Find("Box")->GetMesh()));
+}
+
+TEST_F(ColladaWriterGeometryTest, GenericMaterialsUseTheirShadingModelAndNamedProperties)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        std::vector<std::pair<const char*, double>> factors;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Glossy",
+         "blinn",
+         {{"AmbientFactor", 0.3}},
+         {"emission 0.000000 0.000000 0.000000 1.000000", "ambient 0.300000 0.300000 0.300000 1.000000",
+          "diffuse 0.000000 0.000000 0.000000 1.000000", "specular 0.000000 0.000000 0.000000 1.000000"}},
+        {"Flat", "constant", {{"EmissiveFactor", 0.5}, {"TransparencyFactor", 0.25}},
+         {"emission 0.500000 0.500000 0.500000 1.000000", "transparency 0.250000"}},
+        {"Plain", "", {{"ShininessExponent", 8}}, {"emission 0.000000 0.000000 0.000000 1.000000",
+                                                    "ambient 0.000000 0.000000 0.000000 1.000000",
+                                                    "diffuse 0.000000 0.000000 0.000000 1.000000",
+                                                    "specular 0.000000 0.000000 0.000000 1.000000", "shininess 8.000000"}},
+    };
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    Materials(mesh, {0, 1, 2, 0, 1, 2});
+    for (const Case& c : cases) {
+        QelSurfaceMaterial* material = QelSurfaceMaterial::CreateInContainer(scene, c.name);
+        material->ShadingModel.Set(QelString(c.model));
+        for (const auto& [property, value] : c.factors)
+            QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeNumber), property, "", true).Set(value);
+        node->AddMaterial(material);
+    }
+    ASSERT_NE(Export(), "<failed>");
+    for (const Case& c : cases) {
+        xmlNode* technique =
+            QelColladaFindChild(QelColladaFindChild(ById((std::string(c.name) + "-fx").c_str()), "profile_COMMON"), "technique");
+        xmlNode* shading = QelColladaFindChild(technique, *c.model ? c.model : "phong");
+        ASSERT_NE(shading, nullptr) << c.name;
+        std::vector<std::string> children;
+        for (xmlNode* child = shading->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                children.push_back(std::string(reinterpret_cast<const char*>(child->name)) + " " + Text(FirstElement(child)));
+        EXPECT_EQ(children, c.expected) << c.name;
+    }
+}
+
+TEST_F(ColladaWriterGeometryTest, ACgfxMaterialIsWrittenAsAnImportWithItsParameters)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Box", &node);
+    Materials(mesh, {});
+    QelSurfaceMaterial* material = QelSurfaceMaterial::CreateInContainer(scene, "Fx");
+    QelImplementation* implementation = QelImplementation::CreateInContainer(scene, "FxImplementation");
+    material->AddImplementation(implementation);
+    material->SetDefaultImplementation(implementation);
+    implementation->ShaderLanguage.Set(QelString("CGFX"));
+    QelBindingTable* table = implementation->AddNewTable("root", "shader");
+    implementation->RootBindingName.Set(QelString("root"));
+    table->DescRelativeURL.Set(QelString("fx/shade.cgfx"));
+    QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeVector), "Tint", "", true).Set(QelDouble3(1, 0.5, 0));
+    QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeInteger), "Passes", "", true).Set(3);
+    const std::pair<const char*, const char*> entries[] = {{"Tint", "tint"}, {"Passes", "passCount"}};
+    for (const auto& [source, destination] : entries) {
+        QelBindingTableEntry& entry = table->AddNewEntry();
+        entry.SetSource(source);
+        entry.SetDestination(destination);
+    }
+    node->AddMaterial(material);
+    ASSERT_NE(Export(), "<failed>");
+    xmlNode* import = QelColladaFindChild(
+        QelColladaFindTechnique(QelColladaFindChild(ById("Fx-fx"), "extra"), "NVIDIA_FXCOMPOSER"), "import");
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(Attr(import, "url"), "fx/shade.cgfx");
+    EXPECT_EQ(Attr(import, "profile"), "cgfx");
+    EXPECT_TRUE(QelColladaHasAttribute(import, "compiler_options"));
+    EXPECT_NE(QelColladaFindChild(QelColladaFindChild(QelColladaFindChild(ById("Fx-fx"), "profile_COMMON"), "technique"),
+                                  "constant"),
+              nullptr);
+    std::vector<std::string> parameters;
+    xmlNode* instance = QelColladaFindChild(ById("Fx"), "instance_effect");
+    for (xmlNode* setParam = QelColladaFindChild(instance, "setparam"); setParam;
+         setParam = QelColladaFindChild(instance, "setparam", setParam))
+        parameters.push_back(Attr(setParam, "ref") + " " + ChildNames(setParam).at(0) + " " +
+                             Text(FirstElement(setParam)));
+    EXPECT_EQ(parameters, (std::vector<std::string>{"tint float3 1.000000 0.500000 0.000000", "passCount int 3"}));
+}

@@ -1,0 +1,304 @@
+// The COLLADA writer's cameras, lights, skin and morph controllers and animations, written and
+// read back.
+#include "QelColladaWriterTestSupport.h"
+
+class ColladaWriterSceneTest : public ColladaWriterTest {
+public:
+    // A triangle mesh under a node of that name.
+    QelMesh* Triangle(const char* name, QelNode** nodeOut = nullptr)
+    {
+        QelNode* node = AddNode(name);
+        QelMesh* mesh = QelMesh::CreateInContainer(scene, "");
+        mesh->InitControlPoints(3);
+        mesh->SetControlPointAt(QelVector4(0, 0, 0, 1), 0);
+        mesh->SetControlPointAt(QelVector4(1, 0, 0, 1), 1);
+        mesh->SetControlPointAt(QelVector4(0, 1, 0, 1), 2);
+        mesh->BeginPolygon();
+        for (int k = 0; k < 3; ++k) mesh->AddPolygon(k);
+        mesh->EndPolygon();
+        node->SetNodeAttribute(mesh);
+        if (nodeOut) *nodeOut = node;
+        return mesh;
+    }
+    QelCluster* Cluster(QelSkin* skin, QelNode* link, const std::vector<std::pair<int, double>>& weights, double x)
+    {
+        QelCluster* cluster = QelCluster::CreateInContainer(scene, "");
+        if (link) cluster->SetLink(link);
+        cluster->SetMode(0);
+        for (const auto& [index, weight] : weights) cluster->AddIndexAndWeight(index, weight);
+        QelAffineMatrix link0;
+        link0.SetTranslation(QelVector4(x, 1, 0, 1));
+        cluster->SetTransformLinkMatrix(link0);
+        cluster->SetTransformMatrix(QelAffineMatrix());
+        skin->AddCluster(cluster);
+        return cluster;
+    }
+    QelBlendShapeChannel* Morph(QelMesh* mesh, const char* target, double percent)
+    {
+        QelBlendShape* blendShape = QelBlendShape::CreateInContainer(scene, "");
+        QelBlendShapeChannel* channel = QelBlendShapeChannel::CreateInContainer(scene, "");
+        QelShape* shape = QelShape::CreateInContainer(scene, target);
+        shape->InitControlPoints(3);
+        for (int i = 0; i < 3; ++i) shape->SetControlPointAt(mesh->GetControlPointAt(i) + QelVector4(0, 0, i + 1.0, 0), i);
+        mesh->AddDeformer(blendShape);
+        blendShape->AddBlendShapeChannel(channel);
+        channel->AddTargetShape(shape, 100.0);
+        channel->DeformPercent.Set(percent);
+        return channel;
+    }
+    // The written sources' array texts by source id, under the element.
+    static std::string ArrayOf(xmlNode* source)
+    {
+        for (xmlNode* child = source ? source->children : nullptr; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(child->name)).find("_array") !=
+                                                       std::string::npos)
+                return Text(child);
+        return "<none>";
+    }
+};
+
+// ---- Cameras and lights ------------------------------------------------------------------------------
+
+TEST_F(ColladaWriterSceneTest, CamerasComeBackPerApertureMode)
+{
+    struct Case {
+        const char* name;
+        int projection;
+        int aperture;
+        double value;
+        std::vector<std::string> optics;
+        int backAperture;
+        double backFieldOfView;
+    };
+    const Case cases[] = {
+        {"Both", 0, 0, 0, {"xfov 40.000000", "yfov 30.000000", "aspect_ratio", "znear", "zfar"}, 0, -1},
+        {"Wide", 0, 1, 50, {"xfov 50.000000", "aspect_ratio", "znear", "zfar"}, 1, 50},
+        {"Tall", 0, 2, 35, {"yfov 35.000000", "aspect_ratio", "znear", "zfar"}, 2, 35},
+        {"Lens", 0, 3, 50, {"xfov", "aspect_ratio", "znear", "zfar"}, 1, -2},
+        {"Flat", 1, 0, 0, {"xmag 2.000000", "aspect_ratio", "znear", "zfar"}, -1, -1},
+    };
+    std::map<std::string, double> lensAngles;
+    for (const Case& c : cases) {
+        QelNode* node = AddNode(c.name);
+        node->LclTranslation.Set(QelDouble3(1, 2, 3));
+        node->LclRotation.Set(QelDouble3(0, 45, 0));
+        QelCamera* camera = QelCamera::CreateInContainer(scene, (std::string(c.name) + "Cam").c_str());
+        node->SetNodeAttribute(camera);
+        camera->CameraProjectionType.Set(c.projection);
+        camera->SetApertureMode(c.aperture);
+        camera->FieldOfViewX.Set(40.0);
+        camera->FieldOfViewY.Set(30.0);
+        camera->FieldOfView.Set(c.value);
+        camera->FocalLength.Set(c.value);
+        camera->OrthoZoom.Set(2.0);
+        camera->SetNearPlane(2.0);
+        camera->SetFarPlane(500.0);
+        camera->SetFilmHeight(0.5);
+        camera->SetFilmWidth(1.417);
+        lensAngles[c.name] = camera->ComputeFieldOfView(c.value);
+    }
+    std::map<std::string, QelAffineMatrix> globals;
+    for (const Case& c : cases) globals[c.name] = Find(c.name)->EvaluateGlobalTransform();
+    ASSERT_NE(Export({true}), "<failed>");
+    for (const Case& c : cases) {
+        xmlNode* camera = ById((std::string(c.name) + "Cam").c_str());
+        ASSERT_NE(camera, nullptr) << c.name;
+        xmlNode* common = QelColladaFindChild(QelColladaFindChild(camera, "optics"), "technique_common");
+        xmlNode* kind = QelColladaFindChild(common, c.projection == 1 ? "orthographic" : "perspective");
+        ASSERT_NE(kind, nullptr) << c.name;
+        std::vector<std::string> optics;
+        for (xmlNode* child = kind->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            const std::string name = reinterpret_cast<const char*>(child->name);
+            const bool valued = name == "xfov" || name == "yfov" || name == "xmag";
+            optics.push_back(valued && c.aperture != 3 ? name + " " + Text(child) : name);
+        }
+        EXPECT_EQ(optics, c.optics) << c.name;
+        xmlNode* fcollada = QelColladaFindTechnique(QelColladaFindChild(camera, "optics"), "FCOLLADA");
+        EXPECT_EQ(Text(QelColladaFindChild(fcollada, "vertical_aperture")), "1.269990");
+        EXPECT_EQ(Text(QelColladaFindChild(fcollada, "horizontal_aperture")), "3.599170");
+    }
+    ReadBack();
+    for (const Case& c : cases) {
+        QelNode* node = BackNode(c.name);
+        ASSERT_NE(node, nullptr) << c.name;
+        QelCamera* camera = node->GetCamera();
+        ASSERT_NE(camera, nullptr) << c.name;
+        EXPECT_EQ(camera->CameraProjectionType.Get<int>(), c.projection) << c.name;
+        EXPECT_NEAR(camera->GetNearPlane(), 2.0, 1e-6);
+        EXPECT_NEAR(camera->GetFarPlane(), 500.0, 1e-6);
+        if (c.projection == 1) EXPECT_NEAR(camera->OrthoZoom.Get<double>(), 2.0, 1e-6);
+        if (c.backAperture >= 0) EXPECT_EQ(camera->GetApertureMode(), c.backAperture) << c.name;
+        if (c.backFieldOfView >= 0) EXPECT_NEAR(camera->FieldOfView.Get<double>(), c.backFieldOfView, 1e-6) << c.name;
+        if (c.backFieldOfView == -2) EXPECT_NEAR(camera->FieldOfView.Get<double>(), lensAngles[c.name], 1e-5);
+        // The turn the writer gives cameras is the one the reader takes off again.
+        ExpectNear(node->EvaluateGlobalTransform(), globals[c.name], 1e-4, c.name);
+    }
+}
+
+TEST_F(ColladaWriterSceneTest, LightsAndTheAmbientColourComeBack)
+{
+    struct Case {
+        const char* name;
+        int type;
+        const char* element;
+    };
+    const Case cases[] = {{"Bulb", 0, "point"}, {"Sun", 1, "directional"}, {"Spot", 2, "spot"}};
+    for (const Case& c : cases) {
+        QelNode* node = AddNode(c.name);
+        node->LclRotation.Set(QelDouble3(20, 0, 0));
+        QelLight* light = QelLight::CreateInContainer(scene, (std::string(c.name) + "Light").c_str());
+        node->SetNodeAttribute(light);
+        light->LightType.Set(c.type);
+        light->Color.Set(QelDouble3(1, 0.5, 0.25));
+        light->Intensity.Set(50.0);
+        light->OuterAngle.Set(40.0);
+    }
+    scene->GetGlobalSettings()->SetAmbientColor(QelColor(0.2, 0.1, 0.05));
+    std::map<std::string, QelAffineMatrix> globals;
+    for (const Case& c : cases) globals[c.name] = Find(c.name)->EvaluateGlobalTransform();
+    ASSERT_NE(Export({true}), "<failed>");
+    for (const Case& c : cases) {
+        xmlNode* light = ById((std::string(c.name) + "Light").c_str());
+        xmlNode* kind = QelColladaFindChild(QelColladaFindChild(light, "technique_common"), c.element);
+        ASSERT_NE(kind, nullptr) << c.name;
+        EXPECT_EQ(Text(QelColladaFindChild(kind, "color")), "1.000000 0.500000 0.250000");
+        EXPECT_EQ(QelColladaFindChild(kind, "falloff_angle") != nullptr, c.type == 2) << c.name;
+        EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(light, "VELK"), "intensity")), "0.500000");
+    }
+    xmlNode* ambient = ById("SceneAmbient");
+    ASSERT_NE(ambient, nullptr);
+    EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindChild(QelColladaFindChild(ambient, "technique_common"), "ambient"),
+                                       "color")),
+              "0.200000 0.100000 0.050000");
+    ReadBack();
+    for (const Case& c : cases) {
+        QelLight* light = BackNode(c.name)->GetLight();
+        ASSERT_NE(light, nullptr) << c.name;
+        EXPECT_EQ(light->LightType.Get<int>(), c.type);
+        const QelDouble3 color = light->Color.Get<QelDouble3>();
+        EXPECT_NEAR(color[1], 0.5, 1e-6);
+        EXPECT_NEAR(light->Intensity.Get<double>(), 50.0, 1e-6);
+        if (c.type == 2) EXPECT_NEAR(light->OuterAngle.Get<double>(), 40.0, 1e-6);
+        ExpectNear(BackNode(c.name)->EvaluateGlobalTransform(), globals[c.name], 1e-4, c.name);
+    }
+    const QelColor backAmbient = back->GetGlobalSettings()->GetAmbientColor();
+    EXPECT_NEAR(backAmbient.GetRed(), 0.2, 1e-6);
+    EXPECT_NEAR(backAmbient.GetBlue(), 0.05, 1e-6);
+}
+
+// ---- Controllers -------------------------------------------------------------------------------------
+
+TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Triangle("Skinned", &node);
+    node->LclTranslation.Set(QelDouble3(5, 0, 0));
+    QelNode* joints[3] = {AddNode("J0"), AddNode("J1"), AddNode("J2")};
+    for (QelNode* joint : joints) joint->SetNodeAttribute(QelSkeleton::CreateInContainer(scene, ""));
+    QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+    mesh->AddDeformer(skin);
+    Cluster(skin, nullptr, {{2, 1.0}}, 9);
+    Cluster(skin, joints[0], {{0, 0.5}}, 1);
+    Cluster(skin, joints[1], {}, 2);
+    Cluster(skin, joints[2], {{0, 0.5}, {2, 0.1}}, 3);
+    ASSERT_NE(Export(), "<failed>");
+    // The skinned node keeps the identity: the controller places it.
+    EXPECT_EQ(Transforms(ById("Skinned")), std::vector<std::string>{});
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Skinned"), "instance_controller"), "url"), "#SkinnedController");
+    xmlNode* skinElement = QelColladaFindChild(ById("SkinnedController"), "skin");
+    EXPECT_EQ(Attr(skinElement, "source"), "#Skinned-lib");
+    EXPECT_EQ(ArrayOf(ById("SkinnedController-Joints")), "\n J0 J1 J2");
+    EXPECT_EQ(ArrayOf(ById("SkinnedController-Weights")), "\n\n1.000000 0.500000 0.500000 0.100000");
+    xmlNode* weights = QelColladaFindChild(skinElement, "vertex_weights");
+    EXPECT_EQ(Attr(weights, "count"), "3");
+    EXPECT_EQ(Text(QelColladaFindChild(weights, "vcount")), "2 0 1");
+    EXPECT_EQ(Text(QelColladaFindChild(weights, "v")), "0 1 2 2 2 3");
+    const std::vector<std::string> notes = Notes();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "Warning: Not able to export all links for mesh Skinned"), 1);
+    // The inverse bind matrices list the inverse link translation last in each row (an inverse has
+    // negative zeros, written as "%f" writes them).
+    EXPECT_EQ(ArrayOf(ById("SkinnedController-Matrices"))
+                  .rfind("\n\n1.000000 0.000000 0.000000 -1.000000 -0.000000 1.000000 0.000000 -1.000000", 0),
+              0u)
+        << ArrayOf(ById("SkinnedController-Matrices"));
+
+    ReadBack();
+    QelMesh* backMesh = BackNode("Skinned")->GetMesh();
+    ASSERT_NE(backMesh, nullptr);
+    ASSERT_EQ(backMesh->GetDeformerCount(kQelDeformerSkin), 1);
+    QelSkin* backSkin = static_cast<QelSkin*>(backMesh->GetDeformer(0, kQelDeformerSkin));
+    ASSERT_EQ(backSkin->GetClusterCount(), 3);
+    const std::vector<std::vector<std::pair<int, double>>> expected = {{{0, 0.5}}, {}, {{0, 0.5}, {2, 0.1}}};
+    for (int j = 0; j < 3; ++j) {
+        QelCluster* cluster = backSkin->GetCluster(j);
+        ASSERT_NE(cluster->GetLink(), nullptr);
+        EXPECT_EQ(std::string(cluster->GetLink()->GetName()), "J" + std::to_string(j));
+        std::vector<std::pair<int, double>> got;
+        for (int k = 0; k < cluster->GetIndexCount(); ++k) got.emplace_back(cluster->GetIndexes()[k], cluster->GetWeights()[k]);
+        ASSERT_EQ(got.size(), expected[size_t(j)].size()) << j;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].first, expected[size_t(j)][k].first);
+            EXPECT_NEAR(got[k].second, expected[size_t(j)][k].second, 1e-6);
+        }
+        QelAffineMatrix link;
+        link.SetTranslation(QelVector4(j + 1.0, 1, 0, 1));
+        ExpectNear(cluster->GetTransformLinkMatrix(), link, 1e-6, "link " + std::to_string(j));
+    }
+}
+
+TEST_F(ColladaWriterSceneTest, MorphsWriteTheirTargetsAndComeBack)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Triangle("Face", &node);
+    Morph(mesh, "Smile", 50.0);
+    QelNode* other = nullptr;
+    QelMesh* second = Triangle("Other", &other);
+    Morph(second, "Smile", 25.0);
+    ASSERT_NE(Export(), "<failed>");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face"), "instance_controller"), "url"), "#Face-lib-morph");
+    xmlNode* morph = QelColladaFindChild(ById("Face-lib-morph"), "morph");
+    EXPECT_EQ(Attr(morph, "source"), "#Face-lib");
+    EXPECT_EQ(Attr(morph, "method"), "RELATIVE");
+    EXPECT_EQ(ArrayOf(ById("Face-lib-morph-targets")), "\n Smile-lib");
+    EXPECT_EQ(ArrayOf(ById("Face-lib-morph-weights")), "\n\n0.500000");
+    xmlNode* target = ById("Smile-lib");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(Attr(target, "name"), "SmileMesh");
+    EXPECT_NE(ById("Smile-POSITION"), nullptr);
+    // Two meshes naming the same target write its geometry once.
+    int geometries = 0;
+    for (xmlNode* child = QelColladaFindChild(xmlDocGetRootElement(document), "library_geometries")->children; child;
+         child = child->next)
+        if (child->type == XML_ELEMENT_NODE && Attr(child, "id") == "Smile-lib") ++geometries;
+    EXPECT_EQ(geometries, 1);
+    xmlNode* primitive = QelColladaFindChild(QelColladaFindChild(target, "mesh"), "polylist");
+    EXPECT_EQ(Attr(primitive, "material"), "");
+
+    ReadBack();
+    QelMesh* backMesh = BackNode("Face")->GetMesh();
+    ASSERT_NE(backMesh, nullptr);
+    ASSERT_EQ(backMesh->GetDeformerCount(kQelDeformerBlendShape), 1);
+    QelBlendShape* blendShape = static_cast<QelBlendShape*>(backMesh->GetDeformer(0, kQelDeformerBlendShape));
+    ASSERT_EQ(blendShape->GetBlendShapeChannelCount(), 1);
+    QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(0);
+    EXPECT_NEAR(channel->DeformPercent.Get<double>(), 50.0, 1e-6);
+    QelShape* shape = channel->GetTargetShape(0);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetControlPointsCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shape->GetControlPointAt(i).z, i + 1.0, 1e-6);
+}
+
+TEST_F(ColladaWriterSceneTest, ASkinnedMorphReferencesTheMorphController)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Triangle("Both", &node);
+    Morph(mesh, "Frown", 10.0);
+    QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+    mesh->AddDeformer(skin);
+    Cluster(skin, AddNode("Bone"), {{1, 1.0}}, 0);
+    ASSERT_NE(Export(), "<failed>");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Both"), "instance_controller"), "url"), "#BothController");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("BothController"), "skin"), "source"), "#Both-lib-morph");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Both-lib-morph"), "morph"), "source"), "#Both-lib");
+}
