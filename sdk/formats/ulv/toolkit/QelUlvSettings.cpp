@@ -11,7 +11,7 @@ using namespace UlvTag;
 
 namespace {
 
-constexpr unsigned kSceneKinds = (1u << kUlvMeshFile) | (1u << kUlvProjectFile);
+constexpr unsigned kSettingsKinds = (1u << kUlvMeshFile) | (1u << kUlvProjectFile);
 
 // Reads a fixed record into the target and unloads the chunk again when it can be reloaded.
 template <typename T> void ReadValue(Chunkulv* chunk, T* target, size_t size = sizeof(T))
@@ -49,7 +49,7 @@ void PutColor(Chunkulv* parent, uint32_t tag, const float* color)
 
 bool CheckCopy(Databaseulv* destination, Databaseulv* source)
 {
-    return CheckPutDatabaseulv(destination, source, kSceneKinds) && CheckPutDatabaseulv(source, destination, kSceneKinds);
+    return CheckPutDatabaseulv(destination, source, kSettingsKinds) && CheckPutDatabaseulv(source, destination, kSettingsKinds);
 }
 
 void CopyChunks(Databaseulv* destination, Chunkulv* sourceData, const uint32_t* tags, size_t count)
@@ -136,7 +136,7 @@ void GetMeshSettingsulv(Databaseulv* database, MeshSettingsulv** settings)
 
 void PutMeshSettingsulv(Databaseulv* database, const MeshSettingsulv* settings)
 {
-    if (!CheckPutDatabaseulv(database, settings, kSceneKinds)) return;
+    if (!CheckPutDatabaseulv(database, settings, kSettingsKinds)) return;
     Chunkulv* data = GetMeshDataChunkulv(database);
     if (!data) return;
     ReplaceWithData(data, MESH_VERSION);
@@ -238,7 +238,7 @@ void GetBackgroundulv(Databaseulv* database, Backgroundulv** background)
 
 void PutBackgroundulv(Databaseulv* database, const Backgroundulv* background)
 {
-    if (!CheckPutDatabaseulv(database, background, kSceneKinds)) return;
+    if (!CheckPutDatabaseulv(database, background, kSettingsKinds)) return;
     Chunkulv* data = GetMeshDataChunkulv(database);
     if (!data) return;
     if (Chunkulv* bitmap = ReplaceWithData(data, BIT_MAP))
