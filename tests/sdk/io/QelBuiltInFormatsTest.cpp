@@ -74,10 +74,13 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
     const int bvh = registry->FindReaderByExtension("bvh");
     const int htr = registry->FindReaderByExtension("htr");
     const int trc = registry->FindReaderByExtension("trc");
+    const int ulv = registry->FindReaderByExtension("ulv");
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
         QelReader* reader = registry->CreateReader(manager, importer, id);
         EXPECT_EQ(reader != nullptr,
-                  id == dxf || id == obj || id == zip || id == dae || id == bvh || id == htr || id == trc) << id;
+                  id == dxf || id == obj || id == zip || id == dae || id == bvh || id == htr || id == trc ||
+                      id == ulv)
+            << id;
         QelDelete(reader);
     }
     // The current native writer makes one per file mode; DXF, OBJ, BVH and HTR have their writers.
