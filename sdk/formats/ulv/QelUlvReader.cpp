@@ -98,7 +98,12 @@ bool QelUlvReader::OpenFile(const char* fileName)
     // An error left by an earlier toolkit use would refuse this open.
     ClearErrorsulv();
     mFile = OpenFileulv(fileName, "rb");
-    return true;
+    // A file that cannot be opened fails here, with the toolkit's reason, not later in the read.
+    if (!mFile) {
+        ToolkitFailed();
+        ClearErrorsulv();
+    }
+    return mFile != nullptr;
 }
 
 bool QelUlvReader::OpenFile(QelFile* file)

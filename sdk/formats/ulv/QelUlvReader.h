@@ -56,7 +56,7 @@ public:
     ~QelUlvReader() override;
 
     using QelReader::OpenFile;
-    // True for any name: a file that cannot be opened fails the read.
+    // False, with status 1 and the toolkit's message, when the file cannot be opened.
     bool OpenFile(const char* fileName) override;
     // A memory file is read in place (its block must outlive the read); other file objects go
     // through the base.
