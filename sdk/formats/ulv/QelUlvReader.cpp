@@ -1,5 +1,7 @@
 #include "sdk/formats/ulv/QelUlvReader.h"
 
+#include "sdk/formats/ulv/QelUlvReaderIndex.h"
+
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
@@ -191,7 +193,8 @@ bool QelUlvReader::Read(QelDocument* document)
     } else {
         // Each read starts clean: an error left by an earlier file must not fail this one.
         ClearErrorsulv();
-        ok = ReadRecords() && BuildScene(scene);
+        mIndex = QelNew<QelUlvReaderIndex>();
+        ok = mIndex && ReadRecords() && BuildScene(scene);
         if (ok) {
             QelMaterialConverter converter(mManager, nullptr);
             converter.ConnectTexturesToMaterials(scene);
@@ -201,6 +204,7 @@ bool QelUlvReader::Read(QelDocument* document)
     ReleaseMeshSettingsulv(&mSettings);
     ReleaseDatabaseulv(&mDatabase);
     QelDeleteAndClear(mTextureTable);
+    QelDeleteAndClear(mIndex);
     CloseAllFilesulv();
     mFile = nullptr;
     ClearErrorsulv();
@@ -404,12 +408,14 @@ QelNode* QelUlvReader::TopNode() const { return mReference ? mReference : mScene
 
 QelNode* QelUlvReader::FindSceneNode(const char* name) const
 {
-    const int count = mScene->GetSourceObjectCount<QelNode>();
-    for (int i = 0; i < count; ++i) {
-        QelNode* node = mScene->GetSourceObject<QelNode>(i);
-        if (node && std::strcmp(node->GetName(), name) == 0) return node;
+    if (!mIndex->nodesBuilt) {
+        const int count = mScene->GetSourceObjectCount<QelNode>();
+        for (int i = 0; i < count; ++i)
+            if (QelNode* node = mScene->GetSourceObject<QelNode>(i)) mIndex->nodes.emplace(node->GetName(), node);
+        mIndex->nodesBuilt = true;
     }
-    return nullptr;
+    const auto found = mIndex->nodes.find(name);
+    return found == mIndex->nodes.end() ? nullptr : found->second;
 }
 
 QelNode* QelUlvReader::Attach(QelNode* child, const char* parentName)
@@ -420,11 +426,21 @@ QelNode* QelUlvReader::Attach(QelNode* child, const char* parentName)
         // A node is never made its own ancestor: that parent would hide it from the scene.
         for (QelNode* up = parent; up; up = up->GetParent())
             if (up == child) parent = nullptr;
-        if (parent && parent->AddChild(child)) return parent;
+        if (parent && parent->AddChild(child)) {
+            NoteSceneNode(child);
+            return parent;
+        }
     }
     QelNode* top = TopNode();
     top->AddChild(child);
+    NoteSceneNode(child);
     return top;
+}
+
+void QelUlvReader::NoteSceneNode(QelNode* node)
+{
+    // An attached node is a scene member from now on, behind those before it.
+    if (node && mIndex->nodesBuilt) mIndex->nodes.emplace(node->GetName(), node);
 }
 
 bool QelUlvReader::AttachMeshNodes()
@@ -451,6 +467,7 @@ bool QelUlvReader::AttachSpotLightNodes()
             Attach(target, mSpotMotions[i]->targetParentName);
         else if (target && parent && !parent->AddChild(target))
             TopNode()->AddChild(target);
+        NoteSceneNode(target);
         if (node && target) {
             node->SetTarget(target);
             node->SetPostTargetRotation(QelVector4(0.0, 0.0, 90.0, 0.0));
@@ -469,6 +486,7 @@ bool QelUlvReader::AttachCameraNodes()
             Attach(target, mCameraMotions[i]->targetParentName);
         else if (target && parent && !parent->AddChild(target))
             TopNode()->AddChild(target);
+        NoteSceneNode(target);
         if (node && target) node->SetTarget(target);
     }
     return true;

@@ -34,6 +34,7 @@ struct ObjectMotionulv;
 struct OmnilightMotionulv;
 struct SpotlightMotionulv;
 struct CameraMotionulv;
+struct QelUlvReaderIndex;
 
 class QelUlvReader : public QelReader {
 public:
@@ -96,6 +97,7 @@ private:
     QelNode* FindSceneNode(const char* name) const;
     // Puts the child under the node of that parent name, or under the top node; the parent used.
     QelNode* Attach(QelNode* child, const char* parentName);
+    void NoteSceneNode(QelNode* node);
     bool AttachMeshNodes();
     bool AttachOmniLightNodes();
     bool AttachSpotLightNodes();
@@ -159,4 +161,5 @@ private:
     QelArray<QelNode*> mCameraNodes;
     QelArray<QelNode*> mCameraTargetNodes;
     QelArray<TexturePair*> mTexturePairs;
+    QelUlvReaderIndex* mIndex = nullptr; // during a read
 };

@@ -2,6 +2,8 @@
 // normals), their nodes, the Phong materials and file textures, lights and cameras.
 #include "sdk/formats/ulv/QelUlvReader.h"
 
+#include "sdk/formats/ulv/QelUlvReaderIndex.h"
+
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelNameMap.h"
@@ -102,17 +104,6 @@ template <typename T> std::vector<T> LoadArray(QelLayerElementArray* array)
     return values;
 }
 
-// The first scene member of the class whose name is the name, or null.
-template <typename T> T* FindMember(QelScene* scene, const char* name)
-{
-    const int count = scene->GetSourceObjectCount<T>();
-    for (int i = 0; i < count; ++i) {
-        T* object = scene->GetSourceObject<T>(i);
-        if (object && std::strcmp(object->GetName(), name) == 0) return object;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool QelUlvReader::CreateObjects()
@@ -181,7 +172,16 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
     for (int g = 0; record.materialGroups && g < record.materialGroupCount; ++g) {
         const MeshMaterialGroupulv& group = record.materialGroups[g];
         int slot = 0, first = 0, second = 0;
-        QelSurfaceMaterial* material = FindMember<QelSurfaceMaterial>(mScene, group.name);
+        if (!mIndex->materialsBuilt) {
+            const int count = mScene->GetSourceObjectCount<QelSurfaceMaterial>();
+            for (int i = 0; i < count; ++i)
+                if (QelSurfaceMaterial* member = mScene->GetSourceObject<QelSurfaceMaterial>(i))
+                    mIndex->materials.emplace(member->GetName(), member);
+            for (int m = 0; m < mMaterials.GetCount(); ++m) mIndex->materialRecords.emplace(mMaterials[m]->name, m);
+            mIndex->materialsBuilt = true;
+        }
+        const auto member = mIndex->materials.find(group.name);
+        QelSurfaceMaterial* material = member == mIndex->materials.end() ? nullptr : member->second;
         if (material && mMaterial) {
             if (!materials) {
                 materials = QelNew<QelArray<QelSurfaceMaterial*>>();
@@ -192,12 +192,10 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
                 if (slot < 0) slot = materials->Add(material);
                 if (slot < 0) slot = 0;
             }
-            const Materialulv* source = mMaterials.GetCount() ? mMaterials[0] : nullptr;
-            for (int m = 0; m < mMaterials.GetCount(); ++m)
-                if (std::strcmp(mMaterials[m]->name, group.name) == 0) {
-                    source = mMaterials[m];
-                    break;
-                }
+            const auto named = mIndex->materialRecords.find(group.name);
+            const Materialulv* source = named != mIndex->materialRecords.end() ? mMaterials[named->second]
+                                        : mMaterials.GetCount()                 ? mMaterials[0]
+                                                                                : nullptr;
             if (record.textureVertices && source && source->texture.fileName[0] && mTexture && mTextureTable) {
                 if (auto* pair = static_cast<TexturePair*>(mTextureTable->Find(group.name))) {
                     if (pair->first) first = mesh->AddTexture(pair->first, 0, kUlvDiffuseChannel);
@@ -321,8 +319,31 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
     return true;
 }
 
+namespace {
+
+// The first record of each name.
+template <typename Record> std::unordered_map<std::string, int> FirstByName(const QelArray<Record*>& records)
+{
+    std::unordered_map<std::string, int> names;
+    for (int i = 0; i < records.GetCount(); ++i)
+        if (records[i]) names.emplace(records[i]->name, i);
+    return names;
+}
+
+int Lookup(const std::unordered_map<std::string, int>& names, const char* name)
+{
+    const auto found = names.find(name);
+    return found == names.end() ? -1 : found->second;
+}
+
+} // namespace
+
 bool QelUlvReader::CreateNodes()
 {
+    const auto meshNames = FirstByName(mMeshRecords);
+    const auto omniNames = FirstByName(mOmniRecords);
+    const auto spotNames = FirstByName(mSpotRecords);
+    const auto cameraNames = FirstByName(mCameraRecords);
     // Mesh nodes.
     for (int i = 0; i < mMeshMotions.GetCount(); ++i) {
         const ObjectMotionulv* motion = mMeshMotions[i];
@@ -333,9 +354,9 @@ bool QelUlvReader::CreateNodes()
             std::snprintf(name, sizeof(name), "%s", motion->name);
         name[29] = '\0';
         QelNode* node = nullptr;
-        if (mMesh)
-            for (int m = 0; m < mMeshRecords.GetCount(); ++m) {
-                if (std::strcmp(mMeshRecords[m]->name, motion->name) != 0) continue;
+        const int first = mMesh ? Lookup(meshNames, motion->name) : -1;
+        if (first >= 0)
+            for (int m = first; m <= first; ++m) {
                 QelMesh* mesh = m < mMeshes.GetCount() ? mMeshes[m] : nullptr;
                 if (!mesh) break;
                 node = QelNode::Create(mManager, name);
@@ -368,27 +389,21 @@ bool QelUlvReader::CreateNodes()
     };
     auto targetName = [](const char* name) { return QelString(name) + ".Target"; };
     for (int i = 0; i < mOmniMotions.GetCount(); ++i) {
-        QelLight* light = nullptr;
-        for (int l = 0; l < mOmniRecords.GetCount(); ++l)
-            if (std::strcmp(mOmniRecords[l]->name, mOmniMotions[i]->name) == 0) {
-                light = mOmniLights[l];
-                break;
-            }
+        const int l = Lookup(omniNames, mOmniMotions[i]->name);
+        QelLight* light = l >= 0 ? mOmniLights[l] : nullptr;
         mOmniNodes.Add(makeNode(mOmniMotions[i]->name, light));
     }
     for (int i = 0; i < mSpotMotions.GetCount(); ++i) {
-        int found = -1;
-        for (int l = 0; l < mSpotRecords.GetCount() && found < 0; ++l)
-            if (std::strcmp(mSpotRecords[l]->name, mSpotMotions[i]->name) == 0 && mSpotLights[l]) found = l;
+        int found = Lookup(spotNames, mSpotMotions[i]->name);
+        if (found >= 0 && !mSpotLights[found]) found = -1;
         mSpotNodes.Add(makeNode(mSpotMotions[i]->name, found >= 0 ? mSpotLights[found] : nullptr));
         QelNode* target = QelNode::Create(mManager, targetName(mSpotMotions[i]->name).Buffer());
         if (target && found >= 0 && mSpotTargets[found]) target->SetNodeAttribute(mSpotTargets[found]);
         mSpotTargetNodes.Add(target);
     }
     for (int i = 0; i < mCameraMotions.GetCount(); ++i) {
-        int found = -1;
-        for (int c = 0; c < mCameraRecords.GetCount() && found < 0; ++c)
-            if (std::strcmp(mCameraRecords[c]->name, mCameraMotions[i]->name) == 0 && mCameras[c]) found = c;
+        int found = Lookup(cameraNames, mCameraMotions[i]->name);
+        if (found >= 0 && !mCameras[found]) found = -1;
         mCameraNodes.Add(makeNode(mCameraMotions[i]->name, found >= 0 ? mCameras[found] : nullptr));
         QelNode* target = QelNode::Create(mManager, targetName(mCameraMotions[i]->name).Buffer());
         if (target && found >= 0 && mCameraTargets[found]) target->SetNodeAttribute(mCameraTargets[found]);
@@ -448,6 +463,8 @@ bool QelUlvReader::ReadMaterials()
         if (QelUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr)
             notification->AddDetail(7, QelString("Unable to load texture file: ") + file + " .\n");
     };
+    for (int i = 0; i < mScene->GetSourceObjectCount<QelFileTexture>(); ++i)
+        if (QelFileTexture* texture = mScene->GetSourceObject<QelFileTexture>(i)) mIndex->textures.insert(texture->GetName());
     for (int j = 0; j < mMaterials.GetCount(); ++j) {
         const Materialulv& record = *mMaterials[j];
         QelSurfacePhong* material = QelSurfacePhong::CreateInContainer(mScene, record.name);
@@ -458,7 +475,7 @@ bool QelUlvReader::ReadMaterials()
         if (mTexture && record.texture.fileName[0]) {
             auto makeTexture = [&](const TextureMapulv& map, const char* suffix) -> QelFileTexture* {
                 QelString name = map.fileName;
-                if (FindMember<QelFileTexture>(mScene, map.fileName)) {
+                if (mIndex->textures.count(map.fileName)) {
                     char number[32];
                     std::snprintf(number, sizeof(number), "-%d%s", j, suffix);
                     name += number;
@@ -468,6 +485,7 @@ bool QelUlvReader::ReadMaterials()
                     report(map.fileName);
                     return nullptr;
                 }
+                mIndex->textures.insert(texture->GetName());
                 texture->SetFileName(pathOf(map.fileName).Buffer());
                 return texture;
             };

@@ -5,10 +5,54 @@
 #include "sdk/formats/ulv/toolkit/QelUlvNodeList.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 using namespace UlvTag;
 
+struct DatabaseLookupulv {
+    // The last answer of an index walk, so the next index counts on from there.
+    bool (*filter)(Chunkulv*) = nullptr;
+    uint32_t objectIndex = 0;
+    uint32_t objectPosition = 0;
+    bool objectValid = false;
+    uint32_t nodeTag = 0;
+    uint32_t nodeIndex = 0;
+    uint32_t nodePosition = 0;
+    bool nodeValid = false;
+    // Tag (two bytes) and NODE_HDR name to the first node of that tag and name.
+    std::unordered_map<std::string, Chunkulv*> nodesByName;
+    bool nodesIndexed = false;
+};
+
 namespace {
+
+DatabaseLookupulv* LookupOf(Databaseulv* database)
+{
+    if (!database->lookup) database->lookup = QelNew<DatabaseLookupulv>();
+    return database->lookup;
+}
+
+void ForgetObjects(Databaseulv* database)
+{
+    if (database->lookup) database->lookup->objectValid = false;
+}
+
+void ForgetNodes(Databaseulv* database)
+{
+    if (!database->lookup) return;
+    database->lookup->nodeValid = false;
+    database->lookup->nodesIndexed = false;
+    database->lookup->nodesByName.clear();
+}
+
+std::string NodeKey(uint32_t tag, const char* name)
+{
+    std::string key(2, '\0');
+    key[0] = char(tag & 0xFF);
+    key[1] = char(tag >> 8);
+    return key + name;
+}
 
 // The values of the version chunks per version code 0..3.
 constexpr int32_t kFileVersions[] = {1, 2, 3, 4};
@@ -83,7 +127,7 @@ void InitDatabaseulv(Databaseulv** database)
             return;
         }
     }
-    **database = Databaseulv{nullptr, 1, 1, 1, nullptr, nullptr, nullptr};
+    **database = Databaseulv{nullptr, 1, 1, 1, nullptr, nullptr, nullptr, nullptr};
 }
 
 void ReleaseDatabaseulv(Databaseulv** database)
@@ -93,6 +137,7 @@ void ReleaseDatabaseulv(Databaseulv** database)
     ReleaseChunkDirectoryulv(&(*database)->objects);
     ReleaseChunkDirectoryulv(&(*database)->materials);
     ReleaseChunkDirectoryulv(&(*database)->nodes);
+    QelDeleteAndClear((*database)->lookup);
     QelFree(*database);
     *database = nullptr;
 }
@@ -372,6 +417,7 @@ void UpdateObjectDirectoryulv(Databaseulv* database)
     }
     if (!database->objectsDirty) return;
     database->objectsDirty = 0;
+    ForgetObjects(database);
     RebuildDirectory(&database->objects, FindFirstulv(database->root, MDATA), NAMED_OBJECT, [](Chunkulv* item) {
         const char* name = GetChunkTextulv(item);
         return DuplicateStringulv(name ? name : "");
@@ -483,6 +529,7 @@ void UpdateKeyNodeDirectoryulv(Databaseulv* database)
         return;
     }
     if (!database->nodesDirty) return;
+    ForgetNodes(database);
     ReleaseChunkDirectoryulv(&database->nodes);
     Chunkulv* keyFramer = FindFirstulv(database->root, KFDATA);
     uint32_t count = 0;
@@ -541,10 +588,85 @@ Chunkulv* FindKeyNodeByIndexulv(Databaseulv* database, uint32_t index, uint32_t 
         return nullptr;
     }
     UpdateKeyNodeDirectoryulv(database);
+    DatabaseLookupulv* lookup = LookupOf(database);
     uint32_t counted = 0;
-    for (uint32_t i = 0; i < DirectoryCount(database->nodes); ++i) {
+    uint32_t start = 0;
+    // The next index of the same walk goes on from the last answer.
+    if (lookup && lookup->nodeValid && lookup->nodeTag == tag && lookup->nodeIndex <= index) {
+        counted = lookup->nodeIndex;
+        start = lookup->nodePosition;
+    }
+    for (uint32_t i = start; i < DirectoryCount(database->nodes); ++i) {
         const ChunkDirectoryEntryulv& entry = database->nodes->entries[i];
-        if (uint32_t(entry.chunk->tag) == tag && counted++ == index) return entry.chunk;
+        if (uint32_t(entry.chunk->tag) != tag) continue;
+        if (counted == index) {
+            if (lookup) {
+                lookup->nodeValid = true;
+                lookup->nodeTag = tag;
+                lookup->nodeIndex = index;
+                lookup->nodePosition = i;
+            }
+            return entry.chunk;
+        }
+        ++counted;
+    }
+    return nullptr;
+}
+
+Chunkulv* FindKeyNodeByHeaderNameulv(Databaseulv* database, const char* name, uint32_t tag)
+{
+    if (!database || !name) {
+        PushErrorulv(kUlvErrInvalidArg);
+        return nullptr;
+    }
+    UpdateKeyNodeDirectoryulv(database);
+    DatabaseLookupulv* lookup = LookupOf(database);
+    if (!lookup) {
+        PushErrorulv(kUlvErrNoMem);
+        return nullptr;
+    }
+    if (!lookup->nodesIndexed) {
+        Chunkulv* keyFramer = FindFirstulv(database->root, KFDATA);
+        for (Chunkulv* node = keyFramer ? keyFramer->child : nullptr; node && !IsErrorPendingulv(); node = node->next) {
+            if (node->tag < AMBIENT_NODE_TAG || node->tag > SPOTLIGHT_NODE_TAG) continue;
+            Chunkulv* header = FindDirectChildulv(node, NODE_HDR);
+            const auto* data = header ? static_cast<const ChunkNodeHdrulv*>(ReadChunkDataulv(header)) : nullptr;
+            if (data && data->name) lookup->nodesByName.emplace(NodeKey(uint32_t(node->tag), data->name), node);
+            UnloadChunkDataulv(header);
+        }
+        lookup->nodesIndexed = true;
+    }
+    const auto found = lookup->nodesByName.find(NodeKey(tag, name));
+    return found == lookup->nodesByName.end() ? nullptr : found->second;
+}
+
+Chunkulv* FindFilteredObjectulv(Databaseulv* database, bool (*accepts)(Chunkulv*), uint32_t index)
+{
+    if (!database) {
+        PushErrorulv(kUlvErrInvalidArg);
+        return nullptr;
+    }
+    UpdateObjectDirectoryulv(database);
+    DatabaseLookupulv* lookup = LookupOf(database);
+    uint32_t counted = 0;
+    uint32_t start = 0;
+    if (lookup && lookup->objectValid && lookup->filter == accepts && lookup->objectIndex <= index) {
+        counted = lookup->objectIndex;
+        start = lookup->objectPosition;
+    }
+    for (uint32_t i = start; i < DirectoryCount(database->objects); ++i) {
+        Chunkulv* object = database->objects->entries[i].chunk;
+        if (!accepts(object)) continue;
+        if (counted == index) {
+            if (lookup) {
+                lookup->objectValid = true;
+                lookup->filter = accepts;
+                lookup->objectIndex = index;
+                lookup->objectPosition = i;
+            }
+            return object;
+        }
+        ++counted;
     }
     return nullptr;
 }

@@ -15,6 +15,9 @@ struct Databaseulv {
     ChunkDirectoryulv* objects;
     ChunkDirectoryulv* materials;
     ChunkDirectoryulv* nodes;
+    // Owned: what makes walks by index and lookups by node name cost one step each, so a file of
+    // many objects or nodes reads in time proportional to its size. Rebuilt with the directories.
+    struct DatabaseLookupulv* lookup;
 };
 
 // Database kinds by root chunk.
@@ -61,6 +64,11 @@ uint32_t GetOmnilightMotionCountulv(Databaseulv* database);
 void GetOmnilightMotionNamesulv(Databaseulv* database, StringListulv** list);
 uint32_t GetSpotlightMotionCountulv(Databaseulv* database);
 void GetSpotlightMotionNamesulv(Databaseulv* database, StringListulv** list);
+
+// The index-th named object (from 0, in directory order) the filter accepts, or null.
+Chunkulv* FindFilteredObjectulv(Databaseulv* database, bool (*accepts)(Chunkulv*), uint32_t index);
+// The first key-framer node of the tag whose NODE_HDR name is the name, or null.
+Chunkulv* FindKeyNodeByHeaderNameulv(Databaseulv* database, const char* name, uint32_t tag);
 
 // Shared by the record layers: the first chunk of the tag below the node (depth first), or null.
 Chunkulv* FindFirstulv(Chunkulv* node, uint32_t tag);

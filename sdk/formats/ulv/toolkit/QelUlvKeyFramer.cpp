@@ -407,19 +407,8 @@ void FindKeyNodeInTreeulv(Databaseulv* database, const char* name, uint32_t tag,
         PushErrorulv(kUlvErrInvalidArg);
         return;
     }
-    *node = nullptr;
-    Chunkulv* keyFramer = FindFirstulv(database->root, KFDATA);
-    for (Chunkulv* item = FindFirstulv(keyFramer, tag); item; item = item->next) {
-        if (uint32_t(item->tag) != tag) continue;
-        Chunkulv* header = FindDirectChildulv(item, NODE_HDR);
-        const auto* data = header ? static_cast<const ChunkNodeHdrulv*>(ReadChunkDataulv(header)) : nullptr;
-        const bool match = data && data->name && std::strcmp(data->name, name) == 0;
-        UnloadChunkDataulv(header);
-        if (match) {
-            *node = item;
-            return;
-        }
-    }
+    // The first node of the tag with that NODE_HDR name, through the database's name index.
+    *node = FindKeyNodeByHeaderNameulv(database, name, tag);
 }
 
 void GetCameraMotionByNameulv(Databaseulv* database, const char* name, CameraMotionulv** motion)
@@ -463,18 +452,16 @@ void GetObjectMotionByIndexulv(Databaseulv* database, int index, ObjectMotionulv
 
 namespace {
 
-// The index-th name of the directory's nodes of the tag, or an empty string.
+// The index-th name of the directory's nodes of the tag.
 bool NameAt(Databaseulv* database, uint32_t tag, uint32_t index, char* name, size_t size)
 {
-    StringListulv* names = nullptr;
-    GetKeyNodeNamesulv(database, tag, &names);
-    const bool found = names && index < names->count && names->names[index];
-    if (found) {
-        std::strncpy(name, names->names[index], size - 1);
-        name[size - 1] = '\0';
-    }
-    if (names) ReleaseStringListulv(&names);
-    return found && !IsErrorPendingulv();
+    Chunkulv* node = FindKeyNodeByIndexulv(database, index, tag);
+    const auto* header = node ? static_cast<const ChunkNodeHdrulv*>(ReadChunkDataulv(FindDirectChildulv(node, NODE_HDR)))
+                              : nullptr;
+    if (!header || !header->name || IsErrorPendingulv()) return false;
+    std::strncpy(name, header->name, size - 1);
+    name[size - 1] = '\0';
+    return true;
 }
 
 } // namespace

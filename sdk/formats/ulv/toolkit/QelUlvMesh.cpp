@@ -90,13 +90,7 @@ Chunkulv* GetNamedObjectByIndexulv(Databaseulv* database, bool (*accepts)(Chunku
         PushErrorulv(kUlvErrInvalidArg);
         return nullptr;
     }
-    if (index < 0) return nullptr;
-    UpdateObjectDirectoryulv(database);
-    int counted = 0;
-    for (uint32_t i = 0; database->objects && i < database->objects->count; ++i)
-        if (accepts(database->objects->entries[i].chunk) && counted++ == index)
-            return database->objects->entries[i].chunk;
-    return nullptr;
+    return index < 0 ? nullptr : FindFilteredObjectulv(database, accepts, uint32_t(index));
 }
 
 Chunkulv* PrepareNamedObjectulv(Databaseulv* database, const char* name, Chunkulv** xdata)

@@ -13,6 +13,8 @@ using namespace UlvTag;
 namespace {
 
 NodeListEntryulv* gNodeList = nullptr;
+// While parent names are set: the first entry of each id, so a lookup costs one step.
+std::vector<NodeListEntryulv*> gIdIndex;
 
 constexpr uint32_t kHierarchyTags[] = {TARGET_NODE_TAG, OBJECT_NODE_TAG, CAMERA_NODE_TAG,
                                        LIGHT_NODE_TAG, L_TARGET_NODE_TAG, SPOTLIGHT_NODE_TAG};
@@ -129,6 +131,7 @@ void RenumberNodeListulv()
 
 NodeListEntryulv* FindNodeEntryByIdulv(int16_t id)
 {
+    if (!gIdIndex.empty()) return gIdIndex[size_t(int32_t(id) + 32768)];
     for (NodeListEntryulv* entry = gNodeList; entry; entry = entry->next)
         if (entry->id == id) return entry;
     return nullptr;
@@ -181,6 +184,12 @@ void SetParentNamesulv(Chunkulv** root)
 {
     Chunkulv* keyFramer = root ? FindKeyFramerData(*root) : nullptr;
     if (!keyFramer) return;
+    gIdIndex.assign(65536, nullptr);
+    for (NodeListEntryulv* entry = gNodeList; entry; entry = entry->next)
+        if (!gIdIndex[size_t(int32_t(entry->id) + 32768)]) gIdIndex[size_t(int32_t(entry->id) + 32768)] = entry;
+    struct Done {
+        ~Done() { gIdIndex.clear(); }
+    } done;
     for (uint32_t tag : kHierarchyTags) {
         for (Chunkulv* node = keyFramer->child; node && !IsErrorPendingulv(); node = node->next) {
             if (uint32_t(node->tag) != tag) continue;
