@@ -338,7 +338,9 @@ bool QelUlvReader::BuildScene(QelScene* scene)
     Backgroundulv* background = nullptr;
     InitBackgroundulv(&background);
     GetBackgroundulv(mDatabase, &background);
+    for (float& channel : mSolidColor) channel = 0.0f;
     if (background) {
+        for (int i = 0; i < 3; ++i) mSolidColor[i] = background->solidColor[i];
         const QelDouble3 color(background->solidColor[0], background->solidColor[1], background->solidColor[2]);
         QelGlobalCameraSettings& cameras = scene->GetGlobalCameraSettings();
         for (QelCamera* producer : {cameras.GetCameraProducerBack(), cameras.GetCameraProducerBottom(),

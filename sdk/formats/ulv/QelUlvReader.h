@@ -132,6 +132,8 @@ private:
     MeshSettingsulv* mSettings = nullptr;
     double mUnitScale = 1.0;
     float mAmbient[3] = {0, 0, 0};
+    // The file's solid background colour, read once per read: every camera takes it.
+    float mSolidColor[3] = {0, 0, 0};
 
     QelArray<Meshulv*> mMeshRecords;
     QelArray<QelMesh*> mMeshes;

@@ -418,14 +418,7 @@ bool QelUlvReader::SetupCamera(const Cameraulv& record, QelCamera* camera)
     camera->SetFarPlane(double(record.farRange) * mUnitScale * 10.0);
     if (record.fieldOfView != 0.0f) camera->FocalLength.Set(2400.0 / double(record.fieldOfView));
     camera->SetApertureMode(1);
-    Backgroundulv* background = nullptr;
-    InitBackgroundulv(&background);
-    GetBackgroundulv(mDatabase, &background);
-    if (background) {
-        camera->BackgroundColor.Set(
-            QelDouble3(background->solidColor[0], background->solidColor[1], background->solidColor[2]));
-        ReleaseBackgroundulv(&background);
-    }
+    camera->BackgroundColor.Set(QelDouble3(mSolidColor[0], mSolidColor[1], mSolidColor[2]));
     return true;
 }
 
