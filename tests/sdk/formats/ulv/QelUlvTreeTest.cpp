@@ -290,3 +290,111 @@ TEST_F(UlvChunkTest, HostileTreesEndWithAnError)
     EXPECT_EQ(ErrorCodes(), (std::vector<int32_t>{kUlvErrInvalidChunk, kUlvErrCreatingDatabase}));
     ReleaseDatabaseulv(&database);
 }
+
+TEST_F(UlvChunkTest, EachRecordReadsAndWritesTheSameBytes)
+{
+    auto floats = [](std::initializer_list<float> values) {
+        Bytes bytes;
+        for (float v : values) PutFloat(bytes, v);
+        return bytes;
+    };
+    auto text = [](const char* t) {
+        Bytes bytes;
+        PutText(bytes, t);
+        return bytes;
+    };
+    Bytes track; // two keys: the second with tension and bias
+    Put16(track, 0);
+    Put32(track, 7);
+    Put32(track, 9);
+    Put32(track, 2);
+    Put32(track, 0);
+    Put16(track, 0);
+    track = Join({track, floats({1, 2, 3})});
+    Put32(track, 10);
+    Put16(track, 5);
+    track = Join({track, floats({0.5f, -0.5f, 4, 5, 6})});
+    Bytes morph;
+    Put16(morph, 0);
+    Put32(morph, 0);
+    Put32(morph, 0);
+    Put32(morph, 1);
+    Put32(morph, 3);
+    Put16(morph, 0);
+    PutText(morph, "Smile");
+    Bytes header;
+    Put16(header, 5);
+    PutText(header, "scene");
+    Put32(header, 100);
+    Bytes viewport;
+    for (int i = 0; i < 7; ++i) Put16(viewport, uint16_t(i));
+    viewport = Join({viewport, floats({1, 2, 3, 4, 5, 6})});
+    Bytes name(64, 0);
+    name[0] = 'V';
+    viewport = Join({viewport, name});
+    Bytes info;
+    Put16(info, 3);
+    for (int i = 0; i < 21; ++i) PutFloat(info, float(i));
+    Bytes acubic = {1, 2};
+    Put16(acubic, 0x19);
+    Put32(acubic, 100);
+    Put32(acubic, 1);
+    struct Case {
+        uint16_t tag;
+        Bytes body;
+    };
+    const Case cases[] = {
+        {M3D_VERSION, {3, 0, 0, 0}},
+        {MASTER_SCALE, floats({2.5f})},
+        {INT_PERCENTAGE, {50, 0}},
+        {MAT_MAP_TILING, {0x11, 0x02}},
+        {MESH_COLOR, {7}},
+        {COLOR_F, floats({0.1f, 0.2f, 0.3f})},
+        {COLOR_24, {1, 2, 3}},
+        {NAMED_OBJECT, text("Box")},
+        {XDATA_STRING, text("extra")},
+        {O_CONSTS, floats({1, 2, 3})},
+        {FOG, floats({1, 2, 3, 4})},
+        {LAYER_FOG, Join({floats({1, 2, 3}), {4, 0, 0, 0}})},
+        {0x3050, floats({5, 1, 2, 3})},
+        {VIEW_USER, floats({1, 2, 3, 4, 5, 6, 7})},
+        {MESH_MATRIX, floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6})},
+        {MESH_TEXTURE_INFO, info},
+        {PROC_DATA, {9, 8, 7}},
+        {MSH_BOXMAP, Join({text("a"), text("b"), text("c"), text("d"), text("e"), text("f")})},
+        {DL_SPOTLIGHT, floats({1, 2, 3, 30, 45})},
+        {DL_LOCAL_SHADOW2, Join({floats({1, 3}), {0, 2}})},
+        {N_CAMERA, floats({0, -10, 0, 0, 0, 0, 0, 50})},
+        {VIEWPORT_LAYOUT, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0}},
+        {VIEWPORT_DATA, viewport},
+        {MAT_ACUBIC, acubic},
+        {KFSEG, {0, 0, 0, 0, 30, 0, 0, 0}},
+        {KFHDR, header},
+        {BOUNDBOX, floats({0, 0, 0, 1, 1, 1})},
+        {POS_TRACK_TAG, track},
+        {MORPH_TRACK_TAG, morph},
+        {0x4185, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {XDATA_GROUP, Join({Chunk(XDATA_STRING, text("kept"))})},
+    };
+    for (const Case& c : cases) {
+        ClearErrorsulv();
+        CloseAllFilesulv();
+        const Bytes file = Chunk(M3DMAGIC, Chunk(c.tag, c.body));
+        Databaseulv* database = LoadBytes(Chunk(c.tag, c.body));
+        ASSERT_NE(database, nullptr);
+        Chunkulv* chunk = FindFirstulv(database->root, c.tag);
+        ASSERT_NE(chunk, nullptr) << std::hex << c.tag;
+        // The record is in memory, independent of the file, before it is written.
+        DisconnectDatabaseulv(database);
+        EXPECT_FALSE(IsErrorPendingulv()) << std::hex << c.tag;
+        const std::string path = Path("record.ulv");
+        Fileulv* out = OpenFileulv(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        SetCurrentFileulv(out);
+        WriteChunkTreeulv(database->root, out->index);
+        CloseFileulv(out);
+        EXPECT_FALSE(IsErrorPendingulv()) << std::hex << c.tag;
+        EXPECT_EQ(ReadBytes(path), file) << std::hex << c.tag;
+        ReleaseDatabaseulv(&database);
+    }
+}
