@@ -13,6 +13,7 @@
 #include "sdk/formats/ulv/toolkit/QelUlvSettings.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/object/QelTakeInfo.h"
@@ -414,4 +415,20 @@ TEST_F(UlvReaderTest, DocumentChecks)
     QelUlvReader reader(manager, 0, &status);
     EXPECT_FALSE(reader.Read(nullptr));
     EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
+}
+
+TEST_F(UlvReaderTest, TheImporterPicksTheReaderForUlvFiles)
+{
+    PutMesh("Box", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 0}});
+    const std::string path = Path("picked.ulv");
+    Save(database, path);
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    QelImporter* importer = QelImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(path.c_str(), -1, settings)) << importer->GetStatus().GetErrorString();
+    EXPECT_TRUE(importer->Import(scene)) << importer->GetStatus().GetErrorString();
+    importer->Destroy();
+    settings->Destroy();
+    QelNode* box = Find("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->GetMesh(), nullptr);
 }
