@@ -432,3 +432,23 @@ TEST_F(UlvReaderTest, TheImporterPicksTheReaderForUlvFiles)
     ASSERT_NE(box, nullptr);
     EXPECT_NE(box->GetMesh(), nullptr);
 }
+
+TEST_F(UlvReaderTest, TheFilterReducesKeys)
+{
+    PutMesh("Box", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 0}});
+    PutObjectMotion("Box", {{0, {0, 0, 0}}, {10, {1, 0, 0}}, {20, {2, 0, 0}}, {30, {3, 0, 0}}, {40, {4, 0, 0}}});
+    const std::string path = Path("filter.ulv");
+    Save(database, path);
+    for (bool filter : {false, true}) {
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        ASSERT_TRUE(ReadPath(path, {{QelUlvReader::kFilterOption, filter}}));
+        QelAnimCurve* x = Find("Box")->LclTranslation.GetCurve(Layer(), "Lcl Translation", "X", false);
+        ASSERT_NE(x, nullptr);
+        if (filter)
+            EXPECT_LT(x->KeyGetCount(), 5);
+        else
+            EXPECT_EQ(x->KeyGetCount(), 5);
+    }
+}
