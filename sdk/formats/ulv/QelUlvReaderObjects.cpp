@@ -157,11 +157,11 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
     mesh->InitTextureIndices(3, kUlvDiffuseChannel);
     mesh->InitTextureUV(2, kUlvDiffuseChannel);
 
+    // Rows 0 to 2 hold the mesh's axes, row 3 its origin.
     QelAffineMatrix local;
     for (int row = 0; row < 4; ++row)
         local.SetRow(row, QelVector4(record.localMatrix[row * 3], record.localMatrix[row * 3 + 1],
-                                     row < 3 ? record.localMatrix[row * 3 + 2] : record.localMatrix[row * 3 + 2],
-                                     row < 3 ? 0.0 : 1.0));
+                                     record.localMatrix[row * 3 + 2], row < 3 ? 0.0 : 1.0));
     if (std::fabs(local.Determinant()) < double(1e-6f) || std::isnan(local.Determinant())) local.SetIdentity();
     const QelAffineMatrix inverse = local.Inverse();
 

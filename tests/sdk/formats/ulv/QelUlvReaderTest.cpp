@@ -158,6 +158,14 @@ TEST_F(UlvReaderTest, ZUpBecomesYUp)
 {
     PutMesh("Box", {{1, 2, 3}, {0, 0, 0}, {1, 0, 0}}, {{0, 1, 2, 0}});
     PutObjectMotion("Box", {{0, {1, 2, 3}}}, {}, {{0, {2, 3, 4}}});
+    // A mesh whose local axes stand at (10, 0, 0): its vertices are taken into those axes.
+    PutMesh("Moved", {{11, 2, 3}, {10, 0, 0}, {11, 0, 0}}, {{0, 1, 2, 0}});
+    PutObjectMotion("Moved", {});
+    Chunkulv* moved = nullptr;
+    FindNamedObjectulv(database, "Moved", &moved);
+    Chunkulv* matrix = FindFirstulv(moved, UlvTag::MESH_MATRIX);
+    ASSERT_NE(matrix, nullptr);
+    static_cast<float*>(matrix->data)[9] = 10.0f;
     struct Case {
         bool referenceNode;
         bool rescaling;
@@ -178,6 +186,10 @@ TEST_F(UlvReaderTest, ZUpBecomesYUp)
         QelMesh* mesh = box->GetMesh();
         ASSERT_NE(mesh, nullptr);
         ExpectNear(mesh->GetControlPoints()[0], 1 * c.scale, 3 * c.scale, -2 * c.scale);
+        ASSERT_NE(Find("Moved"), nullptr);
+        QelMesh* moved = Find("Moved")->GetMesh();
+        ASSERT_NE(moved, nullptr);
+        ExpectNear(moved->GetControlPoints()[0], 1 * c.scale, 3 * c.scale, -2 * c.scale);
         QelNode* root = Find("Qel_Root");
         EXPECT_EQ(root != nullptr, c.referenceNode);
         if (root) {
