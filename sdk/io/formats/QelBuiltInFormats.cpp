@@ -19,6 +19,7 @@
 #include "sdk/formats/collada/QelColladaWriter.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjWriter.h"
+#include "sdk/formats/ulv/QelUlvReader.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeReader5.h"
@@ -167,7 +168,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kNativeReaderInfo>, &CreateNativeReader, &QelFormatOptions::NativeImport},
     {&Info<kDxfInfo>, &QelDxfReader::Create, &QelFormatOptions::DxfImport},
     {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
-    {&Info<kUlvInfo>, nullptr, &QelFormatOptions::UlvImport},
+    {&Info<kUlvInfo>, &QelUlvReader::Create, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, &QelColladaReader::Create, nullptr},
     {&Info<kAbcInfo>, nullptr, nullptr},
     {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},

@@ -73,7 +73,7 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
             if (ids[i] == id) return true;
         return false;
     };
-    const char* const readable[] = {"dxf", "obj", "zip", "dae", "bvh", "htr", "trc", "asf", "amc", "c3d", "aoa", "mcd"};
+    const char* const readable[] = {"dxf", "obj", "zip", "dae", "bvh", "htr", "trc", "asf", "amc", "c3d", "aoa", "mcd", "ulv"};
     int readers[std::size(readable)];
     for (size_t i = 0; i < std::size(readable); ++i) readers[i] = registry->FindReaderByExtension(readable[i]);
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
@@ -90,7 +90,7 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         EXPECT_EQ(writer != nullptr, id <= 2 || listed(writers, int(std::size(writers)), id)) << id;
         QelDelete(writer);
     }
-    EXPECT_FALSE(importer->Initialize("scene.ulv"));
+    EXPECT_FALSE(importer->Initialize("scene.abc"));
     EXPECT_STREQ(importer->GetStatus().GetErrorString(), "Unexpected file type");
     importer->Destroy();
 }
