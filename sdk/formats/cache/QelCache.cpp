@@ -34,7 +34,7 @@ constexpr int64_t kCacheTicksPerSecond = 6000;
 constexpr int64_t kTimeTicksPerCacheTick = QelTime::kTicksPerSecond / kCacheTicksPerSecond; // 7697693
 
 // The extension each format's file carries; formats above 3 take the Alembic one.
-const char* FormatExtension(int type)
+const char* CacheFormatExtension(int type)
 {
     switch (type) {
     case QelCache::kFileTypePC2: return ".pc2";
@@ -43,22 +43,22 @@ const char* FormatExtension(int type)
     }
 }
 
-void Clear(QelStatus* status)
+void ClearCacheStatus(QelStatus* status)
 {
     if (status) status->Clear();
 }
 
-void Fail(QelStatus* status, const char* message)
+void FailCache(QelStatus* status, const char* message)
 {
     if (status) status->SetCodeAndMessage(1, message);
 }
 
-void FailCode(QelStatus* status, int code)
+void FailCacheCode(QelStatus* status, int code)
 {
     if (status) status->SetCode(code);
 }
 
-QelString WithSlashes(const QelString& path)
+QelString CachePathWithSlashes(const QelString& path)
 {
     QelString result(path);
     result.ReplaceAll("\\", "/");
@@ -194,7 +194,7 @@ void QelCache::Destruct(bool recursive)
 
 void QelCache::SetCacheFileType(int type, QelStatus* status)
 {
-    Clear(status);
+    ClearCacheStatus(status);
     CacheFileType.Set(&type, kQelValueInteger, false);
 }
 
@@ -208,7 +208,7 @@ void QelCache::SetCacheFileName(const char* name, const char* absoluteName, QelS
     const QelString relative(name), absolute(absoluteName);
     CacheFileName.Set(&relative, kQelValueString, false);
     CacheAbsoluteFileName.Set(&absolute, kQelValueString, false);
-    Clear(status);
+    ClearCacheStatus(status);
 }
 
 void QelCache::GetCacheFileName(QelString& name, QelString& absoluteName) const
@@ -246,26 +246,26 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
 {
     (void)layout, (void)channelName, (void)interpretation, (void)dataType, (void)eightByteChunks;
     const int type = GetCacheFileType();
-    Clear(status);
+    ClearCacheStatus(status);
     if (type == kFileTypeUnspecified) {
-        Fail(status, kInvalidFormat);
+        FailCache(status, kInvalidFormat);
         return false;
     }
     if (!mFiles) return false;
     if (type == kFileTypePC2 && mFiles->pc2File) return mode == mFiles->openMode;
     if (frameRate < DBL_EPSILON) {
-        Fail(status, "Invalid sampling rate");
+        FailCache(status, "Invalid sampling rate");
         return false;
     }
 
-    const QelString name = WithSlashes(CacheFileName.Get<QelString>());
-    QelString absolute = WithSlashes(CacheAbsoluteFileName.Get<QelString>());
+    const QelString name = CachePathWithSlashes(CacheFileName.Get<QelString>());
+    QelString absolute = CachePathWithSlashes(CacheAbsoluteFileName.Get<QelString>());
     QelString folder = QelPathUtils::GetFolderName(absolute) + "/";
-    const QelString target = folder + QelPathUtils::GetFileName(absolute, false) + FormatExtension(type);
+    const QelString target = folder + QelPathUtils::GetFileName(absolute, false) + CacheFormatExtension(type);
     if (mode == kRead && !QelFileUtils::Exists(target)) {
-        absolute = WithSlashes(QelPathUtils::GetFullPath(name));
+        absolute = CachePathWithSlashes(QelPathUtils::GetFullPath(name));
         folder = QelPathUtils::GetFolderName(absolute) + "/";
-        const QelString candidate = folder + QelPathUtils::GetFileName(absolute, false) + FormatExtension(type);
+        const QelString candidate = folder + QelPathUtils::GetFileName(absolute, false) + CacheFormatExtension(type);
         if (!QelFileUtils::Exists(candidate)) {
             if (status) status->SetCode(1, "Cache file not found: %s, %s", target.Buffer(), candidate.Buffer());
             return false;
@@ -300,7 +300,7 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
         return true;
     }
     case kFileTypeAlembic:
-        if (mode == kWrite) Fail(status, "Alembic Cache file write is not supported");
+        if (mode == kWrite) FailCache(status, "Alembic Cache file write is not supported");
         return false;
     default:
         // Channel caches have no reader in this build; other numbers name no format.
@@ -319,7 +319,7 @@ bool QelCache::CloseFile(QelStatus* status)
             mFiles->inWriteAt = false;
         }
     }
-    Clear(status);
+    ClearCacheStatus(status);
     return true;
 }
 
@@ -330,9 +330,9 @@ QelPC2File* QelCache::OpenPC2() const
 
 bool QelCache::IsOpen(QelStatus* status) const
 {
-    Clear(status);
+    ClearCacheStatus(status);
     if (OpenPC2()) return true;
-    Fail(status, kInvalidFormat);
+    FailCache(status, kInvalidFormat);
     return false;
 }
 
@@ -340,33 +340,33 @@ bool QelCache::IsOpen(QelStatus* status) const
 
 int QelCache::GetChannelCount(QelStatus* status) const
 {
-    Clear(status);
+    ClearCacheStatus(status);
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return -1;
     if (type == kFileTypePC2 && OpenPC2()) return 1;
-    Fail(status, kNotOpened);
+    FailCache(status, kNotOpened);
     return -1;
 }
 
 int QelCache::GetChannelIndex(const char* name, QelStatus* status) const
 {
     (void)name; // a PC2 file has one channel, whatever it is called
-    Clear(status);
+    ClearCacheStatus(status);
     const int type = GetCacheFileType();
     if (type == kFileTypeUnspecified) return -1;
     if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !(type == kFileTypePC2 && OpenPC2())) {
-        Fail(status, "Cache file not open!");
+        FailCache(status, "Cache file not open!");
         return -1;
     }
-    Clear(status);
+    ClearCacheStatus(status);
     return type == kFileTypePC2 ? 0 : -1;
 }
 
 bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) const
 {
-    Clear(status);
+    ClearCacheStatus(status);
     if (channel < 0) {
-        FailCode(status, 3);
+        FailCacheCode(status, 3);
         return false;
     }
     const int type = GetCacheFileType();
@@ -375,59 +375,59 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
         name.Clear();
         return true;
     }
-    Fail(status, kNotOpened);
+    FailCache(status, kNotOpened);
     return false;
 }
 
 bool QelCache::GetChannelDataType(int channel, int* dataType, QelStatus* status) const
 {
     (void)dataType;
-    Clear(status);
+    ClearCacheStatus(status);
     if (channel < 0) {
-        FailCode(status, 3);
+        FailCacheCode(status, 3);
         return false;
     }
     const int type = GetCacheFileType();
     if (type == kFileTypePC2 || type == kFileTypeAlembic) {
-        Fail(status, kInvalidFormat);
+        FailCache(status, kInvalidFormat);
         return false;
     }
     // Only channel caches have data types, and none opens in this build.
-    if (type == kFileTypeChannelCache) Fail(status, kNotOpened);
+    if (type == kFileTypeChannelCache) FailCache(status, kNotOpened);
     return false;
 }
 
 bool QelCache::GetChannelInterpretation(int channel, QelString& interpretation, QelStatus* status) const
 {
     (void)channel, (void)interpretation;
-    Clear(status);
+    ClearCacheStatus(status);
     // Interpretations belong to channel caches, and none opens in this build.
-    Fail(status, GetCacheFileType() == kFileTypeChannelCache ? kNotOpened : kInvalidFormat);
+    FailCache(status, GetCacheFileType() == kFileTypeChannelCache ? kNotOpened : kInvalidFormat);
     return false;
 }
 
 double QelCache::GetFrameRate(QelStatus* status) const
 {
-    Clear(status);
+    ClearCacheStatus(status);
     switch (GetCacheFileType()) {
     case kFileTypePC2:
         if (const QelPC2File* file = OpenPC2()) {
             if (mFiles->openMode == kRead) return double(file->GetSamplingStep());
-            Fail(status, kInvalidOpenFlag);
+            FailCache(status, kInvalidOpenFlag);
             return 0.0;
         }
-        Fail(status, kNotOpened);
+        FailCache(status, kNotOpened);
         return 0.0;
-    case kFileTypeChannelCache: Fail(status, kNotOpened); return 0.0;
+    case kFileTypeChannelCache: FailCache(status, kNotOpened); return 0.0;
     case kFileTypeAlembic: return 0.0;
-    default: Fail(status, kInvalidFormat); return 0.0;
+    default: FailCache(status, kInvalidFormat); return 0.0;
     }
 }
 
 QelTime QelCache::GetTimePerFrame(QelStatus* status) const
 {
     const double rate = GetFrameRate(nullptr);
-    Clear(status);
+    ClearCacheStatus(status);
     if (rate == 0.0 || !(rate < double(INT_MAX))) return QelTime(0);
     const int whole = int(rate);
     if (whole == 0) return QelTime(0);
@@ -489,18 +489,18 @@ bool QelCache::GetFloatSample(float** values, unsigned* count, const QelTime& ti
 namespace {
 
 // The format, open and mode tests every PC2 operation makes, in that order.
-QelPC2File* CheckPC2(int type, QelPC2File* file, int openMode, int wanted, QelStatus* status)
+QelPC2File* CheckCachePC2(int type, QelPC2File* file, int openMode, int wanted, QelStatus* status)
 {
     if (type != QelCache::kFileTypePC2) {
-        Fail(status, kInvalidFormat);
+        FailCache(status, kInvalidFormat);
         return nullptr;
     }
     if (!file) {
-        Fail(status, kNotOpened);
+        FailCache(status, kNotOpened);
         return nullptr;
     }
     if (openMode != wanted) {
-        Fail(status, kInvalidOpenFlag);
+        FailCache(status, kInvalidOpenFlag);
         return nullptr;
     }
     return file;
@@ -520,64 +520,64 @@ bool QelCache::GrowPC2Buffer(unsigned floats)
 
 unsigned QelCache::GetPC2SampleCount(QelStatus* status) const
 {
-    Clear(status);
-    const QelPC2File* file = CheckPC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
+    ClearCacheStatus(status);
+    const QelPC2File* file = CheckCachePC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
     return file ? unsigned(file->GetSampleCount()) : 0;
 }
 
 unsigned QelCache::GetPC2ValueCount(QelStatus* status) const
 {
-    Clear(status);
-    const QelPC2File* file = CheckPC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
+    ClearCacheStatus(status);
+    const QelPC2File* file = CheckCachePC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
     return file ? unsigned(file->GetPointCount()) * 3u : 0;
 }
 
 double QelCache::GetPC2StartFrame(QelStatus* status) const
 {
-    Clear(status);
-    const QelPC2File* file = CheckPC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
+    ClearCacheStatus(status);
+    const QelPC2File* file = CheckCachePC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
     return file ? double(file->GetStartFrame()) : 0.0;
 }
 
 bool QelCache::ReadPC2Sample(unsigned frameIndex, double* buffer, unsigned pointCount, QelStatus* status)
 {
-    Clear(status);
-    QelPC2File* file = CheckPC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
+    ClearCacheStatus(status);
+    QelPC2File* file = CheckCachePC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kRead, status);
     if (!file) return false;
     if (!buffer || pointCount > unsigned(INT_MAX / 3) || frameIndex > unsigned(INT_MAX)) {
-        Fail(status, "Error reading sample data");
+        FailCache(status, "Error reading sample data");
         return false;
     }
     int expected = int(pointCount);
     if ((pointCount > 0 && !GrowPC2Buffer(pointCount * 3u)) ||
         !file->ReadSample(int(frameIndex), mFiles->pc2Buffer, &expected)) {
-        Fail(status, "Error reading sample data");
+        FailCache(status, "Error reading sample data");
         return false;
     }
     for (unsigned i = 0; i < pointCount * 3u; ++i) buffer[i] = double(mFiles->pc2Buffer[i]);
-    Clear(status);
+    ClearCacheStatus(status);
     return true;
 }
 
 bool QelCache::WritePC2Sample(unsigned frameIndex, const double* buffer, QelStatus* status)
 {
-    Clear(status);
+    ClearCacheStatus(status);
     if (!buffer) {
-        FailCode(status, 3);
+        FailCacheCode(status, 3);
         return false;
     }
-    QelPC2File* file = CheckPC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kWrite, status);
+    QelPC2File* file = CheckCachePC2(GetCacheFileType(), OpenPC2(), mFiles ? mFiles->openMode : 0, kWrite, status);
     if (!file) return false;
     const unsigned floats = unsigned(file->GetPointCount()) * 3u;
     if (frameIndex > unsigned(INT_MAX) || (floats > 0 && !GrowPC2Buffer(floats))) {
-        Fail(status, "Error writing sample data");
+        FailCache(status, "Error writing sample data");
         return false;
     }
     for (unsigned i = 0; i < floats; ++i) mFiles->pc2Buffer[i] = float(buffer[i]);
     if (!file->WriteSample(int(frameIndex), mFiles->pc2Buffer)) {
-        Fail(status, "Error writing sample data");
+        FailCache(status, "Error writing sample data");
         return false;
     }
-    Clear(status);
+    ClearCacheStatus(status);
     return true;
 }
