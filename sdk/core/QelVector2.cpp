@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 double QelVector2::Length() const { return std::sqrt(SquareLength()); }
 

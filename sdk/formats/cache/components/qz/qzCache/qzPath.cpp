@@ -4,6 +4,7 @@
 #include "sdk/core/QelPath.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
