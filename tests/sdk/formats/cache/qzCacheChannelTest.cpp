@@ -21,8 +21,11 @@ void ExpectSampling(const qzCacheChannel& c, const Sampling& s)
     EXPECT_EQ(c.StartTime(), s.start);
     EXPECT_EQ(c.EndTime(), s.end);
     EXPECT_EQ(c.Count(), s.count);
-    if (s.type == qzCacheChannel::kRegular) EXPECT_EQ(c.SamplingRate(), s.rate);
-    else EXPECT_EQ(c.Times(), s.times);
+    if (s.type == qzCacheChannel::kRegular) {
+        EXPECT_EQ(c.SamplingRate(), s.rate);
+    } else {
+        EXPECT_EQ(c.Times(), s.times);
+    }
 }
 
 TEST(qzCacheChannel, AddedTimesKeepTheMostCompactDescription)
@@ -77,9 +80,13 @@ TEST(qzCacheChannel, NeighboursOfATime)
         SCOPED_TRACE(c.time);
         int value = -99;
         EXPECT_EQ(c.channel->PreviousTime(c.time, value), c.hasPrevious);
-        if (c.hasPrevious) EXPECT_EQ(value, c.previous);
+        if (c.hasPrevious) {
+            EXPECT_EQ(value, c.previous);
+        }
         EXPECT_EQ(c.channel->NextTime(c.time, value), c.hasNext);
-        if (c.hasNext) EXPECT_EQ(value, c.next);
+        if (c.hasNext) {
+            EXPECT_EQ(value, c.next);
+        }
     }
     EXPECT_TRUE(regular->HasTime(250));
     EXPECT_FALSE(regular->HasTime(251));
