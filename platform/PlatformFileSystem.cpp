@@ -304,6 +304,20 @@ int64_t GetOpenFileSize(std::FILE* file)
     return int64_t(st.st_size);
 }
 
+int64_t ReadFileAt(std::FILE* file, int64_t offset, void* buffer, size_t count)
+{
+    if (!file || offset < 0 || (!buffer && count)) return -1;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = pread(fileno(file), static_cast<char*>(buffer) + done, count - done, off_t(offset + int64_t(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return int64_t(done);
+}
+
 void LockFile(std::FILE* file) { flockfile(file); }
 void UnlockFile(std::FILE* file) { funlockfile(file); }
 int GetCharUnlocked(std::FILE* file) { return getc_unlocked(file); }

@@ -80,6 +80,9 @@ bool TruncateFile(std::FILE* file, int64_t size);
 bool FlushFile(std::FILE* file);
 // The size on disk (output still held by the handle is not counted); -1 on failure.
 int64_t GetOpenFileSize(std::FILE* file);
+// Reads up to count bytes at the offset straight from the file (pread), leaving the handle's
+// position and buffer alone; the bytes read, or -1 on failure.
+int64_t ReadFileAt(std::FILE* file, int64_t offset, void* buffer, size_t count);
 
 // Holds the handle's lock across a run of GetCharUnlocked calls.
 void LockFile(std::FILE* file);

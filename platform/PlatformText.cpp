@@ -157,12 +157,58 @@ size_t Utf16Length(const char16_t* text)
     return n;
 }
 
+namespace {
+
+// C.UTF-8 is built into the C library, so this needs no installed locale; made once and kept.
+locale_t Utf8Locale()
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK | LC_COLLATE_MASK, "C.UTF-8", locale_t(0));
+    return utf8;
+}
+
+} // namespace
+
 bool IsAlphabetic(char32_t c)
 {
-    // C.UTF-8 is built into the C library, so this needs no installed locale; made once and kept.
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    const locale_t utf8 = Utf8Locale();
     if (!utf8) return c < 0x80 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
     return iswalpha_l(wint_t(c), utf8) != 0;
+}
+
+bool IsCharClass(char32_t c, CharClass cls)
+{
+    const locale_t utf8 = Utf8Locale();
+    // Without the locale object the classes stay those of ASCII.
+    if (!utf8 && c >= 0x80) return false;
+    const locale_t use = utf8 ? utf8 : LC_GLOBAL_LOCALE;
+    const wint_t w = wint_t(c);
+    switch (cls) {
+    case CharClass::Upper: return iswupper_l(w, use) != 0;
+    case CharClass::Lower: return iswlower_l(w, use) != 0;
+    case CharClass::Digit: return iswdigit_l(w, use) != 0;
+    case CharClass::HexDigit: return iswxdigit_l(w, use) != 0;
+    case CharClass::Space: return iswspace_l(w, use) != 0;
+    case CharClass::Control: return iswcntrl_l(w, use) != 0;
+    case CharClass::Alnum: return iswalnum_l(w, use) != 0;
+    case CharClass::Punct: return iswpunct_l(w, use) != 0;
+    case CharClass::Print: return iswprint_l(w, use) != 0;
+    case CharClass::Graph: return iswgraph_l(w, use) != 0;
+    }
+    return false;
+}
+
+char32_t ToUpperCase(char32_t c)
+{
+    const locale_t utf8 = Utf8Locale();
+    if (!utf8) return c >= 'a' && c <= 'z' ? c - 32 : c;
+    return char32_t(towupper_l(wint_t(c), utf8));
+}
+
+char32_t ToLowerCase(char32_t c)
+{
+    const locale_t utf8 = Utf8Locale();
+    if (!utf8) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return char32_t(towlower_l(wint_t(c), utf8));
 }
 
 } // namespace Platform

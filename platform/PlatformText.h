@@ -21,4 +21,11 @@ size_t Utf16Length(const char16_t* text);
 // the process locale.
 bool IsAlphabetic(char32_t c);
 
+// Character classes and case mappings of Unicode (the C library's C.UTF-8 rules), independent of
+// the process locale.
+enum class CharClass { Upper, Lower, Digit, HexDigit, Space, Control, Alnum, Punct, Print, Graph };
+bool IsCharClass(char32_t c, CharClass cls);
+char32_t ToUpperCase(char32_t c);
+char32_t ToLowerCase(char32_t c);
+
 } // namespace Platform

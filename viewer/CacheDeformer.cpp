@@ -1,5 +1,6 @@
 #include "viewer/CacheDeformer.h"
 
+#include "sdk/formats/cache/QelCache.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -48,12 +49,27 @@ CacheDeformer::CacheDeformer(QelObject* object, Viewport* owner) : Drawable(obje
     Renderer* renderer = GetRenderer();
     meshDrawable = renderer && mesh ? dynamic_cast<Mesh*>(renderer->GetDrawObject(mesh)) : nullptr;
     element = ElementOf(GetChannelType());
+    QelCache* cache = GetCache();
+    if (cache) channelIndex = cache->GetChannelIndex(deformer->ChannelName.Get<QelString>());
     perControlPoint = StoredPerControlPoint(mesh, element);
-    // Only positions are replayed on meshes the scene preparation triangulated: their other
-    // channels no longer line up with the cache's points.
-    if (GetChannelType() != 0 && mesh && mesh->GetSourceControlPointCount() != 0) {
-        deformer->Active.Set(false);
-        return;
+    if (GetChannelType() != 0 && mesh) {
+        // Only positions are replayed on meshes the scene preparation triangulated: their other
+        // channels no longer line up with the cache's points.
+        if (mesh->GetSourceControlPointCount() != 0) {
+            deformer->Active.Set(false);
+            return;
+        }
+        unsigned count = 0;
+        if (!cache || !cache->GetFloatSample(nullptr, &count, QelTime(0), channelIndex)) {
+            valid = false;
+            return;
+        }
+        // A channel that does not fit the mesh is switched off rather than drawn wrong.
+        const int64_t expected = 3 * int64_t(perControlPoint ? mesh->GetControlPointsCount() : mesh->GetPolygonVertexCount());
+        if (int64_t(count) != expected) {
+            deformer->Active.Set(false);
+            return;
+        }
     }
     if (!perControlPoint && mesh) {
         // The untriangulated polygons when the triangulation kept them.
@@ -74,10 +90,18 @@ QelVertexCacheDeformer* CacheDeformer::GetDeformer() const
                : nullptr;
 }
 
+QelCache* CacheDeformer::GetCache() const
+{
+    const QelVertexCacheDeformer* deformer = GetDeformer();
+    QelObject* cache = deformer ? deformer->GetCache() : nullptr;
+    return cache && cache->GetClassId().Is(QelCache::ClassId) ? static_cast<QelCache*>(cache) : nullptr;
+}
+
 bool CacheDeformer::CanPlay(const QelVertexCacheDeformer* deformer)
 {
-    (void)deformer;
-    return false;
+    QelObject* object = deformer ? deformer->GetCache() : nullptr;
+    if (!object || !object->GetClassId().Is(QelCache::ClassId)) return false;
+    return static_cast<QelCache*>(object)->OpenFileForRead();
 }
 
 bool CacheDeformer::IsActive() const
@@ -107,10 +131,13 @@ QelArray<int> CacheDeformer::BuildCornerMap(const int* starts, const int* sizes,
     return map;
 }
 
-bool CacheDeformer::Evaluate(const QelTime&)
+bool CacheDeformer::Evaluate(const QelTime& time)
 {
-    // Frames come from the deformer's cache, which cannot be read yet.
-    return false;
+    QelCache* cache = GetCache();
+    float* values = nullptr;
+    unsigned count = 0;
+    if (!cache || !cache->GetFloatSample(&values, &count, time, channelIndex)) return false;
+    return count <= unsigned(INT32_MAX) && ApplyValues(values, int(count));
 }
 
 bool CacheDeformer::ApplyValues(const float* values, int count)

@@ -2,14 +2,15 @@
 // normals, UVs, tangents or binormals) into its mesh's deformed vertices. Points map to the mesh's
 // vertices per control point, or per polygon vertex of the untriangulated polygons through the
 // corner map (corners of the fan triangulation back to the original polygon vertices).
-// Reading caches belongs to the cache subsystem, which this program does not have yet: until it
-// does, no cache opens, meshes pass such deformers over and an evaluation reports false.
+// Frames come from the deformer's point cache (the SDK reads its file); a deformer whose cache
+// does not open for reading is passed over by its mesh.
 #pragma once
 
 #include "sdk/core/QelArray.h"
 #include "viewer/Drawable.h"
 #include "viewer/VertexLayout.h"
 
+class QelCache;
 class QelVertexCacheDeformer;
 
 namespace Tessarin {
@@ -26,7 +27,9 @@ public:
     bool Draw() override { return true; }
 
     QelVertexCacheDeformer* GetDeformer() const;
-    // Whether the deformer's cache can be opened for reading (see above: not yet).
+    QelCache* GetCache() const;
+    int GetChannelIndex() const { return channelIndex; }
+    // Whether the deformer has a cache and it opens for reading (it then stays open).
     static bool CanPlay(const QelVertexCacheDeformer* deformer);
     // The deformer's "Active".
     bool IsActive() const;

@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelLogMsg.h"
+#include "sdk/formats/cache/QelCache.h"
 #include "sdk/geometry/QelBoundary.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelGeometryBase.h"
@@ -116,6 +117,7 @@ constexpr QelClassTableRow kClassTable[] = {
           "CharacterPose", "Pose::"),
     Class(&QelIOSettings::ClassId, "QelIOSettings", &QelObject::ClassId, &QelIOSettings::Allocate, nullptr, nullptr,
           nullptr),
+    Class(&QelCache::ClassId, "QelCache", &QelObject::ClassId, &QelCache::Allocate, "Cache", nullptr, "Cache::"),
     Class(&QelGlobalSettings::ClassId, "QelGlobalSettings", &QelObject::ClassId, &QelGlobalSettings::Allocate,
           "GlobalSettings", nullptr, nullptr),
     Class(&QelIOBase::ClassId, "QelIOBase", &QelObject::ClassId, &QelIOBase::Allocate, nullptr, nullptr, nullptr),

@@ -160,6 +160,23 @@ TEST_F(PlatformFileSystemTest, FolderSearchListsEveryEntryOnce)
     EXPECT_FALSE(search.Open(nullptr));
 }
 
+TEST_F(PlatformFileSystemTest, ReadsAtAnOffsetLeaveThePositionAlone)
+{
+    std::FILE* f = Platform::OpenFile(At("at").c_str(), "w+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite("0123456789", 1, 10, f), 10u);
+    ASSERT_TRUE(Platform::FlushFile(f));
+    ASSERT_TRUE(Platform::SeekFile(f, 2, 0));
+    char buffer[8] = {};
+    EXPECT_EQ(Platform::ReadFileAt(f, 6, buffer, 8), 4); // short at the end
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(Platform::TellFile(f), 2);
+    EXPECT_EQ(Platform::ReadFileAt(f, 10, buffer, 1), 0);
+    EXPECT_EQ(Platform::ReadFileAt(f, -1, buffer, 1), -1);
+    EXPECT_EQ(Platform::ReadFileAt(nullptr, 0, buffer, 1), -1);
+    std::fclose(f);
+}
+
 TEST_F(PlatformFileSystemTest, FileHandlesUse64BitOffsets)
 {
     std::FILE* f = Platform::OpenFile(At("big").c_str(), "w+b");

@@ -138,3 +138,23 @@ TEST(PlatformText, LettersOfEveryScriptAreAlphabeticAndNothingElse)
     for (char32_t c : {U'0', U'_', U' ', U':', U'\u2603', U'\u2014', char32_t(0xD800)})
         EXPECT_FALSE(Platform::IsAlphabetic(c)) << uint32_t(c);
 }
+
+TEST(PlatformText, CharacterClassesAndCasesFollowUnicode)
+{
+    using Platform::CharClass;
+    struct Case {
+        char32_t c;
+        CharClass cls;
+        bool expected;
+    };
+    const Case cases[] = {
+        {U'\u00C9', CharClass::Upper, true},  {U'\u00E9', CharClass::Lower, true},  {U'7', CharClass::Digit, true},
+        {U'f', CharClass::HexDigit, true},    {U'g', CharClass::HexDigit, false},  {U'\u3000', CharClass::Space, true},
+        {U'\t', CharClass::Control, true},    {U'\u0416', CharClass::Alnum, true}, {U'!', CharClass::Punct, true},
+        {U'\t', CharClass::Print, false},     {U' ', CharClass::Graph, false},     {U'\u4E2D', CharClass::Graph, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Platform::IsCharClass(c.c, c.cls), c.expected) << uint32_t(c.c);
+    EXPECT_EQ(Platform::ToUpperCase(U'\u00E9'), U'\u00C9');
+    EXPECT_EQ(Platform::ToLowerCase(U'\u0416'), U'\u0436');
+    EXPECT_EQ(Platform::ToUpperCase(U'1'), U'1');
+}

@@ -1,6 +1,9 @@
 #include "tests/viewer/DrawObjectTestSupport.h"
 
+#include "sdk/formats/cache/QelCache.h"
+#include "sdk/formats/cache/QelPC2File.h"
 #include "sdk/rigging/QelVertexCacheDeformer.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 #include "viewer/CacheDeformer.h"
 
 namespace {
@@ -39,6 +42,25 @@ protected:
         mesh->AddDeformer(deformer);
         return deformer;
     }
+
+    // A PC2 cache of the frames (three floats a point each) bound to the deformer.
+    void BindPC2(QelVertexCacheDeformer* deformer, const char* name, const std::vector<std::vector<float>>& frames)
+    {
+        const std::string path = scratch / name;
+        QelPC2File file;
+        ASSERT_TRUE(file.Open(path.c_str(), true));
+        ASSERT_TRUE(file.WriteHeader(int(frames[0].size() / 3), int(frames.size()), 0.0f, 1.0f));
+        for (size_t i = 0; i < frames.size(); ++i) ASSERT_TRUE(file.WriteSample(int(i), frames[i].data()));
+        file.Close();
+        QelCache* cache = QelCache::Create(scene, name);
+        cache->SetCacheFileType(QelCache::kFileTypePC2);
+        cache->SetCacheFileName(name, path.c_str());
+        ASSERT_TRUE(deformer->SetCache(cache));
+    }
+
+    static QelTime Frames(int n) { return QelTime(QelTime::GetTicksPerFrame() * n); }
+
+    QelScratchFolder scratch;
 };
 
 TEST_F(CacheDeformerTest, FramesLandOnTheirElementOnly)
@@ -86,9 +108,95 @@ TEST_F(CacheDeformerTest, TriangulatedMeshesReplayOnlyPositions)
     // Normals are per polygon vertex here: points map through the untriangulated polygons.
     QelMesh* strip = MakeMesh(SquarePoints(), SquareTriangles());
     Hold(strip, nullptr, "Strip");
-    auto* corners = new CacheDeformer(Deformer(strip, 1), viewport.get());
+    QelVertexCacheDeformer* stripNormals = Deformer(strip, 1);
+    BindPC2(stripNormals, "strip.pc2", {std::vector<float>(18, 0.0f)});
+    auto* corners = new CacheDeformer(stripNormals, viewport.get());
+    EXPECT_TRUE(corners->IsActive());
     EXPECT_FALSE(corners->IsPerControlPoint());
     EXPECT_EQ(corners->GetCornerToPoint().GetCount(), 6);
+}
+
+TEST_F(CacheDeformerTest, NormalsCachesPlayOnlyWhenTheyFitTheMesh)
+{
+    // Per polygon vertex, six normals: a cache of six points fits, one of four does not.
+    const std::vector<float> six(18, 0.5f), four(12, 0.5f);
+    struct Case {
+        const char* name;
+        const std::vector<float>* frame;
+        bool triangulated;
+        bool active;
+    };
+    const Case cases[] = {{"fits.pc2", &six, false, true},
+                          {"short.pc2", &four, false, false},
+                          {"triangulated.pc2", &six, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelMesh* mesh = MakeMesh(SquarePoints(), SquareTriangles());
+        AddNormals(mesh, QelMappingMode::ByPolygonVertex, std::vector<QelVector4>(6, QelVector4(0, 0, 1, 0)));
+        if (c.triangulated) {
+            QelArray<QelMeshPolygon> polygons;
+            polygons.Add({0, 4, -1});
+            QelArray<int> vertices;
+            for (int i : {0, 1, 2, 3}) vertices.Add(i);
+            mesh->SetSourceTopology(&polygons, &vertices, 4);
+        }
+        Hold(mesh, nullptr, c.name);
+        QelVertexCacheDeformer* deformer = Deformer(mesh, 1);
+        BindPC2(deformer, c.name, {*c.frame});
+        ASSERT_TRUE(CacheDeformer::CanPlay(deformer));
+        auto* normals = new CacheDeformer(deformer, viewport.get());
+        EXPECT_TRUE(normals->IsValid());
+        EXPECT_EQ(normals->IsActive(), c.active);
+        EXPECT_EQ(normals->GetChannelIndex(), 0);
+    }
+}
+
+TEST_F(CacheDeformerTest, ABarPlaysItsPC2PositionsFrameByFrame)
+{
+    // A bar of four rings; frame 1 leans its top over to the right.
+    std::vector<QelVector4> points;
+    std::vector<std::vector<int>> triangles;
+    constexpr int kRings = 4, kSides = 6;
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSides; ++s) {
+            const double a = 2.0 * M_PI * s / kSides;
+            points.push_back({2.0 * std::cos(a), 4.0 * r, -2.0 * std::sin(a), 1.0});
+        }
+    for (int r = 0; r + 1 < kRings; ++r)
+        for (int s = 0; s < kSides; ++s) {
+            const int a = r * kSides + s, b = r * kSides + (s + 1) % kSides;
+            triangles.push_back({a, b, b + kSides});
+            triangles.push_back({a, b + kSides, a + kSides});
+        }
+    std::vector<float> rest, leaning;
+    for (const QelVector4& p : points) {
+        rest.insert(rest.end(), {float(p.x), float(p.y), float(p.z)});
+        leaning.insert(leaning.end(), {float(p.x + p.y * p.y / 12.0), float(p.y), float(p.z)});
+    }
+    QelMesh* bar = MakeMesh(points, triangles);
+    Hold(bar, nullptr, "Bar");
+    BindPC2(Deformer(bar, 0), "bar.pc2", {rest, leaning});
+    AddCamera(0, 6, 40, 0, 6, 0);
+    Show();
+    renderer->ShowGrid = false;
+    renderer->ShadingMode = kShadingFaceted;
+    auto* mesh = DrawObjectOf<Mesh>(bar);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetCacheDeformerCount(), 1);
+    ASSERT_NE(mesh->GetDeformedVertexBuffer(), nullptr);
+
+    const std::vector<Rgba> upright = Frame(Frames(0));
+    const std::vector<Rgba> leant = Frame(Frames(1));
+    const VertexBuffer* deformed = mesh->GetDeformedVertexBuffer();
+    for (int j = 0; j < deformed->GetVertexCount(); ++j) {
+        const int point = mesh->GetVertexControlPoint(j);
+        const std::vector<float> got = Floats(deformed, j, kSemanticPosition, 0, 3);
+        ASSERT_EQ(got, std::vector<float>(leaning.begin() + 3 * point, leaning.begin() + 3 * point + 3)) << j;
+    }
+    ExpectFrame("cached_bar_frame0", upright);
+    ExpectFrame("cached_bar_frame1", leant);
+    // Past the last frame nothing is read: the frame drawn last stays.
+    EXPECT_FALSE(mesh->Evaluate(Frames(2)));
 }
 
 } // namespace

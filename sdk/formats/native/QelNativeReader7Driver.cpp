@@ -235,6 +235,7 @@ void QelNativeReader7::RunPostReadPasses(QelScene* scene)
     const int version = GetFile()->GetFileVersion();
     if (version <= 7200) UpgradeLegacyLightsAndCharacters(scene);
     if (version <= 7400) ReverseConstraintReferences(scene);
+    QelAssignVertexCacheChannelTypes(scene);
     PlaceProducerCameras(scene);
 }
 

@@ -5,11 +5,14 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelString.h"
+#include "sdk/formats/cache/QelCache.h"
 #include "sdk/formats/native/QelDocumentWalk.h"
 #include "sdk/formats/native/QelNativeConstrainedProperties.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelConstraint.h"
+#include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraSwitcher.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
@@ -141,5 +144,42 @@ void QelBindProducerCameraTranslations(QelScene* scene)
         if (!node) continue;
         if (node->LclTranslation.GetSourceObjectCount(QelAnimCurveNode::ClassId) > 0) continue;
         node->LclTranslation.CopyValue(camera->Position);
+    }
+}
+
+int QelChannelTypeOfInterpretation(const QelString& interpretation, int current)
+{
+    const QelString text = interpretation.ToLower();
+    const bool binormal = text.Find("binormal") >= 0;
+    struct Rule {
+        const char* word;
+        bool applies;
+        int type;
+    };
+    const Rule rules[] = {
+        {"position", true, kQelVertexCachePositions}, {"normal", !binormal, kQelVertexCacheNormals},
+        {"uv", true, kQelVertexCacheUVs},             {"tangent", true, 3},
+        {"binormal", true, 4},
+    };
+    for (const Rule& rule : rules)
+        if (rule.applies && text.Find(rule.word) >= 0 && rule.type != current) return rule.type;
+    return current;
+}
+
+void QelAssignVertexCacheChannelTypes(QelScene* scene)
+{
+    const QelArray<QelVertexCacheDeformer*> deformers = QelCollectDocumentMembers<QelVertexCacheDeformer>(scene);
+    for (int i = 0; i < deformers.GetCount(); ++i) {
+        QelVertexCacheDeformer* deformer = deformers[i];
+        auto* cache = static_cast<QelCache*>(deformer->GetCache());
+        if (!cache || !cache->OpenFileForRead()) continue;
+        const int channel = cache->GetChannelIndex(deformer->ChannelName.Get<QelString>());
+        QelString interpretation;
+        if (cache->GetChannelInterpretation(channel, interpretation)) {
+            const int current = deformer->ChannelType.Get<int>();
+            const int type = QelChannelTypeOfInterpretation(interpretation, current);
+            if (type != current) deformer->ChannelType.Set(type);
+        }
+        cache->CloseFile();
     }
 }

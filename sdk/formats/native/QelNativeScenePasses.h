@@ -6,6 +6,7 @@
 class QelBlendShapeChannel;
 class QelGeometry;
 class QelScene;
+class QelString;
 
 // The switcher's "Camera Index" values and keys count the switcher's camera names (1-based); they
 // become positions (1-based) among the scene's cameras. Values naming no camera stay.
@@ -21,3 +22,10 @@ void QelCopyLayeredTextureAlphas(QelScene* scene);
 void QelReverseConstrainedLinks(QelScene* scene);
 // A producer camera's node translation without animation takes the camera's position.
 void QelBindProducerCameraTranslations(QelScene* scene);
+// The vertex-cache channel type a channel's interpretation text names ("position" 0, "normal"
+// without "binormal" 1, "uv" 2, "tangent" 3, "binormal" 4; case ignored): the first of these whose
+// word occurs and whose type differs from the current one; the current type when none does.
+int QelChannelTypeOfInterpretation(const QelString& interpretation, int current);
+// Each vertex-cache deformer whose cache opens for reading takes the channel type its channel's
+// interpretation names; the cache is closed again.
+void QelAssignVertexCacheChannelTypes(QelScene* scene);

@@ -161,6 +161,64 @@ TEST(QelVector2, DefaultAndSet)
     EXPECT_EQ(copy.y, -2);
 }
 
+TEST(QelVector2, ArithmeticIsComponentWise)
+{
+    struct Case {
+        const char* what;
+        QelVector2 got, expected;
+    };
+    const QelVector2 a(1, 2), b(4, -8);
+    QelVector2 inPlace(1, 2);
+    const Case cases[] = {
+        {"+ s", a + 2.0, {3, 4}},        {"- s", a - 2.0, {-1, 0}},       {"* s", a * 3.0, {3, 6}},
+        {"/ s", a / 4.0, {0.25, 0.5}},   {"-v", -a, {-1, -2}},            {"+ v", a + b, {5, -6}},
+        {"- v", a - b, {-3, 10}},        {"* v", a * b, {4, -16}},        {"/ v", a / b, {0.25, -0.25}},
+        {"+= s", inPlace += 1.0, {2, 3}}, {"*= v", inPlace *= b, {8, -24}}, {"/= s", inPlace /= 8.0, {1, -3}},
+        {"-= v", inPlace -= a, {0, -5}}, {"-= s", inPlace -= 1.0, {-1, -6}}, {"+= v", inPlace += b, {3, -14}},
+        {"*= s", inPlace *= 2.0, {6, -28}}, {"/= v", inPlace /= QelVector2(3, 7), {2, -4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(c.got.x, c.expected.x) << c.what;
+        EXPECT_DOUBLE_EQ(c.got.y, c.expected.y) << c.what;
+    }
+    EXPECT_DOUBLE_EQ(a.DotProduct(b), -12.0);
+    EXPECT_EQ(a.Buffer()[1], 2.0);
+}
+
+TEST(QelVector2, LengthsNormalizeAndTheFixOfBadValues)
+{
+    QelVector2 v(3, 4);
+    EXPECT_DOUBLE_EQ(v.SquareLength(), 25.0);
+    EXPECT_DOUBLE_EQ(v.Distance(QelVector2(0, 8)), 5.0);
+    EXPECT_DOUBLE_EQ(v.Normalize(), 5.0);
+    EXPECT_DOUBLE_EQ(v.x, 0.6);
+    EXPECT_DOUBLE_EQ(v.y, 0.8);
+    QelVector2 zero;
+    EXPECT_EQ(zero.Normalize(), 0.0);
+    EXPECT_TRUE(std::isnan(zero.x) && std::isnan(zero.y));
+
+    QelVector2 bad = QelVector2(1, 2) / QelVector2(0, 4);
+    EXPECT_EQ(bad.x, kVecInf);
+    EXPECT_EQ(bad.y, 0.5);
+    bad.FixIncorrectValue();
+    EXPECT_EQ(bad, QelVector2(0, 0.5));
+    QelVector2 worse(kVecNaN, -kVecInf);
+    worse.FixIncorrectValue();
+    EXPECT_EQ(worse, QelVector2(0, 0));
+}
+
+TEST(QelVector2, EqualityComparesValuesAndIsZeroComparesBits)
+{
+    const QelVector2 signedZero(0, -0.0);
+    EXPECT_FALSE(signedZero.IsZero(2));
+    EXPECT_TRUE(signedZero.IsZero(1));
+    EXPECT_TRUE(QelVector2().IsZero(2));
+    EXPECT_TRUE(signedZero == QelVector2(0, 0));
+    const QelVector2 nan(kVecNaN, 0);
+    EXPECT_TRUE(nan != nan);
+    EXPECT_FALSE(QelVector2(1, 2) != QelVector2(1, 2));
+}
+
 TEST(QelDoubleValues, ZerosByDefaultAndExactEquality)
 {
     EXPECT_EQ(QelDouble3(), QelDouble3(0, 0, 0));

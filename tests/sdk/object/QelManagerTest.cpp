@@ -151,7 +151,7 @@ TEST(QelManagerProcess, ClassTableRegistersItsRowsInOrder)
     // The classes built so far, in the table's order; each row's variable holds its record, and
     // the log labels step stands among them.
     const char* const expected[] = {"QelObject", "QelThumbnail", "QelDocumentInfo", "QelGeometryWeightedMap", "QelPose",
-                                    "QelControlSetPlug", "QelCharacterPose", "QelIOSettings", "QelGlobalSettings",
+                                    "QelControlSetPlug", "QelCharacterPose", "QelIOSettings", "QelCache", "QelGlobalSettings",
                                     "QelIOBase", "QelEnvironment", "QelObjectMetaData", "QelCollection", "QelCollectionExclusive",
                                     "QelDocument", "QelScene", "QelLibrary",
                                     "QelContainer", "QelContainerTemplate", "QelSceneReference", "QelSelectionSet",

@@ -1,44 +1,20 @@
 // Vertex-cache deformers and procedural geometry: defaults and the channel-type texts, the one
-// cache a deformer binds (a stand-in registered under the cache class name), copies, and the
-// procedural geometry's own class.
+// cache a deformer binds, copies, and the procedural geometry's own class.
 #include "../object/QelObjectTestSupport.h"
 
 #include "sdk/core/QelString.h"
+#include "sdk/formats/cache/QelCache.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/rigging/QelProceduralGeometry.h"
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 
 #include <gtest/gtest.h>
 
-#include <new>
-
 namespace {
-
-class QelCacheStandIn : public QelObject {
-public:
-    inline static QelClassId ClassId;
-    QelClassId GetClassId() const override { return ClassId; }
-    static QelObject* Allocate(QelManager* manager, const char* name, const QelObject* source)
-    {
-        void* block = QelMalloc(sizeof(QelCacheStandIn));
-        if (!block) return nullptr;
-        return CompleteAllocation(new (block) QelCacheStandIn(manager, name), source);
-    }
-
-private:
-    QelCacheStandIn(QelManager* manager, const char* name) : QelObject(manager, name) {}
-};
 
 class VertexCacheTest : public ObjectModelTest {
 protected:
-    void SetUp() override
-    {
-        ObjectModelTest::SetUp();
-        QelCacheStandIn::ClassId =
-            manager->RegisterRuntimeClass("QelCache", QelObject::ClassId, &QelCacheStandIn::Allocate, "Cache", nullptr);
-        ASSERT_TRUE(QelCacheStandIn::ClassId.IsValid());
-    }
-    QelObject* MakeCache(const char* name) { return manager->CreateObject(QelCacheStandIn::ClassId, name); }
+    QelObject* MakeCache(const char* name) { return QelCache::Create(manager, name); }
 };
 
 TEST_F(VertexCacheTest, NewDeformerHasTheDocumentedDefaults)
@@ -81,7 +57,7 @@ TEST_F(VertexCacheTest, DeformerBindsOneCacheAtATime)
     EXPECT_EQ(deformer->GetCache(), a);
     EXPECT_TRUE(deformer->SetCache(b));
     EXPECT_EQ(deformer->GetCache(), b);
-    EXPECT_EQ(deformer->GetRootProperty().GetSourceObjectCount(QelCacheStandIn::ClassId), 1);
+    EXPECT_EQ(deformer->GetRootProperty().GetSourceObjectCount(QelCache::ClassId), 1);
     EXPECT_FALSE(deformer->SetCache(nullptr));
     EXPECT_FALSE(deformer->SetCache(notACache));
     EXPECT_EQ(deformer->GetCache(), b);

@@ -1,0 +1,386 @@
+// The point cache object: its class and properties, the data-type and time helpers, every
+// operation's result and message for each format and state (in the order the tests are made:
+// format, open, open mode), PC2 caches written and read back through the object, and the playback
+// read of a frame.
+#include "../../core/QelFileTestSupport.h"
+
+#include "sdk/core/QelString.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/formats/cache/QelCache.h"
+#include "sdk/formats/cache/QelPC2File.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kInvalidFormat = "Invalid/unspecified cache format";
+constexpr const char* kNotOpened = "Cache file not opened";
+
+class CacheTest : public QelScratchFileTest {
+protected:
+    void SetUp() override
+    {
+        manager = QelManager::Create();
+        ASSERT_NE(manager, nullptr);
+        previousMode = QelTime::GetGlobalTimeMode();
+        QelTime::SetGlobalTimeMode(QelTimeMode::Frames30);
+    }
+    void TearDown() override
+    {
+        QelTime::SetGlobalTimeMode(previousMode);
+        manager->Destroy();
+    }
+
+    // A cache of the type over the path (both names).
+    QelCache* NewCache(int type, const std::string& path)
+    {
+        QelCache* cache = QelCache::Create(manager, "Walk");
+        EXPECT_NE(cache, nullptr);
+        cache->SetCacheFileType(type);
+        cache->SetCacheFileName(path.c_str(), path.c_str());
+        return cache;
+    }
+
+    // Writes points x samples where point p of sample s is (s, p, -s) through a cache object.
+    std::string WritePC2(const char* name, int points, int samples)
+    {
+        const std::string path = mScratch / name;
+        QelCache* cache = NewCache(QelCache::kFileTypePC2, path);
+        QelStatus status;
+        EXPECT_TRUE(cache->OpenFileForWrite(3.0, 24.0, samples, points, &status)) << status.GetErrorString();
+        for (int s = 0; s < samples; ++s) {
+            std::vector<double> values;
+            for (int p = 0; p < points; ++p) values.insert(values.end(), {double(s), double(p), -double(s)});
+            EXPECT_TRUE(cache->WritePC2Sample(unsigned(s), values.data(), &status)) << status.GetErrorString();
+        }
+        EXPECT_TRUE(cache->CloseFile(&status));
+        cache->Destroy();
+        return path;
+    }
+
+    QelManager* manager = nullptr;
+    QelTimeMode previousMode = QelTimeMode::Default;
+};
+
+TEST_F(CacheTest, TheClassTableHoldsTheCacheWithItsThreeProperties)
+{
+    EXPECT_EQ(QelManager::FindClass("QelCache"), QelCache::ClassId);
+    EXPECT_EQ(manager->FindClassByFileType("Cache", nullptr), QelCache::ClassId);
+    QelCache* cache = QelCache::Create(manager, "Walk");
+    ASSERT_NE(cache, nullptr);
+    EXPECT_STREQ(cache->GetNameWithTypePrefix(), "Cache::Walk");
+    EXPECT_EQ(cache->GetCacheFileType(), 0);
+    QelString name("x"), absolute("y");
+    cache->GetCacheFileName(name, absolute);
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_TRUE(absolute.IsEmpty());
+    for (const char* property : {"CacheFileName", "CacheAbsoluteFileName", "CacheFileType"})
+        EXPECT_TRUE(cache->FindProperty(property).GetFlag(kQelPropertyFlagDeclared)) << property;
+    cache->SetCacheFileName("a\\b.pc2", "/c/d.pc2");
+    cache->GetCacheFileName(name, absolute);
+    EXPECT_STREQ(name.Buffer(), "a\\b.pc2");
+    EXPECT_STREQ(absolute.Buffer(), "/c/d.pc2");
+    EXPECT_EQ(QelCache::Create(static_cast<QelObject*>(nullptr), "x"), nullptr);
+    EXPECT_NE(QelCache::Create(static_cast<QelObject*>(cache), "inner"), nullptr);
+}
+
+TEST_F(CacheTest, DataTypesAndTicks)
+{
+    struct Type {
+        int type;
+        unsigned size, components;
+        bool isFloat;
+    };
+    const Type types[] = {{0, 0, 0, false}, {1, 0, 0, false}, {2, 8, 1, false}, {3, 8, 3, false},
+                          {4, 4, 1, false}, {5, 4, 1, true},  {6, 4, 3, true},  {7, 0, 0, false}};
+    for (const Type& t : types) {
+        EXPECT_EQ(QelCacheDataTypeSize(t.type), t.size) << t.type;
+        EXPECT_EQ(QelCacheDataTypeComponents(t.type), t.components) << t.type;
+        EXPECT_EQ(QelCacheDataTypeIsFloat(t.type), t.isFloat) << t.type;
+    }
+    struct Tick {
+        int64_t time;
+        int tick;
+    };
+    const Tick ticks[] = {{0, 0},
+                          {QelTime::kTicksPerSecond, 6000},
+                          {7697692, 0},               // short of one tick
+                          {-7697693 * 5 - 1, -5},      // toward zero
+                          {INT64_MAX, INT32_MAX},      // saturated
+                          {QelTime::kTicksPerSecond / 24, 250}};
+    for (const Tick& t : ticks) EXPECT_EQ(QelCacheTimeToTick(QelTime(t.time)), t.tick) << t.time;
+    EXPECT_EQ(QelCacheTickToTime(250).Get(), QelTime::kTicksPerSecond / 24);
+    EXPECT_EQ(QelCacheTickToTime(-6000).Get(), -QelTime::kTicksPerSecond);
+}
+
+// One operation's outcome: its result and the status it leaves.
+struct Outcome {
+    double result;
+    int code;
+    std::string message;
+};
+
+using Operation = std::function<double(QelCache&, QelStatus*)>;
+
+struct Row {
+    const char* name;
+    Operation run;
+};
+
+const Row kOperations[] = {
+    {"IsOpen", [](QelCache& c, QelStatus* s) { return double(c.IsOpen(s)); }},
+    {"GetChannelCount", [](QelCache& c, QelStatus* s) { return double(c.GetChannelCount(s)); }},
+    {"GetChannelIndex", [](QelCache& c, QelStatus* s) { return double(c.GetChannelIndex("any", s)); }},
+    {"GetChannelName", [](QelCache& c, QelStatus* s) { QelString n("x"); return double(c.GetChannelName(0, n, s)); }},
+    {"GetChannelName(-1)", [](QelCache& c, QelStatus* s) { QelString n; return double(c.GetChannelName(-1, n, s)); }},
+    {"GetChannelDataType", [](QelCache& c, QelStatus* s) { int t = 0; return double(c.GetChannelDataType(0, &t, s)); }},
+    {"GetChannelInterpretation",
+     [](QelCache& c, QelStatus* s) { QelString t; return double(c.GetChannelInterpretation(0, t, s)); }},
+    {"GetFrameRate", [](QelCache& c, QelStatus* s) { return c.GetFrameRate(s); }},
+    {"GetTimePerFrame", [](QelCache& c, QelStatus* s) { return double(c.GetTimePerFrame(s).Get()); }},
+    {"GetPC2SampleCount", [](QelCache& c, QelStatus* s) { return double(c.GetPC2SampleCount(s)); }},
+    {"GetPC2ValueCount", [](QelCache& c, QelStatus* s) { return double(c.GetPC2ValueCount(s)); }},
+    {"GetPC2StartFrame", [](QelCache& c, QelStatus* s) { return c.GetPC2StartFrame(s); }},
+    {"WritePC2Sample(null)", [](QelCache& c, QelStatus* s) { return double(c.WritePC2Sample(0, nullptr, s)); }},
+};
+
+void ExpectOutcomes(QelCache& cache, const std::vector<Outcome>& expected)
+{
+    ASSERT_EQ(expected.size(), std::size(kOperations));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(kOperations[i].name);
+        QelStatus status(7);
+        EXPECT_DOUBLE_EQ(kOperations[i].run(cache, &status), expected[i].result);
+        EXPECT_EQ(status.GetCode(), expected[i].code);
+        EXPECT_EQ(std::string(status.GetErrorString()), expected[i].message);
+        EXPECT_DOUBLE_EQ(kOperations[i].run(cache, nullptr), expected[i].result); // a null status is fine
+    }
+}
+
+TEST_F(CacheTest, OperationsOfAnUnspecifiedCache)
+{
+    QelCache* cache = NewCache(0, mScratch / "none");
+    const std::string code3 = QelStatus::GetDefaultMessage(3);
+    ExpectOutcomes(*cache, {{0, 1, kInvalidFormat},
+                            {-1, 0, ""},
+                            {-1, 0, ""},
+                            {0, 0, ""},
+                            {0, 3, code3},
+                            {0, 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 3, code3}});
+    QelStatus status;
+    EXPECT_FALSE(cache->OpenFileForRead(&status));
+    EXPECT_STREQ(status.GetErrorString(), kInvalidFormat);
+    float* values = reinterpret_cast<float*>(cache);
+    unsigned count = 99;
+    EXPECT_FALSE(cache->GetFloatSample(&values, &count, QelTime(0), 0));
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(CacheTest, OperationsOfAPC2CacheClosedOpenForReadingAndOpenForWriting)
+{
+    const std::string path = WritePC2("walk.pc2", 4, 3);
+    QelCache* cache = NewCache(QelCache::kFileTypePC2, path);
+    const std::string code3 = QelStatus::GetDefaultMessage(3);
+    ExpectOutcomes(*cache, {{0, 1, kInvalidFormat},
+                            {-1, 1, kNotOpened},
+                            {-1, 1, "Cache file not open!"},
+                            {0, 1, kNotOpened},
+                            {0, 3, code3},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kNotOpened},
+                            {0, 0, ""},
+                            {0, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {0, 3, code3}});
+
+    QelStatus status;
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    // The cache's own writes keep a step of one frame; the start frame is the one written.
+    ExpectOutcomes(*cache, {{1, 0, ""},
+                            {1, 0, ""},
+                            {0, 0, ""},
+                            {1, 0, ""},
+                            {0, 3, code3},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {1, 0, ""},
+                            {double(QelTime::kTicksPerSecond), 0, ""},
+                            {3, 0, ""},
+                            {12, 0, ""},
+                            {3, 0, ""},
+                            {0, 3, code3}});
+    // Opening again while open: the mode decides.
+    EXPECT_TRUE(cache->OpenFileForRead(&status));
+    EXPECT_FALSE(cache->OpenFileForWrite(0.0, 24.0, 1, 1, &status));
+    EXPECT_TRUE(cache->CloseFile(&status));
+
+    const std::string written = mScratch / "out.pc2";
+    cache->SetCacheFileName(written.c_str(), written.c_str());
+    ASSERT_TRUE(cache->OpenFileForWrite(0.0, 24.0, 1, 2, &status)) << status.GetErrorString();
+    const std::string flag = "Invalid open flag";
+    ExpectOutcomes(*cache, {{1, 0, ""},
+                            {1, 0, ""},
+                            {0, 0, ""},
+                            {1, 0, ""},
+                            {0, 3, code3},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, flag},
+                            {0, 0, ""},
+                            {0, 1, flag},
+                            {0, 1, flag},
+                            {0, 1, flag},
+                            {0, 3, code3}});
+    std::vector<double> read(6);
+    EXPECT_FALSE(cache->ReadPC2Sample(0, read.data(), 2, &status));
+    EXPECT_STREQ(status.GetErrorString(), flag.c_str());
+    EXPECT_TRUE(cache->CloseFile(&status));
+}
+
+TEST_F(CacheTest, PC2SamplesComeBackWidenedAndAsThePlaybackFrame)
+{
+    const std::string path = WritePC2("run.pc2", 3, 4);
+    QelCache* cache = NewCache(QelCache::kFileTypePC2, path);
+    QelStatus status;
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    std::vector<double> sample(9);
+    ASSERT_TRUE(cache->ReadPC2Sample(3, sample.data(), 3, &status)) << status.GetErrorString();
+    EXPECT_EQ(sample, (std::vector<double>{3, 0, -3, 3, 1, -3, 3, 2, -3}));
+    EXPECT_FALSE(cache->ReadPC2Sample(4, sample.data(), 3, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Error reading sample data");
+    EXPECT_FALSE(cache->ReadPC2Sample(0, sample.data(), 2, &status)); // not the file's point count
+
+    // 2.5 frames of the global mode read sample 2; the count is points x 3.
+    struct Case {
+        int64_t time;
+        bool ok;
+        float first;
+    };
+    const int64_t frame = QelTime::GetTicksPerFrame();
+    const Case cases[] = {{0, true, 0.0f},          {frame * 5 / 2, true, 2.0f}, {frame * 3, true, 3.0f},
+                          {frame * 4, false, 0.0f}, {-1, true, 0.0f},          {-frame, false, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        float* values = nullptr;
+        unsigned count = 0;
+        EXPECT_EQ(cache->GetFloatSample(&values, &count, QelTime(c.time), 0), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(values, nullptr);
+            EXPECT_EQ(count, 0u);
+            continue;
+        }
+        ASSERT_EQ(count, 9u);
+        EXPECT_EQ(values[0], c.first);
+        EXPECT_EQ(values[7], 2.0f);
+        EXPECT_EQ(values[8], -c.first);
+    }
+    // Without a values pointer only the count is found.
+    unsigned count = 0;
+    EXPECT_TRUE(cache->GetFloatSample(nullptr, &count, QelTime(frame * 100), 0));
+    EXPECT_EQ(count, 9u);
+}
+
+TEST_F(CacheTest, OpeningFindsTheFileByItsFullOrRelativeNameOrNamesBoth)
+{
+    const std::string path = WritePC2("found.pc2", 1, 1);
+    QelStatus status;
+    // The absolute name without its extension still finds the ".pc2" file.
+    QelCache* cache = QelCache::Create(manager, "c");
+    cache->SetCacheFileType(QelCache::kFileTypePC2);
+    cache->SetCacheFileName("elsewhere.pc2", (mScratch / "found").c_str());
+    EXPECT_FALSE(cache->OpenFileForRead(&status)); // the file is opened under its absolute name
+    cache->SetCacheFileName("elsewhere.pc2", path.c_str());
+    EXPECT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    cache->CloseFile();
+    // Backslashes are separators.
+    std::string windows = path;
+    for (char& c : windows)
+        if (c == '/') c = '\\';
+    cache->SetCacheFileName("x", windows.c_str());
+    EXPECT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    cache->CloseFile();
+
+    const std::string missing = mScratch / "missing.pc2";
+    cache->SetCacheFileName("/nowhere/missing.pc2", missing.c_str());
+    EXPECT_FALSE(cache->OpenFileForRead(&status));
+    EXPECT_EQ(std::string(status.GetErrorString()),
+              "Cache file not found: " + missing + ", /nowhere/missing.pc2");
+    EXPECT_FALSE(cache->IsOpen());
+
+    // A file that is no PC2 cache fails without a message and leaves the cache closed.
+    const std::string junk = Put("junk.pc2", "POINTCACHE2");
+    cache->SetCacheFileName(junk.c_str(), junk.c_str());
+    EXPECT_FALSE(cache->OpenFileForRead(&status));
+    EXPECT_EQ(status.GetCode(), 0);
+    EXPECT_FALSE(cache->IsOpen());
+}
+
+TEST_F(CacheTest, OpeningRefusesRatesFormatsAndFolders)
+{
+    QelStatus status;
+    QelCache* pc2 = NewCache(QelCache::kFileTypePC2, mScratch / "rate.pc2");
+    EXPECT_FALSE(pc2->OpenFileForWrite(0.0, 0.0, 1, 1, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid sampling rate");
+    EXPECT_FALSE(pc2->OpenFileForWrite(0.0, 1e-17, 1, 1, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid sampling rate");
+
+    QelCache* alembic = NewCache(QelCache::kFileTypeAlembic, mScratch / "a.abc");
+    EXPECT_FALSE(alembic->OpenFileForWrite(1, 24.0, "points", true, 3, nullptr, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Alembic Cache file write is not supported");
+
+    const std::string folder = mScratch / "no/such/folder/x.pc2";
+    pc2->SetCacheFileName(folder.c_str(), folder.c_str());
+    EXPECT_FALSE(pc2->OpenFileForWrite(0.0, 24.0, 1, 1, &status));
+    EXPECT_EQ(std::string(status.GetErrorString()),
+              "Cache file could not be created: " + mScratch.Path() + "/no/such/folder/x");
+    EXPECT_FALSE(pc2->IsOpen());
+}
+
+TEST_F(CacheTest, FramePeriodOfAPC2CacheFollowsItsStep)
+{
+    const std::string path = mScratch / "step.pc2";
+    QelPC2File file;
+    ASSERT_TRUE(file.Open(path.c_str(), true));
+    ASSERT_TRUE(file.WriteHeader(1, 1, 0.0f, 24.0f));
+    const float point[3] = {1, 2, 3};
+    ASSERT_TRUE(file.WriteSample(0, point));
+    file.Close();
+    QelCache* cache = NewCache(QelCache::kFileTypePC2, path);
+    ASSERT_TRUE(cache->OpenFileForRead());
+    EXPECT_DOUBLE_EQ(cache->GetFrameRate(), 24.0);
+    EXPECT_EQ(cache->GetTimePerFrame().Get(), 1924423250);
+}
+
+TEST_F(CacheTest, AnOpenCacheIsClosedWithItsObjectAndCopiesOpenNothing)
+{
+    const std::string path = WritePC2("copy.pc2", 2, 2);
+    QelCache* cache = NewCache(QelCache::kFileTypePC2, path);
+    ASSERT_TRUE(cache->OpenFileForRead());
+    float* values = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(cache->GetFloatSample(&values, &count, QelTime(0), 0));
+    auto* copy = static_cast<QelCache*>(manager->CreateObject(QelCache::ClassId, "copy", nullptr, cache));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetCacheFileType(), QelCache::kFileTypePC2);
+    EXPECT_FALSE(copy->IsOpen());
+    cache->Destroy(); // frees the buffers and closes the file
+    ASSERT_TRUE(copy->OpenFileForRead());
+    EXPECT_TRUE(copy->GetFloatSample(&values, &count, QelTime(QelTime::GetTicksPerFrame()), 0));
+    EXPECT_EQ(values[0], 1.0f);
+}
+
+} // namespace
