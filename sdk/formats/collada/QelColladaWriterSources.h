@@ -7,6 +7,7 @@
 
 #include "sdk/core/QelString.h"
 
+#include <string>
 #include <vector>
 
 struct _xmlNode;
