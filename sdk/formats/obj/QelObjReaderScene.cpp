@@ -22,13 +22,17 @@ namespace {
 constexpr int kTexturedShading = 5;
 constexpr int kDiffuseChannel = 14;
 
-// Index arrays and direct arrays of the new elements are written in one locked pass each.
+// Index arrays and direct arrays of the new elements are written in one locked pass each. Every
+// item is written, so the lock reads and writes the block SetCount made: a write lock would throw
+// it away for a second zeroed one.
+constexpr int kFillLock = kQelArrayLockReadWrite;
+
 template <typename T, typename Fill> bool FillArray(QelLayerElementArray* array, int count, Fill fill)
 {
     if (!array) return false;
     array->SetCount(count);
     if (array->GetCount() != count) return false;
-    T* items = array->GetLocked<T>(kQelArrayLockWrite);
+    T* items = array->GetLocked<T>(kFillLock);
     if (!items) return false;
     for (int i = 0; i < count; ++i) items[i] = fill(i);
     array->Release(&items);
@@ -78,7 +82,7 @@ bool FillIndexed(QelLayerElement* element, const QelArray<T>& table, const int* 
         const T* values = table.GetArray() + low;
         if (!FillArray<T>(direct, count, [&](int i) { return i < run ? values[i] : T{}; })) return false;
         index->SetCount(cornerCount);
-        if (index->GetCount() != cornerCount || !(out = index->GetLocked<int>(kQelArrayLockWrite))) return false;
+        if (index->GetCount() != cornerCount || !(out = index->GetLocked<int>(kFillLock))) return false;
         int previous = int(run); // the added (0, 0) entry
         int k = 0;
         for (int f = 0; f < visit.count; ++f) {
@@ -93,7 +97,7 @@ bool FillIndexed(QelLayerElement* element, const QelArray<T>& table, const int* 
         return true;
     }
     direct->SetCount(cornerCount);
-    T* values = direct->GetCount() == cornerCount ? direct->GetLocked<T>(kQelArrayLockWrite) : nullptr;
+    T* values = direct->GetCount() == cornerCount ? direct->GetLocked<T>(kFillLock) : nullptr;
     if (!values) return false;
     T previous{};
     int k = 0;
