@@ -19,13 +19,12 @@ public:
     // False (the table unchanged) when the storage cannot grow.
     bool Add(const T& value)
     {
-        if (!mStorage && !(mStorage = QelNew<QelLayerElementArrayStorage>(int(sizeof(T))))) return false;
-        if (!mStorage->AppendZeros(1)) return false;
-        std::memcpy(mStorage->ItemAt(mStorage->GetCount() - 1), &value, sizeof(T));
+        if (mCount == mRoom && !Grow()) return false;
+        std::memcpy(mStorage->ItemAt(mCount++), &value, sizeof(T));
         return true;
     }
 
-    int GetCount() const { return mStorage ? mStorage->GetCount() : 0; }
+    int GetCount() const { return mCount; }
     const T* GetArray() const { return mStorage ? reinterpret_cast<const T*>(mStorage->GetItems()) : nullptr; }
     // Unchecked: the caller keeps the index below the count.
     const T& operator[](int index) const { return GetArray()[index]; }
@@ -33,14 +32,19 @@ public:
     // Gives back the spare room growth left.
     void Fit()
     {
-        if (mStorage && mStorage->GetCount() > 0) mStorage->Resize(mStorage->GetCount());
+        if (!mStorage) return;
+        mStorage->LowerCount(mCount);
+        if (mCount > 0) mStorage->Resize(mCount);
+        mRoom = mStorage->GetCount();
     }
 
-    // The storage, now the caller's; the table is empty after it.
+    // The storage holding exactly the table's values, now the caller's; the table is empty after it.
     QelLayerElementArrayStorage* Release()
     {
+        if (mStorage) mStorage->LowerCount(mCount);
         QelLayerElementArrayStorage* storage = mStorage;
         mStorage = nullptr;
+        mCount = mRoom = 0;
         return storage;
     }
 
@@ -48,8 +52,23 @@ public:
     {
         QelDelete(mStorage);
         mStorage = nullptr;
+        mCount = mRoom = 0;
     }
 
 private:
+    // The storage's count is the room made so far, kRoomStep values at a time: a value at a time
+    // would cost the storage's bookkeeping per value, and larger steps would clear pages that may
+    // never be used (the block itself still grows by doubling). mCount is what the file declared.
+    bool Grow()
+    {
+        if (!mStorage && !(mStorage = QelNew<QelLayerElementArrayStorage>(int(sizeof(T))))) return false;
+        if (!mStorage->AppendZeros(kRoomStep) && !mStorage->AppendZeros(1)) return false;
+        mRoom = mStorage->GetCount();
+        return true;
+    }
+    static constexpr int kRoomStep = 4096;
+
     QelLayerElementArrayStorage* mStorage = nullptr;
+    int mCount = 0;
+    int mRoom = 0;
 };
