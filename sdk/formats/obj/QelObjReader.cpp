@@ -170,12 +170,12 @@ bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, P
     if (Is(keyword, "vt")) {
         const int n = QelObjText::ScanDoubles(rest, values, 3);
         if (n < 1) return false;
-        return mUVs.Add(QelVector2(values[0], n > 1 ? values[1] : 0.0)) >= 0;
+        return mUVs.Add(QelVector2(values[0], n > 1 ? values[1] : 0.0));
     }
     if (Is(keyword, "vn")) {
         if (QelObjText::ScanDoubles(rest, values, 3) < 3) return false;
         mNormalsSeen = true;
-        return mNormals.Add(QelVector4(values[0], values[1], values[2], 0.0)) >= 0;
+        return mNormals.Add(QelVector4(values[0], values[1], values[2], 0.0));
     }
     if (keyword[0] == '#') return true;
     if (Is(keyword, "g")) {

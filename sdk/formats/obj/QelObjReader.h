@@ -16,6 +16,7 @@
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/obj/QelObjRecords.h"
+#include "sdk/formats/obj/QelObjValueTable.h"
 #include "sdk/io/QelNameUniquifier.h"
 #include "sdk/io/QelReader.h"
 
@@ -121,8 +122,8 @@ private:
     QelArray<QelObjMaterialLibrary*> mLibraries;
     QelRedBlackTree<QelString> mLibraryPaths; // every library read, so a file naming one again reads it once
     QelArray<QelVector4> mPositions;
-    QelArray<QelVector2> mUVs;
-    QelArray<QelVector4> mNormals;
+    QelObjValueTable<QelVector2> mUVs;
+    QelObjValueTable<QelVector4> mNormals;
     QelArray<QelVector4> mParameterVertices;
     QelArray<QelObjMaterialPair> mPairs; // every (material, texture) a face was read with; 0 is none
     QelRedBlackTree<QelString> mNotified;

@@ -22,13 +22,17 @@ namespace {
 constexpr int kTexturedShading = 5;
 constexpr int kDiffuseChannel = 14;
 
-// Index arrays and direct arrays of the new elements are written in one locked pass each.
+// Index arrays and direct arrays of the new elements are written in one locked pass each. Every
+// item is written, so the lock reads and writes the block SetCount made: a write lock would throw
+// it away for a second zeroed one.
+constexpr int kFillLock = kQelArrayLockReadWrite;
+
 template <typename T, typename Fill> bool FillArray(QelLayerElementArray* array, int count, Fill fill)
 {
     if (!array) return false;
     array->SetCount(count);
     if (array->GetCount() != count) return false;
-    T* items = array->GetLocked<T>(kQelArrayLockWrite);
+    T* items = array->GetLocked<T>(kFillLock);
     if (!items) return false;
     for (int i = 0; i < count; ++i) items[i] = fill(i);
     array->Release(&items);
@@ -55,10 +59,11 @@ struct VisitOrder {
 // file gives once is stored once. A corner without a value repeats the one before it ((0, 0)
 // for a first corner without one, an entry added only then). A group whose run of the table is
 // longer than its corners (two far-apart indices) gets one direct value per corner instead, so a
-// small group never copies a large table.
+// small group never copies a large table. The last group to read the table (adopt) takes its block
+// as the direct array when its run starts at the table's first value, rather than a copy of it.
 template <typename T>
-bool FillIndexed(QelLayerElement* element, const QelArray<T>& table, const int* indices, const VisitOrder& visit,
-                 int cornerCount)
+bool FillIndexed(QelLayerElement* element, QelObjValueTable<T>& table, const int* indices, const VisitOrder& visit,
+                 int cornerCount, bool adopt)
 {
     int low = table.GetCount();
     int high = -1;
@@ -75,10 +80,21 @@ bool FillIndexed(QelLayerElement* element, const QelArray<T>& table, const int* 
     int* out = nullptr;
     if (run > 0 && run + (leadingGap ? 1 : 0) <= cornerCount) {
         const int count = int(run) + (leadingGap ? 1 : 0);
-        const T* values = table.GetArray() + low;
-        if (!FillArray<T>(direct, count, [&](int i) { return i < run ? values[i] : T{}; })) return false;
+        if (adopt && low == 0 && direct->GetItemSize() == int(sizeof(T)) && direct->GetCount() == 0) {
+            QelLayerElementArrayStorage* storage = table.Release();
+            // The values past the run and the added (0, 0) entry: the storage zeroes what it adds.
+            if (!storage || !storage->Resize(int(run)) || (leadingGap && !storage->AppendZeros(1))) {
+                QelDelete(storage);
+                return false;
+            }
+            direct->SetStorage(storage);
+            if (direct->GetCount() != count) return false;
+        } else {
+            const T* values = table.GetArray() + low;
+            if (!FillArray<T>(direct, count, [&](int i) { return i < run ? values[i] : T{}; })) return false;
+        }
         index->SetCount(cornerCount);
-        if (index->GetCount() != cornerCount || !(out = index->GetLocked<int>(kQelArrayLockWrite))) return false;
+        if (index->GetCount() != cornerCount || !(out = index->GetLocked<int>(kFillLock))) return false;
         int previous = int(run); // the added (0, 0) entry
         int k = 0;
         for (int f = 0; f < visit.count; ++f) {
@@ -93,7 +109,7 @@ bool FillIndexed(QelLayerElement* element, const QelArray<T>& table, const int* 
         return true;
     }
     direct->SetCount(cornerCount);
-    T* values = direct->GetCount() == cornerCount ? direct->GetLocked<T>(kQelArrayLockWrite) : nullptr;
+    T* values = direct->GetCount() == cornerCount ? direct->GetLocked<T>(kFillLock) : nullptr;
     if (!values) return false;
     T previous{};
     int k = 0;
@@ -260,7 +276,7 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         mesh->InitTextureUV(2, kDiffuseChannel);
         QelLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
         const int* indices = group.uvsArePositions ? positions : group.uvs.GetArray();
-        if (!uvs || !FillIndexed(uvs, mUVs, indices, visit, cornerCount)) return fail();
+        if (!uvs || !FillIndexed(uvs, mUVs, indices, visit, cornerCount, last)) return fail();
     }
     if (last) mUVs.Clear();
     group.uvs.Clear();
@@ -284,7 +300,7 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
         normals->SetReferenceMode(QelReferenceMode::IndexToDirect);
         const int* indices = group.normalsArePositions ? positions : group.normals.GetArray();
-        if (!FillIndexed(normals, mNormals, indices, visit, cornerCount)) return fail();
+        if (!FillIndexed(normals, mNormals, indices, visit, cornerCount, last)) return fail();
     }
     if (last) mNormals.Clear();
     group.normals.Clear();
@@ -298,8 +314,8 @@ void QelObjReader::FitTables()
     // alongside the meshes it makes should be no more than the file declared.
     auto fit = [](auto& array) { array.Resize(array.GetCount()); };
     fit(mPositions);
-    fit(mUVs);
-    fit(mNormals);
+    mUVs.Fit();
+    mNormals.Fit();
     for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
         QelObjGroup& group = *entry->value;
         fit(group.faces);

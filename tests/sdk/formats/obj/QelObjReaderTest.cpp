@@ -8,6 +8,8 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/shading/QelTexture.h"
 
+#include <tuple>
+
 namespace {
 
 using Polys = std::vector<std::vector<int>>;
@@ -150,6 +152,7 @@ TEST_F(ObjTest, CornersReadTheUVsAndNormalsTheyName)
         int directUVs;
     } cases[] = {
         {"f 1 2/3 3/4\n", {0, 3, 4}, {}, 3},
+        {"f 1 2/1 3/2\n", {0, 1, 2}, {}, 3},
         {"f 1/2/5 2/2/6 3//7\nf 1/4/8 2/3/9 3/2/10\n", {2, 2, 2, 4, 3, 2}, {5, 6, 7, 8, 9, 10}, 3},
         {"f 1/1/1 2/40/40 3/1/1\n", {1, 40, 1}, {1, 40, 1}, 3},
         {"s 2\nf 1/7/7 2/7/7 3/7/7\ns 1\nf 1/9/9 2/8/8 3/8/8\n", {9, 8, 8, 7, 7, 7}, {9, 8, 8, 7, 7, 7}, 3},
@@ -181,6 +184,49 @@ TEST_F(ObjTest, CornersReadTheUVsAndNormalsTheyName)
         std::vector<double> zs;
         for (const QelVector4& n : CornerValues<QelVector4>(normals)) zs.push_back(n.z);
         EXPECT_EQ(zs, c.normalZs);
+    }
+}
+
+TEST_F(ObjTest, LargeTablesOfUVsAndNormalsReachEveryCorner)
+{
+    // Tables of thousands of values, split between two groups: "z" (built last) uses the first
+    // values, "a" the rest; each corner must read the value its index names.
+    constexpr int kTriangles = 1500;
+    constexpr int kSplit = 700;
+    std::string text;
+    for (int i = 1; i <= 3 * kTriangles; ++i) {
+        const std::string n = std::to_string(i);
+        text += "v " + n + " 0 0\nvt " + n + " 0\nvn 0 0 " + n + "\n";
+    }
+    for (int t = 0; t < kTriangles; ++t) {
+        if (t == 0 || t == kSplit) text += t == 0 ? "g z\n" : "g a\n";
+        text += "f";
+        for (int c = 1; c <= 3; ++c) {
+            const std::string n = std::to_string(3 * t + c);
+            text += " " + n + "/" + n + "/" + n;
+        }
+        text += "\n";
+    }
+    ASSERT_TRUE(Read(text, "large.obj"));
+    const std::tuple<const char*, int, int> groups[] = {{"z", 1, 3 * kSplit},
+                                                        {"a", 3 * kSplit + 1, 3 * (kTriangles - kSplit)}};
+    for (const auto& [group, first, count] : groups) {
+        SCOPED_TRACE(group);
+        QelNode* node = Find(group);
+        ASSERT_NE(node, nullptr);
+        QelMesh* mesh = node->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        std::vector<double> expected;
+        for (int i = 0; i < count; ++i) expected.push_back(first + i);
+        QelLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(14);
+        QelLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        ASSERT_TRUE(uvs && normals);
+        std::vector<double> us;
+        for (const QelVector2& uv : CornerValues<QelVector2>(uvs)) us.push_back(uv.x);
+        std::vector<double> zs;
+        for (const QelVector4& n : CornerValues<QelVector4>(normals)) zs.push_back(n.z);
+        EXPECT_EQ(us, expected);
+        EXPECT_EQ(zs, expected);
     }
 }
 
