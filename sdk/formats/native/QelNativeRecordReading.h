@@ -11,6 +11,13 @@
 
 class QelDocumentInfo;
 class QelFile;
+class QelCamera;
+class QelLayerContainer;
+class QelMarker;
+class QelMesh;
+class QelNode;
+class QelNull;
+class QelSkeleton;
 class QelFileStatistics;
 class QelNativeFile;
 class QelProperty;
@@ -50,6 +57,35 @@ void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistic
 // destination's property (or its root property, without one), unless they are connected already.
 void QelConnectNativeLink(QelObject& source, const QelProperty& sourceProperty, QelObject& destination,
                           const QelProperty& destinationProperty);
+
+// ---- Fields of model and node-attribute records the versions share ----
+// "Shading": the first letter 'W' 1, 'F' 2, 'Y' 3, 'T' 4, 'U' 5, else (and without the field) 0.
+void QelReadNativeModelShading(QelNativeFile& file, QelNode* node);
+// "Culling": "CullingOnCCW" 1, "CullingOnCW" 2, else 0.
+void QelReadNativeModelCulling(QelNativeFile& file, QelNode* node);
+// "PostTargetRotation" and "UpTargetRotation", zero when absent.
+void QelReadNativeModelTargetRotations(QelNativeFile& file, QelNode* node);
+// "Size" of a "Properties" block.
+void QelReadNativeNullFields(QelNativeFile& file, QelNull* null);
+// By the skeleton's type: limb length, "Properties" size and limb colour, a limb node's record
+// "Size" in hundredths when it has no "Properties".
+void QelReadNativeSkeletonFields(QelNativeFile& file, QelSkeleton* skeleton);
+// A "Properties" block, else the "Color" channel's defaults; IK effectors get their reach values
+// (and, with pulls, their pull values), the properties made where missing.
+void QelReadNativeMarkerFields(QelNativeFile& file, QelMarker* marker, bool pulls);
+// "Position", "Up", "LookAt", the display fields, "AudioColor" (green when absent) and
+// "CameraOrthoZoom" (1 when absent).
+void QelReadNativeCameraFields(QelNativeFile& file, QelCamera* camera);
+
+// Checks of what a record built, shared by the readers of every version. Each sets code 1 with a
+// message in the status (when given) for what it takes out, and the read goes on.
+// A corner that names no control point drops the mesh's polygons and edges; an edge that names no
+// corner drops the edges.
+void QelCheckNativeMeshTopology(QelMesh* mesh, QelStatus* status);
+// Elements whose arrays do not cover what their mapping asks for leave the geometry.
+void QelCheckNativeLayerElements(QelLayerContainer* geometry, QelStatus* status);
+// Skins' clusters and blend entries lose the indices that name no control point of their geometry.
+void QelCheckNativeDeformerIndices(QelScene* scene, QelStatus* status);
 
 // The object a record makes, before any template: the referenced object when it is a T (itself
 // while its content loads, else its clone of cloneType under the record's name), else one of the
