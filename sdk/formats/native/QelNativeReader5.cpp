@@ -176,6 +176,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
     QelNativeReader6Impl& s = *impl;
     s.objectsByFileName.Clear();
     s.targetScene = scene;
+    s.lastCameraPosition = s.lastCameraUpVector = s.lastCameraInterest = QelVector4();
     QelNativeFile* own = s.file;
     if (given) s.file = given;
     QelNativeFile* file = s.file;
@@ -261,6 +262,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         UpgradeCharacters(scene);
         ReverseConstraintLinks(scene);
         BindProducerCameraTranslations(scene);
+        QelCheckNativeDeformerIndices(scene, mStatus);
     }
     for (int i = 0; i < objectTypes.GetCount(); ++i) QelDelete(objectTypes[i]);
     s.file = own;

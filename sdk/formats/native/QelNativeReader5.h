@@ -65,6 +65,9 @@ public:
     // The channel named like the property gives its value and, unless valuesOnly, its curves on the layer.
     static void ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& property, bool valuesOnly, QelAnimLayer* layer);
 
+protected:
+    int RecordVersion() const override { return 5; }
+
 private:
     void ReadModelRecord(QelNode* node);
     void ReadOptionsFromSection5();

@@ -19,7 +19,15 @@
 
 class QelAnimCurveNode;
 class QelAnimStack;
+class QelCamera;
+class QelCameraStereo;
 class QelCameraSwitcher;
+class QelGeometry;
+class QelLayerContainer;
+class QelLight;
+class QelMesh;
+class QelNode;
+class QelNodeAttribute;
 class QelConstraint;
 class QelDocument;
 class QelDocumentInfo;
@@ -108,6 +116,29 @@ public:
     // The object leaves the name map under every name it holds there.
     void UnregisterObject(QelObject* object);
 
+    // ---- Models and node attributes ----
+    // The current model record into the node: flags, shading, culling, target rotations, its
+    // attribute (shared by "NodeAttributeName" or made from the sub-type), its property block, the
+    // attribute's properties from the node's, and the producer cameras' vectors; always true.
+    bool ReadModel(QelNode* node, const char* subType, QelReferenceList& references);
+    // The attribute a class word makes, its record fields read; entered under the full name when
+    // one is given. Null for a word that makes none.
+    QelNodeAttribute* CreateNodeAttribute(const char* word, const char* name, const char* fullName,
+                                          QelObject* referenced);
+    // The camera's vectors and display fields; the last-camera vectors follow the record.
+    bool ReadCamera(QelCamera* camera);
+    // "LightTypeVersion" above 201: colour, intensity, cone and fog; then type and cast-light.
+    bool ReadLight(QelLight* light);
+    // A binary file's embedded precomposition of a stereo camera, into the media folder.
+    bool ExtractStereoPrecomp(QelCameraStereo* stereo);
+
+    // ---- Geometry ----
+    // Geometry version, subdivision settings, points, polygons, edges and layers; then the checks
+    // that keep polygons and elements within the mesh. Always true.
+    bool ReadMesh(QelMesh* mesh);
+    // Every layer element of the current block and the "Layer" records that place them.
+    bool ReadLayers(QelLayerContainer* geometry);
+
     // ---- Records of this step ----
     // False when constraints are not imported (the dispatch then destroys the constraint).
     bool ReadConstraint(QelConstraint* constraint);
@@ -172,7 +203,14 @@ public:
     QelNativeFile* GetFile() const;
     QelNativeReader6Impl* GetImpl() const { return mImpl; }
 
+protected:
+    // The layout generation of the file's records (6 here, 5 for the version-5 reader).
+    virtual int RecordVersion() const { return 6; }
+
 private:
+    bool ReadNodeAttributeReference(QelNode* node, const char* subType, QelReferenceList& references);
+    void CopyAttributePropertiesFromNode(QelNode* node);
+    void RestoreProducerCamera(QelNode* node);
     bool OpenWith(int source, const char* path, QelFile* file, QelStream* stream, void* streamData);
     void ReadAxisAtOpen();
     void ProgressStep(QelObject* object);

@@ -101,31 +101,9 @@ bool QelNativeReader6::ReadObjects(QelDocument* document, const QelArray<QelStri
 
 // ---- Dispatch ---------------------------------------------------------------------------------
 
-namespace {
-
-// What a node-attribute sub-type makes until its record reader is there.
-enum class Attribute6Kind { Null, Marker, Skeleton, Light, Camera, Stereo, Switcher, LodGroup, Optical };
-
-struct Attribute6Row {
-    const char* word;
-    Attribute6Kind kind;
-};
-
-constexpr Attribute6Row kAttribute6Rows[] = {
-    {"Null", Attribute6Kind::Null},           {"Marker", Attribute6Kind::Marker},
-    {"OpticalMarker", Attribute6Kind::Marker}, {"IKEffector", Attribute6Kind::Marker},
-    {"FKEffector", Attribute6Kind::Marker},   {"Root", Attribute6Kind::Skeleton},
-    {"Limb", Attribute6Kind::Skeleton},       {"LimbNode", Attribute6Kind::Skeleton},
-    {"Effector", Attribute6Kind::Skeleton},   {"Light", Attribute6Kind::Light},
-    {"Camera", Attribute6Kind::Camera},       {"CameraStereo", Attribute6Kind::Stereo},
-    {"CameraSwitcher", Attribute6Kind::Switcher}, {"LodGroup", Attribute6Kind::LodGroup},
-    {"Optical", Attribute6Kind::Optical},
-};
-
-} // namespace
 
 void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const char* subType, const char* shortName,
-                                  const char* fullName, QelObject* referenced, QelReferenceList&)
+                                  const char* fullName, QelObject* referenced, QelReferenceList& references)
 {
     QelManager* manager = GetManager();
     QelNativeFile& file = *GetFile();
@@ -148,28 +126,18 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         QelNode* node = CreateObject<QelNode>(shortName, referenced);
         if (!node) return;
         mImpl->models.Add(node);
-        created(node, false);
+        const char* word = *subType ? subType : (IsWord6(shortName, "Camera Switcher") ? "CameraSwitcher" : "Mesh");
+        ReadModel(node, word, references);
+        RegisterDocumentObject(fullName, node, document);
+        // The attribute a model record made belongs to the document as a record of its own would.
+        QelNodeAttribute* attribute = node->GetNodeAttribute();
+        if (attribute && document && !document->GetRootProperty().IsConnectedSourceObject(attribute))
+            document->GetRootProperty().ConnectSourceObject(attribute);
     } else if (IsWord6(type, "NodeAttribute")) {
-        const Attribute6Row* row = nullptr;
-        for (const Attribute6Row& candidate : kAttribute6Rows)
-            if (IsWord6(subType, candidate.word)) row = &candidate;
-        QelObject* attribute = nullptr;
-        if (row) {
-            switch (row->kind) {
-            case Attribute6Kind::Null: attribute = CreateObject<QelNull>(shortName, referenced); break;
-            case Attribute6Kind::Marker: attribute = CreateObject<QelMarker>(shortName, referenced); break;
-            case Attribute6Kind::Skeleton: attribute = CreateObject<QelSkeleton>(shortName, referenced); break;
-            case Attribute6Kind::Light:
-                attribute = CreateObject<QelLight>(shortName, referenced, "HLVRLightDefinition");
-                break;
-            case Attribute6Kind::Camera: attribute = CreateObject<QelCamera>(shortName, referenced); break;
-            case Attribute6Kind::Stereo: attribute = CreateObject<QelCameraStereo>(shortName, referenced); break;
-            case Attribute6Kind::Switcher: attribute = CreateObject<QelCameraSwitcher>(shortName, referenced); break;
-            case Attribute6Kind::LodGroup: attribute = CreateObject<QelLODGroup>(shortName, referenced); break;
-            case Attribute6Kind::Optical: attribute = CreateObject<QelOpticalReference>(shortName, referenced); break;
-            }
-        }
-        created(attribute, true);
+        QelNodeAttribute* attribute = CreateNodeAttribute(subType, shortName, "", referenced);
+        if (!attribute) return;
+        ReadRecordProperties(attribute, true);
+        RegisterDocumentObject(fullName, attribute, document);
     } else if (IsWord6(type, "Geometry")) {
         ReadGeometryRecord(document, subType, shortName, fullName, referenced);
     } else if (IsWord6(type, "Material")) {
@@ -275,8 +243,15 @@ void QelNativeReader6::ReadGeometryRecord(QelDocument* document, const char* sub
                                           const char* fullName, QelObject* referenced)
 {
     QelObject* object = nullptr;
-    if (IsWord6(subType, "Mesh")) object = CreateObject<QelMesh>(shortName, referenced);
-    else if (IsWord6(subType, "Subdiv")) object = CreateObject<QelSubDiv>(shortName, referenced);
+    if (IsWord6(subType, "Mesh")) {
+        QelMesh* mesh = CreateObject<QelMesh>(shortName, referenced);
+        if (!mesh) return;
+        ReadObjectProperties(mesh);
+        ReadMesh(mesh);
+        RegisterDocumentObject(fullName, mesh, document);
+        return;
+    }
+    if (IsWord6(subType, "Subdiv")) object = CreateObject<QelSubDiv>(shortName, referenced);
     else if (IsWord6(subType, "Nurb")) object = CreateObject<QelNurbs>(shortName, referenced);
     else if (IsWord6(subType, "NurbsSurface")) object = CreateObject<QelNurbsSurface>(shortName, referenced);
     else if (IsWord6(subType, "Patch")) object = CreateObject<QelPatch>(shortName, referenced);
