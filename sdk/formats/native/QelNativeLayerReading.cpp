@@ -17,6 +17,7 @@
 #include "sdk/object/QelObject.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <climits>
 #include <cstring>
 
@@ -44,6 +45,36 @@ template <typename T, typename Fill> bool FillLayerArray(QelLayerElementArray* a
 }
 
 } // namespace
+
+template <typename T> const T* QelNativeNumbers<T>::Read(QelNativeFile& file, int& count)
+{
+    count = 0;
+    if (file.IsVersion7Mode()) {
+        if constexpr (std::is_same_v<T, int>) return file.ReadArrayInt(count);
+        else if constexpr (std::is_same_v<T, float>) return file.ReadArrayFloat(count);
+        else if constexpr (std::is_same_v<T, double>) return file.ReadArrayDouble(count);
+        else return file.ReadArrayBool(count);
+    }
+    // Older files list the numbers as the field's values: as many as the field holds.
+    const int available = file.GetValueCount();
+    mStorage.clear();
+    if (available <= 0) return nullptr;
+    mStorage.resize(size_t(available));
+    for (int i = 0; i < available; ++i) {
+        if constexpr (std::is_same_v<T, int>) mStorage[size_t(i)] = file.ReadInt();
+        else if constexpr (std::is_same_v<T, float>) mStorage[size_t(i)] = file.ReadFloat();
+        else if constexpr (std::is_same_v<T, double>) mStorage[size_t(i)] = file.ReadDouble();
+        else mStorage[size_t(i)] = file.ReadBool() ? 1 : 0;
+    }
+    count = available;
+    if constexpr (std::is_same_v<T, bool>) return reinterpret_cast<const bool*>(mStorage.data());
+    else return mStorage.data();
+}
+
+template class QelNativeNumbers<int>;
+template class QelNativeNumbers<float>;
+template class QelNativeNumbers<double>;
+template class QelNativeNumbers<bool>;
 
 // How an element kind keeps its data.
 enum class QelLayerElementData {
@@ -122,11 +153,11 @@ QelLayerElement* CreateElementOfSlot(QelLayerContainer* geometry, int slot, QelL
 }
 
 // Reads the next array value with read and copies it into the layer-element array; its count.
-template <typename T>
-int CopyArrayInto(QelNativeFile& file, const T* (QelNativeFile::*read)(int&), QelLayerElementArray* array)
+template <typename T> int CopyArrayInto(QelNativeFile& file, QelLayerElementArray* array)
 {
     int count = 0;
-    const T* values = (file.*read)(count);
+    QelNativeNumbers<T> numbers;
+    const T* values = numbers.Read(file, count);
     FillLayerArray<T>(array, count, [values](int i, T& item) { item = values[i]; });
     return count;
 }
@@ -181,22 +212,22 @@ int QelNativeLayerReading::BlendModeFromName(const char* word) const
 
 int QelNativeLayerReading::ReadIntArrayInto(QelLayerElementArray* array)
 {
-    return CopyArrayInto(mFile, &QelNativeFile::ReadArrayInt, array);
+    return CopyArrayInto<int>(mFile, array);
 }
 
 int QelNativeLayerReading::ReadFloatArrayInto(QelLayerElementArray* array)
 {
-    return CopyArrayInto(mFile, &QelNativeFile::ReadArrayFloat, array);
+    return CopyArrayInto<float>(mFile, array);
 }
 
 int QelNativeLayerReading::ReadDoubleArrayInto(QelLayerElementArray* array)
 {
-    return CopyArrayInto(mFile, &QelNativeFile::ReadArrayDouble, array);
+    return CopyArrayInto<double>(mFile, array);
 }
 
 int QelNativeLayerReading::ReadBoolArrayInto(QelLayerElementArray* array)
 {
-    return CopyArrayInto(mFile, &QelNativeFile::ReadArrayBool, array);
+    return CopyArrayInto<bool>(mFile, array);
 }
 
 // ---- Elements ---------------------------------------------------------------------------------
@@ -231,18 +262,19 @@ QelLayerElement* QelNativeLayerReading::ReadElement(QelLayerContainer* geometry,
         return element;
     }
 
+    QelNativeNumbers<double> doubles;
     if (file.BeginReadField(kind.dataField)) {
         int count = 0;
         switch (kind.data) {
         case QelLayerElementData::Vectors: {
-            const double* values = file.ReadArrayDouble(count);
+            const double* values = doubles.Read(file, count);
             FillLayerArray<QelVector4>(direct, count / 3, [values](int i, QelVector4& item) {
                 item = QelVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
             });
             break;
         }
         case QelLayerElementData::Colors: {
-            const double* values = file.ReadArrayDouble(count);
+            const double* values = doubles.Read(file, count);
             const int start = direct ? direct->GetCount() : 0;
             FillLayerArray<QelColor>(direct, start + count / 4, [values, start](int i, QelColor& item) {
                 if (i < start) return;
@@ -255,7 +287,7 @@ QelLayerElement* QelNativeLayerReading::ReadElement(QelLayerContainer* geometry,
             break;
         }
         case QelLayerElementData::UVs: {
-            const double* values = file.ReadArrayDouble(count);
+            const double* values = doubles.Read(file, count);
             FillLayerArray<QelVector2>(direct, count / 2, [values](int i, QelVector2& item) {
                 item = QelVector2(values[2 * i], values[2 * i + 1]);
             });
@@ -266,7 +298,8 @@ QelLayerElement* QelNativeLayerReading::ReadElement(QelLayerContainer* geometry,
             if (version >= 102) {
                 ReadIntArrayInto(direct);
             } else {
-                const bool* values = file.ReadArrayBool(count);
+                QelNativeNumbers<bool> bools;
+                const bool* values = bools.Read(file, count);
                 FillLayerArray<int>(direct, count, [values](int i, int& item) { item = values[i] ? 1 : 0; });
             }
             break;
@@ -278,7 +311,7 @@ QelLayerElement* QelNativeLayerReading::ReadElement(QelLayerContainer* geometry,
     }
     if (kind.wField && mVersion >= 7 && version >= 102 && file.BeginReadField(kind.wField)) {
         int count = 0;
-        const double* values = file.ReadArrayDouble(count);
+        const double* values = doubles.Read(file, count);
         const int items = direct ? std::min(count, direct->GetCount()) : 0;
         if (items > 0)
             if (QelVector4* vectors = direct->GetLocked<QelVector4>(kQelArrayLockReadWrite)) {
@@ -498,7 +531,8 @@ void QelReadNativeControlPoints(QelNativeFile& file, QelGeometryBase* geometry)
 {
     if (!file.BeginReadField("Vertices")) return;
     int count = 0;
-    const double* values = file.ReadArrayDouble(count);
+    QelNativeNumbers<double> doubles;
+    const double* values = doubles.Read(file, count);
     const int points = count / 3;
     if (geometry->SetControlPointCount(points)) {
         QelVector4* target = geometry->GetControlPoints();
@@ -515,7 +549,8 @@ void QelReadNativePolygonIndex(QelNativeFile& file, QelMesh* mesh)
 {
     if (!file.BeginReadField("PolygonVertexIndex")) return;
     int count = 0;
-    const int* values = file.ReadArrayInt(count);
+    QelNativeNumbers<int> ints;
+    const int* values = ints.Read(file, count);
     if (count > 0) mesh->BeginPolygon(-1, -1, -1, true);
     for (int i = 0; i < count; ++i) {
         const int value = values[i];
@@ -531,7 +566,8 @@ void QelReadNativeMeshEdges(QelNativeFile& file, QelMesh* mesh)
 {
     if (!file.BeginReadField("Edges")) return;
     int count = 0;
-    const int* values = file.ReadArrayInt(count);
+    QelNativeNumbers<int> ints;
+    const int* values = ints.Read(file, count);
     if (count > 0) {
         mesh->SetEdgeCount(count);
         for (int i = 0; i < count; ++i) mesh->SetEdgeStart(i, values[i]);

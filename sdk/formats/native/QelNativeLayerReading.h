@@ -9,6 +9,9 @@
 
 #include "sdk/core/QelArray.h"
 
+#include <type_traits>
+#include <vector>
+
 class QelGeometryBase;
 class QelLayerContainer;
 class QelLayerElement;
@@ -49,6 +52,17 @@ private:
     QelNativeFile& mFile;
     QelManager* mManager;
     int mVersion;
+};
+
+// The numbers of the current field: its array value in version-7 files, its plain list of values
+// in older ones (copied here, so never more than the field holds). The pointer lives as long as
+// this object and the field.
+template <typename T> class QelNativeNumbers {
+public:
+    const T* Read(QelNativeFile& file, int& count);
+
+private:
+    std::vector<std::conditional_t<std::is_same_v<T, bool>, unsigned char, T>> mStorage;
 };
 
 // ---- Mesh fields shared by the versions ----
