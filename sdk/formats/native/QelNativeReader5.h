@@ -50,6 +50,18 @@ public:
     // The pose's scene, read by a nested reader over this file in the legacy layout.
     bool ReadCharacterPoseScene(QelCharacterPose* pose);
 
+    // ---- Models and their attributes ----
+    // The current model record into the node: visibility, shading, culling, target names and
+    // rotations, child names, the attribute "Type" names, limits and pivots (legacy layout) or
+    // the property block, and the channels' static values; always true.
+    bool ReadModel(QelNode* node);
+    // The attribute of the model's "Type" (a mesh without one) with its fields, on the node.
+    bool ReadNodeAttribute(QelNode* node);
+    // The camera's vectors and display fields; the legacy layout's long list of settings.
+    bool ReadCamera(QelCamera* camera);
+    // Points and polygons, then layers, or the legacy layout's pre-layer fields; then the checks.
+    bool ReadMesh(QelMesh* mesh);
+
     // ---- Property blocks, user properties, connections ----
     bool ReadProperties5(QelObject* object);
     bool ReadUserProperties5(QelObject* object);
@@ -60,8 +72,9 @@ public:
     bool ReadTakes5(QelScene* scene);
     bool ReadTake5(QelScene* scene, QelTakeInfo* take);
     bool ReadTakeContent5(QelNativeFile* file, QelScene* scene, QelTakeInfo* take);
-    // The channels of the current block applied to every property of the object.
-    void ApplyChannels5(QelNativeFile* file, QelObject* object);
+    // The channels of the current block applied to every property of the object (their static
+    // values alone with valuesOnly, else with their curves on the current layer).
+    void ApplyChannels5(QelNativeFile* file, QelObject* object, bool valuesOnly = false);
     // The channel named like the property gives its value and, unless valuesOnly, its curves on the layer.
     static void ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& property, bool valuesOnly, QelAnimLayer* layer);
 
@@ -69,7 +82,12 @@ protected:
     int RecordVersion() const override { return 5; }
 
 private:
-    void ReadModelRecord(QelNode* node);
+    void ReadLimits5(QelNode* node);
+    void ReadPivots5(QelNode* node);
+    void ReadLegacyNormals5(QelMesh* mesh);
+    void ReadLegacyPolygonGroups5(QelMesh* mesh);
+    void ReadLegacyVertexColors5(QelMesh* mesh);
+    void ReadLegacyMaterials5(QelMesh* mesh);
     void ReadOptionsFromSection5();
     void SetLegacyLayoutFromVersion();
     QelNativeReader5State* mState;

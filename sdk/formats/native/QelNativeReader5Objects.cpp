@@ -151,7 +151,7 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         scene->GetRootProperty().ConnectSourceObject(node);
         mState->AddModel(QelString(node->GetName()), node);
         GetImpl()->models.Add(node);
-        ReadModelRecord(node);
+        ReadModel(node);
         RegisterObject(fullName, node);
     } else if (IsWord5(type, "Material")) {
         if (taken()) return;
@@ -230,32 +230,6 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
     }
 }
 
-// The fields of a model record its links need; the rest of the record comes with the model reader.
-void QelNativeReader5::ReadModelRecord(QelNode* node)
-{
-    QelNativeFile& file = *GetFile();
-    if (file.BeginReadField("LookAtModel")) {
-        mState->lookAtTargets.push_back({ShortName5(file.ReadString()), node});
-        file.EndReadField();
-    }
-    if (file.BeginReadField("UpVectorModel")) {
-        mState->upVectorTargets.push_back({ShortName5(file.ReadString()), node});
-        file.EndReadField();
-    }
-    if (file.BeginReadField("Children")) {
-        const int count = file.GetValueCount();
-        for (int i = 0; i < count; ++i) {
-            const QelString child = ShortName5(file.ReadString());
-            if (child.IsEmpty()) break;
-            mState->children.push_back({QelString(node->GetName()), node});
-            mState->childNames.push_back(child);
-        }
-        file.EndReadField();
-    }
-    ReadProperties5(node);
-    ReadUserProperties5(node);
-}
-
 void QelNativeReader5::ReadLegacyModels(QelScene* scene)
 {
     QelManager* manager = GetManager();
@@ -272,7 +246,7 @@ void QelNativeReader5::ReadLegacyModels(QelScene* scene)
                 mState->AddModel(name, node);
                 GetImpl()->models.Add(node);
                 if (file.BeginReadBlock()) {
-                    ReadModelRecord(node);
+                    ReadModel(node);
                     file.EndReadBlock();
                 }
                 RegisterObject(name, node);
