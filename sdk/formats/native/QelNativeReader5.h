@@ -62,6 +62,11 @@ public:
     // Points and polygons, then layers, or the legacy layout's pre-layer fields; then the checks.
     bool ReadMesh(QelMesh* mesh);
 
+    // The texture of a "Texture" object, or of a legacy geometry's "Texture" field (current field).
+    bool ReadTexture(QelFileTexture* texture);
+    // The material of a "Material" object, or of a legacy geometry's "Material" field.
+    bool ReadMaterial(QelSurfaceMaterial* material);
+
     // ---- Property blocks, user properties, connections ----
     bool ReadProperties5(QelObject* object);
     bool ReadUserProperties5(QelObject* object);
@@ -83,6 +88,7 @@ protected:
 
 private:
     void ReadLimits5(QelNode* node);
+    bool ReadLegacyTexture5(QelFileTexture* texture);
     void ReadPivots5(QelNode* node);
     void ReadLegacyNormals5(QelMesh* mesh);
     void ReadLegacyPolygonGroups5(QelMesh* mesh);

@@ -157,13 +157,13 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         if (taken()) return;
         QelSurfacePhong* material = QelSurfacePhong::Create(manager, shortName);
         if (!material) return;
-        ReadProperties5(material);
+        ReadMaterial(material);
         joined(material);
     } else if (IsWord5(type, "Texture")) {
         if (taken()) return;
         QelFileTexture* texture = QelFileTexture::Create(manager, shortName);
         if (!texture) return;
-        ReadProperties5(texture);
+        ReadTexture(texture);
         joined(texture);
     } else if (IsWord5(type, "Video")) {
         if (taken()) return;

@@ -23,7 +23,10 @@ class QelCamera;
 class QelCameraStereo;
 class QelCameraSwitcher;
 class QelGeometry;
+class QelFileTexture;
 class QelLayerContainer;
+class QelLayeredTexture;
+class QelSurfaceMaterial;
 class QelLight;
 class QelMesh;
 class QelNode;
@@ -131,6 +134,16 @@ public:
     bool ReadLight(QelLight* light);
     // A binary file's embedded precomposition of a stereo camera, into the media folder.
     bool ExtractStereoPrecomp(QelCameraStereo* stereo);
+
+    // ---- Textures and materials ----
+    // Names, file names (looked for beside the scene when missing), media name, property block,
+    // UV translation and scaling, alpha source and cropping; always true.
+    bool ReadTexture(QelFileTexture* texture);
+    // Blend modes (0 to 30, else 5) at full alpha, then the property block's result.
+    bool ReadLayeredTexture(QelLayeredTexture* texture);
+    // The material the record makes (a clone of the referenced one, the registered definition
+    // class, or the class of the shading model), read; null when none is made.
+    QelSurfaceMaterial* ReadMaterial(const char* name, const char* shadingModel, QelSurfaceMaterial* referenced);
 
     // ---- Geometry ----
     // Geometry version, subdivision settings, points, polygons, edges and layers; then the checks

@@ -142,21 +142,14 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         ReadGeometryRecord(document, subType, shortName, fullName, referenced);
     } else if (IsWord6(type, "Material")) {
         if (FindObject(fullName)) return;
-        QelSurfaceMaterial* material = nullptr;
-        if (QelCast<QelSurfaceMaterial>(referenced)) {
-            material = CreateObject<QelSurfaceMaterial>(shortName, referenced);
-        } else if (QelStringCompareNoCase(subType, "Phong") == 0) {
-            material = CreateObject<QelSurfacePhong>(shortName, nullptr);
-        } else if (QelStringCompareNoCase(subType, "Lambert") == 0) {
-            material = CreateObject<QelSurfaceLambert>(shortName, nullptr);
-        } else {
-            material = CreateObject<QelSurfaceMaterial>(shortName, nullptr);
-            if (material && *subType) material->ShadingModel.Set(QelString(subType));
-        }
         // A record that makes no material names nothing: the name stays free for a later record.
-        created(material, false);
+        QelSurfaceMaterial* material = ReadMaterial(shortName, subType, QelCast<QelSurfaceMaterial>(referenced));
+        if (material) RegisterDocumentObject(fullName, material, document);
     } else if (IsWord6(type, "Texture")) {
-        created(CreateObject<QelFileTexture>(shortName, referenced, "HLVRTextureDefinition"), false);
+        QelFileTexture* texture = CreateObject<QelFileTexture>(shortName, referenced, "HLVRTextureDefinition");
+        if (!texture) return;
+        ReadTexture(texture);
+        RegisterDocumentObject(fullName, texture, document);
     } else if (IsWord6(type, "Thumbnail")) {
         created(CreateObject<QelThumbnail>(shortName, referenced), false);
     } else if (IsWord6(type, "Video")) {
@@ -221,7 +214,10 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
     } else if (IsWord6(type, "Document")) {
         created(CreateObject<QelDocument>(shortName, referenced), false);
     } else if (IsWord6(type, "LayeredTexture")) {
-        created(CreateObject<QelLayeredTexture>(shortName, referenced), false);
+        QelLayeredTexture* layered = CreateObject<QelLayeredTexture>(shortName, referenced);
+        if (!layered) return;
+        ReadLayeredTexture(layered);
+        RegisterDocumentObject(fullName, layered, document);
     } else if (IsWord6(type, "ObjectMetaData")) {
         created(CreateObject<QelObjectMetaData>(shortName, referenced), true);
     } else if (IsWord6(type, "AnimationStack")) {

@@ -168,41 +168,7 @@ QelSurfaceMaterial* QelNativeReader7::ReadMaterial(const char* name, const char*
     return material;
 }
 
-void QelNativeReader7::UpgradeLegacyMaterial(QelSurfaceMaterial* material)
-{
-    // Files before 1.2 of the record kept colours in properties of other names, at full factor.
-    struct Colour {
-        const char* source;
-        QelProperty QelSurfaceLambert::*color;
-        QelProperty QelSurfaceLambert::*factor;
-    };
-    static constexpr Colour kLambert[] = {
-        {"Emissive", &QelSurfaceLambert::EmissiveColor, &QelSurfaceLambert::EmissiveFactor},
-        {"Ambient", &QelSurfaceLambert::AmbientColor, &QelSurfaceLambert::AmbientFactor},
-        {"Diffuse", &QelSurfaceLambert::DiffuseColor, &QelSurfaceLambert::DiffuseFactor},
-    };
-    QelSurfaceLambert* lambert = QelCast<QelSurfaceLambert>(material);
-    if (!lambert) return;
-    for (const Colour& colour : kLambert) {
-        const QelProperty source = lambert->FindProperty(colour.source);
-        if (!source.IsValid()) continue;
-        (lambert->*colour.color).Set(source.Get<QelDouble3>());
-        (lambert->*colour.factor).Set(1.0);
-    }
-    const QelProperty opacity = lambert->FindProperty("Opacity");
-    if (opacity.IsValid()) lambert->TransparencyFactor.Set(1.0 - opacity.Get<double>());
-    QelSurfacePhong* phong = QelCast<QelSurfacePhong>(material);
-    if (!phong) return;
-    const QelProperty specular = phong->FindProperty("Specular");
-    if (specular.IsValid()) {
-        phong->SpecularColor.Set(specular.Get<QelDouble3>());
-        phong->SpecularFactor.Set(1.0);
-    }
-    const QelProperty shininess = phong->FindProperty("Shininess");
-    if (shininess.IsValid()) phong->ShininessExponent.Set(shininess.Get<double>());
-    const QelProperty reflectivity = phong->FindProperty("Reflectivity");
-    if (reflectivity.IsValid()) phong->ReflectionFactor.Set(reflectivity.Get<double>());
-}
+void QelNativeReader7::UpgradeLegacyMaterial(QelSurfaceMaterial* material) { QelUpgradeNativeLegacyMaterial(material); }
 
 // ---- Videos and containers --------------------------------------------------------------------
 

@@ -18,6 +18,7 @@ class QelMesh;
 class QelNode;
 class QelNull;
 class QelSkeleton;
+class QelSurfaceMaterial;
 class QelFileStatistics;
 class QelNativeFile;
 class QelProperty;
@@ -76,6 +77,10 @@ void QelReadNativeMarkerFields(QelNativeFile& file, QelMarker* marker, bool pull
 // "Position", "Up", "LookAt", the display fields, "AudioColor" (green when absent) and
 // "CameraOrthoZoom" (1 when absent).
 void QelReadNativeCameraFields(QelNativeFile& file, QelCamera* camera);
+
+// Materials of records before version 102 keep their colours under older property names ("Diffuse",
+// "Opacity" ...): they move to the current ones, at full factor.
+void QelUpgradeNativeLegacyMaterial(QelSurfaceMaterial* material);
 
 // Checks of what a record built, shared by the readers of every version. Each sets code 1 with a
 // message in the status (when given) for what it takes out, and the read goes on.

@@ -1,0 +1,131 @@
+// Texture, layered-texture and material records of version-6 files: the swapped UV fields and
+// cropping, the texture found beside the scene, the layered blend modes, the material class
+// chosen by the shading model and the conversion of old material properties; binary and ASCII.
+#include "QelReader6TestSupport.h"
+
+#include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/core/QelVector2.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelLayeredTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <functional>
+#include <string>
+
+using namespace Reader6;
+
+namespace {
+
+using Reader6Shading = Reader6Test;
+
+// One record of the type under the name, in a file that lists only that type.
+void OneRecord(QelNativeFile& f, const char* type, const char* name, const char* subType,
+               const std::function<void()>& body)
+{
+    Definitions(f, {type});
+    Field(f, "Objects", [&] { Object(f, type, name, subType, body); });
+}
+
+} // namespace
+
+TEST_P(Reader6Shading, TextureFieldsAndTheFileBesideTheScene)
+{
+    QelPutFile(scratch / "wood.png", "not an image");
+    for (const bool extract : {true, false}) {
+        SCOPED_TRACE(extract ? "extraction on" : "extraction off");
+        settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|ExtractEmbeddedData", extract);
+        Write6([&](QelNativeFile& f) {
+            OneRecord(f, "Texture", "Wood", "", [&] {
+                Entry(f, "TextureName", "Texture::Oak");
+                Entry(f, "FileName", "/nowhere/at/all/wood.png");
+                Entry(f, "RelativeFilename", "sub/../wood.png");
+                Entry(f, "Media", "Video::Clip");
+                Entry(f, "ModelUVTranslation", 0.25, 0.75);
+                Entry(f, "ModelUVScaling", 2.0, 3.0);
+                Entry(f, "Texture_Alpha_Source", "Alpha_Black");
+                Entry(f, "Cropping", 1, 2, 3, 4);
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        const QelFileTexture* texture = FirstMember<QelFileTexture>();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "Oak");
+        EXPECT_EQ(texture->GetMediaName(), "Clip");
+        EXPECT_DOUBLE_EQ(texture->GetUVTranslation().x, 0.75) << "the first value is v";
+        EXPECT_DOUBLE_EQ(texture->GetUVTranslation().y, 0.25);
+        EXPECT_DOUBLE_EQ(texture->GetUVScaling().x, 3.0);
+        EXPECT_EQ(texture->GetAlphaSource(), 2);
+        EXPECT_EQ(texture->GetCroppingFirst(), 4) << "the values arrive last to first";
+        EXPECT_EQ(texture->GetCroppingFourth(), 1);
+        const std::string expected = extract ? QelPathUtils::Normalize((scratch / "wood.png").c_str()).Buffer()
+                                             : "/nowhere/at/all/wood.png";
+        EXPECT_EQ(std::string(texture->GetFileName()), expected);
+    }
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|ExtractEmbeddedData", true);
+}
+
+TEST_P(Reader6Shading, LayeredTextureBlendModes)
+{
+    Write6([&](QelNativeFile& f) {
+        OneRecord(f, "LayeredTexture", "Stack", "", [&] { Entry(f, "BlendModes", 30, 31, -1, 0); });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    const QelLayeredTexture* layered = FirstMember<QelLayeredTexture>();
+    ASSERT_NE(layered, nullptr);
+    ASSERT_EQ(layered->GetLayerCount(), 4);
+    const int expected[] = {30, 5, 5, 0};
+    for (int i = 0; i < 4; ++i) {
+        int mode = -1;
+        ASSERT_TRUE(layered->GetTextureBlendMode(i, mode));
+        EXPECT_EQ(mode, expected[i]) << "layer " << i;
+        double alpha = 0.0;
+        ASSERT_TRUE(layered->GetTextureAlpha(i, alpha));
+        EXPECT_DOUBLE_EQ(alpha, 1.0);
+    }
+}
+
+TEST_P(Reader6Shading, MaterialClassAndOldProperties)
+{
+    struct Row {
+        const char* subType;
+        const char* shadingModel; // null: no field
+        int version;
+        const char* className;
+        double transparency; // after an "Opacity" of 0.4
+    };
+    const Row rows[] = {
+        {"", "blinn", 102, "QelSurfacePhong", 0.0},
+        {"", nullptr, 102, "QelSurfacePhong", 0.0},
+        {"lambert", nullptr, 101, "QelSurfaceLambert", 0.6},
+        {"Phong", nullptr, 101, "QelSurfacePhong", 0.6},
+        {"Toon", nullptr, 101, "QelSurfaceMaterial", -1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "'" << row.subType << "' version " << row.version);
+        Write6([&](QelNativeFile& f) {
+            OneRecord(f, "Material", "Paint", row.subType, [&] {
+                Entry(f, "Version", row.version);
+                if (row.shadingModel) Entry(f, "ShadingModel", row.shadingModel);
+                Entry(f, "MultiLayer", 1);
+                Properties60(f, [&] {
+                    Property60(f, "Opacity", "double", "", 0.4);
+                    Property60(f, "Diffuse", "Vector3D", "", 0.5, 0.25, 0.125);
+                });
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(Member("Paint"));
+        ASSERT_NE(material, nullptr);
+        EXPECT_STREQ(material->GetClassId().GetName(), row.className);
+        EXPECT_TRUE(material->MultiLayer.Get<bool>());
+        if (auto* lambert = QelCast<QelSurfaceLambert>(material)) {
+            EXPECT_NEAR(lambert->TransparencyFactor.Get<double>(), row.transparency, 1e-12);
+            EXPECT_DOUBLE_EQ(lambert->DiffuseColor.Get<QelDouble3>()[0], row.version < 102 ? 0.5 : 0.8);
+        } else {
+            EXPECT_EQ(material->ShadingModel.GetString(), "Toon");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Shading, ::testing::Bool(), Reader7EncodingName);
