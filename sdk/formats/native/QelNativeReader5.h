@@ -67,6 +67,10 @@ public:
     // The material of a "Material" object, or of a legacy geometry's "Material" field.
     bool ReadMaterial(QelSurfaceMaterial* material);
 
+    // Skin and cluster objects carry a multi-layer flag and a version-5 property block.
+    bool ReadDeformerSkin(QelSkin* skin);
+    bool ReadDeformerCluster(QelCluster* cluster);
+
     // ---- Property blocks, user properties, connections ----
     bool ReadProperties5(QelObject* object);
     bool ReadUserProperties5(QelObject* object);

@@ -432,10 +432,14 @@ bool QelNativeReader5::ReadMesh(QelMesh* mesh)
     QelReadNativePolygonIndex(file, mesh);
     if (!file.IsNestedSceneMode()) {
         ReadLayers(mesh);
+        ReadLinkList(mesh);
+        ReadShapeList(mesh);
     } else {
         ReadLegacyNormals5(mesh);
         ReadLegacyPolygonGroups5(mesh);
         ReadLegacyVertexColors5(mesh);
+        ReadLinkList(mesh);
+        ReadShapeList(mesh);
         ReadLegacyMaterials5(mesh);
     }
     QelCheckNativeMeshTopology(mesh, mStatus);

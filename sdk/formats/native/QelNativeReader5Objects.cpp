@@ -174,10 +174,16 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
     } else if (IsWord5(type, "Deformer")) {
         if (taken()) return;
         QelObject* deformer = nullptr;
-        if (IsWord5(subType, "Skin")) deformer = QelSkin::Create(manager, shortName);
-        else if (IsWord5(subType, "Cluster")) deformer = QelCluster::Create(manager, shortName);
+        if (IsWord5(subType, "Skin")) {
+            QelSkin* skin = QelSkin::Create(manager, shortName);
+            if (skin) ReadDeformerSkin(skin);
+            deformer = skin;
+        } else if (IsWord5(subType, "Cluster")) {
+            QelCluster* cluster = QelCluster::Create(manager, shortName);
+            if (cluster) ReadDeformerCluster(cluster);
+            deformer = cluster;
+        }
         if (!deformer) return;
-        ReadProperties5(deformer);
         joined(deformer);
     } else if (IsWord5(type, "Pose")) {
         if (IsWord5(subType, "CharacterPose")) {

@@ -23,7 +23,11 @@ class QelCamera;
 class QelCameraStereo;
 class QelCameraSwitcher;
 class QelGeometry;
+class QelCluster;
 class QelFileTexture;
+class QelShape;
+class QelSkin;
+class QelVertexCacheDeformer;
 class QelLayerContainer;
 class QelLayeredTexture;
 class QelSurfaceMaterial;
@@ -152,6 +156,20 @@ public:
     // Every layer element of the current block and the "Layer" records that place them.
     bool ReadLayers(QelLayerContainer* geometry);
 
+    // ---- Deformers ----
+    // Each reads its "Deformer" object's block; always true.
+    bool ReadDeformerSkin(QelSkin* skin);
+    bool ReadDeformerCluster(QelCluster* cluster);
+    bool ReadDeformerVertexCache(QelVertexCacheDeformer* deformer);
+    // One "Link" record (the current field): the linked node's name and the cluster's fields.
+    bool ReadClusterLink(QelCluster* cluster);
+    // One "Shape" record's block: the base geometry's points (and normals) moved by the offsets.
+    bool ReadShape(QelShape* shape, QelGeometry* base);
+    // The geometry record's "Link" records into a skin made for them, and its "Shape" records
+    // into a blend shape; false when an object cannot be made.
+    bool ReadLinkList(QelGeometry* geometry);
+    bool ReadShapeList(QelGeometry* geometry);
+
     // ---- Records of this step ----
     // False when constraints are not imported (the dispatch then destroys the constraint).
     bool ReadConstraint(QelConstraint* constraint);
@@ -217,6 +235,7 @@ public:
     QelNativeReader6Impl* GetImpl() const { return mImpl; }
 
 protected:
+    friend class QelNativeReader5;
     // The layout generation of the file's records (6 here, 5 for the version-5 reader).
     virtual int RecordVersion() const { return 6; }
 
@@ -224,6 +243,7 @@ private:
     bool ReadNodeAttributeReference(QelNode* node, const char* subType, QelReferenceList& references);
     void CopyAttributePropertiesFromNode(QelNode* node);
     void RestoreProducerCamera(QelNode* node);
+    void ApplyClusterObjectFields(QelCluster* cluster);
     bool OpenWith(int source, const char* path, QelFile* file, QelStream* stream, void* streamData);
     void ReadAxisAtOpen();
     void ProgressStep(QelObject* object);

@@ -17,6 +17,8 @@ bool QelNativeReader6::ReadMesh(QelMesh* mesh)
     QelReadNativePolygonIndex(file, mesh);
     QelReadNativeMeshEdges(file, mesh);
     ReadLayers(mesh);
+    ReadLinkList(mesh);
+    ReadShapeList(mesh);
     QelCheckNativeMeshTopology(mesh, mStatus);
     QelCheckNativeLayerElements(mesh, mStatus);
     return true;

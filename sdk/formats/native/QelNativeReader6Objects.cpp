@@ -264,12 +264,21 @@ void QelNativeReader6::ReadDeformerRecord(QelDocument* document, const char* sub
                                           const char* fullName, QelObject* referenced)
 {
     QelObject* object = nullptr;
-    if (IsWord6(subType, "Skin")) object = CreateObject<QelSkin>(shortName, referenced);
-    else if (IsWord6(subType, "Cluster")) object = CreateObject<QelCluster>(shortName, referenced);
-    else if (IsWord6(subType, "VertexCacheDeformer")) object = CreateObject<QelVertexCacheDeformer>(shortName, referenced);
-    else return ReadGenericRecord(document, "Deformer", subType, shortName, fullName, referenced, QelDeformer::ClassId);
-    if (!object) return;
-    ReadObjectProperties(object);
+    if (IsWord6(subType, "Skin")) {
+        QelSkin* skin = CreateObject<QelSkin>(shortName, referenced);
+        if (skin) ReadDeformerSkin(skin);
+        object = skin;
+    } else if (IsWord6(subType, "Cluster")) {
+        QelCluster* cluster = CreateObject<QelCluster>(shortName, referenced);
+        if (cluster) ReadDeformerCluster(cluster);
+        object = cluster;
+    } else if (IsWord6(subType, "VertexCacheDeformer")) {
+        QelVertexCacheDeformer* deformer = CreateObject<QelVertexCacheDeformer>(shortName, referenced);
+        if (deformer) ReadDeformerVertexCache(deformer);
+        object = deformer;
+    } else {
+        return ReadGenericRecord(document, "Deformer", subType, shortName, fullName, referenced, QelDeformer::ClassId);
+    }
     RegisterDocumentObject(fullName, object, document);
 }
 

@@ -145,25 +145,27 @@ void QelCheckNativeDeformerIndices(QelScene* scene, QelStatus* status)
             status->SetCode(kQelStatusFailure, "%s: %d indices name no control point", owner, count - kept);
         return kept;
     };
-    const QelProperty& members = scene->GetRootProperty();
-    const int skins = members.GetSourceObjectCount(QelSkin::ClassId);
-    for (int s = 0; s < skins; ++s) {
-        QelSkin* skin = static_cast<QelSkin*>(members.GetSourceObject(QelSkin::ClassId, s));
-        const QelGeometry* geometry = skin ? skin->GetGeometry() : nullptr;
+    // Skins are found through the geometry they deform, members of the scene or not.
+    for (int g = 0; g < scene->GetGeometryCount(); ++g) {
+        const QelGeometry* geometry = scene->GetGeometry(g);
         if (!geometry) continue;
-        const int points = geometry->GetControlPointsCount();
-        for (int c = 0; c < skin->GetClusterCount(); ++c) {
-            QelCluster* cluster = skin->GetCluster(c);
-            if (!cluster || cluster->GetIndexCount() == 0) continue;
-            const int kept = keepInside(cluster->GetName(), cluster->GetIndexes(), cluster->GetWeights(),
-                                        cluster->GetIndexCount(), points);
-            if (kept < cluster->GetIndexCount()) cluster->SetIndexCount(kept);
+        for (int d = 0; d < geometry->GetDeformerCount(kQelDeformerSkin); ++d) {
+            QelSkin* skin = static_cast<QelSkin*>(geometry->GetDeformer(d, kQelDeformerSkin));
+            if (!skin) continue;
+            const int points = geometry->GetControlPointsCount();
+            for (int c = 0; c < skin->GetClusterCount(); ++c) {
+                QelCluster* cluster = skin->GetCluster(c);
+                if (!cluster || cluster->GetIndexCount() == 0) continue;
+                const int kept = keepInside(cluster->GetName(), cluster->GetIndexes(), cluster->GetWeights(),
+                                            cluster->GetIndexCount(), points);
+                if (kept < cluster->GetIndexCount()) cluster->SetIndexCount(kept);
+            }
+            const int blended = skin->GetControlPointIndicesCount();
+            if (blended == 0) continue;
+            const int kept = keepInside(skin->GetName(), skin->GetControlPointIndices(),
+                                        skin->GetControlPointBlendWeights(), blended, points);
+            if (kept < blended) skin->SetControlPointIWCount(kept);
         }
-        const int blended = skin->GetControlPointIndicesCount();
-        if (blended == 0) continue;
-        const int kept = keepInside(skin->GetName(), skin->GetControlPointIndices(),
-                                    skin->GetControlPointBlendWeights(), blended, points);
-        if (kept < blended) skin->SetControlPointIWCount(kept);
     }
 }
 
