@@ -37,16 +37,6 @@
 
 namespace {
 
-constexpr const char* kPoseScene5Options[] = {
-    "Import|AdvOptGrp|FileFormat|Qel|Model",     "Import|AdvOptGrp|FileFormat|Qel|Material",
-    "Import|AdvOptGrp|FileFormat|Qel|Texture",   "Import|AdvOptGrp|FileFormat|Qel|Shape",
-    "Import|AdvOptGrp|FileFormat|Qel|Gobo",      "Import|AdvOptGrp|FileFormat|Qel|Pivot",
-    "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
-};
-
-// Pose scenes nest inside pose scenes of the same file; a crafted file must not recurse without end.
-thread_local int gPoseSceneDepth = 0;
-
 bool IsWord5(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 QelString ShortName5(const char* fullName)
@@ -193,8 +183,9 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         } else if (IsWord5(subType, "BindPose") || IsWord5(subType, "RestPose")) {
             QelPose* pose = QelPose::Create(manager, shortName);
             if (!pose) return;
-            pose->SetIsBindPose(IsWord5(subType, "BindPose"));
-            if (!scene->AddPose(pose)) pose->Destroy();
+            const bool bind = IsWord5(subType, "BindPose");
+            pose->SetIsBindPose(bind);
+            if (!ReadPoseNodes(scene, pose, bind) || !scene->AddPose(pose)) pose->Destroy();
         }
     } else if (IsWord5(type, "GenericNode")) {
         if (taken()) return;
@@ -382,28 +373,4 @@ void QelNativeReader5::CollapseDuplicates(QelScene* scene)
 
 // ---- Character pose scenes ----------------------------------------------------------------------
 
-bool QelNativeReader5::ReadCharacterPoseScene(QelCharacterPose* pose)
-{
-    QelScene* poseScene = pose ? pose->GetPoseScene() : nullptr;
-    if (!poseScene || gPoseSceneDepth >= kMaxPoseSceneDepth) return false;
-    QelManager* manager = GetManager();
-    QelIOSettings* settings = GetIOSettings();
-    QelImporter* importer = QelImporter::Create(manager, "");
-    if (!importer) return false;
-    importer->SetIOSettings(settings);
-    bool saved[8] = {};
-    for (int i = 0; i < 8; ++i) {
-        saved[i] = settings ? settings->GetBoolProp(kPoseScene5Options[i], false) : false;
-        if (settings) settings->SetBoolProp(kPoseScene5Options[i], false);
-    }
-    QelNativeFile& file = *GetFile();
-    const bool legacy = file.IsNestedSceneMode();
-    file.SetNestedSceneMode(true);
-    ++gPoseSceneDepth;
-    const bool result = importer->ImportFromNativeFile(poseScene, &file);
-    --gPoseSceneDepth;
-    file.SetNestedSceneMode(legacy);
-    for (int i = 0; i < 8 && settings; ++i) settings->SetBoolProp(kPoseScene5Options[i], saved[i]);
-    importer->Destroy();
-    return result;
-}
+bool QelNativeReader5::ReadCharacterPoseScene(QelCharacterPose* pose) { return ReadPoseScene(pose); }

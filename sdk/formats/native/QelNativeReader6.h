@@ -23,7 +23,9 @@ class QelCamera;
 class QelCameraStereo;
 class QelCameraSwitcher;
 class QelGeometry;
+class QelCharacterPose;
 class QelCluster;
+class QelPose;
 class QelFileTexture;
 class QelShape;
 class QelSkin;
@@ -169,6 +171,16 @@ public:
     // into a blend shape; false when an object cannot be made.
     bool ReadLinkList(QelGeometry* geometry);
     bool ReadShapeList(QelGeometry* geometry);
+
+    // ---- Poses ----
+    // "NbPoseNodes" entries of "PoseNode" records, each a node known by name with its matrix
+    // (local only in rest poses); unknown names are skipped. Always true.
+    bool ReadPoseNodes(QelScene* scene, QelPose* pose, bool bindPose);
+    // The "PoseScene" block, read into the pose's scene; false without one or when it fails.
+    bool ReadCharacterPose(QelCharacterPose* pose);
+    // The pose's scene, read by a nested version-5 reader over this file in the legacy layout, with
+    // the pose-scene options off for the while.
+    bool ReadPoseScene(QelCharacterPose* pose);
 
     // ---- Records of this step ----
     // False when constraints are not imported (the dispatch then destroys the constraint).

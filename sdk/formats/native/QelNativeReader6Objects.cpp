@@ -162,13 +162,14 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         if (IsWord6(subType, "CharacterPose")) {
             const int index = scene->CreateCharacterPose(shortName);
             QelCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
-            if (pose) ReadObjectProperties(pose);
+            if (pose && !ReadCharacterPose(pose)) scene->DestroyCharacterPose(index);
         } else if (IsWord6(subType, "BindPose") || IsWord6(subType, "RestPose")) {
             QelPose* pose = QelPose::Create(manager, shortName);
             if (!pose) return;
-            pose->SetIsBindPose(IsWord6(subType, "BindPose"));
+            const bool bind = IsWord6(subType, "BindPose");
+            pose->SetIsBindPose(bind);
             ReadObjectProperties(pose);
-            if (!scene->AddPose(pose)) pose->Destroy();
+            if (!ReadPoseNodes(scene, pose, bind) || !scene->AddPose(pose)) pose->Destroy();
         }
     } else if (IsWord6(type, "Container") && scene) {
         created(QelContainer::Create(manager, shortName), false);

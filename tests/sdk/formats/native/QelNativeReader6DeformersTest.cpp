@@ -11,6 +11,7 @@
 #include "sdk/rigging/QelShape.h"
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelPose.h"
 
 #include <functional>
 #include <string>
@@ -166,6 +167,44 @@ TEST_P(Reader6Deformers, ShapeRecordsFillABlendShape)
     Write6([&](QelNativeFile& f) { BodyScene(f, [] {}); });
     ASSERT_TRUE(Import()) << status.GetErrorString();
     EXPECT_EQ(scene->FindNodeByName("Body")->GetMesh()->GetDeformerCount(kQelDeformerBlendShape), 0);
+}
+
+TEST_P(Reader6Deformers, BindAndRestPoseEntries)
+{
+    struct Row {
+        const char* subType;
+        int count;    // "NbPoseNodes"
+        int expected; // entries made
+        bool local;
+    };
+    const Row rows[] = {{"BindPose", 3, 2, false}, {"BindPose", 1, 1, false}, {"RestPose", 3, 2, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.subType << " " << row.count);
+        Write6([&](QelNativeFile& f) {
+            Definitions(f, {"Model", "Pose"});
+            Field(f, "Objects", [&] {
+                Object(f, "Model", "Hip", "Null");
+                Object(f, "Model", "Knee", "Null");
+                Object(f, "Pose", "Stance", row.subType, [&] {
+                    Entry(f, "NbPoseNodes", row.count);
+                    Field(f, "PoseNode", [&] {
+                        Entry(f, "Node", "Model::Hip");
+                        Numbers(f, "Matrix", ScaleAndMove(1, 4));
+                        Entry(f, "Local", 1);
+                    });
+                    Field(f, "PoseNode", [&] { Entry(f, "Node", "Model::Knee"); });
+                    Field(f, "PoseNode", [&] { Entry(f, "Node", "Model::Nobody"); });
+                });
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        ASSERT_EQ(scene->GetPoseCount(), 1);
+        QelPose* pose = scene->GetPose(0);
+        ASSERT_EQ(pose->GetCount(), row.expected);
+        EXPECT_EQ(pose->IsLocalMatrix(0), row.local) << "bind-pose entries are never local";
+        EXPECT_DOUBLE_EQ(pose->GetMatrix(0).data[12], 4.0);
+        if (row.expected > 1) EXPECT_DOUBLE_EQ(pose->GetMatrix(1).data[0], 1.0) << "identity without a matrix";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Deformers, ::testing::Bool(), Reader7EncodingName);
