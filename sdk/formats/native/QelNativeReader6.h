@@ -23,7 +23,11 @@ class QelCamera;
 class QelCameraStereo;
 class QelCameraSwitcher;
 class QelGeometry;
+class QelBindingOperator;
+class QelBindingTable;
 class QelCharacterPose;
+class QelSelectionNode;
+class QelSelectionSet;
 class QelCluster;
 class QelPose;
 class QelFileTexture;
@@ -181,6 +185,18 @@ public:
     // The pose's scene, read by a nested version-5 reader over this file in the legacy layout, with
     // the pose-scene options off for the while.
     bool ReadPoseScene(QelCharacterPose* pose);
+
+    // ---- Records that hold little beyond their property block ----
+    // "Version" (read, not used), a progress step and the property block; the block's result.
+    bool ReadVersionAndProperties(QelObject* object, int defaultVersion);
+    // Then the entry table.
+    bool ReadBindingOperator(QelBindingOperator* bindingOperator);
+    // Then the entry table and the embedded description files ("DescAbsoluteURL" and
+    // "DescRelativeURL" list those extracted, joined by "|").
+    bool ReadBindingTable(QelBindingTable* table);
+    // Then "IsTheNodeInSet" and the index lists.
+    bool ReadSelectionNode(QelSelectionNode* node);
+    bool ReadSelectionSet(QelSelectionSet* set);
 
     // ---- Records of this step ----
     // False when constraints are not imported (the dispatch then destroys the constraint).

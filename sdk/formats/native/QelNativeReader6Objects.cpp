@@ -115,6 +115,12 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         ReadRecordProperties(object, attributeLines);
         RegisterDocumentObject(fullName, object, document);
     };
+    // Records whose "Version" precedes their property block.
+    auto versioned = [&](QelObject* object) {
+        if (!object) return;
+        ReadVersionAndProperties(object, 100);
+        RegisterDocumentObject(fullName, object, document);
+    };
 
     if (IsWord6(type, "PluginParameters")) {
         ReadExtensionParameters(shortName, subType);
@@ -176,7 +182,7 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
     } else if (IsWord6(type, "GenericNode") && scene) {
         QelGenericNode* node = QelGenericNode::Create(manager, shortName);
         if (!node) return;
-        ReadObjectProperties(node);
+        ReadVersionAndProperties(node, 100);
         RegisterDocumentObject(fullName, node, scene);
     } else if (IsWord6(type, "Constraint") && scene) {
         ReadConstraintRecord(document, subType, shortName, fullName, referenced);
@@ -200,20 +206,33 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
     } else if (IsWord6(type, "GlobalSettings") && scene) {
         ReadGlobalSettingsRecord(scene->GetGlobalSettings());
     } else if (IsWord6(type, "Implementation")) {
-        created(CreateObject<QelImplementation>(shortName, referenced), false);
+        versioned(CreateObject<QelImplementation>(shortName, referenced));
     } else if (IsWord6(type, "BindingTable")) {
-        created(CreateObject<QelBindingTable>(shortName, referenced), false);
+        QelBindingTable* table = CreateObject<QelBindingTable>(shortName, referenced);
+        if (!table) return;
+        ReadBindingTable(table);
+        RegisterDocumentObject(fullName, table, document);
     } else if (IsWord6(type, "BindingOperator")) {
-        created(CreateObject<QelBindingOperator>(shortName, referenced), false);
+        QelBindingOperator* bindingOperator = CreateObject<QelBindingOperator>(shortName, referenced);
+        if (!bindingOperator) return;
+        ReadBindingOperator(bindingOperator);
+        RegisterDocumentObject(fullName, bindingOperator, document);
     } else if (IsWord6(type, "SelectionNode")) {
-        created(CreateObject<QelSelectionNode>(shortName, referenced), false);
+        QelSelectionNode* node = CreateObject<QelSelectionNode>(shortName, referenced);
+        if (!node) return;
+        ReadSelectionNode(node);
+        RegisterDocumentObject(fullName, node, document);
     } else if (IsWord6(type, "Collection")) {
-        if (IsWord6(subType, "SelectionSet"))
-            created(CreateObject<QelSelectionSet>(shortName, referenced), false);
-        else
-            created(CreateObject<QelCollection>(shortName, referenced), false);
+        if (IsWord6(subType, "SelectionSet")) {
+            QelSelectionSet* set = CreateObject<QelSelectionSet>(shortName, referenced);
+            if (!set) return;
+            ReadSelectionSet(set);
+            RegisterDocumentObject(fullName, set, document);
+        } else {
+            versioned(CreateObject<QelCollection>(shortName, referenced));
+        }
     } else if (IsWord6(type, "Document")) {
-        created(CreateObject<QelDocument>(shortName, referenced), false);
+        versioned(CreateObject<QelDocument>(shortName, referenced));
     } else if (IsWord6(type, "LayeredTexture")) {
         QelLayeredTexture* layered = CreateObject<QelLayeredTexture>(shortName, referenced);
         if (!layered) return;

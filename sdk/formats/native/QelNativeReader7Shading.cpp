@@ -253,18 +253,7 @@ bool QelNativeReader7::ReadBindingEntries(QelBindingTableBase* table)
     QelNativeFile& file = *GetFile();
     file.ReadIntField("Version", 100);
     const bool result = ReadObjectProperties(table);
-    while (file.BeginReadField("Entry")) {
-        const QelString source = file.ReadString();
-        const QelString sourceType = file.ReadString();
-        const QelString destination = file.ReadString();
-        const QelString destinationType = file.ReadString();
-        QelBindingTableEntry& entry = table->AddNewEntry();
-        entry.SetSource(source);
-        entry.SetEntryType(sourceType, true);
-        entry.SetDestination(destination);
-        entry.SetEntryType(destinationType, false);
-        file.EndReadField();
-    }
+    QelReadNativeBindingEntries(file, table);
     return result;
 }
 

@@ -21,6 +21,8 @@
 #include "sdk/scene/QelNull.h"
 #include "sdk/scene/QelSkeleton.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelBindingTable.h"
+#include "sdk/object/QelSelectionSet.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelVector4.h"
 
@@ -372,4 +374,51 @@ void QelUpgradeNativeLegacyMaterial(QelSurfaceMaterial* material)
     if (shininess.IsValid()) phong->ShininessExponent.Set(shininess.Get<double>());
     const QelProperty reflectivity = phong->FindProperty("Reflectivity");
     if (reflectivity.IsValid()) phong->ReflectionFactor.Set(reflectivity.Get<double>());
+}
+
+// ---- Selection nodes and binding tables ---------------------------------------------------------
+
+void QelReadNativeSelectionNodeFields(QelNativeFile& file, QelSelectionNode* node)
+{
+    file.ReadStringField("Node", "");
+    node->IsTheNodeInSet = file.ReadBoolField("IsTheNodeInSet", false);
+    struct IndexList {
+        const char* field;
+        QelArray<int> QelSelectionNode::*list;
+    };
+    static constexpr IndexList kLists[] = {{"VertexIndexArray", &QelSelectionNode::VertexIndexArray},
+                                           {"EdgeIndexArray", &QelSelectionNode::EdgeIndexArray},
+                                           {"PolygonIndexArray", &QelSelectionNode::PolygonIndexArray}};
+    for (const IndexList& list : kLists) {
+        if (!file.BeginReadField(list.field)) continue;
+        // Each value of the field, an int or an array of ints, is appended.
+        while (file.GetRemainingValueCount() > 0) {
+            const char type = file.GetValueType();
+            if (type == 'i' || type == 'a') {
+                int count = 0;
+                const int* values = file.ReadArrayInt(count);
+                for (int i = 0; i < count; ++i) (node->*list.list).Add(values[i]);
+                if (count == 0) file.ReadInt();
+            } else {
+                (node->*list.list).Add(file.ReadInt());
+            }
+        }
+        file.EndReadField();
+    }
+}
+
+void QelReadNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table)
+{
+    while (file.BeginReadField("Entry")) {
+        const QelString source = file.ReadString();
+        const QelString sourceType = file.ReadString();
+        const QelString destination = file.ReadString();
+        const QelString destinationType = file.ReadString();
+        QelBindingTableEntry& entry = table->AddNewEntry();
+        entry.SetSource(source);
+        entry.SetEntryType(sourceType, true);
+        entry.SetDestination(destination);
+        entry.SetEntryType(destinationType, false);
+        file.EndReadField();
+    }
 }

@@ -11,12 +11,14 @@
 
 class QelDocumentInfo;
 class QelFile;
+class QelBindingTableBase;
 class QelCamera;
 class QelLayerContainer;
 class QelMarker;
 class QelMesh;
 class QelNode;
 class QelNull;
+class QelSelectionNode;
 class QelSkeleton;
 class QelSurfaceMaterial;
 class QelFileStatistics;
@@ -81,6 +83,13 @@ void QelReadNativeCameraFields(QelNativeFile& file, QelCamera* camera);
 // Materials of records before version 102 keep their colours under older property names ("Diffuse",
 // "Opacity" ...): they move to the current ones, at full factor.
 void QelUpgradeNativeLegacyMaterial(QelSurfaceMaterial* material);
+
+// After a selection node's property block: "IsTheNodeInSet" and the vertex, edge and polygon index
+// lists (each value of a field, an int or an array of ints, appended).
+void QelReadNativeSelectionNodeFields(QelNativeFile& file, QelSelectionNode* node);
+// Every "Entry" field of a binding table or operator: source, source type, destination and
+// destination type, missing ones empty.
+void QelReadNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);
 
 // Checks of what a record built, shared by the readers of every version. Each sets code 1 with a
 // message in the status (when given) for what it takes out, and the read goes on.

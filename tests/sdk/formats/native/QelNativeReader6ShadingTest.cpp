@@ -6,6 +6,8 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelVector2.h"
+#include "sdk/object/QelSelectionSet.h"
+#include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelLayeredTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
@@ -126,6 +128,61 @@ TEST_P(Reader6Shading, MaterialClassAndOldProperties)
             EXPECT_EQ(material->ShadingModel.GetString(), "Toon");
         }
     }
+}
+
+TEST_P(Reader6Shading, BindingTableEntriesAndDescriptionFiles)
+{
+    QelPutFile(scratch / "first.fx", "first");
+    QelPutFile(scratch / "second.fx", "second");
+    Write6([&](QelNativeFile& f) {
+        OneRecord(f, "BindingTable", "Table", "", [&] {
+            Entry(f, "Version", 100);
+            Entry(f, "Entry", "Diffuse", "FbxPropertyEntry", "diffuseColor", "FbxSemanticEntry");
+            Entry(f, "Entry", "Bump", "FbxPropertyEntry");
+            for (const char* name : {"first.fx", "second.fx"})
+                Field(f, "File", [&] {
+                    // A name that climbs out of the media folder is kept inside it by the file layer.
+                    Entry(f, "Filename", std::string("../../") + name);
+                    Entry(f, "RelativeFilename", std::string("../") + name);
+                    f.BeginWriteField("Content");
+                    f.WriteEmbeddedFile((scratch / name).c_str(), nullptr);
+                    f.EndWriteField();
+                });
+            Field(f, "File", [&] { Entry(f, "Filename", "none.fx"); });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelBindingTable* table = FirstMember<QelBindingTable>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetEntryCount(), 2u);
+    EXPECT_STREQ(table->GetEntry(0).GetSource(), "Diffuse");
+    EXPECT_STREQ(table->GetEntry(0).GetDestination(), "diffuseColor");
+    EXPECT_STREQ(table->GetEntry(1).GetDestination(), "") << "a short entry leaves the rest empty";
+    const std::string absolute = table->DescAbsoluteURL.GetString().Buffer();
+    const size_t bar = absolute.find('|');
+    ASSERT_NE(bar, std::string::npos) << absolute;
+    const std::string first = absolute.substr(0, bar);
+    EXPECT_EQ(QelGetFile(first), "first");
+    EXPECT_EQ(first.find(".."), std::string::npos) << first;
+    EXPECT_EQ(QelGetFile(absolute.substr(bar + 1)), "second");
+    EXPECT_EQ(absolute.find('|', bar + 1), std::string::npos) << "a file without content adds nothing";
+}
+
+TEST_P(Reader6Shading, SelectionNodeLists)
+{
+    Write6([&](QelNativeFile& f) {
+        OneRecord(f, "SelectionNode", "Picked", "", [&] {
+            Entry(f, "Version", 100);
+            Entry(f, "PolygonIndexArray", 4, 7, 9);
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelSelectionNode* node = FirstMember<QelSelectionNode>();
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->PolygonIndexArray.GetCount(), 3);
+    EXPECT_EQ(node->PolygonIndexArray[2], 9);
+    EXPECT_EQ(node->VertexIndexArray.GetCount(), 0);
+    EXPECT_FALSE(node->IsTheNodeInSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Shading, ::testing::Bool(), Reader7EncodingName);
