@@ -160,7 +160,10 @@ bool QelNativeReader5::ReadTakeContent5(QelNativeFile* file, QelScene* scene, Qe
             QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
             return switcher ? switcher->GetNode(0) : nullptr;
         }
-        return QelCast<QelNode>(FindObject(name));
+        // Legacy models are known by their names, those of the objects section by "Model::" names.
+        QelObject* found = FindObject(name);
+        if (!found) found = FindObject(QelString("Model::") + name);
+        return QelCast<QelNode>(found);
     }, true);
     readRecords("GenericNode", [&](const QelString& name) -> QelObject* { return scene->GetGenericNodeByName(name); },
                 false);
