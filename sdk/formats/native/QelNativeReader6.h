@@ -26,6 +26,7 @@ class QelGeometry;
 class QelBindingOperator;
 class QelBindingTable;
 class QelCharacterPose;
+class QelVideo;
 class QelSelectionNode;
 class QelSelectionSet;
 class QelCluster;
@@ -175,6 +176,17 @@ public:
     // into a blend shape; false when an object cannot be made.
     bool ReadLinkList(QelGeometry* geometry);
     bool ReadShapeList(QelGeometry* geometry);
+
+    // ---- Media ----
+    // The video's names and flags, its embedded content extracted into the media folder, a missing
+    // file looked for beside the scene; true when it ends with a file name. A video made from a
+    // referenced one takes its property block only.
+    bool ReadVideo(QelVideo* video, bool referenced);
+    // Format, size and one int per image byte; true when a size was set and the block read.
+    bool ReadThumbnailRecord(QelThumbnail* thumbnail);
+    // File textures' names normalised; cameras' plates and lights' files named by a texture's
+    // media name take its file name. Always true.
+    bool RelocateMedia(QelDocument* document);
 
     // ---- Poses ----
     // "NbPoseNodes" entries of "PoseNode" records, each a node known by name with its matrix

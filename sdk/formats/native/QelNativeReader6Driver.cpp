@@ -121,6 +121,7 @@ bool QelNativeReader6::Read(QelDocument* document, QelNativeFile* given)
         RunFixUps(s.targetScene);
         QelCheckNativeDeformerIndices(s.targetScene, mStatus);
     }
+    if (result && s.GetBoolOption(QelNativeReader6Options::kTexture, true)) RelocateMedia(document);
 
     if (file) {
         const QelString extractFolder = s.GetStringOption(QelNativeReader6Options::kExtractFolder);

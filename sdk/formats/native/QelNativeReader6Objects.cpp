@@ -157,9 +157,15 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         ReadTexture(texture);
         RegisterDocumentObject(fullName, texture, document);
     } else if (IsWord6(type, "Thumbnail")) {
-        created(CreateObject<QelThumbnail>(shortName, referenced), false);
+        QelThumbnail* thumbnail = CreateObject<QelThumbnail>(shortName, referenced);
+        if (!thumbnail) return;
+        ReadThumbnailRecord(thumbnail);
+        RegisterDocumentObject(fullName, thumbnail, document);
     } else if (IsWord6(type, "Video")) {
-        created(CreateObject<QelVideo>(shortName, referenced), false);
+        QelVideo* video = CreateObject<QelVideo>(shortName, referenced);
+        if (!video) return;
+        ReadVideo(video, QelCast<QelVideo>(referenced) != nullptr);
+        RegisterDocumentObject(fullName, video, document);
     } else if (IsWord6(type, "Deformer")) {
         // Deformers and poses belong to scenes: other documents leave them out.
         if (scene) ReadDeformerRecord(document, subType, shortName, fullName, referenced);

@@ -6,7 +6,12 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelVector2.h"
+#include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/object/QelSelectionSet.h"
+#include "sdk/object/QelThumbnail.h"
+#include "sdk/object/QelVideo.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelLayeredTexture.h"
@@ -183,6 +188,93 @@ TEST_P(Reader6Shading, SelectionNodeLists)
     EXPECT_EQ(node->PolygonIndexArray[2], 9);
     EXPECT_EQ(node->VertexIndexArray.GetCount(), 0);
     EXPECT_FALSE(node->IsTheNodeInSet);
+}
+
+TEST_P(Reader6Shading, ThumbnailBytesBySize)
+{
+    struct Row {
+        int size; // 0: no field
+        int values;
+        int expectedBytes;
+    };
+    const Row rows[] = {{64, 64 * 64 * 4, 64 * 64 * 4}, {64, 100, 64 * 64 * 4}, {0, 100, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "size " << row.size << ", " << row.values << " values");
+        Write6([&](QelNativeFile& f) {
+            OneRecord(f, "Thumbnail", "Shot", "", [&] {
+                Entry(f, "Format", 1);
+                if (row.size) Entry(f, "Size", row.size);
+                f.BeginWriteField("ImageData");
+                for (int i = 0; i < row.values; ++i) f.WriteInt(0x100 + i % 200);
+                f.EndWriteField();
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelThumbnail* thumbnail = FirstMember<QelThumbnail>();
+        ASSERT_NE(thumbnail, nullptr);
+        ASSERT_EQ(thumbnail->GetSizeInBytes(), row.expectedBytes);
+        if (!row.expectedBytes) continue;
+        const uint8_t* pixels = thumbnail->GetThumbnailImage();
+        EXPECT_EQ(pixels[5], 5) << "the low eight bits of each value";
+        EXPECT_EQ(pixels[row.expectedBytes - 1], row.values == row.expectedBytes ? (row.expectedBytes - 1) % 200 : 0);
+    }
+}
+
+TEST_P(Reader6Shading, VideoContentAndMediaRelocation)
+{
+    QelPutFile(scratch / "clip.avi", "frames");
+    Write6([&](QelNativeFile& f) {
+        Definitions(f, {"Video", "Texture", "Model"});
+        Field(f, "Objects", [&] {
+            Object(f, "Video", "Clip", "", [&] {
+                Entry(f, "Version", 101);
+                Entry(f, "OriginalFilename", "orig.avi");
+                Properties60(f, [&] { Property60(f, "Path", "XRefUrl", "", "../../../escape/clip.avi"); });
+                Entry(f, "RelativeFilename", "../clip.avi");
+                f.BeginWriteField("Content");
+                f.WriteEmbeddedFile((scratch / "clip.avi").c_str(), nullptr);
+                f.EndWriteField();
+            });
+            Object(f, "Texture", "Sky", "", [&] {
+                Entry(f, "FileName", "/maps/sub/../sky.png");
+                Entry(f, "Media", "Video::Sky");
+            });
+            Object(f, "Model", "Eye", "Camera");
+        });
+        Field(f, "Connections", [&] { Connect(f, "OO", "Model::Eye", "Model::Scene"); });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelVideo* video = FirstMember<QelVideo>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_STREQ(video->GetOriginalFilename(), "orig.avi");
+    const std::string extracted = video->GetFileName().Buffer();
+    EXPECT_EQ(QelGetFile(extracted), "frames") << "[" << extracted << "] relative " << video->GetRelativeFileName();
+    EXPECT_EQ(extracted.find("escape"), std::string::npos) << "the name stays inside the media folder";
+
+    // A camera whose background media name is the texture's ends with the texture's file name.
+    Write6([&](QelNativeFile& f) {
+        Definitions(f, {"Texture", "Model"});
+        Field(f, "Objects", [&] {
+            Object(f, "Texture", "Sky", "", [&] {
+                Entry(f, "FileName", "/maps/sub/../sky.png");
+                Entry(f, "Media", "Video::Sky");
+            });
+            Object(f, "Model", "Eye", "Camera");
+        });
+        Field(f, "Connections", [&] { Connect(f, "OO", "Model::Eye", "Model::Scene"); });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelCamera* camera = scene->FindNodeByName("Eye")->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetBackgroundFileName(), nullptr) << "no media name, nothing relocated";
+    camera->SetBackgroundMediaName("Sky");
+    QelStatus readerStatus;
+    QelNativeReader6 reader(manager, nullptr, 0, &readerStatus);
+    ASSERT_TRUE(reader.OpenFile(path.c_str())) << readerStatus.GetErrorString();
+    EXPECT_TRUE(reader.RelocateMedia(scene));
+    ASSERT_NE(camera->GetBackgroundFileName(), nullptr);
+    EXPECT_STREQ(camera->GetBackgroundFileName(), "/maps/sky.png");
+    reader.CloseFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Shading, ::testing::Bool(), Reader7EncodingName);
