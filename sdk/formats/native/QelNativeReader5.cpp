@@ -223,6 +223,13 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         else
             FoldCameraNodes(scene);
         CollapseDuplicates(scene);
+        if (s.GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Gobo", true) && file->BeginReadField("GoboManager")) {
+            if (file->BeginReadBlock()) {
+                ReadGobos(scene);
+                file->EndReadBlock();
+            }
+            file->EndReadField();
+        }
         if (s.GetBoolOption(QelNativeReader6Options::kGlobalSettings, true)) {
             if (legacy) {
                 ReadGlobalSettingsBlock(scene);

@@ -71,6 +71,9 @@ public:
     bool ReadDeformerSkin(QelSkin* skin);
     bool ReadDeformerCluster(QelCluster* cluster);
 
+    // The "GoboManager" block: each "LightGobo" gives the named light its gobo's path and draw flags.
+    void ReadGobos(QelScene* scene);
+
     // ---- Property blocks, user properties, connections ----
     bool ReadProperties5(QelObject* object);
     bool ReadUserProperties5(QelObject* object);

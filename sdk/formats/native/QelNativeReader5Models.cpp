@@ -27,9 +27,11 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNull.h"
 #include "sdk/scene/QelOpticalReference.h"
+#include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSkeleton.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -591,4 +593,51 @@ void QelNativeReader5::ReadLegacyMaterials5(QelMesh* mesh)
         }
     }
     file.EndReadField();
+}
+
+// ---- Gobos ------------------------------------------------------------------------------------
+
+void QelNativeReader5::ReadGobos(QelScene* scene)
+{
+    QelNativeFile& file = *GetFile();
+    struct Gobo {
+        QelString name;
+        QelString path;
+        bool draw[3];
+    };
+    std::vector<Gobo> gobos;
+    while (file.BeginReadField("Gobo")) {
+        if (file.BeginReadBlock()) {
+            Gobo gobo{WithoutPrefix5(QelString(file.ReadStringField("GoboName", ""))),
+                      QelString(file.ReadStringField("GoboPath", "")), {false, false, false}};
+            if (file.BeginReadField("DrawComponent")) {
+                const int count = file.GetValueCount();
+                for (int i = 0; i < 3 && i < count; ++i) gobo.draw[i] = file.ReadInt() != 0;
+                file.EndReadField();
+            }
+            gobos.push_back(gobo);
+            file.EndReadBlock();
+        }
+        file.EndReadField();
+    }
+    QelNode* root = scene->GetRootNode();
+    while (file.BeginReadField("LightGobo")) {
+        const QelString lightName = WithoutPrefix5(QelString(file.ReadString()));
+        const QelString goboName = WithoutPrefix5(QelString(file.ReadString()));
+        QelNode* node = root ? root->FindChild(lightName, true) : nullptr;
+        QelLight* light = node ? node->GetLight() : nullptr;
+        const Gobo* gobo = nullptr;
+        for (const Gobo& candidate : gobos)
+            if (candidate.name == goboName) {
+                gobo = &candidate;
+                break;
+            }
+        if (light && gobo) {
+            light->FileName.Set(gobo->path);
+            light->DrawGroundProjection.Set(gobo->draw[0]);
+            light->DrawVolumetricLight.Set(gobo->draw[1]);
+            light->DrawFrontFacingVolumetricLight.Set(gobo->draw[2]);
+        }
+        file.EndReadField();
+    }
 }

@@ -21,6 +21,7 @@
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
@@ -673,6 +674,42 @@ TEST_P(Reader5Test, LayeredMeshOfTheNewerLayout)
     EXPECT_EQ(normals->GetMappingMode(), QelMappingMode::None) << "version 5 knows no mapping by edge";
     EXPECT_EQ(normals->GetIndexArray()->GetCount(), 0);
     EXPECT_EQ(mesh->GetLayer(0)->GetTangents(), nullptr) << "tangents are no kind of version 5";
+}
+
+TEST_P(Reader5Test, GobosGoToTheLightsThatNameThem)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        for (const char* name : {"Spot", "Flood"}) Model(f, name, [&] { Entry(f, "Type", "Light"); });
+        Field(f, "GoboManager", [&] {
+            Field(f, "Gobo", [&] {
+                Entry(f, "GoboName", "Gobo::Leaves");
+                Entry(f, "GoboPath", "gobos/leaves.png");
+                Entry(f, "DrawComponent", 1, 0, 1);
+            });
+            Field(f, "Gobo", [&] {
+                Entry(f, "GoboName", "Bars");
+                Entry(f, "GoboPath", "gobos/bars.png");
+            });
+            Entry(f, "LightGobo", "Model::Spot", "Gobo::Leaves");
+            Entry(f, "LightGobo", "Model::Flood", "Gobo::Missing");
+            Entry(f, "LightGobo", "Model::Nobody", "Bars");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelLight* spot = scene->FindNodeByName("Spot")->GetLight();
+    QelLight* flood = scene->FindNodeByName("Flood")->GetLight();
+    ASSERT_TRUE(spot && flood);
+    EXPECT_EQ(spot->FileName.GetString(), "gobos/leaves.png");
+    EXPECT_TRUE(spot->DrawGroundProjection.Get<bool>());
+    EXPECT_FALSE(spot->DrawVolumetricLight.Get<bool>());
+    EXPECT_TRUE(spot->DrawFrontFacingVolumetricLight.Get<bool>());
+    EXPECT_TRUE(flood->FileName.GetString().IsEmpty()) << "a gobo that was not defined changes nothing";
+
+    // Without the option the block is not read.
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Gobo", false);
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_TRUE(scene->FindNodeByName("Spot")->GetLight()->FileName.GetString().IsEmpty());
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Gobo", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
