@@ -101,6 +101,8 @@ private:
     void ReadLegacyPolygonGroups5(QelMesh* mesh);
     void ReadLegacyVertexColors5(QelMesh* mesh);
     void ReadLegacyMaterials5(QelMesh* mesh);
+    void ReadMaterialList5(QelMesh* mesh);
+    void ReadTextureList5(QelMesh* mesh);
     void ReadOptionsFromSection5();
     void SetLegacyLayoutFromVersion();
     QelNativeReader5State* mState;

@@ -19,6 +19,8 @@
 #include "sdk/geometry/QelNurbs.h"
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/object/QelColor.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraSwitcher.h"
 #include "sdk/scene/QelLight.h"
@@ -295,6 +297,7 @@ bool QelNativeReader5::ReadNodeAttribute(QelNode* node)
     }
     }
     ReadUserProperties5(node);
+    mState->legacyTextures.clear();
     return true;
 }
 
@@ -440,8 +443,13 @@ bool QelNativeReader5::ReadMesh(QelMesh* mesh)
         ReadLegacyNormals5(mesh);
         ReadLegacyPolygonGroups5(mesh);
         ReadLegacyVertexColors5(mesh);
+        ReadMaterialList5(mesh);
+        ReadTextureList5(mesh);
         ReadLinkList(mesh);
         ReadShapeList(mesh);
+        // Without texture layer records the list's textures go to layer 0's diffuse channel.
+        if (file.GetFieldInstanceCount("GeometryLayer") == 0)
+            for (QelFileTexture* texture : mState->legacyTextures) mesh->AddTexture(texture, 0, 14);
         ReadLegacyMaterials5(mesh);
     }
     QelCheckNativeMeshTopology(mesh, mStatus);
@@ -637,6 +645,42 @@ void QelNativeReader5::ReadGobos(QelScene* scene)
             light->DrawGroundProjection.Set(gobo->draw[0]);
             light->DrawVolumetricLight.Set(gobo->draw[1]);
             light->DrawFrontFacingVolumetricLight.Set(gobo->draw[2]);
+        }
+        file.EndReadField();
+    }
+}
+
+// ---- Legacy per-geometry lists ----------------------------------------------------------------
+
+void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
+{
+    QelNativeFile& file = *GetFile();
+    QelManager* manager = GetManager();
+    if (!manager || !GetImpl()->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Material", true)) return;
+    while (file.BeginReadField("Material")) {
+        QelSurfacePhong* material = QelSurfacePhong::Create(manager, "");
+        if (material && ReadMaterial(material)) {
+            mesh->AddMaterial(material, 0, nullptr, true);
+            if (QelScene* scene = GetImpl()->targetScene) scene->GetRootProperty().ConnectSourceObject(material);
+        } else if (material) {
+            material->Destroy();
+        }
+        file.EndReadField();
+    }
+}
+
+void QelNativeReader5::ReadTextureList5(QelMesh*)
+{
+    QelNativeFile& file = *GetFile();
+    QelManager* manager = GetManager();
+    if (!manager || !GetImpl()->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Texture", true)) return;
+    while (file.BeginReadField("Texture")) {
+        QelFileTexture* texture = QelFileTexture::Create(manager, "");
+        if (texture && ReadTexture(texture)) {
+            mState->legacyTextures.push_back(texture);
+            if (QelScene* scene = GetImpl()->targetScene) scene->GetRootProperty().ConnectSourceObject(texture);
+        } else if (texture) {
+            texture->Destroy();
         }
         file.EndReadField();
     }

@@ -712,4 +712,53 @@ TEST_P(Reader5Test, GobosGoToTheLightsThatNameThem)
     settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Gobo", true);
 }
 
+TEST_P(Reader5Test, LegacyMaterialAndTextureLists)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "Box", [&] {
+            f.BeginWriteField("Vertices");
+            for (double v : {0, 0, 0, 1, 0, 0, 1, 1, 0}) f.WriteDouble(v);
+            f.EndWriteField();
+            f.BeginWriteField("PolygonVertexIndex");
+            for (int v : {0, 1, -3}) f.WriteInt(v);
+            f.EndWriteField();
+            Field(f, "Material", [&] {
+                Entry(f, "ShadingModel", "Phong");
+                Entry(f, "Diffuse", 0.5, 0.25, 0.125);
+                Entry(f, "Shininess", 25.6);
+                Entry(f, "Alpha", 0.25);
+            }, "Material::Paint");
+            Field(f, "Texture", [&] {
+                Entry(f, "Media", "Video::Clip");
+                Entry(f, "Translation", 1.0, 2.0);
+                Entry(f, "TextureAlpha", 1.7);
+                Entry(f, "Texture_Mapping_Type", "Box");
+                Entry(f, "Texture_Planar_Mapping_Normal", "Y");
+                Entry(f, "ModelUVTranslation", 0.25, 0.75);
+                Entry(f, "Cropping", 1, 2, 3, 4);
+            }, "Texture::Wood");
+            Entry(f, "MaterialAssignation", "AllSame");
+            Entry(f, "Materials", 0);
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelSurfacePhong* paint = QelCast<QelSurfacePhong>(Member("Paint"));
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->ShadingModel.GetString(), "phong");
+    EXPECT_DOUBLE_EQ(paint->DiffuseColor.Get<QelDouble3>()[1], 0.25);
+    EXPECT_DOUBLE_EQ(paint->DiffuseFactor.Get<double>(), 1.0);
+    EXPECT_NEAR(paint->TransparencyFactor.Get<double>(), 0.75, 1e-12);
+    // The section of a 5.8 file is no older than 3000: the exponent is taken as written.
+    EXPECT_DOUBLE_EQ(paint->ShininessExponent.Get<double>(), 25.6);
+    QelFileTexture* wood = QelCast<QelFileTexture>(Member("Wood"));
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->GetMediaName(), "Clip");
+    EXPECT_DOUBLE_EQ(wood->FindProperty("Translation").Get<QelDouble3>()[1], 2.0);
+    EXPECT_DOUBLE_EQ(wood->GetDefaultAlpha(), 1.0);
+    EXPECT_EQ(wood->GetMappingType(), 4);
+    EXPECT_EQ(wood->GetPlanarMappingNormal(), 1);
+    EXPECT_DOUBLE_EQ(wood->GetUVTranslation().x, 0.75);
+    EXPECT_EQ(wood->GetCroppingFirst(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
