@@ -71,6 +71,9 @@ public:
     bool ReadDeformerSkin(QelSkin* skin);
     bool ReadDeformerCluster(QelCluster* cluster);
 
+    // A "Video" object: property block, flags, embedded content into the media folder; true when it
+    // ends with a file name. The legacy layout's videos come from the media section instead.
+    bool ReadVideo5(QelVideo* video);
     // The "GoboManager" block: each "LightGobo" gives the named light its gobo's path and draw flags.
     void ReadGobos(QelScene* scene);
 

@@ -159,7 +159,7 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         if (taken()) return;
         QelVideo* video = QelVideo::Create(manager, shortName);
         if (!video) return;
-        ReadProperties5(video);
+        ReadVideo5(video);
         joined(video);
     } else if (IsWord5(type, "Deformer")) {
         if (taken()) return;

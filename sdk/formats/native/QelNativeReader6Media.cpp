@@ -1,6 +1,7 @@
 // QelNativeReader6: videos and thumbnails, and the relocation of media names to file names once
 // every object is read. Embedded video content goes to the media folder only through the file
 // layer, which keeps names inside it; a file found by name beside the scene is only read.
+#include "sdk/formats/native/QelNativeReader5.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 
 #include "sdk/core/QelFileUtils.h"
@@ -54,6 +55,30 @@ bool QelNativeReader6::ReadVideo(QelVideo* video, bool referenced)
         if (QelNativeReader6Impl::IsRegularFile(beside)) video->SetFileName(beside);
     }
     return !QelString(video->GetFileName()).IsEmpty();
+}
+
+bool QelNativeReader5::ReadVideo5(QelVideo* video)
+{
+    QelNativeFile& file = *GetFile();
+    // The legacy layout keeps its clips in the media section.
+    if (file.IsNestedSceneMode()) return true;
+    ReadProperties5(video);
+    video->SetUseMipMap(file.ReadIntField("UseMipMap", 0) != 0);
+    if (file.ReadIntField("Version", 0) > 100) {
+        video->SetOriginalFormat(file.ReadIntField("OriginalFormat", 0) != 0);
+        video->SetOriginalFilename(file.ReadStringField("OriginalFilename", ""));
+    }
+    QelString fileName = video->GetFileName();
+    QelString relative = file.ReadStringField("RelativeFilename", "");
+    if (GetImpl()->GetBoolOption(QelNativeReader6Options::kExtractEmbedded, true) && file.BeginReadField("Content")) {
+        // The default media folder; the file layer keeps the names inside it.
+        const QelString media = file.GetMediaFolderPath(true, nullptr);
+        if (!media.IsEmpty()) file.ExtractEmbeddedFile(fileName, relative, media, nullptr);
+        file.EndReadField();
+    }
+    video->SetFileName(fileName);
+    video->SetRelativeFileName(relative);
+    return !fileName.IsEmpty();
 }
 
 bool QelNativeReader6::ReadThumbnailRecord(QelThumbnail* thumbnail)

@@ -20,6 +20,7 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
@@ -759,6 +760,31 @@ TEST_P(Reader5Test, LegacyMaterialAndTextureLists)
     EXPECT_EQ(wood->GetPlanarMappingNormal(), 1);
     EXPECT_DOUBLE_EQ(wood->GetUVTranslation().x, 0.75);
     EXPECT_EQ(wood->GetCroppingFirst(), 4);
+}
+
+TEST_P(Reader5Test, VideoObjectFields)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Definitions(f, {"Video"});
+        Field(f, "Objects", [&] {
+            Object(f, "Video", "Clip", "Clip", [&] {
+                Entry(f, "UseMipMap", 1);
+                Entry(f, "Version", 101);
+                Entry(f, "OriginalFormat", 0);
+                Entry(f, "OriginalFilename", "take1.avi");
+                Entry(f, "Filename", "ignored.avi"); // the file name comes from the properties
+                Entry(f, "RelativeFilename", "clips/take1.avi");
+            });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelVideo* video = QelCast<QelVideo>(Member("Clip"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->GetUseMipMap());
+    EXPECT_FALSE(video->GetOriginalFormat());
+    EXPECT_STREQ(video->GetOriginalFilename(), "take1.avi");
+    EXPECT_STREQ(video->GetRelativeFileName(), "clips/take1.avi");
+    EXPECT_TRUE(video->GetFileName().IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());
