@@ -26,6 +26,7 @@ class QelGeometry;
 class QelBindingOperator;
 class QelBindingTable;
 class QelCharacterPose;
+class QelContainer;
 class QelVideo;
 class QelSelectionNode;
 class QelSelectionSet;
@@ -182,6 +183,8 @@ public:
     // file looked for beside the scene; true when it ends with a file name. A video made from a
     // referenced one takes its property block only.
     bool ReadVideo(QelVideo* video, bool referenced);
+    // Version, property block, then the embedded templates into the templates folder.
+    bool ReadContainer(QelContainer* container);
     // Format, size and one int per image byte; true when a size was set and the block read.
     bool ReadThumbnailRecord(QelThumbnail* thumbnail);
     // File textures' names normalised; cameras' plates and lights' files named by a texture's

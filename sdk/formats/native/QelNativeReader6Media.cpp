@@ -9,6 +9,8 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeLayerReading.h"
 #include "sdk/formats/native/QelNativeReader6Impl.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
+#include "sdk/object/QelContainer.h"
 #include "sdk/object/QelThumbnail.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
@@ -123,6 +125,15 @@ bool QelNativeReader6::ReadThumbnailRecord(QelThumbnail* thumbnail)
     }
     const bool properties = ReadObjectProperties(thumbnail);
     return size != 0 && properties;
+}
+
+bool QelNativeReader6::ReadContainer(QelContainer* container)
+{
+    QelNativeReader6Impl& s = *mImpl;
+    ReadVersionAndProperties(container, 100);
+    if (!s.GetBoolOption(QelNativeReader6Options::kExtractEmbedded, true)) return true;
+    return QelExtractNativeContainerTemplates(*GetFile(), container,
+                                              s.GetStringOption(QelNativeReader6Options::kExtractFolder), mStatus);
 }
 
 bool QelNativeReader6::RelocateMedia(QelDocument* document)

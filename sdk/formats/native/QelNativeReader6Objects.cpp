@@ -184,7 +184,10 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
             if (!ReadPoseNodes(scene, pose, bind) || !scene->AddPose(pose)) pose->Destroy();
         }
     } else if (IsWord6(type, "Container") && scene) {
-        created(QelContainer::Create(manager, shortName), false);
+        QelContainer* container = QelContainer::Create(manager, shortName);
+        if (!container) return;
+        ReadContainer(container);
+        RegisterDocumentObject(fullName, container, document);
     } else if (IsWord6(type, "GenericNode") && scene) {
         QelGenericNode* node = QelGenericNode::Create(manager, shortName);
         if (!node) return;

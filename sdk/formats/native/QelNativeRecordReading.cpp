@@ -23,6 +23,7 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/object/QelSelectionSet.h"
+#include "sdk/object/QelContainer.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelVector4.h"
 
@@ -421,4 +422,45 @@ void QelReadNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table
         entry.SetEntryType(destinationType, false);
         file.EndReadField();
     }
+}
+
+// ---- Container templates ----------------------------------------------------------------------
+
+bool QelExtractNativeContainerTemplates(QelNativeFile& file, QelContainer* container, const char* extractFolder,
+                                        QelStatus* status)
+{
+    // Each template goes into the templates folder, one level per "." part of its name but the
+    // last; the file layer confines every level to the media folder. Names come from the file: one
+    // whose parts are no plain names is refused and nothing of it is written.
+    auto extract = [&](const QelString& templateName, QelString& written) {
+        const int parts = templateName.GetTokenCount(".");
+        const QelString last = parts > 0 ? templateName.GetToken(parts - 1, ".") : templateName;
+        const bool plainLast = last.FindOneOf("/\\:") < 0;
+        QelString folder = plainLast ? QelString(file.GetTemplateFolderPath(templateName, true)) : QelString();
+        if (folder.IsEmpty() && (!plainLast || !QelString(file.GetMediaFolderPath(false)).IsEmpty()) && status)
+            status->SetCode(kQelStatusFailure, "Container template name refused (outside the media folder): %s",
+                            templateName.Buffer());
+        QelString path = last + ".template";
+        QelString relative = path;
+        const bool done = !folder.IsEmpty() && file.ExtractEmbeddedFile(path, relative, folder, nullptr);
+        file.EndReadField();
+        if (done) written = path;
+        return done;
+    };
+    if (!file.BeginReadField("Content")) return true;
+    // The templates folder lies in the media folder the options name, as other extracted files do.
+    file.GetMediaFolderPath(true, extractFolder && *extractFolder ? extractFolder : nullptr);
+    QelString path;
+    bool result = extract(container->TemplateName.GetString(), path);
+    QelContainerTemplate* containerTemplate = container->GetContainerTemplate();
+    if (!result || !containerTemplate) return result;
+    containerTemplate->ContainerTemplatePath.Set(path);
+    QelArray<QelString*> names;
+    containerTemplate->ParseTemplateFile(path, names);
+    for (int i = 0; i < names.GetCount() && file.BeginReadField("Content"); ++i) {
+        QelString written;
+        result = extract(*names[i], written);
+    }
+    names.DestroyItemsAndClear();
+    return result;
 }

@@ -13,6 +13,7 @@ class QelDocumentInfo;
 class QelFile;
 class QelBindingTableBase;
 class QelCamera;
+class QelContainer;
 class QelLayerContainer;
 class QelMarker;
 class QelMesh;
@@ -90,6 +91,13 @@ void QelReadNativeSelectionNodeFields(QelNativeFile& file, QelSelectionNode* nod
 // Every "Entry" field of a binding table or operator: source, source type, destination and
 // destination type, missing ones empty.
 void QelReadNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);
+
+// A container's embedded template and the templates it extends, each into the templates folder of
+// its name below the media folder (of the extract folder, when one is named); "templatePath" names
+// the first. Names whose parts are no plain names are refused with code 1. The result of the last
+// extraction, true when none ran.
+bool QelExtractNativeContainerTemplates(QelNativeFile& file, QelContainer* container, const char* extractFolder,
+                                        QelStatus* status);
 
 // Checks of what a record built, shared by the readers of every version. Each sets code 1 with a
 // message in the status (when given) for what it takes out, and the read goes on.

@@ -7,6 +7,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelVector2.h"
 #include "sdk/formats/native/QelNativeReader6.h"
+#include "sdk/object/QelContainer.h"
 #include "sdk/object/QelSelectionSet.h"
 #include "sdk/object/QelThumbnail.h"
 #include "sdk/object/QelVideo.h"
@@ -275,6 +276,45 @@ TEST_P(Reader6Shading, VideoContentAndMediaRelocation)
     ASSERT_NE(camera->GetBackgroundFileName(), nullptr);
     EXPECT_STREQ(camera->GetBackgroundFileName(), "/maps/sky.png");
     reader.CloseFile();
+}
+
+TEST_P(Reader6Shading, ContainerTemplatesGoToTheTemplatesFolder)
+{
+    QelPutFile(scratch / "shader.template", "<template/>");
+    struct Row {
+        const char* templateName;
+        bool extracted;
+    };
+    for (const Row& row : {Row{"shader.main.fx", true}, Row{"shader.main/../../x", false}}) {
+        SCOPED_TRACE(row.templateName);
+        Write6([&](QelNativeFile& f) {
+            Definitions(f, {"Container"});
+            Field(f, "Objects", [&] {
+                Object(f, "Container", "Look", "", [&] {
+                    Properties60(f, [&] { Property60(f, "templateName", "ZString", "", row.templateName); });
+                    f.BeginWriteField("Content");
+                    f.WriteEmbeddedFile((scratch / "shader.template").c_str(), nullptr);
+                    f.EndWriteField();
+                });
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelContainer* container = FirstMember<QelContainer>();
+        ASSERT_NE(container, nullptr);
+        ASSERT_EQ(container->TemplateName.GetString(), row.templateName);
+        const std::string written = container->GetContainerTemplate()
+                                        ? container->GetContainerTemplate()->ContainerTemplatePath.GetString().Buffer()
+                                        : "";
+        if (row.extracted) {
+            const std::string tail = "main/fx.template";
+            ASSERT_GE(written.size(), tail.size()) << written;
+            EXPECT_EQ(written.substr(written.size() - tail.size()), tail);
+            EXPECT_EQ(QelGetFile(written), "<template/>");
+        } else {
+            EXPECT_TRUE(written.empty()) << written;
+            EXPECT_NE(status.GetCode(), 0) << "the refusal is reported";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Reader6Shading, ::testing::Bool(), Reader7EncodingName);
