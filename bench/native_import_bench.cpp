@@ -7,8 +7,10 @@
 // objects and file bytes per second. The duplicate collapse of the version-5 reader runs on 10,000
 // file textures of which a tenth repeat an earlier one. Then the 1M-polygon grid of the native-file benchmark (normals by polygon
 // vertex, UVs by index) as a mesh record under a node, skinned by four clusters that each hold
-// every point (four influences per point), arrays stored raw and compressed; the rate is the
-// arrays' raw bytes per second, to set beside that benchmark's read of the same arrays. Each run
+// every point (four influences per point), arrays stored raw and compressed, and the same grid as
+// version-6 (binary and ASCII) and version-5 files, numbers as plain values and the clusters as the
+// mesh record's links; the rate is the arrays' raw bytes per second, to set beside that
+// benchmark's read of the same arrays and the version-7 import. Each run
 // imports the file into a fresh scene. The files are made in a fresh mkdtemp folder before the
 // runs and removed with it afterwards.
 #include "bench/BenchGridMesh.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -348,6 +351,102 @@ bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compresse
     return status.GetCode() == 0 && f.CloseProject();
 }
 
+// The same skinned grid in the layout of versions 6 and 5.8: numbers as plain field values, the
+// mesh in its model record, the four clusters as "Link" records of it; version 5 has no property
+// block and names the attribute by omission (a mesh).
+bool WriteOlderGrid(const std::string& path, const BenchGrid::Mesh& m, int version, bool binary)
+{
+    QelStatus status;
+    QelNativeFile f(&status);
+    QelFileHeaderInfo info;
+    info.mFileVersion = version;
+    if (!f.ProjectCreateWithHeader(path.c_str(), nullptr, binary, false, &info)) return false;
+    auto values = [&f](const char* name, const auto& numbers) {
+        f.BeginWriteField(name);
+        for (const auto value : numbers) {
+            if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>)
+                f.WriteInt(int(value));
+            else
+                f.WriteDouble(value);
+        }
+        f.EndWriteField();
+    };
+    auto element = [&f](const char* type, auto body) {
+        f.BeginWriteField(type);
+        f.WriteInt(0);
+        f.BeginWriteBlock();
+        body();
+        f.EndWriteBlock();
+        f.EndWriteField();
+    };
+    const int points = int(m.vertices.size() / 3);
+    std::vector<int32_t> everyPoint(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) everyPoint[size_t(i)] = i;
+    const std::vector<double> quarter(static_cast<size_t>(points), 1.0 / kInfluences);
+    f.BeginWriteField("Definitions");
+    f.BeginWriteBlock();
+    f.BeginWriteField("ObjectType");
+    f.WriteString("Model");
+    f.EndWriteField();
+    f.EndWriteBlock();
+    f.EndWriteField();
+    f.BeginWriteField("Objects");
+    f.BeginWriteBlock();
+    f.BeginWriteField("Model");
+    f.WriteString("Model::Grid");
+    f.WriteString("Mesh");
+    f.BeginWriteBlock();
+    values("Vertices", m.vertices);
+    values("PolygonVertexIndex", m.polygons);
+    element("LayerElementNormal", [&] {
+        f.WriteStringField("MappingInformationType", "ByPolygonVertex");
+        f.WriteStringField("ReferenceInformationType", "Direct");
+        values("Normals", m.normals);
+    });
+    element("LayerElementUV", [&] {
+        f.WriteStringField("MappingInformationType", "ByPolygonVertex");
+        f.WriteStringField("ReferenceInformationType", "IndexToDirect");
+        values("UV", m.uvs);
+        values("UVIndex", m.uvIndices);
+    });
+    f.BeginWriteField("Layer");
+    f.WriteInt(0);
+    f.BeginWriteBlock();
+    for (const char* type : {"LayerElementNormal", "LayerElementUV"}) {
+        f.BeginWriteField("LayerElement");
+        f.BeginWriteBlock();
+        f.WriteStringField("Type", type);
+        f.WriteIntField("TypedIndex", 0);
+        f.EndWriteBlock();
+        f.EndWriteField();
+    }
+    f.EndWriteBlock();
+    f.EndWriteField();
+    for (int b = 0; b < kInfluences; ++b) {
+        f.BeginWriteField("Link");
+        f.WriteString(("Model::Bone" + std::to_string(b)).c_str());
+        f.BeginWriteBlock();
+        values("Indexes", everyPoint);
+        values("Weights", quarter);
+        f.EndWriteBlock();
+        f.EndWriteField();
+    }
+    f.EndWriteBlock();
+    f.EndWriteField();
+    f.EndWriteBlock();
+    f.EndWriteField();
+    f.BeginWriteField("Connections");
+    f.BeginWriteBlock();
+    f.BeginWriteField("Connect");
+    f.WriteString("OO");
+    f.WriteString("Model::Grid");
+    f.WriteString("Model::Scene");
+    f.EndWriteField();
+    f.EndWriteBlock();
+    f.EndWriteField();
+    return status.GetCode() == 0 && f.CloseProject();
+}
+
 struct Files {
     std::string folder;
     std::string binary;
@@ -356,6 +455,7 @@ struct Files {
     std::string ascii6;
     std::string binary5;
     std::string grid[2];
+    std::string grid6Binary, grid6Ascii, grid5;
     size_t gridBytes = 0;
     Files()
     {
@@ -373,6 +473,12 @@ struct Files {
             grid[compressed] = folder + (compressed ? "/grid_compressed.qel" : "/grid_raw.qel");
             if (!WriteGrid(grid[compressed], mesh, compressed != 0, gridBytes)) std::abort();
         }
+        grid6Binary = folder + "/grid6_binary.qel";
+        grid6Ascii = folder + "/grid6_ascii.qel";
+        grid5 = folder + "/grid5_binary.qel";
+        if (!WriteOlderGrid(grid6Binary, mesh, 6100, true) || !WriteOlderGrid(grid6Ascii, mesh, 6100, false) ||
+            !WriteOlderGrid(grid5, mesh, 5800, true))
+            std::abort();
     }
     ~Files() { Platform::RemoveFolderTree(folder.c_str()); }
 };
@@ -439,7 +545,7 @@ void BM_CollapseDuplicateTextures(benchmark::State& state)
     manager->Destroy();
 }
 
-void ImportGrid(benchmark::State& state, int compressed)
+void ImportGridFile(benchmark::State& state, const std::string& path)
 {
     const Files& files = GetFiles();
     QelManager* manager = QelManager::Create();
@@ -447,7 +553,7 @@ void ImportGrid(benchmark::State& state, int compressed)
     for (auto _ : state) {
         QelScene* scene = QelScene::Create(manager, "");
         QelImporter* importer = QelImporter::Create(manager, "");
-        const bool ok = importer->Initialize(files.grid[compressed].c_str(), -1, settings) && importer->Import(scene);
+        const bool ok = importer->Initialize(path.c_str(), -1, settings) && importer->Import(scene);
         if (!ok || scene->GetGeometryCount() != 1) state.SkipWithError("import failed");
         importer->Destroy();
         state.PauseTiming();
@@ -458,8 +564,12 @@ void ImportGrid(benchmark::State& state, int compressed)
     manager->Destroy();
 }
 
-void BM_ImportSkinnedGridRaw(benchmark::State& state) { ImportGrid(state, 0); }
-void BM_ImportSkinnedGridCompressed(benchmark::State& state) { ImportGrid(state, 1); }
+// The rate is the same arrays' raw bytes per second in every form, so the versions compare.
+void BM_ImportSkinnedGridRaw(benchmark::State& state) { ImportGridFile(state, GetFiles().grid[0]); }
+void BM_ImportSkinnedGridCompressed(benchmark::State& state) { ImportGridFile(state, GetFiles().grid[1]); }
+void BM_ImportSkinnedGridVersion6Binary(benchmark::State& state) { ImportGridFile(state, GetFiles().grid6Binary); }
+void BM_ImportSkinnedGridVersion6Ascii(benchmark::State& state) { ImportGridFile(state, GetFiles().grid6Ascii); }
+void BM_ImportSkinnedGridVersion5(benchmark::State& state) { ImportGridFile(state, GetFiles().grid5); }
 
 } // namespace
 
@@ -471,4 +581,7 @@ BENCHMARK(BM_ImportVersion5LegacyBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollapseDuplicateTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSkinnedGridVersion6Binary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSkinnedGridVersion6Ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSkinnedGridVersion5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -152,7 +152,11 @@ bool QelScene::Clear()
     // them along (the scene, and any member that holds them as a source).
     if (mRootNode) mRootNode->GetRootProperty().DisconnectAllDestinationObjects();
     if (mEvaluator) mEvaluator->GetRootProperty().DisconnectAllDestinationObjects();
-    if (mCameraSettings) mCameraSettings->RestoreDefaultSettings();
+    if (mCameraSettings) {
+        // A switcher the settings adopted is a member: it must not outlive the clearing there.
+        mCameraSettings->SetCameraSwitcher(nullptr);
+        mCameraSettings->RestoreDefaultSettings();
+    }
     while (root.GetSourceObjectCount() > 0) root.GetSourceObject(0)->Destroy(true);
     if (mLightSettings) mLightSettings->RestoreDefaultSettings();
     ActiveAnimStackName.Set(QelString());

@@ -176,6 +176,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
     QelNativeReader6Impl& s = *impl;
     s.objectsByFileName.Clear();
     s.targetScene = scene;
+    s.lastCameraPosition = s.lastCameraUpVector = s.lastCameraInterest = QelVector4();
     QelNativeFile* own = s.file;
     if (given) s.file = given;
     QelNativeFile* file = s.file;
@@ -222,6 +223,13 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         else
             FoldCameraNodes(scene);
         CollapseDuplicates(scene);
+        if (s.GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Gobo", true) && file->BeginReadField("GoboManager")) {
+            if (file->BeginReadBlock()) {
+                ReadGobos(scene);
+                file->EndReadBlock();
+            }
+            file->EndReadField();
+        }
         if (s.GetBoolOption(QelNativeReader6Options::kGlobalSettings, true)) {
             if (legacy) {
                 ReadGlobalSettingsBlock(scene);
@@ -261,6 +269,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         UpgradeCharacters(scene);
         ReverseConstraintLinks(scene);
         BindProducerCameraTranslations(scene);
+        QelCheckNativeDeformerIndices(scene, mStatus);
     }
     for (int i = 0; i < objectTypes.GetCount(); ++i) QelDelete(objectTypes[i]);
     s.file = own;

@@ -50,6 +50,33 @@ public:
     // The pose's scene, read by a nested reader over this file in the legacy layout.
     bool ReadCharacterPoseScene(QelCharacterPose* pose);
 
+    // ---- Models and their attributes ----
+    // The current model record into the node: visibility, shading, culling, target names and
+    // rotations, child names, the attribute "Type" names, limits and pivots (legacy layout) or
+    // the property block, and the channels' static values; always true.
+    bool ReadModel(QelNode* node);
+    // The attribute of the model's "Type" (a mesh without one) with its fields, on the node.
+    bool ReadNodeAttribute(QelNode* node);
+    // The camera's vectors and display fields; the legacy layout's long list of settings.
+    bool ReadCamera(QelCamera* camera);
+    // Points and polygons, then layers, or the legacy layout's pre-layer fields; then the checks.
+    bool ReadMesh(QelMesh* mesh);
+
+    // The texture of a "Texture" object, or of a legacy geometry's "Texture" field (current field).
+    bool ReadTexture(QelFileTexture* texture);
+    // The material of a "Material" object, or of a legacy geometry's "Material" field.
+    bool ReadMaterial(QelSurfaceMaterial* material);
+
+    // Skin and cluster objects carry a multi-layer flag and a version-5 property block.
+    bool ReadDeformerSkin(QelSkin* skin);
+    bool ReadDeformerCluster(QelCluster* cluster);
+
+    // A "Video" object: property block, flags, embedded content into the media folder; true when it
+    // ends with a file name. The legacy layout's videos come from the media section instead.
+    bool ReadVideo5(QelVideo* video);
+    // The "GoboManager" block: each "LightGobo" gives the named light its gobo's path and draw flags.
+    void ReadGobos(QelScene* scene);
+
     // ---- Property blocks, user properties, connections ----
     bool ReadProperties5(QelObject* object);
     bool ReadUserProperties5(QelObject* object);
@@ -60,13 +87,25 @@ public:
     bool ReadTakes5(QelScene* scene);
     bool ReadTake5(QelScene* scene, QelTakeInfo* take);
     bool ReadTakeContent5(QelNativeFile* file, QelScene* scene, QelTakeInfo* take);
-    // The channels of the current block applied to every property of the object.
-    void ApplyChannels5(QelNativeFile* file, QelObject* object);
+    // The channels of the current block applied to every property of the object (their static
+    // values alone with valuesOnly, else with their curves on the current layer).
+    void ApplyChannels5(QelNativeFile* file, QelObject* object, bool valuesOnly = false);
     // The channel named like the property gives its value and, unless valuesOnly, its curves on the layer.
     static void ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& property, bool valuesOnly, QelAnimLayer* layer);
 
+protected:
+    int RecordVersion() const override { return 5; }
+
 private:
-    void ReadModelRecord(QelNode* node);
+    void ReadLimits5(QelNode* node);
+    bool ReadLegacyTexture5(QelFileTexture* texture);
+    void ReadPivots5(QelNode* node);
+    void ReadLegacyNormals5(QelMesh* mesh);
+    void ReadLegacyPolygonGroups5(QelMesh* mesh);
+    void ReadLegacyVertexColors5(QelMesh* mesh);
+    void ReadLegacyMaterials5(QelMesh* mesh);
+    void ReadMaterialList5(QelMesh* mesh);
+    void ReadTextureList5(QelMesh* mesh);
     void ReadOptionsFromSection5();
     void SetLegacyLayoutFromVersion();
     QelNativeReader5State* mState;

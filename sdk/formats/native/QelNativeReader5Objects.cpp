@@ -37,16 +37,6 @@
 
 namespace {
 
-constexpr const char* kPoseScene5Options[] = {
-    "Import|AdvOptGrp|FileFormat|Qel|Model",     "Import|AdvOptGrp|FileFormat|Qel|Material",
-    "Import|AdvOptGrp|FileFormat|Qel|Texture",   "Import|AdvOptGrp|FileFormat|Qel|Shape",
-    "Import|AdvOptGrp|FileFormat|Qel|Gobo",      "Import|AdvOptGrp|FileFormat|Qel|Pivot",
-    "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
-};
-
-// Pose scenes nest inside pose scenes of the same file; a crafted file must not recurse without end.
-thread_local int gPoseSceneDepth = 0;
-
 bool IsWord5(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 QelString ShortName5(const char* fullName)
@@ -151,33 +141,39 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         scene->GetRootProperty().ConnectSourceObject(node);
         mState->AddModel(QelString(node->GetName()), node);
         GetImpl()->models.Add(node);
-        ReadModelRecord(node);
+        ReadModel(node);
         RegisterObject(fullName, node);
     } else if (IsWord5(type, "Material")) {
         if (taken()) return;
         QelSurfacePhong* material = QelSurfacePhong::Create(manager, shortName);
         if (!material) return;
-        ReadProperties5(material);
+        ReadMaterial(material);
         joined(material);
     } else if (IsWord5(type, "Texture")) {
         if (taken()) return;
         QelFileTexture* texture = QelFileTexture::Create(manager, shortName);
         if (!texture) return;
-        ReadProperties5(texture);
+        ReadTexture(texture);
         joined(texture);
     } else if (IsWord5(type, "Video")) {
         if (taken()) return;
         QelVideo* video = QelVideo::Create(manager, shortName);
         if (!video) return;
-        ReadProperties5(video);
+        ReadVideo5(video);
         joined(video);
     } else if (IsWord5(type, "Deformer")) {
         if (taken()) return;
         QelObject* deformer = nullptr;
-        if (IsWord5(subType, "Skin")) deformer = QelSkin::Create(manager, shortName);
-        else if (IsWord5(subType, "Cluster")) deformer = QelCluster::Create(manager, shortName);
+        if (IsWord5(subType, "Skin")) {
+            QelSkin* skin = QelSkin::Create(manager, shortName);
+            if (skin) ReadDeformerSkin(skin);
+            deformer = skin;
+        } else if (IsWord5(subType, "Cluster")) {
+            QelCluster* cluster = QelCluster::Create(manager, shortName);
+            if (cluster) ReadDeformerCluster(cluster);
+            deformer = cluster;
+        }
         if (!deformer) return;
-        ReadProperties5(deformer);
         joined(deformer);
     } else if (IsWord5(type, "Pose")) {
         if (IsWord5(subType, "CharacterPose")) {
@@ -187,8 +183,9 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
         } else if (IsWord5(subType, "BindPose") || IsWord5(subType, "RestPose")) {
             QelPose* pose = QelPose::Create(manager, shortName);
             if (!pose) return;
-            pose->SetIsBindPose(IsWord5(subType, "BindPose"));
-            if (!scene->AddPose(pose)) pose->Destroy();
+            const bool bind = IsWord5(subType, "BindPose");
+            pose->SetIsBindPose(bind);
+            if (!ReadPoseNodes(scene, pose, bind) || !scene->AddPose(pose)) pose->Destroy();
         }
     } else if (IsWord5(type, "GenericNode")) {
         if (taken()) return;
@@ -230,32 +227,6 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
     }
 }
 
-// The fields of a model record its links need; the rest of the record comes with the model reader.
-void QelNativeReader5::ReadModelRecord(QelNode* node)
-{
-    QelNativeFile& file = *GetFile();
-    if (file.BeginReadField("LookAtModel")) {
-        mState->lookAtTargets.push_back({ShortName5(file.ReadString()), node});
-        file.EndReadField();
-    }
-    if (file.BeginReadField("UpVectorModel")) {
-        mState->upVectorTargets.push_back({ShortName5(file.ReadString()), node});
-        file.EndReadField();
-    }
-    if (file.BeginReadField("Children")) {
-        const int count = file.GetValueCount();
-        for (int i = 0; i < count; ++i) {
-            const QelString child = ShortName5(file.ReadString());
-            if (child.IsEmpty()) break;
-            mState->children.push_back({QelString(node->GetName()), node});
-            mState->childNames.push_back(child);
-        }
-        file.EndReadField();
-    }
-    ReadProperties5(node);
-    ReadUserProperties5(node);
-}
-
 void QelNativeReader5::ReadLegacyModels(QelScene* scene)
 {
     QelManager* manager = GetManager();
@@ -272,7 +243,7 @@ void QelNativeReader5::ReadLegacyModels(QelScene* scene)
                 mState->AddModel(name, node);
                 GetImpl()->models.Add(node);
                 if (file.BeginReadBlock()) {
-                    ReadModelRecord(node);
+                    ReadModel(node);
                     file.EndReadBlock();
                 }
                 RegisterObject(name, node);
@@ -402,28 +373,4 @@ void QelNativeReader5::CollapseDuplicates(QelScene* scene)
 
 // ---- Character pose scenes ----------------------------------------------------------------------
 
-bool QelNativeReader5::ReadCharacterPoseScene(QelCharacterPose* pose)
-{
-    QelScene* poseScene = pose ? pose->GetPoseScene() : nullptr;
-    if (!poseScene || gPoseSceneDepth >= kMaxPoseSceneDepth) return false;
-    QelManager* manager = GetManager();
-    QelIOSettings* settings = GetIOSettings();
-    QelImporter* importer = QelImporter::Create(manager, "");
-    if (!importer) return false;
-    importer->SetIOSettings(settings);
-    bool saved[8] = {};
-    for (int i = 0; i < 8; ++i) {
-        saved[i] = settings ? settings->GetBoolProp(kPoseScene5Options[i], false) : false;
-        if (settings) settings->SetBoolProp(kPoseScene5Options[i], false);
-    }
-    QelNativeFile& file = *GetFile();
-    const bool legacy = file.IsNestedSceneMode();
-    file.SetNestedSceneMode(true);
-    ++gPoseSceneDepth;
-    const bool result = importer->ImportFromNativeFile(poseScene, &file);
-    --gPoseSceneDepth;
-    file.SetNestedSceneMode(legacy);
-    for (int i = 0; i < 8 && settings; ++i) settings->SetBoolProp(kPoseScene5Options[i], saved[i]);
-    importer->Destroy();
-    return result;
-}
+bool QelNativeReader5::ReadCharacterPoseScene(QelCharacterPose* pose) { return ReadPoseScene(pose); }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QelFileTexture;
 class QelNode;
 
 class QelNativeReader5State {
@@ -36,6 +37,7 @@ public:
         childNames.clear();
         lookAtTargets.clear();
         upVectorTargets.clear();
+        legacyTextures.clear();
     }
 
     std::vector<NamedNode> models;          // node name to node, in creation order
@@ -44,4 +46,7 @@ public:
     std::vector<QelString> childNames;      // the child each entry of children names
     std::vector<NamedNode> lookAtTargets;   // target name to the node that names it
     std::vector<NamedNode> upVectorTargets; // target name to the node that names it
+    // The textures of the legacy geometry record being read, in file order; emptied after each
+    // model's attribute.
+    std::vector<QelFileTexture*> legacyTextures;
 };

@@ -160,7 +160,10 @@ bool QelNativeReader5::ReadTakeContent5(QelNativeFile* file, QelScene* scene, Qe
             QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
             return switcher ? switcher->GetNode(0) : nullptr;
         }
-        return QelCast<QelNode>(FindObject(name));
+        // Legacy models are known by their names, those of the objects section by "Model::" names.
+        QelObject* found = FindObject(name);
+        if (!found) found = FindObject(QelString("Model::") + name);
+        return QelCast<QelNode>(found);
     }, true);
     readRecords("GenericNode", [&](const QelString& name) -> QelObject* { return scene->GetGenericNodeByName(name); },
                 false);
@@ -175,7 +178,7 @@ bool QelNativeReader5::ReadTakeContent5(QelNativeFile* file, QelScene* scene, Qe
     return true;
 }
 
-void QelNativeReader5::ApplyChannels5(QelNativeFile* file, QelObject* object)
+void QelNativeReader5::ApplyChannels5(QelNativeFile* file, QelObject* object, bool valuesOnly)
 {
     ZFCurveNode* tree = ZFCurveNode::Create("temp", nullptr, ZFCurveNode::kLayerNone, 0);
     if (!tree) return;
@@ -184,7 +187,7 @@ void QelNativeReader5::ApplyChannels5(QelNativeFile* file, QelObject* object)
     const QelProperty& root = object->GetRootProperty();
     root.BeginBatchLookup();
     for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p))
-        ApplyPropertyChannel5(tree, p, false, GetImpl()->currentAnimLayer);
+        ApplyPropertyChannel5(tree, p, valuesOnly, GetImpl()->currentAnimLayer);
     root.EndBatchLookup();
     ZFCurveNode::Destroy(tree);
 }

@@ -19,7 +19,30 @@
 
 class QelAnimCurveNode;
 class QelAnimStack;
+class QelCamera;
+class QelCameraStereo;
 class QelCameraSwitcher;
+class QelGeometry;
+class QelBindingOperator;
+class QelBindingTable;
+class QelCharacterPose;
+class QelContainer;
+class QelVideo;
+class QelSelectionNode;
+class QelSelectionSet;
+class QelCluster;
+class QelPose;
+class QelFileTexture;
+class QelShape;
+class QelSkin;
+class QelVertexCacheDeformer;
+class QelLayerContainer;
+class QelLayeredTexture;
+class QelSurfaceMaterial;
+class QelLight;
+class QelMesh;
+class QelNode;
+class QelNodeAttribute;
 class QelConstraint;
 class QelDocument;
 class QelDocumentInfo;
@@ -108,6 +131,88 @@ public:
     // The object leaves the name map under every name it holds there.
     void UnregisterObject(QelObject* object);
 
+    // ---- Models and node attributes ----
+    // The current model record into the node: flags, shading, culling, target rotations, its
+    // attribute (shared by "NodeAttributeName" or made from the sub-type), its property block, the
+    // attribute's properties from the node's, and the producer cameras' vectors; always true.
+    bool ReadModel(QelNode* node, const char* subType, QelReferenceList& references);
+    // The attribute a class word makes, its record fields read; entered under the full name when
+    // one is given. Null for a word that makes none.
+    QelNodeAttribute* CreateNodeAttribute(const char* word, const char* name, const char* fullName,
+                                          QelObject* referenced);
+    // The camera's vectors and display fields; the last-camera vectors follow the record.
+    bool ReadCamera(QelCamera* camera);
+    // "LightTypeVersion" above 201: colour, intensity, cone and fog; then type and cast-light.
+    bool ReadLight(QelLight* light);
+    // A binary file's embedded precomposition of a stereo camera, into the media folder.
+    bool ExtractStereoPrecomp(QelCameraStereo* stereo);
+
+    // ---- Textures and materials ----
+    // Names, file names (looked for beside the scene when missing), media name, property block,
+    // UV translation and scaling, alpha source and cropping; always true.
+    bool ReadTexture(QelFileTexture* texture);
+    // Blend modes (0 to 30, else 5) at full alpha, then the property block's result.
+    bool ReadLayeredTexture(QelLayeredTexture* texture);
+    // The material the record makes (a clone of the referenced one, the registered definition
+    // class, or the class of the shading model), read; null when none is made.
+    QelSurfaceMaterial* ReadMaterial(const char* name, const char* shadingModel, QelSurfaceMaterial* referenced);
+
+    // ---- Geometry ----
+    // Geometry version, subdivision settings, points, polygons, edges and layers; then the checks
+    // that keep polygons and elements within the mesh. Always true.
+    bool ReadMesh(QelMesh* mesh);
+    // Every layer element of the current block and the "Layer" records that place them.
+    bool ReadLayers(QelLayerContainer* geometry);
+
+    // ---- Deformers ----
+    // Each reads its "Deformer" object's block; always true.
+    bool ReadDeformerSkin(QelSkin* skin);
+    bool ReadDeformerCluster(QelCluster* cluster);
+    bool ReadDeformerVertexCache(QelVertexCacheDeformer* deformer);
+    // One "Link" record (the current field): the linked node's name and the cluster's fields.
+    bool ReadClusterLink(QelCluster* cluster);
+    // One "Shape" record's block: the base geometry's points (and normals) moved by the offsets.
+    bool ReadShape(QelShape* shape, QelGeometry* base);
+    // The geometry record's "Link" records into a skin made for them, and its "Shape" records
+    // into a blend shape; false when an object cannot be made.
+    bool ReadLinkList(QelGeometry* geometry);
+    bool ReadShapeList(QelGeometry* geometry);
+
+    // ---- Media ----
+    // The video's names and flags, its embedded content extracted into the media folder, a missing
+    // file looked for beside the scene; true when it ends with a file name. A video made from a
+    // referenced one takes its property block only.
+    bool ReadVideo(QelVideo* video, bool referenced);
+    // Version, property block, then the embedded templates into the templates folder.
+    bool ReadContainer(QelContainer* container);
+    // Format, size and one int per image byte; true when a size was set and the block read.
+    bool ReadThumbnailRecord(QelThumbnail* thumbnail);
+    // File textures' names normalised; cameras' plates and lights' files named by a texture's
+    // media name take its file name. Always true.
+    bool RelocateMedia(QelDocument* document);
+
+    // ---- Poses ----
+    // "NbPoseNodes" entries of "PoseNode" records, each a node known by name with its matrix
+    // (local only in rest poses); unknown names are skipped. Always true.
+    bool ReadPoseNodes(QelScene* scene, QelPose* pose, bool bindPose);
+    // The "PoseScene" block, read into the pose's scene; false without one or when it fails.
+    bool ReadCharacterPose(QelCharacterPose* pose);
+    // The pose's scene, read by a nested version-5 reader over this file in the legacy layout, with
+    // the pose-scene options off for the while.
+    bool ReadPoseScene(QelCharacterPose* pose);
+
+    // ---- Records that hold little beyond their property block ----
+    // "Version" (read, not used), a progress step and the property block; the block's result.
+    bool ReadVersionAndProperties(QelObject* object, int defaultVersion);
+    // Then the entry table.
+    bool ReadBindingOperator(QelBindingOperator* bindingOperator);
+    // Then the entry table and the embedded description files ("DescAbsoluteURL" and
+    // "DescRelativeURL" list those extracted, joined by "|").
+    bool ReadBindingTable(QelBindingTable* table);
+    // Then "IsTheNodeInSet" and the index lists.
+    bool ReadSelectionNode(QelSelectionNode* node);
+    bool ReadSelectionSet(QelSelectionSet* set);
+
     // ---- Records of this step ----
     // False when constraints are not imported (the dispatch then destroys the constraint).
     bool ReadConstraint(QelConstraint* constraint);
@@ -172,7 +277,16 @@ public:
     QelNativeFile* GetFile() const;
     QelNativeReader6Impl* GetImpl() const { return mImpl; }
 
+protected:
+    friend class QelNativeReader5;
+    // The layout generation of the file's records (6 here, 5 for the version-5 reader).
+    virtual int RecordVersion() const { return 6; }
+
 private:
+    bool ReadNodeAttributeReference(QelNode* node, const char* subType, QelReferenceList& references);
+    void CopyAttributePropertiesFromNode(QelNode* node);
+    void RestoreProducerCamera(QelNode* node);
+    void ApplyClusterObjectFields(QelCluster* cluster);
     bool OpenWith(int source, const char* path, QelFile* file, QelStream* stream, void* streamData);
     void ReadAxisAtOpen();
     void ProgressStep(QelObject* object);

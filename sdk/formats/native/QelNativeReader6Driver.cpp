@@ -58,6 +58,7 @@ bool QelNativeReader6::Read(QelDocument* document, QelNativeFile* given)
     s.templates.DestroyTemplates();
     s.objectsByFileName.Clear();
     s.targetScene = QelCast<QelScene>(document);
+    s.lastCameraPosition = s.lastCameraUpVector = s.lastCameraInterest = QelVector4();
 
     bool result = true;
     QelNativeFile* own = s.file;
@@ -116,7 +117,11 @@ bool QelNativeReader6::Read(QelDocument* document, QelNativeFile* given)
         if (s.GetBoolOption(QelNativeReader6Options::kAnimation, true) && s.takeInfos.GetCount() > 0)
             result = ReadTakes(document);
     }
-    if (s.targetScene && result) RunFixUps(s.targetScene);
+    if (s.targetScene && result) {
+        RunFixUps(s.targetScene);
+        QelCheckNativeDeformerIndices(s.targetScene, mStatus);
+    }
+    if (result && s.GetBoolOption(QelNativeReader6Options::kTexture, true)) RelocateMedia(document);
 
     if (file) {
         const QelString extractFolder = s.GetStringOption(QelNativeReader6Options::kExtractFolder);

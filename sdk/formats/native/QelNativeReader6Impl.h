@@ -7,6 +7,7 @@
 #include "sdk/core/QelIdMap.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/formats/native/QelNativeRecordReading.h"
@@ -43,6 +44,7 @@ inline constexpr const char* kTexture = "Import|AdvOptGrp|FileFormat|Qel|Texture
 inline constexpr const char* kConstraint = "Import|AdvOptGrp|FileFormat|Qel|Constraint";
 inline constexpr const char* kGlobalSettings = "Import|AdvOptGrp|FileFormat|Qel|Global_Settings";
 inline constexpr const char* kAnimation = "Import|AdvOptGrp|FileFormat|Qel|Animation";
+inline constexpr const char* kExtractEmbedded = "Import|AdvOptGrp|FileFormat|Qel|ExtractEmbeddedData";
 } // namespace QelNativeReader6Options
 
 // The time warps of the take being read: the legacy channels by id, for the channel reader, and
@@ -116,6 +118,11 @@ public:
     QelTemplateMap templates;
     QelProgress* progress = nullptr; // not owned
     bool inObjectsPass = false;
+    // The vectors of the last camera record of this read, which the producer cameras' models take
+    // back from their property blocks; every read starts them at zero.
+    QelVector4 lastCameraPosition;
+    QelVector4 lastCameraUpVector;
+    QelVector4 lastCameraInterest;
     // Depth of nested "Document" blocks the references section follows.
     static constexpr int kMaxDocumentDepth = 64;
 };

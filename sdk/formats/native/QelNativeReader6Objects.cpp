@@ -101,31 +101,9 @@ bool QelNativeReader6::ReadObjects(QelDocument* document, const QelArray<QelStri
 
 // ---- Dispatch ---------------------------------------------------------------------------------
 
-namespace {
-
-// What a node-attribute sub-type makes until its record reader is there.
-enum class Attribute6Kind { Null, Marker, Skeleton, Light, Camera, Stereo, Switcher, LodGroup, Optical };
-
-struct Attribute6Row {
-    const char* word;
-    Attribute6Kind kind;
-};
-
-constexpr Attribute6Row kAttribute6Rows[] = {
-    {"Null", Attribute6Kind::Null},           {"Marker", Attribute6Kind::Marker},
-    {"OpticalMarker", Attribute6Kind::Marker}, {"IKEffector", Attribute6Kind::Marker},
-    {"FKEffector", Attribute6Kind::Marker},   {"Root", Attribute6Kind::Skeleton},
-    {"Limb", Attribute6Kind::Skeleton},       {"LimbNode", Attribute6Kind::Skeleton},
-    {"Effector", Attribute6Kind::Skeleton},   {"Light", Attribute6Kind::Light},
-    {"Camera", Attribute6Kind::Camera},       {"CameraStereo", Attribute6Kind::Stereo},
-    {"CameraSwitcher", Attribute6Kind::Switcher}, {"LodGroup", Attribute6Kind::LodGroup},
-    {"Optical", Attribute6Kind::Optical},
-};
-
-} // namespace
 
 void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const char* subType, const char* shortName,
-                                  const char* fullName, QelObject* referenced, QelReferenceList&)
+                                  const char* fullName, QelObject* referenced, QelReferenceList& references)
 {
     QelManager* manager = GetManager();
     QelNativeFile& file = *GetFile();
@@ -135,6 +113,12 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
     auto created = [&](QelObject* object, bool attributeLines) {
         if (!object) return;
         ReadRecordProperties(object, attributeLines);
+        RegisterDocumentObject(fullName, object, document);
+    };
+    // Records whose "Version" precedes their property block.
+    auto versioned = [&](QelObject* object) {
+        if (!object) return;
+        ReadVersionAndProperties(object, 100);
         RegisterDocumentObject(fullName, object, document);
     };
 
@@ -148,51 +132,40 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         QelNode* node = CreateObject<QelNode>(shortName, referenced);
         if (!node) return;
         mImpl->models.Add(node);
-        created(node, false);
+        const char* word = *subType ? subType : (IsWord6(shortName, "Camera Switcher") ? "CameraSwitcher" : "Mesh");
+        ReadModel(node, word, references);
+        RegisterDocumentObject(fullName, node, document);
+        // The attribute a model record made belongs to the document as a record of its own would.
+        QelNodeAttribute* attribute = node->GetNodeAttribute();
+        if (attribute && document && !document->GetRootProperty().IsConnectedSourceObject(attribute))
+            document->GetRootProperty().ConnectSourceObject(attribute);
     } else if (IsWord6(type, "NodeAttribute")) {
-        const Attribute6Row* row = nullptr;
-        for (const Attribute6Row& candidate : kAttribute6Rows)
-            if (IsWord6(subType, candidate.word)) row = &candidate;
-        QelObject* attribute = nullptr;
-        if (row) {
-            switch (row->kind) {
-            case Attribute6Kind::Null: attribute = CreateObject<QelNull>(shortName, referenced); break;
-            case Attribute6Kind::Marker: attribute = CreateObject<QelMarker>(shortName, referenced); break;
-            case Attribute6Kind::Skeleton: attribute = CreateObject<QelSkeleton>(shortName, referenced); break;
-            case Attribute6Kind::Light:
-                attribute = CreateObject<QelLight>(shortName, referenced, "HLVRLightDefinition");
-                break;
-            case Attribute6Kind::Camera: attribute = CreateObject<QelCamera>(shortName, referenced); break;
-            case Attribute6Kind::Stereo: attribute = CreateObject<QelCameraStereo>(shortName, referenced); break;
-            case Attribute6Kind::Switcher: attribute = CreateObject<QelCameraSwitcher>(shortName, referenced); break;
-            case Attribute6Kind::LodGroup: attribute = CreateObject<QelLODGroup>(shortName, referenced); break;
-            case Attribute6Kind::Optical: attribute = CreateObject<QelOpticalReference>(shortName, referenced); break;
-            }
-        }
-        created(attribute, true);
+        QelNodeAttribute* attribute = CreateNodeAttribute(subType, shortName, "", referenced);
+        if (!attribute) return;
+        ReadRecordProperties(attribute, true);
+        RegisterDocumentObject(fullName, attribute, document);
     } else if (IsWord6(type, "Geometry")) {
         ReadGeometryRecord(document, subType, shortName, fullName, referenced);
     } else if (IsWord6(type, "Material")) {
         if (FindObject(fullName)) return;
-        QelSurfaceMaterial* material = nullptr;
-        if (QelCast<QelSurfaceMaterial>(referenced)) {
-            material = CreateObject<QelSurfaceMaterial>(shortName, referenced);
-        } else if (QelStringCompareNoCase(subType, "Phong") == 0) {
-            material = CreateObject<QelSurfacePhong>(shortName, nullptr);
-        } else if (QelStringCompareNoCase(subType, "Lambert") == 0) {
-            material = CreateObject<QelSurfaceLambert>(shortName, nullptr);
-        } else {
-            material = CreateObject<QelSurfaceMaterial>(shortName, nullptr);
-            if (material && *subType) material->ShadingModel.Set(QelString(subType));
-        }
         // A record that makes no material names nothing: the name stays free for a later record.
-        created(material, false);
+        QelSurfaceMaterial* material = ReadMaterial(shortName, subType, QelCast<QelSurfaceMaterial>(referenced));
+        if (material) RegisterDocumentObject(fullName, material, document);
     } else if (IsWord6(type, "Texture")) {
-        created(CreateObject<QelFileTexture>(shortName, referenced, "HLVRTextureDefinition"), false);
+        QelFileTexture* texture = CreateObject<QelFileTexture>(shortName, referenced, "HLVRTextureDefinition");
+        if (!texture) return;
+        ReadTexture(texture);
+        RegisterDocumentObject(fullName, texture, document);
     } else if (IsWord6(type, "Thumbnail")) {
-        created(CreateObject<QelThumbnail>(shortName, referenced), false);
+        QelThumbnail* thumbnail = CreateObject<QelThumbnail>(shortName, referenced);
+        if (!thumbnail) return;
+        ReadThumbnailRecord(thumbnail);
+        RegisterDocumentObject(fullName, thumbnail, document);
     } else if (IsWord6(type, "Video")) {
-        created(CreateObject<QelVideo>(shortName, referenced), false);
+        QelVideo* video = CreateObject<QelVideo>(shortName, referenced);
+        if (!video) return;
+        ReadVideo(video, QelCast<QelVideo>(referenced) != nullptr);
+        RegisterDocumentObject(fullName, video, document);
     } else if (IsWord6(type, "Deformer")) {
         // Deformers and poses belong to scenes: other documents leave them out.
         if (scene) ReadDeformerRecord(document, subType, shortName, fullName, referenced);
@@ -201,20 +174,24 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
         if (IsWord6(subType, "CharacterPose")) {
             const int index = scene->CreateCharacterPose(shortName);
             QelCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
-            if (pose) ReadObjectProperties(pose);
+            if (pose && !ReadCharacterPose(pose)) scene->DestroyCharacterPose(index);
         } else if (IsWord6(subType, "BindPose") || IsWord6(subType, "RestPose")) {
             QelPose* pose = QelPose::Create(manager, shortName);
             if (!pose) return;
-            pose->SetIsBindPose(IsWord6(subType, "BindPose"));
+            const bool bind = IsWord6(subType, "BindPose");
+            pose->SetIsBindPose(bind);
             ReadObjectProperties(pose);
-            if (!scene->AddPose(pose)) pose->Destroy();
+            if (!ReadPoseNodes(scene, pose, bind) || !scene->AddPose(pose)) pose->Destroy();
         }
     } else if (IsWord6(type, "Container") && scene) {
-        created(QelContainer::Create(manager, shortName), false);
+        QelContainer* container = QelContainer::Create(manager, shortName);
+        if (!container) return;
+        ReadContainer(container);
+        RegisterDocumentObject(fullName, container, document);
     } else if (IsWord6(type, "GenericNode") && scene) {
         QelGenericNode* node = QelGenericNode::Create(manager, shortName);
         if (!node) return;
-        ReadObjectProperties(node);
+        ReadVersionAndProperties(node, 100);
         RegisterDocumentObject(fullName, node, scene);
     } else if (IsWord6(type, "Constraint") && scene) {
         ReadConstraintRecord(document, subType, shortName, fullName, referenced);
@@ -238,22 +215,38 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
     } else if (IsWord6(type, "GlobalSettings") && scene) {
         ReadGlobalSettingsRecord(scene->GetGlobalSettings());
     } else if (IsWord6(type, "Implementation")) {
-        created(CreateObject<QelImplementation>(shortName, referenced), false);
+        versioned(CreateObject<QelImplementation>(shortName, referenced));
     } else if (IsWord6(type, "BindingTable")) {
-        created(CreateObject<QelBindingTable>(shortName, referenced), false);
+        QelBindingTable* table = CreateObject<QelBindingTable>(shortName, referenced);
+        if (!table) return;
+        ReadBindingTable(table);
+        RegisterDocumentObject(fullName, table, document);
     } else if (IsWord6(type, "BindingOperator")) {
-        created(CreateObject<QelBindingOperator>(shortName, referenced), false);
+        QelBindingOperator* bindingOperator = CreateObject<QelBindingOperator>(shortName, referenced);
+        if (!bindingOperator) return;
+        ReadBindingOperator(bindingOperator);
+        RegisterDocumentObject(fullName, bindingOperator, document);
     } else if (IsWord6(type, "SelectionNode")) {
-        created(CreateObject<QelSelectionNode>(shortName, referenced), false);
+        QelSelectionNode* node = CreateObject<QelSelectionNode>(shortName, referenced);
+        if (!node) return;
+        ReadSelectionNode(node);
+        RegisterDocumentObject(fullName, node, document);
     } else if (IsWord6(type, "Collection")) {
-        if (IsWord6(subType, "SelectionSet"))
-            created(CreateObject<QelSelectionSet>(shortName, referenced), false);
-        else
-            created(CreateObject<QelCollection>(shortName, referenced), false);
+        if (IsWord6(subType, "SelectionSet")) {
+            QelSelectionSet* set = CreateObject<QelSelectionSet>(shortName, referenced);
+            if (!set) return;
+            ReadSelectionSet(set);
+            RegisterDocumentObject(fullName, set, document);
+        } else {
+            versioned(CreateObject<QelCollection>(shortName, referenced));
+        }
     } else if (IsWord6(type, "Document")) {
-        created(CreateObject<QelDocument>(shortName, referenced), false);
+        versioned(CreateObject<QelDocument>(shortName, referenced));
     } else if (IsWord6(type, "LayeredTexture")) {
-        created(CreateObject<QelLayeredTexture>(shortName, referenced), false);
+        QelLayeredTexture* layered = CreateObject<QelLayeredTexture>(shortName, referenced);
+        if (!layered) return;
+        ReadLayeredTexture(layered);
+        RegisterDocumentObject(fullName, layered, document);
     } else if (IsWord6(type, "ObjectMetaData")) {
         created(CreateObject<QelObjectMetaData>(shortName, referenced), true);
     } else if (IsWord6(type, "AnimationStack")) {
@@ -275,8 +268,15 @@ void QelNativeReader6::ReadGeometryRecord(QelDocument* document, const char* sub
                                           const char* fullName, QelObject* referenced)
 {
     QelObject* object = nullptr;
-    if (IsWord6(subType, "Mesh")) object = CreateObject<QelMesh>(shortName, referenced);
-    else if (IsWord6(subType, "Subdiv")) object = CreateObject<QelSubDiv>(shortName, referenced);
+    if (IsWord6(subType, "Mesh")) {
+        QelMesh* mesh = CreateObject<QelMesh>(shortName, referenced);
+        if (!mesh) return;
+        ReadObjectProperties(mesh);
+        ReadMesh(mesh);
+        RegisterDocumentObject(fullName, mesh, document);
+        return;
+    }
+    if (IsWord6(subType, "Subdiv")) object = CreateObject<QelSubDiv>(shortName, referenced);
     else if (IsWord6(subType, "Nurb")) object = CreateObject<QelNurbs>(shortName, referenced);
     else if (IsWord6(subType, "NurbsSurface")) object = CreateObject<QelNurbsSurface>(shortName, referenced);
     else if (IsWord6(subType, "Patch")) object = CreateObject<QelPatch>(shortName, referenced);
@@ -293,12 +293,21 @@ void QelNativeReader6::ReadDeformerRecord(QelDocument* document, const char* sub
                                           const char* fullName, QelObject* referenced)
 {
     QelObject* object = nullptr;
-    if (IsWord6(subType, "Skin")) object = CreateObject<QelSkin>(shortName, referenced);
-    else if (IsWord6(subType, "Cluster")) object = CreateObject<QelCluster>(shortName, referenced);
-    else if (IsWord6(subType, "VertexCacheDeformer")) object = CreateObject<QelVertexCacheDeformer>(shortName, referenced);
-    else return ReadGenericRecord(document, "Deformer", subType, shortName, fullName, referenced, QelDeformer::ClassId);
-    if (!object) return;
-    ReadObjectProperties(object);
+    if (IsWord6(subType, "Skin")) {
+        QelSkin* skin = CreateObject<QelSkin>(shortName, referenced);
+        if (skin) ReadDeformerSkin(skin);
+        object = skin;
+    } else if (IsWord6(subType, "Cluster")) {
+        QelCluster* cluster = CreateObject<QelCluster>(shortName, referenced);
+        if (cluster) ReadDeformerCluster(cluster);
+        object = cluster;
+    } else if (IsWord6(subType, "VertexCacheDeformer")) {
+        QelVertexCacheDeformer* deformer = CreateObject<QelVertexCacheDeformer>(shortName, referenced);
+        if (deformer) ReadDeformerVertexCache(deformer);
+        object = deformer;
+    } else {
+        return ReadGenericRecord(document, "Deformer", subType, shortName, fullName, referenced, QelDeformer::ClassId);
+    }
     RegisterDocumentObject(fullName, object, document);
 }
 

@@ -62,7 +62,6 @@ class QelThumbnail;
 class QelVertexCacheDeformer;
 class QelVideo;
 class QelBinaryDataSink;
-struct QelLayerElementKind;
 class QelBlendShapeChannel;
 class QelDocument;
 class QelDocumentInfo;
@@ -230,24 +229,6 @@ public:
     // ---- Layer elements and layers ----
     // Every element field of the current block, then the "Layer" blocks that place them.
     bool ReadLayerElements(QelLayerContainer* geometry);
-    bool ReadLayerElementsMaterial(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsNormal(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsBinormal(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsTangent(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsVertexColor(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsUV(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list, int channel);
-    bool ReadLayerElementsPolygonGroup(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsSmoothing(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsUserData(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsVisibility(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsEdgeCrease(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsVertexCrease(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    bool ReadLayerElementsHole(QelLayerContainer* geometry, QelArray<QelLayerElement*>& list);
-    // The next array value of the current field into a layer-element array; its count.
-    int ReadIntArrayInto(QelLayerElementArray* array);
-    int ReadFloatArrayInto(QelLayerElementArray* array);
-    int ReadDoubleArrayInto(QelLayerElementArray* array);
-    int ReadBoolArrayInto(QelLayerElementArray* array);
 
     // ---- NURBS, patch, curve, trimmed-surface, boundary and line records ----
     // False after a validation error (reported through the status).
@@ -361,7 +342,6 @@ private:
     QelObject* CreateFromClassName(const char* className, const char* name, QelObject* referenced);
     // Records whose content does not hold together: code 1 with the message, the read goes on.
     template <typename... Args> void ReportRecord(const char* format, Args... args);
-    QelLayerElement* ReadLayerElement(QelLayerContainer* geometry, const QelLayerElementKind& kind);
     void ReadShapeContent(QelShape* shape);
     void CheckMeshTopology(QelMesh* mesh);
     // Elements whose arrays do not cover what their mapping asks for leave the geometry.

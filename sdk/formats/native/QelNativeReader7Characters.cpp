@@ -370,31 +370,7 @@ bool QelNativeReader7::ReadSelectionNode(QelSelectionNode* node)
     QelNativeFile& file = *GetFile();
     file.ReadIntField("SelectionNode", 100);
     ReadObjectProperties(node);
-    file.ReadStringField("Node", "");
-    node->IsTheNodeInSet = file.ReadBoolField("IsTheNodeInSet", false);
-    struct IndexList {
-        const char* field;
-        QelArray<int> QelSelectionNode::*list;
-    };
-    static constexpr IndexList kLists[] = {{"VertexIndexArray", &QelSelectionNode::VertexIndexArray},
-                                           {"EdgeIndexArray", &QelSelectionNode::EdgeIndexArray},
-                                           {"PolygonIndexArray", &QelSelectionNode::PolygonIndexArray}};
-    for (const IndexList& list : kLists) {
-        if (!file.BeginReadField(list.field)) continue;
-        // Each value of the field, an int or an array of ints, is appended.
-        while (file.GetRemainingValueCount() > 0) {
-            const char type = file.GetValueType();
-            if (type == 'i' || type == 'a') {
-                int count = 0;
-                const int* values = file.ReadArrayInt(count);
-                for (int i = 0; i < count; ++i) (node->*list.list).Add(values[i]);
-                if (count == 0) file.ReadInt();
-            } else {
-                (node->*list.list).Add(file.ReadInt());
-            }
-        }
-        file.EndReadField();
-    }
+    QelReadNativeSelectionNodeFields(file, node);
     return true;
 }
 

@@ -324,39 +324,4 @@ bool QelNativeReader7::ReadGeometryShapes(QelGeometry* geometry)
 
 // ---- Checks -----------------------------------------------------------------------------------
 
-void QelNativeReader7::CheckDeformerIndices(QelScene* scene)
-{
-    // Index-weight pairs that name no control point of the skinned geometry are dropped, so that
-    // skinning never reads past the geometry's points.
-    auto keepInside = [this](const char* owner, int* indices, double* weights, int count, int points) {
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            if (indices[i] < 0 || indices[i] >= points) continue;
-            indices[kept] = indices[i];
-            if (weights) weights[kept] = weights[i];
-            ++kept;
-        }
-        if (kept < count) ReportRecord("%s: %d indices name no control point", owner, count - kept);
-        return kept;
-    };
-    const QelProperty& members = scene->GetRootProperty();
-    const int skins = members.GetSourceObjectCount(QelSkin::ClassId);
-    for (int s = 0; s < skins; ++s) {
-        QelSkin* skin = static_cast<QelSkin*>(members.GetSourceObject(QelSkin::ClassId, s));
-        const QelGeometry* geometry = skin ? skin->GetGeometry() : nullptr;
-        if (!geometry) continue;
-        const int points = geometry->GetControlPointsCount();
-        for (int c = 0; c < skin->GetClusterCount(); ++c) {
-            QelCluster* cluster = skin->GetCluster(c);
-            if (!cluster || cluster->GetIndexCount() == 0) continue;
-            const int kept = keepInside(cluster->GetName(), cluster->GetIndexes(), cluster->GetWeights(),
-                                        cluster->GetIndexCount(), points);
-            if (kept < cluster->GetIndexCount()) cluster->SetIndexCount(kept);
-        }
-        const int blended = skin->GetControlPointIndicesCount();
-        if (blended == 0) continue;
-        const int kept = keepInside(skin->GetName(), skin->GetControlPointIndices(),
-                                    skin->GetControlPointBlendWeights(), blended, points);
-        if (kept < blended) skin->SetControlPointIWCount(kept);
-    }
-}
+void QelNativeReader7::CheckDeformerIndices(QelScene* scene) { QelCheckNativeDeformerIndices(scene, mStatus); }

@@ -53,14 +53,6 @@ constexpr AttributeRow kAttributeRows[] = {
     {"Limb", AttributeKind::Skeleton, 1},       {"LimbNode", AttributeKind::Skeleton, 2},
 };
 
-double ClampUnit(double value) { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
-
-void SetDouble3(QelProperty& property, const double values[3])
-{
-    const QelDouble3 value(values[0], values[1], values[2]);
-    property.Set(&value, kQelValueVector, true);
-}
-
 } // namespace
 
 // ---- Node attributes --------------------------------------------------------------------------
@@ -144,136 +136,6 @@ QelNodeAttribute* QelNativeReader7::ReadNodeAttribute(const char* subType, const
     return attribute;
 }
 
-bool QelNativeReader7::ReadNull(QelNull* null)
-{
-    QelNativeFile& file = *GetFile();
-    if (file.BeginReadField("Properties")) {
-        if (file.BeginReadBlock()) {
-            if (file.BeginReadField("Size")) {
-                null->Size.Set(file.ReadDouble());
-                file.EndReadField();
-            }
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
-    return true;
-}
-
-bool QelNativeReader7::ReadSkeleton(QelSkeleton* skeleton)
-{
-    QelNativeFile& file = *GetFile();
-    const int type = skeleton->GetSkeletonType();
-    if (type == 3) return true;
-    if (type == 1 && file.BeginReadField("LimbLength")) {
-        skeleton->LimbLength.Set(file.ReadDouble());
-        file.EndReadField();
-    }
-    const bool hasProperties = file.GetFieldInstanceCount("Properties") > 0;
-    if (file.BeginReadField("Properties")) {
-        if (file.BeginReadBlock()) {
-            if (file.BeginReadField("Size")) {
-                skeleton->Size.Set(file.ReadDouble());
-                file.EndReadField();
-            }
-            double color[3];
-            if (type != 0 && file.ReadDouble3Field("Color", color))
-                skeleton->SetLimbNodeColor(QelColor(color[0], color[1], color[2]));
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
-    if (type == 2 && !hasProperties && file.BeginReadField("Size")) {
-        skeleton->Size.Set(file.ReadDouble() * 100.0);
-        file.EndReadField();
-    }
-    return true;
-}
-
-bool QelNativeReader7::ReadMarker(QelMarker* marker)
-{
-    QelNativeFile& file = *GetFile();
-    const QelDouble3 current = marker->Color.Get<QelDouble3>();
-    double color[3] = {ClampUnit(current[0]), ClampUnit(current[1]), ClampUnit(current[2])};
-    if (file.BeginReadField("Properties")) {
-        if (file.BeginReadBlock()) {
-            const int look = file.ReadIntField("Look", marker->Look.Get<int>());
-            const double size = file.ReadDoubleField("Size", marker->Size.Get<double>());
-            file.ReadDouble3Field("Color", color, color);
-            double pivot[3];
-            if (file.ReadDouble3Field("IKPivot", pivot)) SetDouble3(marker->IKPivot, pivot);
-            const bool showLabel = file.ReadIntField("ShowLabel", marker->ShowLabel.Get<bool>() ? 1 : 0) != 0;
-            marker->Look.Set(look);
-            marker->Size.Set(size);
-            marker->ShowLabel.Set(showLabel);
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    } else {
-        bool found = false;
-        while (!found && file.BeginReadField("Channel")) {
-            if (QelObject::StripPrefix(file.ReadString()) == "Color" && file.BeginReadBlock()) {
-                found = true;
-                while (file.BeginReadField("Channel")) {
-                    const QelString axis = file.ReadString();
-                    const int component = axis == "X" ? 0 : axis == "Y" ? 1 : axis == "Z" ? 2 : -1;
-                    if (component >= 0 && file.BeginReadBlock()) {
-                        color[component] = file.ReadDoubleField("Default", color[component]);
-                        file.EndReadBlock();
-                    }
-                    file.EndReadField();
-                }
-                file.EndReadBlock();
-            }
-            file.EndReadField();
-        }
-        file.RewindBlock();
-    }
-    SetDouble3(marker->Color, color);
-    if (marker->GetType() == 3) {
-        const double reachTranslation = file.ReadDoubleField("IKReachTranslation", 0.0);
-        const double reachRotation = file.ReadDoubleField("IKReachRotation", 0.0);
-        const double pull = file.ReadDoubleField("IKPull", 0.0);
-        const double pullHips = file.ReadDoubleField("IKPullHips", 0.0);
-        // The values land only on properties that exist: the missing ones are made first.
-        struct IkProperty {
-            const char* name;
-            QelStandardDataType type;
-        };
-        static constexpr IkProperty kIkProperties[] = {{"IK Reach Translation", kQelDataTypeIKReachTranslation},
-                                                       {"IK Reach Rotation", kQelDataTypeIKReachRotation},
-                                                       {"IK Pull", kQelDataTypeNumber},
-                                                       {"IK Pull Hips", kQelDataTypeNumber}};
-        for (const IkProperty& ik : kIkProperties) {
-            if (marker->FindProperty(ik.name).IsValid()) continue;
-            QelProperty made = QelProperty::Create(marker, QelGetStandardDataType(ik.type), ik.name, "");
-            made.ModifyFlag(kQelPropertyFlagAnimatable, true);
-        }
-        marker->SetIKReachTranslationValue(reachTranslation);
-        marker->SetIKReachRotationValue(reachRotation);
-        marker->SetIKPullValue(pull);
-        marker->SetIKPullHipsValue(pullHips);
-    }
-    return true;
-}
-
-bool QelNativeReader7::ReadCamera(QelCamera* camera)
-{
-    QelNativeFile& file = *GetFile();
-    file.ReadIntField("Version", 0);
-    double values[3];
-    if (file.ReadDouble3Field("Position", values)) SetDouble3(camera->Position, values);
-    if (file.ReadDouble3Field("Up", values)) SetDouble3(camera->UpVector, values);
-    if (file.ReadDouble3Field("LookAt", values)) SetDouble3(camera->InterestPosition, values);
-    camera->ShowInfoOnMoving.Set(file.ReadBoolField("ShowInfoOnMoving", true));
-    camera->ShowAudio.Set(file.ReadBoolField("ShowAudio", false));
-    static constexpr double kAudioGreen[3] = {0.0, 1.0, 0.0};
-    file.ReadDouble3Field("AudioColor", values, kAudioGreen);
-    SetDouble3(camera->AudioColor, values);
-    camera->OrthoZoom.Set(file.ReadDoubleField("CameraOrthoZoom", 1.0));
-    return true;
-}
-
 bool QelNativeReader7::ReadCameraStereoPrecompFile(QelCameraStereo* stereo)
 {
     QelNativeReader7Impl& s = *mImpl;
@@ -290,6 +152,30 @@ bool QelNativeReader7::ReadCameraStereoPrecompFile(QelCameraStereo* stereo)
     const bool extracted = !media.IsEmpty() && file.ExtractEmbeddedFile(path, relativeName, media, nullptr);
     file.EndReadField();
     return extracted;
+}
+
+bool QelNativeReader7::ReadNull(QelNull* null)
+{
+    QelReadNativeNullFields(*GetFile(), null);
+    return true;
+}
+
+bool QelNativeReader7::ReadSkeleton(QelSkeleton* skeleton)
+{
+    QelReadNativeSkeletonFields(*GetFile(), skeleton);
+    return true;
+}
+
+bool QelNativeReader7::ReadMarker(QelMarker* marker)
+{
+    QelReadNativeMarkerFields(*GetFile(), marker, true);
+    return true;
+}
+
+bool QelNativeReader7::ReadCamera(QelCamera* camera)
+{
+    QelReadNativeCameraFields(*GetFile(), camera);
+    return true;
 }
 
 // ---- Camera switchers -------------------------------------------------------------------------
@@ -338,31 +224,8 @@ bool QelNativeReader7::ReadModel(QelNode* node, const char*)
     return true;
 }
 
-void QelNativeReader7::ReadModelShading(QelNode* node)
-{
-    QelNativeFile& file = *GetFile();
-    node->SetShadingMode(0);
-    if (!file.BeginReadField("Shading")) return;
-    static constexpr char kLetters[] = {'W', 'F', 'Y', 'T', 'U'};
-    const char letter = file.ReadChar();
-    for (int i = 0; i < 5; ++i)
-        if (letter == kLetters[i]) node->SetShadingMode(i + 1);
-    file.EndReadField();
-}
+void QelNativeReader7::ReadModelShading(QelNode* node) { QelReadNativeModelShading(*GetFile(), node); }
 
-void QelNativeReader7::ReadModelCulling(QelNode* node)
-{
-    const QelString word = GetFile()->ReadStringField("Culling", "");
-    node->SetCullingMode(word == "CullingOnCCW" ? 1 : word == "CullingOnCW" ? 2 : 0);
-}
+void QelNativeReader7::ReadModelCulling(QelNode* node) { QelReadNativeModelCulling(*GetFile(), node); }
 
-void QelNativeReader7::ReadModelTargetRotations(QelNode* node)
-{
-    QelNativeFile& file = *GetFile();
-    static constexpr double kZero[3] = {0.0, 0.0, 0.0};
-    double values[3];
-    file.ReadDouble3Field("PostTargetRotation", values, kZero);
-    node->SetPostTargetRotation(QelVector4(values[0], values[1], values[2], 0.0));
-    file.ReadDouble3Field("UpTargetRotation", values, kZero);
-    node->SetTargetUpVector(QelVector4(values[0], values[1], values[2], 0.0));
-}
+void QelNativeReader7::ReadModelTargetRotations(QelNode* node) { QelReadNativeModelTargetRotations(*GetFile(), node); }

@@ -168,41 +168,7 @@ QelSurfaceMaterial* QelNativeReader7::ReadMaterial(const char* name, const char*
     return material;
 }
 
-void QelNativeReader7::UpgradeLegacyMaterial(QelSurfaceMaterial* material)
-{
-    // Files before 1.2 of the record kept colours in properties of other names, at full factor.
-    struct Colour {
-        const char* source;
-        QelProperty QelSurfaceLambert::*color;
-        QelProperty QelSurfaceLambert::*factor;
-    };
-    static constexpr Colour kLambert[] = {
-        {"Emissive", &QelSurfaceLambert::EmissiveColor, &QelSurfaceLambert::EmissiveFactor},
-        {"Ambient", &QelSurfaceLambert::AmbientColor, &QelSurfaceLambert::AmbientFactor},
-        {"Diffuse", &QelSurfaceLambert::DiffuseColor, &QelSurfaceLambert::DiffuseFactor},
-    };
-    QelSurfaceLambert* lambert = QelCast<QelSurfaceLambert>(material);
-    if (!lambert) return;
-    for (const Colour& colour : kLambert) {
-        const QelProperty source = lambert->FindProperty(colour.source);
-        if (!source.IsValid()) continue;
-        (lambert->*colour.color).Set(source.Get<QelDouble3>());
-        (lambert->*colour.factor).Set(1.0);
-    }
-    const QelProperty opacity = lambert->FindProperty("Opacity");
-    if (opacity.IsValid()) lambert->TransparencyFactor.Set(1.0 - opacity.Get<double>());
-    QelSurfacePhong* phong = QelCast<QelSurfacePhong>(material);
-    if (!phong) return;
-    const QelProperty specular = phong->FindProperty("Specular");
-    if (specular.IsValid()) {
-        phong->SpecularColor.Set(specular.Get<QelDouble3>());
-        phong->SpecularFactor.Set(1.0);
-    }
-    const QelProperty shininess = phong->FindProperty("Shininess");
-    if (shininess.IsValid()) phong->ShininessExponent.Set(shininess.Get<double>());
-    const QelProperty reflectivity = phong->FindProperty("Reflectivity");
-    if (reflectivity.IsValid()) phong->ReflectionFactor.Set(reflectivity.Get<double>());
-}
+void QelNativeReader7::UpgradeLegacyMaterial(QelSurfaceMaterial* material) { QelUpgradeNativeLegacyMaterial(material); }
 
 // ---- Videos and containers --------------------------------------------------------------------
 
@@ -239,39 +205,8 @@ bool QelNativeReader7::ReadContainer(QelContainer* container)
     file.ReadIntField("Version", 100);
     ReadObjectProperties(container);
     if (!s.GetBoolOption(QelNativeReader7Options::kExtractEmbedded, true)) return true;
-    // Each template goes into the templates folder, one level per "." part of its name but the
-    // last; the file layer confines every level to the media folder. Names come from the file: one
-    // whose parts are no plain names is refused and nothing of it is written.
-    auto extract = [&](const QelString& templateName, QelString& written) {
-        const int parts = templateName.GetTokenCount(".");
-        const QelString last = parts > 0 ? templateName.GetToken(parts - 1, ".") : templateName;
-        const bool plainLast = last.FindOneOf("/\\:") < 0;
-        QelString folder = plainLast ? QelString(file.GetTemplateFolderPath(templateName, true)) : QelString();
-        if (folder.IsEmpty() && (!plainLast || !QelString(file.GetMediaFolderPath(false)).IsEmpty()))
-            ReportRecord("Container template name refused (outside the media folder): %s", templateName.Buffer());
-        QelString path = last + ".template";
-        QelString relative = path;
-        const bool done = !folder.IsEmpty() && file.ExtractEmbeddedFile(path, relative, folder, nullptr);
-        file.EndReadField();
-        if (done) written = path;
-        return done;
-    };
-    if (!file.BeginReadField("Content")) return true;
-    // The templates folder lies in the media folder the options name, as other extracted files do.
-    CreateMediaFolder();
-    QelString path;
-    bool result = extract(container->TemplateName.GetString(), path);
-    QelContainerTemplate* containerTemplate = container->GetContainerTemplate();
-    if (!result || !containerTemplate) return result;
-    containerTemplate->ContainerTemplatePath.Set(path);
-    QelArray<QelString*> names;
-    containerTemplate->ParseTemplateFile(path, names);
-    for (int i = 0; i < names.GetCount() && file.BeginReadField("Content"); ++i) {
-        QelString written;
-        result = extract(*names[i], written);
-    }
-    names.DestroyItemsAndClear();
-    return result;
+    const QelString folder = s.GetStringOption(QelNativeReader7Options::kExtractFolder);
+    return QelExtractNativeContainerTemplates(file, container, folder, mStatus);
 }
 
 // ---- Implementations and bindings -------------------------------------------------------------
@@ -287,18 +222,7 @@ bool QelNativeReader7::ReadBindingEntries(QelBindingTableBase* table)
     QelNativeFile& file = *GetFile();
     file.ReadIntField("Version", 100);
     const bool result = ReadObjectProperties(table);
-    while (file.BeginReadField("Entry")) {
-        const QelString source = file.ReadString();
-        const QelString sourceType = file.ReadString();
-        const QelString destination = file.ReadString();
-        const QelString destinationType = file.ReadString();
-        QelBindingTableEntry& entry = table->AddNewEntry();
-        entry.SetSource(source);
-        entry.SetEntryType(sourceType, true);
-        entry.SetDestination(destination);
-        entry.SetEntryType(destinationType, false);
-        file.EndReadField();
-    }
+    QelReadNativeBindingEntries(file, table);
     return result;
 }
 

@@ -11,6 +11,17 @@
 
 class QelDocumentInfo;
 class QelFile;
+class QelBindingTableBase;
+class QelCamera;
+class QelContainer;
+class QelLayerContainer;
+class QelMarker;
+class QelMesh;
+class QelNode;
+class QelNull;
+class QelSelectionNode;
+class QelSkeleton;
+class QelSurfaceMaterial;
 class QelFileStatistics;
 class QelNativeFile;
 class QelProperty;
@@ -50,6 +61,53 @@ void QelCountNativeObjectTypes(QelNativeFile& file, QelFileStatistics& statistic
 // destination's property (or its root property, without one), unless they are connected already.
 void QelConnectNativeLink(QelObject& source, const QelProperty& sourceProperty, QelObject& destination,
                           const QelProperty& destinationProperty);
+
+// ---- Fields of model and node-attribute records the versions share ----
+// "Shading": the first letter 'W' 1, 'F' 2, 'Y' 3, 'T' 4, 'U' 5, else (and without the field) 0.
+void QelReadNativeModelShading(QelNativeFile& file, QelNode* node);
+// "Culling": "CullingOnCCW" 1, "CullingOnCW" 2, else 0.
+void QelReadNativeModelCulling(QelNativeFile& file, QelNode* node);
+// "PostTargetRotation" and "UpTargetRotation", zero when absent.
+void QelReadNativeModelTargetRotations(QelNativeFile& file, QelNode* node);
+// "Size" of a "Properties" block.
+void QelReadNativeNullFields(QelNativeFile& file, QelNull* null);
+// By the skeleton's type: limb length, "Properties" size and limb colour, a limb node's record
+// "Size" in hundredths when it has no "Properties".
+void QelReadNativeSkeletonFields(QelNativeFile& file, QelSkeleton* skeleton);
+// A "Properties" block, else the "Color" channel's defaults; IK effectors get their reach values
+// (and, with pulls, their pull values), the properties made where missing.
+void QelReadNativeMarkerFields(QelNativeFile& file, QelMarker* marker, bool pulls);
+// "Position", "Up", "LookAt", the display fields, "AudioColor" (green when absent) and
+// "CameraOrthoZoom" (1 when absent).
+void QelReadNativeCameraFields(QelNativeFile& file, QelCamera* camera);
+
+// Materials of records before version 102 keep their colours under older property names ("Diffuse",
+// "Opacity" ...): they move to the current ones, at full factor.
+void QelUpgradeNativeLegacyMaterial(QelSurfaceMaterial* material);
+
+// After a selection node's property block: "IsTheNodeInSet" and the vertex, edge and polygon index
+// lists (each value of a field, an int or an array of ints, appended).
+void QelReadNativeSelectionNodeFields(QelNativeFile& file, QelSelectionNode* node);
+// Every "Entry" field of a binding table or operator: source, source type, destination and
+// destination type, missing ones empty.
+void QelReadNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);
+
+// A container's embedded template and the templates it extends, each into the templates folder of
+// its name below the media folder (of the extract folder, when one is named); "templatePath" names
+// the first. Names whose parts are no plain names are refused with code 1. The result of the last
+// extraction, true when none ran.
+bool QelExtractNativeContainerTemplates(QelNativeFile& file, QelContainer* container, const char* extractFolder,
+                                        QelStatus* status);
+
+// Checks of what a record built, shared by the readers of every version. Each sets code 1 with a
+// message in the status (when given) for what it takes out, and the read goes on.
+// A corner that names no control point drops the mesh's polygons and edges; an edge that names no
+// corner drops the edges.
+void QelCheckNativeMeshTopology(QelMesh* mesh, QelStatus* status);
+// Elements whose arrays do not cover what their mapping asks for leave the geometry.
+void QelCheckNativeLayerElements(QelLayerContainer* geometry, QelStatus* status);
+// Skins' clusters and blend entries lose the indices that name no control point of their geometry.
+void QelCheckNativeDeformerIndices(QelScene* scene, QelStatus* status);
 
 // The object a record makes, before any template: the referenced object when it is a T (itself
 // while its content loads, else its clone of cloneType under the record's name), else one of the

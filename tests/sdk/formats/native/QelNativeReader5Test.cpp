@@ -11,6 +11,7 @@
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeType.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelVector4.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeReader5.h"
 #include "sdk/geometry/QelLayer.h"
@@ -19,11 +20,16 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/object/QelVideo.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 
 using namespace Reader6;
@@ -388,6 +394,397 @@ TEST_F(Reader5Collapse, DuplicatesLeaveTheSceneAndTheLayersNameTheKeptOnes)
     EXPECT_EQ(m->GetAt<void*>(2), red);
     // The removed texture's name now names the kept one.
     EXPECT_EQ(reader.FindObject("Texture::Wood2"), a);
+}
+
+TEST_P(Reader5Test, ModelVisibilityAndAttributeWords)
+{
+    struct Row {
+        const char* hidden; // null: no field
+        const char* type;   // null: no field
+        bool visible;
+        std::optional<QelAttributeType> attribute;
+    };
+    const Row rows[] = {
+        {"True", nullptr, false, QelAttributeType::Mesh}, {"TRUE", "Null", false, QelAttributeType::Null},
+        {"true", "Camera", false, QelAttributeType::Camera}, {"yes", "Light", true, QelAttributeType::Light},
+        {nullptr, "LimbNode", true, QelAttributeType::Skeleton}, {nullptr, "Mesh", true, std::nullopt},
+        {nullptr, "CameraSwitcher", true, QelAttributeType::CameraSwitcher},
+        {nullptr, "IKEffector", true, QelAttributeType::Marker}, {nullptr, "LodGroup", true, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.hidden ? row.hidden : "-") << " " << (row.type ? row.type : "-"));
+        Write5(5800, [&](QelNativeFile& f) {
+            Model(f, "Thing", [&] {
+                if (row.hidden) Entry(f, "Hidden", row.hidden);
+                if (row.type) Entry(f, "Type", row.type);
+                f.WriteCharField("Shading", 'T');
+                Entry(f, "Culling", "CullingOnCW");
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelNode* node = scene->FindNodeByName("Thing");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetVisibility(), row.visible);
+        EXPECT_EQ(node->Show.Get<bool>(), row.visible);
+        EXPECT_EQ(node->GetShadingMode(), 4);
+        EXPECT_EQ(node->GetCullingMode(), 2);
+        QelNodeAttribute* attribute = node->GetNodeAttribute();
+        if (!row.attribute) {
+            EXPECT_EQ(attribute, nullptr);
+            continue;
+        }
+        ASSERT_NE(attribute, nullptr);
+        EXPECT_EQ(attribute->GetAttributeType(), *row.attribute);
+    }
+}
+
+TEST_P(Reader5Test, LegacyLimitsAndPivotsByOption)
+{
+    for (const bool pivots : {true, false}) {
+        SCOPED_TRACE(pivots ? "pivots read" : "pivots off");
+        settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Pivot", pivots);
+        Write5(5800, [&](QelNativeFile& f) {
+            Model(f, "Joint", [&] {
+                Entry(f, "Type", "Null");
+                Field(f, "Limits", [&] {
+                    Entry(f, "RAuto", 0);
+                    Entry(f, "RXDefault", 10.0);
+                    Entry(f, "RYDefault", 20.0);
+                });
+                Field(f, "Pivots", [&] {
+                    Entry(f, "Version", 1);
+                    Field(f, "Package", [&] {
+                        Entry(f, "PivotEnabled", 1);
+                        Entry(f, "TranslationOffset", 1.0, 2.0, 3.0);
+                        Entry(f, "PreRotation", 90.0, 0.0, 0.0);
+                    });
+                });
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelNode* node = scene->FindNodeByName("Joint");
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->GetRotationSpaceForLimitOnly(0)) << "a rotation limit that is not automatic";
+        // The limits' default rotation is the pre-rotation, which the pivots (when read) replace.
+        EXPECT_DOUBLE_EQ(node->GetPreRotation(0).x, pivots ? 90.0 : 10.0);
+        EXPECT_DOUBLE_EQ(node->GetRotationOffset(0).z, pivots ? 3.0 : 0.0);
+        EXPECT_DOUBLE_EQ(node->LclTranslation.Get<QelDouble3>()[2], 0.0) << "the offset is no translation";
+    }
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Pivot", true);
+}
+
+TEST_P(Reader5Test, LegacyCameraFieldsByRecordVersion)
+{
+    struct Row {
+        int version;
+        std::function<void(QelNativeFile&)> fields;
+        std::function<void(const QelCamera&)> check;
+    };
+    const Row rows[] = {
+        {100, [](QelNativeFile& f) { Entry(f, "AspectW", 640); Entry(f, "AspectH", 480); Entry(f, "AspectType", 2); },
+         [](const QelCamera& c) {
+             EXPECT_DOUBLE_EQ(c.GetAspectWidth(), 640.0);
+             EXPECT_DOUBLE_EQ(c.GetAspectHeight(), 480.0);
+         }},
+        {117, [](QelNativeFile& f) { Entry(f, "AspectW", 320.5); Entry(f, "AspectH", 200.25); Entry(f, "AspectType", 2); },
+         [](const QelCamera& c) { EXPECT_DOUBLE_EQ(c.GetAspectWidth(), 320.5); }},
+        {150, [](QelNativeFile& f) { Entry(f, "BackgroundTexture", "back.png"); Entry(f, "VideoClipTexture", "clip.avi"); },
+         [](const QelCamera& c) { EXPECT_STREQ(c.GetBackgroundFileName(), "clip.avi"); }},
+        {209, [](QelNativeFile& f) { Entry(f, "Aperture", 40.0); },
+         [](const QelCamera& c) {
+             EXPECT_DOUBLE_EQ(c.FindProperty("FieldOfView").Get<double>(), 40.0);
+             EXPECT_DOUBLE_EQ(c.FindProperty("FocalLength").Get<double>(), QelCamera::Create(c.GetManager(), "")->FindProperty("FocalLength").Get<double>());
+         }},
+        {210, [](QelNativeFile&) {},
+         [](const QelCamera& c) {
+             EXPECT_DOUBLE_EQ(c.FindProperty("FocalLength").Get<double>(), 35.0);
+             EXPECT_EQ(c.GetApertureFormat(), 4) << "no aperture format is 35mm TV projection";
+             EXPECT_FALSE(c.FindProperty("BackPlateFitImage").Get<bool>());
+             EXPECT_TRUE(c.FindProperty("BackPlateCenter").Get<bool>());
+             EXPECT_TRUE(c.FindProperty("BackPlateKeepRatio").Get<bool>());
+             EXPECT_FALSE(c.FindProperty("BackPlateCrop").Get<bool>());
+             EXPECT_DOUBLE_EQ(c.FindProperty("AudioColor").Get<QelDouble3>()[1], 1.0);
+             EXPECT_DOUBLE_EQ(c.FindProperty("FrameColor").Get<QelDouble3>()[0], 0.3);
+         }},
+        {220, [](QelNativeFile& f) {
+             Entry(f, "ApertureFormat", "Imax size");
+             Entry(f, "Media", "Clip::Sky");
+             Field(f, "CameraAndLens", [&] {
+                 Entry(f, "DepthOfField", 1, 2, 3.5, 120.0);
+                 Entry(f, "UseOverSamplingTime", 0);
+             });
+         },
+         [](const QelCamera& c) {
+             EXPECT_EQ(c.GetApertureFormat(), 0);
+             EXPECT_STREQ(c.GetBackgroundMediaName(), "Clip::Sky");
+             EXPECT_TRUE(c.FindProperty("UseDepthOfField").Get<bool>());
+             EXPECT_DOUBLE_EQ(c.FindProperty("FocusDistance").Get<double>(), 120.0);
+             EXPECT_TRUE(c.FindProperty("UseRealTimeDOFAndAA").Get<bool>());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        Write5(5800, [&](QelNativeFile& f) {
+            Model(f, "Eye", [&] {
+                Entry(f, "Type", "Camera");
+                Entry(f, "Version", row.version);
+                row.fields(f);
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelNode* node = scene->FindNodeByName("Eye");
+        ASSERT_NE(node, nullptr);
+        QelCamera* camera = node->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        row.check(*camera);
+    }
+}
+
+TEST_P(Reader5Test, LegacyMeshFields)
+{
+    struct Row {
+        const char* what;
+        std::function<void(QelNativeFile&)> fields;
+        std::function<void(QelMesh&)> check;
+    };
+    auto values = [](QelNativeFile& f, const char* name, std::initializer_list<double> numbers) {
+        f.BeginWriteField(name);
+        for (double n : numbers) f.WriteDouble(n);
+        f.EndWriteField();
+    };
+    const Row rows[] = {
+        {"colours too few for the polygon vertices",
+         [&](QelNativeFile& f) {
+             Field(f, "VertexColorInfo", [&] {
+                 Entry(f, "MappingInformationType", "ByPolygonVertex");
+                 values(f, "Colors", {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1});
+             });
+         },
+         [this](QelMesh& mesh) {
+             // The emptied element covers no polygon vertex: it leaves the mesh, and that is reported.
+             ASSERT_NE(mesh.GetLayer(0), nullptr);
+             EXPECT_EQ(mesh.GetLayer(0)->GetVertexColors(), nullptr);
+             EXPECT_NE(status.GetCode(), 0);
+         }},
+        {"colours per control point",
+         [&](QelNativeFile& f) {
+             Field(f, "VertexColorInfo", [&] {
+                 Entry(f, "MappingInformationType", "ByVertice");
+                 values(f, "Colors", {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1});
+             });
+         },
+         [](QelMesh& mesh) {
+             const QelLayerElementVertexColor* colors = mesh.GetLayer(0)->GetVertexColors();
+             ASSERT_NE(colors, nullptr);
+             EXPECT_EQ(colors->GetDirectArray()->GetCount(), 4);
+             EXPECT_EQ(colors->GetMappingMode(), QelMappingMode::ByControlPoint);
+         }},
+        {"normals per control point and groups per polygon",
+         [&](QelNativeFile& f) {
+             values(f, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+             f.BeginWriteField("PolygonGroup");
+             f.WriteInt(3);
+             f.WriteInt(4);
+             f.EndWriteField();
+         },
+         [](QelMesh& mesh) {
+             const QelLayerElementNormal* normals = mesh.GetLayer(0)->GetNormals();
+             ASSERT_NE(normals, nullptr);
+             EXPECT_EQ(normals->GetMappingMode(), QelMappingMode::ByControlPoint);
+             EXPECT_DOUBLE_EQ(normals->GetDirectArray()->GetAt<QelVector4>(3).z, 1.0);
+             const QelLayerElementPolygonGroup* groups = mesh.GetLayer(0)->GetPolygonGroups();
+             ASSERT_NE(groups, nullptr);
+             EXPECT_EQ(groups->GetIndexArray()->GetAt<int>(1), 4);
+         }},
+        {"materials by polygon without the node's materials",
+         [&](QelNativeFile& f) {
+             Entry(f, "MaterialAssignation", "ByPolygon");
+             f.BeginWriteField("Materials");
+             f.WriteInt(0);
+             f.WriteInt(0);
+             f.EndWriteField();
+         },
+         [](QelMesh& mesh) {
+             EXPECT_TRUE(mesh.GetLayer(0) == nullptr || mesh.GetLayer(0)->GetMaterials() == nullptr);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Write5(5800, [&](QelNativeFile& f) {
+            Model(f, "Box", [&] {
+                values(f, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+                f.BeginWriteField("PolygonVertexIndex");
+                for (int v : {0, 1, -3, 2, 3, -1}) f.WriteInt(v);
+                f.EndWriteField();
+                row.fields(f);
+            });
+        });
+        ASSERT_TRUE(Import()) << status.GetErrorString();
+        QelNode* node = scene->FindNodeByName("Box");
+        ASSERT_NE(node, nullptr);
+        QelMesh* mesh = node->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetPolygonCount(), 2);
+        row.check(*mesh);
+    }
+}
+
+TEST_P(Reader5Test, LayeredMeshOfTheNewerLayout)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Definitions(f, {"Model"});
+        Field(f, "Objects", [&] {
+            Object(f, "Model", "Box", "", [&] {
+                f.BeginWriteField("Vertices");
+                for (double v : {0, 0, 0, 1, 0, 0, 1, 1, 0}) f.WriteDouble(v);
+                f.EndWriteField();
+                f.BeginWriteField("PolygonVertexIndex");
+                for (int v : {0, 1, -3}) f.WriteInt(v);
+                f.EndWriteField();
+                Field(f, "LayerElementNormal", [&] {
+                    Entry(f, "MappingInformationType", "ByEdge");
+                    Entry(f, "ReferenceInformationType", "IndexToDirect");
+                    f.BeginWriteField("Normals");
+                    for (double v : {0, 0, 1}) f.WriteDouble(v);
+                    f.EndWriteField();
+                    Entry(f, "NormalsIndex", 5); // version 5 reads no normal indices
+                }, 0);
+                Field(f, "LayerElementTangent", [&] { Entry(f, "MappingInformationType", "AllSame"); }, 0);
+                Field(f, "Layer", [&] {
+                    Field(f, "LayerElement", [&] {
+                        Entry(f, "Type", "LayerElementNormal");
+                        Entry(f, "TypedIndex", 0);
+                    });
+                    Field(f, "LayerElement", [&] {
+                        Entry(f, "Type", "LayerElementTangent");
+                        Entry(f, "TypedIndex", 0);
+                    });
+                }, 0);
+            });
+        });
+        Field(f, "Connections", [&] { Connect(f, "OO", "Model::Box", "Model::Scene"); });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelNode* node = scene->FindNodeByName("Box");
+    ASSERT_NE(node, nullptr);
+    QelMesh* mesh = node->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetLayer(0), nullptr);
+    const QelLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->GetMappingMode(), QelMappingMode::None) << "version 5 knows no mapping by edge";
+    EXPECT_EQ(normals->GetIndexArray()->GetCount(), 0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetTangents(), nullptr) << "tangents are no kind of version 5";
+}
+
+TEST_P(Reader5Test, GobosGoToTheLightsThatNameThem)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        for (const char* name : {"Spot", "Flood"}) Model(f, name, [&] { Entry(f, "Type", "Light"); });
+        Field(f, "GoboManager", [&] {
+            Field(f, "Gobo", [&] {
+                Entry(f, "GoboName", "Gobo::Leaves");
+                Entry(f, "GoboPath", "gobos/leaves.png");
+                Entry(f, "DrawComponent", 1, 0, 1);
+            });
+            Field(f, "Gobo", [&] {
+                Entry(f, "GoboName", "Bars");
+                Entry(f, "GoboPath", "gobos/bars.png");
+            });
+            Entry(f, "LightGobo", "Model::Spot", "Gobo::Leaves");
+            Entry(f, "LightGobo", "Model::Flood", "Gobo::Missing");
+            Entry(f, "LightGobo", "Model::Nobody", "Bars");
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelLight* spot = scene->FindNodeByName("Spot")->GetLight();
+    QelLight* flood = scene->FindNodeByName("Flood")->GetLight();
+    ASSERT_TRUE(spot && flood);
+    EXPECT_EQ(spot->FileName.GetString(), "gobos/leaves.png");
+    EXPECT_TRUE(spot->DrawGroundProjection.Get<bool>());
+    EXPECT_FALSE(spot->DrawVolumetricLight.Get<bool>());
+    EXPECT_TRUE(spot->DrawFrontFacingVolumetricLight.Get<bool>());
+    EXPECT_TRUE(flood->FileName.GetString().IsEmpty()) << "a gobo that was not defined changes nothing";
+
+    // Without the option the block is not read.
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Gobo", false);
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    EXPECT_TRUE(scene->FindNodeByName("Spot")->GetLight()->FileName.GetString().IsEmpty());
+    settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Qel|Gobo", true);
+}
+
+TEST_P(Reader5Test, LegacyMaterialAndTextureLists)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Model(f, "Box", [&] {
+            f.BeginWriteField("Vertices");
+            for (double v : {0, 0, 0, 1, 0, 0, 1, 1, 0}) f.WriteDouble(v);
+            f.EndWriteField();
+            f.BeginWriteField("PolygonVertexIndex");
+            for (int v : {0, 1, -3}) f.WriteInt(v);
+            f.EndWriteField();
+            Field(f, "Material", [&] {
+                Entry(f, "ShadingModel", "Phong");
+                Entry(f, "Diffuse", 0.5, 0.25, 0.125);
+                Entry(f, "Shininess", 25.6);
+                Entry(f, "Alpha", 0.25);
+            }, "Material::Paint");
+            Field(f, "Texture", [&] {
+                Entry(f, "Media", "Video::Clip");
+                Entry(f, "Translation", 1.0, 2.0);
+                Entry(f, "TextureAlpha", 1.7);
+                Entry(f, "Texture_Mapping_Type", "Box");
+                Entry(f, "Texture_Planar_Mapping_Normal", "Y");
+                Entry(f, "ModelUVTranslation", 0.25, 0.75);
+                Entry(f, "Cropping", 1, 2, 3, 4);
+            }, "Texture::Wood");
+            Entry(f, "MaterialAssignation", "AllSame");
+            Entry(f, "Materials", 0);
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelSurfacePhong* paint = QelCast<QelSurfacePhong>(Member("Paint"));
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->ShadingModel.GetString(), "phong");
+    EXPECT_DOUBLE_EQ(paint->DiffuseColor.Get<QelDouble3>()[1], 0.25);
+    EXPECT_DOUBLE_EQ(paint->DiffuseFactor.Get<double>(), 1.0);
+    EXPECT_NEAR(paint->TransparencyFactor.Get<double>(), 0.75, 1e-12);
+    // The section of a 5.8 file is no older than 3000: the exponent is taken as written.
+    EXPECT_DOUBLE_EQ(paint->ShininessExponent.Get<double>(), 25.6);
+    QelFileTexture* wood = QelCast<QelFileTexture>(Member("Wood"));
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->GetMediaName(), "Clip");
+    EXPECT_DOUBLE_EQ(wood->FindProperty("Translation").Get<QelDouble3>()[1], 2.0);
+    EXPECT_DOUBLE_EQ(wood->GetDefaultAlpha(), 1.0);
+    EXPECT_EQ(wood->GetMappingType(), 4);
+    EXPECT_EQ(wood->GetPlanarMappingNormal(), 1);
+    EXPECT_DOUBLE_EQ(wood->GetUVTranslation().x, 0.75);
+    EXPECT_EQ(wood->GetCroppingFirst(), 4);
+}
+
+TEST_P(Reader5Test, VideoObjectFields)
+{
+    Write5(5800, [&](QelNativeFile& f) {
+        Definitions(f, {"Video"});
+        Field(f, "Objects", [&] {
+            Object(f, "Video", "Clip", "Clip", [&] {
+                Entry(f, "UseMipMap", 1);
+                Entry(f, "Version", 101);
+                Entry(f, "OriginalFormat", 0);
+                Entry(f, "OriginalFilename", "take1.avi");
+                Entry(f, "Filename", "ignored.avi"); // the file name comes from the properties
+                Entry(f, "RelativeFilename", "clips/take1.avi");
+            });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelVideo* video = QelCast<QelVideo>(Member("Clip"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->GetUseMipMap());
+    EXPECT_FALSE(video->GetOriginalFormat());
+    EXPECT_STREQ(video->GetOriginalFilename(), "take1.avi");
+    EXPECT_STREQ(video->GetRelativeFileName(), "clips/take1.avi");
+    EXPECT_TRUE(video->GetFileName().IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Reader5Test, ::testing::Bool());

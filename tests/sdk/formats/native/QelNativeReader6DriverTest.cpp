@@ -44,10 +44,11 @@ protected:
     void WriteSmallScene(QelNativeFile& f)
     {
         Document(f, "Stage");
-        Definitions(f, {"Model", "Geometry", "Pose"});
+        Definitions(f, {"Geometry", "Model", "Pose"});
         Field(f, "Objects", [&] {
             Object(f, "Pose", "Bind", "BindPose");
             Object(f, "Model", "Cube", "Mesh", [&] {
+                Entry(f, "NodeAttributeName", "Geometry::CubeShape");
                 Properties60(f, [&] { Property60(f, "Lcl Translation", "Lcl Translation", "A+", 1.0, 2.0, 3.0); });
             });
             Object(f, "Geometry", "CubeShape", "Mesh");

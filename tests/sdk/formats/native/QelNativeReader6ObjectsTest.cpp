@@ -27,10 +27,12 @@ namespace {
 
 using Reader6Objects = Reader6Test;
 
-// A model whose first attribute is its default one, as the files store it.
-void AttributeModel(QelNativeFile& f, const char* name, const char* subType)
+// A model whose first attribute is its default one, as the files store it; with an attribute name
+// the model shares that attribute record instead of making one of its own.
+void AttributeModel(QelNativeFile& f, const char* name, const char* subType, const char* attribute = nullptr)
 {
     Object(f, "Model", name, subType, [&] {
+        if (attribute) Entry(f, "NodeAttributeName", std::string("NodeAttribute::") + attribute);
         Properties60(f, [&] { Property60(f, "DefaultAttributeIndex", "int", "", 0); });
     });
 }
@@ -69,7 +71,7 @@ TEST_P(Reader6Objects, DispatchByTypeAndSubType)
     ASSERT_TRUE(Import()) << status.GetErrorString();
     EXPECT_NE(scene->FindNodeByName("Camera Switcher"), nullptr);
     EXPECT_NE(scene->FindNodeByName("Body"), nullptr);
-    EXPECT_EQ(CountMembers<QelMesh>(), 1);
+    EXPECT_EQ(CountMembers<QelMesh>(), 2) << "the mesh model's own mesh and the geometry record's";
     EXPECT_NE(QelCast<QelSurfacePhong>(Member("Shiny")), nullptr) << "the second record of a name is skipped";
     EXPECT_EQ(CountMembers<QelSurfaceMaterial>(), 2);
     EXPECT_NE(QelCast<QelSurfaceLambert>(Member("Matte")), nullptr);
@@ -203,17 +205,18 @@ TEST_P(Reader6Objects, ParentConstraintOffsetsAndLinksTurnedRound)
 TEST_P(Reader6Objects, FixUpsOfCamerasLightsAndLayeredTextures)
 {
     Write6([&](QelNativeFile& f) {
-        Definitions(f, {"Model", "NodeAttribute", "Texture", "LayeredTexture"});
+        // The attribute records come first, so that their models share them by name.
+        Definitions(f, {"NodeAttribute", "Model", "Texture", "LayeredTexture"});
         Field(f, "Objects", [&] {
-            AttributeModel(f, "Producer Top", "Camera");
+            AttributeModel(f, "Producer Top", "Camera", "TopShape");
             Object(f, "NodeAttribute", "TopShape", "Camera", [&] {
                 Properties60(f, [&] { Property60(f, "OrthoZoom", "Number", "", 3.5); });
             });
-            AttributeModel(f, "Switch A", "CameraSwitcher");
+            AttributeModel(f, "Switch A", "CameraSwitcher", "SwitchA");
             Object(f, "NodeAttribute", "SwitchA", "CameraSwitcher");
-            AttributeModel(f, "Switch B", "CameraSwitcher");
+            AttributeModel(f, "Switch B", "CameraSwitcher", "SwitchB");
             Object(f, "NodeAttribute", "SwitchB", "CameraSwitcher");
-            AttributeModel(f, "Lamp", "Light");
+            AttributeModel(f, "Lamp", "Light", "LampShape");
             Object(f, "NodeAttribute", "LampShape", "Light", [&] {
                 Properties60(f, [&] { Property60(f, "HotSpot", "Number", "", 12.0); });
             });
