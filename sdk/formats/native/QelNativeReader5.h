@@ -36,8 +36,6 @@ public:
 
     // On below 5.8, for 5.8.0 without "Definitions" (section 0 must be open to look), off above.
     static bool IsLegacyLayout(int major, int minor, int revision, bool hasDefinitions);
-    // Nested pose scenes deeper than this are not read.
-    static constexpr int kMaxPoseSceneDepth = 16;
 
     // ---- Definitions, objects and links ----
     void ReadDefinitions5(QelArray<QelString*>& objectTypes);

@@ -14,21 +14,6 @@
 #include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
 
-namespace {
-
-// The options a pose scene is read without; each is restored afterwards.
-constexpr const char* kPoseSceneOptions[] = {
-    "Import|AdvOptGrp|FileFormat|Qel|Model",     "Import|AdvOptGrp|FileFormat|Qel|Material",
-    "Import|AdvOptGrp|FileFormat|Qel|Texture",   "Import|AdvOptGrp|FileFormat|Qel|Shape",
-    "Import|AdvOptGrp|FileFormat|Qel|Gobo",      "Import|AdvOptGrp|FileFormat|Qel|Pivot",
-    "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
-};
-
-// Pose scenes nest inside pose scenes of the same file; a crafted file must not recurse without end.
-thread_local int gPoseSceneDepth = 0;
-
-} // namespace
-
 bool QelNativeReader6::ReadPoseNodes(QelScene*, QelPose* pose, bool bindPose)
 {
     QelNativeFile& file = *GetFile();
@@ -70,25 +55,5 @@ bool QelNativeReader6::ReadCharacterPose(QelCharacterPose* pose)
 bool QelNativeReader6::ReadPoseScene(QelCharacterPose* pose)
 {
     QelScene* poseScene = pose ? pose->GetPoseScene() : nullptr;
-    if (!poseScene || gPoseSceneDepth >= QelNativeReader5::kMaxPoseSceneDepth) return false;
-    QelManager* manager = GetManager();
-    QelIOSettings* settings = GetIOSettings();
-    QelImporter* importer = QelImporter::Create(manager, "");
-    if (!importer) return false;
-    importer->SetIOSettings(settings);
-    bool saved[8] = {};
-    for (int i = 0; i < 8; ++i) {
-        saved[i] = settings ? settings->GetBoolProp(kPoseSceneOptions[i], false) : false;
-        if (settings) settings->SetBoolProp(kPoseSceneOptions[i], false);
-    }
-    QelNativeFile& file = *GetFile();
-    const bool legacy = file.IsNestedSceneMode();
-    file.SetNestedSceneMode(true);
-    ++gPoseSceneDepth;
-    const bool result = importer->ImportFromNativeFile(poseScene, &file);
-    --gPoseSceneDepth;
-    file.SetNestedSceneMode(legacy);
-    for (int i = 0; i < 8 && settings; ++i) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
-    importer->Destroy();
-    return result;
+    return QelReadNativeNestedPoseScene(GetManager(), GetIOSettings(), *GetFile(), poseScene);
 }

@@ -44,14 +44,6 @@ constexpr LinkField kCharacterFields[] = {
     {"PROPS", 7, true},
 };
 
-// The eight options a nested pose-scene import switches off and restores.
-constexpr const char* kPoseSceneOptions[] = {
-    "Import|AdvOptGrp|FileFormat|Qel|Model",   "Import|AdvOptGrp|FileFormat|Qel|Material",
-    "Import|AdvOptGrp|FileFormat|Qel|Texture", "Import|AdvOptGrp|FileFormat|Qel|Shape",
-    "Import|AdvOptGrp|FileFormat|Qel|Gobo",    "Import|AdvOptGrp|FileFormat|Qel|Pivot",
-    "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
-};
-
 // Custom thumbnails above the largest standard one must bring their pixels.
 constexpr int64_t kMaxUnbackedThumbnailBytes = 128 * 128 * 4;
 
@@ -250,23 +242,7 @@ bool QelNativeReader7::ReadCharacterPose(QelCharacterPose* pose)
 
 bool QelNativeReader7::ReadNestedPoseScene(QelScene* scene)
 {
-    QelIOSettings* settings = GetIOSettings();
-    QelImporter* importer = QelImporter::Create(GetManager(), "");
-    if (!importer) return false;
-    bool saved[8] = {};
-    for (int i = 0; i < 8; ++i) {
-        saved[i] = settings ? settings->GetBoolProp(kPoseSceneOptions[i], false) : false;
-        if (settings) settings->SetBoolProp(kPoseSceneOptions[i], false);
-    }
-    importer->SetIOSettings(settings);
-    QelNativeFile& file = *GetFile();
-    const bool legacy = file.IsNestedSceneMode();
-    file.SetNestedSceneMode(true);
-    const bool result = importer->ImportFromNativeFile(scene, &file);
-    file.SetNestedSceneMode(legacy);
-    for (int i = 0; i < 8 && settings; ++i) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
-    importer->Destroy();
-    return result;
+    return QelReadNativeNestedPoseScene(GetManager(), GetIOSettings(), *GetFile(), scene);
 }
 
 bool QelNativeReader7::ReadPose(QelScene*, QelPose* pose, bool bindPose)

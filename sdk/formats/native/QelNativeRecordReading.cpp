@@ -10,6 +10,8 @@
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelSkin.h"
+#include "sdk/io/QelImporter.h"
+#include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelColor.h"
@@ -462,5 +464,43 @@ bool QelExtractNativeContainerTemplates(QelNativeFile& file, QelContainer* conta
         result = extract(*names[i], written);
     }
     names.DestroyItemsAndClear();
+    return result;
+}
+
+namespace {
+
+// The options a pose scene is read without; each is restored afterwards.
+constexpr const char* kPoseSceneOptions[] = {
+    "Import|AdvOptGrp|FileFormat|Qel|Model",     "Import|AdvOptGrp|FileFormat|Qel|Material",
+    "Import|AdvOptGrp|FileFormat|Qel|Texture",   "Import|AdvOptGrp|FileFormat|Qel|Shape",
+    "Import|AdvOptGrp|FileFormat|Qel|Gobo",      "Import|AdvOptGrp|FileFormat|Qel|Pivot",
+    "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
+};
+constexpr int kPoseSceneOptionCount = int(sizeof(kPoseSceneOptions) / sizeof(kPoseSceneOptions[0]));
+
+constexpr int kMaxNestedPoseSceneDepth = 16;
+thread_local int gNestedPoseSceneDepth = 0;
+
+} // namespace
+
+bool QelReadNativeNestedPoseScene(QelManager* manager, QelIOSettings* settings, QelNativeFile& file, QelScene* scene)
+{
+    if (!scene || gNestedPoseSceneDepth >= kMaxNestedPoseSceneDepth) return false;
+    QelImporter* importer = QelImporter::Create(manager, "");
+    if (!importer) return false;
+    importer->SetIOSettings(settings);
+    bool saved[kPoseSceneOptionCount] = {};
+    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i) {
+        saved[i] = settings->GetBoolProp(kPoseSceneOptions[i], false);
+        settings->SetBoolProp(kPoseSceneOptions[i], false);
+    }
+    const bool legacy = file.IsNestedSceneMode();
+    file.SetNestedSceneMode(true);
+    ++gNestedPoseSceneDepth;
+    const bool result = importer->ImportFromNativeFile(scene, &file);
+    --gNestedPoseSceneDepth;
+    file.SetNestedSceneMode(legacy);
+    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
+    importer->Destroy();
     return result;
 }

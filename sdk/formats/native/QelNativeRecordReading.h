@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class QelIOSettings;
+
 class QelDocumentInfo;
 class QelFile;
 class QelBindingTableBase;
@@ -98,6 +100,12 @@ void QelReadNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table
 // extraction, true when none ran.
 bool QelExtractNativeContainerTemplates(QelNativeFile& file, QelContainer* container, const char* extractFolder,
                                         QelStatus* status);
+
+// Reads the version-5 scene nested in a pose record ("PoseScene") of the open file into scene,
+// through an importer of its own with the options a pose scene is read without switched off (and
+// restored afterwards). Pose scenes nest inside pose scenes of the same file: past a fixed depth a
+// crafted file gets false instead of recursing without end.
+bool QelReadNativeNestedPoseScene(QelManager* manager, QelIOSettings* settings, QelNativeFile& file, QelScene* scene);
 
 // Checks of what a record built, shared by the readers of every version. Each sets code 1 with a
 // message in the status (when given) for what it takes out, and the read goes on.
