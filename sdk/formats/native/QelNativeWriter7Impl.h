@@ -10,6 +10,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelObjectTypeTable.h"
 
 #include <cstdint>
@@ -89,12 +90,20 @@ private:
     QelArray<Entry> mEntries;
 };
 
-class QelNativeWriter7Impl {
+class QelNativeWriter7Impl : public QelNativeObjectRecords {
 public:
     QelNativeWriter7Impl(QelManager* manager, QelIOBase* exporter, QelNativeWriter7* writer, QelStatus* status);
-    ~QelNativeWriter7Impl();
+    ~QelNativeWriter7Impl() override;
     QelNativeWriter7Impl(const QelNativeWriter7Impl&) = delete;
     QelNativeWriter7Impl& operator=(const QelNativeWriter7Impl&) = delete;
+
+    // The record bodies shared with the version-6 writer.
+    QelNativeFile& GetRecordFile() override { return *mFile; }
+    bool WriteRecordHeader(QelObject* object, const char* typeName) override
+    {
+        return WriteObjectHeader(object, typeName);
+    }
+    bool WriteRecordProperties(QelObject* object) override { return StepAndWriteObjectProperties(object); }
 
     // ---- Export driver (QelNativeWriter7Driver.cpp) ----
     bool WriteDocument(QelDocument* document, QelNativeFile* file);
@@ -258,9 +267,6 @@ public:
     bool WriteConstraints(QelDocument* document);
     void WriteConstraint(QelConstraint* constraint, QelScene* scene);
     void WriteCharacterBody(QelCharacter* character, QelScene* scene);
-    void WriteCharacterGroup(QelCharacter* character, int group, QelScene* scene);
-    void WriteCharacterLink(QelCharacter* character, int nodeId, QelScene* scene);
-    void WriteCharacterRotationSpace(const QelCharacterLink& link);
     bool WriteControlSetPlugs(QelDocument* document);
     bool WriteGeometryWeightedMaps(QelDocument* document);
     void WriteGeometryWeightedMapBody(QelGeometryWeightedMap* map);

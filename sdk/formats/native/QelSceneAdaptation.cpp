@@ -96,7 +96,7 @@ void QelSceneAdaptation::Clear()
 void QelSceneAdaptation::Hide(QelObject* owner, const QelProperty& property)
 {
     if (!owner || !property.IsValid() || property.GetFlag(kQelPropertyFlagNotSavable)) return;
-    auto* entry = QelNew<HiddenProperty>(HiddenProperty{owner, property.GetName()});
+    auto* entry = QelNew<HiddenProperty>(HiddenProperty{owner, property.GetHierarchicalName()});
     if (!entry || hidden.Add(entry) < 0) {
         QelDelete(entry);
         return;
@@ -323,7 +323,7 @@ void QelSceneAdaptation::Undo()
     }
     for (int i = 0; i < unsaved.GetCount(); ++i) unsaved[i].object->SetAllObjectFlags(unsaved[i].flags);
     for (int i = 0; i < hidden.GetCount(); ++i) {
-        QelProperty property = hidden[i]->owner->FindProperty(hidden[i]->name);
+        QelProperty property = hidden[i]->owner->FindPropertyHierarchical(hidden[i]->name);
         if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagNotSavable, false);
     }
     Clear();

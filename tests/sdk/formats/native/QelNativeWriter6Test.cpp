@@ -1,0 +1,233 @@
+// The version-6 writer's driver and sections, read back with the file object's cursor: the
+// version-name table, the header version, the document description, definitions with their type
+// order and templates, property records, object records named by prefixed names, "Connect"
+// records, the "Version5" settings and the summary section.
+#include "QelWriter6TestSupport.h"
+
+#include "sdk/core/QelDouble4.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelProgress.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelNull.h"
+
+using namespace QelWriter7Test;
+
+namespace {
+
+class Writer6Test : public Writer6Fixture {
+protected:
+    // The values of the "Property" records of a record's property block, by property name.
+    static const FileRecord& Property6(const FileRecord& record, const char* block, const char* name)
+    {
+        return record[block].Find("Property", name, 0);
+    }
+};
+
+} // namespace
+
+// Version names: the block name, templates, the name a missing one becomes; every file is 6100.
+TEST_F(Writer6Test, VersionNamesChooseTheBlockNameAndTemplates)
+{
+    struct Case {
+        const char* version;
+        const char* block;
+        bool templates;
+    };
+    const Case cases[] = {
+        {"QEL201000", "Properties60", false},
+        {"QEL200900", "Properties60", false},
+        {"QEL200611", "Properties60", false},
+        {"QEL200900v7", "Properties70", true},
+        {"", "Properties60", false},
+    };
+    AddNode("Cube", QelLight::Create(manager, "Lamp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ASSERT_TRUE(Write6(scene, "names.qel", 1, c.version)) << status.GetErrorString();
+        const FileRecord tree = Read("names.qel");
+        EXPECT_EQ(reader.GetFileVersion(), 6100);
+        const FileRecord& model = tree["Objects"].Find("Model", "Model::Cube", 0);
+        ASSERT_FALSE(model.Empty());
+        EXPECT_EQ(model.Count(c.block), 1);
+        const FileRecord& type = tree["Definitions"].Find("ObjectType", "Model", 0);
+        EXPECT_EQ(type.Count("PropertyTemplate"), c.templates ? 2 : 0);
+    }
+}
+
+TEST_F(Writer6Test, SectionsInTheirOrderWithTheVersion5Record)
+{
+    AddNode("Cube");
+    ASSERT_TRUE(Write6(scene, "order.qel", 0)) << status.GetErrorString();
+    const std::string text = QelGetFile(Path("order.qel"));
+    const char* const order[] = {"Document:", "References:", "Definitions:", "Objects:", "Connections:", "Takes:",
+                                 "Version5:"};
+    size_t at = 0;
+    for (const char* word : order) {
+        const size_t next = text.find(word, at);
+        ASSERT_NE(next, std::string::npos) << word;
+        at = next;
+    }
+    const FileRecord tree = Read("order.qel");
+    EXPECT_EQ(tree["Document"]["Name"].values, std::vector<std::string>{"Scene"});
+    const FileRecord& settings = tree["Version5"];
+    for (const char* field : {"AmbientRenderSettings", "FogOptions", "Settings", "RendererSetting"})
+        EXPECT_FALSE(settings[field].Empty()) << field;
+    EXPECT_EQ(tree["Version5"]["Settings"]["TimeLineStopTime"].values.size(), 1u);
+}
+
+TEST_F(Writer6Test, GlobalSettingsOptionAndOtherDocumentsLeaveOutTheVersion5Record)
+{
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|Global_Settings", false);
+    ASSERT_TRUE(Write6(scene, "plain.qel"));
+    EXPECT_TRUE(Read("plain.qel")["Version5"].Empty());
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|Global_Settings", true);
+    QelDocument* document = QelDocument::Create(manager, "Doc");
+    ASSERT_TRUE(Write6(document, "document.qel"));
+    EXPECT_TRUE(Read("document.qel")["Version5"].Empty());
+}
+
+// Property records: plain mode without the data type name, "N" for the attribute's properties
+// written in the node's block, no lock letters.
+TEST_F(Writer6Test, PropertyRecordsOfNodesAndTheirAttributes)
+{
+    QelCamera* camera = QelCamera::Create(manager, "Eye");
+    QelNode* node = AddNode("Viewer", camera);
+    // A value of its own: the templated form leaves out inherited values.
+    camera->OrthoZoom.Set(2.5);
+    QelProperty size = QelProperty::Create(node, QelGetStandardDataType(kQelDataTypeVector), "Size", "", false);
+    size.Set(QelDouble3(1, 2, 3));
+    QelProperty locked = QelProperty::Create(node, QelGetStandardDataType(kQelDataTypeInteger), "Locked", "", false);
+    locked.ModifyFlag(QelPropertyFlags(3 << 7), true);
+    for (const char* version : {"QEL201000", "QEL200900v7"}) {
+        SCOPED_TRACE(version);
+        const bool seventy = std::string(version) == "QEL200900v7";
+        const char* block = seventy ? "Properties70" : "Properties60";
+        ASSERT_TRUE(Write6(scene, "props.qel", 1, version));
+        const FileRecord tree = Read("props.qel");
+        const FileRecord& model = tree["Objects"].Find("Model", "Model::Viewer", 0);
+        const std::vector<std::string> expected =
+            seventy ? std::vector<std::string>{"Size", "Vector3D", "Vector", "", "1", "2", "3"}
+                    : std::vector<std::string>{"Size", "Vector3D", "", "1", "2", "3"};
+        EXPECT_EQ(Property6(model, block, "Size").values, expected);
+        EXPECT_EQ(Property6(model, block, "Locked").values[seventy ? 3 : 2], "");
+        // Every camera property is marked "N" and no node property is.
+        int attribute = 0;
+        for (const FileRecord& p : model[block].fields.at("Property")) {
+            const std::string& flags = p.values[seventy ? 3 : 2];
+            const bool own = node->FindPropertyHierarchical(p.values[0].c_str()).IsValid();
+            const bool marked = flags.find('N') != std::string::npos;
+            if (marked) ++attribute;
+            EXPECT_TRUE(own != marked || camera->FindPropertyHierarchical(p.values[0].c_str()).IsValid()) << p.values[0];
+        }
+        EXPECT_GT(attribute, 0);
+    }
+}
+
+TEST_F(Writer6Test, ObjectWithEveryPropertyLeftOutStillHasAnEmptyBlock)
+{
+    QelObject* plain = QelObject::Create(manager, "Plain");
+    scene->AddMember(plain);
+    ASSERT_TRUE(Write6(scene, "empty.qel"));
+    const FileRecord tree = Read("empty.qel");
+    const FileRecord& record = tree["Objects"].Find(QelObject::ClassId.GetFileTypeName(true), "Plain", 0);
+    // The generic record of a plain object names it without type prefix.
+    ASSERT_FALSE(record.Empty());
+    EXPECT_EQ(record.Count("Properties60"), 1);
+}
+
+TEST_F(Writer6Test, DefinitionsPutTheKnownTypesFirst)
+{
+    AddNode("Cube", QelNull::Create(manager, "CubeNull"));
+    QelDocumentInfo* info = QelDocumentInfo::Create(manager, "Info");
+    scene->SetDocumentInfo(info);
+    ASSERT_TRUE(Write6(scene, "defs.qel"));
+    const FileRecord tree = Read("defs.qel");
+    const auto& types = tree["Definitions"].fields.at("ObjectType");
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0].values[0], "Model");
+    // The null is written inside its node's record and is no type of its own.
+    for (const FileRecord& type : types) EXPECT_NE(type.values[0], "NodeAttribute");
+}
+
+// "Connect" records name objects by their prefixed names; the root node is "Model::Scene" and has
+// its name back afterwards; an attribute inside its node's record is no end of its own.
+TEST_F(Writer6Test, ConnectRecordsNameObjects)
+{
+    scene->GetRootNode()->SetName("Root of all");
+    QelNode* arm = AddNode("Arm", QelNull::Create(manager, "ArmNull"));
+    AddNode("Hand", nullptr, arm);
+    ASSERT_TRUE(Write6(scene, "connect.qel", 0));
+    EXPECT_STREQ(scene->GetRootNode()->GetName(), "Root of all");
+    const FileRecord tree = Read("connect.qel");
+    std::vector<std::vector<std::string>> records;
+    for (const FileRecord& c : tree["Connections"].fields.at("Connect")) records.push_back(c.values);
+    const std::vector<std::vector<std::string>> expected = {
+        {"OO", "Model::Arm", "Model::Scene"},
+        {"OO", "Model::Hand", "Model::Arm"},
+    };
+    for (const auto& record : expected)
+        EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << record[1];
+    for (const auto& record : records) EXPECT_NE(record[1], "NodeAttribute::ArmNull");
+}
+
+// Binary files get the summary as a section of its own; ASCII and encrypted ones have none.
+TEST_F(Writer6Test, SummaryOnlyInPlainBinaryFiles)
+{
+    AddNode("Cube");
+    for (int mode : {1, 0, 2}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Write6(scene, "summary.qel", mode)) << status.GetErrorString();
+        ASSERT_TRUE(Open("summary.qel"));
+        EXPECT_EQ(reader.GetExtraSectionCount() > 0, mode == 1);
+    }
+}
+
+TEST_F(Writer6Test, CancelledProgressDoesNotStopTheExport)
+{
+    struct Cancel {
+        static bool Callback(void*, float, const char*) { return false; }
+    };
+    QelProgress progressRecord;
+    progressRecord.SetCallback(&Cancel::Callback, nullptr);
+    progress = &progressRecord;
+    for (int i = 0; i < 5; ++i) AddNode(("Node" + std::to_string(i)).c_str());
+    ASSERT_TRUE(Write6(scene, "cancel.qel"));
+    progress = nullptr;
+    EXPECT_EQ(Read("cancel.qel")["Objects"].Count("Model"), 5);
+}
+
+TEST_F(Writer6Test, MissingDocumentAndFileAreReported)
+{
+    QelNativeWriter6 writer(manager, nullptr, 1, 0, &status);
+    EXPECT_FALSE(writer.Write(nullptr));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
+    status.Clear();
+    EXPECT_FALSE(writer.Write(scene));
+    EXPECT_STREQ(status.GetErrorString(), "File not created");
+    status.Clear();
+    EXPECT_FALSE(writer.CloseOutputFile());
+    EXPECT_STREQ(status.GetErrorString(), "File not opened");
+}
+
+// The registry's three older-version entries make version-6 writers of the three encodings.
+TEST_F(Writer6Test, RegistryEntriesWriteVersion6Files)
+{
+    QelIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    ASSERT_NE(registry, nullptr);
+    const char* const descriptions[] = {"QEL 6.0 binary (*.qel)", "QEL 6.0 ascii (*.qel)", "QEL 6.0 encrypted (*.qel)"};
+    AddNode("Cube");
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        const int id = registry->FindWriterByDescription(description);
+        ASSERT_GE(id, 0);
+        QelExporter* exporter = QelExporter::Create(manager, "");
+        ASSERT_TRUE(exporter->Initialize(Path("registry.qel").c_str(), id, settings)) << exporter->GetStatus().GetErrorString();
+        EXPECT_TRUE(exporter->Export(scene)) << exporter->GetStatus().GetErrorString();
+        exporter->Destroy();
+        ASSERT_TRUE(Open("registry.qel"));
+        EXPECT_EQ(reader.GetFileVersion(), 6100);
+    }
+}
