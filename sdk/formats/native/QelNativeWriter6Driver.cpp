@@ -14,20 +14,62 @@
 
 namespace {
 
-// Puts the nested documents' objects back however the write is left.
+// Puts the nested documents' objects back however the write is left, each document with its
+// members in the order they had.
 class NestedGuard {
 public:
     NestedGuard(QelDocument* document, QelNestedObjectList& list) : mDocument(document), mList(list)
     {
+        QelArray<QelDocument*> pending;
+        pending.Add(document);
+        while (pending.GetCount() > 0) {
+            QelDocument* d = pending.RemoveLast();
+            const QelProperty& members = d->GetRootProperty();
+            for (int i = 0; i < members.GetSourceObjectCount(QelDocument::ClassId); ++i) {
+                auto* nested = static_cast<QelDocument*>(members.GetSourceObject(QelDocument::ClassId, i));
+                if (!nested || mOrders.GetCount() >= kMaxDocuments) continue;
+                Order* order = QelNew<Order>();
+                if (!order || mOrders.Add(order) < 0) {
+                    QelDelete(order);
+                    continue;
+                }
+                order->document = nested;
+                const QelProperty& inner = nested->GetRootProperty();
+                for (int k = 0; k < inner.GetSourceObjectCount(); ++k) order->members.Add(inner.GetSourceObject(k));
+                pending.Add(nested);
+            }
+        }
         QelNativeWriter6::FlattenNestedDocuments(document, list, true);
     }
-    ~NestedGuard() { QelNativeWriter6::RestoreNestedDocuments(mDocument, mList); }
+    ~NestedGuard()
+    {
+        QelNativeWriter6::RestoreNestedDocuments(mDocument, mList);
+        for (int i = 0; i < mOrders.GetCount(); ++i) {
+            Order& order = *mOrders[i];
+            const QelProperty& members = order.document->GetRootProperty();
+            // From the first member out of place on, the members are put in again in their order.
+            int first = 0;
+            while (first < order.members.GetCount() && first < members.GetSourceObjectCount() &&
+                   members.GetSourceObject(first) == order.members[first])
+                ++first;
+            for (int k = first; k < order.members.GetCount(); ++k) order.document->RemoveMember(order.members[k]);
+            for (int k = first; k < order.members.GetCount(); ++k) order.document->AddMember(order.members[k]);
+            QelDelete(mOrders[i]);
+        }
+    }
     NestedGuard(const NestedGuard&) = delete;
     NestedGuard& operator=(const NestedGuard&) = delete;
 
 private:
+    // A document nested deeper than this is left as it is: it cannot be reached by a sane scene.
+    static constexpr int kMaxDocuments = 1 << 20;
+    struct Order {
+        QelDocument* document = nullptr;
+        QelArray<QelObject*> members;
+    };
     QelDocument* mDocument;
     QelNestedObjectList& mList;
+    QelArray<Order*> mOrders;
 };
 
 } // namespace
@@ -59,7 +101,8 @@ void QelNativeWriter6::FlattenNestedDocuments(QelDocument* document, QelNestedOb
     const QelString prefix = cut >= 0 ? path.Mid(cut + 2) : QelString();
     for (int i = members.GetSourceObjectCount() - 1; i >= 0; --i) {
         QelObject* object = members.GetSourceObject(i);
-        if (!object) continue;
+        // Nested documents stay members of their parents and get document records.
+        if (!object || QelCast<QelDocument>(object)) continue;
         const QelString name = object->GetNameWithoutNameSpace();
         QelString prefixed = prefix;
         prefixed += "::";
