@@ -1,6 +1,10 @@
 #include "sdk/formats/native/QelNativeRecordBodies.h"
 
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelIdMap.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelSelectionSet.h"
@@ -454,6 +458,58 @@ void QelWriteNativeWeightedMapBody(QelNativeFile& file, QelGeometryWeightedMap* 
             file.WriteInt(entry ? entry->mIndex : 0);
             file.WriteDouble(entry ? entry->mWeight : 0.0);
         }
+        file.EndWriteField();
+    }
+}
+
+namespace {
+
+void WriteLayerEntry(QelNativeFile& file, const char* type, int typedIndex)
+{
+    file.BeginWriteField("LayerElement");
+    file.BeginWriteBlock();
+    file.WriteStringField("Type", type);
+    file.WriteIntField("TypedIndex", typedIndex);
+    file.EndWriteBlock();
+    file.EndWriteField();
+}
+
+} // namespace
+
+int QelNativeLayerElementIndex(QelIdMap& map, const QelLayerElement* element)
+{
+    return int(reinterpret_cast<intptr_t>(map.Find(uint64_t(reinterpret_cast<uintptr_t>(element)))));
+}
+
+void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelIdMap& map)
+{
+    int written = 0;
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+        QelLayer* layer = geometry->GetLayer(l);
+        if (!layer) continue;
+        bool any = false;
+        for (int kind = 1; kind <= kQelLayerElementTypeLast && !any; ++kind)
+            any = layer->GetLayerElementOfType(kind) != nullptr;
+        for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast && !any; ++channel)
+            any = layer->GetTextures(channel) || layer->GetUVs(channel);
+        if (!any) continue;
+        file.BeginWriteField("Layer");
+        file.WriteInt(written++);
+        file.BeginWriteBlock();
+        file.WriteIntField("Version", 100);
+        for (int kind = 1; kind <= kQelLayerElementTypeLast; ++kind) {
+            if (kind == int(QelLayerElementType::UV)) continue;
+            if (QelLayerElement* element = layer->GetLayerElementOfType(kind))
+                WriteLayerEntry(file, QelLayerElement::TypeNames[kind], QelNativeLayerElementIndex(map, element));
+        }
+        for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
+            const int slot = channel - kQelTextureChannelFirst;
+            if (QelLayerElement* texture = layer->GetTextures(channel))
+                WriteLayerEntry(file, QelLayerElement::TextureNames[slot], QelNativeLayerElementIndex(map, texture));
+            if (QelLayerElement* uv = layer->GetUVs(channel))
+                WriteLayerEntry(file, QelLayerElement::UVNames[slot], QelNativeLayerElementIndex(map, uv));
+        }
+        file.EndWriteBlock();
         file.EndWriteField();
     }
 }

@@ -7,7 +7,10 @@
 
 class QelCamera;
 class QelCharacter;
+class QelGeometry;
 class QelGeometryWeightedMap;
+class QelIdMap;
+class QelLayerElement;
 class QelScene;
 class QelCameraSwitcher;
 class QelFileTexture;
@@ -54,3 +57,9 @@ void QelWriteNativeSelectionSetMembers(QelNativeFile& file, QelSelectionSet* set
 void QelWriteNativeCharacterLinks(QelNativeFile& file, QelCharacter* character, QelScene* scene);
 // "Version", the counts and one "IndexMapping" per source element with relations.
 void QelWriteNativeWeightedMapBody(QelNativeFile& file, QelGeometryWeightedMap* map);
+
+// The typed index the element was written under (its entry in the element-index map), 0 when it
+// was not written.
+int QelNativeLayerElementIndex(QelIdMap& map, const QelLayerElement* element);
+// One "Layer" record per layer holding any element, listing its elements by kind and typed index.
+void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelIdMap& map);

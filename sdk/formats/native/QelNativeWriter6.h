@@ -170,6 +170,9 @@ private:
     bool WriteModelContent(QelNode* node);
     void WriteNodeAttributeContent(QelNodeAttribute* attribute);
     void WriteSubdivision(QelNodeAttribute* subdivision);
+    // Meshes (QelNativeWriter6Geometry.cpp).
+    void WriteMesh(QelMesh* mesh);
+    void WriteGeometry(QelGeometry* geometry);
 
     // Materials, textures, videos, deformers (QelNativeWriter6Shading.cpp).
     bool WriteMaterial(QelSurfaceMaterial* material);

@@ -5,6 +5,7 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/geometry/QelSubDiv.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraStereo.h"
@@ -83,8 +84,8 @@ void QelNativeWriter6::WriteNodeAttributeContent(QelNodeAttribute* attribute)
         case T::CameraSwitcher: QelWriteNativeCameraSwitcher(*mFile, static_cast<QelCameraSwitcher*>(attribute)); break;
         case T::Light: QelWriteNativeLight(*mFile); break;
         case T::SubDiv: WriteSubdivision(attribute); break;
-        // The geometry kinds and LOD groups carry the closing fields only.
-        case T::Mesh:
+        case T::Mesh: WriteMesh(static_cast<QelMesh*>(attribute)); break;
+        // The other geometry kinds and LOD groups carry the closing fields only.
         case T::Nurbs:
         case T::Patch:
         case T::NurbsCurve:

@@ -259,7 +259,6 @@ public:
     void BeginElementRecord(const char* name, int index, int version, QelLayerElement* element, QelIdMap& map);
     void EndElementRecord();
     void WriteVectorElements(QelGeometry* geometry, QelIdMap& map, int kind, const char* field);
-    void WriteLayerEntry(const char* type, int typedIndex);
     // Each element of the kind, in layer order, with its typed index.
     template <typename Write> void ForEachElement(QelGeometry* geometry, int kind, Write write);
 

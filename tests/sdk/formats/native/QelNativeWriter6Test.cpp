@@ -5,6 +5,11 @@
 #include "QelWriter6TestSupport.h"
 
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelVector2.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelProgress.h"
@@ -229,5 +234,52 @@ TEST_F(Writer6Test, RegistryEntriesWriteVersion6Files)
         exporter->Destroy();
         ASSERT_TRUE(Open("registry.qel"));
         EXPECT_EQ(reader.GetFileVersion(), 6100);
+    }
+}
+
+// A mesh held by a node is written inside the node's record: points, corners with the last of each
+// polygon complemented, its elements as runs of single values (an empty normal array still gives
+// its field), the "Layer" record and last the attribute's name.
+TEST_F(Writer6Test, MeshInsideItsModelRecord)
+{
+    QelMesh* mesh = QelMesh::Create(manager, "Quad");
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) mesh->SetControlPointAt(QelVector4(i & 1, i >> 1, 0, 1), i);
+    mesh->BeginPolygon();
+    for (int v : {0, 1, 3}) mesh->AddPolygon(v);
+    mesh->EndPolygon();
+    mesh->BeginPolygon();
+    for (int v : {0, 3, 2}) mesh->AddPolygon(v);
+    mesh->EndPolygon();
+    mesh->CreateLayer();
+    QelLayer* layer = mesh->GetLayer(0);
+    QelLayerElement* normals = layer->CreateLayerElementOfType(int(QelLayerElementType::Normal));
+    normals->SetMappingMode(QelMappingMode::ByControlPoint);
+    QelLayerElement* uvs = layer->CreateLayerElementOfType(int(QelLayerElementType::TextureDiffuse), true);
+    uvs->SetMappingMode(QelMappingMode::ByPolygonVertex);
+    uvs->SetReferenceMode(QelReferenceMode::IndexToDirect);
+    uvs->GetDirectArray()->Add<QelVector2>(QelVector2(0.25, 0.75));
+    for (int i = 0; i < 6; ++i) uvs->GetIndexArray()->Add<int>(0);
+    AddNode("Plane", mesh);
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Write6(scene, "mesh.qel", mode)) << status.GetErrorString();
+        const FileRecord tree = Read("mesh.qel");
+        const FileRecord& model = tree["Objects"].Find("Model", "Model::Plane", 0);
+        ASSERT_FALSE(model.Empty());
+        EXPECT_EQ(model["Vertices"].values.size(), 12u);
+        EXPECT_EQ(model["PolygonVertexIndex"].values, (std::vector<std::string>{"0", "1", "-4", "0", "3", "-3"}));
+        EXPECT_EQ(model["GeometryVersion"].values, std::vector<std::string>{"124"});
+        const FileRecord& normalRecord = model["LayerElementNormal"];
+        EXPECT_EQ(normalRecord["Version"].values, std::vector<std::string>{"101"});
+        EXPECT_EQ(normalRecord.Count("Normals"), 1);
+        EXPECT_TRUE(normalRecord["Normals"].values.empty());
+        const FileRecord& uvRecord = model["LayerElementUV"];
+        EXPECT_EQ(uvRecord["UV"].values, (std::vector<std::string>{"0.25", "0.75"}));
+        EXPECT_EQ(uvRecord["UVIndex"].values.size(), 6u);
+        EXPECT_EQ(model["Layer"].fields.at("LayerElement").size(), 2u);
+        EXPECT_EQ(model["NodeAttributeName"].values, std::vector<std::string>{"Geometry::Quad"});
+        // No record of its own and no connection between the mesh and its node.
+        EXPECT_TRUE(tree["Objects"].Find("Geometry", "Geometry::Quad", 0).Empty());
     }
 }
