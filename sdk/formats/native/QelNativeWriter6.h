@@ -173,6 +173,8 @@ private:
     // Meshes (QelNativeWriter6Geometry.cpp).
     void WriteMesh(QelMesh* mesh);
     void WriteGeometry(QelGeometry* geometry);
+    // The target's readers know smoothing by edge, as bools, only.
+    bool HasBoolSmoothing() const;
 
     // Materials, textures, videos, deformers (QelNativeWriter6Shading.cpp).
     bool WriteMaterial(QelSurfaceMaterial* material);
@@ -221,6 +223,7 @@ private:
     bool mProperties70 = false;
     int mFileMode = 1;
     QelNode* mCurrentNode = nullptr;
+    bool mMeshCopy = false; // a converted copy of a mesh is being written
     QelSceneAdaptation* mAdaptation;
     QelProgress* mProgress = nullptr;
     bool mProgressSuspended = true;

@@ -1,6 +1,6 @@
 // Mesh content of version-6 files: control points transformed by the geometry matrix, the polygon
-// corners (the last of each complemented) and edges, then the normal, binormal, tangent, UV and
-// material elements and the "Layer" records; every list a run of single values, array fields
+// corners (the last of each complemented) and edges, then the normal, binormal, tangent, UV,
+// smoothing and material elements and the "Layer" records; every list a run of single values, array fields
 // written also when empty.
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelIdMap.h"
@@ -12,6 +12,7 @@
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/scene/QelNode.h"
 
@@ -58,6 +59,33 @@ template <typename Write> void ForEachElement6(QelGeometry* geometry, int kind, 
     }
 }
 
+// The version names whose readers know smoothing by edge as bools only.
+constexpr const char* kBoolSmoothingNames[] = {"QEL60_KT60", "QEL200508_KT70", "QEL200602_KT75", "QEL200608",
+                                               "QEL200611"};
+
+bool WrittenSmoothing(const QelLayerElement* element)
+{
+    const QelMappingMode mapping = element->GetMappingMode();
+    return (mapping == QelMappingMode::ByPolygon || mapping == QelMappingMode::ByEdge) &&
+           element->GetReferenceMode() == QelReferenceMode::Direct;
+}
+
+// A mesh destroyed with the holder.
+class MeshCopy {
+public:
+    explicit MeshCopy(QelMesh* mesh) : mCopy(QelCast<QelMesh>(mesh->Clone(0))) {}
+    ~MeshCopy()
+    {
+        if (mCopy) mCopy->Destroy();
+    }
+    MeshCopy(const MeshCopy&) = delete;
+    MeshCopy& operator=(const MeshCopy&) = delete;
+    QelMesh* Get() const { return mCopy; }
+
+private:
+    QelMesh* mCopy;
+};
+
 QelAffineMatrix GeometryMatrix6(QelGeometry* geometry)
 {
     QelAffineMatrix matrix;
@@ -67,8 +95,37 @@ QelAffineMatrix GeometryMatrix6(QelGeometry* geometry)
 
 } // namespace
 
+bool QelNativeWriter6::HasBoolSmoothing() const
+{
+    for (const char* name : kBoolSmoothingNames)
+        if (mFileExportVersion == name) return true;
+    return false;
+}
+
 void QelNativeWriter6::WriteMesh(QelMesh* mesh)
 {
+    // The oldest readers know smoothing by edge only: a mesh smoothed by polygon is written from a
+    // copy converted to edges (with the edges the conversion made), the caller's mesh stays as it is.
+    if (HasBoolSmoothing() && !mMeshCopy) {
+        bool byPolygon = false;
+        const int kind = int(Type6::Smoothing);
+        for (int n = 0; n < mesh->GetLayerCountOfType(kind) && !byPolygon; ++n) {
+            QelLayer* layer = mesh->GetLayerOfType(n, kind);
+            const QelLayerElement* element = layer ? layer->GetLayerElementOfType(kind) : nullptr;
+            byPolygon = element && WrittenSmoothing(element) && element->GetMappingMode() == QelMappingMode::ByPolygon;
+        }
+        if (byPolygon) {
+            MeshCopy copy(mesh);
+            if (QelMesh* converted = copy.Get()) {
+                QelGeometryConverter converter(mesh->GetManager());
+                for (int n = 0; n < converted->GetLayerCountOfType(kind); ++n) converter.SmoothingGroupsToEdgeSmoothing(converted, n);
+                mMeshCopy = true;
+                WriteMesh(converted);
+                mMeshCopy = false;
+                return;
+            }
+        }
+    }
     if (mesh->GetSmoothness() > 1) {
         mFile->WriteIntField("Smoothness", mesh->GetSmoothness());
         mFile->WriteIntField("PreviewDivisionLevels", mesh->GetPreviewDivisionLevels());
@@ -170,6 +227,19 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
                 EndElement6(*mFile);
             }
         }
+        const bool bools = HasBoolSmoothing();
+        ForEachElement6(geometry, int(Type6::Smoothing), [&](QelLayerElement* element, int n) {
+            if (!WrittenSmoothing(element)) return;
+            BeginElement6(*mFile, "LayerElementSmoothing", n, bools ? 101 : 102, element, map);
+            mFile->BeginWriteField("Smoothing");
+            QelLayerElementArray* direct = element->GetDirectArray();
+            for (int i = 0; direct && i < direct->GetCount(); ++i) {
+                const int value = direct->GetAt<int>(i);
+                mFile->WriteInt(bools ? (value != 0 ? 1 : 0) : value);
+            }
+            mFile->EndWriteField();
+            EndElement6(*mFile);
+        });
     }
     // Materials belong to the node the geometry is written with.
     if (mCurrentNode || geometry->GetNode(0)) {

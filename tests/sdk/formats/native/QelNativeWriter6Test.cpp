@@ -283,3 +283,52 @@ TEST_F(Writer6Test, MeshInsideItsModelRecord)
         EXPECT_TRUE(tree["Objects"].Find("Geometry", "Geometry::Quad", 0).Empty());
     }
 }
+
+// Smoothing per version name: the stored ints for the newer names; for the oldest, bools by edge,
+// written from a converted copy, so the caller's mesh keeps its smoothing by polygon.
+TEST_F(Writer6Test, SmoothingPerVersionName)
+{
+    QelMesh* mesh = QelMesh::Create(manager, "Pair");
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) mesh->SetControlPointAt(QelVector4(i & 1, i >> 1, 0, 1), i);
+    for (const auto& triangle : {std::vector<int>{0, 1, 3}, std::vector<int>{0, 3, 2}}) {
+        mesh->BeginPolygon();
+        for (int v : triangle) mesh->AddPolygon(v);
+        mesh->EndPolygon();
+    }
+    mesh->CreateLayer();
+    QelLayerElement* smoothing = mesh->GetLayer(0)->CreateLayerElementOfType(int(QelLayerElementType::Smoothing));
+    smoothing->SetMappingMode(QelMappingMode::ByPolygon);
+    smoothing->SetReferenceMode(QelReferenceMode::Direct);
+    smoothing->GetDirectArray()->Add<int>(5);
+    smoothing->GetDirectArray()->Add<int>(4);
+    AddNode("Smooth", mesh);
+    const std::string before = SceneSnapshot(scene);
+    struct Case {
+        const char* version;
+        const char* elementVersion;
+        const char* mapping;
+    };
+    const Case cases[] = {{"QEL201000", "102", "ByPolygon"}, {"QEL200900v7", "102", "ByPolygon"},
+                          {"QEL200611", "101", "ByEdge"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ASSERT_TRUE(Write6(scene, "smooth.qel", 0, c.version)) << status.GetErrorString();
+        EXPECT_EQ(SceneSnapshot(scene), before);
+        const FileRecord tree = Read("smooth.qel");
+        const FileRecord& model = tree["Objects"].Find("Model", "Model::Smooth", 0);
+        const FileRecord& record = model["LayerElementSmoothing"];
+        EXPECT_EQ(record["Version"].values, std::vector<std::string>{c.elementVersion});
+        EXPECT_EQ(record["MappingInformationType"].values, std::vector<std::string>{c.mapping});
+        const std::vector<std::string>& values = record["Smoothing"].values;
+        if (std::string(c.mapping) == "ByPolygon") {
+            EXPECT_EQ(values, (std::vector<std::string>{"5", "4"}));
+        } else {
+            // Two triangles sharing an edge: five edges, each written 1 (groups 5 and 4 share a bit).
+            EXPECT_EQ(values.size(), model["Edges"].values.size());
+            EXPECT_EQ(values.size(), 5u);
+            for (const std::string& value : values) EXPECT_EQ(value, "1");
+        }
+    }
+    EXPECT_EQ(smoothing->GetMappingMode(), QelMappingMode::ByPolygon);
+}
