@@ -14,6 +14,7 @@
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelProgress.h"
 #include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNull.h"
@@ -331,4 +332,37 @@ TEST_F(Writer6Test, SmoothingPerVersionName)
         }
     }
     EXPECT_EQ(smoothing->GetMappingMode(), QelMappingMode::ByPolygon);
+}
+
+// Media go into binary files only, once per file; an ASCII file with the same option carries none.
+TEST_F(Writer6Test, MediaEmbeddedOnlyInBinaryFiles)
+{
+    const std::string media = scratch / "clip.png";
+    QelPutFile(media, std::string(300, 'c'));
+    for (const char* name : {"ClipA", "ClipB"}) {
+        QelVideo* video = QelVideo::Create(manager, name);
+        ASSERT_TRUE(video->SetFileName(media.c_str()));
+        scene->AddMember(video);
+    }
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    struct Case {
+        int mode;
+        int contents;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(Write6(scene, "media.qel", c.mode)) << status.GetErrorString();
+        const FileRecord tree = Read("media.qel");
+        int contents = 0;
+        for (const char* name : {"Video::ClipA", "Video::ClipB"}) {
+            const FileRecord& video = tree["Objects"].Find("Video", name, 0);
+            ASSERT_FALSE(video.Empty()) << name;
+            EXPECT_EQ(video["Filename"].values, std::vector<std::string>{media});
+            EXPECT_EQ(video.Count("OriginalFormat"), c.mode);
+            // The second clip of the same file gets an empty "Content": the bytes are there once.
+            if (video.Count("Content") && video["Content"].values.size() == 1 && video["Content"].values[0] == "raw:300")
+                ++contents;
+        }
+        EXPECT_EQ(contents, c.contents);
+    }
 }
