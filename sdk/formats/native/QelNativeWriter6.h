@@ -21,6 +21,7 @@ class QelCharacterPose;
 class QelCluster;
 class QelConstraint;
 class QelFileTexture;
+class QelLayerElement;
 class QelLayeredTexture;
 class QelSelectionNode;
 class QelSelectionSet;
@@ -173,6 +174,9 @@ private:
     // Meshes (QelNativeWriter6Geometry.cpp).
     void WriteMesh(QelMesh* mesh);
     void WriteGeometry(QelGeometry* geometry);
+    // Texture elements need the node: their items name the node's textures by position.
+    void WriteTextureElements(QelGeometry* geometry, QelNode* node, QelIdMap& map);
+    static int GetNodeTextureIndex(QelNode* node, QelLayerElement* element, int item);
     // The target's readers know smoothing by edge, as bools, only.
     bool HasBoolSmoothing() const;
 

@@ -1,6 +1,6 @@
 // Mesh content of version-6 files: control points transformed by the geometry matrix, the polygon
-// corners (the last of each complemented) and edges, then the normal, binormal, tangent, UV,
-// smoothing and material elements and the "Layer" records; every list a run of single values, array fields
+// corners (the last of each complemented) and edges, then the layer elements of every kind (the
+// material and texture ones of the node the geometry is written with) and the "Layer" records; every list a run of single values, array fields
 // written also when empty.
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelIdMap.h"
@@ -15,6 +15,7 @@
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/shading/QelTexture.h"
 
 namespace {
 
@@ -45,6 +46,24 @@ void WriteIntList6(QelNativeFile& file, const char* name, QelLayerElementArray* 
     file.BeginWriteField(name);
     const int count = array ? array->GetCount() : 0;
     for (int i = 0; i < count; ++i) file.WriteInt(array->GetAt<int>(i));
+    file.EndWriteField();
+}
+
+// A field of the array's values one by one as the value type says (bools as ints 0 or 1; types
+// other than bool, int, float and double give no values), written also when empty.
+void WriteValueList6(QelNativeFile& file, const char* name, QelLayerElementArray* array, int valueType)
+{
+    file.BeginWriteField(name);
+    const int count = array ? array->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        switch (valueType) {
+        case kQelValueBool: file.WriteBool(array->GetAt<bool>(i)); break;
+        case kQelValueInteger: file.WriteInt(array->GetAt<int>(i)); break;
+        case kQelValueFloat: file.WriteFloat(array->GetAt<float>(i)); break;
+        case kQelValueNumber: file.WriteDouble(array->GetAt<double>(i)); break;
+        default: i = count; break;
+        }
+    }
     file.EndWriteField();
 }
 
@@ -206,6 +225,26 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
                 EndElement6(*mFile);
             });
         }
+        ForEachElement6(geometry, int(Type6::PolygonGroup), [&](QelLayerElement* element, int n) {
+            if (element->GetReferenceMode() == QelReferenceMode::Direct) return;
+            BeginElement6(*mFile, "LayerElementPolygonGroup", n, 101, element, map);
+            WriteIntList6(*mFile, "PolygonGroup", element->GetIndexArray());
+            EndElement6(*mFile);
+        });
+        ForEachElement6(geometry, int(Type6::VertexColor), [&](QelLayerElement* element, int n) {
+            if (element->GetReferenceMode() == QelReferenceMode::Index) return;
+            BeginElement6(*mFile, "LayerElementColor", n, 101, element, map);
+            mFile->BeginWriteField("Colors");
+            QelLayerElementArray* direct = element->GetDirectArray();
+            for (int i = 0; direct && i < direct->GetCount(); ++i) {
+                const QelVector4 c = direct->GetAt<QelVector4>(i);
+                for (double d : {c.x, c.y, c.z, c.w}) mFile->WriteDouble(d);
+            }
+            mFile->EndWriteField();
+            if (element->GetReferenceMode() == QelReferenceMode::IndexToDirect)
+                WriteIntList6(*mFile, "ColorIndex", element->GetIndexArray());
+            EndElement6(*mFile);
+        });
         for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
             const char* name = QelLayerElement::UVNames[channel - kQelTextureChannelFirst];
             int written = 0;
@@ -240,6 +279,44 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
             mFile->EndWriteField();
             EndElement6(*mFile);
         });
+        ForEachElement6(geometry, int(Type6::UserData), [&](QelLayerElement* base, int n) {
+            auto* element = static_cast<QelLayerElementUserData*>(base);
+            BeginElement6(*mFile, "LayerElementUserData", n, 101, element, map);
+            mFile->WriteIntField("UserDataId", element->GetId());
+            for (int column = 0; column < element->GetColumnCount(); ++column) {
+                mFile->BeginWriteField("UserDataArray");
+                mFile->BeginWriteBlock();
+                const QelDataType& type = element->GetDataType(column);
+                mFile->WriteStringField("UserDataType", type.GetName());
+                const char* columnName = element->GetColumnName(column);
+                mFile->WriteStringField("UserDataName", columnName ? columnName : "");
+                WriteValueList6(*mFile, "UserData", element->GetColumnArray(column), type.GetType());
+                mFile->EndWriteBlock();
+                mFile->EndWriteField();
+            }
+            if (element->GetReferenceMode() == QelReferenceMode::IndexToDirect)
+                WriteIntList6(*mFile, "UserDataIndex", element->GetIndexArray());
+            EndElement6(*mFile);
+        });
+        static constexpr struct {
+            Type6 kind;
+            const char* record;
+            const char* field;
+            int version;
+            int valueType;
+        } kPlain[] = {
+            {Type6::Visibility, "LayerElementVisibility", "Visibility", 101, kQelValueBool},
+            {Type6::EdgeCrease, "LayerElementEdgeCrease", "EdgeCrease", 100, kQelValueNumber},
+            {Type6::VertexCrease, "LayerElementVertexCrease", "VertexCrease", 100, kQelValueNumber},
+            {Type6::Hole, "LayerElementHole", "Hole", 100, kQelValueBool},
+        };
+        for (const auto& plain : kPlain) {
+            ForEachElement6(geometry, int(plain.kind), [&](QelLayerElement* element, int n) {
+                BeginElement6(*mFile, plain.record, n, plain.version, element, map);
+                WriteValueList6(*mFile, plain.field, element->GetDirectArray(), plain.valueType);
+                EndElement6(*mFile);
+            });
+        }
     }
     // Materials belong to the node the geometry is written with.
     if (mCurrentNode || geometry->GetNode(0)) {
@@ -257,5 +334,44 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
             EndElement6(*mFile);
         });
     }
+    if (QelNode* node = mCurrentNode ? mCurrentNode : geometry->GetNode(0)) WriteTextureElements(geometry, node, map);
     QelWriteNativeLayerRecords(*mFile, geometry, map);
+}
+
+int QelNativeWriter6::GetNodeTextureIndex(QelNode* node, QelLayerElement* element, int item)
+{
+    QelLayerElementArray* indices = element->GetIndexArray();
+    QelLayerElementArray* direct = element->GetDirectArray();
+    if (!node || !indices || !direct || item < 0 || item >= indices->GetCount()) return -1;
+    const int entry = indices->GetAt<int>(item);
+    if (entry < 0 || entry >= direct->GetCount()) return -1;
+    QelObject* texture = static_cast<QelObject*>(direct->GetAt<void*>(entry));
+    const int count = node->GetSourceObjectCount<QelTexture>();
+    for (int i = 0; texture && i < count; ++i)
+        if (node->GetSourceObject<QelTexture>(i) == texture) return i;
+    return -1;
+}
+
+void QelNativeWriter6::WriteTextureElements(QelGeometry* geometry, QelNode* node, QelIdMap& map)
+{
+    for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
+        const int count = geometry->GetLayerCountOfType(channel);
+        for (int j = 0; j < count; ++j) {
+            QelLayer* layer = geometry->GetLayerOfType(j, channel);
+            QelLayerElementTexture* element = layer ? layer->GetTextures(channel) : nullptr;
+            if (!element || element->GetReferenceMode() == QelReferenceMode::Direct) continue;
+            BeginElement6(*mFile, QelLayerElement::TextureNames[channel - kQelTextureChannelFirst], j, 101, element, map);
+            mFile->WriteStringField("BlendMode", QelBlendModeName(element->GetBlendMode()));
+            mFile->WriteDoubleField("TextureAlpha", element->GetAlpha());
+            mFile->BeginWriteField("TextureId");
+            QelLayerElementArray* indices = element->GetIndexArray();
+            const bool toDirect = element->GetReferenceMode() == QelReferenceMode::IndexToDirect;
+            for (int k = 0; indices && k < indices->GetCount(); ++k) {
+                const int item = indices->GetAt<int>(k);
+                mFile->WriteInt(!toDirect ? item : item == -1 ? -1 : GetNodeTextureIndex(node, element, k));
+            }
+            mFile->EndWriteField();
+            EndElement6(*mFile);
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/shading/QelFileTexture.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNull.h"
 
@@ -365,4 +366,42 @@ TEST_F(Writer6Test, MediaEmbeddedOnlyInBinaryFiles)
         }
         EXPECT_EQ(contents, c.contents);
     }
+}
+
+// Texture elements name the node's textures by their position among the node's textures (-1 for
+// an item without texture); creases and holes are version 100.
+TEST_F(Writer6Test, TextureAndCreaseElements)
+{
+    QelMesh* mesh = QelMesh::Create(manager, "Textured");
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon();
+    for (int v : {0, 1, 2}) mesh->AddPolygon(v);
+    mesh->EndPolygon();
+    mesh->CreateLayer();
+    QelLayer* layer = mesh->GetLayer(0);
+    QelNode* node = AddNode("Holder", mesh);
+    QelFileTexture* textures[4];
+    for (int i = 0; i < 4; ++i) {
+        textures[i] = QelFileTexture::Create(manager, ("T" + std::to_string(i)).c_str());
+        scene->AddMember(textures[i]);
+    }
+    // The node holds T1, T2 and T3 (in this order); the element's direct entries are T0 and T3.
+    for (int i = 1; i < 4; ++i) ASSERT_TRUE(node->GetRootProperty().ConnectSourceObject(textures[i]));
+    QelLayerElement* element = layer->CreateLayerElementOfType(int(QelLayerElementType::TextureDiffuse));
+    ASSERT_NE(element, nullptr);
+    element->SetMappingMode(QelMappingMode::ByPolygonVertex);
+    element->SetReferenceMode(QelReferenceMode::IndexToDirect);
+    element->GetDirectArray()->Add<void*>(textures[0]);
+    element->GetDirectArray()->Add<void*>(textures[3]);
+    for (int item : {0, -1, 1}) element->GetIndexArray()->Add<int>(item);
+    QelLayerElement* crease = layer->CreateLayerElementOfType(int(QelLayerElementType::EdgeCrease));
+    crease->SetMappingMode(QelMappingMode::ByEdge);
+    ASSERT_TRUE(Write6(scene, "textured.qel", 0)) << status.GetErrorString();
+    const FileRecord model = Read("textured.qel")["Objects"].Find("Model", "Model::Holder", 0);
+    const FileRecord& texture = model["LayerElementTexture"];
+    // The write connects the textures of the node's elements to the node first: T0 comes fourth.
+    EXPECT_EQ(texture["TextureId"].values, (std::vector<std::string>{"3", "-1", "2"}));
+    EXPECT_EQ(texture["Version"].values, std::vector<std::string>{"101"});
+    EXPECT_EQ(model["LayerElementEdgeCrease"]["Version"].values, std::vector<std::string>{"100"});
+    EXPECT_EQ(model["LayerElementEdgeCrease"].Count("EdgeCrease"), 1);
 }
