@@ -33,7 +33,13 @@ class QelExporter;
 class QelGeometry;
 class QelGlobalSettings;
 class QelIOBase;
+class QelBoundary;
 class QelMesh;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelPatch;
+class QelTrimNurbsSurface;
 class QelNodeAttribute;
 class QelProperty;
 class QelReferenceNameList;
@@ -173,6 +179,12 @@ private:
     void WriteSubdivision(QelNodeAttribute* subdivision);
     // Meshes (QelNativeWriter6Geometry.cpp).
     void WriteMesh(QelMesh* mesh);
+    void WriteNurbs(QelNurbs* nurbs);
+    void WriteNurbsSurface(QelNurbsSurface* surface);
+    void WriteNurbsCurve(QelNurbsCurve* curve);
+    void WriteTrimNurbsSurface(QelTrimNurbsSurface* surface);
+    void WriteBoundary(QelBoundary* boundary);
+    void WritePatch(QelPatch* patch);
     void WriteGeometry(QelGeometry* geometry);
     // Texture elements need the node: their items name the node's textures by position.
     void WriteTextureElements(QelGeometry* geometry, QelNode* node, QelIdMap& map);

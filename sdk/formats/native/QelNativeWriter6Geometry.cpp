@@ -1,4 +1,5 @@
-// Mesh content of version-6 files: control points transformed by the geometry matrix, the polygon
+// Geometry content of version-6 files: NURBS, NURBS surfaces and curves, trimmed surfaces,
+// boundaries and patches as in version 7 with their lists as runs of single values; meshes: control points transformed by the geometry matrix, the polygon
 // corners (the last of each complemented) and edges, then the layer elements of every kind (the
 // material and texture ones of the node the geometry is written with) and the "Layer" records; every list a run of single values, array fields
 // written also when empty.
@@ -13,9 +14,18 @@
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
 #include "sdk/geometry/QelGeometryConverter.h"
+#include "sdk/formats/native/QelNativeGeometryParts.h"
+#include "sdk/geometry/QelBoundary.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbsCurve.h"
+#include "sdk/geometry/QelNurbsSurface.h"
+#include "sdk/geometry/QelPatch.h"
+#include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelTexture.h"
+
+#include <initializer_list>
+#include <type_traits>
 
 namespace {
 
@@ -112,7 +122,134 @@ QelAffineMatrix GeometryMatrix6(QelGeometry* geometry)
     return matrix;
 }
 
+// Control points through the geometry's matrix, x, y, z each (and the point's own weight when
+// asked), one value at a time; nothing without points.
+void WritePoints6(QelNativeFile& file, const char* name, int count, const QelVector4* points,
+                  const QelAffineMatrix& matrix, bool withWeight)
+{
+    if (count <= 0 || !points) return;
+    file.BeginWriteField(name);
+    for (int i = 0; i < count; ++i) {
+        const QelVector4 p = matrix.TransformPoint(points[i]);
+        file.WriteDouble(p.x);
+        file.WriteDouble(p.y);
+        file.WriteDouble(p.z);
+        if (withWeight) file.WriteDouble(points[i].w);
+    }
+    file.EndWriteField();
+}
+
+// A field of count values, written also when empty.
+template <typename T> void WriteValues6(QelNativeFile& file, const char* name, int count, const T* values)
+{
+    file.BeginWriteField(name);
+    for (int i = 0; values && i < count; ++i) {
+        if constexpr (std::is_same_v<T, int>) file.WriteInt(values[i]);
+        else file.WriteDouble(values[i]);
+    }
+    file.EndWriteField();
+}
+
 } // namespace
+
+void QelNativeWriter6::WriteNurbs(QelNurbs* original)
+{
+    QelSwappedCopy<QelNurbs> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(), mManager,
+                                  [](QelGeometryConverter& c, QelNurbs* n, bool uv, bool clusters) {
+                                      return c.SwapNurbsUV(n, uv, clusters);
+                                  });
+    QelNurbs* nurbs = copy.Get();
+    if (!nurbs || nurbs->GetControlPointsCount() <= 0) return;
+    mFile->WriteIntField("NurbVersion", 200);
+    QelWriteNativeNurbsGrid(*mFile, nurbs, "NurbOrder");
+    WritePoints6(*mFile, "Points", nurbs->GetControlPointsCount(), nurbs->GetControlPoints(), GeometryMatrix6(original),
+                 true);
+    WriteValues6(*mFile, "MultiplicityU", nurbs->GetUCount(), nurbs->GetUMultiplicityVector());
+    WriteValues6(*mFile, "MultiplicityV", nurbs->GetVCount(), nurbs->GetVMultiplicityVector());
+    WriteValues6(*mFile, "KnotVectorU", nurbs->GetUKnotCount(), nurbs->GetUKnotVector());
+    WriteValues6(*mFile, "KnotVectorV", nurbs->GetVKnotCount(), nurbs->GetVKnotVector());
+    WriteGeometry(nurbs);
+}
+
+void QelNativeWriter6::WriteNurbsSurface(QelNurbsSurface* original)
+{
+    QelSwappedCopy<QelNurbsSurface> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(),
+                                         mManager,
+                                         [](QelGeometryConverter& c, QelNurbsSurface* n, bool uv, bool clusters) {
+                                             return c.SwapNurbsSurfaceUV(n, uv, clusters);
+                                         });
+    QelNurbsSurface* surface = copy.Get();
+    if (!surface || surface->GetControlPointsCount() <= 0) return;
+    mFile->WriteStringField("Type", "NurbsSurface");
+    mFile->WriteIntField("NurbsSurfaceVersion", 100);
+    QelWriteNativeNurbsGrid(*mFile, surface, "NurbsSurfaceOrder");
+    WritePoints6(*mFile, "Points", surface->GetControlPointsCount(), surface->GetControlPoints(),
+                 GeometryMatrix6(original), true);
+    WriteValues6(*mFile, "KnotVectorU", surface->GetUKnotCount(), surface->GetUKnotVector());
+    WriteValues6(*mFile, "KnotVectorV", surface->GetVKnotCount(), surface->GetVKnotVector());
+    WriteGeometry(surface);
+    mFile->WriteBoolField("FlipNormals", surface->GetFlipNormals());
+}
+
+void QelNativeWriter6::WriteNurbsCurve(QelNurbsCurve* curve)
+{
+    const int count = curve->GetControlPointsCount();
+    if (count <= 0) return;
+    WriteGeometry(curve);
+    mFile->WriteStringField("Type", "NurbsCurve");
+    mFile->WriteIntField("NurbsCurveVersion", 100);
+    mFile->WriteIntField("Order", curve->GetOrder());
+    mFile->WriteIntField("Dimension", curve->GetDimension());
+    mFile->WriteStringField("Form", QelNativeNurbsFormText(curve->GetForm()));
+    mFile->WriteBoolField("Rational", curve->IsRational());
+    WritePoints6(*mFile, "Points", count, curve->GetControlPoints(), GeometryMatrix6(curve), true);
+    WriteValues6(*mFile, "KnotVector", curve->GetKnotCount(), curve->GetKnotVector());
+}
+
+void QelNativeWriter6::WriteTrimNurbsSurface(QelTrimNurbsSurface* surface)
+{
+    const QelBoundary* first = surface->GetNurbsSurface() && surface->GetBoundaryCount(0) > 0
+                                   ? surface->GetBoundary(0, 0)
+                                   : nullptr;
+    if (!first || first->GetCurveCount() <= 0) return;
+    mFile->WriteIntField("TrimmedNurbVersion", 100);
+    mFile->WriteStringField("Type", "TrimNurbsSurface");
+    mFile->WriteBoolField("FlipNormals", surface->GetFlipNormals());
+    WriteGeometry(surface);
+}
+
+void QelNativeWriter6::WriteBoundary(QelBoundary* boundary)
+{
+    if (boundary->GetCurveCount() <= 0) return;
+    WriteGeometry(boundary);
+    mFile->WriteStringField("Type", "Boundary");
+    mFile->WriteIntField("BoundaryVersion", 100);
+}
+
+void QelNativeWriter6::WritePatch(QelPatch* patch)
+{
+    const int count = patch->GetControlPointsCount();
+    if (count <= 0) return;
+    mFile->WriteIntField("PatchVersion", 100);
+    auto ints = [&](const char* name, std::initializer_list<int> values) {
+        mFile->BeginWriteField(name);
+        for (int v : values) mFile->WriteInt(v);
+        mFile->EndWriteField();
+    };
+    static constexpr const char* kTypes[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
+    ints("SurfaceDisplay", {patch->GetSurfaceMode(), patch->GetUStep(), patch->GetVStep()});
+    mFile->BeginWriteField("PatchType");
+    for (int type : {patch->GetPatchUType(), patch->GetPatchVType()})
+        if (type >= 0 && type <= 4) mFile->WriteString(kTypes[type]);
+    mFile->EndWriteField();
+    ints("Dimensions", {patch->GetUCount(), patch->GetVCount()});
+    ints("Step", {patch->GetUStep(), patch->GetVStep()});
+    ints("Closed", {patch->GetUClosed(), patch->GetVClosed()});
+    ints("UCapped", {patch->GetUCappedFirst(), patch->GetUCappedSecond()});
+    ints("VCapped", {patch->GetVCappedFirst(), patch->GetVCappedSecond()});
+    WritePoints6(*mFile, "Points", count, patch->GetControlPoints(), GeometryMatrix6(patch), false);
+    WriteGeometry(patch);
+}
 
 bool QelNativeWriter6::HasBoolSmoothing() const
 {

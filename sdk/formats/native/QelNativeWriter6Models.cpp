@@ -5,7 +5,13 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
+#include "sdk/geometry/QelBoundary.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbs.h"
+#include "sdk/geometry/QelNurbsCurve.h"
+#include "sdk/geometry/QelNurbsSurface.h"
+#include "sdk/geometry/QelPatch.h"
+#include "sdk/geometry/QelTrimNurbsSurface.h"
 #include "sdk/geometry/QelSubDiv.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraStereo.h"
@@ -85,13 +91,13 @@ void QelNativeWriter6::WriteNodeAttributeContent(QelNodeAttribute* attribute)
         case T::Light: QelWriteNativeLight(*mFile); break;
         case T::SubDiv: WriteSubdivision(attribute); break;
         case T::Mesh: WriteMesh(static_cast<QelMesh*>(attribute)); break;
-        // The other geometry kinds and LOD groups carry the closing fields only.
-        case T::Nurbs:
-        case T::Patch:
-        case T::NurbsCurve:
-        case T::TrimNurbsSurface:
-        case T::Boundary:
-        case T::NurbsSurface:
+        case T::Nurbs: WriteNurbs(static_cast<QelNurbs*>(attribute)); break;
+        case T::Patch: WritePatch(static_cast<QelPatch*>(attribute)); break;
+        case T::NurbsCurve: WriteNurbsCurve(static_cast<QelNurbsCurve*>(attribute)); break;
+        case T::TrimNurbsSurface: WriteTrimNurbsSurface(static_cast<QelTrimNurbsSurface*>(attribute)); break;
+        case T::Boundary: WriteBoundary(static_cast<QelBoundary*>(attribute)); break;
+        case T::NurbsSurface: WriteNurbsSurface(static_cast<QelNurbsSurface*>(attribute)); break;
+        // Shapes are written inside their base geometry; LOD groups carry the closing fields only.
         case T::Shape:
         case T::LODGroup: break;
         default: closing = false; break;

@@ -8,6 +8,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeGeometryParts.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/geometry/QelBoundary.h"
@@ -28,11 +29,6 @@
 #include <vector>
 
 namespace {
-
-const char* NurbsFormText(int form)
-{
-    return form == kQelNurbsPeriodic ? "Periodic" : form == kQelNurbsClosed ? "Closed" : "Open";
-}
 
 QelAffineMatrix GeometryMatrix(const QelGeometryBase* geometry)
 {
@@ -181,71 +177,17 @@ void QelNativeWriter7Impl::WriteMesh(QelMesh* mesh)
     WriteGeometry(mesh);
 }
 
-namespace {
-
-// The object a NURBS kind is written from: a converted copy when the object asks for a U/V swap or
-// a cluster re-mapping (destroyed with the holder), else the object itself.
-template <typename T> class SwappedCopy {
-public:
-    template <typename Swap> SwappedCopy(T* object, bool swapUV, bool swapClusters, QelManager* manager, Swap swap)
-        : mObject(object)
-    {
-        if (!swapUV && !swapClusters) return;
-        mConverted = true;
-        QelGeometryConverter converter(manager);
-        mCopy = swap(converter, object, swapUV, swapClusters);
-    }
-    ~SwappedCopy()
-    {
-        if (mCopy) mCopy->Destroy(true);
-    }
-    SwappedCopy(const SwappedCopy&) = delete;
-    SwappedCopy& operator=(const SwappedCopy&) = delete;
-    // Null when the conversion failed: nothing is written then.
-    T* Get() const { return mCopy ? mCopy : (mConverted ? nullptr : mObject); }
-
-private:
-    T* mObject;
-    T* mCopy = nullptr;
-    bool mConverted = false;
-};
-
-// The display, order, dimension, step and form fields NURBS and NURBS surfaces share.
-template <typename Grid>
-void WriteNurbsGrid(QelNativeFile* file, Grid* grid, const char* orderField)
-{
-    file->BeginWriteField("SurfaceDisplay");
-    file->WriteInt(grid->GetSurfaceMode());
-    file->WriteInt(grid->GetUStep());
-    file->WriteInt(grid->GetVStep());
-    file->EndWriteField();
-    const auto pair = [&](const char* name, int u, int v) {
-        file->BeginWriteField(name);
-        file->WriteInt(u);
-        file->WriteInt(v);
-        file->EndWriteField();
-    };
-    pair(orderField, grid->GetUOrder(), grid->GetVOrder());
-    pair("Dimensions", grid->GetUCount(), grid->GetVCount());
-    pair("Step", grid->GetUStep(), grid->GetVStep());
-    file->BeginWriteField("Form");
-    file->WriteString(NurbsFormText(grid->GetUForm()));
-    file->WriteString(NurbsFormText(grid->GetVForm()));
-    file->EndWriteField();
-}
-
-} // namespace
 
 void QelNativeWriter7Impl::WriteNurbs(QelNurbs* original)
 {
-    SwappedCopy<QelNurbs> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(), mManager,
+    QelSwappedCopy<QelNurbs> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(), mManager,
                                [](QelGeometryConverter& c, QelNurbs* n, bool uv, bool clusters) {
                                    return c.SwapNurbsUV(n, uv, clusters);
                                });
     QelNurbs* nurbs = copy.Get();
     if (!nurbs || nurbs->GetControlPointsCount() <= 0) return;
     mFile->WriteIntField("NurbVersion", 200);
-    WriteNurbsGrid(mFile, nurbs, "NurbOrder");
+    QelWriteNativeNurbsGrid(*mFile, nurbs, "NurbOrder");
     WritePointArray("Points", nurbs->GetControlPointsCount(), nurbs->GetControlPoints(), GeometryMatrix(original),
                     true);
     WriteIntValuesField("MultiplicityU", nurbs->GetUCount(), nurbs->GetUMultiplicityVector());
@@ -257,7 +199,7 @@ void QelNativeWriter7Impl::WriteNurbs(QelNurbs* original)
 
 void QelNativeWriter7Impl::WriteNurbsSurface(QelNurbsSurface* original)
 {
-    SwappedCopy<QelNurbsSurface> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(),
+    QelSwappedCopy<QelNurbsSurface> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(),
                                       mManager,
                                       [](QelGeometryConverter& c, QelNurbsSurface* s, bool uv, bool clusters) {
                                           return c.SwapNurbsSurfaceUV(s, uv, clusters);
@@ -266,7 +208,7 @@ void QelNativeWriter7Impl::WriteNurbsSurface(QelNurbsSurface* original)
     if (!surface || surface->GetControlPointsCount() <= 0) return;
     mFile->WriteStringField("Type", "NurbsSurface");
     mFile->WriteIntField("NurbsSurfaceVersion", 100);
-    WriteNurbsGrid(mFile, surface, "NurbsSurfaceOrder");
+    QelWriteNativeNurbsGrid(*mFile, surface, "NurbsSurfaceOrder");
     WritePointArray("Points", surface->GetControlPointsCount(), surface->GetControlPoints(),
                     GeometryMatrix(original), true);
     WriteDoubleArrayField("KnotVectorU", surface->GetUKnotCount(), surface->GetUKnotVector());

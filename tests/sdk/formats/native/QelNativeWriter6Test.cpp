@@ -10,6 +10,7 @@
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
 #include "sdk/geometry/QelMesh.h"
+#include "sdk/geometry/QelNurbsCurve.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelProgress.h"
@@ -404,4 +405,31 @@ TEST_F(Writer6Test, TextureAndCreaseElements)
     EXPECT_EQ(texture["Version"].values, std::vector<std::string>{"101"});
     EXPECT_EQ(model["LayerElementEdgeCrease"]["Version"].values, std::vector<std::string>{"100"});
     EXPECT_EQ(model["LayerElementEdgeCrease"].Count("EdgeCrease"), 1);
+}
+
+// A curve held by a node is a separate geometry: its own "Geometry" record with its points (the
+// weight as a fourth value), knots and attribute name; the node's record has no attribute fields,
+// and the connection between the two is written.
+TEST_F(Writer6Test, CurveGetsARecordOfItsOwn)
+{
+    QelNurbsCurve* curve = QelNurbsCurve::Create(manager, "Arc");
+    curve->SetOrder(3);
+    curve->InitControlPoints(4, 2);
+    for (int i = 0; i < 4; ++i) curve->SetControlPointAt(QelVector4(i, i * 0.5, 0, 1), i);
+    AddNode("ArcNode", curve);
+    ASSERT_TRUE(Write6(scene, "curve.qel", 0)) << status.GetErrorString();
+    const FileRecord tree = Read("curve.qel");
+    const FileRecord& model = tree["Objects"].Find("Model", "Model::ArcNode", 0);
+    ASSERT_FALSE(model.Empty());
+    EXPECT_EQ(model.Count("NodeAttributeName"), 0);
+    EXPECT_EQ(model.Count("TypeFlags"), 0);
+    const FileRecord& record = tree["Objects"].Find("Geometry", "Geometry::Arc", 0);
+    ASSERT_FALSE(record.Empty());
+    EXPECT_EQ(record["Points"].values.size(), 16u);
+    EXPECT_EQ(record.Count("KnotVector"), 1);
+    EXPECT_EQ(record["NodeAttributeName"].values, std::vector<std::string>{"Geometry::Arc"});
+    bool connected = false;
+    for (const FileRecord& c : tree["Connections"].fields.at("Connect"))
+        connected = connected || c.values == std::vector<std::string>{"OO", "Geometry::Arc", "Model::ArcNode"};
+    EXPECT_TRUE(connected);
 }
