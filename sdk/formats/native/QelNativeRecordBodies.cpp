@@ -13,6 +13,7 @@
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelWeightedMapping.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelBindingTable.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraSwitcher.h"
 #include "sdk/scene/QelNode.h"
@@ -510,6 +511,19 @@ void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelI
                 WriteLayerEntry(file, QelLayerElement::UVNames[slot], QelNativeLayerElementIndex(map, uv));
         }
         file.EndWriteBlock();
+        file.EndWriteField();
+    }
+}
+
+void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table)
+{
+    for (uint64_t i = 0; i < table->GetEntryCount(); ++i) {
+        const QelBindingTableEntry& entry = table->GetEntry(i);
+        file.BeginWriteField("Entry");
+        file.WriteString(entry.GetSource());
+        file.WriteString(entry.GetEntryType(true));
+        file.WriteString(entry.GetDestination());
+        file.WriteString(entry.GetEntryType(false));
         file.EndWriteField();
     }
 }

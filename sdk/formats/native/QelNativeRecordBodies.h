@@ -5,6 +5,7 @@
 // hands in its own object header and property block through QelNativeObjectRecords.
 #pragma once
 
+class QelBindingTableBase;
 class QelCamera;
 class QelCharacter;
 class QelGeometry;
@@ -63,3 +64,6 @@ void QelWriteNativeWeightedMapBody(QelNativeFile& file, QelGeometryWeightedMap* 
 int QelNativeLayerElementIndex(QelIdMap& map, const QelLayerElement* element);
 // One "Layer" record per layer holding any element, listing its elements by kind and typed index.
 void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelIdMap& map);
+// One "Entry" field per entry of a binding table or operator: source, its type, destination, its
+// type.
+void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);

@@ -34,6 +34,7 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <algorithm>
+#include <utility>
 
 int QelNativeWriter6::GetReferenceDepth(const QelObject* object)
 {
@@ -197,8 +198,19 @@ void QelNativeWriter6::WriteObjectsSection(QelDocument* document, const QelObjec
     };
     auto implementations = [&] { ForEachMemberByDepth(document, QelImplementation::ClassId, plain("Implementation", 100)); };
     auto bindings = [&] {
-        ForEachMember(document, QelBindingTable::ClassId, plain("BindingTable", 100));
-        ForEachMember(document, QelBindingOperator::ClassId, plain("BindingOperator", 100));
+        for (const auto& kind : {std::pair{&QelBindingTable::ClassId, "BindingTable"},
+                                 std::pair{&QelBindingOperator::ClassId, "BindingOperator"}}) {
+            const char* field = kind.second;
+            ForEachMember(document, *kind.first, [&](QelObject* object) {
+                WriteObjectHeader(object, field);
+                mFile->BeginWriteBlock();
+                mFile->WriteIntField("Version", 100);
+                StepAndWriteObjectProperties(object);
+                QelWriteNativeBindingEntries(*mFile, static_cast<QelBindingTableBase*>(object));
+                mFile->EndWriteBlock();
+                mFile->EndWriteField();
+            });
+        }
     };
     // Documents nested in the written one keep a record of their own (their members are here now).
     ForEachMember(document, QelDocument::ClassId, plain("Document", 100));
