@@ -15,12 +15,15 @@
 #include "sdk/geometry/QelLayerElementArray.h"
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/formats/native/QelNativeGeometryParts.h"
+#include "sdk/formats/native/QelNativeShapeDeltas.h"
 #include "sdk/geometry/QelBoundary.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/geometry/QelNurbsCurve.h"
 #include "sdk/geometry/QelNurbsSurface.h"
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/geometry/QelTrimNurbsSurface.h"
+#include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelShape.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelTexture.h"
 
@@ -473,6 +476,25 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
     }
     if (QelNode* node = mCurrentNode ? mCurrentNode : geometry->GetNode(0)) WriteTextureElements(geometry, node, map);
     QelWriteNativeLayerRecords(*mFile, geometry, map);
+    // The first target shape of each channel goes inside its base geometry.
+    if (geometry->GetAttributeType() == QelAttributeType::TrimNurbsSurface) return;
+    for (int b = 0; b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
+        auto* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(b, kQelDeformerBlendShape));
+        for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c) {
+            QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+            QelShape* shape = channel ? channel->GetTargetShape(0) : nullptr;
+            QelNativeShapeDeltas deltas;
+            if (!shape || !QelComputeNativeShapeDeltas(shape, deltas)) continue;
+            mFile->BeginWriteField("Shape");
+            mFile->WriteString(shape->GetName());
+            mFile->BeginWriteBlock();
+            WriteValues6(*mFile, "Indexes", deltas.indices.GetCount(), deltas.indices.GetArray());
+            WriteValues6(*mFile, "Vertices", int(deltas.vertices.size()), deltas.vertices.data());
+            if (deltas.hasNormals) WriteValues6(*mFile, "Normals", int(deltas.normals.size()), deltas.normals.data());
+            mFile->EndWriteBlock();
+            mFile->EndWriteField();
+        }
+    }
 }
 
 int QelNativeWriter6::GetNodeTextureIndex(QelNode* node, QelLayerElement* element, int item)

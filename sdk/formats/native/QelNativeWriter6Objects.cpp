@@ -219,7 +219,13 @@ void QelNativeWriter6::WriteObjectsSection(QelDocument* document, const QelObjec
         if (scene->GetRootNode()) WriteModels(scene, false);
         if (GetOption(O::kModel, true)) {
             WriteNodeAttributeObjects(document);
-            ForEachMember(document, QelGeometryWeightedMap::ClassId, plain("GeometryWeightedMap", 0));
+            ForEachMember(document, QelGeometryWeightedMap::ClassId, [&](QelObject* object) {
+                WriteObjectHeader(object, "GeometryWeightedMap");
+                mFile->BeginWriteBlock();
+                QelWriteNativeWeightedMapBody(*mFile, static_cast<QelGeometryWeightedMap*>(object));
+                mFile->EndWriteBlock();
+                mFile->EndWriteField();
+            });
         }
         WriteGenericNodes(scene);
         ForEachMember(document, QelContainer::ClassId, plain("Container", 100));
@@ -241,8 +247,17 @@ void QelNativeWriter6::WriteObjectsSection(QelDocument* document, const QelObjec
         bindings();
         if (GetOption(O::kCharacter, true)) {
             for (int i = 0; i < scene->GetCharacterPoseCount(); ++i) WriteCharacterPose(scene->GetCharacterPose(i));
-            for (int i = 0; i < scene->GetControlSetPlugCount(); ++i)
-                if (QelControlSetPlug* plug = scene->GetControlSetPlug(i)) WritePlainRecord(plug, "ControlSetPlug", 100);
+            for (int i = 0; i < scene->GetControlSetPlugCount(); ++i) {
+                QelControlSetPlug* plug = scene->GetControlSetPlug(i);
+                if (!plug) continue;
+                WriteObjectHeader(plug, "ControlSetPlug");
+                mFile->BeginWriteBlock();
+                mFile->WriteStringField("Type", plug->GetTypeName());
+                mFile->WriteIntField("MultiLayer", 0);
+                StepAndWriteObjectProperties(plug);
+                mFile->EndWriteBlock();
+                mFile->EndWriteField();
+            }
         }
         if (GetOption(O::kConstraint, true) || GetOption(O::kCharacter, true)) WriteConstraints(scene);
         WriteGlobalSettings(scene->GetGlobalSettings());

@@ -224,14 +224,12 @@ public:
     void WritePatchType(int type);
     // nested: inside its base geometry's record (7100 files), else in its own record.
     bool WriteShape(QelShape* shape, bool nested = false);
-    void WriteShapeNormals(QelShape* shape, QelMesh* base, const QelAffineMatrix& matrix, const QelArray<int>& indices);
     void WritePointArray(const char* name, int count, const QelVector4* points, const QelAffineMatrix& matrix,
                          bool withWeight);
     // A field of one array (count tuples of tupleSize values, stride bytes apart, 0: packed);
     // nothing when it is empty.
     void WriteDoubleArrayField(const char* name, int count, const double* values, int tupleSize = 1, int stride = 0);
     void WriteIntValuesField(const char* name, int count, const int* values);
-    static void CollectChangedPoints(const QelVector4* base, const QelVector4* shape, int count, QelArray<int>& indices);
 
     // ---- Layer elements (QelNativeWriter7LayerElements.cpp) ----
     bool WriteNormalElements(QelGeometry* geometry, QelIdMap& map);

@@ -3,6 +3,7 @@
 // order and templates, property records, object records named by prefixed names, "Connect"
 // records, the "Version5" settings and the summary section.
 #include "QelWriter6TestSupport.h"
+#include "QelWriter7FullScene.h"
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelVector2.h"
@@ -432,4 +433,25 @@ TEST_F(Writer6Test, CurveGetsARecordOfItsOwn)
     for (const FileRecord& c : tree["Connections"].fields.at("Connect"))
         connected = connected || c.values == std::vector<std::string>{"OO", "Geometry::Arc", "Model::ArcNode"};
     EXPECT_TRUE(connected);
+}
+
+// Version-6 files hold no blend shapes as objects: the first target of each channel goes inside its
+// base mesh's record as a "Shape" with the points it moves and how far.
+TEST_F(Writer6Test, TargetShapesInsideTheirBaseGeometry)
+{
+    const std::string media = scratch / "media.png";
+    QelPutFile(media, std::string(64, 'm'));
+    QelFullScene::AddFullScene(scene, "", media);
+    ASSERT_TRUE(Write6(scene, "shapes.qel", 0)) << status.GetErrorString();
+    const FileRecord tree = Read("shapes.qel");
+    EXPECT_GT(tree["Objects"].Count("Deformer"), 0);
+    EXPECT_TRUE(tree["Objects"].Find("Deformer", "Deformer::Blend", 0).Empty());
+    const FileRecord& body = tree["Objects"].Find("Model", "Model::BodyNode", 0);
+    ASSERT_FALSE(body.Empty());
+    ASSERT_EQ(body.Count("Shape"), 1);
+    const FileRecord& shape = body["Shape"];
+    EXPECT_EQ(shape.values, std::vector<std::string>{"Target0"});
+    ASSERT_FALSE(shape["Indexes"].values.empty());
+    EXPECT_EQ(shape["Vertices"].values.size(), 3 * shape["Indexes"].values.size());
+    EXPECT_EQ(shape.Count("Version"), 0);
 }
