@@ -228,7 +228,28 @@ void QelNativeWriter6::WriteObjectsSection(QelDocument* document, const QelObjec
             });
         }
         WriteGenericNodes(scene);
-        ForEachMember(document, QelContainer::ClassId, plain("Container", 100));
+        // Template files go into binary files only.
+        const bool embed = GetOption(O::kEmbedded, false) && mFile->IsBinary();
+        ForEachMember(document, QelContainer::ClassId, [&](QelObject* object) {
+            auto* container = static_cast<QelContainer*>(object);
+            WriteObjectHeader(container, "Container");
+            mFile->BeginWriteBlock();
+            mFile->WriteIntField("Version", 100);
+            StepAndWriteObjectProperties(container);
+            auto content = [&](const char* path) {
+                mFile->BeginWriteField("Content");
+                mFile->WriteEmbeddedFile(path, path);
+                mFile->EndWriteField();
+            };
+            if (embed) {
+                content(container->TemplatePath.Get<QelString>());
+                if (const QelContainerTemplate* templateObject = container->GetContainerTemplate())
+                    for (int i = 0; i < templateObject->GetExtendTemplateCount(); ++i)
+                        content(templateObject->GetExtendTemplatePath(i));
+            }
+            mFile->EndWriteBlock();
+            mFile->EndWriteField();
+        });
         WriteSceneInfo(document->GetDocumentInfo());
         WritePoses(scene);
         ForEachMember(document, QelSelectionNode::ClassId,
