@@ -80,14 +80,15 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
                   id == dxf || id == obj || id == zip || id == dae || id == bvh || id == htr || id == trc) << id;
         QelDelete(reader);
     }
-    // The current native writer makes one per file mode; DXF, OBJ, BVH and HTR have their writers.
+    // The current and the version-6 native writers make one per file mode (ids 0 to 5); DXF, OBJ,
+    // BVH and HTR have their writers.
     const int dxfWriter = registry->FindWriterByExtension("dxf");
     const int objWriter = registry->FindWriterByExtension("obj");
     const int bvhWriter = registry->FindWriterByExtension("bvh");
     const int htrWriter = registry->FindWriterByExtension("htr");
     for (int id = 0; id < registry->GetWriterCount(); ++id) {
         QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
-        EXPECT_EQ(writer != nullptr, id <= 2 || id == dxfWriter || id == objWriter || id == bvhWriter || id == htrWriter) << id;
+        EXPECT_EQ(writer != nullptr, id <= 5 || id == dxfWriter || id == objWriter || id == bvhWriter || id == htrWriter) << id;
         QelDelete(writer);
     }
     EXPECT_FALSE(importer->Initialize("walk.c3d"));
