@@ -17,6 +17,7 @@
 #include "sdk/formats/native/QelWriter.h"
 
 class QelAnimLayer;
+class QelBindingTable;
 class QelCharacterPose;
 class QelCluster;
 class QelConstraint;
@@ -199,6 +200,8 @@ private:
     bool WriteVideo(QelVideo* video);
     bool WriteDeformers(QelDocument* document);
     bool WriteCluster(QelCluster* cluster);
+    // The entries, and with media embedded in a binary file the description files it names.
+    bool WriteBindingTable(QelBindingTable* table);
 
     // Constraints, characters, poses, selections (QelNativeWriter6Characters.cpp).
     bool WriteConstraints(QelScene* scene);

@@ -5,6 +5,8 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelContainer.h"
 #include "sdk/object/QelDocumentInfo.h"
@@ -96,6 +98,56 @@ bool QelNativeWriter6::WritePlainRecord(QelObject* object, const char* typeName,
     mFile->EndWriteBlock();
     mFile->EndWriteField();
     return true;
+}
+
+bool QelNativeWriter6::WriteBindingTable(QelBindingTable* table)
+{
+    namespace O = QelNativeExportOptions;
+    WriteObjectHeader(table, "BindingTable");
+    mFile->BeginWriteBlock();
+    mFile->WriteIntField("Version", 100);
+    QelProperty relative = table->FindProperty("DescRelativeURL");
+    const QelProperty absolute = table->FindProperty("DescAbsoluteURL");
+    // An absolute description without a relative one is written with its form relative to the
+    // output file; the table keeps its own value.
+    const QelString ownRelative = relative.IsValid() ? relative.GetString() : QelString();
+    const QelString absoluteText = absolute.IsValid() ? absolute.GetString() : QelString();
+    const bool fill = relative.IsValid() && absolute.IsValid() && ownRelative.IsEmpty() && !absoluteText.IsEmpty();
+    if (fill) relative.Set(QelString(mFile->GetRelativePath(absoluteText)));
+    StepAndWriteObjectProperties(table);
+    if (fill) relative.Set(ownRelative);
+    QelWriteNativeBindingEntries(*mFile, table);
+    bool result = true;
+    if (GetOption(O::kEmbedded, false) && mFile->IsBinary() && relative.IsValid() && absolute.IsValid()) {
+        bool skipped = false;
+        const QelProperty list = mIOSettings ? mIOSettings->GetProperty(O::kEmbeddedSkippedProperties) : QelProperty();
+        for (QelProperty p = list.IsValid() ? list.GetFirstDescendant() : QelProperty(); p.IsValid() && !skipped;
+             p = list.GetNextDescendant(p)) {
+            const QelString name = p.GetString();
+            skipped = name == relative.GetHierarchicalName() || name == absolute.GetHierarchicalName();
+        }
+        if (!skipped) {
+            const QelProperty& chosen = QelXRefManager::GetUrlCount(absolute) > 0 ? absolute : relative;
+            mFile->WriteIntField("Version", 100);
+            for (int i = 0; i < QelXRefManager::GetUrlCount(chosen); ++i) {
+                mFile->BeginWriteField("File");
+                mFile->BeginWriteBlock();
+                QelString path;
+                if (mManager && mManager->GetXRefManager().GetResolvedUrl(chosen, i, path)) {
+                    mFile->WriteStringField("Filename", path);
+                    mFile->WriteStringField("RelativeFilename", mFile->GetRelativePath(path));
+                    mFile->BeginWriteField("Content");
+                    result = mFile->WriteEmbeddedFile(path, path) && result;
+                    mFile->EndWriteField();
+                }
+                mFile->EndWriteBlock();
+                mFile->EndWriteField();
+            }
+        }
+    }
+    mFile->EndWriteBlock();
+    mFile->EndWriteField();
+    return result;
 }
 
 bool QelNativeWriter6::WriteModels(QelScene* scene, bool includeRoot)
@@ -198,19 +250,17 @@ void QelNativeWriter6::WriteObjectsSection(QelDocument* document, const QelObjec
     };
     auto implementations = [&] { ForEachMemberByDepth(document, QelImplementation::ClassId, plain("Implementation", 100)); };
     auto bindings = [&] {
-        for (const auto& kind : {std::pair{&QelBindingTable::ClassId, "BindingTable"},
-                                 std::pair{&QelBindingOperator::ClassId, "BindingOperator"}}) {
-            const char* field = kind.second;
-            ForEachMember(document, *kind.first, [&](QelObject* object) {
-                WriteObjectHeader(object, field);
-                mFile->BeginWriteBlock();
-                mFile->WriteIntField("Version", 100);
-                StepAndWriteObjectProperties(object);
-                QelWriteNativeBindingEntries(*mFile, static_cast<QelBindingTableBase*>(object));
-                mFile->EndWriteBlock();
-                mFile->EndWriteField();
-            });
-        }
+        ForEachMember(document, QelBindingTable::ClassId,
+                      [&](QelObject* object) { WriteBindingTable(static_cast<QelBindingTable*>(object)); });
+        ForEachMember(document, QelBindingOperator::ClassId, [&](QelObject* object) {
+            WriteObjectHeader(object, "BindingOperator");
+            mFile->BeginWriteBlock();
+            mFile->WriteIntField("Version", 100);
+            StepAndWriteObjectProperties(object);
+            QelWriteNativeBindingEntries(*mFile, static_cast<QelBindingTableBase*>(object));
+            mFile->EndWriteBlock();
+            mFile->EndWriteField();
+        });
     };
     // Documents nested in the written one keep a record of their own (their members are here now).
     ForEachMember(document, QelDocument::ClassId, plain("Document", 100));

@@ -18,6 +18,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNull.h"
@@ -454,4 +455,41 @@ TEST_F(Writer6Test, TargetShapesInsideTheirBaseGeometry)
     ASSERT_FALSE(shape["Indexes"].values.empty());
     EXPECT_EQ(shape["Vertices"].values.size(), 3 * shape["Indexes"].values.size());
     EXPECT_EQ(shape.Count("Version"), 0);
+}
+
+// A binding table's description: written relative to the file when only its absolute form is set
+// (the table keeps its own empty value), and embedded into binary files when media are.
+TEST_F(Writer6Test, BindingTableDescriptionFiles)
+{
+    const std::string description = scratch / "shader.xml";
+    QelPutFile(description, std::string(40, 'x'));
+    QelBindingTable* table = QelBindingTable::Create(manager, "Table");
+    scene->AddMember(table);
+    table->DescAbsoluteURL.Set(QelString(description.c_str()));
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    struct Case {
+        int mode;
+        int files;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(Write6(scene, "binding.qel", c.mode)) << status.GetErrorString();
+        EXPECT_EQ(table->DescRelativeURL.GetString(), QelString());
+        const FileRecord tree = Read("binding.qel");
+        const FileRecord& record = tree["Objects"].Find("BindingTable", "BindingTable::Table", 0);
+        ASSERT_FALSE(record.Empty());
+        EXPECT_EQ(record["Properties60"].Find("Property", "DescRelativeURL", 0).values.back(), "shader.xml");
+        EXPECT_EQ(record.Count("File"), c.files);
+        if (c.files) {
+            EXPECT_EQ(record["File"]["Filename"].values, std::vector<std::string>{description});
+            EXPECT_EQ(record["File"].Count("Content"), 1);
+            // The write gives the description a clip too: the bytes are in the file once, in the
+            // record written first.
+            int copies = record["File"]["Content"].values == std::vector<std::string>{"raw:40"} ? 1 : 0;
+            if (tree["Objects"].Count("Video"))
+                for (const FileRecord& video : tree["Objects"].fields.at("Video"))
+                    copies += video["Content"].values == std::vector<std::string>{"raw:40"} ? 1 : 0;
+            EXPECT_EQ(copies, 1);
+        }
+    }
 }
