@@ -24,9 +24,9 @@ constexpr int kFileVersion6 = 6100;
 } // namespace
 
 void QelNestedObjectList::Add(QelObject* object, QelDocument* document, const QelString& name,
-                              const QelString& prefixedName)
+                              const QelString& prefixedName, const QelString& initialName)
 {
-    Entry* entry = QelNew<Entry>(Entry{object, document, name, prefixedName});
+    Entry* entry = QelNew<Entry>(Entry{object, document, name, prefixedName, initialName});
     if (entry && mEntries.Add(entry) < 0) QelDelete(entry);
 }
 

@@ -48,22 +48,25 @@ class QelTakeInfo;
 class QelThumbnail;
 struct QelSceneAdaptation;
 
-// The objects moved out of nested documents for a version-6 write: each with its home document
-// and the two names (without name space, and prefixed by the nested documents' path).
+// The objects moved out of nested documents for a version-6 write: each with its home document,
+// the names it had (initial and current, name space included) and the name the file gives it
+// (its name without name space prefixed by the nested documents' path).
 class QelNestedObjectList {
 public:
     struct Entry {
         QelObject* object;
         QelDocument* document;
-        QelString name;
+        QelString name;        // the current name it had
         QelString prefixedName;
+        QelString initialName; // the initial name it had
     };
     QelNestedObjectList() = default;
     ~QelNestedObjectList() { Clear(); }
     QelNestedObjectList(const QelNestedObjectList&) = delete;
     QelNestedObjectList& operator=(const QelNestedObjectList&) = delete;
 
-    void Add(QelObject* object, QelDocument* document, const QelString& name, const QelString& prefixedName);
+    void Add(QelObject* object, QelDocument* document, const QelString& name, const QelString& prefixedName,
+             const QelString& initialName);
     // Takes over every entry of the other list, which ends empty.
     void Append(QelNestedObjectList& other);
     void Clear();

@@ -103,12 +103,12 @@ void QelNativeWriter6::FlattenNestedDocuments(QelDocument* document, QelNestedOb
         QelObject* object = members.GetSourceObject(i);
         // Nested documents stay members of their parents and get document records.
         if (!object || QelCast<QelDocument>(object)) continue;
-        const QelString name = object->GetNameWithoutNameSpace();
         QelString prefixed = prefix;
         prefixed += "::";
-        prefixed += name;
+        prefixed += object->GetNameWithoutNameSpace();
         document->RemoveMember(object);
-        list.Add(object, document, name, prefixed);
+        // The names it had, name space included, are given back after the write.
+        list.Add(object, document, QelString(object->GetName()), prefixed, QelString(object->GetInitialName()));
     }
 }
 
@@ -116,7 +116,7 @@ void QelNativeWriter6::RestoreNestedDocuments(QelDocument* document, QelNestedOb
 {
     for (int i = 0; i < list.GetCount(); ++i) {
         const QelNestedObjectList::Entry& entry = list[i];
-        entry.object->SetInitialName(entry.name);
+        entry.object->SetInitialName(entry.initialName);
         entry.object->SetName(entry.name);
         if (document) document->RemoveMember(entry.object);
         if (entry.document) entry.document->AddMember(entry.object);

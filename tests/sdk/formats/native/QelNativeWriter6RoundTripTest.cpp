@@ -228,15 +228,22 @@ TEST_P(Writer6RoundTrip, NestedDocumentsAreFlattenedAndRestored)
     QelDocument* library = QelDocument::Create(scene, "Lib");
     QelDocument* inner = QelDocument::Create(library, "M");
     // Materials: their type prefix keeps the document path in the name the file gives them.
-    QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");
+    QelSurfacePhong* a = QelSurfacePhong::Create(manager, "Studio:A");
     QelSurfacePhong* b = QelSurfacePhong::Create(manager, "B");
     library->AddMember(a);
     inner->AddMember(b);
+    // The file names it without its name space; afterwards it has the names it had.
+    a->SetNameSpace("Studio");
+    const std::string nameBefore = a->GetName(), initialBefore = a->GetInitialName();
+    const std::string spaceBefore = a->GetNameSpaceOnly().Buffer();
     const std::string before = SceneSnapshot(scene);
     const std::string name = "nested" + std::to_string(GetParam()) + ".qel";
     ASSERT_TRUE(Write6(scene, name, GetParam())) << status.GetErrorString();
     EXPECT_EQ(SceneSnapshot(scene), before);
     EXPECT_EQ(a->GetDocument(), library);
+    EXPECT_EQ(a->GetName(), nameBefore);
+    EXPECT_EQ(a->GetInitialName(), initialBefore);
+    EXPECT_EQ(std::string(a->GetNameSpaceOnly().Buffer()), spaceBefore);
     EXPECT_STREQ(b->GetName(), "B");
     // The file names them by the documents' path and records their membership in "OD" records.
     if (GetParam() == 0) {
