@@ -9,6 +9,8 @@
 // per second.
 // And the round trip (export, then import) of the round-trip tests' scene of every object kind,
 // 1,000 copies of each; the rate is the written scene's objects per second.
+// The same exports and imports through the version-6 writer (files of version 6100), next to the
+// version-7 ones: the "6" benchmarks.
 // Last, the import of the sample scene the build makes (the viewer's, a version-7 file).
 #include "bench/BenchGridMesh.h"
 #include "platform/PlatformFileSystem.h"
@@ -18,6 +20,7 @@
 #include "sdk/geometry/QelMesh.h"
 #include "tests/sdk/formats/native/QelWriter7FullScene.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
@@ -89,11 +92,15 @@ Fixture& TheFixture()
     return fixture;
 }
 
-// Writes the scene into path (mode 1 binary, 0 ASCII); the status text when it fails, else empty.
-std::string Export(QelManager* manager, QelIOSettings* settings, QelScene* scene, const std::string& path, int mode)
+// Writes the scene into path (mode 1 binary, 0 ASCII) in the version (7 or 6); the status text
+// when it fails, else empty.
+std::string Export(QelManager* manager, QelIOSettings* settings, QelScene* scene, const std::string& path, int mode,
+                   int version = 7)
 {
     QelStatus status;
-    QelNativeWriter7 writer(manager, nullptr, mode, 0, &status);
+    QelNativeWriter7 writer7(manager, nullptr, mode, 0, &status);
+    QelNativeWriter6 writer6(manager, nullptr, mode, 0, &status);
+    QelWriter& writer = version == 6 ? static_cast<QelWriter&>(writer6) : writer7;
     writer.SetIOSettings(settings);
     if (!writer.CreateOutputFile(path.c_str()) || !writer.Write(scene) || !writer.CloseOutputFile())
         return status.GetErrorString()[0] ? status.GetErrorString() : "export failed";
@@ -156,14 +163,15 @@ GridFixture& TheGrid()
     return fixture;
 }
 
-// Export runs of a scene into the folder (argument: 1 binary, 0 ASCII), items per run.
+// Export runs of a scene into the folder (argument: 1 binary, 0 ASCII) in the version, items per
+// run.
 void ExportRuns(benchmark::State& state, QelManager* manager, QelIOSettings* settings, QelScene* scene,
-                const std::string& folder, int64_t items)
+                const std::string& folder, int64_t items, int version = 7)
 {
     const int mode = int(state.range(0));
     const std::string path = folder + (mode ? "/export_binary.qel" : "/export_ascii.qel");
     for (auto _ : state) {
-        const std::string error = Export(manager, settings, scene, path, mode);
+        const std::string error = Export(manager, settings, scene, path, mode, version);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             break;
@@ -173,13 +181,13 @@ void ExportRuns(benchmark::State& state, QelManager* manager, QelIOSettings* set
     state.SetLabel(mode ? "binary" : "ascii");
 }
 
-// Import runs of the scene's file, written once before them.
+// Import runs of the scene's file, written once before them in the version.
 void ImportRuns(benchmark::State& state, QelManager* manager, QelIOSettings* settings, QelScene* scene,
-                const std::string& folder, int64_t items)
+                const std::string& folder, int64_t items, int version = 7)
 {
     const int mode = int(state.range(0));
     const std::string path = folder + (mode ? "/import_binary.qel" : "/import_ascii.qel");
-    const std::string error = Export(manager, settings, scene, path, mode);
+    const std::string error = Export(manager, settings, scene, path, mode, version);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
         return;
@@ -220,6 +228,34 @@ void BM_ImportGrid(benchmark::State& state)
     ImportRuns(state, g.manager, g.settings, g.scene, g.folder, g.polygons);
 }
 BENCHMARK(BM_ImportGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Export6(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    ExportRuns(state, f.manager, f.settings, f.scene, f.folder, 2 * kNodes, 6);
+}
+BENCHMARK(BM_Export6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Import6(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    ImportRuns(state, f.manager, f.settings, f.scene, f.folder, 2 * kNodes, 6);
+}
+BENCHMARK(BM_Import6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ExportGrid6(benchmark::State& state)
+{
+    GridFixture& g = TheGrid();
+    ExportRuns(state, g.manager, g.settings, g.scene, g.folder, g.polygons, 6);
+}
+BENCHMARK(BM_ExportGrid6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ImportGrid6(benchmark::State& state)
+{
+    GridFixture& g = TheGrid();
+    ImportRuns(state, g.manager, g.settings, g.scene, g.folder, g.polygons, 6);
+}
+BENCHMARK(BM_ImportGrid6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Export then import of 1,000 copies of the scene of every object kind.
 void BM_FullSceneRoundTrip(benchmark::State& state)

@@ -5,7 +5,7 @@
 #include "sdk/formats/native/QelExportEvents.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
-#include "sdk/formats/native/QelNativeWriter7Adaptation.h"
+#include "sdk/formats/native/QelSceneAdaptation.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOBase.h"
@@ -40,7 +40,7 @@ QelNativeWriter7::QelNativeWriter7(QelManager* manager, QelIOBase* exporter, int
 QelNativeWriter7::QelNativeWriter7(QelManager* manager, QelIOBase* exporter, int writerId, QelStatus* status)
     : QelWriter(manager, writerId, status),
       mImpl(QelNew<QelNativeWriter7Impl>(manager, exporter, this, status)),
-      mAdaptation(QelNew<QelSceneAdaptation7>())
+      mAdaptation(QelNew<QelSceneAdaptation>())
 {
     SetIOSettings(exporter ? exporter->GetIOSettings() : nullptr);
 }

@@ -14,7 +14,7 @@ class QelIOBase;
 class QelNativeFile;
 class QelNativeWriter7Impl;
 class QelProperty;
-struct QelSceneAdaptation7;
+struct QelSceneAdaptation;
 
 class QelNativeWriter7 : public QelWriter {
 public:
@@ -68,5 +68,5 @@ private:
     bool CreateFileObject();
 
     QelNativeWriter7Impl* mImpl;
-    QelSceneAdaptation7* mAdaptation;
+    QelSceneAdaptation* mAdaptation;
 };

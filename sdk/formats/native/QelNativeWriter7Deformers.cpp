@@ -5,6 +5,7 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/object/QelContainer.h"
@@ -119,15 +120,7 @@ bool QelNativeWriter7Impl::WriteBindingTableBase(QelBindingTableBase* table, con
     mFile->BeginWriteBlock();
     mFile->WriteIntField("Version", 100);
     StepAndWriteObjectProperties(table);
-    for (uint64_t i = 0; i < table->GetEntryCount(); ++i) {
-        const QelBindingTableEntry& entry = table->GetEntry(i);
-        mFile->BeginWriteField("Entry");
-        mFile->WriteString(entry.GetSource());
-        mFile->WriteString(entry.GetEntryType(true));
-        mFile->WriteString(entry.GetDestination());
-        mFile->WriteString(entry.GetEntryType(false));
-        mFile->EndWriteField();
-    }
+    QelWriteNativeBindingEntries(*mFile, table);
     mFile->EndWriteBlock();
     mFile->EndWriteField();
     return true;

@@ -8,6 +8,8 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeGeometryParts.h"
+#include "sdk/formats/native/QelNativeShapeDeltas.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/geometry/QelBoundary.h"
@@ -29,11 +31,6 @@
 
 namespace {
 
-const char* NurbsFormText(int form)
-{
-    return form == kQelNurbsPeriodic ? "Periodic" : form == kQelNurbsClosed ? "Closed" : "Open";
-}
-
 QelAffineMatrix GeometryMatrix(const QelGeometryBase* geometry)
 {
     QelAffineMatrix matrix;
@@ -42,12 +39,6 @@ QelAffineMatrix GeometryMatrix(const QelGeometryBase* geometry)
 }
 
 bool IsIdentity(const QelAffineMatrix& matrix) { return matrix.IsIdentity(1e-6); }
-
-// The shape's or the base's point transformed by the base's matrix, x, y and z.
-QelVector4 Transformed(const QelAffineMatrix& matrix, const QelVector4& p)
-{
-    return IsIdentity(matrix) ? p : matrix.TransformPoint(p);
-}
 
 } // namespace
 
@@ -181,71 +172,17 @@ void QelNativeWriter7Impl::WriteMesh(QelMesh* mesh)
     WriteGeometry(mesh);
 }
 
-namespace {
-
-// The object a NURBS kind is written from: a converted copy when the object asks for a U/V swap or
-// a cluster re-mapping (destroyed with the holder), else the object itself.
-template <typename T> class SwappedCopy {
-public:
-    template <typename Swap> SwappedCopy(T* object, bool swapUV, bool swapClusters, QelManager* manager, Swap swap)
-        : mObject(object)
-    {
-        if (!swapUV && !swapClusters) return;
-        mConverted = true;
-        QelGeometryConverter converter(manager);
-        mCopy = swap(converter, object, swapUV, swapClusters);
-    }
-    ~SwappedCopy()
-    {
-        if (mCopy) mCopy->Destroy(true);
-    }
-    SwappedCopy(const SwappedCopy&) = delete;
-    SwappedCopy& operator=(const SwappedCopy&) = delete;
-    // Null when the conversion failed: nothing is written then.
-    T* Get() const { return mCopy ? mCopy : (mConverted ? nullptr : mObject); }
-
-private:
-    T* mObject;
-    T* mCopy = nullptr;
-    bool mConverted = false;
-};
-
-// The display, order, dimension, step and form fields NURBS and NURBS surfaces share.
-template <typename Grid>
-void WriteNurbsGrid(QelNativeFile* file, Grid* grid, const char* orderField)
-{
-    file->BeginWriteField("SurfaceDisplay");
-    file->WriteInt(grid->GetSurfaceMode());
-    file->WriteInt(grid->GetUStep());
-    file->WriteInt(grid->GetVStep());
-    file->EndWriteField();
-    const auto pair = [&](const char* name, int u, int v) {
-        file->BeginWriteField(name);
-        file->WriteInt(u);
-        file->WriteInt(v);
-        file->EndWriteField();
-    };
-    pair(orderField, grid->GetUOrder(), grid->GetVOrder());
-    pair("Dimensions", grid->GetUCount(), grid->GetVCount());
-    pair("Step", grid->GetUStep(), grid->GetVStep());
-    file->BeginWriteField("Form");
-    file->WriteString(NurbsFormText(grid->GetUForm()));
-    file->WriteString(NurbsFormText(grid->GetVForm()));
-    file->EndWriteField();
-}
-
-} // namespace
 
 void QelNativeWriter7Impl::WriteNurbs(QelNurbs* original)
 {
-    SwappedCopy<QelNurbs> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(), mManager,
+    QelSwappedCopy<QelNurbs> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(), mManager,
                                [](QelGeometryConverter& c, QelNurbs* n, bool uv, bool clusters) {
                                    return c.SwapNurbsUV(n, uv, clusters);
                                });
     QelNurbs* nurbs = copy.Get();
     if (!nurbs || nurbs->GetControlPointsCount() <= 0) return;
     mFile->WriteIntField("NurbVersion", 200);
-    WriteNurbsGrid(mFile, nurbs, "NurbOrder");
+    QelWriteNativeNurbsGrid(*mFile, nurbs, "NurbOrder");
     WritePointArray("Points", nurbs->GetControlPointsCount(), nurbs->GetControlPoints(), GeometryMatrix(original),
                     true);
     WriteIntValuesField("MultiplicityU", nurbs->GetUCount(), nurbs->GetUMultiplicityVector());
@@ -257,7 +194,7 @@ void QelNativeWriter7Impl::WriteNurbs(QelNurbs* original)
 
 void QelNativeWriter7Impl::WriteNurbsSurface(QelNurbsSurface* original)
 {
-    SwappedCopy<QelNurbsSurface> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(),
+    QelSwappedCopy<QelNurbsSurface> copy(original, original->GetApplySwapUV(), original->GetApplySwapClusters(),
                                       mManager,
                                       [](QelGeometryConverter& c, QelNurbsSurface* s, bool uv, bool clusters) {
                                           return c.SwapNurbsSurfaceUV(s, uv, clusters);
@@ -266,7 +203,7 @@ void QelNativeWriter7Impl::WriteNurbsSurface(QelNurbsSurface* original)
     if (!surface || surface->GetControlPointsCount() <= 0) return;
     mFile->WriteStringField("Type", "NurbsSurface");
     mFile->WriteIntField("NurbsSurfaceVersion", 100);
-    WriteNurbsGrid(mFile, surface, "NurbsSurfaceOrder");
+    QelWriteNativeNurbsGrid(*mFile, surface, "NurbsSurfaceOrder");
     WritePointArray("Points", surface->GetControlPointsCount(), surface->GetControlPoints(),
                     GeometryMatrix(original), true);
     WriteDoubleArrayField("KnotVectorU", surface->GetUKnotCount(), surface->GetUKnotVector());
@@ -363,26 +300,10 @@ void QelNativeWriter7Impl::WritePatch(QelPatch* patch)
     WriteGeometry(patch);
 }
 
-void QelNativeWriter7Impl::CollectChangedPoints(const QelVector4* base, const QelVector4* shape, int count,
-                                                QelArray<int>& indices)
-{
-    for (int i = 0; i < count; ++i)
-        if (!(base[i].x == shape[i].x && base[i].y == shape[i].y && base[i].z == shape[i].z)) indices.Add(i);
-}
-
 bool QelNativeWriter7Impl::WriteShape(QelShape* shape, bool nested)
 {
-    QelGeometry* base = shape->GetBaseGeometry();
-    if (!base) return false;
-    const QelAffineMatrix matrix = GeometryMatrix(base);
-    const int count = shape->GetControlPointsCount();
-    const QelVector4* shapePoints = shape->GetControlPoints();
-    const QelVector4* basePoints = base->GetControlPoints();
-    QelArray<int> indices;
-    if (count == base->GetControlPointsCount() && shapePoints && basePoints)
-        CollectChangedPoints(basePoints, shapePoints, count, indices);
-    const bool unchanged = indices.GetCount() == 0;
-    if (unchanged) indices.Add(0);
+    QelNativeShapeDeltas deltas;
+    if (!QelComputeNativeShapeDeltas(shape, deltas)) return false;
     if (nested) {
         mFile->BeginWriteField("Shape");
         mFile->WriteString(shape->GetName());
@@ -390,19 +311,9 @@ bool QelNativeWriter7Impl::WriteShape(QelShape* shape, bool nested)
     } else {
         mFile->WriteIntField("Version", 100);
     }
-    WriteIntValuesField("Indexes", indices.GetCount(), indices.GetArray());
-    std::vector<double> deltas(size_t(indices.GetCount()) * 3, 0.0);
-    if (!unchanged) {
-        for (int k = 0; k < indices.GetCount(); ++k) {
-            const int i = indices[k];
-            const QelVector4 a = Transformed(matrix, shapePoints[i]), b = Transformed(matrix, basePoints[i]);
-            deltas[size_t(k) * 3] = a.x - b.x;
-            deltas[size_t(k) * 3 + 1] = a.y - b.y;
-            deltas[size_t(k) * 3 + 2] = a.z - b.z;
-        }
-    }
-    WriteDoubleArrayField("Vertices", int(deltas.size()), deltas.data());
-    if (auto* mesh = QelCast<QelMesh>(base)) WriteShapeNormals(shape, mesh, matrix, indices);
+    WriteIntValuesField("Indexes", deltas.indices.GetCount(), deltas.indices.GetArray());
+    WriteDoubleArrayField("Vertices", int(deltas.vertices.size()), deltas.vertices.data());
+    if (deltas.hasNormals) WriteDoubleArrayField("Normals", int(deltas.normals.size()), deltas.normals.data());
     if (nested) {
         mFile->EndWriteBlock();
         mFile->EndWriteField();
@@ -410,63 +321,4 @@ bool QelNativeWriter7Impl::WriteShape(QelShape* shape, bool nested)
     return true;
 }
 
-namespace {
 
-// The normal an element gives at a mapping position, through its index array when it has one; false
-// when the position or the index is out of range.
-bool ElementNormalAt(QelLayerElement* element, int position, QelVector4& normal)
-{
-    QelLayerElementArray* direct = element->GetDirectArray();
-    if (position < 0 || !direct) return false;
-    int m = position;
-    if (element->GetReferenceMode() != QelReferenceMode::Direct) {
-        QelLayerElementArray* index = element->GetIndexArray();
-        if (!index || position >= index->GetCount()) return false;
-        m = index->GetAt<int>(position);
-    }
-    if (m < 0 || m >= direct->GetCount()) return false;
-    normal = direct->GetAt<QelVector4>(m);
-    return true;
-}
-
-} // namespace
-
-void QelNativeWriter7Impl::WriteShapeNormals(QelShape* shape, QelMesh* base, const QelAffineMatrix& matrix,
-                                             const QelArray<int>& indices)
-{
-    QelLayer* baseLayer = base->GetLayerOfType(0, int(QelLayerElementType::Normal));
-    QelLayerElement* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
-    if (!baseNormals) return;
-    QelLayer* shapeLayer = shape->GetLayerOfType(0, int(QelLayerElementType::Normal));
-    QelLayerElement* shapeNormals = shapeLayer ? shapeLayer->GetNormals() : nullptr;
-    const QelMappingMode mapping = baseNormals->GetMappingMode();
-    std::vector<double> values(size_t(indices.GetCount()) * 3, 0.0);
-    const bool computed = shapeNormals && shapeNormals->GetMappingMode() == mapping &&
-                          (mapping == QelMappingMode::ByControlPoint || mapping == QelMappingMode::ByPolygonVertex);
-    if (computed) {
-        // A control point's normal is its own, or that of the first polygon vertex holding it.
-        QelArray<int> firstCorner;
-        const int points = base->GetControlPointsCount();
-        if (mapping == QelMappingMode::ByPolygonVertex) {
-            firstCorner.Resize(std::max(points, 0));
-            for (int c = 0; c < points; ++c) firstCorner[c] = -1;
-            const int* polygonVertices = base->GetPolygonVertices();
-            for (int j = base->GetPolygonVertexCount() - 1; polygonVertices && j >= 0; --j)
-                if (polygonVertices[j] >= 0 && polygonVertices[j] < points) firstCorner[polygonVertices[j]] = j;
-        }
-        for (int k = 0; k < indices.GetCount(); ++k) {
-            const int index = indices[k];
-            int position = index;
-            if (mapping == QelMappingMode::ByPolygonVertex) position = index >= 0 && index < points ? firstCorner[index] : -1;
-            // A control point no polygon vertex holds, or a normal out of range, reads as no change.
-            QelVector4 shapeNormal, baseNormal;
-            if (!ElementNormalAt(shapeNormals, position, shapeNormal) || !ElementNormalAt(baseNormals, position, baseNormal))
-                continue;
-            const QelVector4 a = Transformed(matrix, shapeNormal), b = Transformed(matrix, baseNormal);
-            values[size_t(k) * 3] = a.x - b.x;
-            values[size_t(k) * 3 + 1] = a.y - b.y;
-            values[size_t(k) * 3 + 2] = a.z - b.z;
-        }
-    }
-    WriteDoubleArrayField("Normals", int(values.size()), values.data());
-}

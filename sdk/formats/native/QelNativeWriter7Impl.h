@@ -10,6 +10,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelObjectTypeTable.h"
 
 #include <cstdint>
@@ -89,12 +90,20 @@ private:
     QelArray<Entry> mEntries;
 };
 
-class QelNativeWriter7Impl {
+class QelNativeWriter7Impl : public QelNativeObjectRecords {
 public:
     QelNativeWriter7Impl(QelManager* manager, QelIOBase* exporter, QelNativeWriter7* writer, QelStatus* status);
-    ~QelNativeWriter7Impl();
+    ~QelNativeWriter7Impl() override;
     QelNativeWriter7Impl(const QelNativeWriter7Impl&) = delete;
     QelNativeWriter7Impl& operator=(const QelNativeWriter7Impl&) = delete;
+
+    // The record bodies shared with the version-6 writer.
+    QelNativeFile& GetRecordFile() override { return *mFile; }
+    bool WriteRecordHeader(QelObject* object, const char* typeName) override
+    {
+        return WriteObjectHeader(object, typeName);
+    }
+    bool WriteRecordProperties(QelObject* object) override { return StepAndWriteObjectProperties(object); }
 
     // ---- Export driver (QelNativeWriter7Driver.cpp) ----
     bool WriteDocument(QelDocument* document, QelNativeFile* file);
@@ -215,14 +224,12 @@ public:
     void WritePatchType(int type);
     // nested: inside its base geometry's record (7100 files), else in its own record.
     bool WriteShape(QelShape* shape, bool nested = false);
-    void WriteShapeNormals(QelShape* shape, QelMesh* base, const QelAffineMatrix& matrix, const QelArray<int>& indices);
     void WritePointArray(const char* name, int count, const QelVector4* points, const QelAffineMatrix& matrix,
                          bool withWeight);
     // A field of one array (count tuples of tupleSize values, stride bytes apart, 0: packed);
     // nothing when it is empty.
     void WriteDoubleArrayField(const char* name, int count, const double* values, int tupleSize = 1, int stride = 0);
     void WriteIntValuesField(const char* name, int count, const int* values);
-    static void CollectChangedPoints(const QelVector4* base, const QelVector4* shape, int count, QelArray<int>& indices);
 
     // ---- Layer elements (QelNativeWriter7LayerElements.cpp) ----
     bool WriteNormalElements(QelGeometry* geometry, QelIdMap& map);
@@ -250,7 +257,6 @@ public:
     void BeginElementRecord(const char* name, int index, int version, QelLayerElement* element, QelIdMap& map);
     void EndElementRecord();
     void WriteVectorElements(QelGeometry* geometry, QelIdMap& map, int kind, const char* field);
-    void WriteLayerEntry(const char* type, int typedIndex);
     // Each element of the kind, in layer order, with its typed index.
     template <typename Write> void ForEachElement(QelGeometry* geometry, int kind, Write write);
 
@@ -258,9 +264,6 @@ public:
     bool WriteConstraints(QelDocument* document);
     void WriteConstraint(QelConstraint* constraint, QelScene* scene);
     void WriteCharacterBody(QelCharacter* character, QelScene* scene);
-    void WriteCharacterGroup(QelCharacter* character, int group, QelScene* scene);
-    void WriteCharacterLink(QelCharacter* character, int nodeId, QelScene* scene);
-    void WriteCharacterRotationSpace(const QelCharacterLink& link);
     bool WriteControlSetPlugs(QelDocument* document);
     bool WriteGeometryWeightedMaps(QelDocument* document);
     void WriteGeometryWeightedMapBody(QelGeometryWeightedMap* map);

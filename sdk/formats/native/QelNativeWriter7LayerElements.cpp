@@ -8,6 +8,7 @@
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelLayerElementNames.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/geometry/QelGeometry.h"
@@ -47,11 +48,6 @@ private:
 
 QelLayerElementArray* DirectOf(const QelLayerElement* e) { return e->GetDirectArray(); }
 QelLayerElementArray* IndexOf(const QelLayerElement* e) { return e->GetIndexArray(); }
-
-int ElementIndex(QelIdMap& map, const QelLayerElement* element)
-{
-    return int(reinterpret_cast<intptr_t>(map.Find(uint64_t(reinterpret_cast<uintptr_t>(element)))));
-}
 
 } // namespace
 
@@ -319,46 +315,8 @@ bool QelNativeWriter7Impl::WriteHoleElements(QelGeometry* geometry, QelIdMap& ma
     return true;
 }
 
-void QelNativeWriter7Impl::WriteLayerEntry(const char* type, int typedIndex)
-{
-    mFile->BeginWriteField("LayerElement");
-    mFile->BeginWriteBlock();
-    mFile->WriteStringField("Type", type);
-    mFile->WriteIntField("TypedIndex", typedIndex);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
-
 bool QelNativeWriter7Impl::WriteLayers(QelGeometry* geometry, QelIdMap& map)
 {
-    int written = 0;
-    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-        QelLayer* layer = geometry->GetLayer(l);
-        if (!layer) continue;
-        bool any = false;
-        for (int kind = 1; kind <= kQelLayerElementTypeLast && !any; ++kind)
-            any = layer->GetLayerElementOfType(kind) != nullptr;
-        for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast && !any; ++channel)
-            any = layer->GetTextures(channel) || layer->GetUVs(channel);
-        if (!any) continue;
-        mFile->BeginWriteField("Layer");
-        mFile->WriteInt(written++);
-        mFile->BeginWriteBlock();
-        mFile->WriteIntField("Version", 100);
-        for (int kind = 1; kind <= kQelLayerElementTypeLast; ++kind) {
-            if (kind == int(Type::UV)) continue;
-            if (QelLayerElement* element = layer->GetLayerElementOfType(kind))
-                WriteLayerEntry(QelLayerElement::TypeNames[kind], ElementIndex(map, element));
-        }
-        for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
-            const int slot = channel - kQelTextureChannelFirst;
-            if (QelLayerElement* texture = layer->GetTextures(channel))
-                WriteLayerEntry(QelLayerElement::TextureNames[slot], ElementIndex(map, texture));
-            if (QelLayerElement* uv = layer->GetUVs(channel))
-                WriteLayerEntry(QelLayerElement::UVNames[slot], ElementIndex(map, uv));
-        }
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
-    }
+    QelWriteNativeLayerRecords(*mFile, geometry, map);
     return true;
 }

@@ -4,6 +4,7 @@
 // lights here, geometry in the geometry file.
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/core/QelDouble4.h"
 #include "sdk/geometry/QelBoundary.h"
@@ -25,19 +26,6 @@
 #include "sdk/scene/QelSkeleton.h"
 
 namespace {
-
-// The "Shading" letter of a node's shading mode 1 to 5; none for any other mode.
-char ShadingLetter(int mode)
-{
-    static constexpr char kLetters[] = {'W', 'F', 'Y', 'T', 'U'};
-    return mode >= 1 && mode <= 5 ? kLetters[mode - 1] : '\0';
-}
-
-const char* CullingText(int mode)
-{
-    static constexpr const char* kTexts[] = {"CullingOff", "CullingOnCCW", "CullingOnCW"};
-    return mode >= 0 && mode <= 2 ? kTexts[mode] : kTexts[0];
-}
 
 int AttributeType(const QelNodeAttribute* attribute) { return int(attribute->GetAttributeType()); }
 
@@ -65,15 +53,9 @@ void QelNativeWriter7Impl::WriteModelProperties(QelNode* node)
     StepAndWriteObjectProperties(node);
 }
 
-void QelNativeWriter7Impl::WriteShading(QelNode* node)
-{
-    if (const char letter = ShadingLetter(node->GetShadingMode())) mFile->WriteCharField("Shading", letter);
-}
+void QelNativeWriter7Impl::WriteShading(QelNode* node) { QelWriteNativeShading(*mFile, node); }
 
-void QelNativeWriter7Impl::WriteCulling(QelNode* node)
-{
-    mFile->WriteStringField("Culling", CullingText(node->GetCullingMode()));
-}
+void QelNativeWriter7Impl::WriteCulling(QelNode* node) { QelWriteNativeCulling(*mFile, node); }
 
 bool QelNativeWriter7Impl::WriteNodeAttributeObject(QelObject* object)
 {
@@ -98,13 +80,7 @@ bool QelNativeWriter7Impl::WriteNodeAttributeObject(QelObject* object)
     return true;
 }
 
-void QelNativeWriter7Impl::WriteTypeFlags(QelObject* object)
-{
-    const QelStringList flags = object->GetTypeFlags();
-    mFile->BeginWriteField("TypeFlags");
-    for (int i = 0; i < flags.GetCount(); ++i) mFile->WriteString(flags.GetStringAt(i));
-    mFile->EndWriteField();
-}
+void QelNativeWriter7Impl::WriteTypeFlags(QelObject* object) { QelWriteNativeTypeFlags(*mFile, object); }
 
 void QelNativeWriter7Impl::WriteNullAttribute(QelNodeAttribute* attribute)
 {
@@ -161,27 +137,7 @@ void QelNativeWriter7Impl::WriteNodeAttributeContent(QelNodeAttribute* attribute
     if (loaded && type != T::Shape) attribute->ContentUnload();
 }
 
-bool QelNativeWriter7Impl::WriteCamera(QelCamera* camera)
-{
-    QelNode* node = camera ? camera->GetNode(0) : nullptr;
-    if (!node) return false;
-    WriteTypeFlags(node);
-    mFile->WriteIntField("GeometryVersion", 124);
-    auto vector = [&](const char* name, const QelProperty& property) {
-        const QelDouble3 v = property.Get<QelDouble3>();
-        mFile->BeginWriteField(name);
-        for (double d : v.data) mFile->WriteDouble(d);
-        mFile->EndWriteField();
-    };
-    vector("Position", camera->Position);
-    vector("Up", camera->UpVector);
-    vector("LookAt", camera->InterestPosition);
-    mFile->WriteBoolField("ShowInfoOnMoving", camera->ShowInfoOnMoving.Get<bool>());
-    mFile->WriteBoolField("ShowAudio", camera->ShowAudio.Get<bool>());
-    vector("AudioColor", camera->AudioColor);
-    mFile->WriteDoubleField("CameraOrthoZoom", camera->OrthoZoom.Get<double>());
-    return true;
-}
+bool QelNativeWriter7Impl::WriteCamera(QelCamera* camera) { return QelWriteNativeCamera(*mFile, camera); }
 
 bool QelNativeWriter7Impl::WriteCameraStereo(QelCameraStereo* stereo)
 {
@@ -203,17 +159,7 @@ bool QelNativeWriter7Impl::WriteCameraStereo(QelCameraStereo* stereo)
 
 void QelNativeWriter7Impl::WriteCameraSwitcher(QelCameraSwitcher* switcher)
 {
-    mFile->WriteIntField("Version", 101);
-    mFile->WriteStringField("Name", "Model::Camera Switcher");
-    mFile->WriteIntField("CameraId", switcher->CameraIndex.Get<int>());
-    mFile->WriteIntField("CameraName", 100);
-    mFile->BeginWriteField("CameraIndexName");
-    for (int i = 0; i < switcher->GetCameraNameCount(); ++i) mFile->WriteString(switcher->GetCameraName(i));
-    mFile->EndWriteField();
+    QelWriteNativeCameraSwitcher(*mFile, switcher);
 }
 
-void QelNativeWriter7Impl::WriteLight()
-{
-    mFile->WriteStringField("TypeFlags", "Light");
-    mFile->WriteIntField("GeometryVersion", 124);
-}
+void QelNativeWriter7Impl::WriteLight() { QelWriteNativeLight(*mFile); }

@@ -3,6 +3,7 @@
 // with their index lists, selection sets with their members, and plain collections.
 #include "sdk/core/QelMatrix.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelSelectionSet.h"
@@ -122,18 +123,7 @@ bool QelNativeWriter7Impl::WriteSelectionNodes(QelDocument* document)
 
 void QelNativeWriter7Impl::WriteSelectionNodeBody(QelSelectionNode* node)
 {
-    const QelObject* selected = node->GetSelectionObject();
-    mFile->WriteStringField("Node", QelString("Model::") + (selected ? selected : node)->GetName());
-    mFile->WriteBoolField("IsTheNodeInSet", node->IsTheNodeInSet);
-    auto list = [&](const char* name, const QelArray<int>& indices) {
-        if (indices.GetCount() == 0) return;
-        mFile->BeginWriteField(name);
-        for (int i = 0; i < indices.GetCount(); ++i) mFile->WriteInt(indices[i]);
-        mFile->EndWriteField();
-    };
-    list("VertexIndexArray", node->VertexIndexArray);
-    list("EdgeIndexArray", node->EdgeIndexArray);
-    list("PolygonIndexArray", node->PolygonIndexArray);
+    QelWriteNativeSelectionNodeBody(*mFile, node);
 }
 
 bool QelNativeWriter7Impl::WriteSelectionSets(QelDocument* document)
@@ -157,13 +147,7 @@ bool QelNativeWriter7Impl::WriteSelectionSets(QelDocument* document)
 
 void QelNativeWriter7Impl::WriteSelectionSetMembers(QelSelectionSet* set)
 {
-    mFile->WriteIntField("NbMembers", set->GetRootProperty().GetSourceObjectCount());
-    QelArray<QelObject*> nodes, objects;
-    set->GetMembersByKind(nodes, objects);
-    for (int i = 0; i < nodes.GetCount(); ++i)
-        mFile->WriteStringField("Member", QelString("SelectionNode::") + nodes[i]->GetName());
-    for (int i = 0; i < objects.GetCount(); ++i)
-        mFile->WriteStringField("Member", QelString("Model::") + objects[i]->GetName());
+    QelWriteNativeSelectionSetMembers(*mFile, set);
 }
 
 bool QelNativeWriter7Impl::WriteCollection(QelCollection* collection)

@@ -42,6 +42,18 @@ QelObjectTypeEntry* QelObjectTypeTable::Find(const char* typeName) const
     return node ? node->value : nullptr;
 }
 
+void QelObjectTypeTable::MoveTo(const char* typeName, int index)
+{
+    QelObjectTypeEntry* entry = Find(typeName);
+    if (!entry) return;
+    mEntries.RemoveAt(mEntries.Find(entry));
+    const int count = mEntries.GetCount();
+    if (index < 0) index = count + 1 + index;
+    if (index < 0) index = 0;
+    if (index > count) index = count;
+    mEntries.InsertAt(index, entry);
+}
+
 void QelObjectTypeTable::Clear()
 {
     mIndex.Clear();

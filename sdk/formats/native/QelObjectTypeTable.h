@@ -1,4 +1,4 @@
-// QelObjectTypeTable: the object types a version-7 file declares in its definitions section, in
+// QelObjectTypeTable: the object types a version-6 or version-7 file declares in its definitions section, in
 // the order they were first met, with a count per type and the total. Each entry also says whether
 // the generic object loop writes objects of its type and whether a property template of the type
 // is written. Types are found by name (byte-wise, case-sensitive). Entries are owned.
@@ -30,6 +30,9 @@ public:
     QelObjectTypeEntry* Add(const char* typeName, const QelClassId& classId, bool runtimeClass);
     // Null when absent.
     QelObjectTypeEntry* Find(const char* typeName) const;
+    // Moves the entry of the name to the index (a negative index counts from the end; one beyond
+    // the last puts it last); nothing when the name is absent.
+    void MoveTo(const char* typeName, int index);
     int GetCount() const { return mEntries.GetCount(); }
     QelObjectTypeEntry* GetAt(int index) const { return mEntries.GetAt(index); }
     int GetTotal() const { return mTotal; }

@@ -14,6 +14,7 @@
 #include "sdk/formats/motion/QelMotionAnalysisReader.h"
 #include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/motion/QelTrcWriter.h"
+#include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaWriter.h"
@@ -185,7 +186,7 @@ constexpr ReaderRow kReaderRows[] = {
 // Registration order; the first row is the current native writer (ids 0 to 2).
 constexpr WriterRow kWriterRows[] = {
     {&Info<kCurrentWriterInfo>, &QelNativeWriter7::Create, &QelFormatOptions::NativeExport},
-    {&Info<kOlderWriterInfo>, nullptr, &QelFormatOptions::NativeExport},
+    {&Info<kOlderWriterInfo>, &QelNativeWriter6::Create, &QelFormatOptions::NativeExport},
     {&Info<kDxfInfo>, &QelDxfWriter::Create, &QelFormatOptions::DxfExport},
     {&Info<kObjInfo>, &QelObjWriter::Create, &QelFormatOptions::ObjExport},
     {&Info<kDaeInfo>, &QelColladaWriter::Create, &QelFormatOptions::ColladaExport},

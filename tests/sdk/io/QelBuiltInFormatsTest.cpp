@@ -81,13 +81,13 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         EXPECT_EQ(reader != nullptr, listed(readers, int(std::size(readers)), id)) << id;
         QelDelete(reader);
     }
-    // The current native writer makes one per file mode; the listed formats have their writers.
+    // The current and the version-6 native writers make one per file mode (ids 0 to 5); the listed formats have their writers.
     const char* const writable[] = {"dxf", "obj", "dae", "bvh", "htr", "asf", "amc", "trc", "c3d", "aoa", "mcd"};
     int writers[std::size(writable)];
     for (size_t i = 0; i < std::size(writable); ++i) writers[i] = registry->FindWriterByExtension(writable[i]);
     for (int id = 0; id < registry->GetWriterCount(); ++id) {
         QelWriter* writer = registry->CreateWriter(manager, nullptr, id);
-        EXPECT_EQ(writer != nullptr, id <= 2 || listed(writers, int(std::size(writers)), id)) << id;
+        EXPECT_EQ(writer != nullptr, id <= 5 || listed(writers, int(std::size(writers)), id)) << id;
         QelDelete(writer);
     }
     EXPECT_FALSE(importer->Initialize("scene.abc"));

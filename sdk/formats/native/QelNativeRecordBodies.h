@@ -1,0 +1,69 @@
+// Record bodies the native writers of versions 6 and 7 write alike: materials (with the colour
+// values of older material records), file textures, the model fields "Shading" and "Culling", type
+// flags, cameras, camera switchers, lights, selection nodes and selection-set members, the links of
+// characters and the bodies of geometry weighted maps. A writer
+// hands in its own object header and property block through QelNativeObjectRecords.
+#pragma once
+
+class QelBindingTableBase;
+class QelCamera;
+class QelCharacter;
+class QelGeometry;
+class QelGeometryWeightedMap;
+class QelIdMap;
+class QelLayerElement;
+class QelScene;
+class QelCameraSwitcher;
+class QelFileTexture;
+class QelNativeFile;
+class QelNode;
+class QelObject;
+class QelSelectionNode;
+class QelSelectionSet;
+class QelSurfaceMaterial;
+
+// What a record body needs of the writer that writes it.
+class QelNativeObjectRecords {
+public:
+    virtual ~QelNativeObjectRecords() = default;
+    virtual QelNativeFile& GetRecordFile() = 0;
+    // Opens the object's field with the version's header values; false when the header is refused
+    // (the field is open all the same).
+    virtual bool WriteRecordHeader(QelObject* object, const char* typeName) = 0;
+    // The progress step and the version's property block.
+    virtual bool WriteRecordProperties(QelObject* object) = 0;
+};
+
+// Whole records: header, block, fields and property block, closed. A record of an object made as a
+// reference of another carries only what differs from its source.
+bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMaterial* material);
+bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture);
+
+// Fields of model and node-attribute records.
+void QelWriteNativeTypeFlags(QelNativeFile& file, const QelObject* object);
+// The "Shading" letter of the node's mode (none for a mode without one) and its "Culling" text.
+void QelWriteNativeShading(QelNativeFile& file, const QelNode* node);
+void QelWriteNativeCulling(QelNativeFile& file, const QelNode* node);
+// False (nothing written) for a camera held by no node.
+bool QelWriteNativeCamera(QelNativeFile& file, QelCamera* camera);
+void QelWriteNativeCameraSwitcher(QelNativeFile& file, QelCameraSwitcher* switcher);
+void QelWriteNativeLight(QelNativeFile& file);
+
+// The body of a selection node after its property block, and the member list of a selection set.
+void QelWriteNativeSelectionNodeBody(QelNativeFile& file, QelSelectionNode* node);
+void QelWriteNativeSelectionSetMembers(QelNativeFile& file, QelSelectionSet* set);
+
+// The single links and groups of a character's record (each written link: name, offsets, rotation
+// space), for the links whose node lies in the scene or that name a template.
+void QelWriteNativeCharacterLinks(QelNativeFile& file, QelCharacter* character, QelScene* scene);
+// "Version", the counts and one "IndexMapping" per source element with relations.
+void QelWriteNativeWeightedMapBody(QelNativeFile& file, QelGeometryWeightedMap* map);
+
+// The typed index the element was written under (its entry in the element-index map), 0 when it
+// was not written.
+int QelNativeLayerElementIndex(QelIdMap& map, const QelLayerElement* element);
+// One "Layer" record per layer holding any element, listing its elements by kind and typed index.
+void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelIdMap& map);
+// One "Entry" field per entry of a binding table or operator: source, its type, destination, its
+// type.
+void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);
