@@ -33,10 +33,15 @@ bool MonotonicQuadCrossing(float x0, float y0, float cx, float cy, float x1, flo
     if (m > 0 && r > 0 && o > 0) return true;
     if (!(m > 0) && !(r > 0) && !(o > 0)) return false;
     const float k = y0 - 2 * cy + y1;
+    const float v = cy * cy - (y1 - py) * y0 - 2 * py * cy + y1 * py;
+    const float root = v > 0 ? std::sqrt(v) : 0.0f;
     float t;
-    if (k != 0) {
-        const float v = cy * cy - (y1 - py) * y0 - 2 * py * cy + y1 * py;
-        t = ((v > 0 ? std::sqrt(v) : 0.0f) + y0 - cy) / k;
+    // The root (root + y0 - cy) / k in its conjugate form, which keeps its precision when the
+    // curve is nearly straight in y (k close to 0).
+    if (root + cy - y0 != 0) {
+        t = (py - y0) / (root + cy - y0);
+    } else if (k != 0) {
+        t = (root + y0 - cy) / k;
     } else if (y1 != y0) {
         t = (py - y0) / (y1 - y0);
     } else {
