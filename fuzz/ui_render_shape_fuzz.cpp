@@ -2,14 +2,17 @@
 // (the rest of the bytes as they stand) or the float stream (the rest as its path stream, over
 // two fill styles and two stroke styles whose width, flags and miter limit bytes 1 to 3 give).
 // Every path and edge is read back, the shape's bounds are taken and four points are hit tested
-// (fills, and for small shapes strokes through a path kit). Reading must end, and counts must stay
-// within what the bytes can hold.
+// (fills, and for small shapes strokes through a path kit). Float shapes are split into layers and
+// small ones have their fill layers built. Reading must end, counts must stay within what the
+// bytes can hold, and every index a layer mesh hands over must name one of its vertices.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
 #include "ui/render/shapes/ShapeDataPacked.h"
+#include "ui/render/core/VertexOutput.h"
 #include "ui/render/shapes/ShapeHitTest.h"
+#include "ui/render/shapes/ShapeMeshProvider.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
 #include "ui/render/shapes/TransformerBase.h"
 
@@ -22,6 +25,34 @@ using namespace Vantorium::Render;
 
 // Stroke outlines of long flattened curves are the stroker's own cost; small shapes only.
 constexpr uint64_t kMaxStrokedEdges = 16;
+// Layers are built for shapes this small in edges and extent, so curves flatten into few points.
+constexpr float kMaxBuiltExtent = 4096;
+
+class CheckingOutput final : public VertexOutput {
+public:
+    bool BeginOutput(const VertexOutputFill* fills, uint32_t fillCount, const Matrix2x4&) override
+    {
+        if (fillCount == 0 || fillCount > 4096) std::abort();
+        Counts.Resize(fillCount);
+        for (uint32_t f = 0; f < fillCount; ++f) {
+            if (fills[f].VertexCount == 0 || fills[f].VertexCount > 65535) std::abort();
+            Counts.GetData()[f] = fills[f].VertexCount;
+        }
+        return true;
+    }
+    void EndOutput() override {}
+    void SetVertices(uint32_t fill, uint32_t start, const void*, uint32_t count) override
+    {
+        if (fill >= Counts.GetSize() || uint64_t(start) + count > Counts.GetData()[fill]) std::abort();
+    }
+    void SetIndices(uint32_t fill, uint32_t, const uint16_t* indices, uint32_t count) override
+    {
+        if (fill >= Counts.GetSize()) std::abort();
+        for (uint32_t i = 0; i < count; ++i)
+            if (indices[i] >= Counts.GetData()[fill]) std::abort();
+    }
+    ArrayData<uint32_t> Counts;
+};
 
 } // namespace
 
@@ -75,5 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         HitTestShapePoint(*shape, transformer, p[0], p[1], edges <= kMaxStrokedEdges ? &kit : nullptr, tol);
     }
     kit.Clear();
+
+    static TessellationWorkspace& ws = *new TessellationWorkspace(GlobalHeap);
+    auto provider = Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(shape.Get()));
+    RectF own;
+    provider->GetShapeBounds(&own);
+    if (provider->LayerCount() > paths * 2 + 1) std::abort();
+    const bool small = edges <= kMaxStrokedEdges && own.x1 >= -kMaxBuiltExtent && own.y1 >= -kMaxBuiltExtent &&
+                       own.x2 <= kMaxBuiltExtent && own.y2 <= kMaxBuiltExtent;
+    if (small)
+        for (uint32_t layer = 0; layer < provider->LayerCount(); ++layer) {
+            if (provider->GetLayer(layer).StrokeStyle != 0) continue;
+            CheckingOutput out;
+            provider->BuildFillLayer(ws, tol, layer, Matrix2x4::Scaling(0.5f, 2), &out,
+                                     data[0] & 4 ? ShapeMeshProvider::MeshGen_EdgeAA : 0);
+        }
     return 0;
 }

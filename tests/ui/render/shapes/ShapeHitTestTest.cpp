@@ -1,4 +1,5 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
+#include "tests/ui/render/shapes/ShapeBuilders.h"
 
 #include "ui/render/shapes/ShapeDataFloat.h"
 #include "ui/render/shapes/ShapeHitTest.h"
@@ -13,21 +14,7 @@ using namespace Vantorium::Render;
 
 namespace {
 
-struct Pt {
-    float x, y;
-};
-
-// A closed polygon path of the given styles.
-void Polygon(ShapeDataFloat& s, uint32_t fill0, uint32_t fill1, uint32_t stroke, const std::vector<Pt>& pts)
-{
-    s.StartPath(fill0, fill1, stroke);
-    s.MoveTo(pts[0].x, pts[0].y);
-    for (size_t i = 1; i < pts.size(); ++i) s.LineTo(pts[i].x, pts[i].y);
-    s.LineTo(pts[0].x, pts[0].y);
-    s.EndPath();
-}
-
-std::vector<Pt> Square(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+using Pt = ShapePt;
 
 class ShapeHitTestTest : public KernelTest {
 protected:

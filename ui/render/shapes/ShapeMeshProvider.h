@@ -1,0 +1,78 @@
+// ShapeMeshProvider: splits a shape once into the layers the tree cache draws (per sub-shape one
+// fill layer holding all its fills, then one layer per stroke style in order of first use),
+// answers questions about them (counts, bounds, hit tests) and turns a layer into its packed
+// triangle mesh for a view matrix. A layer's mesh is limited to 65535 vertices: fill layers try
+// again without anti-aliasing and with coarser curves, and past that draw as the empty mesh.
+#pragma once
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/render/shapes/MeshKeyManager.h"
+#include "ui/render/shapes/ShapeData.h"
+
+namespace Vantorium::Render {
+
+class TessBase;
+class TessellationWorkspace;
+class TransformerBase;
+class VertexOutput;
+
+struct ShapeLayer {
+    uint32_t Start;       // read position of the sub-shape's first path
+    uint32_t StyleStart;  // first entry of the layer's fills in the style list
+    uint32_t StyleCount;  // fills (stroke layers: 1)
+    uint32_t StrokeStyle; // 1-based; 0 for a fill layer
+    uint32_t Kind;        // 0 plain, 1 single image rectangle, 2 nine-image grid
+};
+
+class ShapeMeshProvider : public MeshProvider_KeySupport {
+public:
+    enum : uint32_t { MeshGen_EdgeAA = 1, MeshGen_Mask = 2, MeshGen_TexturedImages = 8 };
+    static constexpr uint32_t kMaxLayerVertices = 65535;
+
+    explicit ShapeMeshProvider(ShapeDataInterface* shape);
+    ~ShapeMeshProvider() override;
+    // Takes a new shape (a float shape its owner rewrote) and splits it again.
+    void Reinitialize(ShapeDataInterface* shape);
+
+    bool BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags) override;
+    void GetShapeBounds(RectF* out) override { *out = Bounds; }
+    void GetMatrixBounds(RectF* out, const Matrix2x4& m) override;
+    bool HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,
+                      const ToleranceParams& tol) override;
+    uint32_t LayerCount() override { return uint32_t(Layers.GetSize()); }
+    uint32_t LayerFillCount(uint32_t layer, uint32_t meshGenFlags) override;
+
+    const ShapeLayer& GetLayer(uint32_t i) const { return Layers.GetData()[i]; }
+    const ArrayData<uint32_t>& GetStyleList() const { return StyleList; }
+    bool HasStrokes() const { return HasStrokeLayers; }
+    ShapeDataInterface* GetShape() const { return pShape.Get(); }
+
+    // The fill layer `layer` under the view matrix into the output, with the given generators and
+    // tolerances; true when the output accepted a mesh (the empty mesh included).
+    bool BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
+                        VertexOutput* output, uint32_t meshGenFlags);
+    // Converts the generator's meshes into packed vertices and hands them to the output.
+    bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer);
+    static bool WriteEmptyMesh(VertexOutput* output);
+
+private:
+    struct PathRecord {
+        uint32_t SubShape, Start, Fill0, Fill1, Stroke, EdgeCount;
+    };
+
+    void SplitIntoLayers();
+    void AddSubShapeLayers(const PathRecord* first, const PathRecord* end);
+    // Feeds the layer's fill paths through the transformer; returns the points fed.
+    uint64_t AddLayerFillPaths(TessBase& sink, const ToleranceParams& tol, uint32_t layer,
+                               const TransformerBase& transformer);
+    bool StyleIsComplex(uint32_t fillStyle) const;
+    uint32_t FillColor(uint32_t fillStyle) const;
+
+    ArrayData<ShapeLayer> Layers;
+    ArrayData<uint32_t> StyleList;
+    Ptr<ShapeDataInterface> pShape;
+    RectF Bounds;
+    bool HasStrokeLayers = false;
+};
+
+} // namespace Vantorium::Render
