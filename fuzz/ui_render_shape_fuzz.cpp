@@ -3,7 +3,7 @@
 // two fill styles and two stroke styles whose width, flags and miter limit bytes 1 to 3 give).
 // Every path and edge is read back, the shape's bounds are taken and four points are hit tested
 // (fills, and for small shapes strokes through a path kit). Float shapes are split into layers and
-// small ones have their fill layers built. Reading must end, counts must stay within what the
+// small ones have their layers built. Reading must end, counts must stay within what the
 // bytes can hold, and every index a layer mesh hands over must name one of its vertices.
 #include "UiKernelFuzz.h"
 
@@ -116,9 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        own.x2 <= kMaxBuiltExtent && own.y2 <= kMaxBuiltExtent;
     if (small)
         for (uint32_t layer = 0; layer < provider->LayerCount(); ++layer) {
-            if (provider->GetLayer(layer).StrokeStyle != 0) continue;
             CheckingOutput out;
-            provider->BuildFillLayer(ws, tol, layer, Matrix2x4::Scaling(0.5f, 2), &out,
+            provider->BuildLayer(ws, tol, layer, Matrix2x4::Scaling(0.5f, 2), &out,
                                      data[0] & 4 ? ShapeMeshProvider::MeshGen_EdgeAA : 0);
         }
     return 0;

@@ -3,6 +3,8 @@
 #include "ui/kernel/Log.h"
 #include "ui/render/core/MeshBase.h"
 #include "ui/render/core/VertexOutput.h"
+#include "ui/render/shapes/Hairliner.h"
+#include "ui/render/shapes/StrokerAA.h"
 #include "ui/render/shapes/CurveMath.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
@@ -262,6 +264,142 @@ bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const Toleranc
     }
     ResetMeshWorkspace(ws);
     return WriteEmptyMesh(output);
+}
+
+StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view,
+                                                   uint32_t meshGenFlags)
+{
+    StrokeLayerPlan plan;
+    plan.View = view;
+    const bool hinted = (style.Flags & StrokeStyle::Flag_PixelHinting) != 0;
+    if (hinted) {
+        plan.View.M[0][3] = std::trunc(view.M[0][3] + (view.M[0][3] < 0 ? -0.5f : 0.5f));
+        plan.View.M[1][3] = std::trunc(view.M[1][3] + (view.M[1][3] < 0 ? -0.5f : 0.5f));
+    }
+    const MatrixTransformer transformer(plan.View);
+    float scale;
+    switch (style.Flags & StrokeStyle::ScaleMode_Mask) {
+    case 0: scale = transformer.OverallScale(); break;
+    case 2: scale = transformer.XScale(); break;
+    case 4: scale = transformer.YScale(); break;
+    default: scale = style.WidthFactor; break;
+    }
+    float u = style.Width * scale, v = 0.5f;
+    if (!(meshGenFlags & MeshGen_EdgeAA) || (meshGenFlags & MeshGen_Mask)) {
+        u = std::floor(u) + 1;
+        v = 0;
+    }
+    plan.W = hinted ? (u < 1.26f || int64_t(std::ceil(u - 0.25f)) % 2 != 0 ? 0.5f : 0.0f) : 0.25f;
+    plan.Solid = (style.Color >> 24) >= 0xF0 && !style.pFill && !(meshGenFlags & MeshGen_Mask);
+    plan.U = u;
+    if (u < 1.25f && !plan.Solid && v > 0) {
+        plan.Gen = StrokeLayerPlan::Gen_Hairliner;
+        plan.HairWidth = 2 * (u < 1 ? v : u - 1 + v);
+        plan.V = v;
+        return plan;
+    }
+    float t = u - 2 * v;
+    if (t < 0.1f) {
+        if (plan.Solid) {
+            t = 0;
+        } else {
+            t = 0.1f;
+            v -= 0.05f;
+        }
+    }
+    plan.T = t;
+    plan.V = v;
+    plan.Gen = plan.Solid ? StrokeLayerPlan::Gen_StrokerAA : StrokeLayerPlan::Gen_Stroker;
+    return plan;
+}
+
+bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
+                                         const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags)
+{
+    if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0) return WriteEmptyMesh(output);
+    const ShapeLayer& info = Layers.GetData()[layer];
+    StrokeStyle style;
+    pShape->ReadStrokeStyle(info.StrokeStyle, &style);
+    if (!(style.MiterLimit >= 1.0f)) style.MiterLimit = 1.0f;
+    const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags);
+    const MatrixTransformer transformer(plan.View);
+
+    ResetMeshWorkspace(ws);
+    StrokeSorter& sorter = ws.Sorter;
+    ShapeCollectStrokePaths(*pShape, ShapeReadState(info.Start), info.StrokeStyle, nullptr, sorter);
+    if (style.pDashes) sorter.ApplyDashes(style.pDashes->Pattern, tol, transformer.OverallScale());
+    sorter.TransformVertices(transformer);
+    const bool hinted = (style.Flags & StrokeStyle::Flag_PixelHinting) != 0;
+    if (hinted && !style.pDashes)
+        sorter.SnapToPixels(plan.W, plan.W);
+    else if (!hinted && plan.W > 0)
+        sorter.OffsetVertices(plan.W, plan.W);
+
+    const auto join = [&] {
+        switch (style.Flags & StrokeStyle::Join_Mask) {
+        case 0x10: return StrokerTypes::Join_Bevel;
+        case 0x20: return StrokerTypes::Join_Miter;
+        default: return StrokerTypes::Join_Round;
+        }
+    }();
+    const auto cap = [](uint32_t bits) {
+        return bits == 1 ? StrokerTypes::Cap_None : bits == 2 ? StrokerTypes::Cap_Square : StrokerTypes::Cap_Round;
+    };
+    const uint32_t paths = uint32_t(sorter.OutputPaths.GetSize());
+    TessBase* generator;
+    if (plan.Gen == StrokeLayerPlan::Gen_Hairliner) {
+        Hairliner& h = ws.Hairline;
+        h.SetToleranceParams(tol);
+        h.Width = plan.HairWidth;
+        for (uint32_t p = 0; p < paths; ++p) {
+            sorter.FeedPath(p, h, tol);
+            h.FinalizePath(0, 0, false, false);
+        }
+        h.Generate();
+        generator = &h;
+    } else if (plan.Gen == StrokeLayerPlan::Gen_StrokerAA) {
+        StrokerAA& s = ws.StrokeAA;
+        s.SetToleranceParams(tol);
+        s.LineJoin = join;
+        s.StartCap = cap((style.Flags >> 6) & 3);
+        s.EndCap = cap((style.Flags >> 8) & 3);
+        s.MiterLimit = style.MiterLimit;
+        s.SolidWidthLeft = s.SolidWidthRight = plan.T * 0.5f;
+        s.EdgeWidthLeft = s.EdgeWidthRight = plan.V * tol.EdgeAAScale * 2;
+        for (uint32_t p = 0; p < paths; ++p) {
+            sorter.FeedPath(p, s, tol);
+            s.FinalizePath(0, 0, false, false);
+        }
+        generator = &s;
+    } else {
+        Stroker& s = ws.Stroke;
+        s.SetToleranceParams(tol);
+        s.Width = plan.T * 0.5f;
+        s.LineJoin = join;
+        s.StartCap = cap((style.Flags >> 6) & 3);
+        s.EndCap = cap((style.Flags >> 8) & 3);
+        s.MiterLimit = style.MiterLimit;
+        ws.Tess.SetFillRule(2);
+        ws.Tess.SetToleranceParams(tol);
+        ws.Tess.SetEdgeAAWidth(plan.V * tol.EdgeAAScale);
+        for (uint32_t p = 0; p < paths; ++p) {
+            sorter.FeedPath(p, s, tol);
+            s.GenerateStroke(ws.Tess);
+        }
+        ws.Tess.Tessellate(false);
+        generator = &ws.Tess;
+    }
+    const bool result = RenderMeshes(*generator, plan.View, output, layer);
+    ResetMeshWorkspace(ws);
+    return result;
+}
+
+bool ShapeMeshProvider::BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
+                                   const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags)
+{
+    if (layer < Layers.GetSize() && Layers.GetData()[layer].StrokeStyle != 0)
+        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags);
+    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags);
 }
 
 bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output,

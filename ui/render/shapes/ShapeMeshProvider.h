@@ -24,6 +24,17 @@ struct ShapeLayer {
     uint32_t Kind;        // 0 plain, 1 single image rectangle, 2 nine-image grid
 };
 
+// How a stroke layer is drawn at one view: the generator, the widths in view units (u the
+// stroke, v the anti-aliasing offset, t the core width) and the snap offset w of its points.
+struct StrokeLayerPlan {
+    enum Generator { Gen_Hairliner, Gen_StrokerAA, Gen_Stroker };
+    Generator Gen = Gen_Stroker;
+    Matrix2x4 View; // translation snapped to whole units for hinted strokes
+    float U = 0, V = 0, W = 0, T = 0;
+    float HairWidth = 0;
+    bool Solid = false;
+};
+
 class ShapeMeshProvider : public MeshProvider_KeySupport {
 public:
     enum : uint32_t { MeshGen_EdgeAA = 1, MeshGen_Mask = 2, MeshGen_TexturedImages = 8 };
@@ -51,6 +62,12 @@ public:
     // tolerances; true when the output accepted a mesh (the empty mesh included).
     bool BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
                         VertexOutput* output, uint32_t meshGenFlags);
+    bool BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
+                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags);
+    // Either of the two above, by the layer's kind.
+    bool BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
+                    VertexOutput* output, uint32_t meshGenFlags);
+    static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags);
     // Converts the generator's meshes into packed vertices and hands them to the output.
     bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer);
     static bool WriteEmptyMesh(VertexOutput* output);

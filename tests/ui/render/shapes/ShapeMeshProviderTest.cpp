@@ -454,4 +454,94 @@ TEST_F(ShapeMeshProviderTest, BoundsAndHitTestsOfTheProvider)
     EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), 15, 5, 0, &kit, Tol));
 }
 
+TEST_F(ShapeMeshProviderTest, StrokeGeneratorsAndWidths)
+{
+    struct Case {
+        const char* Name;
+        float Width;
+        uint32_t Color;
+        bool Complex;
+        uint32_t Flags, GenFlags;
+        StrokeLayerPlan::Generator Gen;
+        float U, W;
+    } cases[] = {
+        {"half-transparent width 1", 1, 0x80FF0000, false, 0, 1, StrokeLayerPlan::Gen_Hairliner, 1, 0.25f},
+        {"opaque solid width 2", 2, 0xFFFF0000, false, 0, 1, StrokeLayerPlan::Gen_StrokerAA, 2, 0.25f},
+        {"gradient width 2", 2, 0xFFFF0000, true, 0, 1, StrokeLayerPlan::Gen_Stroker, 2, 0.25f},
+        {"hinted width 2", 2, 0xFFFF0000, false, 1, 1, StrokeLayerPlan::Gen_StrokerAA, 2, 0},
+        {"hinted width 3", 3, 0xFFFF0000, false, 1, 1, StrokeLayerPlan::Gen_StrokerAA, 3, 0.5f},
+        {"hinted width 1", 1, 0xFFFF0000, false, 1, 1, StrokeLayerPlan::Gen_StrokerAA, 1, 0.5f},
+        // Without anti-aliasing the width rounds down and gains one; nothing is a hairline.
+        {"no anti-aliasing", 1.5f, 0x80FF0000, false, 0, 0, StrokeLayerPlan::Gen_Stroker, 2, 0.25f},
+        {"mask", 2.5f, 0xFFFF0000, false, 0, 3, StrokeLayerPlan::Gen_Stroker, 3, 0.25f},
+    };
+    for (const Case& c : cases) {
+        StrokeStyle st;
+        st.Width = c.Width;
+        st.Color = c.Color;
+        st.Flags = c.Flags;
+        if (c.Complex) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+        const StrokeLayerPlan plan = ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4(), c.GenFlags);
+        EXPECT_EQ(plan.Gen, c.Gen) << c.Name;
+        EXPECT_NEAR(plan.U, c.U, 1e-5f) << c.Name;
+        EXPECT_EQ(plan.W, c.W) << c.Name;
+    }
+
+    // Scale modes: normal, horizontal, vertical and none (the style's own factor).
+    StrokeStyle st;
+    st.Width = 2;
+    st.WidthFactor = 7;
+    const Matrix2x4 view = Matrix2x4::Scaling(3, 5);
+    const std::pair<uint32_t, float> modes[] = {{0, 2 * std::sqrt(17.0f)}, {2, 6}, {4, 10}, {6, 14}};
+    for (auto [mode, u] : modes) {
+        st.Flags = mode;
+        EXPECT_NEAR(ShapeMeshProvider::PlanStrokeLayer(st, view, 1).U, u, 1e-4f) << mode;
+    }
+    // Hinting snaps the translation to the nearest whole unit.
+    st.Flags = 1;
+    const StrokeLayerPlan snapped = ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4::Translation(2.4f, -2.6f), 1);
+    EXPECT_EQ(snapped.View.Tx(), 2);
+    EXPECT_EQ(snapped.View.Ty(), -3);
+}
+
+TEST_F(ShapeMeshProviderTest, StrokeLayersDrawWithTheirColour)
+{
+    // Three strokes along the same L, one per generator; each layer's mesh covers its centre line.
+    auto s = NewShape(0, 0, 0);
+    const uint32_t colors[] = {0x80FF0000, 0xFF00FF00, 0xFF0000FF};
+    const float widths[] = {1, 4, 4};
+    for (int i = 0; i < 3; ++i) {
+        StrokeStyle st;
+        st.Width = widths[i];
+        st.Color = colors[i];
+        if (i == 2) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+        s->AddStrokeStyle(st);
+    }
+    for (uint32_t i = 1; i <= 3; ++i) {
+        s->StartPath(0, 0, i);
+        s->MoveTo(0, 0);
+        s->LineTo(100, 0);
+        s->LineTo(100, 100);
+        s->EndPath();
+    }
+    auto p = Provider(s.Get());
+    ASSERT_EQ(p->LayerCount(), 3u);
+    for (uint32_t layer = 0; layer < 3; ++layer) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        ASSERT_FALSE(out.IsEmptyMesh()) << layer;
+        for (const auto& vs : out.Vertices)
+            for (const ShapeVertex& v : vs) EXPECT_EQ(v.Color, colors[layer]) << layer;
+        for (const auto& f : out.Fills) EXPECT_EQ(f.FillIndex0, 0u);
+        EXPECT_TRUE(RecordedCovers(out, 50, 0)) << layer;
+        EXPECT_TRUE(RecordedCovers(out, 100, 50)) << layer;
+        EXPECT_FALSE(RecordedCovers(out, 50, 50)) << layer;
+        // The core band and its soft fringes: wider than the stroke, narrower than one more unit.
+        if (layer > 0) {
+            EXPECT_GT(RecordedArea(out), 4 * 200) << layer;
+            EXPECT_LT(RecordedArea(out), 5 * 200 + 40) << layer;
+        }
+    }
+}
+
 } // namespace
