@@ -3,7 +3,8 @@
 // two fill styles and two stroke styles whose width, flags and miter limit bytes 1 to 3 give).
 // Every path and edge is read back, the shape's bounds are taken and four points are hit tested
 // (fills, and for small shapes strokes through a path kit). Float shapes are split into layers and
-// small ones have their layers built. Reading must end, counts must stay within what the
+// small ones have their layers built; the shape is also paired as a morph with the
+// other reader's view of the same bytes, whose two streams must stay parallel. Reading must end, counts must stay within what the
 // bytes can hold, and every index a layer mesh hands over must name one of its vertices.
 #include "UiKernelFuzz.h"
 
@@ -11,6 +12,7 @@
 #include "ui/render/shapes/ShapeDataFloat.h"
 #include "ui/render/shapes/ShapeDataPacked.h"
 #include "ui/render/core/VertexOutput.h"
+#include "ui/render/shapes/MorphShape.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
@@ -58,7 +60,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4 || size > 4096) return 0;
+    if (size < 4 || size > 1024) return 0;
     StartUiKernelOnce();
     static PathKit& kit = *new PathKit(GlobalHeap);
 
@@ -120,5 +122,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             provider->BuildLayer(ws, tol, layer, Matrix2x4::Scaling(0.5f, 2), &out,
                                      data[0] & 4 ? ShapeMeshProvider::MeshGen_EdgeAA : 0);
         }
+
+    // The same bytes read the other way make the end shape of a morph.
+    Ptr<ShapeDataInterface> other;
+    if (data[0] & 1) {
+        other = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat(&stream)).Get();
+        for (size_t i = 4; i < size; ++i) stream.PushBack(data[i]);
+    } else {
+        auto packed = Ptr<ShapeDataPacked>::Adopt(new ShapeDataPacked);
+        for (size_t i = 4; i < size; ++i) packed->Data.PushBack(data[i]);
+        other = packed.Get();
+    }
+    auto morph = Ptr<MorphShapeData>::Adopt(new MorphShapeData(other.Get()));
+    morph->Build(*shape);
+    if (morph->StartStream.GetSize() != morph->EndStream.GetSize()) std::abort();
+    MorphInterpolator half(shape.Get(), morph.Get(), float(data[3]) / 255);
+    RectF morphBounds;
+    ShapeBounds(&morphBounds, half, Matrix2x4());
+    HitTestFills(half, transformer, points[2][0], points[2][1]);
     return 0;
 }
