@@ -67,14 +67,26 @@ constexpr uint32_t kBatch = 256;
 
 } // namespace
 
-ShapeMeshProvider::ShapeMeshProvider(ShapeDataInterface* shape) { Reinitialize(shape); }
+ShapeMeshProvider::ShapeMeshProvider(ShapeDataInterface* shape, ShapeDataInterface* endShape)
+{
+    Reinitialize(shape, endShape);
+}
 
 ShapeMeshProvider::~ShapeMeshProvider() = default;
 
-void ShapeMeshProvider::Reinitialize(ShapeDataInterface* shape)
+void ShapeMeshProvider::Reinitialize(ShapeDataInterface* shape, ShapeDataInterface* endShape)
 {
     pShape = shape;
+    if (endShape && shape) {
+        pMorph = Ptr<MorphShapeData>::Adopt(new MorphShapeData(endShape));
+        if (pMorph) pMorph->Build(*shape);
+    }
     SplitIntoLayers();
+}
+
+const ShapeDataInterface& ShapeMeshProvider::PathSource() const
+{
+    return pMorph ? static_cast<const ShapeDataInterface&>(pMorph->StartShape) : *pShape;
 }
 
 void ShapeMeshProvider::SplitIntoLayers()
@@ -84,8 +96,8 @@ void ShapeMeshProvider::SplitIntoLayers()
     HasStrokeLayers = false;
     Bounds = RectF();
     if (!pShape) return;
-    const ShapeDataInterface& shape = *pShape;
-    const uint32_t fillCount = shape.FillStyleCount(), strokeCount = shape.StrokeStyleCount();
+    const ShapeDataInterface& shape = PathSource();
+    const uint32_t fillCount = pShape->FillStyleCount(), strokeCount = pShape->StrokeStyleCount();
 
     ArrayData<PathRecord> records;
     ShapeReadState state(shape.FirstPathPosition());
@@ -122,13 +134,6 @@ bool ShapeMeshProvider::StyleIsComplex(uint32_t fillStyle) const
 {
     FillStyle fs;
     return fillStyle != 0 && pShape->ReadFillStyle(fillStyle, &fs) && fs.pFill;
-}
-
-uint32_t ShapeMeshProvider::FillColor(uint32_t fillStyle) const
-{
-    FillStyle fs;
-    pShape->ReadFillStyle(fillStyle, &fs);
-    return fs.Color;
 }
 
 void ShapeMeshProvider::AddSubShapeLayers(const PathRecord* first, const PathRecord* end)
@@ -172,13 +177,31 @@ void ShapeMeshProvider::GetMatrixBounds(RectF* out, const Matrix2x4& m)
         *out = RectF();
         return;
     }
-    ShapeBounds(out, *pShape, m);
+    if (!pMorph) {
+        ShapeBounds(out, *pShape, m);
+        return;
+    }
+    // Both ends' one-sided fill paths; the float shapes carry no styles, so no stroke extents.
+    *out = OpenBounds();
+    for (const ShapeDataFloat* s : {&pMorph->StartShape, &pMorph->EndShape}) {
+        ShapeReadState state(s->FirstPathPosition());
+        float start[2];
+        uint32_t styles[3];
+        while (s->ReadPathHeader(&state, start, styles) != ShapeDataInterface::Header_End) {
+            if ((styles[0] == 0) != (styles[1] == 0))
+                ShapeDataInterface::ExpandPathBounds(*s, m, &state, start, out);
+            else
+                s->SkipPathEdges(&state);
+        }
+    }
 }
 
-bool ShapeMeshProvider::HitTestPoint(const Matrix2x4& m, float x, float y, float, PathKit* kit,
+bool ShapeMeshProvider::HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,
                                      const ToleranceParams& tol)
 {
-    return pShape && HitTestShapePoint(*pShape, MatrixTransformer(m), x, y, kit, tol);
+    if (!pShape) return false;
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
+    return HitTestShapePoint(reader, MatrixTransformer(m), x, y, kit, tol);
 }
 
 uint32_t ShapeMeshProvider::LayerFillCount(uint32_t layer, uint32_t)
@@ -193,11 +216,11 @@ bool ShapeMeshProvider::BuildLayerMesh(MeshBase*, VertexOutput*, uint32_t)
     return false;
 }
 
-uint64_t ShapeMeshProvider::AddLayerFillPaths(TessBase& target, const ToleranceParams& tol, uint32_t layer,
+uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, TessBase& target,
+                                              const ToleranceParams& tol, uint32_t layer,
                                               const TransformerBase& transformer)
 {
     CountingSink sink(target);
-    const ShapeDataInterface& shape = *pShape;
     const uint32_t fillCount = shape.FillStyleCount();
     ShapeReadState state(Layers.GetData()[layer].Start);
     float start[2], in[6];
@@ -229,9 +252,11 @@ uint64_t ShapeMeshProvider::AddLayerFillPaths(TessBase& target, const ToleranceP
 }
 
 bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tolerances, uint32_t layer,
-                                       const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags)
+                                       const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
+                                       float morphRatio)
 {
     if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle != 0) return WriteEmptyMesh(output);
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
     ToleranceParams tol = tolerances;
     float keyValues[3];
     Matrix2x4 keyMatrix;
@@ -244,18 +269,18 @@ bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const Toleranc
         tess.SetFillRule(1);
         tess.SetToleranceParams(tol);
         tess.SetEdgeAAWidth(aa ? tol.EdgeAAScale * 0.5f : 0);
-        const uint64_t fed = AddLayerFillPaths(tess, tol, layer, transformer);
+        const uint64_t fed = AddLayerFillPaths(reader, tess, tol, layer, transformer);
         if (aa && fed >= 32768) {
             ResetMeshWorkspace(ws);
             tess.SetFillRule(1);
             tess.SetToleranceParams(tol);
             tess.SetEdgeAAWidth(0);
-            AddLayerFillPaths(tess, tol, layer, transformer);
+            AddLayerFillPaths(reader, tess, tol, layer, transformer);
             meshGenFlags &= ~MeshGen_EdgeAA;
         }
         tess.Tessellate(false);
         if (tess.GetVertexCount() < kMaxLayerVertices) {
-            const bool result = RenderMeshes(tess, keyMatrix, output, layer);
+            const bool result = RenderMeshes(tess, keyMatrix, output, layer, &reader);
             ResetMeshWorkspace(ws);
             return result;
         }
@@ -314,19 +339,21 @@ StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, con
 }
 
 bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
-                                         const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags)
+                                         const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
+                                         float morphRatio)
 {
     if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0) return WriteEmptyMesh(output);
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
     const ShapeLayer& info = Layers.GetData()[layer];
     StrokeStyle style;
-    pShape->ReadStrokeStyle(info.StrokeStyle, &style);
+    reader.ReadStrokeStyle(info.StrokeStyle, &style);
     if (!(style.MiterLimit >= 1.0f)) style.MiterLimit = 1.0f;
     const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags);
     const MatrixTransformer transformer(plan.View);
 
     ResetMeshWorkspace(ws);
     StrokeSorter& sorter = ws.Sorter;
-    ShapeCollectStrokePaths(*pShape, ShapeReadState(info.Start), info.StrokeStyle, nullptr, sorter);
+    ShapeCollectStrokePaths(reader, ShapeReadState(info.Start), info.StrokeStyle, nullptr, sorter);
     if (style.pDashes) sorter.ApplyDashes(style.pDashes->Pattern, tol, transformer.OverallScale());
     sorter.TransformVertices(transformer);
     const bool hinted = (style.Flags & StrokeStyle::Flag_PixelHinting) != 0;
@@ -389,22 +416,24 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
         ws.Tess.Tessellate(false);
         generator = &ws.Tess;
     }
-    const bool result = RenderMeshes(*generator, plan.View, output, layer);
+    const bool result = RenderMeshes(*generator, plan.View, output, layer, &reader);
     ResetMeshWorkspace(ws);
     return result;
 }
 
 bool ShapeMeshProvider::BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
-                                   const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags)
+                                   const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
+                                   float morphRatio)
 {
     if (layer < Layers.GetSize() && Layers.GetData()[layer].StrokeStyle != 0)
-        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags);
-    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags);
+        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
+    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
 }
 
 bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output,
-                                     uint32_t layer)
+                                     uint32_t layer, const ShapeDataInterface* reader)
 {
+    if (!reader) reader = pShape.Get();
     if (generator.GetVertexCount() == 0 || generator.GetMeshCount() == 0 || layer >= Layers.GetSize())
         return WriteEmptyMesh(output);
     const ShapeLayer& info = Layers.GetData()[layer];
@@ -420,7 +449,7 @@ bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matri
         }
     } else {
         StrokeStyle st;
-        pShape->ReadStrokeStyle(info.StrokeStyle, &st);
+        reader->ReadStrokeStyle(info.StrokeStyle, &st);
         strokeColor = st.Color;
     }
     const auto position = [&](uint32_t style) {
@@ -469,7 +498,9 @@ bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matri
         const auto colorOf = [&](int side, uint32_t style) {
             if (style != lastStyle[side]) {
                 lastStyle[side] = style;
-                lastColor[side] = FillColor(style);
+                FillStyle fs;
+                reader->ReadFillStyle(style, &fs);
+                lastColor[side] = fs.Color;
             }
             return lastColor[side];
         };

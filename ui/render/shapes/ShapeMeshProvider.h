@@ -7,6 +7,7 @@
 
 #include "ui/kernel/ArrayData.h"
 #include "ui/render/shapes/MeshKeyManager.h"
+#include "ui/render/shapes/MorphShape.h"
 #include "ui/render/shapes/ShapeData.h"
 
 namespace Vantorium::Render {
@@ -40,10 +41,11 @@ public:
     enum : uint32_t { MeshGen_EdgeAA = 1, MeshGen_Mask = 2, MeshGen_TexturedImages = 8 };
     static constexpr uint32_t kMaxLayerVertices = 65535;
 
-    explicit ShapeMeshProvider(ShapeDataInterface* shape);
+    // With an end shape the provider draws the morph between the two.
+    explicit ShapeMeshProvider(ShapeDataInterface* shape, ShapeDataInterface* endShape = nullptr);
     ~ShapeMeshProvider() override;
     // Takes a new shape (a float shape its owner rewrote) and splits it again.
-    void Reinitialize(ShapeDataInterface* shape);
+    void Reinitialize(ShapeDataInterface* shape, ShapeDataInterface* endShape = nullptr);
 
     bool BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags) override;
     void GetShapeBounds(RectF* out) override { *out = Bounds; }
@@ -57,19 +59,22 @@ public:
     const ArrayData<uint32_t>& GetStyleList() const { return StyleList; }
     bool HasStrokes() const { return HasStrokeLayers; }
     ShapeDataInterface* GetShape() const { return pShape.Get(); }
+    MorphShapeData* GetMorphData() const { return pMorph.Get(); }
 
     // The fill layer `layer` under the view matrix into the output, with the given generators and
     // tolerances; true when the output accepted a mesh (the empty mesh included).
     bool BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
-                        VertexOutput* output, uint32_t meshGenFlags);
+                        VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
     bool BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
-                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags);
+                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
     // Either of the two above, by the layer's kind.
     bool BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
-                    VertexOutput* output, uint32_t meshGenFlags);
+                    VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
     static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags);
-    // Converts the generator's meshes into packed vertices and hands them to the output.
-    bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer);
+    // Converts the generator's meshes into packed vertices and hands them to the output; styles
+    // are read through `reader` (the morph at its ratio) when given.
+    bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer,
+                      const ShapeDataInterface* reader = nullptr);
     static bool WriteEmptyMesh(VertexOutput* output);
 
 private:
@@ -80,14 +85,16 @@ private:
     void SplitIntoLayers();
     void AddSubShapeLayers(const PathRecord* first, const PathRecord* end);
     // Feeds the layer's fill paths through the transformer; returns the points fed.
-    uint64_t AddLayerFillPaths(TessBase& sink, const ToleranceParams& tol, uint32_t layer,
-                               const TransformerBase& transformer);
+    uint64_t AddLayerFillPaths(const ShapeDataInterface& reader, TessBase& sink, const ToleranceParams& tol,
+                               uint32_t layer, const TransformerBase& transformer);
     bool StyleIsComplex(uint32_t fillStyle) const;
-    uint32_t FillColor(uint32_t fillStyle) const;
+    // The shape whose paths the split reads: the morph's start stream, or the shape.
+    const ShapeDataInterface& PathSource() const;
 
     ArrayData<ShapeLayer> Layers;
     ArrayData<uint32_t> StyleList;
     Ptr<ShapeDataInterface> pShape;
+    Ptr<MorphShapeData> pMorph;
     RectF Bounds;
     bool HasStrokeLayers = false;
 };

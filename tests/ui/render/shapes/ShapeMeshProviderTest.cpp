@@ -544,4 +544,37 @@ TEST_F(ShapeMeshProviderTest, StrokeLayersDrawWithTheirColour)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, MorphLayersAtTheirRatio)
+{
+    auto a = NewShape(0), b = NewShape(0);
+    a->AddFillStyle({0xFF000000, {}});
+    b->AddFillStyle({0xFFFFFFFF, {}});
+    Polygon(*a, 1, 0, 0, Square(0, 0, 10, 10));
+    a->EndShape();
+    Polygon(*b, 1, 0, 0, Square(100, 0, 110, 10));
+    b->EndShape();
+    auto p = Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(a.Get(), b.Get()));
+    ASSERT_TRUE(p->GetMorphData());
+    ASSERT_EQ(p->LayerCount(), 1u);
+    RectF r;
+    p->GetShapeBounds(&r);
+    EXPECT_EQ(r, (RectF{0, 0, 110, 10}));
+
+    const struct {
+        float Ratio, X;
+        uint32_t Color;
+    } cases[] = {{0, 5, 0xFF000000}, {0.5f, 55, 0xFF808080}, {1, 105, 0xFFFFFFFF}};
+    PathKit kit(GlobalHeap);
+    for (const auto& c : cases) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, 0, c.Ratio));
+        EXPECT_TRUE(RecordedCovers(out, c.X, 5)) << c.Ratio;
+        EXPECT_FALSE(RecordedCovers(out, c.X + 20, 5)) << c.Ratio;
+        EXPECT_NEAR(RecordedArea(out), 100, 1) << c.Ratio;
+        for (const ShapeVertex& v : out.Vertices[0]) EXPECT_EQ(v.Color, c.Color) << c.Ratio;
+        EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), c.X, 5, c.Ratio, &kit, Tol)) << c.Ratio;
+        EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), c.X + 20, 5, c.Ratio, &kit, Tol)) << c.Ratio;
+    }
+}
+
 } // namespace
