@@ -4,7 +4,8 @@
 // Every path and edge is read back, the shape's bounds are taken and four points are hit tested
 // (fills, and for small shapes strokes through a path kit). Float shapes are split into layers and
 // small ones have their layers built; the shape is also paired as a morph with the
-// other reader's view of the same bytes, whose two streams must stay parallel. Reading must end, counts must stay within what the
+// other reader's view of the same bytes, whose two streams must stay parallel, and its fills are
+// hit tested through a Scale9 grid the header bytes shape. Reading must end, counts must stay within what the
 // bytes can hold, and every index a layer mesh hands over must name one of its vertices.
 #include "UiKernelFuzz.h"
 
@@ -13,6 +14,7 @@
 #include "ui/render/shapes/ShapeDataPacked.h"
 #include "ui/render/core/VertexOutput.h"
 #include "ui/render/shapes/MorphShape.h"
+#include "ui/render/shapes/Scale9Grid.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
@@ -140,5 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RectF morphBounds;
     ShapeBounds(&morphBounds, half, Matrix2x4());
     HitTestFills(half, transformer, points[2][0], points[2][1]);
+
+    const float g = float(data[1]) / 16, m = float(data[2]);
+    const Scale9GridInfo grid({m, m, m + float(data[3]), m + 10}, Matrix2x4::Scaling(g, 1 / (g + 0.01f)),
+                              Matrix2x4::Translation(-m, 0), bounds);
+    HitTestFills(*shape, Scale9Transformer(grid), points[3][0], points[3][1]);
     return 0;
 }
