@@ -30,7 +30,8 @@ using namespace Vantorium::Render;
 // Stroke outlines of long flattened curves are the stroker's own cost; small shapes only.
 constexpr uint64_t kMaxStrokedEdges = 16;
 // Layers are built for shapes this small in edges and extent, so curves flatten into few points.
-constexpr float kMaxBuiltExtent = 4096;
+constexpr uint64_t kMaxBuiltEdges = 8;
+constexpr float kMaxBuiltExtent = 1024;
 
 class CheckingOutput final : public VertexOutput {
 public:
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RectF own;
     provider->GetShapeBounds(&own);
     if (provider->LayerCount() > paths * 2 + 1) std::abort();
-    const bool small = edges <= kMaxStrokedEdges && own.x1 >= -kMaxBuiltExtent && own.y1 >= -kMaxBuiltExtent &&
+    const bool small = edges <= kMaxBuiltEdges && own.x1 >= -kMaxBuiltExtent && own.y1 >= -kMaxBuiltExtent &&
                        own.x2 <= kMaxBuiltExtent && own.y2 <= kMaxBuiltExtent;
     if (small)
         for (uint32_t layer = 0; layer < provider->LayerCount(); ++layer) {

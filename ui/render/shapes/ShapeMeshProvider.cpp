@@ -196,6 +196,24 @@ void ShapeMeshProvider::GetMatrixBounds(RectF* out, const Matrix2x4& m)
     }
 }
 
+void ShapeMeshProvider::GetPreciseBounds(RectF* out, const Matrix2x4& m, float morphRatio, PathKit*,
+                                         const ToleranceParams&)
+{
+    *out = OpenBounds();
+    if (!pShape) return;
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
+    ShapeReadState state(reader.FirstPathPosition());
+    float start[2];
+    uint32_t styles[3];
+    while (reader.ReadPathHeader(&state, start, styles) != ShapeDataInterface::Header_End) {
+        if ((styles[0] == 0) != (styles[1] == 0))
+            ShapeDataInterface::ExpandPathBounds(reader, m, &state, start, out);
+        else
+            reader.SkipPathEdges(&state);
+    }
+    if (pShape->StrokeStyleCount() != 0) ShapeStrokeExtents(reader, m, out);
+}
+
 bool ShapeMeshProvider::HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,
                                      const ToleranceParams& tol)
 {

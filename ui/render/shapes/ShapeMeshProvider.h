@@ -50,6 +50,9 @@ public:
     bool BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags) override;
     void GetShapeBounds(RectF* out) override { *out = Bounds; }
     void GetMatrixBounds(RectF* out, const Matrix2x4& m) override;
+    // At the ratio: one-sided fill paths and the stroked paths widened by their stroke extents.
+    void GetPreciseBounds(RectF* out, const Matrix2x4& m, float morphRatio, PathKit* kit,
+                          const ToleranceParams& tol) override;
     bool HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,
                       const ToleranceParams& tol) override;
     uint32_t LayerCount() override { return uint32_t(Layers.GetSize()); }

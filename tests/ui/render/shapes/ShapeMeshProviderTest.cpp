@@ -573,6 +573,10 @@ TEST_F(ShapeMeshProviderTest, MorphLayersAtTheirRatio)
         EXPECT_NEAR(RecordedArea(out), 100, 1) << c.Ratio;
         for (const ShapeVertex& v : out.Vertices[0]) EXPECT_EQ(v.Color, c.Color) << c.Ratio;
         EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), c.X, 5, c.Ratio, &kit, Tol)) << c.Ratio;
+        RectF at;
+        p->GetPreciseBounds(&at, Matrix2x4(), c.Ratio, &kit, Tol);
+        EXPECT_NEAR(at.x1, c.X - 5, 1e-3f) << c.Ratio;
+        EXPECT_NEAR(at.x2, c.X + 5, 1e-3f) << c.Ratio;
         EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), c.X + 20, 5, c.Ratio, &kit, Tol)) << c.Ratio;
     }
 }
