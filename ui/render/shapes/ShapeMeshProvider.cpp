@@ -572,4 +572,13 @@ bool ShapeMeshProvider::WriteEmptyMesh(VertexOutput* output)
     return true;
 }
 
+ShapeDataFloatMP::ShapeDataFloatMP() : ShapeMeshProvider(nullptr), pOwned(Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat)) {}
+
+void ShapeDataFloatMP::Finish()
+{
+    if (!pOwned) return;
+    pOwned->EndShape();
+    Reinitialize(pOwned.Get());
+}
+
 } // namespace Vantorium::Render

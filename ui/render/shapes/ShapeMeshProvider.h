@@ -102,4 +102,17 @@ private:
     bool HasStrokeLayers = false;
 };
 
+// A provider over a float shape of its own, which its owner writes (image rectangles, shapes drawn
+// at run time) and then hands over with Finish.
+class ShapeDataFloatMP : public ShapeMeshProvider {
+public:
+    ShapeDataFloatMP();
+    ShapeDataFloat* GetShapeData() const { return pOwned.Get(); }
+    // Ends the float shape and splits it into layers again.
+    void Finish();
+
+private:
+    Ptr<ShapeDataFloat> pOwned;
+};
+
 } // namespace Vantorium::Render

@@ -581,4 +581,25 @@ TEST_F(ShapeMeshProviderTest, MorphLayersAtTheirRatio)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, ProviderOverItsOwnFloatShape)
+{
+    auto p = Ptr<ShapeDataFloatMP>::Adopt(new ShapeDataFloatMP);
+    ASSERT_TRUE(p && p->GetShapeData());
+    EXPECT_EQ(p->LayerCount(), 0u);
+    ShapeDataFloat& s = *p->GetShapeData();
+    s.AddFillStyle({0xFF00FF00, {}});
+    s.StartPath(0, 1, 0);
+    s.MoveTo(0, 0);
+    s.LineTo(40, 0);
+    s.LineTo(40, 20);
+    s.LineTo(0, 0);
+    p->Finish();
+    EXPECT_EQ(s.GetWriterState(), ShapeDataFloat::State_Ended);
+    ASSERT_EQ(p->LayerCount(), 1u);
+    RectF r;
+    p->GetShapeBounds(&r);
+    EXPECT_EQ(r, (RectF{0, 0, 40, 20}));
+    EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), 30, 5, 0, nullptr, Tol));
+}
+
 } // namespace
