@@ -1,0 +1,605 @@
+#include "tests/ui/kernel/KernelTestSupport.h"
+#include "tests/ui/render/shapes/ShapeBuilders.h"
+
+#include "ui/kernel/Log.h"
+#include "ui/render/core/VertexOutput.h"
+#include "ui/render/shapes/ShapeDataFloat.h"
+#include "ui/render/shapes/ShapeHitTest.h"
+#include "ui/render/shapes/ShapeMeshProvider.h"
+#include "ui/render/shapes/TessellationWorkspace.h"
+#include "ui/render/shapes/TransformerBase.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Render;
+
+namespace {
+
+// Keeps what a generator hands over, per fill description.
+class RecordingOutput final : public VertexOutput {
+public:
+    bool BeginOutput(const VertexOutputFill* fills, uint32_t fillCount, const Matrix2x4& vertexMatrix) override
+    {
+        ++Begins;
+        if (Refuse) return false;
+        Fills.assign(fills, fills + fillCount);
+        Matrix = vertexMatrix;
+        Vertices.assign(fillCount, {});
+        Indices.assign(fillCount, {});
+        for (uint32_t f = 0; f < fillCount; ++f) {
+            Vertices[f].resize(fills[f].VertexCount);
+            Indices[f].resize(fills[f].IndexCount);
+        }
+        return true;
+    }
+    void EndOutput() override { ++Ends; }
+    void SetVertices(uint32_t fill, uint32_t start, const void* vertices, uint32_t count) override
+    {
+        ASSERT_LE(uint64_t(start) + count, Vertices.at(fill).size());
+        const auto* v = static_cast<const ShapeVertex*>(vertices);
+        std::copy(v, v + count, Vertices[fill].begin() + start);
+    }
+    void SetIndices(uint32_t fill, uint32_t start, const uint16_t* indices, uint32_t count) override
+    {
+        ASSERT_LE(uint64_t(start) + count, Indices.at(fill).size());
+        std::copy(indices, indices + count, Indices[fill].begin() + start);
+    }
+
+    bool IsEmptyMesh() const
+    {
+        return Fills.size() == 1 && Fills[0].VertexCount == 1 && Fills[0].IndexCount == 3 && Matrix.IsIdentity() &&
+               Vertices[0][0].x == 0 && Vertices[0][0].Color == 0 && Indices[0] == std::vector<uint16_t>{0, 0, 0};
+    }
+
+    bool Refuse = false;
+    int Begins = 0, Ends = 0;
+    std::vector<VertexOutputFill> Fills;
+    Matrix2x4 Matrix;
+    std::vector<std::vector<ShapeVertex>> Vertices;
+    std::vector<std::vector<uint16_t>> Indices;
+};
+
+class RecordingLog : public Log {
+public:
+    void LogMessageVarg(const LogMessageId& id, const char* format, va_list args) override
+    {
+        char text[256];
+        std::vsnprintf(text, sizeof text, format, args);
+        Messages.emplace_back(int32_t(id), text);
+    }
+    std::vector<std::pair<int32_t, std::string>> Messages;
+};
+
+using Pt = ShapePt;
+
+class ShapeMeshProviderTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        Ws = std::make_unique<TessellationWorkspace>(GlobalHeap);
+    }
+    void TearDown() override
+    {
+        Ws.reset();
+        KernelTest::TearDown();
+    }
+
+    static Ptr<ShapeDataFloat> NewShape(uint32_t fills, uint32_t complexFill = 0, uint32_t strokes = 0)
+    {
+        auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
+        for (uint32_t i = 1; i <= fills; ++i) {
+            FillStyle f;
+            f.Color = 0xFF000000 | i * 0x111111;
+            if (i == complexFill) f.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+            s->AddFillStyle(f);
+        }
+        for (uint32_t i = 1; i <= strokes; ++i) {
+            StrokeStyle st;
+            st.Width = float(i);
+            st.Color = 0xFF00FF00 + i;
+            s->AddStrokeStyle(st);
+        }
+        return s;
+    }
+    static Ptr<ShapeMeshProvider> Provider(ShapeDataFloat* s)
+    {
+        s->EndShape();
+        return Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(s));
+    }
+
+    std::unique_ptr<TessellationWorkspace> Ws;
+    ToleranceParams Tol;
+};
+
+TEST_F(ShapeMeshProviderTest, LayerSplit)
+{
+    struct Layer {
+        uint32_t StyleCount, Stroke;
+        std::vector<uint32_t> Styles;
+    };
+    struct Case {
+        const char* Name;
+        void (*Build)(ShapeDataFloat&);
+        std::vector<Layer> Layers;
+    };
+    const Case cases[] = {
+        {"no filled sides and no stroke", [](ShapeDataFloat& s) { Polygon(s, 1, 1, 0, Square(0, 0, 1, 1)); }, {}},
+        {"two sub-shapes, fill and stroke each",
+         [](ShapeDataFloat& s) {
+             Polygon(s, 1, 0, 1, Square(0, 0, 1, 1));
+             s.NewSubShape();
+             Polygon(s, 2, 0, 1, Square(2, 0, 3, 1));
+         },
+         {{1, 0, {0}}, {1, 1, {}}, {1, 0, {0}}, {1, 1, {}}}},
+        {"solid fills share entry 0, complex fills their own",
+         [](ShapeDataFloat& s) {
+             Polygon(s, 1, 2, 0, Square(0, 0, 1, 1));
+             Polygon(s, 3, 0, 0, Square(2, 0, 3, 1));
+             Polygon(s, 0, 3, 0, Square(4, 0, 5, 1));
+         },
+         {{2, 0, {0, 3}}}},
+        {"stroke layers in order of first use, after the fill layer",
+         [](ShapeDataFloat& s) {
+             Polygon(s, 0, 0, 2, Square(0, 0, 1, 1));
+             Polygon(s, 0, 0, 1, Square(0, 0, 1, 1));
+             Polygon(s, 1, 0, 2, Square(0, 0, 1, 1));
+         },
+         {{1, 0, {0}}, {1, 2, {}}, {1, 1, {}}}},
+        {"styles outside the arrays are none",
+         [](ShapeDataFloat& s) {
+             Polygon(s, 0, 0, 70000, Square(0, 0, 1, 1));
+             Polygon(s, 99, 99, 0, Square(0, 0, 1, 1));
+         },
+         {}},
+        {"a path without edges is dropped",
+         [](ShapeDataFloat& s) {
+             s.StartPath(1, 0, 0);
+             s.MoveTo(0, 0);
+             s.EndPath();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        auto s = NewShape(3, 3, 2);
+        c.Build(*s);
+        auto p = Provider(s.Get());
+        ASSERT_EQ(p->LayerCount(), c.Layers.size()) << c.Name;
+        for (uint32_t i = 0; i < p->LayerCount(); ++i) {
+            const ShapeLayer& l = p->GetLayer(i);
+            EXPECT_EQ(l.StyleCount, c.Layers[i].StyleCount) << c.Name << " layer " << i;
+            EXPECT_EQ(p->LayerFillCount(i, 0), c.Layers[i].StyleCount);
+            EXPECT_EQ(l.StrokeStyle, c.Layers[i].Stroke) << c.Name << " layer " << i;
+            EXPECT_EQ(l.Kind, 0u);
+            std::vector<uint32_t> styles;
+            if (l.StrokeStyle == 0)
+                for (uint32_t k = 0; k < l.StyleCount; ++k) styles.push_back(p->GetStyleList().GetData()[l.StyleStart + k]);
+            EXPECT_EQ(styles, c.Layers[i].Styles) << c.Name << " layer " << i;
+        }
+        EXPECT_EQ(p->HasStrokes(), std::any_of(c.Layers.begin(), c.Layers.end(), [](const Layer& l) { return l.Stroke; }));
+    }
+}
+
+// Twice the area covered by the recorded triangles, mapped back by the vertex matrix, and
+// whether every triangle holds the points the shape's own hit test finds.
+double RecordedArea(const RecordingOutput& out)
+{
+    double area = 0;
+    for (size_t f = 0; f < out.Fills.size(); ++f)
+        for (size_t t = 0; t + 2 < out.Indices[f].size(); t += 3) {
+            float p[3][2];
+            for (int k = 0; k < 3; ++k) {
+                const ShapeVertex& v = out.Vertices[f][out.Indices[f][t + k]];
+                out.Matrix.TransformPoint(v.x, v.y, &p[k][0], &p[k][1]);
+            }
+            area += std::fabs(double(p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) -
+                              double(p[1][1] - p[0][1]) * (p[2][0] - p[0][0])) / 2;
+        }
+    return area;
+}
+
+bool RecordedCovers(const RecordingOutput& out, float x, float y)
+{
+    for (size_t f = 0; f < out.Fills.size(); ++f)
+        for (size_t t = 0; t + 2 < out.Indices[f].size(); t += 3) {
+            float p[3][2];
+            for (int k = 0; k < 3; ++k) {
+                const ShapeVertex& v = out.Vertices[f][out.Indices[f][t + k]];
+                out.Matrix.TransformPoint(v.x, v.y, &p[k][0], &p[k][1]);
+            }
+            float s[3];
+            for (int k = 0; k < 3; ++k) {
+                const float* a = p[k];
+                const float* b = p[(k + 1) % 3];
+                s[k] = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+            }
+            if ((s[0] >= 0 && s[1] >= 0 && s[2] >= 0) || (s[0] <= 0 && s[1] <= 0 && s[2] <= 0)) return true;
+        }
+    return false;
+}
+
+TEST_F(ShapeMeshProviderTest, FillLayerCoversTheEvenOddArea)
+{
+    auto s = NewShape(2);
+    Polygon(*s, 1, 0, 0, Square(0, 0, 100, 100));
+    Polygon(*s, 1, 0, 0, Square(25, 25, 75, 75));
+    s->StartPath(2, 0, 0);
+    s->MoveTo(200, 0);
+    s->QuadTo(300, 50, 200, 100);
+    s->LineTo(200, 0);
+    auto p = Provider(s.Get());
+    ASSERT_EQ(p->LayerCount(), 1u);
+
+    const Matrix2x4 views[] = {Matrix2x4(), Matrix2x4::Scaling(3, 0.5f), {{{2, 1, 0, 40}, {-1, 2, 0, -7}}}};
+    for (const Matrix2x4& view : views) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, view, &out, 0));
+        EXPECT_EQ(out.Begins, 1);
+        EXPECT_EQ(out.Ends, 1);
+        ASSERT_FALSE(out.Fills.empty());
+        // The vertex matrix maps the packed vertices back into the shape's own space, whatever
+        // the view; the curve's region is two thirds of its box.
+        const double expected = 10000 - 2500 + 100 * 50 * 2.0 / 3;
+        EXPECT_NEAR(RecordedArea(out), expected, expected * 0.01);
+        // Points away from the edges: covered where the shape's own hit test says so.
+        const MatrixTransformer identity{Matrix2x4()};
+        for (float x = 3; x < 300; x += 10)
+            for (float y = 4; y < 100; y += 10)
+                EXPECT_EQ(RecordedCovers(out, x, y), HitTestFills(*s, identity, x, y)) << x << "," << y;
+        for (size_t f = 0; f < out.Fills.size(); ++f) {
+            EXPECT_EQ(out.Fills[f].pFormat, &ShapeVertexFormat);
+            for (const ShapeVertex& v : out.Vertices[f]) {
+                EXPECT_TRUE(v.Color == 0xFF111111 || v.Color == 0xFF222222) << std::hex << v.Color;
+                EXPECT_EQ(v.Factors[0], 255);
+            }
+        }
+    }
+}
+
+TEST_F(ShapeMeshProviderTest, AntiAliasedFillsHaveFringeFactors)
+{
+    auto s = NewShape(1);
+    Polygon(*s, 1, 0, 0, Square(0, 0, 100, 100));
+    auto p = Provider(s.Get());
+    RecordingOutput out;
+    ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+    int transparent = 0, opaque = 0;
+    for (const auto& vs : out.Vertices)
+        for (const ShapeVertex& v : vs) {
+            EXPECT_TRUE(v.Factors[0] == 0 || v.Factors[0] == 127 || v.Factors[0] == 255);
+            transparent += v.Factors[0] == 0;
+            opaque += v.Factors[0] == 255;
+        }
+    EXPECT_GT(transparent, 0);
+    EXPECT_GT(opaque, 0);
+    // Mask generation never anti-aliases.
+    RecordingOutput mask;
+    ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &mask,
+                                  ShapeMeshProvider::MeshGen_EdgeAA | ShapeMeshProvider::MeshGen_Mask));
+    for (const auto& vs : mask.Vertices)
+        for (const ShapeVertex& v : vs) EXPECT_EQ(v.Factors[0], 255);
+}
+
+// A generator that hands over fixed vertices, for the packing rules alone.
+class FixedGenerator final : public TessBase {
+public:
+    std::vector<std::vector<TessVertex>> Meshes;
+    std::vector<TessMesh> Info;
+
+    void Clear() override {}
+    float GetLastX() const override { return 0; }
+    float GetLastY() const override { return 0; }
+    void AddVertex(float, float) override {}
+    void ClosePath() override {}
+    void FinalizePath(uint32_t, uint32_t, bool, bool) override {}
+    void Transform(const Matrix2x4&) override {}
+    Matrix2x4 StretchTo(float, float, float, float) override { return Matrix2x4::Scaling(2, 2); }
+    uint32_t GetVertexCount() const override
+    {
+        uint32_t n = 0;
+        for (const auto& m : Meshes) n += uint32_t(m.size());
+        return n;
+    }
+    uint32_t GetMeshCount() const override { return uint32_t(Meshes.size()); }
+    uint32_t GetMeshVertexCount(uint32_t m) const override { return uint32_t(Meshes[m].size()); }
+    uint32_t GetMeshTriangleCount(uint32_t m) const override { return uint32_t(Meshes[m].size() / 3); }
+    void GetMesh(uint32_t m, TessMesh* out) const override
+    {
+        *out = Info[m];
+        out->MeshIdx = m;
+        out->VertexScan = 0;
+    }
+    uint32_t GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit) override
+    {
+        const auto& vs = Meshes[cursor->MeshIdx];
+        uint32_t n = 0;
+        while (n < limit && cursor->VertexScan < vs.size()) out[n++] = vs[cursor->VertexScan++];
+        return n;
+    }
+    void GetTrianglesI16(uint32_t, uint16_t* out, uint32_t first, uint32_t count) const override
+    {
+        for (uint32_t i = 0; i < 3 * count; ++i) out[i] = uint16_t(3 * first + i);
+    }
+};
+
+TEST_F(ShapeMeshProviderTest, VertexPacking)
+{
+    auto s = NewShape(3, 3);
+    Polygon(*s, 1, 2, 0, Square(0, 0, 1, 1));
+    Polygon(*s, 3, 0, 0, Square(0, 0, 1, 1));
+    auto p = Provider(s.Get());
+    ASSERT_EQ(p->LayerCount(), 1u); // fills: entry 0 (solid) at position 0, style 3 at position 1
+
+    struct Case {
+        float x, y;
+        uint16_t Styles[2];
+        uint16_t Flags;
+        int16_t X, Y;
+        uint32_t Color;
+        uint8_t F0, F1;
+    } cases[] = {
+        {2.5f, -2.5f, {1, 2}, 0x2, 3, -3, 0xFF111111, 255, 0},
+        {2.49f, -2.49f, {1, 2}, 0x1 | 0x4, 2, -2, 0xFF111111, 127, 127},
+        {-0.49f, -1.5f, {1, 2}, 0x2, 0, -2, 0xFF111111, 255, 0},
+        {0.5f, -0.5f, {1, 2}, 0x20 | 0x3 | 0xC, 1, -1, 0xFF222222, 255, 255},
+        // Colour mix: the bitwise or of both colours, halved per byte.
+        {40000, -40000, {1, 2}, 0x10, 32767, -32768, ((0xFF111111u | 0xFF222222u) >> 1) & 0x7F7F7F7F, 0, 0},
+        {7, 7, {3, 3}, 0x8, 7, 7, 0xFF333333, 0, 255},
+    };
+    FixedGenerator g;
+    g.Meshes.emplace_back();
+    for (const Case& c : cases) {
+        TessVertex v;
+        v.x = c.x;
+        v.y = c.y;
+        v.Styles[0] = c.Styles[0];
+        v.Styles[1] = c.Styles[1];
+        v.Flags = c.Flags;
+        g.Meshes[0].push_back(v);
+    }
+    TessMesh info;
+    info.Style1 = 3;
+    info.Style2 = 1;
+    info.Flags1 = 0x8000;
+    g.Info.push_back(info);
+
+    RecordingOutput out;
+    ASSERT_TRUE(p->RenderMeshes(g, Matrix2x4(), &out, 0));
+    ASSERT_EQ(out.Fills.size(), 1u);
+    EXPECT_EQ(out.Fills[0].FillIndex0, 1u);
+    EXPECT_EQ(out.Fills[0].FillIndex1, 0u);
+    EXPECT_EQ(out.Fills[0].FillCountCode, 3u);
+    EXPECT_EQ(out.Fills[0].IndexCount, 6u);
+    EXPECT_EQ(out.Matrix, Matrix2x4::Scaling(2, 2));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const ShapeVertex& v = out.Vertices[0][i];
+        EXPECT_EQ(v.x, cases[i].X) << i;
+        EXPECT_EQ(v.y, cases[i].Y) << i;
+        EXPECT_EQ(v.Color, cases[i].Color) << i;
+        EXPECT_EQ(v.Factors[0], cases[i].F0) << i;
+        EXPECT_EQ(v.Factors[1], cases[i].F1) << i;
+    }
+    EXPECT_EQ(out.Indices[0], (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(ShapeMeshProviderTest, EmptyMeshesAndRefusals)
+{
+    auto s = NewShape(1);
+    Polygon(*s, 1, 0, 0, Square(0, 0, 10, 10));
+    auto p = Provider(s.Get());
+
+    // An unusable view matrix, a layer that does not exist, a generator with nothing.
+    const Matrix2x4 flat = Matrix2x4::Scaling(0, 1);
+    RecordingOutput a, b, c;
+    EXPECT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, flat, &a, 0));
+    EXPECT_TRUE(a.IsEmptyMesh());
+    EXPECT_TRUE(p->BuildFillLayer(*Ws, Tol, 5, Matrix2x4(), &b, 0));
+    EXPECT_TRUE(b.IsEmptyMesh());
+    FixedGenerator none;
+    EXPECT_TRUE(p->RenderMeshes(none, Matrix2x4(), &c, 0));
+    EXPECT_TRUE(c.IsEmptyMesh());
+
+    // More than 65535 vertices: one warning, and the empty mesh.
+    auto* log = new RecordingLog;
+    Log::SetGlobalLog(log);
+    FixedGenerator big;
+    for (int m = 0; m < 2; ++m) {
+        big.Meshes.emplace_back(35001, TessVertex());
+        big.Info.push_back(TessMesh());
+    }
+    RecordingOutput d;
+    EXPECT_TRUE(p->RenderMeshes(big, Matrix2x4(), &d, 0));
+    EXPECT_TRUE(d.IsEmptyMesh());
+    ASSERT_EQ(log->Messages.size(), 1u);
+    EXPECT_EQ(log->Messages[0].first, LogMessageId::Log_Warning);
+    EXPECT_EQ(log->Messages[0].second,
+              "Render_ShapeMeshProvider: More than 65535 vertices, the shape cannot be displayed");
+    Log::SetGlobalLog(nullptr);
+    log->Release();
+
+    // An output that refuses to begin: false, nothing written.
+    RecordingOutput refusing;
+    refusing.Refuse = true;
+    EXPECT_FALSE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &refusing, 0));
+    EXPECT_EQ(refusing.Ends, 0);
+    EXPECT_FALSE(ShapeMeshProvider::WriteEmptyMesh(&refusing));
+}
+
+TEST_F(ShapeMeshProviderTest, BoundsAndHitTestsOfTheProvider)
+{
+    auto s = NewShape(1, 0, 1);
+    Polygon(*s, 1, 0, 0, Square(0, 0, 10, 10));
+    s->StartPath(0, 0, 1);
+    s->MoveTo(20, 0);
+    s->LineTo(30, 0);
+    auto p = Provider(s.Get());
+    RectF r;
+    p->GetShapeBounds(&r);
+    EXPECT_FLOAT_EQ(r.x1, 0);
+    EXPECT_FLOAT_EQ(r.y1, -0.5f); // the stroke's half width
+    EXPECT_FLOAT_EQ(r.x2, 30.5f);
+    EXPECT_FLOAT_EQ(r.y2, 10);
+    p->GetMatrixBounds(&r, Matrix2x4::Translation(5, 0));
+    EXPECT_EQ(r.x1, 5);
+    PathKit kit(GlobalHeap);
+    EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), 5, 5, 0, &kit, Tol));
+    EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), 25, 0.4f, 0, &kit, Tol));
+    EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), 25, 0.4f, 0, nullptr, Tol));
+    EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), 15, 5, 0, &kit, Tol));
+}
+
+TEST_F(ShapeMeshProviderTest, StrokeGeneratorsAndWidths)
+{
+    struct Case {
+        const char* Name;
+        float Width;
+        uint32_t Color;
+        bool Complex;
+        uint32_t Flags, GenFlags;
+        StrokeLayerPlan::Generator Gen;
+        float U, W;
+    } cases[] = {
+        {"half-transparent width 1", 1, 0x80FF0000, false, 0, 1, StrokeLayerPlan::Gen_Hairliner, 1, 0.25f},
+        {"opaque solid width 2", 2, 0xFFFF0000, false, 0, 1, StrokeLayerPlan::Gen_StrokerAA, 2, 0.25f},
+        {"gradient width 2", 2, 0xFFFF0000, true, 0, 1, StrokeLayerPlan::Gen_Stroker, 2, 0.25f},
+        {"hinted width 2", 2, 0xFFFF0000, false, 1, 1, StrokeLayerPlan::Gen_StrokerAA, 2, 0},
+        {"hinted width 3", 3, 0xFFFF0000, false, 1, 1, StrokeLayerPlan::Gen_StrokerAA, 3, 0.5f},
+        {"hinted width 1", 1, 0xFFFF0000, false, 1, 1, StrokeLayerPlan::Gen_StrokerAA, 1, 0.5f},
+        // Without anti-aliasing the width rounds down and gains one; nothing is a hairline.
+        {"no anti-aliasing", 1.5f, 0x80FF0000, false, 0, 0, StrokeLayerPlan::Gen_Stroker, 2, 0.25f},
+        {"mask", 2.5f, 0xFFFF0000, false, 0, 3, StrokeLayerPlan::Gen_Stroker, 3, 0.25f},
+    };
+    for (const Case& c : cases) {
+        StrokeStyle st;
+        st.Width = c.Width;
+        st.Color = c.Color;
+        st.Flags = c.Flags;
+        if (c.Complex) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+        const StrokeLayerPlan plan = ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4(), c.GenFlags);
+        EXPECT_EQ(plan.Gen, c.Gen) << c.Name;
+        EXPECT_NEAR(plan.U, c.U, 1e-5f) << c.Name;
+        EXPECT_EQ(plan.W, c.W) << c.Name;
+    }
+
+    // Scale modes: normal, horizontal, vertical and none (the style's own factor).
+    StrokeStyle st;
+    st.Width = 2;
+    st.WidthFactor = 7;
+    const Matrix2x4 view = Matrix2x4::Scaling(3, 5);
+    const std::pair<uint32_t, float> modes[] = {{0, 2 * std::sqrt(17.0f)}, {2, 6}, {4, 10}, {6, 14}};
+    for (auto [mode, u] : modes) {
+        st.Flags = mode;
+        EXPECT_NEAR(ShapeMeshProvider::PlanStrokeLayer(st, view, 1).U, u, 1e-4f) << mode;
+    }
+    // Hinting snaps the translation to the nearest whole unit.
+    st.Flags = 1;
+    const StrokeLayerPlan snapped = ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4::Translation(2.4f, -2.6f), 1);
+    EXPECT_EQ(snapped.View.Tx(), 2);
+    EXPECT_EQ(snapped.View.Ty(), -3);
+}
+
+TEST_F(ShapeMeshProviderTest, StrokeLayersDrawWithTheirColour)
+{
+    // Three strokes along the same L, one per generator; each layer's mesh covers its centre line.
+    auto s = NewShape(0, 0, 0);
+    const uint32_t colors[] = {0x80FF0000, 0xFF00FF00, 0xFF0000FF};
+    const float widths[] = {1, 4, 4};
+    for (int i = 0; i < 3; ++i) {
+        StrokeStyle st;
+        st.Width = widths[i];
+        st.Color = colors[i];
+        if (i == 2) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+        s->AddStrokeStyle(st);
+    }
+    for (uint32_t i = 1; i <= 3; ++i) {
+        s->StartPath(0, 0, i);
+        s->MoveTo(0, 0);
+        s->LineTo(100, 0);
+        s->LineTo(100, 100);
+        s->EndPath();
+    }
+    auto p = Provider(s.Get());
+    ASSERT_EQ(p->LayerCount(), 3u);
+    for (uint32_t layer = 0; layer < 3; ++layer) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        ASSERT_FALSE(out.IsEmptyMesh()) << layer;
+        for (const auto& vs : out.Vertices)
+            for (const ShapeVertex& v : vs) EXPECT_EQ(v.Color, colors[layer]) << layer;
+        for (const auto& f : out.Fills) EXPECT_EQ(f.FillIndex0, 0u);
+        EXPECT_TRUE(RecordedCovers(out, 50, 0)) << layer;
+        EXPECT_TRUE(RecordedCovers(out, 100, 50)) << layer;
+        EXPECT_FALSE(RecordedCovers(out, 50, 50)) << layer;
+        // The core band and its soft fringes: wider than the stroke, narrower than one more unit.
+        if (layer > 0) {
+            EXPECT_GT(RecordedArea(out), 4 * 200) << layer;
+            EXPECT_LT(RecordedArea(out), 5 * 200 + 40) << layer;
+        }
+    }
+}
+
+TEST_F(ShapeMeshProviderTest, MorphLayersAtTheirRatio)
+{
+    auto a = NewShape(0), b = NewShape(0);
+    a->AddFillStyle({0xFF000000, {}});
+    b->AddFillStyle({0xFFFFFFFF, {}});
+    Polygon(*a, 1, 0, 0, Square(0, 0, 10, 10));
+    a->EndShape();
+    Polygon(*b, 1, 0, 0, Square(100, 0, 110, 10));
+    b->EndShape();
+    auto p = Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(a.Get(), b.Get()));
+    ASSERT_TRUE(p->GetMorphData());
+    ASSERT_EQ(p->LayerCount(), 1u);
+    RectF r;
+    p->GetShapeBounds(&r);
+    EXPECT_EQ(r, (RectF{0, 0, 110, 10}));
+
+    const struct {
+        float Ratio, X;
+        uint32_t Color;
+    } cases[] = {{0, 5, 0xFF000000}, {0.5f, 55, 0xFF808080}, {1, 105, 0xFFFFFFFF}};
+    PathKit kit(GlobalHeap);
+    for (const auto& c : cases) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, 0, c.Ratio));
+        EXPECT_TRUE(RecordedCovers(out, c.X, 5)) << c.Ratio;
+        EXPECT_FALSE(RecordedCovers(out, c.X + 20, 5)) << c.Ratio;
+        EXPECT_NEAR(RecordedArea(out), 100, 1) << c.Ratio;
+        for (const ShapeVertex& v : out.Vertices[0]) EXPECT_EQ(v.Color, c.Color) << c.Ratio;
+        EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), c.X, 5, c.Ratio, &kit, Tol)) << c.Ratio;
+        RectF at;
+        p->GetPreciseBounds(&at, Matrix2x4(), c.Ratio, &kit, Tol);
+        EXPECT_NEAR(at.x1, c.X - 5, 1e-3f) << c.Ratio;
+        EXPECT_NEAR(at.x2, c.X + 5, 1e-3f) << c.Ratio;
+        EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), c.X + 20, 5, c.Ratio, &kit, Tol)) << c.Ratio;
+    }
+}
+
+TEST_F(ShapeMeshProviderTest, ProviderOverItsOwnFloatShape)
+{
+    auto p = Ptr<ShapeDataFloatMP>::Adopt(new ShapeDataFloatMP);
+    ASSERT_TRUE(p && p->GetShapeData());
+    EXPECT_EQ(p->LayerCount(), 0u);
+    ShapeDataFloat& s = *p->GetShapeData();
+    s.AddFillStyle({0xFF00FF00, {}});
+    s.StartPath(0, 1, 0);
+    s.MoveTo(0, 0);
+    s.LineTo(40, 0);
+    s.LineTo(40, 20);
+    s.LineTo(0, 0);
+    p->Finish();
+    EXPECT_EQ(s.GetWriterState(), ShapeDataFloat::State_Ended);
+    ASSERT_EQ(p->LayerCount(), 1u);
+    RectF r;
+    p->GetShapeBounds(&r);
+    EXPECT_EQ(r, (RectF{0, 0, 40, 20}));
+    EXPECT_TRUE(p->HitTestPoint(Matrix2x4(), 30, 5, 0, nullptr, Tol));
+}
+
+} // namespace

@@ -1,0 +1,584 @@
+#include "ui/render/shapes/ShapeMeshProvider.h"
+
+#include "ui/kernel/Log.h"
+#include "ui/render/core/MeshBase.h"
+#include "ui/render/core/VertexOutput.h"
+#include "ui/render/shapes/Hairliner.h"
+#include "ui/render/shapes/StrokerAA.h"
+#include "ui/render/shapes/CurveMath.h"
+#include "ui/render/shapes/ShapeHitTest.h"
+#include "ui/render/shapes/TessellationWorkspace.h"
+#include "ui/render/shapes/TransformerBase.h"
+
+#include <cmath>
+
+namespace Vantorium::Render {
+
+namespace {
+
+// Counts the points a generator is fed, the curves' flattened points included.
+class CountingSink final : public TessBase {
+public:
+    explicit CountingSink(TessBase& target) : Target(target) {}
+    void Clear() override { Target.Clear(); }
+    float GetLastX() const override { return Target.GetLastX(); }
+    float GetLastY() const override { return Target.GetLastY(); }
+    void AddVertex(float x, float y) override
+    {
+        ++Count;
+        Target.AddVertex(x, y);
+    }
+    void ClosePath() override { Target.ClosePath(); }
+    void FinalizePath(uint32_t l, uint32_t r, bool lc, bool rc) override { Target.FinalizePath(l, r, lc, rc); }
+    void Transform(const Matrix2x4&) override {}
+    Matrix2x4 StretchTo(float, float, float, float) override { return Matrix2x4(); }
+    uint32_t GetVertexCount() const override { return 0; }
+    uint32_t GetMeshCount() const override { return 0; }
+    uint32_t GetMeshVertexCount(uint32_t) const override { return 0; }
+    uint32_t GetMeshTriangleCount(uint32_t) const override { return 0; }
+    void GetMesh(uint32_t, TessMesh*) const override {}
+    uint32_t GetVertices(TessMesh*, TessVertex*, uint32_t) override { return 0; }
+    void GetTrianglesI16(uint32_t, uint16_t*, uint32_t, uint32_t) const override {}
+
+    TessBase& Target;
+    uint64_t Count = 0;
+};
+
+void ResetMeshWorkspace(TessellationWorkspace& ws)
+{
+    ws.Tess.Clear();
+    ws.Stroke.Clear();
+    ws.Sorter.Clear();
+    ws.Hairline.Clear();
+    ws.StrokeAA.Clear();
+}
+
+// The nearest integer, halves away from zero; flooring after adding -0.5 would move negative
+// values a whole unit down (-2.49 to -3).
+int16_t ToI16(float v)
+{
+    const float r = std::trunc(v + (v < 0 ? -0.5f : 0.5f));
+    if (!(r == r)) return 0;
+    return int16_t(r < -32768.0f ? -32768.0f : r > 32767.0f ? 32767.0f : r);
+}
+
+constexpr uint8_t kFactorTable[4] = {0, 127, 255, 255};
+constexpr uint32_t kBatch = 256;
+
+} // namespace
+
+ShapeMeshProvider::ShapeMeshProvider(ShapeDataInterface* shape, ShapeDataInterface* endShape)
+{
+    Reinitialize(shape, endShape);
+}
+
+ShapeMeshProvider::~ShapeMeshProvider() = default;
+
+void ShapeMeshProvider::Reinitialize(ShapeDataInterface* shape, ShapeDataInterface* endShape)
+{
+    pShape = shape;
+    if (endShape && shape) {
+        pMorph = Ptr<MorphShapeData>::Adopt(new MorphShapeData(endShape));
+        if (pMorph) pMorph->Build(*shape);
+    }
+    SplitIntoLayers();
+}
+
+const ShapeDataInterface& ShapeMeshProvider::PathSource() const
+{
+    return pMorph ? static_cast<const ShapeDataInterface&>(pMorph->StartShape) : *pShape;
+}
+
+void ShapeMeshProvider::SplitIntoLayers()
+{
+    Layers.Clear();
+    StyleList.Clear();
+    HasStrokeLayers = false;
+    Bounds = RectF();
+    if (!pShape) return;
+    const ShapeDataInterface& shape = PathSource();
+    const uint32_t fillCount = pShape->FillStyleCount(), strokeCount = pShape->StrokeStyleCount();
+
+    ArrayData<PathRecord> records;
+    ShapeReadState state(shape.FirstPathPosition());
+    float start[2], e[6];
+    uint32_t styles[3];
+    uint32_t subShape = 0;
+    for (bool first = true;; first = false) {
+        const uint32_t pos = state.Pos;
+        const int header = shape.ReadPathHeader(&state, start, styles);
+        if (header == ShapeDataInterface::Header_End) break;
+        if (header == ShapeDataInterface::Header_NewSubShape && !first) ++subShape;
+        uint32_t edges = 0;
+        while (shape.ReadPathEdge(&state, e) != ShapeDataInterface::Edge_End) ++edges;
+        // Indices outside the style arrays are no style.
+        for (int i = 0; i < 2; ++i)
+            if (styles[i] > fillCount) styles[i] = 0;
+        if (styles[2] > strokeCount) styles[2] = 0;
+        if (edges == 0 || (styles[0] == 0 && styles[1] == 0 && styles[2] == 0)) continue;
+        if (!records.PushBack({subShape, pos, styles[0], styles[1], styles[2], edges})) break;
+    }
+
+    const PathRecord* r = records.GetData();
+    const size_t n = records.GetSize();
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && r[j].SubShape == r[i].SubShape) ++j;
+        AddSubShapeLayers(r + i, r + j);
+        i = j;
+    }
+    GetMatrixBounds(&Bounds, Matrix2x4());
+}
+
+bool ShapeMeshProvider::StyleIsComplex(uint32_t fillStyle) const
+{
+    FillStyle fs;
+    return fillStyle != 0 && pShape->ReadFillStyle(fillStyle, &fs) && fs.pFill;
+}
+
+void ShapeMeshProvider::AddSubShapeLayers(const PathRecord* first, const PathRecord* end)
+{
+    const uint32_t start = first->Start;
+    ArrayData<uint32_t> marked; // stroke styles of this sub-shape, one bit each
+    if (!marked.Resize(pShape->StrokeStyleCount() / 32 + 1)) return;
+    uint32_t* bits = marked.GetData();
+    bool madeFill = false;
+    for (const PathRecord* r = first; r != end; ++r) {
+        if (r->Fill0 != r->Fill1 && !madeFill) {
+            madeFill = true;
+            ShapeLayer layer{start, uint32_t(StyleList.GetSize()), 0, 0, 0};
+            // All solid colours share entry 0; a complex fill has its own entry.
+            for (const PathRecord* q = first; q != end; ++q) {
+                if (q->Fill0 == q->Fill1) continue;
+                for (uint32_t f : {q->Fill0, q->Fill1}) {
+                    if (f == 0) continue;
+                    const uint32_t entry = StyleIsComplex(f) ? f : 0;
+                    bool known = false;
+                    for (uint32_t k = 0; k < layer.StyleCount && !known; ++k)
+                        known = StyleList.GetData()[layer.StyleStart + k] == entry;
+                    if (!known && StyleList.PushBack(entry)) ++layer.StyleCount;
+                }
+            }
+            Layers.PushBack(layer);
+        }
+        if (r->Stroke) bits[r->Stroke / 32] |= 1u << (r->Stroke % 32);
+    }
+    for (const PathRecord* r = first; r != end; ++r) {
+        const uint32_t s = r->Stroke;
+        if (s == 0 || !(bits[s / 32] & (1u << (s % 32)))) continue;
+        bits[s / 32] &= ~(1u << (s % 32));
+        if (Layers.PushBack({start, 0, 1, s, 0})) HasStrokeLayers = true;
+    }
+}
+
+void ShapeMeshProvider::GetMatrixBounds(RectF* out, const Matrix2x4& m)
+{
+    if (!pShape) {
+        *out = RectF();
+        return;
+    }
+    if (!pMorph) {
+        ShapeBounds(out, *pShape, m);
+        return;
+    }
+    // Both ends' one-sided fill paths; the float shapes carry no styles, so no stroke extents.
+    *out = OpenBounds();
+    for (const ShapeDataFloat* s : {&pMorph->StartShape, &pMorph->EndShape}) {
+        ShapeReadState state(s->FirstPathPosition());
+        float start[2];
+        uint32_t styles[3];
+        while (s->ReadPathHeader(&state, start, styles) != ShapeDataInterface::Header_End) {
+            if ((styles[0] == 0) != (styles[1] == 0))
+                ShapeDataInterface::ExpandPathBounds(*s, m, &state, start, out);
+            else
+                s->SkipPathEdges(&state);
+        }
+    }
+}
+
+void ShapeMeshProvider::GetPreciseBounds(RectF* out, const Matrix2x4& m, float morphRatio, PathKit*,
+                                         const ToleranceParams&)
+{
+    *out = OpenBounds();
+    if (!pShape) return;
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
+    ShapeReadState state(reader.FirstPathPosition());
+    float start[2];
+    uint32_t styles[3];
+    while (reader.ReadPathHeader(&state, start, styles) != ShapeDataInterface::Header_End) {
+        if ((styles[0] == 0) != (styles[1] == 0))
+            ShapeDataInterface::ExpandPathBounds(reader, m, &state, start, out);
+        else
+            reader.SkipPathEdges(&state);
+    }
+    if (pShape->StrokeStyleCount() != 0) ShapeStrokeExtents(reader, m, out);
+}
+
+bool ShapeMeshProvider::HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,
+                                     const ToleranceParams& tol)
+{
+    if (!pShape) return false;
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
+    return HitTestShapePoint(reader, MatrixTransformer(m), x, y, kit, tol);
+}
+
+uint32_t ShapeMeshProvider::LayerFillCount(uint32_t layer, uint32_t)
+{
+    return layer < Layers.GetSize() ? Layers.GetData()[layer].StyleCount : 0;
+}
+
+bool ShapeMeshProvider::BuildLayerMesh(MeshBase*, VertexOutput*, uint32_t)
+{
+    // Generation needs the renderer's workspace and tolerances, which come with the renderer;
+    // until a mesh can reach them no mesh is accepted.
+    return false;
+}
+
+uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, TessBase& target,
+                                              const ToleranceParams& tol, uint32_t layer,
+                                              const TransformerBase& transformer)
+{
+    CountingSink sink(target);
+    const uint32_t fillCount = shape.FillStyleCount();
+    ShapeReadState state(Layers.GetData()[layer].Start);
+    float start[2], in[6];
+    uint32_t styles[3];
+    for (bool first = true;; first = false) {
+        const int header = shape.ReadPathHeader(&state, start, styles);
+        if (header == ShapeDataInterface::Header_End || (header == ShapeDataInterface::Header_NewSubShape && !first))
+            break;
+        for (int i = 0; i < 2; ++i)
+            if (styles[i] > fillCount) styles[i] = 0;
+        if (styles[0] == styles[1]) {
+            shape.SkipPathEdges(&state);
+            continue;
+        }
+        transformer.TransformPoint(&start[0], &start[1]);
+        sink.AddVertex(start[0], start[1]);
+        for (int kind; (kind = shape.ReadPathEdge(&state, in)) != ShapeDataInterface::Edge_End;) {
+            for (int i = 0; i < kind; ++i) transformer.TransformPoint(&in[2 * i], &in[2 * i + 1]);
+            if (kind == ShapeDataInterface::Edge_Line)
+                sink.AddVertex(in[0], in[1]);
+            else if (kind == ShapeDataInterface::Edge_Quad)
+                TessellateQuadCurve(&sink, tol, in[0], in[1], in[2], in[3]);
+            else
+                TessellateCubicCurve(&sink, tol, in[0], in[1], in[2], in[3], in[4], in[5]);
+        }
+        sink.FinalizePath(styles[0], styles[1], StyleIsComplex(styles[0]), StyleIsComplex(styles[1]));
+    }
+    return sink.Count;
+}
+
+bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tolerances, uint32_t layer,
+                                       const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
+                                       float morphRatio)
+{
+    if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle != 0) return WriteEmptyMesh(output);
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
+    ToleranceParams tol = tolerances;
+    float keyValues[3];
+    Matrix2x4 keyMatrix;
+    if (!MeshKeyManager::ComputeKeyValues(view, keyValues, &keyMatrix)) return WriteEmptyMesh(output);
+    const MatrixTransformer transformer(keyMatrix);
+    Tessellator& tess = ws.Tess;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const bool aa = (meshGenFlags & MeshGen_EdgeAA) && !(meshGenFlags & MeshGen_Mask);
+        ResetMeshWorkspace(ws);
+        tess.SetFillRule(1);
+        tess.SetToleranceParams(tol);
+        tess.SetEdgeAAWidth(aa ? tol.EdgeAAScale * 0.5f : 0);
+        const uint64_t fed = AddLayerFillPaths(reader, tess, tol, layer, transformer);
+        if (aa && fed >= 32768) {
+            ResetMeshWorkspace(ws);
+            tess.SetFillRule(1);
+            tess.SetToleranceParams(tol);
+            tess.SetEdgeAAWidth(0);
+            AddLayerFillPaths(reader, tess, tol, layer, transformer);
+            meshGenFlags &= ~MeshGen_EdgeAA;
+        }
+        tess.Tessellate(false);
+        if (tess.GetVertexCount() < kMaxLayerVertices) {
+            const bool result = RenderMeshes(tess, keyMatrix, output, layer, &reader);
+            ResetMeshWorkspace(ws);
+            return result;
+        }
+        meshGenFlags &= ~MeshGen_EdgeAA;
+        tol.CurveTolerance *= 4;
+    }
+    ResetMeshWorkspace(ws);
+    return WriteEmptyMesh(output);
+}
+
+StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view,
+                                                   uint32_t meshGenFlags)
+{
+    StrokeLayerPlan plan;
+    plan.View = view;
+    const bool hinted = (style.Flags & StrokeStyle::Flag_PixelHinting) != 0;
+    if (hinted) {
+        plan.View.M[0][3] = std::trunc(view.M[0][3] + (view.M[0][3] < 0 ? -0.5f : 0.5f));
+        plan.View.M[1][3] = std::trunc(view.M[1][3] + (view.M[1][3] < 0 ? -0.5f : 0.5f));
+    }
+    const MatrixTransformer transformer(plan.View);
+    float scale;
+    switch (style.Flags & StrokeStyle::ScaleMode_Mask) {
+    case 0: scale = transformer.OverallScale(); break;
+    case 2: scale = transformer.XScale(); break;
+    case 4: scale = transformer.YScale(); break;
+    default: scale = style.WidthFactor; break;
+    }
+    float u = style.Width * scale, v = 0.5f;
+    if (!(meshGenFlags & MeshGen_EdgeAA) || (meshGenFlags & MeshGen_Mask)) {
+        u = std::floor(u) + 1;
+        v = 0;
+    }
+    plan.W = hinted ? (u < 1.26f || int64_t(std::ceil(u - 0.25f)) % 2 != 0 ? 0.5f : 0.0f) : 0.25f;
+    plan.Solid = (style.Color >> 24) >= 0xF0 && !style.pFill && !(meshGenFlags & MeshGen_Mask);
+    plan.U = u;
+    if (u < 1.25f && !plan.Solid && v > 0) {
+        plan.Gen = StrokeLayerPlan::Gen_Hairliner;
+        plan.HairWidth = 2 * (u < 1 ? v : u - 1 + v);
+        plan.V = v;
+        return plan;
+    }
+    float t = u - 2 * v;
+    if (t < 0.1f) {
+        if (plan.Solid) {
+            t = 0;
+        } else {
+            t = 0.1f;
+            v -= 0.05f;
+        }
+    }
+    plan.T = t;
+    plan.V = v;
+    plan.Gen = plan.Solid ? StrokeLayerPlan::Gen_StrokerAA : StrokeLayerPlan::Gen_Stroker;
+    return plan;
+}
+
+bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
+                                         const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
+                                         float morphRatio)
+{
+    if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0) return WriteEmptyMesh(output);
+    const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
+    const ShapeLayer& info = Layers.GetData()[layer];
+    StrokeStyle style;
+    reader.ReadStrokeStyle(info.StrokeStyle, &style);
+    if (!(style.MiterLimit >= 1.0f)) style.MiterLimit = 1.0f;
+    const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags);
+    const MatrixTransformer transformer(plan.View);
+
+    ResetMeshWorkspace(ws);
+    StrokeSorter& sorter = ws.Sorter;
+    ShapeCollectStrokePaths(reader, ShapeReadState(info.Start), info.StrokeStyle, nullptr, sorter);
+    if (style.pDashes) sorter.ApplyDashes(style.pDashes->Pattern, tol, transformer.OverallScale());
+    sorter.TransformVertices(transformer);
+    const bool hinted = (style.Flags & StrokeStyle::Flag_PixelHinting) != 0;
+    if (hinted && !style.pDashes)
+        sorter.SnapToPixels(plan.W, plan.W);
+    else if (!hinted && plan.W > 0)
+        sorter.OffsetVertices(plan.W, plan.W);
+
+    const auto join = [&] {
+        switch (style.Flags & StrokeStyle::Join_Mask) {
+        case 0x10: return StrokerTypes::Join_Bevel;
+        case 0x20: return StrokerTypes::Join_Miter;
+        default: return StrokerTypes::Join_Round;
+        }
+    }();
+    const auto cap = [](uint32_t bits) {
+        return bits == 1 ? StrokerTypes::Cap_None : bits == 2 ? StrokerTypes::Cap_Square : StrokerTypes::Cap_Round;
+    };
+    const uint32_t paths = uint32_t(sorter.OutputPaths.GetSize());
+    TessBase* generator;
+    if (plan.Gen == StrokeLayerPlan::Gen_Hairliner) {
+        Hairliner& h = ws.Hairline;
+        h.SetToleranceParams(tol);
+        h.Width = plan.HairWidth;
+        for (uint32_t p = 0; p < paths; ++p) {
+            sorter.FeedPath(p, h, tol);
+            h.FinalizePath(0, 0, false, false);
+        }
+        h.Generate();
+        generator = &h;
+    } else if (plan.Gen == StrokeLayerPlan::Gen_StrokerAA) {
+        StrokerAA& s = ws.StrokeAA;
+        s.SetToleranceParams(tol);
+        s.LineJoin = join;
+        s.StartCap = cap((style.Flags >> 6) & 3);
+        s.EndCap = cap((style.Flags >> 8) & 3);
+        s.MiterLimit = style.MiterLimit;
+        s.SolidWidthLeft = s.SolidWidthRight = plan.T * 0.5f;
+        s.EdgeWidthLeft = s.EdgeWidthRight = plan.V * tol.EdgeAAScale * 2;
+        for (uint32_t p = 0; p < paths; ++p) {
+            sorter.FeedPath(p, s, tol);
+            s.FinalizePath(0, 0, false, false);
+        }
+        generator = &s;
+    } else {
+        Stroker& s = ws.Stroke;
+        s.SetToleranceParams(tol);
+        s.Width = plan.T * 0.5f;
+        s.LineJoin = join;
+        s.StartCap = cap((style.Flags >> 6) & 3);
+        s.EndCap = cap((style.Flags >> 8) & 3);
+        s.MiterLimit = style.MiterLimit;
+        ws.Tess.SetFillRule(2);
+        ws.Tess.SetToleranceParams(tol);
+        ws.Tess.SetEdgeAAWidth(plan.V * tol.EdgeAAScale);
+        for (uint32_t p = 0; p < paths; ++p) {
+            sorter.FeedPath(p, s, tol);
+            s.GenerateStroke(ws.Tess);
+        }
+        ws.Tess.Tessellate(false);
+        generator = &ws.Tess;
+    }
+    const bool result = RenderMeshes(*generator, plan.View, output, layer, &reader);
+    ResetMeshWorkspace(ws);
+    return result;
+}
+
+bool ShapeMeshProvider::BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
+                                   const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
+                                   float morphRatio)
+{
+    if (layer < Layers.GetSize() && Layers.GetData()[layer].StrokeStyle != 0)
+        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
+    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
+}
+
+bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output,
+                                     uint32_t layer, const ShapeDataInterface* reader)
+{
+    if (!reader) reader = pShape.Get();
+    if (generator.GetVertexCount() == 0 || generator.GetMeshCount() == 0 || layer >= Layers.GetSize())
+        return WriteEmptyMesh(output);
+    const ShapeLayer& info = Layers.GetData()[layer];
+    const uint32_t fillCount = pShape->FillStyleCount();
+    ArrayData<uint32_t> positions;
+    ArrayData<VertexOutputFill> fills;
+    uint32_t strokeColor = 0;
+    if (info.StrokeStyle == 0) {
+        if (!positions.Resize(size_t(fillCount) + 1)) return WriteEmptyMesh(output);
+        for (uint32_t i = 0; i < info.StyleCount; ++i) {
+            const uint32_t entry = StyleList.GetData()[info.StyleStart + i];
+            if (entry <= fillCount) positions.GetData()[entry] = i;
+        }
+    } else {
+        StrokeStyle st;
+        reader->ReadStrokeStyle(info.StrokeStyle, &st);
+        strokeColor = st.Color;
+    }
+    const auto position = [&](uint32_t style) {
+        return info.StrokeStyle == 0 && style <= fillCount ? positions.GetData()[style] : 0u;
+    };
+
+    Matrix2x4 inverse;
+    inverse.SetInverse(matrix);
+    generator.Transform(inverse);
+    const Matrix2x4 vertexMatrix = generator.StretchTo(-32764, -32764, 32764, 32764);
+
+    uint64_t total = 0;
+    for (uint32_t m = 0; m < generator.GetMeshCount(); ++m) {
+        const uint32_t vertices = generator.GetMeshVertexCount(m), triangles = generator.GetMeshTriangleCount(m);
+        if (vertices == 0 || triangles == 0) continue;
+        TessMesh mesh;
+        generator.GetMesh(m, &mesh);
+        VertexOutputFill fill;
+        fill.VertexCount = vertices;
+        fill.IndexCount = 3 * triangles;
+        fill.pFormat = &ShapeVertexFormat;
+        fill.FillIndex0 = position(mesh.Style1);
+        fill.FillIndex1 = position(mesh.Style2);
+        fill.FillCountCode = (mesh.Flags1 & 0x8000) ? 3 : 1;
+        fill.MeshIndex = m;
+        if (!fills.PushBack(fill)) return WriteEmptyMesh(output);
+        total += vertices;
+    }
+    if (fills.GetSize() == 0) return WriteEmptyMesh(output);
+    if (total > kMaxLayerVertices) {
+        Log* log = Log::GetGlobalLog();
+        if (!log) log = Log::GetDefaultLog();
+        if (log) log->LogWarning("Render_ShapeMeshProvider: More than 65535 vertices, the shape cannot be displayed");
+        return WriteEmptyMesh(output);
+    }
+    if (!output->BeginOutput(fills.GetData(), uint32_t(fills.GetSize()), vertexMatrix)) return false;
+
+    TessVertex in[kBatch];
+    ShapeVertex out[kBatch];
+    uint16_t indices[3 * kBatch];
+    for (uint32_t f = 0; f < fills.GetSize(); ++f) {
+        const VertexOutputFill& fill = fills.GetData()[f];
+        TessMesh cursor;
+        generator.GetMesh(fill.MeshIndex, &cursor);
+        uint32_t lastStyle[2] = {0xFFFFFFFF, 0xFFFFFFFF}, lastColor[2] = {0, 0};
+        const auto colorOf = [&](int side, uint32_t style) {
+            if (style != lastStyle[side]) {
+                lastStyle[side] = style;
+                FillStyle fs;
+                reader->ReadFillStyle(style, &fs);
+                lastColor[side] = fs.Color;
+            }
+            return lastColor[side];
+        };
+        for (uint32_t done = 0; done < fill.VertexCount;) {
+            const uint32_t want = fill.VertexCount - done < kBatch ? fill.VertexCount - done : kBatch;
+            const uint32_t got = generator.GetVertices(&cursor, in, want);
+            if (got == 0) break;
+            for (uint32_t i = 0; i < got; ++i) {
+                const TessVertex& v = in[i];
+                ShapeVertex& o = out[i];
+                o.x = ToI16(v.x);
+                o.y = ToI16(v.y);
+                if (info.StrokeStyle != 0)
+                    o.Color = strokeColor;
+                else if (v.Flags & 0x10)
+                    o.Color = ((colorOf(0, v.Styles[0]) | colorOf(1, v.Styles[1])) >> 1) & 0x7F7F7F7F;
+                else if (v.Flags & 0x20)
+                    o.Color = colorOf(1, v.Styles[1]);
+                else
+                    o.Color = colorOf(0, v.Styles[0]);
+                o.Factors[0] = kFactorTable[v.Flags & 3];
+                o.Factors[1] = kFactorTable[(v.Flags >> 2) & 3];
+                o.Pad[0] = o.Pad[1] = 0;
+            }
+            output->SetVertices(f, done, out, got);
+            done += got;
+        }
+        const uint32_t triangles = fill.IndexCount / 3;
+        for (uint32_t t = 0; t < triangles; t += kBatch) {
+            const uint32_t count = triangles - t < kBatch ? triangles - t : kBatch;
+            generator.GetTrianglesI16(fill.MeshIndex, indices, t, count);
+            output->SetIndices(f, 3 * t, indices, 3 * count);
+        }
+    }
+    output->EndOutput();
+    return true;
+}
+
+bool ShapeMeshProvider::WriteEmptyMesh(VertexOutput* output)
+{
+    VertexOutputFill fill;
+    fill.VertexCount = 1;
+    fill.IndexCount = 3;
+    fill.pFormat = &ShapeVertexFormat;
+    if (!output->BeginOutput(&fill, 1, Matrix2x4())) return false;
+    const ShapeVertex zero{};
+    const uint16_t indices[3] = {0, 0, 0};
+    output->SetVertices(0, 0, &zero, 1);
+    output->SetIndices(0, 0, indices, 3);
+    output->EndOutput();
+    return true;
+}
+
+ShapeDataFloatMP::ShapeDataFloatMP() : ShapeMeshProvider(nullptr), pOwned(Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat)) {}
+
+void ShapeDataFloatMP::Finish()
+{
+    if (!pOwned) return;
+    pOwned->EndShape();
+    Reinitialize(pOwned.Get());
+}
+
+} // namespace Vantorium::Render

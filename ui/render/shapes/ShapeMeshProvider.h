@@ -1,0 +1,118 @@
+// ShapeMeshProvider: splits a shape once into the layers the tree cache draws (per sub-shape one
+// fill layer holding all its fills, then one layer per stroke style in order of first use),
+// answers questions about them (counts, bounds, hit tests) and turns a layer into its packed
+// triangle mesh for a view matrix. A layer's mesh is limited to 65535 vertices: fill layers try
+// again without anti-aliasing and with coarser curves, and past that draw as the empty mesh.
+#pragma once
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/render/shapes/MeshKeyManager.h"
+#include "ui/render/shapes/MorphShape.h"
+#include "ui/render/shapes/ShapeData.h"
+
+namespace Vantorium::Render {
+
+class TessBase;
+class TessellationWorkspace;
+class TransformerBase;
+class VertexOutput;
+
+struct ShapeLayer {
+    uint32_t Start;       // read position of the sub-shape's first path
+    uint32_t StyleStart;  // first entry of the layer's fills in the style list
+    uint32_t StyleCount;  // fills (stroke layers: 1)
+    uint32_t StrokeStyle; // 1-based; 0 for a fill layer
+    uint32_t Kind;        // 0 plain, 1 single image rectangle, 2 nine-image grid
+};
+
+// How a stroke layer is drawn at one view: the generator, the widths in view units (u the
+// stroke, v the anti-aliasing offset, t the core width) and the snap offset w of its points.
+struct StrokeLayerPlan {
+    enum Generator { Gen_Hairliner, Gen_StrokerAA, Gen_Stroker };
+    Generator Gen = Gen_Stroker;
+    Matrix2x4 View; // translation snapped to whole units for hinted strokes
+    float U = 0, V = 0, W = 0, T = 0;
+    float HairWidth = 0;
+    bool Solid = false;
+};
+
+class ShapeMeshProvider : public MeshProvider_KeySupport {
+public:
+    enum : uint32_t { MeshGen_EdgeAA = 1, MeshGen_Mask = 2, MeshGen_TexturedImages = 8 };
+    static constexpr uint32_t kMaxLayerVertices = 65535;
+
+    // With an end shape the provider draws the morph between the two.
+    explicit ShapeMeshProvider(ShapeDataInterface* shape, ShapeDataInterface* endShape = nullptr);
+    ~ShapeMeshProvider() override;
+    // Takes a new shape (a float shape its owner rewrote) and splits it again.
+    void Reinitialize(ShapeDataInterface* shape, ShapeDataInterface* endShape = nullptr);
+
+    bool BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags) override;
+    void GetShapeBounds(RectF* out) override { *out = Bounds; }
+    void GetMatrixBounds(RectF* out, const Matrix2x4& m) override;
+    // At the ratio: one-sided fill paths and the stroked paths widened by their stroke extents.
+    void GetPreciseBounds(RectF* out, const Matrix2x4& m, float morphRatio, PathKit* kit,
+                          const ToleranceParams& tol) override;
+    bool HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,
+                      const ToleranceParams& tol) override;
+    uint32_t LayerCount() override { return uint32_t(Layers.GetSize()); }
+    uint32_t LayerFillCount(uint32_t layer, uint32_t meshGenFlags) override;
+
+    const ShapeLayer& GetLayer(uint32_t i) const { return Layers.GetData()[i]; }
+    const ArrayData<uint32_t>& GetStyleList() const { return StyleList; }
+    bool HasStrokes() const { return HasStrokeLayers; }
+    ShapeDataInterface* GetShape() const { return pShape.Get(); }
+    MorphShapeData* GetMorphData() const { return pMorph.Get(); }
+
+    // The fill layer `layer` under the view matrix into the output, with the given generators and
+    // tolerances; true when the output accepted a mesh (the empty mesh included).
+    bool BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
+                        VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
+    bool BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
+                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
+    // Either of the two above, by the layer's kind.
+    bool BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
+                    VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
+    static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags);
+    // Converts the generator's meshes into packed vertices and hands them to the output; styles
+    // are read through `reader` (the morph at its ratio) when given.
+    bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer,
+                      const ShapeDataInterface* reader = nullptr);
+    static bool WriteEmptyMesh(VertexOutput* output);
+
+private:
+    struct PathRecord {
+        uint32_t SubShape, Start, Fill0, Fill1, Stroke, EdgeCount;
+    };
+
+    void SplitIntoLayers();
+    void AddSubShapeLayers(const PathRecord* first, const PathRecord* end);
+    // Feeds the layer's fill paths through the transformer; returns the points fed.
+    uint64_t AddLayerFillPaths(const ShapeDataInterface& reader, TessBase& sink, const ToleranceParams& tol,
+                               uint32_t layer, const TransformerBase& transformer);
+    bool StyleIsComplex(uint32_t fillStyle) const;
+    // The shape whose paths the split reads: the morph's start stream, or the shape.
+    const ShapeDataInterface& PathSource() const;
+
+    ArrayData<ShapeLayer> Layers;
+    ArrayData<uint32_t> StyleList;
+    Ptr<ShapeDataInterface> pShape;
+    Ptr<MorphShapeData> pMorph;
+    RectF Bounds;
+    bool HasStrokeLayers = false;
+};
+
+// A provider over a float shape of its own, which its owner writes (image rectangles, shapes drawn
+// at run time) and then hands over with Finish.
+class ShapeDataFloatMP : public ShapeMeshProvider {
+public:
+    ShapeDataFloatMP();
+    ShapeDataFloat* GetShapeData() const { return pOwned.Get(); }
+    // Ends the float shape and splits it into layers again.
+    void Finish();
+
+private:
+    Ptr<ShapeDataFloat> pOwned;
+};
+
+} // namespace Vantorium::Render
