@@ -48,12 +48,14 @@ function(orv_folder_tests name)
   # The GL driver (Mesa's llvmpipe) starts no thread of its own in tests: it rasterises on the
   # drawing thread and keeps no shader cache on disk (whose writer is another thread, and a folder
   # every test process would share; scripts/test turns it off for every program).
-  # In programs that load the driver, the leak checker's exit scan now and then dies in its own
-  # tracer ("Tracer caught signal 11") after every test passed, even with one thread left; until
-  # that is understood those programs run without the exit-time leak check, so a passing run
-  # passes every time. Every other program keeps it.
+  # Programs that load the driver keep the exit-time leak check but not the sanitizer's record of
+  # dynamic thread-local blocks: for a block the driver's libraries get from __tls_get_addr at an
+  # address 16 past a page boundary, the runtime takes the bytes before it for an old glibc
+  # header and records a range that starts nowhere (0x49a0 once), and the leak scan then faults
+  # in its tracer ("Tracer caught signal 11"), now and then, after every test passed. Those blocks
+  # are heap blocks the scan reaches anyway.
   if(ARG_GL)
-    set(modification "ASAN_OPTIONS=string_append::detect_leaks=0")
+    set(modification "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
   else()
     set(modification "MESA_SHADER_CACHE_DISABLE=set:true")
   endif()
