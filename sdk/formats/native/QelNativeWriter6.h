@@ -15,6 +15,10 @@
 #include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelObjectTypeTable.h"
 #include "sdk/formats/native/QelWriter.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/scene/QelDocument.h"
+
+#include <algorithm>
 
 class QelAnimLayer;
 class QelBindingTable;
@@ -172,9 +176,10 @@ private:
     bool WriteGenericNodes(QelScene* scene);
     bool WriteThumbnails(QelDocument* document);
     // Every direct member of the class (by runtime class when exact) with the record writer.
-    template <typename Write> void ForEachMember(QelDocument* document, const QelClassId& classId, Write write);
+    template <typename WriteFn> void ForEachMember(QelDocument* document, const QelClassId& classId, WriteFn write);
     // Members of the class ordered by reference depth.
-    template <typename Write> void ForEachMemberByDepth(QelDocument* document, const QelClassId& classId, Write write);
+    template <typename WriteFn>
+    void ForEachMemberByDepth(QelDocument* document, const QelClassId& classId, WriteFn write);
     void WriteGenericObjects(QelDocument* document, const QelObjectTypeTable& table);
 
     // Models and node attributes (QelNativeWriter6Models.cpp).
@@ -254,3 +259,29 @@ private:
     // The take descriptions as written by the takes section, for the summary (owned).
     QelArray<QelTakeInfo*> mTakes;
 };
+
+// The parameter is not called Write: the writer's member of that name would hide it here.
+template <typename WriteFn>
+void QelNativeWriter6::ForEachMember(QelDocument* document, const QelClassId& classId, WriteFn write)
+{
+    if (!document || !classId.IsValid()) return;
+    const QelProperty& members = document->GetRootProperty();
+    for (int i = 0; i < members.GetSourceObjectCount(classId); ++i)
+        if (QelObject* object = members.GetSourceObject(classId, i)) write(object);
+}
+
+template <typename WriteFn>
+void QelNativeWriter6::ForEachMemberByDepth(QelDocument* document, const QelClassId& classId, WriteFn write)
+{
+    struct Entry {
+        QelObject* object;
+        int depth;
+    };
+    QelArray<Entry> entries;
+    ForEachMember(document, classId, [&](QelObject* object) { entries.Add(Entry{object, GetReferenceDepth(object)}); });
+    // Equal depths keep the connection order, so two writes of a scene give the same file.
+    if (entries.GetCount() > 1)
+        std::stable_sort(&entries[0], &entries[0] + entries.GetCount(),
+                         [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    for (int i = 0; i < entries.GetCount(); ++i) write(entries[i].object);
+}

@@ -5,6 +5,7 @@
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
+#include "sdk/geometry/QelSubDiv.h"
 #include "sdk/rigging/QelConstraint.h"
 #include "sdk/rigging/QelControlSetPlug.h"
 #include "sdk/scene/QelDocument.h"

@@ -5,6 +5,7 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
+#include "sdk/geometry/QelGeometryBase.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelXRefManager.h"
 #include "sdk/object/QelCollection.h"
@@ -35,7 +36,6 @@
 #include "sdk/shading/QelLayeredTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
-#include <algorithm>
 #include <utility>
 
 int QelNativeWriter6::GetReferenceDepth(const QelObject* object)
@@ -47,31 +47,6 @@ int QelNativeWriter6::GetReferenceDepth(const QelObject* object)
          s = s->GetReferenceSource())
         ++depth;
     return depth;
-}
-
-template <typename Write>
-void QelNativeWriter6::ForEachMember(QelDocument* document, const QelClassId& classId, Write write)
-{
-    if (!document || !classId.IsValid()) return;
-    const QelProperty& members = document->GetRootProperty();
-    for (int i = 0; i < members.GetSourceObjectCount(classId); ++i)
-        if (QelObject* object = members.GetSourceObject(classId, i)) write(object);
-}
-
-template <typename Write>
-void QelNativeWriter6::ForEachMemberByDepth(QelDocument* document, const QelClassId& classId, Write write)
-{
-    struct Entry {
-        QelObject* object;
-        int depth;
-    };
-    QelArray<Entry> entries;
-    ForEachMember(document, classId, [&](QelObject* object) { entries.Add(Entry{object, GetReferenceDepth(object)}); });
-    // Equal depths keep the connection order, so two writes of a scene give the same file.
-    if (entries.GetCount() > 1)
-        std::stable_sort(&entries[0], &entries[0] + entries.GetCount(),
-                         [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
-    for (int i = 0; i < entries.GetCount(); ++i) write(entries[i].object);
 }
 
 bool QelNativeWriter6::WriteObjectHeader(QelObject* object, const char* typeName)
