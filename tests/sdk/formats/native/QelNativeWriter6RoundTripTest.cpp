@@ -39,8 +39,9 @@ std::map<std::string, std::string> ByObject6(const std::string& snapshot)
 // name what waits for it.
 struct Unheld {
     const char* object;   // the runtime class
-    const char* property; // a property of it; null for the whole object
+    const char* property; // a property of it, or a connection ("<o " and the source); null for the whole object
     const char* reason;
+    const char* when = nullptr; // the row holds only for objects whose read-back text has this
 };
 constexpr Unheld kUnheld6[] = {
     {"QelAnimStack", nullptr, "animation is carried by takes, read into stacks of the reader's own"},
@@ -55,6 +56,12 @@ constexpr Unheld kUnheld6[] = {
     {"QelCachedEffect", nullptr, "left out of every version-6 file"},
     {"QelCollection", nullptr, "scenes write no plain collections, only other documents do"},
     {"QelThumbnail", nullptr, "scenes write thumbnails only inside their scene information"},
+    // Every model record names an attribute class, "Null" for a node without attribute, and the
+    // reader gives such a model an unnamed null; the node's default index then is the one its
+    // property block gives, or 0 where the block leaves it to the template.
+    {"QelNode", "<o QelNull:", "a node without attribute comes back with an unnamed null"},
+    {"QelScene", "<o QelNull:", "the unnamed nulls of nodes without attribute are members"},
+    {"QelNode", "DefaultAttributeIndex", "the unnamed null is the default attribute", "<o QelNull: "},
     // The settings record of version 6 holds the time mode by name and the protocol resolved.
     {"QelGlobalSettings", "TimeMode", "the default time mode has no name of its own"},
     {"QelGlobalSettings", "TimeProtocol", "the default protocol is written resolved"},
@@ -86,8 +93,22 @@ constexpr Unheld kUnheld6[] = {
 // The property lines of an object's snapshot text (values and flags, without their connections),
 // less those the table leaves out; empty when the whole object is left out. With everything set,
 // the other lines (connections, class fields) are kept as they are.
-std::string Held(const std::string& object, const std::string& text, bool everything)
+std::string Held(const std::string& object, const std::string& text, bool everything, const std::string& read)
 {
+    // Links the table leaves out go from the object's first property line (its connections).
+    auto unlinked = [&](std::string line) {
+        for (const Unheld& row : kUnheld6) {
+            if (!row.property || std::strncmp(row.property, "<o ", 3) != 0) continue;
+            if (object.rfind(std::string(row.object) + ":", 0) != 0) continue;
+            const std::string link = std::string(" ") + row.property;
+            for (size_t at = line.find(link); at != std::string::npos; at = line.find(link, at)) {
+                const size_t next = at + link.size();
+                if (next == line.size() || line[next] == ' ') line.erase(at, link.size());
+                else at = next;
+            }
+        }
+        return line;
+    };
     std::string kept;
     size_t start = 0;
     while (start < text.size()) {
@@ -96,7 +117,7 @@ std::string Held(const std::string& object, const std::string& text, bool everyt
         start = end == std::string::npos ? text.size() : end + 1;
         const size_t equals = line.find(" = ");
         if (line.rfind("  ", 0) != 0 || equals == std::string::npos || line.rfind(" f", equals) == std::string::npos) {
-            if (everything) kept += line + "\n";
+            if (everything) kept += unlinked(line) + "\n";
             continue;
         }
         if (!everything)
@@ -106,6 +127,7 @@ std::string Held(const std::string& object, const std::string& text, bool everyt
         for (const Unheld& row : kUnheld6) {
             if (object.rfind(std::string(row.object) + ":", 0) != 0) continue;
             if (!row.property) return "";
+            if (row.when && read.find(row.when) == std::string::npos) continue;
             drop = drop || line.rfind(std::string("  ") + row.property + " ", 0) == 0;
         }
         if (!drop) kept += line + "\n";
@@ -138,7 +160,9 @@ protected:
             if (WholeObjectUnheld(object)) continue;
             const auto it = got.find(object);
             if (it == got.end()) ADD_FAILURE() << "not read back: " << object;
-            else EXPECT_EQ(Held(object, it->second, everything), Held(object, text, everything)) << object;
+            else
+                EXPECT_EQ(Held(object, it->second, everything, it->second), Held(object, text, everything, it->second))
+                    << object;
         }
         return read;
     }
