@@ -18,6 +18,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/shading/QelBindingOperator.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/scene/QelLight.h"
@@ -491,5 +492,26 @@ TEST_F(Writer6Test, BindingTableDescriptionFiles)
                     copies += video["Content"].values == std::vector<std::string>{"raw:40"} ? 1 : 0;
             EXPECT_EQ(copies, 1);
         }
+    }
+}
+
+// A binding operator has its own record, with its entries, and no second one from the loop of
+// plain records (read back, that second record was an operator of the same name without entries).
+TEST_F(Writer6Test, BindingOperatorWrittenOnce)
+{
+    QelBindingOperator* op = QelBindingOperator::Create(manager, "Op");
+    scene->AddMember(op);
+    QelBindingTableEntry& entry = op->AddNewEntry();
+    entry.SetSource("a");
+    entry.SetDestination("b");
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Write6(scene, "operator.qel", mode)) << status.GetErrorString();
+        const FileRecord tree = Read("operator.qel");
+        ASSERT_EQ(tree["Objects"].Count("BindingOperator"), 1);
+        const FileRecord& record = tree["Objects"]["BindingOperator"];
+        EXPECT_EQ(record.values.front(), "BindingOperator::Op");
+        EXPECT_EQ(record.Count("Version"), 1);
+        EXPECT_EQ(record.Count("Entry"), 1);
     }
 }
