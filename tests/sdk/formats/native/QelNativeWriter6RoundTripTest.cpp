@@ -34,9 +34,7 @@ std::map<std::string, std::string> ByObject6(const std::string& snapshot)
 }
 
 // What a version-6 file does not give back: whole objects (property null) or single property lines
-// of the objects of a runtime class, and why. The reader of this SDK reads the content records of
-// models, geometry and the other kinds only as property blocks so far: the rows marked "reader"
-// name what waits for it.
+// of the objects of a runtime class, and why.
 struct Unheld {
     const char* object;   // the runtime class
     const char* property; // a property of it, or a connection ("<o " and the source); null for the whole object
@@ -66,28 +64,14 @@ constexpr Unheld kUnheld6[] = {
     {"QelGlobalSettings", "TimeMode", "the default time mode has no name of its own"},
     {"QelGlobalSettings", "TimeProtocol", "the default protocol is written resolved"},
     // A file that names no current take gets its first take as the current one.
-    {"QelScene", "ActiveAnimStackName", "reader: the first take becomes current"},
-    // Read back, the operator's function properties are there twice (the reader makes them again
-    // beside the ones its class gives it).
-    {"QelBindingOperator", "FunctionName", "reader: made a second time"},
-    {"QelBindingOperator", "TargetName", "reader: made a second time"},
-    // Written inside their node's "Model" record (properties marked "N", then the attribute's
-    // fields): the reader makes no attribute of them yet.
-    {"QelCamera", nullptr, "reader: attribute inside its model record"},
-    {"QelCameraStereo", nullptr, "reader: attribute inside its model record"},
-    {"QelCameraSwitcher", nullptr, "reader: attribute inside its model record"},
-    {"QelLight", nullptr, "reader: attribute inside its model record"},
-    {"QelLODGroup", nullptr, "reader: attribute inside its model record"},
-    {"QelMarker", nullptr, "reader: attribute inside its model record"},
-    {"QelMesh", nullptr, "reader: attribute inside its model record"},
-    {"QelNull", nullptr, "reader: attribute inside its model record"},
-    {"QelNurbs", nullptr, "reader: attribute inside its model record"},
-    {"QelOpticalReference", nullptr, "reader: attribute inside its model record"},
-    {"QelPatch", nullptr, "reader: attribute inside its model record"},
-    {"QelSkeleton", nullptr, "reader: attribute inside its model record"},
-    // The material's class comes from its "ShadingModel" field.
-    {"QelSurfacePhong", nullptr, "reader: material fields"},
-    {"QelSurfaceLambert", nullptr, "reader: material fields"},
+    {"QelScene", "ActiveAnimStackName", "the first take becomes current"},
+    // Lights carry their cone angles a second time under the old names, which stay on the light
+    // read back beside the angles they were copied into.
+    {"QelLight", "HotSpot", "the old name of the inner angle, kept after the read"},
+    {"QelLight", "Cone angle", "the old name of the outer angle, kept after the read"},
+    // The record of a node holding an optical reference gets no attribute name: the reference
+    // comes back unnamed.
+    {"QelOpticalReference", nullptr, "written without its name"},
 };
 
 // The property lines of an object's snapshot text (values and flags, without their connections),
