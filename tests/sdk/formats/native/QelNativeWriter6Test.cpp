@@ -515,3 +515,27 @@ TEST_F(Writer6Test, BindingOperatorWrittenOnce)
         EXPECT_EQ(record.Count("Entry"), 1);
     }
 }
+
+// Version-6 readers take a texture's "Cropping" last to first; the writer gives them the values that
+// way round, so the texture reads back with its own cropping.
+TEST_F(Writer6Test, TextureCroppingLastToFirst)
+{
+    QelFileTexture* texture = QelFileTexture::Create(manager, "Cropped");
+    scene->AddMember(texture);
+    texture->SetCropping(1, 2, 3, 4);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Write6(scene, "crop.qel", mode)) << status.GetErrorString();
+        const FileRecord tree = Read("crop.qel");
+        const FileRecord& record = tree["Objects"].Find("Texture", "Texture::Cropped", 0);
+        ASSERT_FALSE(record.Empty());
+        EXPECT_EQ(record["Cropping"].values, (std::vector<std::string>{"4", "3", "2", "1"}));
+        QelScene* read = Import("crop.qel");
+        ASSERT_NE(read, nullptr);
+        const auto* back =
+            QelCast<QelFileTexture>(read->GetRootProperty().FindSourceObject(QelFileTexture::ClassId, "Cropped"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetCroppingFirst(), 1);
+        EXPECT_EQ(back->GetCroppingFourth(), 4);
+    }
+}
