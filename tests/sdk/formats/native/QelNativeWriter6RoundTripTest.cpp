@@ -35,9 +35,12 @@ std::map<std::string, std::string> ByObject6(const std::string& snapshot)
 
 // What a version-6 file does not give back: whole objects (property null) or single property lines
 // of the objects of a runtime class, and why.
+// A row's property kContent stands for all the class's own content lines (geometry, weights...).
+constexpr const char* kContent = "(content)";
 struct Unheld {
     const char* object;   // the runtime class
-    const char* property; // a property of it, or a connection ("<o " and the source); null for the whole object
+    const char* property; // a property or content line of it, or a connection ("<o " and the source), or
+                          // kContent; null for the whole object
     const char* reason;
     const char* when = nullptr; // the row holds only for objects whose read-back text has this
 };
@@ -72,13 +75,43 @@ constexpr Unheld kUnheld6[] = {
     // The record of a node holding an optical reference gets no attribute name: the reference
     // comes back unnamed.
     {"QelOpticalReference", nullptr, "written without its name"},
+    // A skin record holds its accuracy only: no skinning type, blend indices or blend weights.
+    {"QelSkin", kContent, "skinning type and blend weights are not written"},
+    // Layered textures hold their blend modes only; every layer's alpha reads as 1.
+    {"QelLayeredTexture", "layer", "no layer alphas"},
+    // The reader takes these records' property blocks only.
+    {"QelGeometryWeightedMap", kContent, "reader: no reader of the mapping"},
+    {"QelNurbs", kContent, "reader: the record's NURBS fields are not read"},
+    {"QelPatch", kContent, "reader: the record's patch fields are not read"},
+    {"QelNurbsCurve", kContent, "reader: a curve's own geometry record is not read"},
+    {"QelNurbsSurface", kContent, "reader: a surface's own geometry record is not read"},
+    {"QelTrimNurbsSurface", kContent, "reader: a trimmed surface's own geometry record is not read"},
+    // Read back, the character's link of the hips has no translation offset.
+    {"QelCharacter", "link", "reader: the links' offsets are not given back (not traced yet)"},
 };
 
-// The property lines of an object's snapshot text (values and flags, without their connections),
-// less those the table leaves out; empty when the whole object is left out. With everything set,
-// the other lines (connections, class fields) are kept as they are.
-std::string Held(const std::string& object, const std::string& text, bool everything, const std::string& read)
+// Whether the table leaves out a content line of an object: all of its class's content, or the
+// lines starting with the row's word.
+bool ContentUnheld(const std::string& object, const std::string& line)
 {
+    for (const Unheld& row : kUnheld6) {
+        if (!row.property || object.rfind(std::string(row.object) + ":", 0) != 0) continue;
+        if (row.property == kContent || line.rfind(std::string("  ") + row.property + " ", 0) == 0) return true;
+    }
+    return false;
+}
+
+// How much of an object's description a round trip compares: property values and flags; those and
+// the class's own content (geometry, layer elements, weights, poses, entries...); or everything,
+// connections included.
+enum class Depth { Values, Content, Everything };
+
+// The property lines of an object's snapshot text (values and flags, without their connections),
+// less those the table leaves out; empty when the whole object is left out. With Content the
+// class's content lines are kept too; with Everything all other lines (connections as well).
+std::string Held(const std::string& object, const std::string& text, Depth depth, const std::string& read)
+{
+    const bool everything = depth == Depth::Everything;
     // Links the table leaves out go from the object's first property line (its connections).
     auto unlinked = [&](std::string line) {
         for (const Unheld& row : kUnheld6) {
@@ -101,7 +134,9 @@ std::string Held(const std::string& object, const std::string& text, bool everyt
         start = end == std::string::npos ? text.size() : end + 1;
         const size_t equals = line.find(" = ");
         if (line.rfind("  ", 0) != 0 || equals == std::string::npos || line.rfind(" f", equals) == std::string::npos) {
-            if (everything) kept += unlinked(line) + "\n";
+            const bool content = line.rfind("  ", 0) == 0 && line.rfind("  root", 0) != 0;
+            if (content && ContentUnheld(object, line)) continue;
+            if (everything || (depth == Depth::Content && content)) kept += unlinked(line) + "\n";
             continue;
         }
         if (!everything)
@@ -129,9 +164,8 @@ bool WholeObjectUnheld(const std::string& object)
 class Writer6RoundTrip : public Writer6Fixture, public ::testing::WithParamInterface<int> {
 protected:
     // Writes the scene, reads it into a new scene and compares by names the objects the file holds:
-    // each must come back; with everything set, its whole description (properties, connections,
-    // class fields), else its property values and flags.
-    QelScene* RoundTrip(const char* version = "", bool everything = true)
+    // each must come back, with as much of its description as depth says.
+    QelScene* RoundTrip(const char* version = "", Depth depth = Depth::Everything)
     {
         const std::string name = "round" + std::to_string(GetParam()) + ".qel";
         EXPECT_TRUE(Write6(scene, name, GetParam(), version)) << status.GetErrorString();
@@ -145,7 +179,7 @@ protected:
             const auto it = got.find(object);
             if (it == got.end()) ADD_FAILURE() << "not read back: " << object;
             else
-                EXPECT_EQ(Held(object, it->second, everything, it->second), Held(object, text, everything, it->second))
+                EXPECT_EQ(Held(object, it->second, depth, it->second), Held(object, text, depth, it->second))
                     << object;
         }
         return read;
@@ -326,7 +360,7 @@ TEST_P(Writer6RoundTrip, EveryObjectKind)
     const std::string before = SceneSnapshot(scene);
     for (const char* version : {"QEL201000", "QEL200900v7"}) {
         SCOPED_TRACE(version);
-        ASSERT_NE(RoundTrip(version, false), nullptr);
+        ASSERT_NE(RoundTrip(version, Depth::Content), nullptr);
         EXPECT_EQ(SceneSnapshot(scene), before);
     }
     ASSERT_TRUE(Write6(scene, "first.qel", 0)) << status.GetErrorString();
