@@ -86,8 +86,9 @@ constexpr Unheld kUnheld6[] = {
     {"QelNurbsCurve", kContent, "reader: a curve's own geometry record is not read"},
     {"QelNurbsSurface", kContent, "reader: a surface's own geometry record is not read"},
     {"QelTrimNurbsSurface", kContent, "reader: a trimmed surface's own geometry record is not read"},
-    // Read back, the character's link of the hips has no translation offset.
-    {"QelCharacter", "link", "reader: the links' offsets are not given back (not traced yet)"},
+    // The character record's "LINK" fields (offsets, rotation spaces) are not read: read back, a
+    // link keeps its node but not its offsets.
+    {"QelCharacter", "link", "reader: the record's link fields are not read"},
 };
 
 // Whether the table leaves out a content line of an object: all of its class's content, or the
