@@ -189,7 +189,8 @@ bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMat
     return true;
 }
 
-bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture)
+bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture,
+                                     bool croppingLastToFirst)
 {
     QelNativeFile* file = &records.GetRecordFile();
     const QelFileTexture* source = SourceOf<QelFileTexture>(texture);
@@ -225,7 +226,7 @@ bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTex
                               source->GetCroppingFourth() == cropping[3];
     if (!sameCropping) {
         file->BeginWriteField("Cropping");
-        for (int c : cropping) file->WriteInt(c);
+        for (int i = 0; i < 4; ++i) file->WriteInt(cropping[croppingLastToFirst ? 3 - i : i]);
         file->EndWriteField();
     }
     file->EndWriteBlock();

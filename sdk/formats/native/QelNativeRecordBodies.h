@@ -37,7 +37,9 @@ public:
 // Whole records: header, block, fields and property block, closed. A record of an object made as a
 // reference of another carries only what differs from its source.
 bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMaterial* material);
-bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture);
+// Version-6 readers take "Cropping" last to first, so version-6 files write it that way round.
+bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture,
+                                     bool croppingLastToFirst = false);
 
 // Fields of model and node-attribute records.
 void QelWriteNativeTypeFlags(QelNativeFile& file, const QelObject* object);

@@ -45,6 +45,7 @@
 #include "sdk/scene/QelNodeAttribute.h"
 #include "sdk/scene/QelPose.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelBindingOperator.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelImplementation.h"
 #include "sdk/shading/QelLayeredTexture.h"
@@ -74,10 +75,11 @@ void WriteNestedDocumentPath(QelNativeFile& file, const QelDocument* document)
 }
 
 // The classes with a record writer of their own; the generic loop leaves their objects out.
-// QelCache is the cache subsystem's class, looked up by name.
+// QelCache is the cache subsystem's class, looked up by name. Binding operators have their own
+// loop too: written again by the generic one, each came back as two operators of one name.
 const QelClassId* const kOwnWriterClasses6[] = {
     &QelSurfaceMaterial::ClassId, &QelVideo::ClassId, &QelTexture::ClassId, &QelImplementation::ClassId,
-    &QelBindingTable::ClassId, &QelLayeredTexture::ClassId, &QelCollection::ClassId, &QelThumbnail::ClassId,
+    &QelBindingTable::ClassId, &QelBindingOperator::ClassId, &QelLayeredTexture::ClassId, &QelCollection::ClassId, &QelThumbnail::ClassId,
     nullptr /* QelCache */, &QelDocument::ClassId, &QelGeometry::ClassId, &QelMesh::ClassId, &QelNurbs::ClassId,
     &QelPatch::ClassId, &QelNurbsCurve::ClassId, &QelBoundary::ClassId, &QelNurbsSurface::ClassId,
     &QelGeometryWeightedMap::ClassId, &QelSkin::ClassId, &QelCluster::ClassId, &QelVertexCacheDeformer::ClassId,

@@ -31,7 +31,10 @@ void WriteDoubleList(QelNativeFile& file, const char* name, int count, const dou
 
 bool QelNativeWriter6::WriteMaterial(QelSurfaceMaterial* material) { return QelWriteNativeMaterialRecord(*this, material); }
 
-bool QelNativeWriter6::WriteFileTexture(QelFileTexture* texture) { return QelWriteNativeFileTextureRecord(*this, texture); }
+bool QelNativeWriter6::WriteFileTexture(QelFileTexture* texture)
+{
+    return QelWriteNativeFileTextureRecord(*this, texture, true);
+}
 
 bool QelNativeWriter6::WriteLayeredTexture(QelLayeredTexture* texture)
 {

@@ -34,13 +34,15 @@ std::map<std::string, std::string> ByObject6(const std::string& snapshot)
 }
 
 // What a version-6 file does not give back: whole objects (property null) or single property lines
-// of the objects of a runtime class, and why. The reader of this SDK reads the content records of
-// models, geometry and the other kinds only as property blocks so far: the rows marked "reader"
-// name what waits for it.
+// of the objects of a runtime class, and why.
+// A row's property kContent stands for all the class's own content lines (geometry, weights...).
+constexpr const char* kContent = "(content)";
 struct Unheld {
     const char* object;   // the runtime class
-    const char* property; // a property of it; null for the whole object
+    const char* property; // a property or content line of it, or a connection ("<o " and the source), or
+                          // kContent; null for the whole object
     const char* reason;
+    const char* when = nullptr; // the row holds only for objects whose read-back text has this
 };
 constexpr Unheld kUnheld6[] = {
     {"QelAnimStack", nullptr, "animation is carried by takes, read into stacks of the reader's own"},
@@ -55,39 +57,76 @@ constexpr Unheld kUnheld6[] = {
     {"QelCachedEffect", nullptr, "left out of every version-6 file"},
     {"QelCollection", nullptr, "scenes write no plain collections, only other documents do"},
     {"QelThumbnail", nullptr, "scenes write thumbnails only inside their scene information"},
+    // Every model record names an attribute class, "Null" for a node without attribute, and the
+    // reader gives such a model an unnamed null; the node's default index then is the one its
+    // property block gives, or 0 where the block leaves it to the template.
+    {"QelNode", "<o QelNull:", "a node without attribute comes back with an unnamed null"},
+    {"QelScene", "<o QelNull:", "the unnamed nulls of nodes without attribute are members"},
+    {"QelNode", "DefaultAttributeIndex", "the unnamed null is the default attribute", "<o QelNull: "},
     // The settings record of version 6 holds the time mode by name and the protocol resolved.
     {"QelGlobalSettings", "TimeMode", "the default time mode has no name of its own"},
     {"QelGlobalSettings", "TimeProtocol", "the default protocol is written resolved"},
     // A file that names no current take gets its first take as the current one.
-    {"QelScene", "ActiveAnimStackName", "reader: the first take becomes current"},
-    // Read back, the operator's function properties are there twice (the reader makes them again
-    // beside the ones its class gives it).
-    {"QelBindingOperator", "FunctionName", "reader: made a second time"},
-    {"QelBindingOperator", "TargetName", "reader: made a second time"},
-    // Written inside their node's "Model" record (properties marked "N", then the attribute's
-    // fields): the reader makes no attribute of them yet.
-    {"QelCamera", nullptr, "reader: attribute inside its model record"},
-    {"QelCameraStereo", nullptr, "reader: attribute inside its model record"},
-    {"QelCameraSwitcher", nullptr, "reader: attribute inside its model record"},
-    {"QelLight", nullptr, "reader: attribute inside its model record"},
-    {"QelLODGroup", nullptr, "reader: attribute inside its model record"},
-    {"QelMarker", nullptr, "reader: attribute inside its model record"},
-    {"QelMesh", nullptr, "reader: attribute inside its model record"},
-    {"QelNull", nullptr, "reader: attribute inside its model record"},
-    {"QelNurbs", nullptr, "reader: attribute inside its model record"},
-    {"QelOpticalReference", nullptr, "reader: attribute inside its model record"},
-    {"QelPatch", nullptr, "reader: attribute inside its model record"},
-    {"QelSkeleton", nullptr, "reader: attribute inside its model record"},
-    // The material's class comes from its "ShadingModel" field.
-    {"QelSurfacePhong", nullptr, "reader: material fields"},
-    {"QelSurfaceLambert", nullptr, "reader: material fields"},
+    {"QelScene", "ActiveAnimStackName", "the first take becomes current"},
+    // Lights carry their cone angles a second time under the old names, which stay on the light
+    // read back beside the angles they were copied into.
+    {"QelLight", "HotSpot", "the old name of the inner angle, kept after the read"},
+    {"QelLight", "Cone angle", "the old name of the outer angle, kept after the read"},
+    // The record of a node holding an optical reference gets no attribute name: the reference
+    // comes back unnamed.
+    {"QelOpticalReference", nullptr, "written without its name"},
+    // A skin record holds its accuracy only: no skinning type, blend indices or blend weights.
+    {"QelSkin", kContent, "skinning type and blend weights are not written"},
+    // Layered textures hold their blend modes only; every layer's alpha reads as 1.
+    {"QelLayeredTexture", "layer", "no layer alphas"},
+    // The reader takes these records' property blocks only.
+    {"QelGeometryWeightedMap", kContent, "reader: no reader of the mapping"},
+    {"QelNurbs", kContent, "reader: the record's NURBS fields are not read"},
+    {"QelPatch", kContent, "reader: the record's patch fields are not read"},
+    {"QelNurbsCurve", kContent, "reader: a curve's own geometry record is not read"},
+    {"QelNurbsSurface", kContent, "reader: a surface's own geometry record is not read"},
+    {"QelTrimNurbsSurface", kContent, "reader: a trimmed surface's own geometry record is not read"},
+    // The character record's "LINK" fields (offsets, rotation spaces) are not read: read back, a
+    // link keeps its node but not its offsets.
+    {"QelCharacter", "link", "reader: the record's link fields are not read"},
 };
 
-// The property lines of an object's snapshot text (values and flags, without their connections),
-// less those the table leaves out; empty when the whole object is left out. With everything set,
-// the other lines (connections, class fields) are kept as they are.
-std::string Held(const std::string& object, const std::string& text, bool everything)
+// Whether the table leaves out a content line of an object: all of its class's content, or the
+// lines starting with the row's word.
+bool ContentUnheld(const std::string& object, const std::string& line)
 {
+    for (const Unheld& row : kUnheld6) {
+        if (!row.property || object.rfind(std::string(row.object) + ":", 0) != 0) continue;
+        if (row.property == kContent || line.rfind(std::string("  ") + row.property + " ", 0) == 0) return true;
+    }
+    return false;
+}
+
+// How much of an object's description a round trip compares: property values and flags; those and
+// the class's own content (geometry, layer elements, weights, poses, entries...); or everything,
+// connections included.
+enum class Depth { Values, Content, Everything };
+
+// The property lines of an object's snapshot text (values and flags, without their connections),
+// less those the table leaves out; empty when the whole object is left out. With Content the
+// class's content lines are kept too; with Everything all other lines (connections as well).
+std::string Held(const std::string& object, const std::string& text, Depth depth, const std::string& read)
+{
+    const bool everything = depth == Depth::Everything;
+    // Links the table leaves out go from the object's first property line (its connections).
+    auto unlinked = [&](std::string line) {
+        for (const Unheld& row : kUnheld6) {
+            if (!row.property || std::strncmp(row.property, "<o ", 3) != 0) continue;
+            if (object.rfind(std::string(row.object) + ":", 0) != 0) continue;
+            const std::string link = std::string(" ") + row.property;
+            for (size_t at = line.find(link); at != std::string::npos; at = line.find(link, at)) {
+                const size_t next = at + link.size();
+                if (next == line.size() || line[next] == ' ') line.erase(at, link.size());
+                else at = next;
+            }
+        }
+        return line;
+    };
     std::string kept;
     size_t start = 0;
     while (start < text.size()) {
@@ -96,7 +135,9 @@ std::string Held(const std::string& object, const std::string& text, bool everyt
         start = end == std::string::npos ? text.size() : end + 1;
         const size_t equals = line.find(" = ");
         if (line.rfind("  ", 0) != 0 || equals == std::string::npos || line.rfind(" f", equals) == std::string::npos) {
-            if (everything) kept += line + "\n";
+            const bool content = line.rfind("  ", 0) == 0 && line.rfind("  root", 0) != 0;
+            if (content && ContentUnheld(object, line)) continue;
+            if (everything || (depth == Depth::Content && content)) kept += unlinked(line) + "\n";
             continue;
         }
         if (!everything)
@@ -106,6 +147,7 @@ std::string Held(const std::string& object, const std::string& text, bool everyt
         for (const Unheld& row : kUnheld6) {
             if (object.rfind(std::string(row.object) + ":", 0) != 0) continue;
             if (!row.property) return "";
+            if (row.when && read.find(row.when) == std::string::npos) continue;
             drop = drop || line.rfind(std::string("  ") + row.property + " ", 0) == 0;
         }
         if (!drop) kept += line + "\n";
@@ -123,9 +165,8 @@ bool WholeObjectUnheld(const std::string& object)
 class Writer6RoundTrip : public Writer6Fixture, public ::testing::WithParamInterface<int> {
 protected:
     // Writes the scene, reads it into a new scene and compares by names the objects the file holds:
-    // each must come back; with everything set, its whole description (properties, connections,
-    // class fields), else its property values and flags.
-    QelScene* RoundTrip(const char* version = "", bool everything = true)
+    // each must come back, with as much of its description as depth says.
+    QelScene* RoundTrip(const char* version = "", Depth depth = Depth::Everything)
     {
         const std::string name = "round" + std::to_string(GetParam()) + ".qel";
         EXPECT_TRUE(Write6(scene, name, GetParam(), version)) << status.GetErrorString();
@@ -138,7 +179,9 @@ protected:
             if (WholeObjectUnheld(object)) continue;
             const auto it = got.find(object);
             if (it == got.end()) ADD_FAILURE() << "not read back: " << object;
-            else EXPECT_EQ(Held(object, it->second, everything), Held(object, text, everything)) << object;
+            else
+                EXPECT_EQ(Held(object, it->second, depth, it->second), Held(object, text, depth, it->second))
+                    << object;
         }
         return read;
     }
@@ -318,7 +361,7 @@ TEST_P(Writer6RoundTrip, EveryObjectKind)
     const std::string before = SceneSnapshot(scene);
     for (const char* version : {"QEL201000", "QEL200900v7"}) {
         SCOPED_TRACE(version);
-        ASSERT_NE(RoundTrip(version, false), nullptr);
+        ASSERT_NE(RoundTrip(version, Depth::Content), nullptr);
         EXPECT_EQ(SceneSnapshot(scene), before);
     }
     ASSERT_TRUE(Write6(scene, "first.qel", 0)) << status.GetErrorString();

@@ -18,6 +18,7 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelVideo.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/shading/QelBindingOperator.h"
 #include "sdk/shading/QelBindingTable.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/scene/QelLight.h"
@@ -491,5 +492,50 @@ TEST_F(Writer6Test, BindingTableDescriptionFiles)
                     copies += video["Content"].values == std::vector<std::string>{"raw:40"} ? 1 : 0;
             EXPECT_EQ(copies, 1);
         }
+    }
+}
+
+// A binding operator has its own record, with its entries, and no second one from the loop of
+// plain records (read back, that second record was an operator of the same name without entries).
+TEST_F(Writer6Test, BindingOperatorWrittenOnce)
+{
+    QelBindingOperator* op = QelBindingOperator::Create(manager, "Op");
+    scene->AddMember(op);
+    QelBindingTableEntry& entry = op->AddNewEntry();
+    entry.SetSource("a");
+    entry.SetDestination("b");
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Write6(scene, "operator.qel", mode)) << status.GetErrorString();
+        const FileRecord tree = Read("operator.qel");
+        ASSERT_EQ(tree["Objects"].Count("BindingOperator"), 1);
+        const FileRecord& record = tree["Objects"]["BindingOperator"];
+        EXPECT_EQ(record.values.front(), "BindingOperator::Op");
+        EXPECT_EQ(record.Count("Version"), 1);
+        EXPECT_EQ(record.Count("Entry"), 1);
+    }
+}
+
+// Version-6 readers take a texture's "Cropping" last to first; the writer gives them the values that
+// way round, so the texture reads back with its own cropping.
+TEST_F(Writer6Test, TextureCroppingLastToFirst)
+{
+    QelFileTexture* texture = QelFileTexture::Create(manager, "Cropped");
+    scene->AddMember(texture);
+    texture->SetCropping(1, 2, 3, 4);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Write6(scene, "crop.qel", mode)) << status.GetErrorString();
+        const FileRecord tree = Read("crop.qel");
+        const FileRecord& record = tree["Objects"].Find("Texture", "Texture::Cropped", 0);
+        ASSERT_FALSE(record.Empty());
+        EXPECT_EQ(record["Cropping"].values, (std::vector<std::string>{"4", "3", "2", "1"}));
+        QelScene* read = Import("crop.qel");
+        ASSERT_NE(read, nullptr);
+        const auto* back =
+            QelCast<QelFileTexture>(read->GetRootProperty().FindSourceObject(QelFileTexture::ClassId, "Cropped"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetCroppingFirst(), 1);
+        EXPECT_EQ(back->GetCroppingFourth(), 4);
     }
 }
