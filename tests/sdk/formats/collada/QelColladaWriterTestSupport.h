@@ -11,6 +11,7 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelTimeSpan.h"
 #include "sdk/core/QelVector2.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/formats/collada/QelColladaWriter.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
