@@ -2,6 +2,11 @@
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelIdMap.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/formats/native/QelReferenceNameList.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelLibrary.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
@@ -526,4 +531,87 @@ void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* tabl
         file.WriteString(entry.GetEntryType(false));
         file.EndWriteField();
     }
+}
+
+namespace {
+
+// The documents of the chain, outermost first: version 6 nests one "Document" field per document,
+// version 7 lists their names in one "DocumentPath".
+void WriteReferencedDocumentPath(QelNativeFile& file, const QelDocument* document, int version)
+{
+    QelArray<QelDocument*> chain;
+    document->GetDocumentChain(chain);
+    if (version >= 7) {
+        file.BeginWriteField("DocumentPath");
+        for (int i = 0; i < chain.GetCount(); ++i) file.WriteString(chain[i]->GetNameWithoutNameSpace());
+        file.EndWriteField();
+        return;
+    }
+    for (int i = 0; i < chain.GetCount(); ++i) {
+        file.BeginWriteField("Document");
+        file.WriteString(chain[i]->GetNameWithoutNameSpace());
+        file.BeginWriteBlock();
+    }
+    for (int i = 0; i < chain.GetCount(); ++i) {
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+}
+
+} // namespace
+
+void QelWriteNativeReferences(QelNativeFile& file, QelDocument* document, QelReferenceNameList* references,
+                              int version, const std::function<int64_t(const QelObject*)>& objectId)
+{
+    file.BeginWriteField("References");
+    file.BeginWriteBlock();
+    QelArray<QelDocument*> referenced;
+    document->GetReferencedDocuments(referenced);
+    for (int i = 0; i < referenced.GetCount(); ++i) {
+        QelDocument* other = referenced[i];
+        QelDocumentInfo* info = other ? other->GetDocumentInfo() : nullptr;
+        const QelString url = info ? info->SrcDocumentUrl.Get<QelString>() : QelString();
+        if (url.IsEmpty()) continue;
+        const QelString full = QelPathUtils::GetFullPath(url);
+        file.BeginWriteField("FilePathUrl");
+        file.WriteString(file.GetRelativePath(full));
+        file.BeginWriteBlock();
+        const bool library = other->GetRuntimeClassId() == QelLibrary::ClassId;
+        file.WriteStringField("ObjectType", library ? "Library" : other->GetRuntimeClassId().GetFileTypeName(true));
+        WriteReferencedDocumentPath(file, other, version);
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+    int n = 1;
+    for (int i = 0; i < referenced.GetCount(); ++i) {
+        QelDocument* other = referenced[i];
+        if (!other) continue;
+        QelArray<QelObject*> objects;
+        document->GetReferencedObjects(other, objects);
+        QelArray<QelDocument*> chain;
+        other->GetDocumentChain(chain);
+        const bool internal = chain.Find(document) >= 0;
+        for (int k = 0; k < objects.GetCount(); ++k) {
+            QelObject* object = objects[k];
+            const QelString name = QelString("Reference_") + n++;
+            if (references) references->Add(object, name);
+            file.BeginWriteField("Reference");
+            file.WriteString(name);
+            file.WriteString(internal ? "Internal" : "External");
+            file.BeginWriteBlock();
+            file.BeginWriteField("Object");
+            if (internal && objectId) file.WriteLongLong(objectId(object));
+            file.WriteString(object->GetNameWithTypePrefix());
+            if (version < 7) {
+                file.BeginWriteBlock();
+                file.EndWriteBlock();
+            }
+            file.EndWriteField();
+            WriteReferencedDocumentPath(file, other, version);
+            file.EndWriteBlock();
+            file.EndWriteField();
+        }
+    }
+    file.EndWriteBlock();
+    file.EndWriteField();
 }

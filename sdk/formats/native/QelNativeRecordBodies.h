@@ -5,6 +5,9 @@
 // hands in its own object header and property block through QelNativeObjectRecords.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 class QelBindingTableBase;
 class QelCamera;
 class QelCharacter;
@@ -18,6 +21,8 @@ class QelFileTexture;
 class QelNativeFile;
 class QelNode;
 class QelObject;
+class QelDocument;
+class QelReferenceNameList;
 class QelSelectionNode;
 class QelSelectionSet;
 class QelSurfaceMaterial;
@@ -67,3 +72,11 @@ void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelI
 // One "Entry" field per entry of a binding table or operator: source, its type, destination, its
 // type.
 void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);
+
+// The "References" field: a "FilePathUrl" per referenced document that has a source, then a
+// "Reference" per object taken from a referenced document, named "Reference_<n>" and added to the
+// list. Version 6 nests a referenced document's chain in "Document" fields and gives each object
+// field an empty block; version 7 writes the chain as one "DocumentPath" and heads the object field
+// of an internal reference with the object's id (objectId).
+void QelWriteNativeReferences(QelNativeFile& file, QelDocument* document, QelReferenceNameList* references,
+                              int version, const std::function<int64_t(const QelObject*)>& objectId);
