@@ -13,7 +13,10 @@
 #include "sdk/object/QelStringList.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelSelectionSet.h"
+#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/rigging/QelCharacter.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/shading/QelLayeredTexture.h"
 #include "sdk/rigging/QelCharacterLink.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelWeightedMapping.h"
@@ -614,4 +617,67 @@ void QelWriteNativeReferences(QelNativeFile& file, QelDocument* document, QelRef
     }
     file.EndWriteBlock();
     file.EndWriteField();
+}
+
+bool QelWriteNativeLayeredTextureRecord(QelNativeObjectRecords& records, QelLayeredTexture* texture, bool alphas)
+{
+    QelNativeFile& file = records.GetRecordFile();
+    records.WriteRecordHeader(texture, "LayeredTexture");
+    file.BeginWriteBlock();
+    file.WriteIntField("LayeredTexture", alphas ? 101 : 100);
+    records.WriteRecordProperties(texture);
+    file.BeginWriteField("BlendModes");
+    for (int i = 0; i < texture->GetLayerCount(); ++i) {
+        int mode = 0;
+        texture->GetTextureBlendMode(i, mode);
+        file.WriteInt(mode);
+    }
+    file.EndWriteField();
+    if (alphas) {
+        file.BeginWriteField("Alphas");
+        for (int i = 0; i < texture->GetLayerCount(); ++i) {
+            double alpha = 1.0;
+            texture->GetTextureAlpha(i, alpha);
+            file.WriteDouble(alpha);
+        }
+        file.EndWriteField();
+    }
+    file.EndWriteBlock();
+    file.EndWriteField();
+    return true;
+}
+
+bool QelWriteNativeClusterRecord(QelNativeObjectRecords& records, QelCluster* cluster)
+{
+    QelNativeFile& file = records.GetRecordFile();
+    records.WriteRecordHeader(cluster, "Deformer");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 100);
+    records.WriteRecordProperties(cluster);
+    if (cluster->GetMode() == 1) file.WriteStringField("Mode", "Additive");
+    else if (cluster->GetMode() == 2) file.WriteStringField("Mode", "Total1");
+    file.BeginWriteField("UserData");
+    file.WriteString(cluster->GetUserDataId());
+    file.WriteString(cluster->GetUserData());
+    file.EndWriteField();
+    const int count = cluster->GetIndexCount();
+    records.WriteRecordInts("Indexes", count, cluster->GetIndexes());
+    records.WriteRecordDoubles("Weights", count, cluster->GetWeights());
+    const QelAffineMatrix link = cluster->GetTransformLinkMatrix();
+    const QelAffineMatrix toLink = link.Inverse();
+    records.WriteRecordDoubles("Transform", 16, (toLink * cluster->GetTransformMatrix()).data);
+    records.WriteRecordDoubles("TransformLink", 16, link.data);
+    const QelProperty model = cluster->FindProperty("SrcModelReference");
+    if (model.IsValid() && model.GetSourceObject(QelNode::ClassId, 0)) {
+        file.BeginWriteField("AssociateModel");
+        file.BeginWriteBlock();
+        records.WriteRecordDoubles("Transform", 16, (toLink * cluster->GetTransformAssociateModelMatrix()).data);
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+    if (cluster->IsTransformParentSet())
+        records.WriteRecordDoubles("TransformParent", 16, cluster->GetTransformParentMatrix().data);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    return true;
 }

@@ -10,6 +10,8 @@
 
 class QelBindingTableBase;
 class QelCamera;
+class QelCluster;
+class QelLayeredTexture;
 class QelCharacter;
 class QelGeometry;
 class QelGeometryWeightedMap;
@@ -37,12 +39,20 @@ public:
     virtual bool WriteRecordHeader(QelObject* object, const char* typeName) = 0;
     // The progress step and the version's property block.
     virtual bool WriteRecordProperties(QelObject* object) = 0;
+    // A list field in the version's style: runs of single values in version 6 (the field written
+    // even when empty), arrays in version 7 (no field for an empty list).
+    virtual void WriteRecordInts(const char* name, int count, const int* values) = 0;
+    virtual void WriteRecordDoubles(const char* name, int count, const double* values) = 0;
 };
 
 // Whole records: header, block, fields and property block, closed. A record of an object made as a
 // reference of another carries only what differs from its source.
 bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMaterial* material);
 bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture);
+// A layered texture: its blend modes, and with alphas (version 101) the layers' alphas too.
+bool QelWriteNativeLayeredTextureRecord(QelNativeObjectRecords& records, QelLayeredTexture* texture, bool alphas);
+// A cluster deformer: mode, user data, indexes and weights, and its matrices relative to its link.
+bool QelWriteNativeClusterRecord(QelNativeObjectRecords& records, QelCluster* cluster);
 
 // Fields of model and node-attribute records.
 void QelWriteNativeTypeFlags(QelNativeFile& file, const QelObject* object);

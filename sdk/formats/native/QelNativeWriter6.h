@@ -129,6 +129,8 @@ private:
         return WriteObjectHeader(object, typeName);
     }
     bool WriteRecordProperties(QelObject* object) override { return StepAndWriteObjectProperties(object); }
+    void WriteRecordInts(const char* name, int count, const int* values) override;
+    void WriteRecordDoubles(const char* name, int count, const double* values) override;
 
     bool CreateFileObject();
     bool GetOption(const char* path, bool defaultValue) const;
