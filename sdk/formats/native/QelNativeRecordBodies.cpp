@@ -681,3 +681,30 @@ bool QelWriteNativeClusterRecord(QelNativeObjectRecords& records, QelCluster* cl
     file.EndWriteField();
     return true;
 }
+
+void QelWriteNativeSceneInfo(QelNativeObjectRecords& records, QelDocumentInfo* info)
+{
+    if (!info) return;
+    QelNativeFile& file = records.GetRecordFile();
+    file.BeginWriteField("SceneInfo");
+    file.WriteString("SceneInfo::GlobalInfo");
+    file.WriteString("UserData");
+    file.BeginWriteBlock();
+    file.WriteStringField("Type", "UserData");
+    file.WriteIntField("Version", 100);
+    if (QelThumbnail* thumbnail = info->GetSceneThumbnail()) records.WriteRecordThumbnail(thumbnail);
+    file.BeginWriteField("MetaData");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 100);
+    file.WriteStringField("Title", info->Title);
+    file.WriteStringField("Subject", info->Subject);
+    file.WriteStringField("Author", info->Author);
+    file.WriteStringField("Keywords", info->Keywords);
+    file.WriteStringField("Revision", info->Revision);
+    file.WriteStringField("Comment", info->Comment);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    records.WriteRecordProperties(info);
+    file.EndWriteBlock();
+    file.EndWriteField();
+}

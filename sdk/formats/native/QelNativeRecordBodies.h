@@ -28,6 +28,8 @@ class QelReferenceNameList;
 class QelSelectionNode;
 class QelSelectionSet;
 class QelSurfaceMaterial;
+class QelThumbnail;
+class QelDocumentInfo;
 
 // What a record body needs of the writer that writes it.
 class QelNativeObjectRecords {
@@ -43,6 +45,8 @@ public:
     // even when empty), arrays in version 7 (no field for an empty list).
     virtual void WriteRecordInts(const char* name, int count, const int* values) = 0;
     virtual void WriteRecordDoubles(const char* name, int count, const double* values) = 0;
+    // The version's thumbnail record.
+    virtual bool WriteRecordThumbnail(QelThumbnail* thumbnail) = 0;
 };
 
 // Whole records: header, block, fields and property block, closed. A record of an object made as a
@@ -51,6 +55,8 @@ bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMat
 bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture);
 // A layered texture: its blend modes, and with alphas (version 101) the layers' alphas too.
 bool QelWriteNativeLayeredTextureRecord(QelNativeObjectRecords& records, QelLayeredTexture* texture, bool alphas);
+// The "SceneInfo" field: the scene thumbnail, the document's meta data and its property block.
+void QelWriteNativeSceneInfo(QelNativeObjectRecords& records, QelDocumentInfo* info);
 // A cluster deformer: mode, user data, indexes and weights, and its matrices relative to its link.
 bool QelWriteNativeClusterRecord(QelNativeObjectRecords& records, QelCluster* cluster);
 

@@ -130,6 +130,7 @@ private:
     }
     bool WriteRecordProperties(QelObject* object) override { return StepAndWriteObjectProperties(object); }
     void WriteRecordInts(const char* name, int count, const int* values) override;
+    bool WriteRecordThumbnail(QelThumbnail* thumbnail) override { return WriteThumbnailRecord(thumbnail); }
     void WriteRecordDoubles(const char* name, int count, const double* values) override;
 
     bool CreateFileObject();

@@ -108,6 +108,7 @@ public:
     {
         WriteIntValuesField(name, count, values);
     }
+    bool WriteRecordThumbnail(QelThumbnail* thumbnail) override { return WriteThumbnailRecord(thumbnail); }
     void WriteRecordDoubles(const char* name, int count, const double* values) override
     {
         WriteDoubleArrayField(name, count, values);

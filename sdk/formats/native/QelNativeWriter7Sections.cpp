@@ -116,31 +116,7 @@ bool QelNativeWriter7Impl::WriteHeader(QelDocument* document)
     return false;
 }
 
-void QelNativeWriter7Impl::WriteSceneInfo(QelDocumentInfo* info)
-{
-    if (!info) return;
-    mFile->BeginWriteField("SceneInfo");
-    mFile->WriteString("SceneInfo::GlobalInfo");
-    mFile->WriteString("UserData");
-    mFile->BeginWriteBlock();
-    mFile->WriteStringField("Type", "UserData");
-    mFile->WriteIntField("Version", 100);
-    if (QelThumbnail* thumbnail = info->GetSceneThumbnail()) WriteThumbnailRecord(thumbnail);
-    mFile->BeginWriteField("MetaData");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    mFile->WriteStringField("Title", info->Title);
-    mFile->WriteStringField("Subject", info->Subject);
-    mFile->WriteStringField("Author", info->Author);
-    mFile->WriteStringField("Keywords", info->Keywords);
-    mFile->WriteStringField("Revision", info->Revision);
-    mFile->WriteStringField("Comment", info->Comment);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    StepAndWriteObjectProperties(info);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
+void QelNativeWriter7Impl::WriteSceneInfo(QelDocumentInfo* info) { QelWriteNativeSceneInfo(*this, info); }
 
 bool QelNativeWriter7Impl::WriteThumbnailRecord(QelThumbnail* thumbnail)
 {
