@@ -2,13 +2,21 @@
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelIdMap.h"
+#include "sdk/core/QelPath.h"
+#include "sdk/formats/native/QelReferenceNameList.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelLibrary.h"
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelSelectionSet.h"
+#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/rigging/QelCharacter.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/shading/QelLayeredTexture.h"
 #include "sdk/rigging/QelCharacterLink.h"
 #include "sdk/rigging/QelGeometryWeightedMap.h"
 #include "sdk/rigging/QelWeightedMapping.h"
@@ -527,4 +535,177 @@ void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* tabl
         file.WriteString(entry.GetEntryType(false));
         file.EndWriteField();
     }
+}
+
+namespace {
+
+// The documents of the chain, outermost first: version 6 nests one "Document" field per document,
+// version 7 lists their names in one "DocumentPath".
+void WriteReferencedDocumentPath(QelNativeFile& file, const QelDocument* document, int version)
+{
+    QelArray<QelDocument*> chain;
+    document->GetDocumentChain(chain);
+    if (version >= 7) {
+        file.BeginWriteField("DocumentPath");
+        for (int i = 0; i < chain.GetCount(); ++i) file.WriteString(chain[i]->GetNameWithoutNameSpace());
+        file.EndWriteField();
+        return;
+    }
+    for (int i = 0; i < chain.GetCount(); ++i) {
+        file.BeginWriteField("Document");
+        file.WriteString(chain[i]->GetNameWithoutNameSpace());
+        file.BeginWriteBlock();
+    }
+    for (int i = 0; i < chain.GetCount(); ++i) {
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+}
+
+} // namespace
+
+void QelWriteNativeReferences(QelNativeFile& file, QelDocument* document, QelReferenceNameList* references,
+                              int version, const std::function<int64_t(const QelObject*)>& objectId)
+{
+    file.BeginWriteField("References");
+    file.BeginWriteBlock();
+    QelArray<QelDocument*> referenced;
+    document->GetReferencedDocuments(referenced);
+    for (int i = 0; i < referenced.GetCount(); ++i) {
+        QelDocument* other = referenced[i];
+        QelDocumentInfo* info = other ? other->GetDocumentInfo() : nullptr;
+        const QelString url = info ? info->SrcDocumentUrl.Get<QelString>() : QelString();
+        if (url.IsEmpty()) continue;
+        const QelString full = QelPathUtils::GetFullPath(url);
+        file.BeginWriteField("FilePathUrl");
+        file.WriteString(file.GetRelativePath(full));
+        file.BeginWriteBlock();
+        const bool library = other->GetRuntimeClassId() == QelLibrary::ClassId;
+        file.WriteStringField("ObjectType", library ? "Library" : other->GetRuntimeClassId().GetFileTypeName(true));
+        WriteReferencedDocumentPath(file, other, version);
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+    int n = 1;
+    for (int i = 0; i < referenced.GetCount(); ++i) {
+        QelDocument* other = referenced[i];
+        if (!other) continue;
+        QelArray<QelObject*> objects;
+        document->GetReferencedObjects(other, objects);
+        QelArray<QelDocument*> chain;
+        other->GetDocumentChain(chain);
+        const bool internal = chain.Find(document) >= 0;
+        for (int k = 0; k < objects.GetCount(); ++k) {
+            QelObject* object = objects[k];
+            const QelString name = QelString("Reference_") + n++;
+            if (references) references->Add(object, name);
+            file.BeginWriteField("Reference");
+            file.WriteString(name);
+            file.WriteString(internal ? "Internal" : "External");
+            file.BeginWriteBlock();
+            file.BeginWriteField("Object");
+            if (internal && objectId) file.WriteLongLong(objectId(object));
+            file.WriteString(object->GetNameWithTypePrefix());
+            if (version < 7) {
+                file.BeginWriteBlock();
+                file.EndWriteBlock();
+            }
+            file.EndWriteField();
+            WriteReferencedDocumentPath(file, other, version);
+            file.EndWriteBlock();
+            file.EndWriteField();
+        }
+    }
+    file.EndWriteBlock();
+    file.EndWriteField();
+}
+
+bool QelWriteNativeLayeredTextureRecord(QelNativeObjectRecords& records, QelLayeredTexture* texture, bool alphas)
+{
+    QelNativeFile& file = records.GetRecordFile();
+    records.WriteRecordHeader(texture, "LayeredTexture");
+    file.BeginWriteBlock();
+    file.WriteIntField("LayeredTexture", alphas ? 101 : 100);
+    records.WriteRecordProperties(texture);
+    file.BeginWriteField("BlendModes");
+    for (int i = 0; i < texture->GetLayerCount(); ++i) {
+        int mode = 0;
+        texture->GetTextureBlendMode(i, mode);
+        file.WriteInt(mode);
+    }
+    file.EndWriteField();
+    if (alphas) {
+        file.BeginWriteField("Alphas");
+        for (int i = 0; i < texture->GetLayerCount(); ++i) {
+            double alpha = 1.0;
+            texture->GetTextureAlpha(i, alpha);
+            file.WriteDouble(alpha);
+        }
+        file.EndWriteField();
+    }
+    file.EndWriteBlock();
+    file.EndWriteField();
+    return true;
+}
+
+bool QelWriteNativeClusterRecord(QelNativeObjectRecords& records, QelCluster* cluster)
+{
+    QelNativeFile& file = records.GetRecordFile();
+    records.WriteRecordHeader(cluster, "Deformer");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 100);
+    records.WriteRecordProperties(cluster);
+    if (cluster->GetMode() == 1) file.WriteStringField("Mode", "Additive");
+    else if (cluster->GetMode() == 2) file.WriteStringField("Mode", "Total1");
+    file.BeginWriteField("UserData");
+    file.WriteString(cluster->GetUserDataId());
+    file.WriteString(cluster->GetUserData());
+    file.EndWriteField();
+    const int count = cluster->GetIndexCount();
+    records.WriteRecordInts("Indexes", count, cluster->GetIndexes());
+    records.WriteRecordDoubles("Weights", count, cluster->GetWeights());
+    const QelAffineMatrix link = cluster->GetTransformLinkMatrix();
+    const QelAffineMatrix toLink = link.Inverse();
+    records.WriteRecordDoubles("Transform", 16, (toLink * cluster->GetTransformMatrix()).data);
+    records.WriteRecordDoubles("TransformLink", 16, link.data);
+    const QelProperty model = cluster->FindProperty("SrcModelReference");
+    if (model.IsValid() && model.GetSourceObject(QelNode::ClassId, 0)) {
+        file.BeginWriteField("AssociateModel");
+        file.BeginWriteBlock();
+        records.WriteRecordDoubles("Transform", 16, (toLink * cluster->GetTransformAssociateModelMatrix()).data);
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+    if (cluster->IsTransformParentSet())
+        records.WriteRecordDoubles("TransformParent", 16, cluster->GetTransformParentMatrix().data);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    return true;
+}
+
+void QelWriteNativeSceneInfo(QelNativeObjectRecords& records, QelDocumentInfo* info)
+{
+    if (!info) return;
+    QelNativeFile& file = records.GetRecordFile();
+    file.BeginWriteField("SceneInfo");
+    file.WriteString("SceneInfo::GlobalInfo");
+    file.WriteString("UserData");
+    file.BeginWriteBlock();
+    file.WriteStringField("Type", "UserData");
+    file.WriteIntField("Version", 100);
+    if (QelThumbnail* thumbnail = info->GetSceneThumbnail()) records.WriteRecordThumbnail(thumbnail);
+    file.BeginWriteField("MetaData");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 100);
+    file.WriteStringField("Title", info->Title);
+    file.WriteStringField("Subject", info->Subject);
+    file.WriteStringField("Author", info->Author);
+    file.WriteStringField("Keywords", info->Keywords);
+    file.WriteStringField("Revision", info->Revision);
+    file.WriteStringField("Comment", info->Comment);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    records.WriteRecordProperties(info);
+    file.EndWriteBlock();
+    file.EndWriteField();
 }

@@ -5,8 +5,13 @@
 // hands in its own object header and property block through QelNativeObjectRecords.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 class QelBindingTableBase;
 class QelCamera;
+class QelCluster;
+class QelLayeredTexture;
 class QelCharacter;
 class QelGeometry;
 class QelGeometryWeightedMap;
@@ -18,9 +23,13 @@ class QelFileTexture;
 class QelNativeFile;
 class QelNode;
 class QelObject;
+class QelDocument;
+class QelReferenceNameList;
 class QelSelectionNode;
 class QelSelectionSet;
 class QelSurfaceMaterial;
+class QelThumbnail;
+class QelDocumentInfo;
 
 // What a record body needs of the writer that writes it.
 class QelNativeObjectRecords {
@@ -32,6 +41,12 @@ public:
     virtual bool WriteRecordHeader(QelObject* object, const char* typeName) = 0;
     // The progress step and the version's property block.
     virtual bool WriteRecordProperties(QelObject* object) = 0;
+    // A list field in the version's style: runs of single values in version 6 (the field written
+    // even when empty), arrays in version 7 (no field for an empty list).
+    virtual void WriteRecordInts(const char* name, int count, const int* values) = 0;
+    virtual void WriteRecordDoubles(const char* name, int count, const double* values) = 0;
+    // The version's thumbnail record.
+    virtual bool WriteRecordThumbnail(QelThumbnail* thumbnail) = 0;
 };
 
 // Whole records: header, block, fields and property block, closed. A record of an object made as a
@@ -40,6 +55,12 @@ bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMat
 // Version-6 readers take "Cropping" last to first, so version-6 files write it that way round.
 bool QelWriteNativeFileTextureRecord(QelNativeObjectRecords& records, QelFileTexture* texture,
                                      bool croppingLastToFirst = false);
+// A layered texture: its blend modes, and with alphas (version 101) the layers' alphas too.
+bool QelWriteNativeLayeredTextureRecord(QelNativeObjectRecords& records, QelLayeredTexture* texture, bool alphas);
+// The "SceneInfo" field: the scene thumbnail, the document's meta data and its property block.
+void QelWriteNativeSceneInfo(QelNativeObjectRecords& records, QelDocumentInfo* info);
+// A cluster deformer: mode, user data, indexes and weights, and its matrices relative to its link.
+bool QelWriteNativeClusterRecord(QelNativeObjectRecords& records, QelCluster* cluster);
 
 // Fields of model and node-attribute records.
 void QelWriteNativeTypeFlags(QelNativeFile& file, const QelObject* object);
@@ -69,3 +90,11 @@ void QelWriteNativeLayerRecords(QelNativeFile& file, QelGeometry* geometry, QelI
 // One "Entry" field per entry of a binding table or operator: source, its type, destination, its
 // type.
 void QelWriteNativeBindingEntries(QelNativeFile& file, QelBindingTableBase* table);
+
+// The "References" field: a "FilePathUrl" per referenced document that has a source, then a
+// "Reference" per object taken from a referenced document, named "Reference_<n>" and added to the
+// list. Version 6 nests a referenced document's chain in "Document" fields and gives each object
+// field an empty block; version 7 writes the chain as one "DocumentPath" and heads the object field
+// of an internal reference with the object's id (objectId).
+void QelWriteNativeReferences(QelNativeFile& file, QelDocument* document, QelReferenceNameList* references,
+                              int version, const std::function<int64_t(const QelObject*)>& objectId);

@@ -133,6 +133,9 @@ private:
         return WriteObjectHeader(object, typeName);
     }
     bool WriteRecordProperties(QelObject* object) override { return StepAndWriteObjectProperties(object); }
+    void WriteRecordInts(const char* name, int count, const int* values) override;
+    bool WriteRecordThumbnail(QelThumbnail* thumbnail) override { return WriteThumbnailRecord(thumbnail); }
+    void WriteRecordDoubles(const char* name, int count, const double* values) override;
 
     bool CreateFileObject();
     bool GetOption(const char* path, bool defaultValue) const;

@@ -58,19 +58,29 @@ void QelNativeWriter6::WriteNodeAttributeContent(QelNodeAttribute* attribute)
     const bool loaded = !attribute->IsContentLoaded() && attribute->ContentLoad() == 1;
     const T type = attribute->GetAttributeType();
     bool closing = true;
-    if (GetOption(QelNativeExportOptions::kModel, true)) {
-        switch (type) {
-        case T::Null: QelWriteNativeTypeFlags(*mFile, attribute); break;
-        case T::Marker:
-            if (QelNode* node = attribute->GetNode(0)) QelWriteNativeTypeFlags(*mFile, node);
-            break;
-        case T::Skeleton: {
-            const int skeletonType = static_cast<QelSkeleton*>(attribute)->GetSkeletonType();
-            QelNode* node = attribute->GetNode(0);
-            if (skeletonType >= 0 && skeletonType <= 3 && node) QelWriteNativeTypeFlags(*mFile, node);
+    switch (type) {
+    case T::Null: QelWriteNativeTypeFlags(*mFile, attribute); break;
+    case T::Marker:
+        if (QelNode* node = attribute->GetNode(0)) QelWriteNativeTypeFlags(*mFile, node);
+        break;
+    case T::Skeleton: {
+        const int skeletonType = static_cast<QelSkeleton*>(attribute)->GetSkeletonType();
+        QelNode* node = attribute->GetNode(0);
+        if (skeletonType >= 0 && skeletonType <= 3 && node) QelWriteNativeTypeFlags(*mFile, node);
+        break;
+    }
+    case T::Camera: QelWriteNativeCamera(*mFile, static_cast<QelCamera*>(attribute)); break;
+    case T::Light: QelWriteNativeLight(*mFile); break;
+    // LOD groups carry the closing fields only.
+    case T::LODGroup: break;
+    default:
+        // Without models the other kinds are written as null attributes.
+        if (!GetOption(QelNativeExportOptions::kModel, true)) {
+            mFile->WriteStringField("TypeFlags", "Null");
+            closing = false;
             break;
         }
-        case T::Camera: QelWriteNativeCamera(*mFile, static_cast<QelCamera*>(attribute)); break;
+        switch (type) {
         case T::CameraStereo: {
             auto* stereo = static_cast<QelCameraStereo*>(attribute);
             QelNode* node = stereo->GetNode(0);
@@ -88,7 +98,6 @@ void QelNativeWriter6::WriteNodeAttributeContent(QelNodeAttribute* attribute)
             break;
         }
         case T::CameraSwitcher: QelWriteNativeCameraSwitcher(*mFile, static_cast<QelCameraSwitcher*>(attribute)); break;
-        case T::Light: QelWriteNativeLight(*mFile); break;
         case T::SubDiv: WriteSubdivision(attribute); break;
         case T::Mesh: WriteMesh(static_cast<QelMesh*>(attribute)); break;
         case T::Nurbs: WriteNurbs(static_cast<QelNurbs*>(attribute)); break;
@@ -97,31 +106,11 @@ void QelNativeWriter6::WriteNodeAttributeContent(QelNodeAttribute* attribute)
         case T::TrimNurbsSurface: WriteTrimNurbsSurface(static_cast<QelTrimNurbsSurface*>(attribute)); break;
         case T::Boundary: WriteBoundary(static_cast<QelBoundary*>(attribute)); break;
         case T::NurbsSurface: WriteNurbsSurface(static_cast<QelNurbsSurface*>(attribute)); break;
-        // Shapes are written inside their base geometry; LOD groups carry the closing fields only.
-        case T::Shape:
-        case T::LODGroup: break;
+        // Shapes are written inside their base geometry.
+        case T::Shape: break;
         default: closing = false; break;
         }
-    } else {
-        switch (type) {
-        case T::Null: QelWriteNativeTypeFlags(*mFile, attribute); break;
-        case T::Marker:
-            if (QelNode* node = attribute->GetNode(0)) QelWriteNativeTypeFlags(*mFile, node);
-            break;
-        case T::Skeleton: {
-            const int skeletonType = static_cast<QelSkeleton*>(attribute)->GetSkeletonType();
-            QelNode* node = attribute->GetNode(0);
-            if (skeletonType >= 0 && skeletonType <= 3 && node) QelWriteNativeTypeFlags(*mFile, node);
-            break;
-        }
-        case T::Camera: QelWriteNativeCamera(*mFile, static_cast<QelCamera*>(attribute)); break;
-        case T::Light: QelWriteNativeLight(*mFile); break;
-        case T::LODGroup: break;
-        default:
-            mFile->WriteStringField("TypeFlags", "Null");
-            closing = false;
-            break;
-        }
+        break;
     }
     if (closing) {
         mFile->WriteStringField("NodeAttributeName", attribute->GetNameWithTypePrefix());

@@ -3,7 +3,6 @@
 // "Version5" settings records, the summary section, and the scene information, global settings
 // and thumbnail records the other sections use.
 #include "sdk/core/QelMemory.h"
-#include "sdk/core/QelPath.h"
 #include "sdk/core/QelTimeMode.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -40,7 +39,6 @@
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelGlobalLightSettings.h"
 #include "sdk/scene/QelGlobalSettings.h"
-#include "sdk/scene/QelLibrary.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
 #include "sdk/scene/QelPose.h"
@@ -55,24 +53,6 @@
 #include <cstring>
 
 namespace {
-
-const char* FileTypeNameOf(const QelObject* object) { return object->GetRuntimeClassId().GetFileTypeName(true); }
-
-// The documents of the chain, outermost first, each a "Document" field holding the next.
-void WriteNestedDocumentPath(QelNativeFile& file, const QelDocument* document)
-{
-    QelArray<QelDocument*> chain;
-    document->GetDocumentChain(chain);
-    for (int i = 0; i < chain.GetCount(); ++i) {
-        file.BeginWriteField("Document");
-        file.WriteString(chain[i]->GetNameWithoutNameSpace());
-        file.BeginWriteBlock();
-    }
-    for (int i = 0; i < chain.GetCount(); ++i) {
-        file.EndWriteBlock();
-        file.EndWriteField();
-    }
-}
 
 // The classes with a record writer of their own; the generic loop leaves their objects out.
 // QelCache is the cache subsystem's class, looked up by name. Binding operators have their own
@@ -123,54 +103,7 @@ bool QelNativeWriter6::WriteDocumentDescription(QelDocument* document)
 bool QelNativeWriter6::WriteReferencesSection(QelDocument* document, QelReferenceNameList* references)
 {
     WriteBanner(" Document References");
-    mFile->BeginWriteField("References");
-    mFile->BeginWriteBlock();
-    QelArray<QelDocument*> referenced;
-    document->GetReferencedDocuments(referenced);
-    for (int i = 0; i < referenced.GetCount(); ++i) {
-        QelDocument* other = referenced[i];
-        QelDocumentInfo* info = other ? other->GetDocumentInfo() : nullptr;
-        const QelString url = info ? info->SrcDocumentUrl.Get<QelString>() : QelString();
-        if (url.IsEmpty()) continue;
-        const QelString full = QelPathUtils::GetFullPath(url);
-        mFile->BeginWriteField("FilePathUrl");
-        mFile->WriteString(mFile->GetRelativePath(full));
-        mFile->BeginWriteBlock();
-        const bool library = other->GetRuntimeClassId() == QelLibrary::ClassId;
-        mFile->WriteStringField("ObjectType", library ? "Library" : FileTypeNameOf(other));
-        WriteNestedDocumentPath(*mFile, other);
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
-    }
-    int n = 1;
-    for (int i = 0; i < referenced.GetCount(); ++i) {
-        QelDocument* other = referenced[i];
-        if (!other) continue;
-        QelArray<QelObject*> objects;
-        document->GetReferencedObjects(other, objects);
-        QelArray<QelDocument*> chain;
-        other->GetDocumentChain(chain);
-        const bool internal = chain.Find(document) >= 0;
-        for (int k = 0; k < objects.GetCount(); ++k) {
-            QelObject* object = objects[k];
-            const QelString name = QelString("Reference_") + n++;
-            if (references) references->Add(object, name);
-            mFile->BeginWriteField("Reference");
-            mFile->WriteString(name);
-            mFile->WriteString(internal ? "Internal" : "External");
-            mFile->BeginWriteBlock();
-            mFile->BeginWriteField("Object");
-            mFile->WriteString(object->GetNameWithTypePrefix());
-            mFile->BeginWriteBlock();
-            mFile->EndWriteBlock();
-            mFile->EndWriteField();
-            WriteNestedDocumentPath(*mFile, other);
-            mFile->EndWriteBlock();
-            mFile->EndWriteField();
-        }
-    }
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
+    QelWriteNativeReferences(*mFile, document, references, 6, {});
     return CheckDiskSpace();
 }
 
@@ -337,31 +270,7 @@ bool QelNativeWriter6::WriteThumbnail(QelThumbnail* thumbnail)
     return true;
 }
 
-void QelNativeWriter6::WriteSceneInfo(QelDocumentInfo* info)
-{
-    if (!info) return;
-    mFile->BeginWriteField("SceneInfo");
-    mFile->WriteString("SceneInfo::GlobalInfo");
-    mFile->WriteString("UserData");
-    mFile->BeginWriteBlock();
-    mFile->WriteStringField("Type", "UserData");
-    mFile->WriteIntField("Version", 100);
-    if (QelThumbnail* thumbnail = info->GetSceneThumbnail()) WriteThumbnailRecord(thumbnail);
-    mFile->BeginWriteField("MetaData");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    mFile->WriteStringField("Title", info->Title);
-    mFile->WriteStringField("Subject", info->Subject);
-    mFile->WriteStringField("Author", info->Author);
-    mFile->WriteStringField("Keywords", info->Keywords);
-    mFile->WriteStringField("Revision", info->Revision);
-    mFile->WriteStringField("Comment", info->Comment);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    StepAndWriteObjectProperties(info);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
+void QelNativeWriter6::WriteSceneInfo(QelDocumentInfo* info) { QelWriteNativeSceneInfo(*this, info); }
 
 void QelNativeWriter6::WriteGlobalSettings(QelGlobalSettings* settings)
 {

@@ -1,7 +1,6 @@
 // Shading, media and deformer records of version-6 files: materials and file textures as in
 // version 7, layered textures without alphas, videos whose media is embedded only in binary files,
 // and skins, clusters and vertex-cache deformers with their lists as runs of single values.
-#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -13,21 +12,23 @@
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/scene/QelDocument.h"
-#include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelLayeredTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
-namespace {
-
-void WriteDoubleList(QelNativeFile& file, const char* name, int count, const double* values)
+void QelNativeWriter6::WriteRecordInts(const char* name, int count, const int* values)
 {
-    file.BeginWriteField(name);
-    for (int i = 0; values && i < count; ++i) file.WriteDouble(values[i]);
-    file.EndWriteField();
+    mFile->BeginWriteField(name);
+    for (int i = 0; values && i < count; ++i) mFile->WriteInt(values[i]);
+    mFile->EndWriteField();
 }
 
-} // namespace
+void QelNativeWriter6::WriteRecordDoubles(const char* name, int count, const double* values)
+{
+    mFile->BeginWriteField(name);
+    for (int i = 0; values && i < count; ++i) mFile->WriteDouble(values[i]);
+    mFile->EndWriteField();
+}
 
 bool QelNativeWriter6::WriteMaterial(QelSurfaceMaterial* material) { return QelWriteNativeMaterialRecord(*this, material); }
 
@@ -38,20 +39,7 @@ bool QelNativeWriter6::WriteFileTexture(QelFileTexture* texture)
 
 bool QelNativeWriter6::WriteLayeredTexture(QelLayeredTexture* texture)
 {
-    WriteObjectHeader(texture, "LayeredTexture");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("LayeredTexture", 100);
-    StepAndWriteObjectProperties(texture);
-    mFile->BeginWriteField("BlendModes");
-    for (int i = 0; i < texture->GetLayerCount(); ++i) {
-        int mode = 0;
-        texture->GetTextureBlendMode(i, mode);
-        mFile->WriteInt(mode);
-    }
-    mFile->EndWriteField();
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    return true;
+    return QelWriteNativeLayeredTextureRecord(*this, texture, false);
 }
 
 bool QelNativeWriter6::WriteVideo(QelVideo* video)
@@ -112,39 +100,4 @@ bool QelNativeWriter6::WriteDeformers(QelDocument* document)
     return true;
 }
 
-bool QelNativeWriter6::WriteCluster(QelCluster* cluster)
-{
-    WriteObjectHeader(cluster, "Deformer");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    StepAndWriteObjectProperties(cluster);
-    if (cluster->GetMode() == 1) mFile->WriteStringField("Mode", "Additive");
-    else if (cluster->GetMode() == 2) mFile->WriteStringField("Mode", "Total1");
-    mFile->BeginWriteField("UserData");
-    mFile->WriteString(cluster->GetUserDataId());
-    mFile->WriteString(cluster->GetUserData());
-    mFile->EndWriteField();
-    const int count = cluster->GetIndexCount();
-    mFile->BeginWriteField("Indexes");
-    const int* indexes = cluster->GetIndexes();
-    for (int i = 0; indexes && i < count; ++i) mFile->WriteInt(indexes[i]);
-    mFile->EndWriteField();
-    WriteDoubleList(*mFile, "Weights", count, cluster->GetWeights());
-    const QelAffineMatrix link = cluster->GetTransformLinkMatrix();
-    const QelAffineMatrix toLink = link.Inverse();
-    WriteDoubleList(*mFile, "Transform", 16, (toLink * cluster->GetTransformMatrix()).data);
-    WriteDoubleList(*mFile, "TransformLink", 16, link.data);
-    const QelProperty model = cluster->FindProperty("SrcModelReference");
-    if (model.IsValid() && model.GetSourceObject(QelNode::ClassId, 0)) {
-        mFile->BeginWriteField("AssociateModel");
-        mFile->BeginWriteBlock();
-        WriteDoubleList(*mFile, "Transform", 16, (toLink * cluster->GetTransformAssociateModelMatrix()).data);
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
-    }
-    if (cluster->IsTransformParentSet())
-        WriteDoubleList(*mFile, "TransformParent", 16, cluster->GetTransformParentMatrix().data);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    return true;
-}
+bool QelNativeWriter6::WriteCluster(QelCluster* cluster) { return QelWriteNativeClusterRecord(*this, cluster); }

@@ -2,7 +2,6 @@
 // files: skins (with skinning type and blend weights for newer targets), clusters with their
 // matrices relative to the link, blend-shape channels with their full weights, binding entries, and
 // containers with their template files embedded on request.
-#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeRecordBodies.h"
@@ -12,13 +11,7 @@
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelSkin.h"
-#include "sdk/scene/QelNode.h"
 #include "sdk/shading/QelBindingTable.h"
-
-void QelNativeWriter7Impl::WriteMatrixField(const char* name, const QelAffineMatrix& matrix)
-{
-    WriteDoubleArrayField(name, 16, matrix.data);
-}
 
 // The records whose content is their version and their property block.
 bool QelNativeWriter7Impl::WriteVersionedRecord(QelObject* object, const char* field)
@@ -52,38 +45,7 @@ bool QelNativeWriter7Impl::WriteSkin(QelSkin* skin)
     return true;
 }
 
-bool QelNativeWriter7Impl::WriteCluster(QelCluster* cluster)
-{
-    WriteObjectHeader(cluster, "Deformer");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    StepAndWriteObjectProperties(cluster);
-    if (cluster->GetMode() == 1) mFile->WriteStringField("Mode", "Additive");
-    else if (cluster->GetMode() == 2) mFile->WriteStringField("Mode", "Total1");
-    mFile->BeginWriteField("UserData");
-    mFile->WriteString(cluster->GetUserDataId());
-    mFile->WriteString(cluster->GetUserData());
-    mFile->EndWriteField();
-    const int count = cluster->GetIndexCount();
-    WriteIntValuesField("Indexes", count, cluster->GetIndexes());
-    WriteDoubleArrayField("Weights", count, cluster->GetWeights());
-    const QelAffineMatrix link = cluster->GetTransformLinkMatrix();
-    const QelAffineMatrix toLink = link.Inverse();
-    WriteMatrixField("Transform", toLink * cluster->GetTransformMatrix());
-    WriteMatrixField("TransformLink", link);
-    const QelProperty model = cluster->FindProperty("SrcModelReference");
-    if (model.IsValid() && model.GetSourceObject(QelNode::ClassId, 0)) {
-        mFile->BeginWriteField("AssociateModel");
-        mFile->BeginWriteBlock();
-        WriteMatrixField("Transform", toLink * cluster->GetTransformAssociateModelMatrix());
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
-    }
-    if (cluster->IsTransformParentSet()) WriteMatrixField("TransformParent", cluster->GetTransformParentMatrix());
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    return true;
-}
+bool QelNativeWriter7Impl::WriteCluster(QelCluster* cluster) { return QelWriteNativeClusterRecord(*this, cluster); }
 
 bool QelNativeWriter7Impl::WriteBlendShape(QelBlendShape* blendShape) { return WriteVersionedRecord(blendShape, "Deformer"); }
 

@@ -104,6 +104,15 @@ public:
         return WriteObjectHeader(object, typeName);
     }
     bool WriteRecordProperties(QelObject* object) override { return StepAndWriteObjectProperties(object); }
+    void WriteRecordInts(const char* name, int count, const int* values) override
+    {
+        WriteIntValuesField(name, count, values);
+    }
+    bool WriteRecordThumbnail(QelThumbnail* thumbnail) override { return WriteThumbnailRecord(thumbnail); }
+    void WriteRecordDoubles(const char* name, int count, const double* values) override
+    {
+        WriteDoubleArrayField(name, count, values);
+    }
 
     // ---- Export driver (QelNativeWriter7Driver.cpp) ----
     bool WriteDocument(QelDocument* document, QelNativeFile* file);
@@ -304,7 +313,6 @@ public:
     bool WriteContainer(QelContainer* container);
     bool WriteSceneReference(QelObject* reference);
     bool WriteVersionedRecord(QelObject* object, const char* field);
-    void WriteMatrixField(const char* name, const QelAffineMatrix& matrix);
 
     // ---- Animation records and the takes section (QelNativeWriter7Takes.cpp) ----
     bool WriteAnimationCurveObject(QelObject* curve);

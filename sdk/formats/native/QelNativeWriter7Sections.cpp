@@ -1,7 +1,6 @@
 // The sections of a version-7 file before the objects: header (scene information, global
 // settings), documents, references and definitions with their property templates; and the two
 // steps that only set the file up, compression and password.
-#include "sdk/core/QelPath.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -43,7 +42,6 @@
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelGlobalSettings.h"
-#include "sdk/scene/QelLibrary.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
 #include "sdk/scene/QelPose.h"
@@ -60,16 +58,6 @@
 namespace {
 
 const char* FileTypeNameOf(const QelObject* object) { return object->GetRuntimeClassId().GetFileTypeName(true); }
-
-// The names of a document's chain, outermost first, without name spaces.
-void WriteDocumentPath(QelNativeFile& file, const QelDocument* document)
-{
-    QelArray<QelDocument*> chain;
-    document->GetDocumentChain(chain);
-    file.BeginWriteField("DocumentPath");
-    for (int i = 0; i < chain.GetCount(); ++i) file.WriteString(chain[i]->GetNameWithoutNameSpace());
-    file.EndWriteField();
-}
 
 // The classes that have a record writer of their own: the generic loop leaves their objects out.
 // QelCache is the cache subsystem's class, looked up by name.
@@ -128,31 +116,7 @@ bool QelNativeWriter7Impl::WriteHeader(QelDocument* document)
     return false;
 }
 
-void QelNativeWriter7Impl::WriteSceneInfo(QelDocumentInfo* info)
-{
-    if (!info) return;
-    mFile->BeginWriteField("SceneInfo");
-    mFile->WriteString("SceneInfo::GlobalInfo");
-    mFile->WriteString("UserData");
-    mFile->BeginWriteBlock();
-    mFile->WriteStringField("Type", "UserData");
-    mFile->WriteIntField("Version", 100);
-    if (QelThumbnail* thumbnail = info->GetSceneThumbnail()) WriteThumbnailRecord(thumbnail);
-    mFile->BeginWriteField("MetaData");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    mFile->WriteStringField("Title", info->Title);
-    mFile->WriteStringField("Subject", info->Subject);
-    mFile->WriteStringField("Author", info->Author);
-    mFile->WriteStringField("Keywords", info->Keywords);
-    mFile->WriteStringField("Revision", info->Revision);
-    mFile->WriteStringField("Comment", info->Comment);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    StepAndWriteObjectProperties(info);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
+void QelNativeWriter7Impl::WriteSceneInfo(QelDocumentInfo* info) { QelWriteNativeSceneInfo(*this, info); }
 
 bool QelNativeWriter7Impl::WriteThumbnailRecord(QelThumbnail* thumbnail)
 {
@@ -236,53 +200,8 @@ bool QelNativeWriter7Impl::WriteDocumentRecord(QelDocument* document, bool notFi
 bool QelNativeWriter7Impl::WriteReferencesSection(QelDocument* document, QelReferenceNameList* references)
 {
     WriteSectionBanner(" Document References");
-    mFile->BeginWriteField("References");
-    mFile->BeginWriteBlock();
-    QelArray<QelDocument*> referenced;
-    document->GetReferencedDocuments(referenced);
-    for (int i = 0; i < referenced.GetCount(); ++i) {
-        QelDocument* other = referenced[i];
-        QelDocumentInfo* info = other ? other->GetDocumentInfo() : nullptr;
-        const QelString url = info ? info->SrcDocumentUrl.Get<QelString>() : QelString();
-        if (url.IsEmpty()) continue;
-        const QelString full = QelPathUtils::GetFullPath(url);
-        mFile->BeginWriteField("FilePathUrl");
-        mFile->WriteString(mFile->GetRelativePath(full));
-        mFile->BeginWriteBlock();
-        const bool library = other->GetRuntimeClassId() == QelLibrary::ClassId;
-        mFile->WriteStringField("ObjectType", library ? "Library" : FileTypeNameOf(other));
-        WriteDocumentPath(*mFile, other);
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
-    }
-    int n = 1;
-    for (int i = 0; i < referenced.GetCount(); ++i) {
-        QelDocument* other = referenced[i];
-        if (!other) continue;
-        QelArray<QelObject*> objects;
-        document->GetReferencedObjects(other, objects);
-        QelArray<QelDocument*> chain;
-        other->GetDocumentChain(chain);
-        const bool internal = chain.Find(document) >= 0;
-        for (int k = 0; k < objects.GetCount(); ++k) {
-            QelObject* object = objects[k];
-            const QelString name = QelString("Reference_") + n++;
-            if (references) references->Add(object, name);
-            mFile->BeginWriteField("Reference");
-            mFile->WriteString(name);
-            mFile->WriteString(internal ? "Internal" : "External");
-            mFile->BeginWriteBlock();
-            mFile->BeginWriteField("Object");
-            if (internal) mFile->WriteLongLong(IdOf(object));
-            mFile->WriteString(object->GetNameWithTypePrefix());
-            mFile->EndWriteField();
-            WriteDocumentPath(*mFile, other);
-            mFile->EndWriteBlock();
-            mFile->EndWriteField();
-        }
-    }
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
+    QelWriteNativeReferences(*mFile, document, references, 7,
+                             [this](const QelObject* object) { return IdOf(object); });
     return CheckDiskSpace();
 }
 

@@ -37,30 +37,7 @@ bool QelNativeWriter7Impl::WriteFileTexture(QelFileTexture* texture)
 
 bool QelNativeWriter7Impl::WriteLayeredTexture(QelLayeredTexture* texture)
 {
-    const bool newer = mWriter->GetTargetVersion() > 201100;
-    WriteObjectHeader(texture, "LayeredTexture");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("LayeredTexture", newer ? 101 : 100);
-    StepAndWriteObjectProperties(texture);
-    mFile->BeginWriteField("BlendModes");
-    for (int i = 0; i < texture->GetLayerCount(); ++i) {
-        int mode = 0;
-        texture->GetTextureBlendMode(i, mode);
-        mFile->WriteInt(mode);
-    }
-    mFile->EndWriteField();
-    if (newer) {
-        mFile->BeginWriteField("Alphas");
-        for (int i = 0; i < texture->GetLayerCount(); ++i) {
-            double alpha = 1.0;
-            texture->GetTextureAlpha(i, alpha);
-            mFile->WriteDouble(alpha);
-        }
-        mFile->EndWriteField();
-    }
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    return true;
+    return QelWriteNativeLayeredTextureRecord(*this, texture, mWriter->GetTargetVersion() > 201100);
 }
 
 bool QelNativeWriter7Impl::WriteProceduralTexture(QelProceduralTexture* texture)

@@ -62,28 +62,9 @@ void StrokerAA::Clear()
 float StrokerAA::GetLastX() const { return Path.IsEmpty() ? 0.0f : Path[Path.GetSize() - 1].x; }
 float StrokerAA::GetLastY() const { return Path.IsEmpty() ? 0.0f : Path[Path.GetSize() - 1].y; }
 
-void StrokerAA::AddVertex(float x, float y)
-{
-    if (!ClampCoordinate(x) || !ClampCoordinate(y)) return;
-    if (!Path.IsEmpty()) {
-        StrokeVertex& last = Path.Back();
-        const float d = std::sqrt((x - last.x) * (x - last.x) + (y - last.y) * (y - last.y));
-        last.len = d;
-        if (!(d > 0)) return;
-    }
-    Path.Push({x, y, 0});
-}
+void StrokerAA::AddVertex(float x, float y) { AppendStrokeVertex(Path, x, y); }
 
-bool StrokerAA::ClosingTest()
-{
-    if (Path.GetSize() < 2) return false;
-    StrokeVertex& last = Path.Back();
-    const StrokeVertex& first = Path[0];
-    last.len = std::sqrt((first.x - last.x) * (first.x - last.x) + (first.y - last.y) * (first.y - last.y));
-    if (last.len > 0) return false;
-    Path.PopBack();
-    return Path.GetSize() > 2;
-}
+bool StrokerAA::ClosingTest() { return CloseStrokePath(Path); }
 
 void StrokerAA::ClosePath()
 {

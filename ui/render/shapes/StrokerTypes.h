@@ -1,9 +1,10 @@
 // StrokerTypes: the join and cap styles shared by the plain and the anti-aliased stroker, the
-// stroker's path element, and the bounds every stroker keeps on movie data: coordinates are
-// clamped like the tessellator's and a round join or cap takes at most kMaxArcSteps arc points
-// whatever the width and tolerance ask for.
+// stroker's path element and the steps that add to and close a path, and the bounds every stroker
+// keeps on movie data: coordinates are clamped like the tessellator's and a round join or cap takes
+// at most kMaxArcSteps arc points whatever the width and tolerance ask for.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace Vantorium::Render {
@@ -29,5 +30,32 @@ struct StrokeVertex {
 uint32_t ArcStepCount(float sweep, float step);
 // Clamps a coordinate into +-kMaxCoordinate; false for a NaN.
 bool ClampCoordinate(float& v);
+
+// Appends a point to a stroke path and gives the previous point its length; a point with a NaN
+// coordinate, or one that does not move from the previous point, is dropped.
+template <typename PathT> void AppendStrokeVertex(PathT& path, float x, float y)
+{
+    if (!ClampCoordinate(x) || !ClampCoordinate(y)) return;
+    if (!path.IsEmpty()) {
+        StrokeVertex& last = path.Back();
+        const float d = std::sqrt((x - last.x) * (x - last.x) + (y - last.y) * (y - last.y));
+        last.len = d;
+        if (!(d > 0)) return;
+    }
+    path.Push({x, y, 0});
+}
+
+// Gives the last point the length of the closing edge; a last point on the first is dropped, and
+// true then when more than two points remain (the path closes itself).
+template <typename PathT> bool CloseStrokePath(PathT& path)
+{
+    if (path.GetSize() < 2) return false;
+    StrokeVertex& last = path.Back();
+    const StrokeVertex& first = path[0];
+    last.len = std::sqrt((first.x - last.x) * (first.x - last.x) + (first.y - last.y) * (first.y - last.y));
+    if (last.len > 0) return false;
+    path.PopBack();
+    return path.GetSize() > 2;
+}
 
 } // namespace Vantorium::Render

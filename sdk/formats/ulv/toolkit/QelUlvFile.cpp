@@ -481,7 +481,11 @@ void WriteFixedStringulv(const char* text, uint32_t width)
     for (size_t i = length; i < width && !IsErrorPendingulv(); ++i) WriteByteulv(0);
 }
 
-void ReadStringulv(char* buffer, uint32_t limit)
+namespace {
+
+// A zero-ended string of at most limit bytes, the zero included; a fixed-width field also takes the
+// bytes after the zero up to its width.
+void ReadZeroEnded(char* buffer, uint32_t limit, bool fixedWidth)
 {
     if (!buffer || limit == 0) {
         PushErrorulv(kUlvErrInvalidArg);
@@ -494,13 +498,17 @@ void ReadStringulv(char* buffer, uint32_t limit)
             return;
         }
         buffer[i] = char(byte);
-        if (byte == 0) return;
+        if (byte == 0) {
+            if (fixedWidth && i + 1 < limit) ReadBytesulv(limit - i - 1, buffer + i + 1);
+            return;
+        }
     }
     buffer[limit - 1] = '\0';
     PushErrorulv(kUlvErrReadingFile);
 }
 
-void ReadNewStringulv(char** text, uint32_t limit)
+// The string read into a scratch buffer of limit bytes and the zero, then copied to fit.
+void ReadIntoNewString(char** text, uint32_t limit, bool fixedWidth)
 {
     if (!text) {
         PushErrorulv(kUlvErrInvalidArg);
@@ -511,48 +519,20 @@ void ReadNewStringulv(char** text, uint32_t limit)
         PushErrorulv(kUlvErrNoMem);
         return;
     }
-    ReadStringulv(scratch, limit + 1);
+    ReadZeroEnded(scratch, limit + 1, fixedWidth);
     if (!IsErrorPendingulv()) *text = DuplicateStringulv(scratch);
     QelFree(scratch);
 }
 
-void ReadFixedStringulv(char* buffer, uint32_t width)
-{
-    if (!buffer || width == 0) {
-        PushErrorulv(kUlvErrInvalidArg);
-        return;
-    }
-    for (uint32_t i = 0; i < width; ++i) {
-        const uint8_t byte = ReadByteulv();
-        if (IsErrorPendingulv()) {
-            buffer[i] = '\0';
-            return;
-        }
-        buffer[i] = char(byte);
-        if (byte == 0) {
-            if (i + 1 < width) ReadBytesulv(width - i - 1, buffer + i + 1);
-            return;
-        }
-    }
-    buffer[width - 1] = '\0';
-    PushErrorulv(kUlvErrReadingFile);
-}
+} // namespace
 
-void ReadNewFixedStringulv(char** text, uint32_t limit)
-{
-    if (!text) {
-        PushErrorulv(kUlvErrInvalidArg);
-        return;
-    }
-    char* scratch = static_cast<char*>(QelMalloc(size_t(limit) + 1));
-    if (!scratch) {
-        PushErrorulv(kUlvErrNoMem);
-        return;
-    }
-    ReadFixedStringulv(scratch, limit + 1);
-    if (!IsErrorPendingulv()) *text = DuplicateStringulv(scratch);
-    QelFree(scratch);
-}
+void ReadStringulv(char* buffer, uint32_t limit) { ReadZeroEnded(buffer, limit, false); }
+
+void ReadNewStringulv(char** text, uint32_t limit) { ReadIntoNewString(text, limit, false); }
+
+void ReadFixedStringulv(char* buffer, uint32_t width) { ReadZeroEnded(buffer, width, true); }
+
+void ReadNewFixedStringulv(char** text, uint32_t limit) { ReadIntoNewString(text, limit, true); }
 
 void WriteChunkHeaderulv(uint16_t tag, uint32_t length)
 {

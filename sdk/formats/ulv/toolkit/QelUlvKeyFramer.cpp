@@ -140,6 +140,37 @@ template <typename Motion> void CutNames(const Motion* motion, char* name, char*
     CopyFixedNameulv(parent, 23, motion->parentName);
 }
 
+// A camera or spotlight node made anew with its target: the old node's and old target's extra data
+// are taken over, and a target node is made when the motion has target keys.
+struct TargetedNode {
+    Chunkulv* node = nullptr;
+    Chunkulv* xdata = nullptr;
+    Chunkulv* target = nullptr;
+    Chunkulv* targetXData = nullptr;
+};
+
+// False, with nothing done, for a file without a key framer.
+template <typename Motion>
+bool NewTargetedNode(Databaseulv* database, const Motion* motion, uint32_t nodeTag, uint32_t targetTag, int camera,
+                     TargetedNode& made)
+{
+    char name[11], parent[23], targetParent[24];
+    CutNames(motion, name, parent);
+    CopyFixedNameulv(targetParent, sizeof(targetParent), motion->targetParentName);
+    Chunkulv* keyFramer = nullptr;
+    GetKeyFramerChunkulv(database->root, &keyFramer);
+    if (!keyFramer) return false;
+    TakeOverNodeXDataulv(database, name, targetTag, &made.targetXData);
+    TakeOverNodeXDataulv(database, name, nodeTag, &made.xdata);
+    MarkKeyNodeDirectoryDirtyulv(database);
+    if (motion->target.keyCount > 0 && motion->target.keys && motion->target.values)
+        made.target = AddTargetNodeulv(targetParent, motion->target.keyCount, motion->target.flags, motion->target.keys,
+                                       motion->target.values, name, motion->targetFlags1, motion->targetFlags2, camera,
+                                       keyFramer);
+    made.node = NewNode(keyFramer, nodeTag, name, motion->flags1, motion->flags2, parent);
+    return true;
+}
+
 } // namespace
 
 // ---- Records -------------------------------------------------------------------------------------
@@ -596,30 +627,16 @@ void PutCameraMotionulv(Databaseulv* database, const CameraMotionulv* motion)
         PushErrorulv(kUlvErrInvalidData);
         return;
     }
-    char name[11], parent[23], targetParent[24];
-    CutNames(motion, name, parent);
-    CopyFixedNameulv(targetParent, sizeof(targetParent), motion->targetParentName);
-    Chunkulv* keyFramer = nullptr;
-    GetKeyFramerChunkulv(database->root, &keyFramer);
-    if (!keyFramer) return;
-    Chunkulv* targetXData = nullptr;
-    Chunkulv* xdata = nullptr;
-    TakeOverNodeXDataulv(database, name, TARGET_NODE_TAG, &targetXData);
-    TakeOverNodeXDataulv(database, name, CAMERA_NODE_TAG, &xdata);
-    MarkKeyNodeDirectoryDirtyulv(database);
-    Chunkulv* target = nullptr;
-    if (motion->target.keyCount > 0 && motion->target.keys && motion->target.values)
-        target = AddTargetNodeulv(targetParent, motion->target.keyCount, motion->target.flags, motion->target.keys,
-                                  motion->target.values, name, motion->targetFlags1, motion->targetFlags2, 1, keyFramer);
-    Chunkulv* node = NewNode(keyFramer, CAMERA_NODE_TAG, name, motion->flags1, motion->flags2, parent);
-    if (node) {
-        AddFloatTrack(node, POS_TRACK_TAG, motion->position, 3);
-        AddFloatTrack(node, FOV_TRACK_TAG, motion->fieldOfView, 1);
-        AddFloatTrack(node, ROLL_TRACK_TAG, motion->roll, 1);
+    TargetedNode made;
+    if (!NewTargetedNode(database, motion, CAMERA_NODE_TAG, TARGET_NODE_TAG, 1, made)) return;
+    if (made.node) {
+        AddFloatTrack(made.node, POS_TRACK_TAG, motion->position, 3);
+        AddFloatTrack(made.node, FOV_TRACK_TAG, motion->fieldOfView, 1);
+        AddFloatTrack(made.node, ROLL_TRACK_TAG, motion->roll, 1);
     }
-    Attach(node, xdata);
+    Attach(made.node, made.xdata);
     // Without a new target node the old target's extra data has nowhere to go and is dropped.
-    Attach(target, targetXData);
+    Attach(made.target, made.targetXData);
 }
 
 void PutObjectMotionulv(Databaseulv* database, const ObjectMotionulv* motion)
@@ -687,31 +704,17 @@ void PutOmnilightMotionulv(Databaseulv* database, const OmnilightMotionulv* moti
 void PutSpotlightMotionulv(Databaseulv* database, const SpotlightMotionulv* motion)
 {
     if (!CheckPutDatabaseulv(database, motion, kMotionKinds)) return;
-    char name[11], parent[23], targetParent[24];
-    CutNames(motion, name, parent);
-    CopyFixedNameulv(targetParent, sizeof(targetParent), motion->targetParentName);
-    Chunkulv* keyFramer = nullptr;
-    GetKeyFramerChunkulv(database->root, &keyFramer);
-    if (!keyFramer) return;
-    Chunkulv* targetXData = nullptr;
-    Chunkulv* xdata = nullptr;
-    TakeOverNodeXDataulv(database, name, L_TARGET_NODE_TAG, &targetXData);
-    TakeOverNodeXDataulv(database, name, SPOTLIGHT_NODE_TAG, &xdata);
-    MarkKeyNodeDirectoryDirtyulv(database);
-    Chunkulv* target = nullptr;
-    if (motion->target.keyCount > 0 && motion->target.keys && motion->target.values)
-        target = AddTargetNodeulv(targetParent, motion->target.keyCount, motion->target.flags, motion->target.keys,
-                                  motion->target.values, name, motion->targetFlags1, motion->targetFlags2, 0, keyFramer);
-    Chunkulv* node = NewNode(keyFramer, SPOTLIGHT_NODE_TAG, name, motion->flags1, motion->flags2, parent);
-    if (node) {
-        AddFloatTrack(node, POS_TRACK_TAG, motion->position, 3);
-        AddFloatTrack(node, COL_TRACK_TAG, motion->color, 3);
-        AddFloatTrack(node, HOT_TRACK_TAG, motion->hotspot, 1);
-        AddFloatTrack(node, FALL_TRACK_TAG, motion->falloff, 1);
-        AddFloatTrack(node, ROLL_TRACK_TAG, motion->roll, 1);
+    TargetedNode made;
+    if (!NewTargetedNode(database, motion, SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG, 0, made)) return;
+    if (made.node) {
+        AddFloatTrack(made.node, POS_TRACK_TAG, motion->position, 3);
+        AddFloatTrack(made.node, COL_TRACK_TAG, motion->color, 3);
+        AddFloatTrack(made.node, HOT_TRACK_TAG, motion->hotspot, 1);
+        AddFloatTrack(made.node, FALL_TRACK_TAG, motion->falloff, 1);
+        AddFloatTrack(made.node, ROLL_TRACK_TAG, motion->roll, 1);
     }
-    Attach(node, xdata);
-    Attach(target, targetXData);
+    Attach(made.node, made.xdata);
+    Attach(made.target, made.targetXData);
 }
 
 // ---- Settings ------------------------------------------------------------------------------------
