@@ -71,6 +71,11 @@ public:
     }
     bool OpenWrite(const char* name, int mode) { return mFile.Open(name, mode, true); }
     bool Close() { return mFile.Close(); }
+    bool SeekEnd()
+    {
+        mFile.Seek(0, 2);
+        return mFile.Tell() >= 0;
+    }
 
 private:
     QelFile mFile;
@@ -113,7 +118,8 @@ template <bool Wide> int qzIffFileT<Wide>::open(const char* name, const char* mo
         mTarget = name;
         mWriting = true;
     } else if (m == "r+" || m == "rb+" || m == "r+b") {
-        if (!QelFileUtils::Exists(name) || !disk->OpenWrite(name, 2)) return Fail(kIffSystem);
+        // Edits in place, appending at the end.
+        if (!QelFileUtils::Exists(name) || !disk->OpenWrite(name, 2) || !disk->SeekEnd()) return Fail(kIffSystem);
         mWriting = true;
     } else {
         return Fail(kIffBadName);

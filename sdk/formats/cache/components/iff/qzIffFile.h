@@ -89,7 +89,7 @@ public:
     virtual ~qzIffFile() = default;
 
     // mode "r" reads a regular file; "w" writes a new file under a temporary name; "r+" edits the
-    // file in place. 0 or an error code.
+    // file in place, appending at its end. 0 or an error code.
     virtual int open(const char* name, const char* mode) = 0;
     // Reads or writes through a caller's stream (owned from then on). 0 or an error code.
     virtual int openStream(std::unique_ptr<qzIffStream> stream, bool forWrite) = 0;
