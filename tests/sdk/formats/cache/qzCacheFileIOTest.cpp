@@ -130,6 +130,27 @@ TEST_F(CacheFileIOTest, OneFileCachesOfBothFlavoursReadBack)
         double one[1] = {42.0};
         EXPECT_FALSE(in.readDoubleArray(one, 1));
         EXPECT_EQ(one[0], 42.0);
+        in.close();
+
+        // Appending adds a time group after the last one.
+        {
+            qzCacheFileIffIO more(qzCacheFileIO::kAppend, W(c.format));
+            ASSERT_TRUE(more.open(W(path)));
+            const float late[1] = {9.5f};
+            ASSERT_TRUE(more.beginTimeGroup());
+            ASSERT_TRUE(more.writeTime(1000));
+            ASSERT_TRUE(more.writeChannelName(W("late")));
+            ASSERT_TRUE(more.writeFloatArray(late, 1));
+            ASSERT_TRUE(more.endTimeGroup());
+        }
+        ASSERT_TRUE(in.open(W(path)));
+        ASSERT_TRUE(in.findTimeGroup(1000));
+        ASSERT_TRUE(in.findChannel(W("late")));
+        ASSERT_EQ(in.readSize(), 1);
+        float late = 0;
+        ASSERT_TRUE(in.readFloatArray(&late, 1));
+        EXPECT_EQ(late, 9.5f);
+        ASSERT_TRUE(in.findTimeGroup(750));
     }
 }
 

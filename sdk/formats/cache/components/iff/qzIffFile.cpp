@@ -345,6 +345,7 @@ template <bool Wide> const uint8_t* qzIffFileT<Wide>::readChunk(qzIffTag& tag, u
         return nullptr;
     }
     skipChunk();
+    size = left;
     return mScratch.data();
 }
 
@@ -539,6 +540,12 @@ template <bool Wide> int qzIffFileT<Wide>::endGroup()
     const Level level = mLevels.back();
     mLevels.pop_back();
     const uint64_t size = mStream->Tell() - level.start;
+    // A narrow size field has 31 bits (the top one marks an unknown size): a larger group would be
+    // stored wrong, so the file is not completed.
+    if (!Wide && size > 0x7FFFFFFFu) {
+        mFailed = true;
+        return Fail(kIffBadSize);
+    }
     if (!PatchSize(level.headerAt, size)) {
         mFailed = true;
         return Fail(kIffSystem);

@@ -106,8 +106,9 @@ public:
     virtual int skipChunk() = 0;
     // Bytes of the open data chunk; a request beyond it reads the rest and sets 13.
     virtual size_t read(void* buffer, size_t count) = 0;
-    // Reads the next data chunk whole into a buffer of this file, valid until the next read; null
-    // on failure (error() tells why; a group met here is skipped with 32).
+    // Reads the next data chunk (what is left of it) into a buffer of this file, valid until the
+    // next read, size set to its bytes; null on failure (error() tells why; a group met here is
+    // skipped with 32).
     virtual const uint8_t* readChunk(qzIffTag& tag, uint64_t& size) = 0;
     // 0 when a group was entered, 1 at the end of the current level, 32 or an error code.
     virtual int enterGroup(qzIffTag& tag, qzIffTag& type) = 0;

@@ -1,9 +1,10 @@
 #include "sdk/formats/cache/components/qz/qzCache/qzCacheFileIO.h"
 
+#include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
 
-#include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -101,9 +102,11 @@ bool qzCacheFileIffIO::open(const qzWString& fileName)
     if (!mIff) {
         uint8_t first[4] = {};
         size_t count = 0;
-        if (std::FILE* f = std::fopen(name, "rb")) {
-            count = std::fread(first, 1, 4, f);
-            std::fclose(f);
+        // Opened as a plain regular file without blocking, so a FIFO or device named here fails.
+        QelFile sniff;
+        if (sniff.OpenRegular(name, true, std::numeric_limits<int64_t>::max())) {
+            count = sniff.Read(first, 4);
+            sniff.Close();
         }
         if (!CreateFlavour(first, count)) return false;
     }
@@ -134,7 +137,6 @@ bool qzCacheFileIffIO::readHeader()
 {
     if (mode == kWrite || !isOpen()) return false;
     qzIffTag tag = 0, type = 0;
-    uint64_t size = 0;
     if (mIff->enterGroup(tag, type) != 0 || type != kCach) return false;
     // The first chunk is the version; anything else there is skipped in its place.
     bool matched = false;
@@ -144,7 +146,6 @@ bool qzCacheFileIffIO::readHeader()
     if (!readInt32Chunk(kStim, start) || !readInt32Chunk(kEtim, end)) return false;
     startTime = start;
     endTime = end;
-    (void)size;
     return mIff->leaveGroup() == 0;
 }
 
