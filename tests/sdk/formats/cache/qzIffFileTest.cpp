@@ -1,0 +1,279 @@
+// IFF chunk files of both flavours: the bytes written (sizes, padding, group sizes), files read
+// back through the nesting, hand-made hostile bytes refused with their codes, and files written
+// under a temporary name that only a complete close puts in place.
+#include "../../core/QelFileTestSupport.h"
+
+#include "sdk/formats/cache/components/iff/qzIffFile.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Be(uint64_t value, int width)
+{
+    std::string s;
+    for (int i = width - 1; i >= 0; --i) s += char(uint8_t(value >> (8 * i)));
+    return s;
+}
+
+// A chunk header of the flavour as hand-made bytes.
+std::string Header(bool wide, const char* tag, uint64_t size)
+{
+    return std::string(tag, 4) + (wide ? std::string(4, '\0') + Be(size, 8) : Be(size, 4));
+}
+
+bool Exists(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+std::unique_ptr<qzIffFile> Make(bool wide)
+{
+    if (wide) return std::make_unique<qzIffFile8>();
+    return std::make_unique<qzIffFile4>();
+}
+
+std::string MemoryBytes(qzIffFile& file)
+{
+    auto* memory = dynamic_cast<qzIffMemoryStream*>(
+        dynamic_cast<qzIffFile4*>(&file) ? static_cast<qzIffFile4&>(file).stream()
+                                         : static_cast<qzIffFile8&>(file).stream());
+    if (!memory) return {};
+    return std::string(memory->Bytes().begin(), memory->Bytes().end());
+}
+
+std::unique_ptr<qzIffFile> Reader(bool wide, const std::string& bytes)
+{
+    auto file = Make(wide);
+    EXPECT_EQ(file->openStream(std::make_unique<qzIffMemoryStream>(bytes.data(), bytes.size()), false), 0);
+    return file;
+}
+
+TEST(IffTags, PackFirstCharacterHighAndSwap)
+{
+    EXPECT_EQ(qzMakeTag('T', 'I', 'M', 'E'), 0x54494D45u);
+    EXPECT_EQ(qzTagFromString("CAT of the list"), qzMakeTag('C', 'A', 'T', ' '));
+    EXPECT_EQ(qzTagFromString("AB"), qzMakeTag('A', 'B', 0, 0));
+    EXPECT_EQ(qzSwapTag(0x54494D45u), 0x454D4954u);
+}
+
+TEST(IffFile, GroupTagsOfEachFlavour)
+{
+    struct Case {
+        bool wide;
+        int kind;
+        const char* tag;
+    } cases[] = {
+        {false, 0, "FOR4"}, {false, 1, "CAT4"}, {false, 2, "LIS4"}, {false, 7, "FOR4"},
+        {true, 0, "FOR8"},  {true, 1, "CAT8"},  {true, 2, "LIS8"},  {true, -1, "FOR8"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Make(c.wide)->groupTag(c.kind), qzTagFromString(c.tag)) << c.wide << " " << c.kind;
+    EXPECT_EQ(Make(false)->headerLength(), 8u);
+    EXPECT_EQ(Make(true)->headerLength(), 16u);
+}
+
+// One group of type CACH holding one chunk of the given length, known or unknown when begun.
+TEST(IffFile, ChunksArePaddedAndGroupsSizedPerFlavour)
+{
+    struct Case {
+        bool wide;
+        uint64_t length;
+        bool unknownSize;
+        uint64_t groupSize;
+        size_t fileSize;
+    } cases[] = {
+        {false, 4, false, 4 + 8 + 4, 8 + 16},
+        {true, 4, false, 4 + 16 + 8, 16 + 28},
+        {false, 5, false, 4 + 8 + 8, 8 + 20},
+        {true, 5, false, 4 + 16 + 8, 16 + 28},
+        {false, 0, true, 4 + 8 + 0, 8 + 12},
+        {true, 1, true, 4 + 16 + 8, 16 + 28},
+        {false, 2, true, 4 + 8 + 4, 8 + 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wide << " " << c.length << " " << c.unknownSize);
+        auto file = Make(c.wide);
+        ASSERT_EQ(file->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+        const std::string payload = std::string("abcdefgh").substr(0, c.length);
+        ASSERT_EQ(file->beginGroup(file->groupTag(0), qzTagFromString("CACH")), 0);
+        ASSERT_EQ(file->beginChunk(qzTagFromString("DATA"), c.unknownSize ? -1 : int64_t(c.length)), 0);
+        ASSERT_EQ(file->write(payload.data(), payload.size()), 0);
+        ASSERT_EQ(file->endChunk(), 0);
+        ASSERT_EQ(file->endGroup(), 0);
+        const std::string bytes = MemoryBytes(*file);
+        const int h = int(file->headerLength());
+        const std::string form = c.wide ? "FOR8" : "FOR4";
+        std::string expected = Header(c.wide, form.c_str(), c.groupSize) + "CACH" + Header(c.wide, "DATA", c.length) +
+                               payload;
+        expected.resize(c.fileSize, '\0');
+        EXPECT_EQ(bytes, expected);
+        EXPECT_EQ(bytes.size(), size_t(h) + c.groupSize);
+        EXPECT_EQ(file->close(), 0);
+    }
+}
+
+TEST(IffFile, NestedGroupsReadBackAndSkip)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        auto out = Make(wide);
+        ASSERT_EQ(out->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+        const qzIffTag form = out->groupTag(0);
+        ASSERT_EQ(out->beginGroup(form, qzTagFromString("HEAD")), 0);
+        ASSERT_EQ(out->writeChunk(qzTagFromString("ONE "), 3, "abc"), 0);
+        ASSERT_EQ(out->beginGroup(form, qzTagFromString("SKIP")), 0);
+        ASSERT_EQ(out->writeChunk(qzTagFromString("GONE"), 1, "x"), 0);
+        ASSERT_EQ(out->endGroup(), 0);
+        ASSERT_EQ(out->beginChunk(qzTagFromString("TEXT"), -1), 0);
+        ASSERT_EQ(out->writeString("line one\nrest"), 0);
+        ASSERT_EQ(out->endChunk(), 0);
+        ASSERT_EQ(out->endGroup(), 0);
+        ASSERT_EQ(out->beginGroup(form, qzTagFromString("TAIL")), 0);
+        ASSERT_EQ(out->endGroup(), 0);
+        const std::string bytes = MemoryBytes(*out);
+
+        auto in = Reader(wide, bytes);
+        qzIffTag tag = 0, type = 0;
+        uint64_t size = 0;
+        ASSERT_EQ(in->enterGroup(tag, type), 0);
+        EXPECT_EQ(tag, form);
+        EXPECT_EQ(type, qzTagFromString("HEAD"));
+        const uint8_t* data = in->readChunk(tag, size);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(tag, qzTagFromString("ONE "));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size_t(size)), "abc");
+        // A group met where a chunk was asked for is skipped whole.
+        EXPECT_EQ(in->readChunk(tag, size), nullptr);
+        EXPECT_EQ(in->error(), kIffNotAGroup);
+        ASSERT_EQ(in->readChunkHeader(tag, size), kIffOk);
+        EXPECT_EQ(tag, qzTagFromString("TEXT"));
+        EXPECT_EQ(size, 14u);
+        char line[64];
+        ASSERT_NE(in->readString(line, sizeof line), nullptr);
+        EXPECT_STREQ(line, "line one\n");
+        ASSERT_NE(in->readString(line, 3), nullptr);
+        EXPECT_STREQ(line, "re");
+        EXPECT_EQ(in->readString(line, 1), nullptr);
+        ASSERT_NE(in->readString(line, sizeof line), nullptr);
+        EXPECT_STREQ(line, "st");
+        EXPECT_EQ(in->readString(line, sizeof line), nullptr);
+        EXPECT_EQ(in->skipChunk(), 0);
+        EXPECT_EQ(in->readChunkHeader(tag, size), kIffEndOfGroup);
+        ASSERT_EQ(in->leaveGroup(), 0);
+        ASSERT_EQ(in->enterGroup(tag, type), 0);
+        EXPECT_EQ(type, qzTagFromString("TAIL"));
+        EXPECT_EQ(in->enterGroup(tag, type), kIffEndOfGroup);
+        ASSERT_EQ(in->leaveGroup(), 0);
+        EXPECT_EQ(in->enterGroup(tag, type), kIffEndOfGroup);
+        EXPECT_EQ(in->close(), 0);
+    }
+}
+
+// Hand-made bytes: the first failing step of entering the first group and reading its first
+// chunk, with the code it gives.
+TEST(IffFile, HostileBytesFailWithTheirCodes)
+{
+    struct Case {
+        const char* name;
+        bool wide;
+        std::string bytes;
+        int enter;     // result of enterGroup
+        int chunkCode; // error() after readChunk when enter succeeded (0: the chunk reads)
+    } cases[] = {
+        {"empty input", false, "", kIffEndOfGroup, 0},
+        {"cut header", false, "FOR4\0\0", kIffEndOfGroup, 0},
+        {"group past the input", false, Header(false, "FOR4", 1000) + "CACH", kIffBeyondChunk, 0},
+        {"wide group past the input", true, Header(true, "FOR8", 0xFFFFFFFFFFFFFFF0ull) + "CACH", kIffBeyondChunk, 0},
+        {"unknown width", false, Header(false, "FOR5", 4) + "CACH", kIffBadGroupWidth, 0},
+        {"data at the top", false, Header(false, "DATA", 0), kIffTopLevel, 0},
+        {"prop outside a list", false, Header(false, "PROP", 4) + "CACH", kIffPropOutsideList, 0},
+        {"group without a type", false, Header(false, "FOR4", 2) + "CA", kIffBadSize, 0},
+        {"chunk past its group", false, Header(false, "FOR4", 12) + "CACH" + Header(false, "VRSN", 100), 0, kIffBadSize},
+        {"wide chunk past its group", true,
+         Header(true, "FOR8", 20) + "CACH" + Header(true, "VRSN", 0xFFFFFFFFFFFFFFFFull), 0, kIffBadSize},
+        {"unknown size inside", false, Header(false, "FOR4", 12) + "CACH" + Header(false, "VRSN", 0x80000001u), 0,
+         kIffBadSize},
+        {"no room for a header", false, Header(false, "FOR4", 8) + "CACH" + "VRSN", 0, kIffNoRoomForHeader},
+        {"path chunk", false, Header(false, "FOR4", 12) + "CACH" + Header(false, "PATH", 0), 0, kIffUnsupported},
+        {"chunk fits", false, Header(false, "FOR4", 14) + "CACH" + Header(false, "VRSN", 2) + "ok", 0, 0},
+        {"missing padding at the end forgiven", false, Header(false, "FOR4", 13) + "CACH" + Header(false, "A   ", 1) + "z", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = Reader(c.wide, c.bytes);
+        qzIffTag tag = 0, type = 0;
+        uint64_t size = 0;
+        ASSERT_EQ(in->enterGroup(tag, type), c.enter);
+        if (c.enter != 0) continue;
+        const uint8_t* data = in->readChunk(tag, size);
+        EXPECT_EQ(data == nullptr, c.chunkCode != 0);
+        EXPECT_EQ(in->error(), c.chunkCode);
+        if (!data) continue;
+        EXPECT_EQ(in->readChunkHeader(tag, size), kIffEndOfGroup);
+        EXPECT_EQ(in->leaveGroup(), 0);
+    }
+}
+
+TEST(IffFile, MisusedNestingIsAnErrorNotAnAbort)
+{
+    auto file = Make(false);
+    EXPECT_EQ(file->close(), -1);
+    EXPECT_EQ(file->abandon(), -1);
+    ASSERT_EQ(file->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+    EXPECT_EQ(file->endGroup(), kIffNoGroup);
+    EXPECT_EQ(file->endChunk(), kIffNoGroup);
+    EXPECT_EQ(file->beginChunk(qzTagFromString("DATA"), 4), kIffTopLevel);
+    EXPECT_EQ(file->beginGroup(qzTagFromString("FOR4"), 0x80000000u), kIffBadType);
+    ASSERT_EQ(file->beginGroup(qzTagFromString("FOR4"), qzTagFromString("CACH")), 0);
+    ASSERT_EQ(file->beginChunk(qzTagFromString("DATA"), 2), 0);
+    EXPECT_EQ(file->write("abc", 3), kIffBeyondChunk);
+    ASSERT_EQ(file->write("a", 1), 0);
+    EXPECT_EQ(file->endChunk(), kIffBadSize);
+    EXPECT_EQ(file->endGroup(), kIffBadSize);
+    // Left open: the file is not complete.
+    EXPECT_EQ(file->close(), -1);
+}
+
+class IffDiskTest : public QelScratchFileTest {};
+
+TEST_F(IffDiskTest, AWrittenFileAppearsOnlyWhenClosedComplete)
+{
+    const std::string path = mScratch / "data.mc";
+    qzIffFile4 out;
+    ASSERT_EQ(out.open(path.c_str(), "w"), 0);
+    ASSERT_EQ(out.beginGroup(out.groupTag(0), qzTagFromString("CACH")), 0);
+    ASSERT_EQ(out.writeChunk(qzTagFromString("STIM"), 4, "\0\0\0\1"), 0);
+    EXPECT_FALSE(Exists(path));
+    ASSERT_EQ(out.endGroup(), 0);
+    ASSERT_EQ(out.close(), 0);
+    ASSERT_TRUE(Exists(path));
+
+    qzIffFile4 in;
+    ASSERT_EQ(in.open(path.c_str(), "r"), 0);
+    qzIffTag tag = 0, type = 0;
+    uint64_t size = 0;
+    ASSERT_EQ(in.enterGroup(tag, type), 0);
+    const uint8_t* data = in.readChunk(tag, size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(data[3], 1);
+    EXPECT_EQ(in.close(), 0);
+
+    // An unfinished file or an abandoned one leaves the earlier file as it was.
+    const std::string before = QelGetFile(path);
+    ASSERT_EQ(out.open(path.c_str(), "w"), 0);
+    ASSERT_EQ(out.beginGroup(out.groupTag(0), qzTagFromString("CACH")), 0);
+    EXPECT_EQ(out.close(), -1);
+    EXPECT_EQ(QelGetFile(path), before);
+    ASSERT_EQ(out.open(path.c_str(), "w"), 0);
+    EXPECT_EQ(out.abandon(), 0);
+    EXPECT_EQ(QelGetFile(path), before);
+    EXPECT_NE(in.open((mScratch / "missing.mc").c_str(), "r"), 0);
+    EXPECT_EQ(in.open(path.c_str(), "x"), kIffBadName);
+}
+
+} // namespace
