@@ -6,12 +6,19 @@
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelNurbs.h"
+#include "sdk/geometry/QelNurbsCurve.h"
 
 class QelManager;
 
 inline const char* QelNativeNurbsFormText(int form)
 {
     return form == kQelNurbsPeriodic ? "Periodic" : form == kQelNurbsClosed ? "Closed" : "Open";
+}
+
+// Curves number their forms apart from surfaces (open 0, closed 1, periodic 2).
+inline const char* QelNativeNurbsCurveFormText(int form)
+{
+    return form == kQelNurbsCurvePeriodic ? "Periodic" : form == kQelNurbsCurveClosed ? "Closed" : "Open";
 }
 
 // The object a NURBS kind is written from: a converted copy when the object asks for a U/V swap or

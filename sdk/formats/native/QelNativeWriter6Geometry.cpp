@@ -203,7 +203,7 @@ void QelNativeWriter6::WriteNurbsCurve(QelNurbsCurve* curve)
     mFile->WriteIntField("NurbsCurveVersion", 100);
     mFile->WriteIntField("Order", curve->GetOrder());
     mFile->WriteIntField("Dimension", curve->GetDimension());
-    mFile->WriteStringField("Form", QelNativeNurbsFormText(curve->GetForm()));
+    mFile->WriteStringField("Form", QelNativeNurbsCurveFormText(curve->GetForm()));
     mFile->WriteBoolField("Rational", curve->IsRational());
     WritePoints6(*mFile, "Points", count, curve->GetControlPoints(), GeometryMatrix6(curve), true);
     WriteValues6(*mFile, "KnotVector", curve->GetKnotCount(), curve->GetKnotVector());

@@ -221,8 +221,7 @@ void QelNativeWriter7Impl::WriteNurbsCurve(QelNurbsCurve* curve)
     mFile->WriteIntField("NurbsCurveVersion", 100);
     mFile->WriteIntField("Order", curve->GetOrder());
     mFile->WriteIntField("Dimension", curve->GetDimension());
-    const int form = curve->GetForm();
-    mFile->WriteStringField("Form", form == 2 ? "Periodic" : form == 1 ? "Closed" : "Open");
+    mFile->WriteStringField("Form", QelNativeNurbsCurveFormText(curve->GetForm()));
     mFile->WriteBoolField("Rational", curve->IsRational());
     WritePointArray("Points", count, curve->GetControlPoints(), GeometryMatrix(curve), true);
     WriteDoubleArrayField("KnotVector", curve->GetKnotCount(), curve->GetKnotVector());

@@ -437,6 +437,32 @@ TEST_F(Writer6Test, CurveGetsARecordOfItsOwn)
     EXPECT_TRUE(connected);
 }
 
+// A curve's "Form" names its own form: curves number their forms apart from surfaces.
+TEST_F(Writer6Test, CurveFormWordsFollowTheCurvesNumbering)
+{
+    const struct {
+        int form;
+        const char* word;
+    } cases[] = {{kQelNurbsCurveOpen, "Open"}, {kQelNurbsCurveClosed, "Closed"}, {kQelNurbsCurvePeriodic, "Periodic"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string name = std::string("Curve") + c.word;
+        QelNurbsCurve* curve = QelNurbsCurve::Create(manager, name.c_str());
+        curve->SetOrder(3);
+        ASSERT_TRUE(curve->InitControlPoints(5, c.form));
+        for (int i = 0; i < 5; ++i) curve->SetControlPointAt(QelVector4(i, i * 0.5, 0, 1), i);
+        AddNode((name + "Node").c_str(), curve);
+    }
+    ASSERT_TRUE(Write6(scene, "forms.qel", 0)) << status.GetErrorString();
+    const FileRecord tree = Read("forms.qel");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const FileRecord& record = tree["Objects"].Find("Geometry", std::string("Geometry::Curve") + c.word, 0);
+        ASSERT_FALSE(record.Empty());
+        EXPECT_EQ(record["Form"].values, std::vector<std::string>{c.word});
+    }
+}
+
 // Version-6 files hold no blend shapes as objects: the first target of each channel goes inside its
 // base mesh's record as a "Shape" with the points it moves and how far.
 TEST_F(Writer6Test, TargetShapesInsideTheirBaseGeometry)
