@@ -2,6 +2,8 @@
 // within the precision of six decimals, and the document's exact text where the layout matters.
 #include "QelColladaWriterTestSupport.h"
 
+#include "sdk/formats/collada/QelColladaWriterSources.h"
+
 // ---- Document and asset ------------------------------------------------------------------------------
 
 TEST_F(ColladaWriterTest, TheDocumentHasItsSkeletonInOrder)

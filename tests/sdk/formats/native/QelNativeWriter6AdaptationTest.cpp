@@ -3,6 +3,7 @@
 // afterwards; a take without a layer leaves the file whole; a failed write leaves an existing file.
 #include "QelWriter6TestSupport.h"
 
+#include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimCurveKey.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
