@@ -14,6 +14,8 @@
 #include "ui/render/shapes/TessellationWorkspace.h"
 #include "ui/render/shapes/TransformerBase.h"
 
+#include "bench/BenchShapePaths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,12 +25,6 @@ using namespace Vantorium;
 using namespace Vantorium::Render;
 
 namespace {
-
-struct Kernel {
-    Kernel() { System::Init(SysAllocMalloc::GetSystemSingleton()); }
-};
-
-void EnsureKernel() { static Kernel kernel; }
 
 class CountingOutput final : public VertexOutput {
 public:
@@ -94,7 +90,7 @@ Ptr<ShapeDataFloat> Strokes()
 
 void BM_GlyphFillLayerAA(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     TessellationWorkspace ws(GlobalHeap);
     auto shape = Glyphs();
     auto provider = Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(shape.Get()));
@@ -109,7 +105,7 @@ BENCHMARK(BM_GlyphFillLayerAA);
 
 void BM_GlyphFillBareTessellation(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     TessellationWorkspace ws(GlobalHeap);
     auto shape = Glyphs();
     const ToleranceParams tol;
@@ -136,7 +132,7 @@ BENCHMARK(BM_GlyphFillBareTessellation);
 
 void BM_StrokeLayer1000Paths(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     TessellationWorkspace ws(GlobalHeap);
     auto shape = Strokes();
     auto provider = Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(shape.Get()));
@@ -150,7 +146,7 @@ BENCHMARK(BM_StrokeLayer1000Paths);
 
 void BM_Stroke1000PathsBare(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     TessellationWorkspace ws(GlobalHeap);
     auto shape = Strokes();
     const ToleranceParams tol;
@@ -172,7 +168,7 @@ BENCHMARK(BM_Stroke1000PathsBare);
 
 void BM_GlyphHitTests(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     auto shape = Glyphs();
     const MatrixTransformer identity{Matrix2x4()};
     uint64_t points = 0, hits = 0;

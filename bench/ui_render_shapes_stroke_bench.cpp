@@ -11,6 +11,8 @@
 #include "ui/render/shapes/MeshKeyManager.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
 
+#include "bench/BenchShapePaths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,24 +23,7 @@ using namespace Vantorium::Render;
 
 namespace {
 
-constexpr int kEdges = 10000;
-
-struct Kernel {
-    Kernel() { Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton()); }
-};
-
-void EnsureKernel() { static Kernel kernel; }
-
-std::vector<TessPoint> Star()
-{
-    std::vector<TessPoint> pts;
-    for (int i = 0; i < kEdges; ++i) {
-        const double a = 2 * std::numbers::pi * i / kEdges;
-        const double r = i % 2 ? 400 : 1000;
-        pts.push_back({float(r * std::cos(a)), float(r * std::sin(a))});
-    }
-    return pts;
-}
+constexpr int kEdges = kBenchPathEdges;
 
 // A ring of 10,000 edges waving 50 times: strokes of neighbouring edges meet only at joins.
 std::vector<TessPoint> Ring()
@@ -58,10 +43,10 @@ enum Mode { Miter, Round, Dashed };
 
 void BM_Stroke(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     const auto generator = Generator(state.range(1));
     const auto mode = Mode(state.range(2));
-    const std::vector<TessPoint> star = state.range(0) == StarShape ? Star() : Ring();
+    const std::vector<TessPoint> star = state.range(0) == StarShape ? BenchStarPath() : Ring();
     TessellationWorkspace ws(Vantorium::GlobalHeap);
     const ToleranceParams tol;
     ws.Tess.SetToleranceParams(tol);
@@ -137,7 +122,7 @@ public:
 
 void BM_MeshKeyLookup(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     constexpr uint32_t kKeys = 1000;
     auto* manager = new MeshKeyManager(Vantorium::GlobalHeap);
     auto* provider = new BenchProvider();

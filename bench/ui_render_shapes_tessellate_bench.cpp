@@ -9,6 +9,8 @@
 #include "ui/render/shapes/Tessellator.h"
 #include "ui/render/shapes/VertexPath.h"
 
+#include "bench/BenchShapePaths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,24 +21,7 @@ using namespace Vantorium::Render;
 
 namespace {
 
-constexpr int kEdges = 10000;
-
-struct Kernel {
-    Kernel() { Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton()); }
-};
-
-void EnsureKernel() { static Kernel kernel; }
-
-std::vector<TessPoint> Star()
-{
-    std::vector<TessPoint> pts;
-    for (int i = 0; i < kEdges; ++i) {
-        const double a = 2 * std::numbers::pi * i / kEdges;
-        const double r = i % 2 ? 400 : 1000;
-        pts.push_back({float(r * std::cos(a)), float(r * std::sin(a))});
-    }
-    return pts;
-}
+constexpr int kEdges = kBenchPathEdges;
 
 // A closed path that winds around 37 times: every edge crosses many others.
 std::vector<TessPoint> Tangle()
@@ -52,7 +37,7 @@ std::vector<TessPoint> Tangle()
 
 void Tessellate(benchmark::State& state, const std::vector<TessPoint>& pts)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     Vantorium::LinearHeap work(Vantorium::GlobalHeap, 65536), result(Vantorium::GlobalHeap, 65536);
     Tessellator tess(&work, &result);
     tess.SetToleranceParams(ToleranceParams());
@@ -70,13 +55,13 @@ void Tessellate(benchmark::State& state, const std::vector<TessPoint>& pts)
     state.counters["triangles"] = tess.GetMeshTriangleCount(0);
 }
 
-void BM_TessellateStar(benchmark::State& state) { Tessellate(state, Star()); }
+void BM_TessellateStar(benchmark::State& state) { Tessellate(state, BenchStarPath()); }
 void BM_TessellateSelfIntersecting(benchmark::State& state) { Tessellate(state, Tangle()); }
 
 // Plain ear clipping of a simple counter-clockwise polygon: O(n^2) in the worst case.
 void BM_EarClipStar(benchmark::State& state)
 {
-    const std::vector<TessPoint> pts = Star();
+    const std::vector<TessPoint> pts = BenchStarPath();
     std::vector<uint32_t> tris;
     for (auto _ : state) {
         std::vector<uint32_t> ring(pts.size());
@@ -111,7 +96,7 @@ void BM_EarClipStar(benchmark::State& state)
 
 void BM_FlattenCubics(benchmark::State& state)
 {
-    EnsureKernel();
+    EnsureUiKernel();
     Vantorium::LinearHeap heap(Vantorium::GlobalHeap, 65536);
     VertexPath path(&heap);
     const ToleranceParams tol;
