@@ -89,24 +89,35 @@ StrokerTypes::LineCap CapOf(uint32_t bits)
     return bits == 1 ? StrokerTypes::Cap_None : bits == 2 ? StrokerTypes::Cap_Square : StrokerTypes::Cap_Round;
 }
 
+// Collects the paths of stroke style s from the cursor's sub-shape, mapped by the transformer, and
+// sets the kit's stroker up for the style; false when the style cannot be read. width receives the
+// full stroke width in the mapped space.
+bool PrepareStrokeStyle(const ShapeDataInterface& shape, const ShapeReadState& cursor, uint32_t s,
+                        const TransformerBase& transformer, PathKit& kit, const ToleranceParams& tol,
+                        StrokeStyle& style, float* width)
+{
+    if (!shape.ReadStrokeStyle(s, &style)) return false;
+    *width = style.Width * StrokeScaleFor(style.Flags, transformer);
+    kit.Clear();
+    ShapeCollectStrokePaths(shape, cursor, s, &transformer, kit.Sorter);
+    kit.Stroke.Width = *width * 0.5f;
+    kit.Stroke.LineJoin = JoinOf(style.Flags);
+    kit.Stroke.StartCap = CapOf((style.Flags >> 6) & 3);
+    kit.Stroke.EndCap = CapOf((style.Flags >> 8) & 3);
+    kit.Stroke.MiterLimit = style.MiterLimit;
+    kit.Stroke.SetToleranceParams(tol);
+    return true;
+}
+
 bool HitTestStrokeStyle(const ShapeDataInterface& shape, const ShapeReadState& cursor, uint32_t s,
                         const TransformerBase& transformer, float px, float py, PathKit& kit,
                         const ToleranceParams& tol)
 {
     StrokeStyle style;
-    if (!shape.ReadStrokeStyle(s, &style)) return false;
-    const float w = style.Width * StrokeScaleFor(style.Flags, transformer);
-    kit.Clear();
-    ShapeCollectStrokePaths(shape, cursor, s, &transformer, kit.Sorter);
+    float w;
+    if (!PrepareStrokeStyle(shape, cursor, s, transformer, kit, tol, style, &w)) return false;
+    // Round joins with round start caps: the outline is every point within half the width.
     const bool byDistance = (style.Flags & (StrokeStyle::Join_Mask | StrokeStyle::StartCap_Mask)) == 0;
-    if (!byDistance) {
-        kit.Stroke.Width = w * 0.5f;
-        kit.Stroke.LineJoin = JoinOf(style.Flags);
-        kit.Stroke.StartCap = CapOf((style.Flags >> 6) & 3);
-        kit.Stroke.EndCap = CapOf((style.Flags >> 8) & 3);
-        kit.Stroke.MiterLimit = style.MiterLimit;
-        kit.Stroke.SetToleranceParams(tol);
-    }
     for (uint32_t p = 0; p < kit.Sorter.OutputPaths.GetSize(); ++p) {
         kit.Path.Clear();
         if (byDistance) {
@@ -117,6 +128,33 @@ bool HitTestStrokeStyle(const ShapeDataInterface& shape, const ShapeReadState& c
             kit.Stroke.GenerateStroke(kit.Path);
             if (OutlineContains(kit.Path, px, py)) return true;
         }
+    }
+    return false;
+}
+
+// Calls visit(cursor before the path, style) once for each stroke style of each sub-shape, at the
+// style's first path there; stops when visit answers true and returns whether it did.
+template <typename Visit>
+bool ForEachStrokeStyle(const ShapeDataInterface& shape, Visit visit)
+{
+    const uint32_t strokeCount = shape.StrokeStyleCount();
+    ArrayData<uint32_t> seen;
+    if (!seen.Resize(size_t(strokeCount) / 32 + 1)) return false;
+    ShapeReadState state(shape.FirstPathPosition());
+    float start[2];
+    uint32_t styles[3];
+    for (bool first = true;; first = false) {
+        const ShapeReadState before = state;
+        const int header = shape.ReadPathHeader(&state, start, styles);
+        if (header == ShapeDataInterface::Header_End) break;
+        if (header == ShapeDataInterface::Header_NewSubShape && !first)
+            for (size_t i = 0; i < seen.GetSize(); ++i) seen.GetData()[i] = 0;
+        const uint32_t s = styles[2];
+        if (s != 0 && s <= strokeCount && !(seen.GetData()[s / 32] & (1u << (s % 32)))) {
+            if (visit(before, s)) return true;
+            seen.GetData()[s / 32] |= 1u << (s % 32);
+        }
+        shape.SkipPathEdges(&state);
     }
     return false;
 }
@@ -219,26 +257,31 @@ void ShapeCollectStrokePaths(const ShapeDataInterface& shape, const ShapeReadSta
 bool HitTestStrokes(const ShapeDataInterface& shape, const TransformerBase& transformer, float px, float py,
                     PathKit& kit, const ToleranceParams& tol)
 {
-    const uint32_t strokeCount = shape.StrokeStyleCount();
-    ArrayData<uint32_t> tested;
-    if (!tested.Resize(size_t(strokeCount) / 32 + 1)) return false;
-    ShapeReadState state(shape.FirstPathPosition());
-    float start[2];
-    uint32_t styles[3];
-    for (bool first = true;; first = false) {
-        const ShapeReadState before = state;
-        const int header = shape.ReadPathHeader(&state, start, styles);
-        if (header == ShapeDataInterface::Header_End) break;
-        if (header == ShapeDataInterface::Header_NewSubShape && !first)
-            for (size_t i = 0; i < tested.GetSize(); ++i) tested.GetData()[i] = 0;
-        const uint32_t s = styles[2];
-        if (s != 0 && s <= strokeCount && !(tested.GetData()[s / 32] & (1u << (s % 32)))) {
-            if (HitTestStrokeStyle(shape, before, s, transformer, px, py, kit, tol)) return true;
-            tested.GetData()[s / 32] |= 1u << (s % 32);
+    return ForEachStrokeStyle(shape, [&](const ShapeReadState& before, uint32_t s) {
+        return HitTestStrokeStyle(shape, before, s, transformer, px, py, kit, tol);
+    });
+}
+
+void ShapePreciseStrokeBounds(const ShapeDataInterface& shape, const Matrix2x4& matrix, PathKit& kit,
+                              const ToleranceParams& tol, RectF* rect)
+{
+    const MatrixTransformer transformer(matrix);
+    ForEachStrokeStyle(shape, [&](const ShapeReadState& before, uint32_t s) {
+        StrokeStyle style;
+        float w;
+        if (!PrepareStrokeStyle(shape, before, s, transformer, kit, tol, style, &w)) return false;
+        for (uint32_t p = 0; p < kit.Sorter.OutputPaths.GetSize(); ++p) {
+            kit.Path.Clear();
+            kit.Sorter.FeedPath(p, kit.Stroke, tol);
+            kit.Stroke.GenerateStroke(kit.Path);
+            for (uint32_t v = 0; v < kit.Path.Vertices.GetSize(); ++v) {
+                const float x = kit.Path.Vertices[v].x, y = kit.Path.Vertices[v].y;
+                rect->Union({x, y, x, y});
+            }
         }
-        shape.SkipPathEdges(&state);
-    }
-    return false;
+        return false;
+    });
+    kit.Clear();
 }
 
 bool HitTestShapePoint(const ShapeDataInterface& shape, const TransformerBase& transformer, float px, float py,

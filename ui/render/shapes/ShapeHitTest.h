@@ -13,6 +13,8 @@ class ShapeDataInterface;
 class StrokeSorter;
 class TransformerBase;
 class VertexPath;
+struct Matrix2x4;
+struct RectF;
 struct ShapeReadState;
 struct ToleranceParams;
 
@@ -26,6 +28,11 @@ bool HitTestStrokes(const ShapeDataInterface& shape, const TransformerBase& tran
 // Fills, then (with stroke styles) strokes; without a kit the plain fill test under the matrix.
 bool HitTestShapePoint(const ShapeDataInterface& shape, const TransformerBase& transformer, float px, float py,
                        PathKit* kit, const ToleranceParams& tol);
+
+// Grows the rectangle by the outline the kit's stroker generates for every stroked path of the
+// shape, under the matrix: the exact stroke extent, where the plain extents only pad the path.
+void ShapePreciseStrokeBounds(const ShapeDataInterface& shape, const Matrix2x4& matrix, PathKit& kit,
+                              const ToleranceParams& tol, RectF* rect);
 
 // Nonzero winding over the vertex path's recorded paths.
 bool OutlineContains(const VertexPath& path, float px, float py);

@@ -196,8 +196,8 @@ void ShapeMeshProvider::GetMatrixBounds(RectF* out, const Matrix2x4& m)
     }
 }
 
-void ShapeMeshProvider::GetPreciseBounds(RectF* out, const Matrix2x4& m, float morphRatio, PathKit*,
-                                         const ToleranceParams&)
+void ShapeMeshProvider::GetPreciseBounds(RectF* out, const Matrix2x4& m, float morphRatio, PathKit* kit,
+                                         const ToleranceParams& tol)
 {
     *out = OpenBounds();
     if (!pShape) return;
@@ -211,7 +211,13 @@ void ShapeMeshProvider::GetPreciseBounds(RectF* out, const Matrix2x4& m, float m
         else
             reader.SkipPathEdges(&state);
     }
-    if (pShape->StrokeStyleCount() != 0) ShapeStrokeExtents(reader, m, out);
+    if (pShape->StrokeStyleCount() == 0) return;
+    if (kit) {
+        reader.ResetReadState();
+        ShapePreciseStrokeBounds(reader, m, *kit, tol, out);
+    } else {
+        ShapeStrokeExtents(reader, m, out);
+    }
 }
 
 bool ShapeMeshProvider::HitTestPoint(const Matrix2x4& m, float x, float y, float morphRatio, PathKit* kit,

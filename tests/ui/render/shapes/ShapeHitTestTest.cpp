@@ -1,6 +1,7 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
 #include "tests/ui/render/shapes/ShapeBuilders.h"
 
+#include "ui/render/shapes/ShapeData.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
@@ -163,6 +164,57 @@ TEST_F(ShapeHitTestTest, StrokesOfEachSubShapeAreTestedOnce)
                  {{25, 0.5f, true}, {50.5f, 25, true}, {50.8f, -0.8f, true}, {25, 100, true}, {250, 0, false},
                   {25, 50, false}},
                  "sub-shapes");
+}
+
+TEST_F(ShapeHitTestTest, PreciseStrokeBoundsFollowTheOutline)
+{
+    // An L of width 10: (0, 0) -> (100, 0) -> (100, 100). The plain extents pad the path by half
+    // the width times the reach (the miter limit for miter joins); the outline is exact.
+    struct Case {
+        const char* Name;
+        uint32_t Flags;
+        Matrix2x4 M;
+        RectF Precise;
+    };
+    const Case cases[] = {
+        {"no caps, bevel", 0x10 | 0x40 | 0x100, Matrix2x4(), {0, -5, 105, 100}},
+        {"square caps, bevel", 0x10 | 0x80 | 0x200, Matrix2x4(), {-5, -5, 105, 105}},
+        // The miter point of a right angle lies on the corner of the outer square.
+        {"no caps, miter", 0x20 | 0x40 | 0x100, Matrix2x4(), {0, -5, 105, 100}},
+        {"doubled, no caps", 0x10 | 0x40 | 0x100, Matrix2x4::Scaling(2, 2), {0, -10, 210, 200}},
+    };
+    for (const Case& c : cases) {
+        ShapeDataFloat s;
+        StrokeStyle st;
+        st.Width = 10;
+        st.Flags = c.Flags;
+        st.MiterLimit = 4;
+        s.AddStrokeStyle(st);
+        s.StartPath(0, 0, 1);
+        s.MoveTo(0, 0);
+        s.LineTo(100, 0);
+        s.LineTo(100, 100);
+        s.EndShape();
+        RectF precise = OpenBounds();
+        ShapePreciseStrokeBounds(s, c.M, *Kit, Tol, &precise);
+        EXPECT_NEAR(precise.x1, c.Precise.x1, 0.01f) << c.Name;
+        EXPECT_NEAR(precise.y1, c.Precise.y1, 0.01f) << c.Name;
+        EXPECT_NEAR(precise.x2, c.Precise.x2, 0.01f) << c.Name;
+        EXPECT_NEAR(precise.y2, c.Precise.y2, 0.01f) << c.Name;
+        RectF plain = OpenBounds();
+        ShapeStrokeExtents(s, c.M, &plain);
+        EXPECT_TRUE(plain.x1 <= precise.x1 && plain.y1 <= precise.y1 && plain.x2 >= precise.x2 &&
+                    plain.y2 >= precise.y2)
+            << c.Name;
+    }
+
+    // A rectangle already holding something is only grown; a shape without strokes leaves it.
+    ShapeDataFloat none;
+    Polygon(none, 1, 0, 0, Square(0, 0, 10, 10));
+    none.EndShape();
+    RectF held{-50, -50, -40, -40};
+    ShapePreciseStrokeBounds(none, Matrix2x4(), *Kit, Tol, &held);
+    EXPECT_EQ(held, (RectF{-50, -50, -40, -40}));
 }
 
 TEST_F(ShapeHitTestTest, OutlineWindingAndPolylineDistance)
