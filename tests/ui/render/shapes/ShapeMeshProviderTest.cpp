@@ -3,7 +3,10 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/render/core/VertexOutput.h"
+#include "ui/kernel/LinearHeap.h"
+#include "ui/render/shapes/CurveMath.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
+#include "ui/render/shapes/VertexPath.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
@@ -284,6 +287,108 @@ TEST_F(ShapeMeshProviderTest, AntiAliasedFillsHaveFringeFactors)
                                   ShapeMeshProvider::MeshGen_EdgeAA | ShapeMeshProvider::MeshGen_Mask));
     for (const auto& vs : mask.Vertices)
         for (const ShapeVertex& v : vs) EXPECT_EQ(v.Factors[0], 255);
+}
+
+// A regular polygon of n corners around (0, 0): every corner distinct, no self-crossings.
+std::vector<Pt> Ring(int n, float radius)
+{
+    std::vector<Pt> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979 * i / n;
+        pts.push_back({float(radius * std::cos(a)), float(radius * std::sin(a))});
+    }
+    return pts;
+}
+
+uint64_t VertexTotal(const RecordingOutput& out)
+{
+    uint64_t n = 0;
+    for (const auto& vs : out.Vertices) n += vs.size();
+    return n;
+}
+
+bool HasFringe(const RecordingOutput& out)
+{
+    for (const auto& vs : out.Vertices)
+        for (const ShapeVertex& v : vs)
+            if (v.Factors[0] != 255) return true;
+    return false;
+}
+
+TEST_F(ShapeMeshProviderTest, LargeFillsDropTheirFringeThenCoarsenThenGiveUp)
+{
+    // Anti-aliasing doubles a fill's outline: from 32768 fed points on it is left off at once.
+    struct Case {
+        int Corners;
+        bool Fringe;
+    } cases[] = {{1000, true}, {10000, true}, {32768, false}, {40000, false}};
+    for (const Case& c : cases) {
+        auto s = NewShape(1);
+        Polygon(*s, 1, 0, 0, Ring(c.Corners, 100000));
+        auto p = Provider(s.Get());
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA))
+            << c.Corners;
+        ASSERT_FALSE(out.IsEmptyMesh()) << c.Corners;
+        EXPECT_EQ(HasFringe(out), c.Fringe) << c.Corners;
+        EXPECT_LT(VertexTotal(out), uint64_t(ShapeMeshProvider::kMaxLayerVertices)) << c.Corners;
+    }
+
+    // A ring of quadratic bulges over a bar, flattened at the given tolerance into how many points.
+    LinearHeap heap(GlobalHeap);
+    const auto flatCount = [&](float tolerance) {
+        VertexPath path(&heap);
+        ToleranceParams t = Tol;
+        t.CurveTolerance = tolerance;
+        path.AddVertex(0, 0);
+        TessellateQuadCurve(&path, t, 50, 40, 100, 0);
+        const uint64_t n = path.Vertices.GetSize() - 1;
+        heap.ClearAndRelease();
+        return n;
+    };
+    const auto bulgeShape = [](int bulges) {
+        auto s = NewShape(1);
+        s->StartPath(1, 0, 0);
+        s->MoveTo(0, 0);
+        for (int i = 0; i < bulges; ++i) s->QuadTo(100.0f * i + 50, 40, 100.0f * (i + 1), 0);
+        s->LineTo(100.0f * bulges, -100);
+        s->LineTo(0, -100);
+        s->LineTo(0, 0);
+        return s;
+    };
+    const uint64_t fine = flatCount(Tol.CurveTolerance), coarse = flatCount(Tol.CurveTolerance * 4);
+    ASSERT_LT(coarse, fine);
+    {
+        // Past 32768 points the fringe goes before anything else: the curves keep their tolerance.
+        const int bulges = int(45000 / fine);
+        ASSERT_GE(uint64_t(bulges) * fine, 32768u);
+        auto s = bulgeShape(bulges);
+        auto p = Provider(s.Get());
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        EXPECT_FALSE(HasFringe(out));
+        EXPECT_GE(VertexTotal(out), uint64_t(bulges) * fine);
+    }
+    {
+        // Past the vertex limit the next attempt flattens four times coarser.
+        const int bulges = int(60000 / coarse);
+        ASSERT_GT(uint64_t(bulges) * fine, uint64_t(ShapeMeshProvider::kMaxLayerVertices));
+        auto s = bulgeShape(bulges);
+        auto p = Provider(s.Get());
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &out, 0));
+        ASSERT_FALSE(out.IsEmptyMesh());
+        EXPECT_LT(VertexTotal(out), uint64_t(bulges) * fine);
+        EXPECT_LT(VertexTotal(out), uint64_t(ShapeMeshProvider::kMaxLayerVertices));
+    }
+
+    // Straight edges do not coarsen: after four attempts the layer is the empty mesh.
+    auto dense = NewShape(1);
+    Polygon(*dense, 1, 0, 0, Ring(70000, 100000));
+    auto q = Provider(dense.Get());
+    RecordingOutput none;
+    EXPECT_TRUE(q->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &none, 0));
+    EXPECT_TRUE(none.IsEmptyMesh());
 }
 
 // A generator that hands over fixed vertices, for the packing rules alone.
