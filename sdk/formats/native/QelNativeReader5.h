@@ -59,6 +59,11 @@ public:
     bool ReadCamera(QelCamera* camera);
     // Points and polygons, then layers, or the legacy layout's pre-layer fields; then the checks.
     bool ReadMesh(QelMesh* mesh);
+    // A "Nurb" attribute: an unknown form word is reported with code 3 and the exact knot counts
+    // are wanted. False after a data error.
+    bool ReadNurbs(QelNurbs* nurbs);
+    // A "Patch" attribute; always true.
+    bool ReadPatch(QelPatch* patch);
 
     // The texture of a "Texture" object, or of a legacy geometry's "Texture" field (current field).
     bool ReadTexture(QelFileTexture* texture);
@@ -102,8 +107,11 @@ private:
     void ReadLegacyPolygonGroups5(QelMesh* mesh);
     void ReadLegacyVertexColors5(QelMesh* mesh);
     void ReadLegacyMaterials5(QelMesh* mesh);
-    void ReadMaterialList5(QelMesh* mesh);
-    void ReadTextureList5(QelMesh* mesh);
+    void ReadMaterialList5(QelLayerContainer* geometry);
+    void ReadTextureList5(QelLayerContainer* geometry);
+    // The layers and lists of a surface: those of the newer layout, or the legacy lists followed
+    // by an empty layer.
+    void ReadSurfaceLists5(QelGeometry* geometry);
     void ReadOptionsFromSection5();
     void SetLegacyLayoutFromVersion();
     QelNativeReader5State* mState;

@@ -281,9 +281,13 @@ bool QelNativeReader5::ReadNodeAttribute(QelNode* node)
             if (mesh) ReadMesh(mesh);
             attribute = mesh;
         } else if (kind == Attribute5::Nurb) {
-            attribute = QelNurbs::Create(manager, "");
+            QelNurbs* nurbs = QelNurbs::Create(manager, "");
+            if (nurbs) ReadNurbs(nurbs);
+            attribute = nurbs;
         } else if (kind == Attribute5::Patch) {
-            attribute = QelPatch::Create(manager, "");
+            QelPatch* patch = QelPatch::Create(manager, "");
+            if (patch) ReadPatch(patch);
+            attribute = patch;
         } else if (kind == Attribute5::Camera) {
             QelCamera* camera = QelCamera::Create(manager, "");
             if (camera) ReadCamera(camera);
@@ -652,7 +656,7 @@ void QelNativeReader5::ReadGobos(QelScene* scene)
 
 // ---- Legacy per-geometry lists ----------------------------------------------------------------
 
-void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
+void QelNativeReader5::ReadMaterialList5(QelLayerContainer* geometry)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();
@@ -660,7 +664,7 @@ void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
     while (file.BeginReadField("Material")) {
         QelSurfacePhong* material = QelSurfacePhong::Create(manager, "");
         if (material && ReadMaterial(material)) {
-            mesh->AddMaterial(material, 0, nullptr, true);
+            geometry->AddMaterial(material, 0, nullptr, true);
             if (QelScene* scene = GetImpl()->targetScene) scene->GetRootProperty().ConnectSourceObject(material);
         } else if (material) {
             material->Destroy();
@@ -669,7 +673,7 @@ void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
     }
 }
 
-void QelNativeReader5::ReadTextureList5(QelMesh*)
+void QelNativeReader5::ReadTextureList5(QelLayerContainer*)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();

@@ -5,8 +5,7 @@
 // camera switcher, objects (by the definitions' type words), global settings ("Version5" block),
 // connections, takes; then it runs the post-read fix-ups on a scene. Objects are known by their
 // full file names ("Model::Cube"): the first object made under a name keeps it, and "Model::Scene"
-// always names the scene's root node. Records with readers of their own in the file layout of this
-// version that have none here yet are created and take their property block only.
+// always names the scene's root node.
 // Only a missing file, a section that cannot be opened, a wrong password (status 5) or a take file
 // that cannot be read make Read fail; nothing made before a failure is rolled back.
 #pragma once
@@ -23,6 +22,13 @@ class QelCamera;
 class QelCameraStereo;
 class QelCameraSwitcher;
 class QelGeometry;
+class QelBoundary;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelPatch;
+class QelSubDiv;
+class QelTrimNurbsSurface;
 class QelBindingOperator;
 class QelBindingTable;
 class QelCharacterPose;
@@ -163,6 +169,20 @@ public:
     bool ReadMesh(QelMesh* mesh);
     // Every layer element of the current block and the "Layer" records that place them.
     bool ReadLayers(QelLayerContainer* geometry);
+    // The layers, then the "Link" and "Shape" lists; then the elements are held to the geometry.
+    void ReadGeometryLists(QelGeometry* geometry);
+    // Surface and curve records: false after a data error (reported through the status), with
+    // what could be read kept. Each reads its record's fields; the property block is the caller's.
+    bool ReadNurbs(QelNurbs* nurbs);
+    bool ReadNurbsSurface(QelNurbsSurface* surface);
+    // Always true.
+    bool ReadPatch(QelPatch* patch);
+    bool ReadNurbsCurve(QelNurbsCurve* curve);
+    // The flip-normals flag and the layers; the surface and its boundaries come by connections.
+    bool ReadTrimNurbsSurface(QelTrimNurbsSurface* surface);
+    bool ReadBoundary(QelBoundary* boundary);
+    // Level count (scheme 0, pattern 3), current level and smoothness; always true.
+    bool ReadSubdiv(QelSubDiv* subdiv);
 
     // ---- Deformers ----
     // Each reads its "Deformer" object's block; always true.
