@@ -230,6 +230,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
             }
             file->EndReadField();
         }
+        if (legacy && s.GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Character", true)) ReadCharacters(scene);
         if (s.GetBoolOption(QelNativeReader6Options::kGlobalSettings, true)) {
             if (legacy) {
                 ReadGlobalSettingsBlock(scene);

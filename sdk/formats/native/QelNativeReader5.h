@@ -10,7 +10,9 @@
 #include "sdk/formats/native/QelNativeReader6.h"
 
 class QelAnimLayer;
+class QelCharacter;
 class QelCharacterPose;
+class QelControlSet;
 class ZFCurveNode;
 class QelNode;
 class QelNativeReader5State;
@@ -47,6 +49,14 @@ public:
     void CollapseDuplicates(QelScene* scene);
     // The pose's scene, read by a nested reader over this file in the legacy layout.
     bool ReadCharacterPoseScene(QelCharacterPose* pose);
+
+    // ---- Characters ----
+    // Every "CHARACTER" record of a legacy file into the character it names (made when the scene
+    // has none of that name), then each character's input.
+    void ReadCharacters(QelScene* scene);
+    // One character block: the property block (newer layout) or the input, parameters and control
+    // set (legacy layout), and the links. The input type and index are those of legacy blocks.
+    bool ReadCharacter(QelCharacter* character, int& inputType, int& inputIndex);
 
     // ---- Models and their attributes ----
     // The current model record into the node: visibility, shading, culling, target names and
@@ -113,6 +123,11 @@ private:
     // by an empty layer.
     void ReadSurfaceLists5(QelGeometry* geometry);
     void ReadOptionsFromSection5();
+    // A "PARAM" record of a legacy character's filter set into the solver property it names.
+    void ReadCharacterParameter5(QelCharacter* character);
+    void ReadControlSet5(QelControlSet& controlSet);
+    // The model a legacy link names ("Model::" and all).
+    QelNode* FindLinkNode5(const char* name) const;
     void SetLegacyLayoutFromVersion();
     QelNativeReader5State* mState;
 };

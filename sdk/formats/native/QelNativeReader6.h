@@ -31,6 +31,7 @@ class QelSubDiv;
 class QelTrimNurbsSurface;
 class QelBindingOperator;
 class QelBindingTable;
+class QelCharacter;
 class QelCharacterPose;
 class QelContainer;
 class QelVideo;
@@ -220,6 +221,11 @@ public:
     // The pose's scene, read by a nested version-5 reader over this file in the legacy layout, with
     // the pose-scene options off for the while.
     bool ReadPoseScene(QelCharacterPose* pose);
+
+    // ---- Characters ----
+    // After its property block: the lock flags into its properties, then its links, changed in
+    // place; always true.
+    bool ReadCharacter(QelCharacter* character);
 
     // ---- Records that hold little beyond their property block ----
     // "Version" (read, not used), a progress step and the property block; the block's result.

@@ -328,6 +328,7 @@ void QelNativeReader6::ReadConstraintRecord(QelDocument* document, const char* s
         QelCharacter* character = index >= 0 ? scene->GetCharacter(index) : nullptr;
         if (!character) return;
         ReadObjectProperties(character);
+        ReadCharacter(character);
         // The scene holds its characters already.
         RegisterObject(fullName, character);
         return;

@@ -282,9 +282,6 @@ public:
 
     // ---- Character, pose, thumbnail and selection records ----
     bool ReadCharacter(QelCharacter* character);
-    void ReadCharacterGroupLinks(QelCharacter* character, int group);
-    void ReadCharacterLink(QelCharacter* character, int nodeId);
-    void ReadCharacterLinkRotationSpace(QelCharacterLink* link);
     // False without a pose scene (the dispatch then destroys the pose).
     bool ReadCharacterPose(QelCharacterPose* pose);
     bool ReadPoseNodeProperty(QelProperty& property, int index);
