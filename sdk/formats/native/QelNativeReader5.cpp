@@ -223,6 +223,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         else
             FoldCameraNodes(scene);
         CollapseDuplicates(scene);
+        if (s.GetBoolOption(QelNativeReader6Options::kTexture, true)) ReadMediaSection(scene, "");
         if (s.GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Gobo", true) && file->BeginReadField("GoboManager")) {
             if (file->BeginReadBlock()) {
                 ReadGobos(scene);

@@ -87,6 +87,16 @@ public:
     // A "Video" object: property block, flags, embedded content into the media folder; true when it
     // ends with a file name. The legacy layout's videos come from the media section instead.
     bool ReadVideo5(QelVideo* video);
+    // The legacy layout's "Media" section: each clip's file (its embedded content extracted into
+    // the media folder, else found by name beside the scene), then the textures, camera
+    // backgrounds and light files that name the clip take its file. Always true; an empty folder
+    // name extracts into the file layer's own media folder.
+    bool ReadMediaSection(QelScene* scene, const char* folder);
+    // One clip record: its file name, empty for none.
+    QelString ReadClip(const char* folder = nullptr);
+    // The file name, else the relative name, beside the scene when a file is there; else the first
+    // of them that is not empty, joined to the scene's folder.
+    QelString ResolveMediaFile(const char* fileName, const char* relativeName);
     // The "GoboManager" block: each "LightGobo" gives the named light its gobo's path and draw flags.
     void ReadGobos(QelScene* scene);
 

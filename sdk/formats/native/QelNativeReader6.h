@@ -16,6 +16,8 @@
 #include "sdk/core/QelTime.h"
 #include "sdk/io/QelReader.h"
 
+#include <vector>
+
 class QelAnimCurveNode;
 class QelAnimStack;
 class QelCamera;
@@ -211,6 +213,10 @@ public:
     // File textures' names normalised; cameras' plates and lights' files named by a texture's
     // media name take its file name. Always true.
     bool RelocateMedia(QelDocument* document);
+    // Cameras' backgrounds (and foregrounds) and lights' files named by media name i take file
+    // name i (first match, exact).
+    void RelocateSceneMedia(QelScene* scene, const std::vector<QelString>& mediaNames,
+                            const std::vector<QelString>& fileNames, bool foregrounds);
 
     // ---- Poses ----
     // "NbPoseNodes" entries of "PoseNode" records, each a node known by name with its matrix

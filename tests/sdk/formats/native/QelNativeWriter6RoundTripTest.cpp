@@ -79,7 +79,7 @@ constexpr Unheld kUnheld6[] = {
     {"QelSkin", kContent, "skinning type and blend weights are not written"},
     // Layered textures hold their blend modes only; every layer's alpha reads as 1.
     {"QelLayeredTexture", "layer", "no layer alphas"},
-    // The reader takes these records' property blocks only.
+    // The reader takes this record's property block only.
     {"QelGeometryWeightedMap", kContent, "reader: no reader of the mapping"},
 };
 
