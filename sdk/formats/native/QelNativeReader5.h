@@ -136,6 +136,22 @@ private:
     // A "PARAM" record of a legacy character's filter set into the solver property it names.
     void ReadCharacterParameter5(QelCharacter* character);
     void ReadControlSet5(QelControlSet& controlSet);
+    // Every "GeometryLayer" record's "LayerTextureInfo" into a new layer (without any, a mesh's
+    // legacy textures go to layer 0); false when a record held a mode or index it cannot take.
+    bool ReadGeometryLayers5(QelGeometry* geometry);
+    // One "LayerTextureInfo" block: the layer's texture element by "TextureMode" and "TextureId"
+    // (ids into the legacy texture list), then its UV element by "UVMode", "UV" and "UVId". Ids and
+    // UV indices that name nothing become 0 and make the result false.
+    bool ReadLayerTextureInfo5(QelGeometry* geometry, int layerIndex);
+    // "TextureId" into layer 0's texture indices, or the last texture's index without it.
+    void ReadLegacyTextureIds5(QelMesh* mesh);
+    // "GeometryUVInfo": mapping, "TextureUV" and "TextureVertexIndex" of layer 0, with textures only.
+    void ReadLegacyUVs5(QelMesh* mesh);
+    // Meshes of geometry version 123 and below with texture elements on several layers: each
+    // element's direct array grows to hold the textures its indices name.
+    void FixLegacyTextures5(QelMesh* mesh);
+    // Texture indices past their element's textures become -1 (no texture), reported.
+    void CheckLegacyTextureIndices5(QelLayerContainer* geometry);
     // The model a legacy link names ("Model::" and all).
     QelNode* FindLinkNode5(const char* name) const;
     void SetLegacyLayoutFromVersion();

@@ -436,7 +436,7 @@ bool QelNativeReader5::ReadCamera(QelCamera* camera)
 bool QelNativeReader5::ReadMesh(QelMesh* mesh)
 {
     QelNativeFile& file = *GetFile();
-    file.ReadIntField("GeometryVersion", 0);
+    const int geometryVersion = file.ReadIntField("GeometryVersion", 0);
     QelReadNativeControlPoints(file, mesh);
     QelReadNativePolygonIndex(file, mesh);
     if (!file.IsNestedSceneMode()) {
@@ -451,10 +451,12 @@ bool QelNativeReader5::ReadMesh(QelMesh* mesh)
         ReadTextureList5(mesh);
         ReadLinkList(mesh);
         ReadShapeList(mesh);
-        // Without texture layer records the list's textures go to layer 0's diffuse channel.
-        if (file.GetFieldInstanceCount("GeometryLayer") == 0)
-            for (QelFileTexture* texture : mState->legacyTextures) mesh->AddTexture(texture, 0, 14);
+        ReadGeometryLayers5(mesh);
         ReadLegacyMaterials5(mesh);
+        ReadLegacyTextureIds5(mesh);
+        ReadLegacyUVs5(mesh);
+        if (geometryVersion <= 123) FixLegacyTextures5(mesh);
+        CheckLegacyTextureIndices5(mesh);
     }
     QelCheckNativeMeshTopology(mesh, mStatus);
     QelCheckNativeLayerElements(mesh, mStatus);
@@ -585,6 +587,12 @@ void QelNativeReader5::ReadLegacyMaterials5(QelMesh* mesh)
         else if (mapping == "ByPolygon") mesh->InitMaterialIndices(int(QelMappingMode::ByPolygon));
         else if (mapping == "AllSame") mesh->InitMaterialIndices(int(QelMappingMode::AllSame));
         file.EndReadField();
+        // The node's textures follow the materials: by polygon or all the same.
+        if (!mState->legacyTextures.empty()) {
+            const bool byPolygon = QelString(file.ReadStringField("TextureMode", "")) == "ByPolygon";
+            mesh->InitTextureIndices(byPolygon ? int(QelMappingMode::ByPolygon) : int(QelMappingMode::AllSame),
+                                     QelLayer::kFirstChannel);
+        }
     }
     if (!file.BeginReadField("Materials")) return;
     QelLayer* layer = FirstLayer(mesh);
