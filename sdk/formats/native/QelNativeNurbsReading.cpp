@@ -7,6 +7,7 @@
 #include "sdk/formats/native/QelNativeLayerReading.h"
 #include "sdk/geometry/QelNurbs.h"
 #include "sdk/geometry/QelNurbsCurve.h"
+#include "sdk/geometry/QelNurbsDirection.h"
 #include "sdk/geometry/QelNurbsSurface.h"
 #include "sdk/geometry/QelPatch.h"
 #include "sdk/object/QelStatus.h"
@@ -29,6 +30,10 @@ bool GridBacked(int64_t points, int count, int perPoint)
 {
     return points <= kMaxUnbackedGridPoints || points * perPoint <= int64_t(count);
 }
+
+// The same for a knot vector of knots entries (an order from the file sizes it) and the knots its
+// field holds.
+bool KnotsBacked(int64_t knots, int count) { return knots <= kMaxUnbackedGridPoints || knots <= int64_t(count); }
 
 // A surface form word: periodic 0, closed 1, open 2; -1 for any other word.
 int SurfaceFormOf(const char* word, bool closedIsPeriodic)
@@ -73,17 +78,23 @@ bool ReadNumbersField(QelNativeFile& file, const char* field, QelNativeNumbers<T
     return true;
 }
 
-// The field's numbers into target: exactly expected of them, or, with longer, at least that many
-// (the first taken). False, with nothing taken, otherwise.
+// Numbers into target: exactly expected of them, or, with longer, at least that many (the first
+// taken). False, with nothing taken, otherwise.
+template <typename T> bool CopyNumbers(const T* values, int count, T* target, int expected, bool longer)
+{
+    if (expected < 0 || (longer ? count < expected : count != expected)) return false;
+    if (expected > 0 && (!target || !values)) return false;
+    std::copy(values, values + expected, target);
+    return true;
+}
+
+// The same for the numbers of the open field.
 template <typename T> bool CopyArrayField(QelNativeFile& file, T* target, int expected, bool longer)
 {
     QelNativeNumbers<T> numbers;
     int count = 0;
     const T* values = numbers.Read(file, count);
-    if (expected < 0 || (longer ? count < expected : count != expected)) return false;
-    if (expected > 0 && (!target || !values)) return false;
-    std::copy(values, values + expected, target);
-    return true;
+    return CopyNumbers(values, count, target, expected, longer);
 }
 
 // The "SurfaceDisplay" (mode and steps) and "Step" fields, which surfaces and patches share.
@@ -149,23 +160,40 @@ bool QelNativeNurbsReading::ReadGrid(Surface* surface, const char* orderField, c
         file.EndReadField();
     }
     ReadDisplayAndSteps(file, surface);
-    // The points are read before the grid is made, so that a size they do not back is refused.
+    // The points and knots are read before the grid is made, so that a size they do not back is
+    // refused.
     QelNativeNumbers<double> numbers;
     int count = 0;
     const double* values = nullptr;
     const bool hasPoints = ReadNumbersField(file, "Points", numbers, values, count);
+    static constexpr const char* kKnotFields[2] = {"KnotVectorU", "KnotVectorV"};
+    static constexpr const char* kKnotErrors[2] = {"U knot vector definition error (wrong number of data)",
+                                                   "V knot vector definition error (wrong number of data)"};
+    struct Knots {
+        QelNativeNumbers<double> numbers;
+        const double* values = nullptr;
+        int count = 0;
+        bool present = false;
+    } knots[2];
+    for (int d = 0; d < 2; ++d)
+        knots[d].present = ReadNumbersField(file, kKnotFields[d], knots[d].numbers, knots[d].values, knots[d].count);
     bool refused = false;
     if (file.BeginReadField("Dimensions")) {
         const int u = file.ReadInt();
         const int v = file.ReadInt();
         file.EndReadField();
-        refused = !GridBacked(int64_t(u) * v, count, 4);
-        if (refused) {
+        const int64_t uKnots = QelNurbsDirection::KnotCountFor(forms[0], surface->GetUOrder(), u);
+        const int64_t vKnots = QelNurbsDirection::KnotCountFor(forms[1], surface->GetVOrder(), v);
+        if (!GridBacked(int64_t(u) * v, count, 4)) {
             Report(kQelStatusFailure, kPointsError);
-            valid = false;
+            refused = true;
+        } else if (!KnotsBacked(uKnots, knots[0].count) || !KnotsBacked(vKnots, knots[1].count)) {
+            Report(kQelStatusFailure, KnotsBacked(uKnots, knots[0].count) ? kKnotErrors[1] : kKnotErrors[0]);
+            refused = true;
         } else {
             surface->InitControlPoints(u, QelNurbsForm(forms[0]), v, QelNurbsForm(forms[1]));
         }
+        valid = valid && !refused;
     }
     if (hasPoints && !refused) {
         const int points = surface->GetControlPointsCount();
@@ -176,26 +204,30 @@ bool QelNativeNurbsReading::ReadGrid(Surface* surface, const char* orderField, c
             valid = StorePointsWithWeights(surface, values, points, rules.weightError) && valid;
         }
     }
-    auto copy = [&](const char* field, auto* target, int expected, bool longer, const char* error) {
-        if (!file.BeginReadField(field)) return;
-        if (!CopyArrayField(file, target, expected, longer)) {
-            Report(kQelStatusFailure, error);
-            valid = false;
-        }
-        file.EndReadField();
-    };
     if constexpr (std::is_same_v<Surface, QelNurbs>) {
         if (rules.multiplicities) {
-            copy("MultiplicityU", surface->GetUMultiplicityVector(), surface->GetUCount(), false,
+            const auto copy = [&](const char* field, int* target, int expected, const char* error) {
+                if (!file.BeginReadField(field)) return;
+                if (!CopyArrayField(file, target, expected, false)) {
+                    Report(kQelStatusFailure, error);
+                    valid = false;
+                }
+                file.EndReadField();
+            };
+            copy("MultiplicityU", surface->GetUMultiplicityVector(), surface->GetUCount(),
                  "Multiplicity U definition error (wrong number of data)");
-            copy("MultiplicityV", surface->GetVMultiplicityVector(), surface->GetVCount(), false,
+            copy("MultiplicityV", surface->GetVMultiplicityVector(), surface->GetVCount(),
                  "Multiplicity V definition error (wrong number of data)");
         }
     }
-    copy("KnotVectorU", surface->GetUKnotVector(), surface->GetUKnotCount(), rules.longerKnots,
-         "U knot vector definition error (wrong number of data)");
-    copy("KnotVectorV", surface->GetVKnotVector(), surface->GetVKnotCount(), rules.longerKnots,
-         "V knot vector definition error (wrong number of data)");
+    double* targets[2] = {surface->GetUKnotVector(), surface->GetVKnotVector()};
+    const int expected[2] = {surface->GetUKnotCount(), surface->GetVKnotCount()};
+    for (int d = 0; d < 2; ++d) {
+        if (knots[d].present && !CopyNumbers(knots[d].values, knots[d].count, targets[d], expected[d], rules.longerKnots)) {
+            Report(kQelStatusFailure, kKnotErrors[d]);
+            valid = false;
+        }
+    }
     return valid;
 }
 
@@ -282,11 +314,23 @@ bool QelNativeNurbsReading::ReadCurve(QelNurbsCurve* curve)
     }
     // The curve knows whether it is rational from its weights; the stored flag is only read.
     file.ReadBoolField("Rational", false);
+    constexpr const char* kKnotError = "Knot vector definition error (wrong number of data)";
+    // The knots are read first: an order the record's knots do not back sizes nothing.
+    QelNativeNumbers<double> knotNumbers;
+    const double* knots = nullptr;
+    int knotCount = 0;
+    const bool hasKnots = ReadNumbersField(file, "KnotVector", knotNumbers, knots, knotCount);
     if (valid && file.BeginReadField("Points")) {
         QelNativeNumbers<double> numbers;
         int count = 0;
         const double* values = numbers.Read(file, count);
-        if (count % 4 != 0 || !curve->InitControlPoints(count / 4, form)) {
+        if (count % 4 != 0) {
+            Report(kQelStatusFailure, kPointsError);
+            valid = false;
+        } else if (!KnotsBacked(QelNurbsCurve::KnotCountFor(count / 4, curve->GetOrder(), form), knotCount)) {
+            Report(kQelStatusFailure, kKnotError);
+            valid = false;
+        } else if (!curve->InitControlPoints(count / 4, form)) {
             Report(kQelStatusFailure, kPointsError);
             valid = false;
         } else {
@@ -294,12 +338,9 @@ bool QelNativeNurbsReading::ReadCurve(QelNurbsCurve* curve)
         }
         file.EndReadField();
     }
-    if (valid && file.BeginReadField("KnotVector")) {
-        if (!CopyArrayField(file, curve->GetKnotVector(), curve->GetKnotCount(), false)) {
-            Report(kQelStatusFailure, "Knot vector definition error (wrong number of data)");
-            valid = false;
-        }
-        file.EndReadField();
+    if (valid && hasKnots && !CopyNumbers(knots, knotCount, curve->GetKnotVector(), curve->GetKnotCount(), false)) {
+        Report(kQelStatusFailure, kKnotError);
+        valid = false;
     }
     return valid;
 }

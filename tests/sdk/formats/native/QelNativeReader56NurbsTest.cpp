@@ -162,6 +162,14 @@ TEST_P(Reader6Surfaces, NurbsGrids)
          },
          "Control point definition error (wrong number of data)",
          [](QelNurbs*, QelNurbsSurface* s) { EXPECT_EQ(s->GetControlPointsCount(), 0); }},
+        {"an order its knots do not back", "NurbsSurface",
+         [&](QelNativeFile& f) {
+             Entry(f, "NurbsSurfaceOrder", 100000000, 4);
+             Entry(f, "Dimensions", 4, 4);
+             Numbers(f, "Points", Points(16));
+         },
+         "U knot vector definition error (wrong number of data)",
+         [](QelNurbs*, QelNurbsSurface* s) { EXPECT_EQ(s->GetControlPointsCount(), 0); }},
         {"multiplicities of the wrong count", "Nurb",
          [&](QelNativeFile& f) {
              Grid(f, "NurbOrder");
@@ -211,6 +219,7 @@ TEST_P(Reader6Surfaces, PatchesCurvesTrimsAndSubdivisions)
 
     struct CurveRow {
         const char* what;
+        int order;
         const char* form;
         int values;
         int knots;
@@ -219,15 +228,17 @@ TEST_P(Reader6Surfaces, PatchesCurvesTrimsAndSubdivisions)
     };
     // Order 3, closed: n + k + 1 knots.
     const CurveRow curves[] = {
-        {"a closed curve", "closed", 16, 8, nullptr, 4},
-        {"points not in fours", "Closed", 10, 8, "Control point definition error (wrong number of data)", 0},
-        {"a wrong knot count", "Closed", 16, 9, "Knot vector definition error (wrong number of data)", 4},
-        {"an unknown form", "Spiral", 16, 8, "Type of nurbs curve unknown (invalid data)", 0},
+        {"a closed curve", 3, "closed", 16, 8, nullptr, 4},
+        {"points not in fours", 3, "Closed", 10, 8, "Control point definition error (wrong number of data)", 0},
+        {"a wrong knot count", 3, "Closed", 16, 9, "Knot vector definition error (wrong number of data)", 4},
+        {"an unknown form", 3, "Spiral", 16, 8, "Type of nurbs curve unknown (invalid data)", 0},
+        {"an order its knots do not back", 100000000, "Open", 16, 8,
+         "Knot vector definition error (wrong number of data)", 0},
     };
     for (const CurveRow& row : curves) {
         SCOPED_TRACE(row.what);
         QelNurbsCurve* curve = ImportGeometry<QelNurbsCurve>("NurbsCurve", [&](QelNativeFile& f) {
-            Entry(f, "Order", 3);
+            Entry(f, "Order", row.order);
             Entry(f, "Form", row.form);
             Entry(f, "Dimension", 3);
             std::vector<double> values = Points(4);
