@@ -223,6 +223,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         else
             FoldCameraNodes(scene);
         CollapseDuplicates(scene);
+        if (s.GetBoolOption(QelNativeReader6Options::kTexture, true)) ReadMediaSection(scene, "");
         if (s.GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Gobo", true) && file->BeginReadField("GoboManager")) {
             if (file->BeginReadBlock()) {
                 ReadGobos(scene);
@@ -230,6 +231,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
             }
             file->EndReadField();
         }
+        if (legacy && s.GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Character", true)) ReadCharacters(scene);
         if (s.GetBoolOption(QelNativeReader6Options::kGlobalSettings, true)) {
             if (legacy) {
                 ReadGlobalSettingsBlock(scene);

@@ -281,9 +281,13 @@ bool QelNativeReader5::ReadNodeAttribute(QelNode* node)
             if (mesh) ReadMesh(mesh);
             attribute = mesh;
         } else if (kind == Attribute5::Nurb) {
-            attribute = QelNurbs::Create(manager, "");
+            QelNurbs* nurbs = QelNurbs::Create(manager, "");
+            if (nurbs) ReadNurbs(nurbs);
+            attribute = nurbs;
         } else if (kind == Attribute5::Patch) {
-            attribute = QelPatch::Create(manager, "");
+            QelPatch* patch = QelPatch::Create(manager, "");
+            if (patch) ReadPatch(patch);
+            attribute = patch;
         } else if (kind == Attribute5::Camera) {
             QelCamera* camera = QelCamera::Create(manager, "");
             if (camera) ReadCamera(camera);
@@ -432,7 +436,7 @@ bool QelNativeReader5::ReadCamera(QelCamera* camera)
 bool QelNativeReader5::ReadMesh(QelMesh* mesh)
 {
     QelNativeFile& file = *GetFile();
-    file.ReadIntField("GeometryVersion", 0);
+    const int geometryVersion = file.ReadIntField("GeometryVersion", 0);
     QelReadNativeControlPoints(file, mesh);
     QelReadNativePolygonIndex(file, mesh);
     if (!file.IsNestedSceneMode()) {
@@ -447,10 +451,12 @@ bool QelNativeReader5::ReadMesh(QelMesh* mesh)
         ReadTextureList5(mesh);
         ReadLinkList(mesh);
         ReadShapeList(mesh);
-        // Without texture layer records the list's textures go to layer 0's diffuse channel.
-        if (file.GetFieldInstanceCount("GeometryLayer") == 0)
-            for (QelFileTexture* texture : mState->legacyTextures) mesh->AddTexture(texture, 0, 14);
+        ReadGeometryLayers5(mesh);
         ReadLegacyMaterials5(mesh);
+        ReadLegacyTextureIds5(mesh);
+        ReadLegacyUVs5(mesh);
+        if (geometryVersion <= 123) FixLegacyTextures5(mesh);
+        CheckLegacyTextureIndices5(mesh);
     }
     QelCheckNativeMeshTopology(mesh, mStatus);
     QelCheckNativeLayerElements(mesh, mStatus);
@@ -581,6 +587,12 @@ void QelNativeReader5::ReadLegacyMaterials5(QelMesh* mesh)
         else if (mapping == "ByPolygon") mesh->InitMaterialIndices(int(QelMappingMode::ByPolygon));
         else if (mapping == "AllSame") mesh->InitMaterialIndices(int(QelMappingMode::AllSame));
         file.EndReadField();
+        // The node's textures follow the materials: by polygon or all the same.
+        if (!mState->legacyTextures.empty()) {
+            const bool byPolygon = QelString(file.ReadStringField("TextureMode", "")) == "ByPolygon";
+            mesh->InitTextureIndices(byPolygon ? int(QelMappingMode::ByPolygon) : int(QelMappingMode::AllSame),
+                                     QelLayer::kFirstChannel);
+        }
     }
     if (!file.BeginReadField("Materials")) return;
     QelLayer* layer = FirstLayer(mesh);
@@ -652,7 +664,7 @@ void QelNativeReader5::ReadGobos(QelScene* scene)
 
 // ---- Legacy per-geometry lists ----------------------------------------------------------------
 
-void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
+void QelNativeReader5::ReadMaterialList5(QelLayerContainer* geometry)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();
@@ -660,7 +672,7 @@ void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
     while (file.BeginReadField("Material")) {
         QelSurfacePhong* material = QelSurfacePhong::Create(manager, "");
         if (material && ReadMaterial(material)) {
-            mesh->AddMaterial(material, 0, nullptr, true);
+            geometry->AddMaterial(material, 0, nullptr, true);
             if (QelScene* scene = GetImpl()->targetScene) scene->GetRootProperty().ConnectSourceObject(material);
         } else if (material) {
             material->Destroy();
@@ -669,7 +681,7 @@ void QelNativeReader5::ReadMaterialList5(QelMesh* mesh)
     }
 }
 
-void QelNativeReader5::ReadTextureList5(QelMesh*)
+void QelNativeReader5::ReadTextureList5(QelLayerContainer*)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();

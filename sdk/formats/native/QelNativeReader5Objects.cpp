@@ -199,7 +199,9 @@ void QelNativeReader5::ReadObject5(QelScene* scene, const char* type, const char
             const int index = scene->CreateCharacter(shortName);
             QelCharacter* character = index >= 0 ? scene->GetCharacter(index) : nullptr;
             if (!character) return;
-            ReadProperties5(character);
+            int inputType = kQelCharacterInputNone;
+            int inputIndex = -1;
+            ReadCharacter(character, inputType, inputIndex);
             RegisterObject(fullName, character);
             return;
         }

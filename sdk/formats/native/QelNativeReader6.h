@@ -5,8 +5,7 @@
 // camera switcher, objects (by the definitions' type words), global settings ("Version5" block),
 // connections, takes; then it runs the post-read fix-ups on a scene. Objects are known by their
 // full file names ("Model::Cube"): the first object made under a name keeps it, and "Model::Scene"
-// always names the scene's root node. Records with readers of their own in the file layout of this
-// version that have none here yet are created and take their property block only.
+// always names the scene's root node.
 // Only a missing file, a section that cannot be opened, a wrong password (status 5) or a take file
 // that cannot be read make Read fail; nothing made before a failure is rolled back.
 #pragma once
@@ -17,14 +16,24 @@
 #include "sdk/core/QelTime.h"
 #include "sdk/io/QelReader.h"
 
+#include <vector>
+
 class QelAnimCurveNode;
 class QelAnimStack;
 class QelCamera;
 class QelCameraStereo;
 class QelCameraSwitcher;
 class QelGeometry;
+class QelBoundary;
+class QelNurbs;
+class QelNurbsCurve;
+class QelNurbsSurface;
+class QelPatch;
+class QelSubDiv;
+class QelTrimNurbsSurface;
 class QelBindingOperator;
 class QelBindingTable;
+class QelCharacter;
 class QelCharacterPose;
 class QelContainer;
 class QelVideo;
@@ -163,6 +172,20 @@ public:
     bool ReadMesh(QelMesh* mesh);
     // Every layer element of the current block and the "Layer" records that place them.
     bool ReadLayers(QelLayerContainer* geometry);
+    // The layers, then the "Link" and "Shape" lists; then the elements are held to the geometry.
+    void ReadGeometryLists(QelGeometry* geometry);
+    // Surface and curve records: false after a data error (reported through the status), with
+    // what could be read kept. Each reads its record's fields; the property block is the caller's.
+    bool ReadNurbs(QelNurbs* nurbs);
+    bool ReadNurbsSurface(QelNurbsSurface* surface);
+    // Always true.
+    bool ReadPatch(QelPatch* patch);
+    bool ReadNurbsCurve(QelNurbsCurve* curve);
+    // The flip-normals flag and the layers; the surface and its boundaries come by connections.
+    bool ReadTrimNurbsSurface(QelTrimNurbsSurface* surface);
+    bool ReadBoundary(QelBoundary* boundary);
+    // Level count (scheme 0, pattern 3), current level and smoothness; always true.
+    bool ReadSubdiv(QelSubDiv* subdiv);
 
     // ---- Deformers ----
     // Each reads its "Deformer" object's block; always true.
@@ -190,6 +213,10 @@ public:
     // File textures' names normalised; cameras' plates and lights' files named by a texture's
     // media name take its file name. Always true.
     bool RelocateMedia(QelDocument* document);
+    // Cameras' backgrounds (and foregrounds) and lights' files named by media name i take file
+    // name i (first match, exact).
+    void RelocateSceneMedia(QelScene* scene, const std::vector<QelString>& mediaNames,
+                            const std::vector<QelString>& fileNames, bool foregrounds);
 
     // ---- Poses ----
     // "NbPoseNodes" entries of "PoseNode" records, each a node known by name with its matrix
@@ -200,6 +227,11 @@ public:
     // The pose's scene, read by a nested version-5 reader over this file in the legacy layout, with
     // the pose-scene options off for the while.
     bool ReadPoseScene(QelCharacterPose* pose);
+
+    // ---- Characters ----
+    // After its property block: the lock flags into its properties, then its links, changed in
+    // place; always true.
+    bool ReadCharacter(QelCharacter* character);
 
     // ---- Records that hold little beyond their property block ----
     // "Version" (read, not used), a progress step and the property block; the block's result.

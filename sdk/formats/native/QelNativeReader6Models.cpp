@@ -186,8 +186,18 @@ QelNodeAttribute* QelNativeReader6::CreateNodeAttribute(const char* word, const 
         attribute = skeleton;
         break;
     }
-    case Attribute6::Nurb: attribute = CreateObject<QelNurbs>(name, referenced); break;
-    case Attribute6::Patch: attribute = CreateObject<QelPatch>(name, referenced); break;
+    case Attribute6::Nurb: {
+        QelNurbs* nurbs = CreateObject<QelNurbs>(name, referenced);
+        if (nurbs) ReadNurbs(nurbs);
+        attribute = nurbs;
+        break;
+    }
+    case Attribute6::Patch: {
+        QelPatch* patch = CreateObject<QelPatch>(name, referenced);
+        if (patch) ReadPatch(patch);
+        attribute = patch;
+        break;
+    }
     case Attribute6::Mesh: {
         QelMesh* mesh = CreateObject<QelMesh>(name, referenced);
         if (mesh) ReadMesh(mesh);

@@ -267,7 +267,6 @@ void QelNativeReader6::ReadObject(QelDocument* document, const char* type, const
 void QelNativeReader6::ReadGeometryRecord(QelDocument* document, const char* subType, const char* shortName,
                                           const char* fullName, QelObject* referenced)
 {
-    QelObject* object = nullptr;
     if (IsWord6(subType, "Mesh")) {
         QelMesh* mesh = CreateObject<QelMesh>(shortName, referenced);
         if (!mesh) return;
@@ -276,17 +275,25 @@ void QelNativeReader6::ReadGeometryRecord(QelDocument* document, const char* sub
         RegisterDocumentObject(fullName, mesh, document);
         return;
     }
-    if (IsWord6(subType, "Subdiv")) object = CreateObject<QelSubDiv>(shortName, referenced);
-    else if (IsWord6(subType, "Nurb")) object = CreateObject<QelNurbs>(shortName, referenced);
-    else if (IsWord6(subType, "NurbsSurface")) object = CreateObject<QelNurbsSurface>(shortName, referenced);
-    else if (IsWord6(subType, "Patch")) object = CreateObject<QelPatch>(shortName, referenced);
-    else if (IsWord6(subType, "NurbsCurve")) object = CreateObject<QelNurbsCurve>(shortName, referenced);
-    else if (IsWord6(subType, "TrimNurbsSurface")) object = CreateObject<QelTrimNurbsSurface>(shortName, referenced);
-    else if (IsWord6(subType, "Boundary")) object = CreateObject<QelBoundary>(shortName, referenced);
-    else return ReadGenericRecord(document, "Geometry", subType, shortName, fullName, referenced, QelGeometry::ClassId);
-    if (!object) return;
-    ReadObjectProperties(object);
-    RegisterDocumentObject(fullName, object, document);
+    // Each kind: made, its property block, then its own fields.
+    auto read = [&](auto* made, auto readFields) {
+        if (!made) return;
+        ReadObjectProperties(made);
+        (this->*readFields)(made);
+        RegisterDocumentObject(fullName, made, document);
+    };
+    if (IsWord6(subType, "Subdiv")) read(CreateObject<QelSubDiv>(shortName, referenced), &QelNativeReader6::ReadSubdiv);
+    else if (IsWord6(subType, "Nurb")) read(CreateObject<QelNurbs>(shortName, referenced), &QelNativeReader6::ReadNurbs);
+    else if (IsWord6(subType, "NurbsSurface"))
+        read(CreateObject<QelNurbsSurface>(shortName, referenced), &QelNativeReader6::ReadNurbsSurface);
+    else if (IsWord6(subType, "Patch")) read(CreateObject<QelPatch>(shortName, referenced), &QelNativeReader6::ReadPatch);
+    else if (IsWord6(subType, "NurbsCurve"))
+        read(CreateObject<QelNurbsCurve>(shortName, referenced), &QelNativeReader6::ReadNurbsCurve);
+    else if (IsWord6(subType, "TrimNurbsSurface"))
+        read(CreateObject<QelTrimNurbsSurface>(shortName, referenced), &QelNativeReader6::ReadTrimNurbsSurface);
+    else if (IsWord6(subType, "Boundary"))
+        read(CreateObject<QelBoundary>(shortName, referenced), &QelNativeReader6::ReadBoundary);
+    else ReadGenericRecord(document, "Geometry", subType, shortName, fullName, referenced, QelGeometry::ClassId);
 }
 
 void QelNativeReader6::ReadDeformerRecord(QelDocument* document, const char* subType, const char* shortName,
@@ -321,6 +328,7 @@ void QelNativeReader6::ReadConstraintRecord(QelDocument* document, const char* s
         QelCharacter* character = index >= 0 ? scene->GetCharacter(index) : nullptr;
         if (!character) return;
         ReadObjectProperties(character);
+        ReadCharacter(character);
         // The scene holds its characters already.
         RegisterObject(fullName, character);
         return;

@@ -235,8 +235,6 @@ public:
     bool ReadNurbs(QelNurbs* nurbs);
     bool ReadNurbsSurface(QelNurbsSurface* surface);
     bool ReadPatch(QelPatch* patch);
-    // The next word of the current field as a patch type code.
-    int ReadPatchType();
     bool ReadNurbsCurve(QelNurbsCurve* curve);
     bool ReadTrimNurbsSurface(QelTrimNurbsSurface* surface);
     bool ReadBoundary(QelBoundary* boundary);
@@ -284,9 +282,6 @@ public:
 
     // ---- Character, pose, thumbnail and selection records ----
     bool ReadCharacter(QelCharacter* character);
-    void ReadCharacterGroupLinks(QelCharacter* character, int group);
-    void ReadCharacterLink(QelCharacter* character, int nodeId);
-    void ReadCharacterLinkRotationSpace(QelCharacterLink* link);
     // False without a pose scene (the dispatch then destroys the pose).
     bool ReadCharacterPose(QelCharacterPose* pose);
     bool ReadPoseNodeProperty(QelProperty& property, int index);
@@ -348,9 +343,6 @@ private:
     void CheckLayerElements(QelLayerContainer* geometry);
     // Deformers whose indices name no control point of their geometry lose those entries.
     void CheckDeformerIndices(QelScene* scene);
-    template <typename Surface>
-    bool ReadSurfaceGrid(Surface* surface, const char* orderField, bool closedIsPeriodic, bool multiplicities);
-    bool StorePointsWithWeights(QelGeometryBase* geometry, const double* values, int points);
     bool ReadSkeleton(QelSkeleton* skeleton);
     void UpgradeLegacyMaterial(QelSurfaceMaterial* material);
     bool ReadBindingEntries(QelBindingTableBase* table);

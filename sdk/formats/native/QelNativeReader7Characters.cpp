@@ -6,6 +6,7 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/formats/native/QelNativeCharacterReading.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeReader7Impl.h"
 #include "sdk/io/QelIOSettings.h"
@@ -28,31 +29,8 @@
 
 namespace {
 
-struct LinkField {
-    const char* field;
-    int id; // node id for single links, group for group blocks
-    bool group;
-};
-
-// The fields of a character, in the order they are looked for.
-constexpr LinkField kCharacterFields[] = {
-    {"REFERENCE", 67, false},      {"LEFT_FLOOR", 68, false},    {"RIGHT_FLOOR", 69, false},
-    {"LEFT_HANDFLOOR", 96, false}, {"RIGHT_HANDFLOOR", 97, false}, {"BASE", 0, true},
-    {"AUXILIARY", 1, true},        {"SPINE", 2, true},           {"NECK", 9, true},
-    {"ROLL", 3, true},             {"SPECIAL", 4, true},         {"LEFTHAND", 5, true},
-    {"RIGHTHAND", 6, true},        {"LEFTFOOT", 10, true},       {"RIGHTFOOT", 11, true},
-    {"PROPS", 7, true},
-};
-
 // Custom thumbnails above the largest standard one must bring their pixels.
 constexpr int64_t kMaxUnbackedThumbnailBytes = 128 * 128 * 4;
-
-void StoreOffset(QelProperty& property, const QelVector4& offset)
-{
-    if (!property.IsValid()) return;
-    const QelDouble4 value(offset.x, offset.y, offset.z, offset.w);
-    property.Set(&value, kQelValueVector4, true);
-}
 
 } // namespace
 
@@ -69,107 +47,14 @@ bool QelNativeReader7::ReadCharacter(QelCharacter* character)
     if (lock.IsValid()) lock.Set(lockTransform);
     lock = character->FindProperty("LockPick");
     if (lock.IsValid()) lock.Set(lockPick);
-    for (const LinkField& field : kCharacterFields) {
-        if (!file.BeginReadField(field.field)) continue;
-        if (file.BeginReadBlock()) {
-            if (field.group)
-                ReadCharacterGroupLinks(character, field.id);
-            else
-                ReadCharacterLink(character, field.id);
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
+    QelReadNativeCharacterRecords(file, QelNativeCharacterForm::Character, false, [&](int nodeId) {
+        // Links are changed in place: the character made them with their properties.
+        QelCharacterLink* link = character->GetCharacterLink(nodeId);
+        if (!link) return;
+        QelReadNativeCharacterLinkFields(file, *link);
+        QelStoreNativeCharacterLinkOffsets(*link);
+    });
     return true;
-}
-
-void QelNativeReader7::ReadCharacterGroupLinks(QelCharacter* character, int group)
-{
-    QelNativeFile& file = *GetFile();
-    QelString first;
-    if (file.BeginReadField("LINK")) {
-        first = file.ReadString();
-        file.EndReadField();
-        file.RewindBlock();
-    }
-    const int members = QelCharacter::GetGroupMemberCount(group);
-    for (int i = 0; file.BeginReadField("LINK"); ++i) {
-        int nodeId = -1;
-        if (!first.IsEmpty()) {
-            int foundGroup = group;
-            int index = -1;
-            const QelString name = QelObject::StripPrefix(file.ReadString());
-            if (QelCharacter::FindCharacterGroupIndexByName(name, true, foundGroup, index) && foundGroup == group)
-                nodeId = QelCharacter::GetGroupMemberNodeId(group, index);
-        } else if (i < members) {
-            nodeId = QelCharacter::GetGroupMemberNodeId(group, i);
-        }
-        if (nodeId >= 0 && file.BeginReadBlock()) {
-            ReadCharacterLink(character, nodeId);
-            file.EndReadBlock();
-        }
-        file.EndReadField();
-    }
-}
-
-void QelNativeReader7::ReadCharacterLink(QelCharacter* character, int nodeId)
-{
-    QelNativeFile& file = *GetFile();
-    QelCharacterLink* link = character->GetCharacterLink(nodeId);
-    if (!link) return;
-    const QelString name = file.ReadStringField("NAME", "");
-    if (!name.IsEmpty()) link->mTemplateName = name;
-    auto vector = [&](const char* x, const char* y, const char* z, double fallback, QelVector4& target) {
-        target.x = file.ReadDoubleField(x, fallback);
-        target.y = file.ReadDoubleField(y, fallback);
-        target.z = file.ReadDoubleField(z, fallback);
-    };
-    vector("TOFFSETX", "TOFFSETY", "TOFFSETZ", 0.0, link->mOffsetT);
-    vector("ROFFSETX", "ROFFSETY", "ROFFSETZ", 0.0, link->mOffsetR);
-    vector("SOFFSETX", "SOFFSETY", "SOFFSETZ", 1.0, link->mOffsetS);
-    vector("PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", 0.0, link->mParentROffset);
-    StoreOffset(link->mPropertyOffsetT, link->mOffsetT);
-    StoreOffset(link->mPropertyOffsetR, link->mOffsetR);
-    StoreOffset(link->mPropertyOffsetS, link->mOffsetS);
-    StoreOffset(link->mPropertyParentOffsetR, link->mParentROffset);
-    link->mHasRotSpace = false;
-    if (file.BeginReadField("ROTATIONSPACE")) {
-        if (file.BeginReadBlock()) {
-            ReadCharacterLinkRotationSpace(link);
-            file.EndReadBlock();
-        }
-        link->mHasRotSpace = true;
-        file.EndReadField();
-    }
-}
-
-void QelNativeReader7::ReadCharacterLinkRotationSpace(QelCharacterLink* link)
-{
-    QelNativeFile& file = *GetFile();
-    auto vector = [&](const char* field, QelVector4& target) {
-        const double current[3] = {target.x, target.y, target.z};
-        double values[3];
-        file.ReadDouble3Field(field, values, current);
-        target.x = values[0];
-        target.y = values[1];
-        target.z = values[2];
-    };
-    vector("PRE", link->mPreRotation);
-    vector("POST", link->mPostRotation);
-    link->mAxisLen = file.ReadDoubleField("AXISLEN", 0.0);
-    link->mRotOrder = file.ReadIntField("ORDER", 0);
-    auto flag = [&](const char* field) { return file.ReadIntField(field, 0) != 0; };
-    const bool minX = flag("XMINENABLE");
-    const bool minY = flag("YMINENABLE");
-    const bool minZ = flag("ZMINENABLE");
-    link->mRLimits.SetMinActive(minX, minY, minZ);
-    const bool maxX = flag("XMAXENABLE");
-    const bool maxY = flag("YMAXENABLE");
-    const bool maxZ = flag("ZMAXENABLE");
-    link->mRLimits.SetMaxActive(maxX, maxY, maxZ);
-    double values[3];
-    if (file.ReadDouble3Field("MIN", values)) link->mRLimits.SetMin(QelDouble3(values[0], values[1], values[2]));
-    if (file.ReadDouble3Field("MAX", values)) link->mRLimits.SetMax(QelDouble3(values[0], values[1], values[2]));
 }
 
 // ---- Poses ------------------------------------------------------------------------------------

@@ -79,16 +79,8 @@ constexpr Unheld kUnheld6[] = {
     {"QelSkin", kContent, "skinning type and blend weights are not written"},
     // Layered textures hold their blend modes only; every layer's alpha reads as 1.
     {"QelLayeredTexture", "layer", "no layer alphas"},
-    // The reader takes these records' property blocks only.
+    // The reader takes this record's property block only.
     {"QelGeometryWeightedMap", kContent, "reader: no reader of the mapping"},
-    {"QelNurbs", kContent, "reader: the record's NURBS fields are not read"},
-    {"QelPatch", kContent, "reader: the record's patch fields are not read"},
-    {"QelNurbsCurve", kContent, "reader: a curve's own geometry record is not read"},
-    {"QelNurbsSurface", kContent, "reader: a surface's own geometry record is not read"},
-    {"QelTrimNurbsSurface", kContent, "reader: a trimmed surface's own geometry record is not read"},
-    // The character record's "LINK" fields (offsets, rotation spaces) are not read: read back, a
-    // link keeps its node but not its offsets.
-    {"QelCharacter", "link", "reader: the record's link fields are not read"},
 };
 
 // Whether the table leaves out a content line of an object: all of its class's content, or the

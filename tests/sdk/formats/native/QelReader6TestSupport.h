@@ -7,6 +7,7 @@
 
 #include "QelReader7TestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -94,5 +95,43 @@ protected:
     {
         binary = GetParam();
         Reader6Fixture::SetUp();
+    }
+};
+
+// Version-5 files: the same writing, with the header's version patched where it is not 5.8.0.
+class Reader5Test : public Reader6Test {
+protected:
+    // The file layer writes 5.8.0 files; other versions are patched into the header afterwards.
+    void Write5(int version, const std::function<void(QelNativeFile&)>& body, const char* password = nullptr)
+    {
+        Write6(body, password, std::string(), 5800);
+        if (version != 5800) PatchVersion(version);
+    }
+    void PatchVersion(int version)
+    {
+        std::string bytes = QelGetFile(path);
+        const size_t headerEnd = std::min<size_t>(bytes.size(), 200);
+        if (Binary()) {
+            const char from[4] = {char(5800 & 0xff), char(5800 >> 8), 0, 0};
+            const char to[4] = {char(version & 0xff), char((version >> 8) & 0xff), 0, 0};
+            // The header and the section table both carry it.
+            size_t at = bytes.find(std::string(from, 4));
+            ASSERT_LT(at, headerEnd);
+            for (; at != std::string::npos; at = bytes.find(std::string(from, 4), at + 4))
+                bytes.replace(at, 4, std::string(to, 4));
+        } else {
+            const size_t at = bytes.find("5800");
+            ASSERT_LT(at, headerEnd);
+            bytes.replace(at, 4, std::to_string(version));
+        }
+        QelPutFile(path, bytes);
+    }
+    // A legacy "Model" record; body writes the rest of its block.
+    static void Model(QelNativeFile& f, const char* name, const std::function<void()>& body = [] {})
+    {
+        Reader6::Field(f, "Model", [&] {
+            Reader6::Entry(f, "Version", 232);
+            body();
+        }, std::string("Model::") + name);
     }
 };
