@@ -9,6 +9,8 @@
 #include "sdk/formats/ulv/toolkit/QelUlvMesh.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace ulv;
 using namespace UlvTag;

@@ -28,6 +28,7 @@
 #include "sdk/io/QelUserNotification.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelObjectName.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalSettings.h"
@@ -37,9 +38,13 @@
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
-#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace ulv;
