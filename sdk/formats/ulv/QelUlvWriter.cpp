@@ -87,11 +87,13 @@ QelUlvWriter::QelUlvWriter(QelManager* manager, int writerId, QelStatus* status)
 QelUlvWriter::~QelUlvWriter()
 {
     std::lock_guard<std::recursive_mutex> lock(UlvToolkitLock());
+    // What the clean-up records is ours to drop; an error someone else left pending stays.
+    const bool pending = IsErrorPendingulv();
     Discard();
     ReleaseMeshSettingsulv(&mMeshSettings);
     ReleaseDatabaseulv(&mDatabase);
     QelDeleteAndClear(mTargets);
-    ClearErrorsulv();
+    if (!pending) ClearErrorsulv();
 }
 
 void QelUlvWriter::Discard()

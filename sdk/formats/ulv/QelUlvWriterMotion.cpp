@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -347,26 +348,41 @@ CameraMotionulv* QelUlvWriter::ConvertCameraMotion(QelNode* node)
     const Source roll = ValueSource(camera->Roll);
     const uint32_t n = KeyCount(node, mAnimationFlag);
 
-    double fieldOfView;
-    switch (camera->GetApertureMode()) {
-    case 1: fieldOfView = camera->FieldOfView.Get<double>(); break;
-    case 0: fieldOfView = camera->FieldOfViewX.Get<double>(); break;
-    case 3: fieldOfView = camera->ComputeFieldOfView(camera->FocalLength.Get<double>()); break;
-    default: fieldOfView = HorizontalFieldOfView(camera, camera->FieldOfView.Get<double>()); break;
+    // The horizontal angle of view, from the property the aperture mode names. An animated angle is
+    // taken from that property's curve, converted key by key on a copy: the scene's keys stay as
+    // they are, so every export of one scene writes the same angles, and an angle that is already
+    // horizontal is not converted again.
+    const int mode = camera->GetApertureMode();
+    QelProperty* angleProperty = &camera->FieldOfView;
+    std::function<double(double)> convert = [camera](double angle) { return HorizontalFieldOfView(camera, angle); };
+    switch (mode) {
+    case kQelCameraHorizontal: convert = nullptr; break;
+    case kQelCameraHorizontalAndVertical:
+        angleProperty = &camera->FieldOfViewX;
+        convert = nullptr;
+        break;
+    case kQelCameraFocalLength:
+        angleProperty = &camera->FocalLength;
+        convert = [camera](double focal) { return camera->ComputeFieldOfView(focal); };
+        break;
+    default: break;
     }
-    Source fov{nullptr, fieldOfView};
-    // An animated angle is converted on a copy of its curve: the scene's keys stay as they are,
-    // so every export of one scene writes the same angles.
+    const double value = angleProperty->Get<double>();
+    Source fov{nullptr, convert ? convert(value) : value};
     QelAnimCurveZFCurve* converted = nullptr;
     if (mAnimationFlag && mAnimLayer)
-        if (QelAnimCurve* curve = camera->FieldOfView.GetCurve(mAnimLayer, false))
-            if (curve->KeyGetCount() > 0 && (converted = QelAnimCurveZFCurve::Create(mManager, "")) != nullptr) {
-                converted->Copy(*curve);
-                converted->KeyModifyBegin();
-                for (int k = 0; k < converted->KeyGetCount(); ++k)
-                    converted->KeySetValue(k, float(HorizontalFieldOfView(camera, double(converted->KeyGetValue(k)))));
-                converted->KeyModifyEnd();
-                fov.curve = converted;
+        if (QelAnimCurve* curve = angleProperty->GetCurve(mAnimLayer, false))
+            if (curve->KeyGetCount() > 0) {
+                if (!convert) {
+                    fov.curve = curve;
+                } else if ((converted = QelAnimCurveZFCurve::Create(mManager, "")) != nullptr) {
+                    converted->Copy(*curve);
+                    converted->KeyModifyBegin();
+                    for (int k = 0; k < converted->KeyGetCount(); ++k)
+                        converted->KeySetValue(k, float(convert(double(converted->KeyGetValue(k)))));
+                    converted->KeyModifyEnd();
+                    fov.curve = converted;
+                }
             }
 
     QelNode* targetNode = node->GetTarget();

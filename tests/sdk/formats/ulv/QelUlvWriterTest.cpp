@@ -756,6 +756,39 @@ TEST_F(UlvWriterTest, LightsAndCamerasWriteTheirRecordsAndTargets)
     EXPECT_EQ(BackNode("Sun"), nullptr);
 }
 
+TEST_F(UlvWriterTest, AnglesOfViewAreWrittenHorizontal)
+{
+    struct Case {
+        int mode;
+        bool animated;
+        bool converted; // the vertical angle turned horizontal by the film's shape
+    };
+    const Case cases[] = {{1, false, false}, {1, true, false}, {2, false, true}, {2, true, true}};
+    for (const Case& c : cases) {
+        Reset();
+        QelNode* node = AddNode("Cam");
+        QelCamera* camera = QelCamera::CreateInContainer(scene, "");
+        node->SetNodeAttribute(camera);
+        camera->SetApertureMode(c.mode);
+        ASSERT_EQ(camera->GetApertureMode(), c.mode);
+        camera->FieldOfView.Set(30.0);
+        if (c.animated) Keys(camera->FieldOfView, nullptr, {{0, 30.0}, {10, 60.0}});
+        ASSERT_TRUE(Export());
+        Load();
+        CameraMotionulv* motion = nullptr;
+        GetCameraMotionByNameulv(database, "Cam", &motion);
+        ASSERT_NE(motion, nullptr);
+        const double aspect = camera->GetFilmWidth() / camera->GetFilmHeight() * camera->GetFilmSqueezeRatio();
+        auto expected = [&](double angle) {
+            return c.converted ? 2.0 * std::atan(std::tan(angle * M_PI / 360.0) * aspect) * 180.0 / M_PI : angle;
+        };
+        ASSERT_EQ(motion->fieldOfView.keyCount, c.animated ? 11u : 1u) << c.mode;
+        EXPECT_NEAR(motion->fieldOfView.values[0], expected(30.0), 1e-4) << c.mode;
+        if (c.animated) EXPECT_NEAR(motion->fieldOfView.values[10], expected(60.0), 1e-4) << c.mode;
+        ReleaseCameraMotionulv(&motion);
+    }
+}
+
 TEST_F(UlvWriterTest, TheHierarchyIsCarriedByDummies)
 {
     struct Case {
