@@ -315,9 +315,7 @@ Meshulv* QelUlvWriter::ConvertMesh(QelMesh* mesh, const QelVector4& t, const Qel
             std::copy(faces.begin(), faces.end(), group.faces);
             if (Materialulv* converted = ConvertMaterial(mesh, combination[0], combination[1], combination[2])) {
                 // Group names hold 15 characters here, as the material names do.
-                char name[16];
-                std::snprintf(name, sizeof name, "%s", converted->name);
-                CopyFixedNameulv(group.name, sizeof(group.name), name);
+                CopyFixedNameulv(group.name, 16, converted->name);
                 PutMaterialulv(mDatabase, converted);
                 ReleaseMaterialulv(&converted);
             }

@@ -784,7 +784,9 @@ TEST_F(UlvWriterTest, AnglesOfViewAreWrittenHorizontal)
         };
         ASSERT_EQ(motion->fieldOfView.keyCount, c.animated ? 11u : 1u) << c.mode;
         EXPECT_NEAR(motion->fieldOfView.values[0], expected(30.0), 1e-4) << c.mode;
-        if (c.animated) EXPECT_NEAR(motion->fieldOfView.values[10], expected(60.0), 1e-4) << c.mode;
+        if (c.animated) {
+            EXPECT_NEAR(motion->fieldOfView.values[10], expected(60.0), 1e-4) << c.mode;
+        }
         ReleaseCameraMotionulv(&motion);
     }
 }
