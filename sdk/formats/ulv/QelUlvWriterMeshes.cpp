@@ -177,7 +177,6 @@ Meshulv* QelUlvWriter::ConvertMesh(QelMesh* mesh, const QelVector4& t, const Qel
             record->textureVertices[v] = {float(u), float(w)};
         }
     }
-    record->textureVertexCount = textured ? uint16_t(vertexCount) : 0;
 
     // A textured mesh without material gets a grey one.
     if (mesh->GetMaterialCount(0) == 0 && textureCount > 0) {

@@ -481,6 +481,49 @@ TEST_F(UlvWriterTest, MaterialGroupsFollowMaterialsAndTextures)
     }
 }
 
+TEST_F(UlvWriterTest, GroupsRunByMaterialThenTexture)
+{
+    WriteBytes("wood0001.jpg", Bytes{1});
+    QelNode* node = nullptr;
+    QelMesh* mesh = AddMesh("Box", {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}},
+                            {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}}, &node);
+    node->AddMaterial(Lambert("Red", 1, 0, 0));
+    node->AddMaterial(Lambert("Blue", 0, 0, 1));
+    mesh->InitMaterialIndices(3);
+    mesh->InitTextureIndices(3, QelLayer::kFirstChannel);
+    mesh->AddTexture(Texture("Wood", Path("wood0001.jpg")), 0, QelLayer::kFirstChannel);
+    mesh->InitTextureUV(1);
+    for (int i = 0; i < 4; ++i) mesh->AddTextureUV(QelVector2(0, 0));
+    // Per polygon: material, texture (-1 none).
+    const int materials[] = {1, 0, 0, 1};
+    const int textures[] = {0, -1, 0, 0};
+    for (int p = 0; p < 4; ++p) {
+        mesh->GetLayer(0)->GetMaterials()->GetIndexArray()->SetAt<int>(p, materials[p]);
+        mesh->GetLayer(0)->GetTextures(QelLayer::kFirstChannel)->GetIndexArray()->SetAt<int>(p, textures[p]);
+    }
+    ASSERT_TRUE(Export());
+    Load();
+    Meshulv* record = nullptr;
+    GetMeshByNameulv(database, "Box", &record);
+    ASSERT_NE(record, nullptr);
+    std::vector<std::string> groups;
+    for (int g = 0; g < record->materialGroupCount; ++g) {
+        std::string faces;
+        for (int f = 0; f < record->materialGroups[g].faceCount; ++f)
+            faces += " " + std::to_string(record->materialGroups[g].faces[f]);
+        groups.push_back(std::string(record->materialGroups[g].name) + ":" + faces);
+    }
+    // Material 0 with the texture, material 0 alone, then material 1 with the texture.
+    EXPECT_EQ(groups, (std::vector<std::string>{"1.Mat0Tex0: 2", "Red: 1", "1.Mat1Tex0: 0 3"}));
+    ReleaseMeshulv(&record);
+    Materialulv* material = nullptr;
+    GetMaterialByNameulv(database, "1.Mat1Tex0", &material);
+    ASSERT_NE(material, nullptr);
+    EXPECT_NEAR(material->diffuse[2], 1.0f, kColorStep);
+    EXPECT_STREQ(material->texture.fileName, "wood0001.jpg");
+    ReleaseMaterialulv(&material);
+}
+
 TEST_F(UlvWriterTest, UVsByCornerAreSplitIntoVerticesOnRequest)
 {
     const std::string map = Path("grid.jpg");
