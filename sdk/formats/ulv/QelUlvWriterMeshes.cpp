@@ -442,7 +442,7 @@ Materialulv* QelUlvWriter::ConvertMaterial(QelMesh* mesh, int materialIndex, int
     QelTexture* a = textureAt(firstTexture);
     QelTexture* b = textureAt(secondTexture);
     auto usableTexture = [](QelTexture* texture) {
-        return texture && texture->GetMappingType() == 6 && texture->GetTextureUse() == 0;
+        return texture && texture->GetMappingType() == kQelTextureMappingUV && texture->GetTextureUse() == 0;
     };
     if (b && !usableTexture(b)) b = nullptr;
     if (a && !usableTexture(a)) a = b;

@@ -799,6 +799,36 @@ TEST_F(UlvWriterTest, LightsAndCamerasWriteTheirRecordsAndTargets)
     EXPECT_EQ(BackNode("Sun"), nullptr);
 }
 
+TEST_F(UlvWriterTest, ALookAtTargetGivesTheTargetTrackItsOwnKeys)
+{
+    QelNode* spotNode = AddNode("Spot");
+    QelLight* spot = QelLight::CreateInContainer(scene, "");
+    spot->LightType.Set(2);
+    spotNode->SetNodeAttribute(spot);
+    QelNode* aim = nullptr;
+    AddQuad("Aim", &aim);
+    spotNode->SetTarget(aim);
+    Keys(aim->LclTranslation, "Z", {{0, 0.0}, {10, 5.0}});
+    struct Case {
+        bool animation;
+        float lastZ; // file Y of the last target key: minus the scene's Z
+    };
+    // The target keeps its own key count, also with animation off (then all keys are equal).
+    for (const Case& c : {Case{true, -5.0f}, Case{false, 0.0f}}) {
+        ASSERT_TRUE(Export({{QelUlvWriter::kAnimationOption, c.animation}}));
+        Load();
+        SpotlightMotionulv* motion = nullptr;
+        GetSpotlightMotionByNameulv(database, "Spot", &motion);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->position.keyCount, 1u);
+        ASSERT_EQ(motion->target.keyCount, 11u) << c.animation;
+        EXPECT_NEAR(motion->target.values[10 * 3 + 1], c.lastZ, 1e-5) << c.animation;
+        // The target is a mesh: named as it is, not as a dummy.
+        EXPECT_STREQ(motion->targetParentName, "Aim");
+        ReleaseSpotlightMotionulv(&motion);
+    }
+}
+
 TEST_F(UlvWriterTest, AnglesOfViewAreWrittenHorizontal)
 {
     struct Case {
