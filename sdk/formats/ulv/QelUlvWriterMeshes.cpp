@@ -53,6 +53,22 @@ int ItemAt(const std::vector<int>& items, int index)
 
 QelVector4 ToZUp(const QelVector4& v) { return QelVector4(v.x, -v.z, v.y, 0.0); }
 
+// The direct-array index an element gives corner k of polygon p (control point c, polygon vertex
+// q), through its index array where its reference mode has one; -1 when there is none.
+int DirectIndex(QelLayerElement* element, const std::vector<int>& indices, int p, int c, int q)
+{
+    if (!element) return -1;
+    int index = -1;
+    switch (element->GetMappingMode()) {
+    case QelMappingMode::ByControlPoint: index = c; break;
+    case QelMappingMode::ByPolygonVertex: index = q; break;
+    case QelMappingMode::ByPolygon: index = p; break;
+    case QelMappingMode::AllSame: index = 0; break;
+    default: return -1;
+    }
+    return element->GetReferenceMode() == QelReferenceMode::Direct ? index : ItemAt(indices, index);
+}
+
 } // namespace
 
 void QelUlvWriter::ConvertRotation(QelVector4& out, const QelVector4& in)
@@ -133,6 +149,7 @@ Meshulv* QelUlvWriter::ConvertMesh(QelMesh* mesh, const QelVector4& t, const Qel
             directUVs.reserve(size_t(std::max(count, 0)));
             for (int i = 0; i < count; ++i) directUVs.push_back(direct->GetAt<QelVector2>(i));
         }
+    const std::vector<int> uvIndices = textured ? IndexItems(uvElement) : std::vector<int>();
     auto directUV = [&](int index) {
         return index >= 0 && size_t(index) < directUVs.size() ? directUVs[size_t(index)] : QelVector2(0.0, 0.0);
     };
@@ -168,7 +185,7 @@ Meshulv* QelUlvWriter::ConvertMesh(QelMesh* mesh, const QelVector4& t, const Qel
         record->textureVertices[v] = {0.0f, 0.0f};
         if (!textured || split) continue;
         if (uvMapping == QelMappingMode::ByControlPoint) {
-            const QelVector2 uv = directUV(int(v));
+            const QelVector2 uv = directUV(DirectIndex(uvElement, uvIndices, 0, int(v), 0));
             record->textureVertices[v] = {float(uv.x), float(uv.y)};
         } else if (uvMapping == QelMappingMode::AllSame) {
             // A mesh flat along an axis has no extent to divide by there: 0.
@@ -201,8 +218,12 @@ Meshulv* QelUlvWriter::ConvertMesh(QelMesh* mesh, const QelVector4& t, const Qel
     if (twoLayers)
         if (QelLayer* layer1 = mesh->GetLayerOfType(1, kUlvDiffuse)) secondIndices = IndexItems(layer1->GetTextures(kUlvDiffuse));
 
+    // Normals as the element maps them: a face is flat when the normal of each of its corners is
+    // the face's own.
     std::vector<QelVector4> normals;
-    if (QelLayerElementNormal* normalElement = layer0 ? layer0->GetNormals() : nullptr)
+    QelLayerElementNormal* normalElement = layer0 ? layer0->GetNormals() : nullptr;
+    const std::vector<int> normalIndices = IndexItems(normalElement);
+    if (normalElement)
         if (QelLayerElementArray* direct = normalElement->GetDirectArray()) {
             const int count = direct->GetCount();
             normals.reserve(size_t(std::max(count, 0)));
@@ -280,8 +301,9 @@ Meshulv* QelUlvWriter::ConvertMesh(QelMesh* mesh, const QelVector4& t, const Qel
             normal.Normalize();
             bool flat = !normals.empty();
             for (int corner : {a, b, c}) {
-                const int point = mesh->GetPolygonVertex(p, corner);
-                flat = flat && size_t(point) < normals.size() && normal == normals[size_t(point)];
+                const int entry = DirectIndex(normalElement, normalIndices, p, mesh->GetPolygonVertex(p, corner),
+                                              mesh->GetPolygonStart(p) + corner);
+                flat = flat && entry >= 0 && size_t(entry) < normals.size() && normal == normals[size_t(entry)];
             }
             // Each flat face its own group, never bit 0 (the smooth faces' 1): 4, 16, ... 2^30, then
             // round again.

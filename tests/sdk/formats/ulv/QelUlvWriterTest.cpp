@@ -374,19 +374,35 @@ TEST_F(UlvWriterTest, VerticesAndLocalAxesAreTurnedZUpAndComeBack)
 TEST_F(UlvWriterTest, FlatFacesGetGroupsOfTheirOwn)
 {
     struct Case {
+        QelMappingMode mapping;
+        QelReferenceMode reference;
         double normalZ;
         std::vector<uint32_t> groups;
     };
     // Normals along the faces' own normal make them flat, each with its bit; others are smooth.
-    const Case cases[] = {{1.0, {4u, 16u}}, {0.5, {1u, 1u}}};
+    // The quad's normals are read as their element maps them.
+    const Case cases[] = {
+        {QelMappingMode::ByControlPoint, QelReferenceMode::Direct, 1.0, {4u, 16u}},
+        {QelMappingMode::ByControlPoint, QelReferenceMode::Direct, 0.5, {1u, 1u}},
+        {QelMappingMode::ByPolygonVertex, QelReferenceMode::Direct, 1.0, {4u, 16u}},
+        {QelMappingMode::ByControlPoint, QelReferenceMode::IndexToDirect, 1.0, {4u, 16u}},
+        {QelMappingMode::ByControlPoint, QelReferenceMode::IndexToDirect, 0.5, {1u, 1u}},
+    };
     for (const Case& c : cases) {
         Reset();
         QelMesh* mesh = AddQuad("Flat");
         QelLayerElementNormal* normals = QelLayerElementNormal::Create(mesh, "");
-        normals->SetMappingMode(QelMappingMode::ByControlPoint);
-        normals->SetReferenceMode(QelReferenceMode::Direct);
-        for (int i = 0; i < 4; ++i) normals->GetDirectArray()->Add<QelVector4>(QelVector4(0, 0, c.normalZ, 0));
-        mesh->GetLayer(0) ? void() : void(mesh->CreateLayer());
+        normals->SetMappingMode(c.mapping);
+        normals->SetReferenceMode(c.reference);
+        if (c.reference == QelReferenceMode::Direct) {
+            for (int i = 0; i < 4; ++i) normals->GetDirectArray()->Add<QelVector4>(QelVector4(0, 0, c.normalZ, 0));
+        } else {
+            // One shared entry behind an unused one that would make every face smooth.
+            normals->GetDirectArray()->Add<QelVector4>(QelVector4(0, 1, 0, 0));
+            normals->GetDirectArray()->Add<QelVector4>(QelVector4(0, 0, c.normalZ, 0));
+            for (int i = 0; i < 4; ++i) normals->GetIndexArray()->Add<int>(1);
+        }
+        if (!mesh->GetLayer(0)) mesh->CreateLayer();
         mesh->GetLayer(0)->SetNormals(normals);
         ASSERT_TRUE(Export());
         Load();
@@ -394,7 +410,8 @@ TEST_F(UlvWriterTest, FlatFacesGetGroupsOfTheirOwn)
         GetMeshByNameulv(database, "Flat", &record);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(record->faceCount, 2);
-        EXPECT_EQ(std::vector<uint32_t>(record->smoothingGroups, record->smoothingGroups + 2), c.groups) << c.normalZ;
+        EXPECT_EQ(std::vector<uint32_t>(record->smoothingGroups, record->smoothingGroups + 2), c.groups)
+            << int(c.mapping) << " " << int(c.reference) << " " << c.normalZ;
         ReleaseMeshulv(&record);
     }
 }
@@ -570,6 +587,33 @@ TEST_F(UlvWriterTest, UVsByCornerAreSplitIntoVerticesOnRequest)
         EXPECT_EQ(mesh->GetControlPointsCount(), 4);
         ReleaseMeshulv(&record);
     }
+}
+
+TEST_F(UlvWriterTest, UVsByControlPointFollowTheirIndices)
+{
+    WriteBytes("grid.jpg", Bytes{1});
+    QelMesh* mesh = AddQuad("Grid");
+    mesh->InitTextureIndices(3, QelLayer::kFirstChannel);
+    mesh->AddTexture(Texture("Grid", Path("grid.jpg")), 0, QelLayer::kFirstChannel);
+    QelLayerElementUV* uvs = QelLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(QelMappingMode::ByControlPoint);
+    uvs->SetReferenceMode(QelReferenceMode::IndexToDirect);
+    uvs->GetDirectArray()->Add<QelVector2>(QelVector2(0.5, 0.5));
+    uvs->GetDirectArray()->Add<QelVector2>(QelVector2(0.25, 0.75));
+    for (int i : {1, 0, 1, 0}) uvs->GetIndexArray()->Add<int>(i);
+    mesh->GetLayer(0)->SetUVs(uvs, QelLayer::kFirstChannel);
+    ASSERT_TRUE(Export());
+    Load();
+    Meshulv* record = nullptr;
+    GetMeshByNameulv(database, "Grid", &record);
+    ASSERT_NE(record, nullptr);
+    std::vector<float> values;
+    for (int v = 0; v < record->textureVertexCount; ++v) {
+        values.push_back(record->textureVertices[v].u);
+        values.push_back(record->textureVertices[v].v);
+    }
+    EXPECT_EQ(values, (std::vector<float>{0.25f, 0.75f, 0.5f, 0.5f, 0.25f, 0.75f, 0.5f, 0.5f}));
+    ReleaseMeshulv(&record);
 }
 
 TEST_F(UlvWriterTest, MaterialValuesComeFromTheSceneMaterial)
