@@ -181,7 +181,10 @@ uint32_t TellFileulv()
 
 void SeekFileulv(uint32_t position)
 {
-    if (QelFile* stream = CurrentStream()) stream->Seek(int64_t(position), 0);
+    // A seek flushes what a written file holds in its buffer: one to where the file stands already
+    // (the writer's step into every chunk) is left out.
+    if (QelFile* stream = CurrentStream())
+        if (stream->Tell() != int64_t(position)) stream->Seek(int64_t(position), 0);
 }
 
 uint64_t GetFileSizeulv()
