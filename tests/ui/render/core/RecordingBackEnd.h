@@ -123,14 +123,14 @@ public:
             indexCount += meshes[i]->IndexCount;
         }
         ++PrepareCalls;
-        if (FailPrepares > 0) {
-            --FailPrepares;
+        if (FailPrepares > 0 || PrepareCalls == FailAtCall) {
+            if (FailPrepares > 0) --FailPrepares;
             pLog->push_back(std::string("cache.PrepareBatch failed wait=") + (wait ? "1" : "0"));
             return false;
         }
         Place p;
         if (!Allocate(vertexBytes, indexCount, &p)) return false;
-        CacheItem* item = CreateItem(CacheItem::Kind_Batch, &GetUseLists(), meshes, batch->MeshCount, 0,
+        CacheItem* item = CreateItem(CacheItem::Kind_Batch, &GetUseLists(), meshes, n, 0,
                                      p.VertexUnits * 16, vertexCount, indexCount);
         if (!item) return false;
         Places[item] = p;
@@ -190,6 +190,7 @@ public:
     bool Mapped = false;
     int NextAllocResult = Alloc_Done;
     int FailPrepares = 0;
+    int FailAtCall = 0; // the PrepareBatch call (counted from 1) that fails once
     int PrepareCalls = 0;
     int Evictions = 0;
 };
