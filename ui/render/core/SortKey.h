@@ -17,7 +17,7 @@ namespace Vantorium::Render {
 class Bundle;
 class BundleEntry;
 class HAL;
-class Mesh;
+class MeshBase;
 
 class SortKeyInterface {
 public:
@@ -91,7 +91,7 @@ class BundleEntryOwner {
 public:
     virtual ~BundleEntryOwner() = default;
     virtual uint32_t GetDepth() const = 0;
-    virtual Mesh* GetMesh() { return nullptr; }
+    virtual MeshBase* GetMesh() { return nullptr; }
     virtual HMatrix GetMatrix() const { return HMatrix(); }
     virtual HMatrix GetMaskMatrix() const { return HMatrix(); }
     virtual HMatrix GetFilterMatrix() const { return HMatrix(); }
