@@ -1,3 +1,4 @@
+#include "tests/ui/kernel/KernelTestSupport.h"
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "ui/render/core/Bundle.h"

@@ -1,8 +1,6 @@
-// Test doubles of the HAL's device side: a texture manager that makes plain textures and surfaces
+// Test doubles of the HAL's device side (free of the test framework, so benchmarks use them too): a texture manager that makes plain textures and surfaces
 // and counts them, and a render sync whose API fences pass only when the test says so.
 #pragma once
-
-#include "tests/ui/kernel/KernelTestSupport.h"
 
 #include "ui/render/core/RenderSync.h"
 #include "ui/render/image/Texture.h"

@@ -16,6 +16,7 @@
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/core/VertexData.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -75,7 +76,12 @@ public:
         Mapped = false;
         SetMapped(false);
     }
-    void EndFrame() override { RotateUseLists(&GetUseLists()); }
+    // Items unused for two frames are trimmed.
+    void EndFrame() override
+    {
+        RotateUseLists(&GetUseLists());
+        EvictList(&GetUseLists(), 4, nullptr);
+    }
 
     uint64_t Evict(CacheItem* item, Vantorium::Render::AddressRangeAllocator*, MeshBase* keep) override
     {
@@ -255,6 +261,13 @@ public:
     void DrawProcessedPrimitive(Vantorium::Render::Primitive* p, Vantorium::Render::MeshBatch* first,
                                 Vantorium::Render::MeshBatch* end) override
     {
+        // One draw call per batch with GPU data; its item counts as used this frame.
+        for (Vantorium::Render::MeshBatch* b = first; b != end; b = b->pNext)
+            if (b->pItem) {
+                ++DrawCalls;
+                Cache.MoveToList(b->pItem, 2);
+            }
+        if (Quiet) return;
         std::string s = "DrawPrimitive(" + Name(p) + ":";
         for (Vantorium::Render::MeshBatch* b = first; b != end; b = b->pNext) {
             s += " " + std::to_string(b->BatchType) + "x" + std::to_string(b->MeshCount);
@@ -275,6 +288,7 @@ public:
     void PopMask() override { Log.push_back("PopMask"); }
     void applyBlendModeImpl(uint32_t mode, bool sourceAlpha, bool forceAlpha) override
     {
+        if (Quiet) return;
         Log.push_back("blend(" + std::to_string(mode) + "," + std::to_string(sourceAlpha) + "," +
                       std::to_string(forceAlpha) + ")");
     }
@@ -324,6 +338,8 @@ public:
     RecordingMeshCache Cache;
     TestTextureManager* Textures;
     RecordingFormats Formats;
+    bool Quiet = false; // count draws only (benchmarks)
+    uint64_t DrawCalls = 0;
     bool NoBatchFormat = false;
     bool NoInstancing = false;
     std::map<const void*, std::string> Names;

@@ -1,3 +1,4 @@
+#include "tests/ui/kernel/KernelTestSupport.h"
 #include "tests/ui/render/core/HalTestSupport.h"
 
 using namespace Vantorium::Render;
