@@ -47,12 +47,10 @@ ComplexMesh::ComplexMesh(Renderer2DImpl* renderer, MeshProvider* provider, const
 
 ComplexMesh::~ComplexMesh()
 {
-    if (pCacheItem) {
-        MeshCache* cache = pCacheItem->pSet->pOwner;
-        CacheItem* item = pCacheItem;
-        cache->Evict(item, nullptr, this);
-        if (pCacheItem == item) cache->DestroyItem(item, this, true);
+    if (CacheItem* item = pCacheItem) {
+        // The back end frees or parks the item; either way it lets go of this mesh.
         pCacheItem = nullptr;
+        item->pSet->pOwner->Evict(item, nullptr, this);
     }
     if (StagingSize && pStagingOwner) pStagingOwner->Unstage(this);
     for (size_t i = 0; i < Images.GetSize(); ++i)

@@ -484,7 +484,8 @@ bool ComplexMeshVertexOutput::BeginOutput(const VertexOutputFill* fills, uint32_
 {
     uint64_t vertexBytes = 0;
     uint32_t vertexCount = 0, indexCount = 0;
-    if (!pMesh->InitFills(fills, fillCount, vertexMatrix, pHAL, &vertexBytes, &vertexCount, &indexCount)) {
+    (void)vertexMatrix;
+    if (!pMesh->InitFills(fills, fillCount, pMesh->GetViewMatrix(), pHAL, &vertexBytes, &vertexCount, &indexCount)) {
         pMesh->Failed = true;
         return false;
     }

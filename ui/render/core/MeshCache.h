@@ -107,6 +107,9 @@ public:
     virtual bool MapBuffers() { return false; }
     virtual bool AreBuffersMapped() const { return false; }
     virtual uint32_t GetMeshUseStatus(const CacheItem* item) const;
+    // Frees the item's GPU space (or parks the item until its fence passes) and destroys its links
+    // (DestroyItem); keep is a mesh being destroyed, which is not told. Answers the size of the
+    // free block that results.
     virtual uint64_t Evict(CacheItem* item, AddressRangeAllocator* allocator, MeshBase* keep) = 0;
     virtual bool PrepareBatch(MeshBatch* batch, MeshBase* const* meshes, bool wait) = 0;
     virtual bool SetVertices(CacheItem* item, const VertexFormat* sourceFormat, uint32_t start, const void* data,
