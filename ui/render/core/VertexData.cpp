@@ -92,6 +92,16 @@ void CopyIndices(uint16_t* dest, const uint16_t* source, uint32_t count, uint16_
             ++i;
         }
         const __m128i b = _mm_set1_epi16(int16_t(base));
+        for (; i + 32 <= count; i += 32) {
+            const auto* s = reinterpret_cast<const __m128i*>(source + i);
+            auto* d = reinterpret_cast<__m128i*>(dest + i);
+            const __m128i v0 = _mm_load_si128(s), v1 = _mm_load_si128(s + 1);
+            const __m128i v2 = _mm_load_si128(s + 2), v3 = _mm_load_si128(s + 3);
+            _mm_store_si128(d, _mm_add_epi16(v0, b));
+            _mm_store_si128(d + 1, _mm_add_epi16(v1, b));
+            _mm_store_si128(d + 2, _mm_add_epi16(v2, b));
+            _mm_store_si128(d + 3, _mm_add_epi16(v3, b));
+        }
         for (; i + 8 <= count; i += 8) {
             const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(source + i));
             _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), _mm_add_epi16(v, b));

@@ -1,7 +1,10 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
+#include "ui/render/core/Primitive.h"
+#include "ui/render/core/StateObjects.h"
 #include "ui/render/image/DICommand.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <cmath>
 
@@ -235,4 +238,85 @@ TEST_F(HALTest, RasterModeAppliedPerScene)
     Hal->updateRasterMode(1);
     EXPECT_EQ(Hal->TakeLog(), "raster(2)\nraster(1)");
     EXPECT_EQ(Hal->GetRasterModeApplied(), 1u);
+}
+
+TEST_F(HALTest, FilterBlocksAndTheirCache)
+{
+    Start();
+    Hal->BeginDisplay(0, View(10, 10));
+    auto* set = new FilterSet();
+    auto* open = new FilterPrimitive(set, 1);
+    auto* close = new FilterPrimitive(nullptr, 0);
+    Hal->SetName(open, "open");
+    Hal->SetName(close, "close");
+    Hal->Log.clear();
+    RenderQueueProcessor& q = Hal->GetQueueProcessor();
+    RenderQueueItem openItem{open, 0}, closeItem{close, 0};
+    open->EmitToHAL(openItem, q);
+    open->EmitToHAL(openItem, q); // the same item again: once
+    close->EmitToHAL(closeItem, q);
+    EXPECT_EQ(Hal->TakeLog(), "PushFilters(open)\ndrawFilter(open)");
+    EXPECT_EQ(Hal->GetState() & HAL::HS_InFilter, 0u);
+
+    // A block with valid cached results skips preparing its contents; the closing item resumes.
+    Hal->prepareFilterCache(open); // no results: nesting stays off
+    EXPECT_EQ(Hal->GetFilterCacheNesting(), -1);
+    auto* rbm = new RBGenericImpl::RenderBufferManager(1, -1, 0);
+    rbm->Initialize(Hal->Textures, 1, 64, 64);
+    RenderTarget* target = rbm->CreateTempRenderTarget(16, 16);
+    target->pOwner = open;
+    open->SetCacheResults(1, &target, 1);
+    Hal->prepareFilterCache(open);
+    EXPECT_EQ(Hal->GetFilterCacheNesting(), 0);
+    EXPECT_EQ(q.SkipPrepare, 1u);
+    Hal->prepareFilterCache(close);
+    EXPECT_EQ(q.SkipPrepare, 0u);
+    EXPECT_EQ(Hal->GetFilterCacheNesting(), -1);
+
+    // Results whose target serves another primitive are dropped.
+    target->pOwner = close;
+    Hal->prepareFilterCache(open);
+    EXPECT_EQ(open->GetCacheState(), 0u);
+    EXPECT_EQ(open->GetCachedTarget(0), nullptr);
+    EXPECT_EQ(q.SkipPrepare, 0u);
+
+    target->Release();
+    open->Release();
+    close->Release();
+    set->Release();
+    rbm->Release();
+}
+
+TEST_F(HALTest, MatrixAndUserDataBrackets)
+{
+    Start();
+    Hal->BeginDisplay(0, View(10, 10));
+    RenderQueueProcessor& q = Hal->GetQueueProcessor();
+    Matrix3x4 view;
+    view.M[0][3] = 4;
+    Matrix4x4 projection;
+    projection.M[3][2] = -1;
+    auto* pushView = new ViewMatrix3DPrimitive(view);
+    auto* popView = new ViewMatrix3DPrimitive();
+    auto* pushProjection = new ProjectionMatrix3DPrimitive(projection);
+    auto* popProjection = new ProjectionMatrix3DPrimitive();
+    auto* data = new UserDataState::Data();
+    auto* pushData = new UserDataPrimitive(data);
+    auto* popData = new UserDataPrimitive(nullptr);
+    RenderQueueItem item;
+    pushView->EmitToHAL(item, q);
+    pushProjection->EmitToHAL(item, q);
+    pushData->EmitToHAL(item, q);
+    EXPECT_EQ(Hal->GetMatrixState()->View3D, view);
+    EXPECT_EQ(Hal->GetMatrixState()->Projection, projection);
+    EXPECT_EQ(Hal->GetUserDataTop(), data);
+    popView->EmitToHAL(item, q);
+    popProjection->EmitToHAL(item, q);
+    popData->EmitToHAL(item, q);
+    EXPECT_EQ(Hal->GetMatrixState()->View3D, Matrix3x4());
+    EXPECT_EQ(Hal->GetMatrixState()->Projection, Matrix4x4());
+    EXPECT_EQ(Hal->GetUserDataDepth(), 0u);
+    for (RefCountImpl* p : std::initializer_list<RefCountImpl*>{pushView, popView, pushProjection, popProjection,
+                                                                 pushData, popData, data})
+        p->Release();
 }
