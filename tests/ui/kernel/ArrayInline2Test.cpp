@@ -31,7 +31,9 @@ TEST_F(ArrayInline2Test, FollowsAVectorModel)
         }
         ASSERT_EQ(a.GetSize(), model.size());
         for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(a[i], model[i]) << step;
-        if (!model.empty()) ASSERT_EQ(a.Find(model.back()), int64_t(model.size() - 1));
+        if (!model.empty()) {
+            ASSERT_EQ(a.Find(model.back()), int64_t(model.size() - 1));
+        }
     }
     EXPECT_EQ(a.InsertAt(a.GetSize() + 1), nullptr);
     EXPECT_EQ(a.Find(-5), -1);

@@ -60,13 +60,17 @@ void RenderQueueProcessor::ProcessQueue(int mode)
         RenderQueueItem& entry = pQueue->pEntries[PreparePos];
         int r = entry.pInterface->Prepare(entry, *this, wait);
         uint32_t stalled = 0;
+        MeshBatch* lastStop = Emit.pBatch;
         while (r != 0) {
             const bool waited = wait;
             if (r == 1) wait = true;
             EmitProcessed();
-            // Answering 1 again with waiting allowed and nothing before it left to emit: the cache
-            // can never hold what the item asks for. It is told to give that up, and an item that
-            // still cannot go on is passed over, so the queue cannot spin.
+            // An item that drew more of itself since the last try is getting on.
+            if (Emit.pBatch != lastStop) stalled = 0;
+            lastStop = Emit.pBatch;
+            // Answering 1 again with waiting allowed, nothing before it left to emit and nothing
+            // more of it drawn: the cache can never hold what the item asks for. It is told to give
+            // that up, and an item that still cannot go on is passed over, so the queue cannot spin.
             if (r == 1 && waited && pQueue->Head == PreparePos && ++stalled >= MaxStalledTries) {
                 State.GiveUp = true;
                 r = entry.pInterface->Prepare(entry, *this, wait);

@@ -316,7 +316,7 @@ TEST_F(HALTest, MatrixAndUserDataBrackets)
     EXPECT_EQ(Hal->GetMatrixState()->View3D, Matrix3x4());
     EXPECT_EQ(Hal->GetMatrixState()->Projection, Matrix4x4());
     EXPECT_EQ(Hal->GetUserDataDepth(), 0u);
-    for (RefCountImpl* p : std::initializer_list<RefCountImpl*>{pushView, popView, pushProjection, popProjection,
+    for (Vantorium::RefCountImpl* p : std::initializer_list<Vantorium::RefCountImpl*>{pushView, popView, pushProjection, popProjection,
                                                                  pushData, popData, data})
         p->Release();
 }

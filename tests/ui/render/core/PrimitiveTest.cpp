@@ -208,8 +208,9 @@ TEST_F(PrimitiveTest, SplitCases)
         }
         const std::string drawn = Draw();
         EXPECT_EQ(drawn, std::string("DrawPrimitive(P: ") + c.drawn + ")") << c.what;
-        if (c.noBatchFormat)
+        if (c.noBatchFormat) {
             for (MeshBatch* b = Prim->GetFirstBatch(); b; b = b->pNext) EXPECT_TRUE(b->Fallback) << c.what;
+        }
     }
 }
 
@@ -251,5 +252,16 @@ TEST_F(PrimitiveTest, PartialEmissionDrawsNoBatchTwice)
     Hal->Cache.FailAtCall = 2;
     EXPECT_EQ(Draw(), "DrawPrimitive(P: 2x24) | DrawPrimitive(P: 2x6 2x24 2x6)");
     ASSERT_EQ(Hal->DrawnBatches.size(), 4u);
+    for (auto [batch, times] : Hal->DrawnBatches) EXPECT_EQ(times, 1);
+}
+
+TEST_F(PrimitiveTest, ACacheWithRoomForOneBatchAtATimeStillDrawsEverything)
+{
+    for (int i = 0; i < 5; ++i) Append(NewMesh(), 24);
+    Hal->Cache.FailEveryOther = true;
+    const std::string drawn = Draw();
+    EXPECT_EQ(drawn, "DrawPrimitive(P: 2x24) | DrawPrimitive(P: 2x24) | DrawPrimitive(P: 2x24) | "
+                     "DrawPrimitive(P: 2x24) | DrawPrimitive(P: 2x24)");
+    for (MeshBatch* b = Prim->GetFirstBatch(); b; b = b->pNext) EXPECT_NE(b->BatchType, uint32_t(MeshBatch::Failed));
     for (auto [batch, times] : Hal->DrawnBatches) EXPECT_EQ(times, 1);
 }

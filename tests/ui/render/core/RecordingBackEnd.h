@@ -129,7 +129,7 @@ public:
             indexCount += meshes[i]->IndexCount;
         }
         ++PrepareCalls;
-        if (FailPrepares > 0 || PrepareCalls == FailAtCall) {
+        if (FailPrepares > 0 || PrepareCalls == FailAtCall || (FailEveryOther && PrepareCalls % 2 == 0)) {
             if (FailPrepares > 0) --FailPrepares;
             pLog->push_back(std::string("cache.PrepareBatch failed wait=") + (wait ? "1" : "0"));
             return false;
@@ -197,6 +197,7 @@ public:
     int NextAllocResult = Alloc_Done;
     int FailPrepares = 0;
     int FailAtCall = 0; // the PrepareBatch call (counted from 1) that fails once
+    bool FailEveryOther = false; // a cache with room for one batch at a time
     int PrepareCalls = 0;
     int Evictions = 0;
 };
