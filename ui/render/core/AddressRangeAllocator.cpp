@@ -41,13 +41,30 @@ AddressRangeAllocator::AddressRangeAllocator(MemoryHeap* heap) : pHeap(heap)
 
 Node* AddressRangeAllocator::NewNode(uint64_t start, uint64_t size)
 {
-    MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
-    const AllocLabel label(72);
-    auto* n = heap ? static_cast<Node*>(heap->Alloc(sizeof(Node), &label)) : nullptr;
-    if (!n) return nullptr;
+    Node* n = pSpare;
+    if (n) {
+        pSpare = n->RingNext;
+        --SpareCount;
+    } else {
+        MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
+        const AllocLabel label(72);
+        n = heap ? static_cast<Node*>(heap->Alloc(sizeof(Node), &label)) : nullptr;
+        if (!n) return nullptr;
+    }
     n->Start = start;
     n->Size = size;
     return n;
+}
+
+void AddressRangeAllocator::DropNode(Node* n)
+{
+    if (SpareCount < MaxSpare) {
+        n->RingNext = pSpare;
+        pSpare = n;
+        ++SpareCount;
+    } else {
+        GlobalHeap->Free(n);
+    }
 }
 
 void AddressRangeAllocator::Insert(Node* n)
@@ -75,7 +92,7 @@ uint64_t AddressRangeAllocator::Alloc(uint64_t size)
         n->Size -= size;
         Insert(n);
     } else {
-        GlobalHeap->Free(n);
+        DropNode(n);
     }
     return start;
 }
@@ -91,7 +108,7 @@ uint64_t AddressRangeAllocator::Free(uint64_t start, uint64_t size)
         Remove(left);
         Remove(right);
         left->Size += size + right->Size;
-        GlobalHeap->Free(right);
+        DropNode(right);
         Insert(left);
         return left->Size;
     }
@@ -129,7 +146,7 @@ bool AddressRangeAllocator::AllocAt(uint64_t start, uint64_t size)
         n->Size = afterSize;
         Insert(n);
     } else {
-        GlobalHeap->Free(n);
+        DropNode(n);
     }
     return true;
 }
@@ -161,6 +178,11 @@ void AddressRangeAllocator::Clear()
         Remove(node);
         GlobalHeap->Free(node);
     }
+    while (Node* n = pSpare) {
+        pSpare = n->RingNext;
+        GlobalHeap->Free(n);
+    }
+    SpareCount = 0;
 }
 
 } // namespace Vantorium::Render

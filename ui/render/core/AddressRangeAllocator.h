@@ -47,10 +47,15 @@ private:
     const Node* First() const;
     const Node* Next(const Node* n) const;
     Node* NewNode(uint64_t start, uint64_t size);
+    // Freed nodes wait on a short spare list: allocation and freeing come in pairs.
+    void DropNode(Node* n);
     void Insert(Node* n);
     void Remove(Node* n);
 
+    static constexpr uint32_t MaxSpare = 32;
     MemoryHeap* pHeap;
+    Node* pSpare = nullptr;
+    uint32_t SpareCount = 0;
     RadixTreeHead SizeTree;
     RadixTreeHead AddressTree;
 };
