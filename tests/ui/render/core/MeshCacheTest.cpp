@@ -189,3 +189,43 @@ TEST_F(MeshCacheTest, SmallMeshesStageAndOverflowFails)
     m->Release();
     EXPECT_EQ(Cache->GetOldestStaged(), nullptr);
 }
+
+TEST_F(MeshCacheTest, EvictionOverAList)
+{
+    std::vector<Mesh*> meshes;
+    UseListSet& set = Cache->GetUseLists();
+    auto make = [&](uint64_t vertexBytes, uint32_t list) {
+        meshes.push_back(NewMesh());
+        MeshBase* m = meshes.back();
+        CacheItem* item;
+        void* v;
+        uint16_t* ix;
+        EXPECT_EQ(Cache->AllocCacheItem(&item, &v, &ix, CacheItem::Kind_Batch, &m, 1, vertexBytes, 1, 3, false, nullptr),
+                  MeshCache::Alloc_Done);
+        Cache->MoveToList(item, list);
+        return item;
+    };
+    // Items of 16 units each are freed back into one range of the whole space.
+    for (int i = 0; i < 4; ++i) make(240, 4);
+    EXPECT_FALSE(Cache->EvictFromListAbove(&set, 4, ~uint64_t(0), set.Lists[4].Bytes, nullptr));
+    EXPECT_EQ(Cache->Evictions, 0);
+    EXPECT_TRUE(Cache->EvictFromList(&set, 4, 1, nullptr));
+    EXPECT_EQ(Cache->Evictions, 1);
+    EXPECT_FALSE(Cache->EvictFromList(&set, 4, ~uint64_t(0), nullptr)); // nothing frees that much
+    EXPECT_EQ(set.Lists[4].pFirst, nullptr);
+    EXPECT_EQ(Cache->Evictions, 4);
+
+    // Emptying the cache waits for the fences of parked items first.
+    auto* sync = new TestRenderSync();
+    sync->BeginFrame();
+    CacheItem* parked = make(64, 5);
+    parked->pFence = sync->InsertFence();
+    parked->pFence->AddRef();
+    make(64, 2);
+    Cache->EvictAll(&set, nullptr);
+    EXPECT_EQ(sync->Waits, 1);
+    for (const UseList& l : set.Lists) EXPECT_EQ(l.pFirst, nullptr);
+    EXPECT_EQ(Cache->VertexSpace.FreeSize(), Cache->Vertices.size() / 16);
+    for (Mesh* m : meshes) m->Release();
+    sync->Release();
+}
