@@ -12,6 +12,7 @@
 
 namespace Vantorium::Render {
 
+class MeshCache;
 class MeshProvider;
 class Renderer2DImpl;
 
@@ -29,6 +30,7 @@ public:
     uint32_t Lock = 0; // non-zero while the staged copy is in use
     uint32_t VertexCount = 0;
     uint32_t IndexCount = 0;
+    MeshCache* pStagingOwner = nullptr; // the cache whose staging list holds the node
 };
 
 class MeshBase : public RefCountBase<MeshBase, 68>, public MeshStagingNode {

@@ -16,7 +16,7 @@ namespace Vantorium::Render {
 class MeshBase;
 class VertexOutput;
 class PathKit;
-struct PrimitiveFillData;
+struct FillData;
 struct ToleranceParams;
 
 class MeshProvider {
@@ -40,7 +40,7 @@ public:
     }
     virtual uint32_t LayerCount() { return 1; }
     virtual uint32_t LayerFillCount(uint32_t /*layer*/, uint32_t /*meshGenFlags*/) { return 0; }
-    virtual void LayerFillData(PrimitiveFillData*, uint32_t /*layer*/, uint32_t /*fill*/, uint32_t /*meshGenFlags*/) {}
+    virtual void LayerFillData(FillData*, uint32_t /*layer*/, uint32_t /*fill*/, uint32_t /*meshGenFlags*/) {}
     virtual void LayerFillMatrix(MeshBase*, Matrix2x4*, uint32_t /*layer*/, uint32_t /*fill*/, uint32_t /*meshGenFlags*/)
     {
     }

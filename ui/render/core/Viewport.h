@@ -3,6 +3,8 @@
 // quarter turn, exchanging width and height). Eleven 32-bit words.
 #pragma once
 
+#include "ui/render/core/RectI.h"
+
 #include <cstdint>
 
 namespace Vantorium::Render {
@@ -16,6 +18,13 @@ struct Viewport {
     int32_t Flags = 0;
 
     bool operator==(const Viewport&) const = default;
+
+    // The drawing area clipped to the buffer and, with the scissor flag, to the scissor rectangle
+    // (width and height exchanged for a quarter turn when useOrientation). Comparisons are
+    // inclusive: an area that only touches gives an empty rectangle and true; one wholly outside
+    // gives false and an all-zero rectangle.
+    bool ClipToTarget(RectI* out, bool useOrientation) const;
+    bool GetClippedRect(RectI* out, bool useOrientation) const { return ClipToTarget(out, useOrientation); }
 };
 
 static_assert(sizeof(Viewport) == 44);

@@ -131,7 +131,7 @@ uint32_t MeshKeySet::LayerFillCount(uint32_t layer, uint32_t meshGenFlags)
     return p ? p->LayerFillCount(layer, meshGenFlags) : 0;
 }
 
-void MeshKeySet::LayerFillData(PrimitiveFillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags)
+void MeshKeySet::LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags)
 {
     if (MeshProvider* p = pProvider.load()) p->LayerFillData(out, layer, fill, meshGenFlags);
 }

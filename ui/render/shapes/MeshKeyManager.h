@@ -87,7 +87,7 @@ public:
                       const ToleranceParams& tol) override;
     uint32_t LayerCount() override;
     uint32_t LayerFillCount(uint32_t layer, uint32_t meshGenFlags) override;
-    void LayerFillData(PrimitiveFillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
+    void LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
     void LayerFillMatrix(MeshBase* mesh, Matrix2x4* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
     bool IsAlive() override { return pProvider.load() != nullptr; }
 
