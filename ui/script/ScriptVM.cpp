@@ -1,0 +1,64 @@
+#include "ui/script/ScriptVM.h"
+
+#include "ui/kernel/MemoryHeap.h"
+#include "ui/player/ASString.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptValueArray.h"
+#include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/NamespacePoolHandle.h"
+
+#include <new>
+
+namespace Vantorium::Wqo {
+
+ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector)
+    : pHeap(heap ? heap : GlobalHeap), Strings(strings), Collector(collector), Operands(pHeap), Registers(pHeap),
+      Scopes(pHeap), Frames(pHeap)
+{
+    NamespacePool = Ptr<NamespacePoolHandle>::Adopt(new (pHeap) NamespacePoolHandle(this, pHeap));
+    void* block = ScriptCollectable::AllocObject(&Collector, sizeof(instance::Namespace));
+    if (block) pPublicNamespace = new (block) instance::Namespace(*this, NamespaceKind::Public, ASString(Strings));
+}
+
+ScriptVM::~ScriptVM()
+{
+    Frames.Clear();
+    Exception.SetUndefined();
+    if (NamespacePool) NamespacePool->ClearOwner();
+    if (pPublicNamespace) pPublicNamespace->Release();
+}
+
+bool ScriptVM::IsReady() const
+{
+    return Operands.GetCurrentPage() && Registers.GetCurrentPage() && NamespacePool && pPublicNamespace;
+}
+
+bool ScriptVM::Push(const ScriptValue& value)
+{
+    if (!Operands.HasRoom()) return false;
+    Operands.PushUnchecked(value);
+    return true;
+}
+
+void ScriptVM::PopInto(ScriptValue& destination) { Operands.PopInto(destination); }
+
+void ScriptVM::SwapTop()
+{
+    ScriptValue* top = Operands.GetTop();
+    top->Swap(top[-1]);
+}
+
+bool ScriptVM::AppendValues(ScriptValueArray& target, size_t start, const ScriptValueArray& source)
+{
+    if (start >= source.GetSize()) return true;
+    const size_t first = target.GetSize();
+    const size_t count = source.GetSize() - start;
+    if (!target.Reserve(first + count) || !target.Resize(first + count)) return false;
+    for (size_t i = 0; i < count; ++i) target[first + i].AssignUnsafe(source[start + i]);
+    return true;
+}
+
+void ScriptVM::GetEmptyString(ASString& result) const { result = ASString(Strings.GetEmptyStringNode()); }
+
+} // namespace Vantorium::Wqo
