@@ -7,6 +7,7 @@
 #include "ui/script/ScriptByteHash.h"
 #include "ui/script/ScriptCollectable.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptTaggedPtr.h"
 #include "ui/script/ScriptWeakProxy.h"
 #include "ui/script/classes/Namespace.h"
 
@@ -65,6 +66,18 @@ ScriptValue::ScriptValue(instance::Namespace* ns)
     Flags = Kind_Namespace;
     Primary.Pointer = reinterpret_cast<uintptr_t>(static_cast<ScriptCollectable*>(ns));
     if (ns) ns->AddRef();
+}
+
+ScriptValue::ScriptValue(ScriptTaggedPtr slot)
+{
+    if (slot.GetWord() == 0) {
+        Flags = Kind_Object;
+        return;
+    }
+    ScriptCollectable* object = slot.GetObject();
+    Flags = slot.GetKind();
+    Primary.Pointer = reinterpret_cast<uintptr_t>(object);
+    if (object) object->AddRef();
 }
 
 void ScriptValue::CopyConstruct(ScriptValue* destination, const ScriptValue& source) { new (destination) ScriptValue(source); }

@@ -19,6 +19,7 @@ class ASStringManager;
 class ASStringNode;
 class ScriptCollectable;
 class ScriptObject;
+class ScriptTaggedPtr;
 struct ScriptWeakProxy;
 namespace instance {
 class Namespace;
@@ -64,6 +65,8 @@ public:
     explicit ScriptValue(ASStringNode* node);
     explicit ScriptValue(ScriptObject* object);
     explicit ScriptValue(instance::Namespace* ns);
+    // The kind by the slot's tag, with a reference.
+    explicit ScriptValue(ScriptTaggedPtr slot);
     ~ScriptValue() { Release(); }
 
     ScriptValue& operator=(const ScriptValue& other)

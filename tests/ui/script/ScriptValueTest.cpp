@@ -1,6 +1,7 @@
 #include "ScriptTestSupport.h"
 
 #include "ui/script/ScriptByteHash.h"
+#include "ui/script/ScriptTaggedPtr.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/ScriptWeakProxy.h"
 #include "ui/script/classes/Namespace.h"
@@ -258,5 +259,35 @@ TEST_F(ScriptValues, SharedConstantsAndRawStores)
     EXPECT_EQ(o->GetRefCount(), 3u);
     x.SetUndefined();
     v.SetUndefined();
+    o->Release();
+}
+
+TEST_F(ScriptValues, TaggedSlotsReadAsTheirKind)
+{
+    using Vantorium::Wqo::ScriptTaggedPtr;
+    ScriptObject* o = Object();
+    struct Case {
+        uintptr_t Tag;
+        ScriptValue::Kind Kind;
+    };
+    const Case cases[] = {{ScriptTaggedPtr::Tag_Object, ScriptValue::Kind_Object},
+                          {ScriptTaggedPtr::Tag_Class, ScriptValue::Kind_Class},
+                          {ScriptTaggedPtr::Tag_Function, ScriptValue::Kind_Function},
+                          {ScriptTaggedPtr::Tag_Namespace, ScriptValue::Kind_Namespace}};
+    for (const Case& c : cases) {
+        const ScriptTaggedPtr slot(o, c.Tag | ScriptTaggedPtr::Uncounted);
+        ScriptValue built(slot);
+        EXPECT_EQ(built.GetKind(), c.Kind);
+        EXPECT_EQ(built.GetObject(), o);
+        ScriptValue read;
+        read.SetInt32(5);
+        slot.GetValue(read);
+        EXPECT_EQ(read.GetKind(), c.Kind);
+        EXPECT_EQ(o->GetRefCount(), 3u);
+    }
+    ScriptValue null;
+    null.SetInt32(1);
+    ScriptTaggedPtr().GetValue(null);
+    EXPECT_TRUE(null.IsNull());
     o->Release();
 }
