@@ -5,6 +5,8 @@
 // (the returning frame's result) onto the caller's operands. Pages are kept until the stack goes.
 #pragma once
 
+#include "ui/script/ScriptValue.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +15,6 @@ class MemoryHeap;
 }
 
 namespace Vantorium::Wqo {
-
-class ScriptValue;
 
 class OperandStack {
 public:

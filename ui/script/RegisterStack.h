@@ -5,6 +5,8 @@
 // multiple of 64 above it, so deep recursion of one method reuses pages of one size.
 #pragma once
 
+#include "ui/script/ScriptValue.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +15,6 @@ class MemoryHeap;
 }
 
 namespace Vantorium::Wqo {
-
-class ScriptValue;
 
 class RegisterStack {
 public:

@@ -65,7 +65,7 @@ void ScriptObject::GetNextPropertyValue(ScriptValue& out, uint32_t index)
 
 bool ScriptObject::SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode)
 {
-    const uint32_t flags = mode == Mode_NotEnumerable ? Property_NotEnumerable : 0;
+    const uint32_t flags = mode == Mode_NotEnumerable ? uint32_t(Property_NotEnumerable) : 0u;
     if (!pDynamic) {
         const AllocLabel label(333);
         void* block = GlobalHeap->AllocInOwnerHeap(this, sizeof(PropertyTable), &label);
