@@ -26,6 +26,7 @@ ScriptCollectable::ScriptCollectable(ScriptCycleCollector* collector) : Collecto
 ScriptCollectable::~ScriptCollectable()
 {
     ScriptCycleCollector* collector = GetCollector();
+    if (!collector) return;
     if (Header & HasWeakProxy) collector->ForgetWeakProxy(this);
     --collector->ObjectCount;
 }
@@ -53,7 +54,7 @@ void ScriptCollectable::ReleaseInternal(ScriptCollectable* object)
         }
         ScriptCycleCollector* collector = object->GetCollector();
         if (collector->GetFlags() & ScriptCycleCollector::Flag_GatheringRoots) return;
-        collector->AddRoot(object);
+        collector->PushRoot(object);
         return;
     }
     if (header & HasFinaliser) object->Finalize();
@@ -69,10 +70,7 @@ void ScriptCollectable::Free(ScriptCollectable* object)
     object->Header &= ~StateMask;
     ScriptCycleCollector* collector = object->GetCollector();
     if (object->Header & InScanList) {
-        if (object->pPrev) object->pPrev->pNext = object->pNext;
-        if (object->pNext) object->pNext->pPrev = object->pPrev;
-        object->pNext = object->pPrev = nullptr;
-        object->Header &= ~InScanList;
+        collector->UnlinkFromScan(object);
     } else if (object->Header & InRootList) {
         collector->RemoveRoot(object);
     }

@@ -78,6 +78,11 @@ public:
 protected:
     friend class ScriptCycleCollector;
 
+    // The collector's own list sentinel: no collector, not counted.
+    ScriptCollectable() : CollectorLink(0) {}
+    void SetGeneration(unsigned generation) { CollectorLink = (CollectorLink & ~uintptr_t(3)) | generation; }
+    void SetState(uint32_t state) { Header = (Header & ~StateMask) | (state << StateShift); }
+
     uintptr_t CollectorLink;
     ScriptCollectable* pNext = nullptr;
     ScriptCollectable* pPrev = nullptr;

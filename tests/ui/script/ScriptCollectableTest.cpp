@@ -28,21 +28,21 @@ TEST_F(ScriptObjects, ReleasesAboveZeroListOnePossibleRoot)
     n->AddRef();
     n->Release();
     n->Release();
-    EXPECT_EQ(Collector->GetRootCount(), 1u) << "listed once";
+    EXPECT_EQ(Collector->GetRootCount(2), 1u) << "listed once";
     EXPECT_EQ(Collector->GetFirstRoot(0), n);
     n->AddRef();
     n->Release();
-    EXPECT_EQ(Collector->GetRootCount(), 1u) << "an AddRef clears the state, the object stays listed";
+    EXPECT_EQ(Collector->GetRootCount(2), 1u) << "an AddRef clears the state, the object stays listed";
     // While the collector gathers roots nothing is listed.
     TestNode* m = Node();
     m->AddRef();
     Collector->SetFlags(ScriptCycleCollector::Flag_GatheringRoots);
     m->Release();
     Collector->SetFlags(0);
-    EXPECT_EQ(Collector->GetRootCount(), 1u);
+    EXPECT_EQ(Collector->GetRootCount(2), 1u);
     m->Release();
     n->Release(); // freeing a listed object unlinks it
-    EXPECT_EQ(Collector->GetRootCount(), 0u);
+    EXPECT_EQ(Collector->GetRootCount(2), 0u);
     // Releasing at count 0 does nothing.
     TestNode* z = Node();
     z->Release();
@@ -60,7 +60,7 @@ TEST_F(ScriptObjects, FinaliserRunsOnceAtCountZeroAndChildrenFollow)
     parent->Release();
     EXPECT_EQ(finalised, 2);
     EXPECT_EQ(Collector->GetObjectCount(), Baseline);
-    EXPECT_EQ(Collector->GetRootCount(), 0u) << "the child's first release listed it, its free unlinked it";
+    EXPECT_EQ(Collector->GetRootCount(2), 0u) << "the child's first release listed it, its free unlinked it";
 }
 
 namespace {

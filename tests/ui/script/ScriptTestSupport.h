@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <new>
 
 class TestNode : public Vantorium::Wqo::ScriptCollectable {
@@ -35,9 +36,18 @@ public:
     void Finalize() override
     {
         if (pFinalised) ++*pFinalised;
+        if (OnFinalize) OnFinalize(this);
     }
+    ~TestNode() override
+    {
+        if (DestroyLog) DestroyLog->push_back(Id);
+    }
+    void MarkFreeLast() { Header |= FreeLast; }
 
     Vantorium::Wqo::ScriptPtr<TestNode> Children[2];
+    int Id = 0;
+    void (*OnFinalize)(TestNode* self) = nullptr;
+    inline static std::vector<int>* DestroyLog = nullptr;
 
 private:
     TestNode(Vantorium::Wqo::ScriptCycleCollector& collector, int* finalised)
