@@ -117,8 +117,11 @@ double NumberUtil::StringToNumber(const char* text, size_t size, size_t* consume
     if (i < size && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // from_chars would also take "inf", "nan" and hexadecimal forms: only digits or a '.' before a
     // digit start a number here.
-    if (i >= size || !(IsDigit(text[i]) || (text[i] == '.' && i + 1 < size && IsDigit(text[i + 1]))))
+    if (i >= size || !(IsDigit(text[i]) || (text[i] == '.' && i + 1 < size && IsDigit(text[i + 1])))) {
+        // Nothing reads: the position stands after the white space (a blank text is all consumed).
+        if (consumed) *consumed = SkipSpaceBytes(text, size);
         return NaN();
+    }
     double value = 0;
     const auto [ptr, ec] = std::from_chars(text + i, text + size, value, std::chars_format::general);
     if (ec == std::errc::invalid_argument) return NaN();

@@ -37,7 +37,7 @@ public:
     // The decimal reader: skips white space; "Infinity", "+Infinity" and "-Infinity" give the
     // infinities; otherwise the longest prefix that reads as a decimal number (an optional sign,
     // digits with an optional '.', an optional exponent). NaN when nothing reads; *consumed gets
-    // the byte position after the number (0 when nothing read).
+    // the byte position after the number (after the white space when nothing read).
     static double StringToNumber(const char* text, size_t size, size_t* consumed);
     // The integer reader: radix 0 is 10, where "0x" or "0X" switches to 16; radix 16 also takes
     // the prefix; radixes outside 2-36 give NaN. White space and one sign are skipped; no digit

@@ -24,6 +24,7 @@ class MemoryHeap;
 namespace Vantorium::Wqo {
 
 struct ScriptWeakProxy;
+class ScriptVM;
 
 // A record that holds one counted script object until the running collection ends.
 class ScriptDeferredRelease : public RefCountBaseNTS<ScriptDeferredRelease, 2> {
@@ -82,6 +83,9 @@ public:
     void ForgetWeakProxy(ScriptCollectable* object);
 
     MemoryHeap* GetHeap() const { return pHeap; }
+    // The movie's VM while it lives (objects reach it through their collector).
+    ScriptVM* GetVM() const { return pVM; }
+    void SetVM(ScriptVM* vm) { pVM = vm; }
     uint8_t GetFlags() const { return Flags; }
     void SetFlags(uint8_t flags) { Flags = flags; }
     void SetDisabled(bool disabled) { Disabled = disabled; }
@@ -134,6 +138,7 @@ private:
     void Destroy(ScriptCollectable* object);
 
     MemoryHeap* pHeap;
+    ScriptVM* pVM = nullptr;
     RootList Roots[GenerationCount];
     ScriptCollectable* pFinaliseList = nullptr;
     Sentinel ScanSentinel;

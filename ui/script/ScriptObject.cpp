@@ -1,6 +1,9 @@
 #include "ui/script/ScriptObject.h"
 
 #include "ui/kernel/MemoryHeap.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptVM.h"
 
 #include <new>
 
@@ -61,6 +64,12 @@ void ScriptObject::GetNextPropertyName(ScriptValue& out, uint32_t index)
 void ScriptObject::GetNextPropertyValue(ScriptValue& out, uint32_t index)
 {
     if (index >= 1) GetDynamicValueAt(index - 1, out);
+}
+
+bool ScriptObject::ToPrimitive(ScriptValue&, int)
+{
+    if (ScriptVM* vm = GetCollector()->GetVM()) vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));
+    return false;
 }
 
 bool ScriptObject::SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode)

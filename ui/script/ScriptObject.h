@@ -48,6 +48,11 @@ public:
     virtual uint32_t GetNextPropertyIndex(uint32_t index);
     virtual void GetNextPropertyValue(ScriptValue& out, uint32_t index);
 
+    // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String). The class
+    // layer gives objects their script methods; an object that offers none has no primitive and
+    // raises TypeError 1050.
+    virtual bool ToPrimitive(ScriptValue& result, int hint);
+
     // Sets or adds a dynamic property without consulting the traits; mode 2 makes it not
     // enumerable. False when the table could not grow (nothing changed).
     bool SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode);

@@ -4,6 +4,7 @@
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptValueArray.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
@@ -16,6 +17,7 @@ ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollec
     : pHeap(heap ? heap : GlobalHeap), Strings(strings), Collector(collector), Operands(pHeap), Registers(pHeap),
       Scopes(pHeap), Frames(pHeap)
 {
+    Collector.SetVM(this);
     NamespacePool = Ptr<NamespacePoolHandle>::Adopt(new (pHeap) NamespacePoolHandle(this, pHeap));
     void* block = ScriptCollectable::AllocObject(&Collector, sizeof(instance::Namespace));
     if (block) pPublicNamespace = new (block) instance::Namespace(*this, NamespaceKind::Public, ASString(Strings));
@@ -23,6 +25,7 @@ ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollec
 
 ScriptVM::~ScriptVM()
 {
+    Collector.SetVM(nullptr);
     Frames.Clear();
     Exception.SetUndefined();
     if (NamespacePool) NamespacePool->ClearOwner();
@@ -60,5 +63,28 @@ bool ScriptVM::AppendValues(ScriptValueArray& target, size_t start, const Script
 }
 
 void ScriptVM::GetEmptyString(ASString& result) const { result = ASString(Strings.GetEmptyStringNode()); }
+
+} // namespace Vantorium::Wqo
+
+namespace Vantorium::Wqo {
+
+void ScriptVM::SetException(const ScriptValue& value)
+{
+    ExceptionPending = true;
+    Exception.Assign(value);
+}
+
+void ScriptVM::ThrowErrorInternal(const ScriptError& error, ErrorClass errorClass)
+{
+    PendingClass = errorClass;
+    SetException(ScriptValue(error.GetMessage()));
+}
+
+ASString ScriptVM::ValueToString(const ScriptValue& value)
+{
+    ASString text(Strings);
+    if (!value.ToString(text)) return ASString(Strings);
+    return text;
+}
 
 } // namespace Vantorium::Wqo

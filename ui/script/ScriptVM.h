@@ -14,6 +14,16 @@
 // - ASString::Substring takes character indexes, not byte offsets.
 // - The action queue's change counter starts at 1 and moves when an entry leaves a level (the
 //   iterator's recycling included), as the queue's own description says, not on insertion.
+// - The conversions and operators keep the names of their own description: AbstractEqual,
+//   AbstractLessThan, ToDescriptiveString, AppendToStringBuffer, ScriptNumberToString and
+//   GetArrayIndex are what the VM-services description calls LooseEquals, LessThan,
+//   ToDisplayString, AppendToString, NumberToString and GetNumericIndex.
+// - Number texts are written with std::to_chars (general format, the printing precision) and read
+//   with std::from_chars, never through the process locale; the printing rules (trimmed noise
+//   digits, short exponents, the fixed form down to 1e-6) apply to that text.
+// - ThrowErrorInternal raises with the class lookup of the error description (the default
+//   domain, parents first, then the global object's registry), the VM's one class lookup, not
+//   the running code's domain and a table of its own.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
@@ -34,6 +44,7 @@ namespace Vantorium::Wqo {
 
 class ASString;
 class ASStringManager;
+class ScriptError;
 class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
@@ -73,9 +84,40 @@ public:
     static bool AppendValues(ScriptValueArray& target, size_t start, const ScriptValueArray& source);
 
     // ---- pending exception ----
+    // The classes of the errors the VM raises.
+    enum class ErrorClass {
+        Error,
+        ArgumentError,
+        EvalError,
+        RangeError,
+        ReferenceError,
+        TypeError,
+        URIError,
+        VerifyError,
+        MemoryError,
+    };
     bool IsExceptionPending() const { return ExceptionPending; }
     const ScriptValue& GetException() const { return Exception; }
+    ErrorClass GetExceptionClass() const { return PendingClass; }
     void ClearExceptionPending() { ExceptionPending = false; }
+    // Raises any value: it replaces (and releases) a pending one.
+    void SetException(const ScriptValue& value);
+    // Raises a numbered error of a class. The error classes themselves come with the class
+    // library; until they are registered the pending value is the error's message text, and the
+    // class is kept beside it.
+    void ThrowErrorInternal(const ScriptError& error, ErrorClass errorClass);
+    void ThrowError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::Error); }
+    void ThrowArgumentError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::ArgumentError); }
+    void ThrowEvalError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::EvalError); }
+    void ThrowRangeError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::RangeError); }
+    void ThrowReferenceError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::ReferenceError); }
+    void ThrowTypeError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::TypeError); }
+    void ThrowURIError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::URIError); }
+    void ThrowVerifyError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::VerifyError); }
+
+    // ---- conversions ----
+    // The value's text; the empty string when the conversion failed.
+    ASString ValueToString(const ScriptValue& value);
 
     // The built-in empty string, with a reference.
     void GetEmptyString(ASString& result) const;
@@ -90,6 +132,7 @@ private:
     CallFrameStack Frames;
     bool ExceptionPending = false;
     ScriptValue Exception;
+    ErrorClass PendingClass = ErrorClass::Error;
     Ptr<NamespacePoolHandle> NamespacePool;
     instance::Namespace* pPublicNamespace = nullptr;
 };

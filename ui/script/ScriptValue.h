@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Vantorium {
+class StringBuffer;
+}
+
 namespace Vantorium::Wqo {
 
 class ASString;
@@ -20,6 +24,7 @@ class ASStringNode;
 class ScriptCollectable;
 class ScriptObject;
 class ScriptTaggedPtr;
+class ScriptVM;
 struct ScriptWeakProxy;
 namespace instance {
 class Namespace;
@@ -183,6 +188,33 @@ public:
 
     uint64_t Hash() const;
     static bool StrictEqual(const ScriptValue& a, const ScriptValue& b);
+
+    // ---- conversions ----
+    // Conversions of objects run script code (valueOf, toString): false means a script exception
+    // is pending. An object whose primitive is an object again raises TypeError 1050.
+    enum Hint : int { Hint_None = 0, Hint_Number = 1, Hint_String = 2 };
+    bool ToBoolean() const;
+    bool ToNumber(double& out) const;
+    bool ToInt32(int32_t& out) const;
+    bool ToUInt32(uint32_t& out) const;
+    // Replaces out (interned in out's manager) on success only.
+    bool ToString(ASString& out) const;
+    bool AppendToStringBuffer(StringBuffer& out) const;
+    // Writes into a result that holds nothing counted; a negative hint writes nothing for null.
+    bool ToPrimitive(ASStringManager& strings, ScriptValue& result, int hint) const;
+    // The converted value stored in place (int, uint, Number, String); unchanged on failure.
+    bool ToInt32InPlace();
+    bool ToUInt32InPlace();
+    bool ToNumberInPlace();
+    bool ToStringInPlace(ASStringManager& strings);
+    // ==
+    static bool AbstractEqual(const ScriptValue& a, const ScriptValue& b, bool& result);
+    // <: result 0 when a NaN took part (undefined), 1 true, 2 false.
+    static bool AbstractLessThan(const ScriptValue& a, const ScriptValue& b, int& result);
+    // +
+    static bool Add(ScriptVM& vm, ScriptValue& result, const ScriptValue& a, const ScriptValue& b);
+    // The string-to-number rule of the conversions (white space, "Infinity", "0x" integers).
+    static double StringToNumber(const char* text, size_t size);
 
 private:
     void SetKindKeepFlags(Kind kind) { Flags = (Flags & ~KindMask) | kind; }

@@ -49,7 +49,7 @@ TEST(NumberText, DecimalReader)
         {"+Infinity", inf, 9},     {"infinity", nan, 0},      {"inf", nan, 0},       {"nan", nan, 0},
         {"0x10", 0, 1},            {"", nan, 0},              {"+", nan, 0},         {"+-1", nan, 0},
         {"1e400", inf, 5},         {"-1e400", -inf, 6},       {"1e-400", 0, 6},      {"0.000e999", 0, 9},
-        {"\xE3\x80\x80" "7", 7, 4}, {"1,5", 1, 1},
+        {"\xE3\x80\x80" "7", 7, 4}, {"1,5", 1, 1},          {"  x", nan, 2},           {"   ", nan, 3},
     };
     for (const Case& c : cases) {
         size_t consumed = 99;
