@@ -21,9 +21,9 @@
 // - Number texts are written with std::to_chars (general format, the printing precision) and read
 //   with std::from_chars, never through the process locale; the printing rules (trimmed noise
 //   digits, short exponents, the fixed form down to 1e-6) apply to that text.
-// - ThrowErrorInternal raises with the class lookup of the error description (the default
-//   domain, parents first, then the global object's registry), the VM's one class lookup, not
-//   the running code's domain and a table of its own.
+// - ThrowErrorInternal is to find its error classes with the error description's lookup (the
+//   default domain, parents first, then the global object's registry), the VM's one class
+//   lookup, not from the running code's domain and a table of its own.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
