@@ -53,6 +53,10 @@ public:
     // raises TypeError 1050.
     virtual bool ToPrimitive(ScriptValue& result, int hint);
 
+    // The name the object's type goes by in descriptive texts ("[object Name]"); the traits of
+    // script classes give their own.
+    virtual const char* GetTypeName() const { return "Object"; }
+
     // Sets or adds a dynamic property without consulting the traits; mode 2 makes it not
     // enumerable. False when the table could not grow (nothing changed).
     bool SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode);

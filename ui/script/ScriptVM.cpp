@@ -80,6 +80,20 @@ void ScriptVM::ThrowErrorInternal(const ScriptError& error, ErrorClass errorClas
     SetException(ScriptValue(error.GetMessage()));
 }
 
+instance::Namespace* ScriptVM::MakeNamespace(NamespaceKind kind, const char* uri, size_t length)
+{
+    if (kind == NamespaceKind::Public && length == 0 && pPublicNamespace) {
+        pPublicNamespace->AddRef();
+        return pPublicNamespace;
+    }
+    if (!NamespacePool) return nullptr;
+    ASString text(Strings);
+    ASStringNode* node = Strings.CreateStringNode(uri, length);
+    if (!node) return nullptr;
+    text.AssignNode(node);
+    return NamespacePool->GetPool().GetNamespace(kind, text, ScriptValue());
+}
+
 ASString ScriptVM::ValueToString(const ScriptValue& value)
 {
     ASString text(Strings);

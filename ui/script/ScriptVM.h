@@ -31,6 +31,7 @@
 #include "ui/script/RegisterStack.h"
 #include "ui/script/ScopeStack.h"
 #include "ui/script/ScriptValue.h"
+#include "ui/script/classes/NamespaceKind.h"
 
 #include "ui/kernel/RefCount.h"
 
@@ -71,6 +72,9 @@ public:
     // The fixed namespace of kind public and empty URI.
     instance::Namespace* GetPublicNamespace() const { return pPublicNamespace; }
     NamespacePoolHandle* GetNamespacePool() const { return NamespacePool.Get(); }
+    // The namespace of a kind and URI with a new reference: the public namespace for a public
+    // empty URI, else the pooled one (null when memory runs out).
+    instance::Namespace* MakeNamespace(NamespaceKind kind, const char* uri, size_t length);
     // Whether start-up got every block it needed.
     bool IsReady() const;
 

@@ -213,6 +213,8 @@ public:
     static bool AbstractLessThan(const ScriptValue& a, const ScriptValue& b, int& result);
     // +
     static bool Add(ScriptVM& vm, ScriptValue& result, const ScriptValue& a, const ScriptValue& b);
+    // The text that describes any value (kinds, namespaces, objects by their type name).
+    ASString ToDescriptiveString(ASStringManager& strings) const;
     // The string-to-number rule of the conversions (white space, "Infinity", "0x" integers).
     static double StringToNumber(const char* text, size_t size);
 

@@ -10,12 +10,14 @@
 #include "ui/script/ScriptNumberToString.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace Vantorium::Wqo {
 
@@ -305,6 +307,42 @@ bool ScriptValue::ToPrimitive(ASStringManager& strings, ScriptValue& result, int
     }
     if (IsObjectKind()) return ObjectOf(*this)->ToPrimitive(result, hint < 0 ? Hint_None : hint);
     return true;
+}
+
+ASString ScriptValue::ToDescriptiveString(ASStringManager& strings) const
+{
+    ASString out(strings);
+    std::string text;
+    switch (GetKind()) {
+    case Kind_Undefined:
+    case Kind_Boolean:
+    case Kind_Int:
+    case Kind_UInt:
+    case Kind_Number:
+    case Kind_String:
+        if (!ToString(out)) return ASString(strings);
+        return out;
+    case Kind_Thunk: text = "thunk"; break;
+    case Kind_VTableIndex: text = "VTable ind: " + std::to_string(GetUInt32()); break;
+    case Kind_Namespace:
+        if (const instance::Namespace* ns = NamespaceOf(*this)) {
+            text = Multiname::GetNamespaceKindName(ns->GetKind());
+            if (!ns->GetUri().IsEmpty()) text = text + " " + ns->GetUri().ToCStr();
+        }
+        break;
+    case Kind_Object:
+    case Kind_Class:
+        if (!GetObject()) text = "null";
+        else text = std::string(GetKind() == Kind_Object ? "[object " : "[class ") + ObjectOf(*this)->GetTypeName() + "]";
+        break;
+    case Kind_Function: text = FunctionText; break;
+    case Kind_ThunkFunction: text = "thunk function"; break;
+    case Kind_ThunkClosure: text = "ThunkClosure"; break;
+    case Kind_VTableClosure: text = "VTableIndClosure"; break;
+    default: return out;
+    }
+    out.AssignNode(strings.CreateStringNode(text.data(), text.size()));
+    return out;
 }
 
 bool ScriptValue::ToInt32InPlace()
