@@ -66,6 +66,18 @@ void ScriptObject::GetNextPropertyValue(ScriptValue& out, uint32_t index)
     if (index >= 1) GetDynamicValueAt(index - 1, out);
 }
 
+bool ScriptObject::AddDynamicProperty(const ScriptValue& name, const ScriptValue& value, int mode)
+{
+    ScriptCycleCollector* collector = GetCollector();
+    ScriptVM* vm = collector->GetVM();
+    if (!vm) return false;
+    ASString text(vm->GetStringManager());
+    if (!name.ToString(text)) return false;
+    return SetDynamicProperty(text, value, mode);
+}
+
+bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return pDynamic && pDynamic->Remove(name); }
+
 bool ScriptObject::ToPrimitive(ScriptValue&, int)
 {
     if (ScriptVM* vm = GetCollector()->GetVM()) vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));

@@ -43,6 +43,9 @@ public:
     // The native part of a constructor call.
     virtual void InitInstance(unsigned argc, const ScriptValue* argv) {}
     virtual void OnConstructed(int flag) {}
+    // Converts the name to a string and sets the dynamic property (mode 2: not enumerable); a
+    // conversion that raises stores nothing. False when nothing was stored.
+    virtual bool AddDynamicProperty(const ScriptValue& name, const ScriptValue& value, int mode);
     virtual void GetNextPropertyName(ScriptValue& out, uint32_t index);
     // The next enumerable entry after index (positions + 1); 0 when none is left.
     virtual uint32_t GetNextPropertyIndex(uint32_t index);
@@ -60,6 +63,9 @@ public:
     // Sets or adds a dynamic property without consulting the traits; mode 2 makes it not
     // enumerable. False when the table could not grow (nothing changed).
     bool SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode);
+
+    // Removes the entry of that name (its name and value released); false when there is none.
+    bool RemoveDynamicProperty(const ASString& name);
 
     ScriptCollectable* GetTraits() const { return Traits.Get(); }
     const PropertyTable* GetDynamicProperties() const { return pDynamic; }

@@ -216,3 +216,20 @@ TEST_F(ScriptTables, DynamicPropertiesEnumerateByPosition)
     traits->Release();
     o->Release();
 }
+
+TEST_F(ScriptTables, DynamicPropertiesByValueNameAndRemoval)
+{
+    ScriptObject* o = Object();
+    ScriptValue number, value;
+    number.SetNumber(1.5);
+    value.SetInt32(9);
+    ASSERT_TRUE(o->AddDynamicProperty(number, value, 0)); // named by the number's text
+    const ASString name = Str("1.5");
+    ASSERT_NE(o->GetDynamicProperties()->Find(name), nullptr);
+    EXPECT_EQ(o->GetDynamicProperties()->Find(name)->Value.GetInt32(), 9);
+    EXPECT_EQ(name.GetNode()->RefCount, 2) << "the handle and the table's key";
+    EXPECT_TRUE(o->RemoveDynamicProperty(name));
+    EXPECT_FALSE(o->RemoveDynamicProperty(name));
+    EXPECT_EQ(name.GetNode()->RefCount, 1);
+    o->Release();
+}
