@@ -2,6 +2,7 @@
 
 #include "ui/script/ScriptHashTable.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptOwnedPtr.h"
 #include "ui/script/ScriptPtrArray.h"
 #include "ui/script/ScriptValueArray.h"
 
@@ -231,5 +232,25 @@ TEST_F(ScriptTables, DynamicPropertiesByValueNameAndRemoval)
     EXPECT_TRUE(o->RemoveDynamicProperty(name));
     EXPECT_FALSE(o->RemoveDynamicProperty(name));
     EXPECT_EQ(name.GetNode()->RefCount, 1);
+    o->Release();
+}
+
+TEST_F(ScriptTables, OwnedHoldersFreeOnlyWhatTheyOwn)
+{
+    ScriptObject* o = Object();
+    Vantorium::Wqo::ScriptOwnedPtr<ScriptValueArray> holder;
+    auto* owned = new (Vantorium::GlobalHeap->Alloc(sizeof(ScriptValueArray), nullptr)) ScriptValueArray();
+    ASSERT_TRUE(owned->PushBack(ScriptValue(o)));
+    holder.Reset(owned);
+    EXPECT_TRUE(holder.IsOwned());
+    ScriptValueArray borrowed;
+    ASSERT_TRUE(borrowed.PushBack(ScriptValue(o)));
+    EXPECT_EQ(o->GetRefCount(), 3u);
+    holder.Borrow(&borrowed); // frees the owned array and its contents
+    EXPECT_EQ(o->GetRefCount(), 2u);
+    EXPECT_FALSE(holder.IsOwned());
+    holder.Reset(nullptr);
+    EXPECT_EQ(borrowed.GetSize(), 1u) << "a borrowed target is left alone";
+    borrowed.Clear();
     o->Release();
 }
