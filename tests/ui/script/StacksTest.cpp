@@ -1,11 +1,15 @@
 #include "ScriptTestSupport.h"
 
+#include "ui/kernel/MemoryHeap.h"
 #include "ui/script/CallFrameStack.h"
+#include "ui/script/ScriptHashTable.h"
 #include "ui/script/OperandStack.h"
 #include "ui/script/RegisterStack.h"
 #include "ui/script/ScopeStack.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/ScriptValueArray.h"
+
+#include <vector>
 
 using Vantorium::Wqo::CallFrameStack;
 using Vantorium::Wqo::OperandStack;
@@ -170,4 +174,56 @@ TEST_F(ScriptStacks, StacksLeftWithValuesReleaseThemWhenTheVMGoes)
     VM->GetCallFrames().Push()->ThisValue.AssignObject(o);
     o->Release();
     EXPECT_EQ(o->GetRefCount(), 4u);
+}
+
+namespace {
+
+// A movie heap at its limit: nothing more is granted.
+class NoMoreMemory : public Vantorium::MemoryHeap::LimitHandler {
+public:
+    bool OnLimitExceeded(Vantorium::MemoryHeap*, uint64_t) override { return false; }
+};
+
+struct CountKey {
+    static uint64_t Hash(uint64_t k) { return k; }
+    static bool Equal(uint64_t a, uint64_t b) { return a == b; }
+};
+
+} // namespace
+
+TEST_F(ScriptStacks, ExhaustedHeapsAreReportedNotDereferenced)
+{
+    Vantorium::MemoryHeap::HeapDesc desc;
+    desc.FootprintLimit = 96 * 1024;
+    Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap("movie", desc);
+    ASSERT_NE(heap, nullptr);
+    NoMoreMemory refuse;
+    heap->SetLimitHandler(&refuse);
+    {
+        OperandStack operands(heap);
+        RegisterStack registers(heap);
+        CallFrameStack frames(heap);
+        ScriptValueArray values(heap);
+        Vantorium::Wqo::ScriptHashTable<uint64_t, int, CountKey> table(heap);
+        std::vector<void*> blocks;
+        while (void* b = heap->Alloc(64, nullptr)) blocks.push_back(b);
+        ScriptValue* base = operands.GetBase();
+        EXPECT_FALSE(operands.Reserve(1000));
+        EXPECT_EQ(operands.GetBase(), base) << "the running area is unchanged";
+        EXPECT_FALSE(registers.Reserve(500));
+        EXPECT_EQ(frames.Push(), nullptr);
+        EXPECT_EQ(frames.GetFrameCount(), 0u);
+        EXPECT_FALSE(values.Resize(1000));
+        EXPECT_EQ(values.GetSize(), 0u);
+        EXPECT_FALSE(table.Insert(1, 1));
+        EXPECT_EQ(table.GetSize(), 0u);
+        for (void* b : blocks) heap->Free(b);
+        // With memory back, the same requests succeed.
+        EXPECT_TRUE(operands.Reserve(1000));
+        operands.Release(base);
+        EXPECT_NE(frames.Push(), nullptr);
+        EXPECT_TRUE(table.Insert(1, 1));
+    }
+    heap->SetLimitHandler(nullptr);
+    heap->Release();
 }
