@@ -273,3 +273,24 @@ TEST_F(CycleCollector, AMillionObjectCycleIsCollectedOnASmallStack)
     EXPECT_EQ(run.Freed, 1000000u);
     EXPECT_EQ(run.Left, 0u);
 }
+
+TEST_F(CycleCollector, DeferredReleasesWaitForTheEndAndAskForAYoungPass)
+{
+    // A finaliser hands an object to the deferred chain, as weak-keyed tables do while marking.
+    static ScriptCycleCollector* collector;
+    static TestNode* heldUntilTheEnd;
+    collector = Collector.get();
+    heldUntilTheEnd = Node();
+    int finalised = 0;
+    TestNode* a = Node(&finalised);
+    a->Children[0].SetPtr(a);
+    a->OnFinalize = [](TestNode*) {
+        collector->DeferRelease(new Vantorium::Wqo::ScriptDeferredRelease(heldUntilTheEnd));
+        EXPECT_EQ(heldUntilTheEnd->GetRefCount(), 1u) << "still held while the collection runs";
+    };
+    a->Release();
+    Collector->ForceCollect(nullptr, 0x20);
+    EXPECT_EQ(finalised, 1);
+    EXPECT_EQ(Collector->GetObjectCount(), Baseline) << "the deferred object went after the collection";
+    EXPECT_EQ(Collector->GetPendingRequest(), 0x28u) << "the next frame runs a generation-0 pass first";
+}
