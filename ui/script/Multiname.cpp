@@ -19,6 +19,12 @@ Multiname::Multiname(ScriptNamespaceSet* set, const ScriptValue& name) : Flags(F
     SetName(name);
 }
 
+Multiname::Multiname(uint32_t flags, ScriptCollectable* namespaceOrSet, const ScriptValue& name)
+    : Flags(flags), Namespace(namespaceOrSet)
+{
+    SetName(name);
+}
+
 Multiname::Multiname(ScriptVM& vm) : Namespace(vm.GetPublicNamespace()), Name(vm.GetStringManager().GetEmptyStringNode())
 {
 }
@@ -92,6 +98,18 @@ void Multiname::TakeAttributePrefix(bool alreadyAttribute)
     if (!rest) return;
     Name.AssignStringNode(rest);
     rest->Release();
+}
+
+void Multiname::PickName(ScriptValue& value)
+{
+    Name.Pick(value);
+    TakeAttributePrefix(false);
+}
+
+void Multiname::SetRuntimeNamespace(ScriptCollectable* ns)
+{
+    Namespace.SetPtr(ns);
+    Flags &= ~uint32_t(FormMask);
 }
 
 instance::Namespace* Multiname::GetNamespace() const

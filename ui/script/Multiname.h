@@ -37,6 +37,9 @@ public:
     Multiname(instance::Namespace* ns, const ScriptValue& name);
     // A namespace set and a name.
     Multiname(ScriptNamespaceSet* set, const ScriptValue& name);
+    // The resolved parts of a bytecode multiname: its flags, its namespace or namespace set (or
+    // none, for run-time forms) and its name.
+    Multiname(uint32_t flags, ScriptCollectable* namespaceOrSet, const ScriptValue& name);
     // The empty name in the VM's public namespace.
     explicit Multiname(ScriptVM& vm);
     // From a run-time value: numbers and strings name themselves, other objects by their text;
@@ -52,6 +55,11 @@ public:
     void SetName(const ScriptValue& value);
     // The attribute rule, unless the name is already known to be an attribute.
     void TakeAttributePrefix(bool alreadyAttribute);
+
+    // The run-time parts, as the operand stack's reader supplies them: the name value (moved in,
+    // then the attribute rule) and the namespace (the form becomes one namespace).
+    void PickName(ScriptValue& value);
+    void SetRuntimeNamespace(ScriptCollectable* ns);
 
     uint32_t GetFlags() const { return Flags; }
     bool IsAttribute() const { return (Flags & Flag_Attribute) != 0; }

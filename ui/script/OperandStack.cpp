@@ -1,6 +1,10 @@
 #include "ui/script/OperandStack.h"
 
 #include "ui/kernel/MemoryHeap.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptOutputInterface.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/ScriptValue.h"
 
 #include <new>
@@ -107,6 +111,40 @@ void OperandStack::UnwindTo(ScriptValue* mark)
     while (pCurrent && pTop > mark && pTop >= pCurrent->Slots()) {
         pTop->SetUndefined();
         --pTop;
+    }
+}
+
+bool OperandStack::ReadMultiname(ScriptVM& vm, Multiname& name)
+{
+    auto takeName = [&] {
+        name.PickName(*pTop);
+        --pTop;
+    };
+    auto takeNamespace = [&] {
+        if (pTop->IsUndefined()) {
+            vm.ThrowTypeError(ScriptError(1010, vm));
+            return false;
+        }
+        if (pTop->IsNull()) {
+            vm.ThrowTypeError(ScriptError(1009, vm));
+            return false;
+        }
+        name.SetRuntimeNamespace(pTop->GetObject());
+        pTop->SetUndefined();
+        --pTop;
+        return true;
+    };
+    switch (name.GetFlags()) {
+    case 1:
+    case 9: return takeNamespace();
+    case 5:
+    case 13:
+        takeName();
+        return takeNamespace();
+    case 6:
+    case 14: takeName(); return true;
+    case 16: vm.Output(ScriptOutputInterface::Kind_Warning, "Reading chained multiname in itself."); return true;
+    default: return true;
     }
 }
 

@@ -16,6 +16,9 @@ class MemoryHeap;
 
 namespace Vantorium::Wqo {
 
+class Multiname;
+class ScriptVM;
+
 class OperandStack {
 public:
     struct Page {
@@ -57,6 +60,11 @@ public:
     // Moves the top value into destination (released first) and the top down.
     void PopInto(ScriptValue& destination);
     ScriptValue& Top() { return *pTop; }
+
+    // Takes the run-time parts of a multiname off the top: the namespace (flags 1, 9), the name
+    // then the namespace (5, 13) or the name (6, 14). A namespace operand that is undefined or
+    // null raises TypeError 1010 or 1009 and stays on the stack; false then.
+    bool ReadMultiname(ScriptVM& vm, Multiname& name);
 
 private:
     MemoryHeap* pHeap;

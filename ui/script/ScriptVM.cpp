@@ -5,6 +5,7 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptValueArray.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
@@ -67,6 +68,11 @@ void ScriptVM::GetEmptyString(ASString& result) const { result = ASString(String
 } // namespace Vantorium::Wqo
 
 namespace Vantorium::Wqo {
+
+void ScriptVM::Output(int kind, const char* text)
+{
+    if (pOutput) pOutput->Output(ScriptOutputInterface::Kind(kind), text);
+}
 
 void ScriptVM::SetException(const ScriptValue& value)
 {

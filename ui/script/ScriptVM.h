@@ -46,6 +46,7 @@ namespace Vantorium::Wqo {
 class ASString;
 class ASStringManager;
 class ScriptError;
+class ScriptOutputInterface;
 class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
@@ -77,6 +78,10 @@ public:
     instance::Namespace* MakeNamespace(NamespaceKind kind, const char* uri, size_t length);
     // Whether start-up got every block it needed.
     bool IsReady() const;
+
+    // Where script output goes (none: dropped); set by the movie root.
+    void SetOutput(ScriptOutputInterface* output) { pOutput = output; }
+    void Output(int kind, const char* text);
 
     // ---- operand stack ----
     // Copies the value on top with a reference; false when the running area is full.
@@ -139,6 +144,7 @@ private:
     ErrorClass PendingClass = ErrorClass::Error;
     Ptr<NamespacePoolHandle> NamespacePool;
     instance::Namespace* pPublicNamespace = nullptr;
+    ScriptOutputInterface* pOutput = nullptr;
 };
 
 } // namespace Vantorium::Wqo

@@ -2,6 +2,7 @@
 
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
 
@@ -223,4 +224,65 @@ TEST_F(Multinames, DescriptiveTexts)
     EXPECT_STREQ(Multiname::GetNamespaceKindName(NamespaceKind(9)), "Invalid Namespace type");
     internal->Release();
     o->Release();
+}
+
+namespace {
+
+class OutputLog : public Vantorium::Wqo::ScriptOutputInterface {
+public:
+    void Output(Kind kind, const char* text) override
+    {
+        Text += std::to_string(int(kind)) + ":" + text;
+    }
+    std::string Text;
+};
+
+} // namespace
+
+TEST_F(Multinames, RunTimePartsComeOffTheOperandStack)
+{
+    auto& stack = VM->GetOperandStack();
+    ScriptValue* base = stack.GetBase();
+    ASSERT_TRUE(stack.Reserve(8));
+    const ASString uri = Str("ns");
+    Namespace* ns = VM->GetNamespacePool()->GetPool().GetNamespace(NamespaceKind::Public, uri, ScriptValue());
+
+    // Name and namespace: the name is on top.
+    ASSERT_TRUE(VM->Push(ScriptValue(ns)));
+    ASSERT_TRUE(VM->Push(S("@attr")));
+    Multiname both(Multiname::Form_RuntimeNamespace | Multiname::Flag_RuntimeName, nullptr, ScriptValue());
+    ASSERT_TRUE(stack.ReadMultiname(*VM, both));
+    EXPECT_EQ(stack.GetTop(), stack.GetBase() - 1) << "both taken";
+    EXPECT_EQ(NameText(both), "attr");
+    EXPECT_TRUE(both.IsAttribute());
+    EXPECT_EQ(both.GetNamespace(), ns);
+    EXPECT_EQ(both.GetFlags() & Multiname::FormMask, uint32_t(Multiname::Form_Namespace));
+    EXPECT_EQ(ns->GetRefCount(), 2u) << "the multiname's and ours";
+
+    // An undefined or null namespace operand raises and stays.
+    struct Case {
+        ScriptValue Operand;
+        const char* Error;
+    };
+    const Case cases[] = {{ScriptValue(), "Error #1010"}, {ScriptValue(static_cast<ScriptObject*>(nullptr)), "Error #1009"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(VM->Push(c.Operand));
+        Multiname onlyNamespace(Multiname::Form_RuntimeNamespace, nullptr, S("n"));
+        EXPECT_FALSE(stack.ReadMultiname(*VM, onlyNamespace));
+        EXPECT_STREQ(VM->GetException().GetStringNode()->pData, c.Error);
+        EXPECT_EQ(stack.GetTop(), stack.GetBase()) << "the operand stays";
+        VM->ClearExceptionPending();
+        ScriptValue dropped;
+        VM->PopInto(dropped);
+    }
+
+    // The chained form takes nothing and says so.
+    OutputLog log;
+    VM->SetOutput(&log);
+    Multiname chained(Multiname::Flag_Chained, nullptr, S("c"));
+    ASSERT_TRUE(stack.ReadMultiname(*VM, chained));
+    EXPECT_EQ(log.Text, "2:Reading chained multiname in itself.");
+    VM->SetOutput(nullptr);
+    stack.Release(base);
+    ns->Release();
 }
