@@ -1,0 +1,161 @@
+#include "PlayerTestSupport.h"
+
+#include "ui/player/ASString.h"
+
+#include <string>
+
+using Vantorium::Wqo::ASString;
+using Vantorium::Wqo::ASStringNode;
+
+using ASStrings = PlayerTest;
+
+namespace {
+
+std::string Text(const ASString& s) { return std::string(s.ToCStr(), s.GetSize()); }
+
+} // namespace
+
+TEST_F(ASStrings, InterningGivesOneNodePerTextAndFreesItWithTheLastReference)
+{
+    ASStringNode* a = Strings->CreateStringNode("abc");
+    ASStringNode* b = Strings->CreateStringNode("abcd", 3);
+    ASStringNode* c = Strings->CreateStringNode(u"abc", 3);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(a->RefCount, 3);
+    EXPECT_EQ(Strings->GetNodeCount(), 1u);
+    EXPECT_EQ(a->GetHash(), Strings->HashText("ABC", 3)) << "the hash folds case";
+    // Bytes are kept as they are, zero bytes included.
+    ASStringNode* z = Strings->CreateStringNode("a\0b", 3);
+    EXPECT_NE(z, a);
+    EXPECT_EQ(z->Size, 3u);
+    EXPECT_EQ(Strings->CreateStringNode("", size_t(0)), Strings->GetEmptyStringNode());
+    EXPECT_NE(Strings->GetEmptyStringNode(), Strings->GetNullStringNode());
+    Strings->GetEmptyStringNode()->Release();
+    z->Release();
+    a->Release();
+    b->Release();
+    EXPECT_EQ(Strings->GetNodeCount(), 1u);
+    c->Release();
+}
+
+TEST_F(ASStrings, ConstantTextsAreInternedWithoutCopy)
+{
+    static const char text[] = "callee";
+    ASStringNode* k = Strings->CreateConstStringNode(text);
+    EXPECT_EQ(k->pData, text);
+    ASStringNode* again = Strings->CreateStringNode("callee");
+    EXPECT_EQ(again, k);
+    again->Release();
+    k->Release();
+}
+
+TEST_F(ASStrings, HandlesCountTheirNode)
+{
+    ASString a(*Strings);
+    EXPECT_TRUE(a.IsEmpty());
+    a = "hello";
+    ASString b(a);
+    EXPECT_EQ(a.GetNode()->RefCount, 2);
+    ASString& alias = b;
+    b = alias;
+    EXPECT_EQ(a.GetNode()->RefCount, 2);
+    ASString c(*Strings);
+    c = "hel";
+    c.Append("lo", 2);
+    EXPECT_EQ(c, a) << "concatenations are interned";
+    EXPECT_EQ(a.GetNode()->RefCount, 3);
+    ASString d = c + ASString(Strings->GetEmptyStringNode());
+    EXPECT_EQ(d, a);
+}
+
+TEST_F(ASStrings, LengthAndCharactersCountCodePoints)
+{
+    ASString s(*Strings);
+    s = "a\xC3\xA9z\xE2\x82\xAC";
+    EXPECT_EQ(s.GetLength(), 4u);
+    EXPECT_FALSE(s.GetNode()->IsAscii());
+    EXPECT_EQ(s.GetCharAt(1), 0xE9u);
+    EXPECT_EQ(s.GetCharAt(3), 0x20ACu);
+    ASString t(*Strings);
+    t = "plain";
+    EXPECT_EQ(t.GetLength(), 5u);
+    EXPECT_TRUE(t.GetNode()->IsAscii());
+    EXPECT_EQ(t.GetCharAt(4), uint32_t('n'));
+    ASString u = t.AppendChar('!');
+    EXPECT_EQ(Text(u), "plain!");
+    EXPECT_TRUE(u.GetNode()->IsAscii()) << "the ASCII flag carries over";
+    EXPECT_EQ(Text(s.AppendChar(0xE9)), "a\xC3\xA9z\xE2\x82\xAC\xC3\xA9");
+}
+
+TEST_F(ASStrings, SubstringTakesCharacterIndexes)
+{
+    ASString s(*Strings);
+    s = "a\xC3\xA9z\xE2\x82\xAC";
+    struct Case {
+        intptr_t Start, End;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {1, 3, "\xC3\xA9z"}, {-5, 1, "a"}, {2, 99, "z\xE2\x82\xAC"}, {2, 2, ""}, {3, 1, ""}, {0, 4, "a\xC3\xA9z\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        const ASString sub = s.Substring(c.Start, c.End);
+        EXPECT_EQ(Text(sub), c.Expected) << c.Start << ".." << c.End;
+    }
+    EXPECT_EQ(s.Substring(0, 4), s);
+    EXPECT_EQ(s.Substring(1, 1).GetNode(), Strings->GetEmptyStringNode());
+}
+
+TEST_F(ASStrings, TrimAndCase)
+{
+    ASString s(*Strings);
+    s = "\xE3\x80\x80 \tMiXed \xE2\x80\xA8";
+    EXPECT_EQ(Text(s.Trim()), "MiXed");
+    ASString clean(*Strings);
+    clean = "x";
+    EXPECT_EQ(clean.Trim().GetNode(), clean.GetNode());
+    ASString blank(*Strings);
+    blank = " \n";
+    EXPECT_TRUE(blank.Trim().IsEmpty());
+
+    ASString mixed(*Strings);
+    mixed = "MiXed \xC3\x89";
+    const ASString lower = mixed.ToLower();
+    EXPECT_EQ(Text(lower), "mixed \xC3\xA9");
+    EXPECT_EQ(mixed.GetNode()->pLower, lower.GetNode()) << "the twin is kept";
+    EXPECT_EQ(mixed.ToLower(), lower);
+    EXPECT_EQ(Text(mixed.ToUpper()), "MIXED \xC3\x89");
+    // A text that is its own lower case keeps itself as twin without a count.
+    const int32_t before = lower.GetNode()->RefCount;
+    EXPECT_EQ(lower.ToLower(), lower);
+    EXPECT_EQ(lower.GetNode()->RefCount, before);
+}
+
+TEST_F(ASStrings, OrderingIsByUnsignedBytesThenLength)
+{
+    struct Case {
+        const char *A, *B;
+        bool Less;
+    };
+    const Case cases[] = {
+        {"abc", "abd", true}, {"abd", "abc", false}, {"ab", "abc", true}, {"abc", "ab", false},
+        {"abc", "abc", false}, {"z", "\xC3\xA9", true}, {"", "a", true},
+    };
+    for (const Case& c : cases) {
+        ASString a(*Strings), b(*Strings);
+        a = c.A;
+        b = c.B;
+        EXPECT_EQ(a < b, c.Less) << c.A << " < " << c.B;
+    }
+}
+
+TEST_F(ASStrings, LocaleCompareHonoursCase)
+{
+    ASString s(*Strings);
+    s = "Alpha";
+    EXPECT_EQ(s.LocaleCompare("Alpha", 5, true), 0);
+    EXPECT_NE(s.LocaleCompare("alpha", 5, true), 0);
+    EXPECT_EQ(s.LocaleCompare("alpha", 5, false), 0);
+    EXPECT_LT(s.LocaleCompare("beta", 4, false), 0);
+}

@@ -1,0 +1,210 @@
+#include "ui/player/ASString.h"
+
+#include "ui/kernel/MemoryHeap.h"
+#include "ui/kernel/String.h"
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/player/NumberUtil.h"
+
+#include <cstring>
+#include <cwchar>
+
+namespace Vantorium::Wqo {
+
+ASString::ASString(ASStringManager& manager) : pNode(manager.GetEmptyStringNode()) { pNode->AddRef(); }
+
+ASString& ASString::operator=(const ASString& other)
+{
+    other.pNode->AddRef();
+    pNode->Release();
+    pNode = other.pNode;
+    return *this;
+}
+
+ASString& ASString::operator=(const char* text)
+{
+    AssignNode(GetManager()->CreateStringNode(text));
+    return *this;
+}
+
+void ASString::AssignNode(ASStringNode* node)
+{
+    if (!node) return;
+    pNode->Release();
+    pNode = node;
+}
+
+bool ASString::IsNull() const { return pNode == GetManager()->GetNullStringNode(); }
+
+uint32_t ASString::GetCharAt(size_t index) const
+{
+    if (pNode->GetLength() == pNode->Size) return uint8_t(pNode->pData[index]);
+    return UTF8Util::GetCharAt(intptr_t(index), pNode->pData, intptr_t(pNode->Size));
+}
+
+ASString ASString::Substring(intptr_t start, intptr_t end) const
+{
+    ASString result(*GetManager());
+    const intptr_t length = intptr_t(GetLength());
+    if (start < 0) start = 0;
+    if (end > length) end = length;
+    if (start >= end) return result;
+    if (start == 0 && end == length) return *this;
+    const intptr_t from = UTF8Util::GetByteIndex(start, pNode->pData, intptr_t(pNode->Size));
+    const intptr_t to = UTF8Util::GetByteIndex(end, pNode->pData, intptr_t(pNode->Size));
+    result.AssignNode(GetManager()->CreateStringNode(pNode->pData + from, size_t(to - from)));
+    return result;
+}
+
+void ASString::Append(const char* bytes, size_t size)
+{
+    if (size == 0) return;
+    if (pNode->Size == 0) {
+        AssignNode(GetManager()->CreateStringNode(bytes, size));
+        return;
+    }
+    const uint64_t total = uint64_t(pNode->Size) + size;
+    if (total >= (uint64_t(1) << 32)) return;
+    const AllocLabel label(2);
+    auto* text = static_cast<char*>(GlobalHeap->Alloc(total, &label));
+    if (!text) return;
+    std::memcpy(text, pNode->pData, pNode->Size);
+    std::memcpy(text + pNode->Size, bytes, size);
+    ASStringNode* node = GetManager()->CreateStringNode(text, size_t(total));
+    GlobalHeap->Free(text);
+    AssignNode(node);
+}
+
+void ASString::Append(const ASString& other)
+{
+    if (pNode->Size == 0) {
+        *this = other;
+        return;
+    }
+    Append(other.pNode->pData, other.pNode->Size);
+}
+
+ASString ASString::operator+(const ASString& other) const
+{
+    ASString result(*this);
+    result.Append(other);
+    return result;
+}
+
+ASString ASString::AppendChar(uint32_t ch) const
+{
+    char bytes[8];
+    intptr_t n = 0;
+    UTF8Util::EncodeChar(bytes, &n, ch);
+    ASString result(*this);
+    const bool ascii = (pNode->Flags & ASStringNode::Flag_LengthKnown) && pNode->IsAscii() && ch < 128;
+    result.Append(bytes, size_t(n));
+    if (ascii && !(result.pNode->Flags & ASStringNode::Flag_LengthKnown)) {
+        result.pNode->Length = result.pNode->Size;
+        result.pNode->Flags |= ASStringNode::Flag_Ascii | ASStringNode::Flag_LengthKnown;
+    }
+    return result;
+}
+
+ASString ASString::Trim() const
+{
+    const char* text = pNode->pData;
+    const size_t size = pNode->Size;
+    const size_t lead = NumberUtil::CharCountToByteCount(text, size, NumberUtil::SkipWhiteSpace(text, size));
+    if (lead == size) return ASString(*GetManager());
+    // Walk forward remembering where the last non-space character ended.
+    size_t endOfText = lead;
+    const char* p = text + lead;
+    const char* end = text + size;
+    while (p < end) {
+        const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
+        if (!NumberUtil::IsWhiteSpace(ch)) endOfText = size_t(p - text);
+    }
+    if (lead == 0 && endOfText == size) return *this;
+    ASString result(*GetManager());
+    result.AssignNode(GetManager()->CreateStringNode(text + lead, endOfText - lead));
+    return result;
+}
+
+ASString ASString::ToLower() const
+{
+    if (pNode->pLower) return ASString(pNode->pLower);
+    const String mapped = String(pNode->pData, pNode->Size).ToLower();
+    ASString result(*GetManager());
+    result.AssignNode(GetManager()->CreateStringNode(mapped.ToCStr(), mapped.GetSize()));
+    if (pNode->Size != 0 && result.pNode->Size == mapped.GetSize() &&
+        !(pNode->Flags & ASStringNode::Flag_Builtin)) {
+        pNode->pLower = result.pNode;
+        if (result.pNode != pNode) result.pNode->AddRef();
+    }
+    return result;
+}
+
+ASString ASString::ToUpper() const
+{
+    const String mapped = String(pNode->pData, pNode->Size).ToUpper();
+    ASString result(*GetManager());
+    result.AssignNode(GetManager()->CreateStringNode(mapped.ToCStr(), mapped.GetSize()));
+    return result;
+}
+
+namespace {
+
+// Decodes UTF-8 into wide characters: a local buffer for short texts, the global heap beyond.
+class WideText {
+public:
+    WideText(const char* text, size_t size)
+    {
+        wchar_t* out = Local;
+        if (size + 1 > LocalSize) {
+            const AllocLabel label(2);
+            Heap = static_cast<wchar_t*>(GlobalHeap->Alloc((size + 1) * sizeof(wchar_t), &label));
+            out = Heap;
+        }
+        if (!out) return;
+        const char* p = text;
+        const char* end = text + size;
+        size_t n = 0;
+        while (p < end) out[n++] = wchar_t(UTF8Util::DecodeNextChar(&p, end));
+        out[n] = 0;
+        Text = out;
+    }
+    ~WideText()
+    {
+        if (Heap) GlobalHeap->Free(Heap);
+    }
+    WideText(const WideText&) = delete;
+    WideText& operator=(const WideText&) = delete;
+    const wchar_t* Get() const { return Text; }
+
+private:
+    static constexpr size_t LocalSize = 251;
+    wchar_t Local[LocalSize];
+    wchar_t* Heap = nullptr;
+    const wchar_t* Text = L"";
+};
+
+} // namespace
+
+int ASString::LocaleCompare(const char* text, size_t size, bool caseSensitive) const
+{
+    if (caseSensitive) {
+        WideText a(pNode->pData, pNode->Size), b(text, size);
+        return std::wcscoll(a.Get(), b.Get());
+    }
+    const String la = String(pNode->pData, pNode->Size).ToLower();
+    const String lb = String(text, size).ToLower();
+    WideText a(la.ToCStr(), la.GetSize()), b(lb.ToCStr(), lb.GetSize());
+    return std::wcscoll(a.Get(), b.Get());
+}
+
+bool ASString::operator<(const ASString& other) const
+{
+    if (pNode == other.pNode) return false;
+    const size_t n = pNode->Size < other.pNode->Size ? pNode->Size : other.pNode->Size;
+    const int c = std::memcmp(pNode->pData, other.pNode->pData, n);
+    if (c != 0) return c < 0;
+    return pNode->Size < other.pNode->Size;
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,67 @@
+// ASString: the counted handle of an interned script string. It always points at a node of its
+// manager (the empty-string node by default); every operation that makes a new text interns it,
+// so two handles of equal texts hold the same node. Character positions count code points of the
+// UTF-8 text (malformed sequences as U+FFFD). An operation whose new text cannot be interned
+// (the heap is out of memory) leaves the handle as it was.
+#pragma once
+
+#include "ui/player/ASStringNode.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class ASStringManager;
+
+class ASString {
+public:
+    explicit ASString(ASStringManager& manager);
+    // Takes a new reference on the node (which must not be null).
+    explicit ASString(ASStringNode* node) : pNode(node) { pNode->AddRef(); }
+    ASString(const ASString& other) : pNode(other.pNode) { pNode->AddRef(); }
+    ~ASString() { pNode->Release(); }
+
+    ASString& operator=(const ASString& other);
+    // Interns the text in this string's manager.
+    ASString& operator=(const char* text);
+    // Takes over a node reference the caller holds (null is ignored).
+    void AssignNode(ASStringNode* node);
+
+    ASStringNode* GetNode() const { return pNode; }
+    ASStringManager* GetManager() const { return pNode->pManager; }
+    const char* ToCStr() const { return pNode->pData; }
+    size_t GetSize() const { return pNode->Size; }
+    bool IsEmpty() const { return pNode->Size == 0; }
+    bool IsNull() const;
+    uint32_t GetHash() const { return pNode->GetHash(); }
+
+    // Characters; records the node's all-ASCII flag on the first count.
+    size_t GetLength() const { return pNode->GetLength(); }
+    // The code point at a character index below the length.
+    uint32_t GetCharAt(size_t index) const;
+    // Characters from start up to end: equal indexes give the empty string, a negative start counts
+    // as 0, an end past the text as the end.
+    ASString Substring(intptr_t start, intptr_t end) const;
+    ASString operator+(const ASString& other) const;
+    void Append(const ASString& other);
+    void Append(const char* bytes, size_t size);
+    ASString AppendChar(uint32_t ch) const;
+    // Without leading and trailing white space; the same node when there is none.
+    ASString Trim() const;
+    // Lower-case twin: mapped once, then kept by the node.
+    ASString ToLower() const;
+    ASString ToUpper() const;
+    // Collation order of the two texts in the process's collation (the sign matters).
+    int LocaleCompare(const char* text, size_t size, bool caseSensitive) const;
+
+    bool operator==(const ASString& other) const { return pNode == other.pNode; }
+    bool operator!=(const ASString& other) const { return pNode != other.pNode; }
+    // The same node is not less; otherwise unsigned bytes over the shorter size, then the shorter.
+    bool operator<(const ASString& other) const;
+
+private:
+    ASStringNode* pNode;
+};
+
+} // namespace Vantorium::Wqo

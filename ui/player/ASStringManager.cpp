@@ -1,0 +1,145 @@
+#include "ui/player/ASStringManager.h"
+
+#include "ui/kernel/MemoryHeap.h"
+#include "ui/kernel/String.h"
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/ASStringNode.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+constexpr uint32_t StringStatId = 2;
+}
+
+bool ASStringManager::Slot::operator==(const Key& key) const
+{
+    return Node->GetHash() == key.Hash && Node->Size == key.Size && std::memcmp(Node->pData, key.Bytes, key.Size) == 0;
+}
+
+uint64_t ASStringManager::SlotHash::operator()(const Slot& slot) const { return slot.Node->GetHash(); }
+
+uint32_t ASStringManager::HashText(const char* bytes, size_t size)
+{
+    return uint32_t(String::HashNoCase(bytes, size, 5381)) & ASStringNode::HashMask;
+}
+
+ASStringManager::ASStringManager(MemoryHeap* heap)
+    : pHeap(heap ? heap : GlobalHeap), Nodes(heap ? heap : GlobalHeap, StringStatId)
+{
+    pEmpty = MakeBuiltin();
+    pNull = MakeBuiltin();
+}
+
+ASStringManager::~ASStringManager()
+{
+    // Collect first: freeing while the set walks itself would be unsafe.
+    size_t count = Nodes.GetSize();
+    if (count) {
+        const AllocLabel label(StringStatId);
+        auto** list = static_cast<ASStringNode**>(GlobalHeap->Alloc(count * sizeof(ASStringNode*), &label));
+        if (list) {
+            size_t n = 0;
+            Nodes.ForEach([&](const Slot& slot) { list[n++] = slot.Node; });
+            Nodes.Clear();
+            for (size_t i = 0; i < n; ++i) GlobalHeap->Free(list[i]);
+            GlobalHeap->Free(list);
+        }
+    }
+    Nodes.Clear();
+    if (GlobalHeap) {
+        GlobalHeap->Free(pEmpty);
+        GlobalHeap->Free(pNull);
+    }
+}
+
+ASStringNode* ASStringManager::MakeBuiltin()
+{
+    const AllocLabel label(StringStatId);
+    void* block = pHeap ? pHeap->Alloc(sizeof(ASStringNode) + 1, &label) : nullptr;
+    if (!block) return nullptr;
+    auto* node = static_cast<ASStringNode*>(block);
+    char* text = reinterpret_cast<char*>(node + 1);
+    text[0] = 0;
+    *node = ASStringNode{text, this, nullptr, 1,
+                         HashText(text, 0) | ASStringNode::Flag_Builtin | ASStringNode::Flag_Ascii |
+                             ASStringNode::Flag_LengthKnown,
+                         0, 0};
+    return node;
+}
+
+ASStringNode* ASStringManager::CreateStringNode(const char* text)
+{
+    return CreateStringNode(text, text ? std::strlen(text) : 0);
+}
+
+ASStringNode* ASStringManager::CreateStringNode(const char* bytes, size_t size)
+{
+    return Intern(bytes, size, false);
+}
+
+ASStringNode* ASStringManager::CreateStringNode(const char16_t* units, size_t count)
+{
+    if (!units || count == 0) return Intern(nullptr, 0, false);
+    if (count > (size_t(1) << 30)) return nullptr;
+    const intptr_t size = UTF8Util::GetEncodeStringSize(units, intptr_t(count));
+    const AllocLabel label(StringStatId);
+    auto* text = static_cast<char*>(GlobalHeap->Alloc(uint64_t(size) + 1, &label));
+    if (!text) return nullptr;
+    UTF8Util::EncodeString(text, units, intptr_t(count));
+    ASStringNode* node = Intern(text, size_t(size), false);
+    GlobalHeap->Free(text);
+    return node;
+}
+
+ASStringNode* ASStringManager::CreateConstStringNode(const char* text)
+{
+    return Intern(text, text ? std::strlen(text) : 0, true);
+}
+
+ASStringNode* ASStringManager::Intern(const char* bytes, size_t size, bool constText)
+{
+    if (size == 0) {
+        if (pEmpty) pEmpty->AddRef();
+        return pEmpty;
+    }
+    // Node sizes are 32-bit.
+    if (size > std::numeric_limits<uint32_t>::max() - 1) return nullptr;
+    const Key key{bytes, size, HashText(bytes, size)};
+    if (Slot* found = Nodes.Find(key)) {
+        found->Node->AddRef();
+        return found->Node;
+    }
+    const AllocLabel label(StringStatId);
+    const uint64_t blockSize = sizeof(ASStringNode) + (constText ? 0 : uint64_t(size) + 1);
+    void* block = pHeap ? pHeap->Alloc(blockSize, &label) : nullptr;
+    if (!block) return nullptr;
+    auto* node = static_cast<ASStringNode*>(block);
+    const char* data = bytes;
+    if (!constText) {
+        char* copy = reinterpret_cast<char*>(node + 1);
+        std::memcpy(copy, bytes, size);
+        copy[size] = 0;
+        data = copy;
+    }
+    *node = ASStringNode{data, this, nullptr, 1, key.Hash | (constText ? ASStringNode::Flag_ConstText : 0u),
+                         uint32_t(size), 0};
+    if (!Nodes.Add(Slot{node})) {
+        GlobalHeap->Free(node);
+        return nullptr;
+    }
+    return node;
+}
+
+void ASStringManager::Forget(ASStringNode* node)
+{
+    Nodes.Remove(Slot{node});
+    ASStringNode* lower = node->pLower;
+    GlobalHeap->Free(node);
+    if (lower && lower != node) lower->Release();
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,77 @@
+// ASStringManager: the pool of a movie's script strings. Interning a text gives the one node of
+// that text with a reference for the caller; nodes are kept in a hash table keyed by their bytes
+// (hash: the case-folding Bernstein hash seeded with 5381, low 24 bits) and leave it when their
+// last reference goes. The manager owns two built-in nodes compared by address: the empty string
+// and the null string (a second empty text standing for a missing string). Interning fails only
+// when the heap has no memory: the result is then null.
+#pragma once
+
+#include "ui/kernel/HashSet.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Vantorium {
+class MemoryHeap;
+}
+
+namespace Vantorium::Wqo {
+
+class ASStringNode;
+
+class ASStringManager {
+public:
+    // Null heap: the global heap.
+    explicit ASStringManager(MemoryHeap* heap = nullptr);
+    // Frees every node still interned: values that still point at them must be gone by now.
+    ~ASStringManager();
+    ASStringManager(const ASStringManager&) = delete;
+    ASStringManager& operator=(const ASStringManager&) = delete;
+
+    // Interns a NUL-terminated text.
+    ASStringNode* CreateStringNode(const char* text);
+    // Interns a byte range (zero bytes included); the empty range gives the empty-string node.
+    ASStringNode* CreateStringNode(const char* bytes, size_t size);
+    // Interns UTF-16 units converted to UTF-8.
+    ASStringNode* CreateStringNode(const char16_t* units, size_t count);
+    // Interns a text that stays owned by the caller (it must outlive the node); when the text is
+    // already interned the existing node is answered.
+    ASStringNode* CreateConstStringNode(const char* text);
+
+    ASStringNode* GetEmptyStringNode() const { return pEmpty; }
+    ASStringNode* GetNullStringNode() const { return pNull; }
+    MemoryHeap* GetHeap() const { return pHeap; }
+    // Interned nodes alive, the two built-in ones not counted.
+    size_t GetNodeCount() const { return Nodes.GetSize(); }
+
+    static uint32_t HashText(const char* bytes, size_t size);
+
+private:
+    friend class ASStringNode;
+
+    struct Key {
+        const char* Bytes;
+        size_t Size;
+        uint32_t Hash;
+    };
+    struct Slot {
+        ASStringNode* Node;
+        bool operator==(const Slot& other) const { return Node == other.Node; }
+        bool operator==(const Key& key) const;
+    };
+    struct SlotHash {
+        uint64_t operator()(const Slot& slot) const;
+        uint64_t operator()(const Key& key) const { return key.Hash; }
+    };
+
+    ASStringNode* Intern(const char* bytes, size_t size, bool constText);
+    void Forget(ASStringNode* node);
+    ASStringNode* MakeBuiltin();
+
+    MemoryHeap* pHeap;
+    HashSet<Slot, SlotHash> Nodes;
+    ASStringNode* pEmpty = nullptr;
+    ASStringNode* pNull = nullptr;
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,45 @@
+// ASStringNode: one interned script string of an ASStringManager. The node and its bytes (with a
+// NUL after them) live in one block of the manager's heap, except for constant nodes, whose bytes
+// stay with the caller. The count is plain: script strings belong to the movie's thread. Equal
+// texts of one manager are one node, so string equality is pointer equality.
+#pragma once
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class ASStringManager;
+
+class ASStringNode {
+public:
+    enum : uint32_t {
+        HashMask = 0x00FFFFFF,
+        Flag_ConstText = 0x01000000, // the bytes belong to the caller
+        Flag_Builtin = 0x02000000,   // the manager's empty and null nodes, never freed by a release
+        Flag_Ascii = 0x08000000,     // every character is below 128 (set once the length was counted)
+        Flag_LengthKnown = 0x10000000,
+    };
+
+    const char* pData;
+    ASStringManager* pManager;
+    ASStringNode* pLower; // lower-case twin (counted unless it is the node itself)
+    int32_t RefCount;
+    uint32_t Flags; // low 24 bits: the hash
+    uint32_t Size;  // bytes
+    uint32_t Length; // characters, valid with Flag_LengthKnown
+
+    void AddRef() { ++RefCount; }
+    void Release()
+    {
+        if (--RefCount == 0) ReleaseNode();
+    }
+    // The count reached 0: the node leaves its manager and its memory is freed.
+    void ReleaseNode();
+
+    uint32_t GetHash() const { return Flags & HashMask; }
+    bool IsAscii() const { return (Flags & Flag_Ascii) != 0; }
+    // Characters; the first call counts them and records the all-ASCII flag.
+    uint32_t GetLength();
+};
+
+} // namespace Vantorium::Wqo

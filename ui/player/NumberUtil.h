@@ -1,0 +1,59 @@
+// NumberUtil: the number constants and the number text readers of the script strings, and the
+// URI and escape encoders. Nothing here depends on the process locale: decimal text always uses
+// '.', and the readers never go through the C library's locale-aware conversions. Texts are UTF-8
+// byte ranges; white space is U+0009-U+000D, U+0020, U+2000-U+200B, U+2028, U+2029, U+205F and
+// U+3000.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Vantorium {
+class StringBuffer;
+}
+
+namespace Vantorium::Wqo {
+
+class NumberUtil {
+public:
+    // The quiet NaN of bits 0xFFF8000000000000.
+    static double NaN();
+    static double PositiveInfinity();
+    static double NegativeInfinity();
+    static double PositiveZero() { return 0.0; }
+    static double NegativeZero() { return -0.0; }
+
+    static bool IsNaN(double value);
+    // By bit pattern: -0 is 0x8000000000000000, +0 all zero.
+    static bool IsNegativeZero(double value);
+    static bool IsPositiveZero(double value);
+
+    static bool IsWhiteSpace(uint32_t ch);
+    // Leading white-space characters of a text.
+    static size_t SkipWhiteSpace(const char* text, size_t size);
+    // Bytes taken by the first count characters (at most size).
+    static size_t CharCountToByteCount(const char* text, size_t size, size_t count);
+
+    // The decimal reader: skips white space; "Infinity", "+Infinity" and "-Infinity" give the
+    // infinities; otherwise the longest prefix that reads as a decimal number (an optional sign,
+    // digits with an optional '.', an optional exponent). NaN when nothing reads; *consumed gets
+    // the byte position after the number (after the white space when nothing read).
+    static double StringToNumber(const char* text, size_t size, size_t* consumed);
+    // The integer reader: radix 0 is 10, where "0x" or "0X" switches to 16; radix 16 also takes
+    // the prefix; radixes outside 2-36 give NaN. White space and one sign are skipped; no digit
+    // gives NaN. From 2^53 up, values of radixes 2, 4, 8, 16 and 32 are rounded exactly to nearest
+    // (ties to even). *consumed gets the byte position after the digits (0 when nothing read).
+    static double StringToInt(const char* text, size_t size, int radix, size_t* consumed);
+
+    // Characters kept as they are by the encoders (every code from 128 up is encoded).
+    enum class EscapeSet { Escape, Uri, UriComponent };
+    // Appends the encoded text: kept ASCII copied; other code points below 256 as "%XX"; from 256
+    // up, in byte mode each UTF-8 byte as "%XX", else "%uXXXX" of the low 16 bits.
+    static void EscapeText(const char* text, size_t size, StringBuffer& out, EscapeSet set, bool byteMode);
+    // Appends the decoded text: "%uXXXX" gives that code point in UTF-8, "%XX" the byte (byte mode)
+    // or the code point in UTF-8 (plain mode), other bytes are copied. A '%' without enough hex
+    // digits answers false; out then holds only what had left the 512-byte working buffer.
+    static bool UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode);
+};
+
+} // namespace Vantorium::Wqo

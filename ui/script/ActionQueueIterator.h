@@ -1,0 +1,31 @@
+// ActionQueueIterator: drains one level of the action queue from the front, one entry per Next.
+// Each call recycles the entry handed out before (the queue's counter moves) and, when the
+// counter moved since its last look (an entry left the queue elsewhere, or the running action
+// queued or ran others), starts again at the level's first entry. The caller recycles the entry
+// handed out last when it stops before the level's end.
+#pragma once
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class ActionQueue;
+struct ActionNode;
+
+class ActionQueueIterator {
+public:
+    ActionQueueIterator(ActionQueue& queue, unsigned level);
+
+    // The next entry of the level, or null at its end.
+    ActionNode* Next();
+    ActionNode* GetHandedOut() const { return pHandedOut; }
+
+private:
+    uint32_t SeenCount;
+    ActionQueue& Queue;
+    uint32_t LevelIndex;
+    ActionNode* pCurrent;
+    ActionNode* pHandedOut = nullptr;
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,50 @@
+// CallFrameStack: the VM's call frames in chunks of 64 records (statistics id 329); frame n lives in
+// chunk n / 64 at n mod 64. The chunk table grows by 64 entries when full; chunks stay allocated
+// once made, so calls in steady state allocate nothing.
+#pragma once
+
+#include "ui/script/CallFrame.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Vantorium {
+class MemoryHeap;
+}
+
+namespace Vantorium::Wqo {
+
+class CallFrameStack {
+public:
+    static constexpr size_t FramesPerChunk = 64;
+    static constexpr size_t TableGrowth = 64;
+
+    explicit CallFrameStack(MemoryHeap* heap);
+    ~CallFrameStack() { Clear(); }
+    CallFrameStack(const CallFrameStack&) = delete;
+    CallFrameStack& operator=(const CallFrameStack&) = delete;
+
+    // A new frame on top (default state); null when memory runs out.
+    CallFrame* Push();
+    // Destroys the top frame.
+    void Pop();
+    // Destroys every frame from the top down, frees the chunks and the table.
+    void Clear();
+    // Allocates the chunk of that index, growing the table when needed; false when memory runs out.
+    bool AddChunk(size_t index);
+
+    size_t GetFrameCount() const { return FrameCount; }
+    size_t GetChunkCount() const { return ChunkCount; }
+    size_t GetTableCapacity() const { return TableCapacity; }
+    CallFrame* GetTop() const { return FrameCount ? &At(FrameCount - 1) : nullptr; }
+    CallFrame& At(size_t n) const { return pChunks[n / FramesPerChunk][n % FramesPerChunk]; }
+
+private:
+    MemoryHeap* pHeap;
+    size_t FrameCount = 0;
+    size_t ChunkCount = 0;
+    size_t TableCapacity = 0;
+    CallFrame** pChunks = nullptr;
+};
+
+} // namespace Vantorium::Wqo

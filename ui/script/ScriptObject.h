@@ -1,0 +1,78 @@
+// ScriptObject: a script-visible object: a collectable with its type (the traits object), a table
+// of dynamic properties made on the first one, and the virtual operations that every object
+// answers. The dynamic-property table is keyed by interned name (node identity, the name's stored
+// hash); each entry keeps a flags word (bit 0: not enumerable), the name and the value, each with
+// its own reference. Enumeration indexes are table positions + 1 (0 stands before the first).
+#pragma once
+
+#include "ui/player/ASString.h"
+#include "ui/script/ScriptCollectable.h"
+#include "ui/script/ScriptHashTable.h"
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptValue.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class ScriptObject : public ScriptCollectable {
+public:
+    enum : uint32_t { Property_NotEnumerable = 0x1 };
+    enum : int { Mode_NotEnumerable = 2 };
+
+    struct DynamicProperty {
+        uint32_t Flags;
+        ScriptValue Value;
+    };
+    struct NameKey {
+        static uint64_t Hash(const ASString& name) { return name.GetHash(); }
+        static bool Equal(const ASString& a, const ASString& b) { return a.GetNode() == b.GetNode(); }
+    };
+    using PropertyTable = ScriptHashTable<ASString, DynamicProperty, NameKey>;
+
+    // Counts the traits; memory comes from AllocObject.
+    ScriptObject(ScriptCycleCollector* collector, ScriptCollectable* traits);
+    ~ScriptObject() override;
+
+    // Dynamic properties, the traits. Weak values are skipped.
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+    // Copies the value of the entry at a table position.
+    virtual void GetDynamicValueAt(uint64_t position, ScriptValue& out);
+    // Plain objects are not callable.
+    virtual void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) {}
+    // The native part of a constructor call.
+    virtual void InitInstance(unsigned argc, const ScriptValue* argv) {}
+    virtual void OnConstructed(int flag) {}
+    // Converts the name to a string and sets the dynamic property (mode 2: not enumerable); a
+    // conversion that raises stores nothing. False when nothing was stored.
+    virtual bool AddDynamicProperty(const ScriptValue& name, const ScriptValue& value, int mode);
+    virtual void GetNextPropertyName(ScriptValue& out, uint32_t index);
+    // The next enumerable entry after index (positions + 1); 0 when none is left.
+    virtual uint32_t GetNextPropertyIndex(uint32_t index);
+    virtual void GetNextPropertyValue(ScriptValue& out, uint32_t index);
+
+    // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String). The class
+    // layer gives objects their script methods; an object that offers none has no primitive and
+    // raises TypeError 1050.
+    virtual bool ToPrimitive(ScriptValue& result, int hint);
+
+    // The name the object's type goes by in descriptive texts ("[object Name]"); the traits of
+    // script classes give their own.
+    virtual const char* GetTypeName() const { return "Object"; }
+
+    // Sets or adds a dynamic property without consulting the traits; mode 2 makes it not
+    // enumerable. False when the table could not grow (nothing changed).
+    bool SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode);
+
+    // Removes the entry of that name (its name and value released); false when there is none.
+    bool RemoveDynamicProperty(const ASString& name);
+
+    ScriptCollectable* GetTraits() const { return Traits.Get(); }
+    const PropertyTable* GetDynamicProperties() const { return pDynamic; }
+
+protected:
+    ScriptPtr<ScriptCollectable> Traits;
+    PropertyTable* pDynamic = nullptr;
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,150 @@
+// ScriptVM: the ActionScript 3 virtual machine of one movie. Here it holds the operand, register
+// and scope stacks, the call-frame store, the pending-exception state, the movie's string manager
+// and cycle collector, the namespace pool and the VM's public namespace, and gives the value
+// services the interpreter and the native classes share.
+//
+// Where the two halves of the VM's description differ, the one that specifies the operation holds:
+// - A value is four words (flag, weak, primary and secondary payload), as the description of
+//   script values has it, not three payload words with numbers in the second.
+// - ScriptObject declares its virtual operations once: the list of the script-object description
+//   in its order, then those only the VM-services description names (GetElement, GetDescendants,
+//   FindPropertyRef, OnPropertyFound, Invoke, Enter, the length query); its GetNextName,
+//   GetNextNameIndex and GetNextValue are GetNextPropertyName, GetNextPropertyIndex and
+//   GetNextPropertyValue.
+// - ASString::Substring takes character indexes, not byte offsets.
+// - The action queue's change counter starts at 1 and moves when an entry leaves a level (the
+//   iterator's recycling included), as the queue's own description says, not on insertion.
+// - The conversions and operators keep the names of their own description: AbstractEqual,
+//   AbstractLessThan, ToDescriptiveString, AppendToStringBuffer, ScriptNumberToString and
+//   GetArrayIndex are what the VM-services description calls LooseEquals, LessThan,
+//   ToDisplayString, AppendToString, NumberToString and GetNumericIndex.
+// - Number texts are written with std::to_chars (general format, the printing precision) and read
+//   with std::from_chars, never through the process locale; the printing rules (trimmed noise
+//   digits, short exponents, the fixed form down to 1e-6) apply to that text.
+// - ThrowErrorInternal is to find its error classes with the error description's lookup (the
+//   default domain, parents first, then the global object's registry), the VM's one class
+//   lookup, not from the running code's domain and a table of its own.
+#pragma once
+
+#include "ui/script/CallFrameStack.h"
+#include "ui/script/OperandStack.h"
+#include "ui/script/RegisterStack.h"
+#include "ui/script/ScopeStack.h"
+#include "ui/script/ScriptValue.h"
+#include "ui/script/classes/NamespaceKind.h"
+
+#include "ui/kernel/RefCount.h"
+
+#include <cstddef>
+
+namespace Vantorium {
+class MemoryHeap;
+}
+
+namespace Vantorium::Wqo {
+
+class ASString;
+class ASStringManager;
+class ScriptError;
+class ScriptOutputInterface;
+class NamespacePoolHandle;
+class ScriptCycleCollector;
+class ScriptValueArray;
+namespace instance {
+class Namespace;
+}
+
+class ScriptVM {
+public:
+    // The heap holds the VM's objects and stacks (null: the global heap); the string manager and
+    // the collector belong to the movie and outlive the VM.
+    ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector);
+    ~ScriptVM();
+    ScriptVM(const ScriptVM&) = delete;
+    ScriptVM& operator=(const ScriptVM&) = delete;
+
+    MemoryHeap* GetHeap() const { return pHeap; }
+    ASStringManager& GetStringManager() const { return Strings; }
+    ScriptCycleCollector& GetCollector() const { return Collector; }
+    OperandStack& GetOperandStack() { return Operands; }
+    RegisterStack& GetRegisterStack() { return Registers; }
+    ScopeStack& GetScopeStack() { return Scopes; }
+    CallFrameStack& GetCallFrames() { return Frames; }
+    // The fixed namespace of kind public and empty URI.
+    instance::Namespace* GetPublicNamespace() const { return pPublicNamespace; }
+    NamespacePoolHandle* GetNamespacePool() const { return NamespacePool.Get(); }
+    // The namespace of a kind and URI with a new reference: the public namespace for a public
+    // empty URI, else the pooled one (null when memory runs out).
+    instance::Namespace* MakeNamespace(NamespaceKind kind, const char* uri, size_t length);
+    // Whether start-up got every block it needed.
+    bool IsReady() const;
+
+    // Where script output goes (none: dropped); set by the movie root.
+    void SetOutput(ScriptOutputInterface* output) { pOutput = output; }
+    void Output(int kind, const char* text);
+
+    // ---- operand stack ----
+    // Copies the value on top with a reference; false when the running area is full.
+    bool Push(const ScriptValue& value);
+    // Moves the top value into destination (released first).
+    void PopInto(ScriptValue& destination);
+    void SwapTop();
+    // Appends copies of source[start..] to target, reserving once; false when memory runs out.
+    static bool AppendValues(ScriptValueArray& target, size_t start, const ScriptValueArray& source);
+
+    // ---- pending exception ----
+    // The classes of the errors the VM raises.
+    enum class ErrorClass {
+        Error,
+        ArgumentError,
+        EvalError,
+        RangeError,
+        ReferenceError,
+        TypeError,
+        URIError,
+        VerifyError,
+        MemoryError,
+    };
+    bool IsExceptionPending() const { return ExceptionPending; }
+    const ScriptValue& GetException() const { return Exception; }
+    ErrorClass GetExceptionClass() const { return PendingClass; }
+    void ClearExceptionPending() { ExceptionPending = false; }
+    // Raises any value: it replaces (and releases) a pending one.
+    void SetException(const ScriptValue& value);
+    // Raises a numbered error of a class. The error classes themselves come with the class
+    // library; until they are registered the pending value is the error's message text, and the
+    // class is kept beside it.
+    void ThrowErrorInternal(const ScriptError& error, ErrorClass errorClass);
+    void ThrowError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::Error); }
+    void ThrowArgumentError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::ArgumentError); }
+    void ThrowEvalError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::EvalError); }
+    void ThrowRangeError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::RangeError); }
+    void ThrowReferenceError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::ReferenceError); }
+    void ThrowTypeError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::TypeError); }
+    void ThrowURIError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::URIError); }
+    void ThrowVerifyError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::VerifyError); }
+
+    // ---- conversions ----
+    // The value's text; the empty string when the conversion failed.
+    ASString ValueToString(const ScriptValue& value);
+
+    // The built-in empty string, with a reference.
+    void GetEmptyString(ASString& result) const;
+
+private:
+    MemoryHeap* pHeap;
+    ASStringManager& Strings;
+    ScriptCycleCollector& Collector;
+    OperandStack Operands;
+    RegisterStack Registers;
+    ScopeStack Scopes;
+    CallFrameStack Frames;
+    bool ExceptionPending = false;
+    ScriptValue Exception;
+    ErrorClass PendingClass = ErrorClass::Error;
+    Ptr<NamespacePoolHandle> NamespacePool;
+    instance::Namespace* pPublicNamespace = nullptr;
+    ScriptOutputInterface* pOutput = nullptr;
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,48 @@
+// instance::Namespace: the object a Namespace value points at: a kind, an interned URI and an
+// optional prefix. Namespaces made through the pool carry its handle and leave the pool when they
+// die; the VM's fixed namespaces (made at start-up) have none. Namespaces of equal kind and URI are
+// one object when both came from the pool.
+#pragma once
+
+#include "ui/kernel/RefCount.h"
+#include "ui/player/ASString.h"
+#include "ui/script/ScriptCollectable.h"
+#include "ui/script/ScriptValue.h"
+#include "ui/script/classes/NamespaceKind.h"
+
+namespace Vantorium::Wqo {
+
+class NamespacePoolHandle;
+class ScriptVM;
+
+namespace instance {
+
+class Namespace : public ScriptCollectable {
+public:
+    // A fixed namespace of the VM: no pool handle, prefix undefined. Memory from AllocObject.
+    Namespace(ScriptVM& vm, NamespaceKind kind, const ASString& uri);
+    // A pooled namespace.
+    Namespace(ScriptVM& vm, NamespaceKind kind, const ASString& uri, const ScriptValue& prefix,
+              NamespacePoolHandle* handle);
+    ~Namespace() override;
+
+    // The prefix, when it holds a counted object.
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+
+    NamespaceKind GetKind() const { return Kind; }
+    ScriptVM& GetVM() const { return *pVM; }
+    const ASString& GetUri() const { return Uri; }
+    const ScriptValue& GetPrefix() const { return Prefix; }
+    NamespacePoolHandle* GetPoolHandle() const { return PoolHandle.Get(); }
+    void SetPrefix(const ScriptValue& prefix) { Prefix.Assign(prefix); }
+
+private:
+    NamespaceKind Kind;
+    ScriptVM* pVM;
+    ASString Uri;
+    Ptr<NamespacePoolHandle> PoolHandle;
+    ScriptValue Prefix;
+};
+
+} // namespace instance
+} // namespace Vantorium::Wqo
