@@ -3,27 +3,19 @@
 // and cycle collector, the namespace pool and the VM's public namespace, and gives the value
 // services the interpreter and the native classes share.
 //
-// Where the two halves of the VM's description differ, the one that specifies the operation holds:
-// - A value is four words (flag, weak, primary and secondary payload), as the description of
-//   script values has it, not three payload words with numbers in the second.
-// - ScriptObject declares its virtual operations once: the list of the script-object description
-//   in its order, then those only the VM-services description names (GetElement, GetDescendants,
-//   FindPropertyRef, OnPropertyFound, Invoke, Enter, the length query); its GetNextName,
-//   GetNextNameIndex and GetNextValue are GetNextPropertyName, GetNextPropertyIndex and
-//   GetNextPropertyValue.
+// Choices the rest of the VM relies on:
+// - A value is four words: flag, weak pointer, primary and secondary payload.
+// - ScriptObject declares each virtual operation once; besides the property operations it carries
+//   GetElement, GetDescendants, FindPropertyRef, OnPropertyFound, Invoke, Enter and the length
+//   query, and enumerates through GetNextPropertyName, GetNextPropertyIndex and GetNextPropertyValue.
 // - ASString::Substring takes character indexes, not byte offsets.
 // - The action queue's change counter starts at 1 and moves when an entry leaves a level (the
-//   iterator's recycling included), as the queue's own description says, not on insertion.
-// - The conversions and operators keep the names of their own description: AbstractEqual,
-//   AbstractLessThan, ToDescriptiveString, AppendToStringBuffer, ScriptNumberToString and
-//   GetArrayIndex are what the VM-services description calls LooseEquals, LessThan,
-//   ToDisplayString, AppendToString, NumberToString and GetNumericIndex.
+//   iterator's recycling included), not on insertion.
 // - Number texts are written with std::to_chars (general format, the printing precision) and read
 //   with std::from_chars, never through the process locale; the printing rules (trimmed noise
 //   digits, short exponents, the fixed form down to 1e-6) apply to that text.
-// - ThrowErrorInternal is to find its error classes with the error description's lookup (the
-//   default domain, parents first, then the global object's registry), the VM's one class
-//   lookup, not from the running code's domain and a table of its own.
+// - ThrowErrorInternal finds its error classes through the VM's one class lookup (the default
+//   domain, parents first, then the global object's registry), not from the running code's domain.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
