@@ -1,0 +1,57 @@
+// Shared fixtures of the text engine tests: a running kernel, a font with fixed advances and a
+// small helper to build styled text and read it back.
+#pragma once
+
+#include "tests/ui/kernel/KernelTestSupport.h"
+
+#include "ui/render/text/Allocator.h"
+#include "ui/render/text/FontHandle.h"
+
+#include <string>
+
+// Every glyph of "A".."z" and the digits, 512 units wide (10 twips at 20-point text); no
+// kerning. Space is a glyph too.
+class FixedFont : public Vantorium::Render::Font {
+public:
+    explicit FixedFont(const char* name = "Fixed") : Name(name)
+    {
+        Ascent = 800;
+        Descent = 224;
+    }
+    const char* GetName() const override { return Name; }
+    int GetGlyphIndex(uint16_t code) override { return code >= 32 && code < 127 ? int(code - 32) : -1; }
+    float GetAdvance(unsigned) const override { return 512; }
+    float GetKerningAdjustment(unsigned, unsigned) const override { return 0; }
+    float GetGlyphWidth(unsigned) const override { return 512; }
+    float GetGlyphHeight(unsigned) const override { return 1024; }
+    Vantorium::Render::GlyphBox& GetGlyphBounds(unsigned, Vantorium::Render::GlyphBox* box) const override
+    {
+        *box = {0, -800, 512, 224};
+        return *box;
+    }
+    uint32_t GetGlyphShapeCount() const override { return 95; }
+    bool HasGlyphs() const override { return true; }
+
+private:
+    const char* Name;
+};
+
+class TextTest : public KernelTest {
+protected:
+    using Allocator = Vantorium::Render::Text::Allocator;
+
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        Alloc = new Allocator(nullptr, 0);
+    }
+    void TearDown() override
+    {
+        Alloc->Release();
+        KernelTest::TearDown();
+    }
+
+    static std::string Utf8(const Vantorium::String& s) { return std::string(s.ToCStr(), s.GetSize()); }
+
+    Allocator* Alloc = nullptr;
+};
