@@ -6,6 +6,7 @@
 
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/FontHandle.h"
+#include "ui/render/text/StyledText.h"
 
 #include <string>
 
@@ -39,6 +40,7 @@ private:
 class TextTest : public KernelTest {
 protected:
     using Allocator = Vantorium::Render::Text::Allocator;
+    using StyledText = Vantorium::Render::Text::StyledText;
 
     void SetUp() override
     {
@@ -49,6 +51,21 @@ protected:
     {
         Alloc->Release();
         KernelTest::TearDown();
+    }
+
+    // The whole text as 8-bit characters, separators shown as '|', the terminator as '$'.
+    static std::string Dump(const StyledText& t)
+    {
+        std::string s;
+        for (size_t i = 0; i < t.GetParagraphCount(); ++i) {
+            const auto* p = t.GetParagraph(i);
+            if (i) s += '/';
+            for (uint64_t k = 0; k < p->Length; ++k) {
+                const char16_t c = p->Text[k];
+                s += c == 0 ? '$' : (c == 10 || c == 13) ? '|' : c < 128 ? char(c) : '?';
+            }
+        }
+        return s;
     }
 
     static std::string Utf8(const Vantorium::String& s) { return std::string(s.ToCStr(), s.GetSize()); }
