@@ -4,11 +4,16 @@
 
 #include "tests/ui/kernel/KernelTestSupport.h"
 
+#include "ui/kernel/Log.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/FontHandle.h"
+#include "ui/render/text/FontManagerBase.h"
 #include "ui/render/text/StyledText.h"
 
+#include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // Every glyph of "A".."z" and the digits, 512 units wide (10 twips at 20-point text); no
 // kerning. Space is a glyph too.
@@ -35,6 +40,67 @@ public:
 
 private:
     const char* Name;
+};
+
+// Knows one face, "Fixed" (any case); a list is searched left to right. Everything else is
+// missing; the empty font is a second fixed font of no name.
+class FixedFontManager : public Vantorium::Render::Text::FontManagerBase {
+public:
+    FixedFontManager()
+    {
+        auto* fixed = new FixedFont("Fixed");
+        Fixed = new Vantorium::Render::Text::FontHandle(this, fixed);
+        fixed->Release();
+        auto* empty = new FixedFont("");
+        Empty = new Vantorium::Render::Text::FontHandle(this, empty);
+        empty->Release();
+    }
+    ~FixedFontManager() override
+    {
+        Fixed->Release();
+        Empty->Release();
+    }
+    Vantorium::Render::Text::FontHandle* CreateFontHandle(const char* name, uint32_t, bool nameList,
+                                                          Vantorium::Render::Text::FontSearchInfo* log) override
+    {
+        ++Lookups;
+        std::string all(name ? name : "");
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = nameList ? all.find(',', start) : std::string::npos;
+            std::string piece = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            for (char& c : piece) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (log) log->Text.AppendString(("looked for " + piece + "\n").c_str());
+            if (piece == "fixed") {
+                Fixed->AddRef();
+                return Fixed;
+            }
+            if (comma == std::string::npos) return nullptr;
+            start = comma + 1;
+        }
+    }
+    Vantorium::Render::Text::FontHandle* GetEmptyFont() override
+    {
+        Empty->AddRef();
+        return Empty;
+    }
+
+    Vantorium::Render::Text::FontHandle* Fixed;
+    Vantorium::Render::Text::FontHandle* Empty;
+    int Lookups = 0;
+};
+
+class RecordingLog : public Vantorium::Log {
+public:
+    void LogMessageVarg(const Vantorium::LogMessageId& id, const char* format, va_list args) override
+    {
+        char buffer[2048];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        Messages.emplace_back(buffer);
+        Errors += id.IsError() ? 1 : 0;
+    }
+    std::vector<std::string> Messages;
+    int Errors = 0;
 };
 
 class TextTest : public KernelTest {
