@@ -189,6 +189,9 @@ private:
     TextFormat& TopText() { return Depth ? Stack()[Depth - 1].Text : Current; }
     ParagraphFormat& TopPara() { return Depth ? Stack()[Depth - 1].Para : CurrentPara; }
     Element* Stack() { return reinterpret_cast<Element*>(StackRoom); }
+    // The format to append with: one that ends an image run when the text ends with one, since
+    // appended text takes the unset properties of the run it extends.
+    const TextFormat* Plain(const TextFormat* f);
     void Push(const TagRow* row);
     void Pop();
     void Break();
@@ -214,6 +217,7 @@ private:
     TextFormat Current;
     ParagraphFormat CurrentPara;
     TextFormat Last;
+    TextFormat AfterImage;
     uint32_t OpenP = 0;
     size_t Depth = 0;
     // Start tags not pushed because the stack was full; their end tags are absorbed.
@@ -474,9 +478,20 @@ void Parser::Pop()
     e.~Element();
 }
 
+const TextFormat* Parser::Plain(const TextFormat* f)
+{
+    const Paragraph* last = pText->GetLastParagraph();
+    if (!last || last->Length == 0 || !f || f->IsSet(ImageDescSet)) return f;
+    const TextFormat* end = last->GetTextFormatAt(last->Length - 1);
+    if (!end || !end->pImageDesc) return f;
+    AfterImage = *f;
+    AfterImage.SetImageDesc(nullptr);
+    return &AfterImage;
+}
+
 void Parser::Break()
 {
-    if (MultilineOn) pText->AppendText(LineBreak, 1, StyledText::ModeEveryBreak, &Last, &CurrentPara);
+    if (MultilineOn) pText->AppendText(LineBreak, 1, StyledText::ModeEveryBreak, Plain(&Last), &CurrentPara);
 }
 
 void Parser::TabStops(ParagraphFormat& w)
@@ -596,7 +611,7 @@ void Parser::StartTag()
             Break();
         } else if (row->Kind == TagTab) {
             const char16_t tab = 9;
-            pText->AppendText(&tab, 1, StyledText::ModeEveryBreak, pText->GetDefaultTextFormat(),
+            pText->AppendText(&tab, 1, StyledText::ModeEveryBreak, Plain(pText->GetDefaultTextFormat()),
                               pText->GetDefaultParagraphFormat());
         }
         return;
@@ -775,8 +790,8 @@ void Parser::Run(const TextFormat& textFormat, const ParagraphFormat& paragraphF
                 const Paragraph* last = pText->GetLastParagraph();
                 if (!last || last->GetLength() == 0) break;
             }
-            pText->AppendText(Scratch.GetData(), intptr_t(Scratch.GetSize()), StyledText::ModeEveryBreak, &TopText(),
-                              &TopPara());
+            pText->AppendText(Scratch.GetData(), intptr_t(Scratch.GetSize()), StyledText::ModeEveryBreak,
+                              Plain(&TopText()), &TopPara());
             Last = TopText();
             break;
         }
