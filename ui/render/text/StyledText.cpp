@@ -564,8 +564,7 @@ void StyledText::SetDefaultTextFormat(const TextFormat& format)
     if (format.IsSet(ImageDescSet) && format.pImageDesc) {
         // The default never carries an image, but keeps ImageDescSet so it is never shared.
         TextFormat copy(format, nullptr);
-        copy.pImageDesc->Release();
-        copy.pImageDesc = nullptr;
+        copy.SetImageDesc(nullptr);
         interned = GetAllocator()->InternTextFormat(copy);
     } else {
         interned = GetAllocator()->InternTextFormat(format);

@@ -155,6 +155,13 @@ TEST_F(DocViews, VerticalAlignmentAndScrollLimits)
     EXPECT_EQ(n->LineMoves.back(), 1u);
     EXPECT_GE(n->Reflows, 2);
 
+    // More lines move the limit without moving the first line: a limits notice.
+    const int limitsBefore = n->Limits;
+    v->AppendPlainText("\n4\n5\n6\n7");
+    EXPECT_EQ(v->FirstLineLimit(), 5u);
+    EXPECT_EQ(n->Limits, limitsBefore + 1);
+    EXPECT_EQ(v->CurrentFirstLine(), 1u);
+
     // A read-only view ignores the empty last line of a text ending in a break.
     DocView* ro = MakeView("1\n2\n3\n", 5000, 800);
     EXPECT_EQ(ro->FirstLineLimit(), 1u);
