@@ -87,7 +87,7 @@ void DocView::NotifyParagraphDropped(Paragraph* paragraph)
 
 bool DocView::ReflowIfDue()
 {
-    if (!(StateFlags & (ReflowLines | ReflowAll))) return false;
+    if (InReflow || !(StateFlags & (ReflowLines | ReflowAll))) return false;
     Reflow();
     StateFlags &= uint8_t(~(ReflowLines | ReflowAll));
     return true;
@@ -95,8 +95,11 @@ bool DocView::ReflowIfDue()
 
 void DocView::Reflow()
 {
+    if (InReflow) return;
+    InReflow = true;
     for (int pass = 0; pass <= MaxExtraPasses; ++pass)
         if (!ReflowOnce(pass < MaxExtraPasses)) break;
+    InReflow = false;
 }
 
 bool DocView::ReflowOnce(bool mayRepeat)
@@ -801,7 +804,6 @@ int64_t DocView::CaretAtPoint(float x, float y)
 
 int64_t DocView::CaretInLine(uint32_t line, float x)
 {
-    if (line >= Lines.GetLineCount() && !(StateFlags & (ReflowLines | ReflowAll))) return -1;
     ReflowIfDue();
     return CaretInLineNow(line, x);
 }

@@ -225,6 +225,9 @@ public:
 private:
     // One pass; true when a listener asked for formatting again and mayRepeat allows another.
     bool ReflowOnce(bool mayRepeat);
+
+    // Queries made by the pass itself never start another pass.
+    bool InReflow = false;
 };
 
 } // namespace Vantorium::Render::Text

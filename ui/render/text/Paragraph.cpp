@@ -179,12 +179,17 @@ char16_t* Paragraph::InsertGap(uint64_t pos, uint64_t n)
     if (pos > Length) pos = Length;
     if (n > MaxParagraphLength || Length + n > MaxParagraphLength) return nullptr;
     if (Length + n > Capacity) {
-        const uint64_t bytes = (Length + n) * sizeof(char16_t);
+        // A quarter more than needed once the paragraph has text: text appended a run at a time (as
+        // HTML input does) would otherwise copy the whole paragraph on every run.
+        uint64_t capacity = Length + n;
+        if (Capacity && Capacity + Capacity / 4 > capacity) capacity = Capacity + Capacity / 4;
+        if (capacity > MaxParagraphLength) capacity = Length + n;
+        const uint64_t bytes = capacity * sizeof(char16_t);
         const AllocLabel label(74);
         void* block = Text ? GlobalHeap->Realloc(Text, bytes) : GlobalHeap->AllocInOwnerHeap(this, bytes, &label);
         if (!block) return nullptr;
         Text = static_cast<char16_t*>(block);
-        Capacity = Length + n;
+        Capacity = capacity;
     }
     std::memmove(Text + pos + n, Text + pos, (Length - pos) * sizeof(char16_t));
     Length += n;

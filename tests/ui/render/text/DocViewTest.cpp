@@ -189,14 +189,18 @@ TEST_F(DocViews, ListenerThatAlwaysAsksForMoreEnds)
         }
         int Calls = 0;
     };
-    DocView* v = MakeView("a\nb", 5000, 400);
-    auto* p = new Pushy();
-    v->SetListener(p);
-    p->Release();
-    v->Lines.FirstVisibleLine = 50;
-    v->NotifyTextChanged(2);
-    v->LineTotal();
-    EXPECT_EQ(p->Calls, 4);
+    // Bottom alignment also asks for the last visible line inside the pass.
+    for (uint8_t align : {uint8_t(DocView::VAlignNone), uint8_t(DocView::VAlignBottom)}) {
+        DocView* v = MakeView("a\nb", 5000, 400);
+        v->SizingFlags = uint8_t(align << 2);
+        auto* p = new Pushy();
+        v->SetListener(p);
+        v->Lines.FirstVisibleLine = 50;
+        v->NotifyTextChanged(2);
+        v->LineTotal();
+        EXPECT_EQ(p->Calls, 4) << int(align);
+        p->Release();
+    }
 }
 
 TEST_F(DocViews, EditsKeepTheLengthLimit)
@@ -383,4 +387,37 @@ TEST_F(DocViews, TextAndHtmlContent)
     v->Detach();
     EXPECT_EQ(v->LineTotal(), 0u);
     EXPECT_EQ(Utf8(v->PlainText()), "");
+}
+
+TEST_F(DocViews, FrameChangesKeepOrDropTheLines)
+{
+    struct Case {
+        const char* Name;
+        uint8_t Flags;
+        RectF Frame;
+        bool Kept;
+    } cases[] = {
+        {"wider without wrap", DocView::Multiline, {0, 0, 3080, 1080}, true},
+        {"same width, taller", DocView::WordWrap | DocView::Multiline, {0, 0, 2080, 3080}, true},
+        {"narrower with wrap", DocView::WordWrap | DocView::Multiline, {0, 0, 1080, 1080}, false},
+        {"wider with wrap", DocView::WordWrap | DocView::Multiline, {0, 0, 3080, 1080}, false},
+    };
+    for (const auto& c : cases) {
+        DocView* v = MakeView("abc def", 2000, 1000, c.Flags);
+        const auto before = LinePointers(v);
+        const uint16_t counter = v->FormatCounter;
+        v->SetFrame(c.Frame, 1);
+        EXPECT_EQ((v->StateFlags & DocView::ReflowAll) == 0, c.Kept) << c.Name;
+        if (c.Kept) {
+            EXPECT_EQ(v->FormatCounter, counter + 1) << c.Name;
+            EXPECT_EQ(LinePointers(v), before) << c.Name;
+        }
+        EXPECT_EQ(v->Lines.ViewRect.x2, c.Frame.x2 - 40) << c.Name;
+    }
+    // Another mode only moves the frame.
+    DocView* v = MakeView("abc", 2000, 1000);
+    v->LineTotal();
+    v->SetFrame({10, 10, 500, 500}, 0);
+    EXPECT_EQ(v->StateFlags & DocView::ReflowAll, 0);
+    EXPECT_EQ(v->GetFrame().x1, 10);
 }

@@ -178,7 +178,9 @@ TEST_F(HtmlInput, ValueReaders)
         int32_t v = 0;
         const size_t n = std::char_traits<char16_t>::length(c.Text);
         EXPECT_EQ(HtmlParser::ParseHtmlInt(c.Text, n, &v), c.Ok);
-        if (c.Ok) EXPECT_EQ(v, c.Value);
+        if (c.Ok) {
+            EXPECT_EQ(v, c.Value);
+        }
     }
     const struct {
         const char16_t* Text;
@@ -188,7 +190,9 @@ TEST_F(HtmlInput, ValueReaders)
     for (const auto& c : numbers) {
         double v = 0;
         EXPECT_EQ(HtmlParser::ParseHtmlNumber(c.Text, std::char_traits<char16_t>::length(c.Text), &v), c.Ok);
-        if (c.Ok) EXPECT_EQ(int(v * 20), int(c.Twips));
+        if (c.Ok) {
+            EXPECT_EQ(int(v * 20), int(c.Twips));
+        }
     }
     uint32_t h = 0;
     EXPECT_TRUE(HtmlParser::ParseHtmlHex(u"fF00", 4, &h));

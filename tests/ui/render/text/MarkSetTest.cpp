@@ -66,7 +66,9 @@ TEST_F(MarkSets, RemoveText)
         std::vector<std::pair<uint64_t, uint64_t>> left;
         for (size_t i = 0; i < set.GetRangeCount(); ++i) left.emplace_back(set.GetRange(i).Start, set.GetRange(i).End());
         EXPECT_EQ(left, c.Left) << c.Start << "+" << c.Length << " less " << c.RemoveAt << "+" << c.RemoveCount;
-        if (!left.empty()) EXPECT_EQ(set.GetRange(0).Id, id);
+        if (!left.empty()) {
+            EXPECT_EQ(set.GetRange(0).Id, id);
+        }
     }
 }
 

@@ -23,9 +23,13 @@ void ExpectConsistent(const StyledText& t)
         EXPECT_NE(p->Format, nullptr);
         pos += p->GetLength();
         for (size_t r = 0; r + 1 < p->Runs.GetSize(); ++r) EXPECT_LE(p->Runs[r].End(), p->Runs[r + 1].Start);
-        if (p->Runs.GetSize()) EXPECT_LE(p->Runs[p->Runs.GetSize() - 1].End(), p->Length);
+        if (p->Runs.GetSize()) {
+            EXPECT_LE(p->Runs[p->Runs.GetSize() - 1].End(), p->Length);
+        }
     }
-    if (t.GetParagraphCount()) EXPECT_TRUE(t.GetLastParagraph()->HasTerminator());
+    if (t.GetParagraphCount()) {
+        EXPECT_TRUE(t.GetLastParagraph()->HasTerminator());
+    }
     EXPECT_EQ(t.GetLength(), pos);
 }
 
