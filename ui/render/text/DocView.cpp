@@ -134,11 +134,12 @@ bool DocView::ReflowOnce(bool mayRepeat)
                         L->SetOffsetY(pass.RunningY);
                         if (L->GetWidth() > contentWidth) contentWidth = L->GetWidth();
                         if (hasText || editable) contentHeight = uint32_t(L->GetOffsetY()) + L->GetHeight();
-                        pass.RunningY += int32_t(L->GetHeight()) + L->GetLeading();
+                        pass.RunningY = SaturateInt32(int64_t(pass.RunningY) + L->GetHeight() + L->GetLeading());
                         if ((TextFlags & AutoWidth) && (L->GetAlignment() == 1 || L->GetAlignment() == 2)) {
-                            int32_t x = L->GetAlignment() == 1 ? RoundHalfAway(inner) - int32_t(L->GetWidth())
-                                                               : RoundHalfAway(inner * 0.5f) - int32_t(L->GetWidth() / 2);
-                            L->SetOffsetX(x < 0 ? 0 : x);
+                            const int64_t x = L->GetAlignment() == 1
+                                                  ? int64_t(RoundHalfAway(inner)) - L->GetWidth()
+                                                  : int64_t(RoundHalfAway(inner * 0.5f)) - L->GetWidth() / 2;
+                            L->SetOffsetX(x < 0 ? 0 : SaturateInt32(x));
                             pass.Realign = true;
                         }
                         if (L->GetOffsetX() != oldX || L->GetOffsetY() != oldY) Lines.Flags |= LineStore::Changed;
@@ -216,8 +217,8 @@ bool DocView::ReflowOnce(bool mayRepeat)
             if (s != 1 && s > 0) {
                 const int32_t m = Lines.MinLineHeight();
                 if (m > 0 && float(m) * s < 120) s = 120.0f / float(m);
-                ContentWidth = uint32_t(float(ContentWidth) * s);
-                ContentHeight = uint32_t(float(ContentHeight) * s);
+                ContentWidth = TruncToUInt32(double(ContentWidth) * s);
+                ContentHeight = TruncToUInt32(double(ContentHeight) * s);
                 Lines.ScaleLines(s);
             }
         }
@@ -262,11 +263,11 @@ bool DocView::ReflowOnce(bool mayRepeat)
             const float w = Lines.ViewRect.x2 - Lines.ViewRect.x1;
             for (size_t i = 0; i < Lines.GetLineCount(); ++i) {
                 LineRecord* l = Lines.LineByIndex(i);
-                int32_t x;
-                if (l->GetAlignment() == 1) x = RoundHalfAway(w) - int32_t(l->GetWidth());
-                else if (l->GetAlignment() == 2) x = RoundHalfAway(w * 0.5f) - int32_t(l->GetWidth() / 2);
+                int64_t x;
+                if (l->GetAlignment() == 1) x = int64_t(RoundHalfAway(w)) - l->GetWidth();
+                else if (l->GetAlignment() == 2) x = int64_t(RoundHalfAway(w * 0.5f)) - l->GetWidth() / 2;
                 else continue;
-                l->SetOffsetX(x < 0 ? 0 : x);
+                l->SetOffsetX(x < 0 ? 0 : SaturateInt32(x));
             }
         }
     }
@@ -540,11 +541,11 @@ bool DocView::HasAlignedParagraphs() const
 void DocView::SetFrame(const RectF& r, uint32_t mode)
 {
     if (r == Frame) return;
-    const float oldW = float(int32_t(Frame.x2 - Frame.x1)), oldH = float(int32_t(Frame.y2 - Frame.y1));
+    const float oldW = float(TruncToInt32(Frame.x2 - Frame.x1)), oldH = float(TruncToInt32(Frame.y2 - Frame.y1));
     Frame = r;
     Lines.ViewRect = Inset(r);
     if (mode != 1) return;
-    const float newW = float(int32_t(r.x2 - r.x1)), newH = float(int32_t(r.y2 - r.y1));
+    const float newW = float(TruncToInt32(r.x2 - r.x1)), newH = float(TruncToInt32(r.y2 - r.y1));
     const bool fits = (Lines.Flags & LineStore::FitsView) != 0;
     const bool widthOk = newW == oldW || (!(TextFlags & WordWrap) && (newW >= oldW || !fits) &&
                                           GetAutoSizeAlign() == 0 && !HasAlignedParagraphs());
@@ -644,10 +645,10 @@ bool DocView::LineMeasuresOf(uint32_t line, LineMeasures* out)
     ReflowIfDue();
     const LineRecord* l = Lines.LineByIndex(line);
     if (!l) return false;
-    out->Width = int32_t(l->GetWidth());
-    out->Height = int32_t(l->GetHeight());
+    out->Width = SaturateInt32(l->GetWidth());
+    out->Height = SaturateInt32(l->GetHeight());
     out->Ascent = l->GetBaseline();
-    out->Descent = out->Height - out->Ascent;
+    out->Descent = SaturateInt32(int64_t(out->Height) - out->Ascent);
     out->OffsetX = l->GetOffsetX();
     out->Leading = l->GetLeading();
     return true;
@@ -659,7 +660,7 @@ uint32_t DocView::HScrollLimit() const
 {
     if (TextFlags & WordWrap) return 0;
     const float v = float(ContentWidth) - (Lines.ViewRect.x2 - Lines.ViewRect.x1) + (IsEditable() ? 1200.0f : 0.0f);
-    return v > 0 ? uint32_t(v) : 0;
+    return TruncToUInt32(v);
 }
 
 uint32_t DocView::HScrollLimitNow()
@@ -1008,9 +1009,10 @@ void DocView::SetSelection(int64_t start, int64_t end, bool highlight)
     MarkRange* mark = SelectionMark();
     if (!mark) return;
     const int64_t s = start < end ? start : end, e = start < end ? end : start;
-    if (mark->Start != uint64_t(s) || mark->Length != uint64_t(e - s)) {
+    const uint64_t length = uint64_t(e) - uint64_t(s);
+    if (mark->Start != uint64_t(s) || mark->Length != length) {
         mark->Start = uint64_t(s);
-        mark->Length = uint64_t(e - s);
+        mark->Length = length;
         pHighlighter->AdjustedValid = 0;
     }
 }

@@ -197,11 +197,11 @@ void FlowPass::FinishLine()
     DocView& v = *pView;
     const ParagraphFormat& F = *pFormat;
     if (Line.LastGlyph >= 0) Glyphs[size_t(Line.LastGlyph)].SetSignedAdvance(RoundHalfAway(Line.Pending));
-    Line.X += Line.LineFont ? Line.RoundedNoSpacing : RoundHalfAway(Line.Pending);
+    Line.X = SaturateInt32(int64_t(Line.X) + (Line.LineFont ? Line.RoundedNoSpacing : RoundHalfAway(Line.Pending)));
     const ParagraphAlignment align = F.GetAlignment();
     if (F.IsSet(AlignmentSet) && (align == AlignRight || align == AlignCenter)) {
-        Line.X += Line.RightInset;
-        Line.SolidWidth += Line.RightInset;
+        Line.X = SaturateInt32(int64_t(Line.X) + Line.RightInset);
+        Line.SolidWidth = SaturateInt32(int64_t(Line.SolidWidth) + Line.RightInset);
     }
     const int32_t leading = F.IsSet(LeadingSet) ? int32_t(F.Leading) * 20 : RoundHalfAway(Line.Leading);
     const int32_t height = RoundHalfAway(Line.Ascent + Line.Descent);
@@ -221,33 +221,35 @@ void FlowPass::FinishLine()
         if (Line.SlotCount) std::memcpy(line->Slots(), Slots.GetData(), size_t(Line.SlotCount) * sizeof(FormatSlot));
         line->SetTextPos(Line.TextPos);
         line->SetTextLength(Line.CharCount);
-        line->SetBaseline(uint16_t(int32_t(Line.Ascent)));
+        line->SetBaseline(uint16_t(TruncToInt32(Line.Ascent)));
 
         if (!Line.EndedWithBreak && (v.TextFlags & DocView::WordWrap) && Line.Spaces != Line.TrailingSpaces &&
             F.IsSet(AlignmentSet) && align == AlignJustify) {
-            const int32_t extra = int32_t(InnerWidth - 30) - Line.RightInset - Line.LeftInset - Line.Indent - Line.SolidWidth;
+            const int64_t extra = int64_t(TruncToInt32(InnerWidth - 30)) - Line.RightInset - Line.LeftInset - Line.Indent -
+                                  Line.SolidWidth;
             if (extra > 0) {
-                const uint32_t share = uint32_t(extra) / (Line.Spaces - Line.TrailingSpaces);
+                const uint64_t share = uint64_t(extra) / (Line.Spaces - Line.TrailingSpaces);
                 LineGlyph* g = line->Glyphs();
                 for (uint32_t k = 0; k < Line.GlyphCount; ++k)
-                    if (g[k].Has(SpaceGlyph)) g[k].SetSignedAdvance(g[k].SignedAdvance() + int32_t(share));
-                Line.X += extra;
+                    if (g[k].Has(SpaceGlyph)) g[k].SetSignedAdvance(SaturateInt32(g[k].SignedAdvance() + int64_t(share)));
+                Line.X = SaturateInt32(Line.X + extra);
             }
         }
-        line->SetOffsetX(Line.LeftInset + Line.Indent);
+        line->SetOffsetX(SaturateInt32(int64_t(Line.LeftInset) + Line.Indent));
         line->SetOffsetY(RunningY);
         line->SetLeading(leading);
         if (align == AlignRight || align == AlignCenter) {
-            int32_t x;
+            int64_t x;
             if (align == AlignRight) {
                 line->SetAlignment(1);
-                x = RoundHalfAway(InnerWidth) - Line.SolidWidth;
+                x = int64_t(RoundHalfAway(InnerWidth)) - Line.SolidWidth;
             } else {
                 line->SetAlignment(2);
-                x = Line.LeftInset + RoundHalfAway((InnerWidth - float(Line.LeftInset)) * 0.5f - float(Line.SolidWidth / 2));
+                x = int64_t(Line.LeftInset) +
+                    RoundHalfAway((double(InnerWidth) - Line.LeftInset) * 0.5 - double(Line.SolidWidth / 2));
             }
             line->SetWidth(uint32_t(Line.SolidWidth));
-            line->SetOffsetX(x < 0 ? 0 : x);
+            line->SetOffsetX(x < 0 ? 0 : SaturateInt32(x));
             if ((v.TextFlags & DocView::AutoWidth) || v.GetTextAutoFit() != 0) Realign = true;
         } else {
             line->SetAlignment(0);
@@ -255,9 +257,10 @@ void FlowPass::FinishLine()
         }
         line->SetHeight(uint32_t(height < 0 ? 0 : height));
     }
-    if (Line.X + Line.LeftInset + Line.Indent > WidestLine) WidestLine = Line.X + Line.LeftInset + Line.Indent;
-    LastLineBottom = (RunningY - ParagraphY) + height;
-    RunningY += RoundHalfAway(float(leading + height));
+    const int64_t widest = int64_t(Line.X) + Line.LeftInset + Line.Indent;
+    if (widest > WidestLine) WidestLine = SaturateInt32(widest);
+    LastLineBottom = SaturateInt32(int64_t(RunningY) - ParagraphY + height);
+    RunningY = SaturateInt32(int64_t(RunningY) + leading + height);
     Line.Indent = 0;
     Line.GlyphCount = 0;
     Line.SlotCount = 0;
@@ -271,7 +274,7 @@ void FlowPass::AppendHyphen()
     if (!pFont || !pFont->GetFont()) return;
     Font* font = pFont->GetFont();
     if (Line.LastGlyph >= 0) Glyphs[size_t(Line.LastGlyph)].SetSignedAdvance(RoundHalfAway(Line.Pending));
-    const int32_t xBefore = RoundHalfAway(Line.Pending) + Line.X;
+    const int32_t xBefore = SaturateInt32(int64_t(RoundHalfAway(Line.Pending)) + Line.X);
     const unsigned glyph = GlyphOf(font, '-');
     GlyphBox box;
     font->GetGlyphBounds(glyph, &box);
@@ -286,7 +289,7 @@ void FlowPass::AppendHyphen()
     Line.RoundedNoSpacing = advance;
     Line.X = xBefore;
     Line.TrailingSpaces = 0;
-    Line.SolidWidth = advance + xBefore;
+    Line.SolidWidth = SaturateInt32(int64_t(advance) + xBefore);
     HyphenRequest = false;
 }
 
@@ -473,7 +476,7 @@ void FlowPass::FormatParagraph(Paragraph& P)
         bool white = false, noBreak = false;
         if (image) {
             const int32_t w = RoundHalfAway(image->ScreenWidth);
-            A = float(w + 40);
+            A = float(int64_t(w) + 40);
             counted = w;
             roundedA = w;
             glyph = Font::MissingGlyph;
@@ -517,12 +520,11 @@ void FlowPass::FormatParagraph(Paragraph& P)
             roundedA = (ch == 9 || ch == sep || ch == 0) ? 0 : RoundHalfAway(A);
             counted = white ? 0 : RoundHalfAway(A);
         }
-        int32_t xBefore = roundedPrev + Line.X;
+        int32_t xBefore = SaturateInt32(int64_t(roundedPrev) + Line.X);
 
         const bool overflow =
             (CustomState == 1 && wrap && !white && Line.CharCount > 0 &&
-             float(xBefore) + float(counted) + float(Line.LeftInset) + float(Line.Indent) >
-                 InnerWidth - float(Line.RightInset)) ||
+             double(xBefore) + counted + Line.LeftInset + Line.Indent > double(InnerWidth) - Line.RightInset) ||
             (CustomState == 2 && Line.Placed == RequestedBreak);
         if (overflow) {
             if (QueryBreak(&k)) {
@@ -563,7 +565,7 @@ void FlowPass::FormatParagraph(Paragraph& P)
             if (a > Line.Ascent) Line.Ascent = a;
             if (image->ScreenHeight - a > Line.Descent) Line.Descent = image->ScreenHeight - a;
             Line.TrailingSpaces = 0;
-            Line.SolidWidth = counted + xBefore;
+            Line.SolidWidth = SaturateInt32(int64_t(counted) + xBefore);
             if (T->HasUrl()) g.Flags |= LinkGlyph;
             Line.PrevWasImage = true;
         } else {
@@ -601,11 +603,11 @@ void FlowPass::FormatParagraph(Paragraph& P)
                         ++Line.TrailingSpaces;
                     } else {
                         Line.TrailingSpaces = 0;
-                        Line.SolidWidth = counted + xBefore;
+                        Line.SolidWidth = SaturateInt32(int64_t(counted) + xBefore);
                     }
                 } else {
                     Line.TrailingSpaces = 0;
-                    Line.SolidWidth = counted + xBefore;
+                    Line.SolidWidth = SaturateInt32(int64_t(counted) + xBefore);
                 }
                 UpdateMetrics(pFont, FontScaleQ);
             }

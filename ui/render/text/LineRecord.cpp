@@ -10,13 +10,11 @@ namespace Vantorium::Render::Text {
 
 void LineGlyph::SetSignedAdvance(int32_t a)
 {
-    if (a < 0) {
-        Advance = uint16_t(-a);
-        Flags |= NegativeAdvance;
-    } else {
-        Advance = uint16_t(a);
-        Flags &= uint16_t(~NegativeAdvance);
-    }
+    // The record holds 16 bits of magnitude; larger advances are clamped rather than wrapped.
+    const int64_t m = a < 0 ? -int64_t(a) : int64_t(a);
+    Advance = uint16_t(m > 0xFFFF ? 0xFFFF : m);
+    if (a < 0) Flags |= NegativeAdvance;
+    else Flags &= uint16_t(~NegativeAdvance);
 }
 
 void LineGlyph::SetPixelSize(float s)

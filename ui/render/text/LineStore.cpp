@@ -1,6 +1,7 @@
 #include "ui/render/text/LineStore.h"
 
 #include "ui/render/text/LineGlyphCursor.h"
+#include "ui/render/text/TextRounding.h"
 
 namespace Vantorium::Render::Text {
 
@@ -106,7 +107,7 @@ int32_t LineStore::MinLineHeight() const
 uint32_t LineStore::VScrollOffset() const
 {
     if (FirstVisibleLine == 0 || FirstVisibleLine >= Lines.GetSize()) return 0;
-    return uint32_t(Lines[FirstVisibleLine]->GetOffsetY() - Lines[0]->GetOffsetY());
+    return uint32_t(int64_t(Lines[FirstVisibleLine]->GetOffsetY()) - Lines[0]->GetOffsetY());
 }
 
 bool LineStore::IsLineVisible(size_t index, float dy) const
@@ -140,15 +141,16 @@ void LineStore::ScaleLines(float f)
 {
     for (size_t i = 0; i < Lines.GetSize(); ++i) {
         LineRecord* l = Lines[i];
-        l->SetLeading(int32_t(float(l->GetLeading()) * f));
-        l->SetWidth(uint32_t(float(l->GetWidth()) * f));
-        l->SetHeight(uint32_t(float(l->GetHeight()) * f));
-        l->SetOffsetX(int32_t(float(l->GetOffsetX()) * f));
-        l->SetOffsetY(int32_t(float(l->GetOffsetY()) * f));
-        l->SetBaseline(uint16_t(float(l->GetBaseline()) * f));
+        l->SetLeading(TruncToInt32(double(float(l->GetLeading()) * f)));
+        l->SetWidth(TruncToUInt32(double(float(l->GetWidth()) * f)));
+        l->SetHeight(TruncToUInt32(double(float(l->GetHeight()) * f)));
+        l->SetOffsetX(TruncToInt32(double(float(l->GetOffsetX()) * f)));
+        l->SetOffsetY(TruncToInt32(double(float(l->GetOffsetY()) * f)));
+        const uint32_t baseline = TruncToUInt32(double(float(l->GetBaseline()) * f));
+        l->SetBaseline(uint16_t(baseline > 0xFFFF ? 0xFFFF : baseline));
         LineGlyph* g = l->Glyphs();
         for (uint32_t k = 0; k < l->GetGlyphCount(); ++k) {
-            g[k].SetSignedAdvance(int32_t(float(g[k].SignedAdvance()) * f));
+            g[k].SetSignedAdvance(TruncToInt32(double(float(g[k].SignedAdvance()) * f)));
             g[k].SetPixelSize(g[k].PixelSize() * f);
         }
     }

@@ -1,6 +1,7 @@
 #include "tests/ui/render/text/DocViewSupport.h"
 
 #include "ui/render/text/HTMLImageTagDesc.h"
+#include "ui/render/text/HTMLImageTagInfo.h"
 #include "ui/render/text/MarkSet.h"
 #include "ui/render/text/SubstitutionTable.h"
 
@@ -420,4 +421,24 @@ TEST_F(DocViews, FrameChangesKeepOrDropTheLines)
     v->SetFrame({10, 10, 500, 500}, 0);
     EXPECT_EQ(v->StateFlags & DocView::ReflowAll, 0);
     EXPECT_EQ(v->GetFrame().x1, 10);
+}
+
+TEST_F(DocViews, HugeSizesSaturate)
+{
+    // Far tab stops and wide images clamp positions instead of overflowing them.
+    for (uint8_t flags : {uint8_t(DocView::Multiline), uint8_t(DocView::Multiline | DocView::WordWrap)}) {
+        DocView* v = MakeView(nullptr, 2000, 2000, flags);
+        HTMLImageTagInfoArray images;
+        v->SetHtml("<TEXTFORMAT TABSTOPS=\"99999999999\"><P ALIGN=\"CENTER\">a<TAB>b<IMG SRC=\"x\" "
+                   "WIDTH=\"99999999999\" HEIGHT=\"99999999999\">c<IMG SRC=\"y\" WIDTH=\"99999999999\">d</P>"
+                   "</TEXTFORMAT>",
+                   -1, 0, &images);
+        ASSERT_EQ(images.GetSize(), 2u);
+        EXPECT_EQ(images[0].Width, uint32_t(INT32_MAX));
+        EXPECT_GE(v->LineTotal(), 1u);
+        EXPECT_GT(v->ContentWidthNow(), 0);
+        RectF box;
+        EXPECT_TRUE(v->CharBox(&box, 0));
+        v->Lines.ScaleLines(1000.0f);
+    }
 }
