@@ -68,10 +68,10 @@ public:
         size_t start = 0;
         for (;;) {
             const size_t comma = nameList ? all.find(',', start) : std::string::npos;
-            std::string piece = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            for (char& c : piece) c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (log) log->Text.AppendString(("looked for " + piece + "\n").c_str());
-            if (piece == "fixed") {
+            std::string face = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            for (char& c : face) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (log) log->Text.AppendString(("looked for " + face + "\n").c_str());
+            if (face == "fixed") {
                 Fixed->AddRef();
                 return Fixed;
             }
