@@ -1,0 +1,74 @@
+// Font: the interface every font of a movie gives the text engine. All metrics are in a square of
+// 1,024 units per em whatever the stored units; glyph index 0xFFFF (-1 in 16 bits) is the missing
+// glyph. The font classes of the player derive from it; the text engine only calls it.
+#pragma once
+
+#include "ui/kernel/RefCount.h"
+#include "ui/kernel/String.h"
+
+#include <cstdint>
+
+namespace Vantorium::Render {
+
+class ShapeDataInterface;
+class GlyphShape;
+class TextureGlyph;
+class TextureGlyphData;
+class FontCacheHandle;
+
+struct GlyphBox {
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+class Font : public RefCountBase<Font, 74> {
+public:
+    enum : uint32_t {
+        Italic = 0x1,
+        Bold = 0x2,
+        GridFit = 0x10,
+        SizeSpecific = 0x20,
+        PixelSnap = 0x80,
+        AlwaysTextureGlyphs = 0x1000,
+        GridFitAlt = 0x2000,
+        RasterText = 0x8000,
+        TextureFill13 = 0x10000,
+    };
+    static constexpr uint32_t MissingGlyph = 0xFFFF;
+
+    float Ascent = 0;
+    float Descent = 0;
+    float Leading = 0;
+    uint32_t Flags = 0;
+    // Hinting heights, written by the hinting measure once per font.
+    int16_t XHeight = 0;
+    int16_t CapHeight = 0;
+    FontCacheHandle* pFontCacheHandle = nullptr;
+    void* pReserved = nullptr;
+
+    virtual const char* GetName() const = 0;
+    // The glyph of a character code; -1 (all ones) when the font has none.
+    virtual int GetGlyphIndex(uint16_t code) = 0;
+    virtual float GetAdvance(unsigned glyphIndex) const = 0;
+    virtual float GetKerningAdjustment(unsigned firstCode, unsigned secondCode) const = 0;
+    virtual float GetGlyphWidth(unsigned glyphIndex) const = 0;
+    virtual float GetGlyphHeight(unsigned glyphIndex) const = 0;
+    // y grows downwards.
+    virtual GlyphBox& GetGlyphBounds(unsigned glyphIndex, GlyphBox* box) const = 0;
+    virtual bool HasSizeSpecificOutline(unsigned, float) const { return false; }
+    virtual bool HasGlyphBitmap(unsigned, float) const { return false; }
+    virtual TextureGlyph* GetTextureGlyph(unsigned) const { return nullptr; }
+    virtual TextureGlyphData* GetTextureGlyphData() const { return nullptr; }
+    virtual void SetTextureGlyphData(TextureGlyphData*) {}
+    virtual float GetTextureGlyphHeight() const { return 0; }
+    virtual ShapeDataInterface* GetGlyphShape(unsigned) const { return nullptr; }
+    virtual bool BuildGlyphShape(unsigned, GlyphShape*) const { return false; }
+    virtual bool HasThirdQuery() const { return false; }
+    virtual int GetCharValue(unsigned) const { return -1; }
+    virtual uint32_t GetGlyphShapeCount() const = 0;
+    virtual bool HasGlyphs() const = 0;
+    virtual String GetCharRanges() const { return String(); }
+    virtual float GetNominalGlyphWidth() const { return 512.0f; }
+    virtual float GetNominalGlyphHeight() const { return 1024.0f; }
+};
+
+} // namespace Vantorium::Render
