@@ -376,6 +376,14 @@ struct MeshSpec {
     std::vector<Property> own;   // beside ".geom" (".material.assign" ...)
 };
 
+// Bounds that change with every sample, as a moving mesh's do.
+inline std::vector<Bytes> Bounds(size_t samples)
+{
+    std::vector<Bytes> out;
+    for (size_t k = 0; k < samples; ++k) out.push_back(Pack(std::vector<double>(6, double(k))));
+    return out;
+}
+
 inline Object PolyMesh(const std::string& name, const MeshSpec& spec)
 {
     std::vector<Bytes> p;
@@ -385,7 +393,7 @@ inline Object PolyMesh(const std::string& name, const MeshSpec& spec)
         Array("P", kFloat32, 3, p, spec.sampling, "interpretation=point"),
         Array(".faceIndices", kInt32, 1, std::vector<Bytes>(n, Pack(spec.faceIndices)), spec.sampling),
         Array(".faceCounts", kInt32, 1, std::vector<Bytes>(n, Pack(spec.faceCounts)), spec.sampling),
-        Scalar(".selfBnds", kFloat64, 6, std::vector<Bytes>(n, Pack(std::vector<double>(6, double(n)))), spec.sampling)};
+        Scalar(".selfBnds", kFloat64, 6, Bounds(n), spec.sampling)};
     geom.insert(geom.end(), spec.extra.begin(), spec.extra.end());
     Object o;
     o.name = name;
