@@ -127,7 +127,8 @@ bool ParseObjectHeaders(const std::vector<uint8_t>& bytes, const std::vector<Met
         ObjectHeader header;
         uint32_t nameSize = 0, index = 0;
         if (!cursor.U32(nameSize) || !cursor.Text(nameSize, header.name) || !cursor.U8(index)) return false;
-        if (header.name.empty() || header.name.find('/') != std::string::npos) return false;
+        // Names build the paths that name objects and channels: no separators, no terminators.
+        if (header.name.empty() || header.name.find_first_of(std::string("/\0", 2)) != std::string::npos) return false;
         if (index == 0xff) {
             uint32_t size = 0;
             std::string text;
@@ -184,6 +185,7 @@ bool ParsePropertyHeaders(const std::vector<uint8_t>& bytes, const ArchiveData& 
         }
         uint32_t nameSize = 0;
         if (!cursor.Sized(hint, nameSize) || !cursor.Text(nameSize, header.name)) return false;
+        if (header.name.find('\0') != std::string::npos) return false;
         const uint32_t index = (info >> 20) & 0xff;
         if (index == 0xff) {
             uint32_t size = 0;

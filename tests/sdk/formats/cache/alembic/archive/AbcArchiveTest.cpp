@@ -297,6 +297,19 @@ TEST(AbcArchive, GroupCyclesAndSharedGroupsAreRefused)
     }
 }
 
+TEST(AbcArchive, ObjectNamesThatCannotNameAPathAreRefused)
+{
+    for (const std::string name : {std::string("a/b"), std::string("a\0b", 3), std::string()}) {
+        Writer w;
+        w.Begin();
+        const uint64_t leaf = w.Group({0, w.ChildHeaders({})});
+        const uint64_t headers = w.ChildHeaders({name});
+        const Abc::IArchive archive = Open(w.Finish(w.Group({0, leaf, headers}), Archive()));
+        EXPECT_FALSE(archive.valid()) << name.size();
+        EXPECT_EQ(archive.getErrorLog(), "The archive's top object is not readable");
+    }
+}
+
 TEST(AbcArchive, DeepNestingIsBounded)
 {
     Writer w;
