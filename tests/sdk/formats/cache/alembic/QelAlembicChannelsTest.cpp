@@ -87,6 +87,10 @@ TEST_F(AlembicChannelTest, ChannelsAreFoundAndNumberedOnce)
 {
     auto importer = Open(Animated(3, {Array("N", kFloat32, 3, {Pack(std::vector<float>(12, 0.f))}, 1,
                                             "geoScope=fvr")}));
+    // The same name opens at once; another archive is refused (the table is this one's).
+    EXPECT_TRUE(importer->Open((scratch / "walk.abc").c_str(), 1));
+    EXPECT_FALSE(importer->Open(Save(Archive(), "other.abc").c_str(), 1));
+    EXPECT_EQ(importer->GetObjectCount(), 2);
     // Nothing is selected yet: every query answers empty.
     EXPECT_EQ(importer->GetChannelCount(), 0);
     EXPECT_EQ(importer->GetChannelPointCount(0), 0);
