@@ -206,10 +206,11 @@ bool QelAlembicImporter::ImportScene(QelScene* scene)
         stack->SetReferenceTimeSpan(QelTimeSpan(start, stop));
         layer = QelAnimLayer::CreateInContainer(stack, "BaseLayer");
     }
+    int64_t budget = KeyBudget(mArchive.getSize());
     for (QelAlembicObjectHandle* handle : mHandles) {
         const auto node = mNodeOfHandle.find(handle);
         if (node == mNodeOfHandle.end() || handle->wrapper->GetKind() != QelAlembicKind::Xform) continue;
-        AnimateNodeTransform(start, stop, handle->wrapper->GetObject(), node->second, layer);
+        AnimateNodeTransform(start, stop, handle->wrapper->GetObject(), node->second, layer, &budget);
     }
     return true;
 }

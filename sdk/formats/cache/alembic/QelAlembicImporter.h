@@ -101,10 +101,15 @@ public:
     // The transform operations of 30.123, public for the scene import and the tests.
     static void SetNodeTransform(QelNode* node, const Alembic::Abc::IObject& object, double time);
     // Keys at start, start + step ... stop (an acyclic transform: at its own sample times), at
-    // most kMaxTransformKeys; curves that do not change are reduced away.
+    // most kMaxTransformKeys times and, when a budget is given, no more times than it has left
+    // (it is charged for them); curves that do not change are reduced away.
     static void AnimateNodeTransform(const QelTime& start, const QelTime& stop, const Alembic::Abc::IObject& transform,
-                                     QelNode* node, QelAnimLayer* layer);
+                                     QelNode* node, QelAnimLayer* layer, int64_t* budget = nullptr);
     static constexpr int kMaxTransformKeys = 1 << 20;
+    // The key times one import may spend on its transforms: a range far longer than the samples
+    // stored in the file would otherwise cost time without bound. A file stores at least eight
+    // bytes for every sample it means to key.
+    static int64_t KeyBudget(uint64_t fileBytes);
 
 private:
     bool Adopt(const Alembic::Abc::IArchive& archive, int coreType, const char* name);

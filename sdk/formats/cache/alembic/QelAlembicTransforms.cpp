@@ -12,6 +12,7 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
+#include <climits>
 #include <vector>
 
 using namespace Alembic::Abc;
@@ -27,10 +28,9 @@ struct Decomposed {
 
 Decomposed Decompose(const XformSample& sample)
 {
-    const V3d t = sample.getTranslation(), s = sample.getScale();
-    return {{{t.x, t.y, t.z},
-             {sample.getXRotation(), sample.getYRotation(), sample.getZRotation()},
-             {s.x, s.y, s.z}}};
+    V3d t, r, s;
+    sample.decompose(t, r, s);
+    return {{{t.x, t.y, t.z}, {r.x, r.y, r.z}, {s.x, s.y, s.z}}};
 }
 
 } // namespace
@@ -47,29 +47,41 @@ void QelAlembicImporter::SetNodeTransform(QelNode* node, const IObject& object, 
     node->LclScaling.Set(QelDouble3(d.values[2][0], d.values[2][1], d.values[2][2]));
 }
 
+int64_t QelAlembicImporter::KeyBudget(uint64_t fileBytes)
+{
+    const uint64_t budget = fileBytes / 8;
+    return budget < 65536 ? 65536 : budget > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(budget);
+}
+
 void QelAlembicImporter::AnimateNodeTransform(const QelTime& start, const QelTime& stop, const IObject& transform,
-                                              QelNode* node, QelAnimLayer* layer)
+                                              QelNode* node, QelAnimLayer* layer, int64_t* budget)
 {
     const IXform xform(transform);
     if (!xform.valid() || !node || !layer) return;
     const IXformSchema& schema = xform.getSchema();
     const TimeSamplingPtr sampling = schema.getTimeSampling();
+    // Keys of a transform that never changes would all be reduced away again.
+    if (schema.isConstant()) return;
+    size_t limit = size_t(kMaxTransformKeys);
+    if (budget && *budget < int64_t(limit)) limit = *budget > 0 ? size_t(*budget) : 0;
 
     // Key times: every step over the range, or an acyclic transform's own sample times.
     std::vector<QelTime> times;
     if (sampling->getTimeSamplingType().isAcyclic()) {
         const size_t count = schema.getNumSamples();
-        for (size_t i = 0; i < count && times.size() < size_t(kMaxTransformKeys); ++i)
+        for (size_t i = 0; i < count && times.size() < limit; ++i)
             times.push_back(QelAlembicSecondsToTime(sampling->getSampleTime(index_t(i))));
     } else {
         const int64_t step = QelAlembicSecondsToTime(sampling->getTimeSamplingType().getTimePerCycle()).Get();
-        for (int64_t t = start.Get(); t <= stop.Get() && times.size() < size_t(kMaxTransformKeys);) {
+        for (int64_t t = start.Get(); t <= stop.Get() && times.size() < limit;) {
             times.push_back(QelTime(t));
             // A step below one tick would never reach the stop.
             if (step < 1 || t > stop.Get() - step) break;
             t += step;
         }
     }
+
+    if (budget) *budget -= int64_t(times.size());
 
     QelProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
     QelAnimCurve* curves[3][3] = {};

@@ -796,6 +796,8 @@ TimeSamplingPtr IArchive::getTimeSampling(size_t index) const
 
 const std::string& IArchive::getErrorLog() const { return mData ? mData->errorLog : kNoText; }
 
+uint64_t IArchive::getSize() const { return mData ? mData->file.Size() : 0; }
+
 void GetArchiveInfo(const IArchive& archive, std::string& applicationWriter, std::string& alembicVersion,
                     uint32_t& apiVersion, std::string& dateWritten, std::string& userDescription)
 {

@@ -333,6 +333,8 @@ public:
     size_t getNumTimeSamplings() const;
     TimeSamplingPtr getTimeSampling(size_t index) const;
     const std::string& getErrorLog() const;
+    // The archive file's size in bytes.
+    uint64_t getSize() const;
     ErrorHandler::Policy getErrorHandlerPolicy() const { return mPolicy; }
     void setErrorHandlerPolicy(ErrorHandler::Policy policy) { mPolicy = policy; }
     ArchiveData* getPtr() const { return valid() ? mData.get() : nullptr; }

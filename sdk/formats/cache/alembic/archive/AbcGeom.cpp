@@ -265,9 +265,8 @@ V3d XformSample::getTranslation() const
     return {m[3][0], m[3][1], m[3][2]};
 }
 
-V3d XformSample::getScale() const
+V3d XformSample::ScaleOf(const M44d& m)
 {
-    const M44d m = getMatrix();
     V3d s{RowLength(m, 0), RowLength(m, 1), RowLength(m, 2)};
     // A mirrored matrix keeps a proper rotation: the mirror goes into the scaling.
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
@@ -277,10 +276,8 @@ V3d XformSample::getScale() const
     return s;
 }
 
-V3d XformSample::rotation() const
+V3d XformSample::RotationOf(const M44d& m, const V3d& s)
 {
-    const M44d m = getMatrix();
-    const V3d s = getScale();
     double r[3][3];
     const double scale[3] = {s.x, s.y, s.z};
     for (int i = 0; i < 3; ++i)
@@ -299,9 +296,33 @@ V3d XformSample::rotation() const
     return {rot.x * kRadiansToDegrees, rot.y * kRadiansToDegrees, rot.z * kRadiansToDegrees};
 }
 
-double XformSample::getXRotation() const { return rotation().x; }
-double XformSample::getYRotation() const { return rotation().y; }
-double XformSample::getZRotation() const { return rotation().z; }
+void XformSample::decompose(V3d& translation, V3d& rotation, V3d& scale) const
+{
+    const M44d m = getMatrix();
+    translation = {m[3][0], m[3][1], m[3][2]};
+    scale = ScaleOf(m);
+    rotation = RotationOf(m, scale);
+}
+
+V3d XformSample::getScale() const { return ScaleOf(getMatrix()); }
+
+double XformSample::getXRotation() const
+{
+    const M44d m = getMatrix();
+    return RotationOf(m, ScaleOf(m)).x;
+}
+
+double XformSample::getYRotation() const
+{
+    const M44d m = getMatrix();
+    return RotationOf(m, ScaleOf(m)).y;
+}
+
+double XformSample::getZRotation() const
+{
+    const M44d m = getMatrix();
+    return RotationOf(m, ScaleOf(m)).z;
+}
 
 IXformSchema::IXformSchema(const IObject& object)
 {

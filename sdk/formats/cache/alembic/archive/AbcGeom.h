@@ -146,8 +146,12 @@ public:
     double getYRotation() const;
     double getZRotation() const;
 
+    // Translation, Euler rotation in degrees and scaling of one composed matrix.
+    void decompose(V3d& translation, V3d& rotation, V3d& scale) const;
+
 private:
-    V3d rotation() const;
+    static V3d ScaleOf(const M44d& m);
+    static V3d RotationOf(const M44d& m, const V3d& scale);
     std::vector<uint8_t> mOps;
     std::vector<double> mValues;
     bool mInherits = true;

@@ -12,6 +12,8 @@ namespace {
 // Archives are read where they lie; the bound only keeps a name from naming a device.
 constexpr int64_t kMaxArchiveBytes = int64_t(1) << 46;
 
+// Headers, small samples and the sizes in front of every block are read through one cached
+// window, so walking an archive costs few system calls; large reads go straight to the file.
 class FileSource : public Source {
 public:
     bool Open(const char* path)
@@ -27,16 +29,37 @@ public:
     {
         if (offset > mSize || size > mSize - offset) return false;
         if (size == 0) return true;
+        if (size > kWindow / 4) return ReadFile(offset, out, size);
+        if (offset < mWindowStart || offset + size > mWindowStart + mWindow.size()) {
+            const uint64_t start = offset & ~uint64_t(4095);
+            const uint64_t length = mSize - start < kWindow ? mSize - start : kWindow;
+            mWindow.resize(size_t(length));
+            if (!ReadFile(start, mWindow.data(), length)) {
+                mWindow.clear();
+                return false;
+            }
+            mWindowStart = start;
+        }
+        std::memcpy(out, mWindow.data() + (offset - mWindowStart), size_t(size));
+        return true;
+    }
+
+private:
+    static constexpr uint64_t kWindow = 64 * 1024;
+
+    bool ReadFile(uint64_t offset, void* out, uint64_t size)
+    {
         if (offset != mPosition) mFile.Seek(int64_t(offset), SEEK_SET);
         const size_t got = mFile.Read(out, size_t(size));
         mPosition = got == size ? offset + size : UINT64_MAX;
         return got == size;
     }
 
-private:
     QelFile mFile;
     uint64_t mSize = 0;
     uint64_t mPosition = 0;
+    std::vector<uint8_t> mWindow;
+    uint64_t mWindowStart = 0;
 };
 
 class MemorySource : public Source {

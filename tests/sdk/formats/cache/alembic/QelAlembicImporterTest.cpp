@@ -360,4 +360,28 @@ TEST_F(AlembicImportTest, AcyclicTransformsAreKeyedAtTheirOwnTimes)
     EXPECT_EQ(x->KeyGetValue(2), 4.0f);
 }
 
+TEST_F(AlembicImportTest, TransformKeysStayWithinTheImportsBudget)
+{
+    Archive a;
+    a.samplings.push_back({1e-6, {0.0}});
+    std::vector<XformValues> twitch(2);
+    twitch[1].tx = 1;
+    a.top.children.push_back(Xform("twitch", twitch, 1));
+    auto importer = Open(a);
+    QelNode* node = QelNode::CreateInContainer(scene, "twitch");
+    QelAnimStack* stack = QelAnimStack::CreateInContainer(scene, "Take");
+    QelAnimLayer* layer = QelAnimLayer::CreateInContainer(stack, "BaseLayer");
+    // An hour at a microsecond a step: the budget, not the range, ends the keys.
+    int64_t budget = 10;
+    QelAlembicImporter::AnimateNodeTransform(QelTime(0), QelTime(3600 * QelTime::kTicksPerSecond),
+                                             importer->GetHandle(0)->wrapper->GetObject(), node, layer, &budget);
+    EXPECT_EQ(budget, 0);
+    QelAnimCurve* x = node->LclTranslation.GetCurve(layer, "Lcl Translation", "X", false);
+    ASSERT_NE(x, nullptr);
+    EXPECT_LE(x->KeyGetCount(), 10);
+    EXPECT_EQ(x->KeyGetValue(x->KeyGetCount() - 1), 1.0f);
+    EXPECT_EQ(QelAlembicImporter::KeyBudget(100), 65536);
+    EXPECT_EQ(QelAlembicImporter::KeyBudget(uint64_t(1) << 30), int64_t(1) << 27);
+}
+
 } // namespace
