@@ -7,6 +7,7 @@
 #include "sdk/io/QelImporter.h"
 #include "sdk/io/formats/QelAlembicReader.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelNode.h"
 
 using namespace AbcTest;
@@ -220,7 +221,9 @@ TEST_F(AlembicChannelTest, ReaderStates)
     EXPECT_FALSE(reader.IsFileOpen());
     ASSERT_TRUE(reader.OpenFile(Save(Animated(2)).c_str()));
     EXPECT_TRUE(reader.IsFileOpen());
-    // A node is a document of no scene kind: false, status untouched.
+    // A document of no scene kind: false, status untouched.
+    EXPECT_FALSE(reader.Read(QelDocument::Create(manager, "Plain")));
+    EXPECT_TRUE(status.IsSuccess());
     EXPECT_FALSE(reader.Read(nullptr));
     EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
     status.Clear();
