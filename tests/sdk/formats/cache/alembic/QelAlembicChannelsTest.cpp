@@ -147,6 +147,25 @@ TEST_F(AlembicChannelTest, ChannelsAreFoundAndNumberedOnce)
     EXPECT_EQ(untouched[0], 9.0f);
 }
 
+TEST_F(AlembicChannelTest, AChangingPointCountFailsTheSamplesThatDoNotMatch)
+{
+    MeshSpec spec = QuadSpec();
+    spec.sampling = 1;
+    spec.positions.push_back({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 5, 5, 5});
+    Archive a;
+    a.samplings.push_back({1.0, {0.0}});
+    a.top.children.push_back(PolyMesh("grow", spec));
+    auto importer = Open(a);
+    int channel = -1;
+    ASSERT_TRUE(importer->FindChannel("/grow[P]", channel));
+    EXPECT_EQ(importer->GetChannelPointCount(channel), 4);
+    float buffer[15] = {};
+    EXPECT_TRUE(importer->ReadChannelSample(channel, buffer, 4, QelTime(0)));
+    EXPECT_FALSE(importer->ReadChannelSample(channel, buffer, 4, QelTime(QelTime::kTicksPerSecond)));
+    EXPECT_TRUE(importer->ReadChannelSample(channel, buffer, 5, QelTime(QelTime::kTicksPerSecond)));
+    EXPECT_EQ(buffer[14], 5.0f);
+}
+
 TEST_F(AlembicChannelTest, APointCacheOfTypeThreePlaysThePositions)
 {
     const std::string path = Save(Animated(4));

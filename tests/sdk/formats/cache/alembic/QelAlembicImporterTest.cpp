@@ -257,10 +257,13 @@ TEST_F(AlembicImportTest, MaterialsTheirTexturesAndAssignment)
     Object materials;
     materials.name = "materials";
     materials.children = {Material("wood", {file, lambert}), Material("late", {lambert, file}), Material("blinn", {blinn}),
-                          Material("shiny", {shiny})};
+                          Material("shiny", {shiny}), Material("twice", {lambert, shiny})};
+    MeshSpec second = QuadSpec();
+    second.own.push_back(Scalar(".material.assign", kString, 1, {Text({"/materials/twice"})}));
     Archive a;
     a.top.children.push_back(materials);
     a.top.children.push_back(PolyMesh("mesh", spec));
+    a.top.children.push_back(PolyMesh("second", second));
     Import(a);
 
     auto find = [&](const char* name) -> QelSurfaceLambert* {
@@ -289,6 +292,12 @@ TEST_F(AlembicImportTest, MaterialsTheirTexturesAndAssignment)
     auto* shinyMaterial = QelCast<QelSurfacePhong>(find("shiny"));
     ASSERT_NE(shinyMaterial, nullptr);
     EXPECT_EQ(shinyMaterial->ShininessExponent.Get<double>(), 300.0);
+
+    // Each material node makes a material; the first one made stays the object's.
+    QelNode* twice = FindNode("second");
+    ASSERT_EQ(twice->GetMaterialCount(), 1);
+    EXPECT_EQ(twice->GetMaterial(0)->GetClassId(), QelSurfaceLambert::ClassId);
+    EXPECT_STREQ(twice->GetMaterial(0)->GetName(), "twice");
 
     QelNode* node = FindNode("mesh");
     ASSERT_EQ(node->GetMaterialCount(), 1);
