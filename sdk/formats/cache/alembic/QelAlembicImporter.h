@@ -98,7 +98,8 @@ public:
     const QelAlembicObjectHandle* GetHandle(int index) const;
     QelCache* GetCache() const { return mCache; }
 
-    // The transform operations of 30.123, public for the scene import and the tests.
+    // A transform node's local transform from a sample, and its keys over a range; public for the
+    // tests.
     static void SetNodeTransform(QelNode* node, const Alembic::Abc::IObject& object, double time);
     // Keys at start, start + step ... stop (an acyclic transform: at its own sample times), at
     // most kMaxTransformKeys times and, when a budget is given, no more times than it has left
