@@ -84,6 +84,24 @@ TEST_F(AlembicChannelTest, SampleCountsAndTimesComeFromTheTransformsAbove)
     EXPECT_TRUE(still->FindScalarProperty(".selfBnds").valid());
 }
 
+TEST_F(AlembicChannelTest, AMeshWhoseFacesChangeIsAnimatedUnderAnyTransform)
+{
+    MeshSpec spec = QuadSpec();
+    spec.positions.push_back(spec.positions[0]);
+    Object mesh = PolyMesh("changing", spec);
+    // The second sample splits the quad into two triangles; the points stay.
+    Property& geom = mesh.properties[0];
+    geom.children[1].samples[1] = Pack(std::vector<int32_t>{0, 1, 2, 0, 2, 3});
+    geom.children[2].samples[1] = Pack(std::vector<int32_t>{3, 3});
+    Archive a;
+    a.top.children.push_back(Xform("still", {XformValues{}}, 0, {mesh}));
+    auto importer = Open(a);
+    const QelAlembicObject* wrapper = importer->GetHandle(1)->wrapper;
+    EXPECT_TRUE(wrapper->IsAnimated());
+    EXPECT_FALSE(importer->GetHandle(0)->wrapper->IsAnimated());
+    EXPECT_EQ(wrapper->GetSampleCount(), 2);
+}
+
 TEST_F(AlembicChannelTest, ChannelsAreFoundAndNumberedOnce)
 {
     auto importer = Open(Animated(3, {Array("N", kFloat32, 3, {Pack(std::vector<float>(12, 0.f))}, 1,
