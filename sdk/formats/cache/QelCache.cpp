@@ -5,6 +5,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelString.h"
 #include "sdk/formats/cache/QelPC2File.h"
+#include "sdk/formats/cache/alembic/QelAlembicImporter.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
@@ -23,6 +24,7 @@ struct QelCache::Files {
     unsigned pc2BufferCount = 0;
     bool inWriteAt = false;
     QelPC2File* pc2File = nullptr;
+    QelAlembicImporter* alembic = nullptr;
 };
 
 namespace {
@@ -182,6 +184,7 @@ void QelCache::Destruct(bool recursive)
 {
     if (mFiles) {
         QelDelete(mFiles->pc2File);
+        QelDelete(mFiles->alembic);
         QelFree(mFiles->pc2Buffer);
         QelDelete(mFiles);
         mFiles = nullptr;
@@ -253,6 +256,7 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
     }
     if (!mFiles) return false;
     if (type == kFileTypePC2 && mFiles->pc2File) return mode == mFiles->openMode;
+    if (type == kFileTypeAlembic && mFiles->alembic && mode == kRead) return true;
     if (frameRate < DBL_EPSILON) {
         FailCache(status, "Invalid sampling rate");
         return false;
@@ -299,9 +303,20 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
         mFiles->openMode = mode;
         return true;
     }
-    case kFileTypeAlembic:
-        if (mode == kWrite) FailCache(status, "Alembic Cache file write is not supported");
-        return false;
+    case kFileTypeAlembic: {
+        if (mode == kWrite) {
+            FailCache(status, "Alembic Cache file write is not supported");
+            return false;
+        }
+        QelAlembicImporter* importer = QelNew<QelAlembicImporter>(true);
+        if (!importer || !importer->Open(absolute, 1)) {
+            QelDelete(importer);
+            return false;
+        }
+        mFiles->alembic = importer;
+        mFiles->openMode = kRead;
+        return true;
+    }
     default:
         // Channel caches have no reader in this build; other numbers name no format.
         return false;
@@ -315,8 +330,12 @@ bool QelCache::CloseFile(QelStatus* status)
         if (type == kFileTypePC2) {
             QelDelete(mFiles->pc2File); // a write is finished (put in place) by the file's close
             mFiles->pc2File = nullptr;
-        } else if (type == kFileTypeChannelCache || type == kFileTypeAlembic) {
+        } else if (type == kFileTypeChannelCache) {
             mFiles->inWriteAt = false;
+        } else if (type == kFileTypeAlembic) {
+            mFiles->inWriteAt = false;
+            QelDelete(mFiles->alembic);
+            mFiles->alembic = nullptr;
         }
     }
     ClearCacheStatus(status);
@@ -328,10 +347,15 @@ QelPC2File* QelCache::OpenPC2() const
     return mFiles && GetCacheFileType() == kFileTypePC2 ? mFiles->pc2File : nullptr;
 }
 
+QelAlembicImporter* QelCache::OpenAlembic() const
+{
+    return mFiles && GetCacheFileType() == kFileTypeAlembic ? mFiles->alembic : nullptr;
+}
+
 bool QelCache::IsOpen(QelStatus* status) const
 {
     ClearCacheStatus(status);
-    if (OpenPC2()) return true;
+    if (OpenPC2() || OpenAlembic()) return true;
     FailCache(status, kInvalidFormat);
     return false;
 }
@@ -344,22 +368,27 @@ int QelCache::GetChannelCount(QelStatus* status) const
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return -1;
     if (type == kFileTypePC2 && OpenPC2()) return 1;
+    if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelCount();
     FailCache(status, kNotOpened);
     return -1;
 }
 
 int QelCache::GetChannelIndex(const char* name, QelStatus* status) const
 {
-    (void)name; // a PC2 file has one channel, whatever it is called
     ClearCacheStatus(status);
     const int type = GetCacheFileType();
     if (type == kFileTypeUnspecified) return -1;
-    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !(type == kFileTypePC2 && OpenPC2())) {
+    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !(type == kFileTypePC2 && OpenPC2()) && !OpenAlembic()) {
         FailCache(status, "Cache file not open!");
         return -1;
     }
     ClearCacheStatus(status);
-    return type == kFileTypePC2 ? 0 : -1;
+    if (type == kFileTypePC2 || ((!name || !*name) && type <= kFileTypeAlembic)) return 0;
+    if (QelAlembicImporter* importer = OpenAlembic()) {
+        int channel = 0;
+        return importer->FindChannel(name, channel) ? channel : -1;
+    }
+    return -1;
 }
 
 bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) const
@@ -375,6 +404,7 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
         name.Clear();
         return true;
     }
+    if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelName(channel, name);
     FailCache(status, kNotOpened);
     return false;
 }
@@ -463,10 +493,10 @@ bool QelCache::EnsureReadBuffer(unsigned elementSize, unsigned components, unsig
 
 bool QelCache::GetFloatSample(float** values, unsigned* count, const QelTime& time, int channel)
 {
-    (void)channel; // a PC2 file's one channel
     if (count) *count = 0;
     if (values) *values = nullptr;
     if (!count) return false;
+    if (GetCacheFileType() == kFileTypeAlembic) return GetAlembicSample(values, count, time, channel);
     if (GetCacheFileType() != kFileTypePC2) return false;
     QelPC2File* file = OpenPC2();
     if (!file || mFiles->openMode != kRead || file->GetPointCount() <= 0) return false;
@@ -481,6 +511,25 @@ bool QelCache::GetFloatSample(float** values, unsigned* count, const QelTime& ti
         *values = reinterpret_cast<float*>(mSampleBuffer);
     }
     *count = points * 3u;
+    return true;
+}
+
+bool QelCache::GetAlembicSample(float** values, unsigned* count, const QelTime& time, int channel)
+{
+    QelAlembicImporter* importer = OpenAlembic();
+    if (!importer) return false;
+    const int bytesPerPoint = importer->GetChannelBytesPerPoint(channel);
+    const int valuesPerPoint = importer->GetChannelValuesPerPoint(channel);
+    const int points = importer->GetChannelPointCount(channel);
+    if (bytesPerPoint <= 0 || valuesPerPoint <= 0 || points <= 0) return false;
+    const unsigned elementSize = unsigned(bytesPerPoint / valuesPerPoint);
+    if (!EnsureReadBuffer(elementSize, unsigned(valuesPerPoint), unsigned(points), false)) return false;
+    if (values) {
+        if (!importer->ReadChannelSample(channel, reinterpret_cast<float*>(mSampleBuffer), unsigned(points), time))
+            return false;
+        *values = reinterpret_cast<float*>(mSampleBuffer);
+    }
+    *count = unsigned(valuesPerPoint) * unsigned(points);
     return true;
 }
 

@@ -2,8 +2,9 @@
 // (positions, normals, UVs ...) that a vertex-cache deformer plays over a geometry. Its three
 // properties name the file and its format ("CacheFileType": 0 unspecified, 1 PC2, 2 channel
 // cache, 3 Alembic archive); every operation reads the format again and never remembers it.
-// PC2 files are read and written here. Channel caches (format 2) and Alembic archives (format 3)
-// have no reader in this build: they do not open, and the operations answer as for a closed file.
+// PC2 files are read and written here; Alembic archives (format 3) are read through the Alembic
+// importer's channels. Channel caches (format 2) have no reader in this build: they do not open,
+// and the operations answer as for a closed file.
 // File names are opened as plain files: nothing in a name taken from a scene is interpreted.
 // Failures are values: false, -1 or 0 with an optional QelStatus; nothing throws.
 #pragma once
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 
+class QelAlembicImporter;
 class QelPC2File;
 class QelStatus;
 class QelString;
@@ -110,6 +112,9 @@ private:
     // sample of 4 GiB or more is refused) and records the sample's sizes.
     bool EnsureReadBuffer(unsigned elementSize, unsigned components, unsigned points, bool needFloat);
     QelPC2File* OpenPC2() const;
+    QelAlembicImporter* OpenAlembic() const;
+    // The playback read of an Alembic channel: only its float positions, normals and UVs read.
+    bool GetAlembicSample(float** values, unsigned* count, const QelTime& time, int channel);
     bool GrowPC2Buffer(unsigned floats);
 
     Files* mFiles = nullptr;

@@ -30,6 +30,7 @@
 #include "sdk/io/QelReader.h"
 #include "sdk/io/formats/QelBuiltInFormats.h"
 #include "sdk/io/formats/QelNativeReaderProbe.h"
+#include "sdk/io/formats/QelAlembicReader.h"
 #include "sdk/io/formats/QelZipReader.h"
 
 #include <cstdint>
@@ -171,7 +172,7 @@ constexpr ReaderRow kReaderRows[] = {
     {&Info<kObjInfo>, &QelObjReader::Create, &QelFormatOptions::ObjImport},
     {&Info<kUlvInfo>, &QelUlvReader::Create, &QelFormatOptions::UlvImport},
     {&Info<kDaeInfo>, &QelColladaReader::Create, nullptr},
-    {&Info<kAbcInfo>, nullptr, nullptr},
+    {&Info<kAbcInfo>, &QelAlembicReader::Create, nullptr},
     {&Info<kBvhInfo>, &QelBvhReader::Create, &QelFormatOptions::BvhImport},
     {&Info<kHtrInfo>, &QelMotionAnalysisReader::Create, &QelFormatOptions::HtrImport},
     {&Info<kTrcInfo>, &QelTrcReader::Create, &QelFormatOptions::TrcImport},

@@ -73,7 +73,7 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
             if (ids[i] == id) return true;
         return false;
     };
-    const char* const readable[] = {"dxf", "obj", "zip", "dae", "bvh", "htr", "trc", "asf", "amc", "c3d", "aoa", "mcd", "ulv"};
+    const char* const readable[] = {"dxf", "obj", "zip", "dae", "abc", "bvh", "htr", "trc", "asf", "amc", "c3d", "aoa", "mcd", "ulv"};
     int readers[std::size(readable)];
     for (size_t i = 0; i < std::size(readable); ++i) readers[i] = registry->FindReaderByExtension(readable[i]);
     for (int id = 1; id < registry->GetReaderCount(); ++id) {
@@ -90,8 +90,9 @@ TEST_F(BuiltInFormatsTest, OnlyFormatsWithTheirClassesMakeReadersOrWriters)
         EXPECT_EQ(writer != nullptr, id <= 5 || listed(writers, int(std::size(writers)), id)) << id;
         QelDelete(writer);
     }
+    // Every format now has its reader: a missing archive is that reader's failure.
     EXPECT_FALSE(importer->Initialize("scene.abc"));
-    EXPECT_STREQ(importer->GetStatus().GetErrorString(), "Unexpected file type");
+    EXPECT_STREQ(importer->GetStatus().GetErrorString(), "The archive could not be opened");
     importer->Destroy();
 }
 
