@@ -9,6 +9,8 @@
 #include "sdk/io/QelExporter.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/rigging/QelCharacterPose.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelMarker.h"
@@ -33,6 +35,13 @@ constexpr Unheld kUnheld5Rows[] = {
     {"QelGlobalSettings", "TimeProtocol", "the default protocol is written resolved"},
     // The camera record carries the real-time switch as written; the reader takes it the other way
     // round.
+    // A mesh keeps its points and polygons; of its layers only layer 0's normals, polygon groups,
+    // vertex colours, materials and the first textured layer's UVs are written, and the reader
+    // rebuilds them as elements of its own making.
+    {"QelMesh", "layer", "layer elements are rebuilt by the reader"},
+    {"QelMesh", " direct", "layer elements are rebuilt by the reader"},
+    {"QelMesh", " index", "layer elements are rebuilt by the reader"},
+    {"QelMesh", "edges", "edges and smoothing are not written"},
     {"QelCamera", "UseRealTimeDOFAndAA", "reader: \"UseOverSamplingTime\" is read negated"},
 };
 constexpr UnheldTable kUnheld5{kUnheld5Rows, sizeof(kUnheld5Rows) / sizeof(kUnheld5Rows[0])};
@@ -118,7 +127,231 @@ void AddModels(QelScene* scene, QelManager* manager)
 TEST_P(Writer5Test, StandaloneRoundTrip)
 {
     AddModels(scene, manager);
-    ASSERT_NE(RoundTrip5(), nullptr);
+    ASSERT_NE(RoundTrip5(Depth::Content), nullptr);
+}
+
+TEST_P(Writer5Test, ModelOrderLimitsAndAttributeRecords)
+{
+    using QelFullScene::AddNode;
+    QelNode* a = AddNode(scene, nullptr, "A", nullptr);
+    QelNode* b = AddNode(scene, a, "B", nullptr);
+    AddNode(scene, b, "D", nullptr);
+    AddNode(scene, a, "C", nullptr);
+    struct CameraRow {
+        const char* node;
+        int format;
+        int aperture;
+        bool fit, crop, keep;
+        const char* formatName;
+        const char* apertureName;
+        const char* displayMode;
+    };
+    static constexpr CameraRow kCameras[] = {
+        {"Cam9", 9, 0, true, true, false, "Custom", "Custom", "9"},
+        {"Cam10", 10, 11, false, false, true, "Full Screen", "Imax", "4"},
+        {"Cam5", 5, 3, true, false, false, "HD", "35mm Academy", "1"},
+    };
+    for (const CameraRow& row : kCameras) {
+        QelCamera* camera = QelCamera::Create(manager, "");
+        camera->SetFormat(row.format);
+        camera->SetApertureFormat(row.aperture);
+        camera->BackPlateFitImage.Set(row.fit);
+        camera->BackPlateCrop.Set(row.crop);
+        camera->BackPlateKeepRatio.Set(row.keep);
+        camera->BackPlateCenter.Set(false);
+        AddNode(scene, nullptr, row.node, camera);
+    }
+    ASSERT_TRUE(Write5(scene, "models.qel", GetParam())) << status.GetErrorString();
+    const FileRecord tree = Read("models.qel");
+    const auto& models = tree.fields.at("Model");
+    std::vector<std::string> order;
+    for (const FileRecord& model : models) order.push_back(model.values[0]);
+    EXPECT_EQ(order, (std::vector<std::string>{"Model::A", "Model::B", "Model::D", "Model::C", "Model::Cam9",
+                                               "Model::Cam10", "Model::Cam5"}));
+    // Inactive limits of all three kinds: the block holds only the three automatic flags.
+    const FileRecord& limits = tree.Find("Model", "Model::A", 0)["Limits"];
+    EXPECT_EQ(limits.fields.size(), 3u);
+    for (const char* field : {"TAuto", "RAuto", "SAuto"}) EXPECT_EQ(limits[field].values[0], "1") << field;
+    // A node without attribute writes the null record with size 100, and names its children.
+    EXPECT_EQ(tree.Find("Model", "Model::A", 0)["Properties"]["Size"].values[0], "100");
+    EXPECT_EQ(tree.Find("Model", "Model::A", 0)["Children"].values,
+              (std::vector<std::string>{"Model::B", "Model::C"}));
+    for (const CameraRow& row : kCameras) {
+        SCOPED_TRACE(row.node);
+        const FileRecord& model = tree.Find("Model", std::string("Model::") + row.node, 0);
+        EXPECT_EQ(model["FormatName"].values[0], row.formatName);
+        EXPECT_EQ(model["ApertureFormat"].values[0], row.apertureName);
+        EXPECT_EQ(model["DisplayMode"].values[0], row.displayMode);
+        EXPECT_EQ(model.Count("Media"), 0);
+        // "Type" twice: the attribute's word and the projection.
+        ASSERT_EQ(model.Count("Type"), 2);
+        EXPECT_EQ(model.fields.at("Type")[0].values[0], "Camera");
+    }
+    // Cameras are listed by the switcher record.
+    EXPECT_EQ(tree["Switcher"]["CameraIndexName"].values.size(), 3u);
+}
+
+TEST_P(Writer5Test, MeshFields)
+{
+    QelMesh* mesh = QelMesh::Create(manager, "Tri");
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) mesh->SetControlPointAt(QelVector4(i, i * 2, 0, 1), i);
+    for (int start : {0, 1}) {
+        mesh->BeginPolygon(-1, -1, start);
+        for (int v = 0; v < 3; ++v) mesh->AddPolygon(start + v);
+        mesh->EndPolygon();
+    }
+    // Materials by polygon, with an index array one short of the polygons.
+    mesh->CreateLayer();
+    QelLayerElementMaterial* materials = QelLayerElementMaterial::Create(mesh, "");
+    materials->SetMappingMode(QelMappingMode::ByPolygon);
+    materials->SetReferenceMode(QelReferenceMode::IndexToDirect);
+    materials->GetIndexArray()->Add<int>(1);
+    mesh->GetLayer(0)->SetMaterials(materials);
+    QelNode* node = QelFullScene::AddNode(scene, nullptr, "TriNode", mesh);
+    for (const char* name : {"Red", "Blue"}) {
+        QelSurfaceLambert* material = QelSurfaceLambert::Create(manager, name);
+        scene->AddMaterial(material);
+        node->AddMaterial(material);
+    }
+    ASSERT_TRUE(Write5(scene, "mesh.qel", GetParam())) << status.GetErrorString();
+    const FileRecord model = Read("mesh.qel").Find("Model", "Model::TriNode", 0);
+    EXPECT_EQ(model.Count("Type"), 0);
+    EXPECT_EQ(model["PolygonVertexIndex"].values, (std::vector<std::string>{"0", "1", "-3", "1", "2", "-4"}));
+    EXPECT_EQ(model["PolygonGroup"].values, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(model["MaterialAssignation"].values[0], "ByPolygon");
+    // The polygon past the index array's end names the last material.
+    EXPECT_EQ(model["Materials"].values, (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(model.Count("Material"), 2);
+    // A Lambert material has no specular part.
+    EXPECT_EQ(model.Find("Material", "Material::Red", 0)["Specular"].values,
+              (std::vector<std::string>{"0", "0", "0"}));
+    EXPECT_EQ(model["GeometryUVInfo"]["MappingInformationType"].values[0], "NoMappingInformation");
+    EXPECT_EQ(model["Vertices"].values.size(), 12u);
+}
+
+TEST_P(Writer5Test, MediaNamesAndClips)
+{
+    struct Row {
+        const char* path;
+        const char* name;
+    };
+    static constexpr Row kTextures[] = {
+        {"/data/a/wood.png", "wood"}, {"/data/b/wood.png", "wood1"}, {"/data/c/wood.jpg", "wood2"},
+        {"/data/a/wood.png", "wood"}};
+    std::vector<QelFileTexture*> textures;
+    for (const Row& row : kTextures) {
+        QelFileTexture* texture = QelFileTexture::Create(manager, "");
+        texture->SetFileName(row.path);
+        scene->AddTexture(texture);
+        textures.push_back(texture);
+    }
+    QelCamera* same = QelCamera::Create(manager, "");
+    same->SetBackgroundFileName("/data/a/wood.png");
+    QelFullScene::AddNode(scene, nullptr, "Same", same);
+    QelCamera* sky = QelCamera::Create(manager, "");
+    sky->SetBackgroundFileName("/data/sky.png");
+    QelFullScene::AddNode(scene, nullptr, "Sky", sky);
+    ASSERT_TRUE(Write5(scene, "media.qel", GetParam())) << status.GetErrorString();
+    for (size_t i = 0; i < textures.size(); ++i) EXPECT_EQ(textures[i]->GetMediaName(), kTextures[i].name);
+    EXPECT_STREQ(same->GetBackgroundMediaName(), "wood");
+    EXPECT_STREQ(sky->GetBackgroundMediaName(), "sky.png");
+    const FileRecord tree = Read("media.qel");
+    const auto& clips = tree["Media"]["Video"].fields.at("Video");
+    ASSERT_EQ(clips.size(), 4u);
+    EXPECT_EQ(clips[3].values[0], "sky.png");
+    // Without embedding a clip holds its two names only.
+    EXPECT_EQ(clips[0].fields.size(), 3u);
+    EXPECT_EQ(clips[0]["Filename"].values[0], "/data/a/wood.png");
+    EXPECT_EQ(tree.Find("Model", "Model::Sky", 0)["Media"].values[0], "sky.png");
+}
+
+TEST_P(Writer5Test, CharactersGobosAndConstraints)
+{
+    using QelFullScene::AddNode;
+    QelNode* hips = AddNode(scene, nullptr, "Hips", nullptr);
+    const int first = scene->CreateCharacter("Hero");
+    scene->CreateCharacter("Other");
+    QelCharacter* hero = scene->GetCharacter(first);
+    QelCharacterLink link;
+    link.mNode = hips;
+    link.mOffsetT = QelVector4(1, 2, 3, 1);
+    hero->SetCharacterLink(0, link);
+    hero->SetInput(kQelCharacterInputCharacter, scene->GetCharacter(1));
+    struct LightRow {
+        const char* node;
+        const char* file;
+        bool volumetric;
+        const char* gobo;
+    };
+    static constexpr LightRow kLights[] = {
+        {"L0", "/gobo/a.png", false, "gobo-0"},
+        {"L1", "/gobo/a.png", false, "gobo-0"},
+        {"L2", "", false, nullptr},
+        {"L3", "/gobo/a.png", true, "gobo-2"},
+    };
+    for (const LightRow& row : kLights) {
+        QelLight* light = QelLight::Create(manager, "");
+        light->FileName.Set(QelString(row.file));
+        light->DrawVolumetricLight.Set(row.volumetric);
+        AddNode(scene, nullptr, row.node, light);
+    }
+    ASSERT_TRUE(Write5(scene, "rig.qel", GetParam())) << status.GetErrorString();
+    const FileRecord tree = Read("rig.qel");
+    ASSERT_EQ(tree.Count("CHARACTER"), 2);
+    const FileRecord& character = tree["CHARACTER"];
+    EXPECT_EQ(character["CONSTRAINT"].values[0], "Constraint::Hero");
+    EXPECT_EQ(character["INPUTOUTPUTTYPE"].values[0], "1");
+    EXPECT_EQ(character["CHARACTERINDEX"].values[0], "1");
+    EXPECT_EQ(tree.fields.at("CHARACTER")[1]["INPUTOUTPUTTYPE"].values[0], "4");
+    EXPECT_EQ(character["FILTERSET"].Count("PARAM"), 199);
+    // Every required link carries its nine offsets twice; the set one its own.
+    const FileRecord& base = character["BASE"];
+    int required = 0;
+    for (int i = 0; i < QelCharacter::GetGroupMemberCount(0); ++i)
+        required += QelCharacter::GetGroupMemberVersion(0, i) <= 4000 ? 1 : 0;
+    ASSERT_EQ(base.Count("LINK"), required);
+    const FileRecord& hipsLink = base.Find("LINK", "Hips", 0);
+    EXPECT_EQ(hipsLink["MODEL"].values[0], "Model::Hips");
+    EXPECT_EQ(hipsLink.Count("TOFFSETX"), 2);
+    EXPECT_EQ(hipsLink["TOFFSETY"].values[0], "2");
+    EXPECT_EQ(character["REFERENCE"].Count("SOFFSETZ"), 2);
+    EXPECT_EQ(character["REFERENCE"]["SOFFSETZ"].values[0], "1");
+    EXPECT_TRUE(character["KT_CONTROLSET"]["EFFECTOR"].fields.empty());
+    // Constraints list the characters.
+    EXPECT_EQ(tree["Constraints"]["Group"].Count("Constraint"), 2);
+    // Gobos: numbers drawn before duplicates go, records written last first.
+    const FileRecord& gobos = tree["GoboManager"];
+    ASSERT_EQ(gobos.Count("Gobo"), 2);
+    EXPECT_EQ(gobos.fields.at("Gobo")[0]["GoboName"].values[0], "gobo-2");
+    EXPECT_EQ(gobos.fields.at("Gobo")[1]["GoboName"].values[0], "gobo-0");
+    ASSERT_EQ(gobos.Count("LightGobo"), 3);
+    for (int i = 0; i < 3; ++i) {
+        const LightRow& row = kLights[i == 2 ? 3 : i];
+        EXPECT_EQ(gobos.fields.at("LightGobo")[size_t(i)].values,
+                  (std::vector<std::string>{std::string("Model::") + row.node, row.gobo}));
+    }
+}
+
+TEST_P(Writer5Test, TheCallersSceneMeansTheSameAfterTheExport)
+{
+    const std::string media = scratch / "media.png";
+    QelPutFile(media, std::string(64, 'm'));
+    QelFullScene::AddFullScene(scene, "", media);
+    // A stack without layer is left out with every block closed.
+    QelAnimStack::CreateInContainer(scene, "Empty");
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", true);
+    const std::string before = SceneSnapshot(scene);
+    const int takes = scene->GetTakeInfoCount();
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(Write5(scene, "same.qel", GetParam())) << status.GetErrorString();
+        EXPECT_EQ(SceneSnapshot(scene), before) << "export " << pass;
+    }
+    EXPECT_EQ(scene->GetTakeInfoCount(), takes);
+    EXPECT_TRUE(settings->GetBoolProp("Export|AdvOptGrp|Qel|EMBEDDED", false));
+    QelScene* read = Import("same.qel");
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->FindNodeByName("Hips"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Writer5Test, ::testing::Values(1, 0),
