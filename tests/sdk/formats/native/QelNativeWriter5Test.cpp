@@ -354,6 +354,100 @@ TEST_P(Writer5Test, TheCallersSceneMeansTheSameAfterTheExport)
     EXPECT_NE(read->FindNodeByName("Hips"), nullptr);
 }
 
+TEST_P(Writer5Test, CharacterPoseScenesRoundTripInOlderFiles)
+{
+    const int index = scene->CreateCharacterPose("Crouch");
+    QelScene* poseScene = scene->GetCharacterPose(index)->GetPoseScene();
+    ASSERT_NE(poseScene, nullptr);
+    QelNode* hips = QelFullScene::AddNode(poseScene, nullptr, "PoseHips", nullptr);
+    hips->FindProperty("Lcl Translation").Set(QelDouble3(1, 2, 3));
+    QelNode* knee = QelFullScene::AddNode(poseScene, hips, "PoseKnee", nullptr);
+    knee->FindProperty("Lcl Rotation").Set(QelDouble3(0, 0, 30));
+    struct Row {
+        int writer; // 6 or 7
+        const char* version;
+    };
+    static constexpr Row kRows[] = {{6, "QEL201000"}, {7, "QEL201100"}, {7, "QEL201200"}};
+    static constexpr const char* kOptions[] = {"Model", "Texture", "Gobo", "Animation", "Global_Settings", "EMBEDDED"};
+    for (const char* option : kOptions) settings->SetBoolProp((std::string("Export|AdvOptGrp|Qel|") + option).c_str(), true);
+    const std::string expected = SceneSnapshot(poseScene, true);
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.version);
+        const std::string name = std::string("pose") + row.version + ".qel";
+        ASSERT_TRUE(row.writer == 6 ? Write6(scene, name, GetParam(), row.version)
+                                    : Write(scene, name, GetParam(), row.version))
+            << status.GetErrorString();
+        // The options the pose scene was written without are back.
+        for (const char* option : kOptions)
+            EXPECT_TRUE(settings->GetBoolProp((std::string("Export|AdvOptGrp|Qel|") + option).c_str(), false)) << option;
+        QelScene* read = Import(name);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetCharacterPoseCount(), 1);
+        QelScene* readPose = read->GetCharacterPose(0)->GetPoseScene();
+        ASSERT_NE(readPose, nullptr);
+        const std::map<std::string, std::string> got = ByObject(SceneSnapshot(readPose, true));
+        for (const auto& [object, text] : ByObject(expected)) {
+            if (object.rfind("QelNode:Pose", 0) != 0) continue;
+            const auto it = got.find(object);
+            if (it == got.end()) ADD_FAILURE() << "not read back: " << object;
+            else
+                EXPECT_EQ(Held(kUnheld5, object, it->second, Depth::Values, it->second),
+                          Held(kUnheld5, object, text, Depth::Values, it->second))
+                    << object;
+        }
+        QelNode* readKnee = readPose->FindNodeByName("PoseKnee");
+        ASSERT_NE(readKnee, nullptr);
+        ASSERT_NE(readKnee->GetParent(), nullptr);
+        EXPECT_STREQ(readKnee->GetParent()->GetName(), "PoseHips");
+    }
+}
+
+TEST_P(Writer5Test, NestedExportWritesIntoTheCallersFile)
+{
+    QelFullScene::AddNode(scene, nullptr, "Inner", nullptr);
+    scene->CreateAnimStack("Take");
+    QelStatus fileStatus;
+    QelNativeFile file(&fileStatus);
+    ASSERT_TRUE(file.ProjectCreateWithHeader(Path("outer.qel").c_str(), nullptr, GetParam() == 1, false, nullptr));
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    exporter->SetIOSettings(settings);
+    EXPECT_TRUE(exporter->CheckNestedTarget(&file));
+    file.BeginWriteField("Outer");
+    file.BeginWriteBlock();
+    EXPECT_TRUE(exporter->ExportNestedScene(scene, &file)) << exporter->GetStatus().GetErrorString();
+    file.EndWriteBlock();
+    file.EndWriteField();
+    // The caller's file takes more fields after the nested scene.
+    file.WriteIntField("After", 7);
+    EXPECT_EQ(fileStatus.GetCode(), kQelStatusSuccess);
+
+    struct Failure {
+        QelDocument* document;
+        QelNativeFile* file;
+        const char* message;
+    };
+    QelDocument* plain = QelDocument::Create(manager, "Plain");
+    const Failure kFailures[] = {{scene, nullptr, "File not created"}, {plain, &file, "Out of disk space"}};
+    for (const Failure& failure : kFailures) {
+        exporter->GetStatus().Clear();
+        EXPECT_FALSE(exporter->ExportNestedScene(failure.document, failure.file));
+        EXPECT_STREQ(exporter->GetStatus().GetErrorString(), failure.message);
+    }
+    exporter->GetStatus().Clear();
+    EXPECT_FALSE(exporter->CheckNestedTarget(nullptr));
+    EXPECT_STREQ(exporter->GetStatus().GetErrorString(), "File not created");
+    exporter->Destroy();
+    plain->Destroy();
+    EXPECT_TRUE(file.CloseProject()) << fileStatus.GetErrorString();
+
+    const FileRecord tree = Read("outer.qel");
+    EXPECT_EQ(tree["After"].values, std::vector<std::string>{"7"});
+    EXPECT_EQ(tree["Outer"]["Model"].values[0], "Model::Inner");
+    EXPECT_EQ(tree["Outer"]["Takes"]["Take"].values[0], "Take");
+    // No summary section: that belongs to the file's owner.
+    EXPECT_EQ(reader.GetExtraSectionCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, Writer5Test, ::testing::Values(1, 0),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 1 ? "Binary" : "Ascii";
