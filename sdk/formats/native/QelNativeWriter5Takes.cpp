@@ -237,5 +237,6 @@ void QelNativeWriter5::WriteTransformChannels(QelNode* node)
         }
         for (const QelCurveNodeHandle& tree : others.Trees()) tree.WriteValues(mFile, older);
     }
-    for (QelAnimCurveNode* curveNode : made) curveNode->Destroy();
+    // Last made first: each is then the scene's last member, which goes without a search.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->Destroy();
 }
