@@ -96,8 +96,12 @@ bool QelNativeWriter5::GetOption(const char* path, bool defaultValue) const
 
 bool QelNativeWriter5::CheckDiskSpace()
 {
-    if (!mStatus || mStatus->GetCode() == kQelStatusSuccess) return true;
-    mStatus->SetCode(kQelStatusFailure, "Out of disk space");
+    // In a caller's file the file layer reports its write errors into the caller's status.
+    const QelStatus* fileStatus = mFile ? mFile->GetStatus() : nullptr;
+    const bool failed = (mStatus && mStatus->GetCode() != kQelStatusSuccess) ||
+                        (fileStatus && fileStatus != mStatus && fileStatus->GetCode() != kQelStatusSuccess);
+    if (!failed) return true;
+    if (mStatus) mStatus->SetCode(kQelStatusFailure, "Out of disk space");
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelThumbnail.h"
+#include "sdk/rigging/QelCluster.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelGlobalSettings.h"

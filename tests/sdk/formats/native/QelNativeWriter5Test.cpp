@@ -5,6 +5,7 @@
 #include "QelWriter6TestSupport.h"
 #include "QelWriter7FullScene.h"
 
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/object/QelTakeInfo.h"
@@ -446,6 +447,37 @@ TEST_P(Writer5Test, NestedExportWritesIntoTheCallersFile)
     EXPECT_EQ(tree["Outer"]["Takes"]["Take"].values[0], "Take");
     // No summary section: that belongs to the file's owner.
     EXPECT_EQ(reader.GetExtraSectionCount(), 0);
+}
+
+TEST_P(Writer5Test, PoseScenesRestoreTheOptionsAndTheFileModeAlsoWhenTheyFail)
+{
+    QelScene* poseScene = QelScene::Create(manager, "PoseScene");
+    QelFullScene::AddNode(poseScene, nullptr, "Knee", nullptr);
+    static constexpr const char* kOptions[] = {"Model",     "Material",        "Texture", "Shape",  "Gobo",
+                                               "Pivot",     "Animation",       "Global_Settings", "EMBEDDED"};
+    auto path = [](const char* option) { return std::string("Export|AdvOptGrp|Qel|") + option; };
+    for (const char* option : kOptions) settings->SetBoolProp(path(option).c_str(), true);
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failing" : "succeeding");
+        QelStatus fileStatus;
+        QelNativeFile file(&fileStatus);
+        const std::string name = fail ? "failing.qel" : "succeeding.qel";
+        ASSERT_TRUE(file.ProjectCreateWithHeader(Path(name).c_str(), nullptr, GetParam() == 1, false, nullptr));
+        file.BeginWriteField("PoseScene");
+        file.BeginWriteBlock();
+        // A write error the file layer reported earlier stops the nested export at once.
+        if (fail) fileStatus.SetCode(kQelStatusFailure, "earlier");
+        EXPECT_EQ(QelWriteNativeNestedPoseScene(manager, settings, file, poseScene), !fail);
+        EXPECT_FALSE(file.IsNestedSceneMode());
+        for (const char* option : kOptions) EXPECT_TRUE(settings->GetBoolProp(path(option).c_str(), false)) << option;
+        file.EndWriteBlock();
+        file.EndWriteField();
+        if (!fail) {
+            EXPECT_TRUE(file.CloseProject());
+            EXPECT_EQ(Read(name)["PoseScene"]["Model"].values[0], "Model::Knee");
+        }
+    }
+    poseScene->Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Writer5Test, ::testing::Values(1, 0),
