@@ -62,7 +62,13 @@ struct OldestPreparationRecord {
         QelString current;
         QelString initial;
     };
-    QelArray<QelAnimCurveNode*> curveNodes; // made for the transform properties
+    struct MadeCurveNode {
+        QelAnimCurveNode* curveNode;
+        QelNode* node;
+        const char* property;
+        bool animated; // the property's animated flag before
+    };
+    QelArray<MadeCurveNode> curveNodes; // made for the transform properties
     QelArray<Pivots> pivots;
     QelArray<Name*> names;
     ~OldestPreparationRecord()
@@ -219,7 +225,9 @@ bool QelNativeWriter5::PrepareScene(QelScene* scene)
         for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
             const QelProperty property = node->FindProperty(name);
             if (!layer || !property.IsValid() || property.GetCurveNode(layer, false)) continue;
-            if (QelAnimCurveNode* made = property.GetCurveNode(layer, true)) record->curveNodes.Add(made);
+            const bool animated = property.GetFlag(kQelPropertyFlagAnimated);
+            if (QelAnimCurveNode* made = property.GetCurveNode(layer, true))
+                record->curveNodes.Add(OldestPreparationRecord::MadeCurveNode{made, node, name, animated});
         }
         OldestPreparationRecord::Pivots pivots{node, {0, 0}};
         for (int set = 0; set < 2; ++set) {
@@ -260,7 +268,13 @@ bool QelNativeWriter5::RestoreScene(QelScene*)
     }
     for (int i = 0; i < record->pivots.GetCount(); ++i)
         for (int set = 0; set < 2; ++set) record->pivots[i].node->SetPivotState(set, record->pivots[i].states[set]);
-    for (int i = 0; i < record->curveNodes.GetCount(); ++i) record->curveNodes[i]->Destroy();
+    for (int i = record->curveNodes.GetCount() - 1; i >= 0; --i) {
+        const OldestPreparationRecord::MadeCurveNode& made = record->curveNodes[i];
+        made.curveNode->Destroy();
+        // The property no longer has a curve node: its animated flag goes back to what it was.
+        QelProperty property = made.node->FindProperty(made.property);
+        if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagAnimated, made.animated);
+    }
     QelDelete(record);
     return asked;
 }

@@ -480,6 +480,49 @@ TEST_P(Writer5Test, PoseScenesRestoreTheOptionsAndTheFileModeAlsoWhenTheyFail)
     poseScene->Destroy();
 }
 
+TEST_P(Writer5Test, TheOldestVersionNamePreparesTheSceneAndGivesItBack)
+{
+    QelNode* arm = QelFullScene::AddNode(scene, nullptr, "Arm:Left", nullptr);
+    QelFullScene::AddNode(scene, arm, "Hand 1", nullptr);
+    scene->CreateAnimStack("Take");
+    // The pivots baked into the animation stay so; the conversion sets the scaling limits' maximum.
+    auto kept = [](const std::string& snapshot) {
+        std::string lines;
+        size_t start = 0;
+        while (start < snapshot.size()) {
+            const size_t end = snapshot.find('\n', start);
+            const std::string line = snapshot.substr(start, end - start);
+            start = end == std::string::npos ? snapshot.size() : end + 1;
+            if (line.find("  ScalingMax ") != 0) lines += line + "\n";
+        }
+        return lines;
+    };
+    const std::string before = SceneSnapshot(scene);
+    struct Row {
+        const char* version;
+        bool restored;
+    };
+    static constexpr Row kRows[] = {{"", false}, {"QEL201000", false}, {"QEL53_KT55", true}};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.version);
+        QelNativeWriter5 writer(manager, nullptr, 0, &status);
+        writer.SetIOSettings(settings);
+        writer.SetFileExportVersion(row.version);
+        EXPECT_FALSE(writer.PrepareScene(scene));
+        EXPECT_EQ(writer.RestoreScene(scene), row.restored);
+        EXPECT_EQ(kept(SceneSnapshot(scene)), kept(before));
+        if (!row.restored) EXPECT_EQ(SceneSnapshot(scene), before);
+        ASSERT_TRUE(writer.CreateOutputFile(Path("oldest.qel").c_str()));
+        EXPECT_TRUE(writer.Write(scene));
+        EXPECT_TRUE(writer.CloseOutputFile());
+        EXPECT_EQ(kept(SceneSnapshot(scene)), kept(before));
+    }
+    QelScene* read = Import("oldest.qel");
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->FindNodeByName("Hand 1"), nullptr);
+    EXPECT_NE(read->FindNodeByName("Arm:Left"), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, Writer5Test, ::testing::Values(1, 0),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 1 ? "Binary" : "Ascii";
