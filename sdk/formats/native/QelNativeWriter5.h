@@ -112,7 +112,7 @@ private:
     // Puts the producer cameras back as they were.
     void RestoreProducerCameras();
 
-    // Driver pieces (QelNativeWriter5.cpp).
+    // Shape names around the driver (QelNativeWriter5.cpp).
     void PrepareShapeNames(QelNode* node, QelScene* scene);
     void RestoreShapeNames(QelNode* node, QelScene* scene);
 
