@@ -5,6 +5,10 @@
 #include "QelWriter6TestSupport.h"
 #include "QelWriter7FullScene.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveKey.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/io/QelExporter.h"
@@ -19,6 +23,7 @@
 #include "sdk/scene/QelSkeleton.h"
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace QelWriter7Test;
 using namespace QelRoundTrip;
@@ -521,6 +526,34 @@ TEST_P(Writer5Test, TheOldestVersionNamePreparesTheSceneAndGivesItBack)
     ASSERT_NE(read, nullptr);
     EXPECT_NE(read->FindNodeByName("Hand 1"), nullptr);
     EXPECT_NE(read->FindNodeByName("Arm:Left"), nullptr);
+}
+
+TEST_P(Writer5Test, MaterialShininessIsWrittenScaledAndLeftAsItWas)
+{
+    ASSERT_TRUE(scene->CreateAnimStack("Shine"));
+    QelAnimLayer* layer = scene->FindAnimStack("Shine")->GetLayer(0);
+    QelSurfacePhong* material = QelSurfacePhong::Create(manager, "Glossy");
+    scene->AddMaterial(material);
+    QelProperty shininess =
+        QelProperty::Create(material, QelGetStandardDataType(kQelDataTypeNumber), "Shininess", "", false);
+    shininess.ModifyFlag(kQelPropertyFlagAnimatable, true);
+    QelAnimCurve* curve = shininess.GetCurve(layer, true);
+    ASSERT_NE(curve, nullptr);
+    // A value whose hundredfold and back in single precision is not itself.
+    const float value = 0.3f;
+    curve->KeyAdd(QelTime(0), QelAnimCurveKey(QelTime(0), value));
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(Write5(scene, "shine.qel", GetParam())) << status.GetErrorString();
+        ASSERT_EQ(curve->KeyGetCount(), 1);
+        EXPECT_EQ(curve->KeyGetValue(0), value) << "export " << pass;
+    }
+    const FileRecord channel =
+        Read("shine.qel")["Takes"].Find("Take", "Shine", 0).Find("Material", "Material::Glossy", 0)["Channel"];
+    ASSERT_FALSE(channel.Empty());
+    EXPECT_EQ(channel.values[0], "Shininess");
+    bool scaled = false;
+    for (const std::string& text : channel["Key"].values) scaled = scaled || std::fabs(std::atof(text.c_str()) - 30.0) < 1e-4;
+    EXPECT_TRUE(scaled) << "no key value of 30";
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Writer5Test, ::testing::Values(1, 0),
