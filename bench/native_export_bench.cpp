@@ -11,6 +11,10 @@
 // 1,000 copies of each; the rate is the written scene's objects per second.
 // The same exports and imports through the version-6 writer (files of version 6100), next to the
 // version-7 ones: the "6" benchmarks.
+// The same scene exported through the version-5 writer (a standalone 5800 file): the "5"
+// benchmark. And a file of 1,000 character poses, each with a small pose scene (a character and a
+// three-node chain), written as version 7200 (the pose scenes nested in the version-5 layout) next
+// to 7400 (pose scenes written directly); the rate is poses per second.
 // Last, the import of the sample scene the build makes (the viewer's, a version-7 file).
 #include "bench/BenchGridMesh.h"
 #include "platform/PlatformFileSystem.h"
@@ -20,12 +24,14 @@
 #include "sdk/geometry/QelMesh.h"
 #include "tests/sdk/formats/native/QelWriter7FullScene.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelCharacterPose.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
@@ -92,16 +98,21 @@ Fixture& TheFixture()
     return fixture;
 }
 
-// Writes the scene into path (mode 1 binary, 0 ASCII) in the version (7 or 6); the status text
-// when it fails, else empty.
+// Writes the scene into path (mode 1 binary, 0 ASCII) in the version (7, 6 or 5), with the
+// version name when given; the status text when it fails, else empty.
 std::string Export(QelManager* manager, QelIOSettings* settings, QelScene* scene, const std::string& path, int mode,
-                   int version = 7)
+                   int version = 7, const char* versionName = "")
 {
     QelStatus status;
     QelNativeWriter7 writer7(manager, nullptr, mode, 0, &status);
     QelNativeWriter6 writer6(manager, nullptr, mode, 0, &status);
-    QelWriter& writer = version == 6 ? static_cast<QelWriter&>(writer6) : writer7;
+    QelNativeWriter5 writer5(manager, nullptr, 0, &status);
+    writer5.SetFileMode(mode);
+    QelWriter& writer = version == 6 ? static_cast<QelWriter&>(writer6)
+                        : version == 5 ? static_cast<QelWriter&>(writer5)
+                                       : writer7;
     writer.SetIOSettings(settings);
+    writer.SetFileExportVersion(versionName);
     if (!writer.CreateOutputFile(path.c_str()) || !writer.Write(scene) || !writer.CloseOutputFile())
         return status.GetErrorString()[0] ? status.GetErrorString() : "export failed";
     return std::string();
@@ -256,6 +267,56 @@ void BM_ImportGrid6(benchmark::State& state)
     ImportRuns(state, g.manager, g.settings, g.scene, g.folder, g.polygons, 6);
 }
 BENCHMARK(BM_ImportGrid6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Export5(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    ExportRuns(state, f.manager, f.settings, f.scene, f.folder, 2 * kNodes, 5);
+}
+BENCHMARK(BM_Export5)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// 1,000 character poses, each pose scene holding a three-node chain.
+struct PoseFixture : SceneFixture {
+    static constexpr int kPoses = 1000;
+    PoseFixture()
+    {
+        for (int i = 0; i < kPoses; ++i) {
+            const int index = scene->CreateCharacterPose(("Pose" + std::to_string(i)).c_str());
+            QelScene* poseScene = scene->GetCharacterPose(index)->GetPoseScene();
+            QelNode* parent = poseScene->GetRootNode();
+            for (const char* name : {"Hips", "Knee", "Foot"}) {
+                QelNode* node = QelNode::Create(manager, name);
+                parent->AddChild(node);
+                node->FindProperty("Lcl Rotation").Set(QelDouble3(i % 90, 0, 0));
+                parent = node;
+            }
+        }
+    }
+};
+
+PoseFixture& ThePoses()
+{
+    static PoseFixture fixture;
+    return fixture;
+}
+
+// Argument: 1 for 7200 files (nested version-5 pose scenes), 0 for 7400.
+void BM_ExportCharacterPoses(benchmark::State& state)
+{
+    PoseFixture& p = ThePoses();
+    const bool nested = state.range(0) == 1;
+    const std::string path = p.folder + "/poses.qel";
+    for (auto _ : state) {
+        const std::string error = Export(p.manager, p.settings, p.scene, path, 1, 7, nested ? "QEL201200" : "QEL201400");
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * PoseFixture::kPoses);
+    state.SetLabel(nested ? "7200 nested" : "7400 direct");
+}
+BENCHMARK(BM_ExportCharacterPoses)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Export then import of 1,000 copies of the scene of every object kind.
 void BM_FullSceneRoundTrip(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStream.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/formats/native/QelWriter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/object/QelDocumentInfo.h"
@@ -163,6 +164,32 @@ bool QelExporter::GetExportOptions()
         return false;
     }
     mWriter->GetWriteOptions();
+    return true;
+}
+
+// ---- Nested scenes -----------------------------------------------------------------------------
+
+bool QelExporter::ExportNestedScene(QelDocument* scene, QelNativeFile* file)
+{
+    QelNativeWriter5 writer(GetManager(), this, mFileFormat, &mStatus);
+    if (!file) {
+        mStatus.SetCode(kQelStatusFailure, kExporterNotCreated);
+        return false;
+    }
+    if (!writer.Write(scene, file)) {
+        mStatus.SetCode(kQelStatusFailure, "Out of disk space");
+        return false;
+    }
+    return true;
+}
+
+bool QelExporter::CheckNestedTarget(QelNativeFile* file)
+{
+    QelNativeWriter5 writer(GetManager(), this, mFileFormat, &mStatus);
+    if (!file) {
+        mStatus.SetCode(kQelStatusFailure, kExporterNotCreated);
+        return false;
+    }
     return true;
 }
 

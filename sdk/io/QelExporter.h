@@ -19,6 +19,7 @@
 
 class QelDocument;
 class QelFileHeaderInfo;
+class QelNativeFile;
 class QelStream;
 class QelWriter;
 
@@ -71,6 +72,14 @@ public:
     // Creates the writer when there is none and has it put its options into the IO settings.
     // False, with "File not created", without a writer.
     bool GetExportOptions();
+
+    // Nested scenes for the native writers: the scene written in the version-5 layout into a
+    // native file the caller has open, by a temporary version-5 writer over this exporter's
+    // settings and status. False with "File not created" without a file, with "Out of disk space"
+    // when the write fails.
+    bool ExportNestedScene(QelDocument* scene, QelNativeFile* file);
+    // Whether a nested scene can be written into the file: false with "File not created" without one.
+    bool CheckNestedTarget(QelNativeFile* file);
 
     // Writes the document, blocking by default. Non-blocking: true once the thread is started; the
     // result comes from IsExporting.

@@ -79,6 +79,13 @@ bool QelCurveNodeHandle::Write(QelNativeFile* file, bool olderKeyForm) const
                               olderKeyForm ? ZFCurve::kKeyFormatExplicitSlopes : ZFCurve::kKeyFormatAutoValues);
 }
 
+bool QelCurveNodeHandle::WriteValues(QelNativeFile* file, bool olderKeyForm) const
+{
+    if (!mNode || !file) return false;
+    return mNode->WriteRecord(file, true, true, true, "Channel", true,
+                              olderKeyForm ? ZFCurve::kKeyFormatExplicitSlopes : ZFCurve::kKeyFormatAutoValues);
+}
+
 bool QelCurveNodeHandle::WriteAsChannel(QelNativeFile* file) const { return Write(file, false); }
 
 QelCurveNodeHandle QelCurveNodeHandle::FromCurveNode(QelAnimCurveNode* curveNode)

@@ -47,6 +47,8 @@ public:
     // names, colours), with the key form 4005, or 4004 for files flagged for the older form.
     bool Write(QelNativeFile* file, bool olderKeyForm) const;
     bool WriteAsChannel(QelNativeFile* file) const;
+    // The same record holding the curves' default values only.
+    bool WriteValues(QelNativeFile* file, bool olderKeyForm) const;
 
     // The core tree a curve node builds of its channels; empty for a null curve node.
     static QelCurveNodeHandle FromCurveNode(QelAnimCurveNode* curveNode);

@@ -356,9 +356,10 @@ public:
     // Counts bytes the file asks to be allocated; false past the budget, whose message then
     // becomes the status.
     bool ChargeImportBudget(uint64_t bytes);
+    // The status the file reports its errors into (a nested writer checks it after each section).
+    QelStatus* GetStatus() const { return mStatus; }
 
 protected:
-    QelStatus* GetStatus() const { return mStatus; }
     QelNativeFileState* GetState() const { return mState; }
 
 private:

@@ -347,17 +347,6 @@ constexpr GroupField kGroups[] = {
     {"LEFTHAND", 5}, {"RIGHTHAND", 6}, {"LEFTFOOT", 10}, {"RIGHTFOOT", 11}, {"PROPS", 7},
 };
 
-// The link of a node id that is written for the scene: one with a node of that scene, or with a
-// template name.
-const QelCharacterLink* WrittenLink(QelCharacter* character, int nodeId, const QelScene* scene)
-{
-    if (nodeId < 0 || nodeId > kMaxNodeId) return nullptr;
-    const QelCharacterLink* link = character->GetCharacterLink(nodeId);
-    if (!link || link->IsEmpty()) return nullptr;
-    if (!link->mTemplateName.IsEmpty()) return link;
-    return link->mNode && link->mNode->GetScene() == scene ? link : nullptr;
-}
-
 // An offset as written: the value of its property when the link has one.
 QelVector4 Offset(const QelVector4& stored, const QelProperty& property)
 {
@@ -396,14 +385,11 @@ void WriteCharacterRotationSpace(QelNativeFile& file, const QelCharacterLink& li
 
 void WriteCharacterLink(QelNativeFile& file, QelCharacter* character, int nodeId, QelScene* scene)
 {
-    const QelCharacterLink* link = WrittenLink(character, nodeId, scene);
+    const QelCharacterLink* link = QelNativeWrittenCharacterLink(character, nodeId, scene);
     if (!link) return;
     if (!link->mTemplateName.IsEmpty()) file.WriteStringField("NAME", link->mTemplateName);
-    // Offsets held by properties are written from them; the link itself is left as it is.
-    const QelVector4 offsets[4] = {Offset(link->mOffsetT, link->mPropertyOffsetT),
-                                   Offset(link->mOffsetR, link->mPropertyOffsetR),
-                                   Offset(link->mOffsetS, link->mPropertyOffsetS),
-                                   Offset(link->mParentROffset, link->mPropertyParentOffsetR)};
+    QelVector4 offsets[4];
+    QelNativeCharacterLinkOffsets(*link, offsets);
     static constexpr const char* kNames[4][3] = {{"TOFFSETX", "TOFFSETY", "TOFFSETZ"},
                                                  {"ROFFSETX", "ROFFSETY", "ROFFSETZ"},
                                                  {"SOFFSETX", "SOFFSETY", "SOFFSETZ"},
@@ -420,7 +406,7 @@ void WriteCharacterGroup(QelNativeFile& file, QelCharacter* character, int group
 {
     for (int i = 0; i < QelCharacter::GetGroupMemberCount(group); ++i) {
         const int nodeId = QelCharacter::GetGroupMemberNodeId(group, i);
-        if (!WrittenLink(character, nodeId, scene)) continue;
+        if (!QelNativeWrittenCharacterLink(character, nodeId, scene)) continue;
         file.BeginWriteField("LINK");
         file.WriteString(QelCharacter::GetGroupMemberName(group, i));
         file.BeginWriteBlock();
@@ -431,6 +417,24 @@ void WriteCharacterGroup(QelNativeFile& file, QelCharacter* character, int group
 }
 
 } // namespace
+
+const QelCharacterLink* QelNativeWrittenCharacterLink(QelCharacter* character, int nodeId, const QelScene* scene)
+{
+    if (nodeId < 0 || nodeId > kMaxNodeId) return nullptr;
+    const QelCharacterLink* link = character->GetCharacterLink(nodeId);
+    if (!link || link->IsEmpty()) return nullptr;
+    if (!link->mTemplateName.IsEmpty()) return link;
+    return link->mNode && link->mNode->GetScene() == scene ? link : nullptr;
+}
+
+void QelNativeCharacterLinkOffsets(const QelCharacterLink& link, QelVector4 offsets[4])
+{
+    // Offsets held by properties are written from them; the link itself is left as it is.
+    offsets[0] = Offset(link.mOffsetT, link.mPropertyOffsetT);
+    offsets[1] = Offset(link.mOffsetR, link.mPropertyOffsetR);
+    offsets[2] = Offset(link.mOffsetS, link.mPropertyOffsetS);
+    offsets[3] = Offset(link.mParentROffset, link.mPropertyParentOffsetR);
+}
 
 void QelWriteNativeCharacterLinks(QelNativeFile& file, QelCharacter* character, QelScene* scene)
 {

@@ -13,6 +13,7 @@ class QelCamera;
 class QelCluster;
 class QelLayeredTexture;
 class QelCharacter;
+class QelCharacterLink;
 class QelGeometry;
 class QelGeometryWeightedMap;
 class QelIdMap;
@@ -79,6 +80,12 @@ void QelWriteNativeSelectionSetMembers(QelNativeFile& file, QelSelectionSet* set
 // The single links and groups of a character's record (each written link: name, offsets, rotation
 // space), for the links whose node lies in the scene or that name a template.
 void QelWriteNativeCharacterLinks(QelNativeFile& file, QelCharacter* character, QelScene* scene);
+// The link of a node id that is written for the scene: one whose node lies in that scene, or that
+// names a template; null otherwise.
+const QelCharacterLink* QelNativeWrittenCharacterLink(QelCharacter* character, int nodeId, const QelScene* scene);
+// The translation, rotation, scaling and parent-rotation offsets as written: from the link's offset
+// properties where it has them.
+void QelNativeCharacterLinkOffsets(const QelCharacterLink& link, struct QelVector4 offsets[4]);
 // "Version", the counts and one "IndexMapping" per source element with relations.
 void QelWriteNativeWeightedMapBody(QelNativeFile& file, QelGeometryWeightedMap* map);
 

@@ -154,11 +154,6 @@ private:
     bool WriteThumbnail(QelThumbnail* thumbnail);
     void WriteSceneInfo(QelDocumentInfo* info);
     void WriteGlobalSettings(QelGlobalSettings* settings);
-    void WriteGlobalLightSettings(QelScene* scene);
-    void WriteShadowPlanes(QelScene* scene);
-    void WriteAmbientRenderSettings(QelScene* scene);
-    void WriteFogOptions(QelScene* scene);
-    void WriteRendererSetting(QelScene* scene);
     void WriteTimeSettings(QelScene* scene);
     bool WriteSummary(QelScene* scene, int mediaCount);
 

@@ -5,6 +5,7 @@
 #include "sdk/core/QelMatrix.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/object/QelSelectionSet.h"
 #include "sdk/rigging/QelCharacter.h"
@@ -95,12 +96,13 @@ bool QelNativeWriter6::WritePoses(QelScene* scene)
 bool QelNativeWriter6::WriteCharacterPose(QelCharacterPose* pose)
 {
     if (!pose) return false;
-    // The pose's scene goes in the version-5 layout, which this SDK does not write yet: the block
-    // stays empty, as in version-7 files below 7300.
     WriteObjectHeader(pose, "Pose");
     mFile->BeginWriteBlock();
     mFile->BeginWriteField("PoseScene");
     mFile->BeginWriteBlock();
+    // The pose's scene goes in the version-5 layout.
+    if (QelScene* poseScene = pose->GetPoseScene())
+        QelWriteNativeNestedPoseScene(mManager, mIOSettings, *mFile, poseScene);
     mFile->EndWriteBlock();
     mFile->EndWriteField();
     mFile->EndWriteBlock();

@@ -5,6 +5,7 @@
 #include "sdk/formats/native/QelNativeExportGuards.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
 #include "sdk/io/QelProgress.h"
@@ -193,9 +194,9 @@ bool QelNativeWriter6::Write(QelDocument* document, QelNativeFile* file)
             mFile->WriteComment("");
             mFile->BeginWriteField("Version5");
             mFile->BeginWriteBlock();
-            WriteGlobalLightSettings(mScene);
+            QelWriteNativeGlobalLightSettings(*mFile, mScene);
             WriteTimeSettings(mScene);
-            WriteRendererSetting(mScene);
+            QelWriteNativeRendererSetting(*mFile, mScene);
             mFile->EndWriteBlock();
             mFile->EndWriteField();
             ok = CheckDiskSpace();

@@ -6,6 +6,7 @@
 #include "sdk/core/QelTimeMode.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
 #include "sdk/geometry/QelBoundary.h"
@@ -77,15 +78,6 @@ constexpr TypePlace kTypePlaces[] = {{"Model", 0},          {"Material", 1},    
                                      {"Constraint", 4},     {"TimelineX", 5},      {"TimelineXTrack", 6},
                                      {"Clip", 7},           {"Folder", -1}};
 
-void WriteColorField(QelNativeFile& file, const char* name, const QelColor& color)
-{
-    file.BeginWriteField(name);
-    file.WriteDouble(color.GetRed());
-    file.WriteDouble(color.GetGreen());
-    file.WriteDouble(color.GetBlue());
-    file.WriteDouble(1.0);
-    file.EndWriteField();
-}
 
 } // namespace
 
@@ -283,76 +275,6 @@ void QelNativeWriter6::WriteGlobalSettings(QelGlobalSettings* settings)
     mFile->EndWriteField();
 }
 
-void QelNativeWriter6::WriteGlobalLightSettings(QelScene* scene)
-{
-    WriteAmbientRenderSettings(scene);
-    WriteFogOptions(scene);
-    if (scene->GetGlobalLightSettings().GetShadowPlaneCount() <= 0) return;
-    mFile->BeginWriteField("ShadowPlanes");
-    mFile->BeginWriteBlock();
-    WriteShadowPlanes(scene);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
-
-void QelNativeWriter6::WriteShadowPlanes(QelScene* scene)
-{
-    QelGlobalLightSettings& light = scene->GetGlobalLightSettings();
-    mFile->WriteComment("Shadow Planes Section ");
-    mFile->WriteComment("----------------------------------------------------");
-    mFile->WriteIntField("Version", 108);
-    const int count = light.GetShadowPlaneCount();
-    mFile->WriteIntField("Count", count);
-    for (int i = 0; i < count; ++i) {
-        const QelShadowPlane* plane = light.GetShadowPlane(i);
-        if (!plane) continue;
-        mFile->BeginWriteField("Plane");
-        for (double d : {plane->origin.x, plane->origin.y, plane->origin.z}) mFile->WriteDouble(d);
-        for (double d : {plane->normal.x, plane->normal.y, plane->normal.z}) mFile->WriteDouble(d);
-        mFile->WriteInt(plane->enable ? 1 : 0);
-        mFile->EndWriteField();
-    }
-    mFile->WriteIntField("UseShadow", light.GetShadowEnable() ? 1 : 0);
-    mFile->WriteDoubleField("ShadowIntensity", light.GetShadowIntensity());
-}
-
-void QelNativeWriter6::WriteAmbientRenderSettings(QelScene* scene)
-{
-    QelGlobalSettings* settings = scene->GetGlobalSettings();
-    mFile->BeginWriteField("AmbientRenderSettings");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 101);
-    WriteColorField(*mFile, "AmbientLightColor", settings ? settings->GetAmbientColor() : QelColor());
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
-
-void QelNativeWriter6::WriteFogOptions(QelScene* scene)
-{
-    const QelGlobalLightSettings& light = scene->GetGlobalLightSettings();
-    mFile->BeginWriteField("FogOptions");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("FlogEnable", light.GetFogEnable() ? 1 : 0);
-    mFile->WriteIntField("FogMode", light.GetFogMode());
-    mFile->WriteDoubleField("FogDensity", light.GetFogDensity());
-    mFile->WriteDoubleField("FogStart", light.GetFogStart());
-    mFile->WriteDoubleField("FogEnd", light.GetFogEnd());
-    WriteColorField(*mFile, "FogColor", light.GetFogColor());
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
-
-void QelNativeWriter6::WriteRendererSetting(QelScene* scene)
-{
-    QelGlobalSettings* settings = scene->GetGlobalSettings();
-    mFile->BeginWriteField("RendererSetting");
-    mFile->BeginWriteBlock();
-    mFile->WriteStringField("DefaultCamera", settings ? settings->GetDefaultCamera() : QelString());
-    mFile->WriteIntField("DefaultViewingMode", scene->GetGlobalCameraSettings().GetDefaultViewingMode());
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-}
-
 void QelNativeWriter6::WriteTimeSettings(QelScene* scene)
 {
     QelGlobalSettings* settings = scene->GetGlobalSettings();
@@ -382,70 +304,9 @@ void QelNativeWriter6::WriteTimeSettings(QelScene* scene)
 
 bool QelNativeWriter6::WriteSummary(QelScene* scene, int mediaCount)
 {
-    namespace O = QelNativeExportOptions;
     if (!mFile->ProjectCreateExtraSection(false)) return false;
-    mFile->BeginWriteField("Summary");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 101);
-    bool isTemplate = false;
-    for (int i = 0; i < scene->GetNodeCount() && !isTemplate; ++i) {
-        const QelNode* node = scene->GetNode(i);
-        isTemplate = node && QelObject::StripToLastColon(node->GetNameWithTypePrefix()) == "~qelexport~";
-    }
-    if (mIOSettings) mIOSettings->SetBoolProp(O::kTemplate, isTemplate);
-    mFile->WriteIntField("Template", isTemplate ? 1 : 0);
-    const QelString password = mIOSettings ? mIOSettings->GetStringProp(O::kPassword, QelString()) : QelString();
-    mFile->WriteIntField("PasswordProtection", GetOption(O::kPasswordEnable, true) && !password.IsEmpty() ? 1 : 0);
-    mFile->BeginWriteField("ContentCount");
-    mFile->BeginWriteBlock();
-    mFile->WriteStringField("Version", "100");
-    QelNode* root = scene->GetRootNode();
-    int models = 0;
-    QelArray<QelNode*> pending;
-    if (root) pending.Add(root);
-    while (pending.GetCount() > 0) {
-        QelNode* node = pending.RemoveLast();
-        for (int c = 0; c < node->GetChildCount(); ++c) {
-            ++models;
-            pending.Add(node->GetChild(c));
-        }
-    }
-    mFile->WriteIntField("Model", models);
-    mFile->WriteIntField("Device", 0);
-    mFile->WriteIntField("Character", scene->GetCharacterCount());
-    mFile->WriteIntField("Actor", 0);
-    mFile->WriteIntField("Constraint", scene->GetSourceObjectCount<QelConstraint>());
-    mFile->WriteIntField("Media", mediaCount);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    WriteSceneInfo(scene->GetDocumentInfo());
-    mFile->BeginWriteField("Takes");
-    mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 101);
-    const QelProperty active = scene->FindProperty("ActiveAnimStackName");
-    mFile->WriteStringField("Current", active.IsValid() ? active.Get<QelString>() : QelString());
-    QelArray<QelString*> names;
-    scene->FillAnimStackNameArray(names);
-    QelDocumentInfo* info = scene->GetDocumentInfo();
-    for (int i = 0; i < names.GetCount(); ++i) {
-        const QelString& name = *names[i];
-        const QelTakeInfo* take = name == "Default" ? nullptr : FindWrittenTake(scene, name);
-        if (!take || !take->mSelected) continue;
-        mFile->BeginWriteField("Take");
-        mFile->WriteString(name);
-        mFile->BeginWriteBlock();
-        if (!take->mDescription.IsEmpty()) mFile->WriteStringField("Comments", take->mDescription);
-        mFile->WriteTimeSpanField("LocalTime", take->mLocalTimeSpan);
-        mFile->WriteTimeSpanField("ReferenceTime", take->mReferenceTimeSpan);
-        if (info && info->GetSceneThumbnail()) WriteThumbnailRecord(info->GetSceneThumbnail());
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
-    }
-    for (int i = 0; i < names.GetCount(); ++i) QelDelete(names[i]);
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
-    mFile->EndWriteBlock();
-    mFile->EndWriteField();
+    QelWriteNativeSummary(*this, scene, mIOSettings, scene->GetSourceObjectCount<QelConstraint>(), mediaCount,
+                          [&](const char* name) { return FindWrittenTake(scene, name); });
     mFile->CloseSection();
     return true;
 }

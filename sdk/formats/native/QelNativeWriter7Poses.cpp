@@ -4,6 +4,7 @@
 #include "sdk/core/QelMatrix.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeRecordBodies.h"
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/object/QelCollection.h"
 #include "sdk/object/QelSelectionSet.h"
@@ -35,10 +36,12 @@ bool QelNativeWriter7Impl::WriteCharacterPoses(QelDocument* document)
 
 void QelNativeWriter7Impl::WriteCharacterPoseScene(QelCharacterPose* pose, QelScene*)
 {
-    // Files older than 7300 carry the pose scene in the version-5 layout, which this writer does not
-    // write: their "PoseScene" block stays empty.
-    if (mFile->GetFileVersion() < 7300) return;
     QelScene* poseScene = pose->GetPoseScene();
+    // Files older than 7300 carry the pose scene in the version-5 layout.
+    if (mFile->GetFileVersion() < 7300) {
+        if (poseScene) QelWriteNativeNestedPoseScene(mManager, mIOSettings, *mFile, poseScene);
+        return;
+    }
     QelCharacter* character = pose->GetCharacter();
     QelNode* root = pose->GetRootNode();
     if (!poseScene || !character || !root) return;

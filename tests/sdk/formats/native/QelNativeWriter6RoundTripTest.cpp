@@ -1,6 +1,7 @@
 // Scenes written by the version-6 writer and read back by the version-6 reader, in binary, ASCII
 // and encrypted files: names, hierarchy, property values, connections and takes come back, compared
 // object by object with what a version-6 file can hold; the caller's scene is left as it was.
+#include "QelRoundTripCompare.h"
 #include "QelWriter6TestSupport.h"
 #include "QelWriter7FullScene.h"
 
@@ -14,37 +15,12 @@
 #include <cstring>
 
 using namespace QelWriter7Test;
+using namespace QelRoundTrip;
 
 namespace {
 
-// A snapshot's objects by their first line (name and class).
-std::map<std::string, std::string> ByObject6(const std::string& snapshot)
-{
-    std::map<std::string, std::string> objects;
-    std::string key;
-    size_t start = 0;
-    while (start < snapshot.size()) {
-        const size_t end = snapshot.find('\n', start);
-        const std::string line = snapshot.substr(start, end - start);
-        start = end == std::string::npos ? snapshot.size() : end + 1;
-        if (line.rfind("  ", 0) != 0) key = line.substr(0, line.find(" flags"));
-        objects[key] += line + "\n";
-    }
-    return objects;
-}
-
-// What a version-6 file does not give back: whole objects (property null) or single property lines
-// of the objects of a runtime class, and why.
-// A row's property kContent stands for all the class's own content lines (geometry, weights...).
-constexpr const char* kContent = "(content)";
-struct Unheld {
-    const char* object;   // the runtime class
-    const char* property; // a property or content line of it, or a connection ("<o " and the source), or
-                          // kContent; null for the whole object
-    const char* reason;
-    const char* when = nullptr; // the row holds only for objects whose read-back text has this
-};
-constexpr Unheld kUnheld6[] = {
+// What a version-6 file does not give back, and why.
+constexpr Unheld kUnheld6Rows[] = {
     {"QelAnimStack", nullptr, "animation is carried by takes, read into stacks of the reader's own"},
     {"QelAnimLayer", nullptr, "animation is carried by takes"},
     {"QelAnimCurveNode", nullptr, "animation is carried by takes"},
@@ -83,76 +59,7 @@ constexpr Unheld kUnheld6[] = {
     {"QelGeometryWeightedMap", kContent, "reader: no reader of the mapping"},
 };
 
-// Whether the table leaves out a content line of an object: all of its class's content, or the
-// lines starting with the row's word.
-bool ContentUnheld(const std::string& object, const std::string& line)
-{
-    for (const Unheld& row : kUnheld6) {
-        if (!row.property || object.rfind(std::string(row.object) + ":", 0) != 0) continue;
-        if (row.property == kContent || line.rfind(std::string("  ") + row.property + " ", 0) == 0) return true;
-    }
-    return false;
-}
-
-// How much of an object's description a round trip compares: property values and flags; those and
-// the class's own content (geometry, layer elements, weights, poses, entries...); or everything,
-// connections included.
-enum class Depth { Values, Content, Everything };
-
-// The property lines of an object's snapshot text (values and flags, without their connections),
-// less those the table leaves out; empty when the whole object is left out. With Content the
-// class's content lines are kept too; with Everything all other lines (connections as well).
-std::string Held(const std::string& object, const std::string& text, Depth depth, const std::string& read)
-{
-    const bool everything = depth == Depth::Everything;
-    // Links the table leaves out go from the object's first property line (its connections).
-    auto unlinked = [&](std::string line) {
-        for (const Unheld& row : kUnheld6) {
-            if (!row.property || std::strncmp(row.property, "<o ", 3) != 0) continue;
-            if (object.rfind(std::string(row.object) + ":", 0) != 0) continue;
-            const std::string link = std::string(" ") + row.property;
-            for (size_t at = line.find(link); at != std::string::npos; at = line.find(link, at)) {
-                const size_t next = at + link.size();
-                if (next == line.size() || line[next] == ' ') line.erase(at, link.size());
-                else at = next;
-            }
-        }
-        return line;
-    };
-    std::string kept;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        const size_t equals = line.find(" = ");
-        if (line.rfind("  ", 0) != 0 || equals == std::string::npos || line.rfind(" f", equals) == std::string::npos) {
-            const bool content = line.rfind("  ", 0) == 0 && line.rfind("  root", 0) != 0;
-            if (content && ContentUnheld(object, line)) continue;
-            if (everything || (depth == Depth::Content && content)) kept += unlinked(line) + "\n";
-            continue;
-        }
-        if (!everything)
-            for (const char* link : {" <o ", " >o ", " <p ", " >p "})
-                if (const size_t at = line.find(link, equals); at != std::string::npos) line.resize(at);
-        bool drop = false;
-        for (const Unheld& row : kUnheld6) {
-            if (object.rfind(std::string(row.object) + ":", 0) != 0) continue;
-            if (!row.property) return "";
-            if (row.when && read.find(row.when) == std::string::npos) continue;
-            drop = drop || line.rfind(std::string("  ") + row.property + " ", 0) == 0;
-        }
-        if (!drop) kept += line + "\n";
-    }
-    return kept.empty() ? "(no properties)\n" : kept;
-}
-
-bool WholeObjectUnheld(const std::string& object)
-{
-    for (const Unheld& row : kUnheld6)
-        if (!row.property && object.rfind(std::string(row.object) + ":", 0) == 0) return true;
-    return false;
-}
+constexpr UnheldTable kUnheld6{kUnheld6Rows, sizeof(kUnheld6Rows) / sizeof(kUnheld6Rows[0])};
 
 class Writer6RoundTrip : public Writer6Fixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -165,14 +72,14 @@ protected:
         QelScene* read = Import(name);
         if (!read) return nullptr;
         read->SetName(scene->GetName());
-        const std::map<std::string, std::string> got = ByObject6(SceneSnapshot(read, true));
-        const std::map<std::string, std::string> expected = ByObject6(SceneSnapshot(scene, true));
+        const std::map<std::string, std::string> got = ByObject(SceneSnapshot(read, true));
+        const std::map<std::string, std::string> expected = ByObject(SceneSnapshot(scene, true));
         for (const auto& [object, text] : expected) {
-            if (WholeObjectUnheld(object)) continue;
+            if (WholeObjectUnheld(kUnheld6, object)) continue;
             const auto it = got.find(object);
             if (it == got.end()) ADD_FAILURE() << "not read back: " << object;
             else
-                EXPECT_EQ(Held(object, it->second, depth, it->second), Held(object, text, depth, it->second))
+                EXPECT_EQ(Held(kUnheld6, object, it->second, depth, it->second), Held(kUnheld6, object, text, depth, it->second))
                     << object;
         }
         return read;

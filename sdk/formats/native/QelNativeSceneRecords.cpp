@@ -1,0 +1,201 @@
+#include "sdk/formats/native/QelNativeSceneRecords.h"
+
+#include "sdk/core/QelArray.h"
+#include "sdk/core/QelMemory.h"
+#include "sdk/formats/native/QelNativeExportOptions.h"
+#include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelColor.h"
+#include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelTakeInfo.h"
+#include "sdk/scene/QelGlobalCameraSettings.h"
+#include "sdk/scene/QelGlobalLightSettings.h"
+#include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+namespace {
+
+void WriteColorField(QelNativeFile& file, const char* name, const QelColor& color)
+{
+    file.BeginWriteField(name);
+    file.WriteDouble(color.GetRed());
+    file.WriteDouble(color.GetGreen());
+    file.WriteDouble(color.GetBlue());
+    file.WriteDouble(1.0);
+    file.EndWriteField();
+}
+
+// The options a pose scene is written without; each is restored afterwards.
+constexpr const char* kPoseSceneOptions[] = {
+    "Export|AdvOptGrp|Qel|Model",     "Export|AdvOptGrp|Qel|Material",        "Export|AdvOptGrp|Qel|Texture",
+    "Export|AdvOptGrp|Qel|Shape",     "Export|AdvOptGrp|Qel|Gobo",            "Export|AdvOptGrp|Qel|Pivot",
+    "Export|AdvOptGrp|Qel|Animation", "Export|AdvOptGrp|Qel|Global_Settings", "Export|AdvOptGrp|Qel|EMBEDDED",
+};
+constexpr int kPoseSceneOptionCount = int(sizeof(kPoseSceneOptions) / sizeof(kPoseSceneOptions[0]));
+
+// Pose scenes hold characters that may hold poses again; a sane scene never nests this deep.
+constexpr int kMaxNestedPoseSceneDepth = 16;
+thread_local int gNestedPoseSceneDepth = 0;
+
+} // namespace
+
+bool QelWriteNativeNestedPoseScene(QelManager* manager, QelIOSettings* settings, QelNativeFile& file, QelScene* scene)
+{
+    if (!scene || gNestedPoseSceneDepth >= kMaxNestedPoseSceneDepth) return false;
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    if (!exporter) return false;
+    exporter->SetIOSettings(settings);
+    bool saved[kPoseSceneOptionCount] = {};
+    bool existed[kPoseSceneOptionCount] = {};
+    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i) {
+        existed[i] = settings->GetProperty(kPoseSceneOptions[i]).IsValid();
+        saved[i] = settings->GetBoolProp(kPoseSceneOptions[i], false);
+        if (existed[i]) settings->SetBoolProp(kPoseSceneOptions[i], false);
+    }
+    const bool nested = file.IsNestedSceneMode();
+    file.SetNestedSceneMode(true);
+    ++gNestedPoseSceneDepth;
+    const bool result = exporter->ExportNestedScene(scene, &file);
+    --gNestedPoseSceneDepth;
+    file.SetNestedSceneMode(nested);
+    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i)
+        if (existed[i]) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
+    exporter->Destroy();
+    return result;
+}
+
+void QelWriteNativeShadowPlanes(QelNativeFile& file, QelScene* scene)
+{
+    QelGlobalLightSettings& light = scene->GetGlobalLightSettings();
+    file.WriteComment("Shadow Planes Section ");
+    file.WriteComment("----------------------------------------------------");
+    file.WriteIntField("Version", 108);
+    const int count = light.GetShadowPlaneCount();
+    file.WriteIntField("Count", count);
+    for (int i = 0; i < count; ++i) {
+        const QelShadowPlane* plane = light.GetShadowPlane(i);
+        if (!plane) continue;
+        file.BeginWriteField("Plane");
+        for (double d : {plane->origin.x, plane->origin.y, plane->origin.z}) file.WriteDouble(d);
+        for (double d : {plane->normal.x, plane->normal.y, plane->normal.z}) file.WriteDouble(d);
+        file.WriteInt(plane->enable ? 1 : 0);
+        file.EndWriteField();
+    }
+    file.WriteIntField("UseShadow", light.GetShadowEnable() ? 1 : 0);
+    file.WriteDoubleField("ShadowIntensity", light.GetShadowIntensity());
+}
+
+void QelWriteNativeGlobalLightSettings(QelNativeFile& file, QelScene* scene)
+{
+    QelGlobalSettings* settings = scene->GetGlobalSettings();
+    file.BeginWriteField("AmbientRenderSettings");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 101);
+    WriteColorField(file, "AmbientLightColor", settings ? settings->GetAmbientColor() : QelColor());
+    file.EndWriteBlock();
+    file.EndWriteField();
+
+    const QelGlobalLightSettings& light = scene->GetGlobalLightSettings();
+    file.BeginWriteField("FogOptions");
+    file.BeginWriteBlock();
+    file.WriteIntField("FlogEnable", light.GetFogEnable() ? 1 : 0);
+    file.WriteIntField("FogMode", light.GetFogMode());
+    file.WriteDoubleField("FogDensity", light.GetFogDensity());
+    file.WriteDoubleField("FogStart", light.GetFogStart());
+    file.WriteDoubleField("FogEnd", light.GetFogEnd());
+    WriteColorField(file, "FogColor", light.GetFogColor());
+    file.EndWriteBlock();
+    file.EndWriteField();
+
+    if (light.GetShadowPlaneCount() <= 0) return;
+    file.BeginWriteField("ShadowPlanes");
+    file.BeginWriteBlock();
+    QelWriteNativeShadowPlanes(file, scene);
+    file.EndWriteBlock();
+    file.EndWriteField();
+}
+
+void QelWriteNativeRendererSetting(QelNativeFile& file, QelScene* scene)
+{
+    QelGlobalSettings* settings = scene->GetGlobalSettings();
+    file.BeginWriteField("RendererSetting");
+    file.BeginWriteBlock();
+    file.WriteStringField("DefaultCamera", settings ? settings->GetDefaultCamera() : QelString());
+    file.WriteIntField("DefaultViewingMode", scene->GetGlobalCameraSettings().GetDefaultViewingMode());
+    file.EndWriteBlock();
+    file.EndWriteField();
+}
+
+void QelWriteNativeSummary(QelNativeObjectRecords& records, QelScene* scene, QelIOSettings* settings,
+                           int constraintCount, int mediaCount,
+                           const std::function<const QelTakeInfo*(const char*)>& findTake)
+{
+    namespace O = QelNativeExportOptions;
+    QelNativeFile& file = records.GetRecordFile();
+    file.BeginWriteField("Summary");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 101);
+    bool isTemplate = false;
+    for (int i = 0; i < scene->GetNodeCount() && !isTemplate; ++i) {
+        const QelNode* node = scene->GetNode(i);
+        isTemplate = node && QelObject::StripToLastColon(node->GetNameWithTypePrefix()) == "~qelexport~";
+    }
+    if (settings) settings->SetBoolProp(O::kTemplate, isTemplate);
+    file.WriteIntField("Template", isTemplate ? 1 : 0);
+    const QelString password = settings ? settings->GetStringProp(O::kPassword, QelString()) : QelString();
+    const bool enabled = settings ? settings->GetBoolProp(O::kPasswordEnable, true) : true;
+    file.WriteIntField("PasswordProtection", enabled && !password.IsEmpty() ? 1 : 0);
+    file.BeginWriteField("ContentCount");
+    file.BeginWriteBlock();
+    file.WriteStringField("Version", "100");
+    QelNode* root = scene->GetRootNode();
+    int models = 0;
+    QelArray<QelNode*> pending;
+    if (root) pending.Add(root);
+    while (pending.GetCount() > 0) {
+        QelNode* node = pending.RemoveLast();
+        for (int c = 0; c < node->GetChildCount(); ++c) {
+            ++models;
+            pending.Add(node->GetChild(c));
+        }
+    }
+    file.WriteIntField("Model", models);
+    file.WriteIntField("Device", 0);
+    file.WriteIntField("Character", scene->GetCharacterCount());
+    file.WriteIntField("Actor", 0);
+    file.WriteIntField("Constraint", constraintCount);
+    file.WriteIntField("Media", mediaCount);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    QelWriteNativeSceneInfo(records, scene->GetDocumentInfo());
+    file.BeginWriteField("Takes");
+    file.BeginWriteBlock();
+    file.WriteIntField("Version", 101);
+    const QelProperty active = scene->FindProperty("ActiveAnimStackName");
+    file.WriteStringField("Current", active.IsValid() ? active.Get<QelString>() : QelString());
+    QelArray<QelString*> names;
+    scene->FillAnimStackNameArray(names);
+    QelDocumentInfo* info = scene->GetDocumentInfo();
+    for (int i = 0; i < names.GetCount(); ++i) {
+        const QelString& name = *names[i];
+        const QelTakeInfo* take = name == "Default" ? nullptr : findTake(name);
+        if (!take || !take->mSelected) continue;
+        file.BeginWriteField("Take");
+        file.WriteString(name);
+        file.BeginWriteBlock();
+        if (!take->mDescription.IsEmpty()) file.WriteStringField("Comments", take->mDescription);
+        file.WriteTimeSpanField("LocalTime", take->mLocalTimeSpan);
+        file.WriteTimeSpanField("ReferenceTime", take->mReferenceTimeSpan);
+        if (info && info->GetSceneThumbnail()) records.WriteRecordThumbnail(info->GetSceneThumbnail());
+        file.EndWriteBlock();
+        file.EndWriteField();
+    }
+    for (int i = 0; i < names.GetCount(); ++i) QelDelete(names[i]);
+    file.EndWriteBlock();
+    file.EndWriteField();
+    file.EndWriteBlock();
+    file.EndWriteField();
+}
