@@ -623,4 +623,20 @@ TEST_F(ChannelCacheTest, PC2AndChannelCachesConvertBothWays)
     EXPECT_EQ(std::string(status.GetErrorString()).rfind("Cache file not found: ", 0), 0u);
 }
 
+TEST_F(ChannelCacheTest, NamesFromAFileAreOnlyFileNames)
+{
+    // Stream-library names mean nothing here: each is a file that is not there.
+    const char* const names[] = {"|true", "pipe:true", "fd:0", "mem:1024", "stdin"};
+    for (int type : {int(QelCache::kFileTypePC2), int(QelCache::kFileTypeChannelCache)})
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            QelCache* cache = QelCache::Create(manager, "named");
+            cache->SetCacheFileType(type);
+            cache->SetCacheFileName(name, name);
+            QelStatus status;
+            EXPECT_FALSE(cache->OpenFileForRead(&status));
+            EXPECT_EQ(std::string(status.GetErrorString()).rfind("Cache file not found: ", 0), 0u);
+        }
+}
+
 } // namespace

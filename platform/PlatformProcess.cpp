@@ -1,0 +1,96 @@
+#include "platform/PlatformProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Platform {
+
+std::vector<std::string> SplitCommandLine(const char* text)
+{
+    std::vector<std::string> words;
+    if (!text) return words;
+    std::string word;
+    for (const char* p = text;; ++p) {
+        if (*p == ' ' || *p == '\t' || *p == '\0') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            if (*p == '\0') break;
+        } else {
+            word += *p;
+        }
+    }
+    return words;
+}
+
+int64_t StartProcess(const char* commandLine, int inputFd, int outputFd)
+{
+    std::vector<std::string> words = SplitCommandLine(commandLine);
+    if (words.empty()) return -1;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    // The copies made on 0 and 1 lose close-on-exec; the originals keep it and stay here.
+    bool ok = true;
+    if (inputFd >= 0) ok = posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO) == 0;
+    if (ok && outputFd >= 0) ok = posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO) == 0;
+    pid_t pid = -1;
+    if (ok && posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return ok ? int64_t(pid) : -1;
+}
+
+bool WaitProcess(int64_t pid, int* exitCode)
+{
+    if (pid <= 0) return false;
+    int status = 0;
+    pid_t ended;
+    do {
+        ended = waitpid(pid_t(pid), &status, 0);
+    } while (ended < 0 && errno == EINTR);
+    if (ended != pid_t(pid)) return false;
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+bool CreatePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+
+int64_t ReadDescriptor(int fd, void* buffer, size_t count)
+{
+    ssize_t got;
+    do {
+        got = read(fd, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return int64_t(got);
+}
+
+bool WriteDescriptor(int fd, const void* buffer, size_t count)
+{
+    // A reader that went away must end in a failed write, not a signal that ends the program.
+    static const bool ignored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)ignored;
+    const char* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const ssize_t put = write(fd, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= size_t(put);
+    }
+    return true;
+}
+
+void CloseDescriptor(int fd)
+{
+    if (fd >= 0) close(fd);
+}
+
+} // namespace Platform

@@ -1,0 +1,34 @@
+// Child processes and pipes for the stream library's commands. A command line is split at blanks
+// into an argument vector (no quoting, expansion or redirection: no shell ever sees it) and started
+// with posix_spawnp, which searches PATH for the program. Its standard input and output are either
+// the caller's descriptors or this process's own; standard error is always this process's own.
+// Pipes are made close-on-exec, so a child inherits only the ends handed to it as its standard
+// input or output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// The words of a command line, split at spaces and tabs.
+std::vector<std::string> SplitCommandLine(const char* text);
+
+// Starts the command; inputFd and outputFd of -1 keep this process's standard input or output.
+// The process id, or -1 when the line is empty or the program cannot be started.
+int64_t StartProcess(const char* commandLine, int inputFd, int outputFd);
+// Waits for the process to end (retrying interrupted waits). False when it cannot be waited for;
+// *exitCode (optional) gets its exit status, or 128 + the signal that ended it.
+bool WaitProcess(int64_t pid, int* exitCode = nullptr);
+
+// A pipe whose ends are both close-on-exec: fds[0] reads, fds[1] writes.
+bool CreatePipe(int fds[2]);
+// Reads up to count bytes (retrying interruptions); the bytes read, 0 at the end, -1 on error.
+int64_t ReadDescriptor(int fd, void* buffer, size_t count);
+// Writes all count bytes (retrying interruptions and short writes); false on error.
+bool WriteDescriptor(int fd, const void* buffer, size_t count);
+void CloseDescriptor(int fd);
+
+} // namespace Platform
