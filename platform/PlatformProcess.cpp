@@ -4,6 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,5 +94,41 @@ void CloseDescriptor(int fd)
 {
     if (fd >= 0) close(fd);
 }
+
+std::FILE* OpenDescriptor(int fd, const char* mode) { return fd < 0 || !mode ? nullptr : fdopen(fd, mode); }
+
+int DescriptorOf(std::FILE* file) { return file ? fileno(file) : -1; }
+
+DescriptorKind GetDescriptorKind(int fd, int64_t* size)
+{
+    struct stat status = {};
+    if (fd < 0 || fstat(fd, &status) != 0) return DescriptorKind::Missing;
+    if (size) *size = int64_t(status.st_size);
+    if (S_ISREG(status.st_mode)) return DescriptorKind::Regular;
+    if (S_ISDIR(status.st_mode)) return DescriptorKind::Directory;
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return DescriptorKind::Fifo;
+    if (S_ISCHR(status.st_mode)) return DescriptorKind::CharacterDevice;
+    return DescriptorKind::Other;
+}
+
+bool IsTerminal(int fd) { return fd >= 0 && isatty(fd) == 1; }
+
+bool SyncDescriptor(int fd) { return fd >= 0 && fsync(fd) == 0; }
+
+void* MapDescriptor(int fd, size_t size)
+{
+    if (fd < 0 || size == 0) return nullptr;
+    void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    return address == MAP_FAILED ? nullptr : address;
+}
+
+void UnmapDescriptor(void* address, size_t size)
+{
+    if (address && size) munmap(address, size);
+}
+
+int LastSystemError() { return errno; }
+
+void SetSystemError(int code) { errno = code; }
 
 } // namespace Platform

@@ -1,4 +1,4 @@
-// Child processes and pipes for the stream library's commands. A command line is split at blanks
+// Child processes, pipes and open descriptors for the stream library. A command line is split at blanks
 // into an argument vector (no quoting, expansion or redirection: no shell ever sees it) and started
 // with posix_spawnp, which searches PATH for the program. Its standard input and output are either
 // the caller's descriptors or this process's own; standard error is always this process's own.
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,22 @@ int64_t ReadDescriptor(int fd, void* buffer, size_t count);
 // Writes all count bytes (retrying interruptions and short writes); false on error.
 bool WriteDescriptor(int fd, const void* buffer, size_t count);
 void CloseDescriptor(int fd);
+
+// A C stream over an open descriptor (which it then owns); null on failure.
+std::FILE* OpenDescriptor(int fd, const char* mode);
+int DescriptorOf(std::FILE* file);
+enum class DescriptorKind { Missing, Regular, Directory, Fifo, CharacterDevice, Other };
+// What the descriptor refers to; *size (optional) gets its length.
+DescriptorKind GetDescriptorKind(int fd, int64_t* size = nullptr);
+bool IsTerminal(int fd);
+// Commits written data of the descriptor to the disk.
+bool SyncDescriptor(int fd);
+// A read-only private mapping of the first size bytes of the descriptor's file; null on failure
+// or for size 0.
+void* MapDescriptor(int fd, size_t size);
+void UnmapDescriptor(void* address, size_t size);
+// The calling thread's last system error number, and setting it.
+int LastSystemError();
+void SetSystemError(int code);
 
 } // namespace Platform

@@ -1,19 +1,15 @@
 // Commands of the stream library: a command line started as a child process without a shell, its
 // standard input and output wired to descriptors the caller holds. Lines a command interpreter
 // would have to read (redirections "<" and ">", pipelines "|", the interpreter's own "more" and
-// "dir") are refused rather than handed to one. The library's error variable is kept per thread,
-// so an import thread and the viewer opening caches at once never see each other's errors.
+// "dir") are refused with error 40 rather than handed to one.
 #pragma once
+
+#include "sdk/formats/cache/components/iff/KVIB/kvibError.h"
 
 #include <cstdint>
 
-// Error codes of the stream library; 40 is a system call that failed or a command refused.
-inline constexpr int kKvibErrorSystem = 40;
 // The longest command line, terminator included.
 inline constexpr int kKvibCommandLimit = 512;
-
-int kvibGetError();
-void kvibSetError(int code);
 
 // Whether the line needs a command interpreter (which is never started).
 bool kvibNeedsInterpreter(const char* command);

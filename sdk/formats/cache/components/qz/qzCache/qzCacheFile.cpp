@@ -33,12 +33,12 @@ int64_t CacheLeadingNumber(const char16_t* text)
     return negative ? -value : value;
 }
 
-struct FreeBuffer {
+struct CacheFreeBuffer {
     void operator()(void* block) const { QelFree(block); }
 };
-using CacheBuffer = std::unique_ptr<void, FreeBuffer>;
+using CacheBuffer = std::unique_ptr<void, CacheFreeBuffer>;
 
-CacheBuffer AllocateSample(int dataType, int count)
+CacheBuffer CacheAllocateSample(int dataType, int count)
 {
     const uint64_t bytes = uint64_t(uint32_t(std::max(count, 0))) * qzCacheChannel::ElementSize(dataType);
     if (bytes > SIZE_MAX / 2) return CacheBuffer();
@@ -46,18 +46,18 @@ CacheBuffer AllocateSample(int dataType, int count)
 }
 
 // value = 0.5 * (2*P1 + (P2 - P0)*u + (2*P0 - 5*P1 + 4*P2 - P3)*u^2 + (3*P1 - P0 - 3*P2 + P3)*u^3)
-template <typename R> R CatmullRom(R p0, R p1, R p2, R p3, R u)
+template <typename R> R CacheCatmullRom(R p0, R p1, R p2, R p3, R u)
 {
     return R(0.5) * (R(2) * p1 + (p2 - p0) * u + (R(2) * p0 - R(5) * p1 + R(4) * p2 - p3) * u * u +
                      (R(3) * p1 - p0 - R(3) * p2 + p3) * u * u * u);
 }
 
 template <typename T, typename R>
-void BlendValues(T* out, const T* p0, const T* b, const T* c, const T* p3, size_t values, double u, bool cubic)
+void CacheBlendValues(T* out, const T* p0, const T* b, const T* c, const T* p3, size_t values, double u, bool cubic)
 {
     for (size_t k = 0; k < values; ++k) {
         R v;
-        if (cubic) v = CatmullRom<R>(R(p0[k]), R(b[k]), R(c[k]), R(p3[k]), R(u));
+        if (cubic) v = CacheCatmullRom<R>(R(p0[k]), R(b[k]), R(c[k]), R(p3[k]), R(u));
         else v = R(u * double(c[k]) + (1.0 - u) * double(b[k]));
         out[k] = T(v); // ints truncate toward zero
     }
@@ -404,7 +404,7 @@ int qzCacheFile::LargestEnd() const
 
 namespace {
 
-bool NeedsTimes(const qzCacheChannel* c) { return c->SamplingType() == qzCacheChannel::kIrregular && c->Times().empty(); }
+bool CacheNeedsTimes(const qzCacheChannel* c) { return c->SamplingType() == qzCacheChannel::kIrregular && c->Times().empty(); }
 
 } // namespace
 
@@ -412,7 +412,7 @@ bool qzCacheFile::loadTimes(int i)
 {
     const qzCacheChannel* c = Channel(i);
     if (!c) return false;
-    if (!NeedsTimes(c)) return true;
+    if (!CacheNeedsTimes(c)) return true;
     if (cacheType == kOneFile) return LoadTimesFromOneFile(i);
     if (cacheType != kOneFilePerFrame) return false;
     std::vector<int> listed;
@@ -422,13 +422,13 @@ bool qzCacheFile::loadTimes(int i)
 bool qzCacheFile::loadAllTimes()
 {
     bool needed = false;
-    for (const qzCacheChannel* c : mChannels) needed = needed || NeedsTimes(c);
+    for (const qzCacheChannel* c : mChannels) needed = needed || CacheNeedsTimes(c);
     if (!needed) return true;
     std::vector<int> listed;
     if (cacheType == kOneFilePerFrame && !listFrameTimes(listed)) return false;
     bool ok = true;
     for (int i = 0; i < channelCount(); ++i) {
-        if (!NeedsTimes(mChannels[size_t(i)])) continue;
+        if (!CacheNeedsTimes(mChannels[size_t(i)])) continue;
         if (cacheType == kOneFilePerFrame) ok = LoadTimesPerFrame(i, listed) && ok;
         else if (cacheType == kOneFile) ok = LoadTimesFromOneFile(i) && ok;
         else ok = false;
@@ -725,7 +725,7 @@ bool qzCacheFile::Interpolate(int i, int time, int count, void*& data, int& gotC
     const int type = c->DataType();
     const size_t bytes = size_t(uint32_t(count)) * qzCacheChannel::ElementSize(type);
     auto readInto = [&](int at, CacheBuffer& buffer) {
-        buffer = AllocateSample(type, count);
+        buffer = CacheAllocateSample(type, count);
         if (!buffer) return false;
         void* p = buffer.get();
         int got = 0;
@@ -754,18 +754,18 @@ bool qzCacheFile::Interpolate(int i, int time, int count, void*& data, int& gotC
     switch (type) {
     case 2:
     case 3:
-        BlendValues<double, double>(static_cast<double*>(data), static_cast<const double*>(first),
+        CacheBlendValues<double, double>(static_cast<double*>(data), static_cast<const double*>(first),
                                     static_cast<const double*>(vb.get()), static_cast<const double*>(vc.get()),
                                     static_cast<const double*>(last), values, u, cubic);
         break;
     case 4:
-        BlendValues<int32_t, float>(static_cast<int32_t*>(data), static_cast<const int32_t*>(first),
+        CacheBlendValues<int32_t, float>(static_cast<int32_t*>(data), static_cast<const int32_t*>(first),
                                     static_cast<const int32_t*>(vb.get()), static_cast<const int32_t*>(vc.get()),
                                     static_cast<const int32_t*>(last), values, u, cubic);
         break;
     case 5:
     case 6:
-        BlendValues<float, float>(static_cast<float*>(data), static_cast<const float*>(first),
+        CacheBlendValues<float, float>(static_cast<float*>(data), static_cast<const float*>(first),
                                   static_cast<const float*>(vb.get()), static_cast<const float*>(vc.get()),
                                   static_cast<const float*>(last), values, u, cubic);
         break;
@@ -787,7 +787,7 @@ bool qzCacheFile::copySample(int i, int time, qzCacheFile& other, int j, bool us
     }
     int count = 0;
     if (!sampleSize(i, sizeAt, count) || count <= 0) return false;
-    CacheBuffer buffer = AllocateSample(from->DataType(), count);
+    CacheBuffer buffer = CacheAllocateSample(from->DataType(), count);
     if (!buffer) return false;
     void* data = buffer.get();
     int got = 0;
@@ -869,7 +869,7 @@ bool qzCacheFile::loadIntoWindow(int time)
         bool ok = true;
         if (mReadAheadIo->findChannel(c->Name())) {
             const int count = mReadAheadIo->readSize();
-            CacheBuffer buffer = AllocateSample(c->DataType(), count);
+            CacheBuffer buffer = CacheAllocateSample(c->DataType(), count);
             ok = buffer && ReadRecord(*mReadAheadIo, c->DataType(), count, buffer.get()) &&
                  c->Store(buffer.get(), count, true, time, false);
         }

@@ -1,0 +1,118 @@
+// KVIB streams: byte streams opened by name. The name picks a plain file, a standard stream
+// ("stdin", "stdout", "stderr"), an open descriptor ("fd:N"), a caller's memory block
+// ("mem:ADDRESS,SIZE"), a read-only memory image of a file ("mmap:PATH") or a command ("pipe:CMD"
+// or "|CMD", run without a shell). A prefix is a word before ":" holding no "/" or "\": "/data/a:b"
+// and "C:\a.mc" are plain files, and an unknown prefix ("x:y") opens its path "y" as a plain file.
+// Names are the caller's: nothing that reads scene files hands one in.
+//
+// One template serves both flavours: KvibStream counts in 32 bits, KvibStream8 in 64 (the suffix-8
+// functions). Writes to files go through a 5 MiB buffer; reads of a pipe or other unseekable input
+// can be given back (kvibUnread). Failures leave a code in the per-thread error (kvibError.h). The
+// list of open streams is shared by both flavours and kept under a lock.
+#pragma once
+
+#include "sdk/formats/cache/components/iff/KVIB/kvibError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Stream flags.
+enum : uint32_t {
+    kKvibRead = 0x1,
+    kKvibWrite = 0x2,
+    kKvibUnseekable = 0x10,
+    kKvibMemory = 0x80,
+    kKvibMemoryImage = 0x100,
+    kKvibStandard = 0x800,
+    kKvibDeleteOnClose = 0x1000,
+    kKvibLastWrite = 0x4000000,
+    kKvibLastRead = 0x8000000,
+};
+
+// The open-stream list's links; every stream of either flavour starts with them.
+struct KvibListLinks {
+    KvibListLinks* previous = nullptr;
+    KvibListLinks* next = nullptr;
+};
+
+template <bool Wide> struct KvibStreamT : KvibListLinks {
+    using Size = std::conditional_t<Wide, int64_t, int32_t>;
+    static constexpr Size kUnknown = -16;
+
+    std::string name;         // as opened, after the rewrites ("|x" becomes "pipe:x")
+    size_t pathOffset = 0;    // where the name's path begins, after its prefix
+    std::FILE* file = nullptr;
+    uint8_t* data = nullptr;  // memory and memory-image streams
+    Size size = 0;
+    Size extent = 0;
+    Size position = 0;
+    uint32_t flags = 0;
+    int64_t process = -1;     // the command behind a pipe stream
+    size_t mappedBytes = 0;   // of a memory image
+    std::vector<uint8_t> scratch;
+    std::vector<uint8_t> pushback;
+    std::vector<uint8_t> writeBuffer;
+    Size writeHighWater = 0;
+    Size writePosition = 0;
+    Size writeCapacity = 0;
+    size_t userAreaSize = 0;
+
+    const char* path() const { return name.c_str() + pathOffset; }
+    // The bytes after the stream object asked for by kvibOpenSized.
+    void* userArea() { return userAreaSize ? reinterpret_cast<uint8_t*>(this) + sizeof(*this) : nullptr; }
+};
+
+using KvibStream = KvibStreamT<false>;
+using KvibStream8 = KvibStreamT<true>;
+
+template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const char* mode, size_t objectSize);
+template <bool Wide> KvibStreamT<Wide>* kvibReopenT(const char* name, const char* mode, KvibStreamT<Wide>* stream);
+template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* stream);
+template <bool Wide> int kvibAbandonT(KvibStreamT<Wide>* stream);
+template <bool Wide> typename KvibStreamT<Wide>::Size kvibReadT(KvibStreamT<Wide>* stream, void* buffer,
+                                                                typename KvibStreamT<Wide>::Size length);
+template <bool Wide> typename KvibStreamT<Wide>::Size kvibUnreadT(KvibStreamT<Wide>* stream, const void* bytes,
+                                                                  typename KvibStreamT<Wide>::Size length);
+template <bool Wide> const uint8_t* kvibReadDirectT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size length);
+template <bool Wide> typename KvibStreamT<Wide>::Size kvibWriteT(KvibStreamT<Wide>* stream, const void* bytes,
+                                                                 typename KvibStreamT<Wide>::Size length);
+template <bool Wide> int kvibSeekT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size offset, int origin);
+template <bool Wide> int kvibFlushT(KvibStreamT<Wide>* stream);
+template <bool Wide> char* kvibGetLineT(KvibStreamT<Wide>* stream, char* buffer, int capacity);
+template <bool Wide> int kvibPutStringT(KvibStreamT<Wide>* stream, const char* text);
+template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size capacity);
+
+// The 4-byte flavour.
+inline KvibStream* kvibOpen(const char* name, const char* mode) { return kvibOpenSizedT<false>(name, mode, sizeof(KvibStream)); }
+inline KvibStream* kvibOpenSized(const char* name, const char* mode, size_t size) { return kvibOpenSizedT<false>(name, mode, size); }
+inline KvibStream* kvibReopen(const char* name, const char* mode, KvibStream* s) { return kvibReopenT<false>(name, mode, s); }
+inline int kvibClose(KvibStream* s) { return kvibCloseT<false>(s); }
+inline int kvibAbandon(KvibStream* s) { return kvibAbandonT<false>(s); }
+inline int32_t kvibRead(KvibStream* s, void* buffer, int32_t length) { return kvibReadT<false>(s, buffer, length); }
+inline int32_t kvibUnread(KvibStream* s, const void* bytes, int32_t length) { return kvibUnreadT<false>(s, bytes, length); }
+inline const uint8_t* kvibReadDirect(KvibStream* s, int32_t length) { return kvibReadDirectT<false>(s, length); }
+inline int32_t kvibWrite(KvibStream* s, const void* bytes, int32_t length) { return kvibWriteT<false>(s, bytes, length); }
+inline int kvibSeek(KvibStream* s, int32_t offset, int origin) { return kvibSeekT<false>(s, offset, origin); }
+inline int kvibFlush(KvibStream* s) { return kvibFlushT<false>(s); }
+inline char* kvibGetLine(KvibStream* s, char* buffer, int capacity) { return kvibGetLineT<false>(s, buffer, capacity); }
+inline int kvibPutString(KvibStream* s, const char* text) { return kvibPutStringT<false>(s, text); }
+inline void kvibSetWriteBuffer(KvibStream* s, int32_t capacity) { kvibSetWriteBufferT<false>(s, capacity); }
+
+// Library-wide settings and queries shared by both flavours.
+// kind 1 temporary-copy policy, 2 memory images for every plain read, 3 automatic output
+// compression, 4 input compression test.
+void kvibSetOption(int kind, int value);
+int kvibGetOptions();
+// 1 ms waits a read may spend at the end of input for more data; a negative count stores 0.
+int kvibSetReadRetries(int count);
+// 1 for a mode beginning with 'r', 2 for 'w', 0 otherwise.
+int kvibModeKind(const char* mode);
+bool kvibIsTerminal(const char* name);
+// Whether the name can be opened for writing (the file is then created or emptied).
+bool kvibCanCreate(const char* name);
+// Streams of both flavours open now.
+int kvibOpenStreamCount();
