@@ -1,6 +1,7 @@
 #include "platform/PlatformProcess.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -99,6 +100,10 @@ std::FILE* OpenDescriptor(int fd, const char* mode) { return fd < 0 || !mode ? n
 
 int DescriptorOf(std::FILE* file) { return file ? fileno(file) : -1; }
 
+bool SeekDescriptor(int fd, int64_t offset) { return fd >= 0 && lseek(fd, off_t(offset), SEEK_SET) == off_t(offset); }
+
+int DuplicateDescriptor(int fd) { return fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
 DescriptorKind GetDescriptorKind(int fd, int64_t* size)
 {
     struct stat status = {};
@@ -126,6 +131,51 @@ void UnmapDescriptor(void* address, size_t size)
 {
     if (address && size) munmap(address, size);
 }
+
+bool GetEnvironment(const char* name, std::string& value)
+{
+    const char* text = name ? std::getenv(name) : nullptr;
+    if (!text) return false;
+    value = text;
+    return true;
+}
+
+bool SetEnvironment(const char* name, const char* value)
+{
+    return name && value && setenv(name, value, 1) == 0;
+}
+
+bool CanAccess(const char* path, bool write) { return path && access(path, write ? R_OK | W_OK : R_OK) == 0; }
+
+namespace {
+
+std::string TemporaryTemplate(const char* folder, const char* prefix)
+{
+    std::string text = folder && *folder ? folder : "/tmp";
+    if (text.back() != '/') text += '/';
+    return text + (prefix ? prefix : "") + "XXXXXX";
+}
+
+} // namespace
+
+int OpenAnonymousTemporary(const char* folder, const char* prefix)
+{
+    std::string text = TemporaryTemplate(folder, prefix);
+    const int fd = mkostemp(text.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(text.c_str());
+    return fd;
+}
+
+std::string CreateTemporaryName(const char* folder, const char* prefix)
+{
+    std::string text = TemporaryTemplate(folder, prefix);
+    const int fd = mkostemp(text.data(), O_CLOEXEC);
+    if (fd < 0) return std::string();
+    close(fd);
+    return text;
+}
+
+int ProcessId() { return int(getpid()); }
 
 int LastSystemError() { return errno; }
 

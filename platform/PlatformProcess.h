@@ -35,6 +35,10 @@ void CloseDescriptor(int fd);
 // A C stream over an open descriptor (which it then owns); null on failure.
 std::FILE* OpenDescriptor(int fd, const char* mode);
 int DescriptorOf(std::FILE* file);
+// Moves the descriptor's own offset (not a C stream's buffered position) to the byte.
+bool SeekDescriptor(int fd, int64_t offset);
+// A close-on-exec copy of the descriptor, or -1.
+int DuplicateDescriptor(int fd);
 enum class DescriptorKind { Missing, Regular, Directory, Fifo, CharacterDevice, Other };
 // What the descriptor refers to; *size (optional) gets its length.
 DescriptorKind GetDescriptorKind(int fd, int64_t* size = nullptr);
@@ -45,6 +49,17 @@ bool SyncDescriptor(int fd);
 // or for size 0.
 void* MapDescriptor(int fd, size_t size);
 void UnmapDescriptor(void* address, size_t size);
+// The environment variable's value; false when it is not set.
+bool GetEnvironment(const char* name, std::string& value);
+bool SetEnvironment(const char* name, const char* value);
+// Whether the path can be read (and written); the system error tells why not.
+bool CanAccess(const char* path, bool write);
+// A new file "<folder>/<prefix>XXXXXX" made by mkstemp (mode 0600), opened for reading and writing
+// and already removed from the folder: it goes with its descriptor. -1 on failure.
+int OpenAnonymousTemporary(const char* folder, const char* prefix);
+// A new empty file "<folder>/<prefix>XXXXXX" (mkstemp, mode 0600): its name, or empty.
+std::string CreateTemporaryName(const char* folder, const char* prefix);
+int ProcessId();
 // The calling thread's last system error number, and setting it.
 int LastSystemError();
 void SetSystemError(int code);

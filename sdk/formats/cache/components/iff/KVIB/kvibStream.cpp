@@ -4,6 +4,7 @@
 #include "platform/PlatformProcess.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/cache/components/iff/KVIB/kvibCommand.h"
+#include "sdk/formats/cache/components/iff/KVIB/kvibSearch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,7 +62,7 @@ bool KvibParseDecimal(const char* begin, const char* end, int64_t& value)
     return error == std::errc() && next == end;
 }
 
-enum class KvibNameKind { Plain, Standard, Descriptor, Memory, MemoryImage, Pipe };
+enum class KvibNameKind { Plain, Standard, Descriptor, Memory, MemoryImage, Pipe, Driver };
 
 // A prefix is a word of two or more characters before the first ":" holding no separator; a single
 // letter before ":" is a drive.
@@ -76,8 +77,7 @@ KvibNameKind KvibClassify(const std::string& name, size_t& pathOffset)
         if (prefix == "pipe") return KvibNameKind::Pipe;
         if (prefix == "fd") return KvibNameKind::Descriptor;
         if (prefix == "mem") return KvibNameKind::Memory;
-        // A driver program would serve other prefixes; none is installed, so the path is a file.
-        return KvibNameKind::Plain;
+        return KvibNameKind::Driver;
     }
     if (name == "stdin" || name == "stdout" || name == "stderr") return KvibNameKind::Standard;
     return KvibNameKind::Plain;
@@ -101,6 +101,12 @@ void kvibSetOption(int kind, int value)
 }
 
 int kvibGetOptions() { return gKvibOptions.load(); }
+
+void kvibSetOptionBit(int bit, bool on)
+{
+    if (on) gKvibOptions.fetch_or(bit);
+    else gKvibOptions.fetch_and(~bit);
+}
 
 int kvibSetReadRetries(int count)
 {
@@ -213,6 +219,7 @@ template <bool Wide> int KvibReleaseFiles(KvibS<Wide>* s, bool sync)
 }
 
 template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode);
+template <bool Wide> bool KvibCompression(KvibS<Wide>* s, bool reading);
 
 // "pipe:" streams: the command's output (reading) or input (writing) on a pipe whose other end
 // this stream reads or writes as "fd:N".
@@ -291,12 +298,32 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
         flags |= kKvibUnseekable;
         statFile = false;
         break;
+    case KvibNameKind::Driver:
     case KvibNameKind::MemoryImage:
     case KvibNameKind::Plain: {
+        if (kind == KvibNameKind::Driver) {
+            // "name@driver:path" or "driver:path": a driver program on the driver path serves it.
+            std::string driver = s->name.substr(0, s->pathOffset - 1);
+            if (const size_t at = driver.find('@'); at != std::string::npos) driver = driver.substr(at + 1);
+            std::string folder;
+            if (kvibFindDriver(driver.c_str(), folder)) {
+                const std::string command = folder + driver + (reading ? " read " : " write ") + path;
+                if (!KvibOpenPipe(s, command.c_str(), mode)) return false;
+                flags |= kKvibUnseekable | kKvibDriver;
+                statFile = false;
+                break;
+            }
+        }
+        std::string opened = path;
+        if (reading) {
+            // Files read are looked up in the current search list.
+            if (!kvibFindInSearchList(path, mode, s->foundDirectory)) return false;
+            opened = s->foundDirectory + path;
+        }
         const bool image = (kind == KvibNameKind::MemoryImage && std::strcmp(mode, "r") == 0) ||
                            (kind == KvibNameKind::Plain && reading && std::strcmp(mode, "r") == 0 &&
                             (gKvibOptions.load() & 0x100));
-        s->file = Platform::OpenFile(path, mode);
+        s->file = Platform::OpenFile(opened.c_str(), mode);
         if (image) flags |= kKvibMemoryImage;
         break;
     }
@@ -357,6 +384,62 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
             kvibUnreadT<Wide>(s, &probe, 1);
         }
     }
+    return kind == KvibNameKind::Standard || KvibCompression(s, reading);
+}
+
+// Output named ".Z" goes through "compress"; input that starts with the compress magic through
+// "zcat". Either command works on the file's own descriptor; the stream keeps the pipe's other end.
+// Input that is not a seekable file is left as it is: its bytes could only reach a command through
+// a pump thread. An input with nothing at all to read fails.
+template <bool Wide> bool KvibCompression(KvibS<Wide>* s, bool reading)
+{
+    const int options = gKvibOptions.load();
+    if (!reading) {
+        if ((options & 0x200) || (s->flags & (kKvibUnseekable | kKvibMemory | kKvibMemoryImage)) ||
+            !kvibHasExtension(s->name.c_str(), "Z"))
+            return true;
+    } else {
+        if (options & 0x400) return true;
+        uint8_t magic[2] = {};
+        const auto got = kvibReadT<Wide>(s, magic, 2);
+        if (got <= 0) {
+            Platform::SetSystemError(std::strncmp(s->name.c_str(), "fd:", 3) == 0 ? ENOENT : EPIPE);
+            KvibFailSystem();
+            return false;
+        }
+        kvibUnreadT<Wide>(s, magic, got);
+        if (got < 2 || magic[0] != 0x1F || magic[1] != 0x9D ||
+            (s->flags & (kKvibUnseekable | kKvibMemory | kKvibMemoryImage)))
+            return true;
+        // The command reads the descriptor itself, from the start, whatever this side buffered.
+        if (!Platform::SeekDescriptor(Platform::DescriptorOf(s->file), 0)) {
+            KvibFailSystem();
+            return false;
+        }
+    }
+    int ends[2];
+    if (!Platform::CreatePipe(ends)) {
+        KvibFailSystem();
+        return false;
+    }
+    const int fd = Platform::DescriptorOf(s->file);
+    const int64_t pid = reading ? kvibRunCommand("zcat", fd, ends[1]) : kvibRunCommand("compress", ends[0], fd);
+    Platform::CloseDescriptor(reading ? ends[1] : ends[0]);
+    const int kept = reading ? ends[0] : ends[1];
+    std::FILE* pipe = pid < 0 ? nullptr : Platform::OpenDescriptor(kept, reading ? "rb" : "wb");
+    if (!pipe) {
+        Platform::CloseDescriptor(kept);
+        if (pid >= 0) Platform::WaitProcess(pid);
+        KvibFailSystem();
+        return false;
+    }
+    std::fclose(s->file); // the command holds its own copy
+    s->file = pipe;
+    s->process = pid;
+    s->flags |= kKvibUnseekable;
+    s->size = s->extent = KvibS<Wide>::kUnknown;
+    s->position = 0;
+    s->pushback.clear();
     return true;
 }
 

@@ -1,8 +1,12 @@
 // KVIB streams: byte streams opened by name. The name picks a plain file, a standard stream
 // ("stdin", "stdout", "stderr"), an open descriptor ("fd:N"), a caller's memory block
-// ("mem:ADDRESS,SIZE"), a read-only memory image of a file ("mmap:PATH") or a command ("pipe:CMD"
-// or "|CMD", run without a shell). A prefix is a word before ":" holding no "/" or "\": "/data/a:b"
-// and "C:\a.mc" are plain files, and an unknown prefix ("x:y") opens its path "y" as a plain file.
+// ("mem:ADDRESS,SIZE"), a read-only memory image of a file ("mmap:PATH"), a command ("pipe:CMD" or
+// "|CMD", run without a shell) or a driver program found on the driver path ("drv:PATH" runs
+// "drv read PATH" or "drv write PATH"). A prefix is a word of two or more characters before ":"
+// holding no "/" or "\": "/data/a:b" and "C:\a.mc" are plain files, and a prefix naming no
+// driver ("xy:z") opens its path "z" as a plain file. Files read are looked up in the current
+// search list (kvibSearch.h); input starting with the compress magic is read through "zcat" and
+// output named ".Z" written through "compress".
 // Names are the caller's: nothing that reads scene files hands one in.
 //
 // One template serves both flavours: KvibStream counts in 32 bits, KvibStream8 in 64 (the suffix-8
@@ -29,6 +33,7 @@ enum : uint32_t {
     kKvibMemoryImage = 0x100,
     kKvibStandard = 0x800,
     kKvibDeleteOnClose = 0x1000,
+    kKvibDriver = 0x2000,
     kKvibLastWrite = 0x4000000,
     kKvibLastRead = 0x8000000,
 };
@@ -60,6 +65,7 @@ template <bool Wide> struct KvibStreamT : KvibListLinks {
     Size writePosition = 0;
     Size writeCapacity = 0;
     size_t userAreaSize = 0;
+    std::string foundDirectory; // the search-list directory a file read was found in
 
     const char* path() const { return name.c_str() + pathOffset; }
     // The bytes after the stream object asked for by kvibOpenSized.
@@ -107,6 +113,8 @@ inline void kvibSetWriteBuffer(KvibStream* s, int32_t capacity) { kvibSetWriteBu
 // compression, 4 input compression test.
 void kvibSetOption(int kind, int value);
 int kvibGetOptions();
+// Sets or clears bits of the options word (0x1: search-list entries that find a file move first).
+void kvibSetOptionBit(int bit, bool on);
 // 1 ms waits a read may spend at the end of input for more data; a negative count stores 0.
 int kvibSetReadRetries(int count);
 // 1 for a mode beginning with 'r', 2 for 'w', 0 otherwise.
