@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <cstring>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -176,6 +179,30 @@ std::string CreateTemporaryName(const char* folder, const char* prefix)
 }
 
 int ProcessId() { return int(getpid()); }
+
+bool GetOwnerAndGroup(const char* path, std::string& owner, std::string& group)
+{
+    struct stat status = {};
+    if (!path || lstat(path, &status) != 0) return false;
+    std::vector<char> buffer(16384);
+    struct passwd user = {}, *userFound = nullptr;
+    owner = getpwuid_r(status.st_uid, &user, buffer.data(), buffer.size(), &userFound) == 0 && userFound
+                ? std::string(user.pw_name)
+                : std::to_string(status.st_uid);
+    struct group team = {}, *teamFound = nullptr;
+    group = getgrgid_r(status.st_gid, &team, buffer.data(), buffer.size(), &teamFound) == 0 && teamFound
+                ? std::string(team.gr_name)
+                : std::to_string(status.st_gid);
+    return true;
+}
+
+std::string SystemErrorText(int code)
+{
+    char buffer[256] = {};
+    // The GNU form may hand back its own static text instead of filling the buffer.
+    const char* text = strerror_r(code, buffer, sizeof buffer);
+    return text ? std::string(text) : std::string();
+}
 
 int LastSystemError() { return errno; }
 

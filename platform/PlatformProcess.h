@@ -60,6 +60,11 @@ int OpenAnonymousTemporary(const char* folder, const char* prefix);
 // A new empty file "<folder>/<prefix>XXXXXX" (mkstemp, mode 0600): its name, or empty.
 std::string CreateTemporaryName(const char* folder, const char* prefix);
 int ProcessId();
+// The names of the file's owner and group (getpwuid_r, getgrgid_r); false when the file cannot be
+// asked. A number without a name comes back as the number.
+bool GetOwnerAndGroup(const char* path, std::string& owner, std::string& group);
+// The system's text for an error number (strerror_r).
+std::string SystemErrorText(int code);
 // The calling thread's last system error number, and setting it.
 int LastSystemError();
 void SetSystemError(int code);

@@ -1,11 +1,11 @@
 #include "sdk/formats/cache/components/qz/qzCache/qzCacheFile.h"
 
-#include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/cache/components/qz/qzCache/qzCacheChannel.h"
 #include "sdk/formats/cache/components/qz/qzCache/qzCacheDescription.h"
 #include "sdk/formats/cache/components/qz/qzCache/qzCacheFileIO.h"
 #include "sdk/formats/cache/components/qz/qzCache/qzPath.h"
+#include "sdk/formats/cache/components/qz/qzCache/qzTransport.h"
 
 #include <algorithm>
 #include <climits>
@@ -465,15 +465,19 @@ bool qzCacheFile::listFrameTimes(std::vector<int>& times) const
 {
     times.clear();
     // The directory is a prefix ending in a separator; an empty one is the current directory.
-    const char* folder = directory.Length() ? directory.Utf8() : ".";
-    Platform::FolderSearch search;
-    if (!search.Open(folder)) return false;
+    // Its "/" stay as they are: they are this system's separators.
+    struct HandleDeleter {
+        void operator()(qzResourceHandle* handle) const { QelDelete(handle); }
+    };
+    std::unique_ptr<qzResourceHandle, HandleDeleter> folder(
+        qzTransportRegistry::Instance().OpenHandle(directory.Length() ? directory : qzWString(u".")));
+    qzStringList entries;
+    if (!folder || !folder->List(entries, false).ok()) return false;
     const qzWString prefix = name + qzWString(u"Frame");
     const int64_t low = SmallestStart(), high = LargestEnd();
-    do {
-        const char* entry = search.GetName();
-        if (std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) continue;
-        const qzWString base = qzPath(qzWString(entry, 1)).pathBase();
+    for (const qzWString& entry : entries) {
+        if (entry == qzWString(u".") || entry == qzWString(u"..")) continue;
+        const qzWString base = qzPath(entry).pathBase();
         if (base.Length() < prefix.Length() || base.Find(prefix) != 0) continue;
         const qzWString rest = base.Substring(prefix.Length());
         const uint32_t tick = rest.Find(u"Tick");
@@ -481,7 +485,7 @@ bool qzCacheFile::listFrameTimes(std::vector<int>& times) const
         const int64_t extra = tick == qzNpos ? 0 : CacheLeadingNumber(rest.PtrAt(tick + 4));
         const int64_t time = frame * ticksPerFrame + extra;
         if (time >= low && time <= high) times.push_back(int(time));
-    } while (search.Next());
+    }
     return true;
 }
 
