@@ -201,4 +201,41 @@ TEST(KvibStreams, OptionsModesAndRetries)
     EXPECT_FALSE(kvibIsTerminal("mem:1,2"));
 }
 
+TYPED_TEST(KvibStreamTest, FiltersStandBetweenAStreamAndItsData)
+{
+    constexpr bool W = TestFixture::W;
+    // A file hands the command its own descriptor, from where the stream stands.
+    const std::string file = this->Put("filtered.txt", "skip:kept");
+    auto* plain = TestFixture::Open(file, "r");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(kvibSeekT<W>(plain, 5, 0), 0);
+    plain = kvibOpenPipeStreamT<W>("cat", "r", plain, true);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(TestFixture::ReadAll(plain), "kept");
+    EXPECT_EQ(kvibCloseT<W>(plain), 0);
+
+    // Memory is fed to the command, and the command's output drained into memory, by pumps.
+    char source[] = "hello";
+    const std::string in = "mem:" + std::to_string(reinterpret_cast<uintptr_t>(source)) + ",5";
+    auto* fed = kvibOpenPipeStreamT<W>("cat", "r", TestFixture::Open(in, "r"), true);
+    ASSERT_NE(fed, nullptr);
+    EXPECT_EQ(TestFixture::ReadAll(fed), "hello");
+    EXPECT_EQ(kvibCloseT<W>(fed), 0);
+    char target[8] = {};
+    const std::string out = "mem:" + std::to_string(reinterpret_cast<uintptr_t>(target)) + ",7";
+    auto* drained = kvibOpenPipeStreamT<W>("tr a-z A-Z", "w", TestFixture::Open(out, "w"), true);
+    ASSERT_NE(drained, nullptr);
+    EXPECT_EQ(kvibPutStringT<W>(drained, "shout"), 0);
+    EXPECT_EQ(kvibCloseT<W>(drained), 0); // waits for the command and the pump
+    EXPECT_STREQ(target, "SHOUT");
+
+    // A command of its own, and one an interpreter would have to read.
+    auto* own = kvibOpenPipeStreamT<W>(("cat " + file).c_str(), "r", nullptr, false);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(TestFixture::ReadAll(own), "skip:kept");
+    kvibCloseT<W>(own);
+    EXPECT_EQ(kvibOpenPipeStreamT<W>("cat > x", "r", TestFixture::Open(file, "r"), true), nullptr);
+    EXPECT_EQ(kvibGetError(), kKvibErrorSystem);
+}
+
 } // namespace

@@ -85,6 +85,51 @@ KvibNameKind KvibClassify(const std::string& name, size_t& pathOffset)
 
 } // namespace
 
+// A pump thread and what it works on: it owns its source or destination (the stream's earlier
+// file, memory or memory image) until it ends, apart from the stream the caller keeps using.
+struct KvibPump {
+    std::thread thread;
+    int fd = -1;                 // the pipe end it writes (feeder) or reads (drainer)
+    std::vector<uint8_t> first;  // bytes delivered before the file's (a feeder's pushback)
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;           // feeder: bytes to send; drainer: room in the memory block
+    uint8_t* memory = nullptr;   // drainer into memory
+    std::FILE* file = nullptr;   // feeder from / drainer into a file
+    bool closeFile = false;
+    void* mapped = nullptr;      // a memory image to unmap at the end
+    size_t mappedBytes = 0;
+    bool feeder = true;
+
+    void Run()
+    {
+        uint8_t block[kKvibStep];
+        if (feeder) {
+            bool ok = first.empty() || Platform::WriteDescriptor(fd, first.data(), first.size());
+            for (size_t at = 0; ok && at < length; at += kKvibStep)
+                ok = Platform::WriteDescriptor(fd, bytes + at, std::min(kKvibStep, length - at));
+            for (size_t n; ok && file && (n = std::fread(block, 1, sizeof block, file)) > 0;)
+                ok = Platform::WriteDescriptor(fd, block, n);
+            if (!ok) kvibSetError(kKvibErrorSystem);
+        } else {
+            size_t used = 0;
+            for (int64_t n; (n = Platform::ReadDescriptor(fd, block, sizeof block)) > 0;) {
+                if (memory) {
+                    // The caller's block ends where it ends; the rest of the output is dropped.
+                    const size_t room = std::min(size_t(n), length - used);
+                    std::memcpy(memory + used, block, room);
+                    used += room;
+                } else if (file) {
+                    std::fwrite(block, 1, size_t(n), file);
+                }
+            }
+        }
+        Platform::CloseDescriptor(fd);
+        if (file && closeFile) std::fclose(file);
+        else if (file) std::fflush(file);
+        Platform::UnmapDescriptor(mapped, mappedBytes);
+    }
+};
+
 // ---- Library-wide ----------------------------------------------------------------------------
 
 void kvibSetOption(int kind, int value)
@@ -208,6 +253,12 @@ template <bool Wide> int KvibReleaseFiles(KvibS<Wide>* s, bool sync)
         // The command sees the end of its input or output first, then is waited for.
         Platform::WaitProcess(s->process);
         s->process = -1;
+    }
+    if (s->pump) {
+        // A drainer still copying the command's last output finishes before the close returns.
+        if (s->pump->thread.joinable()) s->pump->thread.join();
+        QelDelete(s->pump);
+        s->pump = nullptr;
     }
     if ((s->flags & kKvibDeleteOnClose) && *s->path()) Platform::RemoveFile(s->path());
     s->pushback.clear();
@@ -776,6 +827,111 @@ template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* s, typename Kvi
     s->writeBuffer.assign(capacity > 0 ? size_t(capacity) + 256 : 0, 0);
 }
 
+template <bool Wide>
+KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, KvibStreamT<Wide>* s, bool filter)
+{
+    if (!command || !kvibModeKind(mode)) {
+        kvibSetError(kKvibErrorBadName);
+        if (s) kvibCloseT(s);
+        return nullptr;
+    }
+    const std::string pipeName = std::string("pipe:") + command;
+    if (!s) return kvibOpenSizedT<Wide>(pipeName.c_str(), mode, sizeof(KvibS<Wide>));
+    if (!filter) {
+        const std::string name = s->name;
+        KvibS<Wide>* reopened = kvibReopenT<Wide>(pipeName.c_str(), mode, s);
+        if (reopened) reopened->name = name;
+        return reopened;
+    }
+    const bool reading = mode[0] == 'r';
+    if (!KvibFlushBuffer(s)) {
+        kvibCloseT(s);
+        return nullptr;
+    }
+    KvibPump* pump = nullptr;
+    int fileFd = -1;
+    const bool inMemory = KvibIsMemory(s);
+    if (inMemory || (s->flags & kKvibUnseekable)) {
+        if (inMemory && s->size == KvibS<Wide>::kUnknown) {
+            kvibSetError(kKvibErrorBadName); // a block of unknown size cannot be pumped
+            kvibCloseT(s);
+            return nullptr;
+        }
+        pump = QelNew<KvibPump>();
+        if (!pump) {
+            kvibSetError(kKvibErrorNoMemory);
+            kvibCloseT(s);
+            return nullptr;
+        }
+        pump->feeder = reading;
+        if (inMemory) {
+            pump->memory = reading ? nullptr : s->data + s->position;
+            pump->bytes = reading ? s->data + s->position : nullptr;
+            pump->length = size_t(s->size - s->position);
+        } else {
+            pump->file = s->file;
+            pump->closeFile = !(s->flags & kKvibStandard);
+            pump->first.swap(s->pushback);
+            s->file = nullptr;
+        }
+        if (s->flags & kKvibMemoryImage) {
+            pump->mapped = s->data;
+            pump->mappedBytes = s->mappedBytes;
+            s->mappedBytes = 0;
+            s->flags &= ~kKvibMemoryImage;
+        }
+    } else {
+        fileFd = Platform::DescriptorOf(s->file);
+        // The command works on the file from where the stream stands.
+        std::fflush(s->file);
+        Platform::SeekDescriptor(fileFd, int64_t(s->position));
+    }
+    int streamEnds[2] = {-1, -1}, pumpEnds[2] = {-1, -1};
+    bool ok = Platform::CreatePipe(streamEnds) && (!pump || Platform::CreatePipe(pumpEnds));
+    int64_t pid = -1;
+    if (ok) {
+        // Reading: input from the file or the feeder, output to the stream. Writing: the reverse.
+        const int commandIn = reading ? (pump ? pumpEnds[0] : fileFd) : streamEnds[0];
+        const int commandOut = reading ? streamEnds[1] : (pump ? pumpEnds[1] : fileFd);
+        pid = kvibRunCommand(command, commandIn, commandOut);
+        ok = pid >= 0;
+    }
+    // The ends the command holds now go; the pump keeps its own end.
+    Platform::CloseDescriptor(reading ? streamEnds[1] : streamEnds[0]);
+    if (pump) {
+        Platform::CloseDescriptor(reading ? pumpEnds[0] : pumpEnds[1]);
+        pump->fd = reading ? pumpEnds[1] : pumpEnds[0];
+    }
+    const int kept = reading ? streamEnds[0] : streamEnds[1];
+    std::FILE* pipe = ok ? Platform::OpenDescriptor(kept, reading ? "rb" : "wb") : nullptr;
+    if (!pipe) {
+        Platform::CloseDescriptor(kept);
+        if (pump) {
+            Platform::CloseDescriptor(pump->fd);
+            if (pump->file && pump->closeFile) std::fclose(pump->file);
+            Platform::UnmapDescriptor(pump->mapped, pump->mappedBytes);
+            QelDelete(pump);
+        }
+        if (pid >= 0) Platform::WaitProcess(pid);
+        kvibCloseT(s);
+        kvibSetError(kKvibErrorSystem);
+        return nullptr;
+    }
+    if (s->file) std::fclose(s->file); // a file the command holds a copy of
+    s->file = pipe;
+    s->data = nullptr;
+    s->flags = (s->flags & ~(kKvibMemory | kKvibMemoryImage | kKvibStandard)) | kKvibUnseekable;
+    s->size = s->extent = KvibS<Wide>::kUnknown;
+    s->position = 0;
+    s->pushback.clear();
+    s->process = pid;
+    if (pump) {
+        pump->thread = std::thread([pump] { pump->Run(); });
+        s->pump = pump;
+    }
+    return s;
+}
+
 #define KVIB_INSTANTIATE(W)                                                                                         \
     template KvibStreamT<W>* kvibOpenSizedT<W>(const char*, const char*, size_t);                                    \
     template KvibStreamT<W>* kvibReopenT<W>(const char*, const char*, KvibStreamT<W>*);                              \
@@ -789,7 +945,8 @@ template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* s, typename Kvi
     template int kvibFlushT<W>(KvibStreamT<W>*);                                                                     \
     template char* kvibGetLineT<W>(KvibStreamT<W>*, char*, int);                                                     \
     template int kvibPutStringT<W>(KvibStreamT<W>*, const char*);                                                    \
-    template void kvibSetWriteBufferT<W>(KvibStreamT<W>*, KvibStreamT<W>::Size);
+    template void kvibSetWriteBufferT<W>(KvibStreamT<W>*, KvibStreamT<W>::Size);                                     \
+    template KvibStreamT<W>* kvibOpenPipeStreamT<W>(const char*, const char*, KvibStreamT<W>*, bool);
 
 KVIB_INSTANTIATE(false)
 KVIB_INSTANTIATE(true)

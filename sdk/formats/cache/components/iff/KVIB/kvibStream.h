@@ -44,6 +44,8 @@ struct KvibListLinks {
     KvibListLinks* next = nullptr;
 };
 
+struct KvibPump;
+
 template <bool Wide> struct KvibStreamT : KvibListLinks {
     using Size = std::conditional_t<Wide, int64_t, int32_t>;
     static constexpr Size kUnknown = -16;
@@ -66,6 +68,7 @@ template <bool Wide> struct KvibStreamT : KvibListLinks {
     Size writeCapacity = 0;
     size_t userAreaSize = 0;
     std::string foundDirectory; // the search-list directory a file read was found in
+    KvibPump* pump = nullptr;   // the thread feeding or draining a filter command
 
     const char* path() const { return name.c_str() + pathOffset; }
     // The bytes after the stream object asked for by kvibOpenSized.
@@ -91,6 +94,14 @@ template <bool Wide> int kvibFlushT(KvibStreamT<Wide>* stream);
 template <bool Wide> char* kvibGetLineT(KvibStreamT<Wide>* stream, char* buffer, int capacity);
 template <bool Wide> int kvibPutStringT(KvibStreamT<Wide>* stream, const char* text);
 template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size capacity);
+// Connects a stream to a command (run without a shell). Without a stream a new one is opened on the
+// command's output (reading) or input (writing). With one and filter clear, the stream is reopened
+// on the command. With filter set the command stands between the stream's data and its reader or
+// writer: a file hands the command its own descriptor; memory and unseekable streams are fed or
+// drained by a pump thread, which closing the stream waits for. Null (error 40) when the command
+// cannot start; the stream given is closed then.
+template <bool Wide>
+KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, KvibStreamT<Wide>* stream, bool filter);
 
 // The 4-byte flavour.
 inline KvibStream* kvibOpen(const char* name, const char* mode) { return kvibOpenSizedT<false>(name, mode, sizeof(KvibStream)); }
@@ -107,6 +118,18 @@ inline int kvibFlush(KvibStream* s) { return kvibFlushT<false>(s); }
 inline char* kvibGetLine(KvibStream* s, char* buffer, int capacity) { return kvibGetLineT<false>(s, buffer, capacity); }
 inline int kvibPutString(KvibStream* s, const char* text) { return kvibPutStringT<false>(s, text); }
 inline void kvibSetWriteBuffer(KvibStream* s, int32_t capacity) { kvibSetWriteBufferT<false>(s, capacity); }
+inline KvibStream* kvibOpenPipeStream(const char* command, const char* mode, KvibStream* s, bool filter)
+{
+    return kvibOpenPipeStreamT<false>(command, mode, s, filter);
+}
+inline KvibStream* kvibOpenFilter(const char* command, const char* mode, KvibStream* s)
+{
+    return kvibOpenPipeStreamT<false>(command, mode, s, true);
+}
+inline KvibStream* kvibOpenCommand(const char* command, const char* mode)
+{
+    return kvibOpenPipeStreamT<false>(command, mode, nullptr, false);
+}
 
 // Library-wide settings and queries shared by both flavours.
 // kind 1 temporary-copy policy, 2 memory images for every plain read, 3 automatic output

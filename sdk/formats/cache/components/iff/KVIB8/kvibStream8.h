@@ -18,3 +18,15 @@ inline int kvibFlush8(KvibStream8* s) { return kvibFlushT<true>(s); }
 inline char* kvibGetLine8(KvibStream8* s, char* buffer, int capacity) { return kvibGetLineT<true>(s, buffer, capacity); }
 inline int kvibPutString8(KvibStream8* s, const char* text) { return kvibPutStringT<true>(s, text); }
 inline void kvibSetWriteBuffer8(KvibStream8* s, int64_t capacity) { kvibSetWriteBufferT<true>(s, capacity); }
+inline KvibStream8* kvibOpenPipeStream8(const char* command, const char* mode, KvibStream8* s, bool filter)
+{
+    return kvibOpenPipeStreamT<true>(command, mode, s, filter);
+}
+inline KvibStream8* kvibOpenFilter8(const char* command, const char* mode, KvibStream8* s)
+{
+    return kvibOpenPipeStreamT<true>(command, mode, s, true);
+}
+inline KvibStream8* kvibOpenCommand8(const char* command, const char* mode)
+{
+    return kvibOpenPipeStreamT<true>(command, mode, nullptr, false);
+}
