@@ -238,4 +238,28 @@ TYPED_TEST(KvibStreamTest, FiltersStandBetweenAStreamAndItsData)
     EXPECT_EQ(kvibGetError(), kKvibErrorSystem);
 }
 
+TEST(KvibStreams, UserBlocksAndMemoryUsage)
+{
+    char block[32] = {};
+    const std::string name = "mem:" + std::to_string(reinterpret_cast<uintptr_t>(block)) + ",32";
+    KvibStream8* s = kvibOpenSized8(name.c_str(), "r", sizeof(KvibStream8) + 64);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->userArea(), nullptr);
+    size_t overhead = 0;
+    EXPECT_EQ(kvibMemoryUsageT<true>(s, &overhead), 0u);
+    EXPECT_EQ(overhead, sizeof(KvibStream8) + 64);
+    // A user block's key is its value, the capacity it was made with.
+    ASSERT_NE(kvibAllocBlock(100, &s->userBlocks), nullptr);
+    EXPECT_EQ(kvibMemoryUsageT<true>(s, &overhead), 100u);
+    EXPECT_EQ(overhead, sizeof(KvibStream8) + 64 + sizeof(KvibNode));
+    EXPECT_EQ(kvibUserBlockUnsupportedT<true>(s, 100), kKvibErrorUnsupported);
+    EXPECT_EQ(kvibFreeUserBlockT<true>(s, 100), 0);
+    EXPECT_EQ(kvibFreeUserBlockT<true>(s, 100), 35);
+    EXPECT_EQ(kvibUserBlockUnsupportedT<true>(s, 100), 35);
+    kvibAllocBlock(16, &s->userBlocks); // freed with the stream
+    EXPECT_EQ(kvibMemoryUsageT<true>(s, nullptr), 16u);
+    EXPECT_GE(kvibMemoryUsageT<true>(nullptr, nullptr), 16u);
+    kvibClose8(s);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 enum kvibErrorCode : int {
     kKvibErrorNoInput = 7,         // a temporary copy received no data
+    kKvibErrorUnsupported = 10,    // an operation the library does not support
     kKvibErrorNotRegular = 11,     // the named file is not a regular file
     kKvibErrorBeyond = 13,         // a read, write or seek beyond the input
     kKvibErrorBadLength = 16,      // a negative length or size, or fewer bytes than asked

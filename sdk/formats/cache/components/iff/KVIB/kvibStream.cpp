@@ -496,6 +496,7 @@ template <bool Wide> bool KvibCompression(KvibS<Wide>* s, bool reading)
 
 template <bool Wide> void KvibDestroy(KvibS<Wide>* s)
 {
+    kvibFreeBlocks(&s->userBlocks);
     KvibUnlink(s);
     s->~KvibS<Wide>();
     QelFree(s);
@@ -518,6 +519,8 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
     }
     std::memset(block, 0, bytes);
     auto* s = new (block) KvibS<Wide>();
+    kvibInitList(&s->userBlocks);
+    s->wide = Wide;
     s->userAreaSize = bytes - sizeof(KvibS<Wide>);
     s->name = name;
     KvibLink(s);
@@ -827,6 +830,47 @@ template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* s, typename Kvi
     s->writeBuffer.assign(capacity > 0 ? size_t(capacity) + 256 : 0, 0);
 }
 
+namespace {
+
+template <bool Wide> size_t KvibStreamBytes(const KvibS<Wide>* s, size_t& overhead)
+{
+    size_t blocks = 0;
+    const size_t bytes = s->scratch.capacity() + s->pushback.capacity() + s->writeBuffer.capacity() +
+                         kvibBlockUsage(&s->userBlocks, &blocks);
+    overhead += blocks + sizeof(*s) + s->userAreaSize;
+    return bytes;
+}
+
+} // namespace
+
+template <bool Wide> size_t kvibMemoryUsageT(const KvibStreamT<Wide>* s, size_t* overhead)
+{
+    size_t spent = 0, bytes = 0;
+    if (s) {
+        bytes = KvibStreamBytes(s, spent);
+    } else {
+        // Every open stream of this width; the list is shared with the other width.
+        std::lock_guard<std::mutex> hold(gKvibListLock);
+        for (KvibListLinks* item = gKvibHead; item; item = item->next)
+            if (item->wide == Wide) bytes += KvibStreamBytes(static_cast<const KvibS<Wide>*>(item), spent);
+    }
+    if (overhead) *overhead = spent;
+    return bytes;
+}
+
+template <bool Wide> int kvibFreeUserBlockT(KvibStreamT<Wide>* s, int32_t key)
+{
+    KvibNode* node = s ? kvibFindByValue(&s->userBlocks, key) : nullptr;
+    if (!node) return 35;
+    kvibFreeBlock(node + 1);
+    return 0;
+}
+
+template <bool Wide> int kvibUserBlockUnsupportedT(KvibStreamT<Wide>* s, int32_t key)
+{
+    return s && kvibFindByValue(&s->userBlocks, key) ? kKvibErrorUnsupported : 35;
+}
+
 template <bool Wide>
 KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, KvibStreamT<Wide>* s, bool filter)
 {
@@ -946,7 +990,10 @@ KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, Kv
     template char* kvibGetLineT<W>(KvibStreamT<W>*, char*, int);                                                     \
     template int kvibPutStringT<W>(KvibStreamT<W>*, const char*);                                                    \
     template void kvibSetWriteBufferT<W>(KvibStreamT<W>*, KvibStreamT<W>::Size);                                     \
-    template KvibStreamT<W>* kvibOpenPipeStreamT<W>(const char*, const char*, KvibStreamT<W>*, bool);
+    template KvibStreamT<W>* kvibOpenPipeStreamT<W>(const char*, const char*, KvibStreamT<W>*, bool);                \
+    template size_t kvibMemoryUsageT<W>(const KvibStreamT<W>*, size_t*);                                             \
+    template int kvibFreeUserBlockT<W>(KvibStreamT<W>*, int32_t);                                                    \
+    template int kvibUserBlockUnsupportedT<W>(KvibStreamT<W>*, int32_t);
 
 KVIB_INSTANTIATE(false)
 KVIB_INSTANTIATE(true)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "sdk/formats/cache/components/iff/KVIB/kvibError.h"
+#include "sdk/formats/cache/components/iff/KVIB/kvibList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,7 @@ enum : uint32_t {
 struct KvibListLinks {
     KvibListLinks* previous = nullptr;
     KvibListLinks* next = nullptr;
+    bool wide = false; // which flavour the stream is
 };
 
 struct KvibPump;
@@ -69,6 +71,7 @@ template <bool Wide> struct KvibStreamT : KvibListLinks {
     size_t userAreaSize = 0;
     std::string foundDirectory; // the search-list directory a file read was found in
     KvibPump* pump = nullptr;   // the thread feeding or draining a filter command
+    KvibList userBlocks;        // blocks the caller hangs on the stream (kvibAllocBlock); freed at close
 
     const char* path() const { return name.c_str() + pathOffset; }
     // The bytes after the stream object asked for by kvibOpenSized.
@@ -94,6 +97,13 @@ template <bool Wide> int kvibFlushT(KvibStreamT<Wide>* stream);
 template <bool Wide> char* kvibGetLineT(KvibStreamT<Wide>* stream, char* buffer, int capacity);
 template <bool Wide> int kvibPutStringT(KvibStreamT<Wide>* stream, const char* text);
 template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size capacity);
+// Bytes held for the stream (buffers and user blocks; every open stream for null); *overhead
+// (optional) gets the stream objects and 32 bytes a block.
+template <bool Wide> size_t kvibMemoryUsageT(const KvibStreamT<Wide>* stream, size_t* overhead);
+// Frees the first user block whose value is the key: 0, or 35 when there is none.
+template <bool Wide> int kvibFreeUserBlockT(KvibStreamT<Wide>* stream, int32_t key);
+// 10 when a user block has the key, else 35.
+template <bool Wide> int kvibUserBlockUnsupportedT(KvibStreamT<Wide>* stream, int32_t key);
 // Connects a stream to a command (run without a shell). Without a stream a new one is opened on the
 // command's output (reading) or input (writing). With one and filter clear, the stream is reopened
 // on the command. With filter set the command stands between the stream's data and its reader or
