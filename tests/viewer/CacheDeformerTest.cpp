@@ -58,6 +58,32 @@ protected:
         ASSERT_TRUE(deformer->SetCache(cache));
     }
 
+    // A one-file channel cache whose channels each hold the frames (three floats a point), bound to
+    // the deformer, which plays the named one.
+    void BindChannels(QelVertexCacheDeformer* deformer, const char* name, const char* played,
+                      const std::vector<std::pair<const char*, std::vector<std::vector<float>>>>& channels)
+    {
+        const std::string path = scratch / name;
+        QelCache* cache = QelCache::Create(scene, name);
+        cache->SetCacheFileType(QelCache::kFileTypeChannelCache);
+        cache->SetCacheFileName(name, path.c_str());
+        ASSERT_TRUE(cache->OpenFileForWrite(0, 30.0, channels[0].first, false, kQelCacheDataFloatVectorArray, nullptr));
+        for (size_t c = 1; c < channels.size(); ++c) {
+            unsigned index = 0;
+            ASSERT_TRUE(cache->AddChannel(channels[c].first, kQelCacheDataFloatVectorArray, "Points", &index));
+        }
+        for (size_t f = 0; f < channels[0].second.size(); ++f) {
+            ASSERT_TRUE(cache->BeginWriteAt(Frames(int(f))));
+            for (size_t c = 0; c < channels.size(); ++c)
+                ASSERT_TRUE(cache->Write(int(c), Frames(int(f)), channels[c].second[f].data(),
+                                         unsigned(channels[c].second[f].size() / 3)));
+            ASSERT_TRUE(cache->EndWriteAt());
+        }
+        ASSERT_TRUE(cache->CloseFile());
+        deformer->ChannelName.Set(QelString(played));
+        ASSERT_TRUE(deformer->SetCache(cache));
+    }
+
     static QelTime Frames(int n) { return QelTime(QelTime::GetTicksPerFrame() * n); }
 
     QelScratchFolder scratch;
@@ -197,6 +223,60 @@ TEST_F(CacheDeformerTest, ABarPlaysItsPC2PositionsFrameByFrame)
     ExpectFrame("cached_bar_frame1", leant);
     // Past the last frame nothing is read: the frame drawn last stays.
     EXPECT_FALSE(mesh->Evaluate(Frames(2)));
+}
+
+TEST_F(CacheDeformerTest, ChannelCachesPlayTheirNamedChannel)
+{
+    QelMesh* square = MakeMesh(SquarePoints(), SquareTriangles());
+    Hold(square);
+    auto* mesh = new Mesh(square, viewport.get());
+    VertexBuffer target(*mesh->GetVertexBuffer());
+    QelVertexCacheDeformer* deformer = Deformer(square, 0);
+    const std::vector<float> flat(12, 0.0f);
+    std::vector<float> lifted = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    std::vector<float> raised = lifted;
+    for (size_t k = 2; k < raised.size(); k += 3) raised[k] = 4.0f;
+    BindChannels(deformer, "square.xml", "points", {{"noise", {flat, flat}}, {"points", {lifted, raised}}});
+    ASSERT_TRUE(CacheDeformer::CanPlay(deformer));
+    auto* points = new CacheDeformer(deformer, viewport.get());
+    EXPECT_EQ(points->GetChannelIndex(), 1);
+    points->SetTargetBuffer(&target);
+    // Frame 1, then halfway back to frame 0 (the channel blends linearly).
+    ASSERT_TRUE(points->Evaluate(Frames(1)));
+    EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 4}));
+    ASSERT_TRUE(points->Evaluate(QelTime(Frames(1).Get() / 2)));
+    EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 2}));
+    // Past the last frame the channel holds it.
+    ASSERT_TRUE(points->Evaluate(Frames(5)));
+    EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 4}));
+}
+
+TEST_F(CacheDeformerTest, AChannelCacheNormalsChannelIsSwitchedOffOnATriangulatedMesh)
+{
+    struct Case {
+        const char* name;
+        bool triangulated;
+        bool active;
+    } cases[] = {{"kept.xml", false, true}, {"triangulated.xml", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelMesh* mesh = MakeMesh(SquarePoints(), SquareTriangles());
+        AddNormals(mesh, QelMappingMode::ByPolygonVertex, std::vector<QelVector4>(6, QelVector4(0, 0, 1, 0)));
+        if (c.triangulated) {
+            QelArray<QelMeshPolygon> polygons;
+            polygons.Add({0, 4, -1});
+            QelArray<int> vertices;
+            for (int i : {0, 1, 2, 3}) vertices.Add(i);
+            mesh->SetSourceTopology(&polygons, &vertices, 4);
+        }
+        Hold(mesh, nullptr, c.name);
+        QelVertexCacheDeformer* deformer = Deformer(mesh, 1);
+        BindChannels(deformer, c.name, "normals", {{"normals", {std::vector<float>(18, 0.5f)}}});
+        ASSERT_TRUE(CacheDeformer::CanPlay(deformer));
+        auto* normals = new CacheDeformer(deformer, viewport.get());
+        EXPECT_EQ(normals->GetChannelIndex(), 0);
+        EXPECT_EQ(normals->IsActive(), c.active);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelString.h"
+#include "sdk/formats/cache/QelChannelCacheAdapter.h"
 #include "sdk/formats/cache/QelPC2File.h"
 #include "sdk/formats/cache/alembic/QelAlembicImporter.h"
 #include "sdk/object/QelDataType.h"
@@ -23,6 +24,7 @@ struct QelCache::Files {
     float* pc2Buffer = nullptr;
     unsigned pc2BufferCount = 0;
     bool inWriteAt = false;
+    QelChannelCacheAdapter* channelCache = nullptr;
     QelPC2File* pc2File = nullptr;
     QelAlembicImporter* alembic = nullptr;
 };
@@ -65,6 +67,21 @@ QelString CachePathWithSlashes(const QelString& path)
     QelString result(path);
     result.ReplaceAll("\\", "/");
     return result;
+}
+
+// Ticks per frame of a frame rate: int(6000 / rate), 0 when that does not fit.
+int CacheTicksPerFrame(double frameRate)
+{
+    const double ticks = 6000.0 / frameRate;
+    return ticks >= 0.0 && ticks < double(INT_MAX) ? int(ticks) : 0;
+}
+
+// Takes an adapter's QelMalloc copy into a string.
+bool CacheTakeText(bool ok, char* text, QelString& out)
+{
+    if (ok && text) out = text;
+    QelFree(text);
+    return ok;
 }
 
 } // namespace
@@ -183,6 +200,7 @@ void QelCache::ConstructProperties(bool first)
 void QelCache::Destruct(bool recursive)
 {
     if (mFiles) {
+        QelDelete(mFiles->channelCache);
         QelDelete(mFiles->pc2File);
         QelDelete(mFiles->alembic);
         QelFree(mFiles->pc2Buffer);
@@ -247,7 +265,6 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
                         int sampleCount, int pointCount, double startFrame, QelStatus* status, int dataType,
                         bool eightByteChunks)
 {
-    (void)layout, (void)channelName, (void)interpretation, (void)dataType, (void)eightByteChunks;
     const int type = GetCacheFileType();
     ClearCacheStatus(status);
     if (type == kFileTypeUnspecified) {
@@ -255,7 +272,8 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
         return false;
     }
     if (!mFiles) return false;
-    if (type == kFileTypePC2 && mFiles->pc2File) return mode == mFiles->openMode;
+    if ((type == kFileTypePC2 && mFiles->pc2File) || (type == kFileTypeChannelCache && mFiles->channelCache))
+        return mode == mFiles->openMode;
     if (type == kFileTypeAlembic && mFiles->alembic && mode == kRead) return true;
     if (frameRate < DBL_EPSILON) {
         FailCache(status, "Invalid sampling rate");
@@ -303,6 +321,31 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
         mFiles->openMode = mode;
         return true;
     }
+    case kFileTypeChannelCache: {
+        QelChannelCacheAdapter* adapter = QelNew<QelChannelCacheAdapter>();
+        if (!adapter) return false;
+        const QelString base = QelPathUtils::GetFileName(absolute, false);
+        bool ok = false;
+        if (mode == kRead) {
+            ok = adapter->OpenForRead(base, folder);
+            if (ok) adapter->LoadAllTimes(true);
+        } else {
+            unsigned index = 0;
+            ok = adapter->OpenForWrite(folder, base, layout == 1 ? 1 : 0, eightByteChunks ? "mcx" : "mcc",
+                                       CacheTicksPerFrame(frameRate)) &&
+                 adapter->AddChannel(channelName ? channelName : base.Buffer(),
+                                     interpretation ? interpretation : "Points", dataType, &index);
+            if (!ok && status)
+                status->SetCode(1, "Cache file could not be created: %s%s", folder.Buffer(), base.Buffer());
+        }
+        if (!ok) {
+            QelDelete(adapter);
+            return false;
+        }
+        mFiles->channelCache = adapter;
+        mFiles->openMode = mode;
+        return true;
+    }
     case kFileTypeAlembic: {
         if (mode == kWrite) {
             FailCache(status, "Alembic Cache file write is not supported");
@@ -318,7 +361,7 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
         return true;
     }
     default:
-        // Channel caches have no reader in this build; other numbers name no format.
+        // Other numbers name no format.
         return false;
     }
 }
@@ -332,6 +375,10 @@ bool QelCache::CloseFile(QelStatus* status)
             mFiles->pc2File = nullptr;
         } else if (type == kFileTypeChannelCache) {
             mFiles->inWriteAt = false;
+            // Writing ends with the description; the data files are finished before it.
+            if (mFiles->channelCache && mFiles->openMode == kWrite) mFiles->channelCache->Close();
+            QelDelete(mFiles->channelCache);
+            mFiles->channelCache = nullptr;
         } else if (type == kFileTypeAlembic) {
             mFiles->inWriteAt = false;
             QelDelete(mFiles->alembic);
@@ -352,10 +399,15 @@ QelAlembicImporter* QelCache::OpenAlembic() const
     return mFiles && GetCacheFileType() == kFileTypeAlembic ? mFiles->alembic : nullptr;
 }
 
+QelChannelCacheAdapter* QelCache::OpenChannelCache() const
+{
+    return mFiles && GetCacheFileType() == kFileTypeChannelCache ? mFiles->channelCache : nullptr;
+}
+
 bool QelCache::IsOpen(QelStatus* status) const
 {
     ClearCacheStatus(status);
-    if (OpenPC2() || OpenAlembic()) return true;
+    if (OpenPC2() || OpenChannelCache() || OpenAlembic()) return true;
     FailCache(status, kInvalidFormat);
     return false;
 }
@@ -368,6 +420,7 @@ int QelCache::GetChannelCount(QelStatus* status) const
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return -1;
     if (type == kFileTypePC2 && OpenPC2()) return 1;
+    if (const QelChannelCacheAdapter* adapter = OpenChannelCache()) return adapter->GetChannelCount();
     if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelCount();
     FailCache(status, kNotOpened);
     return -1;
@@ -378,17 +431,20 @@ int QelCache::GetChannelIndex(const char* name, QelStatus* status) const
     ClearCacheStatus(status);
     const int type = GetCacheFileType();
     if (type == kFileTypeUnspecified) return -1;
-    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !(type == kFileTypePC2 && OpenPC2()) && !OpenAlembic()) {
+    const QelChannelCacheAdapter* adapter = OpenChannelCache();
+    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !OpenPC2() && !adapter && !OpenAlembic()) {
         FailCache(status, "Cache file not open!");
         return -1;
     }
     ClearCacheStatus(status);
-    if (type == kFileTypePC2 || ((!name || !*name) && type <= kFileTypeAlembic)) return 0;
+    // A PC2 file has one channel, whatever it is called.
+    if (!name || !*name || type == kFileTypePC2) return type <= kFileTypeAlembic ? 0 : -1;
     if (QelAlembicImporter* importer = OpenAlembic()) {
         int channel = 0;
         return importer->FindChannel(name, channel) ? channel : -1;
     }
-    return -1;
+    int index = -1;
+    return adapter && adapter->GetChannelIndex(name, &index) ? index : -1;
 }
 
 bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) const
@@ -404,6 +460,10 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
         name.Clear();
         return true;
     }
+    if (const QelChannelCacheAdapter* adapter = OpenChannelCache()) {
+        char* text = nullptr;
+        return CacheTakeText(adapter->GetChannelName(channel, &text), text, name);
+    }
     if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelName(channel, name);
     FailCache(status, kNotOpened);
     return false;
@@ -411,7 +471,6 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
 
 bool QelCache::GetChannelDataType(int channel, int* dataType, QelStatus* status) const
 {
-    (void)dataType;
     ClearCacheStatus(status);
     if (channel < 0) {
         FailCacheCode(status, 3);
@@ -422,17 +481,27 @@ bool QelCache::GetChannelDataType(int channel, int* dataType, QelStatus* status)
         FailCache(status, kInvalidFormat);
         return false;
     }
-    // Only channel caches have data types, and none opens in this build.
-    if (type == kFileTypeChannelCache) FailCache(status, kNotOpened);
-    return false;
+    if (type != kFileTypeChannelCache) return false;
+    const QelChannelCacheAdapter* adapter = OpenChannelCache();
+    if (!adapter) {
+        FailCache(status, kNotOpened);
+        return false;
+    }
+    return adapter->GetChannelDataType(channel, dataType);
 }
 
 bool QelCache::GetChannelInterpretation(int channel, QelString& interpretation, QelStatus* status) const
 {
-    (void)channel, (void)interpretation;
+    const QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    if (channel < 0 || channel >= adapter->GetChannelCount()) {
+        FailCacheCode(status, 4);
+        return false;
+    }
     ClearCacheStatus(status);
-    // Interpretations belong to channel caches, and none opens in this build.
-    FailCache(status, GetCacheFileType() == kFileTypeChannelCache ? kNotOpened : kInvalidFormat);
+    char* text = nullptr;
+    if (CacheTakeText(adapter->GetChannelInterpretation(channel, &text), text, interpretation)) return true;
+    FailCache(status, "Error retrieving channel interpretation data");
     return false;
 }
 
@@ -448,7 +517,13 @@ double QelCache::GetFrameRate(QelStatus* status) const
         }
         FailCache(status, kNotOpened);
         return 0.0;
-    case kFileTypeChannelCache: FailCache(status, kNotOpened); return 0.0;
+    case kFileTypeChannelCache:
+        if (const QelChannelCacheAdapter* adapter = OpenChannelCache()) {
+            const int ticks = adapter->GetTicksPerFrame();
+            return ticks == 0 ? 0.0 : 6000.0 / ticks;
+        }
+        FailCache(status, kNotOpened);
+        return 0.0;
     case kFileTypeAlembic: return 0.0;
     default: FailCache(status, kInvalidFormat); return 0.0;
     }
@@ -497,6 +572,36 @@ bool QelCache::GetFloatSample(float** values, unsigned* count, const QelTime& ti
     if (values) *values = nullptr;
     if (!count) return false;
     if (GetCacheFileType() == kFileTypeAlembic) return GetAlembicSample(values, count, time, channel);
+    if (GetCacheFileType() == kFileTypeChannelCache) {
+        QelChannelCacheAdapter* adapter = OpenChannelCache();
+        int type = 0;
+        if (!adapter || !adapter->GetChannelDataType(channel, &type)) return false;
+        const int tick = QelCacheTimeToTick(time);
+        unsigned points = 0;
+        if (!adapter->GetSampleSize(channel, tick, &points)) return false;
+        const bool floats = type == kQelCacheDataFloatArray || type == kQelCacheDataFloatVectorArray;
+        if (!EnsureReadBuffer(QelCacheDataTypeSize(type), QelCacheDataTypeComponents(type), points, !floats))
+            return false;
+        if (values) {
+            void* raw = mSampleBuffer;
+            unsigned got = points;
+            if (!adapter->Read(channel, tick, &raw, &got) || got != points) return false;
+            if (type == kQelCacheDataDoubleArray || type == kQelCacheDataDoubleVectorArray) {
+                const double* in = static_cast<const double*>(raw);
+                for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
+                *values = mFloatBuffer;
+            } else if (type == kQelCacheDataInt32Array) {
+                const int32_t* in = static_cast<const int32_t*>(raw);
+                for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
+                *values = mFloatBuffer;
+            } else {
+                *values = static_cast<float*>(raw);
+            }
+        }
+        *count = mSampleValueCount;
+        return true;
+    }
+    // A PC2 file's one channel, whatever its number.
     if (GetCacheFileType() != kFileTypePC2) return false;
     QelPC2File* file = OpenPC2();
     if (!file || mFiles->openMode != kRead || file->GetPointCount() <= 0) return false;
@@ -629,4 +734,544 @@ bool QelCache::WritePC2Sample(unsigned frameIndex, const double* buffer, QelStat
     }
     ClearCacheStatus(status);
     return true;
+}
+
+// ---- Channel caches --------------------------------------------------------------------------
+
+QelChannelCacheAdapter* QelCache::CheckChannelCache(QelStatus* status) const
+{
+    if (GetCacheFileType() != kFileTypeChannelCache) {
+        FailCache(status, kInvalidFormat);
+        return nullptr;
+    }
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    if (!adapter) FailCache(status, kNotOpened);
+    return adapter;
+}
+
+QelChannelCacheAdapter* QelCache::CheckChannelCacheWrite(QelStatus* status) const
+{
+    QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (adapter && mFiles->openMode != kWrite) {
+        FailCache(status, kInvalidOpenFlag);
+        return nullptr;
+    }
+    return adapter;
+}
+
+bool QelCache::AddChannel(const char* name, int dataType, const char* interpretation, unsigned* channel,
+                          QelStatus* status)
+{
+    ClearCacheStatus(status);
+    QelChannelCacheAdapter* adapter = mFiles ? mFiles->channelCache : nullptr;
+    if (!name || !interpretation || !adapter) {
+        FailCacheCode(status, 3);
+        return false;
+    }
+    return adapter->AddChannel(name, interpretation, dataType, channel);
+}
+
+bool QelCache::GetChannelSamplingType(int channel, int* type, QelStatus* status) const
+{
+    const QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    if (channel < 0 || channel >= adapter->GetChannelCount()) {
+        FailCacheCode(status, 4);
+        return false;
+    }
+    ClearCacheStatus(status);
+    if (type) *type = adapter->IsRegular(channel) ? 0 : 1;
+    return true;
+}
+
+bool QelCache::GetChannelSamplingRate(int channel, QelTime& step, QelStatus* status) const
+{
+    const QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    if (channel < 0 || channel >= adapter->GetChannelCount()) {
+        FailCacheCode(status, 4);
+        return false;
+    }
+    ClearCacheStatus(status);
+    if (!adapter->IsRegular(channel)) {
+        FailCache(status, "Sampling type for this channel is irregular");
+        return false;
+    }
+    int ticks = 0;
+    if (!adapter->GetSamplingRate(channel, &ticks)) {
+        FailCache(status, "Error retrieving channel sampling rate");
+        return false;
+    }
+    step = QelCacheTickToTime(ticks);
+    return true;
+}
+
+bool QelCache::GetChannelSampleCount(int channel, unsigned* count, QelStatus* status) const
+{
+    const int type = GetCacheFileType();
+    if (type != kFileTypeChannelCache && type != kFileTypeAlembic) {
+        FailCache(status, kInvalidFormat);
+        return false;
+    }
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    if (!adapter) {
+        FailCache(status, kNotOpened);
+        return false;
+    }
+    if (channel < 0 || channel >= adapter->GetChannelCount()) {
+        FailCacheCode(status, 4);
+        return false;
+    }
+    ClearCacheStatus(status);
+    const int samples = adapter->GetSampleCount(channel);
+    if (count) *count = unsigned(samples < 0 ? 0 : samples);
+    return true;
+}
+
+bool QelCache::GetChannelTimeRange(int channel, QelTime& start, QelTime& end, QelStatus* status) const
+{
+    const int type = GetCacheFileType();
+    if (type != kFileTypeChannelCache && type != kFileTypeAlembic) {
+        FailCache(status, kInvalidFormat);
+        return false;
+    }
+    const QelChannelCacheAdapter* adapter = OpenChannelCache();
+    if (!adapter) {
+        FailCache(status, kNotOpened);
+        return false;
+    }
+    if (channel < 0) {
+        FailCacheCode(status, 3);
+        return false;
+    }
+    ClearCacheStatus(status);
+    int first = 0, last = 0;
+    adapter->GetStartTime(channel, &first);
+    adapter->GetEndTime(channel, &last);
+    start = QelCacheTickToTime(first);
+    end = QelCacheTickToTime(last);
+    return true;
+}
+
+bool QelCache::GetChannelPointCount(int channel, QelTime time, unsigned* count, QelStatus* status) const
+{
+    QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    if (channel < 0 || channel >= adapter->GetChannelCount()) {
+        FailCacheCode(status, 4);
+        return false;
+    }
+    ClearCacheStatus(status);
+    QelTime start, end;
+    GetChannelTimeRange(channel, start, end, nullptr);
+    if (time < start || time > end) {
+        FailCache(status, "Specified time is out of range");
+        return false;
+    }
+    if (!adapter->GetSampleSize(channel, QelCacheTimeToTick(time), count)) {
+        FailCache(status, "Error retrieving channel point count");
+        return false;
+    }
+    return true;
+}
+
+bool QelCache::GetFileLayout(int* layout, QelStatus* status) const
+{
+    const QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    ClearCacheStatus(status);
+    if (layout) *layout = adapter->IsOneFilePerFrame() ? 1 : 0;
+    return true;
+}
+
+int QelCache::GetDataFileCount(QelStatus* status) const
+{
+    ClearCacheStatus(status);
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    const int files = adapter ? adapter->GetFileCount() : 0;
+    // The description is the first file of the cache.
+    return files > 0 ? files - 1 : 0;
+}
+
+bool QelCache::GetDataFileName(int index, QelString& fullName, QelString& name, QelStatus* status) const
+{
+    if (GetCacheFileType() != kFileTypeChannelCache) {
+        FailCache(status, kInvalidFormat);
+        return false;
+    }
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    if (!adapter) {
+        FailCache(status, "The cache file can not be opened");
+        return false;
+    }
+    if (index < 0 || index >= GetDataFileCount(nullptr)) {
+        FailCache(status, "The file index is invalid");
+        return false;
+    }
+    ClearCacheStatus(status);
+    char* text = nullptr;
+    if (!CacheTakeText(adapter->GetFileName(index + 1, &text), text, name)) {
+        FailCache(status, "Failed to get the cache file's name");
+        return false;
+    }
+    name = CachePathWithSlashes(name);
+    fullName = QelPathUtils::GetFolderName(CachePathWithSlashes(CacheFileName.Get<QelString>())) + "/" +
+               QelPathUtils::GetFileName(name, true);
+    return true;
+}
+
+bool QelCache::LoadAllChannelTimes(bool flag, QelStatus* status)
+{
+    QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    ClearCacheStatus(status);
+    return adapter->LoadAllTimes(flag);
+}
+
+bool QelCache::GetNextTimeWithData(QelTime time, QelTime* next, int channel, QelStatus* status)
+{
+    QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    ClearCacheStatus(status);
+    const int tick = QelCacheTimeToTick(time);
+    int found = 0;
+    const bool ok = channel == -1 ? adapter->GetNextTime(tick, &found) : adapter->GetNextSampleTime(channel, tick, &found);
+    if (!ok) {
+        FailCacheCode(status, 1);
+        return false;
+    }
+    if (next) *next = QelCacheTickToTime(found);
+    return true;
+}
+
+unsigned QelCache::GetDataCount(int channel, QelStatus* status)
+{
+    ClearCacheStatus(status);
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    const int samples = adapter ? adapter->GetSampleCount(channel) : 0;
+    if (samples <= 0) {
+        FailCacheCode(status, 1);
+        return 0;
+    }
+    return unsigned(samples);
+}
+
+bool QelCache::GetDataTime(int channel, unsigned dataIndex, QelTime* time, QelStatus* status)
+{
+    QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    ClearCacheStatus(status);
+    int tick = 0;
+    if (dataIndex > unsigned(INT_MAX) || !adapter->GetSampleTime(channel, int(dataIndex), &tick)) {
+        FailCacheCode(status, 1);
+        return false;
+    }
+    if (time) *time = QelCacheTickToTime(tick);
+    return true;
+}
+
+// ---- Channel cache samples -------------------------------------------------------------------
+
+namespace {
+
+// The stored type a caller's value type reads and writes straight, and the one it converts.
+template <typename T> struct CacheValueTypes;
+template <> struct CacheValueTypes<double> {
+    static bool Direct(int type) { return type == kQelCacheDataDoubleArray || type == kQelCacheDataDoubleVectorArray; }
+    static bool Converted(int type) { return QelCacheDataTypeIsFloat(type); }
+    using Other = float;
+};
+template <> struct CacheValueTypes<float> {
+    static bool Direct(int type) { return QelCacheDataTypeIsFloat(type); }
+    static bool Converted(int type) { return CacheValueTypes<double>::Direct(type); }
+    using Other = double;
+};
+template <> struct CacheValueTypes<int> {
+    static bool Direct(int type) { return type == kQelCacheDataInt32Array; }
+    static bool Converted(int) { return false; }
+    using Other = int;
+};
+
+// A conversion buffer of the channel's values for pointCount points; null when it cannot be had.
+template <typename T> T* CacheConversionBuffer(int type, unsigned pointCount)
+{
+    const uint64_t values = uint64_t(pointCount) * QelCacheDataTypeComponents(type);
+    if (values * sizeof(T) > SIZE_MAX / 2) return nullptr;
+    return static_cast<T*>(QelMalloc(size_t(values ? values : 1) * sizeof(T)));
+}
+
+} // namespace
+
+template <typename T>
+bool QelCache::ReadChannel(int channel, const QelTime& time, T* buffer, unsigned pointCount, QelStatus* status)
+{
+    QelChannelCacheAdapter* adapter = CheckChannelCache(status);
+    if (!adapter) return false;
+    if (!buffer) {
+        FailCacheCode(status, 3);
+        return false;
+    }
+    int type = 0;
+    if (!adapter->GetChannelDataType(channel, &type)) return false;
+    const int tick = QelCacheTimeToTick(time);
+    using Types = CacheValueTypes<T>;
+    if (Types::Direct(type)) {
+        void* data = buffer;
+        unsigned count = pointCount;
+        return adapter->Read(channel, tick, &data, &count);
+    }
+    if (!Types::Converted(type)) {
+        FailCacheCode(status, 1);
+        return false;
+    }
+    using Other = typename Types::Other;
+    Other* other = CacheConversionBuffer<Other>(type, pointCount);
+    if (!other) return false;
+    void* data = other;
+    unsigned count = pointCount;
+    const bool ok = adapter->Read(channel, tick, &data, &count);
+    if (ok) {
+        const Other* from = static_cast<const Other*>(data);
+        const uint64_t values = uint64_t(pointCount) * QelCacheDataTypeComponents(type);
+        for (uint64_t k = 0; k < values; ++k) buffer[k] = T(from[k]);
+    }
+    QelFree(other);
+    return ok;
+}
+
+template <typename T>
+bool QelCache::WriteChannel(int channel, const QelTime& time, const T* buffer, unsigned pointCount, QelStatus* status)
+{
+    ClearCacheStatus(status);
+    if (!buffer) {
+        FailCacheCode(status, 3);
+        return false;
+    }
+    QelChannelCacheAdapter* adapter = CheckChannelCacheWrite(status);
+    if (!adapter) return false;
+    int type = 0;
+    if (!adapter->GetChannelDataType(channel, &type)) return false;
+    if (!mFiles->inWriteAt && adapter->GetChannelCount() > 1) {
+        FailCache(status, "BeginWriteAt not called");
+        return false;
+    }
+    if (pointCount > unsigned(INT_MAX)) {
+        FailCacheCode(status, 3);
+        return false;
+    }
+    using Types = CacheValueTypes<T>;
+    const void* data = buffer;
+    void* converted = nullptr;
+    if (!Types::Direct(type)) {
+        if (!Types::Converted(type)) {
+            FailCacheCode(status, 1);
+            return false;
+        }
+        using Other = typename Types::Other;
+        Other* other = CacheConversionBuffer<Other>(type, pointCount);
+        if (!other) return false;
+        const uint64_t values = uint64_t(pointCount) * QelCacheDataTypeComponents(type);
+        for (uint64_t k = 0; k < values; ++k) other[k] = Other(buffer[k]);
+        data = converted = other;
+    }
+    const int tick = QelCacheTimeToTick(time);
+    const bool alone = !mFiles->inWriteAt;
+    if (alone) adapter->BeginWriteAt(tick);
+    const bool ok = adapter->Write(channel, tick, data, int(pointCount));
+    if (alone) adapter->EndWriteAt();
+    QelFree(converted);
+    return ok;
+}
+
+bool QelCache::Read(int channel, const QelTime& time, double* buffer, unsigned pointCount, QelStatus* status)
+{
+    return ReadChannel(channel, time, buffer, pointCount, status);
+}
+
+bool QelCache::Read(int channel, const QelTime& time, float* buffer, unsigned pointCount, QelStatus* status)
+{
+    return ReadChannel(channel, time, buffer, pointCount, status);
+}
+
+bool QelCache::Read(int channel, const QelTime& time, int* buffer, unsigned pointCount, QelStatus* status)
+{
+    return ReadChannel(channel, time, buffer, pointCount, status);
+}
+
+bool QelCache::Write(int channel, const QelTime& time, const double* buffer, unsigned pointCount, QelStatus* status)
+{
+    return WriteChannel(channel, time, buffer, pointCount, status);
+}
+
+bool QelCache::Write(int channel, const QelTime& time, const float* buffer, unsigned pointCount, QelStatus* status)
+{
+    return WriteChannel(channel, time, buffer, pointCount, status);
+}
+
+bool QelCache::Write(int channel, const QelTime& time, const int* buffer, unsigned pointCount, QelStatus* status)
+{
+    return WriteChannel(channel, time, buffer, pointCount, status);
+}
+
+bool QelCache::BeginWriteAt(const QelTime& time, QelStatus* status)
+{
+    ClearCacheStatus(status);
+    QelChannelCacheAdapter* adapter = CheckChannelCacheWrite(status);
+    if (!adapter) return false;
+    mFiles->inWriteAt = true;
+    adapter->BeginWriteAt(QelCacheTimeToTick(time));
+    return true;
+}
+
+bool QelCache::EndWriteAt(QelStatus* status)
+{
+    ClearCacheStatus(status);
+    QelChannelCacheAdapter* adapter = CheckChannelCacheWrite(status);
+    if (!adapter) return false;
+    adapter->EndWriteAt();
+    mFiles->inWriteAt = false;
+    return true;
+}
+
+// ---- Conversions -----------------------------------------------------------------------------
+
+QelString QelCache::LocateConversionSource(const char* extension, QelStatus* status) const
+{
+    QelString absolute = CachePathWithSlashes(CacheAbsoluteFileName.Get<QelString>());
+    if (QelFileUtils::Exists(absolute)) return absolute;
+    const QelString first = absolute;
+    absolute = CachePathWithSlashes(QelPathUtils::GetFullPath(CachePathWithSlashes(CacheFileName.Get<QelString>())));
+    const QelString candidate =
+        QelPathUtils::GetFolderName(absolute) + "/" + QelPathUtils::GetFileName(absolute, false) + extension;
+    if (QelFileUtils::Exists(candidate)) return candidate;
+    if (status) status->SetCode(1, "Cache file not found: %s, %s", first.Buffer(), candidate.Buffer());
+    return QelString();
+}
+
+namespace {
+
+// Frames of a PC2 file into a new channel cache beside it; the files only, no cache object.
+bool ConvertPC2File(const QelString& source, int layout, const char* format, int ticksPerFrame)
+{
+    QelPC2File pc2;
+    if (!pc2.Open(source, false)) return false;
+    const QelString folder = QelPathUtils::GetFolderName(source) + "/";
+    const QelString base = QelPathUtils::GetFileName(source, false);
+    QelChannelCacheAdapter cache;
+    unsigned channel = 0;
+    if (!cache.OpenForWrite(folder, base, layout, format, ticksPerFrame) ||
+        !cache.AddChannel(base, "Points", kQelCacheDataDoubleVectorArray, &channel))
+        return false;
+    const int points = pc2.GetPointCount();
+    const uint64_t values = uint64_t(points) * 3;
+    float* floats = static_cast<float*>(QelMalloc(size_t(values) * sizeof(float)));
+    double* doubles = static_cast<double*>(QelMalloc(size_t(values) * sizeof(double)));
+    bool ok = floats && doubles;
+    for (int i = 0; ok && i < pc2.GetSampleCount(); ++i) {
+        int expected = points;
+        if (!pc2.ReadSample(i, floats, &expected)) {
+            ok = false;
+            break;
+        }
+        for (uint64_t k = 0; k < values; ++k) doubles[k] = double(floats[k]);
+        // Single precision, as the frames were stored.
+        const float frame = (float(i) * pc2.GetSamplingStep() + pc2.GetStartFrame()) * float(ticksPerFrame);
+        const int tick = frame >= float(INT_MAX) ? INT_MAX : frame <= float(INT_MIN) ? INT_MIN : int(frame);
+        cache.BeginWriteAt(tick);
+        cache.Write(int(channel), tick, doubles, points);
+        cache.EndWriteAt();
+    }
+    QelFree(floats);
+    QelFree(doubles);
+    const bool closed = cache.Close();
+    return ok && closed;
+}
+
+// One vector channel of a channel cache into a PC2 file.
+bool ConvertChannelFile(const QelString& description, const QelString& target, unsigned channel, int defaultStep)
+{
+    QelPC2File pc2;
+    if (!pc2.Open(target, true)) return false;
+    QelChannelCacheAdapter cache;
+    int type = 0;
+    if (!cache.OpenForRead(QelPathUtils::GetFileName(description, false),
+                           QelPathUtils::GetFolderName(description) + "/") ||
+        channel >= unsigned(cache.GetChannelCount()) || !cache.GetChannelDataType(int(channel), &type) ||
+        (type != kQelCacheDataDoubleVectorArray && type != kQelCacheDataFloatVectorArray))
+        return false;
+    const int c = int(channel);
+    int step = defaultStep;
+    if (cache.IsRegular(c) && !cache.GetSamplingRate(c, &step)) return false;
+    int start = 0, end = 0;
+    if (!cache.GetStartTime(c, &start) || !cache.GetEndTime(c, &end) || end < start) return false;
+    // A regular channel of one time has no rate of its own; stepping by nothing would never end.
+    if (step <= 0) step = defaultStep;
+    if (step <= 0) return false;
+    const int64_t count = (int64_t(end) - start) / step + 1;
+    unsigned points = 0;
+    const int ticksPerFrame = cache.GetTicksPerFrame();
+    if (count <= 0 || count > INT_MAX || ticksPerFrame <= 0 || !cache.GetSampleSize(c, start, &points) ||
+        points == 0 || points > unsigned(INT_MAX / 3))
+        return false;
+    if (!pc2.WriteHeader(int(points), int(count), float(start) / float(ticksPerFrame),
+                         float(step) / float(ticksPerFrame)))
+        return false;
+    const uint64_t values = uint64_t(points) * 3;
+    float* floats = static_cast<float*>(QelMalloc(size_t(values) * sizeof(float)));
+    double* doubles = type == kQelCacheDataDoubleVectorArray
+                          ? static_cast<double*>(QelMalloc(size_t(values) * sizeof(double)))
+                          : nullptr;
+    bool ok = floats && (doubles || type != kQelCacheDataDoubleVectorArray);
+    int index = 0;
+    for (int64_t tick = start; ok && tick <= end; tick += step, ++index) {
+        void* data = doubles ? static_cast<void*>(doubles) : static_cast<void*>(floats);
+        unsigned got = points;
+        ok = cache.Read(c, int(tick), &data, &got) && got == points;
+        if (ok && doubles) {
+            const double* from = static_cast<const double*>(data);
+            for (uint64_t k = 0; k < values; ++k) floats[k] = float(from[k]);
+        } else if (ok && data != floats) {
+            std::memcpy(floats, data, size_t(values) * sizeof(float));
+        }
+        ok = ok && pc2.WriteSample(index, floats);
+    }
+    QelFree(floats);
+    QelFree(doubles);
+    pc2.Close(); // put in place only when every sample was written
+    return ok;
+}
+
+} // namespace
+
+bool QelCache::ConvertFromPC2ToMC(int layout, double frameRate, bool eightByteChunks, QelStatus* status)
+{
+    ClearCacheStatus(status);
+    if (frameRate < DBL_EPSILON) {
+        FailCache(status, "Invalid sampling rate");
+        return false;
+    }
+    if (GetCacheFileType() != kFileTypePC2) return false;
+    const QelString source = LocateConversionSource(".pc2", status);
+    if (source.IsEmpty()) return false;
+    if (ConvertPC2File(source, layout == 1 ? 1 : 0, eightByteChunks ? "mcx" : "mcc", CacheTicksPerFrame(frameRate)))
+        return true;
+    FailCache(status, "Conversion from PC2 to MC failed");
+    return false;
+}
+
+bool QelCache::ConvertFromMCToPC2(double frameRate, unsigned channel, QelStatus* status)
+{
+    ClearCacheStatus(status);
+    if (frameRate < DBL_EPSILON) {
+        FailCache(status, "Invalid sampling rate");
+        return false;
+    }
+    if (GetCacheFileType() != kFileTypeChannelCache) return false;
+    const QelString description = LocateConversionSource(".xml", status);
+    if (description.IsEmpty()) return false;
+    QelString target = description;
+    if (target.Length() >= 3) target = target.Left(target.Length() - 3) + "pc2";
+    if (ConvertChannelFile(description, target, channel, CacheTicksPerFrame(frameRate))) return true;
+    FailCache(status, "Conversion from MC to PC2 failed");
+    return false;
 }

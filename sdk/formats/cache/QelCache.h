@@ -2,9 +2,8 @@
 // (positions, normals, UVs ...) that a vertex-cache deformer plays over a geometry. Its three
 // properties name the file and its format ("CacheFileType": 0 unspecified, 1 PC2, 2 channel
 // cache, 3 Alembic archive); every operation reads the format again and never remembers it.
-// PC2 files are read and written here; Alembic archives (format 3) are read through the Alembic
-// importer's channels. Channel caches (format 2) have no reader in this build: they do not open,
-// and the operations answer as for a closed file.
+// PC2 files are read and written here, channel caches (format 2) through the channel cache
+// adapter; Alembic archives (format 3) are read through the Alembic importer's channels.
 // File names are opened as plain files: nothing in a name taken from a scene is interpreted.
 // Failures are values: false, -1 or 0 with an optional QelStatus; nothing throws.
 #pragma once
@@ -15,6 +14,7 @@
 #include <cstdint>
 
 class QelAlembicImporter;
+class QelChannelCacheAdapter;
 class QelPC2File;
 class QelStatus;
 class QelString;
@@ -82,14 +82,52 @@ public:
     int GetChannelIndex(const char* name, QelStatus* status = nullptr) const;
     bool GetChannelName(int channel, QelString& name, QelStatus* status = nullptr) const;
     bool GetChannelDataType(int channel, int* dataType, QelStatus* status = nullptr) const;
+    // Channel caches opened for writing: a further channel.
+    bool AddChannel(const char* name, int dataType, const char* interpretation, unsigned* channel,
+                    QelStatus* status = nullptr);
     bool GetChannelInterpretation(int channel, QelString& interpretation, QelStatus* status = nullptr) const;
+    // 0 regular sampling, 1 irregular.
+    bool GetChannelSamplingType(int channel, int* type, QelStatus* status = nullptr) const;
+    bool GetChannelSamplingRate(int channel, QelTime& step, QelStatus* status = nullptr) const;
+    bool GetChannelSampleCount(int channel, unsigned* count, QelStatus* status = nullptr) const;
+    bool GetChannelPointCount(int channel, QelTime time, unsigned* count, QelStatus* status = nullptr) const;
+    bool GetChannelTimeRange(int channel, QelTime& start, QelTime& end, QelStatus* status = nullptr) const;
+    // 0 all frames in one data file, 1 one data file per frame.
+    bool GetFileLayout(int* layout, QelStatus* status = nullptr) const;
     double GetFrameRate(QelStatus* status = nullptr) const;
     QelTime GetTimePerFrame(QelStatus* status = nullptr) const;
+    int GetDataFileCount(QelStatus* status = nullptr) const;
+    bool GetDataFileName(int index, QelString& fullName, QelString& name, QelStatus* status = nullptr) const;
+    bool LoadAllChannelTimes(bool flag, QelStatus* status = nullptr);
+    // channel -1: the first time after time at which any channel has data.
+    bool GetNextTimeWithData(QelTime time, QelTime* next, int channel = -1, QelStatus* status = nullptr);
+    unsigned GetDataCount(int channel, QelStatus* status = nullptr);
+    bool GetDataTime(int channel, unsigned dataIndex, QelTime* time, QelStatus* status = nullptr);
 
     // The playback read: the channel's floats at the time, in a buffer the cache owns (valid until
     // the next call or the cache's end). With values null only *count is computed. On failure
     // *count is 0 and *values null.
     bool GetFloatSample(float** values, unsigned* count, const QelTime& time, int channel);
+
+    // Channel cache reads of pointCount points into the caller's buffer, converted from the
+    // channel's stored type.
+    bool Read(int channel, const QelTime& time, double* buffer, unsigned pointCount, QelStatus* status = nullptr);
+    bool Read(int channel, const QelTime& time, float* buffer, unsigned pointCount, QelStatus* status = nullptr);
+    bool Read(int channel, const QelTime& time, int* buffer, unsigned pointCount, QelStatus* status = nullptr);
+
+    // Channel cache writes: BeginWriteAt, Write per channel, EndWriteAt (a cache of one channel
+    // may Write alone).
+    bool BeginWriteAt(const QelTime& time, QelStatus* status = nullptr);
+    bool Write(int channel, const QelTime& time, const double* buffer, unsigned pointCount,
+               QelStatus* status = nullptr);
+    bool Write(int channel, const QelTime& time, const float* buffer, unsigned pointCount,
+               QelStatus* status = nullptr);
+    bool Write(int channel, const QelTime& time, const int* buffer, unsigned pointCount, QelStatus* status = nullptr);
+    bool EndWriteAt(QelStatus* status = nullptr);
+
+    // Conversions between the files beside each other; the cache's own open state is untouched.
+    bool ConvertFromPC2ToMC(int layout, double frameRate, bool eightByteChunks, QelStatus* status = nullptr);
+    bool ConvertFromMCToPC2(double frameRate, unsigned channel, QelStatus* status = nullptr);
 
     unsigned GetPC2SampleCount(QelStatus* status = nullptr) const;
     unsigned GetPC2ValueCount(QelStatus* status = nullptr) const;
@@ -115,6 +153,16 @@ private:
     QelAlembicImporter* OpenAlembic() const;
     // The playback read of an Alembic channel: only its float positions, normals and UVs read.
     bool GetAlembicSample(float** values, unsigned* count, const QelTime& time, int channel);
+    QelChannelCacheAdapter* OpenChannelCache() const;
+    // The format and open tests of the channel cache operations, in that order.
+    QelChannelCacheAdapter* CheckChannelCache(QelStatus* status) const;
+    QelChannelCacheAdapter* CheckChannelCacheWrite(QelStatus* status) const;
+    // The conversion's source file (PC2 or description), or empty after "Cache file not found".
+    QelString LocateConversionSource(const char* extension, QelStatus* status) const;
+    template <typename T> bool ReadChannel(int channel, const QelTime& time, T* buffer, unsigned pointCount,
+                                           QelStatus* status);
+    template <typename T> bool WriteChannel(int channel, const QelTime& time, const T* buffer, unsigned pointCount,
+                                            QelStatus* status);
     bool GrowPC2Buffer(unsigned floats);
 
     Files* mFiles = nullptr;

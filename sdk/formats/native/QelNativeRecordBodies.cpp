@@ -330,22 +330,6 @@ void QelWriteNativeSelectionSetMembers(QelNativeFile& file, QelSelectionSet* set
 namespace {
 
 constexpr int kMaxNodeId = 200;
-struct SingleLink {
-    const char* field;
-    int nodeId;
-};
-constexpr SingleLink kSingleLinks[] = {
-    {"REFERENCE", 67}, {"LEFT_FLOOR", 68}, {"RIGHT_FLOOR", 69}, {"LEFT_HANDFLOOR", 96}, {"RIGHT_HANDFLOOR", 97},
-};
-
-struct GroupField {
-    const char* field;
-    int group;
-};
-constexpr GroupField kGroups[] = {
-    {"BASE", 0}, {"AUXILIARY", 1}, {"SPINE", 2},    {"NECK", 9},      {"ROLL", 3},      {"SPECIAL", 4},
-    {"LEFTHAND", 5}, {"RIGHTHAND", 6}, {"LEFTFOOT", 10}, {"RIGHTFOOT", 11}, {"PROPS", 7},
-};
 
 // An offset as written: the value of its property when the link has one.
 QelVector4 Offset(const QelVector4& stored, const QelProperty& property)
@@ -438,14 +422,14 @@ void QelNativeCharacterLinkOffsets(const QelCharacterLink& link, QelVector4 offs
 
 void QelWriteNativeCharacterLinks(QelNativeFile& file, QelCharacter* character, QelScene* scene)
 {
-    for (const SingleLink& single : kSingleLinks) {
+    for (const QelNativeCharacterSingleLink& single : kQelNativeCharacterSingleLinks) {
         file.BeginWriteField(single.field);
         file.BeginWriteBlock();
         WriteCharacterLink(file, character, single.nodeId, scene);
         file.EndWriteBlock();
         file.EndWriteField();
     }
-    for (const GroupField& group : kGroups) {
+    for (const QelNativeCharacterGroupField& group : kQelNativeCharacterGroups) {
         file.BeginWriteField(group.field);
         file.BeginWriteBlock();
         WriteCharacterGroup(file, character, group.group, scene);

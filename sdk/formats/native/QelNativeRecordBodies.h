@@ -32,6 +32,24 @@ class QelSurfaceMaterial;
 class QelThumbnail;
 class QelDocumentInfo;
 
+// A character record's single links (field, link node id) and link groups (field, group), in the
+// order the record writes them.
+struct QelNativeCharacterSingleLink {
+    const char* field;
+    int nodeId;
+};
+inline constexpr QelNativeCharacterSingleLink kQelNativeCharacterSingleLinks[] = {
+    {"REFERENCE", 67}, {"LEFT_FLOOR", 68}, {"RIGHT_FLOOR", 69}, {"LEFT_HANDFLOOR", 96}, {"RIGHT_HANDFLOOR", 97},
+};
+struct QelNativeCharacterGroupField {
+    const char* field;
+    int group;
+};
+inline constexpr QelNativeCharacterGroupField kQelNativeCharacterGroups[] = {
+    {"BASE", 0},     {"AUXILIARY", 1}, {"SPINE", 2},     {"NECK", 9},       {"ROLL", 3},  {"SPECIAL", 4},
+    {"LEFTHAND", 5}, {"RIGHTHAND", 6}, {"LEFTFOOT", 10}, {"RIGHTFOOT", 11}, {"PROPS", 7},
+};
+
 // What a record body needs of the writer that writes it.
 class QelNativeObjectRecords {
 public:

@@ -10,6 +10,7 @@
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelTakeInfo.h"
+#include "sdk/scene/QelCameraSwitcher.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelGlobalLightSettings.h"
 #include "sdk/scene/QelGlobalSettings.h"
@@ -29,40 +30,40 @@ void WriteColorField(QelNativeFile& file, const char* name, const QelColor& colo
 }
 
 // The options a pose scene is written without; each is restored afterwards.
-constexpr const char* kPoseSceneOptions[] = {
+constexpr const char* kPoseSceneWriteOptions[] = {
     "Export|AdvOptGrp|Qel|Model",     "Export|AdvOptGrp|Qel|Material",        "Export|AdvOptGrp|Qel|Texture",
     "Export|AdvOptGrp|Qel|Shape",     "Export|AdvOptGrp|Qel|Gobo",            "Export|AdvOptGrp|Qel|Pivot",
     "Export|AdvOptGrp|Qel|Animation", "Export|AdvOptGrp|Qel|Global_Settings", "Export|AdvOptGrp|Qel|EMBEDDED",
 };
-constexpr int kPoseSceneOptionCount = int(sizeof(kPoseSceneOptions) / sizeof(kPoseSceneOptions[0]));
+constexpr int kPoseSceneWriteOptionCount = int(sizeof(kPoseSceneWriteOptions) / sizeof(kPoseSceneWriteOptions[0]));
 
 // Pose scenes hold characters that may hold poses again; a sane scene never nests this deep.
-constexpr int kMaxNestedPoseSceneDepth = 16;
-thread_local int gNestedPoseSceneDepth = 0;
+constexpr int kMaxNestedPoseSceneWrites = 16;
+thread_local int gNestedPoseSceneWrites = 0;
 
 } // namespace
 
 bool QelWriteNativeNestedPoseScene(QelManager* manager, QelIOSettings* settings, QelNativeFile& file, QelScene* scene)
 {
-    if (!scene || gNestedPoseSceneDepth >= kMaxNestedPoseSceneDepth) return false;
+    if (!scene || gNestedPoseSceneWrites >= kMaxNestedPoseSceneWrites) return false;
     QelExporter* exporter = QelExporter::Create(manager, "");
     if (!exporter) return false;
     exporter->SetIOSettings(settings);
-    bool saved[kPoseSceneOptionCount] = {};
-    bool existed[kPoseSceneOptionCount] = {};
-    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i) {
-        existed[i] = settings->GetProperty(kPoseSceneOptions[i]).IsValid();
-        saved[i] = settings->GetBoolProp(kPoseSceneOptions[i], false);
-        if (existed[i]) settings->SetBoolProp(kPoseSceneOptions[i], false);
+    bool saved[kPoseSceneWriteOptionCount] = {};
+    bool existed[kPoseSceneWriteOptionCount] = {};
+    for (int i = 0; i < kPoseSceneWriteOptionCount && settings; ++i) {
+        existed[i] = settings->GetProperty(kPoseSceneWriteOptions[i]).IsValid();
+        saved[i] = settings->GetBoolProp(kPoseSceneWriteOptions[i], false);
+        if (existed[i]) settings->SetBoolProp(kPoseSceneWriteOptions[i], false);
     }
     const bool nested = file.IsNestedSceneMode();
     file.SetNestedSceneMode(true);
-    ++gNestedPoseSceneDepth;
+    ++gNestedPoseSceneWrites;
     const bool result = exporter->ExportNestedScene(scene, &file);
-    --gNestedPoseSceneDepth;
+    --gNestedPoseSceneWrites;
     file.SetNestedSceneMode(nested);
-    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i)
-        if (existed[i]) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
+    for (int i = 0; i < kPoseSceneWriteOptionCount && settings; ++i)
+        if (existed[i]) settings->SetBoolProp(kPoseSceneWriteOptions[i], saved[i]);
     exporter->Destroy();
     return result;
 }
@@ -198,4 +199,12 @@ void QelWriteNativeSummary(QelNativeObjectRecords& records, QelScene* scene, Qel
     file.EndWriteField();
     file.EndWriteBlock();
     file.EndWriteField();
+}
+
+bool QelNativeTakeSpanSet(const QelTimeSpan& span) { return span.GetStart().Get() != 0 || span.GetStop().Get() != 0; }
+
+QelNode* QelNativeSwitcherNode(QelScene* scene)
+{
+    QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
+    return switcher ? switcher->GetNode(0) : nullptr;
 }

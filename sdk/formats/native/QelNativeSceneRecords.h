@@ -9,8 +9,15 @@ class QelIOSettings;
 class QelManager;
 class QelNativeFile;
 class QelNativeObjectRecords;
+class QelNode;
 class QelScene;
 class QelTakeInfo;
+class QelTimeSpan;
+
+// Whether a take's span was given (either end non-zero).
+bool QelNativeTakeSpanSet(const QelTimeSpan& span);
+// The node holding the scene's camera switcher, or null.
+QelNode* QelNativeSwitcherNode(QelScene* scene);
 
 // "AmbientRenderSettings", "FogOptions", and "ShadowPlanes" when the scene has a shadow plane.
 void QelWriteNativeGlobalLightSettings(QelNativeFile& file, QelScene* scene);

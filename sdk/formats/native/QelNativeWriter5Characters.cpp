@@ -5,6 +5,7 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/rigging/QelCharacter.h"
@@ -20,23 +21,7 @@
 
 namespace {
 
-// The single links, then the groups, in the order of the character record.
-struct SingleLink {
-    const char* field;
-    int nodeId;
-};
-constexpr SingleLink kSingleLinks[] = {
-    {"REFERENCE", 67}, {"LEFT_FLOOR", 68}, {"RIGHT_FLOOR", 69}, {"LEFT_HANDFLOOR", 96}, {"RIGHT_HANDFLOOR", 97},
-};
-struct GroupField {
-    const char* field;
-    int group;
-};
-constexpr GroupField kGroups[] = {
-    {"BASE", 0},     {"AUXILIARY", 1}, {"SPINE", 2},     {"NECK", 9},       {"ROLL", 3},  {"SPECIAL", 4},
-    {"LEFTHAND", 5}, {"RIGHTHAND", 6}, {"LEFTFOOT", 10}, {"RIGHTFOOT", 11}, {"PROPS", 7},
-};
-constexpr int kControlSetGroups = 10; // the first ten of kGroups
+constexpr int kControlSetGroups = 10; // the first ten of kQelNativeCharacterGroups
 
 bool InScene(const QelNode* node, const QelScene* scene) { return node && node->GetScene() == scene; }
 
@@ -199,8 +184,8 @@ void QelNativeWriter5::WriteControlSet(QelControlSet* controlSet, QelScene* scen
     mFile->EndWriteBlock();
     mFile->EndWriteField();
     for (int g = 0; g < kControlSetGroups; ++g) {
-        const int group = kGroups[g].group;
-        mFile->BeginWriteField(kGroups[g].field);
+        const int group = kQelNativeCharacterGroups[g].group;
+        mFile->BeginWriteField(kQelNativeCharacterGroups[g].field);
         mFile->BeginWriteBlock();
         for (int i = 0; i < QelCharacter::GetGroupMemberCount(group); ++i) {
             const int nodeId = QelCharacter::GetGroupMemberNodeId(group, i);
@@ -269,27 +254,27 @@ void QelNativeWriter5::WriteCharacter(QelScene* scene, int index)
         for (int i = 0; i < scene->GetCharacterCount() && characterIndex < 0; ++i)
             if (scene->GetCharacter(i) == character->GetInputObject()) characterIndex = i;
     mFile->WriteIntField("CHARACTERINDEX", characterIndex);
-    for (const SingleLink& single : kSingleLinks) {
+    for (const QelNativeCharacterSingleLink& single : kQelNativeCharacterSingleLinks) {
         mFile->BeginWriteField(single.field);
         mFile->BeginWriteBlock();
         WriteCharacterLink(character, single.nodeId, scene, true);
         mFile->EndWriteBlock();
         mFile->EndWriteField();
     }
-    auto group = [&](const GroupField& field) {
+    auto group = [&](const QelNativeCharacterGroupField& field) {
         mFile->BeginWriteField(field.field);
         mFile->BeginWriteBlock();
         WriteCharacterGroup(character, field.group, scene, true);
         mFile->EndWriteBlock();
         mFile->EndWriteField();
     };
-    for (const GroupField& field : kGroups) group(field);
+    for (const QelNativeCharacterGroupField& field : kQelNativeCharacterGroups) group(field);
     mFile->BeginWriteField("FILTERSET");
     mFile->BeginWriteBlock();
     WriteCharacterFilterSet(character);
     mFile->EndWriteBlock();
     mFile->EndWriteField();
-    group(GroupField{"GAMEMODEPARENT", 8});
+    group(QelNativeCharacterGroupField{"GAMEMODEPARENT", 8});
     mFile->BeginWriteField("KT_CONTROLSET");
     mFile->BeginWriteBlock();
     WriteControlSet(&character->GetControlSet(), scene);

@@ -9,6 +9,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelCurveNodeHandle.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelTakeInfo.h"
@@ -22,14 +23,6 @@
 #include <vector>
 
 namespace {
-
-bool SpanSet(const QelTimeSpan& span) { return span.GetStart().Get() != 0 || span.GetStop().Get() != 0; }
-
-QelNode* SwitcherNode(QelScene* scene)
-{
-    QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
-    return switcher ? switcher->GetNode(0) : nullptr;
-}
 
 // The legacy trees of an object's curve nodes in one layer, released when the scope ends.
 class ChannelTrees {
@@ -166,17 +159,17 @@ bool QelNativeWriter5::WriteTakesSection(QelScene* scene)
         fileName.ReplaceAll(" ", "_");
         fileName.ReplaceAll("\t", "_");
         mFile->WriteStringField("FileName", fileName);
-        if (!SpanSet(take->mLocalTimeSpan) || !SpanSet(take->mReferenceTimeSpan)) {
+        if (!QelNativeTakeSpanSet(take->mLocalTimeSpan) || !QelNativeTakeSpanSet(take->mReferenceTimeSpan)) {
             QelTimeSpan span;
             if (QelNode* root = scene->GetRootNode()) root->GetAnimationInterval(span, stack, 0);
-            if (QelNode* switcher = SwitcherNode(scene)) {
+            if (QelNode* switcher = QelNativeSwitcherNode(scene)) {
                 QelTimeSpan other;
                 switcher->GetAnimationInterval(other, stack, 0);
                 span.Combine(other, 1);
             }
             if (span.GetStop() < span.GetStart()) span = QelTimeSpan(QelTime(0), QelTime(QelTime::kTicksPerSecond));
-            if (!SpanSet(take->mLocalTimeSpan)) take->mLocalTimeSpan = span;
-            if (!SpanSet(take->mReferenceTimeSpan)) take->mReferenceTimeSpan = span;
+            if (!QelNativeTakeSpanSet(take->mLocalTimeSpan)) take->mLocalTimeSpan = span;
+            if (!QelNativeTakeSpanSet(take->mReferenceTimeSpan)) take->mReferenceTimeSpan = span;
         }
         mFile->WriteTimeSpanField("LocalTime", take->mLocalTimeSpan);
         mFile->WriteTimeSpanField("ReferenceTime", take->mReferenceTimeSpan);
@@ -184,7 +177,7 @@ bool QelNativeWriter5::WriteTakesSection(QelScene* scene)
         QelDocumentInfo* info = scene->GetDocumentInfo();
         if (info && info->GetSceneThumbnail()) WriteThumbnail(info->GetSceneThumbnail());
         WriteBanner("Models animation");
-        if (QelNode* switcher = SwitcherNode(scene)) WriteObjectAnimation(switcher, layer, "Model", false);
+        if (QelNode* switcher = QelNativeSwitcherNode(scene)) WriteObjectAnimation(switcher, layer, "Model", false);
         WriteModelsAnimation(scene->GetRootNode(), layer);
         WriteBanner("Textures animation");
         for (int i = 0; i < scene->GetTextureCount(); ++i)

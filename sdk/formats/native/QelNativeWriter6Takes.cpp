@@ -9,6 +9,7 @@
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/formats/native/QelCurveNodeHandle.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelGenericNode.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr const char* kDashes = "----------------------------------------------------";
-
-bool SpanSet(const QelTimeSpan& span) { return span.GetStart().Get() != 0 || span.GetStop().Get() != 0; }
 
 // The legacy channel tree of a curve node, released when the scope ends.
 class ChannelTree {
@@ -50,13 +49,6 @@ private:
     QelAnimCurveNode* mCurveNode;
     QelCurveNodeHandle mHandle;
 };
-
-// The camera switcher's node, when a node holds the scene's switcher.
-QelNode* SwitcherNode(QelScene* scene)
-{
-    QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
-    return switcher ? switcher->GetNode(0) : nullptr;
-}
 
 } // namespace
 
@@ -212,17 +204,17 @@ bool QelNativeWriter6::WriteTakesAndAnimation(QelDocument* document)
         fileName.ReplaceAll("\t", "_");
         mFile->WriteStringField("FileName", fileName);
         QelTimeSpan span;
-        if (!SpanSet(take->mLocalTimeSpan) || !SpanSet(take->mReferenceTimeSpan)) {
+        if (!QelNativeTakeSpanSet(take->mLocalTimeSpan) || !QelNativeTakeSpanSet(take->mReferenceTimeSpan)) {
             if (QelNode* root = scene->GetRootNode()) root->GetAnimationInterval(span, stack, 0);
-            if (QelNode* switcher = SwitcherNode(scene)) {
+            if (QelNode* switcher = QelNativeSwitcherNode(scene)) {
                 QelTimeSpan other;
                 switcher->GetAnimationInterval(other, stack, 0);
                 span.Combine(other, 1);
             }
             if (span.GetStop() < span.GetStart()) span = QelTimeSpan(QelTime(0), QelTime(QelTime::kTicksPerSecond));
         }
-        if (!SpanSet(take->mLocalTimeSpan)) take->mLocalTimeSpan = span;
-        if (!SpanSet(take->mReferenceTimeSpan)) take->mReferenceTimeSpan = span;
+        if (!QelNativeTakeSpanSet(take->mLocalTimeSpan)) take->mLocalTimeSpan = span;
+        if (!QelNativeTakeSpanSet(take->mReferenceTimeSpan)) take->mReferenceTimeSpan = span;
         mFile->WriteTimeSpanField("LocalTime", take->mLocalTimeSpan);
         mFile->WriteTimeSpanField("ReferenceTime", take->mReferenceTimeSpan);
         if (!take->mDescription.IsEmpty()) mFile->WriteStringField("Comments", take->mDescription);
@@ -236,7 +228,7 @@ bool QelNativeWriter6::WriteTakesAndAnimation(QelDocument* document)
             mFile->WriteComment(kDashes);
         };
         heading("Models animation");
-        if (QelNode* switcher = SwitcherNode(scene)) WriteObjectChannels(switcher, layer);
+        if (QelNode* switcher = QelNativeSwitcherNode(scene)) WriteObjectChannels(switcher, layer);
         WriteModelsAnimation(scene, layer);
         auto animated = [&](const QelClassId& classId, const char* field) {
             const QelProperty& members = scene->GetRootProperty();

@@ -383,4 +383,260 @@ TEST_F(CacheTest, AnOpenCacheIsClosedWithItsObjectAndCopiesOpenNothing)
     EXPECT_EQ(values[0], 1.0f);
 }
 
+
+// ---- Channel caches --------------------------------------------------------------------------
+
+// Point p of frame f of channel "pts" is (f, p, -f); channel "ids" holds f and p per point.
+constexpr int kPoints = 3;
+std::vector<double> ChannelPoints(int frame)
+{
+    std::vector<double> values;
+    for (int p = 0; p < kPoints; ++p) values.insert(values.end(), {double(frame), double(p), -double(frame)});
+    return values;
+}
+
+QelTime CacheFrame(int frame) { return QelCacheTickToTime(250 * frame); }
+
+class ChannelCacheTest : public CacheTest {
+protected:
+    // A channel cache of three frames at 24 frames a second through the object.
+    std::string WriteChannelCache(const char* name, int layout, bool eightByteChunks)
+    {
+        const std::string path = mScratch / name;
+        QelCache* cache = NewCache(QelCache::kFileTypeChannelCache, path);
+        QelStatus status;
+        EXPECT_TRUE(cache->OpenFileForWrite(layout, 24.0, "pts", eightByteChunks, kQelCacheDataDoubleVectorArray,
+                                            nullptr, &status))
+            << status.GetErrorString();
+        unsigned ids = 0;
+        EXPECT_TRUE(cache->AddChannel("ids", kQelCacheDataInt32Array, "ids", &ids, &status));
+        EXPECT_EQ(ids, 1u);
+        // Two channels: a write outside a time group is refused.
+        const std::vector<double> first = ChannelPoints(0);
+        EXPECT_FALSE(cache->Write(0, CacheFrame(0), first.data(), kPoints, &status));
+        EXPECT_STREQ(status.GetErrorString(), "BeginWriteAt not called");
+        for (int f = 0; f < 3; ++f) {
+            const std::vector<double> points = ChannelPoints(f);
+            const int values[kPoints] = {f, 10 + f, 20 + f};
+            EXPECT_TRUE(cache->BeginWriteAt(CacheFrame(f), &status));
+            EXPECT_TRUE(cache->Write(0, CacheFrame(f), points.data(), kPoints, &status));
+            EXPECT_TRUE(cache->Write(1, CacheFrame(f), values, kPoints, &status));
+            EXPECT_TRUE(cache->EndWriteAt(&status));
+        }
+        EXPECT_TRUE(cache->CloseFile(&status));
+        cache->Destroy();
+        return path;
+    }
+};
+
+TEST_F(ChannelCacheTest, CachesOfBothLayoutsAndFlavoursReadBackThroughTheObject)
+{
+    struct Case {
+        int layout;
+        bool eight;
+        const char* name;
+        int dataFiles;
+        const char* firstDataFile;
+    } cases[] = {{0, false, "one.xml", 1, "one.mc"},
+                 {0, true, "onex.xml", 1, "onex.mcx"},
+                 {1, false, "frames.xml", 3, "framesFrame0.mc"},
+                 {1, true, "framesx.xml", 3, "framesxFrame0.mcx"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteChannelCache(c.name, c.layout, c.eight);
+        QelCache* cache = NewCache(QelCache::kFileTypeChannelCache, path);
+        QelStatus status;
+        ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+        EXPECT_TRUE(cache->IsOpen());
+        EXPECT_EQ(cache->GetChannelCount(), 2);
+        EXPECT_EQ(cache->GetChannelIndex("ids"), 1);
+        EXPECT_EQ(cache->GetChannelIndex("none"), -1);
+        EXPECT_EQ(cache->GetChannelIndex(""), 0);
+        QelString text;
+        EXPECT_TRUE(cache->GetChannelName(0, text));
+        EXPECT_STREQ(text.Buffer(), "pts");
+        EXPECT_TRUE(cache->GetChannelInterpretation(0, text));
+        EXPECT_STREQ(text.Buffer(), "Points");
+        int type = 0, sampling = -1, layout = -1;
+        EXPECT_TRUE(cache->GetChannelDataType(1, &type));
+        EXPECT_EQ(type, kQelCacheDataInt32Array);
+        EXPECT_TRUE(cache->GetChannelSamplingType(0, &sampling));
+        EXPECT_EQ(sampling, 0);
+        QelTime step, start, end;
+        EXPECT_TRUE(cache->GetChannelSamplingRate(0, step));
+        EXPECT_EQ(step, CacheFrame(1));
+        unsigned samples = 0, points = 0;
+        EXPECT_TRUE(cache->GetChannelSampleCount(0, &samples));
+        EXPECT_EQ(samples, 3u);
+        EXPECT_TRUE(cache->GetChannelTimeRange(0, start, end));
+        EXPECT_EQ(start, CacheFrame(0));
+        EXPECT_EQ(end, CacheFrame(2));
+        EXPECT_TRUE(cache->GetChannelPointCount(0, CacheFrame(1), &points));
+        EXPECT_EQ(points, unsigned(kPoints));
+        EXPECT_FALSE(cache->GetChannelPointCount(0, CacheFrame(2) + QelCacheTickToTime(1), &points, &status));
+        EXPECT_STREQ(status.GetErrorString(), "Specified time is out of range");
+        EXPECT_TRUE(cache->GetFileLayout(&layout));
+        EXPECT_EQ(layout, c.layout);
+        EXPECT_DOUBLE_EQ(cache->GetFrameRate(), 24.0);
+        EXPECT_EQ(cache->GetTimePerFrame().Get(), 1924423250);
+        EXPECT_EQ(cache->GetDataFileCount(), c.dataFiles);
+        QelString full, name;
+        ASSERT_TRUE(cache->GetDataFileName(0, full, name, &status)) << status.GetErrorString();
+        EXPECT_EQ(std::string(full.Buffer()), mScratch / c.firstDataFile);
+        EXPECT_FALSE(cache->GetDataFileName(c.dataFiles, full, name, &status));
+        EXPECT_STREQ(status.GetErrorString(), "The file index is invalid");
+        QelTime next;
+        EXPECT_TRUE(cache->GetNextTimeWithData(CacheFrame(0), &next, -1));
+        EXPECT_EQ(next, CacheFrame(1));
+        EXPECT_FALSE(cache->GetNextTimeWithData(CacheFrame(2), &next, 0, &status));
+        EXPECT_EQ(status.GetCode(), 1);
+        EXPECT_EQ(cache->GetDataCount(1), 3u);
+        EXPECT_TRUE(cache->GetDataTime(0, 2, &next));
+        EXPECT_EQ(next, CacheFrame(2));
+
+        // The playback read: doubles and ints come back as floats; half a frame blends.
+        float* values = nullptr;
+        unsigned count = 0;
+        ASSERT_TRUE(cache->GetFloatSample(&values, &count, CacheFrame(2), 0));
+        ASSERT_EQ(count, 9u);
+        EXPECT_EQ(std::vector<float>(values, values + 9), (std::vector<float>{2, 0, -2, 2, 1, -2, 2, 2, -2}));
+        ASSERT_TRUE(cache->GetFloatSample(&values, &count, QelCacheTickToTime(125), 0));
+        EXPECT_FLOAT_EQ(values[0], 0.5f);
+        ASSERT_TRUE(cache->GetFloatSample(&values, &count, CacheFrame(1), 1));
+        ASSERT_EQ(count, 3u);
+        EXPECT_EQ(std::vector<float>(values, values + 3), (std::vector<float>{1, 11, 21}));
+        EXPECT_FALSE(cache->GetFloatSample(&values, &count, CacheFrame(1), 2));
+        EXPECT_EQ(count, 0u);
+
+        // The typed reads convert what the channel stores, or refuse.
+        std::vector<double> doubles(9);
+        std::vector<float> floats(9);
+        int ints[kPoints] = {};
+        EXPECT_TRUE(cache->Read(0, CacheFrame(1), doubles.data(), kPoints));
+        EXPECT_EQ(doubles, ChannelPoints(1));
+        EXPECT_TRUE(cache->Read(0, CacheFrame(1), floats.data(), kPoints));
+        EXPECT_EQ(floats[3], 1.0f);
+        EXPECT_TRUE(cache->Read(1, CacheFrame(2), ints, kPoints));
+        EXPECT_EQ(ints[2], 22);
+        EXPECT_FALSE(cache->Read(0, CacheFrame(1), ints, kPoints, &status));
+        EXPECT_EQ(status.GetCode(), 1);
+        EXPECT_FALSE(cache->Read(1, CacheFrame(1), doubles.data(), kPoints, &status));
+        EXPECT_EQ(status.GetCode(), 1);
+        // Writing to a cache opened for reading.
+        EXPECT_FALSE(cache->Write(0, CacheFrame(1), doubles.data(), kPoints, &status));
+        EXPECT_STREQ(status.GetErrorString(), "Invalid open flag");
+        EXPECT_FALSE(cache->BeginWriteAt(CacheFrame(1), &status));
+        EXPECT_STREQ(status.GetErrorString(), "Invalid open flag");
+        // Opened again for reading: nothing reopens; for writing: refused.
+        EXPECT_TRUE(cache->OpenFileForRead());
+        EXPECT_FALSE(cache->OpenFileForWrite(0, 24.0, "x", false, 3, nullptr));
+        EXPECT_TRUE(cache->CloseFile());
+        EXPECT_FALSE(cache->IsOpen());
+    }
+}
+
+TEST_F(ChannelCacheTest, ChannelOperationsAnswerByFormatThenOpenState)
+{
+    using ChannelOperation = std::function<bool(QelCache&, QelStatus*)>;
+    const std::pair<const char*, ChannelOperation> operations[] = {
+        {"GetChannelSamplingType", [](QelCache& c, QelStatus* s) { int t; return c.GetChannelSamplingType(0, &t, s); }},
+        {"GetFileLayout", [](QelCache& c, QelStatus* s) { int l; return c.GetFileLayout(&l, s); }},
+        {"LoadAllChannelTimes", [](QelCache& c, QelStatus* s) { return c.LoadAllChannelTimes(true, s); }},
+        {"BeginWriteAt", [](QelCache& c, QelStatus* s) { return c.BeginWriteAt(QelTime(0), s); }},
+        {"Read", [](QelCache& c, QelStatus* s) { double d[3]; return c.Read(0, QelTime(0), d, 1, s); }},
+        {"GetDataTime", [](QelCache& c, QelStatus* s) { QelTime t; return c.GetDataTime(0, 0, &t, s); }},
+    };
+    struct Case {
+        int type;
+        const char* message;
+    } cases[] = {{QelCache::kFileTypePC2, kInvalidFormat}, {QelCache::kFileTypeChannelCache, kNotOpened}};
+    for (const Case& c : cases) {
+        QelCache* cache = NewCache(c.type, mScratch / "closed.xml");
+        for (const auto& [name, run] : operations) {
+            SCOPED_TRACE(name);
+            QelStatus status;
+            EXPECT_FALSE(run(*cache, &status));
+            EXPECT_STREQ(status.GetErrorString(), c.message);
+        }
+    }
+    // A frame rate the cache cannot keep, and a missing description.
+    QelCache* cache = NewCache(QelCache::kFileTypeChannelCache, mScratch / "none.xml");
+    QelStatus status;
+    EXPECT_FALSE(cache->OpenFileForWrite(0, 0.0, "p", false, 3, nullptr, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid sampling rate");
+    EXPECT_FALSE(cache->OpenFileForRead(&status));
+    EXPECT_EQ(std::string(status.GetErrorString()).rfind("Cache file not found: ", 0), 0u);
+    // One channel: a write alone is its own time group.
+    ASSERT_TRUE(cache->OpenFileForWrite(0, 24.0, nullptr, false, kQelCacheDataFloatVectorArray, nullptr, &status));
+    const std::vector<double> points = ChannelPoints(4);
+    EXPECT_TRUE(cache->Write(0, CacheFrame(4), points.data(), kPoints, &status)) << status.GetErrorString();
+    ASSERT_TRUE(cache->CloseFile());
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    QelString name;
+    EXPECT_TRUE(cache->GetChannelName(0, name));
+    EXPECT_STREQ(name.Buffer(), "none");
+    std::vector<double> back(9);
+    EXPECT_TRUE(cache->Read(0, CacheFrame(4), back.data(), kPoints));
+    EXPECT_EQ(back, points);
+}
+
+TEST_F(ChannelCacheTest, PC2AndChannelCachesConvertBothWays)
+{
+    const std::string pc2 = WritePC2("walk.pc2", 4, 3);
+    QelCache* cache = NewCache(QelCache::kFileTypePC2, pc2);
+    QelStatus status;
+    EXPECT_FALSE(cache->ConvertFromPC2ToMC(1, 0.0, false, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid sampling rate");
+    ASSERT_TRUE(cache->ConvertFromPC2ToMC(1, 24.0, true, &status)) << status.GetErrorString();
+    EXPECT_FALSE(cache->IsOpen()); // the object's own state is untouched
+
+    // The channel cache beside it holds the PC2 frames from the start frame on.
+    const std::string xml = mScratch / "walk.xml";
+    QelCache* channel = NewCache(QelCache::kFileTypeChannelCache, xml);
+    ASSERT_TRUE(channel->OpenFileForRead(&status)) << status.GetErrorString();
+    QelTime start, end;
+    ASSERT_TRUE(channel->GetChannelTimeRange(0, start, end));
+    EXPECT_EQ(start, CacheFrame(3));
+    EXPECT_EQ(end, CacheFrame(5));
+    std::vector<double> sample(12);
+    ASSERT_TRUE(channel->Read(0, CacheFrame(4), sample.data(), 4));
+    EXPECT_EQ(sample[0], 1.0);
+    EXPECT_EQ(sample[4], 1.0);
+    EXPECT_EQ(sample[11], -1.0);
+    EXPECT_TRUE(channel->CloseFile());
+
+    // And back: a PC2 file with the same header and frames.
+    ASSERT_EQ(std::remove(pc2.c_str()), 0);
+    ASSERT_TRUE(channel->ConvertFromMCToPC2(24.0, 0, &status)) << status.GetErrorString();
+    EXPECT_FALSE(channel->ConvertFromMCToPC2(24.0, 5, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Conversion from MC to PC2 failed");
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    EXPECT_EQ(cache->GetPC2SampleCount(), 3u);
+    EXPECT_EQ(cache->GetPC2StartFrame(), 3.0);
+    EXPECT_EQ(cache->GetFrameRate(), 1.0);
+    ASSERT_TRUE(cache->ReadPC2Sample(2, sample.data(), 4));
+    EXPECT_EQ(sample, (std::vector<double>{2, 0, -2, 2, 1, -2, 2, 2, -2, 2, 3, -2}));
+
+    // A source that is not there names both paths tried.
+    QelCache* missing = NewCache(QelCache::kFileTypePC2, mScratch / "gone.pc2");
+    EXPECT_FALSE(missing->ConvertFromPC2ToMC(0, 24.0, false, &status));
+    EXPECT_EQ(std::string(status.GetErrorString()).rfind("Cache file not found: ", 0), 0u);
+}
+
+TEST_F(ChannelCacheTest, NamesFromAFileAreOnlyFileNames)
+{
+    // Stream-library names mean nothing here: each is a file that is not there.
+    const char* const names[] = {"|true", "pipe:true", "fd:0", "mem:1024", "stdin"};
+    for (int type : {int(QelCache::kFileTypePC2), int(QelCache::kFileTypeChannelCache)})
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            QelCache* cache = QelCache::Create(manager, "named");
+            cache->SetCacheFileType(type);
+            cache->SetCacheFileName(name, name);
+            QelStatus status;
+            EXPECT_FALSE(cache->OpenFileForRead(&status));
+            EXPECT_EQ(std::string(status.GetErrorString()).rfind("Cache file not found: ", 0), 0u);
+        }
+}
+
 } // namespace

@@ -52,15 +52,27 @@ namespace {
 // more than that.
 class DiskStream : public qzIffStream {
 public:
-    size_t Read(void* buffer, size_t count) override { return mFile.Read(buffer, count); }
-    size_t Write(const void* buffer, size_t count) override { return mFile.Write(buffer, count); }
+    size_t Read(void* buffer, size_t count) override
+    {
+        const size_t n = mFile.Read(buffer, count);
+        mPosition += n;
+        return n;
+    }
+    size_t Write(const void* buffer, size_t count) override
+    {
+        const size_t n = mFile.Write(buffer, count);
+        mPosition += n;
+        return n;
+    }
     bool Seek(uint64_t position) override
     {
         if (position > uint64_t(std::numeric_limits<int64_t>::max())) return false;
         mFile.Seek(int64_t(position), 0);
-        return mFile.Tell() == int64_t(position);
+        mPosition = uint64_t(std::max<int64_t>(mFile.Tell(), 0));
+        return mPosition == position;
     }
-    uint64_t Tell() override { return uint64_t(std::max<int64_t>(mFile.Tell(), 0)); }
+    // Kept here: asking the file each time costs a system call per chunk.
+    uint64_t Tell() override { return mPosition; }
     uint64_t Size() override { return mSize >= 0 ? uint64_t(mSize) : uint64_t(std::max<int64_t>(mFile.GetSize(), 0)); }
 
     bool OpenRead(const char* name)
@@ -74,12 +86,15 @@ public:
     bool SeekEnd()
     {
         mFile.Seek(0, 2);
-        return mFile.Tell() >= 0;
+        const int64_t at = mFile.Tell();
+        mPosition = uint64_t(std::max<int64_t>(at, 0));
+        return at >= 0;
     }
 
 private:
     QelFile mFile;
     int64_t mSize = -1;
+    uint64_t mPosition = 0;
 };
 
 uint64_t Padded(uint64_t size, uint32_t align)
@@ -142,6 +157,22 @@ template <bool Wide> int qzIffFileT<Wide>::openStream(std::unique_ptr<qzIffStrea
     mLevels.clear();
     mChunk = Chunk();
     return 0;
+}
+
+template <bool Wide> int qzIffFileT<Wide>::seekTopLevel(uint64_t position)
+{
+    if (!mStream || mWriting) return Fail(kIffSystem);
+    if (position > mStream->Size() || !mStream->Seek(position)) return Fail(kIffSystem);
+    mLevels.clear();
+    mChunk = Chunk();
+    return 0;
+}
+
+template <bool Wide> bool qzIffFileT<Wide>::topLevelPosition(uint64_t& position) const
+{
+    if (!mStream || mWriting || !mLevels.empty() || mChunk.open) return false;
+    position = mStream->Tell();
+    return true;
 }
 
 template <bool Wide> int qzIffFileT<Wide>::close()

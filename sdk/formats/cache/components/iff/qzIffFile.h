@@ -99,6 +99,11 @@ public:
     // Drops the stream; a file being written never reaches its name. -1 without a stream.
     virtual int abandon() = 0;
     virtual bool isOpen() const = 0;
+    // Reading at the top level: moves to a position taken from topLevelPosition (a group header or
+    // the end), leaving every group. 0 or an error code.
+    virtual int seekTopLevel(uint64_t position) = 0;
+    // Where the next top-level chunk begins; false inside a group or chunk, or when writing.
+    virtual bool topLevelPosition(uint64_t& position) const = 0;
 
     // Reading. readChunkHeader: 0 (data chunk), 31 (group header; enter or skip it), 1 or an error.
     virtual int readChunkHeader(qzIffTag& tag, uint64_t& size) = 0;
@@ -159,6 +164,8 @@ public:
     int close() override;
     int abandon() override;
     bool isOpen() const override { return mStream != nullptr; }
+    int seekTopLevel(uint64_t position) override;
+    bool topLevelPosition(uint64_t& position) const override;
 
     int readChunkHeader(qzIffTag& tag, uint64_t& size) override;
     int skipChunk() override;

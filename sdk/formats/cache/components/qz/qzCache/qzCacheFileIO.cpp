@@ -3,6 +3,7 @@
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -111,9 +112,13 @@ bool qzCacheFileIffIO::open(const qzWString& fileName)
         if (!CreateFlavour(first, count)) return false;
     }
     const char* how = mode == kWrite ? "w" : mode == kAppend ? "r+" : "r";
+    mHasFirstGroup = false;
+    mGroupIndex.clear();
     if (mIff->open(name, how) != 0 || !mIff->isOpen()) return false;
     if (mode == kWrite || mode == kAppend) return true;
-    return readHeader();
+    if (!readHeader()) return false;
+    mHasFirstGroup = mIff->topLevelPosition(mFirstGroup);
+    return true;
 }
 
 bool qzCacheFileIffIO::openMemory(const void* bytes, size_t count)
@@ -122,8 +127,12 @@ bool qzCacheFileIffIO::openMemory(const void* bytes, size_t count)
     if (!bytes) return false;
     if (!mIff && !CreateFlavour(static_cast<const uint8_t*>(bytes), count)) return false;
     mode = kRead;
+    mHasFirstGroup = false;
+    mGroupIndex.clear();
     if (mIff->openStream(std::make_unique<qzIffMemoryStream>(bytes, count), false) != 0) return false;
-    return readHeader();
+    if (!readHeader()) return false;
+    mHasFirstGroup = mIff->topLevelPosition(mFirstGroup);
+    return true;
 }
 
 void qzCacheFileIffIO::close()
@@ -213,8 +222,16 @@ bool qzCacheFileIffIO::readTime(int32_t& time) { return readInt32Chunk(kTime, ti
 bool qzCacheFileIffIO::findTimeGroup(int32_t time)
 {
     if (!isOpen()) return false;
+    const auto known = std::lower_bound(mGroupIndex.begin(), mGroupIndex.end(), std::make_pair(time, uint64_t(0)));
+    if (known != mGroupIndex.end() && known->first == time && mIff->seekTopLevel(known->second) == 0) {
+        int32_t found = 0;
+        if (enterNextTimeGroup() && readTime(found) && found == time) return true;
+        reopen();
+    }
     bool wrapped = false;
     for (;;) {
+        uint64_t at = 0;
+        const bool placed = mIff->topLevelPosition(at);
         if (!enterNextTimeGroup()) {
             if (wrapped || !reopen()) return false;
             wrapped = true;
@@ -222,6 +239,11 @@ bool qzCacheFileIffIO::findTimeGroup(int32_t time)
         }
         int32_t found = 0;
         if (!readTime(found)) return false;
+        if (placed) {
+            const auto slot =
+                std::lower_bound(mGroupIndex.begin(), mGroupIndex.end(), std::make_pair(found, uint64_t(0)));
+            if (slot == mGroupIndex.end() || slot->first != found) mGroupIndex.insert(slot, {found, at});
+        }
         if (found == time) return true;
         if (found > time) {
             if (wrapped || !reopen()) return false;
@@ -315,6 +337,8 @@ bool qzCacheFileIffIO::readChannelName(qzWString& name)
 bool qzCacheFileIffIO::reopen()
 {
     if (!isOpen()) return false;
+    // A file being read goes back to its first group; the header was read already.
+    if (mode == kRead && mHasFirstGroup) return mIff->seekTopLevel(mFirstGroup) == 0;
     mIff->close();
     return open(qzWString(mFileName));
 }

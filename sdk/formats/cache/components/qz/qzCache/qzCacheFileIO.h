@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class qzCacheFileIO {
 public:
@@ -124,4 +126,9 @@ private:
     std::unique_ptr<qzIffFile> mIff;
     qzWString mFileName;
     qzWString mFormat;
+    // Reading: where the first group after the header begins, and where each time group met so far
+    // begins, so going back in time is a seek rather than a reopen and a scan.
+    uint64_t mFirstGroup = 0;
+    bool mHasFirstGroup = false;
+    std::vector<std::pair<int32_t, uint64_t>> mGroupIndex; // sorted by time
 };

@@ -1,7 +1,8 @@
-// The playback read of a point cache: QelCache::GetFloatSample of a PC2 file of 100k points a
-// frame, playing forward and scrubbing backwards, next to a plain pread + memcpy of the same bytes
-// in the same run. Frames a second are the iteration rate; bytes a second count the frame's bytes.
-// The file (48 frames, 55 MiB) is made in a fresh mkdtemp folder and removed with it afterwards.
+// The playback read of a point cache: QelCache::GetFloatSample of 100k points a frame from a PC2
+// file, a one-file channel cache ("mcx") and a per-frame channel cache ("mcc"), playing forward and
+// scrubbing backwards, next to a plain pread + memcpy of a frame's bytes in the same run. Frames a
+// second are the iteration rate; bytes a second count the frame's bytes. The caches (48 frames of
+// float vectors, 55 MiB each) are made in a fresh mkdtemp folder and removed with it afterwards.
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/cache/QelCache.h"
@@ -24,19 +25,46 @@ constexpr size_t kFrameBytes = size_t(kPoints) * 12;
 std::string gFolder;
 std::string gPath;
 
+enum Format : int { kPC2 = 0, kOneFileMcx = 1, kPerFrameMcc = 2 };
+const char* const kCacheNames[] = {"/bench.pc2", "/onefile.xml", "/perframe.xml"};
+
+std::vector<float> FrameValues(int f)
+{
+    std::vector<float> frame(size_t(kPoints) * 3);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = float(f) + float(i % 97) * 0.01f;
+    return frame;
+}
+
+// The channel cache of the layout (0 one file, 1 per frame), written through the cache object.
+void MakeChannelCache(QelManager* manager, const std::string& path, int layout, bool eightByteChunks)
+{
+    QelCache* cache = QelCache::Create(manager, "write");
+    cache->SetCacheFileType(QelCache::kFileTypeChannelCache);
+    cache->SetCacheFileName(path.c_str(), path.c_str());
+    if (!cache->OpenFileForWrite(layout, 30.0, "points", eightByteChunks, kQelCacheDataFloatVectorArray, nullptr))
+        std::abort();
+    for (int f = 0; f < kFrames; ++f) {
+        const std::vector<float> frame = FrameValues(f);
+        if (!cache->Write(0, QelCacheTickToTime(200 * f), frame.data(), kPoints)) std::abort();
+    }
+    cache->CloseFile();
+    cache->Destroy();
+}
+
 void MakeCache()
 {
     if (!gPath.empty()) return;
-    if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "pc2bench.", gFolder)) std::abort();
-    gPath = gFolder + "/bench.pc2";
+    if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "cachebench.", gFolder)) std::abort();
+    gPath = gFolder + kCacheNames[kPC2];
     QelPC2File file;
     if (!file.Open(gPath.c_str(), true) || !file.WriteHeader(kPoints, kFrames, 0.0f, 1.0f)) std::abort();
-    std::vector<float> frame(size_t(kPoints) * 3);
-    for (int f = 0; f < kFrames; ++f) {
-        for (size_t i = 0; i < frame.size(); ++i) frame[i] = float(f) + float(i % 97) * 0.01f;
-        if (!file.WriteSample(f, frame.data())) std::abort();
-    }
+    for (int f = 0; f < kFrames; ++f)
+        if (!file.WriteSample(f, FrameValues(f).data())) std::abort();
     file.Close();
+    QelManager* manager = QelManager::Create();
+    MakeChannelCache(manager, gFolder + kCacheNames[kOneFileMcx], 0, true);
+    MakeChannelCache(manager, gFolder + kCacheNames[kPerFrameMcc], 1, false);
+    manager->Destroy();
 }
 
 // Frame k of a run: forward 0, 1, 2 ...; backward from the last frame down.
@@ -49,12 +77,14 @@ int FrameAt(int64_t k, bool backward)
 void BM_GetFloatSample(benchmark::State& state)
 {
     MakeCache();
-    const bool backward = state.range(0) != 0;
+    const int format = int(state.range(0));
+    const bool backward = state.range(1) != 0;
     QelTime::SetGlobalTimeMode(QelTimeMode::Frames30);
     QelManager* manager = QelManager::Create();
     QelCache* cache = QelCache::Create(manager, "bench");
-    cache->SetCacheFileType(QelCache::kFileTypePC2);
-    cache->SetCacheFileName(gPath.c_str(), gPath.c_str());
+    const std::string path = gFolder + kCacheNames[format];
+    cache->SetCacheFileType(format == kPC2 ? QelCache::kFileTypePC2 : QelCache::kFileTypeChannelCache);
+    cache->SetCacheFileName(path.c_str(), path.c_str());
     if (!cache->OpenFileForRead()) state.SkipWithError("the cache did not open");
     const int64_t perFrame = QelTime::GetTicksPerFrame();
     int64_t k = 0;
@@ -71,7 +101,10 @@ void BM_GetFloatSample(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(kFrameBytes));
     manager->Destroy();
 }
-BENCHMARK(BM_GetFloatSample)->ArgName("backward")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetFloatSample)
+    ->ArgNames({"format", "backward"})
+    ->ArgsProduct({{kPC2, kOneFileMcx, kPerFrameMcc}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PreadAndCopy(benchmark::State& state)
 {
