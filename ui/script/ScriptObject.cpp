@@ -76,9 +76,38 @@ bool ScriptObject::AddDynamicProperty(const ScriptValue& name, const ScriptValue
 
 bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return pDynamic && pDynamic->Remove(name); }
 
-bool ScriptObject::ToPrimitive(ScriptValue&, int)
+bool ScriptObject::ToPrimitive(ScriptValue& result, int hint)
 {
-    if (ScriptVM* vm = GetCollector()->GetVM()) vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm) return false;
+    // Without a hint only dates prefer their text.
+    if (hint == ScriptValue::Hint_None)
+        hint = Traits && !Traits->IsClassTraits() && Traits->GetTypeNumber() == ScriptTraits::Type_Date
+                   ? ScriptValue::Hint_String
+                   : ScriptValue::Hint_Number;
+    const char* const order[2] = {hint == ScriptValue::Hint_String ? "toString" : "valueOf",
+                                  hint == ScriptValue::Hint_String ? "valueOf" : "toString"};
+    for (const char* method : order) {
+        ASString name(vm->GetStringManager());
+        name = method;
+        ScriptValue function;
+        if (!GetProperty(Multiname(vm->GetPublicNamespace(), ScriptValue(name)), function)) {
+            if (vm->IsExceptionPending()) return false;
+            continue;
+        }
+        const ScriptValue::Kind kind = function.GetKind();
+        const bool callable = (kind >= ScriptValue::Kind_Thunk && kind <= ScriptValue::Kind_VTableIndex) ||
+                              (kind >= ScriptValue::Kind_Object && !function.IsNull());
+        if (!callable) continue;
+        ScriptValue out;
+        vm->Execute(function, ScriptValue(this), out, 0, nullptr);
+        if (vm->IsExceptionPending()) return false;
+        if (out.IsPrimitive() || out.IsNull()) {
+            result.Assign(out);
+            return true;
+        }
+    }
+    vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));
     return false;
 }
 

@@ -57,9 +57,10 @@ public:
     virtual uint32_t GetNextPropertyIndex(uint32_t index);
     virtual void GetNextPropertyValue(ScriptValue& out, uint32_t index);
 
-    // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String). The class
-    // layer gives objects their script methods; an object that offers none has no primitive and
-    // raises TypeError 1050.
+    // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String): the string
+    // hint calls toString first, the number hint valueOf first, no hint means string for dates and
+    // number otherwise. The first callable result that is not an object wins; none raises
+    // TypeError 1050.
     virtual bool ToPrimitive(ScriptValue& result, int hint);
 
     // The name the object's type goes by in descriptive texts ("[object Name]"); the traits of

@@ -117,6 +117,28 @@ constexpr ClassRegistration PackageRegistration{&PackageDesc, nullptr, 0, 0, 1, 
 constexpr MethodThunkEntry DispatcherMethods[] = {
     {InterfaceMethodNotImplemented, nullptr, "addEventListener", "flash.events:IEventDispatcher", 0x3ffc00}};
 
+// valueOf gives the stored count unless it is negative, when it gives the object itself;
+// toString gives "widget".
+void ValueOf(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+             const ScriptValue*)
+{
+    auto* widget = static_cast<Widget*>(thisValue.GetObject());
+    if (widget->Count < 0) result.AssignObject(widget);
+    else result.SetInt32(widget->Count);
+}
+void ToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned, const ScriptValue*)
+{
+    ASString text(vm.GetStringManager());
+    text = "widget";
+    result.AssignString(text);
+}
+constexpr MethodThunkEntry ValueMethods[] = {
+    {ValueOf, nullptr, "valueOf", nullptr, 0x0},
+    {ToString, nullptr, "toString", nullptr, 0x0},
+};
+constexpr ClassTypeDesc ValueDesc{ClassTypeDesc::Flag_Native, "Valued", "", &BaseDesc, ClassTypeDesc::NoInterfaces};
+constexpr ClassRegistration ValueRegistration{&ValueDesc, nullptr, 0, 0, 2, 0, nullptr, nullptr, ValueMethods, nullptr};
+
 class OutputLines : public ScriptOutputInterface {
 public:
     void Output(Kind kind, const char* text) override { Lines += std::to_string(int(kind)) + ":" + text; }
@@ -556,4 +578,28 @@ TEST_F(ScriptTraitsTest, InterfaceMethodWritesOneWarningAndRaisesNothing)
     VM->Execute(number, ScriptValue(), result, 0, nullptr);
     EXPECT_EQ(PendingNumber(), 1006);
     VM->SetOutput(nullptr);
+}
+
+TEST_F(ScriptTraitsTest, ConversionsCallValueOfAndToString)
+{
+    const Native base = Make(BaseRegistration, nullptr);
+    const Native valued = Make(ValueRegistration, &base);
+    Widget* w = NewWidget(valued.Instance);
+    w->Count = 42;
+    const ScriptValue value(static_cast<ScriptObject*>(w));
+    double number = 0;
+    ASSERT_TRUE(value.ToNumber(number));
+    EXPECT_EQ(number, 42);
+    EXPECT_STREQ(VM->ValueToString(value).ToCStr(), "widget");
+    // valueOf answering an object: the number conversion falls back to toString.
+    w->Count = -1;
+    ASSERT_TRUE(value.ToNumber(number));
+    EXPECT_NE(number, number) << "\"widget\" is not a number";
+    // An object without either method has no primitive.
+    Widget* plain = NewWidget(base.Instance);
+    EXPECT_FALSE(ScriptValue(static_cast<ScriptObject*>(plain)).ToNumber(number));
+    EXPECT_EQ(PendingNumber(), 1050);
+    w->Count = 0;
+    plain->Release();
+    w->Release();
 }
