@@ -1,8 +1,14 @@
 #include "ui/script/ScriptClassTraits.h"
 
+#include "ui/script/ScriptClass.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptInstanceTraits.h"
 #include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/classes/ClassRegistration.h"
+
+#include <new>
 
 namespace Vantorium::Wqo {
 
@@ -34,6 +40,37 @@ void ScriptClassTraits::SetInstanceTraits(ScriptNamedTraits* instanceTraits)
 {
     InstanceTraits.SetPtr(instanceTraits);
     if (instanceTraits && instanceTraits->IsInterface()) Flags |= Flag_Interface;
+}
+
+ScriptClassTraits* ScriptClassTraits::BuildNative(ScriptVM& vm, const ClassRegistration& registration,
+                                                  ScriptNamedTraits* parentInstance, ClassMaker makeClass,
+                                                  TraitsMaker makeTraits, size_t traitsSize)
+{
+    ScriptCycleCollector* collector = &vm.GetCollector();
+    ScriptClass* parentClass = parentInstance ? parentInstance->GetClass() : nullptr;
+    auto* parentTraits = parentClass ? parentClass->GetClassTraits() : nullptr;
+    void* block = AllocObject(collector, makeTraits ? traitsSize : sizeof(ScriptClassTraits));
+    ScriptPtr<ScriptClassTraits> classTraits;
+    if (block)
+        classTraits.Pick(makeTraits ? makeTraits(block, vm, registration, parentTraits)
+                                    : new (block) ScriptClassTraits(vm, registration, parentTraits));
+    block = classTraits && classTraits->IsBound() ? AllocObject(collector, sizeof(ScriptInstanceTraits)) : nullptr;
+    ScriptPtr<ScriptInstanceTraits> instanceTraits;
+    if (block) instanceTraits.Pick(new (block) ScriptInstanceTraits(vm, registration, parentInstance));
+    ScriptPtr<ScriptClass> classObject;
+    if (instanceTraits && instanceTraits->IsBound()) {
+        classTraits->SetInstanceTraits(instanceTraits.Get());
+        classObject.Pick(makeClass(collector, classTraits.Get()));
+    }
+    if (!classObject) {
+        if (!vm.IsExceptionPending())
+            vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return nullptr;
+    }
+    instanceTraits->SetClass(classObject.Get());
+    ScriptClassTraits* result = classTraits.Get();
+    result->AddRef();
+    return result;
 }
 
 bool ScriptClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)

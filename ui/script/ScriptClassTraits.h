@@ -7,6 +7,7 @@
 
 namespace Vantorium::Wqo {
 
+class ScriptClass;
 class ScriptNamedTraits;
 struct ClassRegistration;
 
@@ -24,6 +25,18 @@ public:
     void SetInstanceTraits(ScriptNamedTraits* instanceTraits);
     ScriptNamedTraits* GetInstanceTraits() const { return InstanceTraits.Get(); }
     bool IsBound() const { return Bound; }
+
+    // Builds a native class from its registration: class traits (parent: the class traits of the
+    // parent instance traits' class), instance traits, the class object made by makeClass, linked
+    // both ways. The class traits with a reference for the caller, or null with the VM's pending
+    // error when memory ran out or a row could not be bound.
+    // makeTraits, when given, constructs class traits of a subclass in the memory it is handed.
+    using ClassMaker = ScriptClass* (*)(ScriptCycleCollector* collector, ScriptClassTraits* traits);
+    using TraitsMaker = ScriptClassTraits* (*)(void* memory, ScriptVM& vm, const ClassRegistration& registration,
+                                               ScriptClassTraits* parent);
+    static ScriptClassTraits* BuildNative(ScriptVM& vm, const ClassRegistration& registration,
+                                          ScriptNamedTraits* parentInstance, ClassMaker makeClass,
+                                          TraitsMaker makeTraits = nullptr, size_t traitsSize = 0);
 
     // The value converted to the class's type into out: null and undefined give null, objects
     // whose traits descend from the instance traits pass unchanged; false (nothing raised) when

@@ -21,7 +21,9 @@ public:
     // Numbers the VM's core raises.
     enum : int32_t {
         OutOfMemory = 1000,
+        NotABoolean = 1004,
         CallOfNonFunction = 1006,
+        NullObjectReference = 1009,
         ClassNotFound = 1014,
         CheckTypeFailed = 1034,
         CannotAssignToMethod = 1037,

@@ -19,7 +19,7 @@ public:
     const ClassRegistration& GetRegistration() const { return *pRegistration; }
     bool IsBound() const { return Bound; }
 
-private:
+protected:
     const ClassRegistration* pRegistration;
     bool Bound = false;
 };

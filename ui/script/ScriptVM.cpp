@@ -32,7 +32,7 @@ ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollec
 
 ScriptVM::~ScriptVM()
 {
-    ObjectTraits.Reset();
+    for (auto& traits : BuiltinTraits) traits.Reset();
     Collector.SetVM(nullptr);
     Frames.Clear();
     Exception.SetUndefined();
@@ -120,7 +120,7 @@ ASString ScriptVM::ValueToString(const ScriptValue& value)
 
 namespace Vantorium::Wqo {
 
-void ScriptVM::SetObjectTraits(ScriptTraits* traits) { ObjectTraits.SetPtr(traits); }
+void ScriptVM::SetBuiltinTraits(Builtin which, ScriptTraits* traits) { BuiltinTraits[int(which)].SetPtr(traits); }
 
 void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
                        const ScriptValue* argv)

@@ -139,10 +139,12 @@ public:
     void EndDefaultWrites() { --DefaultWriting; }
     bool IsWritingDefaults() const { return DefaultWriting > 0; }
 
-    // The instance traits of Object, which plain objects and prototypes get (none until the class
-    // library registers Object: such objects are dynamic and have no fixed properties).
-    ScriptTraits* GetObjectTraits() const { return ObjectTraits.Get(); }
-    void SetObjectTraits(ScriptTraits* traits);
+    // The instance traits of the classes the VM builds itself. Plain objects and prototypes get
+    // Object's (none until Object is built: such objects are dynamic and have no fixed properties).
+    enum class Builtin { Object, Boolean, Count };
+    ScriptTraits* GetBuiltinTraits(Builtin which) const { return BuiltinTraits[int(which)].Get(); }
+    void SetBuiltinTraits(Builtin which, ScriptTraits* traits);
+    ScriptTraits* GetObjectTraits() const { return GetBuiltinTraits(Builtin::Object); }
 
     // The namespace of the language's built-in methods, and its URI.
     static constexpr const char* BuiltinNamespaceUri = "http://vantorium.halvoran/script/builtin";
@@ -170,7 +172,7 @@ private:
     instance::Namespace* pPublicNamespace = nullptr;
     instance::Namespace* pBuiltinNamespace = nullptr;
     int DefaultWriting = 0;
-    ScriptPtr<ScriptTraits> ObjectTraits;
+    ScriptPtr<ScriptTraits> BuiltinTraits[int(Builtin::Count)];
     ScriptOutputInterface* pOutput = nullptr;
 };
 
