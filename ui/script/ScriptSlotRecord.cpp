@@ -139,7 +139,10 @@ bool ScriptSlotRecord::Coerce(ScriptVM& vm, const ScriptValue& value, ScriptValu
             out.SetNull();
             return true;
         }
-        if (value.GetKind() < ScriptValue::Kind_Namespace) {
+        // Object storage holds script objects (a tagged slot namespaces too); primitives, method
+        // values and closures cannot live there.
+        if (!value.IsObjectKind() &&
+            !(GetKind() == Kind_Tagged && value.GetKind() == ScriptValue::Kind_Namespace)) {
             vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
             return false;
         }

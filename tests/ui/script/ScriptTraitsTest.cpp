@@ -238,6 +238,8 @@ TEST_F(ScriptTraitsTest, SlotRowsReadAndWriteByStorageType)
     nothing.SetNull();
     EXPECT_FALSE(w->SetProperty(Public("ref"), text));
     EXPECT_EQ(PendingNumber(), 1034);
+    EXPECT_FALSE(w->SetProperty(Public("ref"), ScriptValue(VM->GetPublicNamespace())));
+    EXPECT_EQ(PendingNumber(), 1034) << "a namespace is not an object pointer";
     ASSERT_TRUE(w->SetProperty(Public("ref"), ScriptValue(static_cast<ScriptObject*>(w))));
     EXPECT_EQ(w->Ref.Get(), w);
     ASSERT_TRUE(w->SetProperty(Public("ref"), nothing));
