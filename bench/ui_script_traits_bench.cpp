@@ -34,8 +34,8 @@ struct WideClass {
     WideClass()
     {
         for (int i = 0; i < 100; ++i) {
-            SlotNames[i] = "s" + std::to_string(i);
-            MethodNames[i] = "m" + std::to_string(i);
+            SlotNames[i] = std::string(1, 's').append(std::to_string(i));
+            MethodNames[i] = std::string(1, 'm').append(std::to_string(i));
             Slots[i] = {SlotNames[i].c_str(), nullptr,
                         SlotMemberEntry::Pack(uint32_t(sizeof(instance::Object)), 0, SlotMemberEntry::Type_Number, false)};
             Methods[i] = {Nothing, nullptr, MethodNames[i].c_str(), nullptr, 0x3ffc00};
@@ -127,7 +127,7 @@ BENCHMARK(BM_ReadDynamicProperty);
 void BM_ReadUnorderedMap(benchmark::State& state)
 {
     std::unordered_map<std::string, double> map;
-    for (int i = 0; i < 100; ++i) map["s" + std::to_string(i)] = 0.5;
+    for (int i = 0; i < 100; ++i) map[std::string(1, 's').append(std::to_string(i))] = 0.5;
     const std::string key = "s57";
     for (auto _ : state) benchmark::DoNotOptimize(map.find(key)->second);
 }

@@ -20,6 +20,8 @@ ScriptClassTraits::ScriptClassTraits(ScriptVM& vm, const ClassRegistration& regi
             BindMethodRows(registration.ClassMethods, registration.ClassMethodCount, registration.TypeDesc);
 }
 
+ScriptClassTraits::~ScriptClassTraits() = default;
+
 void ScriptClassTraits::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     ScriptTraits::ForEachChild(collector, visitor);

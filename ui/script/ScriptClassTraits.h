@@ -16,6 +16,7 @@ public:
     // The parent is the parent class's class traits (null for a root class). A binding failure
     // leaves the VM's pending error; IsBound answers false then.
     ScriptClassTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptClassTraits* parent);
+    ~ScriptClassTraits() override;
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
     void GetName(ASString& out) const override;

@@ -16,6 +16,8 @@ ScriptNamedTraits::ScriptNamedTraits(ScriptVM& vm, ScriptTraits* parent, bool dy
     InstanceSize = parent ? parent->GetInstanceSize() : uint32_t(sizeof(instance::Object));
 }
 
+ScriptNamedTraits::~ScriptNamedTraits() = default;
+
 void ScriptNamedTraits::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     ScriptTraits::ForEachChild(collector, visitor);

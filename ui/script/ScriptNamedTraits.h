@@ -13,6 +13,7 @@ class Namespace;
 class ScriptNamedTraits : public ScriptTraits {
 public:
     ScriptNamedTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final, instance::Namespace* ns);
+    ~ScriptNamedTraits() override;
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
     // "uri.Name" (dotted) or "uri::Name"; the bare name in the empty URI.
