@@ -75,6 +75,12 @@ ScriptClass* ScriptTraits::GetClass()
 
 void ScriptTraits::SetClass(ScriptClass* classObject) { ClassObject.SetPtr(classObject); }
 
+bool ScriptTraits::InitValueSlots(const ScriptValue& value)
+{
+    auto* object = value.IsObjectKind() ? static_cast<ScriptObject*>(value.GetObject()) : nullptr;
+    return !object || InitSlots(*object);
+}
+
 ScriptVTable* ScriptTraits::GetVTable()
 {
     // Ancestors without a table get theirs first, oldest first, in a loop.

@@ -18,8 +18,10 @@
 
 namespace Vantorium::Wqo {
 
+class AbcFile;
 class Multiname;
 class ScriptClass;
+class ScriptObject;
 class ScriptVM;
 class ScriptVTable;
 struct ClassTypeDesc;
@@ -59,8 +61,16 @@ public:
     virtual void GetName(ASString& out) const = 0;
     virtual void GetQualifiedName(ASString& out, bool dotted) const { GetName(out); }
     virtual uint32_t GetInstanceSize() const { return InstanceSize; }
+    // The bytecode file that defined these traits: none for native traits.
+    virtual const AbcFile* GetAbcFile() const { return nullptr; }
     // Subclasses that own a class object create it here.
     virtual void InitClassObject() {}
+    // Fills an object's fixed slots with their declared defaults; native slots need none.
+    virtual bool InitSlots(ScriptObject& object) { return true; }
+    // The global object of the script that defined the traits: none for native traits.
+    virtual ScriptObject* GetDefiningGlobal() const { return nullptr; }
+    // InitSlots of the object a value holds (values without one have no slots).
+    bool InitValueSlots(const ScriptValue& value);
 
     bool IsReady() const { return Ready && Slots.IsReady(); }
     ScriptVM& GetVM() const { return *pVM; }

@@ -144,6 +144,8 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
     }
     case ScriptValue::Kind_Object:
     case ScriptValue::Kind_Class:
+    case ScriptValue::Kind_Function:
+    case ScriptValue::Kind_ThunkFunction:
         if (auto* object = static_cast<ScriptObject*>(callable.GetObject())) {
             object->Call(thisValue, result, argc, argv);
             return;

@@ -130,7 +130,8 @@ public:
 
     // ---- calls ----
     // Calls a value: a thunk (5) or thunk closure (16) after the argument-count check of its row
-    // (ArgumentError 1063); objects (12, 13) through their Call; other kinds raise TypeError 1006.
+    // (ArgumentError 1063); objects and functions (12-15) through their Call; bytecode methods
+    // wait for the interpreter, so they and the kinds that are not callable raise TypeError 1006.
     // The pending flag tells whether the call raised.
     void Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
                  const ScriptValue* argv);
