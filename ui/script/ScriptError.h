@@ -19,7 +19,25 @@ public:
     const ASString& GetMessage() const { return Message; }
 
     // Numbers the VM's core raises.
-    enum : int32_t { OutOfMemory = 1000, ObjectNotPrimitive = 1050 };
+    enum : int32_t {
+        OutOfMemory = 1000,
+        NotABoolean = 1004,
+        CallOfNonFunction = 1006,
+        NullObjectReference = 1009,
+        ClassNotFound = 1014,
+        CheckTypeFailed = 1034,
+        CannotAssignToMethod = 1037,
+        ObjectNotPrimitive = 1050,
+        IllegalOverride = 1053,
+        CannotCreateProperty = 1056,
+        WrongArgumentCount = 1063,
+        PropertyNotFound = 1069,
+        ConstWrite = 1074,
+        WriteOnlyRead = 1077,
+        ClassCallArgumentCount = 1112,
+        NotAConstructor = 1115,
+        InterfaceMethodNotFound = 1122,
+    };
 
 private:
     int32_t Number;

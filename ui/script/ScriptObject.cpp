@@ -1,6 +1,8 @@
 #include "ui/script/ScriptObject.h"
 
 #include "ui/kernel/MemoryHeap.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
@@ -9,18 +11,14 @@
 
 namespace Vantorium::Wqo {
 
-namespace {
-
-void VisitValue(ScriptCycleCollector* collector, ScriptCollectable::Visitor visitor, ScriptValue& value)
+void ScriptObject::VisitValue(ScriptCycleCollector* collector, Visitor visitor, ScriptValue& value)
 {
     if (!value.IsCounted() || value.GetKind() == ScriptValue::Kind_String) return;
     uintptr_t* word = value.GetCountedWord();
     if (word && (*word & ~uintptr_t(1))) visitor(collector, reinterpret_cast<ScriptCollectable**>(word));
 }
 
-} // namespace
-
-ScriptObject::ScriptObject(ScriptCycleCollector* collector, ScriptCollectable* traits)
+ScriptObject::ScriptObject(ScriptCycleCollector* collector, ScriptTraits* traits)
     : ScriptCollectable(collector), Traits(traits)
 {
 }
@@ -78,9 +76,38 @@ bool ScriptObject::AddDynamicProperty(const ScriptValue& name, const ScriptValue
 
 bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return pDynamic && pDynamic->Remove(name); }
 
-bool ScriptObject::ToPrimitive(ScriptValue&, int)
+bool ScriptObject::ToPrimitive(ScriptValue& result, int hint)
 {
-    if (ScriptVM* vm = GetCollector()->GetVM()) vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm) return false;
+    // Without a hint only dates prefer their text.
+    if (hint == ScriptValue::Hint_None)
+        hint = Traits && !Traits->IsClassTraits() && Traits->GetTypeNumber() == ScriptTraits::Type_Date
+                   ? ScriptValue::Hint_String
+                   : ScriptValue::Hint_Number;
+    const char* const order[2] = {hint == ScriptValue::Hint_String ? "toString" : "valueOf",
+                                  hint == ScriptValue::Hint_String ? "valueOf" : "toString"};
+    for (const char* method : order) {
+        ASString name(vm->GetStringManager());
+        name = method;
+        ScriptValue function;
+        if (!GetProperty(Multiname(vm->GetPublicNamespace(), ScriptValue(name)), function)) {
+            if (vm->IsExceptionPending()) return false;
+            continue;
+        }
+        const ScriptValue::Kind kind = function.GetKind();
+        const bool callable = (kind >= ScriptValue::Kind_Thunk && kind <= ScriptValue::Kind_VTableIndex) ||
+                              (kind >= ScriptValue::Kind_Object && !function.IsNull());
+        if (!callable) continue;
+        ScriptValue out;
+        vm->Execute(function, ScriptValue(this), out, 0, nullptr);
+        if (vm->IsExceptionPending()) return false;
+        if (out.IsPrimitive() || out.IsNull()) {
+            result.Assign(out);
+            return true;
+        }
+    }
+    vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));
     return false;
 }
 
@@ -99,6 +126,149 @@ bool ScriptObject::SetDynamicProperty(const ASString& name, const ScriptValue& v
         return true;
     }
     return pDynamic->Insert(name, DynamicProperty{flags, value});
+}
+
+} // namespace Vantorium::Wqo
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+// The multiname's name as an interned string; false when the conversion raised.
+bool NameText(ScriptVM& vm, const Multiname& name, ASString& out) { return name.GetName().ToString(out); }
+
+} // namespace
+
+bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text)
+{
+    if (Traits) {
+        const int64_t index = Traits->FindSlotIndex(name, text);
+        if (index >= 0) {
+            if (ScriptSlotRecord* record = FilterSlot(Traits->GetSlots().GetRecord(index))) {
+                out = ScriptPropertyRef(ScriptValue(this), record, index);
+                return true;
+            }
+        }
+    }
+    if (IsDynamic() && pDynamic) {
+        if (DynamicProperty* found = pDynamic->Find(text)) {
+            out = ScriptPropertyRef::MakeDynamic(ScriptValue(this), &found->Value);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptObject::FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode)
+{
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm) return false;
+    ASString text(vm->GetStringManager());
+    if (!NameText(*vm, name, text)) return false;
+    if (FindOwnProperty(out, name, text)) return true;
+    if (mode == Find_Write) return false;
+    // The prototypes of the object's class and its ancestors, nearest first.
+    for (ScriptTraits* traits = Traits.Get(); traits; traits = traits->GetParent()) {
+        ScriptClass* owner = traits->GetClass();
+        ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
+        if (prototype && prototype != this && prototype->FindOwnProperty(out, name, text)) return true;
+    }
+    return false;
+}
+
+ScriptPropertyRef ScriptObject::FindDynamicProperty(const Multiname& name)
+{
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm || !pDynamic) return {};
+    ASString text(vm->GetStringManager());
+    if (!NameText(*vm, name, text)) return {};
+    DynamicProperty* found = pDynamic->Find(text);
+    return found ? ScriptPropertyRef::MakeDynamic(ScriptValue(this), &found->Value) : ScriptPropertyRef();
+}
+
+bool ScriptObject::GetProperty(const Multiname& name, ScriptValue& out)
+{
+    ScriptVM* vm = GetCollector()->GetVM();
+    ScriptPropertyRef ref;
+    if (!vm || !FindObjectProperty(ref, name, Find_Read)) return false;
+    ScriptValue value;
+    if (!ref.GetValue(*vm, value)) return false;
+    out.Pick(value);
+    return true;
+}
+
+bool ScriptObject::SetProperty(const Multiname& name, const ScriptValue& value)
+{
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm) return false;
+    ScriptPropertyRef ref;
+    if (FindObjectProperty(ref, name, Find_Write)) {
+        if (ScriptSlotRecord* record = ref.GetSlotRecord()) return record->SetValue(*vm, *this, value);
+        if (ScriptValue* dynamic = ref.GetDynamicValue()) {
+            dynamic->Assign(value);
+            return true;
+        }
+        return false;
+    }
+    if (vm->IsExceptionPending()) return false;
+    if (IsDynamic() && name.ContainsNamespace(vm->GetPublicNamespace())) {
+        if (AddDynamicProperty(name.GetName(), value, 0)) return true;
+        if (!vm->IsExceptionPending())
+            vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    }
+    vm->ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, *vm));
+    return false;
+}
+
+bool ScriptObject::HasProperty(const Multiname& name, bool checkPrototypes)
+{
+    ScriptPropertyRef ref;
+    return FindObjectProperty(ref, name, checkPrototypes ? Find_Read : Find_Write);
+}
+
+bool ScriptObject::DeleteProperty(const Multiname& name)
+{
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm || !IsDynamic()) return false;
+    ASString text(vm->GetStringManager());
+    if (!NameText(*vm, name, text)) return false;
+    return RemoveDynamicProperty(text);
+}
+
+bool ScriptObject::CallProperty(const Multiname& name, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm) return false;
+    ScriptPropertyRef ref;
+    if (FindObjectProperty(ref, name, Find_Call)) {
+        ScriptValue function;
+        if (!ref.GetValue(*vm, function)) return false;
+        if (function.IsUndefined() || function.IsNull()) {
+            vm->ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *vm));
+            return false;
+        }
+        vm->Execute(function, ScriptValue(this), result, argc, argv);
+        return !vm->IsExceptionPending();
+    }
+    if (vm->IsExceptionPending()) return false;
+    if (IsDynamic()) vm->ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *vm));
+    else vm->ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, *vm));
+    return false;
+}
+
+bool ScriptPropertyRef::GetValue(ScriptVM& vm, ScriptValue& out) const
+{
+    switch (GetLocationKind()) {
+    case Location_Slot: {
+        auto* object = static_cast<ScriptObject*>(Owner.GetObject());
+        if (!Owner.IsObjectKind() || !object) return false;
+        return GetSlotRecord()->GetValue(vm, *object, out);
+    }
+    case Location_Dynamic: out.Assign(*GetDynamicValue()); return true;
+    case Location_Object: out.AssignObject(reinterpret_cast<ScriptObject*>(Location - Location_Object)); return true;
+    default: return false;
+    }
 }
 
 } // namespace Vantorium::Wqo

@@ -8,17 +8,23 @@
 #include "ui/player/ASString.h"
 #include "ui/script/ScriptCollectable.h"
 #include "ui/script/ScriptHashTable.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptTraits.h"
 #include "ui/script/ScriptValue.h"
 
 #include <cstdint>
 
 namespace Vantorium::Wqo {
 
+class Multiname;
+
 class ScriptObject : public ScriptCollectable {
 public:
     enum : uint32_t { Property_NotEnumerable = 0x1 };
     enum : int { Mode_NotEnumerable = 2 };
+    // Lookup modes: reads see the prototypes, writes only the object itself, calls as reads.
+    enum : int { Find_Read = 0, Find_Write = 1, Find_Call = 2 };
 
     struct DynamicProperty {
         uint32_t Flags;
@@ -31,7 +37,7 @@ public:
     using PropertyTable = ScriptHashTable<ASString, DynamicProperty, NameKey>;
 
     // Counts the traits; memory comes from AllocObject.
-    ScriptObject(ScriptCycleCollector* collector, ScriptCollectable* traits);
+    ScriptObject(ScriptCycleCollector* collector, ScriptTraits* traits);
     ~ScriptObject() override;
 
     // Dynamic properties, the traits. Weak values are skipped.
@@ -51,14 +57,35 @@ public:
     virtual uint32_t GetNextPropertyIndex(uint32_t index);
     virtual void GetNextPropertyValue(ScriptValue& out, uint32_t index);
 
-    // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String). The class
-    // layer gives objects their script methods; an object that offers none has no primitive and
-    // raises TypeError 1050.
+    // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String): the string
+    // hint calls toString first, the number hint valueOf first, no hint means string for dates and
+    // number otherwise. The first callable result that is not an object wins; none raises
+    // TypeError 1050.
     virtual bool ToPrimitive(ScriptValue& result, int hint);
 
     // The name the object's type goes by in descriptive texts ("[object Name]"); the traits of
     // script classes give their own.
     virtual const char* GetTypeName() const { return "Object"; }
+
+    // ---- properties by multiname ----
+    // Fixed properties through the traits (the first namespace that matches decides), then the
+    // dynamic properties of a dynamic object. Answers whether something was found.
+    virtual bool FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode);
+    // The fixed property a lookup found may be refused (null) or replaced by the object.
+    virtual ScriptSlotRecord* FilterSlot(ScriptSlotRecord* record) { return record; }
+    // A dynamic property of the name's text, whatever its namespace.
+    virtual ScriptPropertyRef FindDynamicProperty(const Multiname& name);
+    // False when not found (no error) or when the read raised.
+    virtual bool GetProperty(const Multiname& name, ScriptValue& out);
+    // Own properties only; a missing one becomes a dynamic property of a dynamic object when the
+    // name is public, else ReferenceError 1056.
+    virtual bool SetProperty(const Multiname& name, const ScriptValue& value);
+    virtual bool HasProperty(const Multiname& name, bool checkPrototypes);
+    // Removes a dynamic property of a dynamic object; fixed properties are never deleted.
+    virtual bool DeleteProperty(const Multiname& name);
+    // Calls the property with this object as this: TypeError 1006 for a value that is not a
+    // function or a name missing on a dynamic object, ReferenceError 1069 on a sealed one.
+    virtual bool CallProperty(const Multiname& name, ScriptValue& result, unsigned argc, const ScriptValue* argv);
 
     // Sets or adds a dynamic property without consulting the traits; mode 2 makes it not
     // enumerable. False when the table could not grow (nothing changed).
@@ -67,11 +94,18 @@ public:
     // Removes the entry of that name (its name and value released); false when there is none.
     bool RemoveDynamicProperty(const ASString& name);
 
-    ScriptCollectable* GetTraits() const { return Traits.Get(); }
+    ScriptTraits* GetTraits() const { return Traits.Get(); }
+    // Objects without traits behave as dynamic.
+    bool IsDynamic() const { return !Traits || Traits->IsDynamic(); }
+    // Visits the counted object of a value (strings and weak values are skipped).
+    static void VisitValue(ScriptCycleCollector* collector, Visitor visitor, ScriptValue& value);
     const PropertyTable* GetDynamicProperties() const { return pDynamic; }
 
 protected:
-    ScriptPtr<ScriptCollectable> Traits;
+    // Fixed properties, then dynamic ones of this object alone.
+    bool FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text);
+
+    ScriptPtr<ScriptTraits> Traits;
     PropertyTable* pDynamic = nullptr;
 };
 

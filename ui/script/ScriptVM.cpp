@@ -5,6 +5,8 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptValueArray.h"
 #include "ui/script/classes/Namespace.h"
@@ -22,20 +24,27 @@ ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollec
     NamespacePool = Ptr<NamespacePoolHandle>::Adopt(new (pHeap) NamespacePoolHandle(this, pHeap));
     void* block = ScriptCollectable::AllocObject(&Collector, sizeof(instance::Namespace));
     if (block) pPublicNamespace = new (block) instance::Namespace(*this, NamespaceKind::Public, ASString(Strings));
+    block = ScriptCollectable::AllocObject(&Collector, sizeof(instance::Namespace));
+    ASString builtinUri(Strings);
+    builtinUri.AssignNode(Strings.CreateConstStringNode(BuiltinNamespaceUri));
+    if (block) pBuiltinNamespace = new (block) instance::Namespace(*this, NamespaceKind::Public, builtinUri);
 }
 
 ScriptVM::~ScriptVM()
 {
+    for (auto& traits : BuiltinTraits) traits.Reset();
     Collector.SetVM(nullptr);
     Frames.Clear();
     Exception.SetUndefined();
     if (NamespacePool) NamespacePool->ClearOwner();
     if (pPublicNamespace) pPublicNamespace->Release();
+    if (pBuiltinNamespace) pBuiltinNamespace->Release();
 }
 
 bool ScriptVM::IsReady() const
 {
-    return Operands.GetCurrentPage() && Registers.GetCurrentPage() && NamespacePool && pPublicNamespace;
+    return Operands.GetCurrentPage() && Registers.GetCurrentPage() && NamespacePool && pPublicNamespace &&
+           pBuiltinNamespace;
 }
 
 bool ScriptVM::Push(const ScriptValue& value)
@@ -105,6 +114,46 @@ ASString ScriptVM::ValueToString(const ScriptValue& value)
     ASString text(Strings);
     if (!value.ToString(text)) return ASString(Strings);
     return text;
+}
+
+} // namespace Vantorium::Wqo
+
+namespace Vantorium::Wqo {
+
+void ScriptVM::SetBuiltinTraits(Builtin which, ScriptTraits* traits) { BuiltinTraits[int(which)].SetPtr(traits); }
+
+void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+                       const ScriptValue* argv)
+{
+    switch (callable.GetKind()) {
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_ThunkClosure: {
+        const auto* row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(callable.GetPrimaryBits()));
+        if (!row->AcceptsArgumentCount(argc)) {
+            ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
+            return;
+        }
+        if (callable.GetKind() == ScriptValue::Kind_Thunk) {
+            row->Thunk(*row, *this, thisValue, result, argc, argv);
+        } else {
+            // The closure's bound object is this.
+            ScriptValue bound(static_cast<ScriptObject*>(callable.GetCountedObject()));
+            row->Thunk(*row, *this, bound, result, argc, argv);
+        }
+        return;
+    }
+    case ScriptValue::Kind_Object:
+    case ScriptValue::Kind_Class:
+    case ScriptValue::Kind_Function:
+    case ScriptValue::Kind_ThunkFunction:
+        if (auto* object = static_cast<ScriptObject*>(callable.GetObject())) {
+            object->Call(thisValue, result, argc, argv);
+            return;
+        }
+        break;
+    default: break;
+    }
+    ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
 }
 
 } // namespace Vantorium::Wqo

@@ -14,6 +14,16 @@
 // - Number texts are written with std::to_chars (general format, the printing precision) and read
 //   with std::from_chars, never through the process locale; the printing rules (trimmed noise
 //   digits, short exponents, the fixed form down to 1e-6) apply to that text.
+// - Traits flags are one table (ScriptTraits.h): 0x01 array-like or typed-vector class (inherited;
+//   Array's own names stay Strings), 0x02 dynamic, 0x04 interface, 0x10 defined by script, 0x20
+//   class traits, 0x40 final, 0x80 the tracer's join mark.
+// - A method row's second field is its result type and its packed word is 64 bits wide; interface
+//   bindings are updated by the row binder in the public namespace; the one shared body of
+//   interface methods writes "The method ... is not implemented" as a warning and raises nothing.
+// - A class called as a function coerces its one argument (TypeError 1034 when refused; any other
+//   count is RangeError 1112); classes whose call means construction override that.
+// - Calls of native methods go through Execute: the row's argument counts are checked first
+//   (ArgumentError 1063), then its thunk runs.
 // - ThrowErrorInternal finds its error classes through the VM's one class lookup (the default
 //   domain, parents first, then the global object's registry), not from the running code's domain.
 #pragma once
@@ -22,6 +32,7 @@
 #include "ui/script/OperandStack.h"
 #include "ui/script/RegisterStack.h"
 #include "ui/script/ScopeStack.h"
+#include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/classes/NamespaceKind.h"
 
@@ -42,6 +53,7 @@ class ScriptOutputInterface;
 class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
+class ScriptTraits;
 namespace instance {
 class Namespace;
 }
@@ -116,6 +128,29 @@ public:
     void ThrowURIError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::URIError); }
     void ThrowVerifyError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::VerifyError); }
 
+    // ---- calls ----
+    // Calls a value: a thunk (5) or thunk closure (16) after the argument-count check of its row
+    // (ArgumentError 1063); objects and functions (12-15) through their Call; bytecode methods
+    // wait for the interpreter, so they and the kinds that are not callable raise TypeError 1006.
+    // The pending flag tells whether the call raised.
+    void Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+                 const ScriptValue* argv);
+    // While positive, read-only slots accept writes (the VM writing declared defaults).
+    void BeginDefaultWrites() { ++DefaultWriting; }
+    void EndDefaultWrites() { --DefaultWriting; }
+    bool IsWritingDefaults() const { return DefaultWriting > 0; }
+
+    // The instance traits of the classes the VM builds itself. Plain objects and prototypes get
+    // Object's (none until Object is built: such objects are dynamic and have no fixed properties).
+    enum class Builtin { Object, Boolean, Count };
+    ScriptTraits* GetBuiltinTraits(Builtin which) const { return BuiltinTraits[int(which)].Get(); }
+    void SetBuiltinTraits(Builtin which, ScriptTraits* traits);
+    ScriptTraits* GetObjectTraits() const { return GetBuiltinTraits(Builtin::Object); }
+
+    // The namespace of the language's built-in methods, and its URI.
+    static constexpr const char* BuiltinNamespaceUri = "http://vantorium.halvoran/script/builtin";
+    instance::Namespace* GetBuiltinNamespace() const { return pBuiltinNamespace; }
+
     // ---- conversions ----
     // The value's text; the empty string when the conversion failed.
     ASString ValueToString(const ScriptValue& value);
@@ -136,6 +171,9 @@ private:
     ErrorClass PendingClass = ErrorClass::Error;
     Ptr<NamespacePoolHandle> NamespacePool;
     instance::Namespace* pPublicNamespace = nullptr;
+    instance::Namespace* pBuiltinNamespace = nullptr;
+    int DefaultWriting = 0;
+    ScriptPtr<ScriptTraits> BuiltinTraits[int(Builtin::Count)];
     ScriptOutputInterface* pOutput = nullptr;
 };
 

@@ -176,7 +176,7 @@ TEST_F(ScriptTables, PointerArraysReleaseTheirObjects)
 TEST_F(ScriptTables, DynamicPropertiesEnumerateByPosition)
 {
     ScriptObject* o = Object();
-    TestNode* traits = Node();
+    Vantorium::Wqo::ScriptTraits* traits = PlainTraits();
     ScriptObject* withTraits = Object(traits);
     EXPECT_EQ(o->GetNextPropertyIndex(0), 0u) << "no table, no positions";
     const ASString x = Str("x"), y = Str("y"), hidden = Str("hidden");

@@ -10,6 +10,8 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptCollectable.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptInstanceTraits.h"
+#include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptVM.h"
@@ -90,10 +92,20 @@ protected:
     }
     TestNode* Node(int* finalised = nullptr) { return TestNode::Make(*Collector, finalised); }
     // A plain object (count 1 for the caller), optionally with traits.
-    Vantorium::Wqo::ScriptObject* Object(Vantorium::Wqo::ScriptCollectable* traits = nullptr)
+    Vantorium::Wqo::ScriptObject* Object(Vantorium::Wqo::ScriptTraits* traits = nullptr)
     {
         void* block = Vantorium::Wqo::ScriptCollectable::AllocObject(Collector.get(), sizeof(Vantorium::Wqo::ScriptObject));
         return block ? new (block) Vantorium::Wqo::ScriptObject(Collector.get(), traits) : nullptr;
+    }
+
+    // Sealed traits without members (count 1 for the caller).
+    Vantorium::Wqo::ScriptTraits* PlainTraits()
+    {
+        using namespace Vantorium::Wqo;
+        static constexpr ClassTypeDesc desc{ClassTypeDesc::Flag_Native, "Plain", "", nullptr, ClassTypeDesc::NoInterfaces};
+        static constexpr ClassRegistration registration{&desc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+        void* block = ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptInstanceTraits));
+        return block ? new (block) ScriptInstanceTraits(*VM, registration, nullptr) : nullptr;
     }
 
     std::unique_ptr<Vantorium::Wqo::ASStringManager> Strings;

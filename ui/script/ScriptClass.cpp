@@ -1,0 +1,128 @@
+#include "ui/script/ScriptClass.h"
+
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptVTable.h"
+#include "ui/script/classes/Object.h"
+
+#include <new>
+
+namespace Vantorium::Wqo {
+
+ScriptClass::ScriptClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptObject(collector, traits) {}
+
+void ScriptClass::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
+{
+    ScriptObject::ForEachChild(collector, visitor);
+    if (Prototype) visitor(collector, reinterpret_cast<ScriptCollectable**>(Prototype.GetWordAddress()));
+}
+
+ScriptClassTraits* ScriptClass::GetClassTraits() const { return static_cast<ScriptClassTraits*>(Traits.Get()); }
+
+ScriptNamedTraits* ScriptClass::GetInstanceTraits() const
+{
+    return Traits ? GetClassTraits()->GetInstanceTraits() : nullptr;
+}
+
+ScriptClass* ScriptClass::GetParentClass() const
+{
+    ScriptNamedTraits* instanceTraits = GetInstanceTraits();
+    ScriptTraits* parent = instanceTraits ? instanceTraits->GetParent() : nullptr;
+    return parent ? parent->GetClass() : nullptr;
+}
+
+void ScriptClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    if (argc != 1) {
+        vm.ThrowRangeError(ScriptError(ScriptError::ClassCallArgumentCount, vm));
+        return;
+    }
+    ScriptValue coerced;
+    if (!GetClassTraits()->Coerce(argv[0], coerced)) {
+        if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+        return;
+    }
+    result.Pick(coerced);
+}
+
+void ScriptClass::Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    ScriptNamedTraits* instanceTraits = GetInstanceTraits();
+    if (instanceTraits) instanceTraits->MakeObject(result);
+    if (!instanceTraits || result.IsNull()) {
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return;
+    }
+    if (!PreInit(result)) return;
+    static_cast<ScriptObject*>(result.GetObject())->OnConstructed(flag ? 1 : 0);
+    Initialize(result, argc, argv);
+}
+
+void ScriptClass::Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv)
+{
+    if (ScriptNamedTraits* instanceTraits = GetInstanceTraits()) instanceTraits->InitInstance(value, argc, argv);
+}
+
+ScriptObject* ScriptClass::MakePrototype()
+{
+    void* block = AllocObject(GetCollector(), sizeof(instance::Object));
+    return block ? new (block) instance::Object(GetCollector(), GetCollector()->GetVM()->GetObjectTraits()) : nullptr;
+}
+
+void ScriptClass::InitPrototype(ScriptObject& prototype)
+{
+    // The classes from the root down, without recursion over the chain.
+    size_t depth = 0;
+    for (ScriptClass* c = this; c; c = c->GetParentClass()) ++depth;
+    for (size_t level = depth; level-- > 0;) {
+        ScriptClass* c = this;
+        for (size_t i = 0; i < level; ++i) c = c->GetParentClass();
+        c->AddPrototypeMembers(prototype);
+    }
+    AddConstructorProperty(prototype);
+}
+
+ScriptObject* ScriptClass::GetPrototype()
+{
+    if (!Prototype) {
+        ScriptObject* prototype = MakePrototype();
+        if (!prototype) return nullptr;
+        Prototype.Pick(prototype);
+        InitPrototype(*prototype);
+    }
+    return Prototype.Get();
+}
+
+void ScriptClass::AddConstructorProperty(ScriptObject& prototype)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    ASString name(vm.GetStringManager());
+    name = "constructor";
+    ScriptValue self;
+    self.AssignClass(this);
+    prototype.SetDynamicProperty(name, self, Mode_NotEnumerable);
+}
+
+void ScriptClass::CopyMethodsToPrototype(ScriptObject& prototype)
+{
+    ScriptNamedTraits* instanceTraits = GetInstanceTraits();
+    ScriptVTable* table = instanceTraits ? instanceTraits->GetVTable() : nullptr;
+    if (!table) return;
+    const ScriptSlotTable& slots = instanceTraits->GetSlots();
+    for (uint64_t i = 0; i < slots.GetTotalCount(); ++i) {
+        const ScriptSlotRecord* record = slots.GetRecord(int64_t(i));
+        if (record->GetKind() != ScriptSlotRecord::Kind_Method || size_t(record->GetOffset()) >= table->GetSize())
+            continue;
+        // Native methods are stored as their thunk values, which calls accept as functions.
+        const ScriptValue& entry = table->GetEntry(size_t(record->GetOffset()));
+        if (entry.GetKind() != ScriptValue::Kind_Thunk) continue;
+        prototype.SetDynamicProperty(ASString(record->pName), entry, Mode_NotEnumerable);
+    }
+}
+
+} // namespace Vantorium::Wqo

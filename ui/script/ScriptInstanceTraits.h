@@ -1,0 +1,27 @@
+// ScriptInstanceTraits: the instance traits of a native class, bound from its registration: the
+// package namespace, dynamic and final from the descriptor, the instance slot rows and then the
+// instance method rows in row order, the interface mark. The parent is the instance traits of the
+// descriptor's parent class, which the class lookup supplies.
+#pragma once
+
+#include "ui/script/ScriptNamedTraits.h"
+
+namespace Vantorium::Wqo {
+
+struct ClassRegistration;
+
+class ScriptInstanceTraits : public ScriptNamedTraits {
+public:
+    // A binding failure leaves the VM's pending error; IsBound answers false then.
+    ScriptInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent);
+
+    void GetName(ASString& out) const override;
+    const ClassRegistration& GetRegistration() const { return *pRegistration; }
+    bool IsBound() const { return Bound; }
+
+protected:
+    const ClassRegistration* pRegistration;
+    bool Bound = false;
+};
+
+} // namespace Vantorium::Wqo

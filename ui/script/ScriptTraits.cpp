@@ -1,0 +1,358 @@
+#include "ui/script/ScriptTraits.h"
+
+#include "ui/kernel/MemoryHeap.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptClass.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptTaggedPtr.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptVTable.h"
+#include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/Namespace.h"
+
+#include <cstring>
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+void VisitWord(ScriptCycleCollector* collector, ScriptCollectable::Visitor visitor, uintptr_t* word)
+{
+    if (*word & ~uintptr_t(1)) visitor(collector, reinterpret_cast<ScriptCollectable**>(word));
+}
+
+} // namespace
+
+ScriptTraits::ScriptTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final)
+    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Slots(vm.GetHeap(), parent ? &parent->Slots : nullptr),
+      Parent(parent), HeldValues(vm.GetHeap()), pHeap(vm.GetHeap())
+{
+    Header |= FreeLast;
+    SlotBase = Slots.GetFirstIndex();
+    if (parent) {
+        Inherited = parent->Inherited;
+        Flags = parent->Flags & Flag_ArrayLike;
+        TypeNumber = parent->TypeNumber;
+    }
+    if (final) Flags |= Flag_Final;
+    if (dynamic) Flags |= Flag_Dynamic;
+}
+
+ScriptTraits::~ScriptTraits()
+{
+    HeldValues.Clear();
+    if (pVTable && OwnsVTable) {
+        pVTable->~ScriptVTable();
+        pHeap->Free(pVTable);
+    }
+    pVTable = nullptr;
+}
+
+void ScriptTraits::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
+{
+    for (uint64_t i = Slots.GetFirstIndex(); i < Slots.GetTotalCount(); ++i) {
+        ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        VisitWord(collector, visitor, record->Ns.GetWordAddress());
+        VisitWord(collector, visitor, record->TypeTraits.GetWordAddress());
+    }
+    VisitWord(collector, visitor, ClassObject.GetWordAddress());
+    VisitWord(collector, visitor, Parent.GetWordAddress());
+    if (pVTable)
+        for (size_t i = 0; i < pVTable->GetSize(); ++i)
+            ScriptObject::VisitValue(collector, visitor, pVTable->GetEntries()[i]);
+    for (size_t i = 0; i < HeldValues.GetSize(); ++i) ScriptObject::VisitValue(collector, visitor, HeldValues[i]);
+}
+
+ScriptClass* ScriptTraits::GetClass()
+{
+    if (!ClassObject) InitClassObject();
+    return static_cast<ScriptClass*>(ClassObject.Get());
+}
+
+void ScriptTraits::SetClass(ScriptClass* classObject) { ClassObject.SetPtr(classObject); }
+
+bool ScriptTraits::InitValueSlots(const ScriptValue& value)
+{
+    auto* object = value.IsObjectKind() ? static_cast<ScriptObject*>(value.GetObject()) : nullptr;
+    return !object || InitSlots(*object);
+}
+
+ScriptVTable* ScriptTraits::GetVTable()
+{
+    // Ancestors without a table get theirs first, oldest first, in a loop.
+    while (!pVTable) {
+        ScriptTraits* build = this;
+        while (build->Parent && !build->Parent->pVTable) build = build->Parent.Get();
+        const AllocLabel label(335);
+        void* block = build->pHeap->Alloc(sizeof(ScriptVTable), &label);
+        if (!block) return nullptr;
+        auto* table = new (block) ScriptVTable(build->pHeap, build);
+        if (ScriptTraits* parent = build->Parent.Get()) {
+            if (!ScriptVM::AppendValues(table->GetEntries(), 0, parent->pVTable->GetEntries())) {
+                table->~ScriptVTable();
+                build->pHeap->Free(block);
+                return nullptr;
+            }
+        }
+        build->pVTable = table;
+        build->OwnsVTable = true;
+    }
+    return pVTable;
+}
+
+int64_t ScriptTraits::FindSlotIndex(const Multiname& name, const ASString& text) const
+{
+    if ((name.GetFlags() & Multiname::FormMask) == Multiname::Form_NamespaceSet) {
+        const ScriptNamespaceSet* set = name.GetNamespaceSet();
+        if (!set) return -1;
+        for (size_t i = 0; i < set->GetCount(); ++i) {
+            const int64_t index = Slots.FindSlot(text, set->Get(i));
+            if (index >= 0) return index;
+        }
+        return -1;
+    }
+    const instance::Namespace* ns = name.GetNamespace();
+    return ns ? Slots.FindSlot(text, ns) : -1;
+}
+
+instance::Namespace* ScriptTraits::MakeRowNamespace(int kind, const char* uri, bool slotRow)
+{
+    ScriptVM& vm = *pVM;
+    const size_t length = uri ? std::strlen(uri) : 0;
+    if (length != 0 && std::strcmp(uri, ScriptVM::BuiltinNamespaceUri) == 0) {
+        instance::Namespace* ns = vm.GetBuiltinNamespace();
+        if (ns) ns->AddRef();
+        return ns;
+    }
+    if (length == 0 && !(slotRow && kind != 0)) return vm.MakeNamespace(NamespaceKind::Public, "", 0);
+    return vm.MakeNamespace(NamespaceKind(kind), uri ? uri : "", length);
+}
+
+bool ScriptTraits::BindSlotRows(const SlotMemberEntry* rows, unsigned count)
+{
+    ASStringManager& strings = pVM->GetStringManager();
+    for (unsigned i = 0; i < count; ++i) {
+        const SlotMemberEntry& row = rows[i];
+        ScriptPtr<instance::Namespace> ns;
+        ns.Pick(MakeRowNamespace(row.GetNamespaceKind(), row.NamespaceUri, true));
+        ASStringNode* node = strings.CreateConstStringNode(row.Name);
+        if (!ns || !node) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+        ASString name(strings);
+        name.AssignNode(node);
+        uint32_t info = ScriptSlotRecord::Info_Bound | ScriptSlotRecord::Info_Native;
+        if (row.IsConstant()) info |= ScriptSlotRecord::Info_ReadOnly;
+        info = ScriptSlotRecord::WithKind(info, int(row.GetType()));
+        info = ScriptSlotRecord::WithOffset(info, int32_t(row.GetOffset()));
+        if (Slots.AddSlot(name, ns.Get(), info) < 0) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptTraits::BindMethodRows(const MethodThunkEntry* rows, unsigned count, const ClassTypeDesc* owner)
+{
+    ASStringManager& strings = pVM->GetStringManager();
+    // Package-level functions live in their package's namespace.
+    const char* packageUri = owner && owner->Name && !owner->Name[0] && owner->PackageName && owner->PackageName[0]
+                                 ? owner->PackageName
+                                 : nullptr;
+    for (unsigned i = 0; i < count; ++i) {
+        const MethodThunkEntry& row = rows[i];
+        const char* uri = row.NamespaceUri && row.NamespaceUri[0] ? row.NamespaceUri : packageUri;
+        ScriptPtr<instance::Namespace> ns;
+        ns.Pick(MakeRowNamespace(uri ? row.GetNamespaceKind() : 0, uri, false));
+        ASStringNode* node = strings.CreateConstStringNode(row.Name);
+        if (!ns || !node) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+        ASString name(strings);
+        name.AssignNode(node);
+        const uint32_t member = row.GetMemberKind();
+        const int slotKind = member == MethodThunkEntry::Member_Getter   ? ScriptSlotRecord::Kind_Getter
+                             : member == MethodThunkEntry::Member_Setter ? ScriptSlotRecord::Kind_Setter
+                                                                         : ScriptSlotRecord::Kind_Method;
+        ScriptValue value;
+        value.SetRaw(ScriptValue::Kind_Thunk, uint64_t(uintptr_t(&row)), 0);
+
+        const int64_t match = Slots.FindSlot(name, ns.Get());
+        bool bound;
+        if (match < 0) {
+            const int64_t index = Slots.AddSlot(name, ns.Get(), ScriptSlotRecord::WithOffset(ScriptSlotRecord::Info_Bound,
+                                                                                             ScriptSlotRecord::Unassigned));
+            bound = index >= 0 && SetMethodSlot(Slots.GetRecord(index)->Info, value, slotKind);
+        } else {
+            ScriptSlotRecord* record = Slots.GetRecord(match);
+            const int kind = record->GetKind();
+            if (ScriptSlotRecord::IsDataKind(kind)) {
+                pVM->ThrowVerifyError(ScriptError(ScriptError::IllegalOverride, *pVM));
+                return false;
+            }
+            if (uint64_t(match) >= Slots.GetFirstIndex()) {
+                // An own slot: the row completes or replaces it in place.
+                bound = SetMethodSlot(record->Info, value, slotKind);
+            } else if (kind == slotKind) {
+                ScriptVTable* table = GetVTable();
+                bound = table != nullptr;
+                if (bound) table->SetMethod(size_t(record->GetOffset()), value, slotKind);
+            } else {
+                const int64_t index = Slots.AddSlotCopy(*record, nullptr);
+                bound = index >= 0 && SetMethodSlot(Slots.GetRecord(index)->Info, value, slotKind);
+            }
+        }
+        if (!bound) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptTraits::SetMethodSlot(uint32_t& info, const ScriptValue& value, int methodKind)
+{
+    ScriptVTable* table = GetVTable();
+    if (!table) return false;
+    info |= ScriptSlotRecord::Info_Native;
+    const int32_t offset = ScriptSlotRecord::GetOffset(info);
+    if (offset == ScriptSlotRecord::Unassigned) {
+        const int64_t index = table->AddMethod(value, methodKind);
+        if (index < 0) return false;
+        info = ScriptSlotRecord::WithKind(ScriptSlotRecord::WithOffset(info, int32_t(index)), methodKind);
+        return true;
+    }
+    const int kind = ScriptSlotRecord::GetKind(info);
+    // A method is never turned into an accessor.
+    if (kind == ScriptSlotRecord::Kind_Method && methodKind != ScriptSlotRecord::Kind_Method) return true;
+    table->SetMethod(size_t(offset), value, methodKind);
+    if ((kind == ScriptSlotRecord::Kind_Getter && methodKind == ScriptSlotRecord::Kind_Setter) ||
+        (kind == ScriptSlotRecord::Kind_Setter && methodKind == ScriptSlotRecord::Kind_Getter))
+        info = ScriptSlotRecord::WithKind(info, ScriptSlotRecord::Kind_GetterSetter);
+    return true;
+}
+
+void ScriptTraits::Layout(uint32_t startOffset)
+{
+    InstanceSize = startOffset;
+    uint64_t bytes = 0, words = 0, doubles = 0, values = 0;
+    const auto classOf = [](int kind) {
+        switch (kind) {
+        case ScriptSlotRecord::Kind_Boolean: return 1;
+        case ScriptSlotRecord::Kind_Int:
+        case ScriptSlotRecord::Kind_UInt: return 4;
+        case ScriptSlotRecord::Kind_Tagged:
+        case ScriptSlotRecord::Kind_Number:
+        case ScriptSlotRecord::Kind_String: return 8;
+        case ScriptSlotRecord::Kind_Value: return 32;
+        default: return 0;
+        }
+    };
+    for (uint64_t i = SlotBase; i < Slots.GetTotalCount(); ++i) {
+        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        if (record->Info & ScriptSlotRecord::Info_Native) continue;
+        switch (classOf(record->GetKind())) {
+        case 1: ++bytes; break;
+        case 4: ++words; break;
+        case 8: ++doubles; break;
+        case 32: ++values; break;
+        default: break;
+        }
+    }
+    if (bytes + words + doubles + values == 0) return;
+    const auto alignUp = [](uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); };
+    const uint64_t b = startOffset + bytes;
+    const uint64_t i32 = words ? alignUp(b, 4) : b;
+    const uint64_t e = doubles ? alignUp(i32 + 4 * words, 8) : i32 + 4 * words;
+    const uint64_t v = values ? alignUp(e + 8 * doubles, 32) : e + 8 * doubles;
+    InstanceSize = uint32_t(v + 32 * values);
+    uint64_t next[4] = {startOffset, i32, e, v};
+    for (uint64_t i = SlotBase; i < Slots.GetTotalCount(); ++i) {
+        ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        if (record->Info & ScriptSlotRecord::Info_Native) continue;
+        const int size = classOf(record->GetKind());
+        const int which = size == 1 ? 0 : size == 4 ? 1 : size == 8 ? 2 : size == 32 ? 3 : -1;
+        if (which < 0) continue;
+        record->Info = ScriptSlotRecord::WithOffset(record->Info, int32_t(next[which]));
+        next[which] += uint64_t(size);
+    }
+}
+
+void ScriptTraits::ClearSlots(void* object) const
+{
+    char* base = static_cast<char*>(object);
+    for (uint64_t i = 0; i < Slots.GetTotalCount(); ++i) {
+        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        if (record->Info & ScriptSlotRecord::Info_Native) continue;
+        const int32_t offset = record->GetOffset();
+        if (offset < 0) continue;
+        switch (record->GetKind()) {
+        case ScriptSlotRecord::Kind_Value: new (base + offset) ScriptValue(); break;
+        case ScriptSlotRecord::Kind_Tagged:
+        case ScriptSlotRecord::Kind_String: std::memset(base + offset, 0, sizeof(void*)); break;
+        default: break;
+        }
+    }
+}
+
+void ScriptTraits::ReleaseSlotValues(void* object) const
+{
+    char* base = static_cast<char*>(object);
+    for (uint64_t i = Slots.GetTotalCount(); i-- > 0;) {
+        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        if (record->Info & ScriptSlotRecord::Info_Native) continue;
+        const int32_t offset = record->GetOffset();
+        if (offset < 0) continue;
+        switch (record->GetKind()) {
+        case ScriptSlotRecord::Kind_Value: reinterpret_cast<ScriptValue*>(base + offset)->SetUndefined(); break;
+        case ScriptSlotRecord::Kind_Tagged: {
+            uintptr_t& word = *reinterpret_cast<uintptr_t*>(base + offset);
+            ScriptCollectable* held = ScriptTaggedPtr(word).GetObject();
+            if (held && !(word & 1)) held->Release();
+            word = 0;
+            break;
+        }
+        case ScriptSlotRecord::Kind_String: {
+            ASStringNode*& node = *reinterpret_cast<ASStringNode**>(base + offset);
+            if (node) node->Release();
+            node = nullptr;
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void ScriptTraits::ForEachSlotChild(ScriptCycleCollector* collector, void* object, Visitor visitor) const
+{
+    char* base = static_cast<char*>(object);
+    for (uint64_t i = 0; i < Slots.GetTotalCount(); ++i) {
+        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        const int32_t offset = record->GetOffset();
+        if (offset < 0) continue;
+        switch (record->GetKind()) {
+        case ScriptSlotRecord::Kind_Value:
+            ScriptObject::VisitValue(collector, visitor, *reinterpret_cast<ScriptValue*>(base + offset));
+            break;
+        case ScriptSlotRecord::Kind_Tagged: {
+            uintptr_t& word = *reinterpret_cast<uintptr_t*>(base + offset);
+            const uintptr_t tag = word & 6;
+            word &= ~uintptr_t(6);
+            VisitWord(collector, visitor, &word);
+            word |= tag;
+            break;
+        }
+        case ScriptSlotRecord::Kind_Object: VisitWord(collector, visitor, reinterpret_cast<uintptr_t*>(base + offset)); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,140 @@
+// ScriptTraits: the type of script objects: its fixed properties (the slot table), its method
+// table, its parent type, flags, instance size, built-in type number and class object. A traits
+// object inherits its parent's slots (shared through the parent's table), name index (copied) and
+// method table (copied on first use). Parent chains are walked in loops, never recursively.
+// Flags, one table for the whole VM:
+//   0x01 typed-vector or array-like class, inherited   0x02 dynamic   0x04 interface
+//   0x10 defined by script                             0x20 class traits   0x40 final
+//   0x80 the tracer's join mark
+#pragma once
+
+#include "ui/player/ASString.h"
+#include "ui/script/ScriptCollectable.h"
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptSlotTable.h"
+#include "ui/script/ScriptValueArray.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class AbcFile;
+class Multiname;
+class ScriptClass;
+class ScriptObject;
+class ScriptVM;
+class ScriptVTable;
+struct ClassTypeDesc;
+struct MethodThunkEntry;
+struct SlotMemberEntry;
+
+class ScriptTraits : public ScriptCollectable {
+public:
+    enum : uint64_t {
+        Flag_ArrayLike = 0x01,
+        Flag_Dynamic = 0x02,
+        Flag_Interface = 0x04,
+        Flag_ScriptDefined = 0x10,
+        Flag_ClassTraits = 0x20,
+        Flag_Final = 0x40,
+        Flag_TracerJoin = 0x80,
+    };
+    // Built-in type numbers.
+    enum : uint32_t {
+        Type_Boolean = 1,
+        Type_Int = 2,
+        Type_UInt = 3,
+        Type_Number = 4,
+        Type_String = 5,
+        Type_Array = 7,
+        Type_Date = 8,
+        Type_Function = 9,
+        Type_Activation = 15,
+        Type_Catch = 16,
+    };
+
+    // Memory from AllocObject. The parent is fixed here, so a chain can never close a loop.
+    ScriptTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final);
+    ~ScriptTraits() override;
+
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+    virtual void GetName(ASString& out) const = 0;
+    virtual void GetQualifiedName(ASString& out, bool dotted) const { GetName(out); }
+    virtual uint32_t GetInstanceSize() const { return InstanceSize; }
+    // The bytecode file that defined these traits: none for native traits.
+    virtual const AbcFile* GetAbcFile() const { return nullptr; }
+    // Subclasses that own a class object create it here.
+    virtual void InitClassObject() {}
+    // Fills an object's fixed slots with their declared defaults; native slots need none.
+    virtual bool InitSlots(ScriptObject& object) { return true; }
+    // The global object of the script that defined the traits: none for native traits.
+    virtual ScriptObject* GetDefiningGlobal() const { return nullptr; }
+    // InitSlots of the object a value holds (values without one have no slots).
+    bool InitValueSlots(const ScriptValue& value);
+
+    bool IsReady() const { return Ready && Slots.IsReady(); }
+    ScriptVM& GetVM() const { return *pVM; }
+    ScriptTraits* GetParent() const { return Parent.Get(); }
+    uint64_t GetFlags() const { return Flags; }
+    void SetFlags(uint64_t flags) { Flags = flags; }
+    bool IsDynamic() const { return (Flags & Flag_Dynamic) != 0; }
+    bool IsClassTraits() const { return (Flags & Flag_ClassTraits) != 0; }
+    bool IsInterface() const { return (Flags & Flag_Interface) != 0; }
+    uint32_t GetTypeNumber() const { return TypeNumber; }
+    void SetTypeNumber(uint32_t number) { TypeNumber = number; }
+    void SetInstanceSize(uint32_t size) { InstanceSize = size; }
+    uint64_t GetSlotBase() const { return SlotBase; }
+    ScriptSlotTable& GetSlots() { return Slots; }
+    const ScriptSlotTable& GetSlots() const { return Slots; }
+    ScriptValueArray& GetHeldValues() { return HeldValues; }
+
+    // The class object, made by InitClassObject on first use (null when there is none).
+    ScriptClass* GetClass();
+    void SetClass(ScriptClass* classObject);
+    // The method table, made on first use as a copy of the parent's (null when memory ran out).
+    ScriptVTable* GetVTable();
+
+    // The fixed property a multiname names: with one namespace the newest slot of the name whose
+    // namespace matches; with a namespace set, the first namespace of the set that has one.
+    int64_t FindSlotIndex(const Multiname& name, const ASString& text) const;
+
+    // Binding of native rows, in row order. A failure leaves a pending error (1053 for a method
+    // row over a data slot) and answers false.
+    bool BindSlotRows(const SlotMemberEntry* rows, unsigned count);
+    bool BindMethodRows(const MethodThunkEntry* rows, unsigned count, const ClassTypeDesc* owner);
+    // Gives a method slot its method-table entries (a getter and a setter meet as kind 14).
+    bool SetMethodSlot(uint32_t& info, const ScriptValue& value, int methodKind);
+
+    // Lays out this type's own VM-managed slots from startOffset: Booleans first, then 32-bit
+    // numbers (4-aligned), 8-byte kinds (8-aligned), then whole values (32-aligned); the instance
+    // size follows.
+    void Layout(uint32_t startOffset);
+
+    // Storage of the VM-managed slots of a new object: values undefined, pointers and strings null.
+    void ClearSlots(void* object) const;
+    // Releases what the VM-managed slots of an object hold.
+    void ReleaseSlotValues(void* object) const;
+    // Visits the objects held in the object's slots.
+    void ForEachSlotChild(ScriptCycleCollector* collector, void* object, Visitor visitor) const;
+
+protected:
+    ScriptVM* pVM;
+    ScriptSlotTable Slots;
+    uint64_t SlotBase = 0;
+    uint64_t Inherited = 0;
+    uint32_t InstanceSize = 0;
+    uint64_t Flags = 0;
+    uint32_t TypeNumber = 0;
+    ScriptPtr<ScriptCollectable> ClassObject;
+    ScriptPtr<ScriptTraits> Parent;
+    ScriptVTable* pVTable = nullptr;
+    bool OwnsVTable = true;
+    ScriptValueArray HeldValues;
+    MemoryHeap* pHeap;
+    bool Ready = true;
+
+private:
+    instance::Namespace* MakeRowNamespace(int kind, const char* uri, bool slotRow);
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,222 @@
+#include "ui/script/classes/ObjectClass.h"
+
+#include "ui/kernel/StringBuffer.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Namespace.h"
+
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+ScriptObject* ObjectOfValue(const ScriptValue& value)
+{
+    return value.IsObjectKind() ? static_cast<ScriptObject*>(value.GetObject()) : nullptr;
+}
+
+bool RefuseNullObjectThis(ScriptVM& vm, const ScriptValue& thisValue)
+{
+    if (!thisValue.IsUndefined() && !thisValue.IsNull()) return false;
+    vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+    return true;
+}
+
+void ObjectIsPrototypeOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                   unsigned, const ScriptValue* argv)
+{
+    if (RefuseNullObjectThis(vm, thisValue)) return;
+    bool found = false;
+    ScriptObject* self = ObjectOfValue(thisValue);
+    if (ScriptObject* object = ObjectOfValue(argv[0]); object && self)
+        for (ScriptTraits* traits = object->GetTraits(); traits && !found; traits = traits->GetParent()) {
+            ScriptClass* owner = traits->IsClassTraits() ? nullptr : traits->GetClass();
+            found = owner && owner->GetPrototype() == self;
+        }
+    result.SetBool(found);
+}
+
+void ObjectHasOwnProperty(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                    unsigned, const ScriptValue* argv)
+{
+    if (RefuseNullObjectThis(vm, thisValue)) return;
+    ScriptObject* object = ObjectOfValue(thisValue);
+    if (!object) {
+        // Primitives keep no dynamic properties; their fixed ones come with their classes.
+        ASString name(vm.GetStringManager());
+        if (argv[0].ToString(name)) result.SetBool(false);
+        return;
+    }
+    const Multiname name(vm.GetPublicNamespace(), argv[0]);
+    const bool has = object->HasProperty(name, false);
+    if (!vm.IsExceptionPending()) result.SetBool(has);
+}
+
+void ObjectPropertyIsEnumerable(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                          unsigned argc, const ScriptValue* argv)
+{
+    // Any number of arguments passes the row's check; the name is still required.
+    if (argc == 0) {
+        vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
+        return;
+    }
+    if (thisValue.GetKind() == ScriptValue::Kind_Namespace) {
+        ASString name(vm.GetStringManager());
+        if (!argv[0].ToString(name)) return;
+        const std::string_view text(name.ToCStr(), name.GetSize());
+        result.SetBool(text == "prefix" || text == "uri");
+        return;
+    }
+    ScriptObject* object = ObjectOfValue(thisValue);
+    if (!object) return result.SetBool(false);
+    ScriptTraits* traits = object->GetTraits();
+    if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Array) {
+        uint32_t index = 0;
+        const ScriptValue::Kind kind = argv[0].GetKind();
+        if (kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt || kind == ScriptValue::Kind_Number ||
+            (kind == ScriptValue::Kind_String && ScriptStringToArrayIndex(argv[0].GetStringNode(), index)))
+            return result.SetBool(true);
+    }
+    ASString name(vm.GetStringManager());
+    if (!argv[0].ToString(name)) return;
+    if (traits && traits->GetSlots().FindSlot(name, vm.GetPublicNamespace()) >= 0) return result.SetBool(false);
+    const ScriptObject::DynamicProperty* property =
+        object->GetDynamicProperties() ? object->GetDynamicProperties()->Find(name) : nullptr;
+    result.SetBool(property && !(property->Flags & ScriptObject::Property_NotEnumerable));
+}
+
+void ObjectSetPropertyIsEnumerable(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue&,
+                             unsigned argc, const ScriptValue* argv)
+{
+    ScriptObject* object = ObjectOfValue(thisValue);
+    if (!object) {
+        vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+        return;
+    }
+    ASString name(vm.GetStringManager());
+    if (!argv[0].ToString(name)) return;
+    const bool enumerable = argc < 2 || argv[1].ToBoolean();
+    ScriptObject::DynamicProperty* property =
+        object->GetDynamicProperties() ? object->GetDynamicProperties()->Find(name) : nullptr;
+    if (!property) {
+        vm.ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, vm));
+        return;
+    }
+    if (enumerable) property->Flags &= ~uint32_t(ScriptObject::Property_NotEnumerable);
+    else property->Flags |= ScriptObject::Property_NotEnumerable;
+}
+
+// The class name of a value for "[object Name]".
+const char* ObjectPrimitiveClassName(ScriptValue::Kind kind)
+{
+    switch (kind) {
+    case ScriptValue::Kind_Boolean: return "Boolean";
+    case ScriptValue::Kind_Int: return "int";
+    case ScriptValue::Kind_UInt: return "uint";
+    case ScriptValue::Kind_Number: return "Number";
+    case ScriptValue::Kind_String: return "String";
+    case ScriptValue::Kind_Namespace: return "Namespace";
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_ThunkClosure:
+    case ScriptValue::Kind_VTableClosure: return "Function";
+    default: return "Object";
+    }
+}
+
+void ObjectToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+              const ScriptValue*)
+{
+    ASString name(vm.GetStringManager());
+    ScriptObject* object = ObjectOfValue(thisValue);
+    if (object && object->GetTraits()) object->GetTraits()->GetName(name);
+    else name = ObjectPrimitiveClassName(thisValue.GetKind());
+    StringBuffer text;
+    text.AppendString("[object ");
+    text.AppendString(name.ToCStr(), intptr_t(name.GetSize()));
+    text.AppendString("]");
+    ASString out(vm.GetStringManager());
+    out.AssignNode(vm.GetStringManager().CreateStringNode(text.ToCStr(), text.GetSize()));
+    result.AssignString(out);
+}
+
+void ObjectValueOf(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+             const ScriptValue*)
+{
+    result.Assign(thisValue);
+}
+
+constexpr MethodThunkEntry ObjectInstanceMethods[] = {
+    {ObjectIsPrototypeOf, nullptr, "isPrototypeOf", ScriptVM::BuiltinNamespaceUri, MethodThunkEntry::Pack(0, 0, 1, 1)},
+    {ObjectHasOwnProperty, nullptr, "hasOwnProperty", ScriptVM::BuiltinNamespaceUri, MethodThunkEntry::Pack(0, 0, 1, 1)},
+    {ObjectPropertyIsEnumerable, nullptr, "propertyIsEnumerable", ScriptVM::BuiltinNamespaceUri,
+     MethodThunkEntry::Pack(0, 0, 1, MethodThunkEntry::AnyArgumentCount)},
+};
+
+constexpr MethodThunkEntry ObjectPrototypeRows[] = {
+    {ObjectIsPrototypeOf, nullptr, "isPrototypeOf", nullptr, MethodThunkEntry::Pack(0, 0, 1, 1)},
+    {ObjectHasOwnProperty, nullptr, "hasOwnProperty", nullptr, MethodThunkEntry::Pack(0, 0, 1, 1)},
+    {ObjectPropertyIsEnumerable, nullptr, "propertyIsEnumerable", nullptr,
+     MethodThunkEntry::Pack(0, 0, 1, MethodThunkEntry::AnyArgumentCount)},
+    {ObjectSetPropertyIsEnumerable, nullptr, "setPropertyIsEnumerable", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {ObjectToString, nullptr, "toString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {ObjectToString, nullptr, "toLocaleString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {ObjectValueOf, nullptr, "valueOf", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+};
+
+ScriptClass* MakeObjectClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+{
+    void* block = ScriptCollectable::AllocObject(collector, sizeof(ObjectClass));
+    return block ? new (block) ObjectClass(collector, traits) : nullptr;
+}
+
+} // namespace
+
+const ClassTypeDesc ObjectClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Object", "",
+                                          nullptr, ClassTypeDesc::NoInterfaces};
+const ClassRegistration ObjectClass::Registration{&TypeDesc, nullptr, 0, 0, uint8_t(std::size(ObjectInstanceMethods)), 0,
+                                                  nullptr, nullptr, ObjectInstanceMethods, nullptr};
+
+ScriptClassTraits* ObjectClass::Create(ScriptVM& vm)
+{
+    ScriptClassTraits* traits = ScriptClassTraits::BuildNative(vm, Registration, nullptr, MakeObjectClass);
+    if (traits) vm.SetBuiltinTraits(ScriptVM::Builtin::Object, traits->GetInstanceTraits());
+    return traits;
+}
+
+void ObjectClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    Construct(result, argc, argv, false);
+}
+
+void ObjectClass::Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag)
+{
+    if (argc >= 1 && !argv[0].IsUndefined() && !argv[0].IsNull()) {
+        result.Assign(argv[0]);
+        return;
+    }
+    ScriptClass::Construct(result, 0, nullptr, flag);
+}
+
+void ObjectClass::AddRows(ScriptVM& vm, ScriptObject& prototype, const MethodThunkEntry* rows, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        ASString name(vm.GetStringManager());
+        name.AssignNode(vm.GetStringManager().CreateConstStringNode(rows[i].Name));
+        ScriptValue thunk;
+        thunk.SetRaw(ScriptValue::Kind_Thunk, uint64_t(uintptr_t(&rows[i])), 0);
+        prototype.SetDynamicProperty(name, thunk, Mode_NotEnumerable);
+    }
+}
+
+void ObjectClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    AddRows(*GetCollector()->GetVM(), prototype, ObjectPrototypeRows, unsigned(std::size(ObjectPrototypeRows)));
+}
+
+} // namespace Vantorium::Wqo
