@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] & 1) {
         auto packed = Ptr<ShapeDataPacked>::Adopt(new ShapeDataPacked);
         for (size_t i = 4; i < size; ++i) packed->Data.PushBack(data[i]);
-        packed->CoordinateScale = (data[0] & 2) ? 0.05f : 1.0f;
+        packed->CoordinateScale = (data[0] & 2) ? 20.0f : 1.0f;
         shape = packed.Get();
     } else {
         for (size_t i = 4; i < size; ++i) stream.PushBack(data[i]);

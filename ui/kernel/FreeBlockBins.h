@@ -132,6 +132,11 @@ private:
     FreeBlockBins Bins;
 };
 
+// The names the renderer's shared helpers know these by: the free-run lists and the run allocator
+// behind the bookkeeping heap.
+using FreeRunLists = FreeBlockBins;
+using PageBlockAllocator = BoundaryBitManager;
+
 struct FreeBlockTreeTraits {
     static FreeBlockBins::BlockHeader* Block(const RadixNode* n)
     {

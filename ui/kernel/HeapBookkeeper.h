@@ -46,4 +46,6 @@ private:
     uint64_t Footprint = 0;
 };
 
+using BookkeepingHeap = HeapBookkeeper;
+
 } // namespace Vantorium

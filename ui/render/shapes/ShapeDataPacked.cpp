@@ -70,8 +70,8 @@ int ShapeDataPacked::ReadPathHeader(ShapeReadState* state, float point[2], uint3
     state->Pos = uint32_t(pos);
     state->Private[Word_X] = uint32_t(x);
     state->Private[Word_Y] = uint32_t(y);
-    point[0] = float(x) * CoordinateScale;
-    point[1] = float(y) * CoordinateScale;
+    point[0] = float(x) / CoordinateScale;
+    point[1] = float(y) / CoordinateScale;
     if (pathFlags) *pathFlags = flags;
     return flags & PathFlag_NewSubShape ? Header_NewSubShape : Header_Path;
 }
@@ -111,19 +111,19 @@ int ShapeDataPacked::ReadPathEdge(ShapeReadState* state, float points[6]) const
         // The control is relative to the current point, the anchor to the control.
         x = Add(x, SignedField(rec, 4, w));
         y = Add(y, SignedField(rec, 4 + w, w));
-        points[0] = float(x) * CoordinateScale;
-        points[1] = float(y) * CoordinateScale;
+        points[0] = float(x) / CoordinateScale;
+        points[1] = float(y) / CoordinateScale;
         x = Add(x, SignedField(rec, 4 + 2 * w, w));
         y = Add(y, SignedField(rec, 4 + 3 * w, w));
-        points[2] = float(x) * CoordinateScale;
-        points[3] = float(y) * CoordinateScale;
+        points[2] = float(x) / CoordinateScale;
+        points[3] = float(y) / CoordinateScale;
         result = Edge_Quad;
         break;
     }
     }
     if (result == Edge_Line) {
-        points[0] = float(x) * CoordinateScale;
-        points[1] = float(y) * CoordinateScale;
+        points[0] = float(x) / CoordinateScale;
+        points[1] = float(y) / CoordinateScale;
     }
     state->Private[Word_X] = uint32_t(x);
     state->Private[Word_Y] = uint32_t(y);

@@ -2,8 +2,9 @@
 // a 1- or 2-byte number, three style varints, the start point as two signed varints) and edge
 // records whose first byte's low 4 bits give the type and whose signed fields follow bit by bit
 // from bit 4 on; 15 ends a path and a byte 0 where a header is due ends the shape. Coordinates
-// are integers scaled by the shape's coordinate scale as they are read. Path flag bit 1 opens a
-// new sub-shape. Packed shapes carry no style arrays and never give a cubic.
+// are stored as integers multiplied by the shape's coordinate scale, so reading divides by it.
+// Path flag bit 1 opens a new sub-shape. Packed shapes carry no style arrays and never give a
+// cubic.
 #pragma once
 
 #include "ui/kernel/ArrayData.h"

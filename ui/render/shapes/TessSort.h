@@ -59,4 +59,11 @@ void TessSort(Array& e, uint64_t a, uint64_t b, Less less)
     }
 }
 
+// The one sort of the renderer's records (Scale9 cell rows, packer rectangles, mesh entries):
+// sorts [start, end) in place by less; an empty or reversed range is left alone.
+template <class Array, class Less> void QuickSortRange(Array& e, uint64_t start, uint64_t end, Less less)
+{
+    TessSort(e, start, end, less);
+}
+
 } // namespace Vantorium::Render

@@ -7,6 +7,7 @@
 #include "ui/render/text/LineGlyphCursor.h"
 #include "ui/render/text/MarkSet.h"
 #include "ui/render/text/SubstitutionTable.h"
+#include "ui/render/text/TextLayoutWriter.h"
 #include "ui/render/text/TextRounding.h"
 #include "ui/render/text/WideText.h"
 
@@ -1037,6 +1038,34 @@ void DocView::SetSelectionTextColor(uint32_t color)
     mark->Style.Flags |= MarkTextColorSet;
     mark->Style.TextColor = color;
     pHighlighter->AdjustedValid = 0;
+}
+
+void DocView::BuildTextLayout(TextLayoutWriter* w)
+{
+    if (pHighlighter && !pHighlighter->AdjustedValid) {
+        pHighlighter->ResetAdjustments();
+        pHighlighter->AdjustedValid = 1;
+    }
+    // The shadow words keep the writer's last values when the filter has no shadow.
+    RasterParams params = w->Params;
+    LoadRasterParams(&params, Filter);
+    uint16_t both = 0;
+    if (TextFlags & AdvancedRaster) both |= 0x1;
+    if (TextFlags & LayoutBit2) both |= 0x2;
+    params.Glyph.Flags |= both;
+    params.Shadow.Flags |= both;
+    uint16_t& first = params.Glyph.Flags;
+    if (StateFlags & FirstFontMarked) first = uint16_t((first & ~0x6) | 0x101);
+    else first &= uint16_t(~0x100);
+    first = uint16_t((first & ~0x18) | ((LayoutFlags & 0x01) ? 0x08 : 0) | ((LayoutFlags & 0x02) ? 0x10 : 0));
+    const float nibble = RasterNibble >= 0 && RasterNibble < 16 ? RasterNibble : 0;
+    first = uint16_t((first & 0x0FFF) | (uint32_t(nibble) << 12));
+
+    Lines.EmitLayout(w, pHighlighter, params);
+    if ((BorderColor >> 24) || (BackgroundColor >> 24)) w->AddFieldFrame(BackgroundColor, BorderColor);
+    if (pEditorKit) pEditorKit->AddRecords(w);
+    ReflowIfDue();
+    w->Bounds = Frame;
 }
 
 } // namespace Vantorium::Render::Text

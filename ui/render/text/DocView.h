@@ -12,6 +12,7 @@
 #include "ui/render/text/EditorKitBase.h"
 #include "ui/render/text/FontManagerBase.h"
 #include "ui/render/text/LineStore.h"
+#include "ui/render/text/TextFilter.h"
 #include "ui/render/text/StyledText.h"
 
 #include <cstdint>
@@ -109,6 +110,8 @@ public:
     void Reflow();
     bool ReflowIfDue();
     void Detach();
+    // Writes the visible text, the field frame and the editor kit's records; Bounds become the frame.
+    void BuildTextLayout(TextLayoutWriter* writer);
 
     // Text content.
     void SetPlainText(const char* utf8, intptr_t length = -1);
@@ -217,6 +220,7 @@ public:
     uint16_t FormatCounter = 1;
     uint16_t FontScale = 20;
     float RasterNibble = 0;
+    TextFilter Filter;
     uint8_t SizingFlags = 0;
     uint8_t TextFlags = LayoutBit2;
     uint8_t LayoutFlags = 0;

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace Vantorium {
+class Log;
+}
+
 namespace Vantorium::Render {
 
 class ShapeDataInterface;
@@ -69,6 +73,13 @@ public:
     virtual String GetCharRanges() const { return String(); }
     virtual float GetNominalGlyphWidth() const { return 512.0f; }
     virtual float GetNominalGlyphHeight() const { return 1024.0f; }
+
+    // Height above the base line of the glyph of a character (font units), 0 when the font has
+    // no such glyph or its top is below one unit.
+    int16_t GlyphTop(uint16_t code);
+    // Measures XHeight and CapHeight from the reference letters once; a font without them gets
+    // -1 in both (grid fitting off) and a warning to log, when given.
+    void MeasureHintingHeights(Log* log);
 };
 
 } // namespace Vantorium::Render

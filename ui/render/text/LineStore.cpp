@@ -1,7 +1,13 @@
 #include "ui/render/text/LineStore.h"
 
+#include "ui/kernel/Log.h"
+#include "ui/render/text/FontHandle.h"
+#include "ui/render/text/ImageDesc.h"
 #include "ui/render/text/LineGlyphCursor.h"
+#include "ui/render/text/TextLayoutWriter.h"
 #include "ui/render/text/TextRounding.h"
+
+#include <cmath>
 
 namespace Vantorium::Render::Text {
 
@@ -155,6 +161,158 @@ void LineStore::ScaleLines(float f)
         }
     }
     Flags |= Changed;
+}
+
+namespace {
+
+// Underline styles of the line store (1 to 6) become the layout's 0 to 5.
+uint16_t LayoutUnderlineStyle(uint32_t style) { return style >= 1 && style <= 6 ? uint16_t(style - 1) : 0; }
+
+} // namespace
+
+void LineStore::EmitLayout(TextLayoutWriter* w, MarkSet* marks, const RasterParams& params) const
+{
+    const size_t count = Lines.GetSize();
+    float dy = 0;
+    if (FirstVisibleLine != 0 && FirstVisibleLine < count)
+        dy = -(float(Lines[FirstVisibleLine]->GetOffsetY()) - float(Lines[0]->GetOffsetY()));
+    const bool cull = !(Flags & NoCulling);
+    const bool mayClip = !(Flags & (NoCulling | FitsView));
+    const float hscroll = float(HScroll);
+
+    bool clipSet = false;
+    if (mayClip && FirstLineCutAtBottom(dy)) {
+        w->ClipBox = ViewRect;
+        clipSet = true;
+    }
+
+    uint32_t lastColor = 0;
+    const Font* lastFont = nullptr;
+    bool fontEmitted = false;
+    float lastSize = 0;
+    bool underlined = marks && marks->HasUnderline();
+
+    for (size_t i = FirstVisibleLine; i < count && i < (size_t(1) << 31); ++i) {
+        if (cull && !IsLineVisible(i, dy)) break;
+        const LineRecord* line = Lines[i];
+        const float lineHeight = float(line->GetHeight());
+        const float baseline = line->GetBaselineF();
+        const float x0 = float(line->GetOffsetX()) + ViewRect.x1;
+        const float by = float(line->GetOffsetY()) + ViewRect.y1 + baseline + dy;
+        const float descent = lineHeight - baseline;
+
+        bool first = true;
+        uint32_t runColor = 0, runStyle = 0;
+        float runX = 0, runBy = 0, runLength = 0;
+        uint32_t boxColor = 0;
+        RectF box;
+        float pen = x0;
+        auto flushRun = [&] {
+            if (runColor != 0)
+                w->AddUnderline(runX - hscroll, runBy + descent * 0.5f, runLength, LayoutUnderlineStyle(runStyle),
+                                runColor);
+        };
+        auto flushBox = [&] {
+            if (boxColor != 0) w->AddMarkBox({box.x1 - hscroll, box.y1, box.x2 - hscroll, box.y2}, boxColor);
+        };
+
+        for (LineGlyphCursor c(line, marks); !c.IsAtEnd(); c.NextGlyph()) {
+            const LineGlyph& g = c.GetGlyph();
+            const float advance = float(g.SignedAdvance());
+            const int32_t index = g.Index == 0xFFFF ? -1 : int32_t(g.Index);
+            const ImageDesc* image = c.GetImage();
+            FontHandle* handle = c.GetFontHandle();
+            Font* font = handle ? handle->GetFont() : nullptr;
+            const float size = g.PixelSize() * 20.0f;
+
+            float ink = 0;
+            if (image) {
+                ink = image->ScreenWidth;
+            } else if (cull && font && index != -1) {
+                GlyphBox bounds;
+                ink = size / 1024.0f * font->GetGlyphBounds(unsigned(index), &bounds).X2;
+            }
+
+            const float x = pen - hscroll;
+            if (cull) {
+                if (index != -1 && x + ink <= ViewRect.x1) {
+                    pen += advance;
+                    continue;
+                }
+                if (std::trunc(x) >= std::trunc(ViewRect.x2)) break;
+            }
+
+            if (c.UnderlineStyle == 0) underlined = false;
+            else if (!g.Has(NewlineGlyph)) underlined = true;
+
+            if (first) {
+                w->AddPenMove(x, by);
+                first = false;
+            }
+
+            if (!g.Has(NotDrawn) && !clipSet && mayClip &&
+                ((ViewRect.x1 > x && x + ink > ViewRect.x1) || (ViewRect.x2 > x && x + ink > ViewRect.x2))) {
+                w->ClipBox = {ViewRect.x1, ViewRect.y1 - 40, ViewRect.x2, ViewRect.y2 + 40};
+                clipSet = true;
+            }
+
+            if (image) {
+                if (image->pImage) {
+                    const auto& m = image->Matrix.M;
+                    w->AddInlineImage(image->pImage.Get(), std::sqrt(m[0][0] * m[0][0] + m[1][0] * m[1][0]),
+                                      std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]), image->BaseLineX, advance);
+                } else if (Log* log = Log::GetGlobalLog()) {
+                    log->LogWarning("An image in TextLayout is NULL");
+                }
+                pen += advance;
+                continue;
+            }
+
+            if (c.Color != lastColor) {
+                w->AddTextColor(c.Color);
+                lastColor = c.Color;
+            }
+            if (!fontEmitted || font != lastFont || !(size == lastSize)) {
+                w->SetFont(font, size);
+                w->KeepFontHandle(handle);
+                fontEmitted = true;
+                lastFont = font;
+                lastSize = size;
+            }
+
+            const uint32_t glyphUnderColor = underlined ? c.UnderlineColor : 0;
+            const uint32_t glyphUnderStyle = underlined ? c.UnderlineStyle : 0;
+            if (glyphUnderColor == runColor && glyphUnderStyle == runStyle) {
+                if (runColor != 0) runLength += advance;
+            } else {
+                flushRun();
+                runX = pen;
+                runBy = by;
+                runLength = advance;
+            }
+
+            if (c.MarkBackground != 0 || boxColor != 0) {
+                const float top = by - baseline;
+                const RectF glyphBox{pen, top, pen + advance, top + lineHeight + float(line->GetPositiveLeading())};
+                if (c.MarkBackground != boxColor) {
+                    flushBox();
+                    box = glyphBox;
+                } else if (boxColor != 0) {
+                    box.Union(glyphBox);
+                }
+                boxColor = c.MarkBackground;
+            }
+
+            const uint32_t styleBits = handle ? handle->OverrideFlags : 0;
+            w->AddGlyph(index, advance, g.Has(NotDrawn), (styleBits & Font::Bold) != 0, (styleBits & Font::Italic) != 0);
+            runColor = glyphUnderColor;
+            runStyle = glyphUnderStyle;
+            pen += advance;
+        }
+        flushRun();
+        flushBox();
+    }
+    w->Params = params;
 }
 
 } // namespace Vantorium::Render::Text

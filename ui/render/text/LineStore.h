@@ -9,10 +9,15 @@
 
 #include <cstdint>
 
+namespace Vantorium::Render {
+struct RasterParams;
+}
+
 namespace Vantorium::Render::Text {
 
 class LineStore;
 class MarkSet;
+class TextLayoutWriter;
 
 struct LinePosition {
     LineStore* pStore = nullptr;
@@ -50,6 +55,9 @@ public:
     // No count added.
     FontHandle* FirstFontHandle() const;
     void ScaleLines(float factor);
+    // Writes the visible lines, with the highlights of marks (may be null), one record per glyph
+    // plus the records that change state; params then become the writer's raster parameters.
+    void EmitLayout(TextLayoutWriter* writer, MarkSet* marks, const RasterParams& params) const;
     void SetFirstVisibleLine(uint32_t line)
     {
         FirstVisibleLine = line;

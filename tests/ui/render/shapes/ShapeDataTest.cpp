@@ -324,7 +324,7 @@ TEST_F(ShapeDataTest, PackedHeadersFlagsAndScale)
     bytes.push_back(99); // past the end of the shape: never read
 
     auto s = Packed(bytes);
-    s->CoordinateScale = 0.5f;
+    s->CoordinateScale = 2.0f; // stored coordinates are twice the outline's: reading halves them
     EXPECT_FALSE(s->IsEmpty());
     ShapeReadState state(s->FirstPathPosition());
     float pt[2], e[6];
