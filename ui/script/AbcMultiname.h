@@ -8,13 +8,12 @@
 namespace Vantorium::Wqo {
 
 struct AbcMultiname {
-    // Bits of the internal kind; Invalid marks an entry that was never read.
+    // Bits of the internal kind.
     enum : uint8_t {
         RuntimeNamespace = 1,
         NamespaceSet = 2,
         RuntimeName = 4,
         Attribute = 8,
-        Invalid = 32,
     };
 
     int32_t NamespaceIndex = 0;

@@ -11,20 +11,43 @@ namespace {
 // Entry 0 of the string pool: a zero length field.
 constexpr uint8_t EmptyStringEntry[1] = {0};
 
-// Stored namespace kind byte -> internal kind (NamespaceKind); -1 refuses the block.
-int32_t MapNamespaceKind(uint8_t stored)
-{
-    switch (stored) {
-    case 0x08: return 0; // Namespace
-    case 0x16: return 0; // PackageNamespace
-    case 0x18: return 1; // ProtectedNamespace
-    case 0x1A: return 2; // StaticProtectedNs
-    case 0x05: return 3; // PrivateNs
-    case 0x19: return 4; // ExplicitNamespace
-    case 0x17: return 5; // PackageInternalNs
-    default: return -1;
-    }
-}
+// Stored namespace kind byte -> internal kind (that of NamespaceKind); other bytes refuse the block.
+struct NamespaceForm {
+    uint8_t Stored;
+    int32_t Kind;
+};
+constexpr NamespaceForm NamespaceForms[] = {
+    {0x08, 0}, // Namespace
+    {0x16, 0}, // PackageNamespace
+    {0x18, 1}, // ProtectedNamespace
+    {0x1A, 2}, // StaticProtectedNs
+    {0x05, 3}, // PrivateNs
+    {0x19, 4}, // ExplicitNamespace
+    {0x17, 5}, // PackageInternalNs
+};
+
+// Stored multiname kind byte -> internal kind and the fields that follow, read in the order
+// namespace, name, set. TypeName (0x1D) is read on its own; other bytes refuse the block.
+struct MultinameForm {
+    uint8_t Stored;
+    uint8_t Kind;
+    bool HasNamespace;
+    bool HasName;
+    bool HasSet;
+};
+constexpr MultinameForm MultinameForms[] = {
+    {0x07, 0, true, true, false},   // QName
+    {0x0D, 8, true, true, false},   // QNameA
+    {0x0F, 1, false, true, false},  // RTQName
+    {0x10, 9, false, true, false},  // RTQNameA
+    {0x11, 5, false, false, false}, // RTQNameL
+    {0x12, 13, false, false, false}, // RTQNameLA
+    {0x09, 2, false, true, true},   // Multiname
+    {0x0E, 10, false, true, true},  // MultinameA
+    {0x1B, 6, false, false, true},  // MultinameL
+    {0x1C, 14, false, false, true}, // MultinameLA
+};
+constexpr uint8_t StoredTypeName = 0x1D;
 
 // Smallest encodings, used to hold counts against the bytes left.
 constexpr uint64_t MinMethodBytes = 4;     // parameter count, return type, name, flags
@@ -258,12 +281,14 @@ bool AbcReader::ReadNamespace(uint32_t index)
         if (!InRange(name, pool.Strings.GetSize())) return false;
         ns.Name = AbcConstPool::GetString(pool.Strings[name]);
     }
-    ns.Kind = MapNamespaceKind(stored);
-    if (ns.Kind < 0) {
-        ns = {};
-        return false;
+    for (const NamespaceForm& form : NamespaceForms) {
+        if (form.Stored == stored) {
+            ns.Kind = form.Kind;
+            return true;
+        }
     }
-    return true;
+    ns = {};
+    return false;
 }
 
 bool AbcReader::ReadNamespaceSetPool()
@@ -315,32 +340,23 @@ bool AbcReader::ReadMultiname(uint32_t index)
     AbcMultiname entry;
     uint8_t stored;
     if (!U8(stored)) return false;
-    uint32_t ns = 0, name = 0, set = 0;
-    bool hasNamespace = false, hasName = false, hasSet = false;
-    switch (stored) {
-    case 0x07: entry.Kind = 0; hasNamespace = hasName = true; break;            // QName
-    case 0x0D: entry.Kind = 8; hasNamespace = hasName = true; break;            // QNameA
-    case 0x0F: entry.Kind = 1; hasName = true; break;                           // RTQName
-    case 0x10: entry.Kind = 9; hasName = true; break;                           // RTQNameA
-    case 0x11: entry.Kind = 5; break;                                           // RTQNameL
-    case 0x12: entry.Kind = 13; break;                                          // RTQNameLA
-    case 0x09: entry.Kind = 2; hasName = hasSet = true; break;                  // Multiname
-    case 0x0E: entry.Kind = 10; hasName = hasSet = true; break;                 // MultinameA
-    case 0x1B: entry.Kind = 6; hasSet = true; break;                            // MultinameL
-    case 0x1C: entry.Kind = 14; hasSet = true; break;                           // MultinameLA
-    case 0x1D: {                                                                // TypeName
+    if (stored == StoredTypeName) {
         uint32_t base, parameters, parameter;
         if (!U30(base) || !U30(parameters) || !U30(parameter)) return false;
         // The base must be an earlier entry; one parameter only.
-        if (base == 0 || base >= index || parameters != 1) return false;
-        if (parameter > 0x7FFFFFFFu) return false;
+        if (base == 0 || base >= index || parameters != 1 || parameter > 0x7FFFFFFFu) return false;
         entry = multinames[base];
         entry.TypeParameter = int32_t(parameter);
         multinames[index] = entry;
         return true;
     }
-    default: return false;
-    }
+    const MultinameForm* form = nullptr;
+    for (const MultinameForm& f : MultinameForms)
+        if (f.Stored == stored) form = &f;
+    if (!form) return false;
+    entry.Kind = form->Kind;
+    const bool hasNamespace = form->HasNamespace, hasName = form->HasName, hasSet = form->HasSet;
+    uint32_t ns = 0, name = 0, set = 0;
     if (hasNamespace && !U30(ns)) return false;
     if (hasName && !U30(name)) return false;
     if (hasSet && !U30(set)) return false;
