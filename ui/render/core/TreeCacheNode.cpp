@@ -1,10 +1,13 @@
 #include "ui/render/core/TreeCacheNode.h"
 
 #include "ui/render/core/MatrixPool.h"
+#include "ui/render/core/TreeCacheEffect.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorium::Render {
@@ -71,6 +74,7 @@ TreeCacheNode::~TreeCacheNode()
         pParent = nullptr;
     }
     if (pMask) pMask->RemoveFromParent();
+    CacheEffect::DestroyList(&pEffects);
 }
 
 void* TreeCacheNode::operator new(size_t size, MemoryHeap* heap) noexcept
@@ -96,6 +100,102 @@ const TreeNode::NodeData* TreeCacheNode::GetNodeData() const
 }
 
 HAL* TreeCacheNode::GetHAL() const { return pRenderer->GetHAL(); }
+
+void TreeCacheNode::GetCombinedMatrix(Matrix2x4* out) const
+{
+    out->SetIdentity();
+    for (const TreeCacheNode* n = this; n; n = n->pParent)
+        if (const TreeNode::NodeData* d = n->pEntry ? n->pEntry->GetRenderNodeData() : nullptr) out->Append(d->GetMatrix2D());
+}
+
+void TreeCacheNode::GetCombinedCxform(Cxform* out) const
+{
+    *out = Cxform();
+    for (const TreeCacheNode* n = this; n; n = n->pParent) {
+        const TreeNode::NodeData* d = n->pEntry ? n->pEntry->GetRenderNodeData() : nullptr;
+        if (!d) continue;
+        if (n != this && d->States.Find(StateData::State_Filter)) break;
+        Cxform::Append(out, d->ColorTransform, *out);
+    }
+}
+
+uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) const
+{
+    area->SetIdentity();
+    *maskRect = RectF();
+    if (!pRoot || !pMask) return 0;
+    const TreeNode::NodeData* d = GetNodeData();
+    const TreeNode::NodeData* md = pMask->GetNodeData();
+    if (!d || !md) return 0;
+    md->GetMatrix2D().TransformBounds(maskRect, md->LocalBounds);
+    const RectF& own = d->LocalBounds;
+    const RectF& m = *maskRect;
+    if (m.x2 < own.x1 || m.x1 > own.x2 || m.y2 < own.y1 || m.y1 > own.y2) return 1;
+    RectF u = own;
+    u.Union(m);
+    u = RectF{std::floor(u.x1 - 160), std::floor(u.y1 - 160), std::ceil(u.x2 + 160), std::ceil(u.y2 + 160)};
+    Matrix2x4 unit = Matrix2x4{{{u.x2 - u.x1, 0, 0, u.x1}, {0, u.y2 - u.y1, 0, u.y1}}};
+    Matrix2x4 combined;
+    GetCombinedMatrix(&combined);
+    area->SetToProduct(unit, combined);
+    return 2;
+}
+
+uint32_t TreeCacheNode::CalcFilterScreenRect(Matrix2x4* screen) const
+{
+    screen->SetIdentity();
+    const TreeNode::NodeData* d = GetNodeData();
+    if (!d || !pRoot) return 0;
+    Matrix2x4 combined;
+    GetCombinedMatrix(&combined);
+    RectF b;
+    combined.TransformBounds(&b, d->LocalBounds);
+    b = RectF{b.x1 / 20, b.y1 / 20, b.x2 / 20, b.y2 / 20};
+    RectI clip;
+    const Viewport& v = pRoot->GetViewport();
+    RectF limit;
+    if (v.GetClippedRect(&clip, true))
+        limit = RectF{float(clip.x1 - v.Left), float(clip.y1 - v.Top), float(clip.x2 - v.Left), float(clip.y2 - v.Top)};
+    RectF grown{limit.x1 * 20, limit.y1 * 20, limit.x2 * 20, limit.y2 * 20};
+    d->ExpandByFilters(&grown);
+    limit = RectF{grown.x1 / 20 - 32, grown.y1 / 20 - 32, grown.x2 / 20 + 32, grown.y2 / 20 + 32};
+    uint32_t result = 2;
+    if (b.x2 < limit.x1 || b.x1 > limit.x2 || b.y2 < limit.y1 || b.y1 > limit.y2) return 0;
+    if (b.x1 < limit.x1 || b.y1 < limit.y1 || b.x2 > limit.x2 || b.y2 > limit.y2) {
+        b = RectF{std::max(b.x1, limit.x1), std::max(b.y1, limit.y1), std::min(b.x2, limit.x2), std::min(b.y2, limit.y2)};
+        result = 1;
+    }
+    b = RectF{std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)};
+    *screen = Matrix2x4{{{b.x2 - b.x1, 0, 0, b.x1}, {0, b.y2 - b.y1, 0, b.y1}}};
+    return result;
+}
+
+void TreeCacheNode::ApplyPendingEffects()
+{
+    if (!(Update & UF_Effects)) return;
+    CacheEffect::UpdateEffects(&pEffects, this, Update & UF_Effects);
+    Update &= ~UF_Effects;
+}
+
+void TreeCacheNode::WrapWithEffects(BundleEntryRange* range)
+{
+    if (!pEffects) return;
+    BundleEntryRange mask;
+    if (pMask) pMask->GetPatternChain(&mask);
+    CacheEffect::ApplyEffects(pEffects, range, mask);
+}
+
+HMatrix TreeCacheNode::GetMaskMatrix() const
+{
+    auto* e = static_cast<MaskEffect*>(CacheEffect::Find(pEffects, CacheEffect::Type_Mask));
+    return e ? e->Matrix : HMatrix();
+}
+
+HMatrix TreeCacheNode::GetFilterMatrix() const
+{
+    auto* e = static_cast<FilterEffect*>(CacheEffect::Find(pEffects, CacheEffect::Type_Filter));
+    return e ? e->Matrix : HMatrix();
+}
 
 void TreeCacheNode::Queue(uint32_t flags)
 {
@@ -251,7 +351,38 @@ uint32_t TreeCacheNode::UpdateTransformBase(const TreeNode::NodeData* data, Tree
 {
     bool culled = false;
     if (flags & PF_Cull) {
-        if ((flags & PF_AlphaCull) && !(Flags & NF_InMask) && std::fabs(params.Cx.Mul[3]) < 0.001f &&
+        if (pMask) {
+            RectF maskRect;
+            Matrix2x4 area;
+            const uint32_t state = CalcMaskScreenRect(&maskRect, &area);
+            auto* effect = static_cast<MaskEffect*>(CacheEffect::Find(pEffects, CacheEffect::Type_Mask));
+            if (effect && effect->UpdateMatrix(state, area)) {
+                Update |= TreeNode::Change_Mask;
+                QueueParent(UF_Chain);
+            }
+            culled = state == 1;
+        }
+        if ((flags & (UF_Transform | UF_Cxform)) && data->States.Find(StateData::State_Filter))
+            if (auto* effect = static_cast<FilterEffect*>(CacheEffect::Find(pEffects, CacheEffect::Type_Filter))) {
+                Matrix2x4 screen;
+                const uint32_t visible = CalcFilterScreenRect(&screen);
+                if (visible != 0) {
+                    // The screen matrix is in pixels: so is the accumulated matrix held with it.
+                    Matrix2x4 accumulated = params.M2D;
+                    for (auto& row : accumulated.M)
+                        for (float& v : row) v *= 0.05f;
+                    if (flags & UF_Cxform) effect->UpdateCxform(params.Cx);
+                    if ((flags & UF_Transform) &&
+                        effect->UpdateMatrix(screen, accumulated, (flags & PF_3D) || visible == 1)) {
+                        // New bundles start with no cached result, which clears the cache
+                        // matrices: the restart's matrices go in again once they exist.
+                        effect->Update(data->States.FindData(StateData::State_Filter));
+                        effect->UpdateMatrix(screen, accumulated, true);
+                        QueueParent(UF_Chain);
+                    }
+                }
+            }
+        if (!culled && (flags & PF_AlphaCull) && !(Flags & NF_InMask) && std::fabs(params.Cx.Mul[3]) < 0.001f &&
             std::fabs(params.Cx.Add[3]) < 0.003921569f)
             culled = true;
         // Projected 3D bounds never mark a node culled, so only 2D bounds are tested.
@@ -269,7 +400,16 @@ uint32_t TreeCacheNode::UpdateTransformBase(const TreeNode::NodeData* data, Tree
         Flags ^= NF_Culled;
         QueueParent(UF_Chain);
     }
-    return culled ? flags & ~PF_Cull : flags;
+    const uint32_t down = culled ? flags & ~PF_Cull : flags;
+    if (pMask)
+        if (const TreeNode::NodeData* md = pMask->GetNodeData()) {
+            TreeCacheUpdateParams mp = params;
+            mp.M2D.SetToProduct(md->GetMatrix2D(), params.M2D);
+            const uint32_t mf = down | (pMask->Update & (UF_Transform | UF_Cxform));
+            pMask->Update &= ~(UF_Transform | UF_Cxform);
+            pMask->UpdateTransform(md, mp, mf);
+        }
+    return down;
 }
 
 // Containers.
@@ -567,11 +707,13 @@ bool TreeCacheContainer::GetPatternChain(BundleEntryRange* out)
         pChainLast = r.pLast;
         ChainLength = r.Length & BundleEntryRange::LengthMask;
     }
+    ApplyPendingEffects();
     out->pFirst = pChainFirst;
     out->pLast = pChainLast;
     out->Length = ChainLength;
-    if (ChainLength) out->CutPatterns(Depth);
-    return ChainLength != 0;
+    WrapWithEffects(out);
+    if (out->Length & BundleEntryRange::LengthMask) out->CutPatterns(Depth);
+    return (out->Length & BundleEntryRange::LengthMask) != 0;
 }
 
 // Roots.
@@ -797,10 +939,22 @@ bool TreeCacheMeshBase::GetPatternChain(BundleEntryRange* out)
     Entry.Detached = false;
     out->pFirst = out->pLast = &Entry;
     out->Length = 1;
+    if (pEffects || (Update & UF_Effects)) {
+        ApplyPendingEffects();
+        WrapWithEffects(out);
+        out->CutPatterns(Depth);
+        return true;
+    }
     if (Entry.pBundle) Entry.pBundle->NeedsUpdate = true;
     Entry.pNextPattern = nullptr;
     Entry.PatternDepth = 0;
     return true;
+}
+
+void TreeCacheMeshBase::UpdateBundles()
+{
+    // The parent fetches the chain again, and with it the effects' wrapping of the mask's range.
+    if (pMask && pEffects) QueueParent(UF_Chain);
 }
 
 void TreeCacheMeshBase::UpdateMatrix(const TreeCacheUpdateParams& params, uint32_t flags)

@@ -23,6 +23,7 @@
 
 namespace Vantorium::Render {
 
+class CacheEffect;
 class HAL;
 class Renderer2DImpl;
 class TreeCacheContainer;
@@ -46,7 +47,7 @@ struct TreeCacheUpdateParams {
     const Matrix4x4& GetViewProjection();
 };
 
-class TreeCacheNode {
+class TreeCacheNode : public BundleEntryOwner {
 public:
     enum NodeFlags : uint16_t {
         NF_Visible = 0x0001,
@@ -80,7 +81,7 @@ public:
     };
 
     TreeCacheNode(TreeNode* entry, Renderer2DImpl* renderer, uint16_t flags);
-    virtual ~TreeCacheNode();
+    ~TreeCacheNode() override;
     TreeCacheNode(const TreeCacheNode&) = delete;
     TreeCacheNode& operator=(const TreeCacheNode&) = delete;
 
@@ -123,6 +124,25 @@ public:
         const auto v = reinterpret_cast<uintptr_t>(entry->GetCacheNode());
         return v == ContextImpl::CacheNode_Reported ? nullptr : static_cast<TreeCacheNode*>(entry->GetCacheNode());
     }
+    // The node's 2D matrix followed by every ancestor's.
+    void GetCombinedMatrix(Matrix2x4* out) const;
+    // The node's colour transform followed by its ancestors' up to the first that has filters.
+    void GetCombinedCxform(Cxform* out) const;
+    // 0 the node has no root, 1 the mask lies wholly outside the node, 2 otherwise; the area
+    // matrix maps the unit square onto both rectangles widened by 160 twips, in pixels.
+    uint32_t CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) const;
+    // 0 culled, 1 partly visible, 2 wholly visible; the matrix maps the unit square to the
+    // pixel rectangle the filter result covers.
+    uint32_t CalcFilterScreenRect(Matrix2x4* screen) const;
+    // Rebuilds the effects the update flags ask for.
+    void ApplyPendingEffects();
+    // The node's range wrapped by its effects and its mask's range.
+    void WrapWithEffects(BundleEntryRange* range);
+
+    uint32_t GetDepth() const override { return Depth; }
+    HMatrix GetMaskMatrix() const override;
+    HMatrix GetFilterMatrix() const override;
+
     // Effective edge mode under parent, from the data's own mode.
     static uint16_t EdgeModeUnder(const TreeCacheNode* parent, uint16_t dataFlags);
 
@@ -133,6 +153,7 @@ public:
     Renderer2DImpl* pRenderer;
     TreeCacheNode* pParent = nullptr;
     TreeCacheNode* pMask = nullptr;
+    CacheEffect* pEffects = nullptr;
     uint16_t Depth = 0;
     uint16_t Flags;
     uint32_t Update = UF_New;
@@ -205,17 +226,17 @@ public:
 };
 
 // The base of nodes that own a mesh: one bundle entry and a matrix handle.
-class TreeCacheMeshBase : public TreeCacheNode, public BundleEntryOwner {
+class TreeCacheMeshBase : public TreeCacheNode {
 public:
     TreeCacheMeshBase(TreeNode* entry, const SortKey& key, Renderer2DImpl* renderer, uint16_t flags);
     ~TreeCacheMeshBase() override;
 
     void HandleRemoveNode() override;
     bool GetPatternChain(BundleEntryRange* out) override;
+    void UpdateBundles() override;
     void UpdateMatrix(const TreeCacheUpdateParams& params, uint32_t flags);
     virtual void ReleaseMeshKey() {}
 
-    uint32_t GetDepth() const override { return Depth; }
     HMatrix GetMatrix() const override { return Matrix; }
 
     BundleEntry Entry;

@@ -4,6 +4,7 @@
 
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/RTHandle.h"
+#include "ui/render/core/TreeCacheEffect.h"
 #include "ui/render/core/TreeCacheShape.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
@@ -204,8 +205,9 @@ TEST_F(TreeCacheTest, MaskReplacementAndVisibility)
     EXPECT_EQ(mn1->pParent, nullptr);
     EXPECT_EQ(mn1->Flags & TreeCacheNode::NF_IsMask, 0);
 
-    // Hiding copies the flag and rebuilds the parent's chain without the node.
-    ASSERT_EQ(RootCache()->ChainLength, 1u);
+    // Hiding copies the flag and rebuilds the parent's chain without the node (mask start, mask
+    // content, first mask end, the node, second mask end).
+    ASSERT_EQ(RootCache()->ChainLength, 5u);
     s->SetVisible(false);
     Frame();
     EXPECT_EQ(sn->Flags & TreeCacheNode::NF_Visible, 0);
@@ -462,4 +464,99 @@ TEST_F(TreeCacheTest, ShapeBoundsCarryTheFilterExpansionOnce)
     EXPECT_FALSE(data->PropagateUp(s));
     EXPECT_FALSE(data->PropagateUp(s));
     EXPECT_EQ(static_cast<const TreeShape::NodeData*>(s->GetData())->LocalBounds, first);
+}
+
+namespace {
+
+FilterSet* VisibleBlur()
+{
+    auto* filters = new FilterSet();
+    BlurFilterParams p;
+    p.BlurX = p.BlurY = 40;
+    auto* f = new BlurFilter(p);
+    filters->AddFilter(f);
+    f->Release();
+    return filters;
+}
+
+} // namespace
+
+TEST_F(TreeCacheTest, EffectsBracketTheNodeInTheirFixedOrder)
+{
+    TreeShape* s = Shape(Root, Provider(1, 0xFF000010), 400, 400);
+    TreeShape* mask = Keep(TreeShape::Create(Context));
+    mask->SetMeshProvider(Provider(1, 0xFF000020));
+    // States set in another order than the brackets nest.
+    s->SetUserDataFlag(0);
+    s->SetBlendMode(3);
+    Matrix4x4 projection;
+    s->SetProjectionMatrix3D(projection);
+    s->SetViewMatrix3D(Matrix3x4());
+    s->SetMaskNode(mask);
+    FilterSet* filters = VisibleBlur();
+    s->SetFilters(filters);
+    filters->Release();
+    const std::string log = Frame();
+
+    std::vector<int32_t> types;
+    TreeCacheRoot* root = RootCache();
+    for (BundleEntry* e = root->pChainFirst; e; e = e == root->pChainLast ? nullptr : e->pNext)
+        types.push_back(e->Key.GetType());
+    EXPECT_EQ(types, (std::vector<int32_t>{8, 4, 1, 5, 6, 10, 12, 14, 1, 15, 13, 11, 7, 5, 9}));
+    const size_t push = log.find("PushFilters"), submit = log.find("PushMask_BeginSubmit"),
+                 end = log.find("EndMaskSubmit"), blend = log.find("blend(3"), pop = log.find("PopMask"),
+                 drawFilter = log.find("drawFilter");
+    ASSERT_NE(drawFilter, std::string::npos);
+    EXPECT_LT(push, submit);
+    EXPECT_LT(submit, end);
+    EXPECT_LT(end, blend);
+    EXPECT_LT(blend, pop);
+    EXPECT_LT(pop, drawFilter);
+    EXPECT_EQ(Hal->GetBlendModeDepth(), 0u);
+    EXPECT_EQ(Hal->GetViewMatrix3DDepth(), 0u);
+    EXPECT_EQ(Hal->GetProjection3DDepth(), 0u);
+    EXPECT_EQ(Hal->GetUserDataDepth(), 0u);
+
+    // Removing the blend mode removes only its brackets; the filter keeps its entries.
+    auto* node = Cache(s);
+    auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(node->pEffects, CacheEffect::Type_Filter));
+    ASSERT_NE(filter, nullptr);
+    Bundle* filterBundle = filter->Start.GetBundle();
+    s->SetBlendMode(0);
+    Frame();
+    EXPECT_EQ(CacheEffect::Find(node->pEffects, CacheEffect::Type_Blend) != nullptr,
+              s->GetState(StateData::State_Blend) != nullptr);
+    EXPECT_EQ(CacheEffect::Find(node->pEffects, CacheEffect::Type_Filter), filter);
+    EXPECT_EQ(filter->Start.GetBundle(), filterBundle);
+}
+
+TEST_F(TreeCacheTest, CachedFilterKeptWhenItsNodeOnlyMoves)
+{
+    TreeShape* s = Shape(Root, Provider(), 400, 400);
+    FilterSet* filters = VisibleBlur();
+    s->SetFilters(filters);
+    filters->Release();
+    Frame();
+    s->SetMatrix(Matrix2x4::Translation(600, 400)); // the cache starts here
+    Frame();
+    auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(Cache(s)->pEffects, CacheEffect::Type_Filter));
+    ASSERT_NE(filter, nullptr);
+    Bundle* bundle = filter->Start.GetBundle();
+    const Matrix2x4 made = filter->Matrix.GetTextureMatrix(1);
+    EXPECT_EQ(made.Tx(), 30); // 600 twips
+
+    // A move keeps the cache and shifts the drawing matrix by the move, in pixels of the screen.
+    s->SetMatrix(Matrix2x4::Translation(1000, 400));
+    Frame();
+    EXPECT_EQ(filter->Start.GetBundle(), bundle);
+    EXPECT_EQ(filter->Matrix.GetTextureMatrix(1), made);
+    EXPECT_NEAR(filter->Matrix.GetMatrix2D().Tx() - filter->Matrix.GetTextureMatrix(0).Tx(), 0, 1e-3);
+
+    // Scaling with a filter that does not accept it restarts the cache.
+    Matrix2x4 scaled = Matrix2x4::Scaling(2, 2);
+    scaled.M[0][3] = 1000;
+    scaled.M[1][3] = 400;
+    s->SetMatrix(scaled);
+    Frame();
+    EXPECT_FLOAT_EQ(filter->Matrix.GetTextureMatrix(1).M[0][0], 0.1f); // twice 1/20
 }
