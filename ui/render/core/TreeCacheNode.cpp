@@ -260,7 +260,7 @@ void TreeCacheNode::UpdateInsertion(TreeCacheNode* parent, TreeCacheNode* prev, 
         } else {
             static_cast<TreeCacheContainer*>(parent)->InsertChildAfter(prev, this);
         }
-        SetScale9Flag(data->States.Find(State_Scale9) ? NF_InScale9 : uint16_t(parent->Flags & NF_InScale9));
+        SetScale9Flag(data->States.Find(State_Scale9) ? uint16_t(NF_InScale9) : uint16_t(parent->Flags & NF_InScale9));
         SetEdgeMode(parent->Flags & NF_EdgeMode);
     }
     Depth = depth;
@@ -729,7 +729,14 @@ TreeCacheRoot::TreeCacheRoot(Renderer2DImpl* renderer, HAL* hal, uint16_t flags,
 TreeCacheRoot::~TreeCacheRoot()
 {
     pRenderer->RemoveRoot(this);
-    // Children must not reach back into the update list of a root going away.
+    // Children leave while the update list and buckets they may sit in still exist.
+    while (TreeCacheNode* c = pFirstChild) {
+        UnlinkChild(c);
+        c->pParent = nullptr;
+        c->Depth = 0;
+        if (c->pRoot) c->HandleRemoveNode();
+    }
+    if (pMask) pMask->RemoveFromParent();
     for (size_t i = 0; i < Buckets.GetSize(); ++i) Buckets[i] = nullptr;
     pUpdateList = nullptr;
     Update &= ~UF_Queued;
@@ -846,7 +853,7 @@ void TreeCacheRoot::UpdateTreeData()
                 p.M2D = data->GetMatrix2D();
             }
             p.Cx = data->ColorTransform;
-            uint32_t flags = (CullRectSet ? PF_Cull : 0) | (n->Update & (UF_Transform | UF_Cxform));
+            uint32_t flags = (CullRectSet ? uint32_t(PF_Cull) : 0u) | (n->Update & (UF_Transform | UF_Cxform));
             p.pView = static_cast<const Matrix3x4Ref*>(data->States.FindData(State_ViewMatrix));
             p.pProjection = static_cast<const Matrix4x4Ref*>(data->States.FindData(State_ProjectionMatrix));
             for (TreeCacheNode* a = n->pParent; a; a = a->pParent) {
@@ -893,7 +900,7 @@ void TreeCacheRoot::UpdateTreeData()
     if (!any) return;
     // The root's chain: every entry gets its bundle and patterns resynchronise.
     for (BundleEntry* e = ChainLength ? pChainFirst : nullptr; e; e = e == pChainLast ? nullptr : e->pNext) {
-        e->Update(pRenderer->GetHeap(), pHAL, e);
+        e->Update(this, pRenderer, e);
         ++EntriesUpdated;
     }
     ++Updates;

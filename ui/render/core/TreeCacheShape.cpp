@@ -6,6 +6,7 @@
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeShape.h"
+#include "ui/render/core/VertexOutput.h"
 #include "ui/render/image/GradientImage.h"
 #include "ui/render/shapes/MeshKeyManager.h"
 
@@ -119,7 +120,12 @@ void TreeCacheShape::HandleChanges(uint32_t bits)
     const TreeNode::NodeData* d = GetNodeData();
     if (!d) return;
     if (bits & TreeNode::Change_EdgeMode) SetEdgeMode(EdgeModeUnder(pParent, d->Flags));
-    if ((bits & TreeNode::Change_MorphRatio) && pRoot) Queue(UF_Transform);
+    if ((bits & (TreeNode::Change_MorphRatio | TreeNode::Change_Content)) && pRoot) {
+        Queue(UF_Transform);
+        // New content: the layers' keys and meshes belonged to the old provider.
+        if (bits & TreeNode::Change_Content)
+            for (TreeCacheNode* c = pFirstChild; c; c = c->pNext) static_cast<TreeCacheShapeLayer*>(c)->ResetLayer();
+    }
 }
 
 void TreeCacheShape::UpdateChildSubtree(const TreeNode::NodeData* data, uint16_t depth)

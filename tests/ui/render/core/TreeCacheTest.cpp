@@ -394,7 +394,19 @@ TEST_F(TreeCacheTest, HALShutdownAndRendererDestructionReleaseContexts)
     EXPECT_TRUE(Renderer->IsRegistered(Context));
     Renderer->OnHALEvent(1);
     EXPECT_FALSE(Renderer->IsRegistered(Context));
+    EXPECT_EQ(Cache(Root), nullptr);
     EXPECT_EQ(Renderer->GetMeshKeyManager()->GetLiveSetCount(), 0u);
+}
+
+TEST_F(TreeCacheTest, DestroyingTheRendererReleasesItsContextsAndCaches)
+{
+    TreeShape* s = Shape(Root, Provider());
+    Frame();
+    ASSERT_NE(Cache(s), nullptr);
+    delete Renderer;
+    Renderer = nullptr;
+    EXPECT_EQ(Cache(s), nullptr);
+    EXPECT_EQ(Cache(Root), nullptr); // the context's render side flushed every cached entry
 }
 
 TEST_F(TreeCacheTest, FloatShapesEndToEnd)
