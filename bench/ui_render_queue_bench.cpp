@@ -6,6 +6,7 @@
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/render/core/Bundle.h"
+#include "ui/render/core/Renderer2DImpl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,7 @@ struct ShapeFrame {
         Hal = new RecordingHAL();
         Hal->Quiet = true;
         Hal->Initialize(HALInitParams{});
+        Renderer = std::make_unique<Renderer2DImpl>(Hal);
         PrimitiveFillData d;
         d.Type = 2;
         d.pFormat = &ShapeVertexFormat;
@@ -56,13 +58,14 @@ struct ShapeFrame {
             sibling.Length = 1;
             pending.MergePattern(sibling, 1);
         }
-        for (auto& e : Entries) e->Update(Vantorium::GlobalHeap, Hal, e.get());
+        for (auto& e : Entries) e->Update(nullptr, Renderer.get(), e.get());
     }
     ~ShapeFrame()
     {
         Entries.clear();
         for (Mesh* m : Meshes) m->Release();
         Fill->Release();
+        Renderer.reset();
         Hal->Release();
     }
     void Draw()
@@ -82,6 +85,7 @@ struct ShapeFrame {
 
     PatternProvider Provider;
     RecordingHAL* Hal;
+    std::unique_ptr<Vantorium::Render::Renderer2DImpl> Renderer;
     PrimitiveFill* Fill;
     std::vector<Mesh*> Meshes;
     std::vector<std::unique_ptr<ShapeOwner>> Owners;

@@ -5,6 +5,8 @@
 #include "ui/render/core/MeshCache.h"
 #include "ui/render/core/MeshProvider.h"
 #include "ui/render/core/PrimitiveFill.h"
+#include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/core/TreeCacheNode.h"
 #include "ui/render/image/FilterSet.h"
 
 #include <new>
@@ -36,7 +38,7 @@ void BundleEntry::ClearBundle()
     BundleIndex = 0;
 }
 
-bool BundleEntry::Update(MemoryHeap* root, HAL* renderer, BundleEntry* cursor)
+bool BundleEntry::Update(TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry* cursor)
 {
     if (SortKeyInterface* impl = Key.GetImpl()) impl->UpdateBundleEntry(Key.GetData(), this, root, renderer, cursor);
     if (pBundle && pBundle->NeedsUpdate) pBundle->UpdateFromPattern(this);
@@ -119,8 +121,9 @@ void Bundle::UpdateFromPattern(BundleEntry* first)
     Release();
 }
 
-PrimitiveBundle::PrimitiveBundle(MemoryHeap* root, HAL* renderer, PrimitiveFill* fill)
-    : DrawableBundle(root, renderer), pPrimitive(new (root ? root : GlobalHeap) Primitive(renderer, fill))
+PrimitiveBundle::PrimitiveBundle(TreeCacheRoot* root, Renderer2DImpl* renderer, PrimitiveFill* fill)
+    : DrawableBundle(root, renderer),
+      pPrimitive(new (renderer ? renderer->GetHeap() : GlobalHeap) Primitive(renderer ? renderer->GetHAL() : nullptr, fill))
 {
 }
 
@@ -292,7 +295,12 @@ public:
     }
 };
 
-MemoryHeap* HeapOf(MemoryHeap* root) { return root ? root : GlobalHeap; }
+// Bundles come from the heap of the renderer that owns the root.
+MemoryHeap* HeapOf(TreeCacheRoot* root, Renderer2DImpl* renderer)
+{
+    if (root) renderer = root->GetRenderer();
+    return renderer ? renderer->GetHeap() : GlobalHeap;
+}
 
 // A new bundle (holding the creation reference) goes onto the entry, which keeps it.
 bool Attach(BundleEntry* entry, Bundle* bundle)
@@ -308,10 +316,10 @@ template <typename B> B* BundleOf(BundleEntry* entry) { return static_cast<B*>(e
 class SKI_Primitive : public SKI_Counted<PrimitiveFill> {
 public:
     SKI_Primitive() : SKI_Counted(1, 0x6000) {}
-    bool UpdateBundleEntry(void* data, BundleEntry* entry, MemoryHeap* root, HAL* renderer, BundleEntry*) override
+    bool UpdateBundleEntry(void* data, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry*) override
     {
         if (entry->GetBundle()) return true;
-        return Attach(entry, new (HeapOf(root)) PrimitiveBundle(root, renderer, static_cast<PrimitiveFill*>(data)));
+        return Attach(entry, new (HeapOf(root, renderer)) PrimitiveBundle(root, renderer, static_cast<PrimitiveFill*>(data)));
     }
     void EmitBundleEntry(void*, BundleEntry* entry, HAL* renderer) override
     {
@@ -331,10 +339,10 @@ public:
     {
         if (data) static_cast<MeshProvider*>(data)->Release();
     }
-    bool UpdateBundleEntry(void*, BundleEntry* entry, MemoryHeap* root, HAL*, BundleEntry*) override
+    bool UpdateBundleEntry(void*, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry*) override
     {
         if (entry->GetBundle()) return true;
-        return Attach(entry, new (HeapOf(root)) ComplexPrimitiveBundle());
+        return Attach(entry, new (HeapOf(root, renderer)) ComplexPrimitiveBundle());
     }
     void EmitBundleEntry(void*, BundleEntry* entry, HAL* renderer) override
     {
@@ -346,10 +354,10 @@ class SKI_MaskStart : public SortKeyInterface {
 public:
     SKI_MaskStart() : SortKeyInterface(4, 0x3000) {}
     int MatchRangeEnd(void*, const SortKey& other) const override { return other.GetType() == 5 ? 1 : 0; }
-    bool UpdateBundleEntry(void*, BundleEntry* entry, MemoryHeap* root, HAL*, BundleEntry*) override
+    bool UpdateBundleEntry(void*, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry*) override
     {
         if (entry->GetBundle()) return true;
-        return Attach(entry, new (HeapOf(root)) MaskBundle());
+        return Attach(entry, new (HeapOf(root, renderer)) MaskBundle());
     }
     void EmitBundleEntry(void*, BundleEntry* entry, HAL* renderer) override
     {
@@ -407,11 +415,11 @@ public:
     {
         return GetType() == 8 && other.GetType() == 9 ? 2 : 0;
     }
-    bool UpdateBundleEntry(void* data, BundleEntry* entry, MemoryHeap* root, HAL*, BundleEntry*) override
+    bool UpdateBundleEntry(void* data, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry*) override
     {
         if (entry->GetBundle()) return true;
         const bool start = GetType() == 8;
-        return Attach(entry, new (HeapOf(root)) FilterBundle(start ? static_cast<FilterSet*>(data) : nullptr,
+        return Attach(entry, new (HeapOf(root, renderer)) FilterBundle(start ? static_cast<FilterSet*>(data) : nullptr,
                                                      start && FilterHasDirectContent(entry)));
     }
     void EmitBundleEntry(void*, BundleEntry* entry, HAL* renderer) override
@@ -428,12 +436,12 @@ public:
     {
         return GetType() == StartType && other.GetType() == StartType + 1 ? 2 : 0;
     }
-    bool UpdateBundleEntry(void* data, BundleEntry* entry, MemoryHeap* root, HAL*, BundleEntry*) override
+    bool UpdateBundleEntry(void* data, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry*) override
     {
         if (entry->GetBundle()) return true;
-        Prim* p = data ? new (HeapOf(root)) Prim(static_cast<const State*>(data)->Value) : new (HeapOf(root)) Prim();
+        Prim* p = data ? new (HeapOf(root, renderer)) Prim(static_cast<const State*>(data)->Value) : new (HeapOf(root, renderer)) Prim();
         if (!p) return false;
-        return Attach(entry, new (HeapOf(root)) PrimitiveHolderBundle<Prim>(p));
+        return Attach(entry, new (HeapOf(root, renderer)) PrimitiveHolderBundle<Prim>(p));
     }
     void EmitBundleEntry(void*, BundleEntry* entry, HAL* renderer) override
     {
@@ -449,12 +457,12 @@ public:
     {
         return GetType() == 14 && other.GetType() == 15 ? 2 : 0;
     }
-    bool UpdateBundleEntry(void* data, BundleEntry* entry, MemoryHeap* root, HAL*, BundleEntry*) override
+    bool UpdateBundleEntry(void* data, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry*) override
     {
         if (entry->GetBundle()) return true;
-        auto* p = new (HeapOf(root)) UserDataPrimitive(static_cast<UserDataState::Data*>(data));
+        auto* p = new (HeapOf(root, renderer)) UserDataPrimitive(static_cast<UserDataState::Data*>(data));
         if (!p) return false;
-        return Attach(entry, new (HeapOf(root)) UserDataBundle(p));
+        return Attach(entry, new (HeapOf(root, renderer)) UserDataBundle(p));
     }
     void EmitBundleEntry(void*, BundleEntry* entry, HAL* renderer) override
     {

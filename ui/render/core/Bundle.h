@@ -46,18 +46,18 @@ private:
 
 class DrawableBundle : public Bundle {
 public:
-    DrawableBundle(MemoryHeap* root, HAL* renderer) : pRoot(root), pRenderer(renderer) {}
-    MemoryHeap* GetRoot() const { return pRoot; }
-    HAL* GetRenderer() const { return pRenderer; }
+    DrawableBundle(TreeCacheRoot* root, Renderer2DImpl* renderer) : pRoot(root), pRenderer(renderer) {}
+    TreeCacheRoot* GetRoot() const { return pRoot; }
+    Renderer2DImpl* GetRenderer() const { return pRenderer; }
 
 protected:
-    MemoryHeap* pRoot;
-    HAL* pRenderer;
+    TreeCacheRoot* pRoot;
+    Renderer2DImpl* pRenderer;
 };
 
 class PrimitiveBundle : public DrawableBundle {
 public:
-    PrimitiveBundle(MemoryHeap* root, HAL* renderer, PrimitiveFill* fill);
+    PrimitiveBundle(TreeCacheRoot* root, Renderer2DImpl* renderer, PrimitiveFill* fill);
     ~PrimitiveBundle() override;
     void InsertEntry(uint32_t index, BundleEntry* entry) override;
     void RemoveEntries(uint32_t index, uint32_t count) override;

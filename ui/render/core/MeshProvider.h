@@ -14,6 +14,7 @@
 namespace Vantorium::Render {
 
 class MeshBase;
+class MeshProvider_KeySupport;
 class VertexOutput;
 class PathKit;
 struct FillData;
@@ -45,6 +46,8 @@ public:
     {
     }
     virtual bool IsAlive() { return true; }
+    // The provider's mesh-key side; null for providers whose meshes are not kept under keys.
+    virtual MeshProvider_KeySupport* GetKeySupport() { return nullptr; }
 };
 
 // The reference count of counted providers; a provider derives from it first and from

@@ -3,8 +3,8 @@
 // are. A BundleEntry is one place in a tree-cache node's chain: its key, the bundle that draws it,
 // and the link to the entry at the same position of the next merged sibling (the pattern).
 //
-// Until the tree cache and the 2D renderer exist, the "root" handed to UpdateBundleEntry is the
-// heap bundles come from, and the renderer is the HAL that draws them.
+// Bundles are made for a tree cache root (they come from its renderer's heap) and a renderer
+// (whose HAL draws them); a null root takes the renderer's heap.
 #pragma once
 
 #include "ui/kernel/MemoryHeap.h"
@@ -18,6 +18,8 @@ class Bundle;
 class BundleEntry;
 class HAL;
 class MeshBase;
+class Renderer2DImpl;
+class TreeCacheRoot;
 
 class SortKeyInterface {
 public:
@@ -34,7 +36,7 @@ public:
         return 0;
     }
     // Creates the entry's bundle when it has none; answers whether it has one.
-    virtual bool UpdateBundleEntry(void* data, BundleEntry* entry, MemoryHeap* root, HAL* renderer,
+    virtual bool UpdateBundleEntry(void* data, BundleEntry* entry, TreeCacheRoot* root, Renderer2DImpl* renderer,
                                    BundleEntry* cursor)
     {
         (void)data, (void)entry, (void)root, (void)renderer, (void)cursor;
@@ -108,7 +110,7 @@ public:
     // Moves the entry into bundle at index (leaving any other bundle first).
     void SetBundle(Bundle* bundle, uint16_t index);
     void ClearBundle();
-    bool Update(MemoryHeap* root, HAL* renderer, BundleEntry* cursor);
+    bool Update(TreeCacheRoot* root, Renderer2DImpl* renderer, BundleEntry* cursor);
     Bundle* GetBundle() const { return pBundle; }
 
     BundleEntry* pNext = nullptr;

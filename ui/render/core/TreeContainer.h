@@ -46,6 +46,8 @@ public:
     bool PropagateUp(ContextImpl::Entry* entry) override;
     TreeNode* CloneNode(ContextImpl* context) const override;
     void CloneProperties(TreeNode* clone, ContextImpl* context) const override;
+    TreeCacheNode* UpdateCache(TreeCacheNode* parent, TreeCacheNode* prev, TreeNode* entry,
+                               uint16_t depth) const override;
 
     static size_t GetChildCount(const Children& children);
     size_t GetChildCount() const { return GetChildCount(Kids); }

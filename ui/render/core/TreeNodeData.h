@@ -18,6 +18,8 @@
 
 namespace Vantorium::Render {
 
+class TreeCacheNode;
+
 class TreeNode::NodeData : public ContextImpl::EntryData {
 public:
     explicit NodeData(uint16_t type);
@@ -33,6 +35,15 @@ public:
     virtual TreeNode* CloneNode(ContextImpl* context) const { return nullptr; }
     // Completes a clone made by CloneNode: states (a mask cloned in turn), then children.
     virtual void CloneProperties(TreeNode* clone, ContextImpl* context) const;
+    // Render thread: creates the entry's tree-cache node when it has none and attaches it under
+    // parent after prev (no prev: as parent's mask); the node, or null for a kind the cache does
+    // not draw or when no memory is left.
+    virtual TreeCacheNode* UpdateCache(TreeCacheNode* parent, TreeCacheNode* prev, TreeNode* entry,
+                                       uint16_t depth) const
+    {
+        (void)parent, (void)prev, (void)entry, (void)depth;
+        return nullptr;
+    }
 
     Matrix2x4 GetMatrix2D() const;
     bool Is3D() const { return (Flags & Flag_3D) != 0; }

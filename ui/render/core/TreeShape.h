@@ -29,6 +29,11 @@ public:
 
     ContextImpl::EntryData* CloneCreate(LinearHeap* heap) const override;
     void CopyTo(ContextImpl::EntryData* target) const override;
+    TreeNode* CloneNode(ContextImpl* context) const override;
+    // Bounds from the provider (or the stored inner rectangle), expanded by the filters once.
+    bool PropagateUp(ContextImpl::Entry* entry) override;
+    TreeCacheNode* UpdateCache(TreeCacheNode* parent, TreeCacheNode* prev, TreeNode* entry,
+                               uint16_t depth) const override;
 
     MeshProvider* pProvider = nullptr;
     float MorphRatio = 0;

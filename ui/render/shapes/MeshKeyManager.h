@@ -50,6 +50,10 @@ public:
     ~MeshProvider_KeySupport() override;
     void AddRef() override { MeshProvider_RCImpl::AddRef(); }
     void Release() override { MeshProvider_RCImpl::Release(); }
+    MeshProvider_KeySupport* GetKeySupport() override { return this; }
+    // The kind bits of a layer's mesh key: a fill layer, or a stroke layer with its hinting and
+    // uniform-scale bits.
+    virtual uint32_t LayerKeyFlags(uint32_t layer) { (void)layer; return MeshKey_Fill; }
 
     MeshKeyHandle KeyHandle;
 };

@@ -2,6 +2,8 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/render/core/MeshBase.h"
+#include "ui/render/core/PrimitiveFill.h"
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/VertexOutput.h"
 #include "ui/render/shapes/Hairliner.h"
 #include "ui/render/shapes/StrokerAA.h"
@@ -233,11 +235,39 @@ uint32_t ShapeMeshProvider::LayerFillCount(uint32_t layer, uint32_t)
     return layer < Layers.GetSize() ? Layers.GetData()[layer].StyleCount : 0;
 }
 
-bool ShapeMeshProvider::BuildLayerMesh(MeshBase*, VertexOutput*, uint32_t)
+bool ShapeMeshProvider::BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags)
 {
-    // Generation needs the renderer's workspace and tolerances, which come with the renderer;
-    // until a mesh can reach them no mesh is accepted.
-    return false;
+    Renderer2DImpl* renderer = mesh ? mesh->GetRenderer() : nullptr;
+    if (!renderer) return false;
+    return BuildLayer(renderer->GetWorkspace(), renderer->GetTolerances(), mesh->GetLayer(), mesh->GetViewMatrix(),
+                      output, meshGenFlags, mesh->GetMorphRatio());
+}
+
+void ShapeMeshProvider::LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags)
+{
+    out->pFormat = &ShapeVertexFormat;
+    out->Value = 0;
+    out->FillMode = 0;
+    if (meshGenFlags & MeshGen_Mask) {
+        out->FillKind = FillData::Kind_Mask;
+        out->FillType = 1;
+        return;
+    }
+    // Image and gradient fills need the complex fill's image and gradient, which its record does
+    // not carry yet: every fill is drawn with its vertex colours.
+    (void)layer, (void)fill;
+    out->FillKind = FillData::Kind_VertexColor;
+    out->FillType = 4;
+}
+
+uint32_t ShapeMeshProvider::LayerKeyFlags(uint32_t layer)
+{
+    if (layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0 || !pShape) return MeshKey_Fill;
+    StrokeStyle style;
+    if (!pShape->ReadStrokeStyle(Layers.GetData()[layer].StrokeStyle, &style)) return MeshKey_Fill;
+    uint32_t flags = (style.Flags & StrokeStyle::Flag_PixelHinting) | MeshKey_Stroke;
+    if (!(style.Flags & StrokeStyle::ScaleMode_Mask)) flags |= MeshKey_UniformStroke;
+    return flags;
 }
 
 uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, TessBase& target,

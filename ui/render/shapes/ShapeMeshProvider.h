@@ -57,6 +57,8 @@ public:
                       const ToleranceParams& tol) override;
     uint32_t LayerCount() override { return uint32_t(Layers.GetSize()); }
     uint32_t LayerFillCount(uint32_t layer, uint32_t meshGenFlags) override;
+    void LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
+    uint32_t LayerKeyFlags(uint32_t layer) override;
 
     const ShapeLayer& GetLayer(uint32_t i) const { return Layers.GetData()[i]; }
     const ArrayData<uint32_t>& GetStyleList() const { return StyleList; }

@@ -2,6 +2,7 @@
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "ui/render/core/Bundle.h"
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/Primitive.h"
 #include "ui/render/image/FilterSet.h"
 
@@ -27,6 +28,7 @@ protected:
         KernelTest::SetUp();
         Hal = new RecordingHAL();
         ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
+        Renderer = std::make_unique<Renderer2DImpl>(Hal);
         for (uint32_t i = 0; i < 12; ++i) {
             PrimitiveFillData d;
             d.Type = 2;
@@ -41,6 +43,7 @@ protected:
         Owners.clear();
         for (Mesh* m : Meshes) m->Release();
         for (PrimitiveFill* f : Fills) f->Release();
+        Renderer.reset();
         Hal->Release();
         KernelTest::TearDown();
     }
@@ -66,10 +69,11 @@ protected:
     void UpdateAll()
     {
         for (auto& chain : Chains)
-            for (auto& e : chain) e->Update(Vantorium::GlobalHeap, Hal, e.get());
+            for (auto& e : chain) e->Update(nullptr, Renderer.get(), e.get());
     }
 
     RecordingHAL* Hal = nullptr;
+    std::unique_ptr<Renderer2DImpl> Renderer;
     std::vector<PrimitiveFill*> Fills;
     std::vector<Mesh*> Meshes;
     std::vector<std::unique_ptr<Owner>> Owners;
@@ -180,7 +184,7 @@ TEST_F(BundleTest, FilterBundleKnowsWhetherItHoldsDirectContent)
     };
     for (const Case& c : cases) {
         BundleEntryRange r = Chain(c.chain, 1);
-        r.pFirst->Update(Vantorium::GlobalHeap, Hal, r.pFirst);
+        r.pFirst->Update(nullptr, Renderer.get(), r.pFirst);
         auto* bundle = static_cast<FilterBundle*>(r.pFirst->GetBundle());
         ASSERT_NE(bundle, nullptr);
         EXPECT_EQ(bundle->GetPrimitive()->GetContentFlag(), c.flag);

@@ -2,6 +2,7 @@
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "ui/render/core/Bundle.h"
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/PrimitiveFillManager.h"
 #include "ui/render/image/Image.h"
 
@@ -85,10 +86,12 @@ protected:
         Hal = new RecordingHAL();
         ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
         Fills = std::make_unique<PrimitiveFillManager>(Hal);
+        Renderer = std::make_unique<Renderer2DImpl>(Hal);
     }
     void TearDown() override
     {
         Fills.reset();
+        Renderer.reset();
         // The picture's texture lives in the kernel's heaps, which go before the fixture.
         if (Provider.Picture.pTexture) Provider.Picture.pTexture->Release();
         Provider.Picture.pTexture = nullptr;
@@ -99,6 +102,7 @@ protected:
 
     RecordingHAL* Hal = nullptr;
     std::unique_ptr<PrimitiveFillManager> Fills;
+    std::unique_ptr<Renderer2DImpl> Renderer;
     TwoFillProvider Provider;
 };
 
@@ -165,7 +169,7 @@ TEST_F(ComplexMeshTest, BundleQueuesOneItemPerRunOfEqualMeshes)
         r.Length = 1;
         ASSERT_TRUE(pending.MergePattern(r, 0));
     }
-    for (auto& e : entries) e->Update(Vantorium::GlobalHeap, Hal, e.get());
+    for (auto& e : entries) e->Update(nullptr, Renderer.get(), e.get());
     auto* bundle = static_cast<ComplexPrimitiveBundle*>(entries[0]->GetBundle());
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->GetRecordCount(), 3u);

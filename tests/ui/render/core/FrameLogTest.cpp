@@ -2,6 +2,7 @@
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "ui/render/core/Bundle.h"
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/image/FilterSet.h"
 
 #include <memory>
@@ -50,6 +51,8 @@ TEST_F(FrameLogTest, OneFrameInOrder)
 {
     auto* hal = new RecordingHAL();
     ASSERT_TRUE(hal->Initialize(HALInitParams{}));
+    auto* held = new Renderer2DImpl(hal);
+    Renderer2DImpl& renderer = *held;
     std::vector<PrimitiveFill*> fills;
     for (uint32_t i = 0; i < 5; ++i) {
         PrimitiveFillData d;
@@ -72,7 +75,7 @@ TEST_F(FrameLogTest, OneFrameInOrder)
     BundleEntry* filterStart = Add(SortKeys::FilterStart(filters));
     shapes[4] = Add(SortKeys::ShapeLayer(fills[4], false));
     Add(SortKeys::FilterEnd());
-    for (auto& e : Entries) e->Update(Vantorium::GlobalHeap, hal, e.get());
+    for (auto& e : Entries) e->Update(nullptr, &renderer, e.get());
     const char* names[] = {"A", "B", "C", "D", "E"};
     for (int i = 0; i < 5; ++i)
         hal->SetName(static_cast<PrimitiveBundle*>(shapes[i]->GetBundle())->GetPrimitive(), names[i]);
@@ -110,5 +113,6 @@ TEST_F(FrameLogTest, OneFrameInOrder)
     Entries.clear(); // the bundles go with their entries
     for (PrimitiveFill* f : fills) f->Release();
     filters->Release();
+    delete held;
     hal->Release();
 }

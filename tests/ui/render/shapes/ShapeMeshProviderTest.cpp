@@ -2,6 +2,8 @@
 #include "tests/ui/render/shapes/ShapeBuilders.h"
 
 #include "ui/kernel/Log.h"
+#include "ui/render/core/Mesh.h"
+#include "ui/render/core/PrimitiveFill.h"
 #include "ui/render/core/VertexOutput.h"
 #include "ui/kernel/LinearHeap.h"
 #include "ui/render/shapes/CurveMath.h"
@@ -684,6 +686,45 @@ TEST_F(ShapeMeshProviderTest, MorphLayersAtTheirRatio)
         EXPECT_NEAR(at.x2, c.X + 5, 1e-3f) << c.Ratio;
         EXPECT_FALSE(p->HitTestPoint(Matrix2x4(), c.X + 20, 5, c.Ratio, &kit, Tol)) << c.Ratio;
     }
+}
+
+TEST_F(ShapeMeshProviderTest, FillDataAndKeyKindsOfLayers)
+{
+    auto s = NewShape(1);
+    StrokeStyle plain, hinted, unscaled;
+    plain.Width = hinted.Width = unscaled.Width = 2;
+    hinted.Flags = StrokeStyle::Flag_PixelHinting;
+    unscaled.Flags = 6;
+    s->AddStrokeStyle(plain);
+    s->AddStrokeStyle(hinted);
+    s->AddStrokeStyle(unscaled);
+    Polygon(*s, 1, 0, 1, Square(0, 0, 10, 10));
+    Polygon(*s, 0, 0, 2, Square(0, 0, 10, 10));
+    Polygon(*s, 0, 0, 3, Square(0, 0, 10, 10));
+    auto p = Provider(s.Get());
+    ASSERT_EQ(p->LayerCount(), 4u);
+
+    struct Case {
+        uint32_t Layer, MeshGenFlags, Kind, Type;
+    } fills[] = {{0, 0, FillData::Kind_VertexColor, 4}, {0, 1, FillData::Kind_VertexColor, 4},
+                 {0, 2, FillData::Kind_Mask, 1}, {1, 0, FillData::Kind_VertexColor, 4}};
+    for (const Case& c : fills) {
+        FillData d;
+        p->LayerFillData(&d, c.Layer, 0, c.MeshGenFlags);
+        EXPECT_EQ(d.FillKind, c.Kind) << c.Layer << " " << c.MeshGenFlags;
+        EXPECT_EQ(d.FillType, c.Type);
+        EXPECT_EQ(d.FillMode, 0u);
+        EXPECT_EQ(d.pFormat, &ShapeVertexFormat);
+    }
+    const uint32_t kinds[] = {MeshKey_Fill, MeshKey_Stroke | MeshKey_UniformStroke,
+                              MeshKey_StrokeHinted | MeshKey_UniformStroke, MeshKey_Stroke};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(p->LayerKeyFlags(i), kinds[i]) << i;
+
+    // A mesh that belongs to no renderer has no workspace to be built with.
+    Mesh* orphan = new Mesh(nullptr, p.Get(), Matrix2x4(), 0, 0, 0);
+    RecordingOutput out;
+    EXPECT_FALSE(p->BuildLayerMesh(orphan, &out, 0));
+    orphan->Release();
 }
 
 TEST_F(ShapeMeshProviderTest, ProviderOverItsOwnFloatShape)

@@ -1,0 +1,574 @@
+#include "tests/ui/render/core/RecordingBackEnd.h"
+#include "tests/ui/render/core/RenderTestSupport.h"
+#include "tests/ui/render/shapes/ShapeBuilders.h"
+
+#include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/core/RTHandle.h"
+#include "ui/render/core/TreeCacheEffect.h"
+#include "ui/render/core/TreeCacheShape.h"
+#include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeRoot.h"
+#include "ui/render/core/TreeShape.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
+#include "ui/render/shapes/MeshKeyManager.h"
+#include "ui/render/shapes/ShapeMeshProvider.h"
+
+#include <cmath>
+
+using namespace Vantorium::Render;
+
+namespace {
+
+// A keyed provider with a fixed number of layers, fills and key kind; every layer writes the
+// same four-vertex pattern. Colours make distinct fills (and so distinct sort keys).
+class TestProvider : public MeshProvider_KeySupport {
+public:
+    explicit TestProvider(uint32_t layers = 1, uint32_t color = 0xFF0000FF, RectF bounds = {0, 0, 200, 200})
+        : Layers(layers), Color(color), Bounds(bounds)
+    {
+    }
+    bool BuildLayerMesh(MeshBase* mesh, VertexOutput* out, uint32_t flags) override
+    {
+        ++Builds;
+        LastFlags = flags;
+        Views.push_back(mesh->GetViewMatrix());
+        return Pattern.BuildLayerMesh(mesh, out, flags);
+    }
+    void GetShapeBounds(RectF* out) override { *out = Bounds; }
+    uint32_t LayerCount() override { return Layers; }
+    uint32_t LayerFillCount(uint32_t, uint32_t) override { return Fills; }
+    void LayerFillData(FillData* out, uint32_t, uint32_t, uint32_t flags) override
+    {
+        *out = FillData::OfKind((flags & 2) ? FillData::Kind_Mask : FillData::Kind_Solid, Color);
+        out->FillType = (flags & 2) ? 1 : 2;
+        out->pFormat = &ShapeVertexFormat;
+    }
+    uint32_t LayerKeyFlags(uint32_t) override { return KeyKind; }
+
+    uint32_t Layers;
+    uint32_t Color;
+    RectF Bounds;
+    uint32_t Fills = 1;
+    uint32_t KeyKind = MeshKey_Fill;
+    int Builds = 0;
+    uint32_t LastFlags = 0;
+    std::vector<Matrix2x4> Views;
+    PatternProvider Pattern{4, 6};
+};
+
+class TreeCacheTest : public RenderContextTest {
+protected:
+    void SetUp() override
+    {
+        RenderContextTest::SetUp();
+        Hal = new RecordingHAL();
+        ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
+        Renderer = new Renderer2DImpl(Hal);
+        Root = TreeRoot::Create(Context);
+        Viewport v;
+        v.BufferWidth = v.Width = 640;
+        v.BufferHeight = v.Height = 480;
+        Root->SetViewport(v);
+        Handle = RTHandle(Root);
+    }
+    void TearDown() override
+    {
+        for (TreeNode* n : Nodes) n->Release();
+        Root->Release();
+        Handle = RTHandle();
+        delete Renderer;
+        for (TestProvider* p : Providers) p->Release();
+        Hal->Release();
+        RenderContextTest::TearDown();
+    }
+
+    template <typename T> T* Keep(T* node)
+    {
+        Nodes.push_back(node);
+        return node;
+    }
+    TestProvider* Provider(uint32_t layers = 1, uint32_t color = 0xFF0000FF, RectF bounds = {0, 0, 200, 200})
+    {
+        Providers.push_back(new TestProvider(layers, color, bounds));
+        return Providers.back();
+    }
+    TreeShape* Shape(TreeContainer* parent, MeshProvider* provider, float x = 0, float y = 0)
+    {
+        TreeShape* s = Keep(TreeShape::Create(Context));
+        s->SetMeshProvider(provider);
+        s->SetMatrix(Matrix2x4::Translation(x, y));
+        parent->Add(s);
+        return s;
+    }
+    TreeContainer* Container(TreeContainer* parent)
+    {
+        TreeContainer* c = Keep(TreeContainer::Create(Context));
+        parent->Add(c);
+        return c;
+    }
+    // One frame: capture, take, display.
+    std::string Frame()
+    {
+        EXPECT_TRUE(Context->Capture());
+        EXPECT_TRUE(Renderer->BeginFrame());
+        if (Handle.NextCapture(Renderer)) Renderer->Display(Handle.GetRenderEntry());
+        Renderer->EndFrame();
+        return Hal->TakeLog();
+    }
+    static TreeCacheNode* Cache(TreeNode* n) { return TreeCacheNode::Of(n); }
+    static TreeCacheContainer* Box(TreeNode* n) { return static_cast<TreeCacheContainer*>(TreeCacheNode::Of(n)); }
+    TreeCacheRoot* RootCache() { return static_cast<TreeCacheRoot*>(Cache(Root)); }
+    static int Count(const std::string& log, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    RecordingHAL* Hal = nullptr;
+    Renderer2DImpl* Renderer = nullptr;
+    TreeRoot* Root = nullptr;
+    RTHandle Handle;
+    std::vector<TreeNode*> Nodes;
+    std::vector<TestProvider*> Providers;
+};
+
+} // namespace
+
+TEST_F(TreeCacheTest, CacheNodesFollowTheTreeWithoutBeingRecreated)
+{
+    TreeContainer* a = Container(Root);
+    TreeContainer* b = Container(Root);
+    TreeShape* s1 = Shape(a, Provider(), 0, 0);
+    TreeShape* s2 = Shape(a, Provider(), 4000, 0);
+    TreeShape* multi = Shape(b, Provider(3), 0, 4000);
+    Frame();
+    TreeCacheNode* n1 = Cache(s1);
+    TreeCacheNode* n2 = Cache(s2);
+    ASSERT_TRUE(n1 && n2);
+    // One layer: the layer node carries the shape's entry. Three: a shape node with three layers.
+    EXPECT_EQ(n1->pEntry, s1);
+    EXPECT_EQ(static_cast<TreeCacheShapeLayer*>(n1)->Layer, 0u);
+    auto* shape = dynamic_cast<TreeCacheShape*>(Cache(multi));
+    ASSERT_NE(shape, nullptr);
+    uint32_t i = 0;
+    for (TreeCacheNode* c = shape->pFirstChild; c; c = c->pNext, ++i) {
+        EXPECT_EQ(static_cast<TreeCacheShapeLayer*>(c)->Layer, i);
+        EXPECT_EQ(c->pEntry, nullptr);
+    }
+    EXPECT_EQ(i, 3u);
+
+    // Reordering keeps both nodes.
+    s1->AddRef();
+    a->Remove(0, 1);
+    a->Add(s1);
+    s1->Release();
+    Frame();
+    EXPECT_EQ(Cache(s1), n1);
+    EXPECT_EQ(Box(a)->pFirstChild, n2);
+    EXPECT_EQ(n2->pNext, n1);
+
+    // Moving to another container keeps the node; its depth and parent follow.
+    s2->AddRef();
+    a->Remove(0, 1);
+    b->Add(s2);
+    s2->Release();
+    Frame();
+    EXPECT_EQ(Cache(s2), n2);
+    EXPECT_EQ(n2->pParent, Cache(b));
+    EXPECT_EQ(Box(b)->pLastChild, n2);
+    EXPECT_EQ(n2->Depth, 2);
+    EXPECT_EQ(Box(a)->pFirstChild, n1);
+    EXPECT_EQ(n1->pNext, nullptr);
+}
+
+TEST_F(TreeCacheTest, MaskReplacementAndVisibility)
+{
+    TreeShape* s = Shape(Root, Provider());
+    TreeShape* m1 = Keep(TreeShape::Create(Context));
+    m1->SetMeshProvider(Provider());
+    TreeShape* m2 = Keep(TreeShape::Create(Context));
+    m2->SetMeshProvider(Provider());
+    s->SetMaskNode(m1);
+    Frame();
+    TreeCacheNode* sn = Cache(s);
+    TreeCacheNode* mn1 = Cache(m1);
+    ASSERT_TRUE(mn1);
+    EXPECT_EQ(sn->pMask, mn1);
+    EXPECT_EQ(mn1->Flags & (TreeCacheNode::NF_IsMask | TreeCacheNode::NF_InMask), 0x60);
+    EXPECT_EQ(TreeCacheShapeLayer::MeshGenFlagsOf(mn1->Flags) & 3, 2u); // mask layers: no edge AA
+
+    s->SetMaskNode(m2);
+    Frame();
+    EXPECT_EQ(sn->pMask, Cache(m2));
+    EXPECT_EQ(mn1->pParent, nullptr);
+    EXPECT_EQ(mn1->Flags & TreeCacheNode::NF_IsMask, 0);
+
+    // Hiding copies the flag and rebuilds the parent's chain without the node (mask start, mask
+    // content, first mask end, the node, second mask end).
+    ASSERT_EQ(RootCache()->ChainLength, 5u);
+    s->SetVisible(false);
+    Frame();
+    EXPECT_EQ(sn->Flags & TreeCacheNode::NF_Visible, 0);
+    EXPECT_EQ(RootCache()->ChainLength, 0u);
+}
+
+TEST_F(TreeCacheTest, EdgeModeOffSubtreeOverridesDescendants)
+{
+    TreeContainer* c = Container(Root);
+    TreeContainer* inner = Container(c);
+    TreeShape* s = Shape(inner, Provider());
+    s->SetEdgeMode(TreeNode::Flag_EdgeOn);
+    Frame();
+    EXPECT_EQ(Cache(s)->Flags & TreeCacheNode::NF_EdgeMode, TreeNode::Flag_EdgeOn);
+    c->SetEdgeMode(TreeNode::Flag_EdgeOffSubtree);
+    Frame();
+    for (TreeNode* n : {static_cast<TreeNode*>(c), static_cast<TreeNode*>(inner), static_cast<TreeNode*>(s)})
+        EXPECT_EQ(Cache(n)->Flags & TreeCacheNode::NF_EdgeMode, TreeNode::Flag_EdgeOffSubtree);
+    EXPECT_EQ(TreeCacheShapeLayer::MeshGenFlagsOf(Cache(s)->Flags) & 1, 0u);
+}
+
+TEST_F(TreeCacheTest, Culling)
+{
+    TreeShape* faint = Shape(Root, Provider(1, 0xFF000001), 0, 0);
+    TreeShape* moving = Shape(Root, Provider(1, 0xFF000002), 2000, 0);
+    TreeShape* masked = Keep(TreeShape::Create(Context));
+    masked->SetMeshProvider(Provider(1, 0xFF000003));
+    moving->SetMaskNode(masked);
+    Cxform cx;
+    cx.Mul[3] = 0.0005f;
+    faint->SetCxform(cx);
+    masked->SetCxform(cx);
+    Frame();
+    EXPECT_NE(Cache(faint)->Flags & TreeCacheNode::NF_Culled, 0);
+    EXPECT_EQ(Cache(masked)->Flags & TreeCacheNode::NF_Culled, 0); // inside a mask subtree
+    EXPECT_EQ(Cache(moving)->Flags & TreeCacheNode::NF_Culled, 0);
+
+    const uint32_t before = RootCache()->ChainLength;
+    moving->SetMatrix(Matrix2x4::Translation(20 * 700, 0)); // past the 640-pixel cull rectangle
+    Frame();
+    EXPECT_NE(Cache(moving)->Flags & TreeCacheNode::NF_Culled, 0);
+    EXPECT_LT(RootCache()->ChainLength, before);
+    moving->SetMatrix(Matrix2x4::Translation(2000, 0));
+    Frame();
+    EXPECT_EQ(Cache(moving)->Flags & TreeCacheNode::NF_Culled, 0);
+    EXPECT_EQ(RootCache()->ChainLength, before);
+
+    // A turned viewport never culls; a 3D node outside is still drawn.
+    TreeShape* far3D = Shape(Root, Provider(1, 0xFF000004));
+    Matrix3x4 m;
+    m.M[0][3] = 20 * 5000;
+    far3D->SetMatrix3D(m);
+    moving->SetMatrix(Matrix2x4::Translation(20 * 700, 0));
+    Viewport v = Root->GetViewport();
+    v.Flags = 0x10;
+    Root->SetViewport(v);
+    Frame();
+    EXPECT_EQ(Cache(moving)->Flags & TreeCacheNode::NF_Culled, 0);
+    EXPECT_EQ(Cache(faint)->Flags & TreeCacheNode::NF_Culled, 0);
+    EXPECT_EQ(Cache(far3D)->Flags & TreeCacheNode::NF_Culled, 0);
+    v.Flags = 0;
+    Root->SetViewport(v);
+    Frame();
+    EXPECT_EQ(Cache(far3D)->Flags & TreeCacheNode::NF_Culled, 0);
+    EXPECT_NE(Cache(moving)->Flags & TreeCacheNode::NF_Culled, 0);
+}
+
+TEST_F(TreeCacheTest, ChainsMergeShortNonOverlappingSiblings)
+{
+    // Two containers of nine overlapping shapes with distinct fills: ranges of nine, never merged.
+    for (int k = 0; k < 2; ++k) {
+        TreeContainer* c = Container(Root);
+        for (uint32_t i = 0; i < 9; ++i) Shape(c, Provider(1, 0xFF000100 + i), float(k * 6000 + i * 10), 0);
+    }
+    // Two far apart shapes with one fill: one bundle, one draw.
+    TestProvider* same = Provider(1, 0xFF00FF00);
+    TreeContainer* pair = Container(Root);
+    TreeShape* left = Shape(pair, same, 0, 6000);
+    TreeShape* right = Shape(pair, same, 4000, 6000);
+    const std::string log = Frame();
+    auto* l = static_cast<TreeCacheShapeLayer*>(Cache(left));
+    auto* r = static_cast<TreeCacheShapeLayer*>(Cache(right));
+    ASSERT_NE(l->Entry.GetBundle(), nullptr);
+    EXPECT_EQ(l->Entry.GetBundle(), r->Entry.GetBundle());
+    EXPECT_EQ(static_cast<TreeCacheContainer*>(Cache(pair))->ChainLength, 1u);
+    EXPECT_EQ(RootCache()->ChainLength, 19u);
+    EXPECT_EQ(Count(log, "DrawPrimitive"), 19);
+    EXPECT_EQ(same->Builds, 1); // one mesh key and mesh for both
+    TreeContainer* first = static_cast<TreeContainer*>(Root->GetChild(0));
+    TreeContainer* second = static_cast<TreeContainer*>(Root->GetChild(1));
+    for (size_t i = 0; i < 9; ++i) {
+        auto* a = static_cast<TreeCacheShapeLayer*>(Cache(first->GetChild(i)));
+        auto* b = static_cast<TreeCacheShapeLayer*>(Cache(second->GetChild(i)));
+        EXPECT_NE(a->Entry.GetBundle(), b->Entry.GetBundle());
+    }
+}
+
+TEST_F(TreeCacheTest, LayerKeysAndMatrices)
+{
+    // Two fills: a complex key and a complex mesh; one fill: a primitive key and a plain mesh.
+    TestProvider* two = Provider();
+    two->Fills = 2;
+    TreeShape* complex = Shape(Root, two);
+    TreeShape* plain = Shape(Root, Provider(1, 0xFF123456), 6000, 0);
+    TestProvider* hinted = Provider(1, 0xFF654321);
+    hinted->KeyKind = MeshKey_StrokeHinted;
+    TreeShape* snapped = Shape(Root, hinted, 0, 6000);
+    const std::string log = Frame();
+    auto* cl = static_cast<TreeCacheShapeLayer*>(Cache(complex));
+    auto* pl = static_cast<TreeCacheShapeLayer*>(Cache(plain));
+    EXPECT_EQ(cl->Entry.Key.GetType(), 2);
+    EXPECT_TRUE(cl->Complex);
+    ASSERT_TRUE(cl->pMeshKey && cl->pMeshKey->pMesh);
+    EXPECT_NE(dynamic_cast<ComplexMesh*>(cl->pMeshKey->pMesh), nullptr);
+    EXPECT_EQ(pl->Entry.Key.GetType(), 1);
+    ASSERT_TRUE(pl->pMeshKey && pl->pMeshKey->pMesh);
+    EXPECT_NE(dynamic_cast<Mesh*>(pl->pMeshKey->pMesh), nullptr);
+    EXPECT_EQ(Count(log, "DrawComplexMeshes"), 1);
+
+    struct Case {
+        float x, expected;
+    } cases[] = {{10.5f, 11.0f}, {-10.5f, -11.0f}, {3.25f, 3.0f}};
+    for (const Case& c : cases) {
+        snapped->SetMatrix(Matrix2x4::Translation(c.x, 6000));
+        Frame();
+        EXPECT_EQ(static_cast<TreeCacheShapeLayer*>(Cache(snapped))->Matrix.GetMatrix2D().Tx(), c.expected) << c.x;
+    }
+}
+
+TEST_F(TreeCacheTest, EdgeOnStrokeIn3DTessellatesAtTheMinimumScale)
+{
+    TestProvider* stroke = Provider(1, 0xFF010101);
+    stroke->KeyKind = MeshKey_Stroke;
+    TestProvider* fill = Provider(1, 0xFF020202);
+    TreeShape* s = Shape(Root, stroke);
+    TreeShape* f = Shape(Root, fill);
+    Matrix3x4 edgeOn;
+    edgeOn.M[0][0] = 0;
+    edgeOn.M[1][1] = 0;
+    s->SetMatrix3D(edgeOn);
+    f->SetMatrix3D(edgeOn);
+    Frame();
+    ASSERT_FALSE(stroke->Views.empty());
+    EXPECT_EQ(stroke->Views.back(), Matrix2x4::Scaling(0.05f, 0.05f));
+    ASSERT_FALSE(fill->Views.empty());
+    EXPECT_EQ(fill->Views.back(), Matrix2x4::Scaling(0.0f, 0.0f));
+}
+
+TEST_F(TreeCacheTest, RendererViewportCases)
+{
+    Shape(Root, Provider());
+    // No buffer: nothing drawn, no cache.
+    Viewport v;
+    Root->SetViewport(v);
+    EXPECT_EQ(Frame(), "");
+    EXPECT_EQ(Cache(Root), nullptr);
+
+    // A drawing area wholly outside the buffer: the cache is updated, nothing is drawn.
+    v.BufferWidth = v.BufferHeight = 100;
+    v.Left = 500;
+    v.Width = v.Height = 50;
+    Root->SetViewport(v);
+    const std::string log = Frame();
+    ASSERT_NE(Cache(Root), nullptr);
+    EXPECT_EQ(Count(log, "DrawPrimitive"), 0);
+    EXPECT_EQ(Count(log, "clear("), 0);
+
+    // A quarter turn exchanges width and height in the HAL's viewport rectangle.
+    v.Left = 0;
+    v.Width = 80;
+    v.Height = 30;
+    v.Flags = 0x10;
+    Root->SetViewport(v);
+    Frame();
+    const RectI r = Hal->GetMatrixState()->FullViewport;
+    EXPECT_EQ(r.x2 - r.x1, 30);
+    EXPECT_EQ(r.y2 - r.y1, 80);
+}
+
+TEST_F(TreeCacheTest, HALShutdownAndRendererDestructionReleaseContexts)
+{
+    Shape(Root, Provider());
+    Frame();
+    EXPECT_TRUE(Renderer->IsRegistered(Context));
+    Renderer->OnHALEvent(1);
+    EXPECT_FALSE(Renderer->IsRegistered(Context));
+    EXPECT_EQ(Cache(Root), nullptr);
+    EXPECT_EQ(Renderer->GetMeshKeyManager()->GetLiveSetCount(), 0u);
+}
+
+TEST_F(TreeCacheTest, DestroyingTheRendererReleasesItsContextsAndCaches)
+{
+    TreeShape* s = Shape(Root, Provider());
+    Frame();
+    ASSERT_NE(Cache(s), nullptr);
+    delete Renderer;
+    Renderer = nullptr;
+    EXPECT_EQ(Cache(s), nullptr);
+    EXPECT_EQ(Cache(Root), nullptr); // the context's render side flushed every cached entry
+}
+
+TEST_F(TreeCacheTest, FloatShapesEndToEnd)
+{
+    // Shapes from float shapes: two one-fill squares and a square with a fill and a stroke.
+    std::vector<ShapeMeshProvider*> providers;
+    auto make = [&](bool stroke) {
+        auto* p = new ShapeDataFloatMP();
+        ShapeDataFloat& s = *p->GetShapeData();
+        FillStyle fs;
+        fs.Color = 0xFF336699;
+        s.AddFillStyle(fs);
+        uint32_t strokeIndex = 0;
+        if (stroke) {
+            StrokeStyle ss;
+            ss.Width = 40;
+            ss.Color = 0xFF000000;
+            s.AddStrokeStyle(ss);
+            strokeIndex = 1;
+        }
+        Polygon(s, 1, 0, strokeIndex, Square(0, 0, 400, 400));
+        p->Finish();
+        providers.push_back(p);
+        return p;
+    };
+    TreeContainer* c = Container(Root);
+    Shape(c, make(false), 0, 0);
+    Shape(c, make(false), 2000, 0);
+    TreeShape* two = Shape(Root, make(true), 0, 4000);
+    EXPECT_EQ(providers[2]->LayerCount(), 2u);
+    const std::string first = Frame();
+    // One fill for all: the far apart siblings and the shape's own layers merge into one primitive.
+    EXPECT_EQ(Count(first, "DrawPrimitive"), 1);
+    // Every layer has a built, non-empty mesh.
+    auto* shape = static_cast<TreeCacheContainer*>(Cache(two));
+    for (TreeCacheNode* n : {Cache(c->GetChild(0)), Cache(c->GetChild(1)), shape->pFirstChild, shape->pLastChild}) {
+        auto* l = static_cast<TreeCacheShapeLayer*>(n);
+        ASSERT_TRUE(l->pMeshKey && l->pMeshKey->pMesh);
+        EXPECT_GT(l->pMeshKey->pMesh->VertexCount, 0u);
+    }
+    // A static tree: the second frame updates nothing and builds nothing.
+    const uint64_t updates = RootCache()->Updates;
+    const int prepares = Hal->Cache.PrepareCalls;
+    const std::string second = Frame();
+    EXPECT_EQ(RootCache()->Updates, updates);
+    EXPECT_EQ(Count(second, "DrawPrimitive"), Count(first, "DrawPrimitive"));
+    EXPECT_EQ(Hal->Cache.PrepareCalls - prepares, 0);
+    for (ShapeMeshProvider* p : providers) p->Release();
+}
+
+TEST_F(TreeCacheTest, ShapeBoundsCarryTheFilterExpansionOnce)
+{
+    TestProvider* p = Provider(1, 0xFF000000, {0, 0, 100, 100});
+    TreeShape* s = Shape(Root, p);
+    auto* filters = new FilterSet();
+    BlurFilterParams blur;
+    auto* f = new BlurFilter(blur);
+    filters->AddFilter(f);
+    f->Release();
+    s->SetFilters(filters);
+    filters->Release();
+    Frame();
+    const RectF first = static_cast<const TreeShape::NodeData*>(s->GetData())->LocalBounds;
+    EXPECT_EQ(first, (RectF{-30, -30, 130, 130})); // 20 for the blur, 10 to the half pixel
+    // Propagating again with unchanged bounds writes nothing.
+    auto* data = static_cast<TreeShape::NodeData*>(const_cast<TreeNode::NodeData*>(s->GetData()));
+    EXPECT_FALSE(data->PropagateUp(s));
+    EXPECT_FALSE(data->PropagateUp(s));
+    EXPECT_EQ(static_cast<const TreeShape::NodeData*>(s->GetData())->LocalBounds, first);
+}
+
+namespace {
+
+FilterSet* VisibleBlur()
+{
+    auto* filters = new FilterSet();
+    BlurFilterParams p;
+    p.BlurX = p.BlurY = 40;
+    auto* f = new BlurFilter(p);
+    filters->AddFilter(f);
+    f->Release();
+    return filters;
+}
+
+} // namespace
+
+TEST_F(TreeCacheTest, EffectsBracketTheNodeInTheirFixedOrder)
+{
+    TreeShape* s = Shape(Root, Provider(1, 0xFF000010), 400, 400);
+    TreeShape* mask = Keep(TreeShape::Create(Context));
+    mask->SetMeshProvider(Provider(1, 0xFF000020));
+    // States set in another order than the brackets nest.
+    s->SetUserDataFlag(0);
+    s->SetBlendMode(3);
+    Matrix4x4 projection;
+    s->SetProjectionMatrix3D(projection);
+    s->SetViewMatrix3D(Matrix3x4());
+    s->SetMaskNode(mask);
+    FilterSet* filters = VisibleBlur();
+    s->SetFilters(filters);
+    filters->Release();
+    const std::string log = Frame();
+
+    std::vector<int32_t> types;
+    TreeCacheRoot* root = RootCache();
+    for (BundleEntry* e = root->pChainFirst; e; e = e == root->pChainLast ? nullptr : e->pNext)
+        types.push_back(e->Key.GetType());
+    EXPECT_EQ(types, (std::vector<int32_t>{8, 4, 1, 5, 6, 10, 12, 14, 1, 15, 13, 11, 7, 5, 9}));
+    const size_t push = log.find("PushFilters"), submit = log.find("PushMask_BeginSubmit"),
+                 end = log.find("EndMaskSubmit"), blend = log.find("blend(3"), pop = log.find("PopMask"),
+                 drawFilter = log.find("drawFilter");
+    ASSERT_NE(drawFilter, std::string::npos);
+    EXPECT_LT(push, submit);
+    EXPECT_LT(submit, end);
+    EXPECT_LT(end, blend);
+    EXPECT_LT(blend, pop);
+    EXPECT_LT(pop, drawFilter);
+    EXPECT_EQ(Hal->GetBlendModeDepth(), 0u);
+    EXPECT_EQ(Hal->GetViewMatrix3DDepth(), 0u);
+    EXPECT_EQ(Hal->GetProjection3DDepth(), 0u);
+    EXPECT_EQ(Hal->GetUserDataDepth(), 0u);
+
+    // Removing the blend mode removes only its brackets; the filter keeps its entries.
+    auto* node = Cache(s);
+    auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(node->pEffects, CacheEffect::Type_Filter));
+    ASSERT_NE(filter, nullptr);
+    Bundle* filterBundle = filter->Start.GetBundle();
+    s->SetBlendMode(0);
+    Frame();
+    EXPECT_EQ(CacheEffect::Find(node->pEffects, CacheEffect::Type_Blend) != nullptr,
+              s->GetState(StateData::State_Blend) != nullptr);
+    EXPECT_EQ(CacheEffect::Find(node->pEffects, CacheEffect::Type_Filter), filter);
+    EXPECT_EQ(filter->Start.GetBundle(), filterBundle);
+}
+
+TEST_F(TreeCacheTest, CachedFilterKeptWhenItsNodeOnlyMoves)
+{
+    TreeShape* s = Shape(Root, Provider(), 400, 400);
+    FilterSet* filters = VisibleBlur();
+    s->SetFilters(filters);
+    filters->Release();
+    Frame();
+    s->SetMatrix(Matrix2x4::Translation(600, 400)); // the cache starts here
+    Frame();
+    auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(Cache(s)->pEffects, CacheEffect::Type_Filter));
+    ASSERT_NE(filter, nullptr);
+    Bundle* bundle = filter->Start.GetBundle();
+    const Matrix2x4 made = filter->Matrix.GetTextureMatrix(1);
+    EXPECT_EQ(made.Tx(), 30); // 600 twips
+
+    // A move keeps the cache and shifts the drawing matrix by the move, in pixels of the screen.
+    s->SetMatrix(Matrix2x4::Translation(1000, 400));
+    Frame();
+    EXPECT_EQ(filter->Start.GetBundle(), bundle);
+    EXPECT_EQ(filter->Matrix.GetTextureMatrix(1), made);
+    EXPECT_NEAR(filter->Matrix.GetMatrix2D().Tx() - filter->Matrix.GetTextureMatrix(0).Tx(), 0, 1e-3);
+
+    // Scaling with a filter that does not accept it restarts the cache.
+    Matrix2x4 scaled = Matrix2x4::Scaling(2, 2);
+    scaled.M[0][3] = 1000;
+    scaled.M[1][3] = 400;
+    s->SetMatrix(scaled);
+    Frame();
+    EXPECT_FLOAT_EQ(filter->Matrix.GetTextureMatrix(1).M[0][0], 0.1f); // twice 1/20
+}
