@@ -76,6 +76,13 @@ bool QIMFileImageSource::ReadHeader()
     return DataStart >= 0;
 }
 
+Image* QIMFileImageSource::CreateImage(const ImageCreateArgs& args)
+{
+    ImageCreateArgs own = args;
+    own.Format = 0;
+    return CreateImageFromSource(own);
+}
+
 bool QIMFileImageSource::DecodeInto(ImageData& dest, RowCopyFunc, void*)
 {
     if (!SeekToStart()) return false;

@@ -24,6 +24,8 @@ public:
     bool ReadHeader();
     unsigned GetLevelCount() const override { return LevelCount ? LevelCount : 1; }
     bool DecodeInto(ImageData& dest, RowCopyFunc copy, void* argument) override;
+    // Always in the file's own format: QIM data is read as stored, never converted.
+    Image* CreateImage(const ImageCreateArgs& args) override;
 
 private:
     uint8_t Flags = 0;

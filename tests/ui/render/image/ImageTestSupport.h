@@ -72,14 +72,14 @@ public:
 // A counted file made from bytes; the test releases it.
 inline VectorFile* MakeFile(std::vector<uint8_t> bytes) { return new VectorFile(std::move(bytes)); }
 
-// A w x h test pattern of the given channel count; channel c of pixel (x, y) is a mix of all three.
+// A w x h test pattern of the given channel count: smooth ramps (kind to JPEG) that wrap past 255.
 inline std::vector<uint8_t> Pattern(uint32_t w, uint32_t h, unsigned channels)
 {
     std::vector<uint8_t> p(size_t(w) * h * channels);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
             for (unsigned c = 0; c < channels; ++c)
-                p[(size_t(y) * w + x) * channels + c] = uint8_t(x * 16 + y * 8 + c * 60);
+                p[(size_t(y) * w + x) * channels + c] = uint8_t(x * 7 + y * 5 + c * 40);
     return p;
 }
 
