@@ -160,7 +160,7 @@ bool DDSFileImageSource::DecodeInto(ImageData& dest, RowCopyFunc copy, void* arg
         const uint32_t bufferWidth = block ? ((w + 3) & ~3u) : w;
         uint8_t stack[4096];
         ImageScanlineBuffer buffer;
-        buffer.Init(Desc.Format, bufferWidth, Format, stack, sizeof(stack));
+        buffer.Init(Desc.Format, bufferWidth, dest.GetDecodeFormat(Format), stack, sizeof(stack));
         if (!buffer.RowData) return false;
         if ((buffer.Converter ? buffer.ConvertedRowLength : buffer.SourceRowLength) > record.Pitch) return false;
         const uint64_t rowLength = FileRowLength(w);

@@ -38,6 +38,14 @@ public:
     // Shares a palette (reference added before the old one is released); null detaches.
     void SetPalette(Palette* palette);
 
+    // The format a decoder writes into this description: its own (staging bit aside), or the
+    // decoder's when it has none. Decoders convert to it, so a caller's format always holds.
+    uint32_t GetDecodeFormat(uint32_t fallback) const
+    {
+        const uint32_t own = Format & ~uint32_t(ImageFormat_Staging);
+        return own ? own : fallback;
+    }
+
     void CopyRowsFrom(const ImageData& source, RowCopyFunc copy, void* argument);
     // Bilinear resize of every source record into this one's (kind as GetResizeKind).
     void ResizeFrom(const ImageData& source, unsigned kind);

@@ -131,7 +131,7 @@ bool ImageSource::DecodeInto(ImageData& dest, RowCopyFunc copy, void* argument)
             input = MakeInput(JPEGInputImpl_jpeglib::Way_Image, pFile);
         if (!input) return false;
     }
-    return DecodeRows(Format, input, dest, copy, argument);
+    return DecodeRows(dest.GetDecodeFormat(Format), input, dest, copy, argument);
 }
 
 Image* ImageSource::CreateImage(const ImageCreateArgs& args)
@@ -175,7 +175,7 @@ bool MemoryBufferImage::DecodeInto(ImageData& dest, RowCopyFunc copy, void* argu
     else
         input = MakeInput(JPEGInputImpl_jpeglib::Way_TablesFirst, &file);
     // The input holds the stack file: DecodeRows destroys it before the file goes.
-    return input && DecodeRows(Format, input, dest, copy, argument);
+    return input && DecodeRows(dest.GetDecodeFormat(Format), input, dest, copy, argument);
 }
 
 bool DecodeRows(uint32_t targetFormat, JPEGInputImpl_jpeglib* input, ImageData& dest, RowCopyFunc copy, void* argument)

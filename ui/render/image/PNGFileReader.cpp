@@ -58,7 +58,7 @@ PNGFileImageSource::~PNGFileImageSource() { delete pInput; }
 
 bool PNGFileImageSource::DecodeInto(ImageData& dest, RowCopyFunc copy, void* argument)
 {
-    return pInput && pInput->Decode(Format, dest, copy, argument);
+    return pInput && pInput->Decode(dest.GetDecodeFormat(Format), dest, copy, argument);
 }
 
 Image* PNGFileImageSource::CreateImage(const ImageCreateArgs& args)
@@ -84,7 +84,7 @@ bool MemoryBufferImage::DecodeInto(ImageData& dest, RowCopyFunc copy, void* argu
     bool ok = false;
     {
         LibPNGInput input(&file);
-        ok = input.IsReady() && input.Decode(Format, dest, copy, argument);
+        ok = input.IsReady() && input.Decode(dest.GetDecodeFormat(Format), dest, copy, argument);
     }
     return ok;
 }

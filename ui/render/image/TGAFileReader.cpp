@@ -115,17 +115,19 @@ bool TGAFileImageSource::DecodeInto(ImageData& dest, RowCopyFunc copy, void* arg
     const ImagePlane& plane = dest.Planes[0];
     if (!plane.Data || plane.Width < Width || plane.Height < Height || plane.Pitch * Height > plane.DataSize)
         return false;
+    const uint32_t target = dest.GetDecodeFormat(Format);
     uint8_t stack[4096];
     ImageScanlineBuffer buffer;
-    buffer.Init(NativeFormat, Width, Format, stack, sizeof(stack));
+    buffer.Init(NativeFormat, Width, target, stack, sizeof(stack));
     if (!buffer.RowData) return false;
+    if ((buffer.Converter ? buffer.ConvertedRowLength : buffer.SourceRowLength) > plane.Pitch) return false;
     const bool topDown = (Descriptor & 0x20) != 0;
     for (uint32_t i = 0; i < Height; ++i) {
         if (!ReadExact(buffer.RowData, buffer.SourceRowLength)) return false;
         const uint32_t row = topDown ? i : Height - 1 - i;
         buffer.EmitRow(plane.Data + uint64_t(row) * plane.Pitch, pPalette, copy, argument);
     }
-    if (Format == Image_P8) dest.SetPalette(pPalette);
+    if (target == Image_P8) dest.SetPalette(pPalette);
     return true;
 }
 

@@ -132,6 +132,16 @@ TEST_F(ImageFiles, TgaRowsPalettesAndRefusals)
     EXPECT_EQ(image->GetPixelFormat(), uint32_t(Image_B8G8R8));
     EXPECT_EQ(Row(image, 0, 6), (std::vector<uint8_t>{7, 8, 9, 10, 11, 12}));
     image->Release();
+    // Read in another format than the file's: rows are converted to the image's format.
+    VectorFile* file = MakeFile(bottomUp);
+    ImageCreateArgs rgba;
+    rgba.Format = Image_R8G8B8A8;
+    rgba.Use = 0x40;
+    Image* converted = TGA::FileReader::Instance.Read(file, rgba);
+    file->Release();
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(Row(static_cast<RawImage*>(converted), 0, 8), (std::vector<uint8_t>{9, 8, 7, 255, 12, 11, 10, 255}));
+    converted->Release();
 
     struct MapCase {
         uint8_t Entry;
