@@ -84,6 +84,52 @@ Render::ImageSource* FileReader::ReadSourceWithTables(File* file, const ImageCre
     return source;
 }
 
+Image* FileReader::CreateMemoryBufferImage(File* file, const ImageCreateArgs& args, ImageSize size,
+                                           uint64_t length) const
+{
+    if (!file || !file->IsValid() || !length) return nullptr;
+    MemoryHeap* heap = args.pHeap ? args.pHeap : GlobalHeap;
+    auto* image = new (heap) MemoryBufferImage(nullptr, false, 0, size, args.Use, args.GetUpdateSync(), file,
+                                               file->LTell(), length);
+    // The format is open, so an image whose bytes could not be had is told by its missing bytes.
+    if (image && !image->GetByteCount()) {
+        image->Release();
+        return nullptr;
+    }
+    return image;
+}
+
+Render::ImageSource* FileReader::CreateWrapperSource(Image* image) const
+{
+    if (!image) return nullptr;
+    auto* source = new WrapperImageSource(image);
+    if (!source) return nullptr;
+    if (!source->Prepare()) {
+        source->Release();
+        return nullptr;
+    }
+    return source;
+}
+
+WrapperImageSource::~WrapperImageSource()
+{
+    if (pInput) {
+        pInput->AbortImage();
+        delete pInput;
+    }
+}
+
+bool WrapperImageSource::Prepare()
+{
+    Render::MemoryBufferImage* buffer = pImage->AsMemoryBufferImage();
+    if (!buffer) return false;
+    pInput = MakeInput(JPEGInputImpl_jpeglib::Way_Memory, nullptr, buffer->GetBytes(), buffer->GetByteCount());
+    if (!pInput || !pInput->StartRawImage()) return false;
+    buffer->SetDimensions(pInput->GetSize());
+    if (!buffer->GetPixelFormat()) buffer->SetFormat(Image_R8G8B8);
+    return true;
+}
+
 ImageSource::ImageSource(File* file, uint32_t format, ExtraData* tables, bool tablesFirst)
     : FileImageSource(file, format), pTables(tables), TablesFirst(tablesFirst)
 {

@@ -7,6 +7,7 @@
 #include "ui/render/image/FileImageSource.h"
 #include "ui/render/image/ImageFileReader.h"
 #include "ui/render/image/MemoryBufferImage.h"
+#include "ui/render/image/WrapperImageSource.h"
 
 namespace Vantorium::Render::JPEG {
 
@@ -21,6 +22,12 @@ public:
     ImageSource* ReadSource(File* file, const ImageCreateArgs& args) const override;
     virtual ImageSource* ReadSourceWithTables(File* file, const ImageCreateArgs& args, ExtraData* tables,
                                               bool tablesFirst) const;
+    // A memory-buffer image over the next length bytes of the file, its format open (0) until a
+    // wrapper source reads its header.
+    virtual Image* CreateMemoryBufferImage(File* file, const ImageCreateArgs& args, ImageSize size,
+                                           uint64_t length) const;
+    // A source around a JPEG memory-buffer image, its header read; null for any other image.
+    virtual Render::ImageSource* CreateWrapperSource(Image* image) const;
     // Inputs kept only when their header was read without error; null otherwise.
     virtual Input* CreateInput(File* file) const;
     virtual Input* CreateInputFromMemory(const uint8_t* data, uint64_t size) const;
@@ -55,6 +62,16 @@ public:
 
 private:
     uintptr_t Tables;
+};
+
+class WrapperImageSource : public Render::WrapperImageSource {
+public:
+    explicit WrapperImageSource(Image* image) : Render::WrapperImageSource(image) {}
+    ~WrapperImageSource() override;
+    bool Prepare();
+
+private:
+    JPEGInputImpl_jpeglib* pInput = nullptr;
 };
 
 // Decodes every row of a started-or-ready input into plane 0 of the destination, converting to

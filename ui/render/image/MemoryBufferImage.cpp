@@ -30,7 +30,10 @@ MemoryBufferImage::MemoryBufferImage(uint32_t format, ImageSize size, uint32_t u
             ok = true;
         }
     }
-    if (!ok) Format = 0;
+    if (!ok) {
+        Format = 0;
+        Bytes.Clear();
+    }
 }
 
 Texture* MemoryBufferImage::GetTexture(TextureManager* manager)

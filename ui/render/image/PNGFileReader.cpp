@@ -3,6 +3,7 @@
 #include "ui/kernel/File.h"
 #include "ui/kernel/MemoryFile.h"
 #include "ui/render/image/ImageCreateArgs.h"
+#include "ui/render/image/ImageData.h"
 #include "ui/render/image/PNGInput.h"
 
 #include <png.h>

@@ -514,6 +514,32 @@ TEST_F(ImageFiles, JpegMovieDataTablesPrefixAndDamage)
     source->Release();
     file->Release();
 
+    // A memory-buffer image of movie bytes has no format until a wrapper source reads its header.
+    const std::vector<uint8_t> movieJpeg = MakeJpeg(24, 8);
+    std::vector<uint8_t> movie{9, 9, 9};
+    movie.insert(movie.end(), movieJpeg.begin(), movieJpeg.end());
+    file = MakeFile(movie);
+    file->LSeek(3, File::Seek_Set);
+    Image* buffered = JPEG::FileReader::Instance.CreateMemoryBufferImage(file, {}, {1, 1}, movieJpeg.size());
+    ASSERT_NE(buffered, nullptr);
+    EXPECT_EQ(buffered->GetPixelFormat(), 0u);
+    ImageSource* wrapper = JPEG::FileReader::Instance.CreateWrapperSource(buffered);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(buffered->GetPixelFormat(), uint32_t(Image_R8G8B8));
+    EXPECT_EQ(buffered->GetDimensions(), (ImageSize{24, 8}));
+    EXPECT_EQ(wrapper->CreateImage({}), buffered); // decoding may wait: the image itself
+    buffered->Release();
+    Image* decoded = wrapper->CreateImage(ImageCreateArgs{0x40});
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->GetImageKind(), uint32_t(ImageKind_Raw));
+    decoded->Release();
+    wrapper->Release();
+    RawImage* notJpeg = RawImage::Create(Image_A8, 1, {1, 1}, 0);
+    EXPECT_EQ(JPEG::FileReader::Instance.CreateWrapperSource(notJpeg), nullptr);
+    notJpeg->Release();
+    buffered->Release();
+    file->Release();
+
     // Truncated: finished with what libjpeg has. Corrupt: refused, and a dead input stays dead.
     std::vector<uint8_t> truncated = MakeJpeg(32, 32);
     truncated.resize(truncated.size() * 2 / 3);
