@@ -54,7 +54,7 @@ Image* ImageSource::CreateImageFromSource(const ImageCreateArgs& args)
         const uint32_t mapWanted = use & ImageUse_MapMask;
         if ((caps & mapWanted) == mapWanted && (caps & ImageUse_InitOnly)) {
             if (manager->IsOnRenderThread()) {
-                Texture* texture = manager->CreateTexture(format, levels, size.Width, size.Height, use | ImageUse_InitOnly);
+                Texture* texture = manager->CreateTexture(format, levels, size.Width, size.Height, use | ImageUse_InitOnly, this);
                 if (!texture) return nullptr;
                 auto* image = new (heap) TextureImage(format, size, use | ImageUse_InitOnly, texture, sync);
                 if (!image) texture->Release();

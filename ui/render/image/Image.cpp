@@ -15,7 +15,11 @@ Image::~Image()
 
 void Image::ReplaceTexture(Texture* texture)
 {
-    if (Texture* old = pTexture.exchange(texture)) old->Release();
+    if (Texture* old = pTexture.exchange(texture)) {
+        // The texture no longer belongs to this image: it must not reach back to it.
+        if (old->GetImage() == this) old->DetachImage();
+        old->Release();
+    }
 }
 
 void Image::DropTexture() { ReplaceTexture(nullptr); }

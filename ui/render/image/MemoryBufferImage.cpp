@@ -42,7 +42,7 @@ Texture* MemoryBufferImage::GetTexture(TextureManager* manager)
     if (current && current->GetManager() == manager) return current;
     if (!manager) return nullptr;
     DropTexture();
-    Texture* made = manager->CreateTexture(Format, 1, Size.Width, Size.Height, Use);
+    Texture* made = manager->CreateTexture(Format, 1, Size.Width, Size.Height, Use, this);
     ReplaceTexture(made);
     return made;
 }

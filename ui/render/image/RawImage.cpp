@@ -75,7 +75,7 @@ Texture* RawImage::GetTexture(TextureManager* manager)
     if (!manager) return nullptr;
     DropTexture();
     Texture* made = manager->CreateTexture(Data.Format, Data.LevelCount, Data.Planes[0].Width, Data.Planes[0].Height,
-                                           Data.Use & ~uint32_t(ImageUse_MapMask));
+                                           Data.Use & ~uint32_t(ImageUse_MapMask), this);
     ReplaceTexture(made);
     return made;
 }

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
-#include "ui/kernel/Mutex.h"
 #include "ui/kernel/RefCount.h"
+#include "ui/render/core/ThreadCommand.h"
 #include "ui/render/image/ImageUpdateSync.h"
 
 #include <cstdint>
@@ -16,13 +16,17 @@ namespace Vantorium::Render {
 
 class Texture;
 class DepthStencilSurface;
+class ImageBase;
+class TextureManagerLocks;
+class ThreadCommandQueue;
 
 class TextureManager : public RefCountBase<TextureManager, 3>, public ImageUpdateSync {
 public:
     enum : uint32_t { Usage_RenderTarget = 1024 };
 
-    // renderThreadId 0: no dedicated render thread (every thread counts as the render thread).
-    explicit TextureManager(uint64_t renderThreadId = 0) : RenderThreadId(renderThreadId) {}
+    // renderThreadId 0: no dedicated render thread (every thread counts as the render thread);
+    // otherwise texture creation elsewhere is handed to that thread through the queue.
+    explicit TextureManager(uint64_t renderThreadId = 0, ThreadCommandQueue* renderQueue = nullptr);
     ~TextureManager() override;
 
     // A counted texture, or null.
@@ -32,6 +36,11 @@ public:
         (void)format, (void)mipLevels, (void)width, (void)height, (void)usage;
         return nullptr;
     }
+    // A counted texture of an image (or image source) whose pixels fill it. The base makes it
+    // through the plain form and attaches the image; back ends construct it with the image and
+    // pass it to QueueTextureInit.
+    virtual Texture* CreateTexture(uint32_t format, uint32_t mipLevels, uint32_t width, uint32_t height,
+                                   uint32_t usage, ImageBase* image);
     // Non-zero when the format can be used that way.
     virtual unsigned IsFormatSupported(uint32_t format, uint32_t usage)
     {
@@ -65,9 +74,30 @@ public:
     void QueueCommand(ThreadCommand* command) override;
     void QueueImageUpdate(Image* image) override;
 
+    // Initialises a new texture on the render thread (here, or by handing it over and waiting).
+    // InitOnly frees a raw image's pixels once its texture exists. Null (the texture released)
+    // when initialisation failed.
+    Texture* QueueTextureInit(Texture* texture, uint32_t use);
+    // Initialises the textures waiting in the list and wakes their waiters; render thread.
+    virtual void ProcessInitList();
+    TextureManagerLocks* GetLocks() const { return pLocks; }
+    // A texture leaving the manager is taken out of its waiting list.
+    void ForgetTexture(Texture* texture);
+
 protected:
+    // Runs the manager's servicing on the render thread.
+    class ServiceCommand : public ThreadCommand {
+    public:
+        explicit ServiceCommand(TextureManager* manager) : pManager(manager) {}
+        void Execute(void*) override { pManager->ServiceQueues(); }
+        TextureManager* pManager;
+    };
+
     uint64_t RenderThreadId;
-    Mutex ServiceMutex;
+    ThreadCommandQueue* pRenderQueue;
+    TextureManagerLocks* pLocks;
+    ServiceCommand* pServiceCommand;
+    ArrayData<Texture*> InitList{nullptr, 72};
     // Bit 0 set: an Image waiting for a texture refresh; clear: a ThreadCommand.
     ArrayData<uintptr_t> UpdateQueue{nullptr, 72};
 };
