@@ -9,11 +9,16 @@ namespace Platform {
 
 void AdviseLargeBuffer(void* block, size_t size)
 {
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     if (!block || size < kLargeBufferSize) return;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kLargePage - 1);
-    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    // The pages the block touches, not only its whole large pages: the kernel backs just those
+    // anyway, and advice on part of a mapping splits it, after which the C library can no longer
+    // grow the block in place and copies it into fresh, unadvised pages.
+    const uintptr_t page = uintptr_t(pageSize);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 uint64_t GetPhysicalMemorySize()

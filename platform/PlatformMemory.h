@@ -12,7 +12,7 @@ namespace Platform {
 // Buffers at least this large are worth the advice.
 constexpr size_t kLargeBufferSize = size_t(4) << 20;
 
-// Advises large pages for the whole 2 MiB-aligned pieces inside the block.
+// Advises large pages for the pages the block spans (the kernel backs the whole 2 MiB pieces).
 void AdviseLargeBuffer(void* block, size_t size);
 
 // The machine's physical memory in bytes; 0 when the system does not say.

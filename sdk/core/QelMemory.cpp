@@ -1,5 +1,7 @@
 #include "sdk/core/QelMemory.h"
 
+#include "platform/PlatformMemory.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,9 +14,27 @@ QelReallocProc gRealloc = &std::realloc;
 QelFreeProc gFree = &std::free;
 } // namespace
 
-void* QelMalloc(size_t size) { return gMalloc ? gMalloc(size) : std::malloc(size); }
-void* QelCalloc(size_t count, size_t size) { return gCalloc ? gCalloc(count, size) : std::calloc(count, size); }
-void* QelRealloc(void* block, size_t size) { return gRealloc ? gRealloc(block, size) : std::realloc(block, size); }
+// Large blocks (a mesh's arrays, a file's tables) are advised large pages before their first
+// touch: growing one then costs a fault per 2 MiB rather than per 4 KiB.
+void* QelMalloc(size_t size)
+{
+    void* block = gMalloc ? gMalloc(size) : std::malloc(size);
+    Platform::AdviseLargeBuffer(block, size);
+    return block;
+}
+void* QelCalloc(size_t count, size_t size)
+{
+    void* block = gCalloc ? gCalloc(count, size) : std::calloc(count, size);
+    // A block that came back holds count * size bytes, so the product did not overflow.
+    if (block) Platform::AdviseLargeBuffer(block, count * size);
+    return block;
+}
+void* QelRealloc(void* block, size_t size)
+{
+    void* grown = gRealloc ? gRealloc(block, size) : std::realloc(block, size);
+    Platform::AdviseLargeBuffer(grown, size);
+    return grown;
+}
 void QelFree(void* block)
 {
     if (gFree) gFree(block);

@@ -6,12 +6,14 @@
 #include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelPeripheral.h"
+#include "sdk/object/QelPropertyPage.h"
 #include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/object/QelValueType.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 QelClassId QelObject::ClassId;
@@ -282,7 +284,82 @@ bool QelObject::CanCopyFrom(const QelObject* other) const
     return other && other != this && other->GetClassId() == GetClassId();
 }
 
-void QelObject::ResetPropertiesToDefault() { CopyPropertyValues(mRootProperty, GetClassRootProperty()); }
+namespace {
+
+// Property trees are shallow; a deeper one takes the whole walk.
+constexpr int kDeepestReset = 64;
+
+// The ids from the root (left out) down to id, written deepest first; the depth, or -1 when the
+// path passes the limit.
+int PathToRoot(const QelPropertyPage& page, int id, int root, int* path)
+{
+    int depth = 0;
+    for (; id >= 0 && id != root; id = page.GetParentId(id)) {
+        if (depth == kDeepestReset) return -1;
+        path[depth++] = id;
+    }
+    return id == root ? depth : -1;
+}
+
+// Whether a comes before b in a walk of the tree from its root, parents before their children
+// and siblings in id order, as CopyPropertyValues visits them.
+bool BeforeInWalk(const QelPropertyPage& page, int root, int a, int b)
+{
+    int pathA[kDeepestReset];
+    int pathB[kDeepestReset];
+    int depthA = PathToRoot(page, a, root, pathA);
+    int depthB = PathToRoot(page, b, root, pathB);
+    while (depthA > 0 && depthB > 0) {
+        const int x = pathA[--depthA];
+        const int y = pathB[--depthB];
+        if (x != y) return x < y;
+    }
+    return depthA < depthB;
+}
+
+} // namespace
+
+void QelObject::ResetPropertiesToDefault()
+{
+    const QelPropertyHandle defaults = GetClassRootProperty();
+    const QelPropertyHandle root = mRootProperty.GetHandle();
+    QelPropertyPage* page = root.GetPage();
+    // An object whose page derives straight from its class's reads every value it does not hold
+    // through the defaults, and a checked write of a default equal to what it reads changes
+    // nothing: only the values it holds (and defaults unequal to themselves) need the copy. The
+    // copies go in the order of the whole walk, so what the owner is told comes in the same order.
+    QelArray<int> ids;
+    const bool derived = page && defaults.IsValid() && page->GetParent() == defaults.GetPage() &&
+                         root.GetId() == defaults.GetId() && page->GetIdsDifferingFromParent(ids);
+    int kept = 0;
+    for (int i = 0; derived && i < ids.GetCount(); ++i) {
+        const int id = ids[i];
+        if (id == root.GetId() || !defaults.GetPage()->FindEntry(id)) continue; // the object's own properties stay
+        int path[kDeepestReset];
+        const int depth = PathToRoot(*page, id, root.GetId(), path);
+        if (depth < 0) {
+            kept = -1;
+            break;
+        }
+        // The walk skips reference-valued properties with everything below them.
+        bool reference = false;
+        for (int k = 0; k < depth && !reference; ++k) {
+            const QelPropertyInfo* definition = defaults.GetPage()->FindDefinition(path[k]);
+            reference = !definition || definition->GetValueType() == kQelValueReference;
+        }
+        if (!reference) ids[kept++] = id;
+    }
+    if (!derived || kept < 0) {
+        CopyPropertyValues(mRootProperty, defaults);
+        return;
+    }
+    std::sort(ids.GetArray(), ids.GetArray() + kept,
+              [&](int a, int b) { return BeforeInWalk(*page, root.GetId(), a, b); });
+    for (int i = 0; i < kept; ++i) {
+        QelProperty target(QelPropertyHandle(page, ids[i]));
+        target.CopyValue(QelProperty(QelPropertyHandle(defaults.GetPage(), ids[i])));
+    }
+}
 
 bool QelObject::ComparePropertyValues(const QelObject* other) const
 {

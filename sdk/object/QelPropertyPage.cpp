@@ -983,6 +983,33 @@ bool QelPropertyPage::SetValue(int id, const void* value, int type, bool checkEq
     return converted;
 }
 
+bool QelPropertyPage::GetIdsDifferingFromParent(QelArray<int>& ids) const
+{
+    ids.RemoveAll();
+    if (!mParent) return false;
+    for (int i = 0; i < mEntries.GetCount(); ++i) {
+        const Slot& slot = mEntries.GetArray()[i];
+        if (slot.entry->value && ids.Add(slot.id) < 0) return false;
+    }
+    const int own = ids.GetCount();
+    for (const QelPropertyPage* page = mParent; page; page = page->mParent)
+        for (int i = 0; i < page->mEntries.GetCount(); ++i) {
+            const Slot& slot = page->mEntries.GetArray()[i];
+            const QelPropertyValue* value = slot.entry->value;
+            if (!value || !value->storage || !IsStorableType(value->type) ||
+                QelValueCompare(value->storage, value->storage, QelValueType(value->type)))
+                continue;
+            // Only the nearest value is read, and an own value is listed already.
+            if (FindValue(slot.id) == value && ids.Add(slot.id) < 0) return false;
+        }
+    if (ids.GetCount() > own) {
+        int* begin = ids.GetArray();
+        std::sort(begin, begin + ids.GetCount());
+        ids.Resize(int(std::unique(begin, begin + ids.GetCount()) - begin));
+    }
+    return true;
+}
+
 int QelPropertyPage::GetValueInheritType(int id, bool checkOrigin) const
 {
     if (!FindEntry(id)) return -1;

@@ -138,6 +138,11 @@ public:
     bool GetTemplateValue(int id, void* buffer, int type) const;
     int GetValueInheritType(int id, bool checkOrigin) const;
     bool SetValueInheritType(int id, int type);
+    // The ids, in increasing order, whose value a checked write of the parent chain's value can
+    // change: those holding a value of their own, and those reading a stored value through the
+    // chain that does not compare equal to itself (a NaN), which such a write copies here. False
+    // when the page has no parent or the list cannot grow.
+    bool GetIdsDifferingFromParent(QelArray<int>& ids) const;
 
     // Flags.
     bool ModifyFlag(int id, uint32_t bits, bool set);

@@ -444,7 +444,28 @@ bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& g
     QelArray<QelLayeredTexture*> madeNow;
     QelArray<TextureUse> uses;
     int layeredCount = 0;
+    // The elements whose index changes from polygon to polygon. A polygon naming what the one
+    // before it named, when that one made no layered texture, ends in the same slot: a mesh of
+    // one material and texture costs a compare per polygon, not a record and a lookup.
+    QelArray<const ElementView*> varying;
+    for (int l = 0; l < layerCount; ++l) {
+        const LayerView& view = *views[l];
+        if (view.hasMaterials && view.materials.byPolygon && varying.Add(&view.materials) < 0) return false;
+        for (int c = 0; c < kChannels; ++c)
+            if (view.hasTextures[c] && view.textures[c].byPolygon && varying.Add(&view.textures[c]) < 0) return false;
+    }
+    bool repeatable = false;
     for (int p = 0; p < polygons; ++p) {
+        if (repeatable) {
+            bool same = true;
+            for (int v = 0; v < varying.GetCount() && same; ++v)
+                same = varying[v]->IndexAt(p) == varying[v]->IndexAt(p - 1);
+            if (same) {
+                newSlots[p] = newSlots[p - 1];
+                continue;
+            }
+        }
+        const int layeredBefore = layeredCount;
         listed.RemoveAll();
         madeNow.RemoveAll();
         newSlots[p] = -1;
@@ -524,6 +545,7 @@ bool QelMaterialConverter::ConnectGeometryTextures(QelNode& node, QelGeometry& g
             // Only layer 0 has materials: its element takes the slot.
             newSlots[p] = slot;
         }
+        repeatable = layeredCount == layeredBefore;
     }
 
     // The node's materials become the clones, in slot order.

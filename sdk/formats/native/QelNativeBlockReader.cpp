@@ -4,7 +4,6 @@
 #include "sdk/core/QelString.h"
 #include "sdk/formats/native/QelNativeByteOrder.h"
 #include "sdk/formats/native/QelNativeStream.h"
-#include "platform/PlatformMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -279,7 +278,6 @@ bool QelNativeBlockReader::ReadBinary()
     } else if (size <= kMaxSharedBuffer) {
         mBuffer = static_cast<unsigned char*>(QelMalloc(size_t(size)));
         if (!mBuffer) return false;
-        Platform::AdviseLargeBuffer(mBuffer, size_t(size));
         mBufferSize = size_t(size);
         mOwnsBuffer = true;
     }
@@ -403,7 +401,6 @@ void* QelNativeBlockReader::GetScratch(QelNativeFieldInstance& instance, size_t 
     if (instance.scratchSize >= size) return instance.scratch;
     void* grown = QelRealloc(instance.scratch, size);
     if (!grown) return nullptr;
-    Platform::AdviseLargeBuffer(grown, size);
     instance.scratch = grown;
     instance.scratchSize = size;
     return grown;

@@ -32,9 +32,13 @@ template <typename T> bool ParseInteger(std::string_view& text, T& value)
     // Accumulated as a negative number, which reaches the type's minimum too.
     T result = 0;
     constexpr T kMin = std::numeric_limits<T>::min();
+    // result * 10 - digit stays at or above kMin while result is above kMin / 10, or equal to it
+    // with a digit no larger than kMin's last: two compares against constants, no division.
+    constexpr T kLimit = kMin / 10;
+    constexpr T kLastDigit = -(kMin % 10);
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const T digit = T(text[i] - '0');
-        if (result < (kMin + digit) / 10) return false;
+        if (result < kLimit || (result == kLimit && digit > kLastDigit)) return false;
         result = T(result * 10 - digit);
     }
     if (i == first) return false;

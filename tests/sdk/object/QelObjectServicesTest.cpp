@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,82 @@ TEST_F(PropertyTest, CompareAndResetToDefaults)
     EXPECT_EQ(a->FindProperty("Mode").Get<int>(), kLampModeDefault);
     EXPECT_TRUE(a->FindProperty("Intensity").HasDefaultValue());
     EXPECT_DOUBLE_EQ(a->FindProperty("X").Get<double>(), 1.0) << "dynamic properties stay as they are";
+}
+
+// A reset leaves the object as the walk over every class default does: the same values, the
+// same values held or inherited, the same writes told to the owner in the same order.
+TEST_F(PropertyTest, ResetMatchesTheWalkOverEveryDefault)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(QelLampObject*)> edit;
+        bool nanDefault = false; // the class's own Intensity reads NaN
+    };
+    const Case cases[] = {
+        {"untouched", [](QelLampObject*) {}},
+        {"one value", [](QelLampObject* lamp) { lamp->FindProperty("Intensity").Set(3.0); }},
+        {"nested and enum",
+         [](QelLampObject* lamp) {
+             lamp->FindPropertyHierarchical("Shape|Radius").Set(2.0f);
+             lamp->FindProperty("Mode").Set(2);
+             lamp->FindProperty("Color").Set(QelDouble3(0.5, 0.5, 0.5));
+         }},
+        {"held default", [](QelLampObject* lamp) { lamp->FindProperty("Url").GetHandle().SetValueInheritType(0); }},
+        {"not a number",
+         [nan](QelLampObject* lamp) { lamp->FindProperty("Intensity").GetHandle().Set(&nan, kQelValueNumber, false); }},
+        {"dynamic",
+         [](QelLampObject* lamp) {
+             QelProperty::Create(lamp, QelGetStandardDataType(kQelDataTypeNumber), "X").Set(1.0);
+             lamp->FindProperty("Visibility").Set(false);
+         }},
+        {"vetoed",
+         [](QelLampObject* lamp) {
+             lamp->FindProperty("Intensity").Set(3.0);
+             lamp->vetoWrites = true;
+         }},
+        {"default not a number", [](QelLampObject*) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelLampObject* reset = NewLamp("reset");
+        QelLampObject* walked = NewLamp("walked");
+        ASSERT_TRUE(reset && walked);
+        QelPropertyHandle classIntensity = reset->GetClassRootProperty().Find("Intensity", true);
+        ASSERT_TRUE(classIntensity.IsValid());
+        const double intensity = c.nanDefault ? nan : kLampIntensityDefault;
+        ASSERT_TRUE(classIntensity.Set(&intensity, kQelValueNumber, false));
+        c.edit(reset);
+        c.edit(walked);
+        reset->log.clear();
+        walked->log.clear();
+        reset->ResetPropertiesToDefault();
+        QelObject::CopyPropertyValues(walked->GetRootProperty(), QelProperty(walked->GetClassRootProperty()));
+        auto writes = [](const QelLampObject* lamp) {
+            std::vector<std::string> names;
+            for (const auto& [type, name] : lamp->log)
+                if (type == kQelPropertyNotifySet) names.push_back(name);
+            return names;
+        };
+        EXPECT_EQ(writes(reset), writes(walked));
+        int count = 0;
+        for (QelProperty mine = reset->GetFirstProperty(); mine.IsValid();
+             mine = reset->GetNextProperty(mine), ++count) {
+            const QelString path = mine.GetHierarchicalName();
+            SCOPED_TRACE(path.Buffer());
+            QelProperty theirs = walked->FindPropertyHierarchical(path.Buffer());
+            ASSERT_TRUE(theirs.IsValid());
+            EXPECT_EQ(mine.GetValueInheritType(), theirs.GetValueInheritType());
+            if (mine.GetHandle().GetValueType() == kQelValueNumber)
+                EXPECT_EQ(std::isnan(mine.Get<double>()), std::isnan(theirs.Get<double>()));
+            if (mine.GetHandle().GetValueType() != kQelValueUndefined && !std::isnan(mine.Get<double>()))
+                EXPECT_TRUE(mine.CompareValue(theirs));
+        }
+        EXPECT_EQ(count, walked->CountProperties());
+        classIntensity.Set(&kLampIntensityDefault, kQelValueNumber, false);
+        reset->Destroy();
+        walked->Destroy();
+    }
 }
 
 TEST_F(PropertyTest, CloneKinds)

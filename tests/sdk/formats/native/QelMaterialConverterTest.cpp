@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -225,6 +226,53 @@ TEST_F(MaterialConverterTest, PerPolygonTexturesFollowTheirPolygonsAndShortIndex
         assigned.push_back(index < 0 ? nullptr : element->GetDirectArray()->GetAt<QelObject*>(index));
     }
     EXPECT_EQ(assigned, diffuse);
+}
+
+// Runs of polygons naming the same material and textures, broken by ones that differ: each
+// polygon ends with the clone of its own (material, texture) pair, and a stacked layer makes its
+// layered texture anew for every polygon, so the names count the polygons before it.
+TEST_F(MaterialConverterTest, RunsOfEqualPolygonsKeepTheirOwnPairs)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> materials;
+        std::vector<int> textures;
+        std::vector<int> stacked; // a second layer's texture indices, empty for none
+        std::vector<const char*> expected; // per polygon "material/texture"
+    };
+    const Case cases[] = {
+        {"one pair", {0, 0, 0, 0}, {0, 0, 0, 0}, {}, {"M0/T0", "M0/T0", "M0/T0", "M0/T0"}},
+        {"texture changes", {0, 0, 0, 0}, {0, 0, 1, 1}, {}, {"M0/T0", "M0/T0", "M0/T1", "M0/T1"}},
+        {"material changes", {0, 1, 1, 0}, {0, 0, 0, 0}, {}, {"M0/T0", "M1/T0", "M1/T0", "M0/T0"}},
+        {"no texture between", {1, 1, 1, 1}, {0, -1, -1, 0}, {}, {"M1/T0", "M1/-", "M1/-", "M1/T0"}},
+        {"stacked", {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 0},
+         {"M0/NewLayeredTexture0", "M0/NewLayeredTexture0", "M0/NewLayeredTexture0", "M0/NewLayeredTexture3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelNode* node = nullptr;
+        QelMesh* mesh = MeshNode(c.name, int(c.materials.size()), &node);
+        node->AddMaterial(Material("M0"));
+        node->AddMaterial(Material("M1"));
+        QelLayerElementMaterial* element = mesh->GetLayer(0)->GetMaterials();
+        element->SetMappingMode(QelMappingMode::ByPolygon);
+        element->GetIndexArray()->Clear();
+        for (int index : c.materials) element->GetIndexArray()->Add<int>(index);
+        Textures(mesh, 0, {Texture("T0"), Texture("T1")}, c.textures);
+        if (!c.stacked.empty()) Textures(mesh, 1, {Texture("S0"), Texture("S1")}, c.stacked);
+
+        QelMaterialConverter converter(manager, nullptr);
+        EXPECT_TRUE(converter.ConnectTexturesToMaterials(scene));
+        std::vector<std::string> got;
+        for (int p : MaterialIndices(mesh)) {
+            QelObject* material = node->GetMaterial(p);
+            QelObject* texture = material ? Diffuse(material) : nullptr;
+            got.push_back(std::string(material ? material->GetName() : "?") + "/" +
+                          (texture ? texture->GetName() : "-"));
+        }
+        EXPECT_EQ(got, std::vector<std::string>(c.expected.begin(), c.expected.end()));
+        node->Destroy();
+    }
 }
 
 TEST_F(MaterialConverterTest, NodesOutsideTheLayoutAreLeftAsTheyAre)

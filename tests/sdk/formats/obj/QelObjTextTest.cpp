@@ -22,6 +22,7 @@ TEST(ObjText, IntegersAreReadLikeScanfWithinTheirRange)
         {"2147483647", true, INT_MAX, ""}, {"-2147483648", true, INT_MIN, ""}, {"2147483648", false, 0, ""},
         {"-2147483649", false, 0, ""}, {"", false, 0, ""},             {"-", false, 0, ""},
         {"+-1", false, 0, ""},        {"x1", false, 0, ""},            {"007", true, 7, ""},
+        {"-2147483639", true, -2147483639, ""}, {"-2147483650", false, 0, ""}, {"21474836470", false, 0, ""},
     };
     for (const auto& c : cases) {
         std::string_view text = c.text;
