@@ -36,7 +36,6 @@ const double kTimes[] = {0.0, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0};
 struct Sample {
     std::string where;
     std::vector<double> values;
-    bool animated = true; // away from the static placement: the first take at time 0 is not
     bool blendWeight = false; // the body's points where the blend weight is animated
 };
 
@@ -45,7 +44,6 @@ struct Row {
     const char* file;
     int version;
     int mode;
-    bool takesAnimate;     // node curves of the takes come back
     bool blendWeightCurve; // the blend channel's weight curve comes back
 };
 
@@ -159,7 +157,7 @@ protected:
                 const std::string at = std::string(take) + " at " + std::to_string(seconds) + " s: ";
                 for (const char* name : kNodes) {
                     QelNode* node = read->FindNodeByName(name);
-                    Sample sample{at + name, {}, take != kTakes[0] || seconds != 0.0};
+                    Sample sample{at + name, {}};
                     if (node) {
                         const QelAffineMatrix& global = node->EvaluateGlobalTransform(time);
                         sample.values.assign(global.data, global.data + 16);
@@ -167,7 +165,6 @@ protected:
                     samples.push_back(sample);
                 }
                 Sample body = Deformed(read, time, at + "body points");
-                body.animated = take != kTakes[0] || seconds != 0.0;
                 body.blendWeight = take == kTakes[1];
                 samples.push_back(body);
             }
@@ -195,7 +192,6 @@ protected:
     {
         ASSERT_EQ(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
-            if (expected[i].animated && !row.takesAnimate) continue;
             if (expected[i].blendWeight && !row.blendWeightCurve) continue;
             SCOPED_TRACE(expected[i].where);
             ASSERT_FALSE(expected[i].values.empty());
@@ -220,13 +216,12 @@ TEST_F(CrossVersionTest, OlderFilesPlaceAndDeformTheCharacterAsVersion7Does)
     EXPECT_NE(expected[0].values, expected[3 * perTime].values);
     EXPECT_NE(expected[idle + perTime - 1].values, expected[2 * idle - 1].values);
 
-    // Version 6 gives the takes back but not the blend weight's curve; version 5 gives back takes
-    // without their curves, so only the static placement and deformation are compared.
+    // Neither older version gives the blend weight's curve back.
     static constexpr Row kRows[] = {
-        {"six-binary.qel", 6, 1, true, false},
-        {"six-ascii.qel", 6, 0, true, false},
-        {"five-binary.qel", 5, 1, false, false},
-        {"five-ascii.qel", 5, 0, false, false},
+        {"six-binary.qel", 6, 1, false},
+        {"six-ascii.qel", 6, 0, false},
+        {"five-binary.qel", 5, 1, false},
+        {"five-ascii.qel", 5, 0, false},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.file);
