@@ -382,9 +382,9 @@ public:
                                 bool readColor, QelStatus* status = nullptr);
     static bool ReadUserName(ZFCurveNode* node, QelNativeFile* file);
     static bool ReadLayerInfo(ZFCurveNode* node, QelNativeFile* file, bool defaultsOnly, QelStatus* status = nullptr);
-    // The process-wide time-warp table of the native readers (not owned; null removes it): entry
-    // ids are the low 32 bits of the keys.
-    static void SetTimeWarpTable(QelIdMap* table);
+    // The calling thread's time-warp table of the native readers and writers (not owned; null
+    // removes it): entry ids are the low 32 bits of the keys. Returns the table it replaces.
+    static QelIdMap* SetTimeWarpTable(QelIdMap* table);
     static ZFCurveNode* FindTimeWarp(int id);
     static bool GetTimeWarpId(int& id, const ZFCurveNode* node);
 

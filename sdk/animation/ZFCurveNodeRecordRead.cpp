@@ -14,8 +14,9 @@
 
 namespace {
 
-// Installed by the native readers while they read channels; not owned.
-QelIdMap* gChanReadTimeWarpTable = nullptr;
+// Installed by a native read or write while it handles channels; not owned. Per thread, so reads
+// and writes running on other threads never see each other's table.
+thread_local QelIdMap* gChanReadTimeWarpTable = nullptr;
 
 constexpr size_t kChanReadNameBufferSize = 1024;
 
@@ -57,7 +58,12 @@ void ChanReadMarkDamaged(QelStatus* status, const char* what)
 
 // ---- Time-warp table ------------------------------------------------------------------------------------
 
-void ZFCurveNode::SetTimeWarpTable(QelIdMap* table) { gChanReadTimeWarpTable = table; }
+QelIdMap* ZFCurveNode::SetTimeWarpTable(QelIdMap* table)
+{
+    QelIdMap* previous = gChanReadTimeWarpTable;
+    gChanReadTimeWarpTable = table;
+    return previous;
+}
 
 ZFCurveNode* ZFCurveNode::FindTimeWarp(int id)
 {

@@ -136,4 +136,5 @@ void QelCurveNodeHandle::ApplyTimeWarp(QelAnimCurveNode* curveNode, QelIdMap* ti
     }
 }
 
-void QelCurveNodeHandle::SetTimeWarpSet(QelIdMap* set) { ZFCurveNode::SetTimeWarpTable(set); }
+QelTimeWarpScope::QelTimeWarpScope(QelIdMap* table) : mPrevious(ZFCurveNode::SetTimeWarpTable(table)) {}
+QelTimeWarpScope::~QelTimeWarpScope() { ZFCurveNode::SetTimeWarpTable(mPrevious); }

@@ -63,9 +63,20 @@ public:
     // The time warp of the held node from the curve node's time-warp curve: the curve's number in
     // its scene's table for the curve node's stack, looked up in the set.
     void ApplyTimeWarp(QelAnimCurveNode* curveNode, QelIdMap* timeWarpSet);
-    // The process-wide set the curve-node reader resolves "TimeWarpID" through; null removes it.
-    static void SetTimeWarpSet(QelIdMap* set);
 
 private:
     ZFCurveNode* mNode = nullptr;
+};
+
+// The time warps of the take being read or written, for the channel records' "TimeWarpID": the
+// table is the calling thread's while the scope lives, and the one held before comes back after.
+class QelTimeWarpScope {
+public:
+    explicit QelTimeWarpScope(QelIdMap* table);
+    ~QelTimeWarpScope();
+    QelTimeWarpScope(const QelTimeWarpScope&) = delete;
+    QelTimeWarpScope& operator=(const QelTimeWarpScope&) = delete;
+
+private:
+    QelIdMap* mPrevious;
 };

@@ -197,13 +197,18 @@ void QelNativeReader5::ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& pro
 {
     const int index = tree ? tree->Find(property.GetNameAsCStr()) : -1;
     ZFCurveNode* channel = index >= 0 ? tree->Get(index) : nullptr;
-    // Writers group the transform channels under "Transform", by their short names.
+    // Writers group the transform channels under "Transform", by their short names; take records
+    // hold them by their short names at the top.
     const QelString shortName = QelAnimCurveNode::GetShortName(property.GetNameAsCStr());
     if (!channel && tree && shortName != property.GetNameAsCStr()) {
         const int group = tree->Find("Transform");
         ZFCurveNode* transform = group >= 0 ? tree->Get(group) : nullptr;
         const int at = transform ? transform->Find(shortName.Buffer()) : -1;
         channel = at >= 0 ? transform->Get(at) : nullptr;
+        if (!channel) {
+            const int top = tree->Find(shortName.Buffer());
+            channel = top >= 0 ? tree->Get(top) : nullptr;
+        }
     }
     if (!channel) return;
     QelAnimCurveNode* curveNode = !valuesOnly && layer ? property.GetCurveNode(layer, true) : nullptr;

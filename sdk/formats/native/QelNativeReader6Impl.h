@@ -8,6 +8,7 @@
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/formats/native/QelCurveNodeHandle.h"
 #include "sdk/formats/native/QelNativeReader6.h"
 #include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/formats/native/QelNativeRecordReading.h"
@@ -47,15 +48,8 @@ inline constexpr const char* kAnimation = "Import|AdvOptGrp|FileFormat|Qel|Anima
 inline constexpr const char* kExtractEmbedded = "Import|AdvOptGrp|FileFormat|Qel|ExtractEmbeddedData";
 } // namespace QelNativeReader6Options
 
-// The time warps of the take being read: the legacy channels by id, for the channel reader, and
-// the scene's curves by the same ids. The table is process-wide while a scope holds it.
-struct QelTimeWarpScope {
-    explicit QelTimeWarpScope(QelIdMap* table);
-    ~QelTimeWarpScope();
-    QelTimeWarpScope(const QelTimeWarpScope&) = delete;
-    QelTimeWarpScope& operator=(const QelTimeWarpScope&) = delete;
-};
-
+// The time warps of the take being read: the legacy channels by id, for the channel reader (through
+// a QelTimeWarpScope), and the scene's curves by the same ids.
 struct QelTakeTimeWarps {
     QelIdMap timeWarps; // id to legacy channel, owned here
     QelIdMap* timeWarpSet = nullptr;

@@ -40,9 +40,6 @@ constexpr const char* kAnyClass6Prefixes[] = {"Constraint::", "GenericNode::", "
 
 } // namespace
 
-QelTimeWarpScope::QelTimeWarpScope(QelIdMap* table) { ZFCurveNode::SetTimeWarpTable(table); }
-QelTimeWarpScope::~QelTimeWarpScope() { ZFCurveNode::SetTimeWarpTable(nullptr); }
-
 QelTakeTimeWarps::~QelTakeTimeWarps()
 {
     // Channels warped by one hold it too: each warp goes with its last use.

@@ -470,37 +470,37 @@ bool QelExtractNativeContainerTemplates(QelNativeFile& file, QelContainer* conta
 namespace {
 
 // The options a pose scene is read without; each is restored afterwards.
-constexpr const char* kPoseSceneOptions[] = {
+constexpr const char* kPoseSceneReadOptions[] = {
     "Import|AdvOptGrp|FileFormat|Qel|Model",     "Import|AdvOptGrp|FileFormat|Qel|Material",
     "Import|AdvOptGrp|FileFormat|Qel|Texture",   "Import|AdvOptGrp|FileFormat|Qel|Shape",
     "Import|AdvOptGrp|FileFormat|Qel|Gobo",      "Import|AdvOptGrp|FileFormat|Qel|Pivot",
     "Import|AdvOptGrp|FileFormat|Qel|Animation", "Import|AdvOptGrp|FileFormat|Qel|Global_Settings",
 };
-constexpr int kPoseSceneOptionCount = int(sizeof(kPoseSceneOptions) / sizeof(kPoseSceneOptions[0]));
+constexpr int kPoseSceneReadOptionCount = int(sizeof(kPoseSceneReadOptions) / sizeof(kPoseSceneReadOptions[0]));
 
-constexpr int kMaxNestedPoseSceneDepth = 16;
-thread_local int gNestedPoseSceneDepth = 0;
+constexpr int kMaxNestedPoseSceneReadDepth = 16;
+thread_local int gNestedPoseSceneReadDepth = 0;
 
 } // namespace
 
 bool QelReadNativeNestedPoseScene(QelManager* manager, QelIOSettings* settings, QelNativeFile& file, QelScene* scene)
 {
-    if (!scene || gNestedPoseSceneDepth >= kMaxNestedPoseSceneDepth) return false;
+    if (!scene || gNestedPoseSceneReadDepth >= kMaxNestedPoseSceneReadDepth) return false;
     QelImporter* importer = QelImporter::Create(manager, "");
     if (!importer) return false;
     importer->SetIOSettings(settings);
-    bool saved[kPoseSceneOptionCount] = {};
-    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i) {
-        saved[i] = settings->GetBoolProp(kPoseSceneOptions[i], false);
-        settings->SetBoolProp(kPoseSceneOptions[i], false);
+    bool saved[kPoseSceneReadOptionCount] = {};
+    for (int i = 0; i < kPoseSceneReadOptionCount && settings; ++i) {
+        saved[i] = settings->GetBoolProp(kPoseSceneReadOptions[i], false);
+        settings->SetBoolProp(kPoseSceneReadOptions[i], false);
     }
     const bool legacy = file.IsNestedSceneMode();
     file.SetNestedSceneMode(true);
-    ++gNestedPoseSceneDepth;
+    ++gNestedPoseSceneReadDepth;
     const bool result = importer->ImportFromNativeFile(scene, &file);
-    --gNestedPoseSceneDepth;
+    --gNestedPoseSceneReadDepth;
     file.SetNestedSceneMode(legacy);
-    for (int i = 0; i < kPoseSceneOptionCount && settings; ++i) settings->SetBoolProp(kPoseSceneOptions[i], saved[i]);
+    for (int i = 0; i < kPoseSceneReadOptionCount && settings; ++i) settings->SetBoolProp(kPoseSceneReadOptions[i], saved[i]);
     importer->Destroy();
     return result;
 }

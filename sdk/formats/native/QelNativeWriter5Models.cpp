@@ -446,7 +446,9 @@ void QelNativeWriter5::WriteCamera(QelCamera* camera, bool withoutType)
     mFile->WriteInt(Value<int>(camera, "FrameSamplingType"));
     mFile->WriteInt(Value<bool>(camera, "UseAccumulationBuffer") ? 1 : 0);
     mFile->EndWriteField();
-    flag("UseOverSamplingTime", "UseRealTimeDOFAndAA");
+    // The field says whether oversampling (offline) time is used: the real-time switch turned over,
+    // as readers of stored files take it.
+    mFile->WriteBoolField("UseOverSamplingTime", !Value<bool>(camera, "UseRealTimeDOFAndAA"));
     mFile->EndWriteBlock();
     mFile->EndWriteField();
 }

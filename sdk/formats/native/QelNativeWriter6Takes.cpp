@@ -219,7 +219,8 @@ bool QelNativeWriter6::WriteTakesAndAnimation(QelDocument* document)
         mFile->WriteTimeSpanField("ReferenceTime", take->mReferenceTimeSpan);
         if (!take->mDescription.IsEmpty()) mFile->WriteStringField("Comments", take->mDescription);
         WriteTimeWarps(scene, stack);
-        QelCurveNodeHandle::SetTimeWarpSet(&mTimeWarps);
+        // This write's own warps, seen by the channel records of this thread only.
+        const QelTimeWarpScope warpScope(&mTimeWarps);
         QelDocumentInfo* info = scene->GetDocumentInfo();
         if (info && info->GetSceneThumbnail()) WriteThumbnailRecord(info->GetSceneThumbnail());
         auto heading = [&](const char* title) {
@@ -253,7 +254,6 @@ bool QelNativeWriter6::WriteTakesAndAnimation(QelDocument* document)
         animated(QelSurfaceMaterial::ClassId, "Material");
         heading("Constraints animation");
         animated(QelConstraint::ClassId, "Constraint");
-        QelCurveNodeHandle::SetTimeWarpSet(nullptr);
         mFile->EndWriteBlock();
         mFile->EndWriteField();
     }

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using Flag = ZFCurveKeyFlag;
@@ -164,10 +166,21 @@ TEST_F(LegacyAnimTest, TimeWarpsComeFromTheScenesTableForTheStack)
     held.ApplyTimeWarp(curveNode, &set);
     EXPECT_EQ(held.Get()->GetTimeWarp(), warp);
     held.Destroy();
-    // The set resolves the readers' ids while installed.
-    QelCurveNodeHandle::SetTimeWarpSet(&set);
-    EXPECT_EQ(ZFCurveNode::FindTimeWarp(5), warp);
-    QelCurveNodeHandle::SetTimeWarpSet(nullptr);
+    // The set resolves the channel records' ids while a scope holds it, on this thread only; an
+    // inner scope gives the outer set back when it ends.
+    {
+        const QelTimeWarpScope scope(&set);
+        EXPECT_EQ(ZFCurveNode::FindTimeWarp(5), warp);
+        ZFCurveNode* seenElsewhere = warp;
+        std::thread([&] { seenElsewhere = ZFCurveNode::FindTimeWarp(5); }).join();
+        EXPECT_EQ(seenElsewhere, nullptr);
+        {
+            QelIdMap other;
+            const QelTimeWarpScope inner(&other);
+            EXPECT_EQ(ZFCurveNode::FindTimeWarp(5), nullptr);
+        }
+        EXPECT_EQ(ZFCurveNode::FindTimeWarp(5), warp);
+    }
     EXPECT_EQ(ZFCurveNode::FindTimeWarp(5), nullptr);
     ZFCurveNode::Release(warp);
 }

@@ -39,8 +39,6 @@ constexpr Unheld kUnheld5Rows[] = {
     // The settings record holds the time mode by name and the protocol resolved.
     {"QelGlobalSettings", "TimeMode", "the default time mode has no name of its own"},
     {"QelGlobalSettings", "TimeProtocol", "the default protocol is written resolved"},
-    // The camera record carries the real-time switch as written; the reader takes it the other way
-    // round.
     // A mesh keeps its points and polygons; of its layers only layer 0's normals, polygon groups,
     // vertex colours, materials and the first textured layer's UVs are written, and the reader
     // rebuilds them as elements of its own making.
@@ -48,24 +46,11 @@ constexpr Unheld kUnheld5Rows[] = {
     {"QelMesh", " direct", "layer elements are rebuilt by the reader"},
     {"QelMesh", " index", "layer elements are rebuilt by the reader"},
     {"QelMesh", "edges", "edges and smoothing are not written"},
-    {"QelCamera", "UseRealTimeDOFAndAA", "reader: \"UseOverSamplingTime\" is read negated"},
 };
 constexpr UnheldTable kUnheld5{kUnheld5Rows, sizeof(kUnheld5Rows) / sizeof(kUnheld5Rows[0])};
 
 class Writer5Test : public Writer6Fixture, public ::testing::WithParamInterface<int> {
 protected:
-    // Writes the scene as a standalone version-5 file through the writer driven directly.
-    bool Write5(QelScene* document, const std::string& name, int mode)
-    {
-        status.Clear();
-        QelNativeWriter5 writer(manager, nullptr, 0, &status);
-        writer.SetIOSettings(settings);
-        writer.SetFileMode(mode);
-        if (!writer.CreateOutputFile(Path(name).c_str())) return false;
-        const bool result = writer.Write(document);
-        return writer.CloseOutputFile() && result;
-    }
-
     // Writes and reads the scene, and compares by names the objects the file holds. Attributes are
     // not named in version-5 files: each read one takes the name of the attribute of the node of
     // the same name.
@@ -124,6 +109,7 @@ void AddModels(QelScene* scene, QelManager* manager)
     QelCamera* camera = QelCamera::Create(manager, "CameraAttr");
     camera->FindProperty("Roll").Set(12.0);
     camera->SetNearPlane(2.0);
+    camera->UseRealTimeDOFAndAA.Set(true);
     AddNode(scene, nullptr, "Eye", camera);
     AddNode(scene, nullptr, "Box", QelFullScene::AddCube(manager, "CubeAttr"));
 }
@@ -147,15 +133,15 @@ TEST_P(Writer5Test, ModelOrderLimitsAndAttributeRecords)
         const char* node;
         int format;
         int aperture;
-        bool fit, crop, keep;
+        bool fit, crop, keep, realTime;
         const char* formatName;
         const char* apertureName;
         const char* displayMode;
     };
     static constexpr CameraRow kCameras[] = {
-        {"Cam9", 9, 0, true, true, false, "Custom", "Custom", "9"},
-        {"Cam10", 10, 11, false, false, true, "Full Screen", "Imax", "4"},
-        {"Cam5", 5, 3, true, false, false, "HD", "35mm Academy", "1"},
+        {"Cam9", 9, 0, true, true, false, false, "Custom", "Custom", "9"},
+        {"Cam10", 10, 11, false, false, true, true, "Full Screen", "Imax", "4"},
+        {"Cam5", 5, 3, true, false, false, false, "HD", "35mm Academy", "1"},
     };
     for (const CameraRow& row : kCameras) {
         QelCamera* camera = QelCamera::Create(manager, "");
@@ -165,6 +151,7 @@ TEST_P(Writer5Test, ModelOrderLimitsAndAttributeRecords)
         camera->BackPlateCrop.Set(row.crop);
         camera->BackPlateKeepRatio.Set(row.keep);
         camera->BackPlateCenter.Set(false);
+        camera->UseRealTimeDOFAndAA.Set(row.realTime);
         AddNode(scene, nullptr, row.node, camera);
     }
     ASSERT_TRUE(Write5(scene, "models.qel", GetParam())) << status.GetErrorString();
@@ -189,6 +176,8 @@ TEST_P(Writer5Test, ModelOrderLimitsAndAttributeRecords)
         EXPECT_EQ(model["ApertureFormat"].values[0], row.apertureName);
         EXPECT_EQ(model["DisplayMode"].values[0], row.displayMode);
         EXPECT_EQ(model.Count("Media"), 0);
+        // Oversampling time is the real-time switch turned over.
+        EXPECT_EQ(model["CameraAndLens"]["UseOverSamplingTime"].values[0], row.realTime ? "0" : "1");
         // "Type" twice: the attribute's word and the projection.
         ASSERT_EQ(model.Count("Type"), 2);
         EXPECT_EQ(model.fields.at("Type")[0].values[0], "Camera");

@@ -214,7 +214,8 @@ TEST_P(Writer6RoundTrip, NestedDocumentsAreFlattenedAndRestored)
     EXPECT_NE(backB, nullptr);
 }
 
-// A take comes back with its animation in binary files, whose summary lists the takes.
+// A take comes back with its animation in every form: the summary of binary files lists the takes,
+// and files without one (ASCII, encrypted) list them in their main section.
 TEST_P(Writer6RoundTrip, TakesCarryTheAnimation)
 {
     QelNode* node = AddNode("Mover");
@@ -235,7 +236,6 @@ TEST_P(Writer6RoundTrip, TakesCarryTheAnimation)
     EXPECT_EQ(scene->GetTakeInfo("Walk"), nullptr);
     QelScene* read = Import(name);
     ASSERT_NE(read, nullptr);
-    if (GetParam() != 1) return; // only the summary of binary files lists the takes
     QelAnimStack* back = read->FindAnimStack("Walk");
     ASSERT_NE(back, nullptr);
     QelNode* mover = read->FindNodeByName("Mover");
