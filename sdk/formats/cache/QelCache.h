@@ -109,8 +109,8 @@ public:
     // *count is 0 and *values null.
     bool GetFloatSample(float** values, unsigned* count, const QelTime& time, int channel);
 
-    // Channel cache reads of pointCount points into the caller's buffer, converted from the
-    // channel's stored type.
+    // Reads of pointCount points into the caller's buffer, converted from the channel's stored
+    // type. Alembic caches answer only the float form, through the importer's channel read.
     bool Read(int channel, const QelTime& time, double* buffer, unsigned pointCount, QelStatus* status = nullptr);
     bool Read(int channel, const QelTime& time, float* buffer, unsigned pointCount, QelStatus* status = nullptr);
     bool Read(int channel, const QelTime& time, int* buffer, unsigned pointCount, QelStatus* status = nullptr);
