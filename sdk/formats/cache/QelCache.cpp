@@ -421,7 +421,7 @@ int QelCache::GetChannelCount(QelStatus* status) const
     ClearCacheStatus(status);
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return -1;
-    if (type == kFileTypePC2 && OpenPC2()) return 1;
+    if (OpenPC2()) return 1;
     if (const QelChannelCacheAdapter* adapter = OpenChannelCache()) return adapter->GetChannelCount();
     if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelCount();
     FailCache(status, kNotOpened);
@@ -434,7 +434,7 @@ int QelCache::GetChannelIndex(const char* name, QelStatus* status) const
     const int type = GetCacheFileType();
     if (type == kFileTypeUnspecified) return -1;
     const QelChannelCacheAdapter* adapter = OpenChannelCache();
-    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !OpenPC2() && !adapter && !OpenAlembic()) {
+    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !IsOpen(nullptr)) {
         FailCache(status, "Cache file not open!");
         return -1;
     }
@@ -458,7 +458,7 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
     }
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return false;
-    if (type == kFileTypePC2 && OpenPC2()) {
+    if (OpenPC2()) {
         name.Clear();
         return true;
     }
@@ -573,38 +573,47 @@ bool QelCache::GetFloatSample(float** values, unsigned* count, const QelTime& ti
     if (count) *count = 0;
     if (values) *values = nullptr;
     if (!count) return false;
-    if (GetCacheFileType() == kFileTypeAlembic) return GetAlembicSample(values, count, time, channel);
-    if (GetCacheFileType() == kFileTypeChannelCache) {
-        QelChannelCacheAdapter* adapter = OpenChannelCache();
-        int type = 0;
-        if (!adapter || !adapter->GetChannelDataType(channel, &type)) return false;
-        const int tick = QelCacheTimeToTick(time);
-        unsigned points = 0;
-        if (!adapter->GetSampleSize(channel, tick, &points)) return false;
-        const bool floats = type == kQelCacheDataFloatArray || type == kQelCacheDataFloatVectorArray;
-        if (!EnsureReadBuffer(QelCacheDataTypeSize(type), QelCacheDataTypeComponents(type), points, !floats))
-            return false;
-        if (values) {
-            void* raw = mSampleBuffer;
-            unsigned got = points;
-            if (!adapter->Read(channel, tick, &raw, &got) || got != points) return false;
-            if (type == kQelCacheDataDoubleArray || type == kQelCacheDataDoubleVectorArray) {
-                const double* in = static_cast<const double*>(raw);
-                for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
-                *values = mFloatBuffer;
-            } else if (type == kQelCacheDataInt32Array) {
-                const int32_t* in = static_cast<const int32_t*>(raw);
-                for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
-                *values = mFloatBuffer;
-            } else {
-                *values = static_cast<float*>(raw);
-            }
-        }
-        *count = mSampleValueCount;
-        return true;
+    switch (GetCacheFileType()) {
+    case kFileTypePC2: return GetPC2Sample(values, count, time);
+    case kFileTypeChannelCache: return GetChannelCacheSample(values, count, time, channel);
+    case kFileTypeAlembic: return GetAlembicSample(values, count, time, channel);
+    default: return false;
     }
-    // A PC2 file's one channel, whatever its number.
-    if (GetCacheFileType() != kFileTypePC2) return false;
+}
+
+bool QelCache::GetChannelCacheSample(float** values, unsigned* count, const QelTime& time, int channel)
+{
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    int type = 0;
+    if (!adapter || !adapter->GetChannelDataType(channel, &type)) return false;
+    const int tick = QelCacheTimeToTick(time);
+    unsigned points = 0;
+    if (!adapter->GetSampleSize(channel, tick, &points)) return false;
+    if (!EnsureReadBuffer(QelCacheDataTypeSize(type), QelCacheDataTypeComponents(type), points,
+                          !QelCacheDataTypeIsFloat(type)))
+        return false;
+    if (values) {
+        void* raw = mSampleBuffer;
+        unsigned got = points;
+        if (!adapter->Read(channel, tick, &raw, &got) || got != points) return false;
+        if (type == kQelCacheDataDoubleArray || type == kQelCacheDataDoubleVectorArray) {
+            const double* in = static_cast<const double*>(raw);
+            for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
+            *values = mFloatBuffer;
+        } else if (type == kQelCacheDataInt32Array) {
+            const int32_t* in = static_cast<const int32_t*>(raw);
+            for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
+            *values = mFloatBuffer;
+        } else {
+            *values = static_cast<float*>(raw);
+        }
+    }
+    *count = mSampleValueCount;
+    return true;
+}
+
+bool QelCache::GetPC2Sample(float** values, unsigned* count, const QelTime& time)
+{
     QelPC2File* file = OpenPC2();
     if (!file || mFiles->openMode != kRead || file->GetPointCount() <= 0) return false;
     const unsigned points = unsigned(file->GetPointCount());

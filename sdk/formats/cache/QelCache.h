@@ -151,7 +151,10 @@ private:
     bool EnsureReadBuffer(unsigned elementSize, unsigned components, unsigned points, bool needFloat);
     QelPC2File* OpenPC2() const;
     QelAlembicImporter* OpenAlembic() const;
-    // The playback read of an Alembic channel: only its float positions, normals and UVs read.
+    // The playback reads of each format, behind GetFloatSample. A PC2 file has one channel.
+    bool GetPC2Sample(float** values, unsigned* count, const QelTime& time);
+    bool GetChannelCacheSample(float** values, unsigned* count, const QelTime& time, int channel);
+    // Only an Alembic channel's float positions, normals and UVs are read.
     bool GetAlembicSample(float** values, unsigned* count, const QelTime& time, int channel);
     QelChannelCacheAdapter* OpenChannelCache() const;
     // The format and open tests of the channel cache operations, in that order.
