@@ -4,6 +4,7 @@
 #include "sdk/formats/cache/QelPC2File.h"
 #include "sdk/rigging/QelVertexCacheDeformer.h"
 #include "tests/sdk/core/QelFileTestSupport.h"
+#include "tests/sdk/formats/cache/alembic/AbcTestWriter.h"
 #include "viewer/CacheDeformer.h"
 
 namespace {
@@ -249,6 +250,53 @@ TEST_F(CacheDeformerTest, ChannelCachesPlayTheirNamedChannel)
     // Past the last frame the channel holds it.
     ASSERT_TRUE(points->Evaluate(Frames(5)));
     EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 4}));
+}
+
+TEST_F(CacheDeformerTest, AnAlembicCachePlaysItsPositionsChannel)
+{
+    // The square's points, raised by the frame number, one sample a frame.
+    AbcTest::MeshSpec spec;
+    spec.faceIndices = {0, 1, 2, 3};
+    spec.faceCounts = {4};
+    spec.sampling = 1;
+    for (int f = 0; f < 3; ++f) spec.positions.push_back({0, 0, float(f), 1, 0, float(f), 1, 1, float(f), 0, 1, float(f)});
+    AbcTest::Archive archive;
+    archive.samplings.push_back({Frames(1).GetSeconds(), {0.0}});
+    archive.top.children.push_back(AbcTest::Xform("grp", {AbcTest::XformValues{}}, 0, {AbcTest::PolyMesh("meshShape", spec)}));
+    const std::string path = scratch / "square.abc";
+    AbcTest::SaveFile(path, AbcTest::WriteArchive(archive));
+
+    QelMesh* square = MakeMesh(SquarePoints(), SquareTriangles());
+    Hold(square);
+    auto* mesh = new Mesh(square, viewport.get());
+    VertexBuffer target(*mesh->GetVertexBuffer());
+    QelVertexCacheDeformer* deformer = Deformer(square, 0);
+    QelCache* cache = QelCache::Create(scene, "square.abc");
+    cache->SetCacheFileType(QelCache::kFileTypeAlembic);
+    cache->SetCacheFileName("square.abc", path.c_str());
+    deformer->ChannelName.Set(QelString("/grp/meshShape[P]"));
+    ASSERT_TRUE(deformer->SetCache(cache));
+    ASSERT_TRUE(CacheDeformer::CanPlay(deformer));
+    auto* points = new CacheDeformer(deformer, viewport.get());
+    EXPECT_EQ(points->GetChannelIndex(), 0);
+    points->SetTargetBuffer(&target);
+    // Each frame plays its own sample; a time between two takes the nearest.
+    ASSERT_TRUE(points->Evaluate(Frames(2)));
+    EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 2}));
+    ASSERT_TRUE(points->Evaluate(QelTime(Frames(1).Get() * 3 / 4)));
+    EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 1}));
+
+    // A property that is no channel of the mesh plays nothing.
+    QelVertexCacheDeformer* other = Deformer(square, 0);
+    QelCache* second = QelCache::Create(scene, "other.abc");
+    second->SetCacheFileType(QelCache::kFileTypeAlembic);
+    second->SetCacheFileName("square.abc", path.c_str());
+    other->ChannelName.Set(QelString("/grp/meshShape[.faceCounts]"));
+    ASSERT_TRUE(other->SetCache(second));
+    auto* none = new CacheDeformer(other, viewport.get());
+    none->SetTargetBuffer(&target);
+    EXPECT_FALSE(none->Evaluate(Frames(1)));
+    EXPECT_EQ(Floats(&target, 2, kSemanticPosition, 0, 3), (std::vector<float>{1, 1, 1}));
 }
 
 TEST_F(CacheDeformerTest, AChannelCacheNormalsChannelIsSwitchedOffOnATriangulatedMesh)

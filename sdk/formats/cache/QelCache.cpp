@@ -272,9 +272,10 @@ bool QelCache::OpenFile(int mode, int layout, double frameRate, const char* chan
         return false;
     }
     if (!mFiles) return false;
-    if ((type == kFileTypePC2 && mFiles->pc2File) || (type == kFileTypeChannelCache && mFiles->channelCache))
+    // An open file of the format is kept; asking again only tells whether the mode matches.
+    if ((type == kFileTypePC2 && mFiles->pc2File) || (type == kFileTypeChannelCache && mFiles->channelCache) ||
+        (type == kFileTypeAlembic && mFiles->alembic))
         return mode == mFiles->openMode;
-    if (type == kFileTypeAlembic && mFiles->alembic && mode == kRead) return true;
     if (frameRate < DBL_EPSILON) {
         FailCache(status, "Invalid sampling rate");
         return false;
@@ -371,7 +372,8 @@ bool QelCache::CloseFile(QelStatus* status)
     const int type = GetCacheFileType();
     if (mFiles) {
         if (type == kFileTypePC2) {
-            QelDelete(mFiles->pc2File); // a write is finished (put in place) by the file's close
+            // A write is finished (put in place) by the file's close, which its destructor runs.
+            QelDelete(mFiles->pc2File);
             mFiles->pc2File = nullptr;
         } else if (type == kFileTypeChannelCache) {
             mFiles->inWriteAt = false;
@@ -419,7 +421,7 @@ int QelCache::GetChannelCount(QelStatus* status) const
     ClearCacheStatus(status);
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return -1;
-    if (type == kFileTypePC2 && OpenPC2()) return 1;
+    if (OpenPC2()) return 1;
     if (const QelChannelCacheAdapter* adapter = OpenChannelCache()) return adapter->GetChannelCount();
     if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelCount();
     FailCache(status, kNotOpened);
@@ -432,7 +434,7 @@ int QelCache::GetChannelIndex(const char* name, QelStatus* status) const
     const int type = GetCacheFileType();
     if (type == kFileTypeUnspecified) return -1;
     const QelChannelCacheAdapter* adapter = OpenChannelCache();
-    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !OpenPC2() && !adapter && !OpenAlembic()) {
+    if (type >= kFileTypePC2 && type <= kFileTypeAlembic && !IsOpen(nullptr)) {
         FailCache(status, "Cache file not open!");
         return -1;
     }
@@ -456,7 +458,7 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
     }
     const int type = GetCacheFileType();
     if (type < kFileTypePC2 || type > kFileTypeAlembic) return false;
-    if (type == kFileTypePC2 && OpenPC2()) {
+    if (OpenPC2()) {
         name.Clear();
         return true;
     }
@@ -571,38 +573,47 @@ bool QelCache::GetFloatSample(float** values, unsigned* count, const QelTime& ti
     if (count) *count = 0;
     if (values) *values = nullptr;
     if (!count) return false;
-    if (GetCacheFileType() == kFileTypeAlembic) return GetAlembicSample(values, count, time, channel);
-    if (GetCacheFileType() == kFileTypeChannelCache) {
-        QelChannelCacheAdapter* adapter = OpenChannelCache();
-        int type = 0;
-        if (!adapter || !adapter->GetChannelDataType(channel, &type)) return false;
-        const int tick = QelCacheTimeToTick(time);
-        unsigned points = 0;
-        if (!adapter->GetSampleSize(channel, tick, &points)) return false;
-        const bool floats = type == kQelCacheDataFloatArray || type == kQelCacheDataFloatVectorArray;
-        if (!EnsureReadBuffer(QelCacheDataTypeSize(type), QelCacheDataTypeComponents(type), points, !floats))
-            return false;
-        if (values) {
-            void* raw = mSampleBuffer;
-            unsigned got = points;
-            if (!adapter->Read(channel, tick, &raw, &got) || got != points) return false;
-            if (type == kQelCacheDataDoubleArray || type == kQelCacheDataDoubleVectorArray) {
-                const double* in = static_cast<const double*>(raw);
-                for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
-                *values = mFloatBuffer;
-            } else if (type == kQelCacheDataInt32Array) {
-                const int32_t* in = static_cast<const int32_t*>(raw);
-                for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
-                *values = mFloatBuffer;
-            } else {
-                *values = static_cast<float*>(raw);
-            }
-        }
-        *count = mSampleValueCount;
-        return true;
+    switch (GetCacheFileType()) {
+    case kFileTypePC2: return GetPC2Sample(values, count, time);
+    case kFileTypeChannelCache: return GetChannelCacheSample(values, count, time, channel);
+    case kFileTypeAlembic: return GetAlembicSample(values, count, time, channel);
+    default: return false;
     }
-    // A PC2 file's one channel, whatever its number.
-    if (GetCacheFileType() != kFileTypePC2) return false;
+}
+
+bool QelCache::GetChannelCacheSample(float** values, unsigned* count, const QelTime& time, int channel)
+{
+    QelChannelCacheAdapter* adapter = OpenChannelCache();
+    int type = 0;
+    if (!adapter || !adapter->GetChannelDataType(channel, &type)) return false;
+    const int tick = QelCacheTimeToTick(time);
+    unsigned points = 0;
+    if (!adapter->GetSampleSize(channel, tick, &points)) return false;
+    if (!EnsureReadBuffer(QelCacheDataTypeSize(type), QelCacheDataTypeComponents(type), points,
+                          !QelCacheDataTypeIsFloat(type)))
+        return false;
+    if (values) {
+        void* raw = mSampleBuffer;
+        unsigned got = points;
+        if (!adapter->Read(channel, tick, &raw, &got) || got != points) return false;
+        if (type == kQelCacheDataDoubleArray || type == kQelCacheDataDoubleVectorArray) {
+            const double* in = static_cast<const double*>(raw);
+            for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
+            *values = mFloatBuffer;
+        } else if (type == kQelCacheDataInt32Array) {
+            const int32_t* in = static_cast<const int32_t*>(raw);
+            for (uint32_t k = 0; k < mSampleValueCount; ++k) mFloatBuffer[k] = float(in[k]);
+            *values = mFloatBuffer;
+        } else {
+            *values = static_cast<float*>(raw);
+        }
+    }
+    *count = mSampleValueCount;
+    return true;
+}
+
+bool QelCache::GetPC2Sample(float** values, unsigned* count, const QelTime& time)
+{
     QelPC2File* file = OpenPC2();
     if (!file || mFiles->openMode != kRead || file->GetPointCount() <= 0) return false;
     const unsigned points = unsigned(file->GetPointCount());
@@ -628,6 +639,8 @@ bool QelCache::GetAlembicSample(float** values, unsigned* count, const QelTime& 
     const int points = importer->GetChannelPointCount(channel);
     if (bytesPerPoint <= 0 || valuesPerPoint <= 0 || points <= 0) return false;
     const unsigned elementSize = unsigned(bytesPerPoint / valuesPerPoint);
+    // The readers hand out floats; a channel stored otherwise would not fit the buffer sized for it.
+    if (!importer->IsChannelFloat(channel) || elementSize != sizeof(float)) return false;
     if (!EnsureReadBuffer(elementSize, unsigned(valuesPerPoint), unsigned(points), false)) return false;
     if (values) {
         if (!importer->ReadChannelSample(channel, reinterpret_cast<float*>(mSampleBuffer), unsigned(points), time))
@@ -814,16 +827,18 @@ bool QelCache::GetChannelSampleCount(int channel, unsigned* count, QelStatus* st
         return false;
     }
     QelChannelCacheAdapter* adapter = OpenChannelCache();
-    if (!adapter) {
+    QelAlembicImporter* importer = OpenAlembic();
+    if (!adapter && !importer) {
         FailCache(status, kNotOpened);
         return false;
     }
-    if (channel < 0 || channel >= adapter->GetChannelCount()) {
+    // An Alembic channel number is checked against the channels of the object last selected.
+    if (channel < 0 || channel >= (adapter ? adapter->GetChannelCount() : importer->GetChannelCount())) {
         FailCacheCode(status, 4);
         return false;
     }
     ClearCacheStatus(status);
-    const int samples = adapter->GetSampleCount(channel);
+    const int samples = adapter ? adapter->GetSampleCount(channel) : importer->GetChannelSampleCount(channel);
     if (count) *count = unsigned(samples < 0 ? 0 : samples);
     return true;
 }
@@ -836,7 +851,8 @@ bool QelCache::GetChannelTimeRange(int channel, QelTime& start, QelTime& end, Qe
         return false;
     }
     const QelChannelCacheAdapter* adapter = OpenChannelCache();
-    if (!adapter) {
+    QelAlembicImporter* importer = OpenAlembic();
+    if (!adapter && !importer) {
         FailCache(status, kNotOpened);
         return false;
     }
@@ -845,6 +861,11 @@ bool QelCache::GetChannelTimeRange(int channel, QelTime& start, QelTime& end, Qe
         return false;
     }
     ClearCacheStatus(status);
+    if (importer) {
+        // The range of the channel's object, the same for all its channels.
+        importer->GetChannelTimeRange(channel, start, end);
+        return true;
+    }
     int first = 0, last = 0;
     adapter->GetStartTime(channel, &first);
     adapter->GetEndTime(channel, &last);
@@ -1005,6 +1026,7 @@ template <typename T> T* CacheConversionBuffer(int type, unsigned pointCount)
 template <typename T>
 bool QelCache::ReadChannel(int channel, const QelTime& time, T* buffer, unsigned pointCount, QelStatus* status)
 {
+    ClearCacheStatus(status);
     QelChannelCacheAdapter* adapter = CheckChannelCache(status);
     if (!adapter) return false;
     if (!buffer) {
@@ -1090,7 +1112,19 @@ bool QelCache::Read(int channel, const QelTime& time, double* buffer, unsigned p
 
 bool QelCache::Read(int channel, const QelTime& time, float* buffer, unsigned pointCount, QelStatus* status)
 {
-    return ReadChannel(channel, time, buffer, pointCount, status);
+    if (GetCacheFileType() != kFileTypeAlembic) return ReadChannel(channel, time, buffer, pointCount, status);
+    ClearCacheStatus(status);
+    QelAlembicImporter* importer = OpenAlembic();
+    if (!importer) {
+        FailCache(status, kNotOpened);
+        return false;
+    }
+    if (!buffer) {
+        FailCacheCode(status, 3);
+        return false;
+    }
+    // The importer writes only a sample of exactly pointCount points.
+    return importer->ReadChannelSample(channel, buffer, pointCount, time);
 }
 
 bool QelCache::Read(int channel, const QelTime& time, int* buffer, unsigned pointCount, QelStatus* status)

@@ -109,8 +109,8 @@ public:
     // *count is 0 and *values null.
     bool GetFloatSample(float** values, unsigned* count, const QelTime& time, int channel);
 
-    // Channel cache reads of pointCount points into the caller's buffer, converted from the
-    // channel's stored type.
+    // Reads of pointCount points into the caller's buffer, converted from the channel's stored
+    // type. Alembic caches answer only the float form, through the importer's channel read.
     bool Read(int channel, const QelTime& time, double* buffer, unsigned pointCount, QelStatus* status = nullptr);
     bool Read(int channel, const QelTime& time, float* buffer, unsigned pointCount, QelStatus* status = nullptr);
     bool Read(int channel, const QelTime& time, int* buffer, unsigned pointCount, QelStatus* status = nullptr);
@@ -151,7 +151,10 @@ private:
     bool EnsureReadBuffer(unsigned elementSize, unsigned components, unsigned points, bool needFloat);
     QelPC2File* OpenPC2() const;
     QelAlembicImporter* OpenAlembic() const;
-    // The playback read of an Alembic channel: only its float positions, normals and UVs read.
+    // The playback reads of each format, behind GetFloatSample. A PC2 file has one channel.
+    bool GetPC2Sample(float** values, unsigned* count, const QelTime& time);
+    bool GetChannelCacheSample(float** values, unsigned* count, const QelTime& time, int channel);
+    // Only an Alembic channel's float positions, normals and UVs are read.
     bool GetAlembicSample(float** values, unsigned* count, const QelTime& time, int channel);
     QelChannelCacheAdapter* OpenChannelCache() const;
     // The format and open tests of the channel cache operations, in that order.

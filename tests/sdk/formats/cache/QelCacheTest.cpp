@@ -3,6 +3,7 @@
 // format, open, open mode), PC2 caches written and read back through the object, and the playback
 // read of a frame.
 #include "../../core/QelFileTestSupport.h"
+#include "tests/sdk/formats/cache/CacheOperationTable.h"
 
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr const char* kInvalidFormat = "Invalid/unspecified cache format";
-constexpr const char* kNotOpened = "Cache file not opened";
+using namespace CacheTable;
 
 class CacheTest : public QelScratchFileTest {
 protected:
@@ -117,50 +117,6 @@ TEST_F(CacheTest, DataTypesAndTicks)
     EXPECT_EQ(QelCacheTickToTime(-6000).Get(), -QelTime::kTicksPerSecond);
 }
 
-// One operation's outcome: its result and the status it leaves.
-struct Outcome {
-    double result;
-    int code;
-    std::string message;
-};
-
-using Operation = std::function<double(QelCache&, QelStatus*)>;
-
-struct Row {
-    const char* name;
-    Operation run;
-};
-
-const Row kOperations[] = {
-    {"IsOpen", [](QelCache& c, QelStatus* s) { return double(c.IsOpen(s)); }},
-    {"GetChannelCount", [](QelCache& c, QelStatus* s) { return double(c.GetChannelCount(s)); }},
-    {"GetChannelIndex", [](QelCache& c, QelStatus* s) { return double(c.GetChannelIndex("any", s)); }},
-    {"GetChannelName", [](QelCache& c, QelStatus* s) { QelString n("x"); return double(c.GetChannelName(0, n, s)); }},
-    {"GetChannelName(-1)", [](QelCache& c, QelStatus* s) { QelString n; return double(c.GetChannelName(-1, n, s)); }},
-    {"GetChannelDataType", [](QelCache& c, QelStatus* s) { int t = 0; return double(c.GetChannelDataType(0, &t, s)); }},
-    {"GetChannelInterpretation",
-     [](QelCache& c, QelStatus* s) { QelString t; return double(c.GetChannelInterpretation(0, t, s)); }},
-    {"GetFrameRate", [](QelCache& c, QelStatus* s) { return c.GetFrameRate(s); }},
-    {"GetTimePerFrame", [](QelCache& c, QelStatus* s) { return double(c.GetTimePerFrame(s).Get()); }},
-    {"GetPC2SampleCount", [](QelCache& c, QelStatus* s) { return double(c.GetPC2SampleCount(s)); }},
-    {"GetPC2ValueCount", [](QelCache& c, QelStatus* s) { return double(c.GetPC2ValueCount(s)); }},
-    {"GetPC2StartFrame", [](QelCache& c, QelStatus* s) { return c.GetPC2StartFrame(s); }},
-    {"WritePC2Sample(null)", [](QelCache& c, QelStatus* s) { return double(c.WritePC2Sample(0, nullptr, s)); }},
-};
-
-void ExpectOutcomes(QelCache& cache, const std::vector<Outcome>& expected)
-{
-    ASSERT_EQ(expected.size(), std::size(kOperations));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(kOperations[i].name);
-        QelStatus status(7);
-        EXPECT_DOUBLE_EQ(kOperations[i].run(cache, &status), expected[i].result);
-        EXPECT_EQ(status.GetCode(), expected[i].code);
-        EXPECT_EQ(std::string(status.GetErrorString()), expected[i].message);
-        EXPECT_DOUBLE_EQ(kOperations[i].run(cache, nullptr), expected[i].result); // a null status is fine
-    }
-}
-
 TEST_F(CacheTest, OperationsOfAnUnspecifiedCache)
 {
     QelCache* cache = NewCache(0, mScratch / "none");
@@ -173,7 +129,13 @@ TEST_F(CacheTest, OperationsOfAnUnspecifiedCache)
                             {0, 0, ""},
                             {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
                             {0, 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
@@ -200,8 +162,14 @@ TEST_F(CacheTest, OperationsOfAPC2CacheClosedOpenForReadingAndOpenForWriting)
                             {0, 3, code3},
                             {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
                             {0, 1, kNotOpened},
                             {0, 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
                             {0, 1, kNotOpened},
                             {0, 1, kNotOpened},
                             {0, 1, kNotOpened},
@@ -217,8 +185,14 @@ TEST_F(CacheTest, OperationsOfAPC2CacheClosedOpenForReadingAndOpenForWriting)
                             {0, 3, code3},
                             {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
                             {1, 0, ""},
                             {double(QelTime::kTicksPerSecond), 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
                             {3, 0, ""},
                             {12, 0, ""},
                             {3, 0, ""},
@@ -239,8 +213,14 @@ TEST_F(CacheTest, OperationsOfAPC2CacheClosedOpenForReadingAndOpenForWriting)
                             {0, 3, code3},
                             {0, 1, kInvalidFormat},
                             {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
+                            {-1, 1, kInvalidFormat},
                             {0, 1, flag},
                             {0, 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
                             {0, 1, flag},
                             {0, 1, flag},
                             {0, 1, flag},
@@ -533,6 +513,56 @@ TEST_F(ChannelCacheTest, CachesOfBothLayoutsAndFlavoursReadBackThroughTheObject)
         EXPECT_TRUE(cache->CloseFile());
         EXPECT_FALSE(cache->IsOpen());
     }
+}
+
+TEST_F(ChannelCacheTest, OperationsOfAChannelCacheClosedAndOpenForReading)
+{
+    const std::string path = WriteChannelCache("table.xml", 0, true);
+    QelCache* cache = NewCache(QelCache::kFileTypeChannelCache, path);
+    const std::string code3 = QelStatus::GetDefaultMessage(3);
+    ExpectOutcomes(*cache, {{0, 1, kInvalidFormat},
+                            {-1, 1, kNotOpened},
+                            {-1, 1, "Cache file not open!"},
+                            {0, 1, kNotOpened},
+                            {0, 3, code3},
+                            {0, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {-1, 1, kNotOpened},
+                            {-1, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {0, 0, ""},
+                            {0, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {0, 1, kNotOpened},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 3, code3}});
+    QelStatus status;
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    // Channel 0 holds three points a frame: a read of four is refused.
+    const std::string flag = "Invalid open flag";
+    ExpectOutcomes(*cache, {{1, 0, ""},
+                            {2, 0, ""},
+                            {-1, 0, ""},
+                            {1, 0, ""},
+                            {0, 3, code3},
+                            {1, 0, ""},
+                            {1, 0, ""},
+                            {1, 0, ""},
+                            {3, 0, ""},
+                            {double(CacheFrame(2).Get()), 0, ""},
+                            {24, 0, ""},
+                            {1924423250, 0, ""},
+                            {0, 0, ""},
+                            {0, 1, flag},
+                            {0, 1, flag},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 3, code3}});
+    EXPECT_TRUE(cache->CloseFile());
 }
 
 TEST_F(ChannelCacheTest, ChannelOperationsAnswerByFormatThenOpenState)

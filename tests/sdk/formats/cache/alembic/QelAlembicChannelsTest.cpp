@@ -1,6 +1,7 @@
 // The wrappers' sample counts and times (borrowed from transforms above static objects), the cache
 // channels of an open importer, a point cache of type 3 playing them, and the "abc" reader.
 #include "tests/sdk/formats/cache/alembic/AlembicSceneTestSupport.h"
+#include "tests/sdk/formats/cache/CacheOperationTable.h"
 
 #include "sdk/formats/cache/QelCache.h"
 #include "sdk/io/QelIOPluginRegistry.h"
@@ -225,6 +226,113 @@ TEST_F(AlembicChannelTest, APointCacheOfTypeThreePlaysThePositions)
     cache->SetCacheFileName("broken.abc", (scratch / "broken.abc").c_str());
     QelPutFile(scratch / "broken.abc", "Ogawa but nothing more");
     EXPECT_FALSE(cache->OpenFileForRead());
+    cache->Destroy();
+}
+
+TEST_F(AlembicChannelTest, APointCacheOfTypeThreeAnswersEveryOperationClosedAndOpen)
+{
+    using namespace CacheTable;
+    const std::string path = Save(Animated(4));
+    QelCache* cache = QelCache::Create(manager, "walk.abcCache");
+    cache->SetCacheFileType(QelCache::kFileTypeAlembic);
+    cache->SetCacheFileName("walk.abc", path.c_str());
+    const std::string code3 = QelStatus::GetDefaultMessage(3);
+    ExpectOutcomes(*cache, {{0, 1, kInvalidFormat},
+                            {-1, 1, kNotOpened},
+                            {-1, 1, "Cache file not open!"},
+                            {0, 1, kNotOpened},
+                            {0, 3, code3},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {-1, 1, kNotOpened},
+                            {-1, 1, kNotOpened},
+                            {0, 0, ""},
+                            {0, 0, ""},
+                            {0, 1, kNotOpened},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 3, code3}});
+    // Archives are only read: both write forms are refused before anything is made.
+    QelStatus status;
+    EXPECT_FALSE(cache->OpenFileForWrite(0.0, 24.0, 2, 4, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Alembic Cache file write is not supported");
+    EXPECT_FALSE(cache->OpenFileForWrite(0, 24.0, "P", true, kQelCacheDataFloatVectorArray, nullptr, &status));
+    EXPECT_STREQ(status.GetErrorString(), "Alembic Cache file write is not supported");
+    EXPECT_FALSE(cache->IsOpen());
+
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    // Channel numbers are handed out by name; 0 is the mesh's positions, whose object has two
+    // channels (the positions and the bounds), four samples and a range of four frames.
+    ASSERT_EQ(cache->GetChannelIndex("/grp/meshShape[P]"), 0);
+    ExpectOutcomes(*cache, {{1, 0, ""},
+                            {2, 0, ""},
+                            {-1, 0, ""},
+                            {1, 0, ""},
+                            {0, 3, code3},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {4, 0, ""},
+                            {double(QelTime::kTicksPerSecond / 6), 0, ""},
+                            {0, 0, ""},
+                            {0, 0, ""},
+                            {1, 0, ""},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 1, kInvalidFormat},
+                            {0, 3, code3}});
+    // Opened again: reading keeps the archive, writing is a mode that does not match.
+    EXPECT_TRUE(cache->OpenFileForRead(&status));
+    EXPECT_FALSE(cache->OpenFileForWrite(0.0, 24.0, 2, 4, &status));
+    EXPECT_TRUE(status.IsSuccess());
+    EXPECT_TRUE(cache->IsOpen());
+
+    // A channel number past the current object's channels is out of range.
+    unsigned samples = 0;
+    EXPECT_FALSE(cache->GetChannelSampleCount(2, &samples, &status));
+    EXPECT_EQ(status.GetCode(), 4);
+    QelTime start, end;
+    EXPECT_FALSE(cache->GetChannelTimeRange(-1, start, end, &status));
+    EXPECT_EQ(status.GetCode(), 3);
+    EXPECT_TRUE(cache->GetChannelTimeRange(0, start, end, &status));
+    EXPECT_EQ(start, QelTime(0));
+
+    // The float read fills the caller's points only when their count is the sample's; the
+    // double and int reads are the channel cache's alone.
+    QelTime third;
+    third.SetSeconds(2 / 24.0);
+    std::vector<float> floats(12, 9.0f);
+    ASSERT_TRUE(cache->Read(0, third, floats.data(), 4, &status)) << status.GetErrorString();
+    EXPECT_EQ(floats, (std::vector<float>{2, 0, -2, 2, 1, -2, 2, 2, -2, 2, 3, -2}));
+    std::vector<float> untouched(12, 9.0f);
+    EXPECT_FALSE(cache->Read(0, third, untouched.data(), 3, &status));
+    EXPECT_EQ(untouched, std::vector<float>(12, 9.0f));
+    EXPECT_FALSE(cache->Read(0, third, static_cast<float*>(nullptr), 4, &status));
+    EXPECT_EQ(status.GetCode(), 3);
+    double doubles[12] = {};
+    int ints[12] = {};
+    EXPECT_FALSE(cache->Read(0, third, doubles, 4, &status));
+    EXPECT_STREQ(status.GetErrorString(), kInvalidFormat);
+    EXPECT_FALSE(cache->Read(0, third, ints, 4, &status));
+    EXPECT_STREQ(status.GetErrorString(), kInvalidFormat);
+    EXPECT_FALSE(cache->EndWriteAt(&status));
+    EXPECT_STREQ(status.GetErrorString(), kInvalidFormat);
+    EXPECT_FALSE(cache->ConvertFromMCToPC2(24.0, 0, &status));
+    EXPECT_FALSE(cache->ConvertFromPC2ToMC(0, 24.0, true, &status));
+
+    // Closing forgets the archive; a further close is harmless.
+    EXPECT_TRUE(cache->CloseFile(&status));
+    EXPECT_FALSE(cache->IsOpen(&status));
+    EXPECT_STREQ(status.GetErrorString(), kInvalidFormat);
+    EXPECT_TRUE(cache->CloseFile(&status));
+    EXPECT_FALSE(cache->Read(0, third, floats.data(), 4, &status));
+    EXPECT_STREQ(status.GetErrorString(), kNotOpened);
     cache->Destroy();
 }
 
