@@ -184,7 +184,11 @@ void QelNativeReader5::ReadCharacterParameter5(QelCharacter* character)
             }
             default: break;
             }
-            property.SetLimits(minimum, maximum);
+            // A pair of zeros is what a parameter without limits is written as; limits live on the
+            // property's definition, which the character may share with every other character.
+            const bool unchanged = property.HasMinLimit() && property.GetMinLimit() == minimum &&
+                                   property.HasMaxLimit() && property.GetMaxLimit() == maximum;
+            if (!(minimum == 0.0 && maximum == 0.0) && !unchanged) property.SetLimits(minimum, maximum);
         }
     }
     if (row->modeProperty) {
