@@ -13,6 +13,7 @@
 #include "sdk/object/QelStringList.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/object/QelSelectionSet.h"
+#include "sdk/object/QelThumbnail.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/rigging/QelCluster.h"
@@ -695,5 +696,22 @@ void QelWriteNativeSceneInfo(QelNativeObjectRecords& records, QelDocumentInfo* i
     file.EndWriteField();
     records.WriteRecordProperties(info);
     file.EndWriteBlock();
+    file.EndWriteField();
+}
+
+void QelWriteNativeThumbnailFields(QelNativeFile& file, QelThumbnail* thumbnail, bool byteArray)
+{
+    file.WriteIntField("Version", 100);
+    file.WriteIntField("Format", int(thumbnail->GetDataFormat()));
+    file.WriteIntField("Size", thumbnail->GetSize());
+    file.WriteIntField("ImageEncoding", 0);
+    file.BeginWriteField("ImageData");
+    const int bytes = thumbnail->GetSizeInBytes();
+    const uint8_t* image = thumbnail->GetThumbnailImage();
+    if (byteArray) {
+        file.WriteArrayUChar(image ? bytes : 0, image);
+    } else {
+        for (int i = 0; image && i < bytes; ++i) file.WriteInt(image[i]);
+    }
     file.EndWriteField();
 }

@@ -68,6 +68,10 @@ public:
     virtual bool WriteRecordThumbnail(QelThumbnail* thumbnail) = 0;
 };
 
+// A thumbnail record's fields: version, format, size, encoding and the image bytes, one value
+// each (the older layouts) or as one byte array.
+void QelWriteNativeThumbnailFields(QelNativeFile& file, QelThumbnail* thumbnail, bool byteArray);
+
 // Whole records: header, block, fields and property block, closed. A record of an object made as a
 // reference of another carries only what differs from its source.
 bool QelWriteNativeMaterialRecord(QelNativeObjectRecords& records, QelSurfaceMaterial* material);

@@ -1,5 +1,6 @@
 #include "sdk/formats/native/QelNativeSceneRecords.h"
 
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
@@ -207,4 +208,27 @@ QelNode* QelNativeSwitcherNode(QelScene* scene)
 {
     QelCameraSwitcher* switcher = scene->GetGlobalCameraSettings().GetCameraSwitcher();
     return switcher ? switcher->GetNode(0) : nullptr;
+}
+
+void QelWriteNativeTakeTimes(QelNativeFile& file, QelScene* scene, QelAnimStack* stack, QelTakeInfo& take)
+{
+    QelString fileName = take.mName + ".tak";
+    fileName.ReplaceAll(" ", "_");
+    fileName.ReplaceAll("\t", "_");
+    file.WriteStringField("FileName", fileName);
+    if (!QelNativeTakeSpanSet(take.mLocalTimeSpan) || !QelNativeTakeSpanSet(take.mReferenceTimeSpan)) {
+        QelTimeSpan span;
+        if (QelNode* root = scene->GetRootNode()) root->GetAnimationInterval(span, stack, 0);
+        if (QelNode* switcher = QelNativeSwitcherNode(scene)) {
+            QelTimeSpan other;
+            switcher->GetAnimationInterval(other, stack, 0);
+            span.Combine(other, 1);
+        }
+        if (span.GetStop() < span.GetStart()) span = QelTimeSpan(QelTime(0), QelTime(QelTime::kTicksPerSecond));
+        if (!QelNativeTakeSpanSet(take.mLocalTimeSpan)) take.mLocalTimeSpan = span;
+        if (!QelNativeTakeSpanSet(take.mReferenceTimeSpan)) take.mReferenceTimeSpan = span;
+    }
+    file.WriteTimeSpanField("LocalTime", take.mLocalTimeSpan);
+    file.WriteTimeSpanField("ReferenceTime", take.mReferenceTimeSpan);
+    if (!take.mDescription.IsEmpty()) file.WriteStringField("Comments", take.mDescription);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QelAnimStack;
 class QelIOSettings;
 class QelManager;
 class QelNativeFile;
@@ -18,6 +19,11 @@ class QelTimeSpan;
 bool QelNativeTakeSpanSet(const QelTimeSpan& span);
 // The node holding the scene's camera switcher, or null.
 QelNode* QelNativeSwitcherNode(QelScene* scene);
+
+// A take record's "FileName" (its name with blanks and tabs as "_"), "LocalTime" and
+// "ReferenceTime" (a span not given is the animation interval of the root and the switcher's node,
+// one second when there is none, and is stored in the take) and its "Comments".
+void QelWriteNativeTakeTimes(QelNativeFile& file, QelScene* scene, QelAnimStack* stack, QelTakeInfo& take);
 
 // "AmbientRenderSettings", "FogOptions", and "ShadowPlanes" when the scene has a shadow plane.
 void QelWriteNativeGlobalLightSettings(QelNativeFile& file, QelScene* scene);

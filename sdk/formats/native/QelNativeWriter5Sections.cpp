@@ -4,6 +4,7 @@
 #include "sdk/core/QelTimeMode.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter5.h"
 #include "sdk/io/QelIOSettings.h"
@@ -47,15 +48,7 @@ bool QelNativeWriter5::WriteThumbnail(QelThumbnail* thumbnail)
     if (!thumbnail || thumbnail->GetSize() == 0) return true;
     mFile->BeginWriteField("Thumbnail");
     mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    mFile->WriteIntField("Format", int(thumbnail->GetDataFormat()));
-    mFile->WriteIntField("Size", thumbnail->GetSize());
-    mFile->WriteIntField("ImageEncoding", 0);
-    mFile->BeginWriteField("ImageData");
-    const int bytes = thumbnail->GetSizeInBytes();
-    const uint8_t* image = thumbnail->GetThumbnailImage();
-    for (int i = 0; image && i < bytes; ++i) mFile->WriteInt(image[i]);
-    mFile->EndWriteField();
+    QelWriteNativeThumbnailFields(*mFile, thumbnail, false);
     mFile->EndWriteBlock();
     mFile->EndWriteField();
     return true;

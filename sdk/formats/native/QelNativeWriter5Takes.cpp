@@ -155,25 +155,7 @@ bool QelNativeWriter5::WriteTakesSection(QelScene* scene)
         mFile->BeginWriteField("Take");
         mFile->WriteString(name);
         mFile->BeginWriteBlock();
-        QelString fileName = name + ".tak";
-        fileName.ReplaceAll(" ", "_");
-        fileName.ReplaceAll("\t", "_");
-        mFile->WriteStringField("FileName", fileName);
-        if (!QelNativeTakeSpanSet(take->mLocalTimeSpan) || !QelNativeTakeSpanSet(take->mReferenceTimeSpan)) {
-            QelTimeSpan span;
-            if (QelNode* root = scene->GetRootNode()) root->GetAnimationInterval(span, stack, 0);
-            if (QelNode* switcher = QelNativeSwitcherNode(scene)) {
-                QelTimeSpan other;
-                switcher->GetAnimationInterval(other, stack, 0);
-                span.Combine(other, 1);
-            }
-            if (span.GetStop() < span.GetStart()) span = QelTimeSpan(QelTime(0), QelTime(QelTime::kTicksPerSecond));
-            if (!QelNativeTakeSpanSet(take->mLocalTimeSpan)) take->mLocalTimeSpan = span;
-            if (!QelNativeTakeSpanSet(take->mReferenceTimeSpan)) take->mReferenceTimeSpan = span;
-        }
-        mFile->WriteTimeSpanField("LocalTime", take->mLocalTimeSpan);
-        mFile->WriteTimeSpanField("ReferenceTime", take->mReferenceTimeSpan);
-        if (!take->mDescription.IsEmpty()) mFile->WriteStringField("Comments", take->mDescription);
+        QelWriteNativeTakeTimes(*mFile, scene, stack, *take);
         QelDocumentInfo* info = scene->GetDocumentInfo();
         if (info && info->GetSceneThumbnail()) WriteThumbnail(info->GetSceneThumbnail());
         WriteBanner("Models animation");

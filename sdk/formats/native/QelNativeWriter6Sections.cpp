@@ -6,6 +6,7 @@
 #include "sdk/core/QelTimeMode.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
@@ -220,15 +221,7 @@ bool QelNativeWriter6::WriteThumbnailRecord(QelThumbnail* thumbnail)
     if (!thumbnail || thumbnail->GetSize() == 0) return true;
     mFile->BeginWriteField("Thumbnail");
     mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    mFile->WriteIntField("Format", int(thumbnail->GetDataFormat()));
-    mFile->WriteIntField("Size", thumbnail->GetSize());
-    mFile->WriteIntField("ImageEncoding", 0);
-    mFile->BeginWriteField("ImageData");
-    const int bytes = thumbnail->GetSizeInBytes();
-    const uint8_t* image = thumbnail->GetThumbnailImage();
-    for (int i = 0; image && i < bytes; ++i) mFile->WriteInt(image[i]);
-    mFile->EndWriteField();
+    QelWriteNativeThumbnailFields(*mFile, thumbnail, false);
     StepAndWriteObjectProperties(thumbnail);
     mFile->EndWriteBlock();
     mFile->EndWriteField();

@@ -4,6 +4,7 @@
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
+#include "sdk/formats/native/QelNativeRecordBodies.h"
 #include "sdk/formats/native/QelNativeWriter7Impl.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelReferenceNameList.h"
@@ -123,15 +124,7 @@ bool QelNativeWriter7Impl::WriteThumbnailRecord(QelThumbnail* thumbnail)
     if (!thumbnail || thumbnail->GetSize() == 0) return true;
     mFile->BeginWriteField("Thumbnail");
     mFile->BeginWriteBlock();
-    mFile->WriteIntField("Version", 100);
-    mFile->WriteIntField("Format", int(thumbnail->GetDataFormat()));
-    mFile->WriteIntField("Size", thumbnail->GetSize());
-    mFile->WriteIntField("ImageEncoding", 0);
-    mFile->BeginWriteField("ImageData");
-    const int bytes = thumbnail->GetSizeInBytes();
-    const uint8_t* image = thumbnail->GetThumbnailImage();
-    mFile->WriteArrayUChar(image ? bytes : 0, image);
-    mFile->EndWriteField();
+    QelWriteNativeThumbnailFields(*mFile, thumbnail, true);
     StepAndWriteObjectProperties(thumbnail);
     mFile->EndWriteBlock();
     mFile->EndWriteField();
