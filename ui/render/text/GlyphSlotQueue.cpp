@@ -124,13 +124,13 @@ GlyphNode* GlyphSlotQueue::GetNode(const GlyphKey& key, uint32_t width, uint32_t
         s = next;
     }
     if (!node) node = OpenSlot(width, height);
-    if (!node && pNotifier) {
-        pNotifier->BeforeEvict(width, height);
+    if (!node) {
+        if (pNotifier) pNotifier->BeforeEvict(width, height);
         node = FindVictim(width, height, false);
-        if (!node) {
-            pNotifier->FreeIdle();
-            node = FindVictim(width, height, true);
-        }
+    }
+    if (!node) {
+        if (pNotifier) pNotifier->FreeIdle();
+        node = FindVictim(width, height, true);
     }
     if (!node) return nullptr;
     node->Key = key;
@@ -428,7 +428,7 @@ void GlyphSlotQueue::MergeRun(GlyphSlot* first, GlyphSlot* last)
 {
     EvictSlot(first);
     uint32_t end = first->X + first->Width;
-    for (GlyphSlot* t = first->pBandNext; t;) {
+    for (GlyphSlot* t = first == last ? nullptr : first->pBandNext; t;) {
         GlyphSlot* next = t->pBandNext;
         const bool wasLast = t == last;
         EvictSlot(t);

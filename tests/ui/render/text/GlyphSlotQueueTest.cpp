@@ -56,8 +56,8 @@ struct QueueSetup {
     bool Wait = false;
 };
 
-struct Fixture {
-    explicit Fixture(const QueueSetup& s)
+struct SlotQueueFixture {
+    explicit SlotQueueFixture(const QueueSetup& s)
     {
         Notifier.pQueue = &Queue;
         Queue.Reset(&Notifier, 3, s.Textures, s.Width, s.Height, s.Band, s.Wait);
@@ -88,7 +88,7 @@ TEST_F(GlyphSlotQueues, CutsTexturesIntoBandsOpenedOnDemand)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Fixture f(c.Setup);
+        SlotQueueFixture f(c.Setup);
         EXPECT_EQ(f.Queue.GetBandsPerTexture(), c.BandsPerTexture);
         const uint32_t total = c.Setup.Textures * c.BandsPerTexture;
         // Full-width glyphs: one band each, then nothing more fits.
@@ -128,7 +128,7 @@ TEST_F(GlyphSlotQueues, SplitsNodesByLeftoverAgainstSmallestDimension)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Fixture f({1, 40, 40, 40});
+        SlotQueueFixture f({1, 40, 40, 40});
         GlyphNode* n = f.Put(1, 1, c.W, c.H);
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->X, 0);
@@ -151,7 +151,7 @@ TEST_F(GlyphSlotQueues, SplitsNodesByLeftoverAgainstSmallestDimension)
 
 TEST_F(GlyphSlotQueues, SmallestDimensionFollowsRequests)
 {
-    Fixture f({1, 256, 256, 32});
+    SlotQueueFixture f({1, 256, 256, 32});
     EXPECT_EQ(f.Queue.GetSmallestDimension(), 10u);
     ASSERT_NE(f.Put(1, 1, 6, 20), nullptr);
     EXPECT_EQ(f.Queue.GetSmallestDimension(), 6u);
@@ -189,7 +189,7 @@ TEST_F(GlyphSlotQueues, FindsVictimsRespectingPinsAndFences)
         SCOPED_TRACE(c.Name);
         TestRenderSync sync;
         sync.BeginFrame();
-        Fixture f({1, 30, 16, 16, c.Wait});
+        SlotQueueFixture f({1, 30, 16, 16, c.Wait});
         GlyphNode* nodes[3];
         for (uint16_t i = 0; i < 3; ++i) ASSERT_NE(nodes[i] = f.Put(1, uint16_t(i + 1), 10, 16), nullptr);
         ASSERT_EQ(f.Queue.GetSlotCount(), 3u);
@@ -223,7 +223,7 @@ TEST_F(GlyphSlotQueues, FindsVictimsRespectingPinsAndFences)
 
 TEST_F(GlyphSlotQueues, SlotLeavesActiveListAfterSeventeenFailures)
 {
-    Fixture f({1, 40, 40, 40});
+    SlotQueueFixture f({1, 40, 40, 40});
     GlyphNode* n = f.Put(1, 1, 40, 40);
     ASSERT_NE(n, nullptr);
     GlyphSlot* slot = n->pSlot;
@@ -245,7 +245,7 @@ TEST_F(GlyphSlotQueues, SlotLeavesActiveListAfterSeventeenFailures)
 
 TEST_F(GlyphSlotQueues, PinsOncePerProviderInARow)
 {
-    Fixture f({1, 64, 64, 32});
+    SlotQueueFixture f({1, 64, 64, 32});
     GlyphNode* n = f.Put(1, 1, 8, 8);
     ASSERT_NE(n, nullptr);
     EXPECT_NE(f.Notifier.Pin(n, ProviderAt(1)), nullptr);
@@ -261,7 +261,7 @@ TEST_F(GlyphSlotQueues, PinsOncePerProviderInARow)
 
 TEST_F(GlyphSlotQueues, EqualKeysKeepTheOlderEntryUntilEvicted)
 {
-    Fixture f({1, 40, 40, 20});
+    SlotQueueFixture f({1, 40, 40, 20});
     GlyphNode* first = f.Put(1, 7, 40, 20);
     GlyphNode* second = f.Put(1, 7, 40, 20);
     ASSERT_NE(first, nullptr);
@@ -292,7 +292,7 @@ TEST_F(GlyphSlotQueues, RemovesFontsAndMergesFreedSlots)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Fixture f({1, 64, 16, 16});
+        SlotQueueFixture f({1, 64, 16, 16});
         // Slot 0: font 1 and font 2 (8 wide each, stacked); slots 1 and 2: font 3 and font 4.
         ASSERT_NE(f.Put(1, 1, 10, 8), nullptr);
         GlyphNode* shared = f.Put(2, 2, 10, 8);
@@ -316,4 +316,25 @@ TEST_F(GlyphSlotQueues, RemovesFontsAndMergesFreedSlots)
         // The freed room is used again.
         EXPECT_NE(f.Put(6, 1, 10, 16), nullptr);
     }
+}
+
+TEST_F(GlyphSlotQueues, JoinsARunOfOlderSlotsWhenNoSingleSlotIsWideEnough)
+{
+    SlotQueueFixture f({1, 70, 16, 16});
+    // Slots of 10, 12, 14, 16 and 18 columns (the last takes the band's rest), each narrower than
+    // its right neighbour, so no slot merges into its neighbour.
+    const uint32_t widths[] = {10, 12, 14, 16, 12};
+    for (uint16_t i = 0; i < 5; ++i) ASSERT_NE(f.Put(1, uint16_t(i + 1), widths[i], 16), nullptr);
+    ASSERT_EQ(f.Queue.GetSlotCount(), 5u);
+    GlyphNode* n = f.Put(2, 1, 30, 16);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->X, 0);
+    EXPECT_EQ(n->pSlot->Width, 36);
+    EXPECT_EQ(f.Queue.GetSlotCount(), 3u);
+    for (uint16_t g = 1; g <= 5; ++g) EXPECT_EQ(f.Queue.Find(KeyOf(1, g)) != nullptr, g >= 4) << "glyph " << g;
+    // Band order is kept: the joined slot, then the two untouched ones.
+    const GlyphBand* band = f.Queue.GetBand(0);
+    std::vector<uint16_t> xs;
+    for (GlyphSlot* s = band->pFirst; s; s = s->pBandNext) xs.push_back(s->X);
+    EXPECT_EQ(xs, (std::vector<uint16_t>{0, 36, 52}));
 }
