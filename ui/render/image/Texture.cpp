@@ -101,12 +101,33 @@ uint64_t Texture::GetLevelByteSize(unsigned* count) const
     return GetFormatLevelSize(Format, {Width, Height});
 }
 
+void Texture::ReportInitialized()
+{
+    TextureObserver* observer = pManager ? pManager->GetObserver() : nullptr;
+    if (observer && GetState() == State_Ready) observer->OnTextureInitialized(this);
+}
+
+void Texture::ReportRestored()
+{
+    if (TextureObserver* observer = pManager ? pManager->GetObserver() : nullptr) observer->OnTextureRestored(this);
+}
+
+void Texture::ReportReleased()
+{
+    if (TextureObserver* observer = pManager ? pManager->GetObserver() : nullptr) observer->OnTextureReleased(this);
+}
+
 bool Texture::MapLevels(ImageData& out, unsigned firstLevel, unsigned levelCount)
 {
-    MappedTextureBase* mapping = pManager ? pManager->MapTexture(this, firstLevel, levelCount) : nullptr;
+    if (firstLevel >= LevelCount || !pManager) return false;
+    MappedTextureBase* mapping = pManager->MapTexture(this, firstLevel, levelCount);
     if (!mapping) return false;
     out.Clear();
-    out.Flags |= ImageData::Flag_SeparateLevels;
+    out.Flags &= uint8_t(~ImageData::Flag_SeparateLevels); // Clear keeps the layout flags of a reused description
+    // Records per level only when the mapping stores them so; claiming it otherwise would send
+    // GetPlane past the mapping's records.
+    if ((mapping->Data.Flags & ImageData::Flag_SeparateLevels) || (levelCount ? levelCount : LevelCount - firstLevel) == 1)
+        out.Flags |= ImageData::Flag_SeparateLevels;
     out.Format = GetFormat();
     out.LevelCount = uint8_t(levelCount ? levelCount : LevelCount - firstLevel);
     // The records stay the mapping's: out only points at them.

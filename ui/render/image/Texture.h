@@ -83,6 +83,12 @@ public:
         return {Width, Height};
     }
 
+    // Reports a back end makes to the manager's observer, if any: initialised (state Ready),
+    // re-initialised after a device loss, device textures released.
+    void ReportInitialized();
+    void ReportRestored();
+    void ReportReleased();
+
     MappedTextureBase* GetMapping() const { return pMapping; }
     void SetMapping(MappedTextureBase* mapping) { pMapping = mapping; }
     TextureFormat* GetTextureFormat() const { return pFormat; }

@@ -95,6 +95,10 @@ class CountingObserver : public TextureObserver {
 public:
     void OnServiced() override { ++Serviced; }
     void OnNotify(unsigned code, void*) override { LastCode = code; }
+    void OnTextureInitialized(Texture*) override { ++Initialized; }
+    void OnTextureRestored(Texture*) override { ++Restored; }
+    void OnTextureReleased(Texture*) override { ++Released; }
+    int Initialized = 0, Restored = 0, Released = 0;
     int Serviced = 0;
     unsigned LastCode = 0;
 };
@@ -208,19 +212,29 @@ TEST_F(TextureUpdate, FormatSelectionRefusals)
 TEST_F(TextureUpdate, SharedMappingIsClaimedOnceAndFreedOnUnmap)
 {
     CpuManager manager;
-    RawImage* image = MakeQuadrants(Image_R8G8B8A8, 2, 0);
+    RawImage* image = MakeQuadrants(Image_R8G8B8A8, 3, 0);
     RawImage* other = MakeQuadrants(Image_R8G8B8A8, 1, 0);
     Texture* a = image->GetTexture(&manager);
     Texture* b = other->GetTexture(&manager);
     ASSERT_TRUE(a && b);
 
     ImageData levels;
-    ASSERT_TRUE(a->MapLevels(levels, 1, 0));
+    ASSERT_TRUE(a->MapLevels(levels, 1, 1));
     EXPECT_EQ(a->GetMapping(), &manager.Shared);
     EXPECT_EQ(levels.Format, uint32_t(Image_R8G8B8A8));
     EXPECT_EQ(levels.LevelCount, 1u);
     EXPECT_EQ(levels.Planes[0].Width, 2u); // level 1 of a 4x4 chain
     EXPECT_NE(levels.Flags & ImageData::Flag_SeparateLevels, 0);
+    EXPECT_TRUE(a->Unmap());
+    // All levels of a mapping that stores one record per plane: later levels are computed.
+    ASSERT_TRUE(a->MapLevels(levels, 0, 0));
+    EXPECT_EQ(levels.LevelCount, 3u);
+    EXPECT_EQ(levels.Flags & ImageData::Flag_SeparateLevels, 0);
+    ImagePlane last;
+    levels.GetPlane(2, &last);
+    EXPECT_EQ(last.Width, 1u);
+    EXPECT_FALSE(b->MapLevels(levels, 1, 0)); // past the texture's levels
+    EXPECT_EQ(manager.Shared.Applied, 1);
 
     // The shared one is taken: a second mapping is a fresh object, destroyed by its unmap.
     MappedTextureBase* second = manager.MapWholeTexture(b);
@@ -232,7 +246,7 @@ TEST_F(TextureUpdate, SharedMappingIsClaimedOnceAndFreedOnUnmap)
     EXPECT_FALSE(b->Unmap());
 
     EXPECT_TRUE(a->Unmap());
-    EXPECT_EQ(manager.Shared.Applied, 1);
+    EXPECT_EQ(manager.Shared.Applied, 2);
     EXPECT_EQ(manager.Shared.LevelCount.load(), 0);
     EXPECT_EQ(manager.Shared.pTexture, nullptr);
 
@@ -380,6 +394,15 @@ TEST_F(TextureUpdate, ServicingRefreshesEachQueuedRequest)
     EXPECT_EQ(observer->Serviced, 1);
     manager.NotifyObserver(7, nullptr);
     EXPECT_EQ(observer->LastCode, 7u);
+
+    texture->ReportInitialized();
+    texture->ReportRestored();
+    texture->ReportReleased();
+    texture->LoseDevice();
+    texture->ReportInitialized(); // only a ready texture reports its initialisation
+    EXPECT_EQ(observer->Initialized, 1);
+    EXPECT_EQ(observer->Restored, 1);
+    EXPECT_EQ(observer->Released, 1);
     image->Release();
     observer->Release();
 }
