@@ -17,8 +17,21 @@ namespace Vantorium::Render {
 class Texture;
 class DepthStencilSurface;
 class ImageBase;
+class ImageSwizzler;
+class MappedTextureBase;
+class TextureFormat;
 class TextureManagerLocks;
 class ThreadCommandQueue;
+
+// Listens to a manager's servicing and its textures' device life; every report is optional.
+class TextureObserver : public RefCountBase<TextureObserver, 72> {
+public:
+    virtual void OnServiced() {}
+    virtual void OnNotify(unsigned code, void* data) { (void)code, (void)data; }
+    virtual void OnTextureInitialized(Texture* texture) { (void)texture; }
+    virtual void OnTextureRestored(Texture* texture) { (void)texture; }
+    virtual void OnTextureReleased(Texture* texture) { (void)texture; }
+};
 
 class TextureManager : public RefCountBase<TextureManager, 3>, public ImageUpdateSync {
 public:
@@ -26,7 +39,8 @@ public:
 
     // renderThreadId 0: no dedicated render thread (every thread counts as the render thread);
     // otherwise texture creation elsewhere is handed to that thread through the queue.
-    explicit TextureManager(uint64_t renderThreadId = 0, ThreadCommandQueue* renderQueue = nullptr);
+    explicit TextureManager(uint64_t renderThreadId = 0, ThreadCommandQueue* renderQueue = nullptr,
+                            TextureObserver* observer = nullptr);
     ~TextureManager() override;
 
     // A counted texture, or null.
@@ -62,8 +76,33 @@ public:
     virtual bool IsOnRenderThread() const;
     // Refreshes queued images' textures and runs queued commands; render thread only.
     virtual void ServiceQueues();
+    // ServiceQueues, then the observer hears that servicing ran.
+    virtual void ServiceQueuesAndCommands();
+    virtual void NotifyObserver(unsigned code, void* data);
     // Whether a texture observer listens (textures then cannot be made straight from sources).
-    virtual bool HasObserver() const { return false; }
+    virtual bool HasObserver() const { return pObserver != nullptr; }
+    TextureObserver* GetObserver() const { return pObserver; }
+    // The process-wide pixel swizzler.
+    virtual ImageSwizzler* GetImageSwizzler();
+
+    // The back end's description of a format code, or null.
+    virtual TextureFormat* FindTextureFormat(uint32_t format) const;
+    virtual bool IsFormatMappable(const TextureFormat* format) const
+    {
+        (void)format;
+        return true;
+    }
+    // The description a texture of that format, use and image is made with; null refuses it.
+    TextureFormat* SelectTextureFormat(uint32_t format, uint32_t use, ImageBase* image) const;
+
+    // A mapping of levels [first, first + count) (count 0: all from first), or null.
+    virtual MappedTextureBase* MapTexture(Texture* texture, unsigned firstLevel, unsigned levelCount);
+    virtual MappedTextureBase* MapWholeTexture(Texture* texture);
+    // Ends the texture's mapping; apply sends the written texels to the device.
+    virtual void UnmapTexture(Texture* texture, bool apply);
+    // The single reusable mapping, and fresh ones for concurrent mappings; the base has none.
+    virtual MappedTextureBase* GetSharedMapping() { return nullptr; }
+    virtual MappedTextureBase* CreateMapping() { return nullptr; }
 
     // A back end runs its pending texture work and its fence frames from these.
     virtual void BeginFrame() {}
@@ -78,7 +117,9 @@ public:
     // InitOnly frees a raw image's pixels once its texture exists. Null (the texture released)
     // when initialisation failed.
     Texture* QueueTextureInit(Texture* texture, uint32_t use);
-    // Initialises the textures waiting in the list and wakes their waiters; render thread.
+    // The same hand-over for a depth-stencil surface: null (released) when it failed.
+    DepthStencilSurface* QueueSurfaceInit(DepthStencilSurface* surface);
+    // Initialises the textures and surfaces waiting in the lists and wakes their waiters; render thread.
     virtual void ProcessInitList();
     TextureManagerLocks* GetLocks() const { return pLocks; }
     // A texture leaving the manager is taken out of its waiting list.
@@ -93,11 +134,17 @@ protected:
         TextureManager* pManager;
     };
 
+    // Takes ownership of a back end's format description (false, and deleted, when out of memory).
+    bool AddTextureFormat(TextureFormat* format);
+
     uint64_t RenderThreadId;
     ThreadCommandQueue* pRenderQueue;
+    TextureObserver* pObserver;
     TextureManagerLocks* pLocks;
     ServiceCommand* pServiceCommand;
     ArrayData<Texture*> InitList{nullptr, 72};
+    ArrayData<DepthStencilSurface*> SurfaceInitList{nullptr, 72};
+    ArrayData<TextureFormat*> Formats{nullptr, 72};
     // Bit 0 set: an Image waiting for a texture refresh; clear: a ThreadCommand.
     ArrayData<uintptr_t> UpdateQueue{nullptr, 72};
 };

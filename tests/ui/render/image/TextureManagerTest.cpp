@@ -138,3 +138,60 @@ TEST_F(TextureManagerBase, FailuresInitOnlyAndLosses)
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(rgb.GetLevelByteSize(), 48u);
 }
+
+namespace {
+
+class CountedSurface : public DepthStencilSurface {
+public:
+    CountedSurface(bool fail, int* alive) : DepthStencilSurface(8, 8), Fail(fail), Alive(alive) { ++*Alive; }
+    ~CountedSurface() override { --*Alive; }
+    bool Initialize() override
+    {
+        SetState(Fail ? State_Failed : State_Ready);
+        return !Fail;
+    }
+    bool Fail;
+    int* Alive;
+};
+
+} // namespace
+
+TEST_F(TextureManagerBase, SurfacesAreInitialisedOnTheRenderThread)
+{
+    TestCommandQueue queue;
+    auto* manager = new InitManager(GetCurrentThreadId(), &queue);
+    EXPECT_EQ(manager->QueueSurfaceInit(nullptr), nullptr);
+    int alive = 0;
+    struct Case {
+        bool Fail;
+        bool OffThread;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        auto* surface = new CountedSurface(c.Fail, &alive);
+        DepthStencilSurface* made = nullptr;
+        if (c.OffThread) {
+            std::atomic<bool> serviced{false};
+            bool sawService = false;
+            std::thread creator([&] {
+                made = manager->QueueSurfaceInit(surface);
+                sawService = serviced.load();
+            });
+            serviced = true;
+            queue.WaitAndRunOne(manager);
+            creator.join();
+            EXPECT_TRUE(sawService);
+        } else {
+            made = manager->QueueSurfaceInit(surface);
+        }
+        if (c.Fail) {
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(alive, 0); // a failed surface is released
+        } else {
+            ASSERT_EQ(made, surface);
+            EXPECT_EQ(made->GetState(), uint32_t(DepthStencilSurface::State_Ready));
+            made->Release();
+        }
+    }
+    EXPECT_EQ(alive, 0);
+    manager->Release();
+}
