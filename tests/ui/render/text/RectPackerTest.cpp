@@ -41,7 +41,7 @@ TEST_F(RectPackers, PlacesTallestFirstAndOpensPagesWhenFull)
         int32_t PageW, PageH;
         std::vector<std::array<int32_t, 2>> Sizes;
         std::map<uint32_t, Placed> Want;
-        uint32_t Placed;
+        uint32_t PlacedCount;
     } cases[] = {
         {"two large", 1024, 1024, {{600, 600}, {600, 600}}, {{0, {0, 0, 0}}, {1, {1, 0, 0}}}, 2},
         {"equal heights, wider first", 1024, 1024, {{10, 20}, {30, 20}}, {{1, {0, 0, 0}}, {0, {0, 30, 0}}}, 2},
@@ -61,7 +61,7 @@ TEST_F(RectPackers, PlacesTallestFirstAndOpensPagesWhenFull)
         p.PageHeight = c.PageH;
         for (uint32_t i = 0; i < c.Sizes.size(); ++i) p.AddRect(c.Sizes[i][0], c.Sizes[i][1], i);
         p.Pack();
-        EXPECT_EQ(p.GetPlacedCount(), c.Placed) << c.Name;
+        EXPECT_EQ(p.GetPlacedCount(), c.PlacedCount) << c.Name;
         EXPECT_EQ(PlacementsById(p), c.Want) << c.Name;
     }
 }
