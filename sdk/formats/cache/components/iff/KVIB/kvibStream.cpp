@@ -3,6 +3,7 @@
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformProcess.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/cache/components/iff/KVIB/kvibChunk.h"
 #include "sdk/formats/cache/components/iff/KVIB/kvibCommand.h"
 #include "sdk/formats/cache/components/iff/KVIB/kvibSearch.h"
 
@@ -537,6 +538,8 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
 template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* s)
 {
     if (!s) return -1;
+    // Open chunks and groups get their final sizes before the bytes go.
+    if ((s->flags & kKvibWrite) && !s->levels.empty()) kvibEndAllChunksT(s);
     const int saved = kvibGetError();
     kvibSetError(0);
     KvibFlushBuffer(s);
@@ -572,6 +575,7 @@ KvibStreamT<Wide>* kvibReopenT(const char* name, const char* mode, KvibStreamT<W
     KvibReleaseFiles(s, !Wide);
     if (name) s->name = name;
     s->flags = 0;
+    s->levels.clear();
     kvibSetError(0);
     if (!KvibOpenName(s, mode)) {
         const int error = kvibGetError();
