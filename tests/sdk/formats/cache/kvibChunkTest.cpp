@@ -3,7 +3,7 @@
 #include "../../core/QelFileTestSupport.h"
 
 #include "sdk/core/QelMemory.h"
-#include "sdk/formats/cache/components/iff/KVIB/kvibChunk.h"
+#include "sdk/formats/cache/components/iff/KVIB8/kvibChunk8.h"
 
 #include <string>
 #include <vector>

@@ -70,3 +70,27 @@ template <bool Wide> int kvibCommitChunkInPlaceT(KvibStreamT<Wide>* s, KvibSizeT
 template <bool Wide> uint8_t* kvibResizeInPlaceT(KvibStreamT<Wide>* s, KvibSizeT<Wide> delta);
 template <bool Wide> uint8_t* kvibReserveChunkBufferT(KvibStreamT<Wide>* s, KvibSizeT<Wide> length);
 template <bool Wide> int kvibCommitChunkBufferT(KvibStreamT<Wide>* s, KvibSizeT<Wide> length);
+
+// The 4-byte flavour.
+inline int kvibReadChunkHeader(KvibStream* s, int32_t* tag, int32_t* size) { return kvibReadChunkHeaderT<false>(s, tag, size); }
+inline int kvibFinishChunk(KvibStream* s) { return kvibFinishChunkT<false>(s); }
+inline int kvibEnterGroup(KvibStream* s, int32_t* tag, int32_t* type) { return kvibEnterGroupT<false>(s, tag, type); }
+inline int kvibLeaveGroup(KvibStream* s) { return kvibLeaveGroupT<false>(s); }
+inline int kvibSkipGroup(KvibStream* s) { return kvibSkipGroupT<false>(s); }
+inline void* kvibReadChunkData(KvibStream* s, int32_t* tag, int32_t* size) { return kvibReadChunkDataT<false>(s, tag, size); }
+inline const uint8_t* kvibReadChunk(KvibStream* s, int32_t* tag, int32_t* size) { return kvibReadChunkT<false>(s, tag, size); }
+inline const uint8_t* kvibGetChunkData(KvibStream* s, int32_t length) { return kvibGetChunkDataT<false>(s, length); }
+inline int32_t kvibReadChunkBytes(KvibStream* s, void* buffer, int32_t length) { return kvibReadChunkBytesT<false>(s, buffer, length); }
+inline int32_t kvibUnreadChunkBytes(KvibStream* s, const void* bytes, int32_t length) { return kvibUnreadChunkBytesT<false>(s, bytes, length); }
+inline int32_t kvibWriteChunkBytes(KvibStream* s, const void* bytes, int32_t length) { return kvibWriteChunkBytesT<false>(s, bytes, length); }
+inline int kvibBeginChunk(KvibStream* s, int32_t tag, int32_t size) { return kvibBeginChunkT<false>(s, tag, size); }
+inline int kvibEndChunk(KvibStream* s) { return kvibEndChunkT<false>(s); }
+inline int kvibWriteChunk(KvibStream* s, int32_t tag, int32_t length, const void* bytes) { return kvibWriteChunkT<false>(s, tag, length, bytes); }
+inline int kvibWriteChunkWithPrefix(KvibStream* s, int32_t tag, int32_t length, const void* bytes, int32_t prefix) { return kvibWriteChunkWithPrefixT<false>(s, tag, length, bytes, prefix); }
+inline int kvibBeginGroup(KvibStream* s, int32_t tag, int32_t type) { return kvibBeginGroupT<false>(s, tag, type); }
+inline int kvibEndGroup(KvibStream* s) { return kvibEndGroupT<false>(s); }
+inline uint8_t* kvibBeginChunkInPlace(KvibStream* s, int32_t tag, int32_t size) { return kvibBeginChunkInPlaceT<false>(s, tag, size); }
+inline int kvibCommitChunkInPlace(KvibStream* s, int32_t length) { return kvibCommitChunkInPlaceT<false>(s, length); }
+inline uint8_t* kvibResizeInPlace(KvibStream* s, int32_t delta) { return kvibResizeInPlaceT<false>(s, delta); }
+inline uint8_t* kvibReserveChunkBuffer(KvibStream* s, int32_t length) { return kvibReserveChunkBufferT<false>(s, length); }
+inline int kvibCommitChunkBuffer(KvibStream* s, int32_t length) { return kvibCommitChunkBufferT<false>(s, length); }
