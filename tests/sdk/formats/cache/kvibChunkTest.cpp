@@ -115,6 +115,26 @@ TYPED_TEST(KvibChunkTest, NestedGroupsOnFilesGetTheirSizesAndReadBack)
     kvibCloseT(in);
 }
 
+TYPED_TEST(KvibChunkTest, ClosingEndsOpenGroupsWithTheirSizes)
+{
+    using Size = typename TestFixture::Size;
+    const std::string path = this->Put("open.iff", "");
+    auto* out = TestFixture::Open(path, "w");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(kvibBeginGroupT(out, kvibTag('F', 'O', 'R', '4'), kTest), 0);
+    ASSERT_EQ(kvibBeginGroupT(out, kvibTag('F', 'O', 'R', '4'), kTest), 0);
+    ASSERT_EQ(kvibBeginChunkT(out, kData, Size(-1)), 0);
+    ASSERT_EQ(kvibWriteChunkBytesT(out, "abcdef", Size(6)), 6);
+    ASSERT_EQ(kvibCloseT(out), 0);
+    const std::string bytes = QelGetFile(path);
+    const size_t h = TestFixture::kHeader;
+    const size_t padded = 8; // six bytes of unknown size pad to 4 (narrow) or 8 (wide)
+    EXPECT_EQ(TestFixture::SizeAt(bytes, 2 * h + 8), 6u);
+    EXPECT_EQ(TestFixture::SizeAt(bytes, h + 4), 4 + h + padded);
+    EXPECT_EQ(TestFixture::SizeAt(bytes, 0), 4 + h + 4 + h + padded);
+    EXPECT_EQ(bytes.size(), 3 * h + 8 + padded);
+}
+
 TYPED_TEST(KvibChunkTest, GroupsOnPipesEndWithAnEndChunk)
 {
     constexpr bool W = TestFixture::W;

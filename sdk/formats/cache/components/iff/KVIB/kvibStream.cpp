@@ -538,14 +538,19 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
 template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* s)
 {
     if (!s) return -1;
-    // Open chunks and groups get their final sizes before the bytes go.
-    if ((s->flags & kKvibWrite) && !s->levels.empty()) kvibEndAllChunksT(s);
     const int saved = kvibGetError();
     kvibSetError(0);
+    // Open chunks and groups get their final sizes before the bytes go; a size that cannot be
+    // written makes the close fail, as the file is not whole.
+    const int ended = ((s->flags & kKvibWrite) && !s->levels.empty()) ? kvibEndAllChunksT(s) : 0;
     KvibFlushBuffer(s);
     kvibFlushT(s);
     const int result = KvibReleaseFiles(s, !Wide);
     KvibDestroy(s);
+    if (ended != 0) {
+        kvibSetError(ended);
+        return -1;
+    }
     if (kvibGetError() != 0) return -1;
     kvibSetError(saved);
     return result;
