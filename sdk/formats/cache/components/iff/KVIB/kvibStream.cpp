@@ -3,6 +3,7 @@
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformProcess.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/cache/components/iff/KVIB/kvibChunk.h"
 #include "sdk/formats/cache/components/iff/KVIB/kvibCommand.h"
 #include "sdk/formats/cache/components/iff/KVIB/kvibSearch.h"
 
@@ -539,10 +540,17 @@ template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* s)
     if (!s) return -1;
     const int saved = kvibGetError();
     kvibSetError(0);
+    // Open chunks and groups get their final sizes before the bytes go; a size that cannot be
+    // written makes the close fail, as the file is not whole.
+    const int ended = ((s->flags & kKvibWrite) && !s->levels.empty()) ? kvibEndAllChunksT(s) : 0;
     KvibFlushBuffer(s);
     kvibFlushT(s);
     const int result = KvibReleaseFiles(s, !Wide);
     KvibDestroy(s);
+    if (ended != 0) {
+        kvibSetError(ended);
+        return -1;
+    }
     if (kvibGetError() != 0) return -1;
     kvibSetError(saved);
     return result;
@@ -572,6 +580,7 @@ KvibStreamT<Wide>* kvibReopenT(const char* name, const char* mode, KvibStreamT<W
     KvibReleaseFiles(s, !Wide);
     if (name) s->name = name;
     s->flags = 0;
+    s->levels.clear();
     kvibSetError(0);
     if (!KvibOpenName(s, mode)) {
         const int error = kvibGetError();

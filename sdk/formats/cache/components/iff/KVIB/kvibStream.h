@@ -48,6 +48,18 @@ struct KvibListLinks {
 
 struct KvibPump;
 
+// One open level of IFF nesting (kvibChunk.h); a stream's levels[0] is the root.
+template <typename Size> struct KvibNestNode {
+    uint32_t flags = 0;     // chunk bits of the chunk open at this level
+    int32_t tag = 0;        // 0 when no chunk is open here
+    Size size = 0;          // declared data length, or an unknown-size value
+    int32_t type = 0;       // the group type after a group header
+    Size dataStart = 0;     // stream position of the open chunk's data (a group's type included)
+    Size alignMask = 1;
+    int32_t depth = 0;
+    Size contentsEnd = 0;   // end of the group open here, set when a level is pushed below it
+};
+
 template <bool Wide> struct KvibStreamT : KvibListLinks {
     using Size = std::conditional_t<Wide, int64_t, int32_t>;
     static constexpr Size kUnknown = -16;
@@ -72,6 +84,9 @@ template <bool Wide> struct KvibStreamT : KvibListLinks {
     std::string foundDirectory; // the search-list directory a file read was found in
     KvibPump* pump = nullptr;   // the thread feeding or draining a filter command
     KvibList userBlocks;        // blocks the caller hangs on the stream (kvibAllocBlock); freed at close
+    std::vector<KvibNestNode<Size>> levels; // IFF nesting; empty until a chunk operation runs
+    Size chunkRequest = 0;      // bytes asked of kvibReserveChunkBuffer
+    Size inPlaceReserved = 0;   // bytes reserved by kvibBeginChunkInPlace, header included
 
     const char* path() const { return name.c_str() + pathOffset; }
     // The bytes after the stream object asked for by kvibOpenSized.
