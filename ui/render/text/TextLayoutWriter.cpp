@@ -158,4 +158,10 @@ void TextLayoutWriter::ClearWriter()
     FontHandles.Clear();
 }
 
+// The buffers the writer's users reach through its header; their members are defined here only.
+template class TextLayoutWriter::SmallBuffer<uint8_t, 1024>;
+template class TextLayoutWriter::SmallBuffer<Font*, 32>;
+template class TextLayoutWriter::SmallBuffer<Image*, 32>;
+template class TextLayoutWriter::SmallBuffer<FontHandle*, 32>;
+
 } // namespace Vantorium::Render::Text
