@@ -5,6 +5,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/cache/components/iff/KVIB8/kvibChunk8.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
