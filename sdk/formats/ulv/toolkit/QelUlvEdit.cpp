@@ -76,11 +76,20 @@ void InsertCopy(Chunkulv* container, Chunkulv* chunk)
     InsertChildChunkulv(container, copy);
 }
 
+// Deletes the chunk and forgets every directory of the database: in a file as read, objects, materials
+// and key-framer nodes may sit inside one another, so each directory may hold a chunk that went.
+void DeleteAndForget(Databaseulv* database, Chunkulv* chunk)
+{
+    DeleteChunkulv(chunk);
+    MarkObjectDirectoryDirtyulv(database);
+    MarkMaterialDirectoryDirtyulv(database);
+    MarkKeyNodeDirectoryDirtyulv(database);
+}
+
 void DeleteKeyNode(Databaseulv* database, Chunkulv* node)
 {
     if (!node) return;
-    DeleteChunkulv(node);
-    MarkKeyNodeDirectoryDirtyulv(database);
+    DeleteAndForget(database, node);
 }
 
 } // namespace
@@ -95,8 +104,7 @@ void DeleteObjectByNameulv(Databaseulv* database, const char* name)
     Chunkulv* object = nullptr;
     FindNamedObjectulv(database, name, &object);
     if (IsErrorPendingulv()) return;
-    if (object) DeleteChunkulv(object);
-    MarkObjectDirectoryDirtyulv(database);
+    if (object) DeleteAndForget(database, object);
 }
 
 void DeleteObjectByIndexulv(Databaseulv* database, uint32_t tag, uint32_t index)
@@ -104,8 +112,7 @@ void DeleteObjectByIndexulv(Databaseulv* database, uint32_t tag, uint32_t index)
     if (!CheckDatabase(database, kObjectKinds)) return;
     Chunkulv* object = FindObjectByIndexulv(database, tag, index);
     if (!object || IsErrorPendingulv()) return;
-    DeleteChunkulv(object);
-    MarkObjectDirectoryDirtyulv(database);
+    DeleteAndForget(database, object);
 }
 
 namespace {
@@ -222,8 +229,7 @@ void DeleteMaterialByNameulv(Databaseulv* database, const char* name)
     Chunkulv* entry = nullptr;
     FindMaterialulv(database, name, &entry);
     if (IsErrorPendingulv()) return;
-    if (entry) DeleteChunkulv(entry);
-    MarkMaterialDirectoryDirtyulv(database);
+    if (entry) DeleteAndForget(database, entry);
 }
 
 void DeleteMaterialByIndexulv(Databaseulv* database, uint32_t index)
@@ -231,8 +237,7 @@ void DeleteMaterialByIndexulv(Databaseulv* database, uint32_t index)
     if (IsErrorPendingulv()) return;
     Chunkulv* entry = FindMaterialByIndexulv(database, index);
     if (!entry || IsErrorPendingulv()) return;
-    DeleteChunkulv(entry);
-    MarkMaterialDirectoryDirtyulv(database);
+    DeleteAndForget(database, entry);
 }
 
 namespace {
