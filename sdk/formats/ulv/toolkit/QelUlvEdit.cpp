@@ -105,6 +105,7 @@ void DeleteObjectByNameulv(Databaseulv* database, const char* name)
     FindNamedObjectulv(database, name, &object);
     if (IsErrorPendingulv()) return;
     if (object) DeleteAndForget(database, object);
+    MarkObjectDirectoryDirtyulv(database);
 }
 
 void DeleteObjectByIndexulv(Databaseulv* database, uint32_t tag, uint32_t index)
@@ -230,6 +231,7 @@ void DeleteMaterialByNameulv(Databaseulv* database, const char* name)
     FindMaterialulv(database, name, &entry);
     if (IsErrorPendingulv()) return;
     if (entry) DeleteAndForget(database, entry);
+    MarkMaterialDirectoryDirtyulv(database);
 }
 
 void DeleteMaterialByIndexulv(Databaseulv* database, uint32_t index)
