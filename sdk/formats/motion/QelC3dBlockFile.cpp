@@ -1,5 +1,6 @@
 #include "sdk/formats/motion/QelC3dBlockFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -149,8 +150,10 @@ bool QelC3dBlockFile::NextEntry(QelC3dParameter& entry, bool& ok)
         return false;
     }
     entry = QelC3dParameter();
-    std::memcpy(entry.name, bytes + p, size_t(nameLength));
-    entry.name[nameLength] = '\0';
+    // A length byte of -128 names 128 characters, one more than the name holds with its end.
+    const size_t kept = std::min(size_t(nameLength), sizeof(entry.name) - 1);
+    std::memcpy(entry.name, bytes + p, kept);
+    entry.name[kept] = '\0';
     entry.locked = length < 0;
     entry.id = id;
     p += nameLength;
