@@ -594,6 +594,40 @@ void QelPropertyPage::DropOwnEntryIfEmpty(int id)
     if (own && own->IsEmpty()) RemoveOwnEntry(id);
 }
 
+QelPropertyInfo* QelPropertyPage::MakeOwnDefinition(int id)
+{
+    QelPropertyPage* holder = nullptr;
+    const QelPropertyEntry* found = FindEntry(id, &holder);
+    if (!found) return nullptr;
+    if (QelPropertyEntry* own = GetOwnEntry(id); own && own->definition) return own->definition;
+    const QelPropertyInfo* source = FindDefinition(id);
+    if (!source) return nullptr;
+    QelPropertyInfo* copy = QelPropertyInfo::Create(source->name, source->valueType, source->dataType);
+    if (!copy) return nullptr;
+    copy->label = source->label;
+    copy->userTag = source->userTag;
+    copy->userData = source->userData;
+    bool ok = true;
+    for (int slot = 0; slot < kQelPropertyLimitSlots && ok; ++slot) {
+        if (!source->limits[slot]) continue;
+        copy->limits[slot] = QelPropertyValue::Copy(source->limits[slot]);
+        ok = copy->limits[slot] != nullptr;
+    }
+    if (ok && source->enumList) {
+        copy->enumList = QelNew<QelStringList>();
+        ok = copy->enumList != nullptr;
+        for (int i = 0; ok && i < source->enumList->GetCount(); ++i)
+            ok = copy->enumList->Add(source->enumList->GetStringAt(i)) >= 0;
+    }
+    QelPropertyEntry* entry = ok ? MakeOwnEntry(id) : nullptr;
+    if (!entry) {
+        QelPropertyInfo::Release(copy);
+        return nullptr;
+    }
+    SetEntryDefinition(entry, copy);
+    return copy;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Adding and removing
 
@@ -1431,8 +1465,15 @@ bool QelPropertyHandle::GetLimit(int slot, void* buffer, QelValueType valueType)
 
 bool QelPropertyHandle::SetLimit(int slot, const void* value, QelValueType valueType) const
 {
-    QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
-    if (!definition || !value || slot < 0 || slot >= kQelPropertyLimitSlots) return false;
+    // Limits live on the definition, which the pages below share: an object limiting an inherited
+    // property gets its own definition, so the class and its other objects keep theirs.
+    // Constructors restate the class's limits on every object: an equal limit needs no copy.
+    if (!mPage || !value || slot < 0 || slot >= kQelPropertyLimitSlots) return false;
+    const QelPropertyInfo* shared = mPage->FindDefinition(mId);
+    if (!shared) return false;
+    if (EqualsStored(shared->limits[slot], value, valueType)) return true;
+    QelPropertyInfo* definition = mPage->MakeOwnDefinition(mId);
+    if (!definition) return false;
     QelPropertyValue*& limit = definition->limits[slot];
     if (limit) return Convert(limit->storage, limit->type, value, valueType);
     const int type = definition->GetValueType();

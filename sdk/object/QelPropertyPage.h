@@ -114,6 +114,10 @@ public:
     QelPropertyEntry* MakeOwnEntry(int id);
     // Removes the own entry when it holds nothing.
     void DropOwnEntryIfEmpty(int id);
+    // The definition held by this page itself: an inherited one is copied onto the page first, so a
+    // change to it stays with this page and the pages below. Null when the id is unknown or the
+    // allocation fails.
+    QelPropertyInfo* MakeOwnDefinition(int id);
 
     // Walks in increasing id order over the page and its ancestors; -1 at the end.
     int GetNextId(int id) const;

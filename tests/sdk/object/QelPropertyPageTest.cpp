@@ -728,6 +728,58 @@ TEST_F(PropertyPage, LimitsAndEnums)
     EXPECT_EQ(mode.GetEnumValue(-1), nullptr);
 }
 
+TEST_F(PropertyPage, LimitsSetThroughAnObjectStayWithIt)
+{
+    const QelPropertyHandle scale = node.Add("Scale", number);
+    const QelPropertyHandle mode = node.Add("Mode", enumeration);
+    ASSERT_EQ(mode.AddEnumValue("A"), 0);
+    ASSERT_TRUE(scale.SetLabel("Scaling"));
+    const double classLow = -1.0, objectLow = 5.0, objectHigh = 9.0;
+    ASSERT_TRUE(scale.SetLimit(0, &classLow, kQelValueNumber));
+    QelPropertyHandle a = QelPropertyHandle::CreatePage(node);
+    QelPropertyHandle b = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle aScale(a.GetPage(), scale.GetId());
+    const QelPropertyHandle bScale(b.GetPage(), scale.GetId());
+    const QelPropertyHandle aMode(a.GetPage(), mode.GetId());
+
+    // Restating the class's limit through an object (as constructors do) makes no copy.
+    ASSERT_TRUE(bScale.SetLimit(0, &classLow, kQelValueNumber));
+    EXPECT_EQ(OwnEntries(b), 0);
+    ASSERT_TRUE(aScale.SetLimit(0, &objectLow, kQelValueNumber));
+    ASSERT_TRUE(aScale.SetLimit(2, &objectHigh, kQelValueNumber));
+    ASSERT_TRUE(aMode.SetLimit(1, &objectLow, kQelValueNumber));
+    double read = 0;
+    struct Case { const QelPropertyHandle* handle; int slot; bool has; double value; };
+    const Case cases[] = {
+        {&aScale, 0, true, 5.0}, {&aScale, 2, true, 9.0},
+        {&scale, 0, true, -1.0}, {&scale, 2, false, 0.0},
+        {&bScale, 0, true, -1.0}, {&bScale, 2, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        read = 0;
+        EXPECT_EQ(c.handle->GetLimit(c.slot, &read, kQelValueNumber), c.has) << c.slot;
+        EXPECT_EQ(read, c.value) << c.slot;
+    }
+    // The object's copy keeps everything else the definition said.
+    EXPECT_STREQ(aScale.GetName(), "Scale");
+    EXPECT_STREQ(aScale.GetLabel(), "Scaling");
+    EXPECT_EQ(aScale.GetValueType(), kQelValueNumber);
+    EXPECT_EQ(a.Find("Scale", true).GetId(), scale.GetId());
+    EXPECT_EQ(a.Find("scale", false).GetId(), scale.GetId());
+    EXPECT_EQ(aMode.GetEnumCount(), 1);
+    EXPECT_STREQ(aMode.GetEnumValue(0), "A");
+    EXPECT_FALSE(mode.HasLimit(1));
+    // A limit set on the class afterwards is not seen through the object's own copy, but is through b.
+    const double later = -3.0;
+    ASSERT_TRUE(scale.SetLimit(0, &later, kQelValueNumber));
+    ASSERT_TRUE(bScale.GetLimit(0, &read, kQelValueNumber));
+    EXPECT_EQ(read, -3.0);
+    ASSERT_TRUE(aScale.GetLimit(0, &read, kQelValueNumber));
+    EXPECT_EQ(read, 5.0);
+    a.Destroy();
+    b.Destroy();
+}
+
 TEST_F(PropertyPage, BadHandlesChangeNothing)
 {
     const QelPropertyHandle value = node.Add("Value", number);
