@@ -119,8 +119,10 @@ public:
     // Collation by character (Unicode code point), the same in every process locale.
     int CompareCollate(const Derived& other) const;
     int CompareCollateNoCase(const Derived& other) const;
-    bool operator==(const Derived& o) const { return Compare(o) == 0; }
-    bool operator!=(const Derived& o) const { return Compare(o) != 0; }
+    // Hidden friends taking the derived type on both sides: a member here would need the derived
+    // object converted to this base, and C++20's reversed candidate would then tie with it.
+    friend bool operator==(const Derived& a, const Derived& b) { return a.Compare(b) == 0; }
+    friend bool operator!=(const Derived& a, const Derived& b) { return a.Compare(b) != 0; }
     bool operator<(const Derived& o) const { return Compare(o) < 0; }
     bool operator<=(const Derived& o) const { return Compare(o) <= 0; }
     bool operator>(const Derived& o) const { return Compare(o) > 0; }
