@@ -15,6 +15,7 @@
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace Vantorium::Render;
 
@@ -571,4 +572,202 @@ TEST_F(TreeCacheTest, CachedFilterKeptWhenItsNodeOnlyMoves)
     s->SetMatrix(scaled);
     Frame();
     EXPECT_FLOAT_EQ(filter->Matrix.GetTextureMatrix(1).M[0][0], 0.1f); // twice 1/20
+}
+
+namespace {
+
+// Maps twips straight to the pixels of a 640 x 480 view, so projected rectangles equal flat ones.
+Matrix4x4 PixelProjection()
+{
+    Matrix4x4 p;
+    p.M[0][0] = 1.0f / 6400;
+    p.M[0][3] = -1;
+    p.M[1][1] = -1.0f / 4800;
+    p.M[1][3] = 1;
+    return p;
+}
+
+} // namespace
+
+TEST_F(TreeCacheTest, AMaskCullsItsNodeWhenOutsideTheNodeOrTheView)
+{
+    struct Case {
+        const char* name;
+        float maskX;
+        bool culled;
+    } cases[] = {
+        {"mask over the node's visible part", 2000, false},
+        {"mask beyond the node's bounds", 30000, true},
+        {"mask inside the node, past the view", 14000, true},
+    };
+    for (const Case& c : cases) {
+        // A wide shape reaching past the view (0 to 1000 pixels) and a 10-pixel mask.
+        TreeShape* s = Shape(Root, Provider(1, 0xFF000001, {0, 0, 20000, 2000}));
+        TreeShape* mask = Keep(TreeShape::Create(Context));
+        mask->SetMeshProvider(Provider(1, 0xFF000002));
+        mask->SetMatrix(Matrix2x4::Translation(c.maskX, 0));
+        s->SetMaskNode(mask);
+        Frame();
+        EXPECT_EQ((Cache(s)->Flags & TreeCacheNode::NF_Culled) != 0, c.culled) << c.name;
+        Root->Remove(0, 1);
+        Frame();
+    }
+}
+
+TEST_F(TreeCacheTest, AMaskWidensItsNodesRectangleInTheChain)
+{
+    // The container's rectangle takes in a mask that reaches past the shapes.
+    struct Case {
+        float maskAt;
+        RectF bounds;
+    } cases[] = {{0, {0, 0, 2140, 2000}}, {1800, {0, 0, 2200, 2200}}, {-300, {-300, -300, 2140, 2000}}};
+    for (const Case& c : cases) {
+        TreeContainer* box = Container(Root);
+        Shape(box, Provider(1, 0xFF00FF00, {0, 0, 40, 1000}), 2100, 0);
+        TreeShape* a = Shape(box, Provider(1, 0xFF00FF00, {0, 0, 2000, 2000}));
+        TreeShape* mask = Keep(TreeShape::Create(Context));
+        mask->SetMeshProvider(Provider(1, 0xFF0000FF, {0, 0, 400, 400}));
+        mask->SetMatrix(Matrix2x4::Translation(c.maskAt, c.maskAt));
+        a->SetMaskNode(mask);
+        Frame();
+        EXPECT_EQ(Box(box)->Bounds, c.bounds) << c.maskAt;
+        Root->Remove(0, 1);
+        Frame();
+    }
+}
+
+TEST_F(TreeCacheTest, ScreenRectanglesOfMasksAndFiltersAreProjectedIn3D)
+{
+    // The same scene flat and under a 3D container whose projection lands on the same pixels.
+    struct Case {
+        const char* name;
+        float x;
+        uint32_t filterState;
+    } cases[] = {
+        {"inside", 2000, 2},
+        {"across the right edge", 20 * 600, 1},
+        {"far outside", 20 * 5000, 0},
+    };
+    for (bool in3D : {false, true}) {
+        for (const Case& c : cases) {
+            TreeContainer* box = Container(Root);
+            if (in3D) {
+                box->SetMatrix3D(Matrix3x4());
+                box->SetViewMatrix3D(Matrix3x4());
+                box->SetProjectionMatrix3D(PixelProjection());
+            }
+            TreeShape* s = Shape(box, Provider(1, 0xFF000001, {0, 0, 4000, 2000}), c.x, 2000);
+            TreeShape* mask = Keep(TreeShape::Create(Context));
+            mask->SetMeshProvider(Provider(1, 0xFF000002));
+            s->SetMaskNode(mask);
+            FilterSet* filters = VisibleBlur();
+            s->SetFilters(filters);
+            filters->Release();
+            Frame();
+            const std::string what = std::string(c.name) + (in3D ? " in 3D" : " flat");
+            Matrix2x4 screen;
+            EXPECT_EQ(Cache(s)->CalcFilterScreenRect(&screen), c.filterState) << what;
+            if (c.filterState == 2) {
+                // The shape's pixels, its bounds widened by the blur, at (100, 100).
+                const RectF b = static_cast<const TreeShape::NodeData*>(s->GetData())->LocalBounds;
+                EXPECT_NEAR(screen.Tx(), std::floor((c.x + b.x1) / 20), 1e-3) << what;
+                EXPECT_NEAR(screen.Ty(), std::floor((2000 + b.y1) / 20), 1e-3) << what;
+                EXPECT_NEAR(screen.M[0][0], std::ceil((c.x + b.x2) / 20) - std::floor((c.x + b.x1) / 20), 1e-3) << what;
+                EXPECT_NEAR(screen.M[1][1], std::ceil((2000 + b.y2) / 20) - std::floor((2000 + b.y1) / 20), 1e-3)
+                    << what;
+                RectF maskRect;
+                Matrix2x4 area;
+                EXPECT_EQ(Cache(s)->CalcMaskScreenRect(&maskRect, &area), 2u) << what;
+                EXPECT_NEAR(maskRect.x1, c.x / 20, 1e-3) << what;
+                EXPECT_NEAR(maskRect.x2 - maskRect.x1, 10, 1e-3) << what;
+            } else if (c.filterState == 0) {
+                // Flat, the container is culled by its bounds. In 3D projected bounds cull
+                // nothing, but the mask went with its node: nowhere on screen, the node is culled.
+                EXPECT_NE(Cache(in3D ? static_cast<TreeNode*>(s) : box)->Flags & TreeCacheNode::NF_Culled, 0) << what;
+            }
+            Root->Remove(0, 1);
+            Frame();
+        }
+    }
+}
+
+TEST_F(TreeCacheTest, ColourTransformsStopAtACachedFilter)
+{
+    Cxform half;
+    half.Mul[0] = 0.5f;
+    Cxform quarter;
+    quarter.Mul[1] = 0.25f;
+    Cxform own;
+    own.Add[2] = 0.125f;
+    TreeContainer* outer = Container(Root);
+    outer->SetCxform(half);
+    TreeContainer* filtered = Container(outer);
+    filtered->SetCxform(quarter);
+    FilterSet* filters = VisibleBlur();
+    filtered->SetFilters(filters);
+    filters->Release();
+    TreeShape* inside = Shape(filtered, Provider(1, 0xFF000001), 400, 400);
+    inside->SetCxform(own);
+    TreeShape* beside = Shape(outer, Provider(1, 0xFF000002), 4000, 400);
+    beside->SetCxform(own);
+    Frame();
+
+    // Inside: its own colour transform alone; the filter's image takes the ones above.
+    auto cxOf = [&](TreeNode* n) { return static_cast<TreeCacheShapeLayer*>(Cache(n))->Matrix.GetCxform(); };
+    EXPECT_EQ(cxOf(inside), own);
+    Cxform above;
+    Cxform::Append(&above, half, quarter);
+    auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(Cache(filtered)->pEffects, CacheEffect::Type_Filter));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->Matrix.GetCxform(), above);
+    Cxform besideCx;
+    Cxform::Append(&besideCx, half, own);
+    EXPECT_EQ(cxOf(beside), besideCx);
+
+    // A change inside rebuilds the filter's entries (its image is drawn again); a colour change
+    // above keeps them and only recolours the image. The old bundle is held so that a new one
+    // cannot take its address.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool rebuilt;
+    } steps[] = {
+        {"nothing", [] {}, false},
+        {"a move inside", [&] { inside->SetMatrix(Matrix2x4::Translation(600, 400)); }, true},
+        {"a colour change inside", [&] { inside->SetCxform(quarter); }, true},
+        {"a colour change above", [&] { outer->SetCxform(quarter); }, false},
+    };
+    for (const Step& step : steps) {
+        Bundle* before = filter->Start.GetBundle();
+        ASSERT_NE(before, nullptr) << step.name;
+        before->AddRef();
+        step.change();
+        Frame();
+        EXPECT_EQ(filter->Start.GetBundle() != before, step.rebuilt) << step.name;
+        before->Release();
+    }
+    EXPECT_EQ(cxOf(inside), quarter);
+    Cxform::Append(&above, quarter, quarter);
+    EXPECT_EQ(filter->Matrix.GetCxform(), above);
+}
+
+TEST_F(TreeCacheTest, TheRootsOwnEffectsBracketItsChain)
+{
+    Shape(Root, Provider(1, 0xFF000001));
+    Root->SetBlendMode(3);
+    std::string log = Frame();
+    EXPECT_NE(log.find("blend(3"), std::string::npos);
+    std::vector<int32_t> types;
+    const BundleEntryRange& r = RootCache()->DrawRange;
+    for (BundleEntry* e = r.pFirst; e; e = e == r.pLast ? nullptr : e->pNext) types.push_back(e->Key.GetType());
+    EXPECT_EQ(types, (std::vector<int32_t>{6, 1, 7}));
+    EXPECT_EQ(Hal->GetBlendModeDepth(), 0u);
+
+    // A later change reaches the root's brackets too.
+    Root->SetBlendMode(5);
+    log = Frame();
+    EXPECT_NE(log.find("blend(5"), std::string::npos);
+    Root->SetBlendMode(0);
+    log = Frame();
+    EXPECT_EQ(log.find("blend(5"), std::string::npos);
 }
