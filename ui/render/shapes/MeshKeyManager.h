@@ -130,6 +130,8 @@ public:
     static void DestroyAllSets(MeshKeyManager* manager);
 
     MemoryHeap* GetHeap() const { return pHeap; }
+    // Guards the sets, and the renderer's image-update list whose meshes die with their keys.
+    Lock* GetLock() { return &ManagerLock; }
     uint32_t GetLiveSetCount();
     uint32_t GetDeadSetCount();
 
