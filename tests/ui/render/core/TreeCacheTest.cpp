@@ -4,6 +4,7 @@
 
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/RTHandle.h"
+#include "ui/render/core/Scale9GridData.h"
 #include "ui/render/core/TreeCacheEffect.h"
 #include "ui/render/core/TreeCacheShape.h"
 #include "ui/render/core/TreeContainer.h"
@@ -15,6 +16,7 @@
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace Vantorium::Render;
@@ -41,6 +43,7 @@ public:
     uint32_t LayerFillCount(uint32_t, uint32_t) override { return Fills; }
     void LayerFillData(FillData* out, uint32_t, uint32_t, uint32_t flags) override
     {
+        ++FillDataCalls;
         *out = FillData::OfKind((flags & 2) ? FillData::Kind_Mask : FillData::Kind_Solid, Color);
         out->FillType = (flags & 2) ? 1 : 2;
         out->pFormat = &ShapeVertexFormat;
@@ -53,6 +56,7 @@ public:
     uint32_t Fills = 1;
     uint32_t KeyKind = MeshKey_Fill;
     int Builds = 0;
+    int FillDataCalls = 0;
     uint32_t LastFlags = 0;
     std::vector<Matrix2x4> Views;
     PatternProvider Pattern{4, 6};
@@ -770,4 +774,81 @@ TEST_F(TreeCacheTest, TheRootsOwnEffectsBracketItsChain)
     Root->SetBlendMode(0);
     log = Frame();
     EXPECT_EQ(log.find("blend(5"), std::string::npos);
+}
+
+TEST_F(TreeCacheTest, LayersUnderAScale9GridTakeGridKeysAndCarryTheGridToTheirMesh)
+{
+    TreeContainer* owner = Container(Root);
+    owner->SetMatrix(Matrix2x4::Scaling(2, 2));
+    owner->SetScale9Grid({100, 100, 900, 900});
+    TestProvider* p = Provider(1, 0xFF000001, {0, 0, 1000, 1000});
+    TreeShape* s = Shape(owner, p);
+    TreeShape* plain = Shape(Root, Provider(1, 0xFF000002), 4000, 0);
+    Frame();
+    const auto* layer = static_cast<TreeCacheShapeLayer*>(Cache(s));
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh);
+    const MeshKey* key = layer->pMeshKey;
+    EXPECT_EQ(key->Flags & (MeshKey_Scale9 | MeshKey_KindMask), MeshKey_Scale9 | MeshKey_Fill);
+    ASSERT_EQ(key->Size, 14);
+    const float expected[14] = {100, 100, 900, 900, 0, 0, 1000, 1000, 2, 2, 1, 0, 0, 0};
+    for (int i = 0; i < 14; ++i) EXPECT_FLOAT_EQ(key->Values()[i], expected[i]) << i;
+    const Scale9GridData* grid = key->pMesh->GetScale9Data();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Scale9Rect, (RectF{100, 100, 900, 900}));
+    EXPECT_EQ(grid->OwnerMatrix, Matrix2x4::Scaling(2, 2));
+    EXPECT_EQ(grid->ShapeToOwner, Matrix2x4());
+    EXPECT_EQ(grid->ViewMatrix, Matrix2x4::Scaling(2, 2));
+    // Outside the grid: a plain key and no grid on the mesh.
+    const auto* plainLayer = static_cast<TreeCacheShapeLayer*>(Cache(plain));
+    ASSERT_TRUE(plainLayer->pMeshKey && plainLayer->pMeshKey->pMesh);
+    EXPECT_EQ(plainLayer->pMeshKey->Flags & MeshKey_Scale9, 0u);
+    EXPECT_EQ(plainLayer->pMeshKey->Size, 4);
+    EXPECT_EQ(plainLayer->pMeshKey->pMesh->GetScale9Data(), nullptr);
+
+    // The grid's values match exactly but for the view's scale class, which has a narrow band.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool newMesh;
+    } steps[] = {
+        {"the owner scaled inside the band", [&] { owner->SetMatrix(Matrix2x4::Scaling(2.005f, 2.005f)); }, false},
+        {"the owner scaled past it", [&] { owner->SetMatrix(Matrix2x4::Scaling(2.2f, 2.2f)); }, true},
+        {"the shape moved inside the owner", [&] { s->SetMatrix(Matrix2x4::Translation(20, 0)); }, true},
+        {"the owner moved", [&] {
+             Matrix2x4 m = Matrix2x4::Scaling(2.2f, 2.2f);
+             m.M[0][3] = 400;
+             owner->SetMatrix(m);
+         }, false},
+    };
+    for (const Step& step : steps) {
+        const int builds = p->Builds;
+        step.change();
+        Frame();
+        EXPECT_EQ(p->Builds != builds, step.newMesh) << step.name;
+    }
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh && layer->pMeshKey->pMesh->GetScale9Data());
+    EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data()->ShapeToOwner.Tx(), 20);
+}
+
+TEST_F(TreeCacheTest, GradientsThatMorphRemakeTheFillsAtEveryRatio)
+{
+    for (bool morphs : {false, true}) {
+        TestProvider* p = Provider(1, 0xFF000001);
+        p->MorphGradients = morphs;
+        TreeShape* s = Shape(Root, p);
+        Frame();
+        const auto* layer = static_cast<TreeCacheShapeLayer*>(Cache(s));
+        ASSERT_NE(layer->pMeshKey, nullptr);
+        EXPECT_EQ((layer->pMeshKey->Flags & MeshKey_MorphGradients) != 0, morphs);
+        const int fills = p->FillDataCalls;
+        s->SetMorphRatio(0.5f);
+        Frame();
+        EXPECT_EQ(p->FillDataCalls != fills, morphs) << morphs;
+        ASSERT_NE(layer->pMeshKey, nullptr);
+        float ratio;
+        std::memcpy(&ratio, &layer->pMeshKey->Values()[3], sizeof ratio);
+        EXPECT_EQ(ratio, 0.5f);
+        Root->Remove(0, 1);
+        Frame();
+    }
 }
