@@ -157,7 +157,7 @@ bool TreeCacheNode::IsIn3D() const
     return false;
 }
 
-void TreeCacheNode::Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const
+bool TreeCacheNode::Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const
 {
     world->SetIdentity();
     const Matrix3x4Ref* view = nullptr;
@@ -170,7 +170,9 @@ void TreeCacheNode::Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) 
         if (!projection) projection = static_cast<const Matrix4x4Ref*>(d->States.FindData(State_ProjectionMatrix));
     }
     viewProjection->SetIdentity();
-    if (view && projection) Matrix4x4::SetProduct(viewProjection, projection->Value, view->Value);
+    if (!view || !projection) return false;
+    Matrix4x4::SetProduct(viewProjection, projection->Value, view->Value);
+    return true;
 }
 
 uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) const
@@ -181,15 +183,17 @@ uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) con
     const TreeNode::NodeData* d = GetNodeData();
     const TreeNode::NodeData* md = pMask->GetNodeData();
     if (!d || !md) return 0;
-    if (IsIn3D() || md->Is3D()) {
+    Matrix3x4 world, maskWorld;
+    Matrix4x4 vp, maskVP;
+    // Without its own view and projection a 3D node goes through the HAL's: where it lands is
+    // not known here, so the mask is taken as on screen and the area as flat.
+    const bool in3D = IsIn3D() || md->Is3D();
+    const bool projected = in3D && Calc3DMatrices(&world, &vp) && pMask->Calc3DMatrices(&maskWorld, &maskVP);
+    if (projected) {
         // Both projected: the area is the part of the node's pixels the mask covers.
         const Viewport& v = pRoot->GetViewport();
-        Matrix3x4 world;
-        Matrix4x4 vp;
-        Calc3DMatrices(&world, &vp);
         const RectF own = ProjectToPixels(world, vp, d->LocalBounds, v);
-        pMask->Calc3DMatrices(&world, &vp);
-        *maskRect = ProjectToPixels(world, vp, md->LocalBounds, v);
+        *maskRect = ProjectToPixels(maskWorld, maskVP, md->LocalBounds, v);
         if (!Meet(own, *maskRect)) return 1;
         const RectF& m = *maskRect;
         // The pixels are taken back to twips, the space of the 2D areas.
@@ -204,7 +208,7 @@ uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) con
     GetCombinedMatrix(&combined);
     RectF screen;
     combined.TransformBounds(&screen, local);
-    *maskRect = ToPixels(screen);
+    *maskRect = in3D ? pRoot->CullRect : ToPixels(screen);
     const RectF& own = d->LocalBounds;
     if (!Meet(own, local)) return 1;
     RectF u = own;
@@ -222,10 +226,9 @@ uint32_t TreeCacheNode::CalcFilterScreenRect(Matrix2x4* screen) const
     if (!d || !pRoot) return 0;
     const Viewport& v = pRoot->GetViewport();
     RectF b;
-    if (IsIn3D()) {
-        Matrix3x4 world;
-        Matrix4x4 vp;
-        Calc3DMatrices(&world, &vp);
+    Matrix3x4 world;
+    Matrix4x4 vp;
+    if (IsIn3D() && Calc3DMatrices(&world, &vp)) {
         b = ProjectToPixels(world, vp, d->LocalBounds, v);
     } else {
         Matrix2x4 combined;

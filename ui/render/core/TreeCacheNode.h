@@ -131,8 +131,8 @@ public:
     // The node or an ancestor is 3D.
     bool IsIn3D() const;
     // The world matrix through every ancestor, and projection x view from the nearest view and
-    // projection states (the identity unless both are found).
-    void Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const;
+    // projection states; false, with the identity, unless both are found.
+    bool Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const;
     // 0 the node has no root, 1 the mask lies wholly outside the node, 2 otherwise. maskRect is
     // the mask's rectangle in pixels; the area matrix maps the unit square onto both rectangles
     // widened by 160 twips (in 3D, onto their projected overlap widened by 8 pixels).

@@ -265,6 +265,10 @@ TEST_F(TreeCacheTest, Culling)
     Matrix3x4 m;
     m.M[0][3] = 20 * 5000;
     far3D->SetMatrix3D(m);
+    // Without its own projection, where its mask lands is not known: the mask culls nothing.
+    TreeShape* far3DMask = Keep(TreeShape::Create(Context));
+    far3DMask->SetMeshProvider(Provider(1, 0xFF000005));
+    far3D->SetMaskNode(far3DMask);
     moving->SetMatrix(Matrix2x4::Translation(20 * 700, 0));
     Viewport v = Root->GetViewport();
     v.Flags = 0x10;
