@@ -823,6 +823,7 @@ TEST_F(TreeCacheTest, LayersUnderAScale9GridTakeGridKeysAndCarryTheGridToTheirMe
              m.M[0][3] = 400;
              owner->SetMatrix(m);
          }, false},
+        {"the grid changed", [&] { owner->SetScale9Grid({50, 50, 950, 950}); }, true},
     };
     for (const Step& step : steps) {
         const int builds = p->Builds;
@@ -832,6 +833,19 @@ TEST_F(TreeCacheTest, LayersUnderAScale9GridTakeGridKeysAndCarryTheGridToTheirMe
     }
     ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh && layer->pMeshKey->pMesh->GetScale9Data());
     EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data()->ShapeToOwner.Tx(), 20);
+    EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data()->Scale9Rect, (RectF{50, 50, 950, 950}));
+
+    // Without the grid the layer goes back to a plain key; a grid set later is taken up.
+    owner->SetScale9Grid(RectF());
+    Frame();
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh);
+    EXPECT_EQ(layer->pMeshKey->Flags & MeshKey_Scale9, 0u);
+    EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data(), nullptr);
+    owner->SetScale9Grid({100, 100, 900, 900});
+    Frame();
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh);
+    EXPECT_NE(layer->pMeshKey->Flags & MeshKey_Scale9, 0u);
+    EXPECT_NE(layer->pMeshKey->pMesh->GetScale9Data(), nullptr);
 }
 
 TEST_F(TreeCacheTest, GradientsThatMorphRemakeTheFillsAtEveryRatio)
