@@ -1013,7 +1013,7 @@ void TreeCacheRoot::UpdateTreeData()
                     // The ancestor's image holds what changed here: it is drawn again.
                     cxStopped = true;
                     flags |= PF_NoParentCxform;
-                    a->Queue(UF_Chain | 0x200000);
+                    a->Queue(UF_Chain | TreeNode::Change_Filter);
                     a->QueueParent(UF_Chain);
                 } else {
                     Cxform::Append(&p.Cx, ad->ColorTransform, p.Cx);

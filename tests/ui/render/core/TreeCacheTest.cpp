@@ -716,6 +716,7 @@ TEST_F(TreeCacheTest, ColourTransformsStopAtACachedFilter)
     filters->Release();
     TreeShape* inside = Shape(filtered, Provider(1, 0xFF000001), 400, 400);
     inside->SetCxform(own);
+    TreeShape* second = Shape(filtered, Provider(1, 0xFF000003), 2000, 400);
     TreeShape* beside = Shape(outer, Provider(1, 0xFF000002), 4000, 400);
     beside->SetCxform(own);
     Frame();
@@ -743,6 +744,8 @@ TEST_F(TreeCacheTest, ColourTransformsStopAtACachedFilter)
         {"nothing", [] {}, false},
         {"a move inside", [&] { inside->SetMatrix(Matrix2x4::Translation(600, 400)); }, true},
         {"a colour change inside", [&] { inside->SetCxform(quarter); }, true},
+        {"a shape inside hidden", [&] { second->SetVisible(false); }, true},
+        {"and shown again", [&] { second->SetVisible(true); }, true},
         {"a colour change above", [&] { outer->SetCxform(quarter); }, false},
     };
     for (const Step& step : steps) {
