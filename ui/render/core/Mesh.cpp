@@ -4,6 +4,7 @@
 #include "ui/render/core/MeshCache.h"
 #include "ui/render/core/MeshProvider.h"
 #include "ui/render/core/PrimitiveFillManager.h"
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/image/GradientImage.h"
 
 namespace Vantorium::Render {
@@ -47,6 +48,8 @@ ComplexMesh::ComplexMesh(Renderer2DImpl* renderer, MeshProvider* provider, const
 
 ComplexMesh::~ComplexMesh()
 {
+    // A renderer going first takes its meshes off the list, so only a listed mesh calls it.
+    if (IsOnImageUpdateList()) GetRenderer()->RemoveFromImageUpdateList(this);
     if (CacheItem* item = pCacheItem) {
         // The back end frees or parks the item; either way it lets go of this mesh.
         pCacheItem = nullptr;
@@ -70,6 +73,8 @@ bool ComplexMesh::InitFills(const VertexOutputFill* fills, uint32_t fillCount, c
     for (size_t i = 0; i < FillRecords.GetSize(); ++i) ReleaseRecord(FillRecords[i]);
     if (!FillRecords.Resize(fillCount)) return false;
     TextureManager* textures = hal ? hal->GetTextureManager() : nullptr;
+    // A renderer going first takes its meshes off the list, so only a listed mesh calls it.
+    if (IsOnImageUpdateList()) GetRenderer()->RemoveFromImageUpdateList(this);
     OnImageList = false;
     *vertexBytes = 0;
     *vertexCount = 0;
@@ -113,6 +118,7 @@ bool ComplexMesh::InitFills(const VertexOutputFill* fills, uint32_t fillCount, c
     }
     FillMatrixBase = viewMatrix;
     UpdateFillMatrices(viewMatrix);
+    if (Renderer2DImpl* r = GetRenderer(); r && OnImageList) r->AddToImageUpdateList(this);
     return true;
 }
 
@@ -121,6 +127,9 @@ void ComplexMesh::UpdateFills(HAL* hal)
     MeshProvider* provider = GetProvider();
     if (!provider || !provider->IsAlive() || !pFillManager) return;
     TextureManager* textures = hal ? hal->GetTextureManager() : nullptr;
+    // The images of the fills made before are let go once the new fills hold theirs, so that
+    // repeated updates do not pile up references.
+    const size_t oldImages = Images.GetSize();
     for (size_t f = 0; f < FillRecords.GetSize(); ++f) {
         FillRecord& r = FillRecords[f];
         FillData d0, d1;
@@ -136,6 +145,9 @@ void ComplexMesh::UpdateFills(HAL* hal)
         if (r.pFill) r.pFill->Release();
         r.pFill = fill;
     }
+    for (size_t i = 0; i < oldImages; ++i)
+        if (Images[i]) Images[i]->Release();
+    Images.RemoveMultipleAt(0, oldImages);
     UpdateFillMatrices(FillMatrixBase);
 }
 

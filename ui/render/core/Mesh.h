@@ -6,6 +6,7 @@
 
 #include "ui/kernel/ArrayData.h"
 #include "ui/kernel/ArrayInline2.h"
+#include "ui/kernel/MemoryHeap.h"
 #include "ui/render/core/MeshBase.h"
 #include "ui/render/core/RectF.h"
 
@@ -38,7 +39,9 @@ public:
     bool HasCacheItem = false;
 };
 
-class ComplexMesh : public MeshBase {
+// A complex mesh whose fills use images sits on its renderer's image-update list (its list node),
+// so that the renderer can make its fills again when images change.
+class ComplexMesh : public MeshBase, public ListNode<ComplexMesh> {
 public:
     struct FillRecord {
         PrimitiveFill* pFill = nullptr; // counted
@@ -70,6 +73,7 @@ public:
     const FillRecord& GetFill(size_t i) const { return FillRecords[i]; }
     const Matrix2x4& GetFillMatrix(size_t i) const { return FillMatrices[i]; }
     bool UsesImageFills() const { return OnImageList; }
+    bool IsOnImageUpdateList() const { return Next != nullptr; }
 
     CacheItem* pCacheItem = nullptr;
     bool Failed = false;

@@ -1,6 +1,7 @@
 #include "ui/render/core/MeshBase.h"
 
 #include "ui/render/core/MeshProvider.h"
+#include "ui/render/core/Scale9GridData.h"
 
 namespace Vantorium::Render {
 
@@ -12,7 +13,18 @@ MeshBase::MeshBase(Renderer2DImpl* renderer, MeshProvider* provider, const Matri
     if (pProvider) pProvider->AddRef();
 }
 
-MeshBase::~MeshBase() { DropProvider(); }
+MeshBase::~MeshBase()
+{
+    if (pScale9) pScale9->Release();
+    DropProvider();
+}
+
+void MeshBase::SetScale9Data(Scale9GridData* data)
+{
+    if (data) data->AddRef();
+    if (pScale9) pScale9->Release();
+    pScale9 = data;
+}
 
 void MeshBase::DropProvider()
 {

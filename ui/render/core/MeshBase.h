@@ -15,6 +15,7 @@ namespace Vantorium::Render {
 class MeshCache;
 class MeshProvider;
 class Renderer2DImpl;
+class Scale9GridData;
 
 class MeshStagingNode {
 public:
@@ -49,6 +50,9 @@ public:
     float GetMorphRatio() const { return MorphRatio; }
     uint32_t GetLayer() const { return Layer; }
     uint32_t GetMeshGenFlags() const { return MeshGenFlags; }
+    // The Scale9 grid the mesh is made under (counted), or null.
+    const Scale9GridData* GetScale9Data() const { return pScale9; }
+    void SetScale9Data(Scale9GridData* data);
 
 private:
     Renderer2DImpl* pRenderer;
@@ -57,6 +61,7 @@ private:
     float MorphRatio;
     uint32_t Layer;
     uint32_t MeshGenFlags;
+    Scale9GridData* pScale9 = nullptr;
 };
 
 } // namespace Vantorium::Render

@@ -1,6 +1,7 @@
 #include "ui/render/core/Renderer2DImpl.h"
 
 #include "ui/render/core/MatrixPool.h"
+#include "ui/render/core/Mesh.h"
 #include "ui/render/core/MatrixState.h"
 #include "ui/render/core/TreeCacheNode.h"
 #include "ui/render/core/TreeRoot.h"
@@ -19,6 +20,7 @@ Renderer2DImpl::Renderer2DImpl(HAL* hal, MemoryHeap* heap)
       Workspace(pHeap), Kit(pHeap), FillManager(hal, pHeap), pMatrixPool(new (pHeap) MatrixPoolImpl::MatrixPool(pHeap)),
       pKeyManager(new (pHeap) MeshKeyManager(pHeap))
 {
+    ImageUpdateList.InitHead();
     if (pHAL) {
         pHAL->AddRef();
         pHAL->AddListener(this);
@@ -35,11 +37,44 @@ Renderer2DImpl::~Renderer2DImpl()
         delete r;
     }
     if (pKeyManager) MeshKeyManager::DestroyAllSets(pKeyManager);
+    // Meshes still held elsewhere outlive the list: they leave it now.
+    while (!ImageUpdateList.IsEmptyHead()) ImageUpdateList.Next->Unlink();
     if (pHAL && Listening) pHAL->RemoveListener(this);
     if (pKeyManager) pKeyManager->Release();
     if (pMatrixPool) pMatrixPool->Release();
     Kit.Clear();
     if (pHAL) pHAL->Release();
+}
+
+// The list is kept under the mesh key manager's lock, which the key code holds while meshes die.
+void Renderer2DImpl::AddToImageUpdateList(ComplexMesh* mesh)
+{
+    if (!mesh || !pKeyManager) return;
+    Lock::Locker lock(pKeyManager->GetLock());
+    if (!mesh->IsOnImageUpdateList()) ImageUpdateList.PushBack(mesh);
+}
+
+void Renderer2DImpl::RemoveFromImageUpdateList(ComplexMesh* mesh)
+{
+    if (!mesh || !pKeyManager) return;
+    Lock::Locker lock(pKeyManager->GetLock());
+    if (mesh->IsOnImageUpdateList()) mesh->ListNode<ComplexMesh>::Unlink();
+}
+
+void Renderer2DImpl::UpdateImageFills()
+{
+    if (!pKeyManager) return;
+    Lock::Locker lock(pKeyManager->GetLock());
+    for (ListNode<ComplexMesh>* n = ImageUpdateList.Next; n != &ImageUpdateList; n = n->Next) n->Self()->UpdateFills(pHAL);
+}
+
+uint32_t Renderer2DImpl::GetImageUpdateCount()
+{
+    if (!pKeyManager) return 0;
+    Lock::Locker lock(pKeyManager->GetLock());
+    uint32_t n = 0;
+    for (ListNode<ComplexMesh>* m = ImageUpdateList.Next; m != &ImageUpdateList; m = m->Next) ++n;
+    return n;
 }
 
 void Renderer2DImpl::AddRoot(TreeCacheRoot* root)
@@ -75,6 +110,7 @@ void Renderer2DImpl::EntryChanges(ContextImpl* context, const ContextImpl::Chang
     ForEachChange(changes, [](ContextImpl::Entry* entry, uint32_t bits) {
         if (TreeCacheNode* node = TreeCacheNode::Of(entry)) node->ApplyChanges(bits);
     });
+    if (force) UpdateImageFills();
     for (TreeCacheRoot* r = pRoots; r; r = static_cast<TreeCacheRoot*>(r->pNext)) {
         if (force && r->pEntry && r->pEntry->GetContext() == context) r->ForceUpdateImages();
         r->MoveToBuckets();

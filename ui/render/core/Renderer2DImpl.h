@@ -14,6 +14,7 @@
 
 namespace Vantorium::Render {
 
+class ComplexMesh;
 class MeshKeyManager;
 class TreeCacheRoot;
 namespace MatrixPoolImpl {
@@ -34,6 +35,13 @@ public:
     void EntryDestroy(ContextImpl::Entry* entry) override;
     void EntryFlush(ContextImpl::Entry* entry) override { EntryDestroy(entry); }
     void OnHALEvent(int kind) override;
+
+    // Complex meshes whose fills use images; a mesh is on the list at most once.
+    void AddToImageUpdateList(ComplexMesh* mesh);
+    void RemoveFromImageUpdateList(ComplexMesh* mesh);
+    // Every mesh of the list makes its fills again (after images changed).
+    void UpdateImageFills();
+    uint32_t GetImageUpdateCount();
 
     void AddRoot(TreeCacheRoot* root);
     void RemoveRoot(TreeCacheRoot* root);
@@ -58,6 +66,7 @@ private:
     PrimitiveFillManager FillManager;
     MatrixPoolImpl::MatrixPool* pMatrixPool;
     MeshKeyManager* pKeyManager;
+    ListNode<ComplexMesh> ImageUpdateList;
     Viewport DefaultViewport;
     TreeCacheRoot* pRoots = nullptr;
     bool Listening = false;

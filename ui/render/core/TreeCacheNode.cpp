@@ -31,6 +31,36 @@ void AppendRange(BundleEntryRange* to, const BundleEntryRange& r)
     to->Length += r.Length & BundleEntryRange::LengthMask;
 }
 
+// A filter set that draws its subtree once into an image and then draws that image: colour
+// transforms above it apply to the image, not to the subtree.
+bool RendersFromCache(const TreeNode::NodeData* d)
+{
+    auto* set = d ? static_cast<const FilterSet*>(d->States.FindData(State_Filter)) : nullptr;
+    return set && set->HasVisibleEffect();
+}
+
+bool Turned(const Viewport& v)
+{
+    const int32_t o = v.Flags & Viewport::Flag_OrientationMask;
+    return o == 0x10 || o == 0x30;
+}
+
+// Local bounds through world, view and projection to the root viewport's pixels.
+RectF ProjectToPixels(const Matrix3x4& world, const Matrix4x4& viewProjection, const RectF& local, const Viewport& v)
+{
+    Matrix4x4 m;
+    Matrix4x4::SetProduct(&m, viewProjection, world);
+    RectF ndc;
+    Matrix4x4::TransformBounds(m, &ndc, local);
+    const float w = float(Turned(v) ? v.Height : v.Width), h = float(Turned(v) ? v.Width : v.Height);
+    return RectF{(ndc.x1 + 1) * w * 0.5f, (1 - ndc.y2) * h * 0.5f, (ndc.x2 + 1) * w * 0.5f, (1 - ndc.y1) * h * 0.5f};
+}
+
+RectF ToPixels(const RectF& r) { return RectF{r.x1 / 20, r.y1 / 20, r.x2 / 20, r.y2 / 20}; }
+
+// Touching rectangles still meet, as in the bounds culling.
+bool Meet(const RectF& a, const RectF& b) { return !(a.x2 < b.x1 || a.x1 > b.x2 || a.y2 < b.y1 || a.y1 > b.y2); }
+
 bool MergeDisabledAt(const TreeCacheNode* node)
 {
     for (; node; node = node->pParent) {
@@ -119,6 +149,32 @@ void TreeCacheNode::GetCombinedCxform(Cxform* out) const
     }
 }
 
+bool TreeCacheNode::IsIn3D() const
+{
+    for (const TreeCacheNode* n = this; n; n = n->pParent)
+        if (const TreeNode::NodeData* d = n->pEntry ? n->pEntry->GetRenderNodeData() : nullptr; d && d->Is3D())
+            return true;
+    return false;
+}
+
+bool TreeCacheNode::Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const
+{
+    world->SetIdentity();
+    const Matrix3x4Ref* view = nullptr;
+    const Matrix4x4Ref* projection = nullptr;
+    for (const TreeCacheNode* n = this; n; n = n->pParent) {
+        const TreeNode::NodeData* d = n->pEntry ? n->pEntry->GetRenderNodeData() : nullptr;
+        if (!d) continue;
+        Matrix3x4::SetProduct(world, d->Is3D() ? d->M : Matrix3x4::From2D(d->GetMatrix2D()), *world);
+        if (!view) view = static_cast<const Matrix3x4Ref*>(d->States.FindData(State_ViewMatrix));
+        if (!projection) projection = static_cast<const Matrix4x4Ref*>(d->States.FindData(State_ProjectionMatrix));
+    }
+    viewProjection->SetIdentity();
+    if (!view || !projection) return false;
+    Matrix4x4::SetProduct(viewProjection, projection->Value, view->Value);
+    return true;
+}
+
 uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) const
 {
     area->SetIdentity();
@@ -127,16 +183,38 @@ uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) con
     const TreeNode::NodeData* d = GetNodeData();
     const TreeNode::NodeData* md = pMask->GetNodeData();
     if (!d || !md) return 0;
-    md->GetMatrix2D().TransformBounds(maskRect, md->LocalBounds);
-    const RectF& own = d->LocalBounds;
-    const RectF& m = *maskRect;
-    if (m.x2 < own.x1 || m.x1 > own.x2 || m.y2 < own.y1 || m.y1 > own.y2) return 1;
-    RectF u = own;
-    u.Union(m);
-    u = RectF{std::floor(u.x1 - 160), std::floor(u.y1 - 160), std::ceil(u.x2 + 160), std::ceil(u.y2 + 160)};
-    Matrix2x4 unit = Matrix2x4{{{u.x2 - u.x1, 0, 0, u.x1}, {0, u.y2 - u.y1, 0, u.y1}}};
+    Matrix3x4 world, maskWorld;
+    Matrix4x4 vp, maskVP;
+    // Without its own view and projection a 3D node goes through the HAL's: where it lands is
+    // not known here, so the mask is taken as on screen and the area as flat.
+    const bool in3D = IsIn3D() || md->Is3D();
+    const bool projected = in3D && Calc3DMatrices(&world, &vp) && pMask->Calc3DMatrices(&maskWorld, &maskVP);
+    if (projected) {
+        // Both projected: the area is the part of the node's pixels the mask covers.
+        const Viewport& v = pRoot->GetViewport();
+        const RectF own = ProjectToPixels(world, vp, d->LocalBounds, v);
+        *maskRect = ProjectToPixels(maskWorld, maskVP, md->LocalBounds, v);
+        if (!Meet(own, *maskRect)) return 1;
+        const RectF& m = *maskRect;
+        // The pixels are taken back to twips, the space of the 2D areas.
+        const RectF c{std::floor(std::max(own.x1, m.x1) - 8) * 20, std::floor(std::max(own.y1, m.y1) - 8) * 20,
+                      std::ceil(std::min(own.x2, m.x2) + 8) * 20, std::ceil(std::min(own.y2, m.y2) + 8) * 20};
+        *area = Matrix2x4{{{c.x2 - c.x1, 0, 0, c.x1}, {0, c.y2 - c.y1, 0, c.y1}}};
+        return 2;
+    }
+    RectF local;
+    md->GetMatrix2D().TransformBounds(&local, md->LocalBounds);
     Matrix2x4 combined;
     GetCombinedMatrix(&combined);
+    RectF screen;
+    combined.TransformBounds(&screen, local);
+    *maskRect = in3D ? pRoot->CullRect : ToPixels(screen);
+    const RectF& own = d->LocalBounds;
+    if (!Meet(own, local)) return 1;
+    RectF u = own;
+    u.Union(local);
+    u = RectF{std::floor(u.x1 - 160), std::floor(u.y1 - 160), std::ceil(u.x2 + 160), std::ceil(u.y2 + 160)};
+    Matrix2x4 unit = Matrix2x4{{{u.x2 - u.x1, 0, 0, u.x1}, {0, u.y2 - u.y1, 0, u.y1}}};
     area->SetToProduct(unit, combined);
     return 2;
 }
@@ -146,21 +224,28 @@ uint32_t TreeCacheNode::CalcFilterScreenRect(Matrix2x4* screen) const
     screen->SetIdentity();
     const TreeNode::NodeData* d = GetNodeData();
     if (!d || !pRoot) return 0;
-    Matrix2x4 combined;
-    GetCombinedMatrix(&combined);
-    RectF b;
-    combined.TransformBounds(&b, d->LocalBounds);
-    b = RectF{b.x1 / 20, b.y1 / 20, b.x2 / 20, b.y2 / 20};
-    RectI clip;
     const Viewport& v = pRoot->GetViewport();
+    RectF b;
+    Matrix3x4 world;
+    Matrix4x4 vp;
+    if (IsIn3D() && Calc3DMatrices(&world, &vp)) {
+        b = ProjectToPixels(world, vp, d->LocalBounds, v);
+    } else {
+        Matrix2x4 combined;
+        GetCombinedMatrix(&combined);
+        combined.TransformBounds(&b, d->LocalBounds);
+        b = ToPixels(b);
+    }
+    RectI clip;
     RectF limit;
-    if (v.GetClippedRect(&clip, true))
+    if (Turned(v)) limit = pRoot->CullRect;
+    else if (v.GetClippedRect(&clip, true))
         limit = RectF{float(clip.x1 - v.Left), float(clip.y1 - v.Top), float(clip.x2 - v.Left), float(clip.y2 - v.Top)};
     RectF grown{limit.x1 * 20, limit.y1 * 20, limit.x2 * 20, limit.y2 * 20};
     d->ExpandByFilters(&grown);
     limit = RectF{grown.x1 / 20 - 32, grown.y1 / 20 - 32, grown.x2 / 20 + 32, grown.y2 / 20 + 32};
     uint32_t result = 2;
-    if (b.x2 < limit.x1 || b.x1 > limit.x2 || b.y2 < limit.y1 || b.y1 > limit.y2) return 0;
+    if (!Meet(b, limit)) return 0;
     if (b.x1 < limit.x1 || b.y1 < limit.y1 || b.x2 > limit.x2 || b.y2 > limit.y2) {
         b = RectF{std::max(b.x1, limit.x1), std::max(b.y1, limit.y1), std::min(b.x2, limit.x2), std::min(b.y2, limit.y2)};
         result = 1;
@@ -232,7 +317,11 @@ void TreeCacheNode::ApplyChanges(uint32_t bits)
             Update |= bits & UF_Effects;
             request |= UF_Chain;
         }
-        if (request) QueueParent(request);
+        // A root has no parent to fetch its chain again: it rebuilds its own.
+        if (request) {
+            if (pParent) QueueParent(request);
+            else if (pRoot == this) Queue(request);
+        }
     }
     if (bits & 0x12003) {
         Queue(bits & 0x12003);
@@ -360,7 +449,8 @@ uint32_t TreeCacheNode::UpdateTransformBase(const TreeNode::NodeData* data, Tree
                 Update |= TreeNode::Change_Mask;
                 QueueParent(UF_Chain);
             }
-            culled = state == 1;
+            // Wholly outside the node, or nowhere on screen: nothing of the node shows.
+            culled = state == 1 || (state == 2 && !Meet(maskRect, params.CullRect));
         }
         if ((flags & (UF_Transform | UF_Cxform)) && data->States.Find(StateData::State_Filter))
             if (auto* effect = static_cast<FilterEffect*>(CacheEffect::Find(pEffects, CacheEffect::Type_Filter))) {
@@ -371,7 +461,11 @@ uint32_t TreeCacheNode::UpdateTransformBase(const TreeNode::NodeData* data, Tree
                     Matrix2x4 accumulated = params.M2D;
                     for (auto& row : accumulated.M)
                         for (float& v : row) v *= 0.05f;
-                    if (flags & UF_Cxform) effect->UpdateCxform(params.Cx);
+                    if (flags & UF_Cxform) {
+                        Cxform cx = params.Cx;
+                        if (RendersFromCache(data)) Cxform::Append(&cx, params.Cx, data->ColorTransform);
+                        effect->UpdateCxform(cx);
+                    }
                     if ((flags & UF_Transform) &&
                         effect->UpdateMatrix(screen, accumulated, (flags & PF_3D) || visible == 1)) {
                         // New bundles start with no cached result, which clears the cache
@@ -576,6 +670,9 @@ uint32_t TreeCacheContainer::UpdateTransform(const TreeNode::NodeData* data, Tre
 
 void TreeCacheContainer::UpdateChildrenTransform(TreeCacheUpdateParams& params, uint32_t flags)
 {
+    const TreeNode::NodeData* own = pEntry ? pEntry->GetRenderNodeData() : nullptr;
+    const bool ownFilters = own && own->States.Find(State_Filter);
+    const bool ownCached = RendersFromCache(own);
     for (TreeCacheNode* c = pFirstChild; c; c = c->pNext) {
         const TreeNode::NodeData* cd = c->GetNodeData();
         if (!cd) continue;
@@ -602,7 +699,12 @@ void TreeCacheContainer::UpdateChildrenTransform(TreeCacheUpdateParams& params, 
                 cp.pProjection = p;
                 cp.RecomputeViewProjection = true;
             }
-            Cxform::Append(&cp.Cx, params.Cx, cd->ColorTransform);
+            // Below a cached filter the image takes the colour transforms above; a child
+            // drawing through its own cached filter gives its own to that image.
+            const Cxform& above = ownCached ? Cxform() : params.Cx;
+            if (RendersFromCache(cd)) cp.Cx = above;
+            else Cxform::Append(&cp.Cx, above, cd->ColorTransform);
+            if (ownFilters) cf |= PF_NoParentCxform;
         }
         c->UpdateTransform(cd, cp, cf);
     }
@@ -629,7 +731,11 @@ void TreeCacheContainer::BuildChain(BundleEntryRange* out, bool mergeDisabled)
             rectCount = 0;
             continue;
         }
-        const RectF& cr = c->Bounds;
+        RectF cr = c->Bounds;
+        if (RectF mb; c->pMask && (c->Flags & (NF_HasMask | NF_BoundsChanged)) && CalcMaskBounds(&mb, c)) {
+            if (cr.IsEmpty()) cr = mb;
+            else cr.Union(mb);
+        }
         if (c->Flags & (NF_HasMask | NF_BoundsChanged)) {
             if (!anyBounds) unionRect = cr;
             else unionRect.Union(cr);
@@ -676,6 +782,25 @@ void TreeCacheContainer::BuildChain(BundleEntryRange* out, bool mergeDisabled)
             }
         }
     }
+}
+
+bool TreeCacheContainer::CalcMaskBounds(RectF* out, const TreeCacheNode* child) const
+{
+    const TreeNode::NodeData* md = child->pMask ? child->pMask->GetNodeData() : nullptr;
+    const TreeNode::NodeData* cd = child->GetNodeData();
+    if (!md || !cd || md->ParentBounds.IsEmpty()) return false;
+    if (md->Is3D() || IsIn3D()) {
+        // Projected, the mask may land anywhere on the view.
+        const Viewport& v = pRoot ? pRoot->GetViewport() : pRenderer->GetDefaultViewport();
+        const float w = float(Turned(v) ? v.Height : v.Width), h = float(Turned(v) ? v.Width : v.Height);
+        *out = RectF{0, 0, w * 20, h * 20};
+        return true;
+    }
+    RectF r;
+    md->GetMatrix2D().TransformBounds(&r, md->LocalBounds);
+    if (child->pEntry) cd->GetMatrix2D().TransformBounds(out, r);
+    else *out = r;
+    return true;
 }
 
 void TreeCacheContainer::UpdateBundles()
@@ -841,7 +966,14 @@ void TreeCacheRoot::UpdateTreeData()
                 n->Propagate3DFlag(0);
                 n->Update |= UF_Transform;
             }
-            if (!(n->Update & (UF_Transform | UF_Cxform))) continue;
+            if (!(n->Update & (UF_Transform | UF_Cxform))) {
+                // Under a cached filter a chain change still means a new image.
+                bool cached = false;
+                for (const TreeCacheNode* a = n; a && !cached; a = a->pParent)
+                    cached = a->pEntry && RendersFromCache(a->pEntry->GetRenderNodeData());
+                if (!cached) continue;
+                n->Update |= UF_Cxform;
+            }
             TreeCacheUpdateParams p;
             p.CullRect = CullRect;
             bool is3D = n->pEntry && data->Is3D();
@@ -852,8 +984,11 @@ void TreeCacheRoot::UpdateTreeData()
             } else {
                 p.M2D = data->GetMatrix2D();
             }
-            p.Cx = data->ColorTransform;
+            // A node that draws through its cached filter applies its own colour transform to
+            // the filter's image.
+            if (!(n->pEntry && RendersFromCache(data))) p.Cx = data->ColorTransform;
             uint32_t flags = (CullRectSet ? uint32_t(PF_Cull) : 0u) | (n->Update & (UF_Transform | UF_Cxform));
+            bool cxStopped = false;
             p.pView = static_cast<const Matrix3x4Ref*>(data->States.FindData(State_ViewMatrix));
             p.pProjection = static_cast<const Matrix4x4Ref*>(data->States.FindData(State_ProjectionMatrix));
             for (TreeCacheNode* a = n->pParent; a; a = a->pParent) {
@@ -873,7 +1008,16 @@ void TreeCacheRoot::UpdateTreeData()
                 } else {
                     p.M2D.Append(ad->GetMatrix2D());
                 }
-                Cxform::Append(&p.Cx, ad->ColorTransform, p.Cx);
+                if (cxStopped) {
+                } else if (RendersFromCache(ad)) {
+                    // The ancestor's image holds what changed here: it is drawn again.
+                    cxStopped = true;
+                    flags |= PF_NoParentCxform;
+                    a->Queue(UF_Chain | TreeNode::Change_Filter);
+                    a->QueueParent(UF_Chain);
+                } else {
+                    Cxform::Append(&p.Cx, ad->ColorTransform, p.Cx);
+                }
                 if (!p.pView) p.pView = static_cast<const Matrix3x4Ref*>(ad->States.FindData(State_ViewMatrix));
                 if (!p.pProjection)
                     p.pProjection = static_cast<const Matrix4x4Ref*>(ad->States.FindData(State_ProjectionMatrix));
@@ -898,8 +1042,19 @@ void TreeCacheRoot::UpdateTreeData()
     }
     BucketsInUse = false;
     if (!any) return;
+    // The root's own effects bracket its chain as they would a child's.
+    DrawRange = BundleEntryRange();
+    if (ChainLength != ChainNotBuilt) {
+        DrawRange.pFirst = ChainLength ? pChainFirst : nullptr;
+        DrawRange.pLast = ChainLength ? pChainLast : nullptr;
+        DrawRange.Length = ChainLength;
+    }
+    if (TakesPartInDrawing()) {
+        ApplyPendingEffects();
+        WrapWithEffects(&DrawRange);
+    }
     // The root's chain: every entry gets its bundle and patterns resynchronise.
-    for (BundleEntry* e = ChainLength ? pChainFirst : nullptr; e; e = e == pChainLast ? nullptr : e->pNext) {
+    for (BundleEntry* e = DrawRange.pFirst; e; e = e == DrawRange.pLast ? nullptr : e->pNext) {
         e->Update(this, pRenderer, e);
         ++EntriesUpdated;
     }
@@ -913,8 +1068,8 @@ void TreeCacheRoot::Draw()
     if (!d) return;
     const bool buffer = d->VP.BufferWidth != 0 && d->VP.BufferHeight != 0;
     if (buffer) pHAL->BeginDisplay(d->BackgroundColor, d->VP);
-    if (ChainLength && pChainFirst) {
-        DrawList list{pChainFirst, pChainLast};
+    if (DrawRange.pFirst) {
+        DrawList list{DrawRange.pFirst, DrawRange.pLast};
         pHAL->Draw(list, pHAL);
     }
     if (buffer) pHAL->EndDisplay();

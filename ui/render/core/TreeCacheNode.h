@@ -128,8 +128,14 @@ public:
     void GetCombinedMatrix(Matrix2x4* out) const;
     // The node's colour transform followed by its ancestors' up to the first that has filters.
     void GetCombinedCxform(Cxform* out) const;
-    // 0 the node has no root, 1 the mask lies wholly outside the node, 2 otherwise; the area
-    // matrix maps the unit square onto both rectangles widened by 160 twips, in pixels.
+    // The node or an ancestor is 3D.
+    bool IsIn3D() const;
+    // The world matrix through every ancestor, and projection x view from the nearest view and
+    // projection states; false, with the identity, unless both are found.
+    bool Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const;
+    // 0 the node has no root, 1 the mask lies wholly outside the node, 2 otherwise. maskRect is
+    // the mask's rectangle in pixels; the area matrix maps the unit square onto both rectangles
+    // widened by 160 twips (in 3D, onto their projected overlap widened by 8 pixels).
     uint32_t CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) const;
     // 0 culled, 1 partly visible, 2 wholly visible; the matrix maps the unit square to the
     // pixel rectangle the filter result covers.
@@ -196,6 +202,10 @@ public:
     BundleEntry* pChainLast = nullptr;
     uint32_t ChainLength = ChainNotBuilt;
 
+    // The bounds of child's mask in this container's coordinates; the whole view in 3D; false
+    // when the mask has no bounds.
+    bool CalcMaskBounds(RectF* out, const TreeCacheNode* child) const;
+
 protected:
     void BuildChain(BundleEntryRange* out, bool mergeDisabled);
 };
@@ -220,6 +230,8 @@ public:
     TreeCacheNode* pUpdateList = nullptr;
     bool BucketsInUse = false;
     ArrayData<TreeCacheNode*> Buckets;
+    // The chain as drawn: wrapped by the root's own effects.
+    BundleEntryRange DrawRange;
     uint64_t Updates = 0;
     // Every bundle-entry update of the root chain counts; tests and benchmarks read it.
     uint64_t EntriesUpdated = 0;

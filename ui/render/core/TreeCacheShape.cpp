@@ -3,6 +3,7 @@
 #include "ui/render/core/Mesh.h"
 #include "ui/render/core/MeshProvider.h"
 #include "ui/render/core/PrimitiveFill.h"
+#include "ui/render/core/Scale9GridData.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeShape.h"
@@ -24,6 +25,14 @@ const TreeShape::NodeData* ShapeDataOf(const TreeCacheNode* node)
 {
     const TreeNode::NodeData* d = node->GetNodeData();
     return d && d->Type == TreeNode::Type_Shape ? static_cast<const TreeShape::NodeData*>(d) : nullptr;
+}
+
+bool MorphsGradients(const TreeNode::NodeData* d)
+{
+    if (!d || d->Type != TreeNode::Type_Shape) return false;
+    MeshProvider* p = static_cast<const TreeShape::NodeData*>(d)->pProvider;
+    MeshProvider_KeySupport* keyed = p ? p->GetKeySupport() : nullptr;
+    return keyed && keyed->MorphGradients;
 }
 
 } // namespace
@@ -122,8 +131,9 @@ void TreeCacheShape::HandleChanges(uint32_t bits)
     if (bits & TreeNode::Change_EdgeMode) SetEdgeMode(EdgeModeUnder(pParent, d->Flags));
     if ((bits & (TreeNode::Change_MorphRatio | TreeNode::Change_Content)) && pRoot) {
         Queue(UF_Transform);
-        // New content: the layers' keys and meshes belonged to the old provider.
-        if (bits & TreeNode::Change_Content)
+        // New content: the layers' keys and meshes belonged to the old provider. Gradients that
+        // morph give new fills at every ratio.
+        if ((bits & TreeNode::Change_Content) || MorphsGradients(d))
             for (TreeCacheNode* c = pFirstChild; c; c = c->pNext) static_cast<TreeCacheShapeLayer*>(c)->ResetLayer();
     }
 }
@@ -256,8 +266,9 @@ void TreeCacheShapeLayer::HandleChanges(uint32_t bits)
     if ((bits & TreeNode::Change_EdgeMode) && pEntry) SetEdgeMode(EdgeModeUnder(pParent, d->Flags));
     if ((bits & (TreeNode::Change_MorphRatio | TreeNode::Change_Content)) && pRoot) {
         Queue(UF_Transform);
-        // A new provider or new content invalidates the key and the fills.
-        if (bits & TreeNode::Change_Content) ResetLayer();
+        // A new provider or new content invalidates the key and the fills, as does a ratio
+        // change of gradients that morph.
+        if ((bits & TreeNode::Change_Content) || MorphsGradients(d)) ResetLayer();
     }
 }
 
@@ -347,17 +358,49 @@ Matrix2x4 TreeCacheShapeLayer::TessellationMatrix(MeshProvider* provider)
     return t;
 }
 
+uint32_t TreeCacheShapeLayer::ComputeKeyParams(MeshProvider_KeySupport* keyed, const Matrix2x4& view, float* values,
+                                               Scale9GridData* grid) const
+{
+    if (Flags & NF_InScale9) {
+        // Up from the shape to the node that carries the grid, gathering the matrices between.
+        Matrix2x4 toOwner;
+        const TreeCacheNode* n = pEntry ? static_cast<const TreeCacheNode*>(this) : pParent;
+        while (n) {
+            const TreeNode::NodeData* d = n->pEntry ? n->pEntry->GetRenderNodeData() : nullptr;
+            if (!d) break;
+            if (auto* rect = static_cast<const Scale9GridRect*>(d->States.FindData(State_Scale9))) {
+                grid->Scale9Rect = rect->Value;
+                auto* inner = static_cast<const CountedValue<RectF>*>(d->States.FindData(State_InnerBounds));
+                grid->OwnerBounds = inner ? inner->Value : d->LocalBounds;
+                grid->ShapeToOwner = toOwner;
+                grid->OwnerMatrix = d->GetMatrix2D();
+                grid->ViewMatrix = view;
+                return grid->GetKey(values) ? MeshKey_Scale9 | MeshKey_Fill
+                                            : MeshKey_Scale9 | MeshKey_Fill | MeshKey_NoKeyValues;
+            }
+            toOwner.Append(d->GetMatrix2D());
+            // A node moved out from under its grid still belongs to it.
+            if (auto* orig = static_cast<TreeNode*>(d->States.FindData(State_OrigScale9Parent))) n = TreeCacheNode::Of(orig);
+            else n = n->pParent;
+        }
+    }
+    uint32_t flags = keyed->LayerKeyFlags(Layer);
+    Matrix2x4 keyMatrix;
+    if (!MeshKeyManager::ComputeKeyValues(view, values, &keyMatrix)) flags |= MeshKey_NoKeyValues;
+    return flags;
+}
+
 bool TreeCacheShapeLayer::UpdateMeshKey(MeshProvider* provider, float morphRatio, const Matrix2x4& view,
                                         uint32_t meshGenFlags, uint32_t* keyFlags)
 {
     MeshProvider_KeySupport* keyed = provider ? provider->GetKeySupport() : nullptr;
     if (!keyed) return false;
-    float values[4] = {};
-    Matrix2x4 keyMatrix;
-    uint32_t flags = keyed->LayerKeyFlags(Layer);
-    if (!MeshKeyManager::ComputeKeyValues(view, values, &keyMatrix)) flags |= MeshKey_NoKeyValues;
-    std::memcpy(&values[3], &morphRatio, sizeof(float));
+    float values[Scale9GridData::KeySize + 1] = {};
+    Scale9GridData grid;
+    uint32_t flags = ComputeKeyParams(keyed, view, values, &grid);
     flags |= (meshGenFlags & 3) << 6;
+    if (keyed->MorphGradients) flags |= MeshKey_MorphGradients;
+    std::memcpy(&values[MeshKeyManager::GetKeySize(flags) - 1], &morphRatio, sizeof(float));
     *keyFlags = flags;
     const ToleranceParams& tol = pRenderer->GetTolerances();
     if (pMeshKey && MeshKeyManager::MatchKey(pMeshKey, Layer, flags, values, tol)) return false;
@@ -376,6 +419,16 @@ bool TreeCacheShapeLayer::UpdateMeshKey(MeshProvider* provider, float morphRatio
         if (!mesh) {
             MeshKeyManager::ReleaseKey(key);
             return false;
+        }
+        if (flags & MeshKey_Scale9) {
+            auto* copy = new (heap) Scale9GridData(grid);
+            if (!copy) {
+                mesh->Release();
+                MeshKeyManager::ReleaseKey(key);
+                return false;
+            }
+            mesh->SetScale9Data(copy);
+            copy->Release();
         }
         key->SetMesh(mesh);
         mesh->Release();

@@ -11,6 +11,8 @@ namespace Vantorium::Render {
 
 class GradientImage;
 class MeshProvider;
+class MeshProvider_KeySupport;
+class Scale9GridData;
 struct MeshKey;
 
 class TreeCacheShape : public TreeCacheContainer {
@@ -54,6 +56,10 @@ public:
     // True when the layer got a different mesh key.
     bool UpdateMeshKey(MeshProvider* provider, float morphRatio, const Matrix2x4& view, uint32_t meshGenFlags,
                        uint32_t* keyFlags);
+    // The key flags and values for the view matrix (the morph ratio left out): under a Scale9
+    // grid the grid's values, which grid receives; otherwise the view's scale class.
+    uint32_t ComputeKeyParams(MeshProvider_KeySupport* keyed, const Matrix2x4& view, float* values,
+                              Scale9GridData* grid) const;
     void UpdateFillTextureMatrix();
     // The matrix the layer's mesh is tessellated under: the handle's 2D matrix, or in 3D a 2D
     // approximation of the projection of the shape's bounds.

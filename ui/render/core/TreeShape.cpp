@@ -59,4 +59,11 @@ void TreeShape::SetMeshProvider(MeshProvider* provider)
     AddToPropagate();
 }
 
+void TreeShape::SetMorphRatio(float ratio)
+{
+    if (static_cast<const NodeData*>(GetData())->MorphRatio == ratio) return;
+    auto* d = static_cast<NodeData*>(GetWritableData(Change_MorphRatio));
+    if (d) d->MorphRatio = ratio;
+}
+
 } // namespace Vantorium::Render

@@ -18,6 +18,8 @@ public:
     void SetMeshProvider(MeshProvider* provider);
     void SetShape(MeshProvider* provider) { SetMeshProvider(provider); }
     MeshProvider* GetMeshProvider() const;
+    // Bits 0x10.
+    void SetMorphRatio(float ratio);
 };
 
 class TreeShape::NodeData : public TreeNode::NodeData {

@@ -56,6 +56,9 @@ public:
     virtual uint32_t LayerKeyFlags(uint32_t layer) { (void)layer; return MeshKey_Fill; }
 
     MeshKeyHandle KeyHandle;
+    // Set when a morph's gradients change with its ratio: the fills follow the ratio, so the
+    // tree cache makes them again at every ratio change and keys are not kept for reuse.
+    bool MorphGradients = false;
 };
 
 struct MeshKey : ListNode<MeshKey> {
@@ -130,6 +133,8 @@ public:
     static void DestroyAllSets(MeshKeyManager* manager);
 
     MemoryHeap* GetHeap() const { return pHeap; }
+    // Guards the sets, and the renderer's image-update list whose meshes die with their keys.
+    Lock* GetLock() { return &ManagerLock; }
     uint32_t GetLiveSetCount();
     uint32_t GetDeadSetCount();
 

@@ -189,3 +189,36 @@ TEST_F(ComplexMeshTest, BundleQueuesOneItemPerRunOfEqualMeshes)
     a->Release();
     b->Release();
 }
+
+TEST_F(ComplexMeshTest, MeshesWithImageFillsAreRefilledWhenImagesChange)
+{
+    struct Case {
+        uint32_t fills;
+        bool listed;
+    } cases[] = {{1, false}, {2, true}};
+    for (const Case& c : cases) {
+        Provider.FillCount = c.fills;
+        auto* mesh = new ComplexMesh(Renderer.get(), &Provider, Matrix2x4(), 0.0f, 0, 0, Fills.get());
+        {
+            ComplexMeshVertexOutput out(mesh, &Hal->Cache, Hal, false);
+            ASSERT_TRUE(Provider.BuildLayerMesh(mesh, &out, 0));
+        }
+        EXPECT_EQ(mesh->IsOnImageUpdateList(), c.listed) << c.fills;
+        if (c.listed) Renderer->AddToImageUpdateList(mesh); // listed once only
+        EXPECT_EQ(Renderer->GetImageUpdateCount(), c.listed ? 1u : 0u) << c.fills;
+        if (c.listed) {
+            // The picture gets a new texture: a forced image update gives the mesh a fill on it.
+            Texture* old = Provider.Picture.pTexture;
+            ASSERT_EQ(mesh->GetFill(1).pFill->GetData().pTexture0, old);
+            Provider.Picture.pTexture = nullptr;
+            Renderer->EntryChanges(nullptr, nullptr, false);
+            EXPECT_EQ(mesh->GetFill(1).pFill->GetData().pTexture0, old);
+            Renderer->EntryChanges(nullptr, nullptr, true);
+            EXPECT_NE(mesh->GetFill(1).pFill->GetData().pTexture0, old);
+            EXPECT_EQ(mesh->GetFill(1).pFill->GetData().pTexture0, Provider.Picture.GetTexture(nullptr));
+            old->Release();
+        }
+        mesh->Release();
+        EXPECT_EQ(Renderer->GetImageUpdateCount(), 0u);
+    }
+}

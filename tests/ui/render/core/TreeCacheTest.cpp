@@ -4,6 +4,7 @@
 
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/RTHandle.h"
+#include "ui/render/core/Scale9GridData.h"
 #include "ui/render/core/TreeCacheEffect.h"
 #include "ui/render/core/TreeCacheShape.h"
 #include "ui/render/core/TreeContainer.h"
@@ -15,6 +16,8 @@
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 using namespace Vantorium::Render;
 
@@ -40,6 +43,7 @@ public:
     uint32_t LayerFillCount(uint32_t, uint32_t) override { return Fills; }
     void LayerFillData(FillData* out, uint32_t, uint32_t, uint32_t flags) override
     {
+        ++FillDataCalls;
         *out = FillData::OfKind((flags & 2) ? FillData::Kind_Mask : FillData::Kind_Solid, Color);
         out->FillType = (flags & 2) ? 1 : 2;
         out->pFormat = &ShapeVertexFormat;
@@ -52,6 +56,7 @@ public:
     uint32_t Fills = 1;
     uint32_t KeyKind = MeshKey_Fill;
     int Builds = 0;
+    int FillDataCalls = 0;
     uint32_t LastFlags = 0;
     std::vector<Matrix2x4> Views;
     PatternProvider Pattern{4, 6};
@@ -260,6 +265,10 @@ TEST_F(TreeCacheTest, Culling)
     Matrix3x4 m;
     m.M[0][3] = 20 * 5000;
     far3D->SetMatrix3D(m);
+    // Without its own projection, where its mask lands is not known: the mask culls nothing.
+    TreeShape* far3DMask = Keep(TreeShape::Create(Context));
+    far3DMask->SetMeshProvider(Provider(1, 0xFF000005));
+    far3D->SetMaskNode(far3DMask);
     moving->SetMatrix(Matrix2x4::Translation(20 * 700, 0));
     Viewport v = Root->GetViewport();
     v.Flags = 0x10;
@@ -571,4 +580,296 @@ TEST_F(TreeCacheTest, CachedFilterKeptWhenItsNodeOnlyMoves)
     s->SetMatrix(scaled);
     Frame();
     EXPECT_FLOAT_EQ(filter->Matrix.GetTextureMatrix(1).M[0][0], 0.1f); // twice 1/20
+}
+
+namespace {
+
+// Maps twips straight to the pixels of a 640 x 480 view, so projected rectangles equal flat ones.
+Matrix4x4 PixelProjection()
+{
+    Matrix4x4 p;
+    p.M[0][0] = 1.0f / 6400;
+    p.M[0][3] = -1;
+    p.M[1][1] = -1.0f / 4800;
+    p.M[1][3] = 1;
+    return p;
+}
+
+} // namespace
+
+TEST_F(TreeCacheTest, AMaskCullsItsNodeWhenOutsideTheNodeOrTheView)
+{
+    struct Case {
+        const char* name;
+        float maskX;
+        bool culled;
+    } cases[] = {
+        {"mask over the node's visible part", 2000, false},
+        {"mask beyond the node's bounds", 30000, true},
+        {"mask inside the node, past the view", 14000, true},
+    };
+    for (const Case& c : cases) {
+        // A wide shape reaching past the view (0 to 1000 pixels) and a 10-pixel mask.
+        TreeShape* s = Shape(Root, Provider(1, 0xFF000001, {0, 0, 20000, 2000}));
+        TreeShape* mask = Keep(TreeShape::Create(Context));
+        mask->SetMeshProvider(Provider(1, 0xFF000002));
+        mask->SetMatrix(Matrix2x4::Translation(c.maskX, 0));
+        s->SetMaskNode(mask);
+        Frame();
+        EXPECT_EQ((Cache(s)->Flags & TreeCacheNode::NF_Culled) != 0, c.culled) << c.name;
+        Root->Remove(0, 1);
+        Frame();
+    }
+}
+
+TEST_F(TreeCacheTest, AMaskWidensItsNodesRectangleInTheChain)
+{
+    // The container's rectangle takes in a mask that reaches past the shapes.
+    struct Case {
+        float maskAt;
+        RectF bounds;
+    } cases[] = {{0, {0, 0, 2140, 2000}}, {1800, {0, 0, 2200, 2200}}, {-300, {-300, -300, 2140, 2000}}};
+    for (const Case& c : cases) {
+        TreeContainer* box = Container(Root);
+        Shape(box, Provider(1, 0xFF00FF00, {0, 0, 40, 1000}), 2100, 0);
+        TreeShape* a = Shape(box, Provider(1, 0xFF00FF00, {0, 0, 2000, 2000}));
+        TreeShape* mask = Keep(TreeShape::Create(Context));
+        mask->SetMeshProvider(Provider(1, 0xFF0000FF, {0, 0, 400, 400}));
+        mask->SetMatrix(Matrix2x4::Translation(c.maskAt, c.maskAt));
+        a->SetMaskNode(mask);
+        Frame();
+        EXPECT_EQ(Box(box)->Bounds, c.bounds) << c.maskAt;
+        Root->Remove(0, 1);
+        Frame();
+    }
+}
+
+TEST_F(TreeCacheTest, ScreenRectanglesOfMasksAndFiltersAreProjectedIn3D)
+{
+    // The same scene flat and under a 3D container whose projection lands on the same pixels.
+    struct Case {
+        const char* name;
+        float x;
+        uint32_t filterState;
+    } cases[] = {
+        {"inside", 2000, 2},
+        {"across the right edge", 20 * 600, 1},
+        {"far outside", 20 * 5000, 0},
+    };
+    for (bool in3D : {false, true}) {
+        for (const Case& c : cases) {
+            TreeContainer* box = Container(Root);
+            if (in3D) {
+                box->SetMatrix3D(Matrix3x4());
+                box->SetViewMatrix3D(Matrix3x4());
+                box->SetProjectionMatrix3D(PixelProjection());
+            }
+            TreeShape* s = Shape(box, Provider(1, 0xFF000001, {0, 0, 4000, 2000}), c.x, 2000);
+            TreeShape* mask = Keep(TreeShape::Create(Context));
+            mask->SetMeshProvider(Provider(1, 0xFF000002));
+            s->SetMaskNode(mask);
+            FilterSet* filters = VisibleBlur();
+            s->SetFilters(filters);
+            filters->Release();
+            Frame();
+            const std::string what = std::string(c.name) + (in3D ? " in 3D" : " flat");
+            Matrix2x4 screen;
+            EXPECT_EQ(Cache(s)->CalcFilterScreenRect(&screen), c.filterState) << what;
+            if (c.filterState == 2) {
+                // The shape's pixels, its bounds widened by the blur, at (100, 100).
+                const RectF b = static_cast<const TreeShape::NodeData*>(s->GetData())->LocalBounds;
+                EXPECT_NEAR(screen.Tx(), std::floor((c.x + b.x1) / 20), 1e-3) << what;
+                EXPECT_NEAR(screen.Ty(), std::floor((2000 + b.y1) / 20), 1e-3) << what;
+                EXPECT_NEAR(screen.M[0][0], std::ceil((c.x + b.x2) / 20) - std::floor((c.x + b.x1) / 20), 1e-3) << what;
+                EXPECT_NEAR(screen.M[1][1], std::ceil((2000 + b.y2) / 20) - std::floor((2000 + b.y1) / 20), 1e-3)
+                    << what;
+                RectF maskRect;
+                Matrix2x4 area;
+                EXPECT_EQ(Cache(s)->CalcMaskScreenRect(&maskRect, &area), 2u) << what;
+                EXPECT_NEAR(maskRect.x1, c.x / 20, 1e-3) << what;
+                EXPECT_NEAR(maskRect.x2 - maskRect.x1, 10, 1e-3) << what;
+            } else if (c.filterState == 0) {
+                // Flat, the container is culled by its bounds. In 3D projected bounds cull
+                // nothing, but the mask went with its node: nowhere on screen, the node is culled.
+                EXPECT_NE(Cache(in3D ? static_cast<TreeNode*>(s) : box)->Flags & TreeCacheNode::NF_Culled, 0) << what;
+            }
+            Root->Remove(0, 1);
+            Frame();
+        }
+    }
+}
+
+TEST_F(TreeCacheTest, ColourTransformsStopAtACachedFilter)
+{
+    Cxform half;
+    half.Mul[0] = 0.5f;
+    Cxform quarter;
+    quarter.Mul[1] = 0.25f;
+    Cxform own;
+    own.Add[2] = 0.125f;
+    TreeContainer* outer = Container(Root);
+    outer->SetCxform(half);
+    TreeContainer* filtered = Container(outer);
+    filtered->SetCxform(quarter);
+    FilterSet* filters = VisibleBlur();
+    filtered->SetFilters(filters);
+    filters->Release();
+    TreeShape* inside = Shape(filtered, Provider(1, 0xFF000001), 400, 400);
+    inside->SetCxform(own);
+    TreeShape* second = Shape(filtered, Provider(1, 0xFF000003), 2000, 400);
+    TreeShape* beside = Shape(outer, Provider(1, 0xFF000002), 4000, 400);
+    beside->SetCxform(own);
+    Frame();
+
+    // Inside: its own colour transform alone; the filter's image takes the ones above.
+    auto cxOf = [&](TreeNode* n) { return static_cast<TreeCacheShapeLayer*>(Cache(n))->Matrix.GetCxform(); };
+    EXPECT_EQ(cxOf(inside), own);
+    Cxform above;
+    Cxform::Append(&above, half, quarter);
+    auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(Cache(filtered)->pEffects, CacheEffect::Type_Filter));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->Matrix.GetCxform(), above);
+    Cxform besideCx;
+    Cxform::Append(&besideCx, half, own);
+    EXPECT_EQ(cxOf(beside), besideCx);
+
+    // A change inside rebuilds the filter's entries (its image is drawn again); a colour change
+    // above keeps them and only recolours the image. The old bundle is held so that a new one
+    // cannot take its address.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool rebuilt;
+    } steps[] = {
+        {"nothing", [] {}, false},
+        {"a move inside", [&] { inside->SetMatrix(Matrix2x4::Translation(600, 400)); }, true},
+        {"a colour change inside", [&] { inside->SetCxform(quarter); }, true},
+        {"a shape inside hidden", [&] { second->SetVisible(false); }, true},
+        {"and shown again", [&] { second->SetVisible(true); }, true},
+        {"a colour change above", [&] { outer->SetCxform(quarter); }, false},
+    };
+    for (const Step& step : steps) {
+        Bundle* before = filter->Start.GetBundle();
+        ASSERT_NE(before, nullptr) << step.name;
+        before->AddRef();
+        step.change();
+        Frame();
+        EXPECT_EQ(filter->Start.GetBundle() != before, step.rebuilt) << step.name;
+        before->Release();
+    }
+    EXPECT_EQ(cxOf(inside), quarter);
+    Cxform::Append(&above, quarter, quarter);
+    EXPECT_EQ(filter->Matrix.GetCxform(), above);
+}
+
+TEST_F(TreeCacheTest, TheRootsOwnEffectsBracketItsChain)
+{
+    Shape(Root, Provider(1, 0xFF000001));
+    Root->SetBlendMode(3);
+    std::string log = Frame();
+    EXPECT_NE(log.find("blend(3"), std::string::npos);
+    std::vector<int32_t> types;
+    const BundleEntryRange& r = RootCache()->DrawRange;
+    for (BundleEntry* e = r.pFirst; e; e = e == r.pLast ? nullptr : e->pNext) types.push_back(e->Key.GetType());
+    EXPECT_EQ(types, (std::vector<int32_t>{6, 1, 7}));
+    EXPECT_EQ(Hal->GetBlendModeDepth(), 0u);
+
+    // A later change reaches the root's brackets too.
+    Root->SetBlendMode(5);
+    log = Frame();
+    EXPECT_NE(log.find("blend(5"), std::string::npos);
+    Root->SetBlendMode(0);
+    log = Frame();
+    EXPECT_EQ(log.find("blend(5"), std::string::npos);
+}
+
+TEST_F(TreeCacheTest, LayersUnderAScale9GridTakeGridKeysAndCarryTheGridToTheirMesh)
+{
+    TreeContainer* owner = Container(Root);
+    owner->SetMatrix(Matrix2x4::Scaling(2, 2));
+    owner->SetScale9Grid({100, 100, 900, 900});
+    TestProvider* p = Provider(1, 0xFF000001, {0, 0, 1000, 1000});
+    TreeShape* s = Shape(owner, p);
+    TreeShape* plain = Shape(Root, Provider(1, 0xFF000002), 4000, 0);
+    Frame();
+    const auto* layer = static_cast<TreeCacheShapeLayer*>(Cache(s));
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh);
+    const MeshKey* key = layer->pMeshKey;
+    EXPECT_EQ(key->Flags & (MeshKey_Scale9 | MeshKey_KindMask), MeshKey_Scale9 | MeshKey_Fill);
+    ASSERT_EQ(key->Size, 14);
+    const float expected[14] = {100, 100, 900, 900, 0, 0, 1000, 1000, 2, 2, 1, 0, 0, 0};
+    for (int i = 0; i < 14; ++i) EXPECT_FLOAT_EQ(key->Values()[i], expected[i]) << i;
+    const Scale9GridData* grid = key->pMesh->GetScale9Data();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Scale9Rect, (RectF{100, 100, 900, 900}));
+    EXPECT_EQ(grid->OwnerMatrix, Matrix2x4::Scaling(2, 2));
+    EXPECT_EQ(grid->ShapeToOwner, Matrix2x4());
+    EXPECT_EQ(grid->ViewMatrix, Matrix2x4::Scaling(2, 2));
+    // Outside the grid: a plain key and no grid on the mesh.
+    const auto* plainLayer = static_cast<TreeCacheShapeLayer*>(Cache(plain));
+    ASSERT_TRUE(plainLayer->pMeshKey && plainLayer->pMeshKey->pMesh);
+    EXPECT_EQ(plainLayer->pMeshKey->Flags & MeshKey_Scale9, 0u);
+    EXPECT_EQ(plainLayer->pMeshKey->Size, 4);
+    EXPECT_EQ(plainLayer->pMeshKey->pMesh->GetScale9Data(), nullptr);
+
+    // The grid's values match exactly but for the view's scale class, which has a narrow band.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool newMesh;
+    } steps[] = {
+        {"the owner scaled inside the band", [&] { owner->SetMatrix(Matrix2x4::Scaling(2.005f, 2.005f)); }, false},
+        {"the owner scaled past it", [&] { owner->SetMatrix(Matrix2x4::Scaling(2.2f, 2.2f)); }, true},
+        {"the shape moved inside the owner", [&] { s->SetMatrix(Matrix2x4::Translation(20, 0)); }, true},
+        {"the owner moved", [&] {
+             Matrix2x4 m = Matrix2x4::Scaling(2.2f, 2.2f);
+             m.M[0][3] = 400;
+             owner->SetMatrix(m);
+         }, false},
+        {"the grid changed", [&] { owner->SetScale9Grid({50, 50, 950, 950}); }, true},
+    };
+    for (const Step& step : steps) {
+        const int builds = p->Builds;
+        step.change();
+        Frame();
+        EXPECT_EQ(p->Builds != builds, step.newMesh) << step.name;
+    }
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh && layer->pMeshKey->pMesh->GetScale9Data());
+    EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data()->ShapeToOwner.Tx(), 20);
+    EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data()->Scale9Rect, (RectF{50, 50, 950, 950}));
+
+    // Without the grid the layer goes back to a plain key; a grid set later is taken up.
+    owner->SetScale9Grid(RectF());
+    Frame();
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh);
+    EXPECT_EQ(layer->pMeshKey->Flags & MeshKey_Scale9, 0u);
+    EXPECT_EQ(layer->pMeshKey->pMesh->GetScale9Data(), nullptr);
+    owner->SetScale9Grid({100, 100, 900, 900});
+    Frame();
+    ASSERT_TRUE(layer->pMeshKey && layer->pMeshKey->pMesh);
+    EXPECT_NE(layer->pMeshKey->Flags & MeshKey_Scale9, 0u);
+    EXPECT_NE(layer->pMeshKey->pMesh->GetScale9Data(), nullptr);
+}
+
+TEST_F(TreeCacheTest, GradientsThatMorphRemakeTheFillsAtEveryRatio)
+{
+    for (bool morphs : {false, true}) {
+        TestProvider* p = Provider(1, 0xFF000001);
+        p->MorphGradients = morphs;
+        TreeShape* s = Shape(Root, p);
+        Frame();
+        const auto* layer = static_cast<TreeCacheShapeLayer*>(Cache(s));
+        ASSERT_NE(layer->pMeshKey, nullptr);
+        EXPECT_EQ((layer->pMeshKey->Flags & MeshKey_MorphGradients) != 0, morphs);
+        const int fills = p->FillDataCalls;
+        s->SetMorphRatio(0.5f);
+        Frame();
+        EXPECT_EQ(p->FillDataCalls != fills, morphs) << morphs;
+        ASSERT_NE(layer->pMeshKey, nullptr);
+        float ratio;
+        std::memcpy(&ratio, &layer->pMeshKey->Values()[3], sizeof ratio);
+        EXPECT_EQ(ratio, 0.5f);
+        Root->Remove(0, 1);
+        Frame();
+    }
 }
