@@ -161,22 +161,25 @@ TEST_F(PrimitiveFillTest, FillsFromProviderData)
 
 TEST_F(PrimitiveFillTest, OneGradientImagePerGradientAndRatio)
 {
-    auto* g = new GradientData(0, 0);
-    g->AddRecord(0xFF000000, 0.0f);
-    g->AddRecord(0xFFFFFFFF, 1.0f);
-    auto* same = new GradientData(0, 0);
-    same->AddRecord(0xFF000000, 0.0f);
-    same->AddRecord(0xFFFFFFFF, 1.0f);
+    // Black to white; the records are written as the loader writes them.
+    auto makeGradient = [] {
+        auto* d = new GradientData(GradientType_Linear, 2, false);
+        d->Records[0].Ratio = 0;
+        d->Records[0].SetARGB(0xFF000000);
+        d->Records[1].Ratio = 255;
+        d->Records[1].SetARGB(0xFFFFFFFF);
+        return d;
+    };
+    auto* g = makeGradient();
+    auto* same = makeGradient();
     GradientImage* a = Manager->GetGradientImage(g, 0.25f);
     GradientImage* b = Manager->GetGradientImage(same, 0.75f); // plain gradients ignore the ratio
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetWidth(), 256u);
     EXPECT_EQ(a->GetHeight(), 1u);
 
-    auto* end = new GradientData(0, 0);
-    auto* morph = new GradientData(0, 0);
-    morph->AddRecord(0xFF000000, 0.0f);
-    morph->AddRecord(0xFFFFFFFF, 1.0f);
+    auto* end = new GradientData(GradientType_Linear, 0, false);
+    auto* morph = makeGradient();
     morph->SetMorphTarget(end);
     GradientImage* m1 = Manager->GetGradientImage(morph, 0.25f);
     GradientImage* m2 = Manager->GetGradientImage(morph, 0.25f);
