@@ -15,6 +15,7 @@
 #include "ui/render/shapes/TransformerBase.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Vantorium::Render {
 
@@ -475,15 +476,18 @@ uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, T
 
 bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tolerances, uint32_t layer,
                                        const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
-                                       float morphRatio)
+                                       float morphRatio, const Scale9GridInfo* grid)
 {
     if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle != 0) return WriteEmptyMesh(output);
     const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
     ToleranceParams tol = tolerances;
     float keyValues[3];
-    Matrix2x4 keyMatrix;
-    if (!MeshKeyManager::ComputeKeyValues(view, keyValues, &keyMatrix)) return WriteEmptyMesh(output);
-    const MatrixTransformer transformer(keyMatrix);
+    Matrix2x4 keyMatrix = view;
+    if (!grid && !MeshKeyManager::ComputeKeyValues(view, keyValues, &keyMatrix)) return WriteEmptyMesh(output);
+    const MatrixTransformer plain(keyMatrix);
+    std::optional<Scale9Transformer> nine;
+    if (grid) nine.emplace(*grid);
+    const TransformerBase& transformer = grid ? static_cast<const TransformerBase&>(*nine) : plain;
     Tessellator& tess = ws.Tess;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const bool aa = (meshGenFlags & MeshGen_EdgeAA) && !(meshGenFlags & MeshGen_Mask);
@@ -514,7 +518,7 @@ bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const Toleranc
 }
 
 StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view,
-                                                   uint32_t meshGenFlags)
+                                                   uint32_t meshGenFlags, bool underGrid)
 {
     StrokeLayerPlan plan;
     plan.View = view;
@@ -525,7 +529,7 @@ StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, con
     }
     const MatrixTransformer transformer(plan.View);
     float scale;
-    switch (style.Flags & StrokeStyle::ScaleMode_Mask) {
+    switch (underGrid ? uint32_t(StrokeStyle::ScaleMode_Mask) : style.Flags & StrokeStyle::ScaleMode_Mask) {
     case 0: scale = transformer.OverallScale(); break;
     case 2: scale = transformer.XScale(); break;
     case 4: scale = transformer.YScale(); break;
@@ -562,7 +566,7 @@ StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, con
 
 bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
                                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
-                                         float morphRatio)
+                                         float morphRatio, const Scale9GridInfo* grid)
 {
     if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0) return WriteEmptyMesh(output);
     const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
@@ -570,8 +574,11 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
     StrokeStyle style;
     reader.ReadStrokeStyle(info.StrokeStyle, &style);
     if (!(style.MiterLimit >= 1.0f)) style.MiterLimit = 1.0f;
-    const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags);
-    const MatrixTransformer transformer(plan.View);
+    const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags, grid != nullptr);
+    const MatrixTransformer plain(plan.View);
+    std::optional<Scale9Transformer> nine;
+    if (grid) nine.emplace(*grid);
+    const TransformerBase& transformer = grid ? static_cast<const TransformerBase&>(*nine) : plain;
 
     ResetMeshWorkspace(ws);
     StrokeSorter& sorter = ws.Sorter;
@@ -649,9 +656,12 @@ bool ShapeMeshProvider::BuildLayer(TessellationWorkspace& ws, const TolerancePar
 {
     if (grid && layer < Layers.GetSize() && Layers.GetData()[layer].Kind != 0)
         return BuildImageGridLayer(*this, Scale9GridInfo(*grid, Matrix2x4()), textures, output, layer);
+    std::optional<Scale9GridInfo> info;
+    if (grid) info.emplace(*grid, grid->ViewMatrix);
+    const Scale9GridInfo* nine = grid ? &*info : nullptr;
     if (layer < Layers.GetSize() && Layers.GetData()[layer].StrokeStyle != 0)
-        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
-    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
+        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio, nine);
+    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio, nine);
 }
 
 bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output,

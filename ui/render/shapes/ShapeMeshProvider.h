@@ -15,6 +15,7 @@ namespace Vantorium::Render {
 class TessBase;
 class TessellationWorkspace;
 class TextureManager;
+class Scale9GridInfo;
 struct Scale9GridData;
 class TransformerBase;
 class VertexOutput;
@@ -89,16 +90,21 @@ public:
 
     // The fill layer `layer` under the view matrix into the output, with the given generators and
     // tolerances; true when the output accepted a mesh (the empty mesh included).
+    // With a grid the points go through it (and are drawn with the view as vertex matrix) instead
+    // of through the view alone; strokes then keep the width factor of their style.
     bool BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
-                        VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
+                        VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0,
+                        const Scale9GridInfo* grid = nullptr);
     bool BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
-                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
+                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0,
+                          const Scale9GridInfo* grid = nullptr);
     // Either of the two above, by the layer's kind; with grid data an image layer (kind 1 or 2) is
     // cut along the grid into a textured mesh, its texture matrix made for textures.
     bool BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
                     VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0,
                     const Scale9GridData* grid = nullptr, TextureManager* textures = nullptr);
-    static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags);
+    static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags,
+                                           bool underGrid = false);
     // Converts the generator's meshes into packed vertices and hands them to the output; styles
     // are read through `reader` (the morph at its ratio) when given.
     bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer,

@@ -497,3 +497,67 @@ TEST_F(ShapeFillTest, ImageLayersUnderAGridBuildTexturedMeshes)
     ASSERT_FALSE(formats.Seen.empty());
     EXPECT_EQ(formats.Seen[0], &ShapeVertexFormat);
 }
+
+// Fill paths under grid data go through the grid and its view matrix; strokes there take their
+// style's width factor instead of the view's scale.
+TEST_F(ShapeFillTest, PlainLayersUnderAGridGoThroughIt)
+{
+    class Extent final : public VertexOutput {
+    public:
+        bool BeginOutput(const VertexOutputFill*, uint32_t, const Matrix2x4& m) override
+        {
+            Matrix = m;
+            Box = {1e30f, 1e30f, -1e30f, -1e30f};
+            return true;
+        }
+        void EndOutput() override {}
+        void SetVertices(uint32_t, uint32_t, const void* vertices, uint32_t count) override
+        {
+            const auto* v = static_cast<const ShapeVertex*>(vertices);
+            for (uint32_t i = 0; i < count; ++i) {
+                // The renderer draws the vertex matrix, then the mesh's view.
+                float lx, ly, x, y;
+                Matrix.TransformPoint(v[i].x, v[i].y, &lx, &ly);
+                View.TransformPoint(lx, ly, &x, &y);
+                Box.Union({x, y, x, y});
+            }
+        }
+        void SetIndices(uint32_t, uint32_t, const uint16_t*, uint32_t) override {}
+        Matrix2x4 Matrix, View;
+        RectF Box;
+    };
+    auto ws = std::make_unique<TessellationWorkspace>(GlobalHeap);
+    const ToleranceParams tol;
+    auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
+    s->AddFillStyle(FillOf(nullptr));
+    Polygon(*s, 1, 0, 0, Square(20, 20, 80, 80));
+    Ptr<ShapeMeshProvider> p = Provide(s.Get());
+    const Scale9GridData scaled = ScaledGrid();
+    Scale9GridData moved = scaled;
+    moved.ViewMatrix = Matrix2x4::Translation(100, 0);
+    struct Case {
+        const char* Name;
+        const Scale9GridData* Grid;
+        RectF Out;
+    } cases[] = {
+        {"no grid", nullptr, {20, 20, 80, 80}},
+        {"centre of a grid", &scaled, {16.25f, 16.25f, 83.75f, 83.75f}},
+        {"grid with a view", &moved, {116.25f, 16.25f, 183.75f, 83.75f}},
+    };
+    for (const Case& c : cases) {
+        Extent out;
+        out.View = c.Grid ? c.Grid->ViewMatrix : Matrix2x4();
+        ASSERT_TRUE(p->BuildLayer(*ws, tol, 0, out.View, &out, 0, 0, c.Grid)) << c.Name;
+        EXPECT_NEAR(out.Box.x1, c.Out.x1, 0.01f) << c.Name;
+        EXPECT_NEAR(out.Box.y1, c.Out.y1, 0.01f) << c.Name;
+        EXPECT_NEAR(out.Box.x2, c.Out.x2, 0.01f) << c.Name;
+        EXPECT_NEAR(out.Box.y2, c.Out.y2, 0.01f) << c.Name;
+    }
+
+    StrokeStyle st;
+    st.Width = 2;
+    st.WidthFactor = 3;
+    const Matrix2x4 view = Matrix2x4::Scaling(4, 4);
+    EXPECT_FLOAT_EQ(ShapeMeshProvider::PlanStrokeLayer(st, view, ShapeMeshProvider::MeshGen_EdgeAA, false).U, 8);
+    EXPECT_FLOAT_EQ(ShapeMeshProvider::PlanStrokeLayer(st, view, ShapeMeshProvider::MeshGen_EdgeAA, true).U, 6);
+}
