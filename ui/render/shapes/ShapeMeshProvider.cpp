@@ -5,6 +5,7 @@
 #include "ui/render/core/MeshBase.h"
 #include "ui/render/core/PrimitiveFill.h"
 #include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/core/Scale9GridData.h"
 #include "ui/render/core/VertexOutput.h"
 #include "ui/render/shapes/Hairliner.h"
 #include "ui/render/shapes/StrokerAA.h"
