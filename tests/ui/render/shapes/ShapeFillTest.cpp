@@ -309,7 +309,7 @@ TEST_F(ShapeFillTest, FillMatricesComposeMorphGridAndTexture)
         {"image then its texture", 1, nullptr, Matrix2x4::Scaling(2.0f / 8, 2.0f / 4)},
         // The centre maps x to 1.125 x - 6.25: its inverse acts first.
         {"centre of a grid", 0, &grid, Matrix2x4{{{8.0f / 9, 0, 0, 3 + 50.0f / 9}, {0, 8.0f / 9, 0, 50.0f / 9}}}},
-        // The top-left corner halves: the picture doubles back before its own scale.
+        // The top-left corner shrinks by 2: the picture scales back up before its own scale.
         {"corner of a grid", 1, &grid, Matrix2x4::Scaling(4.0f / 8, 4.0f / 4)},
     };
     for (const Case& c : cases) {
