@@ -105,7 +105,7 @@ bool PrimitiveFillManager::GradientRef::operator==(const GradientKey& k) const
 
 uint64_t PrimitiveFillManager::GradientHash::operator()(const GradientRef& r) const
 {
-    return r.p->GetGradient()->GetHash(r.p->GetMorphRatio());
+    return r.p->GetCacheHash();
 }
 
 uint64_t PrimitiveFillManager::GradientHash::operator()(const GradientKey& k) const

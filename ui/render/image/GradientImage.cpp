@@ -64,6 +64,7 @@ GradientImage::GradientImage(GradientImageOwner* cache, GradientData* data, floa
 {
     if (!Data) return;
     Data->AddRef();
+    CacheHash = Data->GetHash(MorphRatio);
     if (Data->Type == GradientType_Linear) {
         Width = 256;
         Height = 1;

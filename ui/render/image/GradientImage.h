@@ -40,6 +40,9 @@ public:
     Texture* GetTexture(TextureManager* manager) override;
 
     GradientData* GetGradient() const { return Data; }
+    // The data's hash at this image's morph ratio when the image was made. The cache files the
+    // image under it: linking a morph target into shared data later changes the data's own hash.
+    uint32_t GetCacheHash() const { return CacheHash; }
     float GetMorphRatio() const { return MorphRatio; }
     uint32_t GetWidth() const { return Width; }
     uint32_t GetHeight() const { return Height; }
@@ -52,6 +55,7 @@ private:
     uint32_t Width = 1;
     uint32_t Height = 1;
     float MorphRatio;
+    uint32_t CacheHash = 0;
 };
 
 } // namespace Vantorium::Render

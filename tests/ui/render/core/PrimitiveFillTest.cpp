@@ -205,3 +205,25 @@ TEST_F(PrimitiveFillTest, OneGradientImagePerGradientAndRatio)
     morph->Release();
     end->Release();
 }
+
+// A morph shape made later may link an end gradient into data the cache already holds: the image
+// filed under the old hash must still leave the cache when it goes.
+TEST_F(PrimitiveFillTest, GradientImageLeavesTheCacheAfterItsDataTurnsMorph)
+{
+    auto* g = new GradientData(GradientType_Radial, 2, false);
+    g->Records[0].SetARGB(0xFF000000);
+    g->Records[1].Ratio = 255;
+    g->Records[1].SetARGB(0xFFFF0000);
+    auto* end = new GradientData(GradientType_Radial, 2, false);
+    GradientImage* plain = Manager->GetGradientImage(g, 0.3f);
+    ASSERT_NE(plain, nullptr);
+    g->SetMorphTarget(end);
+    // The same data at the same ratio may find the plain image again or make its own.
+    GradientImage* morph = Manager->GetGradientImage(g, 0.3f);
+    ASSERT_NE(morph, nullptr);
+    plain->Release();
+    morph->Release();
+    EXPECT_EQ(Manager->GetGradientImageCount(), 0u);
+    g->Release();
+    end->Release();
+}
