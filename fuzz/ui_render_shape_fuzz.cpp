@@ -5,7 +5,8 @@
 // (fills, and for small shapes strokes through a path kit). Float shapes are split into layers and
 // small ones have their layers built; the shape is also paired as a morph with the
 // other reader's view of the same bytes, whose two streams must stay parallel, and its fills are
-// hit tested through a Scale9 grid the header bytes shape. Reading must end, counts must stay within what the
+// hit tested through a Scale9 grid the header bytes shape, whose bounds are also cut along that grid
+// as an image rectangle. Reading must end, counts must stay within what the
 // bytes can hold, and every index a layer mesh hands over must name one of its vertices.
 #include "UiKernelFuzz.h"
 
@@ -148,5 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Scale9GridInfo grid({m, m, m + float(data[3]), m + 10}, Matrix2x4::Scaling(g, 1 / (g + 0.01f)),
                               Matrix2x4::Translation(-m, 0), bounds);
     HitTestFills(*shape, Scale9Transformer(grid), points[3][0], points[3][1]);
+    // The shape's bounds as an image rectangle cut along the same grid: every index names a vertex.
+    ImageGridMesh imageMesh;
+    BuildImageGridMesh(grid, bounds, Matrix2x4(), Matrix2x4::Scaling(g - 4, 20), &imageMesh);
+    if (imageMesh.VertexCount > ImageGridMesh::MaxVertices || imageMesh.IndexCount > ImageGridMesh::MaxIndices)
+        std::abort();
+    for (uint32_t i = 0; i < imageMesh.IndexCount; ++i)
+        if (imageMesh.Indices[i] >= imageMesh.VertexCount) std::abort();
     return 0;
 }

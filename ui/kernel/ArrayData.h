@@ -31,31 +31,16 @@ public:
     const T& operator[](size_t i) const { return Data[i]; }
 
     // Sets the capacity to n raised to a multiple of 4 (never below the size); 0 frees.
-    bool Reserve(size_t n)
+    bool Reserve(size_t n) { return ReserveFrom(pHeap ? pHeap : GlobalHeap, n); }
+    // The same, a first block coming from the heap that holds owner (an address inside the
+    // object owning the array) or from the global heap. Later blocks are always reallocated
+    // through the global heap. The size is kept: storage is freed only when the array is empty.
+    bool ReserveOnHeap(const void* owner, size_t n)
     {
-        if (n < Size) n = Size;
-        const size_t capacity = (n + 3) & ~size_t(3);
-        if (capacity == Capacity) return true;
-        if (capacity == 0) {
-            if (Data && GlobalHeap) GlobalHeap->Free(Data);
-            Data = nullptr;
-            Capacity = 0;
-            return true;
-        }
-        if (capacity > (size_t(1) << 40) / sizeof(T)) return false;
-        void* block;
-        if (Data) {
-            block = GlobalHeap ? GlobalHeap->Realloc(Data, capacity * sizeof(T)) : nullptr;
-        } else {
-            MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
-            const AllocLabel label(StatId);
-            block = heap ? heap->Alloc(capacity * sizeof(T), &label) : nullptr;
-        }
-        if (!block) return false;
-        Data = static_cast<T*>(block);
-        Capacity = capacity;
-        return true;
+        MemoryHeap* heap = (owner && GlobalHeap) ? GlobalHeap->GetOwnerHeap(owner) : nullptr;
+        return ReserveFrom(heap ? heap : GlobalHeap, n);
     }
+    bool ReserveOnGlobalHeap(size_t n) { return ReserveFrom(GlobalHeap, n); }
 
     bool Resize(size_t n)
     {
@@ -103,6 +88,31 @@ public:
     void Clear() { Resize(0); }
 
 private:
+    bool ReserveFrom(MemoryHeap* heap, size_t n)
+    {
+        if (n < Size) n = Size;
+        if (n > (size_t(1) << 40) / sizeof(T)) return false;
+        const size_t capacity = (n + 3) & ~size_t(3);
+        if (capacity == Capacity) return true;
+        if (capacity == 0) {
+            if (Data && GlobalHeap) GlobalHeap->Free(Data);
+            Data = nullptr;
+            Capacity = 0;
+            return true;
+        }
+        void* block;
+        if (Data) {
+            block = GlobalHeap ? GlobalHeap->Realloc(Data, capacity * sizeof(T)) : nullptr;
+        } else {
+            const AllocLabel label(StatId);
+            block = heap ? heap->Alloc(capacity * sizeof(T), &label) : nullptr;
+        }
+        if (!block) return false;
+        Data = static_cast<T*>(block);
+        Capacity = capacity;
+        return true;
+    }
+
     T* Data = nullptr;
     size_t Size = 0;
     size_t Capacity = 0;

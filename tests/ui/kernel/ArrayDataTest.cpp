@@ -94,3 +94,43 @@ TEST_F(KernelArray, LinearHeapCutsPagesAndRewinds)
     EXPECT_EQ(heap->GetUsedSize(), 0u);
     heap->Release();
 }
+
+TEST_F(KernelArray, ReserveTakesTheOwnersHeapAndNeverDropsElements)
+{
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Owner", MemoryHeap::HeapDesc{});
+    void* owner = heap->Alloc(16);
+    {
+        struct Case {
+            const char* Name;
+            bool OnOwner;
+            size_t Size, Reserve, Capacity;
+        } cases[] = {
+            {"rounded up to 4", true, 0, 5, 8},
+            {"global heap", false, 0, 5, 8},
+            {"0 on an empty array frees", true, 0, 0, 0},
+            {"0 keeps the elements there are", true, 3, 0, 4},
+            {"never below the size", false, 9, 2, 12},
+        };
+        for (const Case& c : cases) {
+            ArrayData<void*> a;
+            ASSERT_TRUE(a.Resize(c.Size)) << c.Name;
+            for (size_t i = 0; i < c.Size; ++i) a[i] = &a;
+            ASSERT_TRUE(c.OnOwner ? a.ReserveOnHeap(owner, c.Reserve) : a.ReserveOnGlobalHeap(c.Reserve)) << c.Name;
+            EXPECT_EQ(a.GetCapacity(), c.Capacity) << c.Name;
+            EXPECT_EQ(a.GetSize(), c.Size) << c.Name;
+            EXPECT_EQ(a.GetData() == nullptr, c.Capacity == 0) << c.Name;
+            for (size_t i = 0; i < c.Size; ++i) EXPECT_EQ(a[i], &a) << c.Name;
+            if (c.Size == 0 && c.Capacity)
+                EXPECT_EQ(GlobalHeap->GetOwnerHeap(a.GetData()), c.OnOwner ? heap : GlobalHeap) << c.Name;
+        }
+        ArrayData<uint8_t> bytes;
+        ASSERT_TRUE(bytes.Resize(100));
+        ASSERT_TRUE(bytes.Reserve(100));
+        EXPECT_EQ(bytes.GetCapacity(), 100u);
+        ASSERT_TRUE(bytes.Resize(10));
+        EXPECT_EQ(bytes.GetCapacity(), 12u); // below half: the new size, rounded up to 4
+    }
+    heap->Free(owner);
+    EXPECT_EQ(heap->GetUsedSize(), 0u);
+    heap->Release();
+}

@@ -95,18 +95,22 @@ PrimitiveFill::~PrimitiveFill()
 
 bool PrimitiveFillManager::GradientRef::operator==(const GradientKey& k) const
 {
-    if (!GradientData::Equal(*p->GetGradient(), *k.pGradient)) return false;
-    return !k.pGradient->IsMorph() || p->GetMorphRatio() == k.Ratio;
+    const GradientData* a = p->GetGradient();
+    if (a == k.pGradient) return !a->IsMorph() || p->GetMorphRatio() == k.Ratio;
+    if (!a->Equals(*k.pGradient) || a->IsMorph() != k.pGradient->IsMorph()) return false;
+    if (!a->IsMorph()) return true;
+    // Equals leaves the morph targets out; two morphs share an image only when both ends agree.
+    return p->GetMorphRatio() == k.Ratio && a->GetMorphTarget()->Equals(*k.pGradient->GetMorphTarget());
 }
 
 uint64_t PrimitiveFillManager::GradientHash::operator()(const GradientRef& r) const
 {
-    return r.p->GetGradient()->Hash(r.p->GetMorphRatio());
+    return r.p->GetCacheHash();
 }
 
 uint64_t PrimitiveFillManager::GradientHash::operator()(const GradientKey& k) const
 {
-    return k.pGradient->Hash(k.Ratio);
+    return k.pGradient->GetHash(k.Ratio);
 }
 
 PrimitiveFillManager::PrimitiveFillManager(HAL* hal, MemoryHeap* heap) : pHAL(hal), Fills(heap, 2), Gradients(heap, 2)

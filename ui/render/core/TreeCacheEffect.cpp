@@ -225,7 +225,7 @@ bool FilterEffect::Update(void* state)
 void FilterEffect::UpdateChain(BundleEntryRange* range, const BundleEntryRange&)
 {
     auto* filters = static_cast<FilterSet*>(Start.Key.GetData());
-    Active = filters && filters->IsActive();
+    Active = filters && filters->HasVisibleEffect();
     Start.pNext = range->pFirst;
     if (Active) {
         Wrap(Start, End, range);
@@ -260,7 +260,7 @@ bool FilterEffect::UpdateMatrix(const Matrix2x4& s, const Matrix2x4& a, bool for
         const bool scaled = scaledPair(t1, a) || scaledPair(h, s);
         const bool rotated = far(angle(t1), angle(a)) || far(angle(h), angle(s));
         auto* filters = static_cast<FilterSet*>(Start.Key.GetData());
-        if (filters && filters->AcceptsTransform(translated, rotated, scaled)) {
+        if (filters && filters->SurvivesTransformChange(translated, rotated, scaled)) {
             Matrix2x4 user;
             if (const uint8_t* u = Matrix.GetUserData()) std::memcpy(&user, u, sizeof user);
             Matrix2x4 inverse;

@@ -31,12 +31,6 @@ public:
     FilterSet* Clone(bool deep, MemoryHeap* heap = nullptr) const;
     bool HasVisibleEffect() const;
     bool SurvivesTransformChange(bool translated, bool rotated, bool scaled) const;
-    // The render tree's names for the same two questions.
-    bool IsActive() const { return HasVisibleEffect(); }
-    bool AcceptsTransform(bool translated, bool rotated, bool scaled) const
-    {
-        return SurvivesTransformChange(translated, rotated, scaled);
-    }
 
 private:
     bool Resize(size_t n);

@@ -1,6 +1,8 @@
-// GradientData: the colour stops of a gradient fill and how to spread them. A morph gradient
-// (one with a morph target) changes with the morph ratio, so its images are keyed by the ratio
-// too.
+// GradientData: a gradient fill as the loader and the drawing API give it: type, interpolation in
+// linear light, focal point and colour stops, and for a morph shape the gradient at its end. It
+// is filled once by its creator and then shared read-only, so the render thread may read it while
+// the UI thread holds it. Everything here may come from a movie: counts, ratios and focal ratios
+// are taken as they are and every reader stays inside the records.
 #pragma once
 
 #include "ui/kernel/RefCount.h"
@@ -9,36 +11,67 @@
 
 namespace Vantorium::Render {
 
+enum GradientType : uint8_t {
+    GradientType_Linear = 0,
+    GradientType_Radial = 1,
+    GradientType_Focal = 2,
+};
+
+struct GradientRecord {
+    uint8_t Ratio = 0;            // 0 to 255
+    uint8_t Color[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+
+    uint32_t GetARGB() const
+    {
+        return uint32_t(Color[3]) << 24 | uint32_t(Color[0]) << 16 | uint32_t(Color[1]) << 8 | Color[2];
+    }
+    void SetARGB(uint32_t argb)
+    {
+        Color[0] = uint8_t(argb >> 16), Color[1] = uint8_t(argb >> 8), Color[2] = uint8_t(argb);
+        Color[3] = uint8_t(argb >> 24);
+    }
+};
+
 class GradientData : public RefCountBase<GradientData, 3> {
 public:
-    struct Record {
-        uint32_t Color; // 0xAARRGGBB
-        float Ratio;    // 0 to 1
-    };
-    static constexpr uint16_t MaxRecords = 16;
+    static constexpr unsigned TableSize = 256;
 
-    GradientData(uint8_t type, uint8_t flags, float focal = 0.0f) : Type(type), Flags(flags), Focal(focal) {}
+    // Records are allocated (not initialised) with SetRecordCount(count, false); a failed
+    // allocation leaves no records.
+    GradientData(GradientType type, uint16_t recordCount, bool linearRGB);
     ~GradientData() override;
 
-    // False when the gradient already holds the most stops.
-    bool AddRecord(uint32_t color, float ratio);
-    uint16_t GetRecordCount() const { return RecordCount; }
-    const Record& GetRecord(uint16_t i) const { return Records[i]; }
-    uint8_t GetType() const { return Type; }
+    // Resizes the record array keeping the first records; from the global heap when the flag is
+    // set, else from the heap holding this object. False (nothing changed) when it cannot.
+    bool SetRecordCount(uint16_t count, bool fromGlobalHeap);
+
+    // Same type, flag, focal ratio (NaN never equal) and records; the morph target is not compared.
+    bool Equals(const GradientData& other) const;
+    // The cache's hash; the morph ratio counts only when there is a morph target.
+    uint32_t GetHash(float morphRatio) const;
+    // Side of the square image of a radial or focal gradient: 16 to 256, larger for steep stops.
+    unsigned ComputeImageSize() const;
+
+    // The 256 ARGB entries images are made from (gamma 2.17 in linear light, else 1).
+    void BuildColorTable(uint32_t table[TableSize]) const;
+    // A new data object between this one and its morph target at t (this one unchanged when
+    // there is no target); null when memory runs out. Stops past a shorter target blend toward
+    // the target's last stop.
+    GradientData* CreateMorphBlend(float t) const;
+
     // Keeps a reference to the end gradient of a morph; null makes it a plain gradient again.
     void SetMorphTarget(GradientData* target);
-    bool IsMorph() const { return pMorphTarget != nullptr; }
+    GradientData* GetMorphTarget() const { return MorphTarget; }
+    bool IsMorph() const { return MorphTarget != nullptr; }
 
-    uint64_t Hash(float morphRatio) const;
-    static bool Equal(const GradientData& a, const GradientData& b);
+    uint8_t LinearRGB;
+    GradientType Type;
+    uint16_t RecordCount = 0;
+    GradientRecord* Records = nullptr;
+    float FocalRatio = 0;
 
 private:
-    uint8_t Type;  // 0 linear, else radial (square images)
-    uint8_t Flags; // spread and interpolation
-    float Focal;
-    uint16_t RecordCount = 0;
-    Record Records[MaxRecords] = {};
-    GradientData* pMorphTarget = nullptr;
+    GradientData* MorphTarget = nullptr;
 };
 
 } // namespace Vantorium::Render

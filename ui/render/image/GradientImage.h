@@ -1,6 +1,8 @@
-// GradientImage: the image a gradient fill draws from, one per gradient and morph ratio, kept in
-// its fill manager's set while it lives. Its texture is 256 x 1 texels for a linear gradient and
-// square for the others; it is made through the texture manager on first request.
+// GradientImage: the image a gradient fill draws from, one per gradient (and morph ratio, for a
+// morph gradient) in the render core's gradient cache, which hears of its end. Linear gradients
+// are a 256 x 1 strip; radial and focal ones a square sized by GradientData::ComputeImageSize.
+// Its pixels are generated from the data whenever the texture manager asks for them (at texture
+// creation and after a texture loss); it has no CPU pixels to map.
 #pragma once
 
 #include "ui/render/image/Image.h"
@@ -21,27 +23,39 @@ public:
 
 class GradientImage : public Image {
 public:
-    static constexpr uint32_t TextureFormat = 1;
-
-    GradientImage(GradientImageOwner* manager, GradientData* gradient, float morphRatio);
+    // Keeps a reference to data (may be null: one transparent pixel).
+    GradientImage(GradientImageOwner* cache, GradientData* data, float morphRatio);
     ~GradientImage() override;
 
+    uint32_t GetImageKind() const override { return ImageKind_Gradient; }
+    uint32_t GetPixelFormat() const override { return Image_R8G8B8A8; }
+    ImageSize GetDimensions() const override { return {Width, Height}; }
+    unsigned GetLevelCount() const override { return 1; }
+    uint32_t GetUseFlags() const override { return 0; }
+    bool MapPixels(ImageData&, unsigned, unsigned) override { return false; }
+    bool UnmapPixels() override { return false; }
+    // Generates the pixels into plane 0 of dest, row by row through copy, converted to dest's
+    // format (R8G8B8A8 when it has none). False when the plane cannot hold the image.
+    bool DecodeInto(ImageData& dest, RowCopyFunc copy, void* argument) override;
     Texture* GetTexture(TextureManager* manager) override;
 
-    GradientData* GetGradient() const { return pGradient; }
+    GradientData* GetGradient() const { return Data; }
+    // The data's hash at this image's morph ratio when the image was made. The cache files the
+    // image under it: linking a morph target into shared data later changes the data's own hash.
+    uint32_t GetCacheHash() const { return CacheHash; }
     float GetMorphRatio() const { return MorphRatio; }
     uint32_t GetWidth() const { return Width; }
     uint32_t GetHeight() const { return Height; }
-    // The owner went first: nobody to tell at the end.
-    void DetachOwner() { pManager = nullptr; }
+    // The cache went first: nobody to tell at the end.
+    void DetachOwner() { Cache = nullptr; }
 
 private:
-    GradientImageOwner* pManager;
-    GradientData* pGradient;
+    GradientImageOwner* Cache;
+    GradientData* Data;
+    uint32_t Width = 1;
+    uint32_t Height = 1;
     float MorphRatio;
-    uint32_t Width;
-    uint32_t Height;
-    Texture* pTexture = nullptr;
+    uint32_t CacheHash = 0;
 };
 
 } // namespace Vantorium::Render

@@ -9,6 +9,8 @@
 #include "ui/kernel/RefCount.h"
 #include "ui/render/core/Matrix2x4.h"
 #include "ui/render/core/RectF.h"
+#include "ui/render/image/GradientData.h"
+#include "ui/render/image/Image.h"
 #include "ui/render/shapes/StrokeSorter.h"
 
 #include <cstdint>
@@ -17,13 +19,15 @@ namespace Vantorium::Render {
 
 class TransformerBase;
 
-// The part of a gradient or image fill that shape code reads. The image and gradient records
-// join it with the image engine; FillSetting keeps the 32-bit setting of the player, whose low
-// byte is the fill mode (bit 0 clamp to edge, bit 1 smooth sampling).
+// A gradient or image fill: the image or the gradient (one of them, counted), the fill matrix
+// that maps shape coordinates into the fill's space, and the 32-bit setting of the player, whose
+// low byte is the fill mode (bit 0 clamp to edge, bit 1 smooth sampling).
 class ComplexFill : public RefCountBase<ComplexFill, 71> {
 public:
     enum : uint8_t { Mode_Clamp = 1, Mode_Smooth = 2 };
 
+    Ptr<Image> pImage;
+    Ptr<GradientData> pGradient;
     Matrix2x4 FillMatrix;
     uint32_t FillSetting = 0;
 

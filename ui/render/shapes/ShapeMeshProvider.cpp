@@ -1,18 +1,22 @@
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include "ui/kernel/Log.h"
+#include "ui/render/core/HAL.h"
 #include "ui/render/core/MeshBase.h"
 #include "ui/render/core/PrimitiveFill.h"
 #include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/core/Scale9GridData.h"
 #include "ui/render/core/VertexOutput.h"
 #include "ui/render/shapes/Hairliner.h"
 #include "ui/render/shapes/StrokerAA.h"
 #include "ui/render/shapes/CurveMath.h"
+#include "ui/render/shapes/Scale9Grid.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/TessellationWorkspace.h"
 #include "ui/render/shapes/TransformerBase.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Vantorium::Render {
 
@@ -82,8 +86,28 @@ void ShapeMeshProvider::Reinitialize(ShapeDataInterface* shape, ShapeDataInterfa
     if (endShape && shape) {
         pMorph = Ptr<MorphShapeData>::Adopt(new MorphShapeData(endShape));
         if (pMorph) pMorph->Build(*shape);
+        MorphGradients = false;
+        if (pMorph) LinkMorphGradients(*shape, *endShape);
     }
     SplitIntoLayers();
+}
+
+void ShapeMeshProvider::LinkMorphGradients(const ShapeDataInterface& start, const ShapeDataInterface& end)
+{
+    // A start gradient whose end style has none stays unlinked.
+    const auto link = [this](const ComplexFill* a, const ComplexFill* b) {
+        if (!a || !b || !a->pGradient || !b->pGradient || a->pGradient->Equals(*b->pGradient)) return;
+        a->pGradient->SetMorphTarget(b->pGradient.Get());
+        MorphGradients = true;
+    };
+    for (uint32_t i = 1, n = start.FillStyleCount(); i <= n; ++i) {
+        FillStyle a, b;
+        if (start.ReadFillStyle(i, &a) && a.pFill && end.ReadFillStyle(i, &b)) link(a.pFill.Get(), b.pFill.Get());
+    }
+    for (uint32_t i = 1, n = start.StrokeStyleCount(); i <= n; ++i) {
+        StrokeStyle a, b;
+        if (start.ReadStrokeStyle(i, &a) && a.pFill && end.ReadStrokeStyle(i, &b)) link(a.pFill.Get(), b.pFill.Get());
+    }
 }
 
 const ShapeDataInterface& ShapeMeshProvider::PathSource() const
@@ -130,6 +154,52 @@ void ShapeMeshProvider::SplitIntoLayers()
         i = j;
     }
     GetMatrixBounds(&Bounds, Matrix2x4());
+
+    if (IsNineImageGrid()) {
+        Layers.Resize(1);
+        Layers.GetData()[0].Kind = 2;
+        return;
+    }
+    for (size_t i = 0; i < Layers.GetSize(); ++i) {
+        ShapeLayer& layer = Layers.GetData()[i];
+        if (layer.StrokeStyle == 0 && IsImageRectLayer(layer)) layer.Kind = 1;
+    }
+}
+
+bool ShapeMeshProvider::IsNineImageGrid() const
+{
+    if (pMorph || Layers.GetSize() != 9 || pShape->FillStyleCount() != 9 || pShape->StrokeStyleCount() != 0) return false;
+    const Image* first = nullptr;
+    for (uint32_t i = 1; i <= 9; ++i) {
+        FillStyle fs;
+        if (!pShape->ReadFillStyle(i, &fs) || !fs.pFill || !fs.pFill->pImage) return false;
+        if (i == 1) first = fs.pFill->pImage.Get();
+        else if (fs.pFill->pImage.Get() != first) return false;
+    }
+    return true;
+}
+
+bool ShapeMeshProvider::IsImageRectLayer(const ShapeLayer& layer) const
+{
+    if (pMorph) return false;
+    const ShapeDataInterface& shape = *pShape;
+    ShapeReadState state(layer.Start);
+    float start[2];
+    uint32_t styles[3];
+    if (shape.ReadPathHeader(&state, start, styles) == ShapeDataInterface::Header_End) return false;
+    const uint32_t fillCount = shape.FillStyleCount();
+    for (int i = 0; i < 2; ++i)
+        if (styles[i] > fillCount) styles[i] = 0;
+    if ((styles[0] != 0) == (styles[1] != 0) || (styles[2] != 0 && styles[2] <= shape.StrokeStyleCount())) return false;
+    FillStyle fs;
+    if (!shape.ReadFillStyle(styles[0] ? styles[0] : styles[1], &fs) || !fs.pFill || !fs.pFill->pImage) return false;
+    // The picture's x axis must stay on an axis, and it must not repeat.
+    const Matrix2x4& m = fs.pFill->FillMatrix;
+    if (std::fabs(m.M[0][0]) > 1e-6f && std::fabs(m.M[1][0]) > 1e-6f) return false;
+    if (!(fs.pFill->FillMode() & ComplexFill::Mode_Clamp)) return false;
+    shape.SkipPathEdges(&state);
+    const int next = shape.ReadPathHeader(&state, start, styles);
+    return next == ShapeDataInterface::Header_End || next == ShapeDataInterface::Header_NewSubShape;
 }
 
 bool ShapeMeshProvider::StyleIsComplex(uint32_t fillStyle) const
@@ -253,19 +323,119 @@ void ShapeMeshProvider::LayerFillData(FillData* out, uint32_t layer, uint32_t fi
         out->FillType = 1;
         return;
     }
-    // Image and gradient fills need the complex fill's image and gradient, which its record does
-    // not carry yet: every fill is drawn with its vertex colours.
-    (void)layer, (void)fill;
-    out->FillKind = FillData::Kind_VertexColor;
-    out->FillType = 4;
+    const Ptr<ComplexFill> complex = LayerComplexFill(layer, fill);
+    if (!complex) {
+        out->FillKind = FillData::Kind_VertexColor;
+        out->FillType = 4;
+        return;
+    }
+    // The shape's style keeps the gradient or image alive for as long as the fill record is used.
+    if (complex->pGradient) {
+        *out = FillData::Gradient(complex->pGradient.Get());
+        return;
+    }
+    *out = FillData::ImageFill(complex->pImage.Get(), complex->FillMode());
+    if ((meshGenFlags & MeshGen_TexturedImages) && Layers.GetData()[layer].Kind != 0) {
+        out->FillType = 11;
+        out->pFormat = &ShapeTexturedVertexFormat;
+    }
+}
+
+Ptr<ComplexFill> ShapeMeshProvider::LayerComplexFill(uint32_t layer, uint32_t fill, uint32_t* styleIndex) const
+{
+    if (!pShape || layer >= Layers.GetSize()) return {};
+    const ShapeLayer& info = Layers.GetData()[layer];
+    if (info.StrokeStyle) {
+        StrokeStyle st;
+        if (!pShape->ReadStrokeStyle(info.StrokeStyle, &st)) return {};
+        if (styleIndex) *styleIndex = info.StrokeStyle;
+        return st.pFill;
+    }
+    if (fill >= info.StyleCount) return {};
+    const uint32_t entry = StyleList.GetData()[info.StyleStart + fill];
+    FillStyle fs;
+    if (entry == 0 || !pShape->ReadFillStyle(entry, &fs)) return {};
+    if (styleIndex) *styleIndex = entry;
+    return fs.pFill;
+}
+
+RectF ShapeMeshProvider::LayerPathBounds(uint32_t layer, uint32_t style) const
+{
+    RectF out = OpenBounds();
+    if (!pShape || layer >= Layers.GetSize()) return out;
+    const ShapeDataInterface& shape = PathSource();
+    const uint32_t fillCount = pShape->FillStyleCount();
+    ShapeReadState state(Layers.GetData()[layer].Start);
+    float start[2];
+    uint32_t styles[3];
+    for (bool first = true;; first = false) {
+        const int header = shape.ReadPathHeader(&state, start, styles);
+        if (header == ShapeDataInterface::Header_End || (header == ShapeDataInterface::Header_NewSubShape && !first))
+            break;
+        for (int i = 0; i < 2; ++i)
+            if (styles[i] > fillCount) styles[i] = 0;
+        const bool uses = style == 0 ? (styles[0] || styles[1]) : (styles[0] == style || styles[1] == style);
+        if (uses)
+            ShapeDataInterface::ExpandPathBounds(shape, Matrix2x4(), &state, start, &out);
+        else
+            shape.SkipPathEdges(&state);
+    }
+    return out;
+}
+
+void ShapeMeshProvider::ComputeLayerFillMatrix(Matrix2x4* out, uint32_t layer, uint32_t fill, float morphRatio,
+                                               const Scale9GridData* grid, TextureManager* textures) const
+{
+    *out = Matrix2x4();
+    uint32_t style = 0;
+    const Ptr<ComplexFill> complex = LayerComplexFill(layer, fill, &style);
+    if (!complex) return;
+    Matrix2x4 m = complex->FillMatrix;
+    const bool stroke = Layers.GetData()[layer].StrokeStyle != 0;
+    if (pMorph && morphRatio != 0 && pMorph->pEndShape) {
+        // Blending the inverses keeps a morphing picture from folding through zero scale.
+        Matrix2x4 end;
+        if (stroke) {
+            StrokeStyle st;
+            if (pMorph->pEndShape->ReadStrokeStyle(style, &st) && st.pFill) end = st.pFill->FillMatrix;
+        } else {
+            FillStyle fs;
+            if (pMorph->pEndShape->ReadFillStyle(style, &fs) && fs.pFill) end = fs.pFill->FillMatrix;
+        }
+        Matrix2x4 a, b, blend;
+        a.SetInverse(m);
+        b.SetInverse(end);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c) blend.M[r][c] = a.M[r][c] + (b.M[r][c] - a.M[r][c]) * morphRatio;
+        m.SetInverse(blend);
+    }
+    if (grid && !stroke) {
+        Matrix2x4 inverse;
+        inverse.SetInverse(Scale9FillMatrix(*this, *grid, layer, style));
+        m.Prepend(inverse);
+    }
+    if (complex->pImage) {
+        Matrix2x4 texture;
+        complex->pImage->ComputeTextureMatrix(&texture, textures);
+        m.Append(texture);
+    }
+    *out = m;
+}
+
+void ShapeMeshProvider::LayerFillMatrix(MeshBase* mesh, Matrix2x4* out, uint32_t layer, uint32_t fill, uint32_t)
+{
+    Renderer2DImpl* renderer = mesh ? mesh->GetRenderer() : nullptr;
+    TextureManager* textures = renderer && renderer->GetHAL() ? renderer->GetHAL()->GetTextureManager() : nullptr;
+    ComputeLayerFillMatrix(out, layer, fill, mesh ? mesh->GetMorphRatio() : 0, nullptr, textures);
 }
 
 uint32_t ShapeMeshProvider::LayerKeyFlags(uint32_t layer)
 {
-    if (layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0 || !pShape) return MeshKey_Fill;
+    const uint32_t morph = MorphGradients ? uint32_t(MeshKey_MorphGradients) : 0u;
+    if (layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0 || !pShape) return MeshKey_Fill | morph;
     StrokeStyle style;
-    if (!pShape->ReadStrokeStyle(Layers.GetData()[layer].StrokeStyle, &style)) return MeshKey_Fill;
-    uint32_t flags = (style.Flags & StrokeStyle::Flag_PixelHinting) | MeshKey_Stroke;
+    if (!pShape->ReadStrokeStyle(Layers.GetData()[layer].StrokeStyle, &style)) return MeshKey_Fill | morph;
+    uint32_t flags = (style.Flags & StrokeStyle::Flag_PixelHinting) | MeshKey_Stroke | morph;
     if (!(style.Flags & StrokeStyle::ScaleMode_Mask)) flags |= MeshKey_UniformStroke;
     return flags;
 }
@@ -307,15 +477,18 @@ uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, T
 
 bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tolerances, uint32_t layer,
                                        const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
-                                       float morphRatio)
+                                       float morphRatio, const Scale9GridInfo* grid)
 {
     if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle != 0) return WriteEmptyMesh(output);
     const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
     ToleranceParams tol = tolerances;
     float keyValues[3];
-    Matrix2x4 keyMatrix;
-    if (!MeshKeyManager::ComputeKeyValues(view, keyValues, &keyMatrix)) return WriteEmptyMesh(output);
-    const MatrixTransformer transformer(keyMatrix);
+    Matrix2x4 keyMatrix = view;
+    if (!grid && !MeshKeyManager::ComputeKeyValues(view, keyValues, &keyMatrix)) return WriteEmptyMesh(output);
+    const MatrixTransformer plain(keyMatrix);
+    std::optional<Scale9Transformer> nine;
+    if (grid) nine.emplace(*grid);
+    const TransformerBase& transformer = grid ? static_cast<const TransformerBase&>(*nine) : plain;
     Tessellator& tess = ws.Tess;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const bool aa = (meshGenFlags & MeshGen_EdgeAA) && !(meshGenFlags & MeshGen_Mask);
@@ -346,7 +519,7 @@ bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const Toleranc
 }
 
 StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view,
-                                                   uint32_t meshGenFlags)
+                                                   uint32_t meshGenFlags, bool underGrid)
 {
     StrokeLayerPlan plan;
     plan.View = view;
@@ -357,7 +530,7 @@ StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, con
     }
     const MatrixTransformer transformer(plan.View);
     float scale;
-    switch (style.Flags & StrokeStyle::ScaleMode_Mask) {
+    switch (underGrid ? uint32_t(StrokeStyle::ScaleMode_Mask) : style.Flags & StrokeStyle::ScaleMode_Mask) {
     case 0: scale = transformer.OverallScale(); break;
     case 2: scale = transformer.XScale(); break;
     case 4: scale = transformer.YScale(); break;
@@ -394,7 +567,7 @@ StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, con
 
 bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
                                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
-                                         float morphRatio)
+                                         float morphRatio, const Scale9GridInfo* grid)
 {
     if (!pShape || layer >= Layers.GetSize() || Layers.GetData()[layer].StrokeStyle == 0) return WriteEmptyMesh(output);
     const MorphInterpolator reader(pShape.Get(), pMorph.Get(), morphRatio);
@@ -402,8 +575,11 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
     StrokeStyle style;
     reader.ReadStrokeStyle(info.StrokeStyle, &style);
     if (!(style.MiterLimit >= 1.0f)) style.MiterLimit = 1.0f;
-    const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags);
-    const MatrixTransformer transformer(plan.View);
+    const StrokeLayerPlan plan = PlanStrokeLayer(style, view, meshGenFlags, grid != nullptr);
+    const MatrixTransformer plain(plan.View);
+    std::optional<Scale9Transformer> nine;
+    if (grid) nine.emplace(*grid);
+    const TransformerBase& transformer = grid ? static_cast<const TransformerBase&>(*nine) : plain;
 
     ResetMeshWorkspace(ws);
     StrokeSorter& sorter = ws.Sorter;
@@ -477,11 +653,16 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
 
 bool ShapeMeshProvider::BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
                                    const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags,
-                                   float morphRatio)
+                                   float morphRatio, const Scale9GridData* grid, TextureManager* textures)
 {
+    if (grid && layer < Layers.GetSize() && Layers.GetData()[layer].Kind != 0)
+        return BuildImageGridLayer(*this, Scale9GridInfo(*grid, Matrix2x4()), textures, output, layer);
+    std::optional<Scale9GridInfo> info;
+    if (grid) info.emplace(*grid, grid->ViewMatrix);
+    const Scale9GridInfo* nine = grid ? &*info : nullptr;
     if (layer < Layers.GetSize() && Layers.GetData()[layer].StrokeStyle != 0)
-        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
-    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio);
+        return BuildStrokeLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio, nine);
+    return BuildFillLayer(ws, tol, layer, view, output, meshGenFlags, morphRatio, nine);
 }
 
 bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output,

@@ -14,6 +14,9 @@ namespace Vantorium::Render {
 
 class TessBase;
 class TessellationWorkspace;
+class TextureManager;
+class Scale9GridInfo;
+class Scale9GridData;
 class TransformerBase;
 class VertexOutput;
 
@@ -57,10 +60,29 @@ public:
                       const ToleranceParams& tol) override;
     uint32_t LayerCount() override { return uint32_t(Layers.GetSize()); }
     uint32_t LayerFillCount(uint32_t layer, uint32_t meshGenFlags) override;
+    // Mask, vertex-colour, gradient or image fill of the layer's fill i; image layers drawn through
+    // a grid (kind 1 or 2 with MeshGen_TexturedImages) take the textured vertex format.
     void LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
+    void LayerFillMatrix(MeshBase* mesh, Matrix2x4* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
     uint32_t LayerKeyFlags(uint32_t layer) override;
 
+    // The texture matrix of the layer's fill i: its fill matrix (for a morph, the inverses of the
+    // two ends blended at the ratio and inverted back), composed with the inverse of its Scale9
+    // fill matrix under a grid, then for images the image's texture-coordinate matrix.
+    void ComputeLayerFillMatrix(Matrix2x4* out, uint32_t layer, uint32_t fill, float morphRatio,
+                                const Scale9GridData* grid, TextureManager* textures) const;
+    // The complex fill of the layer's fill i (a stroke layer: its stroke style's), or null; the
+    // 1-based style index goes to styleIndex.
+    Ptr<ComplexFill> LayerComplexFill(uint32_t layer, uint32_t fill, uint32_t* styleIndex = nullptr) const;
+    // Bounds in shape coordinates of the layer's paths that use the fill style on either side
+    // (style 0: that have a fill on either side); an open rectangle when there are none.
+    RectF LayerPathBounds(uint32_t layer, uint32_t style) const;
+
     const ShapeLayer& GetLayer(uint32_t i) const { return Layers.GetData()[i]; }
+    size_t GetLayerTableSize() const { return Layers.GetSize(); }
+    const RectF& GetBoundsRect() const { return Bounds; }
+    // Set when a start gradient was linked to a differing end gradient: fills change with the ratio.
+    bool HasMorphGradients() const { return MorphGradients; }
     const ArrayData<uint32_t>& GetStyleList() const { return StyleList; }
     bool HasStrokes() const { return HasStrokeLayers; }
     ShapeDataInterface* GetShape() const { return pShape.Get(); }
@@ -68,14 +90,21 @@ public:
 
     // The fill layer `layer` under the view matrix into the output, with the given generators and
     // tolerances; true when the output accepted a mesh (the empty mesh included).
+    // With a grid the points go through it (and are drawn with the view as vertex matrix) instead
+    // of through the view alone; strokes then keep the width factor of their style.
     bool BuildFillLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
-                        VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
+                        VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0,
+                        const Scale9GridInfo* grid = nullptr);
     bool BuildStrokeLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer,
-                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
-    // Either of the two above, by the layer's kind.
+                          const Matrix2x4& view, VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0,
+                          const Scale9GridInfo* grid = nullptr);
+    // Either of the two above, by the layer's kind; with grid data an image layer (kind 1 or 2) is
+    // cut along the grid into a textured mesh, its texture matrix made for textures.
     bool BuildLayer(TessellationWorkspace& ws, const ToleranceParams& tol, uint32_t layer, const Matrix2x4& view,
-                    VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0);
-    static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags);
+                    VertexOutput* output, uint32_t meshGenFlags, float morphRatio = 0,
+                    const Scale9GridData* grid = nullptr, TextureManager* textures = nullptr);
+    static StrokeLayerPlan PlanStrokeLayer(const StrokeStyle& style, const Matrix2x4& view, uint32_t meshGenFlags,
+                                           bool underGrid = false);
     // Converts the generator's meshes into packed vertices and hands them to the output; styles
     // are read through `reader` (the morph at its ratio) when given.
     bool RenderMeshes(TessBase& generator, const Matrix2x4& matrix, VertexOutput* output, uint32_t layer,
@@ -93,6 +122,9 @@ private:
     uint64_t AddLayerFillPaths(const ShapeDataInterface& reader, TessBase& sink, const ToleranceParams& tol,
                                uint32_t layer, const TransformerBase& transformer);
     bool StyleIsComplex(uint32_t fillStyle) const;
+    bool IsNineImageGrid() const;
+    bool IsImageRectLayer(const ShapeLayer& layer) const;
+    void LinkMorphGradients(const ShapeDataInterface& start, const ShapeDataInterface& end);
     // The shape whose paths the split reads: the morph's start stream, or the shape.
     const ShapeDataInterface& PathSource() const;
 
@@ -102,6 +134,7 @@ private:
     Ptr<MorphShapeData> pMorph;
     RectF Bounds;
     bool HasStrokeLayers = false;
+    bool MorphGradients = false;
 };
 
 // A provider over a float shape of its own, which its owner writes (image rectangles, shapes drawn

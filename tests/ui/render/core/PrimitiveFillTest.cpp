@@ -161,22 +161,25 @@ TEST_F(PrimitiveFillTest, FillsFromProviderData)
 
 TEST_F(PrimitiveFillTest, OneGradientImagePerGradientAndRatio)
 {
-    auto* g = new GradientData(0, 0);
-    g->AddRecord(0xFF000000, 0.0f);
-    g->AddRecord(0xFFFFFFFF, 1.0f);
-    auto* same = new GradientData(0, 0);
-    same->AddRecord(0xFF000000, 0.0f);
-    same->AddRecord(0xFFFFFFFF, 1.0f);
+    // Black to white; the records are written as the loader writes them.
+    auto makeGradient = [] {
+        auto* d = new GradientData(GradientType_Linear, 2, false);
+        d->Records[0].Ratio = 0;
+        d->Records[0].SetARGB(0xFF000000);
+        d->Records[1].Ratio = 255;
+        d->Records[1].SetARGB(0xFFFFFFFF);
+        return d;
+    };
+    auto* g = makeGradient();
+    auto* same = makeGradient();
     GradientImage* a = Manager->GetGradientImage(g, 0.25f);
     GradientImage* b = Manager->GetGradientImage(same, 0.75f); // plain gradients ignore the ratio
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetWidth(), 256u);
     EXPECT_EQ(a->GetHeight(), 1u);
 
-    auto* end = new GradientData(0, 0);
-    auto* morph = new GradientData(0, 0);
-    morph->AddRecord(0xFF000000, 0.0f);
-    morph->AddRecord(0xFFFFFFFF, 1.0f);
+    auto* end = new GradientData(GradientType_Linear, 0, false);
+    auto* morph = makeGradient();
     morph->SetMorphTarget(end);
     GradientImage* m1 = Manager->GetGradientImage(morph, 0.25f);
     GradientImage* m2 = Manager->GetGradientImage(morph, 0.25f);
@@ -200,5 +203,27 @@ TEST_F(PrimitiveFillTest, OneGradientImagePerGradientAndRatio)
     g->Release();
     same->Release();
     morph->Release();
+    end->Release();
+}
+
+// A morph shape made later may link an end gradient into data the cache already holds: the image
+// filed under the old hash must still leave the cache when it goes.
+TEST_F(PrimitiveFillTest, GradientImageLeavesTheCacheAfterItsDataTurnsMorph)
+{
+    auto* g = new GradientData(GradientType_Radial, 2, false);
+    g->Records[0].SetARGB(0xFF000000);
+    g->Records[1].Ratio = 255;
+    g->Records[1].SetARGB(0xFFFF0000);
+    auto* end = new GradientData(GradientType_Radial, 2, false);
+    GradientImage* plain = Manager->GetGradientImage(g, 0.3f);
+    ASSERT_NE(plain, nullptr);
+    g->SetMorphTarget(end);
+    // The same data at the same ratio may find the plain image again or make its own.
+    GradientImage* morph = Manager->GetGradientImage(g, 0.3f);
+    ASSERT_NE(morph, nullptr);
+    plain->Release();
+    morph->Release();
+    EXPECT_EQ(Manager->GetGradientImageCount(), 0u);
+    g->Release();
     end->Release();
 }

@@ -2,6 +2,7 @@
 #include "tests/ui/render/core/RenderTestSupport.h"
 #include "tests/ui/render/shapes/ShapeBuilders.h"
 
+#include "ui/render/core/Renderer2D.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/RTHandle.h"
 #include "ui/render/core/Scale9GridData.h"
@@ -872,4 +873,34 @@ TEST_F(TreeCacheTest, GradientsThatMorphRemakeTheFillsAtEveryRatio)
         Root->Remove(0, 1);
         Frame();
     }
+}
+
+// The application's frame through the front end: start, capture with its notify object, draw the
+// captured root, finish. A HAL that cannot begin a frame (lost device, none at all) stops it.
+TEST_F(TreeCacheTest, FrontEndDrivesFramesThroughItsImplementation)
+{
+    TreeShape* s = Shape(Root, Provider());
+    auto* front = new Renderer2D(Hal);
+    ASSERT_NE(front->GetImpl(), nullptr);
+    EXPECT_EQ(front->GetRenderNotify(), static_cast<ContextImpl::RenderNotify*>(front->GetImpl()));
+    ASSERT_TRUE(Context->Capture());
+    ASSERT_TRUE(front->StartFrame());
+    ASSERT_TRUE(Handle.NextCapture(front->GetRenderNotify()));
+    front->DrawTree(Handle.GetRenderEntry());
+    front->FinishFrame();
+    EXPECT_EQ(Count(Hal->TakeLog(), "DrawPrimitive"), 1);
+    ASSERT_NE(Cache(s), nullptr);
+    EXPECT_EQ(front->GetImpl()->GetFirstRoot(), RootCache());
+
+    Hal->SetDeviceLost(true);
+    EXPECT_FALSE(front->StartFrame());
+    Hal->SetDeviceLost(false);
+    front->Release(); // its implementation takes the tree caches with it
+    EXPECT_EQ(Cache(s), nullptr);
+
+    auto* without = new Renderer2D(nullptr);
+    EXPECT_FALSE(without->StartFrame());
+    without->DrawTree(nullptr);
+    without->FinishFrame();
+    without->Release();
 }

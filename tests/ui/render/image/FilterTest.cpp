@@ -144,3 +144,33 @@ TEST_F(RenderFilters, ArrayGrowsAndShrinksWithReleases)
     EXPECT_EQ(blur->GetRefCount(), 1);
     blur->Release();
 }
+
+TEST_F(RenderFilters, EachKindSurvivesTheTransformChangesItAllows)
+{
+    CacheAsBitmapFilter* marker = CacheAsBitmapFilter::GetShared();
+    struct Case {
+        Filter* F;
+        bool RotationBreaks; // shadows and bevels are offset along an angle in the object's space
+    } cases[] = {
+        {new BlurFilter(Params(40, 40)), false},
+        {new GlowFilter(Params(40, 40)), false},
+        {new ShadowFilter(Params(40, 40), 1, 4), true},
+        {new BevelFilter(Params(40, 40), 1, 4), true},
+        {new ColorMatrixFilter(), false},
+        {marker, false},
+    };
+    for (const Case& c : cases) {
+        for (int bits = 0; bits < 8; ++bits) {
+            const bool t = bits & 1, r = bits & 2, s = bits & 4;
+            EXPECT_EQ(c.F->SurvivesTransformChange(t, r, s), !s && !(r && c.RotationBreaks))
+                << "kind " << c.F->Kind << " changes " << bits;
+        }
+        Filter* copy = c.F->Clone(nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Kind, c.F->Kind);
+        EXPECT_EQ(copy->HasVisibleEffect(), c.F->HasVisibleEffect());
+        EXPECT_EQ(copy == c.F, c.F->Kind == FilterKind_CacheAsBitmap) << "only the marker is shared";
+        copy->Release();
+        c.F->Release();
+    }
+}
