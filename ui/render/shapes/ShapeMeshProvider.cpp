@@ -309,8 +309,10 @@ bool ShapeMeshProvider::BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uin
 {
     Renderer2DImpl* renderer = mesh ? mesh->GetRenderer() : nullptr;
     if (!renderer) return false;
+    TextureManager* textures = renderer->GetHAL() ? renderer->GetHAL()->GetTextureManager() : nullptr;
+    // A mesh made under a Scale9 grid carries the grid's data: the layer is cut and placed by it.
     return BuildLayer(renderer->GetWorkspace(), renderer->GetTolerances(), mesh->GetLayer(), mesh->GetViewMatrix(),
-                      output, meshGenFlags, mesh->GetMorphRatio());
+                      output, meshGenFlags, mesh->GetMorphRatio(), mesh->GetScale9Data(), textures);
 }
 
 void ShapeMeshProvider::LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags)
@@ -426,7 +428,8 @@ void ShapeMeshProvider::LayerFillMatrix(MeshBase* mesh, Matrix2x4* out, uint32_t
 {
     Renderer2DImpl* renderer = mesh ? mesh->GetRenderer() : nullptr;
     TextureManager* textures = renderer && renderer->GetHAL() ? renderer->GetHAL()->GetTextureManager() : nullptr;
-    ComputeLayerFillMatrix(out, layer, fill, mesh ? mesh->GetMorphRatio() : 0, nullptr, textures);
+    ComputeLayerFillMatrix(out, layer, fill, mesh ? mesh->GetMorphRatio() : 0, mesh ? mesh->GetScale9Data() : nullptr,
+                           textures);
 }
 
 uint32_t ShapeMeshProvider::LayerKeyFlags(uint32_t layer)

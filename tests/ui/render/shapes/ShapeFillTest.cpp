@@ -2,6 +2,7 @@
 #include "tests/ui/render/core/HalTestSupport.h"
 #include "tests/ui/render/shapes/ShapeBuilders.h"
 
+#include "ui/render/core/Mesh.h"
 #include "ui/render/core/PrimitiveFill.h"
 #include "ui/render/core/Scale9GridData.h"
 #include "ui/render/core/VertexOutput.h"
@@ -318,6 +319,20 @@ TEST_F(ShapeFillTest, FillMatricesComposeMorphGridAndTexture)
         ExpectMatrix(m, c.Expected, c.Name);
     }
     ExpectMatrix(Scale9FillMatrix(*p, grid, 2, 9), Matrix2x4(), "a style the layer does not use");
+
+    // Through a mesh, the grid is the one the mesh was made under.
+    Mesh* plainMesh = new Mesh(nullptr, p.Get(), Matrix2x4(), 0, 0, 0);
+    Mesh* gridMesh = new Mesh(nullptr, p.Get(), Matrix2x4(), 0, 0, 0);
+    auto* data = new Scale9GridData(grid);
+    gridMesh->SetScale9Data(data);
+    data->Release();
+    Matrix2x4 m;
+    p->LayerFillMatrix(plainMesh, &m, 0, 0, 0);
+    ExpectMatrix(m, shift, "mesh without a grid");
+    p->LayerFillMatrix(gridMesh, &m, 0, 0, 0);
+    ExpectMatrix(m, cases[3].Expected, "mesh under a grid");
+    plainMesh->Release();
+    gridMesh->Release();
 }
 
 TEST_F(ShapeFillTest, MorphFillMatricesBlendTheirInverses)
