@@ -196,7 +196,7 @@ bool HAL::ShutdownHAL()
     if (pTextureBase) pTextureBase->Release();
     pTextureBase = nullptr;
     pTextures = nullptr;
-    if (pContext) pContext->ClearState();
+    // The context stays as the viewer's renderer set it; what the HAL bound goes with its objects.
     Gfx::SafeRelease(pContext);
     Gfx::SafeRelease(pDevice);
     return true;
