@@ -6,6 +6,7 @@
 #include "platform/gfx/GfxShader.h"
 #include "platform/gfx/GfxState.h"
 #include "platform/gfx/GfxView.h"
+#include "ui/render/core/FilterPrimitive.h"
 #include "ui/render/core/Mesh.h"
 #include "ui/render/core/MeshBatch.h"
 #include "ui/render/core/Primitive.h"
@@ -18,6 +19,7 @@
 #include "ui/render/d3d1x/RenderTargetData.h"
 #include "ui/render/d3d1x/Texture.h"
 #include "ui/render/d3d1x/TextureManager.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,7 +147,8 @@ bool HAL::InitHAL(const HALInitParams& params)
     }
     if (ok) {
         Render::RenderSync* sync = pTextures ? pTextures->GetRenderSync() : nullptr;
-        ok = pCache->Initialize(pDevice, pContext, sync) && Shaders.Initialize(pDevice) && CreateStates();
+        ok = pCache->Initialize(pDevice, pContext, sync) && Shaders.Initialize(pDevice) &&
+             Filters.Initialize(pDevice, pContext) && CreateStates();
     }
     if (ok) {
         // The pool's budget follows the size of the target the viewer's renderer has bound.
@@ -193,6 +196,7 @@ bool HAL::ShutdownHAL()
     }
     ReleaseStates();
     Shaders.Reset();
+    Filters.Reset();
     if (pTextureBase) pTextureBase->Release();
     pTextureBase = nullptr;
     pTextures = nullptr;
@@ -444,8 +448,8 @@ RenderTarget* HAL::CreateTempRenderTarget(uint32_t width, uint32_t height, bool 
 
 void HAL::PushRenderTarget(const RectF& rect, RenderTarget* target, uint32_t flags)
 {
+    // Called while queue items are emitted (filter blocks): no flush from here.
     if (!target || !RenderTargetStack.GetSize()) return;
-    if (HALState & HS_InScene) Flush();
     RenderTargetEntry entry;
     entry.pTarget = target;
     entry.pMatrixState = new MatrixState(*pMatrixState);
@@ -490,7 +494,6 @@ void HAL::PopRenderTarget(uint32_t)
 {
     const size_t n = RenderTargetStack.GetSize();
     if (n < 2) return;
-    if (HALState & HS_InScene) Flush();
     RenderTargetEntry e = RenderTargetStack[n - 1];
     RenderTargetStack.Resize(n - 1);
     if (e.pMatrixState) {
@@ -623,6 +626,64 @@ void HAL::drawMaskClearRectangles(const HMatrix* areas, uint32_t count)
         Matrix2x4::SetProduct(&toClip, pMatrixState->Composed2D, areas[i].GetMatrix2D());
         DrawQuad(toClip, 1, 0);
     }
+}
+
+// ---- filters ----
+
+bool HAL::FilterRect(const FilterPrimitive* primitive, RectI* out)
+{
+    // The block's matrix maps the unit square onto its screen rectangle in pixels.
+    const Matrix2x4 s = primitive->GetMatrix().GetMatrix2D();
+    const float x1 = std::floor(s.Tx()), y1 = std::floor(s.Ty());
+    const float x2 = std::ceil(s.Tx() + s.M[0][0]), y2 = std::ceil(s.Ty() + s.M[1][1]);
+    if (!(x2 > x1 && y2 > y1) || x2 - x1 > 16384 || y2 - y1 > 16384) return false;
+    *out = RectI{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
+    return true;
+}
+
+void HAL::PushFilters(FilterPrimitive* primitive)
+{
+    RectI r;
+    RenderTarget* target = nullptr;
+    if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && FilterRect(primitive, &r))
+        target = CreateTempRenderTarget(uint32_t(r.x2 - r.x1), uint32_t(r.y2 - r.y1), true);
+    // Without a target the content is drawn as it is, unfiltered.
+    PushFilterEntry(primitive, target);
+    HALState |= HS_InFilter;
+    if (!target) return;
+    target->Rect = RectI{0, 0, r.x2 - r.x1, r.y2 - r.y1};
+    PushRenderTarget(RectF{float(r.x1) * 20, float(r.y1) * 20, float(r.x2) * 20, float(r.y2) * 20}, target, 0);
+    target->Release();
+}
+
+void HAL::drawFilter(FilterStackEntry& entry)
+{
+    RenderTarget* target = entry.pTarget;
+    RectI r;
+    if (!target || !entry.pPrimitive || !FilterRect(entry.pPrimitive, &r)) return;
+    PopRenderTarget(0);
+    const uint32_t w = uint32_t(r.x2 - r.x1), h = uint32_t(r.y2 - r.y1);
+    uint32_t passes = 0;
+    RenderTarget* result = Filters.Apply(*this, *entry.pPrimitive->GetFilters(), target, w, h, &passes);
+    Stats.FilterPasses += int32_t(passes);
+    // Back to the target below, with the state the passes changed.
+    BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
+    updateViewport();
+    HALState |= HS_ViewValid;
+    if (result) {
+        Matrix2x4 toClip = pMatrixState->Composed2D;
+        toClip.Prepend(Matrix2x4{{{float(w) * 20, 0, 0, float(r.x1) * 20}, {0, float(h) * 20, 0, float(r.y1) * 20}}});
+        // The result's colours are weighted by alpha already: the source-alpha blend set.
+        applyBlendModeImpl(BlendMode, true, ForceAlpha);
+        Filters.DrawResult(result, w, h, toClip);
+        ++Stats.DrawCalls;
+        result->Release();
+    }
+    pContext->RSSetState(RasterStates[CurrentRaster]);
+    applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
+    Gfx::Buffer* constants[2] = {pBatchConstants, pFillConstants};
+    pContext->VSSetConstantBuffers(0, 2, constants);
+    pContext->PSSetConstantBuffers(0, 2, constants);
 }
 
 // ---- drawing ----

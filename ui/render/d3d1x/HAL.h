@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/render/core/HMatrix.h"
+#include "ui/render/d3d1x/FilterRenderer.h"
 #include "ui/render/d3d1x/ShaderHAL.h"
 #include "ui/render/d3d1x/ShaderManager.h"
 
@@ -81,6 +82,10 @@ public:
     void mapVertexFormat(uint32_t fillType, const VertexFormat* source, const VertexFormat** single,
                          const VertexFormat** batch, const VertexFormat** instanced) override;
     void applyRasterMode(uint32_t mode) override;
+    // A filter block draws into a pooled target over the block's screen rectangle; at its end the
+    // filters run over that target and the result is drawn where the content would have been.
+    void PushFilters(FilterPrimitive* primitive) override;
+    void drawFilter(FilterStackEntry& entry) override;
     void clearMaskStack() override;
     void drawMaskClearRectangles(const HMatrix* areas, uint32_t count) override;
 
@@ -100,6 +105,8 @@ private:
     bool CreateStates();
     void ReleaseStates();
     void BindTarget(RenderTarget* target);
+    // The screen rectangle (pixels from the viewport's corner) of a filter block.
+    static bool FilterRect(const FilterPrimitive* primitive, RectI* out);
     void ApplyStencil(uint32_t mode, uint32_t ref);
     // What the batch block holds for one mesh.
     struct MeshConstants {
@@ -122,6 +129,7 @@ private:
     Render::TextureManager* pTextureBase = nullptr;
     MeshCache* pCache = nullptr;
     ShaderManager Shaders;
+    FilterRenderer Filters;
     Platform::Gfx::BlendState* BlendStates[2 * BlendModeCount + 1] = {};
     Platform::Gfx::DepthStencilState* StencilStates[Stencil_Count] = {};
     Platform::Gfx::RasterizerState* RasterStates[2] = {};

@@ -66,8 +66,7 @@ void ShaderManager::Reset()
     pDevice = nullptr;
 }
 
-bool ShaderManager::BuildSource(const char* file, uint32_t fillType, uint32_t mode, char* out, size_t capacity,
-                                size_t* length)
+bool ShaderManager::BuildSource(const char* file, const char* defines, char* out, size_t capacity, size_t* length)
 {
     const EmbeddedFile* f = FindShader(file);
     if (!f) return false;
@@ -75,13 +74,12 @@ bool ShaderManager::BuildSource(const char* file, uint32_t fillType, uint32_t mo
     const char* eol = std::strchr(text, '\n');
     if (!eol) return false;
     const size_t head = size_t(eol - text) + 1;
-    char defines[96];
-    const int n = std::snprintf(defines, sizeof defines, "#define FILL_TYPE %u\n#define BATCH_MODE %u\n", fillType, mode);
-    if (n <= 0 || head + size_t(n) + (f->size - head) + 1 > capacity) return false;
+    const size_t n = std::strlen(defines);
+    if (head + n + (f->size - head) + 1 > capacity) return false;
     std::memcpy(out, text, head);
-    std::memcpy(out + head, defines, size_t(n));
-    std::memcpy(out + head + size_t(n), text + head, f->size - head);
-    *length = head + size_t(n) + (f->size - head);
+    std::memcpy(out + head, defines, n);
+    std::memcpy(out + head + n, text + head, f->size - head);
+    *length = head + n + (f->size - head);
     out[*length] = 0;
     return true;
 }
@@ -92,17 +90,20 @@ bool ShaderManager::Initialize(Gfx::Device* device)
     if (!device) return false;
     pDevice = device;
     char source[16384];
+    char defines[96];
     size_t length = 0;
     for (uint32_t type = 1; type <= MaxFillType; ++type) {
         for (uint32_t mode = 0; mode < Mode_Count; ++mode) {
-            if (!BuildSource("Fill.vert.glsl", type, mode, source, sizeof source, &length) ||
+            std::snprintf(defines, sizeof defines, "#define FILL_TYPE %u\n#define BATCH_MODE %u\n", type, mode);
+            if (!BuildSource("Fill.vert.glsl", defines, source, sizeof source, &length) ||
                 !Gfx::Succeeded(device->CreateVertexShader(source, length, &VS[type][mode]))) {
                 std::fprintf(stderr, "UI fill vertex shader %u/%u: %s\n", type, mode, device->GetShaderLog());
                 Reset();
                 return false;
             }
         }
-        if (!BuildSource("Fill.frag.glsl", type, 0, source, sizeof source, &length) ||
+        std::snprintf(defines, sizeof defines, "#define FILL_TYPE %u\n", type);
+        if (!BuildSource("Fill.frag.glsl", defines, source, sizeof source, &length) ||
             !Gfx::Succeeded(device->CreatePixelShader(source, length, &PS[type]))) {
             std::fprintf(stderr, "UI fill pixel shader %u: %s\n", type, device->GetShaderLog());
             Reset();

@@ -40,9 +40,9 @@ public:
     // when the format lacks an input the shader reads.
     Platform::Gfx::InputLayout* GetInputLayout(const VertexFormat* format, uint32_t fillType, uint32_t mode);
 
-    // The shader source with the given defines after its version line (empty when not embedded).
-    static bool BuildSource(const char* file, uint32_t fillType, uint32_t mode, char* out, size_t capacity,
-                            size_t* length);
+    // An embedded shader's source with the defines (lines of text) after its version line; false
+    // when there is no such file or no room.
+    static bool BuildSource(const char* file, const char* defines, char* out, size_t capacity, size_t* length);
 
 private:
     struct LayoutEntry {
