@@ -22,6 +22,7 @@
 #include "ui/render/image/FilterSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -412,7 +413,6 @@ RenderTarget* HAL::CreateRenderTarget(Render::Texture* texture, bool needsStenci
         target->Release();
         return nullptr;
     }
-    if (needsStencil) data->SetDepthStencil(nullptr);
     if (needsStencil) {
         DepthStencilBuffer* ds = pRenderBufferManager->CreateTempDepthStencilBuffer(t->GetWidth(), t->GetHeight());
         data->SetDepthStencil(ds);
@@ -542,8 +542,8 @@ bool HAL::ReacquireRenderTargets(RenderEvent* event)
 
 void HAL::applyBlendModeImpl(uint32_t mode, bool sourceAlpha, bool)
 {
-    if (!pContext || mode >= BlendModeCount) mode = 0;
     if (!pContext) return;
+    if (mode >= BlendModeCount) mode = 0;
     // Mask shapes write only the stencil, whatever the blend mode.
     if (CurrentStencil == Stencil_Write)
         pContext->OMSetBlendState(BlendStates[WriteOffBlend], nullptr, 0xFFFFFFFF);
@@ -778,9 +778,7 @@ void HAL::DrawQuad(const Matrix2x4& toClip, uint32_t fillType, uint32_t color)
     c.Position = toClip;
     SetBatchConstants(&c, 1);
     SetFillConstants(color);
-    static VertexElement elements[] = {{0, 0x0132}, {0, 0}};
-    static VertexFormat quadFormat = {4, elements, nullptr};
-    pContext->IASetInputLayout(Shaders.GetInputLayout(&quadFormat, fillType, ShaderManager::Mode_Single));
+    pContext->IASetInputLayout(Shaders.GetInputLayout(&PositionOnlyVertexFormat, fillType, ShaderManager::Mode_Single));
     pContext->VSSetShader(Shaders.GetVertexShader(fillType, ShaderManager::Mode_Single));
     pContext->PSSetShader(Shaders.GetPixelShader(fillType));
     const uint32_t stride = 4, offset = 0;

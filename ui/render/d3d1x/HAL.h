@@ -53,7 +53,7 @@ public:
     bool Shutdown() override;
 
     // Around a change of the target size: drop the views the HAL took from the context, then take
-    // the ones bound afterwards.
+    // the ones bound afterwards. Listeners hear event 2 after a release and 3 after a reacquire.
     void ReleaseRenderTargets(RenderEvent* event = nullptr);
     bool ReacquireRenderTargets(RenderEvent* event = nullptr);
 
