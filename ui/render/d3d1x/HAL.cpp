@@ -636,7 +636,8 @@ bool HAL::FilterRect(const FilterPrimitive* primitive, RectI* out)
     const Matrix2x4 s = primitive->GetMatrix().GetMatrix2D();
     const float x1 = std::floor(s.Tx()), y1 = std::floor(s.Ty());
     const float x2 = std::ceil(s.Tx() + s.M[0][0]), y2 = std::ceil(s.Ty() + s.M[1][1]);
-    if (!(x2 > x1 && y2 > y1) || x2 - x1 > 16384 || y2 - y1 > 16384) return false;
+    // Wide blurs of huge objects ask for more than a filter target may take (64 MiB at most).
+    if (!(x2 > x1 && y2 > y1) || x2 - x1 > 4096 || y2 - y1 > 4096) return false;
     *out = RectI{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
     return true;
 }

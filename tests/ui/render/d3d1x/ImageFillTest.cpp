@@ -87,3 +87,44 @@ TEST_F(BackEnd, EdgeCoverageComesFromFactorZeroInEdgeFillsOnly)
         EXPECT_NEAR(At(p, x, 24).r, 255 * coverage, 2) << x;
     }
 }
+
+TEST_F(BackEnd, TexturedFillTypesMixTextureVertexColourAndFactors)
+{
+    // One green texel under red vertices whose factor 0 (coverage) is 1/2 and factor 1 (texture
+    // weight) 1/4, over black.
+    Root->SetBackgroundColor(0xFF000000);
+    RawImage* image = RawImage::Create(Image_R8G8B8A8, 1, {1, 1}, 0);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    std::memcpy(image->GetData().Planes[0].Data, green, 4);
+    struct Case {
+        uint32_t Type;
+        Rgba Want;
+    };
+    const double f0 = 128 / 255.0, f1 = 64 / 255.0;
+    const auto level = [](double v) { return uint8_t(std::lround(255 * v)); };
+    const Case cases[] = {
+        {5, {0, 255, 0, 255}},                                       // the texture alone
+        {6, {0, level(f0), 0, 255}},                                 // times coverage
+        {7, {level(1 - f1), level(f1), 0, 255}},                     // mixed with the vertex colour
+        {8, {level((1 - f1) * f0), level(f1 * f0), 0, 255}},         // mixed, times coverage
+        {11, {0, 255, 0, 255}},                                      // at the vertices' own coordinates
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        FillData fill = FillData::ImageFill(image, 1);
+        fill.FillType = cases[i].Type;
+        if (cases[i].Type == 11) fill.pFormat = &ShapeTexturedVertexFormat;
+        const float x = float(i) * 6;
+        auto* quad = new QuadProvider(x, 0, x + 6, 8, fill);
+        quad->SetSides(0xFFFF0000, 128, 64, 0xFFFF0000, 128, 64);
+        Providers.push_back(quad);
+        Shape(Root, quad);
+    }
+    const std::vector<Rgba> p = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Rgba got = At(p, uint32_t(i) * 6 + 3, 4);
+        EXPECT_NEAR(got.r, cases[i].Want.r, 2) << "type " << cases[i].Type;
+        EXPECT_NEAR(got.g, cases[i].Want.g, 2) << "type " << cases[i].Type;
+        EXPECT_EQ(got.b, 0) << "type " << cases[i].Type;
+    }
+    image->Release();
+}

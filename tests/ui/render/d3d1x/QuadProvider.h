@@ -37,10 +37,22 @@ public:
         Vantorium::Render::VertexOutputFill f;
         f.VertexCount = 4;
         f.IndexCount = 6;
-        f.pFormat = &Vantorium::Render::ShapeVertexFormat;
+        f.pFormat = Fill.pFormat;
         if (!out->BeginOutput(&f, 1, Matrix2x4())) return false;
         const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-        out->SetVertices(0, 0, Vertices, 4);
+        if (Fill.pFormat == &Vantorium::Render::ShapeTexturedVertexFormat) {
+            // x, y (twips) and u, v as floats; u and v run 0 to 1 across the quad.
+            float textured[4][4];
+            for (int i = 0; i < 4; ++i) {
+                textured[i][0] = Vertices[i].x;
+                textured[i][1] = Vertices[i].y;
+                textured[i][2] = float(i & 1);
+                textured[i][3] = float(i >> 1);
+            }
+            out->SetVertices(0, 0, textured, 4);
+        } else {
+            out->SetVertices(0, 0, Vertices, 4);
+        }
         out->SetIndices(0, 0, indices, 6);
         out->EndOutput();
         return true;

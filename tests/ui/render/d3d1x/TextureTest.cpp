@@ -131,3 +131,23 @@ TEST_F(BackEndTextures, MappingsWriteBackOnlyWhenApplied)
     u->Release();
     t->Release();
 }
+
+TEST_F(BackEndTextures, CompressedImagesKeepTheirBlocks)
+{
+    // One 4 x 4 block of BC1: colour 0 pure red (5:6:5), every index 0.
+    RawImage* image = RawImage::Create(Image_DXT1, 1, {4, 4}, 0);
+    const uint8_t block[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+    ASSERT_GE(image->GetData().Planes[0].DataSize, sizeof block);
+    std::memcpy(image->GetData().Planes[0].Data, block, sizeof block);
+    Texture* texture = image->GetTexture(Manager());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetState(), Texture::State_Ready);
+    MappedTextureBase* m = Manager()->MapWholeTexture(texture);
+    ASSERT_NE(m, nullptr);
+    ImagePlane p;
+    m->Data.GetPlane(0, &p);
+    ASSERT_EQ(p.DataSize, sizeof block); // one row of one block
+    EXPECT_EQ(std::memcmp(p.Data, block, sizeof block), 0);
+    Manager()->UnmapTexture(texture, false);
+    image->Release();
+}
