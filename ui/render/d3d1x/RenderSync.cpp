@@ -81,7 +81,9 @@ bool RenderSync::IsPending(uint32_t, APIFence fence, FenceFrame*)
     if (!r->Issued) return true;
     if (!r->Passed) {
         uint32_t done = 0;
-        r->Passed = Gfx::Succeeded(pContext->GetData(r->pQuery, &done, sizeof done, 0)) && done != 0;
+        // A query the driver cannot answer counts as passed: waiting on it would never end.
+        const Gfx::Result result = pContext->GetData(r->pQuery, &done, sizeof done, 0);
+        r->Passed = !Gfx::Succeeded(result) || done != 0;
     }
     return !r->Passed;
 }

@@ -96,3 +96,31 @@ TEST_F(BackEnd, IdenticalShapesShareDrawCalls)
     const std::vector<Rgba> p = Frame();
     for (int i = 0; i < 100; ++i) EXPECT_EQ(At(p, (i % 10) * 3, (i / 10) * 3), (Rgba{255, 255, 255, 255})) << i;
 }
+
+TEST_F(BackEnd, ViewportOffsetAndScissorBoundWhatIsDrawn)
+{
+    // A 16 x 16 viewport at (8, 4) of the 32 x 32 target, scissored to its left half; a shape
+    // far larger than the viewport, and the viewport's background.
+    Viewport v;
+    v.BufferWidth = v.BufferHeight = 32;
+    v.Left = 8;
+    v.Top = 4;
+    v.Width = v.Height = 16;
+    v.ScissorLeft = 8;
+    v.ScissorTop = 4;
+    v.ScissorWidth = 8;
+    v.ScissorHeight = 16;
+    v.Flags = Viewport::Flag_UseScissor;
+    Root->SetViewport(v);
+    Root->SetBackgroundColor(0xFF0000FF);
+    Shape(Root, Rect(2, 2, 100, 100, 0xFFFF0000));
+    const std::vector<Rgba> p = Frame();
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            const bool inside = x >= 8 && x < 16 && y >= 4 && y < 20;
+            // The shape starts 2 pixels into the viewport.
+            const bool shape = inside && x >= 10 && y >= 6;
+            const Rgba want = !inside ? Rgba{0, 0, 0, 0} : shape ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+            EXPECT_EQ(At(p, x, y), want) << x << "," << y;
+        }
+}
