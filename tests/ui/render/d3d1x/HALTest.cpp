@@ -57,7 +57,9 @@ TEST_F(BackEnd, VertexFormatsForEachWayOfDrawing)
         EXPECT_EQ(single, c.Batch ? c.Source : nullptr) << c.FillType;
         EXPECT_EQ(instanced, c.Batch ? c.Source : nullptr) << c.FillType;
         // A merged vertex is the source vertex with the batch byte after it.
-        if (c.Batch) EXPECT_EQ(c.Batch->Size, (c.Source->Size + 1 + 3) / 4 * 4) << c.FillType;
+        if (c.Batch) {
+            EXPECT_EQ(c.Batch->Size, (c.Source->Size + 1 + 3) / 4 * 4) << c.FillType;
+        }
     }
 }
 
