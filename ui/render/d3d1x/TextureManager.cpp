@@ -74,6 +74,8 @@ Render::Texture* TextureManager::CreateTexture(uint32_t format, uint32_t mipLeve
             ? ((GetFormatCaps(format) & Caps_RenderTarget) ? static_cast<TextureFormat*>(FindTextureFormat(format)) : nullptr)
             : static_cast<TextureFormat*>(SelectTextureFormat(format, usage, image));
     if (!description) return nullptr;
+    // Render-target textures are also mapped: drawable images read their pixels back.
+    if (usage & Usage_RenderTarget) usage |= 0x80; // the mapped use (0x480 in all)
     auto* texture = new
         Texture(this, description, format, width, height, uint8_t(mipLevels ? mipLevels : 1), usage);
     if (!texture) return nullptr;

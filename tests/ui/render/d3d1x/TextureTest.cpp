@@ -1,5 +1,7 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
+#include "ui/render/core/RenderBufferManager.h"
+#include "ui/render/d3d1x/RenderTargetData.h"
 #include "ui/render/d3d1x/Texture.h"
 #include "ui/render/d3d1x/TextureManager.h"
 #include "ui/render/image/MappedTextureBase.h"
@@ -150,4 +152,25 @@ TEST_F(BackEndTextures, CompressedImagesKeepTheirBlocks)
     EXPECT_EQ(std::memcmp(p.Data, block, sizeof block), 0);
     Manager()->UnmapTexture(texture, false);
     image->Release();
+}
+
+TEST_F(BackEndTextures, RenderTargetTexturesBecomeTargets)
+{
+    Texture* t = Manager()->CreateTexture(Image_R8G8B8A8, 1, 16, 8, TextureManager::Usage_RenderTarget);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetUse(), 0x480u); // a target that drawable images also map
+    EXPECT_NE(static_cast<D3D1x::Texture*>(t)->GetTargetView(), nullptr);
+    RenderTarget* target = Hal->CreateRenderTarget(t, true);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetWidth(), 16u);
+    auto* data = static_cast<D3D1x::RenderTargetData*>(target->GetRenderTargetData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data->pColor, nullptr);
+    EXPECT_NE(data->pDepth, nullptr); // asked for a stencil
+    target->Release();
+    // A texture made without the render-target use cannot be one.
+    Texture* plain = Manager()->CreateTexture(Image_R8G8B8A8, 1, 4, 4, 0);
+    EXPECT_EQ(Hal->CreateRenderTarget(plain, false), nullptr);
+    plain->Release();
+    t->Release();
 }
