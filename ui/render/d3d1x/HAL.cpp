@@ -462,6 +462,9 @@ void HAL::PushRenderTarget(const RectF& rect, RenderTarget* target, uint32_t fla
     target->AddRef();
     HALState |= HS_InRenderTarget | HS_ViewValid;
     ++Stats.RenderTargetChanges;
+    MaskStates.PushBack(SavedMasks{MaskDepth, CurrentStencil, CurrentStencilRef, Masks.GetSize()});
+    MaskDepth = 0;
+    ApplyStencil(Stencil_Off, 0);
     BindTarget(target);
     const RectI used = target->Rect;
     Viewport vp;
@@ -508,6 +511,18 @@ void HAL::PopRenderTarget(uint32_t)
     ++Stats.RenderTargetChanges;
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
+    if (const size_t m = MaskStates.GetSize()) {
+        const SavedMasks saved = MaskStates[m - 1];
+        MaskStates.Resize(m - 1);
+        // Masks left open inside the target end with it.
+        while (Masks.GetSize() > saved.MaskCount) {
+            if (MaskPrimitive* mask = Masks[Masks.GetSize() - 1]) mask->Release();
+            Masks.Resize(Masks.GetSize() - 1);
+        }
+        MaskDepth = saved.Depth;
+        ApplyStencil(saved.Stencil, saved.StencilRef);
+        applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
+    }
 }
 
 void HAL::ReleaseRenderTargets(RenderEvent* event)
@@ -611,6 +626,7 @@ void HAL::PopMask()
 void HAL::clearMaskStack()
 {
     ShaderHAL::clearMaskStack();
+    MaskStates.Resize(0);
     for (size_t i = 0; i < Masks.GetSize(); ++i)
         if (Masks[i]) Masks[i]->Release();
     Masks.Resize(0);

@@ -142,6 +142,13 @@ private:
     uint32_t CurrentRaster = 0;
     bool TargetsReleased = false;
     ArrayData<MaskPrimitive*> Masks{nullptr, 65}; // counted, innermost last
+    // Mask depth and stencil state of the targets below each pushed one: a pushed target starts
+    // with its own stencil and no mask.
+    struct SavedMasks {
+        uint32_t Depth, Stencil, StencilRef;
+        size_t MaskCount;
+    };
+    ArrayData<SavedMasks> MaskStates{nullptr, 65};
 };
 
 } // namespace Vantorium::Render::D3D1x

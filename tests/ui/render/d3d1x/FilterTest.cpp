@@ -150,3 +150,22 @@ TEST_F(BackEndFilters, ColourMatrixGlowAndBevelGolden)
     EXPECT_EQ(outside, (Rgba{0x20, 0x20, 0x20, 255}));
     ExpectGolden("filters", px);
 }
+
+TEST_F(BackEndFilters, FilteredContentInsideAMaskDrawsWithinIt)
+{
+    // The filter's own target starts with no mask; its result is then clipped by the mask around.
+    Root->SetBackgroundColor(0xFF000000);
+    TreeContainer* masked = Keep(TreeContainer::Create(Context));
+    Root->Add(masked);
+    TreeShape* m = Keep(TreeShape::Create(Context));
+    m->SetMeshProvider(Rect(0, 0, 16, 32, 0xFFFFFFFF));
+    masked->SetMaskNode(m);
+    TreeShape* s = Shape(masked, Rect(4, 4, 28, 28, 0xFFFF0000));
+    SetFilter(s, nullptr, true);
+    const std::vector<Rgba> p = Frame();
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            const bool red = x >= 4 && x < 16 && y >= 4 && y < 28;
+            EXPECT_EQ(At(p, x, y), red ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 0, 0, 255})) << x << "," << y;
+        }
+}
