@@ -187,6 +187,7 @@ bool HAL::ShutdownHAL()
     destroyRenderTargets();
     while (FilterStack.GetSize()) {
         FilterStackEntry& e = FilterStack[FilterStack.GetSize() - 1];
+        if (e.pPrimitive) e.pPrimitive->Release();
         if (e.pTarget) e.pTarget->Release();
         FilterStack.Resize(FilterStack.GetSize() - 1);
     }
