@@ -29,6 +29,7 @@ class RasterizerState;
 class DepthStencilState;
 class BlendState;
 class SamplerState;
+class Query;
 namespace Detail { struct DeviceImpl; }
 
 // Makes an offscreen device. levels lists the feature levels acceptable, best first (null: all);
@@ -76,6 +77,7 @@ public:
     Result CreateDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** state);
     Result CreateBlendState(const BlendDesc& desc, BlendState** state);
     Result CreateSamplerState(const SamplerDesc& desc, SamplerState** state);
+    Result CreateQuery(const QueryDesc& desc, Query** query);
 
     // FormatSupport bits of a format on this device.
     Result CheckFormatSupport(Format format, uint32_t* support) const;

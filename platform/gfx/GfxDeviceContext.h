@@ -27,6 +27,7 @@ class RasterizerState;
 class DepthStencilState;
 class BlendState;
 class SamplerState;
+class Query;
 class Object;
 namespace Detail { struct ContextState; struct Bridge; }
 
@@ -110,6 +111,12 @@ public:
     // Fills the view's lower levels from its most detailed one; needs a texture made with
     // MiscGenerateMips (render-target and shader-resource bindings).
     void GenerateMips(ShaderResourceView* view);
+
+    // Marks the point in the command stream the query tracks (an earlier point is forgotten).
+    void End(Query* query);
+    // Event query: writes a 32-bit 1 into data when the GPU has passed the point, else 0; never
+    // waits. InvalidCall before the first End, InvalidArg when data holds less than 4 bytes.
+    Result GetData(Query* query, void* data, uint32_t size, uint32_t flags);
 
     // Unbinds everything and returns every state to its default.
     void ClearState();

@@ -317,6 +317,15 @@ constexpr uint32_t kSamplerSlots = 16;
 constexpr uint32_t kVertexBufferSlots = 16;
 constexpr uint32_t kViewportSlots = 16;
 
+// Queries; only the event query (has the GPU passed this point?) exists.
+enum class QueryType : uint32_t { Event = 0 };
+struct QueryDesc {
+    QueryType query = QueryType::Event;
+    uint32_t miscFlags = 0;
+};
+// GetData flags: 0x1 polls without pushing the queued commands to the GPU first.
+enum AsyncGetDataFlags : uint32_t { AsyncGetDataDoNotFlush = 0x1 };
+
 struct Rational {
     uint32_t numerator = 0;
     uint32_t denominator = 1;

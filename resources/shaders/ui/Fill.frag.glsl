@@ -1,0 +1,48 @@
+#version 450 core
+// The colour of every fill type (FILL_TYPE defined after the version line):
+//  1 mask (only the stencil matters), 2 the fill's colour, 3 vertex colours, 5 texture 0,
+//  7 vertex colour and texture 0 mixed by the texture weight, 9 the two textures mixed by it,
+//  11 texture 0 at the vertices' own coordinates. Types 4, 6, 8 and 10 are 3, 5, 7 and 9 with
+//  the edge coverage applied to alpha. The colour transform follows, then the blend mode's
+//  source adjustment: multiply and screen want the colour weighted by alpha, invert wants alpha
+//  in the colour channels.
+
+layout(std140, binding = 1) uniform UIFill {
+    vec4 uColor;
+    vec4 uMode; // x: weight colour by alpha, y: colour from alpha
+};
+layout(binding = 0) uniform sampler2D uTexture0;
+layout(binding = 1) uniform sampler2D uTexture1;
+
+layout(location = 0) in vec4 vColor;
+layout(location = 1) in vec2 vFactors;
+layout(location = 2) in vec2 vUV0;
+layout(location = 3) in vec2 vUV1;
+layout(location = 4) flat in vec4 vCxMul;
+layout(location = 5) flat in vec4 vCxAdd;
+
+layout(location = 0) out vec4 FragColor;
+
+void main()
+{
+#if FILL_TYPE == 1
+    vec4 c = vec4(1.0);
+#elif FILL_TYPE == 2
+    vec4 c = uColor;
+#elif FILL_TYPE == 3 || FILL_TYPE == 4
+    vec4 c = vColor;
+#elif FILL_TYPE == 5 || FILL_TYPE == 6 || FILL_TYPE == 11
+    vec4 c = texture(uTexture0, vUV0);
+#elif FILL_TYPE == 7 || FILL_TYPE == 8
+    vec4 c = mix(vColor, texture(uTexture0, vUV0), vFactors.y);
+#else
+    vec4 c = mix(texture(uTexture1, vUV1), texture(uTexture0, vUV0), vFactors.y);
+#endif
+    c = clamp(c * vCxMul + vCxAdd, 0.0, 1.0);
+#if FILL_TYPE == 4 || FILL_TYPE == 6 || FILL_TYPE == 8 || FILL_TYPE == 10
+    c.a *= vFactors.x;
+#endif
+    if (uMode.x > 0.5) c.rgb *= c.a;
+    if (uMode.y > 0.5) c.rgb = vec3(c.a);
+    FragColor = c;
+}

@@ -1,0 +1,72 @@
+#version 450 core
+// Filter passes over colours weighted by alpha (what drawing into a cleared target leaves).
+// FILTER_MODE: 0 copy; 1 box blur along uParams.xy (one texel in texture coordinates) of width
+// uParams.z texels; 2 shadow or glow: texture 0's blurred alpha, moved by uParams.xy, times the
+// strength uParams.z, coloured with uColor and put under texture 1 (mode bits in uParams.w:
+// 1 inner, 2 knockout, 4 hide the object); 3 bevel: the blurred alpha seen from both sides of the
+// offset gives highlight (uColor, edges facing against the offset) and shadow (uColor2) inside
+// texture 1's shape; 4 colour matrix.
+
+layout(std140, binding = 2) uniform UIFilter {
+    vec4 uPos[2];
+    vec4 uUV0[2];
+    vec4 uUV1[2];
+    vec4 uParams;
+    vec4 uColor;
+    vec4 uColor2;
+    vec4 uMatrix[5];
+};
+layout(binding = 0) uniform sampler2D uTexture0;
+layout(binding = 1) uniform sampler2D uTexture1;
+
+layout(location = 0) in vec2 vUV0;
+layout(location = 1) in vec2 vUV1;
+layout(location = 0) out vec4 FragColor;
+
+void main()
+{
+#if FILTER_MODE == 0
+    FragColor = texture(uTexture0, vUV0);
+#elif FILTER_MODE == 1
+    // Texel i covers [i - 0.5, i + 0.5]; the box covers [-width / 2, width / 2].
+    float half_ = uParams.z * 0.5;
+    int reach = int(ceil(half_ - 0.5));
+    vec4 sum = vec4(0.0);
+    for (int i = -reach; i <= reach; ++i) {
+        float w = clamp(min(float(i) + 0.5, half_) - max(float(i) - 0.5, -half_), 0.0, 1.0);
+        sum += w * texture(uTexture0, vUV0 + float(i) * uParams.xy);
+    }
+    FragColor = sum / uParams.z;
+#elif FILTER_MODE == 2
+    int mode = int(uParams.w + 0.5);
+    vec4 src = texture(uTexture1, vUV1);
+    float a = texture(uTexture0, vUV0 - uParams.xy).a;
+    vec4 result;
+    if ((mode & 1) != 0) {
+        vec4 inner = uColor * clamp((1.0 - a) * uParams.z, 0.0, 1.0) * src.a;
+        result = (mode & 2) != 0 ? inner : vec4(src.rgb * (1.0 - inner.a) + inner.rgb, src.a);
+    } else {
+        vec4 outer = uColor * clamp(a * uParams.z, 0.0, 1.0);
+        if ((mode & 2) != 0) result = outer * (1.0 - src.a);
+        else if ((mode & 4) != 0) result = outer;
+        else result = src + outer * (1.0 - src.a);
+    }
+    FragColor = result;
+#elif FILTER_MODE == 3
+    vec4 src = texture(uTexture1, vUV1);
+    // An edge facing the light (against the offset) has the shape behind it and space before it.
+    float behind = texture(uTexture0, vUV0 + uParams.xy).a;
+    float before = texture(uTexture0, vUV0 - uParams.xy).a;
+    vec4 bevel = uColor * clamp((behind - before) * uParams.z, 0.0, 1.0) +
+                 uColor2 * clamp((before - behind) * uParams.z, 0.0, 1.0);
+    bevel *= src.a;
+    int mode = int(uParams.w + 0.5);
+    FragColor = (mode & 2) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
+#else
+    vec4 c = texture(uTexture0, vUV0);
+    vec4 plain = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
+    vec4 m = vec4(dot(uMatrix[0], plain), dot(uMatrix[1], plain), dot(uMatrix[2], plain), dot(uMatrix[3], plain));
+    m = clamp(m + uMatrix[4], 0.0, 1.0);
+    FragColor = vec4(m.rgb * m.a, m.a);
+#endif
+}
