@@ -6,6 +6,7 @@
 #include "ui/kernel/RefCount.h"
 #include "ui/kernel/String.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Vantorium {
@@ -19,6 +20,7 @@ class GlyphShape;
 class TextureGlyph;
 class TextureGlyphData;
 class FontCacheHandle;
+class FontCacheHandleManager;
 
 struct GlyphBox {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -46,8 +48,13 @@ public:
     // Hinting heights, written by the hinting measure once per font.
     int16_t XHeight = 0;
     int16_t CapHeight = 0;
+    // The glyph cache's handle of this font and the counted manager that made it; the manager may
+    // run on another thread, so the reference is taken and dropped by atomic exchange.
     FontCacheHandle* pFontCacheHandle = nullptr;
-    void* pReserved = nullptr;
+    std::atomic<FontCacheHandleManager*> pCacheManager{nullptr};
+
+    // Tells the glyph cache that the font is going, so its glyphs can be dropped.
+    ~Font() override;
 
     virtual const char* GetName() const = 0;
     // The glyph of a character code; -1 (all ones) when the font has none.
