@@ -17,6 +17,7 @@ namespace Vantorium::Render {
 
 class ShapeDataInterface;
 class GlyphShape;
+class GlyphRaster;
 class TextureGlyph;
 class TextureGlyphData;
 class FontCacheHandle;
@@ -45,6 +46,8 @@ public:
     float Descent = 0;
     float Leading = 0;
     uint32_t Flags = 0;
+    // Font units below the base line about which synthesised italics lean.
+    float ItalicPivot = 0;
     // Hinting heights, written by the hinting measure once per font.
     int16_t XHeight = 0;
     int16_t CapHeight = 0;
@@ -72,7 +75,10 @@ public:
     virtual void SetTextureGlyphData(TextureGlyphData*) {}
     virtual float GetTextureGlyphHeight() const { return 0; }
     virtual ShapeDataInterface* GetGlyphShape(unsigned) const { return nullptr; }
-    virtual bool BuildGlyphShape(unsigned, GlyphShape*) const { return false; }
+    // The outline the font made for one pixel size, written into the shape.
+    virtual bool BuildGlyphShape(unsigned, unsigned, GlyphShape*) const { return false; }
+    // The font's bitmap of a glyph at one pixel size.
+    virtual bool GetGlyphBitmap(unsigned, unsigned, GlyphRaster*) const { return false; }
     virtual bool HasThirdQuery() const { return false; }
     virtual int GetCharValue(unsigned) const { return -1; }
     virtual uint32_t GetGlyphShapeCount() const = 0;

@@ -16,7 +16,10 @@
 #include "ui/render/text/FontCacheHandleManager.h"
 #include "ui/render/text/GlyphRaster.h"
 #include "ui/render/text/GlyphRenderRequest.h"
+#include "ui/render/text/GlyphShape.h"
 #include "ui/render/text/GlyphTextureImage.h"
+#include "ui/render/text/PackedShapeWriter.h"
+#include "ui/render/text/StrokeScaler.h"
 #include "ui/render/text/TextMeshProvider.h"
 
 #include <algorithm>
@@ -98,8 +101,11 @@ int16_t ToOrigin(double v) { return int16_t(std::clamp(v, -32768.0, 32767.0)); }
 
 GlyphCache::GlyphCache(MemoryHeap* heap)
     : pHeap(heap), Staged(heap, 74), UpdatePlanes(heap, 74), UpdateRegions(heap, 74), Fitter(1024, heap),
-      Raster(heap), Filters(heap), Coverage(heap, 74), Work(heap, 74)
+      Raster(heap), Filters(heap), Coverage(heap, 74), Work(heap, 74), VectorTable(heap, 74),
+      StrokeHeap(heap), PathHeap(heap), ShapeStroker(&StrokeHeap),
+      StrokedPath(&PathHeap), OutlinedPath(&PathHeap)
 {
+    VectorList.InitHead();
     NotifyList.InitHead();
     InFlightList.InitHead();
     Filters.BuildWideFilterTables(0.8888889f, 0.22222222f, 0.022222223f);
@@ -118,6 +124,7 @@ GlyphCache::GlyphCache(MemoryHeap* heap)
 GlyphCache::~GlyphCache()
 {
     Reset();
+    ClearVectorShapes();
     if (pSolidFill) pSolidFill->Release();
     if (pMaskFill) pMaskFill->Release();
     if (pStaging) pStaging->Release();
@@ -187,6 +194,7 @@ void GlyphCache::ClearCache()
     CursorX = CursorY = RowHeight = 0;
     Staged.Resize(0);
     for (TextureSlot& slot : Slots) slot.StagedCount = 0;
+    ClearVectorShapes();
 }
 
 void GlyphCache::Reset()
@@ -902,6 +910,355 @@ void GlyphCache::RemoveFont(FontCacheHandle* handle)
     Notifier.BeforeEvict(0, 0);
     Notifier.FreeIdle();
     Queue.RemoveFont(handle);
+    for (ListNode<VectorGlyphShape>* n = VectorList.Next; n != &VectorList;) {
+        ListNode<VectorGlyphShape>* next = n->Next;
+        if (n->Self()->Id.pHandle == handle) RemoveVectorShape(n->Self());
+        n = next;
+    }
+}
+
+void GlyphCache::RemoveVectorShape(VectorGlyphShape* shape)
+{
+    shape->Unlink();
+    VectorTable.Remove(shape->Id);
+    shape->Release();
+}
+
+void GlyphCache::ClearVectorShapes()
+{
+    while (!VectorList.IsEmptyHead()) RemoveVectorShape(VectorList.Next->Self());
+    VectorTable.Clear();
+}
+
+void GlyphCache::TrimVectorShapes()
+{
+    const size_t limit = Params.MaxVectorShapes, count = VectorTable.GetSize();
+    if (count <= limit) return;
+    size_t budget = std::min(limit, count - limit);
+    for (ListNode<VectorGlyphShape>* n = VectorList.Next; n != &VectorList && budget; --budget) {
+        ListNode<VectorGlyphShape>* next = n->Next;
+        // Only the table's reference left: no mesh key draws it any more.
+        if (n->Self()->GetRefCount() == 1) RemoveVectorShape(n->Self());
+        n = next;
+    }
+}
+
+VectorGlyphShape* GlyphCache::GetVectorGlyphShape(GlyphRenderRequest* request, uint16_t glyphIndex, float size,
+                                                  bool bold, bool italic, uint32_t outlineSteps, bool force)
+{
+    GlyphRenderRequest& r = *request;
+    r.OutlineSize = r.BitmapSize = 0;
+    r.pOutline = nullptr;
+    r.pBitmap = nullptr;
+    r.GlyphBounds[0] = r.GlyphBounds[1] = r.GlyphBounds[2] = r.GlyphBounds[3] = 0;
+    Font* font = r.pFont;
+    if (!font) return nullptr;
+    r.UnitsPerEm = font->GetNominalGlyphHeight();
+    r.NominalSize = font->GetNominalGlyphWidth();
+    if (glyphIndex == Font::MissingGlyph) return nullptr;
+
+    uint8_t sized = 0, bitmapSize = 0;
+    if ((font->Flags & Font::SizeSpecific) && size != 0 && size >= 1 && size < 256) {
+        const unsigned s = unsigned(size);
+        if (font->HasSizeSpecificOutline(glyphIndex, float(s))) sized = uint8_t(s);
+        if (font->HasGlyphBitmap(glyphIndex, float(s))) bitmapSize = uint8_t(s);
+    }
+    const uint16_t style = uint16_t((bold ? VectorGlyphShape::Style_Bold : 0) | (italic ? VectorGlyphShape::Style_Italic : 0));
+    const uint16_t steps = uint16_t(outlineSteps & 0xff);
+    GlyphBox box;
+    if (!style && !sized && !bitmapSize && !steps && !force) {
+        r.pOutline = font->GetGlyphShape(glyphIndex);
+        r.ResolutionOverride = 0;
+        if (r.pOutline) {
+            font->GetGlyphBounds(glyphIndex, &box);
+            r.GlyphBounds[0] = box.X1;
+            r.GlyphBounds[1] = box.Y1;
+            r.GlyphBounds[2] = box.X2;
+            r.GlyphBounds[3] = box.Y2;
+            return nullptr;
+        }
+    }
+
+    const VectorGlyphShape::Key key{r.pHandle, glyphIndex, sized, bitmapSize, style, steps};
+    VectorGlyphShape* shape = nullptr;
+    if (VectorGlyphShape** found = VectorTable.Find(key)) {
+        shape = *found;
+        shape->Unlink();
+        VectorList.PushBack(shape);
+        shape->AddRef();
+    } else {
+        TrimVectorShapes();
+        shape = new (pHeap) VectorGlyphShape(this, key);
+        if (!shape) return nullptr;
+        shape->pShape = new (pHeap) GlyphShape();
+        if (bitmapSize) shape->pRaster = new (pHeap) GlyphRaster();
+        if (!shape->pShape || (bitmapSize && !shape->pRaster)) {
+            shape->Release();
+            return nullptr;
+        }
+        const float pivot = font->ItalicPivot;
+        if (!sized) {
+            if (const ShapeDataInterface* outline = font->GetGlyphShape(glyphIndex)) {
+                font->GetGlyphBounds(glyphIndex, &box);
+                shape->Bounds[0] = box.X1;
+                shape->Bounds[1] = box.Y1;
+                shape->Bounds[2] = box.X2;
+                shape->Bounds[3] = box.Y2;
+                BuildGlyphShape(shape, outline, bold, italic, steps, pivot, r.UnitsPerEm);
+            }
+        } else if (style || steps) {
+            if (GlyphShape* temp = new (pHeap) GlyphShape()) {
+                font->BuildGlyphShape(glyphIndex, sized, temp);
+                ComputeShapeBounds(shape, temp, font);
+                BuildGlyphShape(shape, temp, bold, italic, steps, pivot, r.UnitsPerEm);
+                shape->pShape->Resolution = temp->Resolution;
+                temp->Release();
+            }
+        } else {
+            shape->pShape->Data.Resize(0);
+            font->BuildGlyphShape(glyphIndex, sized, shape->pShape);
+            ComputeShapeBounds(shape, shape->pShape, font);
+        }
+        if (bitmapSize) {
+            font->GetGlyphBitmap(glyphIndex, bitmapSize, shape->pRaster);
+            shape->pRaster->PixelSize = bitmapSize;
+        }
+        VectorList.PushBack(shape);
+        // The table's own reference; the caller keeps the one the record was made with.
+        shape->AddRef();
+        if (!VectorTable.Add(shape)) {
+            shape->Unlink();
+            shape->Release();
+        }
+    }
+    r.GlyphBounds[0] = shape->Bounds[0];
+    r.GlyphBounds[1] = shape->Bounds[1];
+    r.GlyphBounds[2] = shape->Bounds[2];
+    r.GlyphBounds[3] = shape->Bounds[3];
+    r.OutlineSize = shape->Id.SizedShapeSize;
+    r.BitmapSize = shape->Id.BitmapSize;
+    r.pOutline = shape->pShape;
+    r.pBitmap = shape->pRaster;
+    r.ResolutionOverride = shape->pShape->Resolution;
+    return shape;
+}
+
+bool GlyphCache::GetShapeOrientation(const ShapeDataInterface* source)
+{
+    float run[4] = {1e10f, 1e10f, -1e10f, -1e10f};
+    float kept[4] = {1e10f, 1e10f, -1e10f, -1e10f};
+    bool result = true;
+    const auto grow = [&](float x, float y) {
+        run[0] = std::min(run[0], x);
+        run[1] = std::min(run[1], y);
+        run[2] = std::max(run[2], x);
+        run[3] = std::max(run[3], y);
+    };
+    ShapeReadState st(source->FirstPathPosition());
+    float start[2], pts[6];
+    uint32_t styles[3];
+    while (source->ReadPathHeader(&st, start, styles) != ShapeDataInterface::Header_End) {
+        if (styles[0] == styles[1]) {
+            source->SkipPathEdges(&st);
+            continue;
+        }
+        double sum = 0;
+        float px = start[0], py = start[1];
+        const auto step = [&](float x, float y) {
+            sum += double(y) * px - double(x) * py;
+            px = x;
+            py = y;
+            grow(x, y);
+        };
+        int kind;
+        while ((kind = source->ReadPathEdge(&st, pts)) != ShapeDataInterface::Edge_End) {
+            for (int i = 0; i < kind; ++i) step(pts[2 * i], pts[2 * i + 1]);
+        }
+        if (px != start[0] || py != start[1]) {
+            sum += double(start[1]) * px - double(start[0]) * py;
+            grow(start[0], start[1]);
+        }
+        if (run[0] < kept[0] || run[1] < kept[1] || run[2] > kept[2] || run[3] > kept[3]) {
+            std::copy(run, run + 4, kept);
+            result = sum > 0;
+        }
+    }
+    return result;
+}
+
+void GlyphCache::ComputeShapeBounds(VectorGlyphShape* record, const ShapeDataInterface* outline, Font* font)
+{
+    const auto fromFont = [&] {
+        GlyphBox box;
+        font->GetGlyphBounds(record->Id.GlyphIndex, &box);
+        record->Bounds[0] = box.X1;
+        record->Bounds[1] = box.Y1;
+        record->Bounds[2] = box.X2;
+        record->Bounds[3] = box.Y2;
+    };
+    const auto fromPaths = [&] {
+        RectF r{1e30f, 1e30f, -1e30f, -1e30f};
+        ShapeReadState st(outline->FirstPathPosition());
+        float start[2];
+        uint32_t styles[3];
+        while (outline->ReadPathHeader(&st, start, styles) != ShapeDataInterface::Header_End)
+            ShapeDataInterface::ExpandPathBounds(*outline, Matrix2x4(), &st, start, &r);
+        if (r.x1 > r.x2) r = RectF{};
+        record->Bounds[0] = r.x1;
+        record->Bounds[1] = r.y1;
+        record->Bounds[2] = r.x2;
+        record->Bounds[3] = r.y2;
+    };
+    if (record->Id.SizedShapeSize) {
+        if (outline->IsEmpty()) fromFont();
+        else fromPaths();
+        return;
+    }
+    fromFont();
+    const bool empty = record->Bounds[0] >= record->Bounds[2] || record->Bounds[1] >= record->Bounds[3];
+    if (empty && !outline->IsEmpty()) fromPaths();
+}
+
+void GlyphCache::BuildGlyphShape(VectorGlyphShape* record, const ShapeDataInterface* source, bool bold, bool italic,
+                                 uint32_t outlineSteps, float pivot, float unitsPerEm)
+{
+    if (!source || source->IsEmpty()) return;
+    GlyphShape* out = record->pShape;
+    out->Data.Resize(0);
+    PackedShapeWriter w(out);
+    ToleranceParams tol;
+    tol.CurveTolerance = tol.CollinearityTolerance = unitsPerEm / 64.0f;
+    const float skew = italic ? std::tan(Params.ItalicSkewAngle) : 0.0f;
+    const auto lean = [&](float x, float y, float* ox, float* oy) {
+        *ox = x - skew * (y + pivot);
+        *oy = y;
+    };
+    float start[2], pts[6], a[2], b[2];
+    uint32_t styles[3], flags = 0;
+
+    if (!bold && !outlineSteps) {
+        ShapeReadState st(source->FirstPathPosition());
+        while (source->ReadPathHeader(&st, start, styles, &flags) != ShapeDataInterface::Header_End) {
+            if (styles[0] == styles[1]) {
+                source->SkipPathEdges(&st);
+                continue;
+            }
+            PackedPen pen;
+            lean(start[0], start[1], &a[0], &a[1]);
+            w.StartPath(&pen, flags, styles[0], styles[1], styles[2], a[0], a[1]);
+            const int32_t firstX = pen.X, firstY = pen.Y;
+            int kind;
+            while ((kind = source->ReadPathEdge(&st, pts)) != ShapeDataInterface::Edge_End) {
+                if (kind == ShapeDataInterface::Edge_Quad) {
+                    lean(pts[0], pts[1], &a[0], &a[1]);
+                    lean(pts[2], pts[3], &b[0], &b[1]);
+                    const int32_t cx = w.Store(a[0]), cy = w.Store(a[1]), ax = w.Store(b[0]), ay = w.Store(b[1]);
+                    w.Curve(cx - pen.LastX, cy - pen.LastY, ax - cx, ay - cy);
+                    pen.X = pen.LastX = ax;
+                    pen.Y = pen.LastY = ay;
+                } else {
+                    const float* end = kind == ShapeDataInterface::Edge_Cubic ? pts + 4 : pts;
+                    lean(end[0], end[1], &a[0], &a[1]);
+                    pen.X = w.Store(a[0]);
+                    pen.Y = w.Store(a[1]);
+                    w.LineToPen(&pen);
+                }
+            }
+            if (pen.LastX != firstX || pen.LastY != firstY) {
+                pen.X = firstX;
+                pen.Y = firstY;
+                w.LineToPen(&pen);
+            }
+            w.EndPath();
+        }
+        w.EndShape();
+        return;
+    }
+
+    // Bold: stroke each contour on its outer side in a space stretched 1000 times vertically, so
+    // the stroke widens stems and leaves the height alone.
+    const bool orientation = GetShapeOrientation(source);
+    ShapeStroker.Clear();
+    StrokedPath.Clear();
+    ShapeStroker.LineJoin = StrokerTypes::Join_Round;
+    ShapeStroker.SetToleranceParams(tol);
+    ShapeStroker.Width = (bold ? Params.BoldStrokeFactor * unitsPerEm : 0.0f) * 0.5f;
+    StrokeScaler scaler(&ShapeStroker, 1.0f, 1000.0f);
+    ShapeReadState st(source->FirstPathPosition());
+    while (source->ReadPathHeader(&st, start, styles) != ShapeDataInterface::Header_End) {
+        if (styles[0] == styles[1]) {
+            source->SkipPathEdges(&st);
+            continue;
+        }
+        lean(start[0], start[1], &a[0], &a[1]);
+        scaler.LineTo(a[0], a[1]);
+        int kind;
+        while ((kind = source->ReadPathEdge(&st, pts)) != ShapeDataInterface::Edge_End) {
+            if (kind == ShapeDataInterface::Edge_Quad) {
+                lean(pts[0], pts[1], &a[0], &a[1]);
+                lean(pts[2], pts[3], &b[0], &b[1]);
+                TessellateQuadCurve(&scaler, tol, a[0], a[1], b[0], b[1]);
+            } else {
+                const float* end = kind == ShapeDataInterface::Edge_Cubic ? pts + 4 : pts;
+                lean(end[0], end[1], &a[0], &a[1]);
+                scaler.LineTo(a[0], a[1]);
+            }
+        }
+        ShapeStroker.ClosePath();
+        ShapeStroker.GenerateOneSide(StrokedPath, !orientation);
+    }
+    for (uint64_t i = 0; i < StrokedPath.Vertices.GetSize(); ++i) StrokedPath.Vertices[i].y *= 0.001f;
+
+    VertexPath* result = &StrokedPath;
+    if (outlineSteps) {
+        OutlinedPath.Clear();
+        ShapeStroker.Clear();
+        ShapeStroker.SetToleranceParams(tol);
+        ShapeStroker.LineJoin = StrokerTypes::Join_Miter;
+        ShapeStroker.Width = float(outlineSteps) * Params.OutlineStrokeFactor * unitsPerEm * 0.5f;
+        for (uint64_t c = 0; c < StrokedPath.Spans.GetSize(); ++c) {
+            const VertexSpan span = StrokedPath.Spans[c];
+            if (span.Count <= 2) continue;
+            for (uint32_t i = 0; i < span.Count; ++i) {
+                const TessPoint& p = StrokedPath.Vertices[span.Start + i];
+                ShapeStroker.AddVertex(p.x, p.y);
+            }
+            ShapeStroker.ClosePath();
+            ShapeStroker.GenerateStroke(OutlinedPath);
+        }
+        result = &OutlinedPath;
+    }
+    bool firstPath = true;
+    for (uint64_t c = 0; c < result->Spans.GetSize(); ++c) {
+        const VertexSpan span = result->Spans[c];
+        if (span.Count <= 2) continue;
+        PackedPen pen;
+        const TessPoint& first = result->Vertices[span.Start];
+        w.StartPath(&pen, firstPath ? 2 : 1, 1, 0, 0, first.x, first.y);
+        firstPath = false;
+        const int32_t firstX = pen.X, firstY = pen.Y;
+        for (uint32_t i = 1; i < span.Count; ++i) {
+            const TessPoint& p = result->Vertices[span.Start + i];
+            pen.X = w.Store(p.x);
+            pen.Y = w.Store(p.y);
+            w.LineToPen(&pen);
+        }
+        if (pen.LastX != firstX || pen.LastY != firstY) {
+            pen.X = firstX;
+            pen.Y = firstY;
+            w.LineToPen(&pen);
+        }
+        w.EndPath();
+    }
+    w.EndShape();
+    ShapeStroker.Clear();
+    // The paths forget their pages before the heap lets them go.
+    for (VertexPath* path : {&StrokedPath, &OutlinedPath}) {
+        path->Clear();
+        path->Vertices.Reset();
+        path->Spans.Reset();
+    }
+    PathHeap.ClearAndRelease();
 }
 
 void GlyphCache::AppendToNotifyList(TextMeshProvider* provider) { NotifyList.PushBack(provider); }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
+#include "ui/kernel/HashSet.h"
+#include "ui/kernel/LinearHeap.h"
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/kernel/RefCount.h"
 #include "ui/render/core/MeshCache.h"
@@ -17,7 +19,10 @@
 #include "ui/render/text/GlyphCoverageFilters.h"
 #include "ui/render/text/GlyphFitter.h"
 #include "ui/render/text/GlyphSlotQueue.h"
+#include "ui/render/shapes/Stroker.h"
+#include "ui/render/shapes/VertexPath.h"
 #include "ui/render/text/Rasterizer.h"
+#include "ui/render/text/VectorGlyphShape.h"
 
 #include <cstdint>
 
@@ -83,6 +88,17 @@ public:
                                     const GlyphKey& key, float size, const GlyphRaster* bitmap);
     PrimitiveFill* GetFill(uint32_t layerKind, uint32_t textureIndex) const;
     Image* GetTextureImage(uint32_t textureIndex) const;
+    // The glyph's changed outline with a reference for the caller, or null when the font's own
+    // outline serves as it is (the request then points at it). Fills the request's glyph fields.
+    VectorGlyphShape* GetVectorGlyphShape(GlyphRenderRequest* request, uint16_t glyphIndex, float size, bool bold,
+                                          bool italic, uint32_t outlineSteps, bool force);
+    // Writes the source outline, made bold, leaning or outlined, into the record's shape.
+    void BuildGlyphShape(VectorGlyphShape* record, const ShapeDataInterface* source, bool bold, bool italic,
+                         uint32_t outlineSteps, float pivot, float unitsPerEm);
+    // Whether the contour that last widened the outline's box winds positively; true for none.
+    static bool GetShapeOrientation(const ShapeDataInterface* source);
+    void ComputeShapeBounds(VectorGlyphShape* record, const ShapeDataInterface* outline, Font* font);
+    size_t GetVectorShapeCount() const { return VectorTable.GetSize(); }
     FontCacheHandle* GetFontCacheHandle(Font* font);
     void PurgeFontHandles();
     void EvictTexture(uint32_t textureIndex);
@@ -153,6 +169,9 @@ private:
     bool FeedFittedOutline(const ShapeDataInterface* outline, float unitsPerEm, float pixelHeight, float factor,
                            int32_t xHeight, int32_t capHeight);
     bool ResizeCoverage(uint32_t w, uint32_t h);
+    void TrimVectorShapes();
+    void RemoveVectorShape(VectorGlyphShape* shape);
+    void ClearVectorShapes();
     void EmptyProviderLists();
     void CapacityWarning();
     uint32_t SizeClass(uint32_t size) const;
@@ -189,6 +208,17 @@ private:
     ArrayData<uint8_t> Coverage;
     ArrayData<uint8_t> Work;
     uint32_t CoveragePitch = 0;
+    struct VectorHash {
+        uint64_t operator()(const VectorGlyphShape* s) const { return s->Id.Hash(); }
+        uint64_t operator()(const VectorGlyphShape::Key& k) const { return k.Hash(); }
+    };
+    ListNode<VectorGlyphShape> VectorList; // least recently used first
+    HashSet<VectorGlyphShape*, VectorHash> VectorTable;
+    LinearHeap StrokeHeap;
+    LinearHeap PathHeap;
+    Stroker ShapeStroker;
+    VertexPath StrokedPath;
+    VertexPath OutlinedPath;
     bool WarnCapacity = true;
     bool WarnTooBig = true;
 };
