@@ -119,6 +119,8 @@ public:
     uint32_t GetTextureCount() const { return TextureCount; }
     uint32_t GetTextureWidth() const { return TextureWidth; }
     uint32_t GetTextureHeight() const { return TextureHeight; }
+    float GetInvTextureWidth() const { return InvTextureWidth; }
+    float GetInvTextureHeight() const { return InvTextureHeight; }
     bool IsTextureValid(uint32_t i) const { return i < MaxTextures && Slots[i].Valid; }
     uint32_t GetStagedCount(uint32_t i) const { return i < MaxTextures ? Slots[i].StagedCount : 0; }
     size_t GetStagedRecordCount() const { return Staged.GetSize(); }
