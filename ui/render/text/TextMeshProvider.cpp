@@ -8,6 +8,7 @@
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/MatrixPool.h"
 #include "ui/render/image/Image.h"
+#include "ui/render/shapes/MeshKeyManager.h"
 #include "ui/render/shapes/TessSort.h"
 #include "ui/render/shapes/Tessellator.h"
 #include "ui/render/shapes/StrokerAA.h"
@@ -175,8 +176,12 @@ void TextMeshProvider::ReleaseContent()
         TextMeshLayer& layer = Layers[i];
         if (layer.pFill) layer.pFill->Release();
         layer.Matrix.Release();
+        if (layer.pShape) layer.pShape->Release();
+        if (layer.pKey) MeshKeyManager::ReleaseKey(layer.pKey);
         if (layer.pMesh) layer.pMesh->Release();
         layer.pFill = nullptr;
+        layer.pShape = nullptr;
+        layer.pKey = nullptr;
         layer.pMesh = nullptr;
     }
     Layers.Resize(0);
@@ -678,6 +683,7 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
     for (size_t i = 0; i < Layers.GetSize(); ++i) {
         TextMeshLayer& layer = Layers[i];
         if (layer.Kind == TextLayer_VectorGlyph || layer.Kind == TextLayer_MaskedVectorGlyph) {
+            if (renderer) BuildVectorLayer(uint32_t(i), renderer, nodeMatrix, buildFlags);
             Flags |= Flag_VectorLayers;
             continue;
         }
@@ -689,6 +695,87 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
     }
     Flags |= Flag_Built;
     return true;
+}
+
+uint32_t TextMeshProvider::SetVectorLayerMatrix(TextMeshLayer& layer, const TextMeshEntry& entry,
+                                                const Matrix2x4& keyScale, float glyphScale, const HMatrix& nodeMatrix,
+                                                Renderer2DImpl* renderer, uint32_t buildFlags, float keyValues[4])
+{
+    Matrix2x4 m;
+    m.SetToProduct3(Matrix2x4::Scaling(glyphScale, glyphScale), Matrix2x4::Translation(entry.PenX, entry.PenY),
+                    nodeMatrix.Is3D() ? Matrix2x4() : nodeMatrix.GetMatrix2D());
+    // Every vertex takes the entry colour, then the node's colour transform applies.
+    const Cxform node = nodeMatrix.IsNull() ? Cxform() : nodeMatrix.GetCxform();
+    const uint32_t c = entry.Value;
+    const float channel[4] = {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                              float(c & 0xFF) / 255.0f, float(c >> 24) / 255.0f};
+    Cxform cx;
+    for (int i = 0; i < 4; ++i) {
+        cx.Mul[i] = 0;
+        cx.Add[i] = node.Add[i] + channel[i] * node.Mul[i];
+    }
+    if (nodeMatrix.Is3D()) {
+        Matrix3x4 n = nodeMatrix.GetMatrix3D(), out = n;
+        for (int r = 0; r < 3; ++r) {
+            out.M[r][0] = n.M[r][0] * m.M[0][0] + n.M[r][1] * m.M[1][0];
+            out.M[r][1] = n.M[r][0] * m.M[0][1] + n.M[r][1] * m.M[1][1];
+            out.M[r][3] = n.M[r][0] * m.M[0][3] + n.M[r][1] * m.M[1][3] + n.M[r][3];
+        }
+        if (layer.Matrix.IsNull()) layer.Matrix = renderer->GetMatrixPool()->CreateMatrix(out, cx, HMatrix::Has_3D | HMatrix::Has_Cxform);
+        else {
+            layer.Matrix.SetMatrix3D(out);
+            layer.Matrix.SetCxform(cx);
+        }
+    } else if (layer.Matrix.IsNull()) {
+        layer.Matrix = renderer->GetMatrixPool()->CreateMatrix(m, cx, HMatrix::Has_Cxform);
+    } else {
+        layer.Matrix.SetMatrix2D(m);
+        layer.Matrix.SetCxform(cx);
+    }
+    uint32_t flags = MeshKey_Fill + 64 * (buildFlags & 3);
+    if (!MeshKeyManager::ComputeKeyValues(keyScale, keyValues, nullptr)) flags |= MeshKey_NoKeyValues;
+    keyValues[3] = 0;
+    return flags;
+}
+
+void TextMeshProvider::BuildVectorLayer(uint32_t layerIndex, Renderer2DImpl* renderer, const HMatrix& nodeMatrix,
+                                        uint32_t buildFlags)
+{
+    TextMeshLayer& layer = Layers[layerIndex];
+    const TextMeshEntry& entry = Entries[layer.FirstEntry];
+    GlyphRenderRequest r;
+    r.pFont = entry.pFont;
+    r.pHandle = entry.pFont ? pCache->GetFontCacheHandle(entry.pFont) : nullptr;
+    r.FontSize = entry.FontSize;
+    r.Color = entry.Value;
+    r.PenX = entry.PenX;
+    r.PenY = entry.PenY;
+    r.PixelScale = PixelScale;
+    VectorGlyphShape* shape = pCache->GetVectorGlyphShape(&r, entry.GlyphIndex, 0, entry.KeyFlags & GlyphKey::BoldGlyph,
+                                                          entry.KeyFlags & GlyphKey::ItalicGlyph, entry.KeyFlags >> 12, true);
+    if (!shape) return;
+    const float g = r.UnitsPerEm > 0 ? entry.FontSize / r.UnitsPerEm : 0.0f;
+    const Matrix2x4 keyScale = Matrix2x4::Scaling(g * PixelScale, g * PixelScale);
+    float values[4] = {};
+    const uint32_t flags = SetVectorLayerMatrix(layer, entry, keyScale, g, nodeMatrix, renderer, buildFlags, values);
+    MeshKey* key = MeshKeyManager::FindOrCreateKey(renderer->GetMeshKeyManager(), shape, 0, flags, values,
+                                                   renderer->GetTolerances());
+    if (layer.pKey) MeshKeyManager::ReleaseKey(layer.pKey);
+    layer.pKey = key;
+    if (layer.pShape) layer.pShape->Release();
+    layer.pShape = shape; // the reference made for this call
+    layer.GlyphScale = g;
+    if (!key) return;
+    if (!key->pMesh) {
+        MemoryHeap* heap = renderer->GetHeap();
+        Mesh* mesh = new (heap) Mesh(renderer, key->pSet, keyScale, 0.0f, 0, buildFlags);
+        if (!mesh) return;
+        key->SetMesh(mesh);
+        mesh->Release();
+    }
+    if (layer.pMesh) layer.pMesh->Release();
+    layer.pMesh = static_cast<Mesh*>(key->pMesh);
+    layer.pMesh->AddRef();
 }
 
 // Mesh data.
@@ -860,11 +947,10 @@ bool TextMeshProvider::EmitMaskQuad(const TextMeshLayer& layer, VertexOutput* ou
     return true;
 }
 
-bool TextMeshProvider::WriteTessellated(TessBase& generator, const uint32_t* colors, uint32_t colorCount,
-                                        VertexOutput* output)
+bool TextMeshProvider::WriteTessellated(TessBase& generator, const Matrix2x4& inverse, const uint32_t* colors,
+                                        uint32_t colorCount, VertexOutput* output)
 {
     if (generator.GetVertexCount() == 0 || generator.GetMeshCount() == 0) return WriteEmptyMesh(output);
-    Matrix2x4 inverse = Matrix2x4::Scaling(1.0f / PixelScale, 1.0f / PixelScale);
     generator.Transform(inverse);
     const Matrix2x4 vertexMatrix = generator.StretchTo(-32764, -32764, 32764, 32764);
     ArrayData<VertexOutputFill> fills(nullptr, 68);
@@ -880,7 +966,10 @@ bool TextMeshProvider::WriteTessellated(TessBase& generator, const uint32_t* col
     }
     if (fills.GetSize() == 0) return WriteEmptyMesh(output);
     if (!output->BeginOutput(fills.GetData(), uint32_t(fills.GetSize()), vertexMatrix)) return false;
-    const auto colorOf = [&](uint32_t style) { return style >= 1 && style <= colorCount ? colors[style - 1] : 0u; };
+    const auto colorOf = [&](uint32_t style) {
+        if (!colors) return 0xFFFFFFFFu;
+        return style >= 1 && style <= colorCount ? colors[style - 1] : 0u;
+    };
     TessVertex in[kTessBatch];
     TextVertexXY16ColorFactors out[kTessBatch];
     uint16_t indices[3 * kTessBatch];
@@ -931,6 +1020,7 @@ bool TextMeshProvider::EmitShapes(const TextMeshLayer& layer, MeshBase* mesh, Ve
     };
     reset();
     ArrayData<uint32_t> colors(nullptr, 68);
+    const Matrix2x4 unscale = Matrix2x4::Scaling(1.0f / s, 1.0f / s);
     const uint32_t kind = layer.Kind;
     bool result;
     if (kind == TextLayer_Underline || kind == TextLayer_MaskedUnderline) {
@@ -976,7 +1066,7 @@ bool TextMeshProvider::EmitShapes(const TextMeshLayer& layer, MeshBase* mesh, Ve
             }
         }
         st.LeftStyle = st.RightStyle = 1;
-        result = WriteTessellated(st, colors.GetData(), uint32_t(colors.GetSize()), output);
+        result = WriteTessellated(st, unscale, colors.GetData(), uint32_t(colors.GetSize()), output);
     } else {
         Tessellator& tess = ws.Tess;
         tess.SetToleranceParams(tol);
@@ -1017,7 +1107,7 @@ bool TextMeshProvider::EmitShapes(const TextMeshLayer& layer, MeshBase* mesh, Ve
             }
         }
         tess.Tessellate(false);
-        result = WriteTessellated(tess, colors.GetData(), uint32_t(colors.GetSize()), output);
+        result = WriteTessellated(tess, unscale, colors.GetData(), uint32_t(colors.GetSize()), output);
     }
     reset();
     return result;

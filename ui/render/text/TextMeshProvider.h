@@ -30,6 +30,7 @@ class TextLayout;
 class TextureGlyph;
 class VectorGlyphShape;
 struct GlyphNode;
+struct MeshKey;
 struct GlyphRenderRequest;
 struct GlyphSlotPin;
 
@@ -75,6 +76,8 @@ struct TextMeshLayer {
     Mesh* pMesh = nullptr;           // counted
     HMatrix Matrix;                  // counted
     PrimitiveFill* pFill = nullptr;  // counted
+    MeshKey* pKey = nullptr;         // vector layers: the shared mesh's key (one use)
+    VectorGlyphShape* pShape = nullptr; // vector layers, counted
     float GlyphScale = 1.0f;
 };
 
@@ -114,6 +117,19 @@ public:
     static float ComputeTextPixelScale(const HMatrix& nodeMatrix);
     HMatrix GetMaskMatrix() const { return MaskMatrix; }
     HMatrix UpdateMaskMatrix(HMatrix nodeMatrix);
+    // The layer's matrix (node, glyph scale, pen) and colour; answers the mesh key flags and
+    // fills the key values from the key scale matrix.
+    uint32_t SetVectorLayerMatrix(TextMeshLayer& layer, const TextMeshEntry& entry, const Matrix2x4& keyScale,
+                                  float glyphScale, const HMatrix& nodeMatrix, Renderer2DImpl* renderer,
+                                  uint32_t buildFlags, float keyValues[4]);
+    void BuildVectorLayer(uint32_t layerIndex, Renderer2DImpl* renderer, const HMatrix& nodeMatrix,
+                          uint32_t buildFlags);
+
+    // Mesh data shared with the vector glyph shapes: the tessellated output in 16-bit positions
+    // (colours by style from the list, white without one), and the one-vertex empty mesh.
+    static bool WriteTessellated(TessBase& generator, const Matrix2x4& inverse, const uint32_t* colors,
+                                 uint32_t colorCount, VertexOutput* output);
+    static bool WriteEmptyMesh(VertexOutput* output);
 
     // Mesh provider.
     bool BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags) override;
@@ -168,8 +184,6 @@ private:
     bool EmitQuads(const TextMeshLayer& layer, VertexOutput* output, uint32_t meshGenFlags);
     bool EmitMaskQuad(const TextMeshLayer& layer, VertexOutput* output);
     bool EmitShapes(const TextMeshLayer& layer, MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags);
-    bool WriteTessellated(TessBase& generator, const uint32_t* colors, uint32_t colorCount, VertexOutput* output);
-    static bool WriteEmptyMesh(VertexOutput* output);
     // Clips a quad and its texture box to the clip box, when there is one.
     void ClipQuad(float q[4], float uv[4]) const;
 

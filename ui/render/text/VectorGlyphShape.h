@@ -2,11 +2,13 @@
 // by synthesised bold, italics or an outline stroke, with the font bitmap kept beside it when the
 // glyph comes from one. The glyph cache builds each once, keeps it in a table keyed by font, glyph,
 // sizes, style and outline steps, and drops it once it is past its count limit and no mesh key
-// holds it. Render thread only.
+// holds it. As a mesh provider it tessellates the outline into one white mesh that every text
+// layer drawing the glyph shares through the mesh key manager; the layer's colour transform
+// tints it. Render thread only.
 #pragma once
 
 #include "ui/kernel/MemoryHeap.h"
-#include "ui/kernel/RefCount.h"
+#include "ui/render/shapes/MeshKeyManager.h"
 #include "ui/render/text/GlyphShape.h"
 
 #include <cstdint>
@@ -17,7 +19,7 @@ class FontCacheHandle;
 class GlyphCache;
 class GlyphRaster;
 
-class VectorGlyphShape : public RefCountBase<VectorGlyphShape, 74>, public ListNode<VectorGlyphShape> {
+class VectorGlyphShape : public MeshProvider_KeySupport, public ListNode<VectorGlyphShape> {
 public:
     struct Key {
         FontCacheHandle* pHandle;
@@ -40,6 +42,17 @@ public:
 
     VectorGlyphShape(GlyphCache* cache, const Key& key) : Id(key), pCache(cache) {}
     ~VectorGlyphShape() override;
+
+    bool BuildLayerMesh(MeshBase* mesh, VertexOutput* output, uint32_t meshGenFlags) override;
+    void GetShapeBounds(RectF* out) override { *out = RectF{Bounds[0], Bounds[1], Bounds[2], Bounds[3]}; }
+    void GetMatrixBounds(RectF* out, const Matrix2x4&) override { GetShapeBounds(out); }
+    void GetPreciseBounds(RectF* out, const Matrix2x4&, float, PathKit*, const ToleranceParams&) override
+    {
+        GetShapeBounds(out);
+    }
+    uint32_t LayerCount() override { return 1; }
+    uint32_t LayerFillCount(uint32_t, uint32_t) override { return 1; }
+    void LayerFillData(FillData* out, uint32_t layer, uint32_t fill, uint32_t meshGenFlags) override;
 
     Key Id;
     GlyphShape* pShape = nullptr;   // counted

@@ -446,3 +446,46 @@ TEST_F(TextMeshes, RebuildsWhenTheScaleMovesTooFar)
     HMatrix rotated = Renderer->GetMatrixPool()->CreateMatrix(r);
     EXPECT_NEAR(TextMeshProvider::ComputeTextPixelScale(rotated), 1.0f, 1e-5f);
 }
+
+TEST_F(TextMeshes, VectorGlyphsShareOneTintedMeshPerKey)
+{
+    HMatrix node = Node();
+    TextMeshProvider p(Cache);
+    TextLayout* layout = Layout([&](TextLayoutWriter& w) {
+        w.SetFont(TheFont, 2000); // 100 pixels: too tall for a slot
+        w.AddTextColor(0xFF336699);
+        w.AddGlyph(1, 1000, false, false, false);
+        w.AddTextColor(0x80FFFFFF);
+        w.AddGlyph(1, 1000, false, false, false);
+    });
+    EXPECT_EQ(Build(p, layout, node), "8:1 8:1");
+    const TextMeshLayer& a = p.GetLayers()[0];
+    const TextMeshLayer& b = p.GetLayers()[1];
+    ASSERT_NE(a.pMesh, nullptr);
+    EXPECT_EQ(a.pMesh, b.pMesh);
+    EXPECT_FLOAT_EQ(a.GlyphScale, 2000.0f / 1024.0f);
+    // Glyph units to layout units (scale and pen), then the node.
+    float x, y;
+    b.Matrix.GetMatrix2D().TransformPoint(512, 0, &x, &y);
+    EXPECT_FLOAT_EQ(x, (1000 + 512 * a.GlyphScale) * 0.05f);
+    const Cxform cx = a.Matrix.GetCxform();
+    EXPECT_EQ(cx.Mul[0], 0);
+    EXPECT_FLOAT_EQ(cx.Add[0], 0x33 / 255.0f);
+    EXPECT_FLOAT_EQ(cx.Add[3], 1.0f);
+    EXPECT_FLOAT_EQ(b.Matrix.GetCxform().Add[3], 0x80 / 255.0f);
+
+    // The shared mesh: the square tessellated white, in pixels of the key scale.
+    RecordingOutput out;
+    ASSERT_TRUE(a.pMesh->GetProvider()->BuildLayerMesh(a.pMesh, &out, 0));
+    ASSERT_EQ(out.Mesh.Fills.size(), 1u);
+    ASSERT_GE(out.Mesh.Fills[0].VertexCount, 4u);
+    float x2 = -1e9f, y1 = 1e9f;
+    for (uint32_t i = 0; i < out.Mesh.Fills[0].VertexCount; ++i) {
+        const auto v = out.Vertex<TextVertexXY16ColorFactors>(i);
+        EXPECT_EQ(v.Color, 0xFFFFFFFFu);
+        out.Mesh.Matrix.TransformPoint(v.x, v.y, &x, &y);
+        x2 = std::max(x2, x), y1 = std::min(y1, y);
+    }
+    EXPECT_NEAR(x2, 512, 1);
+    EXPECT_NEAR(y1, -512, 1);
+}
