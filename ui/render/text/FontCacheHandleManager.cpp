@@ -39,8 +39,11 @@ FontCacheHandle* FontCacheHandleManager::GetHandle(Font* font)
         FontCacheHandleManager* expected = nullptr;
         if (!font->pCacheManager.compare_exchange_strong(expected, this)) Release();
     }
+    // A font keeps one manager at a time: a second cache (another renderer) gets no handle
+    // rather than one the first manager's lists would then be changed under.
+    if (font->pCacheManager.load() != this) return nullptr;
     Lock::Locker guard(&HandleLock);
-    if (font->pFontCacheHandle) return font->pFontCacheHandle;
+    if (font->pFontCacheHandle) return font->pFontCacheHandle->pManager == this ? font->pFontCacheHandle : nullptr;
     MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
     const AllocLabel label(74);
     void* block = heap ? heap->Alloc(sizeof(FontCacheHandle), &label) : nullptr;

@@ -488,6 +488,17 @@ TEST_F(GlyphCaches, DropsTheGlyphsOfAFontReleasedOnAnotherThread)
     EXPECT_EQ(Cache->GetHandleManager()->GetReleasedCount(), 0u);
     EXPECT_EQ(Cache->FindRasterGlyph(nullptr, key), nullptr);
 
+    // A font keeps to one cache: a second renderer's cache gets no handle for it.
+    auto* shared = new FixedFont("Shared");
+    ASSERT_NE(Cache->GetFontCacheHandle(shared), nullptr);
+    GlyphCache* second = new GlyphCache();
+    second->Initialize(Hal, Fills.get());
+    EXPECT_EQ(second->GetFontCacheHandle(shared), nullptr);
+    second->Release();
+    shared->Release();
+    EXPECT_EQ(Cache->GetHandleManager()->GetReleasedCount(), 1u);
+    Cache->PurgeFontHandles();
+
     // A live font is cut loose when the cache resets: it no longer holds the manager.
     auto* other = new FixedFont("Other");
     ASSERT_NE(Cache->GetFontCacheHandle(other), nullptr);

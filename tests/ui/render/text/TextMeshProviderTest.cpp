@@ -489,3 +489,48 @@ TEST_F(TextMeshes, VectorGlyphsShareOneTintedMeshPerKey)
     EXPECT_NEAR(x2, 512, 1);
     EXPECT_NEAR(y1, -512, 1);
 }
+
+TEST_F(TextMeshes, PlacesImagesAndTextureGlyphsFromThePen)
+{
+    HMatrix node = Node(1.0f); // one layout unit a pixel: snapping keeps whole units
+    RawImage* picture = RawImage::Create(Image_R8G8B8A8, 1, {30, 10}, 0);
+    RawImage* glyphs = RawImage::Create(Image_A8, 1, {64, 64}, 0);
+    TheFont->Texture = new TextureGlyph();
+    TheFont->Texture->SetImage(glyphs);
+    TheFont->Texture->UvBox[0] = 0.25f, TheFont->Texture->UvBox[1] = 0.25f;
+    TheFont->Texture->UvBox[2] = 0.5f, TheFont->Texture->UvBox[3] = 0.75f;
+    TheFont->Texture->UvOrigin[0] = 0.25f, TheFont->Texture->UvOrigin[1] = 0.5f;
+    TheFont->Flags = Font::AlwaysTextureGlyphs;
+    TextMeshProvider p(Cache);
+    TextLayout* layout = Layout([&](TextLayoutWriter& w) {
+        w.AddPenMove(100, 200);
+        w.AddInlineImage(picture, 1, 2, 40, 50);
+        w.SetFont(TheFont, 24); // twice the texture glyphs' 12 pixels
+        w.AddGlyph(1, 10, false, false, false);
+    });
+    EXPECT_EQ(Build(p, layout, node), "5:1 7:1");
+    const struct {
+        size_t Entry;
+        float Box[4];
+    } cases[] = {
+        // The image's base line sits 40 units (times the y scale) above its bottom.
+        {1, {100, 120, 130, 140}},
+        // Texture glyph: (box - origin) x image size x font size / texture-glyph size.
+        {0, {150, 200 - 0.25f * 64 * 2, 150 + 0.25f * 64 * 2, 200 + 0.25f * 64 * 2}},
+    };
+    for (const auto& c : cases) {
+        const float* box = p.GetEntries()[c.Entry].Box;
+        EXPECT_EQ(std::vector<float>(box, box + 4), std::vector<float>(c.Box, c.Box + 4)) << c.Entry;
+    }
+    FillData fd;
+    p.LayerFillData(&fd, 1, 0, 0);
+    EXPECT_EQ(fd.FillType, 11u);
+    EXPECT_EQ(fd.Value, reinterpret_cast<uintptr_t>(picture));
+    p.LayerFillData(&fd, 0, 0, 0);
+    EXPECT_EQ(fd.FillType, 12u);
+    const RecordedMesh m = MeshOf(p, 0);
+    EXPECT_EQ(m.Fills[0].pFormat, &VertexXYColorUV);
+    EXPECT_EQ(m.Indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    TheFont->Flags = 0;
+    picture->Release();
+}
