@@ -401,7 +401,9 @@ bool TextMeshProvider::AddGlyph(Build& b, uint16_t glyph, bool bold, bool italic
         }
         tooLarge = true;
     }
-    const bool noRaster = (buildFlags & Build_MaskMode) || tooLarge;
+    // A font the cache has no handle for (another renderer's cache holds it) cannot key raster
+    // glyphs: it is drawn with vectors rather than failing as if the cache were full.
+    const bool noRaster = (buildFlags & Build_MaskMode) || tooLarge || !r.pHandle;
     const GlyphKey& plain = r.Params.Glyph;
     const bool isBold = bold || (plain.Flags & GlyphKey::BoldGlyph);
     const bool isItalic = italic || (plain.Flags & GlyphKey::ItalicGlyph);
@@ -473,7 +475,7 @@ bool TextMeshProvider::AddGlyph(Build& b, uint16_t glyph, bool bold, bool italic
         AddVectorGlyphEntry(b, r.Color, font, glyph, key.Flags);
         Flags |= Flag_VectorLayers;
     }
-    if (r.Params.ShadowColor == 0 || tooLarge) return true;
+    if (r.Params.ShadowColor == 0 || tooLarge || !r.pHandle) return true;
     GlyphKey shadow = r.Params.Shadow;
     shadow.pHandle = r.pHandle;
     shadow.GlyphIndex = glyph;

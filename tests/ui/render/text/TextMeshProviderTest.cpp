@@ -227,15 +227,20 @@ TEST_F(TextMeshes, FallsBackByTheCacheError)
         {"no outline at all: nothing to see", 0, 200, {}, 0, ""},
         {"too tall: vector glyph", 1, 2000, {}, 0, "8:1"},
         {"mask mode: vector glyph", 1, 320, {}, TextMeshProvider::Build_MaskMode, "8:1"},
+        {"font held by another cache: vector glyph", 2, 320, {}, 0, "8:1"},
         {"no textures: vector glyph", 1, 320, [] {
              GlyphCacheParams p;
              p.TextureCount = 0;
              return p;
          }(), 0, "8:1"},
     };
+    GlyphCache* other = new GlyphCache();
+    other->Initialize(Hal, Renderer->GetFillManager());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Cache->SetParams(c.Params);
+        // Glyph 2 stands for a font whose handle another renderer's cache took first.
+        if (c.Glyph == 2) ASSERT_NE(other->GetFontCacheHandle(TheFont), nullptr);
         TextMeshProvider p(Cache);
         TextLayout* layout = Layout([&](TextLayoutWriter& w) {
             w.SetFont(TheFont, c.Size);
@@ -250,6 +255,7 @@ TEST_F(TextMeshes, FallsBackByTheCacheError)
             EXPECT_NE(p.GetFlags() & TextMeshProvider::Flag_VectorLayers, 0u);
         }
     }
+    other->Release();
 }
 
 TEST_F(TextMeshes, AFullCacheStopsTheWalkUnlessVectorsMayStandIn)
