@@ -540,3 +540,54 @@ TEST_F(TextMeshes, PlacesImagesAndTextureGlyphsFromThePen)
     TheFont->Flags = 0;
     picture->Release();
 }
+
+TEST_F(TextMeshes, ChoosesEachGlyphsKeyAndWayOfDrawing)
+{
+    Matrix2x4 turned = Matrix2x4::Scaling(0.05f, 0.05f);
+    turned.AppendRotation(0.3f);
+    const struct {
+        const char* Name;
+        float Size;
+        uint16_t Flags, ShadowFlags;
+        bool Turned;
+        uint32_t Build;
+        const char* Layers;
+        uint16_t KeyFlags; // of the plain glyph's node, when there is one
+    } cases[] = {
+        {"grid fit and wide", 320, 0x03, 0, false, 0, "4:1", 0x07},
+        {"6 pixels: no grid fit", 120, 0x03, 0, false, 0, "4:1", 0x05},
+        {"turned node: no snapping, no grid fit", 320, 0x03, 0, true, 0, "4:1", 0x05},
+        {"sized in classes: neither", 320, 0x02, 0, false, 0, "4:1", 0x00},
+        {"knocked-out shadow: shadow only", 320, 0, 0x20, false, 0, "2:1", 0},
+        {"knocked-out shadow in mask mode: vector", 320, 0, 0x20, false, TextMeshProvider::Build_MaskMode, "2:1 8:1", 0},
+    };
+    TheFont->Flags = Font::GridFit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HMatrix node = c.Turned ? Renderer->GetMatrixPool()->CreateMatrix(turned) : Node();
+        TextMeshProvider p(Cache);
+        TextLayout* layout = Layout([&](TextLayoutWriter& w) {
+            w.Params.Glyph.Flags = c.Flags;
+            w.Params.Glyph.Strength = 16;
+            w.Params.Shadow.Flags = c.ShadowFlags;
+            w.Params.Shadow.Strength = 16;
+            if (c.ShadowFlags) w.Params.ShadowColor = 0xFF000000;
+            w.SetFont(TheFont, c.Size);
+            w.AddGlyph(1, 100, false, false, false);
+        });
+        EXPECT_EQ(Build(p, layout, node, c.Build), c.Layers);
+        for (size_t i = 0; i < p.GetEntries().GetSize(); ++i) {
+            const TextMeshEntry& e = p.GetEntries()[i];
+            if (e.Kind == TextLayer_RasterGlyph)
+                EXPECT_EQ(static_cast<const GlyphNode*>(e.pItem)->Key.Flags & 0x07, c.KeyFlags);
+            if (e.Kind == TextLayer_RasterGlyph && (c.KeyFlags & GlyphKey::WideRendering)) {
+                // Wide glyphs are drawn at a 2.5th of their texture width.
+                const GlyphNode* n = static_cast<const GlyphNode*>(e.pItem);
+                const float u = (e.Box[2] - e.Box[0]) / float(n->Width - 2);
+                const float v = (e.Box[3] - e.Box[1]) / float(n->Height - 2);
+                EXPECT_NEAR(u * 2.5f, v, 1e-3f);
+            }
+        }
+    }
+    TheFont->Flags = 0;
+}
