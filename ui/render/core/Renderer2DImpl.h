@@ -14,6 +14,7 @@
 
 namespace Vantorium::Render {
 
+class GlyphCache;
 class MeshKeyManager;
 class TreeCacheRoot;
 namespace MatrixPoolImpl {
@@ -48,6 +49,10 @@ public:
     MeshKeyManager* GetMeshKeyManager() const { return pKeyManager; }
     const Viewport& GetDefaultViewport() const { return DefaultViewport; }
     TreeCacheRoot* GetFirstRoot() const { return pRoots; }
+    // The glyph cache text nodes draw from; set by its owner, not counted. Without one, text
+    // nodes are not drawn.
+    GlyphCache* GetGlyphCache() const { return pGlyphCache; }
+    void SetGlyphCache(GlyphCache* cache) { pGlyphCache = cache; }
 
 private:
     HAL* pHAL;
@@ -58,6 +63,7 @@ private:
     PrimitiveFillManager FillManager;
     MatrixPoolImpl::MatrixPool* pMatrixPool;
     MeshKeyManager* pKeyManager;
+    GlyphCache* pGlyphCache = nullptr;
     Viewport DefaultViewport;
     TreeCacheRoot* pRoots = nullptr;
     bool Listening = false;

@@ -17,6 +17,7 @@
 #include "ui/render/text/GlyphRaster.h"
 #include "ui/render/text/GlyphRenderRequest.h"
 #include "ui/render/text/TextLayout.h"
+#include "ui/render/text/TextPrimitiveBundle.h"
 #include "ui/render/text/TextVertexFormats.h"
 #include "ui/render/text/TextureGlyph.h"
 #include "ui/render/text/VectorGlyphShape.h"
@@ -145,6 +146,12 @@ void TextMeshProvider::DropMeshes()
         }
         UnlinkFromList();
     }
+    if (pOwnerBundle) {
+        TextPrimitiveBundle* bundle = pOwnerBundle;
+        pOwnerBundle = nullptr;
+        bundle->ForgetProvider(this, pOwnerEntry);
+    }
+    pOwnerEntry = nullptr;
     ReleaseContent();
 }
 

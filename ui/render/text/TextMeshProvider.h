@@ -157,6 +157,9 @@ public:
     const RectF& GetMaskBounds() const { return MaskBounds; }
 
     uint64_t BundleUseCount = 0;
+    // The text bundle that draws the meshes and the entry they were placed for; null when none.
+    class TextPrimitiveBundle* pOwnerBundle = nullptr;
+    class BundleEntry* pOwnerEntry = nullptr;
 
 private:
     struct Build;

@@ -1,7 +1,9 @@
 #include "ui/render/text/TreeText.h"
 
 #include "ui/kernel/LinearHeap.h"
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/StateObjects.h"
+#include "ui/render/text/TreeCacheText.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/TextFilter.h"
 #include "ui/render/text/TextLayout.h"
@@ -115,6 +117,26 @@ bool TreeText::NodeData::PropagateUp(ContextImpl::Entry* entry)
     d->ParentBounds = parent;
     d->SetInnerBoundsState(inner);
     return (d->Flags & Flag_Visible) != 0;
+}
+
+TreeCacheNode* TreeText::NodeData::UpdateCache(TreeCacheNode* parent, TreeCacheNode* prev, TreeNode* entry,
+                                               uint16_t depth) const
+{
+    TreeCacheNode* node = TreeCacheNode::Of(entry);
+    if (!node) {
+        Renderer2DImpl* renderer = parent->GetRenderer();
+        if (!renderer || !renderer->GetGlyphCache()) return nullptr;
+        uint16_t flags = TreeCacheNode::EdgeModeUnder(parent, Flags);
+        flags |= Flags & (Flag_Visible | Flag_IsMask | Flag_3D);
+        if ((Flags & Flag_IsMask) || (parent->Flags & TreeCacheNode::NF_InMask)) flags |= TreeCacheNode::NF_InMask;
+        if (parent->Flags & TreeCacheNode::NF_InScale9) flags |= TreeCacheNode::NF_InScale9;
+        if (parent->Flags & TreeCacheNode::NF_3D) flags |= TreeCacheNode::NF_3D;
+        node = new (renderer->GetHeap()) TreeCacheText(entry, renderer, renderer->GetGlyphCache(), flags);
+        if (!node) return nullptr;
+        entry->SetCacheNode(node);
+    }
+    node->UpdateInsertion(parent, prev, this, depth);
+    return node;
 }
 
 TreeText* TreeText::Create(ContextImpl* context)

@@ -60,6 +60,9 @@ public:
     void CopyTo(ContextImpl::EntryData* target) const override;
     TreeNode* CloneNode(ContextImpl* context) const override;
     bool PropagateUp(ContextImpl::Entry* entry) override;
+    // The node's tree-cache node; none while the renderer has no glyph cache.
+    TreeCacheNode* UpdateCache(TreeCacheNode* parent, TreeCacheNode* prev, TreeNode* entry,
+                               uint16_t depth) const override;
 
     Text::DocView* pDocView = nullptr; // counted
     TextLayout* pLayout = nullptr;     // counted
