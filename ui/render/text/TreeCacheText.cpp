@@ -1,10 +1,12 @@
 #include "ui/render/text/TreeCacheText.h"
 
 #include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/text/DocView.h"
 #include "ui/render/text/TextLayout.h"
 #include "ui/render/text/TextPrimitiveBundle.h"
 #include "ui/render/text/TreeText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorium::Render {
@@ -46,7 +48,37 @@ TextMeshProvider* TreeCacheText::BuildProvider()
     const auto* data = static_cast<const TreeText::NodeData*>(GetNodeData());
     if (!data || !data->pLayout || !pRoot || Matrix.IsNull()) return nullptr;
     Provider.BuildFromLayout(data->pLayout, pRenderer, Matrix, BuildFlags());
-    return GetBuiltProvider();
+    if (!GetBuiltProvider()) return nullptr;
+    RefreshShadowData();
+    return &Provider;
+}
+
+void TreeCacheText::RefreshShadowData()
+{
+    if (!(Provider.GetFlags() & TextMeshProvider::Flag_TextureGlyphsEx)) return;
+    const auto* data = static_cast<const TreeText::NodeData*>(GetNodeData());
+    float words[16] = {};
+    words[15] = 9.0f;
+    const float blur = data && data->pDocView ? data->pDocView->Filter.ShadowBlurX : 0.0f;
+    if (blur > 0 && data->pLayout) {
+        const RasterParams& p = data->pLayout->GetRasterParams();
+        const uint32_t c = p.ShadowColor;
+        words[0] = float((c >> 16) & 0xFF) / 255.0f;
+        words[1] = float((c >> 8) & 0xFF) / 255.0f;
+        words[2] = float(c & 0xFF) / 255.0f;
+        words[3] = float(c >> 24) / 255.0f;
+        words[4] = 1.0f;
+        float ox = p.ShadowOffsetX * -0.05f, oy = p.ShadowOffsetY * -0.05f;
+        const float length = std::hypot(ox, oy);
+        if (length > 2.0f) {
+            ox *= 2.0f / length;
+            oy *= 2.0f / length;
+        }
+        words[8] = ox;
+        words[9] = oy;
+        words[12] = std::min(blur * 0.05f, 3.0f) * 18.0f;
+    }
+    Matrix.SetUserData(words, sizeof words);
 }
 
 void TreeCacheText::HandleChanges(uint32_t bits)

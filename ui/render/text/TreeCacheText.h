@@ -27,6 +27,9 @@ public:
     // Builds the provider from the node's layout when it has none; null when it cannot.
     TextMeshProvider* BuildProvider();
     uint32_t BuildFlags() const;
+    // For glyphs a font draws from its own glyph texture with a shader of their own: the shadow
+    // colour, offset and blur as the matrix handle's user data.
+    void RefreshShadowData();
     TextMeshProvider& GetProvider() { return Provider; }
 
 private:

@@ -11,6 +11,9 @@
 #include "ui/render/text/PackedShapeWriter.h"
 #include "ui/render/text/TextLayoutWriter.h"
 #include "ui/render/text/TextPrimitiveBundle.h"
+#include "ui/render/text/TextureGlyph.h"
+#include "ui/render/image/RawImage.h"
+#include "ui/render/text/DocView.h"
 #include "ui/render/text/TreeCacheText.h"
 #include "ui/render/text/TreeText.h"
 
@@ -39,7 +42,14 @@ public:
         w.EndPath();
         w.EndShape();
     }
-    ~BlockFont() override { Block->Release(); }
+    ~BlockFont() override
+    {
+        Block->Release();
+        if (Texture) Texture->Release();
+    }
+    TextureGlyph* GetTextureGlyph(unsigned) const override { return Texture; }
+    float GetTextureGlyphHeight() const override { return 16; }
+    TextureGlyph* Texture = nullptr;
     ShapeDataInterface* GetGlyphShape(unsigned) const override { return Block; }
     GlyphBox& GetGlyphBounds(unsigned, GlyphBox* box) const override
     {
@@ -193,4 +203,48 @@ TEST_F(TextInTheTree, MasksWhatTheClipBoxCannotCut)
     ASSERT_NE(push, std::string::npos) << log;
     EXPECT_LT(push, end);
     EXPECT_LT(end, pop);
+}
+
+TEST_F(TextInTheTree, HandsShadowsOfOwnShaderGlyphsToTheMatrix)
+{
+    TheFont->Texture = new TextureGlyph();
+    TheFont->Texture->SetImage(RawImage::Create(Image_A8, 1, {32, 32}, 0));
+    TheFont->Flags = Font::TextureFill13 | Font::AlwaysTextureGlyphs;
+    TreeText* t = TreeText::Create(Context);
+    Nodes.push_back(t);
+    Text::TextLayoutWriter w;
+    w.Bounds = RectF{0, 0, 2000, 500};
+    w.Params.ShadowColor = 0x80FF0000;
+    w.Params.ShadowOffsetX = 200; // 10 pixels: cut to 2
+    w.SetFont(TheFont, 320);
+    w.AddGlyph(1, 200, false, false, false);
+    t->SetLayout(w);
+    Root->Add(t);
+    Frame();
+    auto* cache = static_cast<TreeCacheText*>(TreeCacheNode::Of(t));
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->GetProvider().GetFlags() & TextMeshProvider::Flag_TextureGlyphsEx, 0u);
+    const float* words = reinterpret_cast<const float*>(cache->Matrix.GetUserData());
+    ASSERT_NE(words, nullptr);
+    // No document view, so no shadow blur: only the last word is set.
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(words[i], 0) << i;
+    EXPECT_EQ(words[15], 9.0f);
+
+    // With the field's shadow blurred by 5 pixels: colour, the reversed offset cut to length 2,
+    // and the blur held at 3 pixels.
+    auto* alloc = new Text::Allocator(nullptr, 0);
+    auto* fonts = new FixedFontManager();
+    auto* view = new Text::DocView(alloc, fonts, nullptr);
+    view->Filter.ShadowBlurX = 100;
+    t->SetDocView(view); // new content: the node is built again at the next draw
+    Frame();
+    words = reinterpret_cast<const float*>(cache->Matrix.GetUserData());
+    ASSERT_NE(words, nullptr);
+    const std::vector<float> got(words, words + 16);
+    const std::vector<float> want = {1, 0, 0, 128 / 255.0f, 1, 0, 0, 0, -2, 0, 0, 0, 54, 0, 0, 9};
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got[size_t(i)], want[size_t(i)]) << i;
+    view->Release();
+    fonts->Release();
+    alloc->Release();
+    TheFont->Flags = 0;
 }
