@@ -129,6 +129,10 @@ GlyphCache::~GlyphCache()
     if (pMaskFill) pMaskFill->Release();
     if (pStaging) pStaging->Release();
     for (TextureSlot& slot : Slots) ReleaseTextureSlot(slot);
+    if (pHAL) {
+        pHAL->RemoveListener(&Listener);
+        pHAL->Release();
+    }
 }
 
 uint32_t GlyphCache::SizeClass(uint32_t size) const
@@ -160,9 +164,26 @@ void GlyphCache::ReleaseTextureSlot(TextureSlot& slot)
 
 void GlyphCache::Initialize(HAL* hal, PrimitiveFillManager* fills)
 {
-    pHAL = hal;
+    if (hal != pHAL) {
+        if (hal) {
+            hal->AddRef();
+            hal->AddListener(&Listener);
+        }
+        if (pHAL) {
+            pHAL->RemoveListener(&Listener);
+            pHAL->Release();
+        }
+        pHAL = hal;
+    }
     pFillManager = fills;
     if (pHAL && pHAL->IsInitialized()) Rebuild();
+}
+
+void GlyphCache::OnHALEvent(int code)
+{
+    if (code == 1) Reset();
+    // Made again only when nothing is there: a HAL initialised anew after a shutdown.
+    else if (code == 0 && pHAL && pHAL->IsInitialized() && !pHandles) Rebuild();
 }
 
 bool GlyphCache::SetParams(const GlyphCacheParams& params)

@@ -12,6 +12,7 @@
 #include "ui/kernel/LinearHeap.h"
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/kernel/RefCount.h"
+#include "ui/render/core/HAL.h"
 #include "ui/render/core/MeshCache.h"
 #include "ui/render/image/ImageData.h"
 #include "ui/render/image/ImagePlane.h"
@@ -70,7 +71,10 @@ public:
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
+    // Binds the HAL (counted) and listens to it: its shutdown resets the cache, its next
+    // initialisation rebuilds it.
     void Initialize(HAL* hal, PrimitiveFillManager* fills);
+    void OnHALEvent(int code);
     bool SetParams(const GlyphCacheParams& params) override;
     const GlyphCacheParams& GetParams() const override { return Params; }
     void ClearCache() override;
@@ -144,6 +148,14 @@ private:
     struct StagedRecord {
         uint32_t SourceX, SourceY, DestX, DestY, Width, Height, Texture;
     };
+    class HalListener : public HALNotify {
+    public:
+        explicit HalListener(GlyphCache* cache) : pCache(cache) {}
+        void OnHALEvent(int code) override { pCache->OnHALEvent(code); }
+
+    private:
+        GlyphCache* pCache;
+    };
     class EvictNotifier : public GlyphEvictNotifier {
     public:
         explicit EvictNotifier(GlyphCache* cache) : pCache(cache) {}
@@ -198,6 +210,7 @@ private:
     ListNode<TextMeshProvider> NotifyList;
     ListNode<TextMeshProvider> InFlightList;
     EvictNotifier Notifier{this};
+    HalListener Listener{this};
     FontCacheHandleManager* pHandles = nullptr;
     PrepareBuffers* pRegistration = nullptr;
     Log* pLog;

@@ -6,6 +6,7 @@
 #include "ui/render/core/RenderQueue.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/TreeCacheNode.h"
+#include "ui/render/text/GlyphCache.h"
 #include "ui/render/text/TextMeshProvider.h"
 #include "ui/render/text/TreeCacheText.h"
 
@@ -162,6 +163,10 @@ void TextPrimitiveBundle::Place(HAL* hal)
 
 void TextPrimitiveBundle::Emit(HAL* hal)
 {
+    // Glyphs of fonts destroyed since the last draw leave the cache before anything is placed.
+    if (GetEntryCount())
+        if (TreeCacheText* node = NodeOf(GetEntry(0)); node && node->GetProvider().GetCache())
+            node->GetProvider().GetCache()->PurgeFontHandles();
     if (Dirty) Place(hal);
     bool masking = false, maskDone = false;
     for (size_t i = 0; i < Primitives.GetSize(); ++i) {

@@ -564,3 +564,17 @@ TEST_F(GlyphCaches, HandsOutFillsByLayerKind)
     for (uint32_t kind : {0u, 1u, 8u, 9u, 10u, 12u, 13u}) EXPECT_EQ(Cache->GetFill(kind, 0)->GetType(), 4u) << kind;
     EXPECT_EQ(Cache->GetFill(14, 0), nullptr);
 }
+
+TEST_F(GlyphCaches, FollowTheHalThroughShutdownAndRestart)
+{
+    Start();
+    ASSERT_NE(Cache->RasterizeGlyph(BoxRequest(), nullptr, Key(1, 16)), nullptr);
+    Cache->CommitUploads();
+    ASSERT_TRUE(Hal->Shutdown());
+    EXPECT_FALSE(Cache->IsTextureValid(0));
+    EXPECT_EQ(Cache->GetHandleManager(), nullptr);
+    EXPECT_EQ(Cache->FindRasterGlyph(nullptr, Key(1, 16)), nullptr);
+    ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
+    EXPECT_TRUE(Cache->IsTextureValid(0));
+    EXPECT_NE(Cache->GetHandleManager(), nullptr);
+}
