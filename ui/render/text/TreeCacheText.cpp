@@ -139,9 +139,15 @@ uint32_t TreeCacheText::UpdateTransform(const TreeNode::NodeData* data, TreeCach
     }
     if (GetBuiltProvider() && (Provider.GetFlags() & TextMeshProvider::Flag_VectorLayers)) {
         const auto& layers = Provider.GetLayers();
-        for (size_t i = 0; i < layers.GetSize(); ++i)
-            if (layers[i].Kind == TextLayer_VectorGlyph || layers[i].Kind == TextLayer_MaskedVectorGlyph)
-                Provider.BuildVectorLayer(uint32_t(i), pRenderer, Matrix, BuildFlags());
+        bool meshesMoved = false;
+        for (size_t i = 0; i < layers.GetSize(); ++i) {
+            if (layers[i].Kind != TextLayer_VectorGlyph && layers[i].Kind != TextLayer_MaskedVectorGlyph) continue;
+            const Mesh* before = layers[i].pMesh;
+            Provider.BuildVectorLayer(uint32_t(i), pRenderer, Matrix, BuildFlags());
+            meshesMoved = meshesMoved || layers[i].pMesh != before;
+        }
+        // A new key scale gave other shared meshes: the bundle places the node again.
+        if (meshesMoved && Entry.pBundle) Entry.pBundle->UpdateMesh(&Entry);
     }
     if ((flags & UF_Transform) && (Provider.GetFlags() & TextMeshProvider::Flag_Mask)) Provider.UpdateMaskMatrix(Matrix);
     return flags;

@@ -248,3 +248,37 @@ TEST_F(TextInTheTree, HandsShadowsOfOwnShaderGlyphsToTheMatrix)
     alloc->Release();
     TheFont->Flags = 0;
 }
+
+TEST_F(TextInTheTree, VectorGlyphsFollowTheNodeWithSharedMeshes)
+{
+    TreeText* t = TreeText::Create(Context);
+    Nodes.push_back(t);
+    Text::TextLayoutWriter w;
+    w.Bounds = RectF{0, 0, 4000, 2000};
+    w.SetFont(TheFont, 2000); // 100 pixels: vector glyphs
+    w.AddPenMove(0, 1500);
+    w.AddGlyph(1, 1000, false, false, false);
+    t->SetLayout(w);
+    t->SetMatrix(Matrix2x4::Scaling(0.05f, 0.05f));
+    Root->Add(t);
+    Frame();
+    auto* cache = static_cast<TreeCacheText*>(TreeCacheNode::Of(t));
+    ASSERT_NE(cache->GetBuiltProvider(), nullptr);
+    ASSERT_EQ(cache->GetProvider().GetLayers()[0].Kind, TextLayer_VectorGlyph);
+    TextPrimitiveBundle* bundle = BundleOf(t);
+    ASSERT_EQ(bundle->GetPrimitiveCount(), 1u);
+    const Mesh* first = bundle->GetPrimitive(0)->GetMesh(0);
+    // A move keeps the mesh; the layer's matrix follows.
+    Matrix2x4 moved = Matrix2x4::Scaling(0.05f, 0.05f);
+    moved.M[0][3] = 30;
+    t->SetMatrix(moved);
+    Frame();
+    EXPECT_EQ(bundle->GetPrimitive(0)->GetMesh(0), first);
+    EXPECT_FLOAT_EQ(cache->GetProvider().GetLayers()[0].Matrix.GetMatrix2D().M[0][3], 30);
+    // Double the size: a mesh of another key scale, placed again in the bundle.
+    t->SetMatrix(Matrix2x4::Scaling(0.1f, 0.1f));
+    Frame();
+    ASSERT_EQ(bundle->GetPrimitiveCount(), 1u);
+    ASSERT_EQ(bundle->GetPrimitive(0)->GetMeshCount(), 1u);
+    EXPECT_EQ(bundle->GetPrimitive(0)->GetMesh(0), cache->GetProvider().GetLayers()[0].pMesh);
+}
