@@ -3,10 +3,17 @@
 // it: its box is taken first, and an outline with points that are not finite or a box too large
 // for a glyph slot at 48 pixels is refused; the rest is rasterised at 48 pixels (curves flattened)
 // and at 12 pixels through the glyph fitter, and every row is swept into a buffer as wide as the
-// raster. Reading must end, and no sweep may write outside its row.
+// raster. Reading must end, and no sweep may write outside its row. The outline then goes
+// through the glyph cache as a font would hand it over, with its own box and with a box that lies
+// about its size: plain at 12 and 48 pixels, blurred, and built bold, leaning and outlined.
 #include "UiKernelFuzz.h"
+#include "tests/ui/render/core/RecordingBackEnd.h"
 
+#include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/shapes/CurveMath.h"
+#include "ui/render/text/GlyphCache.h"
+#include "ui/render/text/GlyphRenderRequest.h"
+#include "ui/render/text/VectorGlyphShape.h"
 #include "ui/render/text/GlyphFitter.h"
 #include "ui/render/text/GlyphShape.h"
 #include "ui/render/text/Rasterizer.h"
@@ -70,6 +77,53 @@ template <typename Sink> void Feed(const GlyphShape& shape, Sink& sink, float sx
     });
 }
 
+// One small glyph cache for the whole run, over a HAL without a device.
+struct CacheRig {
+    CacheRig()
+    {
+        Hal = new RecordingHAL();
+        Hal->Initialize(HALInitParams{});
+        Renderer = new Renderer2DImpl(Hal);
+        Cache = new GlyphCache();
+        GlyphCacheParams p;
+        p.TexturePixelWidth = p.TexturePixelHeight = 128;
+        Cache->SetParams(p);
+        Cache->Initialize(Hal, Renderer->GetFillManager());
+    }
+    ~CacheRig()
+    {
+        Cache->Release();
+        delete Renderer;
+        Hal->Release();
+    }
+    RecordingHAL* Hal;
+    Renderer2DImpl* Renderer;
+    GlyphCache* Cache;
+};
+
+void ThroughTheCache(const GlyphShape& shape, const float box[4])
+{
+    static CacheRig rig;
+    GlyphCache* cache = rig.Cache;
+    auto* handle = reinterpret_cast<FontCacheHandle*>(uintptr_t(64));
+    const float lying[4] = {0, -10, 10, 0};
+    for (const float* bounds : {box, lying}) {
+        GlyphRenderRequest r;
+        r.pOutline = &shape;
+        std::copy(bounds, bounds + 4, r.GlyphBounds);
+        for (uint16_t px : {12, 48}) cache->RasterizeGlyph(r, nullptr, GlyphKey{handle, 1, uint16_t(px * 16), 0, 0, 0, 16});
+        cache->RasterizeEffectGlyph(r, nullptr, GlyphKey{handle, 2, 24 * 16, GlyphKey::Knockout, 48, 48, 24}, 24.0f,
+                                    nullptr);
+        cache->ClearCache();
+    }
+    VectorGlyphShape::Key key{handle, 1, 0, 0, 3, 1};
+    auto* record = new VectorGlyphShape(cache, key);
+    record->pShape = new GlyphShape();
+    cache->BuildGlyphShape(record, &shape, true, true, 1, 100.0f, 1024.0f);
+    record->Release();
+    cache->CommitUploads();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             box[3] = std::fmax(box[3], y);
         }
     });
+    // The cache takes whatever the font says, so it sees the outline before any check here.
+    ThroughTheCache(shape, box);
     const float e = 48.0f / 1024.0f;
     if (!finite || box[0] > box[2]) return 0;
     if ((box[2] - box[0]) * e > kSlotPixels || (box[3] - box[1]) * e > kSlotPixels) return 0;

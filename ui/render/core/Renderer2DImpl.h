@@ -15,6 +15,7 @@
 namespace Vantorium::Render {
 
 class ComplexMesh;
+class GlyphCache;
 class MeshKeyManager;
 class TreeCacheRoot;
 namespace MatrixPoolImpl {
@@ -56,6 +57,10 @@ public:
     MeshKeyManager* GetMeshKeyManager() const { return pKeyManager; }
     const Viewport& GetDefaultViewport() const { return DefaultViewport; }
     TreeCacheRoot* GetFirstRoot() const { return pRoots; }
+    // The glyph cache text nodes draw from; set by its owner, not counted. Without one, text
+    // nodes are not drawn.
+    GlyphCache* GetGlyphCache() const { return pGlyphCache; }
+    void SetGlyphCache(GlyphCache* cache) { pGlyphCache = cache; }
 
 private:
     HAL* pHAL;
@@ -67,6 +72,7 @@ private:
     MatrixPoolImpl::MatrixPool* pMatrixPool;
     MeshKeyManager* pKeyManager;
     ListNode<ComplexMesh> ImageUpdateList;
+    GlyphCache* pGlyphCache = nullptr;
     Viewport DefaultViewport;
     TreeCacheRoot* pRoots = nullptr;
     bool Listening = false;

@@ -1,10 +1,13 @@
 #include "ui/render/text/Font.h"
 
 #include "ui/kernel/Log.h"
+#include "ui/render/text/FontCacheHandleManager.h"
 
 #include <cmath>
 
 namespace Vantorium::Render {
+
+Font::~Font() { FontCacheHandleManager::ReleaseManagerRef(this); }
 
 int16_t Font::GlyphTop(uint16_t code)
 {

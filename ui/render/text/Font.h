@@ -6,6 +6,7 @@
 #include "ui/kernel/RefCount.h"
 #include "ui/kernel/String.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Vantorium {
@@ -16,9 +17,11 @@ namespace Vantorium::Render {
 
 class ShapeDataInterface;
 class GlyphShape;
+class GlyphRaster;
 class TextureGlyph;
 class TextureGlyphData;
 class FontCacheHandle;
+class FontCacheHandleManager;
 
 struct GlyphBox {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -43,11 +46,18 @@ public:
     float Descent = 0;
     float Leading = 0;
     uint32_t Flags = 0;
+    // Font units below the base line about which synthesised italics lean.
+    float ItalicPivot = 0;
     // Hinting heights, written by the hinting measure once per font.
     int16_t XHeight = 0;
     int16_t CapHeight = 0;
+    // The glyph cache's handle of this font and the counted manager that made it; the manager may
+    // run on another thread, so the reference is taken and dropped by atomic exchange.
     FontCacheHandle* pFontCacheHandle = nullptr;
-    void* pReserved = nullptr;
+    std::atomic<FontCacheHandleManager*> pCacheManager{nullptr};
+
+    // Tells the glyph cache that the font is going, so its glyphs can be dropped.
+    ~Font() override;
 
     virtual const char* GetName() const = 0;
     // The glyph of a character code; -1 (all ones) when the font has none.
@@ -65,7 +75,10 @@ public:
     virtual void SetTextureGlyphData(TextureGlyphData*) {}
     virtual float GetTextureGlyphHeight() const { return 0; }
     virtual ShapeDataInterface* GetGlyphShape(unsigned) const { return nullptr; }
-    virtual bool BuildGlyphShape(unsigned, GlyphShape*) const { return false; }
+    // The outline the font made for one pixel size, written into the shape.
+    virtual bool BuildGlyphShape(unsigned, unsigned, GlyphShape*) const { return false; }
+    // The font's bitmap of a glyph at one pixel size.
+    virtual bool GetGlyphBitmap(unsigned, unsigned, GlyphRaster*) const { return false; }
     virtual bool HasThirdQuery() const { return false; }
     virtual int GetCharValue(unsigned) const { return -1; }
     virtual uint32_t GetGlyphShapeCount() const = 0;
