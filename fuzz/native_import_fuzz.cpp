@@ -2,12 +2,16 @@
 // with embedded files going to a scratch folder. Nothing may crash, hang, leak or read out of
 // bounds, and nothing may be written outside the scratch folder.
 // The manager and the settings are made once: every run clears the objects the last one made
-// (the settings are a system object and stay), so a run costs its import, not a manager.
+// (the settings are a system object and stay), so a run costs its import, not a manager, nor the
+// class defaults of what a new scene holds.
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelMemoryFile.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/rigging/QelCharacter.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
 #include "fuzz/FuzzScratch.h"
@@ -34,6 +38,16 @@ struct ImportSetUp {
         // An input of a megabyte may ask for a gigabyte; a small budget keeps every run cheap and
         // sends such inputs down the refusal path.
         settings->GetImportBudget().SetLimit(kBudget);
+        // A class keeps its defaults while an instance of it lives: a camera, a node and a
+        // character kept through ClearObjects as system objects save every run building the
+        // defaults of the producer cameras and their nodes, which each new scene makes, and of
+        // the characters most files' poses and constraints make.
+        for (QelObject* kept : {static_cast<QelObject*>(QelCamera::Create(manager, "KeptCamera")),
+                                static_cast<QelObject*>(QelNode::Create(manager, "KeptNode")),
+                                static_cast<QelObject*>(QelCharacter::Create(manager, "KeptCharacter"))}) {
+            FuzzCheck(kept != nullptr);
+            kept->SetObjectFlags(kQelObjectFlagSystem, true);
+        }
     }
     ~ImportSetUp() { manager->Destroy(); }
 };

@@ -44,6 +44,47 @@ bool AnimCurveNodeIsType(const QelProperty& property, QelStandardDataType type)
     return property.GetDataType() == QelGetStandardDataType(type);
 }
 
+// The transform a property's curve node animates, by data type or short name.
+int AnimCurveNodeKindOf(const QelProperty& property, const QelString& shortName)
+{
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclTranslation) || shortName == "T")
+        return QelAnimCurveNode::kKindTranslation;
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclRotation) || shortName == "R")
+        return QelAnimCurveNode::kKindRotation;
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclQuaternion)) return QelAnimCurveNode::kKindQuaternion;
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclScaling) || shortName == "S")
+        return QelAnimCurveNode::kKindScaling;
+    return QelAnimCurveNode::kKindOther;
+}
+
+// The core tree's node type for a transform kind.
+const ZFCurveNodeType* AnimCurveNodeCoreType(int kind)
+{
+    const char* typeName = "Number";
+    switch (kind) {
+    case QelAnimCurveNode::kKindTranslation: typeName = "Translation"; break;
+    case QelAnimCurveNode::kKindRotation:
+    case QelAnimCurveNode::kKindQuaternion: typeName = "Lcl Rotation"; break;
+    case QelAnimCurveNode::kKindScaling: typeName = "Scaling"; break;
+    default: break;
+    }
+    return ZFCurveNodeType::Find(typeName);
+}
+
+// The number channels a value type splits into, with their names; 0 for a type kept whole in one
+// channel.
+int AnimCurveNodeNumberChannels(QelValueType type, const char* const*& names)
+{
+    names = kAnimCurveNodeVectorChannels;
+    switch (type) {
+    case kQelValueVector2: return 2;
+    case kQelValueVector: return 3;
+    case kQelValueVector4: return 4;
+    case kQelValueMatrix: names = kAnimCurveNodeMatrixChannels; return 16;
+    default: return 0;
+    }
+}
+
 // The core of a curve implementation object; null for anything else.
 ZFCurve* AnimCurveNodeCoreOf(QelAnimCurve* curve)
 {
@@ -92,29 +133,10 @@ QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& prop
     QelAnimCurveNode* node = CreateInContainer(scene, shortName.Buffer());
     if (!node) return nullptr;
 
-    node->mTransformKind = kKindOther;
-    if (AnimCurveNodeIsType(property, kQelDataTypeLclTranslation) || shortName == "T")
-        node->mTransformKind = kKindTranslation;
-    else if (AnimCurveNodeIsType(property, kQelDataTypeLclRotation) || shortName == "R")
-        node->mTransformKind = kKindRotation;
-    else if (AnimCurveNodeIsType(property, kQelDataTypeLclQuaternion))
-        node->mTransformKind = kKindQuaternion;
-    else if (AnimCurveNodeIsType(property, kQelDataTypeLclScaling) || shortName == "S")
-        node->mTransformKind = kKindScaling;
-
+    node->mTransformKind = AnimCurveNodeKindOf(property, shortName);
     const QelValueType type = property.GetDataType().GetType();
-    const char* const* names = kAnimCurveNodeVectorChannels;
-    int count = 0;
-    switch (type) {
-    case kQelValueVector2: count = 2; break;
-    case kQelValueVector: count = 3; break;
-    case kQelValueVector4: count = 4; break;
-    case kQelValueMatrix:
-        count = 16;
-        names = kAnimCurveNodeMatrixChannels;
-        break;
-    default: break;
-    }
+    const char* const* names = nullptr;
+    const int count = AnimCurveNodeNumberChannels(type, names);
     if (count == 0) {
         // One channel of the property's own type holding a copy of its value.
         node->mCreatedChannelCount = 1;
@@ -134,6 +156,45 @@ QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& prop
         channel.Set(&values[i], kQelValueNumber, false);
     }
     return node;
+}
+
+ZFCurveNode* QelAnimCurveNode::CreateValueTree(const QelProperty& property)
+{
+    if (!property.IsValid()) return nullptr;
+    const QelString propertyName = property.GetName();
+    const QelString shortName = GetShortName(propertyName.Buffer());
+    const int kind = AnimCurveNodeKindOf(property, shortName);
+    ZFCurveNode* tree = ZFCurveNode::Create(shortName.Buffer(), AnimCurveNodeCoreType(kind), kind, 0);
+    if (!tree) return nullptr;
+    if (kind == kKindRotation || kind == kKindQuaternion) tree->SetQuaternionInterpolation(0);
+    // Each curve belongs to the tree and goes with it.
+    auto hold = [](ZFCurveNode* node, double value) {
+        ZFCurve* core = ZFCurve::Create();
+        if (!core) return false;
+        core->SetDefaultValue(float(value));
+        node->SetCurve(core, true);
+        return true;
+    };
+    const QelValueType type = property.GetDataType().GetType();
+    const char* const* names = nullptr;
+    const int count = AnimCurveNodeNumberChannels(type, names);
+    if (count == 0) {
+        if (hold(tree, property.Get<double>())) return tree;
+        ZFCurveNode::Destroy(tree);
+        return nullptr;
+    }
+    double values[16] = {};
+    property.Get(values, type);
+    const ZFCurveNodeType* number = ZFCurveNodeType::Find("Number");
+    for (int i = 0; i < count; ++i) {
+        ZFCurveNode* child = ZFCurveNode::Create(names[i], number, 0, 0);
+        if (!child || !hold(child, values[i]) || tree->Add(child) < 0) {
+            ZFCurveNode::Destroy(child);
+            ZFCurveNode::Destroy(tree);
+            return nullptr;
+        }
+    }
+    return tree;
 }
 
 void QelAnimCurveNode::SetTransformKind(const QelProperty& property)
@@ -573,15 +634,7 @@ bool QelAnimCurveNode::SetQuaternionInterpolation(uint16_t mode)
 ZFCurveNode* QelAnimCurveNode::GetZFCurveNode(bool dontCreate)
 {
     if (!mCore && !dontCreate) {
-        const char* typeName = "Number";
-        switch (mTransformKind) {
-        case kKindTranslation: typeName = "Translation"; break;
-        case kKindRotation:
-        case kKindQuaternion: typeName = "Lcl Rotation"; break;
-        case kKindScaling: typeName = "Scaling"; break;
-        default: break;
-        }
-        mCore = ZFCurveNode::Create(GetName(), ZFCurveNodeType::Find(typeName), mTransformKind, 0);
+        mCore = ZFCurveNode::Create(GetName(), AnimCurveNodeCoreType(mTransformKind), mTransformKind, 0);
         if (mCore && (mTransformKind == kKindRotation || mTransformKind == kKindQuaternion))
             mCore->SetQuaternionInterpolation(mQuaternionMode);
     }

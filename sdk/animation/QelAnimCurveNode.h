@@ -40,6 +40,10 @@ public:
     // calls for, holding its value; not connected to the property or a layer. Null without scene
     // or for an invalid property.
     static QelAnimCurveNode* CreateTypedCurveNode(const QelProperty& property, QelScene* scene);
+    // The legacy core tree such a node would build for the property (GetZFCurveNode), made without
+    // a scene object: each channel's curve holds the value as its default. The caller destroys it
+    // with ZFCurveNode::Destroy; null for an invalid property or when memory runs out.
+    static ZFCurveNode* CreateValueTree(const QelProperty& property);
     // "Lcl Translation" -> "T", "Lcl Rotation" -> "R", "Lcl Scaling" -> "S"; other names unchanged;
     // null gives "".
     static QelString GetShortName(const char* name);

@@ -64,6 +64,12 @@ public:
     void EndPolygon() {}
     // Room for this many polygons and polygon vertices in all, for a builder that knows its counts.
     bool ReservePolygons(int polygonCount, int polygonVertexCount);
+    // The polygons in one go, for a builder that knows them all: polygonCount polygons (group -1),
+    // polygon i of sizeOf(i) corners, polygonVertexCount corners in all. Gives the polygon-vertex
+    // array to fill in polygon order (values unchecked, as AddPolygon's); null, with no polygons,
+    // when either count is not positive, a size is negative, the sizes do not add up or memory
+    // runs out.
+    template <typename SizeOf> int* InitPolygons(int polygonCount, int polygonVertexCount, SizeOf sizeOf);
 
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     int GetPolygonVertexCount() const { return mPolygonVertices.GetCount(); }
@@ -273,6 +279,28 @@ private:
     QelArray<int> mEdgeEndCache;
     bool mEdgeEndCacheActive = false;
 };
+
+template <typename SizeOf> int* QelMesh::InitPolygons(int polygonCount, int polygonVertexCount, SizeOf sizeOf)
+{
+    ClearPolygons();
+    if (polygonCount <= 0 || polygonVertexCount <= 0 || !mPolygons.Resize(polygonCount)) return nullptr;
+    QelMeshPolygon* polygons = mPolygons.GetArray();
+    int64_t start = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        const int size = sizeOf(i);
+        if (size < 0 || start + size > polygonVertexCount) {
+            mPolygons.Clear();
+            return nullptr;
+        }
+        polygons[i] = QelMeshPolygon{int(start), size, -1};
+        start += size;
+    }
+    if (start != polygonVertexCount || !mPolygonVertices.Resize(polygonVertexCount)) {
+        mPolygons.Clear();
+        return nullptr;
+    }
+    return mPolygonVertices.GetArray();
+}
 
 // Diagnostics on a test cube made and destroyed inside each call.
 void QelMeshCheckEdgeQueries(QelManager* manager);

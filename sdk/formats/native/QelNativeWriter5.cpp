@@ -11,7 +11,11 @@
 #include "sdk/formats/native/QelNativeExportOptions.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeNameStrategy5.h"
+#include "sdk/animation/QelAnimCurve.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelGeometryConverter.h"
+#include "sdk/geometry/QelNurbs.h"
+#include "sdk/geometry/QelNurbsSurface.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOBase.h"
 #include "sdk/io/QelIOSettings.h"
@@ -22,6 +26,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,7 +56,9 @@ template <typename Visit> void ForEachNode(QelNode* node, Visit visit)
     }
 }
 
-// The preparation of the oldest version name, recorded so that it can be undone.
+// The preparation of the oldest version name, recorded so that it can be undone: the nodes' own
+// values and the transform animation as copies taken before, the curve nodes the preparation
+// made, the surfaces the NURBS stood in for, the pivot states and the names.
 struct OldestPreparationRecord {
     struct Pivots {
         QelNode* node;
@@ -62,20 +69,70 @@ struct OldestPreparationRecord {
         QelString current;
         QelString initial;
     };
-    struct MadeCurveNode {
-        QelAnimCurveNode* curveNode;
+    // A transform property without a curve node in a stack's first layer before the preparation.
+    struct Unanimated {
+        QelAnimLayer* layer;
         QelNode* node;
         const char* property;
         bool animated; // the property's animated flag before
     };
-    QelArray<MadeCurveNode> curveNodes; // made for the transform properties
+    // An object of the scene and its copy outside it (a node, a curve node or a curve).
+    struct Saved {
+        QelObject* object;
+        QelObject* copy;
+    };
+    // A transform curve node that was there, with the first curve of each of its channels.
+    struct Animated {
+        QelAnimCurveNode* curveNode;
+        QelObject* copy;
+        std::vector<QelAnimCurve*> curves;
+    };
+    // A NURBS surface the converted NURBS stood in for on its nodes.
+    struct Surface {
+        QelNodeAttribute* surface;
+        QelNodeAttribute* nurbs;
+        std::vector<QelNode*> nodes;
+    };
+    std::vector<Unanimated> unanimated;
+    std::vector<Saved> nodes;
+    std::vector<Animated> animated;
+    std::vector<Saved> curves;
+    std::vector<Surface> surfaces;
     QelArray<Pivots> pivots;
     QelArray<Name*> names;
     ~OldestPreparationRecord()
     {
         for (int i = 0; i < names.GetCount(); ++i) QelDelete(names[i]);
+        for (const Saved& saved : nodes) saved.copy->Destroy();
+        for (const Animated& saved : animated) saved.copy->Destroy();
+        for (const Saved& saved : curves) saved.copy->Destroy();
     }
 };
+
+constexpr const char* kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+
+// The first layer of every stack of the scene.
+std::vector<QelAnimLayer*> FirstLayers(QelScene* scene)
+{
+    std::vector<QelAnimLayer*> layers;
+    for (int i = 0, n = scene->GetSourceObjectCount<QelAnimStack>(); i < n; ++i) {
+        QelAnimStack* stack = scene->GetSourceObject<QelAnimStack>(i);
+        if (QelAnimLayer* layer = stack ? stack->GetLayer(0) : nullptr) layers.push_back(layer);
+    }
+    return layers;
+}
+
+// Destroys the curve node with every curve of its channels that nothing else uses.
+void DestroyCurveNodeAndCurves(QelAnimCurveNode* curveNode)
+{
+    QelArray<QelAnimCurve*> curves;
+    for (int c = 0; c < curveNode->GetChannelsCount(); ++c)
+        for (int i = 0; i < curveNode->GetCurveCount(c); ++i)
+            if (QelAnimCurve* curve = curveNode->GetCurve(c, i)) curves.Add(curve);
+    curveNode->Destroy();
+    for (int i = 0; i < curves.GetCount(); ++i)
+        if (curves[i]->GetRootProperty().GetDstCount() <= 1) curves[i]->Destroy();
+}
 
 } // namespace
 
@@ -221,13 +278,40 @@ bool QelNativeWriter5::PrepareScene(QelScene* scene)
     QelNode* root = scene->GetRootNode();
     QelAnimStack* stack = scene->GetCurrentAnimationStack();
     QelAnimLayer* layer = stack ? stack->GetLayer(0) : nullptr;
+    const std::vector<QelAnimLayer*> layers = FirstLayers(scene);
+    auto copyOf = [](QelObject* object) -> QelObject* {
+        QelObject* copy = object->GetManager()->CreateObject(object->GetClassId(), "", nullptr);
+        if (copy) copy->Copy(*object);
+        return copy;
+    };
+    // Everything the conversions below may change is copied first.
     ForEachNode(root, [&](QelNode* node) {
-        for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+        if (QelObject* copy = copyOf(node)) record->nodes.push_back({node, copy});
+        for (QelAnimLayer* each : layers) {
+            for (const char* name : kTransformProperties) {
+                const QelProperty property = node->FindProperty(name);
+                if (!property.IsValid()) continue;
+                QelAnimCurveNode* curveNode = property.GetCurveNode(each, false);
+                if (!curveNode) {
+                    record->unanimated.push_back({each, node, name, property.GetFlag(kQelPropertyFlagAnimated)});
+                    continue;
+                }
+                QelObject* copy = copyOf(curveNode);
+                if (!copy) continue;
+                OldestPreparationRecord::Animated saved{curveNode, copy, {}};
+                for (int c = 0; c < curveNode->GetChannelsCount(); ++c) {
+                    QelAnimCurve* curve = curveNode->GetCurve(c);
+                    saved.curves.push_back(curve);
+                    QelObject* curveCopy = curve ? copyOf(curve) : nullptr;
+                    if (curveCopy) record->curves.push_back({curve, curveCopy});
+                }
+                record->animated.push_back(std::move(saved));
+            }
+        }
+        // The oldest readers expect transform curve nodes on every node in the current take.
+        for (const char* name : kTransformProperties) {
             const QelProperty property = node->FindProperty(name);
-            if (!layer || !property.IsValid() || property.GetCurveNode(layer, false)) continue;
-            const bool animated = property.GetFlag(kQelPropertyFlagAnimated);
-            if (QelAnimCurveNode* made = property.GetCurveNode(layer, true))
-                record->curveNodes.Add(OldestPreparationRecord::MadeCurveNode{made, node, name, animated});
+            if (layer && property.IsValid()) property.GetCurveNode(layer, true);
         }
         OldestPreparationRecord::Pivots pivots{node, {0, 0}};
         for (int set = 0; set < 2; ++set) {
@@ -237,9 +321,23 @@ bool QelNativeWriter5::PrepareScene(QelScene* scene)
         record->pivots.Add(pivots);
     });
     // The pivots are baked into the animation and NURBS surfaces become NURBS: both keep what the
-    // scene shows, in the terms the oldest readers know.
+    // scene shows, in the terms the oldest readers know. Each surface stays aside, off its nodes,
+    // for the restoration.
     if (root) root->ConvertPivotAnimationTree(nullptr, 1, GetExportValue(), true);
-    scene->ConvertNurbsSurfacesToNurbs();
+    QelGeometryConverter converter(GetManager());
+    for (int i = 0; i < scene->GetNodeCount(); ++i) {
+        QelNode* node = scene->GetNode(i);
+        QelGeometry* geometry = node ? node->GetGeometry() : nullptr;
+        if (!geometry || geometry->GetAttributeType() != QelAttributeType::NurbsSurface) continue;
+        QelNurbs* nurbs = converter.NurbsSurfaceToNurbs(static_cast<QelNurbsSurface*>(geometry));
+        if (!nurbs) continue;
+        converter.TransferBlendShapeAnimation(scene, geometry, nurbs);
+        OldestPreparationRecord::Surface surface{geometry, nurbs, {}};
+        for (int h = 0; h < geometry->GetNodeCount(); ++h)
+            if (QelNode* holder = geometry->GetNode(h)) surface.nodes.push_back(holder);
+        for (QelNode* holder : surface.nodes) holder->SetNodeAttribute(nurbs);
+        record->surfaces.push_back(std::move(surface));
+    }
     const QelProperty& members = scene->GetRootProperty();
     for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
         QelObject* object = members.GetSourceObject(i);
@@ -266,15 +364,38 @@ bool QelNativeWriter5::RestoreScene(QelScene*)
         name.object->SetInitialName(name.initial);
         name.object->SetName(name.current);
     }
+    QelGeometryConverter converter(GetManager());
+    for (auto it = record->surfaces.rbegin(); it != record->surfaces.rend(); ++it) {
+        for (QelNode* holder : it->nodes) holder->SetNodeAttribute(it->surface);
+        converter.RemoveBlendShapes(static_cast<QelGeometry*>(it->nurbs), true);
+        it->nurbs->Destroy();
+    }
+    // Curve nodes the preparation or the conversion made go with their curves; the animated flag
+    // of their property comes back.
+    for (auto it = record->unanimated.rbegin(); it != record->unanimated.rend(); ++it) {
+        QelProperty property = it->node->FindProperty(it->property);
+        if (!property.IsValid()) continue;
+        if (QelAnimCurveNode* made = property.GetCurveNode(it->layer, false)) DestroyCurveNodeAndCurves(made);
+        property.ModifyFlag(kQelPropertyFlagAnimated, it->animated);
+    }
+    // The curve nodes that were there get back their curves, keys and values.
+    for (const OldestPreparationRecord::Animated& saved : record->animated) {
+        QelAnimCurveNode* curveNode = saved.curveNode;
+        for (int c = 0; c < curveNode->GetChannelsCount() && c < int(saved.curves.size()); ++c) {
+            QelAnimCurve* now = curveNode->GetCurve(c);
+            if (now == saved.curves[size_t(c)]) continue;
+            if (now) {
+                curveNode->DisconnectFromChannel(now, c);
+                if (now->GetRootProperty().GetDstCount() <= 1) now->Destroy();
+            }
+            if (saved.curves[size_t(c)]) curveNode->ConnectToChannel(saved.curves[size_t(c)], c, true);
+        }
+        curveNode->Copy(*saved.copy);
+    }
+    for (const OldestPreparationRecord::Saved& saved : record->curves) saved.object->Copy(*saved.copy);
+    for (const OldestPreparationRecord::Saved& saved : record->nodes) saved.object->Copy(*saved.copy);
     for (int i = 0; i < record->pivots.GetCount(); ++i)
         for (int set = 0; set < 2; ++set) record->pivots[i].node->SetPivotState(set, record->pivots[i].states[set]);
-    for (int i = record->curveNodes.GetCount() - 1; i >= 0; --i) {
-        const OldestPreparationRecord::MadeCurveNode& made = record->curveNodes[i];
-        made.curveNode->Destroy();
-        // The property no longer has a curve node: its animated flag goes back to what it was.
-        QelProperty property = made.node->FindProperty(made.property);
-        if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagAnimated, made.animated);
-    }
     QelDelete(record);
     return asked;
 }

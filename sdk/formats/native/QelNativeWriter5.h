@@ -65,8 +65,9 @@ public:
     // restoration, under the "C" numeric locale.
     bool Write(QelDocument* document) override;
     // For the version name "QEL53_KT55" only: transform curve nodes on every node, pivot states
-    // reset, pivot animation converted, NURBS surfaces turned into NURBS, names encoded. Each change
-    // is recorded and undone by RestoreScene. Always false.
+    // reset, pivot animation converted, NURBS surfaces replaced on their nodes by NURBS, names
+    // encoded. The nodes and their transform animation in every take are copied first and the
+    // surfaces kept aside, so RestoreScene gives the caller's scene back as it was. Always false.
     bool PrepareScene(QelScene* scene) override;
     // Undoes the preparation; true when the version name asked for it.
     bool RestoreScene(QelScene* scene) override;

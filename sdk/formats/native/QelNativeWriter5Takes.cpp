@@ -178,40 +178,26 @@ bool QelNativeWriter5::WriteTakesSection(QelScene* scene)
 
 void QelNativeWriter5::WriteTransformChannels(QelNode* node)
 {
-    QelScene* scene = node->GetScene();
-    if (!scene) return;
-    // Value curve nodes made for the write only: each is destroyed once its channel is written, so
-    // exports do not pile them up in the scene.
-    std::vector<QelAnimCurveNode*> made;
-    auto valueNode = [&](const QelProperty& property) -> QelAnimCurveNode* {
-        QelAnimCurveNode* curveNode = property.IsValid() ? QelAnimCurveNode::CreateTypedCurveNode(property, scene) : nullptr;
-        if (curveNode) made.push_back(curveNode);
-        return curveNode;
-    };
+    // Each value channel is a legacy tree of the property's value made for the record and
+    // destroyed once written: no scene object is made for it.
     const bool older = mFile->IsNestedSceneMode();
-    {
-        ChannelTrees transform;
-        for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"})
-            if (QelAnimCurveNode* curveNode = valueNode(node->FindProperty(name))) transform.Add(curveNode);
-        mFile->BeginWriteField("Channel");
-        mFile->WriteString("Transform");
-        mFile->BeginWriteBlock();
-        for (const QelCurveNodeHandle& tree : transform.Trees()) tree.WriteValues(mFile, older);
-        mFile->EndWriteBlock();
-        mFile->EndWriteField();
+    auto write = [&](const QelProperty& property) {
+        ZFCurveNode* tree = property.IsValid() ? QelAnimCurveNode::CreateValueTree(property) : nullptr;
+        if (!tree) return;
+        QelCurveNodeHandle(tree).WriteValues(mFile, older);
+        ZFCurveNode::Destroy(tree);
+    };
+    mFile->BeginWriteField("Channel");
+    mFile->WriteString("Transform");
+    mFile->BeginWriteBlock();
+    for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) write(node->FindProperty(name));
+    mFile->EndWriteBlock();
+    mFile->EndWriteField();
+    write(node->FindProperty("Visibility"));
+    if (QelNodeAttribute* attribute = node->GetNodeAttribute()) {
+        const QelProperty& root = attribute->GetRootProperty();
+        root.BeginBatchLookup();
+        for (QelProperty p = attribute->GetFirstProperty(); p.IsValid(); p = attribute->GetNextProperty(p)) write(p);
+        root.EndBatchLookup();
     }
-    {
-        ChannelTrees others;
-        if (QelAnimCurveNode* curveNode = valueNode(node->FindProperty("Visibility"))) others.Add(curveNode);
-        if (QelNodeAttribute* attribute = node->GetNodeAttribute()) {
-            const QelProperty& root = attribute->GetRootProperty();
-            root.BeginBatchLookup();
-            for (QelProperty p = attribute->GetFirstProperty(); p.IsValid(); p = attribute->GetNextProperty(p))
-                if (QelAnimCurveNode* curveNode = valueNode(p)) others.Add(curveNode);
-            root.EndBatchLookup();
-        }
-        for (const QelCurveNodeHandle& tree : others.Trees()) tree.WriteValues(mFile, older);
-    }
-    // Last made first: each is then the scene's last member, which goes without a search.
-    for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->Destroy();
 }

@@ -232,6 +232,11 @@ private:
     bool WriteModelsAnimation(QelScene* scene, QelAnimLayer* layer);
     bool WriteObjectChannels(QelObject* object, QelAnimLayer* layer);
     static bool HasAnimation(QelObject* object, QelAnimLayer* layer);
+    // The blend-shape weights of the geometry animated in the layer, each as a channel named after
+    // its channel's first target shape, as the geometry's weight property is read back; a weight
+    // whose property already has a curve node in the layer is written with the property. The count
+    // written, or with write false the count there is to write.
+    int WriteShapeWeightChannels(QelObject* attribute, QelAnimLayer* layer, bool write);
     void ReleaseTimeWarps();
     // The take description written for the stack: the one the takes section wrote, else the
     // document's; null when there is none.

@@ -3,10 +3,13 @@
 // generic nodes, textures, materials and constraints as legacy channel trees in key layout 4005.
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/animation/ZFCurveNode.h"
+#include "sdk/animation/ZFCurveNodeType.h"
+#include "sdk/geometry/QelGeometry.h"
 #include "sdk/formats/native/QelCurveNodeHandle.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeSceneRecords.h"
@@ -14,7 +17,9 @@
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelGenericNode.h"
 #include "sdk/object/QelTakeInfo.h"
+#include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelConstraint.h"
+#include "sdk/rigging/QelShape.h"
 #include "sdk/scene/QelCameraSwitcher.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelNode.h"
@@ -102,6 +107,35 @@ bool QelNativeWriter6::WriteObjectChannels(QelObject* object, QelAnimLayer* laye
     return true;
 }
 
+int QelNativeWriter6::WriteShapeWeightChannels(QelObject* attribute, QelAnimLayer* layer, bool write)
+{
+    auto* geometry = QelCast<QelGeometry>(attribute);
+    if (!geometry || !layer) return 0;
+    int count = 0;
+    for (int b = 0; b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
+        auto* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(b, kQelDeformerBlendShape));
+        for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c) {
+            QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+            QelShape* shape = channel ? channel->GetTargetShape(0) : nullptr;
+            auto* curve = shape ? QelCast<QelAnimCurveZFCurve>(channel->DeformPercent.GetCurve(layer, false)) : nullptr;
+            ZFCurve* core = curve ? curve->GetZFCurve() : nullptr;
+            if (!core) continue;
+            const QelProperty weight = geometry->FindProperty(shape->GetName());
+            if (weight.IsValid() && weight.GetCurveNode(layer, false)) continue;
+            ++count;
+            if (!write) continue;
+            // A tree of its own over the channel's curve, which it borrows for the record.
+            ZFCurveNode* tree = ZFCurveNode::Create(shape->GetName(), ZFCurveNodeType::Find("Number"), 0, 0);
+            if (!tree) continue;
+            tree->SetCurve(core, false);
+            QelCurveNodeHandle(tree).Write(mFile, false);
+            tree->SetCurve(nullptr, false);
+            ZFCurveNode::Destroy(tree);
+        }
+    }
+    return count;
+}
+
 bool QelNativeWriter6::WriteModelsAnimation(QelScene* scene, QelAnimLayer* layer)
 {
     const int count = scene->GetSourceObjectCount<QelNode>();
@@ -109,13 +143,18 @@ bool QelNativeWriter6::WriteModelsAnimation(QelScene* scene, QelAnimLayer* layer
         QelNode* node = scene->GetSourceObject<QelNode>(i);
         if (!node) continue;
         QelNodeAttribute* attribute = node->GetNodeAttribute();
-        if (!HasAnimation(node, layer) && !HasAnimation(attribute, layer)) continue;
+        if (!HasAnimation(node, layer) && !HasAnimation(attribute, layer) &&
+            WriteShapeWeightChannels(attribute, layer, false) == 0)
+            continue;
         mFile->BeginWriteField("Model");
         mFile->WriteString(node->GetNameWithTypePrefix());
         mFile->BeginWriteBlock();
         mFile->WriteDoubleField("Version", 1.1);
         WriteObjectChannels(node, layer);
-        if (attribute) WriteObjectChannels(attribute, layer);
+        if (attribute) {
+            WriteObjectChannels(attribute, layer);
+            WriteShapeWeightChannels(attribute, layer, true);
+        }
         mFile->EndWriteBlock();
         mFile->EndWriteField();
     }

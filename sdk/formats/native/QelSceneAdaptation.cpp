@@ -281,6 +281,9 @@ void QelSceneAdaptation::ReverseConstrainedObjects(QelScene* scene)
 
 void QelSceneAdaptation::Undo()
 {
+    // Flags first: objects the adaptation made (weight curves, curve nodes) may have had their flags
+    // saved too, and they go below.
+    for (int i = 0; i < unsaved.GetCount(); ++i) unsaved[i].object->SetAllObjectFlags(unsaved[i].flags);
     for (int i = reversals.GetCount() - 1; i >= 0; --i) {
         Reversal* record = reversals[i];
         QelProperty property = record->constraint->FindProperty(record->name);
@@ -321,7 +324,6 @@ void QelSceneAdaptation::Undo()
         renamed[i]->object->SetInitialName(renamed[i]->initial);
         renamed[i]->object->SetName(renamed[i]->current);
     }
-    for (int i = 0; i < unsaved.GetCount(); ++i) unsaved[i].object->SetAllObjectFlags(unsaved[i].flags);
     for (int i = 0; i < hidden.GetCount(); ++i) {
         QelProperty property = hidden[i]->owner->FindPropertyHierarchical(hidden[i]->name);
         if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagNotSavable, false);

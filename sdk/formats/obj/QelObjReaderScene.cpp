@@ -219,11 +219,6 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         std::memcpy(static_cast<void*>(mesh->GetControlPoints()), mPositions.GetArray() + lowest,
                     size_t(span) * sizeof(QelVector4));
     }
-    auto pointOf = [&](int position) {
-        if (!compact) return position - lowest;
-        const int* begin = used.GetArray();
-        return int(std::lower_bound(begin, begin + used.GetCount(), position) - begin);
-    };
     if (last) mPositions.Clear();
     mesh->InitMaterialIndices(mMaterialsEnabled ? 3 : 5);
     QelLayer* layer = mesh->GetLayer(0);
@@ -241,33 +236,57 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         }
     }
 
-    if (!mesh->ReservePolygons(faceCount, cornerCount)) return fail();
+    // Polygons, material and texture indices are each written in one pass over the faces.
+    int* corners = mesh->InitPolygons(faceCount, cornerCount, [&](int f) { return visit.Face(f).cornerCount; });
+    if (!corners) return fail();
+    if (compact) {
+        const int* begin = used.GetArray();
+        const int* end = begin + used.GetCount();
+        for (int f = 0, k = 0; f < faceCount; ++f) {
+            const QelObjFace& face = visit.Face(f);
+            for (int c = 0; c < face.cornerCount; ++c)
+                corners[k++] = int(std::lower_bound(begin, end, positions[face.firstCorner + c]) - begin);
+        }
+    } else {
+        for (int f = 0, k = 0; f < faceCount; ++f) {
+            const QelObjFace& face = visit.Face(f);
+            const int* from = positions + face.firstCorner;
+            for (int c = 0; c < face.cornerCount; ++c) corners[k++] = from[c] - lowest;
+        }
+    }
     // The material and texture index of each (material, texture) pair, found on first use.
     QelArray<int> pairIndices;
     if (!pairIndices.Resize(2 * mPairs.GetCount())) return fail();
     for (int i = 0; i < pairIndices.GetCount(); ++i) pairIndices[i] = kUnknownIndex;
     QelRedBlackTree<QelObject*, int> nodeMaterials;
-    for (int f = 0; f < faceCount; ++f) {
-        const QelObjFace& face = visit.Face(f);
-        const QelObjMaterialPair& pair = mPairs[face.pair];
-        int& material = pairIndices[2 * face.pair];
-        int& texture = pairIndices[2 * face.pair + 1];
-        if (material == kUnknownIndex) {
-            material = 0;
-            if (mMaterialsEnabled && pair.material) {
-                // The node is new: the materials on it are the ones connected here.
-                auto* known = nodeMaterials.Find(pair.material);
-                material = known ? known->value
-                                 : node->AddMaterial(static_cast<QelSurfaceMaterial*>(pair.material));
-                if (!known) nodeMaterials.Insert(pair.material, material);
-            }
-            texture = textured ? (pair.texture ? mesh->AddTexture(pair.texture, 0, kDiffuseChannel) : 0) : -1;
+    auto resolve = [&](int p) {
+        int& material = pairIndices[2 * p];
+        int& texture = pairIndices[2 * p + 1];
+        if (material != kUnknownIndex) return;
+        const QelObjMaterialPair& pair = mPairs[p];
+        material = 0;
+        if (mMaterialsEnabled && pair.material) {
+            // The node is new: the materials on it are the ones connected here.
+            auto* known = nodeMaterials.Find(pair.material);
+            material = known ? known->value : node->AddMaterial(static_cast<QelSurfaceMaterial*>(pair.material));
+            if (!known) nodeMaterials.Insert(pair.material, material);
         }
-        mesh->BeginPolygon(material, texture, -1);
-        for (int c = 0; c < face.cornerCount; ++c) mesh->AddPolygon(pointOf(positions[face.firstCorner + c]));
-        mesh->EndPolygon();
+        texture = textured ? (pair.texture ? mesh->AddTexture(pair.texture, 0, kDiffuseChannel) : 0) : -1;
+    };
+    // Materials and textures are added in the order faces first use them, as polygon by polygon.
+    for (int f = 0; f < faceCount; ++f) resolve(visit.Face(f).pair);
+    QelLayerElementMaterial* materials = layer->GetMaterials();
+    if (mMaterialsEnabled) {
+        if (!materials || !FillArray<int>(materials->GetIndexArray(), faceCount,
+                                          [&](int f) { return pairIndices[2 * visit.Face(f).pair]; }))
+            return fail();
     }
-    if (mesh->GetPolygonCount() != faceCount || mesh->GetPolygonVertexCount() != cornerCount) return fail();
+    if (textured) {
+        QelLayerElementTexture* textures = layer->GetTextures(kDiffuseChannel);
+        if (!textures || !FillArray<int>(textures->GetIndexArray(), faceCount,
+                                         [&](int f) { return pairIndices[2 * visit.Face(f).pair + 1]; }))
+            return fail();
+    }
     // Each corner array goes once the mesh holds what it said, so they never all coexist with it;
     // the positions stay while they stand for the UVs or normals.
     if (!group.uvsArePositions && !group.normalsArePositions) group.positions.Clear();

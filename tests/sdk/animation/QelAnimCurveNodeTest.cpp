@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -283,6 +284,43 @@ TEST_F(AnimCurveNodeTest, TheCoreTreeBorrowsCurvesAndOwnsWhatItMade)
     EXPECT_EQ(single->GetCount(), 0);
     ASSERT_NE(single->GetCurve(), nullptr);
     EXPECT_FLOAT_EQ(single->GetCurve()->GetDefaultValue(), float(kTestSizeDefault));
+}
+
+TEST_F(AnimCurveNodeTest, AValueTreeIsTheCoreTreeATypedNodeBuildsWithoutASceneObject)
+{
+    node->LclTranslation.Set(QelDouble3(1, 2, 3));
+    node->LclRotation.Set(QelDouble3(10, 20, 30));
+    node->Visibility.Set(0.25);
+    QelProperty matrix = QelProperty::Create(node, QelGetStandardDataType(kQelDataTypeMatrix), "Cells", "", true);
+    double cells16[16] = {};
+    for (int i = 0; i < 16; ++i) cells16[i] = 0.5 * i;
+    ASSERT_TRUE(matrix.Set(cells16, kQelValueMatrix, false));
+    QelProperty flag = QelProperty::Create(node, QelGetStandardDataType(kQelDataTypeBool), "Flag", "", true);
+    flag.Set(true);
+    // Name, type, layer type and each curve's default, children first to last.
+    auto describe = [](const ZFCurveNode* tree) {
+        std::string text = std::string(tree->GetName()) + " " + tree->GetTypeName() + " " +
+                           std::to_string(tree->GetLayerType());
+        auto value = [](const ZFCurveNode* n) {
+            return n->GetCurve() ? std::to_string(n->GetCurve()->GetDefaultValue()) : std::string("none");
+        };
+        if (tree->GetCount() == 0) return text + " = " + value(tree);
+        for (int i = 0; i < tree->GetCount(); ++i)
+            text += std::string(" ") + tree->Get(i)->GetName() + "=" + value(tree->Get(i));
+        return text;
+    };
+    const int members = scene->GetSourceObjectCount<QelObject>();
+    for (const QelProperty& property :
+         {node->LclTranslation, node->LclRotation, node->LclScaling, node->Visibility, matrix, flag}) {
+        ZFCurveNode* tree = QelAnimCurveNode::CreateValueTree(property);
+        ASSERT_NE(tree, nullptr) << property.GetName().Buffer();
+        EXPECT_EQ(scene->GetSourceObjectCount<QelObject>(), members) << "no scene object is made";
+        QelAnimCurveNode* typed = QelAnimCurveNode::CreateTypedCurveNode(property, scene);
+        EXPECT_EQ(describe(tree), describe(typed->GetZFCurveNode())) << property.GetName().Buffer();
+        typed->Destroy();
+        ZFCurveNode::Destroy(tree);
+    }
+    EXPECT_EQ(QelAnimCurveNode::CreateValueTree(QelProperty()), nullptr);
 }
 
 TEST_F(AnimCurveNodeTest, GatheringAndThePropertyEntryPoints)

@@ -61,6 +61,48 @@ TEST_F(MeshTest, PolygonsAreBuiltContiguously)
     EXPECT_TRUE(mesh->ValidatePolygonVertices());
 }
 
+TEST_F(MeshTest, PolygonsInitialisedInOneGoReplaceTheOldOnesOrLeaveNone)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> sizes;
+        int vertexCount;
+        bool made;
+    };
+    const Case cases[] = {
+        {"triangle and quad", {3, 4}, 7, true},
+        {"empty polygon between", {3, 0, 3}, 6, true},
+        {"sizes short of the count", {3, 3}, 7, false},
+        {"sizes past the count", {3, 4}, 6, false},
+        {"negative size", {3, -1, 4}, 6, false},
+        {"no polygon", {}, 3, false},
+        {"no corner", {0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        QelMesh* mesh = NewMesh(std::vector<QelVector4>(4), {{0, 1, 2}});
+        int* corners = mesh->InitPolygons(int(c.sizes.size()), c.vertexCount, [&](int i) { return c.sizes[size_t(i)]; });
+        ASSERT_EQ(corners != nullptr, c.made) << c.name;
+        if (!c.made) {
+            EXPECT_EQ(mesh->GetPolygonCount(), 0) << c.name;
+            EXPECT_EQ(mesh->GetPolygonVertexCount(), 0) << c.name;
+            continue;
+        }
+        for (int k = 0; k < c.vertexCount; ++k) corners[k] = k % 4;
+        ASSERT_EQ(mesh->GetPolygonCount(), int(c.sizes.size())) << c.name;
+        int start = 0;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            EXPECT_EQ(mesh->GetPolygonStart(p), start) << c.name;
+            EXPECT_EQ(mesh->GetPolygonSize(p), c.sizes[size_t(p)]) << c.name;
+            EXPECT_EQ(mesh->GetPolygonGroup(p), -1) << c.name;
+            start += c.sizes[size_t(p)];
+        }
+        EXPECT_TRUE(mesh->ValidatePolygonVertices()) << c.name;
+        std::vector<int> expected;
+        for (int k = 0; k < c.vertexCount; ++k) expected.push_back(k % 4);
+        EXPECT_EQ(Vertices(mesh), expected) << c.name;
+    }
+}
+
 TEST_F(MeshTest, BadControlPointIndicesAreReported)
 {
     QelMesh* mesh = NewMesh(std::vector<QelVector4>(3), {{0, 1, 2}, {2, 7, 1}, {0, -4, 1}});

@@ -11,6 +11,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/formats/native/QelNativeSceneRecords.h"
 #include "sdk/formats/native/QelNativeWriter5.h"
+#include "sdk/geometry/QelNurbsSurface.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/rigging/QelCharacterPose.h"
@@ -478,19 +479,31 @@ TEST_P(Writer5Test, TheOldestVersionNamePreparesTheSceneAndGivesItBack)
 {
     QelNode* arm = QelFullScene::AddNode(scene, nullptr, "Arm:Left", nullptr);
     QelFullScene::AddNode(scene, arm, "Hand 1", nullptr);
+    // Pivots and limits the conversion bakes into the animation of two takes.
+    arm->RotationActive.Set(true);
+    arm->SetRotationOffset(0, QelVector4(1, 0, 0, 0));
+    arm->SetRotationPivot(0, QelVector4(0, 2, 0, 0));
+    arm->SetPreRotation(0, QelVector4(0, 0, 30, 0));
+    arm->FindProperty("Lcl Rotation").Set(QelDouble3(10, 0, 0));
     scene->CreateAnimStack("Take");
-    // The pivots baked into the animation stay so; the conversion sets the scaling limits' maximum.
-    auto kept = [](const std::string& snapshot) {
-        std::string lines;
-        size_t start = 0;
-        while (start < snapshot.size()) {
-            const size_t end = snapshot.find('\n', start);
-            const std::string line = snapshot.substr(start, end - start);
-            start = end == std::string::npos ? snapshot.size() : end + 1;
-            if (line.find("  ScalingMax ") != 0) lines += line + "\n";
-        }
-        return lines;
-    };
+    scene->CreateAnimStack("Other");
+    QelAnimCurve* turn = arm->LclRotation.GetCurve(scene->FindAnimStack("Take")->GetLayer(0), "Lcl Rotation", "Y", true);
+    ASSERT_NE(turn, nullptr);
+    turn->KeyAdd(QelTime(0), QelAnimCurveKey(QelTime(0), 0.0f));
+    turn->KeyAdd(QelFullScene::Seconds(1), QelAnimCurveKey(QelFullScene::Seconds(1), 90.0f));
+    QelAnimCurve* slide =
+        arm->LclTranslation.GetCurve(scene->FindAnimStack("Other")->GetLayer(0), "Lcl Translation", "X", true);
+    ASSERT_NE(slide, nullptr);
+    slide->KeyAdd(QelTime(0), QelAnimCurveKey(QelTime(0), 5.0f));
+    // A NURBS surface the oldest files hold as NURBS.
+    QelNurbsSurface* surface = QelNurbsSurface::Create(manager, "Sheet");
+    surface->SetOrder(2, 2);
+    surface->InitControlPoints(2, kQelNurbsOpen, 2, kQelNurbsOpen);
+    for (int i = 0; i < 4; ++i) surface->SetControlPointAt(QelVector4(i % 2, i / 2, 0, 1), i);
+    for (int i = 0; i < surface->GetUKnotCount(); ++i) surface->GetUKnotVector()[i] = i < 2 ? 0 : 1;
+    for (int i = 0; i < surface->GetVKnotCount(); ++i) surface->GetVKnotVector()[i] = i < 2 ? 0 : 1;
+    QelFullScene::AddNode(scene, nullptr, "SheetNode", surface);
+
     const std::string before = SceneSnapshot(scene);
     struct Row {
         const char* version;
@@ -504,17 +517,23 @@ TEST_P(Writer5Test, TheOldestVersionNamePreparesTheSceneAndGivesItBack)
         writer.SetFileExportVersion(row.version);
         EXPECT_FALSE(writer.PrepareScene(scene));
         EXPECT_EQ(writer.RestoreScene(scene), row.restored);
-        EXPECT_EQ(kept(SceneSnapshot(scene)), kept(before));
-        if (!row.restored) EXPECT_EQ(SceneSnapshot(scene), before);
+        EXPECT_EQ(SceneSnapshot(scene), before);
         ASSERT_TRUE(writer.CreateOutputFile(Path("oldest.qel").c_str()));
         EXPECT_TRUE(writer.Write(scene));
         EXPECT_TRUE(writer.CloseOutputFile());
-        EXPECT_EQ(kept(SceneSnapshot(scene)), kept(before));
+        EXPECT_EQ(SceneSnapshot(scene), before);
     }
+    EXPECT_EQ(arm->GetNodeAttribute(), nullptr);
+    ASSERT_NE(scene->FindNodeByName("SheetNode"), nullptr);
+    EXPECT_EQ(scene->FindNodeByName("SheetNode")->GetNodeAttribute(), surface);
     QelScene* read = Import("oldest.qel");
     ASSERT_NE(read, nullptr);
     EXPECT_NE(read->FindNodeByName("Hand 1"), nullptr);
     EXPECT_NE(read->FindNodeByName("Arm:Left"), nullptr);
+    const QelNode* sheet = read->FindNodeByName("SheetNode");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(sheet->GetNodeAttribute()->GetAttributeType(), QelAttributeType::Nurbs) << "written as NURBS";
 }
 
 TEST_P(Writer5Test, MaterialShininessIsWrittenScaledAndLeftAsItWas)

@@ -11,6 +11,8 @@
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelBlob.h"
 #include "sdk/object/QelTakeInfo.h"
+#include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelShape.h"
 
 #include <cstring>
 
@@ -245,6 +247,60 @@ TEST_P(Writer6RoundTrip, TakesCarryTheAnimation)
     ASSERT_EQ(backCurve->KeyGetCount(), 2);
     EXPECT_FLOAT_EQ(backCurve->KeyGetValue(1), 5.0f);
     EXPECT_EQ(backCurve->KeyGetTime(1), t1);
+}
+
+// A blend-shape weight animated in two takes comes back as the channel's weight animation in each.
+TEST_P(Writer6RoundTrip, BlendShapeWeightAnimationIsCarriedByTheTakes)
+{
+    QelMesh* body = QelFullScene::AddCube(manager, "Body");
+    AddNode("BodyNode", body);
+    QelBlendShape* blend = QelBlendShape::Create(manager, "Blend");
+    body->AddDeformer(blend);
+    QelBlendShapeChannel* channel = QelBlendShapeChannel::Create(manager, "Smile");
+    blend->AddBlendShapeChannel(channel);
+    QelShape* shape = QelShape::Create(manager, "SmileTarget");
+    shape->InitControlPoints(8);
+    for (int i = 0; i < 8; ++i) shape->SetControlPointAt(body->GetControlPointAt(i) + QelVector4(0, i == 7 ? 1 : 0, 0, 0), i);
+    channel->AddTargetShape(shape, 100.0);
+    channel->DeformPercent.Set(10.0);
+    struct Take {
+        const char* name;
+        float from;
+        float to;
+    };
+    static constexpr Take kTakes[] = {{"Walk", 0.0f, 80.0f}, {"Run", 20.0f, 40.0f}};
+    for (const Take& take : kTakes) {
+        ASSERT_TRUE(scene->CreateAnimStack(take.name));
+        QelAnimCurve* curve = channel->DeformPercent.GetCurve(scene->FindAnimStack(take.name)->GetLayer(0), true);
+        ASSERT_NE(curve, nullptr);
+        curve->KeyAdd(QelTime(0), QelAnimCurveKey(QelTime(0), take.from));
+        curve->KeyAdd(QelFullScene::Seconds(1), QelAnimCurveKey(QelFullScene::Seconds(1), take.to));
+    }
+    const std::string before = SceneSnapshot(scene);
+    const std::string name = "weights" + std::to_string(GetParam()) + ".qel";
+    ASSERT_TRUE(Write6(scene, name, GetParam())) << status.GetErrorString();
+    EXPECT_EQ(SceneSnapshot(scene), before);
+    QelScene* read = Import(name);
+    ASSERT_NE(read, nullptr);
+    QelNode* node = read->FindNodeByName("BodyNode");
+    ASSERT_NE(node, nullptr);
+    QelGeometry* geometry = node->GetGeometry();
+    ASSERT_NE(geometry, nullptr);
+    auto* backBlend = static_cast<QelBlendShape*>(geometry->GetDeformer(0, kQelDeformerBlendShape));
+    ASSERT_NE(backBlend, nullptr);
+    ASSERT_EQ(backBlend->GetBlendShapeChannelCount(), 1);
+    QelBlendShapeChannel* backChannel = backBlend->GetBlendShapeChannel(0);
+    for (const Take& take : kTakes) {
+        SCOPED_TRACE(take.name);
+        QelAnimStack* stack = read->FindAnimStack(take.name);
+        ASSERT_NE(stack, nullptr);
+        QelAnimCurve* curve = backChannel->DeformPercent.GetCurve(stack->GetLayer(0), false);
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->KeyGetCount(), 2);
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(0), take.from);
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(1), take.to);
+        EXPECT_EQ(curve->KeyGetTime(1), QelFullScene::Seconds(1));
+    }
 }
 
 // The scene of every object kind, written in every version-6 form: what the file holds comes

@@ -37,6 +37,25 @@ TEST(ObjText, IntegersAreReadLikeScanfWithinTheirRange)
     EXPECT_TRUE(QelObjText::ParseInt64(big, value));
     EXPECT_EQ(value, INT64_MIN);
     EXPECT_FALSE(QelObjText::ParseInt64(big, value));
+    const struct {
+        const char* text;
+        bool ok;
+        int64_t value;
+    } wide[] = {
+        {"9223372036854775807", true, INT64_MAX},
+        {"-00000000000000000000000000012", true, -12}, // leading zeros are not digits that count
+        {"00000000000000000000", true, 0},
+        {"18446744073709551616", false, 0}, // 2^64: more digits than 64 bits hold
+        {"-9223372036854775809", false, 0},
+        {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : wide) {
+        std::string_view text = c.text;
+        int64_t parsed = -99;
+        EXPECT_EQ(QelObjText::ParseInt64(text, parsed), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(parsed, c.value) << c.text;
+        if (c.ok) EXPECT_TRUE(text.empty()) << c.text;
+    }
 }
 
 TEST(ObjText, NumbersStopAtTheFirstTextThatIsNone)
