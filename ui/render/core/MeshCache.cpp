@@ -307,7 +307,8 @@ void MeshCache::DestroyItem(CacheItem* item, MeshBase* keep, bool free)
     while (item->pBatches) CacheItem::UnlinkBatch(item->pBatches);
     if (item->ItemKind == CacheItem::Kind_Complex) {
         auto* mesh = static_cast<ComplexMesh*>(item->pMeshes[0]);
-        if (mesh != keep) {
+        // A mesh that has moved on to another item keeps it.
+        if (mesh != keep && mesh->pCacheItem == item) {
             mesh->pCacheItem = nullptr;
             if (MeshProvider* p = mesh->GetProvider()) p->ForgetMesh(mesh);
         }
@@ -485,6 +486,16 @@ bool ComplexMeshVertexOutput::BeginOutput(const VertexOutputFill* fills, uint32_
     uint64_t vertexBytes = 0;
     uint32_t vertexCount = 0, indexCount = 0;
     (void)vertexMatrix;
+    // A build writes the mesh's data afresh, so an item of an earlier build goes first; left in
+    // place it would still name the mesh after the mesh had moved on to the new item, and its
+    // eviction would reach a mesh that no longer knows it (or no longer exists). The mesh is kept
+    // from being told: it is being built, not forgotten.
+    if (CacheItem* old = pMesh->pCacheItem) {
+        pMesh->pCacheItem = nullptr;
+        old->pSet->pOwner->Evict(old, nullptr, pMesh);
+    }
+    // The verdict is the new build's.
+    pMesh->Failed = false;
     if (!pMesh->InitFills(fills, fillCount, pMesh->GetViewMatrix(), pHAL, &vertexBytes, &vertexCount, &indexCount)) {
         pMesh->Failed = true;
         return false;
