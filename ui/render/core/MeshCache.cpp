@@ -298,6 +298,8 @@ void MeshCache::DestroyItem(CacheItem* item, MeshBase* keep, bool free)
 {
     if (item->ItemKind == CacheItem::Kind_Dead) {
         if (free) {
+            // A parked item leaves list 5 before its memory goes, or the list would keep it.
+            if (IsListed(item)) Unlink(item->pSet->Lists[item->List], item);
             if (item->pFence) item->pFence->Release();
             GlobalHeap->Free(item);
         }
@@ -335,10 +337,16 @@ void MeshCache::DestroyItem(CacheItem* item, MeshBase* keep, bool free)
     }
 }
 
+bool MeshCache::IsListed(const CacheItem* item) const
+{
+    return item->pPrev || (item->List <= 5 && item->pSet->Lists[item->List].pFirst == item);
+}
+
 void MeshCache::MoveToList(CacheItem* item, uint32_t list)
 {
-    if (item->ItemKind == CacheItem::Kind_Dead || list > 5) return;
-    Unlink(item->pSet->Lists[item->List], item);
+    // A dead item has left its list; it may only come back to wait in list 5 for its fence.
+    if (list > 5 || (item->ItemKind == CacheItem::Kind_Dead && list != 5)) return;
+    if (IsListed(item)) Unlink(item->pSet->Lists[item->List], item);
     item->List = list;
     Append(item->pSet->Lists[list], item);
 }

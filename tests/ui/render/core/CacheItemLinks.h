@@ -24,7 +24,11 @@ inline std::string CacheItemLinkFaults(Vantorium::Render::MeshCache& cache,
             listed.push_back(item);
             const std::string where = "list " + std::to_string(l) + ": ";
             if (item->List != l) faults += where + "item says list " + std::to_string(item->List) + "\n";
-            if (item->ItemKind == CacheItem::Kind_Dead) faults += where + "dead item\n";
+            if (item->ItemKind == CacheItem::Kind_Dead) {
+                // Parked: it names no mesh any more.
+                if (l != 5) faults += where + "dead item\n";
+                continue;
+            }
             for (uint32_t i = 0; i < item->MeshCount; ++i) {
                 const MeshBase* m = item->pMeshes[i];
                 if (std::find(live.begin(), live.end(), m) == live.end()) {
@@ -49,7 +53,7 @@ inline std::string CacheItemLinkFaults(Vantorium::Render::MeshCache& cache,
     return faults;
 }
 
-// How many listed items name the mesh.
+// How many listed items, parked ones aside, name the mesh.
 inline int CacheItemsNaming(Vantorium::Render::MeshCache& cache, const Vantorium::Render::MeshBase* mesh)
 {
     using namespace Vantorium::Render;
@@ -57,6 +61,7 @@ inline int CacheItemsNaming(Vantorium::Render::MeshCache& cache, const Vantorium
     UseListSet& set = cache.GetUseLists();
     for (const UseList& list : set.Lists)
         for (const CacheItem* item = list.pFirst; item; item = item->pNext)
-            if (std::find(item->pMeshes, item->pMeshes + item->MeshCount, mesh) != item->pMeshes + item->MeshCount) ++n;
+            if (item->ItemKind != CacheItem::Kind_Dead &&
+                std::find(item->pMeshes, item->pMeshes + item->MeshCount, mesh) != item->pMeshes + item->MeshCount) ++n;
     return n;
 }

@@ -240,6 +240,7 @@ TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
         uint32_t status;    // of the second build
         int items;          // items naming the mesh after it
         bool failed;
+        bool pending = false; // the first item's fence pends at the second build
     } cases[] = {
         {"built twice", Done, Done, false, Release, 3, 1, false},
         {"built twice, then trimmed", Done, Done, false, Trim, 3, 1, false},
@@ -249,8 +250,14 @@ TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
         {"second build too large", Done, TooLarge, false, Clear, 2, 0, false},
         {"built again after a clear", Done, Done, true, Trim, 3, 1, false},
         {"failed, then built", Failed, Done, false, Release, 3, 1, false},
+        // The first item is parked while the GPU may still read it.
+        {"built twice while the first is read", Done, Done, false, Clear, 3, 1, false, true},
+        {"built twice while the first is read, then trimmed", Done, Done, false, Trim, 3, 1, false, true},
     };
     RecordingMeshCache& cache = Hal->Cache;
+    cache.ParkPending = true;
+    auto* sync = new TestRenderSync();
+    sync->BeginFrame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ComplexMesh* mesh = NewMesh();
@@ -260,7 +267,13 @@ TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
             ComplexMeshVertexOutput out(mesh, &cache, Hal, false);
             Provider.BuildLayerMesh(mesh, &out, 0);
         }
-        if (mesh->pCacheItem) cache.MoveToList(mesh->pCacheItem, 2); // drawn this frame
+        if (CacheItem* first = mesh->pCacheItem) {
+            cache.MoveToList(first, 2); // drawn this frame
+            if (c.pending) {
+                first->pFence = sync->InsertFence();
+                first->pFence->AddRef();
+            }
+        }
         if (c.clearBetween) {
             cache.ClearCache();
             EXPECT_EQ(mesh->pCacheItem, nullptr);
@@ -276,6 +289,7 @@ TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
         EXPECT_EQ(mesh->pCacheItem != nullptr, c.items == 1);
         EXPECT_EQ(mesh->Failed, c.failed);
         EXPECT_EQ(CacheItemLinkFaults(cache, live), "");
+        EXPECT_EQ(cache.GetUseLists().Lists[5].pFirst != nullptr, c.pending);
         if (mesh->pCacheItem) {
             ShapeVertex v;
             std::memcpy(&v, cache.ItemVertices(mesh->pCacheItem) + 36 + 12, sizeof v);
@@ -283,6 +297,7 @@ TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
         }
         if (c.then == Trim) {
             if (mesh->pCacheItem) cache.MoveToList(mesh->pCacheItem, 2);
+            sync->PassAll();
             cache.EndFrame();
             cache.EndFrame();
         } else if (c.then == Clear) {
@@ -299,4 +314,5 @@ TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
         cache.ClearCache();
         EXPECT_EQ(cache.VertexSpace.FreeSize(), cache.Vertices.size() / 16);
     }
+    sync->Release();
 }
