@@ -298,6 +298,8 @@ void MeshCache::DestroyItem(CacheItem* item, MeshBase* keep, bool free)
 {
     if (item->ItemKind == CacheItem::Kind_Dead) {
         if (free) {
+            // A parked item leaves list 5 before its memory goes, or the list would keep it.
+            if (IsListed(item)) Unlink(item->pSet->Lists[item->List], item);
             if (item->pFence) item->pFence->Release();
             GlobalHeap->Free(item);
         }
@@ -307,7 +309,8 @@ void MeshCache::DestroyItem(CacheItem* item, MeshBase* keep, bool free)
     while (item->pBatches) CacheItem::UnlinkBatch(item->pBatches);
     if (item->ItemKind == CacheItem::Kind_Complex) {
         auto* mesh = static_cast<ComplexMesh*>(item->pMeshes[0]);
-        if (mesh != keep) {
+        // A mesh that has moved on to another item keeps it.
+        if (mesh != keep && mesh->pCacheItem == item) {
             mesh->pCacheItem = nullptr;
             if (MeshProvider* p = mesh->GetProvider()) p->ForgetMesh(mesh);
         }
@@ -334,10 +337,16 @@ void MeshCache::DestroyItem(CacheItem* item, MeshBase* keep, bool free)
     }
 }
 
+bool MeshCache::IsListed(const CacheItem* item) const
+{
+    return item->pPrev || (item->List <= 5 && item->pSet->Lists[item->List].pFirst == item);
+}
+
 void MeshCache::MoveToList(CacheItem* item, uint32_t list)
 {
-    if (item->ItemKind == CacheItem::Kind_Dead || list > 5) return;
-    Unlink(item->pSet->Lists[item->List], item);
+    // A dead item has left its list; it may only come back to wait in list 5 for its fence.
+    if (list > 5 || (item->ItemKind == CacheItem::Kind_Dead && list != 5)) return;
+    if (IsListed(item)) Unlink(item->pSet->Lists[item->List], item);
     item->List = list;
     Append(item->pSet->Lists[list], item);
 }
@@ -485,6 +494,16 @@ bool ComplexMeshVertexOutput::BeginOutput(const VertexOutputFill* fills, uint32_
     uint64_t vertexBytes = 0;
     uint32_t vertexCount = 0, indexCount = 0;
     (void)vertexMatrix;
+    // A build writes the mesh's data afresh, so an item of an earlier build goes first; left in
+    // place it would still name the mesh after the mesh had moved on to the new item, and its
+    // eviction would reach a mesh that no longer knows it (or no longer exists). The mesh is kept
+    // from being told: it is being built, not forgotten.
+    if (CacheItem* old = pMesh->pCacheItem) {
+        pMesh->pCacheItem = nullptr;
+        old->pSet->pOwner->Evict(old, nullptr, pMesh);
+    }
+    // The verdict is the new build's.
+    pMesh->Failed = false;
     if (!pMesh->InitFills(fills, fillCount, pMesh->GetViewMatrix(), pHAL, &vertexBytes, &vertexCount, &indexCount)) {
         pMesh->Failed = true;
         return false;

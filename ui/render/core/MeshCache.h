@@ -148,6 +148,8 @@ public:
     CacheItem* CreateItem(uint32_t kind, UseListSet* set, MeshBase* const* meshes, uint32_t meshCount,
                           uint64_t headerSize, uint64_t allocSize, uint32_t vertexCount, uint32_t indexCount);
     void DestroyItem(CacheItem* item, MeshBase* keep, bool free);
+    // A dead item (destroyed without being freed) is only taken into list 5, where the back end
+    // parks it until its fence passes; freeing it takes it out again.
     void MoveToList(CacheItem* item, uint32_t list);
     void RotateUseLists(UseListSet* set);
     // Evicts the first item of a list until one eviction frees at least bytes (true) or the list
@@ -195,6 +197,7 @@ private:
 
     void Append(UseList& list, CacheItem* item);
     void Unlink(UseList& list, CacheItem* item);
+    bool IsListed(const CacheItem* item) const;
     void UnlinkStaged(MeshStagingNode* node);
     void AppendStaged(MeshStagingNode* node);
 

@@ -1,4 +1,5 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
+#include "tests/ui/render/core/CacheItemLinks.h"
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "ui/render/core/Bundle.h"
@@ -221,4 +222,97 @@ TEST_F(ComplexMeshTest, MeshesWithImageFillsAreRefilledWhenImagesChange)
         mesh->Release();
         EXPECT_EQ(Renderer->GetImageUpdateCount(), 0u);
     }
+}
+
+// A mesh built again gets its data afresh in one item; whatever the builds answer, no item is
+// left naming the mesh behind its back, through trims, cache clears (a lost device) and the
+// mesh's release.
+TEST_F(ComplexMeshTest, BuildingAgainLeavesNoItemBehind)
+{
+    enum Then { Release, Trim, Clear };
+    constexpr int Done = MeshCache::Alloc_Done, Retry = MeshCache::Alloc_Retry, Failed = MeshCache::Alloc_Failed,
+                  TooLarge = MeshCache::Alloc_TooLarge;
+    struct Case {
+        const char* name;
+        int first, second;  // allocation results of the two builds
+        bool clearBetween;  // the cache is emptied between them
+        Then then;          // before the mesh goes
+        uint32_t status;    // of the second build
+        int items;          // items naming the mesh after it
+        bool failed;
+        bool pending = false; // the first item's fence pends at the second build
+    } cases[] = {
+        {"built twice", Done, Done, false, Release, 3, 1, false},
+        {"built twice, then trimmed", Done, Done, false, Trim, 3, 1, false},
+        {"built twice, then cleared", Done, Done, false, Clear, 3, 1, false},
+        {"second build must wait", Done, Retry, false, Release, 0, 0, false},
+        {"second build fails", Done, Failed, false, Trim, 1, 0, true},
+        {"second build too large", Done, TooLarge, false, Clear, 2, 0, false},
+        {"built again after a clear", Done, Done, true, Trim, 3, 1, false},
+        {"failed, then built", Failed, Done, false, Release, 3, 1, false},
+        // The first item is parked while the GPU may still read it.
+        {"built twice while the first is read", Done, Done, false, Clear, 3, 1, false, true},
+        {"built twice while the first is read, then trimmed", Done, Done, false, Trim, 3, 1, false, true},
+    };
+    RecordingMeshCache& cache = Hal->Cache;
+    cache.ParkPending = true;
+    auto* sync = new TestRenderSync();
+    sync->BeginFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComplexMesh* mesh = NewMesh();
+        const std::vector<const MeshBase*> live{mesh};
+        cache.NextAllocResult = c.first;
+        {
+            ComplexMeshVertexOutput out(mesh, &cache, Hal, false);
+            Provider.BuildLayerMesh(mesh, &out, 0);
+        }
+        if (CacheItem* first = mesh->pCacheItem) {
+            cache.MoveToList(first, 2); // drawn this frame
+            if (c.pending) {
+                first->pFence = sync->InsertFence();
+                first->pFence->AddRef();
+            }
+        }
+        if (c.clearBetween) {
+            cache.ClearCache();
+            EXPECT_EQ(mesh->pCacheItem, nullptr);
+        }
+        cache.NextAllocResult = c.second;
+        {
+            ComplexMeshVertexOutput out(mesh, &cache, Hal, false);
+            EXPECT_EQ(Provider.BuildLayerMesh(mesh, &out, 0), c.status == 3);
+            EXPECT_EQ(out.GetStatus(), c.status);
+        }
+        cache.NextAllocResult = Done;
+        EXPECT_EQ(CacheItemsNaming(cache, mesh), c.items);
+        EXPECT_EQ(mesh->pCacheItem != nullptr, c.items == 1);
+        EXPECT_EQ(mesh->Failed, c.failed);
+        EXPECT_EQ(CacheItemLinkFaults(cache, live), "");
+        EXPECT_EQ(cache.GetUseLists().Lists[5].pFirst != nullptr, c.pending);
+        if (mesh->pCacheItem) {
+            ShapeVertex v;
+            std::memcpy(&v, cache.ItemVertices(mesh->pCacheItem) + 36 + 12, sizeof v);
+            EXPECT_EQ(v.x, 11);
+        }
+        if (c.then == Trim) {
+            if (mesh->pCacheItem) cache.MoveToList(mesh->pCacheItem, 2);
+            sync->PassAll();
+            cache.EndFrame();
+            cache.EndFrame();
+        } else if (c.then == Clear) {
+            cache.ClearCache();
+        }
+        if (c.then != Release) {
+            EXPECT_EQ(mesh->pCacheItem, nullptr);
+            EXPECT_EQ(CacheItemLinkFaults(cache, live), "");
+        }
+        mesh->Release();
+        EXPECT_EQ(CacheItemsNaming(cache, mesh), 0);
+        EXPECT_EQ(CacheItemLinkFaults(cache, {}), "");
+        // An item left naming the released mesh would be evicted here.
+        cache.ClearCache();
+        EXPECT_EQ(cache.VertexSpace.FreeSize(), cache.Vertices.size() / 16);
+    }
+    sync->Release();
 }

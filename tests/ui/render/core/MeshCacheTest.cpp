@@ -1,4 +1,5 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
+#include "tests/ui/render/core/CacheItemLinks.h"
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 using namespace Vantorium::Render;
@@ -228,4 +229,177 @@ TEST_F(MeshCacheTest, EvictionOverAList)
     EXPECT_EQ(Cache->VertexSpace.FreeSize(), Cache->Vertices.size() / 16);
     for (Mesh* m : meshes) m->Release();
     sync->Release();
+}
+
+// Items of plain meshes and of batches stay linked both ways whatever comes first: a mesh written
+// again, a trim of unused items, a cleared cache (a lost device) or either mesh's release. No item
+// outlives a mesh it names, and no GPU space is left behind.
+TEST_F(MeshCacheTest, ItemsOfPlainMeshesAndBatchesStayLinked)
+{
+    enum Kind { Direct, Pair, Repeating };
+    enum Event { WriteAgain, Trim, Clear, ReleaseFirst, ReleaseSecond };
+    const char* kinds[] = {"written directly", "batch of two", "batch repeating a mesh"};
+    const char* events[] = {"written again", "trimmed", "cleared", "first mesh released", "second mesh released"};
+    RecordingFormats formats;
+    for (Kind k : {Direct, Pair, Repeating})
+        for (Event e : {WriteAgain, Trim, Clear, ReleaseFirst, ReleaseSecond}) {
+            SCOPED_TRACE(std::string(kinds[k]) + ", " + events[e]);
+            PatternProvider provider(4, 6);
+            Mesh* a = NewMesh(&provider);
+            Mesh* b = NewMesh(&provider);
+            std::vector<const MeshBase*> live{a, b};
+            auto writeDirectly = [&](Mesh* m) {
+                MeshVertexOutput out(Cache, m, &ShapeVertexFormat, &ShapeVertexFormat, nullptr, false);
+                EXPECT_TRUE(provider.BuildLayerMesh(m, &out, 0));
+                EXPECT_EQ(out.GetStatus(), 1u);
+            };
+            MeshBatch batch;
+            CacheItem* item;
+            if (k == Direct) {
+                writeDirectly(a);
+                ASSERT_EQ(a->CacheItems.GetSize(), 1u);
+                item = a->CacheItems[0];
+            } else {
+                for (Mesh* m : {a, b}) {
+                    MeshVertexOutput out(Cache, m, nullptr, &ShapeVertexFormat, &formats.Batch, false);
+                    ASSERT_TRUE(provider.BuildLayerMesh(m, &out, 0));
+                }
+                MeshBase* meshes[3] = {a, k == Repeating ? a : b, b};
+                batch.BatchType = MeshBatch::Merged;
+                batch.pFormat = &formats.Batch;
+                batch.MeshCount = k == Repeating ? 3 : 2;
+                ASSERT_TRUE(Cache->PrepareBatch(&batch, meshes, false));
+                item = batch.pItem;
+                ASSERT_NE(item, nullptr);
+            }
+            Cache->MoveToList(item, 2);
+            EXPECT_EQ(CacheItemLinkFaults(*Cache, live), "");
+
+            auto release = [&](Mesh*& m) {
+                live.erase(std::find(live.begin(), live.end(), m));
+                m->Release();
+                m = nullptr;
+            };
+            switch (e) {
+            case WriteAgain: writeDirectly(a); break;
+            case Trim:
+                Cache->EndFrame();
+                Cache->EndFrame();
+                EXPECT_EQ(CacheItemsNaming(*Cache, a), 0);
+                break;
+            case Clear: Cache->ClearCache(); break;
+            case ReleaseFirst: release(a); break;
+            case ReleaseSecond: release(b); break;
+            }
+            EXPECT_EQ(CacheItemLinkFaults(*Cache, live), "");
+            if (e != WriteAgain && k != Direct) EXPECT_EQ(batch.pItem, nullptr); // its item went
+            if (a) release(a);
+            if (b) release(b);
+            EXPECT_EQ(CacheItemLinkFaults(*Cache, {}), "");
+            EXPECT_EQ(batch.pItem, nullptr);
+            for (const UseList& l : Cache->GetUseLists().Lists) EXPECT_EQ(l.pFirst, nullptr);
+            EXPECT_EQ(Cache->VertexSpace.FreeSize(), Cache->Vertices.size() / 16);
+            EXPECT_EQ(Cache->GetOldestStaged(), nullptr);
+        }
+}
+
+// A cache that parks items the GPU may still read: an item left by its mesh, trimmed or evicted by
+// a cleared cache (a lost device) while its fence pends waits dead in list 5, naming no mesh, and
+// is freed once, when the fence passes or the cache is emptied.
+TEST_F(MeshCacheTest, ParkedItemsWaitForTheirFence)
+{
+    enum Event { ReleaseMesh, Trim, Clear };
+    enum Then { FencePasses, Emptied, Nothing };
+    struct Case {
+        const char* name;
+        bool batch;
+        Event event;
+        Then then;
+    } cases[] = {
+        {"direct item left by its mesh, fence passes", false, ReleaseMesh, FencePasses},
+        {"direct item trimmed, cache emptied", false, Trim, Emptied},
+        {"direct item in a cleared cache", false, Clear, Nothing},
+        {"batch left by a mesh, cache emptied", true, ReleaseMesh, Emptied},
+        {"batch trimmed, fence passes", true, Trim, FencePasses},
+        {"batch in a cleared cache", true, Clear, Nothing},
+    };
+    Cache->ParkPending = true;
+    RecordingFormats formats;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sync = new TestRenderSync();
+        sync->BeginFrame();
+        PatternProvider provider(4, 6);
+        Mesh* a = NewMesh(&provider);
+        Mesh* b = NewMesh(&provider);
+        std::vector<const MeshBase*> live{a, b};
+        MeshBatch batch;
+        CacheItem* item;
+        if (!c.batch) {
+            MeshVertexOutput out(Cache, a, &ShapeVertexFormat, &ShapeVertexFormat, nullptr, false);
+            ASSERT_TRUE(provider.BuildLayerMesh(a, &out, 0));
+            item = a->CacheItems[0];
+        } else {
+            for (Mesh* m : {a, b}) {
+                MeshVertexOutput out(Cache, m, nullptr, &ShapeVertexFormat, &formats.Batch, false);
+                ASSERT_TRUE(provider.BuildLayerMesh(m, &out, 0));
+            }
+            MeshBase* meshes[2] = {a, b};
+            batch.BatchType = MeshBatch::Merged;
+            batch.pFormat = &formats.Batch;
+            batch.MeshCount = 2;
+            ASSERT_TRUE(Cache->PrepareBatch(&batch, meshes, false));
+            item = batch.pItem;
+        }
+        Cache->MoveToList(item, 2);
+        item->pFence = sync->InsertFence();
+        item->pFence->AddRef();
+
+        switch (c.event) {
+        case ReleaseMesh:
+            live.erase(live.begin());
+            a->Release();
+            a = nullptr;
+            break;
+        case Trim:
+            Cache->EndFrame();
+            Cache->EndFrame();
+            break;
+        case Clear: Cache->ClearCache(); break;
+        }
+        const UseList& parked = Cache->GetUseLists().Lists[5];
+        if (c.event == Clear) {
+            EXPECT_EQ(sync->Waits, 1);
+            EXPECT_EQ(parked.pFirst, nullptr);
+        } else {
+            ASSERT_EQ(parked.pFirst, item);
+            EXPECT_EQ(parked.pLast, item);
+            EXPECT_EQ(item->ItemKind, CacheItem::Kind_Dead);
+            EXPECT_EQ(Cache->GetMeshUseStatus(item), 0u);
+            EXPECT_EQ(parked.Bytes, item->AllocSize);
+            // A dead item cannot be drawn back into use.
+            Cache->MoveToList(item, 1);
+            EXPECT_EQ(item->List, 5u);
+        }
+        EXPECT_EQ(batch.pItem, nullptr);
+        EXPECT_EQ(CacheItemLinkFaults(*Cache, live), "");
+        for (const MeshBase* m : live) EXPECT_EQ(CacheItemsNaming(*Cache, m), 0);
+
+        if (c.then == FencePasses) {
+            Cache->EndFrame(); // still pending: stays
+            EXPECT_EQ(parked.pFirst, item);
+            sync->PassAll();
+            Cache->EndFrame();
+        } else if (c.then == Emptied) {
+            Cache->ClearCache();
+        }
+        EXPECT_EQ(parked.pFirst, nullptr);
+        EXPECT_EQ(parked.Bytes, 0u);
+        EXPECT_EQ(Cache->VertexSpace.FreeSize(), Cache->Vertices.size() / 16);
+        if (a) a->Release();
+        b->Release();
+        EXPECT_EQ(CacheItemLinkFaults(*Cache, {}), "");
+        for (const UseList& l : Cache->GetUseLists().Lists) EXPECT_EQ(l.pFirst, nullptr);
+        sync->Release();
+    }
 }

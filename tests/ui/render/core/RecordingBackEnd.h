@@ -76,15 +76,28 @@ public:
         Mapped = false;
         SetMapped(false);
     }
-    // Items unused for two frames are trimmed.
+    // Items unused for two frames are trimmed; parked items go once their fence has passed.
     void EndFrame() override
     {
         RotateUseLists(&GetUseLists());
         EvictList(&GetUseLists(), 4, nullptr);
+        for (CacheItem* i = GetUseLists().Lists[5].pFirst; i;) {
+            CacheItem* next = i->pNext;
+            if (!i->pFence || !i->pFence->IsPending(0)) Evict(i, nullptr, nullptr);
+            i = next;
+        }
     }
 
     uint64_t Evict(CacheItem* item, Vantorium::Render::AddressRangeAllocator*, MeshBase* keep) override
     {
+        // A parking cache keeps the GPU space of an item whose fence pends: the item lets go of
+        // its meshes and waits, dead, in list 5.
+        if (ParkPending && item->ItemKind != CacheItem::Kind_Dead && item->pFence && item->pFence->IsPending(0)) {
+            DestroyItem(item, keep, false);
+            MoveToList(item, 5);
+            ++Evictions;
+            return 0;
+        }
         const auto it = Places.find(item);
         uint64_t freed = 0;
         if (it != Places.end()) {
@@ -198,6 +211,7 @@ public:
     int FailPrepares = 0;
     int FailAtCall = 0; // the PrepareBatch call (counted from 1) that fails once
     bool FailEveryOther = false; // a cache with room for one batch at a time
+    bool ParkPending = false;    // park evicted items whose fence pends instead of freeing them
     int PrepareCalls = 0;
     int Evictions = 0;
 };
