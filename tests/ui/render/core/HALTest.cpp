@@ -48,7 +48,9 @@ public:
 class Command : public DICommand {
 public:
     explicit Command(uint32_t type) : Type(type) {}
-    uint32_t GetType() const override { return Type; }
+    uint32_t GetKind() const override { return Type; }
+    uint32_t GetStaticFlags() const override { return 0; }
+    size_t GetSize() const override { return sizeof(Command); }
     uint32_t Type;
 };
 
