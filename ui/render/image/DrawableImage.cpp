@@ -5,6 +5,17 @@
 #include "ui/render/core/RectF.h"
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/core/RenderSync.h"
+#include "ui/render/core/TreeNodeData.h"
+#include "ui/render/image/FilterSet.h"
+#include "ui/render/image/DICommand_ApplyFilter.h"
+#include "ui/render/image/DICommand_ColorTransform.h"
+#include "ui/render/image/DICommand_Compare.h"
+#include "ui/render/image/DICommand_CopyChannel.h"
+#include "ui/render/image/DICommand_CopyPixels.h"
+#include "ui/render/image/DICommand_Merge.h"
+#include "ui/render/image/DICommand_PaletteMap.h"
+#include "ui/render/image/DICommand_Scroll.h"
+#include "ui/render/image/DICommand_Threshold.h"
 #include "ui/render/image/DICommand_Clear.h"
 #include "ui/render/image/DICommand_CreateTexture.h"
 #include "ui/render/image/DICommand_FillRect.h"
@@ -482,6 +493,81 @@ void DrawableImage::SubmitFillRect(const DIRect& rect, uint32_t color)
 {
     DICommand_FillRect command(this, rect, color);
     DispatchCommand(command);
+}
+
+void DrawableImage::SubmitApplyFilter(Image* source, const DIRect& sourceRect, const DIPoint& destPoint, Filter* filter)
+{
+    DICommand_ApplyFilter command(this, source, sourceRect, destPoint, filter);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitColorTransform(const DIRect& rect, const Cxform& cx)
+{
+    DICommand_ColorTransform command(this, rect, cx);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitCompare(Image* a, Image* b)
+{
+    DICommand_Compare command(this, a, b);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitCopyChannel(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
+                                      uint32_t sourceChannel, uint32_t destChannel)
+{
+    DICommand_CopyChannel command(this, source, sourceRect, destPoint, sourceChannel, destChannel);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitCopyPixels(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
+                                     Image* alphaImage, const DIPoint* alphaPoint, bool mergeAlpha)
+{
+    DICommand_CopyPixels command(this, source, sourceRect, destPoint, alphaImage, alphaPoint ? *alphaPoint : DIPoint{},
+                                 mergeAlpha);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitMerge(Image* source, const DIRect& sourceRect, const DIPoint& destPoint, uint32_t red,
+                                uint32_t green, uint32_t blue, uint32_t alpha)
+{
+    DICommand_Merge command(this, source, sourceRect, destPoint, red, green, blue, alpha);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitPaletteMap(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
+                                     const uint32_t* const tables[4])
+{
+    DICommand_PaletteMap command(this, source, sourceRect, destPoint, tables);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitScroll(int32_t dx, int32_t dy)
+{
+    DICommand_Scroll command(this, dx, dy);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitThreshold(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
+                                    uint32_t operation, uint32_t threshold, uint32_t color, uint32_t mask,
+                                    bool copySource)
+{
+    DICommand_Threshold command(this, source, sourceRect, destPoint, operation, threshold, color, mask, copySource);
+    DispatchCommand(command);
+}
+
+void ComputeFilterRect(RectF* out, const DIRect& rect, Filter* filter, float twipsPerPixel)
+{
+    RectF r{float(rect.x1) * twipsPerPixel, float(rect.y1) * twipsPerPixel, float(rect.x2) * twipsPerPixel,
+            float(rect.y2) * twipsPerPixel};
+    if (filter) {
+        FilterSet* set = new FilterSet(filter);
+        if (set) {
+            ExpandBoundsByFilters(&r, set);
+            set->Release();
+        }
+    }
+    if (out) *out = r;
 }
 
 } // namespace Vantorium::Render

@@ -10,6 +10,7 @@
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
+#include "ui/render/core/RectF.h"
 #include "ui/render/core/ThreadCommandQueue.h"
 #include "ui/render/image/DICommand.h"
 #include "ui/render/image/DICommandQueue.h"
@@ -156,6 +157,10 @@ private:
 // Fills out with the CPU pixels of any image: a drawable image (mapped on demand) or a raw image
 // of a 32-bit RGBA or BGRA format. False otherwise.
 bool MapImagePixels(ImageData& out, Image* image);
+
+// The area a filter's output covers for a source rectangle, given in pixels and scaled by
+// twipsPerPixel first (the filters' bounds are in twips); written to out when not null.
+void ComputeFilterRect(RectF* out, const DIRect& rect, Filter* filter, float twipsPerPixel = 1.0f);
 
 template <typename C> void DrawableImage::DispatchCommand(C& command)
 {

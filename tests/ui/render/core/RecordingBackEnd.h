@@ -319,9 +319,9 @@ public:
     std::string Textures3(TexturePtrs t) const { return Name(t[0]) + "," + Name(t[1]) + "," + Name(t[2]); }
     void DrawableCxform(TexturePtrs t, const Vantorium::Render::Matrix2x4* m, const Vantorium::Render::Cxform& cx) override
     {
-        LastMatrices.assign(m, m + 3);
+        LastMatrices.assign(m, m + 1); // one texture: the source
         LastCxform = cx;
-        Log.push_back("DrawableCxform(" + Textures3(t) + ")");
+        Log.push_back("DrawableCxform(" + Name(t[0]) + ")");
     }
     void DrawableCompare(TexturePtrs t, const Vantorium::Render::Matrix2x4* m) override
     {
