@@ -19,6 +19,14 @@
 #include "ui/render/image/DICommand_Clear.h"
 #include "ui/render/image/DICommand_CreateTexture.h"
 #include "ui/render/image/DICommand_FillRect.h"
+#include "ui/render/image/DICommand_FloodFill.h"
+#include "ui/render/image/DICommand_GetColorBoundsRect.h"
+#include "ui/render/image/DICommand_GetPixel32.h"
+#include "ui/render/image/DICommand_GetPixels.h"
+#include "ui/render/image/DICommand_Histogram.h"
+#include "ui/render/image/DICommand_HitTest.h"
+#include "ui/render/image/DICommand_SetPixel32.h"
+#include "ui/render/image/DICommand_SetPixels.h"
 #include "ui/render/image/DestroyDrawableImageThreadCommand.h"
 #include "ui/render/image/DrawableImageContext.h"
 #include "ui/render/image/ImageSwizzler.h"
@@ -554,6 +562,90 @@ void DrawableImage::SubmitThreshold(Image* source, const DIRect& sourceRect, con
 {
     DICommand_Threshold command(this, source, sourceRect, destPoint, operation, threshold, color, mask, copySource);
     DispatchCommand(command);
+}
+
+void DrawableImage::SubmitFloodFill(const DIPoint& point, uint32_t color)
+{
+    DICommand_FloodFill command(this, point.x, point.y, color);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitGetColorBoundsRect(DIRect* out, uint32_t mask, uint32_t color, bool findColor)
+{
+    if (out) *out = DIRect{};
+    if (!Transparent) mask &= 0x00FFFFFFu;
+    DICommand_GetColorBoundsRect command(this, mask, color, findColor, out);
+    DispatchCommand(command);
+}
+
+uint32_t DrawableImage::SubmitGetPixel32(int32_t x, int32_t y)
+{
+    if (uint32_t(x) >= Width || uint32_t(y) >= Height) return 0;
+    uint32_t result = 0;
+    DICommand_GetPixel32 command(this, x, y, &result);
+    DispatchCommand(command);
+    return result;
+}
+
+uint32_t DrawableImage::SubmitGetPixel(int32_t x, int32_t y) { return SubmitGetPixel32(x, y) & 0x00FFFFFFu; }
+
+bool DrawableImage::SubmitGetPixels(DIPixelWriter* writer, const DIRect& rect)
+{
+    if (rect.x2 > int64_t(Width) || rect.y2 > int64_t(Height) || rect.x1 < 0 || rect.y1 < 0) return false;
+    bool result = false;
+    DICommand_GetPixels command(this, rect, writer, &result);
+    DispatchCommand(command);
+    return result;
+}
+
+void DrawableImage::SubmitHistogram(const DIRect* rect, uint32_t* counts)
+{
+    if (!counts) return;
+    for (int i = 0; i < 1024; ++i) counts[i] = 0;
+    DICommand_Histogram command(this, rect ? *rect : DIRect{0, 0, int32_t(Width), int32_t(Height)}, counts);
+    DispatchCommand(command);
+}
+
+bool DrawableImage::SubmitHitTestRect(const DIPoint& firstPoint, const DIRect& rect, uint32_t firstThreshold)
+{
+    bool result = false;
+    DICommand_HitTest command(this, nullptr, rect, firstPoint, DIPoint{}, firstThreshold, 0, &result);
+    DispatchCommand(command);
+    return result;
+}
+
+bool DrawableImage::SubmitHitTestImage(Image* second, const DIPoint& firstPoint, const DIPoint& secondPoint,
+                                       uint32_t firstThreshold, uint32_t secondThreshold)
+{
+    bool result = false;
+    DICommand_HitTest command(this, second, DIRect{}, firstPoint, secondPoint, firstThreshold, secondThreshold, &result);
+    DispatchCommand(command);
+    return result;
+}
+
+void DrawableImage::SubmitSetPixel32(int32_t x, int32_t y, uint32_t color)
+{
+    if (uint32_t(x) >= Width || uint32_t(y) >= Height) return;
+    DICommand_SetPixel32 command(this, x, y, color, true);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitSetPixel(int32_t x, int32_t y, uint32_t color)
+{
+    if (uint32_t(x) >= Width || uint32_t(y) >= Height) return;
+    DICommand_SetPixel32 command(this, x, y, color, false);
+    DispatchCommand(command);
+}
+
+bool DrawableImage::SubmitSetPixels(const DIRect& rect, DIPixelReader* reader)
+{
+    if (rect.y1 > int64_t(Height) || rect.y2 < 0 || rect.x2 < 0 || rect.x1 > int64_t(Width)) return false;
+    const DIRect r{std::max(rect.x1, 0), std::max(rect.y1, 0), int32_t(std::min<int64_t>(rect.x2, Width)),
+                   int32_t(std::min<int64_t>(rect.y2, Height))};
+    bool result = false;
+    DICommand_SetPixels command(this, r, reader, &result);
+    DispatchCommand(command);
+    return result;
 }
 
 void ComputeFilterRect(RectF* out, const DIRect& rect, Filter* filter, float twipsPerPixel)
