@@ -20,6 +20,9 @@
 #include "ui/render/image/DICommand_CreateTexture.h"
 #include "ui/render/image/DICommand_FillRect.h"
 #include "ui/render/image/DICommand_FloodFill.h"
+#include "ui/render/image/DICommand_Noise.h"
+#include "ui/render/image/DICommand_PerlinNoise.h"
+#include "ui/render/image/DICommand_PixelDissolve.h"
 #include "ui/render/image/DICommand_GetColorBoundsRect.h"
 #include "ui/render/image/DICommand_GetPixel32.h"
 #include "ui/render/image/DICommand_GetPixels.h"
@@ -646,6 +649,32 @@ bool DrawableImage::SubmitSetPixels(const DIRect& rect, DIPixelReader* reader)
     DICommand_SetPixels command(this, r, reader, &result);
     DispatchCommand(command);
     return result;
+}
+
+void DrawableImage::SubmitNoise(int32_t seed, uint32_t low, uint32_t high, uint32_t channels, bool grey)
+{
+    DICommand_Noise command(this, seed, low, high, channels, grey);
+    DispatchCommand(command);
+}
+
+void DrawableImage::SubmitPerlinNoise(float baseX, float baseY, uint32_t octaves, int32_t seed, bool stitch,
+                                      bool fractal, uint32_t channels, bool grey, const float* offsets,
+                                      uint32_t offsetCount)
+{
+    DICommand_PerlinNoise command(this, baseX, baseY, octaves, seed, stitch, fractal, channels, grey, offsets,
+                                  offsetCount);
+    DispatchCommand(command);
+}
+
+int32_t DrawableImage::SubmitPixelDissolve(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
+                                           int32_t seed, uint32_t pixelCount, const uint32_t* fillColor)
+{
+    // A region with nothing to do leaves the seed as it was.
+    int32_t next = seed;
+    DICommand_PixelDissolve command(this, source, sourceRect, destPoint, seed, pixelCount, fillColor ? *fillColor : 0,
+                                    &next);
+    DispatchCommand(command);
+    return next;
 }
 
 void ComputeFilterRect(RectF* out, const DIRect& rect, Filter* filter, float twipsPerPixel)
