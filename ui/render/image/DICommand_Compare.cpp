@@ -36,6 +36,12 @@ DICommand_Compare::~DICommand_Compare()
     if (Other) Other->Release();
 }
 
+bool DICommand_Compare::NeedsTemporaryTarget() const
+{
+    Image* dest = pImage;
+    return Source == dest || Other == dest;
+}
+
 unsigned DICommand_Compare::GetSourceImages(Image** out) const
 {
     unsigned n = 0;

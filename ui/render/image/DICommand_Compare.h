@@ -19,7 +19,7 @@ public:
     void ExecuteCPU(const DICommandContext& context, ImageData& dest, ImageData* const* sources) override;
     void GetGPUInputs(Image** images, DIPoint* origins) const override;
     void ExecuteGPUPass(const DICommandContext& context, Texture* const* textures, const Matrix2x4* matrices) override;
-    bool NeedsTemporaryTarget() const override { return Source == pImage || Other == pImage; }
+    bool NeedsTemporaryTarget() const override;
 
     // a and b with their alphas as read (255 for an opaque image).
     static uint32_t Difference(uint32_t a, uint32_t b);

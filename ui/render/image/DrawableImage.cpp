@@ -6,6 +6,7 @@
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/core/RenderSync.h"
 #include "ui/render/core/TreeNodeData.h"
+#include "ui/render/core/TreeRoot.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/DICommand_ApplyFilter.h"
 #include "ui/render/image/DICommand_ColorTransform.h"
@@ -17,6 +18,7 @@
 #include "ui/render/image/DICommand_Scroll.h"
 #include "ui/render/image/DICommand_Threshold.h"
 #include "ui/render/image/DICommand_Clear.h"
+#include "ui/render/image/DICommand_Draw.h"
 #include "ui/render/image/DICommand_CreateTexture.h"
 #include "ui/render/image/DICommand_FillRect.h"
 #include "ui/render/image/DICommand_FloodFill.h"
@@ -675,6 +677,49 @@ int32_t DrawableImage::SubmitPixelDissolve(Image* source, const DIRect& sourceRe
                                     &next);
     DispatchCommand(command);
     return next;
+}
+
+void DrawableImage::SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
+                                   const DIRect* clipRect)
+{
+    ContextImpl* own = pContext ? pContext->GetOwnRenderContext() : nullptr;
+    if (!own || !node) return;
+    TreeRoot* root = TreeRoot::Create(own);
+    if (!root) return;
+    TreeNode* clone = node->CloneInto(own);
+    if (!clone || !root->Add(clone)) {
+        if (clone) clone->Release();
+        root->Release();
+        return;
+    }
+    Viewport vp;
+    vp.BufferWidth = int32_t(Width);
+    vp.BufferHeight = int32_t(Height);
+    vp.Left = vp.Top = 0;
+    vp.Width = int32_t(Width);
+    vp.Height = int32_t(Height);
+    vp.Flags = 1;
+    // The tree is drawn where it would be without a clip; the clip only cuts it, as a scissor.
+    if (clipRect) {
+        vp.ScissorLeft = clipRect->x1;
+        vp.ScissorTop = clipRect->y1;
+        vp.ScissorWidth = int32_t(std::clamp<int64_t>(int64_t(clipRect->x2) - clipRect->x1, 0, INT32_MAX));
+        vp.ScissorHeight = int32_t(std::clamp<int64_t>(int64_t(clipRect->y2) - clipRect->y1, 0, INT32_MAX));
+        vp.Flags |= Viewport::Flag_UseScissor;
+    }
+    root->SetViewport(vp);
+    root->SetMatrix(matrix);
+    clone->SetMatrix(Matrix2x4());
+    clone->SetVisible(true);
+    clone->SetCxform(cx);
+    clone->SetBlendMode(blendMode);
+    root->AddRef(); // handed to the context by the Draw command, released at a later capture
+    pContext->MarkParentChanged();
+    pContext->OnCapture();
+    DICommand_Draw command(this, root, clipRect);
+    DispatchCommand(command);
+    clone->Release();
+    root->Release();
 }
 
 void ComputeFilterRect(RectF* out, const DIRect& rect, Filter* filter, float twipsPerPixel)

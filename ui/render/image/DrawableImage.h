@@ -24,6 +24,7 @@ class Filter;
 class FenceHandle;
 class RenderTarget;
 class TextureManager;
+class TreeNode;
 
 enum DIState : uint32_t {
     DIState_TextureMapped = 0x01,
@@ -100,9 +101,10 @@ public:
     bool SubmitSetPixels(const DIRect& rect, DIPixelReader* reader);
     void SubmitThreshold(Image* source, const DIRect& sourceRect, const DIPoint& destPoint, uint32_t operation,
                          uint32_t threshold, uint32_t color, uint32_t mask, bool copySource);
-    // Draws another image (or a movie's render-tree node) through a render tree of the context.
-    void SubmitDrawImage(Image* source, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
-                         const DIRect* clipRect);
+    // Draws a movie's render-tree node into the image: a clone of it goes into the context's own
+    // render context under a root whose viewport is the image, its scissor the clip rectangle.
+    void SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
+                        const DIRect* clipRect);
 
     // Used by the queue and the commands.
     template <typename C> void DispatchCommand(C& command);

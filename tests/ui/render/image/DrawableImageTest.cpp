@@ -2,6 +2,7 @@
 
 #include "ui/render/image/DICommandQueue.h"
 #include "ui/render/image/DICommand_FillRect.h"
+#include "ui/render/core/TreeContainer.h"
 
 using namespace Vantorium;
 using namespace Vantorium::Render;
@@ -308,4 +309,34 @@ TEST_F(DrawableGpuTest, ClearAndFillRectOnTheGpuWriteOpaqueColoursIntoOpaqueImag
     o->GetQueue()->ExecuteAndWait();
     EXPECT_EQ(Calls(), "PushRenderTarget(O,2x2,3)\nclear(0,0,2,2 FF123456)\nPopRenderTarget(2)");
     o->Release();
+}
+
+TEST_F(DrawableGpuTest, DrawingATreeRendersItsCloneAndAnEmptyClipDrawsNothing)
+{
+    ContextImpl movie(GlobalHeap);
+    TreeContainer* node = TreeContainer::Create(&movie);
+    ASSERT_NE(node, nullptr);
+    DrawableImage* d = MakeGpu("D", 4, 4);
+    d->GetQueue()->ExecuteAndWait();
+    Hal->Log.clear();
+    struct Case {
+        const DIRect* Clip;
+        bool Draws;
+    };
+    const DIRect inside{1, 1, 3, 3}, empty{2, 2, 2, 9}, outside{10, 10, 20, 20};
+    for (const Case& c : {Case{nullptr, true}, Case{&inside, true}, Case{&empty, false}, Case{&outside, false}}) {
+        d->SubmitDrawTree(node, Matrix2x4::Translation(1, 1), Cxform(), 0, c.Clip);
+        d->GetQueue()->ExecuteAndWait();
+        bool drew = false;
+        for (const std::string& line : Hal->Log) drew |= line == "blend(1,1,1)";
+        Hal->Log.clear();
+        EXPECT_EQ(drew, c.Draws) << (c.Clip ? c.Clip->x1 : -1);
+        EXPECT_EQ(GpuContext->GetDeferredRootCount(), 1u); // kept until the next capture
+        EXPECT_EQ(Hal->GetDrawPass(), 3);
+        GpuContext->OnCapture();
+        EXPECT_EQ(GpuContext->GetDeferredRootCount(), 0u);
+    }
+    d->Release();
+    node->Release();
+    movie.Shutdown(true);
 }
