@@ -24,6 +24,11 @@ void LimitedView(ImageData& view, const ImageData& data, ImageSize size)
     if (p.Height > size.Height) p.Height = size.Height;
 }
 
+bool ViewsDelegateOnly(const DrawableImage* image)
+{
+    return (image->GetStateFlags() & (DIState_TextureMapped | DIState_DataMapped)) == DIState_DataMapped;
+}
+
 DICommandContext ContextFrom(const RenderInterfaces& ri) { return DICommandContext{ri.pRenderer2D, ri.pHAL}; }
 
 } // namespace
@@ -62,6 +67,8 @@ void DICommand::ExecuteOnRenderThread(const DICommandContext& context)
         if (queue) queue->PublishGpuModifiedImages();
         Image* sources[2] = {nullptr, nullptr};
         const unsigned count = GetSourceImages(sources);
+        // A view of the delegate's pixels is for reading: a write first takes pixels of its own.
+        if (!(flags & DIFlag_ReadOnly) && ViewsDelegateOnly(pImage)) pImage->UnmapCpuData();
         if (pImage->IsMapped() || pImage->MapCpuData((flags & DIFlag_ReadOnly) != 0, false))
             ExecuteCPUOnImages(context, pImage, sources, count);
         return;
@@ -78,7 +85,7 @@ bool DICommand::ExecuteImmediately(DrawableImage* image)
     if (!(flags & DIFlag_Immediate) || !image) return false;
     Image* sources[2] = {nullptr, nullptr};
     const unsigned count = GetSourceImages(sources);
-    if (!image->IsCpuDataCurrent()) return false;
+    if (!image->IsCpuDataCurrent() || (!(flags & DIFlag_ReadOnly) && ViewsDelegateOnly(image))) return false;
     for (Image* s : sources)
         if (s && s->GetImageKind() == ImageKind_Drawable && !static_cast<DrawableImage*>(s)->IsCpuDataCurrent())
             return false;

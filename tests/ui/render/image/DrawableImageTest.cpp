@@ -3,6 +3,9 @@
 #include "ui/render/image/DICommandQueue.h"
 #include "ui/render/image/DICommand_FillRect.h"
 #include "ui/render/core/TreeContainer.h"
+#include "ui/render/image/RawImage.h"
+
+#include <cstring>
 
 using namespace Vantorium;
 using namespace Vantorium::Render;
@@ -339,4 +342,23 @@ TEST_F(DrawableGpuTest, DrawingATreeRendersItsCloneAndAnEmptyClipDrawsNothing)
     d->Release();
     node->Release();
     movie.Shutdown(true);
+}
+
+TEST_F(DrawableTest, AnImageOverAnotherReadsItsPixelsAndNeverWritesIntoThem)
+{
+    RawImage* raw = RawImage::Create(Image_R8G8B8A8, 1, {2, 1}, 0);
+    ASSERT_NE(raw, nullptr);
+    uint8_t* p = raw->GetData().Planes[0].Data;
+    const uint8_t original[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+    std::memcpy(p, original, 8);
+    auto* d = new DrawableImage(true, raw, Context);
+    EXPECT_EQ(d->GetDelegate(), raw);
+    EXPECT_EQ(d->SubmitGetPixel32(1, 0), 0x80506070u); // read from the delegate
+    d->SubmitSetPixel32(0, 0, 0x11223344);
+    EXPECT_EQ(d->SubmitGetPixel32(0, 0), 0x11223344u);
+    EXPECT_EQ(d->SubmitGetPixel32(1, 0), 0x80506070u); // the delegate's pixels were copied in
+    EXPECT_EQ(d->GetDelegate(), nullptr);
+    EXPECT_EQ(std::memcmp(p, original, 8), 0);
+    d->Release();
+    raw->Release();
 }
