@@ -81,8 +81,9 @@ void DICommand::ExecuteOnRenderThread(const DICommandContext& context)
 
 bool DICommand::ExecuteImmediately(DrawableImage* image)
 {
+    // Only a class's own flags make it immediate: the HAL's never do, and asking it costs a lookup.
+    if (!(GetStaticFlags() & DIFlag_Immediate) || !image) return false;
     const uint32_t flags = GetFlags();
-    if (!(flags & DIFlag_Immediate) || !image) return false;
     Image* sources[2] = {nullptr, nullptr};
     const unsigned count = GetSourceImages(sources);
     if (!image->IsCpuDataCurrent() || (!(flags & DIFlag_ReadOnly) && ViewsDelegateOnly(image))) return false;

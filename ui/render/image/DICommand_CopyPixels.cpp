@@ -82,6 +82,19 @@ void DICommand_CopyPixels::ExecuteCPU(const DICommandContext& context, ImageData
         alphaDy = ay - py;
     }
     const bool sourceAlpha = SourceIsTransparent(), destTransparent = DestIsTransparent();
+    if (!alphaData && !MergeAlpha && destTransparent) {
+        // With t = 1 the blend gives the source pixel itself, or 0 where its alpha is 0.
+        for (int32_t y = r.y1; y < r.y2; ++y) {
+            src.SetRow(uint32_t(y - region.OffsetY));
+            out.SetRow(uint32_t(y));
+            for (int32_t x = r.x1; x < r.x2; ++x) {
+                uint32_t s = src.Get(uint32_t(x - region.OffsetX));
+                if (!sourceAlpha) s |= 0xFF000000u;
+                out.Set(uint32_t(x), s >> 24 ? s : 0);
+            }
+        }
+        return;
+    }
     for (int32_t y = r.y1; y < r.y2; ++y) {
         src.SetRow(uint32_t(y - region.OffsetY));
         in.SetRow(uint32_t(y));

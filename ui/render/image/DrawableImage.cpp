@@ -176,7 +176,7 @@ bool DrawableImage::DispatchPrologue(const DICommand& command)
 void DrawableImage::DispatchEpilogue(const DICommand& command, bool queued)
 {
     (void)queued;
-    if ((command.GetFlags() & DIFlag_Immediate) && pQueue) pQueue->ExecuteAndWait();
+    if ((command.GetStaticFlags() & DIFlag_Immediate) && pQueue) pQueue->ExecuteAndWait();
 }
 
 void DrawableImage::InitStorage(uint32_t format, ImageSize size, DrawableImageContext* context)
@@ -411,11 +411,13 @@ bool DrawableImage::JoinQueue(Image* other)
             }
         }
     }
+    DICommandQueue* queue = pQueue;
+    if (!queue) return false;
     {
-        QueueLocker hold(pQueue);
-        pQueue->AddRef();
-        d->pQueue = pQueue;
-        pQueue->GetImages().PushBack(d);
+        QueueLocker hold(queue);
+        queue->AddRef();
+        d->pQueue = queue;
+        queue->GetImages().PushBack(d);
         if (wasListed) d->MarkCpuModified();
     }
     if (oldQueue) oldQueue->Release();
