@@ -113,7 +113,12 @@ void* DICommandQueue::ReserveCommandSpace(size_t size, bool lockHeld)
     DICommandPage* page = PendingPages.IsEmptyHead() ? nullptr : PendingPages.Next->Self();
     if (!page || DICommandPage::StorageBytes - page->UsedBytes < slot) {
         // Pending work is bounded: with every page in use, run what is queued before taking more.
-        if (FreePages.IsEmptyHead() && PageCount >= MaxPages) {
+        bool full;
+        {
+            Lock::Locker hold(&QueueLock);
+            full = FreePages.IsEmptyHead() && PageCount >= MaxPages;
+        }
+        if (full) {
             if (lockHeld) QueueLock.Leave();
             ExecuteAndWait();
             if (lockHeld) QueueLock.Enter();
@@ -128,6 +133,8 @@ void* DICommandQueue::ReserveCommandSpace(size_t size, bool lockHeld)
 
 DICommandPage* DICommandQueue::AddPage()
 {
+    // The render thread recycles pages into the free list while the script thread takes them.
+    Lock::Locker hold(&QueueLock);
     DICommandPage* page;
     if (!FreePages.IsEmptyHead()) {
         page = FreePages.Prev->Self();
@@ -233,12 +240,14 @@ void DICommandQueue::DiscardCommands()
 
 void DICommandQueue::FreePage(DICommandPage* page)
 {
+    Lock::Locker hold(&QueueLock);
     if (PageCount) --PageCount;
     GlobalHeap->Free(page);
 }
 
 void DICommandQueue::RecyclePage(DICommandPage* page)
 {
+    Lock::Locker hold(&QueueLock);
     if (FreePageCount < MaxFreePages) {
         page->UsedBytes = 0;
         PushFront(FreePages, page);
