@@ -5,6 +5,7 @@
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/Texture.h"
+#include "ui/render/image/TextureManager.h"
 
 #include <algorithm>
 
@@ -107,7 +108,11 @@ void DICommand_SourceRect::ExecuteGPU(const DICommandContext& context)
 
     RenderTarget* temp = nullptr;
     if (NeedsTemporaryTarget()) {
-        temp = hal->CreateTempRenderTarget(uint32_t(rw), uint32_t(rh), false);
+        uint32_t tw = uint32_t(rw), th = uint32_t(rh);
+        // A manager that cannot make targets of every size gets powers of two; the pass keeps to
+        // the region's corner of it through the viewport pushed below.
+        if (tm && !tm->AllowsAnyTargetSize(tm->GetDrawableFormat(), 0x480)) tw = DrawableImage::SideForTarget(tw), th = DrawableImage::SideForTarget(th);
+        temp = hal->CreateTempRenderTarget(tw, th, false);
         if (!temp) return;
         hal->PushRenderTarget(RectF{0, 0, float(rw), float(rh)}, temp, 2);
     }

@@ -64,12 +64,6 @@ private:
     Lock* pLock;
 };
 
-uint32_t RoundUpToPowerOfTwo(uint32_t v)
-{
-    v -= 1;
-    v |= v >> 1, v |= v >> 2, v |= v >> 4, v |= v >> 8, v |= v >> 16;
-    return v + 1;
-}
 
 } // namespace
 
@@ -217,8 +211,8 @@ bool DrawableImage::CreateTextureTarget(HAL* hal, TextureManager* textureManager
     if (!textureManager) return false;
     uint32_t w = Width > 1 ? Width : 1, h = Height > 1 ? Height : 1;
     if (!textureManager->AllowsAnyTargetSize(textureManager->GetDrawableFormat(), 0x480)) {
-        w = RoundUpToPowerOfTwo(w);
-        h = RoundUpToPowerOfTwo(h);
+        w = SideForTarget(w);
+        h = SideForTarget(h);
     }
     Texture* texture = textureManager->CreateTexture(Format, 1, w, h, 0x480, pDelegate ? pDelegate : this);
     if (!texture) return false;

@@ -7,6 +7,7 @@
 // render thread. The queue's lock guards the state bits, the mapping and the modified lists.
 #pragma once
 
+#include "ui/kernel/HeapAlign.h"
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
@@ -16,6 +17,8 @@
 #include "ui/render/image/DICommandQueue.h"
 #include "ui/render/image/Image.h"
 #include "ui/render/image/ImageData.h"
+
+#include <algorithm>
 
 namespace Vantorium::Render {
 
@@ -120,6 +123,9 @@ public:
     void MarkGpuModified();
     void PublishCpuChanges();
     void PublishGpuChanges();
+
+    // A side of a render target where the manager wants powers of two.
+    static uint32_t SideForTarget(uint32_t v) { return uint32_t(std::min<uint64_t>(PowerOfTwoAtLeast(v), 0x80000000u)); }
 
     bool IsTransparent() const { return Transparent; }
     bool IsMapped() const { return (StateFlags & (DIState_TextureMapped | DIState_DataMapped)) != 0; }

@@ -418,3 +418,17 @@ TEST_F(DrawableTransferGpuTest, ScrollPaletteMapAndFilterPasses)
     d->Release();
     s->Release();
 }
+
+TEST_F(DrawableTransferGpuTest, TemporaryTargetsArePowersOfTwoWhereTheManagerAsksAndOnlyTheRegionIsCopiedBack)
+{
+    Hal->Memory->AnySize = false;
+    DrawableImage* d = MakeGpu("D", 5, 5);
+    DrawableImage* s = MakeGpu("S", 5, 5);
+    d->SubmitMerge(s, {0, 0, 3, 5}, {0, 0}, 128, 128, 128, 128);
+    d->GetQueue()->ExecuteAndWait();
+    EXPECT_EQ(Passes(), "CreateTempRenderTarget(4,8)\nPushRenderTarget(temp,3x5,2)\nDrawableMerge(D,S,null)\n"
+                        "DrawableCopyback(temp)");
+    EXPECT_TRUE(Near(Hal->LastTexMatrix, {3 / 4.f, 0, 0, 0, 0, 5 / 8.f, 0, 0}));
+    d->Release();
+    s->Release();
+}
