@@ -3,8 +3,10 @@
 // write); every operation then takes an opcode byte, an image byte and as many parameter words as
 // it needs (rectangles, points, seeds, counts, channels, colours, tables), 32 bits each, hostile
 // values included. Captures and flushes are operations too, so commands run both at once and from
-// the queue. Nothing may read or write outside an image, hang or leak; every read-back must stay
-// within the image's own values.
+// the queue. Bit 4 of byte 0 runs the GPU-capable commands through a recording HAL (targets,
+// temporary targets, passes and their matrices) instead of the CPU. Nothing may read or write
+// outside an image, hang or leak, every read-back must stay within the image, and the HAL's frame
+// and scene brackets must be closed again.
 #include "UiKernelFuzz.h"
 
 #include "tests/ui/render/image/DrawableTestSupport.h"
@@ -167,6 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* textures = new MemoryTextureManager();
     TestRenderQueue queue(TestRenderQueue::Immediate);
     queue.Interfaces.pTextureManager = textures;
+    // Bit 4 of the first byte sends GPU-capable commands through a recording HAL instead.
+    static DrawableHAL* hal = [] {
+        auto* h = new DrawableHAL();
+        h->Initialize(HALInitParams{});
+        h->Quiet = true;
+        return h;
+    }();
+    if (size && (data[0] & 0x10)) {
+        queue.Interfaces.pTextureManager = hal->Memory;
+        queue.Interfaces.pHAL = hal;
+    }
     auto* context = new DrawableImageContext(nullptr, &queue);
     const uint8_t shape = in.Byte();
     DrawableImage* images[3];
@@ -194,5 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     context->OnShutdown(true);
     context->Release();
     textures->Release();
+    hal->Log.clear();
+    hal->Names.clear();
+    if (hal->GetState() & (HAL::HS_InFrame | HAL::HS_InScene)) std::abort(); // every bracket closed again
     return 0;
 }

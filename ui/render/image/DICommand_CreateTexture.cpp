@@ -9,6 +9,11 @@ namespace Vantorium::Render {
 void DICommand_CreateTexture::ExecuteGPU(const DICommandContext& context)
 {
     if (!pImage) return;
+    // An image that has its texture already (made at once elsewhere) keeps it and its pixels.
+    if (pImage->GetOwnTexture()) {
+        if (context.Hal && !pImage->GetRenderTarget()) pImage->PrepareGpuTarget();
+        return;
+    }
     TextureManager* tm = context.Hal ? context.Hal->GetTextureManager() : pImage->GetInterfaces().pTextureManager;
     pImage->CreateTextureTarget(context.Hal, tm);
 }

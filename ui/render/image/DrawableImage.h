@@ -133,6 +133,7 @@ public:
     DICommandQueue* GetQueue() const { return pQueue; }
     DrawableImageContext* GetContext() const { return pContext; }
     Image* GetDelegate() const { return pDelegate; }
+    Texture* GetOwnTexture() const { return pTexture.load(); }
     FenceHandle* GetGpuFence() const { return pGpuFence; }
     // The render interfaces of the context (all null without one).
     RenderInterfaces GetInterfaces() const;
