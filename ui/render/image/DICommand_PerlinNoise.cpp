@@ -30,14 +30,13 @@ float IntegerNoise(const PrimeSet& p, uint32_t n)
 
 float N(const PrimeSet& p, int32_t x, int32_t y) { return IntegerNoise(p, uint32_t(x) + uint32_t(y) * p.P0); }
 
-float Smoothed(const PrimeSet& p, int32_t x, int32_t y)
+// S at lattice point (1 + i, 1 + j) of a 4 x 4 grid g of N values, g[row][column]; sums in the
+// order of the smoothing formula, so the result is that of evaluating it directly.
+float Smoothed(const float g[4][4], int i, int j)
 {
-    // Neighbours in wrapping arithmetic, as the lattice coordinates are.
-    const int32_t xm = int32_t(uint32_t(x) - 1), xp = int32_t(uint32_t(x) + 1);
-    const int32_t ym = int32_t(uint32_t(y) - 1), yp = int32_t(uint32_t(y) + 1);
-    const float corners = N(p, xm, ym) + N(p, xp, ym) + N(p, xm, yp) + N(p, xp, yp);
-    const float sides = N(p, xm, y) + N(p, xp, y) + N(p, x, ym) + N(p, x, yp);
-    return corners / 16.0f + sides / 8.0f + N(p, x, y) / 4.0f;
+    const float corners = g[j - 1][i - 1] + g[j - 1][i + 1] + g[j + 1][i - 1] + g[j + 1][i + 1];
+    const float sides = g[j][i - 1] + g[j][i + 1] + g[j - 1][i] + g[j + 1][i];
+    return corners / 16.0f + sides / 8.0f + g[j][i] / 4.0f;
 }
 
 // Truncation toward zero that stays defined for values no int can hold.
@@ -75,9 +74,12 @@ float DICommand_PerlinNoise::Noise2(uint32_t primeSet, float u, float v)
     const float ty = iy || (v > -1.0f && v < 1.0f) ? v - float(iy) : 0.0f;
     const float sx = (1.0f - std::cos(tx * 3.1415927f)) * 0.5f;
     const float sy = (1.0f - std::cos(ty * 3.1415927f)) * 0.5f;
-    const int32_t ix1 = int32_t(uint32_t(ix) + 1), iy1 = int32_t(uint32_t(iy) + 1);
-    return (Smoothed(p, ix, iy) * (1.0f - sx) + Smoothed(p, ix1, iy) * sx) * (1.0f - sy) +
-           (Smoothed(p, ix, iy1) * (1.0f - sx) + Smoothed(p, ix1, iy1) * sx) * sy;
+    // The four corners share their neighbours: 16 integer noises instead of 36.
+    float g[4][4];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) g[j][i] = N(p, int32_t(uint32_t(ix) + uint32_t(i - 1)), int32_t(uint32_t(iy) + uint32_t(j - 1)));
+    return (Smoothed(g, 1, 1) * (1.0f - sx) + Smoothed(g, 2, 1) * sx) * (1.0f - sy) +
+           (Smoothed(g, 1, 2) * (1.0f - sx) + Smoothed(g, 2, 2) * sx) * sy;
 }
 
 uint32_t DICommand_PerlinNoise::ChannelValue(uint32_t primeSet, int32_t x, int32_t y) const
