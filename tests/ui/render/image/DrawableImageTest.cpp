@@ -362,3 +362,20 @@ TEST_F(DrawableTest, AnImageOverAnotherReadsItsPixelsAndNeverWritesIntoThem)
     d->Release();
     raw->Release();
 }
+
+TEST_F(DrawableGpuTest, ALostDeviceTakesTheMappingAndTheTargetButLeavesTheTexture)
+{
+    DrawableImage* d = MakeGpu("D", 2, 2);
+    d->GetQueue()->ExecuteAndWait();
+    EXPECT_EQ(d->SubmitGetPixel32(0, 0), 0u); // maps the pixels for the read
+    EXPECT_TRUE(d->IsMapped());
+    Texture* t = d->GetOwnTexture();
+    t->LoseDevice();
+    EXPECT_FALSE(d->IsMapped());
+    EXPECT_EQ(d->GetRenderTarget(), nullptr);
+    EXPECT_EQ(d->GetOwnTexture(), t);
+    d->SubmitFillRect({0, 0, 1, 1}, 1); // the next GPU command makes the target again
+    d->GetQueue()->ExecuteAndWait();
+    EXPECT_NE(d->GetRenderTarget(), nullptr);
+    d->Release();
+}
