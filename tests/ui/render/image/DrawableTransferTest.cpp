@@ -432,3 +432,25 @@ TEST_F(DrawableTransferGpuTest, TemporaryTargetsArePowersOfTwoWhereTheManagerAsk
     d->Release();
     s->Release();
 }
+
+TEST_F(DrawableTransferGpuTest, CompareDrawsBothImagesAndThresholdRunsOnTheCpuBesideGpuWork)
+{
+    DrawableImage* out = MakeGpu("O", 4, 4);
+    DrawableImage* a = MakeGpu("A", 4, 4);
+    DrawableImage* b = MakeGpu("B", 4, 4);
+    out->SubmitCompare(a, b);
+    out->GetQueue()->ExecuteAndWait();
+    EXPECT_EQ(Passes(), "DrawableCompare(A,B,null)");
+    a->SubmitCompare(a, b); // the result is one of the images: drawn apart, then copied back
+    a->GetQueue()->ExecuteAndWait();
+    EXPECT_EQ(Passes(), "CreateTempRenderTarget(4,4)\nPushRenderTarget(temp,4x4,2)\nDrawableCompare(A,B,null)\n"
+                        "DrawableCopyback(temp)");
+
+    out->SubmitFillRect({0, 0, 4, 4}, 0xFF000000); // GPU: the recording HAL leaves texels as they are
+    out->SubmitThreshold(out, {0, 0, 2, 1}, {0, 0}, 4, 0, 0xFF123456, 0xFFFFFFFF, false);
+    out->GetQueue()->ExecuteAndWait();
+    EXPECT_EQ(Passes().find("Drawable"), std::string::npos);
+    EXPECT_EQ(At(out, 0, 0), 0xFF123456u); // the texels were 0: they pass and take the colour
+    EXPECT_EQ(At(out, 2, 0), 0u);
+    for (DrawableImage* i : {out, a, b}) i->Release();
+}
