@@ -4,6 +4,7 @@
 #include "ui/render/image/DICommand_PerlinNoise.h"
 #include "ui/render/image/DICommand_PixelDissolve.h"
 
+#include <cmath>
 #include <map>
 
 using namespace Vantorium;

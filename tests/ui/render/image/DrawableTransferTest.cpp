@@ -3,6 +3,8 @@
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/DICommandQueue.h"
 
+#include <cmath>
+
 using namespace Vantorium;
 using namespace Vantorium::Render;
 
