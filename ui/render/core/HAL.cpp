@@ -409,7 +409,7 @@ void HAL::prepareFilterCache(FilterPrimitive* p)
 uint32_t HAL::GetDrawableImageCaps(const DICommand* command) const
 {
     if (!command) return 0;
-    const uint32_t type = command->GetType();
+    const uint32_t type = command->GetKind();
     if (type <= 2) return 10;
     if ((type >= 3 && type <= 10) || type == 17 || type == 19 || type == 24) return 6;
     if (type == 25) return 2;

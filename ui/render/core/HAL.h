@@ -12,6 +12,8 @@
 #include "ui/kernel/ArrayData.h"
 #include "ui/kernel/RefCount.h"
 #include "ui/kernel/String.h"
+#include "ui/render/core/Cxform.h"
+#include "ui/render/core/Matrix4x4.h"
 #include "ui/render/core/MatrixState.h"
 #include "ui/render/core/RecordPool.h"
 #include "ui/render/core/RenderQueue.h"
@@ -30,6 +32,7 @@ class MeshCache;
 class PrimitiveFill;
 class RenderBuffer;
 class RenderBufferManager;
+class RenderSync;
 class RenderTarget;
 class Texture;
 class TextureManager;
@@ -203,9 +206,60 @@ public:
     virtual void clearMaskUsedFlag() { HALState &= ~HS_MaskUsed; }
     virtual void clearMaskStack();
 
+    // Drawable-image passes. Each draws over the current target through textures[i] mapped by
+    // texMatrices[i] (unit square of the region to texture coordinates); a back end without
+    // shaders draws nothing. Clip matrices map the unit square to clip space.
+    virtual void DrawableCxform(Texture* const* textures, const Matrix2x4* texMatrices, const Cxform& cx)
+    {
+        (void)textures, (void)texMatrices, (void)cx;
+    }
+    virtual void DrawableCompare(Texture* const* textures, const Matrix2x4* texMatrices)
+    {
+        (void)textures, (void)texMatrices;
+    }
+    // texture 0 x m0 + texture 1 x m1.
+    virtual void DrawableMerge(Texture* const* textures, const Matrix2x4* texMatrices, const Matrix4x4& m0,
+                               const Matrix4x4& m1)
+    {
+        (void)textures, (void)texMatrices, (void)m0, (void)m1;
+    }
+    // A channel copy is a merge with a selecting matrix.
+    virtual void DrawableChannelCopy(Texture* const* textures, const Matrix2x4* texMatrices, const Matrix4x4& m0,
+                                     const Matrix4x4& m1)
+    {
+        DrawableMerge(textures, texMatrices, m0, m1);
+    }
+    virtual void DrawableCopyPixels(Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
+                                    bool mergeAlpha, bool destTransparent)
+    {
+        (void)textures, (void)texMatrices, (void)clip, (void)mergeAlpha, (void)destTransparent;
+    }
+    // tables: four arrays of 256 ARGB entries (red, green, blue, alpha).
+    virtual void DrawablePaletteMap(Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
+                                    uint32_t channels, const uint32_t* tables)
+    {
+        (void)textures, (void)texMatrices, (void)clip, (void)channels, (void)tables;
+    }
+    virtual void DrawableCopyback(Texture* texture, const Matrix2x4& clip, const Matrix2x4& texMatrix)
+    {
+        (void)texture, (void)clip, (void)texMatrix;
+    }
+    // The fences of GPU work, or null: then no drawable image waits for the GPU.
+    virtual RenderSync* GetRenderSync() const { return nullptr; }
+
     // The public display bracket the tree cache root uses.
     void BeginDisplay(uint32_t backgroundColor, const Viewport& viewport);
     void EndDisplay();
+    // Drawable images close the open output block around their own drawing and reopen it after.
+    void ResumeOutput(uint32_t flags, const Viewport& viewport)
+    {
+        (void)flags;
+        BeginDisplay(0, viewport);
+    }
+    void SuspendOutput() { EndDisplay(); }
+    bool IsInOutputBlock() const { return (HALState & HS_InDisplay) != 0; }
+    Viewport GetViewportState() const { return CurrentViewport; }
+    void SetRenderMode(uint32_t mode) { SetDrawPass(int32_t(mode)); }
     void applyBlendMode(uint32_t mode, bool sourceAlpha, bool forceAlpha);
     void PushViewMatrix3D(const Matrix3x4& m);
     void PopViewMatrix3D();

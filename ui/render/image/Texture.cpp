@@ -1,5 +1,6 @@
 #include "ui/render/image/Texture.h"
 
+#include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/Image.h"
 #include "ui/render/image/ImageData.h"
 #include "ui/render/image/ImageFormat.h"
@@ -86,6 +87,9 @@ void Texture::LoseManager()
 
 void Texture::LoseDevice()
 {
+    // A drawable image first gives up its mapping: the device memory behind it is going.
+    if (ImageBase* owner = pImage; owner && owner->GetImageKind() == ImageKind_Drawable)
+        static_cast<DrawableImage*>(owner)->UnmapCpuData();
     Image* image = nullptr;
     {
         TextureLockScope lock(pLocks);

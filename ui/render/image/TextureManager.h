@@ -8,6 +8,7 @@
 #include "ui/kernel/ArrayData.h"
 #include "ui/kernel/RefCount.h"
 #include "ui/render/core/ThreadCommand.h"
+#include "ui/render/image/ImageFormat.h"
 #include "ui/render/image/ImageUpdateSync.h"
 
 #include <cstdint>
@@ -73,6 +74,14 @@ public:
         (void)width, (void)height;
         return nullptr;
     }
+    // Whether render-target textures of any size can be made (else sides are raised to powers of two).
+    virtual bool AllowsAnyTargetSize(uint32_t format, uint32_t use)
+    {
+        (void)format, (void)use;
+        return true;
+    }
+    // The image format drawable images are made in.
+    virtual uint32_t GetDrawableFormat() const { return Image_R8G8B8A8; }
     virtual bool IsOnRenderThread() const;
     // Refreshes queued images' textures and runs queued commands; render thread only.
     virtual void ServiceQueues();

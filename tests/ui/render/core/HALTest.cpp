@@ -48,7 +48,9 @@ public:
 class Command : public DICommand {
 public:
     explicit Command(uint32_t type) : Type(type) {}
-    uint32_t GetType() const override { return Type; }
+    uint32_t GetKind() const override { return Type; }
+    uint32_t GetStaticFlags() const override { return 0; }
+    size_t GetSize() const override { return sizeof(Command); }
     uint32_t Type;
 };
 
@@ -97,6 +99,30 @@ TEST_F(HALTest, DisplayOpensAndClosesItsOwnScene)
     EXPECT_NE(Hal->GetState() & HAL::HS_InScene, 0u);
     EXPECT_TRUE(Hal->EndScene());
     EXPECT_EQ(Hal->GetState() & HAL::HS_InScene, 0u);
+}
+
+TEST_F(HALTest, DrawableImagesSuspendAndResumeTheOutputBlockWithItsViewport)
+{
+    ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
+    Hal->ResumeOutput(0, View(8, 8)); // no frame: nothing opens
+    EXPECT_FALSE(Hal->IsInOutputBlock());
+    ASSERT_TRUE(Hal->BeginFrame());
+    Hal->ResumeOutput(1, View(64, 32, 1));
+    EXPECT_TRUE(Hal->IsInOutputBlock());
+    const Viewport saved = Hal->GetViewportState();
+    EXPECT_EQ(saved.Width, 64);
+    EXPECT_EQ(saved.Flags, 1);
+    Hal->TakeLog();
+    Hal->SuspendOutput();
+    EXPECT_FALSE(Hal->IsInOutputBlock());
+    Hal->ResumeOutput(0, saved);
+    EXPECT_TRUE(Hal->IsInOutputBlock());
+    EXPECT_EQ(Hal->GetViewportState(), saved);
+    EXPECT_EQ(Hal->TakeLog().find("clear("), std::string::npos); // reopened with colour 0: nothing cleared
+    Hal->SuspendOutput();
+    Hal->SetRenderMode(1);
+    EXPECT_EQ(Hal->GetDrawPass(), 1);
+    EXPECT_EQ(Hal->GetRenderSync(), nullptr);
 }
 
 TEST_F(HALTest, ClearRules)

@@ -328,6 +328,57 @@ public:
     }
     void applyRasterMode(uint32_t mode) override { Log.push_back("raster(" + std::to_string(mode) + ")"); }
 
+    // Drawable-image passes: the call, its textures by name, and the matrices it was given.
+    using TexturePtrs = Vantorium::Render::Texture* const*;
+    std::string Textures3(TexturePtrs t) const { return Name(t[0]) + "," + Name(t[1]) + "," + Name(t[2]); }
+    void DrawableCxform(TexturePtrs t, const Vantorium::Render::Matrix2x4* m, const Vantorium::Render::Cxform& cx) override
+    {
+        LastMatrices.assign(m, m + 1); // one texture: the source
+        LastCxform = cx;
+        Log.push_back("DrawableCxform(" + Name(t[0]) + ")");
+    }
+    void DrawableCompare(TexturePtrs t, const Vantorium::Render::Matrix2x4* m) override
+    {
+        LastMatrices.assign(m, m + 3);
+        Log.push_back("DrawableCompare(" + Textures3(t) + ")");
+    }
+    void DrawableMerge(TexturePtrs t, const Vantorium::Render::Matrix2x4* m, const Vantorium::Render::Matrix4x4& m0,
+                       const Vantorium::Render::Matrix4x4& m1) override
+    {
+        LastMatrices.assign(m, m + 3);
+        LastColorMatrices[0] = m0, LastColorMatrices[1] = m1;
+        Log.push_back("DrawableMerge(" + Textures3(t) + ")");
+    }
+    void DrawableChannelCopy(TexturePtrs t, const Vantorium::Render::Matrix2x4* m, const Vantorium::Render::Matrix4x4& m0,
+                             const Vantorium::Render::Matrix4x4& m1) override
+    {
+        Log.push_back("DrawableChannelCopy");
+        HAL::DrawableChannelCopy(t, m, m0, m1);
+    }
+    void DrawableCopyPixels(TexturePtrs t, const Vantorium::Render::Matrix2x4* m, const Vantorium::Render::Matrix2x4& clip,
+                            bool mergeAlpha, bool destTransparent) override
+    {
+        LastMatrices.assign(m, m + 3);
+        LastClip = clip;
+        Log.push_back("DrawableCopyPixels(" + Textures3(t) + " merge=" + std::to_string(mergeAlpha) +
+                      " transparent=" + std::to_string(destTransparent) + ")");
+    }
+    void DrawablePaletteMap(TexturePtrs t, const Vantorium::Render::Matrix2x4* m, const Vantorium::Render::Matrix2x4& clip,
+                            uint32_t channels, const uint32_t*) override
+    {
+        LastMatrices.assign(m, m + 3);
+        LastClip = clip;
+        Log.push_back("DrawablePaletteMap(" + Textures3(t) + " channels=" + std::to_string(channels) + ")");
+    }
+    void DrawableCopyback(Vantorium::Render::Texture* t, const Vantorium::Render::Matrix2x4& clip,
+                          const Vantorium::Render::Matrix2x4& texMatrix) override
+    {
+        LastClip = clip;
+        LastTexMatrix = texMatrix;
+        Log.push_back("DrawableCopyback(" + Name(t) + ")");
+    }
+    Vantorium::Render::RenderSync* GetRenderSync() const override { return pRenderSync; }
+
     // Test names for objects in the log.
     void SetName(const void* object, std::string name) { Names[object] = std::move(name); }
     std::string Name(const void* object) const
@@ -359,6 +410,11 @@ public:
     bool NoInstancing = false;
     std::map<const void*, std::string> Names;
     std::map<const Vantorium::Render::MeshBatch*, int> DrawnBatches;
+    std::vector<Vantorium::Render::Matrix2x4> LastMatrices;
+    Vantorium::Render::Matrix4x4 LastColorMatrices[2];
+    Vantorium::Render::Matrix2x4 LastClip, LastTexMatrix;
+    Vantorium::Render::Cxform LastCxform;
+    Vantorium::Render::RenderSync* pRenderSync = nullptr;
 };
 
 // A provider that writes n vertices and indices of a fixed pattern; counts its builds and forgets.

@@ -1,0 +1,68 @@
+#include "ui/render/image/DICommand_ApplyFilter.h"
+
+#include "ui/render/core/FilterPrimitive.h"
+#include "ui/render/core/HAL.h"
+#include "ui/render/core/MatrixPool.h"
+#include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/image/DrawableImage.h"
+#include "ui/render/image/Filter.h"
+#include "ui/render/image/FilterSet.h"
+
+#include <algorithm>
+
+namespace Vantorium::Render {
+
+DICommand_ApplyFilter::DICommand_ApplyFilter(DrawableImage* image, Image* source, const DIRect& rect,
+                                             const DIPoint& point, Filter* filter)
+    : DICommand_SourceRectImpl(image, source, rect, point), pFilter(filter)
+{
+    if (pFilter) pFilter->AddRef();
+}
+
+DICommand_ApplyFilter::DICommand_ApplyFilter(const DICommand_ApplyFilter& other)
+    : DICommand_SourceRectImpl(other), pFilter(other.pFilter)
+{
+    if (pFilter) pFilter->AddRef();
+}
+
+DICommand_ApplyFilter::~DICommand_ApplyFilter()
+{
+    if (pFilter) pFilter->Release();
+}
+
+void DICommand_ApplyFilter::GetGPUInputs(Image** images, DIPoint* origins) const
+{
+    images[0] = pImage;
+    origins[0] = DestPoint;
+    images[1] = Source;
+    origins[1] = DIPoint{SourceRect.x1, SourceRect.y1};
+}
+
+void DICommand_ApplyFilter::ExecuteGPUPass(const DICommandContext& context, Texture* const* textures,
+                                           const Matrix2x4* matrices)
+{
+    if (!pFilter) return;
+    RectF area;
+    ComputeFilterRect(&area, SourceRect, pFilter, 20.0f);
+    const float fx1 = area.x1 / 20, fy1 = area.y1 / 20, fw = (area.x2 - area.x1) / 20, fh = (area.y2 - area.y1) / 20;
+    if (!(fw > 0) || !(fh > 0)) return;
+    FilterSet* set = new FilterSet(pFilter);
+    FilterPrimitive* primitive = set ? new FilterPrimitive(set, 0) : nullptr;
+    if (!primitive) {
+        if (set) set->Release();
+        return;
+    }
+    if (context.Renderer && context.Renderer->GetMatrixPool())
+        primitive->SetMatrix(0, context.Renderer->GetMatrixPool()->CreateMatrix(Matrix2x4{{{fw, 0, 0, fx1}, {0, fh, 0, fy1}}}));
+    HAL* hal = context.Hal;
+    hal->PushFilters(primitive);
+    const float m = float(int64_t(SourceRect.x2) - SourceRect.x1) / fw;
+    const float n = float(int64_t(SourceRect.y2) - SourceRect.y1) / fh;
+    const float yd = hal->GetYSign();
+    hal->DrawableCopyback(textures[1], Matrix2x4{{{2 * m, 0, 0, -m}, {0, 2 * n * yd, 0, -n * yd}}}, matrices[1]);
+    hal->PopFilters();
+    primitive->Release();
+    set->Release();
+}
+
+} // namespace Vantorium::Render
