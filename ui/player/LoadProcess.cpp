@@ -83,6 +83,7 @@ bool LoadProcess::ReadTimeline(SpriteDef* timeline)
         if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
     }
     timeline->FinishLoading();
+    if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
     if (nested) --TimelineDepth;
     pTimeline = outer;
     return !Failed;

@@ -1,0 +1,459 @@
+// Whole movies through Loader::CreateMovie, written by the test writer: stored and compressed
+// files of one content, shapes, sprites, labels, buttons, exports and imports, images, the
+// reserved characters, the states a load uses, and files that are cut short or lie.
+#include "LoaderTestSupport.h"
+
+#include "ui/player/ButtonDef.h"
+#include "ui/player/ImageResource.h"
+#include "ui/player/LoadStates.h"
+#include "ui/player/MoviePreloadTask.h"
+#include "ui/player/ShapeDef.h"
+#include "ui/player/TagLoaderTable.h"
+#include "ui/player/TaskManager.h"
+#include "ui/render/image/RawImage.h"
+
+#include <string>
+
+using namespace Vantorium;
+using namespace SwfTest;
+
+namespace {
+
+// A movie with a bit of everything the loader reads.
+Bytes SampleTags()
+{
+    BitWriter button;
+    button.U16(30);
+    button.U8(0);  // not a menu
+    button.U16(0); // no actions
+    button.U8(0x0F);
+    button.U16(10);
+    button.U16(1);
+    button.Matrix();
+    button.U8(0); // colour transform without terms
+    button.U8(0); // end of records
+    return Concat({FileAttributes(0x08 | 0x01), SetBackgroundColor(0x203040), RectangleShape(10, 22, 200, 100),
+                   RectangleShape(11, 83, 50, 60, 0x80FF0000, false), RectangleShape(12, 22, 300, 300, 0xFF00FF00, true),
+                   DefineSprite(20, 2, Concat({PlaceObject2(1, 10), FrameLabel("spin"), ShowFrame(), ShowFrame(), End()})),
+                   Tag(34, button.Data), ExportAssets({{20, "Spinner"}, {10, "Box"}}), LosslessImage(40, 3, 2),
+                   PlaceObject2(1, 20, 100, 200), FrameLabel("start"), ShowFrame(), PlaceObject2(2, 30), ShowFrame(),
+                   FrameLabel("last"), ShowFrame(), End()});
+}
+
+// Every path of a shape as text, so two shapes compare as one string.
+std::string DescribeShape(const Render::ShapeDataInterface& shape)
+{
+    std::string out;
+    Render::ShapeReadState state;
+    float p[6];
+    uint32_t styles[3];
+    int header;
+    while ((header = shape.ReadPathHeader(&state, p, styles)) != Render::ShapeDataInterface::Header_End) {
+        char line[128];
+        snprintf(line, sizeof line, "%s(%g,%g) %u/%u/%u:", header == 2 ? "new " : "", p[0], p[1], styles[0], styles[1],
+                 styles[2]);
+        out += line;
+        int edge;
+        while ((edge = shape.ReadPathEdge(&state, p)) != Render::ShapeDataInterface::Edge_End) {
+            snprintf(line, sizeof line, " %d(%g,%g)", edge, p[0], p[1]);
+            out += line;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+Ptr<Wqo::Resource> ResourceOf(const Ptr<Wqo::MovieDefImpl>& def, uint32_t id)
+{
+    return Ptr<Wqo::Resource>::Adopt(def->GetResource(id));
+}
+
+// What a definition holds, as text, for comparing two loads.
+std::string DescribeMovie(const Ptr<Wqo::MovieDefImpl>& def)
+{
+    std::string out = "v" + std::to_string(def->GetVersion()) + " " + std::to_string(def->GetWidth()) + "x" +
+                      std::to_string(def->GetHeight()) + " @" + std::to_string(def->GetFrameRate()) + " frames " +
+                      std::to_string(def->GetFrameCount()) + " attrs " + std::to_string(def->GetFileAttributes()) + "\n";
+    for (uint32_t id : {10u, 11u, 12u}) {
+        Ptr<Wqo::Resource> r = ResourceOf(def, id);
+        if (r) out += DescribeShape(*static_cast<Wqo::ShapeDef*>(r.Get())->GetShape());
+    }
+    Wqo::SpriteDef* timeline = def->GetTimeline();
+    for (uint32_t f = 0; f < timeline->GetFrameCount(); ++f) {
+        size_t n = 0;
+        const Wqo::ExecuteTag* tags = timeline->GetFrameTags(f, &n);
+        out += "frame " + std::to_string(f) + ":";
+        for (size_t i = 0; i < n; ++i) out += " " + std::to_string(tags[i].TagCode) + "/" + std::to_string(tags[i].DataLength);
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(LoaderTest, StoredAndCompressedFilesOfOneContentGiveEqualDefinitions)
+{
+    MovieOptions stored, packed;
+    stored.FrameCount = packed.FrameCount = 3;
+    packed.Compressed = true;
+    DefPtr a = Load("stored.swf", Movie(SampleTags(), stored));
+    DefPtr b = Load("packed.swf", Movie(SampleTags(), packed));
+    ASSERT_TRUE(a) << Log->All();
+    ASSERT_TRUE(b) << Log->All();
+    EXPECT_EQ(DescribeMovie(a), DescribeMovie(b));
+    EXPECT_EQ(a->GetDataDef()->GetHeader().Signature, uint32_t('F'));
+    EXPECT_EQ(b->GetDataDef()->GetHeader().Signature, uint32_t('C'));
+    EXPECT_EQ(a->GetBytesLoaded(), a->GetFileBytes());
+    EXPECT_EQ(b->GetBytesLoaded(), b->GetFileBytes());
+    EXPECT_EQ(b->GetLoadingState(), 0x102u);
+}
+
+TEST_F(LoaderTest, MovieHeaderTimelineAndCharactersAreRead)
+{
+    MovieOptions o;
+    o.FrameCount = 3;
+    o.Version = 9;
+    DefPtr def = Load("dir/sample.swf", Movie(SampleTags(), o));
+    ASSERT_TRUE(def) << Log->All();
+    EXPECT_EQ(def->GetVersion(), 9);
+    EXPECT_EQ(def->GetWidth(), 550);
+    EXPECT_EQ(def->GetHeight(), 400);
+    EXPECT_EQ(def->GetFrameRate(), 24);
+    EXPECT_EQ(def->GetFrameCount(), 3u);
+    EXPECT_EQ(def->GetLoadingFrame(), 3u);
+    EXPECT_EQ(def->GetFileAttributes(), uint32_t(Wqo::MovieDataDef::FileAttr_AS3 | Wqo::MovieDataDef::FileAttr_UseNetwork));
+    EXPECT_EQ(def->GetDataDef()->GetLoadData().BackgroundColor, 0xFF203040u);
+    EXPECT_STREQ(def->GetFileURL(), "dir/sample.swf");
+
+    Wqo::SpriteDef* timeline = def->GetTimeline();
+    uint32_t frame = 0;
+    EXPECT_TRUE(timeline->GetLabeledFrame(String("last"), &frame));
+    EXPECT_EQ(frame, 2u);
+    size_t n = 0;
+    const Wqo::ExecuteTag* tags = timeline->GetFrameTags(0, &n);
+    ASSERT_EQ(n, 2u) << "the background colour and the placement";
+    EXPECT_EQ(tags[1].TagCode, 26u);
+
+    Ptr<Wqo::CharacterDef> sprite = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(20));
+    ASSERT_TRUE(sprite);
+    ASSERT_EQ(sprite->GetType(), Wqo::CharacterDef::Sprite);
+    auto* s = static_cast<Wqo::SpriteDef*>(sprite.Get());
+    EXPECT_EQ(s->GetFrameCount(), 2u);
+    EXPECT_TRUE(s->GetLabeledFrame(String("spin"), &frame));
+    EXPECT_EQ(frame, 0u);
+
+    Ptr<Wqo::CharacterDef> button = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(30));
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->GetType(), Wqo::CharacterDef::Button);
+    auto* b = static_cast<Wqo::ButtonDef*>(button.Get());
+    ASSERT_EQ(b->GetRecordCount(), 1u);
+    EXPECT_EQ(b->GetRecord(0).CharacterId, 10u);
+    EXPECT_EQ(b->GetRecord(0).StateFlags, 0x0F);
+
+    Ptr<Wqo::Resource> exported = Ptr<Wqo::Resource>::Adopt(def->GetExportedResource(String("Spinner")));
+    EXPECT_EQ(exported.Get(), sprite.Get());
+    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetExportedResource(String("spinner"))));
+
+    Ptr<Wqo::Resource> image = ResourceOf(def, 40);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(Wqo::Resource::IsImageType(image->GetResourceTypeCode()));
+    auto* raw = static_cast<Render::RawImage*>(static_cast<Wqo::ImageResource*>(image.Get())->GetImage());
+    ASSERT_EQ(raw->GetDimensions(), (Render::ImageSize{3, 2}));
+    const Render::ImagePlane& plane = raw->GetData().Planes[0];
+    const uint8_t* px = plane.Data + plane.Pitch + 4 * 2; // pixel 5
+    EXPECT_EQ(px[0], 5);
+    EXPECT_EQ(px[1], 10);
+    EXPECT_EQ(px[2], 15);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(LoaderTest, ShapesOfEveryKindReadTheirStylesAndPaths)
+{
+    struct Case {
+        uint32_t Kind;
+        uint32_t Color;
+        uint32_t Expected; // the colour as read: RGB kinds are opaque
+    } cases[] = {{2, 0x80336699, 0xFF336699}, {22, 0x80336699, 0xFF336699}, {32, 0x80336699, 0x80336699},
+                 {83, 0x80336699, 0x80336699}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        DefPtr def = Load("shape" + std::to_string(c.Kind) + ".swf", Movie(Concat({RectangleShape(1, c.Kind, 400, 300, c.Color), ShowFrame()})));
+        ASSERT_TRUE(def) << Log->All();
+        Ptr<Wqo::CharacterDef> ch = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(1));
+        ASSERT_TRUE(ch);
+        auto* shape = static_cast<Wqo::ShapeDef*>(ch.Get());
+        EXPECT_EQ(DescribeShape(*shape->GetShape()), "(0,0) 0/1/1: 1(400,0) 1(400,300) 1(0,300) 1(0,0)\n");
+        Render::FillStyle fill;
+        ASSERT_TRUE(shape->GetShape()->ReadFillStyle(1, &fill));
+        EXPECT_EQ(fill.Color, c.Expected);
+        Render::StrokeStyle line;
+        ASSERT_TRUE(shape->GetShape()->ReadStrokeStyle(1, &line));
+        EXPECT_EQ(line.Width, 20);
+        EXPECT_FALSE(shape->GetShape()->ReadFillStyle(2, &fill));
+        Render::RectF bounds;
+        shape->GetShape()->GetBounds(&bounds);
+        EXPECT_EQ(bounds.x2, 400);
+        EXPECT_EQ(bounds.y2, 300);
+        EXPECT_TRUE(shape->DefPointTestLocal(200, 150, true, nullptr));
+        EXPECT_FALSE(shape->DefPointTestLocal(500, 150, true, nullptr));
+    }
+}
+
+TEST_F(LoaderTest, NewStylesOpenASubShapeWithTheirOwnStyleIndices)
+{
+    DefPtr def = Load("styles.swf", Movie(Concat({RectangleShape(1, 22, 100, 100, 0xFF0000FF, true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Ptr<Wqo::CharacterDef> ch = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(1));
+    auto* shape = static_cast<Wqo::ShapeDef*>(ch.Get())->GetShape();
+    EXPECT_EQ(DescribeShape(*shape), "(0,0) 0/1/1: 1(100,0) 1(100,100)\nnew (100,100) 0/2/2: 1(0,100) 1(0,0)\n");
+    EXPECT_EQ(shape->FillStyleCount(), 2u);
+    Render::FillStyle second;
+    ASSERT_TRUE(shape->ReadFillStyle(2, &second));
+    EXPECT_EQ(second.Color, 0xFFCC0000u);
+    // The style arrays inside the records were taken out of the stored records.
+    EXPECT_LT(shape->GetRecordSize(), 20u);
+}
+
+TEST_F(LoaderTest, SameFileTwiceSharesItsMovieData)
+{
+    const Bytes file = Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame()}));
+    DefPtr a = Load("same.swf", file);
+    DefPtr b = DefPtr::Adopt(TheLoader->CreateMovie("same.swf", 2));
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.Get(), b.Get());
+    EXPECT_EQ(a->GetDataDef(), b->GetDataDef());
+    EXPECT_EQ(Opener->Opens, 1);
+}
+
+TEST_F(LoaderTest, EveryMovieHoldsTheReservedEmptyCharacters)
+{
+    DefPtr def = Load("empty.swf", Movie(Concat({ShowFrame(), End()})));
+    ASSERT_TRUE(def) << Log->All();
+    struct Reserved {
+        uint32_t Id;
+        bool Present;
+        Wqo::CharacterDef::CharacterDefType Type;
+    } reserved[] = {{0x10001, true, Wqo::CharacterDef::Sprite},
+                    {0x10002, false, Wqo::CharacterDef::TextField},
+                    {0x10003, true, Wqo::CharacterDef::Button}};
+    for (const Reserved& r : reserved) {
+        Ptr<Wqo::CharacterDef> ch = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(r.Id));
+        ASSERT_EQ(bool(ch), r.Present) << r.Id;
+        if (ch) EXPECT_EQ(ch->GetType(), r.Type) << r.Id;
+    }
+}
+
+TEST_F(LoaderTest, ProtocolImageUrls)
+{
+    struct Case {
+        const char* Url;
+        bool Is;
+        bool LoadNow;
+        int Kind;
+    } cases[] = {
+        {"img://logo", true, false, 0},   {"IMG://logo", true, false, 0}, {"imgps://logo", true, false, 1},
+        {"simg://logo", true, true, 0},   {"Simgps://x", true, true, 1},  {"ximg://logo", false, false, 0},
+        {"img:/logo", false, false, 0},   {"img", false, false, 0},       {"", false, false, 0},
+        {"ssimg://logo", false, false, 0}, {"http://img://", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        bool now = !c.LoadNow;
+        int kind = -1;
+        EXPECT_EQ(Wqo::Loader::IsProtocolImage(c.Url, &now, &kind), c.Is) << c.Url;
+        if (!c.Is) continue;
+        EXPECT_EQ(now, c.LoadNow) << c.Url;
+        EXPECT_EQ(kind, c.Kind) << c.Url;
+    }
+}
+
+TEST_F(LoaderTest, ImportPathsStayInsideTheMoviesFolder)
+{
+    struct Case {
+        const char* Name;
+        const char* Expected; // null: refused
+    } cases[] = {
+        {"lib.swf", "ui/menus/lib.swf"},
+        {"sub/lib.swf", "ui/menus/sub/lib.swf"},
+        {"./sub/../lib.swf", "ui/menus/lib.swf"},
+        {"sub\\lib.swf", "ui/menus/sub/lib.swf"},
+        {"../lib.swf", nullptr},
+        {"sub/../../lib.swf", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\share\\lib.swf", nullptr},
+        {"http://example.com/lib.swf", nullptr},
+        {"file:lib.swf", nullptr},
+        {"C:lib.swf", nullptr},
+        {"", nullptr},
+        {".", nullptr},
+    };
+    Wqo::LoadStates states(TheLoader->GetStateBag());
+    for (const Case& c : cases) {
+        Wqo::URLBuilder::LocationInfo loc;
+        loc.Use = Wqo::URLBuilder::File_Import;
+        loc.FileName = c.Name;
+        loc.ParentPath = "ui/menus/main.swf";
+        String out;
+        EXPECT_EQ(states.BuildURL(&out, loc), c.Expected != nullptr) << c.Name;
+        EXPECT_STREQ(out.ToCStr(), c.Expected ? c.Expected : "") << c.Name;
+    }
+
+    // Through a movie: the import keeps its resolved path, or none with a logged refusal.
+    DefPtr def = Load("ui/menus/main.swf", Movie(Concat({ImportAssets2("fonts.swf", {{5, "Body"}}),
+                                                        ImportAssets2("../../secret.swf", {{6, "Key"}}), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    const auto& data = def->GetDataDef()->GetLoadData();
+    ASSERT_EQ(data.GetImportCount(), 2u);
+    EXPECT_STREQ(data.GetImport(0).ResolvedPath.ToCStr(), "ui/menus/fonts.swf");
+    EXPECT_STREQ(data.GetImport(1).ResolvedPath.ToCStr(), "");
+    EXPECT_TRUE(Log->Has("'../../secret.swf' lies outside the movie's folder"));
+    EXPECT_EQ(def->GetBindCount(), 2u);
+    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(5))) << "unbound until the bind step resolves it";
+}
+
+TEST_F(LoaderTest, StateBagsReplaceStatesAndAskTheirParent)
+{
+    Wqo::StateBag parent;
+    Wqo::StateBag child(&parent);
+    Ptr<Wqo::LogState> a = Ptr<Wqo::LogState>::Adopt(new Wqo::LogState(Log.Get()));
+    Ptr<Wqo::LogState> b = Ptr<Wqo::LogState>::Adopt(new Wqo::LogState());
+    EXPECT_EQ(child.GetStateAddRef(Wqo::StateBag::State_Log), nullptr);
+    parent.SetState(Wqo::StateBag::State_Log, a.Get());
+    EXPECT_EQ(a->GetRefCount(), 2);
+    Ptr<Wqo::LogState> seen = Ptr<Wqo::LogState>::Adopt(child.GetLogState());
+    EXPECT_EQ(seen.Get(), a.Get());
+    child.SetState(Wqo::StateBag::State_Log, b.Get());
+    EXPECT_EQ(child.GetState<Wqo::LogState>(Wqo::StateBag::State_Log).Get(), b.Get());
+    parent.SetState(Wqo::StateBag::State_Log, b.Get());
+    EXPECT_EQ(a->GetRefCount(), 2) << "the replaced state lost the bag's reference (seen holds one)";
+    parent.SetState(Wqo::StateBag::State_Log, nullptr);
+    EXPECT_EQ(parent.GetStateAddRef(Wqo::StateBag::State_Log), nullptr);
+}
+
+TEST_F(LoaderTest, WithoutAFileOpenerNothingIsOpened)
+{
+    TheLoader->SetState(Wqo::StateBag::State_FileOpener, nullptr);
+    Wqo::LoadStates states(TheLoader->GetStateBag());
+    EXPECT_EQ(states.OpenFile("ui/main.swf"), nullptr);
+    EXPECT_TRUE(Log->Has("Loader failed to open 'ui/main.swf', FileOpener not installe"));
+    EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovie("ui/main.swf")));
+    EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovie("")));
+    EXPECT_EQ(TheLoader->GetFileVersion("ui/main.swf"), -1);
+}
+
+TEST_F(LoaderTest, MissingFileIsLoggedAndGivesNull)
+{
+    EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovie("nowhere.swf")));
+    EXPECT_TRUE(Log->Has("Loader failed to open 'nowhere.swf'"));
+}
+
+TEST_F(LoaderTest, TruncatedAndLyingFilesFailWithTheirReason)
+{
+    const Bytes good = Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame(), End()}));
+    MovieOptions packed;
+    packed.Compressed = true;
+    const Bytes goodPacked = Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame(), End()}), packed);
+    MovieOptions longer = packed;
+    longer.DeclaredLength = uint32_t(good.size() + 100);
+    MovieOptions shorter = packed;
+    shorter.DeclaredLength = uint32_t(good.size() - 5);
+    Bytes zws = good;
+    zws[0] = 'Z';
+    Bytes other = good;
+    other[0] = 'G';
+    Bytes corrupt = goodPacked;
+    corrupt[12] ^= 0xFF;
+    corrupt[13] ^= 0x55;
+    MovieOptions huge;
+    huge.DeclaredLength = 0xFFFFFFF0u;
+    struct Case {
+        const char* Name;
+        Bytes File;
+        const char* Message;
+    } cases[] = {
+        {"too short", Bytes(good.begin(), good.begin() + 5), "too short for a movie header"},
+        {"ZWS", zws, "LZMA-compressed movies (ZWS) are not supported"},
+        {"other signature", other, "unknown signature 47 57 53"},
+        {"stored, cut short", Bytes(good.begin(), good.end() - 4), "the header declares"},
+        {"impossible length", Movie({}, huge), "impossible length"},
+        {"compressed, ends early", Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame()}), longer), "ends after"},
+        {"compressed, runs past", Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame(), End()}), shorter),
+         "holds more than"},
+        {"compressed, corrupt", corrupt, "compressed stream"},
+        {"tag past the end", Movie(Concat({ShowFrame(), LyingTag(2, {1, 0, 0}, 5000)})), "runs past the end of its file"},
+        {"tag in sprite past the sprite", Movie(Concat({DefineSprite(3, 1, LyingTag(26, {1, 2}, 900)), ShowFrame()})),
+         "runs past the end of its sprite"},
+        // A frame rectangle of 15-bit fields needs 9 bytes; the body has 5.
+        {"header cut short", Bytes{'F', 'W', 'S', 10, 13, 0, 0, 0, 0x78, 0, 0, 0, 0}, "cut short"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "bad" + std::to_string(n++) + ".swf";
+        EXPECT_FALSE(Load(name, c.File)) << c.Name;
+        EXPECT_TRUE(Log->Has(c.Message)) << c.Name << "\n" << Log->All();
+    }
+}
+
+TEST_F(LoaderTest, BrokenContentInsideTagsIsLoggedAndTheMoviePlays)
+{
+    BitWriter badShape;
+    badShape.U16(7);
+    badShape.Rect(0, 10, 0, 10);
+    badShape.U8(250); // 250 fill styles in a few bytes
+    badShape.U8(0);
+    BitWriter badExports;
+    badExports.U16(60000);
+    const Bytes nested = DefineSprite(4, 1, Concat({DefineSprite(5, 1, Concat({ShowFrame()})), ShowFrame()}));
+    DefPtr def = Load("content.swf", Movie(Concat({Tag(22, badShape.Data), Tag(56, badExports.Data), nested,
+                                                   RectangleShape(8, 22, 10, 10), ShowFrame(), End()})));
+    ASSERT_TRUE(def) << Log->All();
+    EXPECT_TRUE(Log->Has("Corrupted shape detected in file content.swf"));
+    EXPECT_TRUE(Log->Has("ExportAssets in file content.swf names 60000 symbols"));
+    Ptr<Wqo::CharacterDef> broken = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(7));
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(static_cast<Wqo::ShapeDef*>(broken.Get())->GetShape()->IsEmpty());
+    // The inner sprite is a definition inside a sprite: passed over, the outer one is kept.
+    EXPECT_TRUE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(4)));
+    EXPECT_FALSE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(5)));
+    EXPECT_TRUE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(8)));
+}
+
+TEST_F(LoaderTest, TagLoaderTableRefusesCodesFrom92AndDispatchesTheCompactedFontApart)
+{
+    Wqo::TagLoaderTable table;
+    static int calls;
+    calls = 0;
+    auto loader = [](Wqo::LoadProcess*, const Wqo::TagInfo&) { ++calls; };
+    struct Case {
+        uint32_t Code;
+        bool Accepted;
+    } cases[] = {{0, true}, {2, true}, {91, true}, {92, false}, {1005, false}, {0xFFFF, false}};
+    for (const Case& c : cases) EXPECT_EQ(table.Register(c.Code, loader), c.Accepted) << c.Code;
+    EXPECT_EQ(table.Get(1005), nullptr);
+    table.SetCompactedFontLoader(loader);
+    ASSERT_NE(table.Get(1005), nullptr);
+    EXPECT_EQ(table.Get(92), nullptr);
+    EXPECT_EQ(table.Get(1004), nullptr);
+    // The player's own table reads shapes but leaves fonts, text and script tags to their code.
+    const Wqo::TagLoaderTable& def = Wqo::TagLoaderTable::GetDefault();
+    for (uint32_t code : {1u, 2u, 22u, 26u, 32u, 39u, 43u, 83u}) EXPECT_NE(def.Get(code), nullptr) << code;
+    for (uint32_t code : {10u, 11u, 33u, 37u, 48u, 74u, 75u, 76u, 82u, 1005u}) EXPECT_EQ(def.Get(code), nullptr) << code;
+}
+
+TEST_F(LoaderTest, PreloadTaskLoadsOnTheTaskManager)
+{
+    Opener->Files["pre.swf"] = Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame()}));
+    Ptr<Wqo::TaskManager> tasks = Ptr<Wqo::TaskManager>::Adopt(new Wqo::TaskManager());
+    TheLoader->SetState(Wqo::StateBag::State_TaskManager, tasks.Get());
+    Ptr<Wqo::MoviePreloadTask> good = Ptr<Wqo::MoviePreloadTask>::Adopt(new Wqo::MoviePreloadTask(TheLoader.get(), String("pre.swf"), false, false));
+    Ptr<Wqo::MoviePreloadTask> bad = Ptr<Wqo::MoviePreloadTask>::Adopt(new Wqo::MoviePreloadTask(TheLoader.get(), String("none.swf"), false, true));
+    ASSERT_TRUE(good->Start());
+    ASSERT_TRUE(bad->Start());
+    tasks->WaitAll();
+    EXPECT_TRUE(good->IsDone());
+    EXPECT_TRUE(bad->IsDone());
+    DefPtr def = DefPtr::Adopt(good->GetMoviePreloaded());
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->GetFrameCount(), 1u);
+    EXPECT_FALSE(DefPtr::Adopt(bad->GetMoviePreloaded()));
+    TheLoader->SetState(Wqo::StateBag::State_TaskManager, nullptr);
+}
