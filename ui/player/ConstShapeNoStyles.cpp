@@ -26,18 +26,23 @@ struct BitReader {
 
     uint32_t UInt(unsigned n)
     {
-        uint32_t v = 0;
-        while (n--) {
-            if (Pos >= Size) {
-                Overrun = true;
-                v <<= 1;
-                continue;
-            }
-            v = (v << 1) | ((Data[Pos] >> (7 - Bit)) & 1);
-            if (++Bit == 8) {
-                Bit = 0;
-                ++Pos;
-            }
+        if (n == 0) return 0;
+        // Bit + n is at most 39, so five bytes from Pos hold every bit asked for.
+        uint64_t window = 0;
+        if (uint64_t(Pos) + 5 <= Size) {
+            const uint8_t* p = Data + Pos;
+            window = uint64_t(p[0]) << 32 | uint64_t(p[1]) << 24 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 8 | p[4];
+        } else {
+            for (uint32_t k = 0; k < 5; ++k) window = window << 8 | (Pos + k < Size ? Data[Pos + k] : 0);
+            if (uint64_t(Pos) * 8 + Bit + n > uint64_t(Size) * 8) Overrun = true;
+        }
+        const uint32_t v = uint32_t(window >> (40 - Bit - n)) & uint32_t((uint64_t(1) << n) - 1);
+        const uint32_t bits = Bit + n;
+        Pos += bits >> 3;
+        Bit = bits & 7;
+        if (Pos > Size) {
+            Pos = Size;
+            Bit = 0;
         }
         return v;
     }
@@ -215,8 +220,8 @@ bool ConstShapeNoStyles::Read(Stream& in, PageArena& arena, uint32_t tagKind, ui
     const uint32_t blockSize = length < 2 ? 2 : length;
     auto* block = static_cast<uint8_t*>(arena.Alloc(blockSize));
     if (!block) return false;
-    std::memset(block, 0, blockSize);
-    in.ReadBytes(block, length);
+    const uint64_t got = in.ReadBytes(block, length);
+    std::memset(block + got, 0, size_t(blockSize - got));
     uint32_t size = length;
     const bool sound = length >= 1 && WalkRecords(block, &size, tagKind, in.GetLog(), in.GetFileName().ToCStr());
     pRecords = block;
@@ -250,6 +255,25 @@ bool ConstShapeNoStyles::WalkRecords(uint8_t* block, uint32_t* size, uint32_t ki
     uint32_t fillBits = block[0] >> 4, lineBits = block[0] & 15;
     const bool shapeTag = kind == 2 || kind == 22 || kind == 32 || kind == 83;
     for (;;) {
+        // Edges are most of a shape: while eight bytes remain, one load serves a whole edge
+        // (at least 57 usable bits; a straight edge takes at most 41, a curve 6 + 4n).
+        if (uint64_t(r.Pos) + 8 <= r.Size) {
+            uint64_t w;
+            std::memcpy(&w, r.Data + r.Pos, 8);
+            w = __builtin_bswap64(w) << r.Bit;
+            if (w >> 63) {
+                const unsigned n = unsigned(w >> 58 & 15) + 2;
+                unsigned used;
+                if (w >> 62 & 1) used = (w >> 57 & 1) ? 7 + 2 * n : 8 + n;
+                else used = 6 + 4 * n;
+                if (used <= 57) {
+                    const uint32_t bits = r.Bit + used;
+                    r.Pos += bits >> 3;
+                    r.Bit = bits & 7;
+                    continue;
+                }
+            }
+        }
         if (r.UInt(1)) {
             const bool straight = r.UInt(1);
             const unsigned n = r.UInt(4) + 2;
@@ -262,14 +286,15 @@ bool ConstShapeNoStyles::WalkRecords(uint8_t* block, uint32_t* size, uint32_t ki
                     r.UInt(n);
                 }
             } else {
-                r.UInt(n * 4);
+                for (int k = 0; k < 4; ++k) r.UInt(n);
             }
         } else {
             const uint32_t flags = r.UInt(5);
             if (flags == 0) break;
             if (flags & 1) {
                 const unsigned n = r.UInt(5);
-                r.UInt(n * 2);
+                r.UInt(n);
+                r.UInt(n);
             }
             if (flags & 2) r.UInt(fillBits);
             if (flags & 4) r.UInt(fillBits);

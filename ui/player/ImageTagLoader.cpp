@@ -19,8 +19,6 @@ using Render::RawImage;
 
 namespace {
 
-// zlib cannot expand a stream by more than about 1032 to 1.
-constexpr uint64_t kMaxInflateRatio = 1032;
 
 Render::ImageCreateArgs ArgsFor(LoadProcess* p)
 {
@@ -74,7 +72,7 @@ bool InflateRest(LoadProcess* p, uint64_t size, ArrayData<uint8_t>* out)
     ZlibSupport* zlib = p->GetZlibSupport();
     ZlibSupport fallback;
     if (!zlib) zlib = &fallback;
-    if (packed == 0 || size == 0 || size > packed * kMaxInflateRatio + 64) return false;
+    if (packed == 0 || size == 0 || size > packed * ZlibSupport::kMaxInflateRatio + 64) return false;
     if (!out->Resize(size_t(size))) return false;
     return zlib->InflateExact(in.GetData() + in.Tell(), packed, out->GetData(), size);
 }

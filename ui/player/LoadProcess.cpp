@@ -8,11 +8,12 @@ namespace Vantorium::Wqo {
 
 namespace {
 
-// The tags a sprite's own timeline may hold: frame control and display-list tags. Definitions
-// inside a sprite are passed over, as players have always done.
+// The tags a sprite's own timeline may hold: frame control and display-list tags. Other
+// definitions inside a sprite are passed over, as players have always done; a DefineSprite reaches
+// its loader only to be refused with a message.
 bool IsSpriteTimelineTag(uint32_t code)
 {
-    static constexpr uint32_t kCodes[] = {0, 1, 4, 5, 12, 15, 18, 19, 26, 28, 43, 45, 70};
+    static constexpr uint32_t kCodes[] = {0, 1, 4, 5, 12, 15, 18, 19, 26, 28, 39, 43, 45, 70};
     for (uint32_t c : kCodes)
         if (c == code) return true;
     return false;

@@ -49,11 +49,16 @@ bool ReadCompressed(File* file, uint32_t bodySize, ArrayData<uint8_t>* out, Zlib
 {
     ZlibSupport fallback;
     if (!zlib) zlib = &fallback;
+    const int64_t packed = file->LGetLength() - file->LTell();
     Ptr<File> z = Ptr<File>::Adopt(zlib->CreateZlibFile(file));
     if (!z) {
         LoadError(log, "Loader can't read '%s': the compressed stream cannot be opened", name);
         return false;
     }
+    // The declared size is only a limit: reserve what the compressed bytes can possibly give, so a
+    // lying header costs nothing and an honest one is read without moving its bytes again.
+    const uint64_t reachable = packed > 0 ? uint64_t(packed) * ZlibSupport::kMaxInflateRatio : 0;
+    out->Reserve(size_t(reachable < bodySize ? reachable : bodySize));
     uint64_t have = 0;
     while (have < bodySize) {
         const uint32_t want = uint32_t(bodySize - have < kInflateChunk ? bodySize - have : kInflateChunk);

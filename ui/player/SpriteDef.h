@@ -1,7 +1,8 @@
 // SpriteDef: a timeline read from a DefineSprite tag (and the movie's own timeline, which the
 // movie data keeps in one of these): per frame the display-list tags as positions in the movie's
 // bytes, and the frame labels. Frames are added while loading; a frame counts as loaded when its
-// ShowFrame is read, and readers on other threads see the loaded count grow.
+// ShowFrame is read. While another thread loads the movie only the loaded count may be read; the
+// frames' tags are read once the load ended.
 #pragma once
 
 #include "ui/kernel/ArrayData.h"

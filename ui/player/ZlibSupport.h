@@ -4,6 +4,8 @@
 
 #include "ui/player/StateBag.h"
 
+#include <cstdint>
+
 namespace Vantorium {
 class File;
 }
@@ -12,6 +14,9 @@ namespace Vantorium::Wqo {
 
 class ZlibSupport : public State {
 public:
+    // zlib cannot expand a stream by more than about 1032 to 1: sizes past that are lies.
+    static constexpr uint64_t kMaxInflateRatio = 1032;
+
     ZlibSupport() : State(StateBag::State_ZlibSupport) {}
     // A file reading the inflated rest of source (one reference for the caller), or null.
     virtual File* CreateZlibFile(File* source);

@@ -408,6 +408,7 @@ TEST_F(LoaderTest, BrokenContentInsideTagsIsLoggedAndTheMoviePlays)
     ASSERT_TRUE(def) << Log->All();
     EXPECT_TRUE(Log->Has("Corrupted shape detected in file content.swf"));
     EXPECT_TRUE(Log->Has("ExportAssets in file content.swf names 60000 symbols"));
+    EXPECT_TRUE(Log->Has("DefineSprite inside DefineSprite in file content.swf is refused"));
     Ptr<Wqo::CharacterDef> broken = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(7));
     ASSERT_TRUE(broken);
     EXPECT_TRUE(static_cast<Wqo::ShapeDef*>(broken.Get())->GetShape()->IsEmpty());

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,10 +153,12 @@ inline Bytes Movie(const Bytes& tags, const MovieOptions& o = {})
     body.U16(o.FrameCount);
     body.Append(tags);
     const uint32_t length = o.DeclaredLength ? o.DeclaredLength : uint32_t(body.Data.size() + 8);
-    Bytes out = {uint8_t(o.Compressed ? 'C' : 'F'), 'W', 'S', o.Version, uint8_t(length), uint8_t(length >> 8),
-                 uint8_t(length >> 16), uint8_t(length >> 24)};
+    const uint8_t head[8] = {uint8_t(o.Compressed ? 'C' : 'F'), 'W', 'S', o.Version, uint8_t(length),
+                             uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
+    Bytes out(head, head + 8);
     if (!o.Compressed) {
-        out.insert(out.end(), body.Data.begin(), body.Data.end());
+        out.resize(8 + body.Data.size());
+        std::copy(body.Data.begin(), body.Data.end(), out.begin() + 8);
         return out;
     }
     uLongf packedSize = compressBound(uLong(body.Data.size()));
