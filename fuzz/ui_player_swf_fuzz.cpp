@@ -31,7 +31,7 @@ public:
 
 class WalkShapes : public Wqo::MovieDef::ResourceVisitor {
 public:
-    void Visit(Wqo::MovieDef*, Wqo::Resource* r, uint32_t, void*) override
+    void Visit(Wqo::MovieDef*, const Wqo::ResourceKey&, Wqo::Resource* r, void*) override
     {
         if (r->GetResourceTypeCode() != Wqo::Resource::RT_CharDef_Shape) return;
         const Wqo::ConstShapeWithStyles* shape = static_cast<Wqo::ShapeDef*>(r)->GetShape();

@@ -183,7 +183,7 @@ MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
     }
     default: return nullptr;
     }
-    return new MovieDefImpl(data.Get());
+    return new MovieDefImpl(data.Get(), &States);
 }
 
 int Loader::GetFileVersion(const char* fileName)

@@ -82,6 +82,21 @@ bool MovieDataDef::LoadTaskData::AddImport(const ImportInfo& info)
     return Imports.PushBack(info);
 }
 
+bool MovieDataDef::LoadTaskData::RegisterSymbolClass(const String& className, uint32_t id, const ResourceHandle& handle)
+{
+    Lock::Locker guard(&ResourceLock);
+    return SymbolClasses.Set(SymbolClassEntry{id, className, handle});
+}
+
+bool MovieDataDef::LoadTaskData::GetSymbolClassName(uint32_t id, String* className) const
+{
+    Lock::Locker guard(&ResourceLock);
+    const SymbolClassEntry* e = SymbolClasses.Find(id);
+    if (!e) return false;
+    *className = e->ClassName;
+    return true;
+}
+
 void MovieDataDef::LoadTaskData::SetJpegTables(Render::JPEG::TablesHeader* tables) { pJpegTables = tables; }
 
 MovieDataDef::MovieDataDef(const String& url, MemoryHeap* heap) : FileURL(url), Data(heap) {}

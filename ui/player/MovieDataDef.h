@@ -54,6 +54,9 @@ public:
 
         MemoryHeap* GetHeap() const { return pHeap; }
         PageArena& GetArena() { return Arena; }
+        // Load-time memory that lives as long as the movie data (bump allocation, a page of its
+        // own for large blocks); null when no page can be had.
+        void* AllocTagMemory(uint32_t size) { return Arena.Alloc(size); }
         // Takes its own reference. False when the table cannot grow.
         bool AddResource(uint32_t id, Resource* resource) { return AddResourceHandle(id, ResourceHandle(resource)); }
         bool AddResourceHandle(uint32_t id, const ResourceHandle& handle);
@@ -73,6 +76,11 @@ public:
         bool AddImport(const ImportInfo& info);
         size_t GetImportCount() const { return Imports.GetSize(); }
         const ImportInfo& GetImport(size_t i) const { return Imports[i]; }
+
+        // The script class a character id is bound to (SymbolClass); replaces an earlier binding.
+        bool RegisterSymbolClass(const String& className, uint32_t id, const ResourceHandle& handle);
+        bool GetSymbolClassName(uint32_t id, String* className) const;
+        size_t GetSymbolClassCount() const { return SymbolClasses.GetSize(); }
 
         void SetJpegTables(Render::JPEG::TablesHeader* tables);
         Render::JPEG::TablesHeader* GetJpegTables() const { return pJpegTables.Get(); }
@@ -106,8 +114,21 @@ public:
             uint64_t operator()(const ExportEntry& e) const { return (*this)(e.Name); }
         };
 
+        struct SymbolClassEntry {
+            uint32_t Id;
+            String ClassName;
+            ResourceHandle Handle;
+            bool operator==(const SymbolClassEntry& o) const { return Id == o.Id; }
+            bool operator==(uint32_t id) const { return Id == id; }
+        };
+        struct SymbolHash {
+            uint64_t operator()(uint32_t id) const { return IdHash()(id); }
+            uint64_t operator()(const SymbolClassEntry& e) const { return IdHash()(e.Id); }
+        };
+
         MemoryHeap* pHeap;
         mutable Lock ResourceLock;
+        HashSet<SymbolClassEntry, SymbolHash> SymbolClasses;
         HashSet<ResourceEntry, IdHash> Resources;
         HashSet<ExportEntry, NameHash> Exports;
         ArrayData<ImportInfo> Imports;

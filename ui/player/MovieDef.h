@@ -15,7 +15,7 @@ public:
     class ResourceVisitor {
     public:
         virtual ~ResourceVisitor() = default;
-        virtual void Visit(MovieDef* movieDef, Resource* resource, uint32_t characterId, void* context) = 0;
+        virtual void Visit(MovieDef* movieDef, const ResourceKey& key, Resource* resource, void* context) = 0;
     };
 
     uint32_t GetResourceTypeCode() const override { return RT_MovieDef; }

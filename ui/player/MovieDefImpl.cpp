@@ -6,8 +6,9 @@
 
 namespace Vantorium::Wqo {
 
-MovieDefImpl::MovieDefImpl(MovieDataDef* data) : pData(data)
+MovieDefImpl::MovieDefImpl(MovieDataDef* data, const StateBag* loaderStates) : pData(data)
 {
+    if (loaderStates) States.CopyFrom(*loaderStates);
     Bindings.Resize(data->GetLoadData().GetImportCount());
 }
 
@@ -82,6 +83,16 @@ bool MovieDefImpl::SetBindData(uint32_t index, Resource* resource, MovieDef* bin
     return true;
 }
 
+bool MovieDefImpl::GetScriptClassName(uint32_t characterId, String* className) const
+{
+    return pData->GetLoadData().GetSymbolClassName(characterId, className);
+}
+
+uint32_t MovieDefImpl::GetScriptSupportStateType() const
+{
+    return (GetFileAttributes() & MovieDataDef::FileAttr_AS3) ? StateBag::State_AS3Support : StateBag::State_AS2Support;
+}
+
 void MovieDefImpl::FreezeBinding()
 {
     Lock::Locker guard(&BindLock);
@@ -90,14 +101,14 @@ void MovieDefImpl::FreezeBinding()
 
 void MovieDefImpl::VisitResources(ResourceVisitor* visitor, uint32_t mask, void* context)
 {
-    pData->GetLoadData().VisitResources([&](uint32_t id, const ResourceHandle& h) {
+    pData->GetLoadData().VisitResources([&](uint32_t, const ResourceHandle& h) {
         Resource* r = h.GetResourcePtr();
         if (!r) return;
         const uint32_t code = r->GetResourceTypeCode();
         const bool take = (Resource::IsFontType(code) && (mask & Visit_Fonts)) ||
                           (Resource::IsImageType(code) && (mask & Visit_Bitmaps)) ||
                           (Resource::IsCharacterType(code) && (mask & Visit_Characters));
-        if (take) visitor->Visit(this, r, id, context);
+        if (take) visitor->Visit(this, r->GetKey(), r, context);
     });
 }
 

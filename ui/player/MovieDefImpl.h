@@ -25,7 +25,8 @@ class MovieDefImpl : public MovieDef {
 public:
     enum ResourceKind : uint32_t { Kind_Movie = 1, Kind_Image = 2 };
 
-    explicit MovieDefImpl(MovieDataDef* data);
+    // The definition's states start as a copy of those of the bag given (its loader's).
+    MovieDefImpl(MovieDataDef* data, const StateBag* loaderStates = nullptr);
     ~MovieDefImpl() override;
 
     int GetVersion() const override { return int(pData->GetVersion()); }
@@ -46,6 +47,13 @@ public:
     MovieDataDef* GetDataDef() const { return pData.Get(); }
     SpriteDef* GetTimeline() const { return pData->GetLoadData().GetTimeline(); }
     StateBag& GetStateBag() { return States; }
+
+    // The script class bound to a character id.
+    bool GetScriptClassName(uint32_t characterId, String* className) const;
+    // The state type of the script support this movie asks for: 36 for script-version-3 movies,
+    // else 35.
+    uint32_t GetScriptSupportStateType() const;
+    RefCountImpl* GetScriptSupportAddRef() const { return States.GetStateAddRef(GetScriptSupportStateType()); }
 
     // The resource of a character id with a reference (an import gives its bound resource), or
     // null.

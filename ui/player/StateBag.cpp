@@ -41,6 +41,23 @@ RefCountImpl* StateBag::GetStateAddRef(uint32_t type) const
     return pParent ? pParent->GetStateAddRef(type) : nullptr;
 }
 
+void StateBag::CopyFrom(const StateBag& other)
+{
+    if (&other == this) return;
+    ArrayData<Entry> copy;
+    {
+        Lock::Locker guard(&other.BagLock);
+        for (size_t i = 0; i < other.States.GetSize(); ++i) {
+            other.States[i].pState->AddRef();
+            if (!copy.PushBack(other.States[i])) other.States[i].pState->Release();
+        }
+    }
+    for (size_t i = 0; i < copy.GetSize(); ++i) {
+        SetState(copy[i].Type, copy[i].pState);
+        copy[i].pState->Release();
+    }
+}
+
 LogState* StateBag::GetLogState() const { return static_cast<LogState*>(GetStateAddRef(State_Log)); }
 
 } // namespace Vantorium::Wqo

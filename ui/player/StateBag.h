@@ -53,6 +53,8 @@ public:
         return Ptr<T>::Adopt(static_cast<T*>(GetStateAddRef(type)));
     }
     LogState* GetLogState() const;
+    // Sets every state of other here (other's parent not included).
+    void CopyFrom(const StateBag& other);
     StateBag* GetParent() const { return pParent; }
 
 private:

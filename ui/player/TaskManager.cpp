@@ -52,7 +52,10 @@ void TaskManager::WaitAll()
             thread = Threads[Threads.GetSize() - 1];
             Threads.Resize(Threads.GetSize() - 1);
         }
-        if (thread->GetThreadFlags() & Thread::Flag_Started) thread->Wait();
+        // A task may drop the last reference to its manager on its own thread: that thread is
+        // not waited for by itself.
+        if ((thread->GetThreadFlags() & Thread::Flag_Started) && thread->GetThreadId() != GetCurrentThreadId())
+            thread->Wait();
         thread->Release();
     }
 }

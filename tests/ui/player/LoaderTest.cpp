@@ -167,6 +167,49 @@ TEST_F(LoaderTest, MovieHeaderTimelineAndCharactersAreRead)
     EXPECT_EQ(px[3], 255);
 }
 
+TEST_F(LoaderTest, DefinitionsVisitTheirResourcesByKindAndKeepTheLoadersStates)
+{
+    MovieOptions o;
+    o.FrameCount = 3;
+    DefPtr def = Load("visit.swf", Movie(SampleTags(), o));
+    ASSERT_TRUE(def) << Log->All();
+    struct Counter : Wqo::MovieDef::ResourceVisitor {
+        int Count = 0;
+        void Visit(Wqo::MovieDef*, const Wqo::ResourceKey&, Wqo::Resource*, void* context) override
+        {
+            ++Count;
+            EXPECT_EQ(context, this);
+        }
+    };
+    struct Case {
+        uint32_t Mask;
+        int Expected;
+    } cases[] = {
+        {Wqo::MovieDef::Visit_Fonts, 0},
+        {Wqo::MovieDef::Visit_Bitmaps, 1},
+        // three shapes, a sprite, a button and the two empty built-ins
+        {Wqo::MovieDef::Visit_Characters, 7},
+        {Wqo::MovieDef::Visit_All, 8},
+    };
+    for (const Case& c : cases) {
+        Counter counter;
+        def->VisitResources(&counter, c.Mask, &counter);
+        EXPECT_EQ(counter.Count, c.Expected) << c.Mask;
+    }
+
+    // The script class table and the script support asked for by a script-version-3 movie.
+    auto& data = def->GetDataDef()->GetLoadData();
+    EXPECT_TRUE(data.RegisterSymbolClass(String("ui.Spinner"), 20, Wqo::ResourceHandle()));
+    String name;
+    EXPECT_TRUE(def->GetScriptClassName(20, &name));
+    EXPECT_STREQ(name.ToCStr(), "ui.Spinner");
+    EXPECT_FALSE(def->GetScriptClassName(21, &name));
+    EXPECT_EQ(def->GetScriptSupportStateType(), uint32_t(Wqo::StateBag::State_AS3Support));
+    Ptr<Wqo::LogState> log = Ptr<Wqo::LogState>::Adopt(def->GetStateBag().GetLogState());
+    ASSERT_TRUE(log) << "a definition starts with its loader's states";
+    EXPECT_EQ(log->GetLog(), Log.Get());
+}
+
 TEST_F(LoaderTest, ShapesOfEveryKindReadTheirStylesAndPaths)
 {
     struct Case {
