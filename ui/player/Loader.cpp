@@ -146,6 +146,11 @@ bool Loader::ReadMovieFile(File* file, MovieDataDef* data, LoadStates* states)
 
 MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
 {
+    return CreateMovieInChain(fileName, nullptr);
+}
+
+MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain* chain)
+{
     if (!fileName || !*fileName) return nullptr;
     Ptr<LoadStates> states = Ptr<LoadStates>::Adopt(new LoadStates(States));
     if (!states) return nullptr;
@@ -183,7 +188,54 @@ MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
     }
     default: return nullptr;
     }
-    return new MovieDefImpl(data.Get(), &States);
+    auto* def = new MovieDefImpl(data.Get(), &States);
+    if (def) BindImports(def, states.Get(), chain);
+    return def;
+}
+
+void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChain* chain)
+{
+    const MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
+    int budget = kMaxImportedMovies;
+    const ImportChain here{&def->GetFileUrl(), chain, chain ? chain->Depth + 1 : 0, chain ? chain->pBudget : &budget};
+    Log* log = states->GetLog();
+    const char* name = def->GetFileURL();
+    // Imports naming one file come in a row: load it once for them.
+    Ptr<MovieDefImpl> source;
+    const String* sourcePath = nullptr;
+    for (uint32_t i = 0; i < data.GetImportCount(); ++i) {
+        const MovieDataDef::ImportInfo& import = data.GetImport(i);
+        if (import.ResolvedPath.IsEmpty()) continue; // refused when read, and logged then
+        if (!sourcePath || std::strcmp(sourcePath->ToCStr(), import.ResolvedPath.ToCStr()) != 0) {
+            sourcePath = &import.ResolvedPath;
+            source = nullptr;
+            bool cycle = false;
+            for (const ImportChain* c = &here; c; c = c->Parent)
+                if (std::strcmp(c->Path->ToCStr(), import.ResolvedPath.ToCStr()) == 0) cycle = true;
+            if (cycle) {
+                LoadError(log, "Loader: '%s' imports from '%s', which is already being bound; import skipped", name,
+                          import.ResolvedPath.ToCStr());
+                continue;
+            }
+            if (here.Depth >= kMaxImportDepth || *here.pBudget <= 0) {
+                LoadError(log, "Loader: '%s' imports from '%s' past the limit of imported movies; import skipped", name,
+                          import.ResolvedPath.ToCStr());
+                continue;
+            }
+            --*here.pBudget;
+            source = Ptr<MovieDefImpl>::Adopt(CreateMovieInChain(import.ResolvedPath.ToCStr(), &here));
+            if (source) def->AddImportSource(source.Get());
+        }
+        if (!source) continue;
+        Ptr<Resource> found = Ptr<Resource>::Adopt(source->GetExportedResource(import.SymbolName));
+        if (!found) {
+            LoadError(log, "Loader: '%s' imports '%s' from '%s', which does not export it", name,
+                      import.SymbolName.ToCStr(), import.ResolvedPath.ToCStr());
+            continue;
+        }
+        def->SetBindData(import.BindIndex, found.Get(), source.Get());
+    }
+    def->FreezeBinding();
 }
 
 int Loader::GetFileVersion(const char* fileName)

@@ -53,6 +53,22 @@ public:
     static bool ReadMovieFile(File* file, MovieDataDef* data, LoadStates* states);
 
 private:
+    // The movies whose imports are being bound, innermost first.
+    // Movies met again are cycles; a budget shared by the whole tree bounds the movies one load
+    // may pull in, so hostile imports cannot fan out without end.
+    struct ImportChain {
+        const String* Path;
+        const ImportChain* Parent;
+        int Depth;
+        int* pBudget;
+    };
+    static constexpr int kMaxImportDepth = 8;
+    static constexpr int kMaxImportedMovies = 64;
+
+    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain);
+    // Loads the movies a definition imports from and fills its binding table, then freezes it.
+    void BindImports(MovieDefImpl* def, LoadStates* states, const ImportChain* chain);
+
     StateBag States;
     Ptr<ResourceLib> pLib;
 };

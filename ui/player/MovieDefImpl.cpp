@@ -93,6 +93,12 @@ uint32_t MovieDefImpl::GetScriptSupportStateType() const
     return (GetFileAttributes() & MovieDataDef::FileAttr_AS3) ? StateBag::State_AS3Support : StateBag::State_AS2Support;
 }
 
+bool MovieDefImpl::AddImportSource(MovieDefImpl* source)
+{
+    Lock::Locker guard(&BindLock);
+    return ImportSources.PushBack(Ptr<MovieDefImpl>(source));
+}
+
 void MovieDefImpl::FreezeBinding()
 {
     Lock::Locker guard(&BindLock);

@@ -64,6 +64,8 @@ public:
     // The bound resource of an import slot with a reference, and the definition it came from.
     Resource* GetResourceAtBindIndex(uint32_t index, MovieDef** binding = nullptr) const;
     bool SetBindData(uint32_t index, Resource* resource, MovieDef* binding);
+    // Keeps a movie this one imports from alive as long as this one.
+    bool AddImportSource(MovieDefImpl* source);
     size_t GetBindCount() const { return Bindings.GetSize(); }
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
@@ -73,6 +75,7 @@ private:
     StateBag States;
     mutable Lock BindLock;
     ArrayData<ResourceBindData> Bindings;
+    ArrayData<Ptr<MovieDefImpl>> ImportSources;
     std::atomic<bool> Frozen{false};
 };
 

@@ -350,7 +350,44 @@ TEST_F(LoaderTest, ImportPathsStayInsideTheMoviesFolder)
     EXPECT_STREQ(data.GetImport(1).ResolvedPath.ToCStr(), "");
     EXPECT_TRUE(Log->Has("'../../secret.swf' lies outside the movie's folder"));
     EXPECT_EQ(def->GetBindCount(), 2u);
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(5))) << "unbound until the bind step resolves it";
+    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(5))) << "its file is not there";
+    EXPECT_TRUE(Log->Has("Loader failed to open 'ui/menus/fonts.swf'"));
+    EXPECT_TRUE(def->IsBindingFrozen());
+}
+
+TEST_F(LoaderTest, ImportsBindToTheExportsOfTheMoviesTheyName)
+{
+    Opener->Files["ui/shapes.swf"] = Movie(Concat({RectangleShape(1, 22, 64, 32), ExportAssets({{1, "Box"}}),
+                                                      ImportAssets2("main.swf", {{2, "Back"}}), ShowFrame()}));
+    // main imports from the library, which imports from main again: the cycle is cut, not followed.
+    DefPtr def = Load("ui/main.swf", Movie(Concat({ImportAssets2("shapes.swf", {{7, "Box"}, {8, "Missing"}}),
+                                                    ImportAssets2("main.swf", {{9, "Self"}}), RectangleShape(2, 22, 8, 8),
+                                                    ExportAssets({{2, "Back"}}), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Ptr<Wqo::CharacterDef> box = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(7));
+    ASSERT_TRUE(box) << Log->All();
+    EXPECT_EQ(box->GetType(), Wqo::CharacterDef::Shape);
+    EXPECT_EQ(static_cast<Wqo::ShapeDef*>(box.Get())->GetBoundsLocal().x2, 64);
+    Wqo::MovieDef* from = nullptr;
+    Ptr<Wqo::Resource> bound = Ptr<Wqo::Resource>::Adopt(def->GetResourceAtBindIndex(0, &from));
+    EXPECT_EQ(bound.Get(), box.Get());
+    ASSERT_NE(from, nullptr);
+    EXPECT_STREQ(from->GetFileURL(), "ui/shapes.swf");
+    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(8)));
+    EXPECT_TRUE(Log->Has("imports 'Missing' from 'ui/shapes.swf', which does not export it"));
+    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(9)));
+    EXPECT_TRUE(Log->Has("'ui/main.swf' imports from 'ui/main.swf', which is already being bound"));
+    EXPECT_TRUE(Log->Has("'ui/shapes.swf' imports from 'ui/main.swf', which is already being bound"));
+}
+
+TEST_F(LoaderTest, ImportsThatFanOutStopAtTheLimit)
+{
+    // Every file imports two others, each of which is this same file under a deeper name.
+    Opener->AnyName = Movie(Concat({ImportAssets2("a/m.swf", {{1, "A"}}), ImportAssets2("b/m.swf", {{2, "B"}}), ShowFrame()}));
+    DefPtr def = DefPtr::Adopt(TheLoader->CreateMovie("m.swf"));
+    ASSERT_TRUE(def) << Log->All();
+    EXPECT_LE(Opener->Opens, 1 + 64);
+    EXPECT_TRUE(Log->Has("past the limit of imported movies"));
 }
 
 TEST_F(LoaderTest, StateBagsReplaceStatesAndAskTheirParent)

@@ -59,11 +59,14 @@ public:
         std::lock_guard<std::mutex> guard(Mutex);
         ++Opens;
         auto it = Files.find(url);
-        if (it == Files.end()) return nullptr;
-        return new Vantorium::MemoryFile(Vantorium::String(url), it->second.data(), int32_t(it->second.size()));
+        const SwfTest::Bytes* bytes = it != Files.end() ? &it->second : AnyName.empty() ? nullptr : &AnyName;
+        if (!bytes) return nullptr;
+        return new Vantorium::MemoryFile(Vantorium::String(url), bytes->data(), int32_t(bytes->size()));
     }
     int64_t GetFileModifyTime(const char*) override { return 0; }
     std::map<std::string, SwfTest::Bytes> Files;
+    // When not empty, the bytes of every name not in Files.
+    SwfTest::Bytes AnyName;
     int Opens = 0;
     std::mutex Mutex;
 };
