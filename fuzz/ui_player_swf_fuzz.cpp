@@ -7,12 +7,15 @@
 #include "ui/player/FileOpener.h"
 #include "ui/player/Loader.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeDef.h"
+#include "ui/player/Stream.h"
 #include "ui/player/ZlibSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 using namespace Vantorium;
 
@@ -22,8 +25,12 @@ class InputOpener : public Wqo::FileOpener {
 public:
     const uint8_t* Data = nullptr;
     size_t Size = 0;
+    // Imported movies are the input again, for a couple of names: enough to bind imports (and
+    // meet cycles) without every run paying for the whole import budget.
+    int ImportsLeft = 2;
     File* OpenFile(const char* url, int32_t, int32_t) override
     {
+        if (std::strcmp(url, "fuzz/movie.swf") != 0 && ImportsLeft-- <= 0) return nullptr;
         return new MemoryFile(String(url), Data, int32_t(Size));
     }
     int64_t GetFileModifyTime(const char*) override { return 0; }
@@ -67,12 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!def) return 0;
     WalkShapes walk;
     def->VisitResources(&walk, Wqo::MovieDef::Visit_All);
+    // The frames' display-list tags, read as the timeline will read them.
+    const auto& bytes = def->GetDataDef()->GetBytes();
+    Wqo::Stream in(bytes.GetData(), bytes.GetSize(), String("fuzz/movie.swf"));
     Wqo::SpriteDef* timeline = def->GetTimeline();
     for (uint32_t f = 0; f < timeline->GetFrameCount(); ++f) {
         size_t n = 0;
         const Wqo::ExecuteTag* tags = timeline->GetFrameTags(f, &n);
-        for (size_t i = 0; i < n; ++i)
-            if (tags[i].DataOffset + tags[i].DataLength > def->GetDataDef()->GetBytes().GetSize()) std::abort();
+        for (size_t i = 0; i < n; ++i) {
+            if (!in.EnterTag(tags[i].DataOffset, tags[i].DataLength)) std::abort();
+            Wqo::PlaceObjectTag place;
+            place.Read(in, tags[i].TagCode);
+            in.CloseTag();
+        }
     }
     return 0;
 }

@@ -60,6 +60,10 @@ public:
     // A length byte, then that many bytes.
     void ReadStringWithLength(String* out);
 
+    // Passes over a filter list (count, then each filter by its type's size); false for an unknown
+    // filter or one that runs past the tag.
+    bool SkipFilterList();
+
     // Positions are absolute offsets in the data.
     uint64_t Tell() const { return Pos; }
     // Moves inside the data (clamped to its end); drops the bit buffer.
@@ -74,6 +78,9 @@ public:
     // nesting is too deep or when the declared length runs past the enclosing end (info is filled
     // as far as it was read, so the caller can name the tag).
     bool OpenTag(TagInfo* info);
+    // Opens a tag already read once (a frame's display-list tag) by its data's place; false when
+    // that place is not inside the enclosing end or the nesting is too deep.
+    bool EnterTag(uint64_t dataOffset, uint64_t dataLength);
     // Moves to the end of the innermost tag and closes it.
     void CloseTag();
     int GetTagDepth() const { return Depth; }

@@ -21,7 +21,7 @@ struct ReadCase {
 
 class StreamReads : public LoaderTest, public ::testing::WithParamInterface<int> {};
 
-const std::vector<ReadCase>& Cases()
+const std::vector<ReadCase>& ReadCases()
 {
     static const std::vector<ReadCase> cases = {
         {"U8 U16 S16 U32 little-endian",
@@ -155,7 +155,7 @@ const std::vector<ReadCase>& Cases()
 
 TEST_P(StreamReads, ReadsInsideOneTag)
 {
-    const ReadCase& c = Cases()[size_t(GetParam())];
+    const ReadCase& c = ReadCases()[size_t(GetParam())];
     SCOPED_TRACE(c.Name);
     SwfTest::BitWriter w;
     c.Write(w);
@@ -171,7 +171,7 @@ TEST_P(StreamReads, ReadsInsideOneTag)
     EXPECT_EQ(s.Tell(), tag.DataOffset + tag.DataLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StreamReads, ::testing::Range(0, int(Cases().size())));
+INSTANTIATE_TEST_SUITE_P(Table, StreamReads, ::testing::Range(0, int(ReadCases().size())));
 
 TEST_F(LoaderTest, TagHeadersOfBothFormsAndLengthsThatLie)
 {
