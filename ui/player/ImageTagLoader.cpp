@@ -36,11 +36,14 @@ Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
     return Ptr<File>::Adopt(new MemoryFile(in.GetFileName(), in.GetData() + in.Tell(), int32_t(size)));
 }
 
-Ptr<Image> DecodeJpeg(LoadProcess* p, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry)
+// Images keep their compressed bytes and decode when drawn, unless decodeNow asks for pixels.
+Ptr<Image> DecodeJpeg(LoadProcess* p, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry,
+                      bool decodeNow = false)
 {
     Ptr<File> file = TagRestFile(p, size);
     if (!file) return Ptr<Image>();
-    const Render::ImageCreateArgs args = ArgsFor(p);
+    Render::ImageCreateArgs args = ArgsFor(p);
+    if (decodeNow) args.Use |= 0x40;
     if (useRegistry) {
         if (ImageFileHandlerRegistry* reg = p->GetImageRegistry()) {
             if (Image* image = reg->ReadImage(file.Get(), args)) return Ptr<Image>::Adopt(image);
@@ -120,7 +123,9 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
         return;
     }
     const uint64_t start = in.Tell();
-    Ptr<Image> image = DecodeJpeg(p, jpegSize, nullptr, true);
+    // With an alpha plane the pixels are needed now, to join the two.
+    const bool hasAlpha = in.BytesLeftInTag() > jpegSize;
+    Ptr<Image> image = DecodeJpeg(p, jpegSize, nullptr, true, hasAlpha);
     if (!image) {
         AddImage(p, id, nullptr);
         return;
