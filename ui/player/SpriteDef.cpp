@@ -50,14 +50,14 @@ void SpriteDef::AddFrameName(const String& label, Log* log)
 {
     if (LoadingFrame >= FrameCount) {
         if (log)
-            log->LogMessageById(LogMessageId(0x31000),
+            log->LogMessageById(LogMessageId(0x21000),
                                 "AddFrameName(%d, '%s') -- frame is out of range (frameCount = %d; skipping",
                                 int(LoadingFrame), label.ToCStr(), int(FrameCount));
         return;
     }
     if (const FrameLabel* old = frameLabels.Lookup(label)) {
         if (log)
-            log->LogMessageById(LogMessageId(0x31000),
+            log->LogMessageById(LogMessageId(0x21000),
                                 "AddFrameName(%d, '%s') -- frame name already assigned to frame %d; overriding",
                                 int(LoadingFrame), label.ToCStr(), int(old->Frame));
     }

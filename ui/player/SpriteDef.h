@@ -48,8 +48,8 @@ public:
     // The tags of a loaded frame (null and 0 for others).
     const ExecuteTag* GetFrameTags(uint32_t frame, size_t* count) const;
 
-    // Labels the frame being loaded; logs a label moved from another frame, or skipped when the
-    // frame is out of range. "_up", "_down" and "_over" also set the button-label flags.
+    // Labels the frame being loaded; warns of a label moved from another frame, or skipped when
+    // the frame is out of range. "_up", "_down" and "_over" also set the button-label flags.
     void AddFrameName(const String& label, Log* log);
     // The 0-based frame a label names (case-sensitive).
     bool GetLabeledFrame(const String& label, uint32_t* frame) const;

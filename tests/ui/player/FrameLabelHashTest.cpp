@@ -105,6 +105,8 @@ TEST_F(LoaderTest, SpriteLabelsLogMovesAndOutOfRangeFramesAndSetButtonFlags)
     EXPECT_EQ(sprite->GetButtonLabelFlags(), uint32_t(Wqo::SpriteDef::ButtonLabel_Up | Wqo::SpriteDef::ButtonLabel_Over));
     EXPECT_TRUE(Log->Has("AddFrameName(1, '_up') -- frame name already assigned to frame 0; overriding"));
     EXPECT_TRUE(Log->Has("AddFrameName(2, 'late') -- frame is out of range (frameCount = 2; skipping"));
+    ASSERT_EQ(Log->Messages.size(), 2u);
+    for (const auto& m : Log->Messages) EXPECT_EQ(m.first, 0x21000) << "a warning: " << m.second;
 }
 
 TEST_F(LoaderTest, ArenaHandsOutBlocksFromThePageFront)
