@@ -95,9 +95,22 @@ void LoadProcess::AddExecuteTag(const TagInfo& tag)
     if (pTimeline) pTimeline->AddExecuteTag(ExecuteTag{tag.TagCode, tag.DataOffset, tag.DataLength});
 }
 
+bool LoadProcess::AddScriptBlock(RefCountImpl* block)
+{
+    if (!block || TimelineDepth != 0) return false;
+    return FrameScriptBlocks.PushBack(Ptr<RefCountImpl>(block));
+}
+
 void LoadProcess::CommitFrame()
 {
-    if (pTimeline) pTimeline->CommitFrame();
+    if (!pTimeline) return;
+    const uint32_t frame = pTimeline->GetLoadingFrame();
+    // The blocks are in place before the frame counts as loaded.
+    if (TimelineDepth == 0 && FrameScriptBlocks.GetSize()) {
+        if (frame < pTimeline->GetFrameCount()) GetLoadData()->AddFrameScriptBlocks(frame, FrameScriptBlocks);
+        FrameScriptBlocks.Resize(0);
+    }
+    pTimeline->CommitFrame();
 }
 
 } // namespace Vantorium::Wqo

@@ -4,6 +4,8 @@
 // skips the others by their length. A tag whose length runs past its container fails the load.
 #pragma once
 
+#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/RefCount.h"
 #include "ui/kernel/String.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/Stream.h"
@@ -54,6 +56,11 @@ public:
 
     // The frame's display-list tags.
     void AddExecuteTag(const TagInfo& tag);
+    // A script block of the movie's frame being loaded (ignored inside a sprite); the frame's
+    // blocks go to the movie data when the frame ends.
+    bool AddScriptBlock(RefCountImpl* block);
+    // Counts the DoABC blocks met, for naming them.
+    uint32_t NextDoAbcIndex() { return GetLoadData()->DoAbcCount++; }
     // Called by the ShowFrame loader.
     void CommitFrame();
 
@@ -68,6 +75,7 @@ private:
     LoadStates* pStates;
     const TagLoaderTable* pTable;
     SpriteDef* pTimeline = nullptr;
+    ArrayData<Ptr<RefCountImpl>> FrameScriptBlocks;
     uint32_t TimelineDepth = 0;
     bool Failed = false;
 };

@@ -97,6 +97,57 @@ bool MovieDataDef::LoadTaskData::GetSymbolClassName(uint32_t id, String* classNa
     return true;
 }
 
+bool MovieDataDef::LoadTaskData::AddFrameScriptBlocks(uint32_t frame, const ArrayData<Ptr<RefCountImpl>>& blocks)
+{
+    if (blocks.GetSize() == 0) return true;
+    Lock::Locker guard(&ResourceLock);
+    if (ScriptFrames.GetSize() && ScriptFrames[ScriptFrames.GetSize() - 1].Frame >= frame) return false;
+    const size_t start = ScriptBlocks.GetSize();
+    for (size_t i = 0; i < blocks.GetSize(); ++i) {
+        if (!ScriptBlocks.PushBack(blocks[i])) {
+            ScriptBlocks.Resize(start);
+            return false;
+        }
+    }
+    if (ScriptFrames.PushBack(FrameBlocks{frame, uint32_t(start), uint32_t(blocks.GetSize())})) return true;
+    ScriptBlocks.Resize(start);
+    return false;
+}
+
+namespace {
+
+// The index of frame's entry in entries sorted by frame, or -1.
+template <typename T> int64_t FindFrame(const ArrayData<T>& entries, uint32_t frame)
+{
+    size_t lo = 0, hi = entries.GetSize();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (entries[mid].Frame < frame) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < entries.GetSize() && entries[lo].Frame == frame ? int64_t(lo) : -1;
+}
+
+} // namespace
+
+bool MovieDataDef::LoadTaskData::HasFrameScriptBlocks(uint32_t frame) const
+{
+    Lock::Locker guard(&ResourceLock);
+    return FindFrame(ScriptFrames, frame) >= 0;
+}
+
+size_t MovieDataDef::LoadTaskData::GetFrameScriptBlocks(uint32_t frame, ArrayData<Ptr<RefCountImpl>>* out) const
+{
+    out->Resize(0);
+    Lock::Locker guard(&ResourceLock);
+    const int64_t at = FindFrame(ScriptFrames, frame);
+    if (at < 0) return 0;
+    const FrameBlocks& f = ScriptFrames[size_t(at)];
+    for (uint32_t i = 0; i < f.Count; ++i)
+        if (!out->PushBack(ScriptBlocks[f.Start + i])) break;
+    return out->GetSize();
+}
+
 void MovieDataDef::LoadTaskData::SetJpegTables(Render::JPEG::TablesHeader* tables) { pJpegTables = tables; }
 
 MovieDataDef::MovieDataDef(const String& url, MemoryHeap* heap) : FileURL(url), Data(heap) {}

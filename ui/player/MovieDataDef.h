@@ -82,6 +82,13 @@ public:
         bool GetSymbolClassName(uint32_t id, String* className) const;
         size_t GetSymbolClassCount() const { return SymbolClasses.GetSize(); }
 
+        // Script blocks of a frame of the movie's timeline, in file order (the script support
+        // makes them; they run before the frame's display-list tags). Frames are added in order.
+        bool AddFrameScriptBlocks(uint32_t frame, const ArrayData<Ptr<RefCountImpl>>& blocks);
+        bool HasFrameScriptBlocks(uint32_t frame) const;
+        // The frame's blocks, each with a reference added to out (emptied first).
+        size_t GetFrameScriptBlocks(uint32_t frame, ArrayData<Ptr<RefCountImpl>>* out) const;
+
         void SetJpegTables(Render::JPEG::TablesHeader* tables);
         Render::JPEG::TablesHeader* GetJpegTables() const { return pJpegTables.Get(); }
 
@@ -126,8 +133,14 @@ public:
             uint64_t operator()(const SymbolClassEntry& e) const { return IdHash()(e.Id); }
         };
 
+        struct FrameBlocks {
+            uint32_t Frame, Start, Count;
+        };
+
         MemoryHeap* pHeap;
         mutable Lock ResourceLock;
+        ArrayData<Ptr<RefCountImpl>> ScriptBlocks;
+        ArrayData<FrameBlocks> ScriptFrames;
         HashSet<SymbolClassEntry, SymbolHash> SymbolClasses;
         HashSet<ResourceEntry, IdHash> Resources;
         HashSet<ExportEntry, NameHash> Exports;

@@ -5,6 +5,7 @@
 
 #include "ui/player/ButtonDef.h"
 #include "ui/player/ImageResource.h"
+#include "ui/player/LoadProcess.h"
 #include "ui/player/LoadStates.h"
 #include "ui/player/MoviePreloadTask.h"
 #include "ui/player/ShapeDef.h"
@@ -537,4 +538,49 @@ TEST_F(LoaderTest, PreloadTaskLoadsOnTheTaskManager)
     EXPECT_EQ(def->GetFrameCount(), 1u);
     EXPECT_FALSE(DefPtr::Adopt(bad->GetMoviePreloaded()));
     TheLoader->SetState(Wqo::StateBag::State_TaskManager, nullptr);
+}
+
+namespace {
+
+// A block as the script support would make one for a DoABC tag: here just its tag's first byte.
+struct TestBlock : public RefCountBase<TestBlock, 2> {
+    explicit TestBlock(uint8_t b) : Byte(b) {}
+    uint8_t Byte;
+};
+
+void TestDoAbcLoader(Wqo::LoadProcess* p, const Wqo::TagInfo&)
+{
+    p->NextDoAbcIndex();
+    Ptr<TestBlock> block = Ptr<TestBlock>::Adopt(new TestBlock(p->GetStream().ReadU8()));
+    p->AddScriptBlock(block.Get());
+}
+
+} // namespace
+
+TEST_F(LoaderTest, ScriptBlocksOfAFrameGoToTheMovieDataWhenTheFrameEnds)
+{
+    Wqo::TagLoaderTable& table = Wqo::TagLoaderTable::GetDefault();
+    ASSERT_TRUE(table.Register(82, &TestDoAbcLoader));
+    MovieOptions o;
+    o.FrameCount = 3;
+    // Frame 0 has two blocks, frame 1 none, frame 2 one; a block inside a sprite is not the movie's.
+    DefPtr def = Load("abc.swf", Movie(Concat({Tag(82, {1}), Tag(82, {2}), ShowFrame(), ShowFrame(),
+                                               DefineSprite(4, 1, Concat({Tag(82, {9}), ShowFrame()})), Tag(82, {3}),
+                                               ShowFrame()}),
+                                       o));
+    table.Register(82, nullptr);
+    ASSERT_TRUE(def) << Log->All();
+    const auto& data = def->GetDataDef()->GetLoadData();
+    EXPECT_EQ(data.DoAbcCount, 3u);
+    struct Expect {
+        uint32_t Frame;
+        std::vector<uint8_t> Bytes;
+    } expect[] = {{0, {1, 2}}, {1, {}}, {2, {3}}, {3, {}}};
+    for (const Expect& e : expect) {
+        ArrayData<Ptr<RefCountImpl>> blocks;
+        EXPECT_EQ(data.HasFrameScriptBlocks(e.Frame), !e.Bytes.empty()) << e.Frame;
+        ASSERT_EQ(data.GetFrameScriptBlocks(e.Frame, &blocks), e.Bytes.size()) << e.Frame;
+        for (size_t i = 0; i < e.Bytes.size(); ++i)
+            EXPECT_EQ(static_cast<TestBlock*>(blocks[i].Get())->Byte, e.Bytes[i]) << e.Frame;
+    }
 }
