@@ -6,6 +6,7 @@
 #include "ui/player/ButtonDef.h"
 #include "ui/player/ImageResource.h"
 #include "ui/player/LoadProcess.h"
+#include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LoadStates.h"
 #include "ui/player/MoviePreloadTask.h"
 #include "ui/player/ShapeDef.h"
@@ -583,4 +584,31 @@ TEST_F(LoaderTest, ScriptBlocksOfAFrameGoToTheMovieDataWhenTheFrameEnds)
         for (size_t i = 0; i < e.Bytes.size(); ++i)
             EXPECT_EQ(static_cast<TestBlock*>(blocks[i].Get())->Byte, e.Bytes[i]) << e.Frame;
     }
+}
+
+TEST_F(LoaderTest, QueuedLoadsFinishWhenTheirTaskHas)
+{
+    Opener->Files["queued.swf"] = Movie(Concat({RectangleShape(1, 22, 10, 10), ShowFrame()}));
+    {
+        // Without a task manager the entry ends at once, failed and logged.
+        Wqo::LoadQueueEntryMTLoadMovie entry(TheLoader.get(), String("queued.swf"), 1, false);
+        EXPECT_TRUE(entry.LoadFinished());
+        EXPECT_FALSE(DefPtr::Adopt(entry.GetMovieDef()));
+        EXPECT_TRUE(Log->Has("Loader can't queue 'queued.swf': no task manager installed"));
+    }
+    Ptr<Wqo::TaskManager> tasks = Ptr<Wqo::TaskManager>::Adopt(new Wqo::TaskManager());
+    TheLoader->SetState(Wqo::StateBag::State_TaskManager, tasks.Get());
+    Wqo::LoadQueueEntryMTLoadMovie good(TheLoader.get(), String("queued.swf"), 2, false);
+    Wqo::LoadQueueEntryMTLoadMovie bad(TheLoader.get(), String("missing.swf"), 3, true);
+    good.LoadFinished();
+    bad.LoadFinished();
+    tasks->WaitAll();
+    EXPECT_TRUE(good.LoadFinished());
+    EXPECT_TRUE(bad.LoadFinished());
+    EXPECT_EQ(good.GetLevel(), 2);
+    DefPtr def = DefPtr::Adopt(good.GetMovieDef());
+    ASSERT_TRUE(def);
+    EXPECT_STREQ(def->GetFileURL(), "queued.swf");
+    EXPECT_FALSE(DefPtr::Adopt(bad.GetMovieDef()));
+    TheLoader->SetState(Wqo::StateBag::State_TaskManager, nullptr);
 }
