@@ -1,4 +1,4 @@
-// Shared pieces of the loader tests: a running kernel, a log that keeps its messages, a file
+// What the loader tests share: a running kernel, a log that keeps its messages, a file
 // opener over files held in memory, and a loader wired to both.
 #pragma once
 
