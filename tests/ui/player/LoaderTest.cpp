@@ -612,3 +612,27 @@ TEST_F(LoaderTest, QueuedLoadsFinishWhenTheirTaskHas)
     EXPECT_FALSE(DefPtr::Adopt(bad.GetMovieDef()));
     TheLoader->SetState(Wqo::StateBag::State_TaskManager, nullptr);
 }
+
+TEST_F(LoaderTest, FrameCountsThatLieCostNothingAndShrinkToTheFramesThere)
+{
+    MovieOptions o;
+    o.FrameCount = 65535;
+    DefPtr def = Load("frames.swf", Movie(Concat({DefineSprite(3, 60000, Concat({ShowFrame(), ShowFrame(), End()})),
+                                                  PlaceObject2(1, 3), ShowFrame(), End()}),
+                                          o));
+    ASSERT_TRUE(def) << Log->All();
+    EXPECT_EQ(def->GetFrameCount(), 1u);
+    EXPECT_EQ(def->GetLoadingFrame(), 1u);
+    Ptr<Wqo::CharacterDef> sprite = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(3));
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(static_cast<Wqo::SpriteDef*>(sprite.Get())->GetFrameCount(), 2u);
+    // More ShowFrames than declared: the extra frames' tags are dropped.
+    MovieOptions one;
+    one.FrameCount = 1;
+    DefPtr extra = Load("extra.swf", Movie(Concat({ShowFrame(), PlaceObject2(1, 3), ShowFrame(), End()}), one));
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(extra->GetFrameCount(), 1u);
+    size_t n = 9;
+    extra->GetTimeline()->GetFrameTags(0, &n);
+    EXPECT_EQ(n, 0u);
+}
