@@ -336,7 +336,7 @@ bool ConstShapeNoStyles::WalkRecords(uint8_t* block, uint32_t* size, uint32_t ki
 }
 
 // One record at the cursor: edges fill Edge[] with deltas, style changes update the cursor.
-int ConstShapeNoStyles::ReadRecord(Cursor* c, bool) const
+int ConstShapeNoStyles::ReadRecord(Cursor* c) const
 {
     BitReader r{pRecords, RecordSize, c->Pos, c->Bit};
     int kind;
@@ -431,7 +431,7 @@ int ConstShapeNoStyles::ReadPathHeader(ShapeReadState* state, float point[2], ui
     c.Load(*state);
     for (;;) {
         Cursor next = c;
-        const int kind = ReadRecord(&next, true);
+        const int kind = ReadRecord(&next);
         if (kind == Rec_StyleChange) {
             c = next;
             continue;
@@ -459,7 +459,7 @@ int ConstShapeNoStyles::ReadPathEdge(ShapeReadState* state, float points[6]) con
     if (!pRecords || state->Pos >= RecordSize) return Edge_End;
     Cursor c;
     c.Load(*state);
-    const int kind = ReadRecord(&c, false);
+    const int kind = ReadRecord(&c);
     if (kind != Rec_Line && kind != Rec_Curve) return Edge_End;
     const float scale = (Flags & Flag_Scaled005) ? 0.05f : 1.0f;
     int result;

@@ -81,7 +81,7 @@ protected:
 private:
     struct Cursor;
     bool WalkRecords(uint8_t* block, uint32_t* size, uint32_t tagKind, Log* log, const char* file);
-    int ReadRecord(Cursor* c, bool consumeStyleChange) const;
+    int ReadRecord(Cursor* c) const;
     friend struct Cursor;
 
     const uint8_t* pRecords = nullptr;

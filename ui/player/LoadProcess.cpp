@@ -4,6 +4,8 @@
 #include "ui/player/LoadStates.h"
 #include "ui/player/TagLoaderTable.h"
 
+#include <cstdio>
+
 namespace Vantorium::Wqo {
 
 namespace {
