@@ -2,6 +2,7 @@
 
 #include "ui/kernel/File.h"
 #include "ui/kernel/Log.h"
+#include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/LoadStates.h"
@@ -146,10 +147,17 @@ bool Loader::ReadMovieFile(File* file, MovieDataDef* data, LoadStates* states)
 
 MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
 {
-    return CreateMovieInChain(fileName, nullptr);
+    return CreateMovieInChain(fileName, nullptr, nullptr);
 }
 
-MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain* chain)
+MovieDefImpl* Loader::CreateMovieFromMemory(const char* fileName, const uint8_t* data, size_t size)
+{
+    if (!data || size == 0 || size > 0x7FFFFFFF) return nullptr;
+    Ptr<File> file = Ptr<File>::Adopt(new MemoryFile(String(fileName ? fileName : ""), data, int32_t(size)));
+    return file ? CreateMovieInChain(fileName, nullptr, file.Get()) : nullptr;
+}
+
+MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given)
 {
     if (!fileName || !*fileName) return nullptr;
     Ptr<LoadStates> states = Ptr<LoadStates>::Adopt(new LoadStates(States));
@@ -159,7 +167,8 @@ MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain
     loc.FileName = fileName;
     if (!states->BuildURL(&path, loc)) return nullptr;
     FileOpener* opener = states->GetFileOpener();
-    const int64_t modifyTime = opener ? opener->GetFileModifyTime(path.ToCStr()) : 0;
+    // Bytes from memory have no time of their own; a file of the same name is a different movie.
+    const int64_t modifyTime = given ? -1 : opener ? opener->GetFileModifyTime(path.ToCStr()) : 0;
 
     ResourceWeakLib::BindHandle bind;
     const ResourceKey key = MovieDataDef::CreateMovieFileKey(path.ToCStr(), modifyTime);
@@ -171,7 +180,7 @@ MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain
         if (!data) return nullptr;
         break;
     case ResourceWeakLib::Resolve_NeedsCreate: {
-        Ptr<File> file = Ptr<File>::Adopt(states->OpenFile(path.ToCStr()));
+        Ptr<File> file = given ? Ptr<File>(given) : Ptr<File>::Adopt(states->OpenFile(path.ToCStr()));
         if (!file) {
             bind.CancelResolve("cannot open file");
             return nullptr;
@@ -223,7 +232,7 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
                 continue;
             }
             --*here.pBudget;
-            source = Ptr<MovieDefImpl>::Adopt(CreateMovieInChain(import.ResolvedPath.ToCStr(), &here));
+            source = Ptr<MovieDefImpl>::Adopt(CreateMovieInChain(import.ResolvedPath.ToCStr(), &here, nullptr));
             if (source) def->AddImportSource(source.Get());
         }
         if (!source) continue;

@@ -42,6 +42,9 @@ public:
     // A movie definition with one reference, or null when the name is empty, the file cannot be
     // opened or it is not a movie this player reads (the reason is logged).
     MovieDefImpl* CreateMovie(const char* fileName, uint32_t loadFlags = 0, size_t memoryArena = 0);
+    // The same from bytes in memory (copied while loading); fileName names the movie, and imports
+    // resolve against its folder.
+    MovieDefImpl* CreateMovieFromMemory(const char* fileName, const uint8_t* data, size_t size);
     // The header's version byte of a movie file, -1 when it is not a movie.
     int GetFileVersion(const char* fileName);
 
@@ -65,7 +68,8 @@ private:
     static constexpr int kMaxImportDepth = 8;
     static constexpr int kMaxImportedMovies = 64;
 
-    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain);
+    // given: the movie's bytes when they do not come from the file opener.
+    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given);
     // Loads the movies a definition imports from and fills its binding table, then freezes it.
     void BindImports(MovieDefImpl* def, LoadStates* states, const ImportChain* chain);
 

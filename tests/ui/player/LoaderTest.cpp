@@ -636,3 +636,18 @@ TEST_F(LoaderTest, FrameCountsThatLieCostNothingAndShrinkToTheFramesThere)
     extra->GetTimeline()->GetFrameTags(0, &n);
     EXPECT_EQ(n, 0u);
 }
+
+TEST_F(LoaderTest, MoviesLoadFromMemoryUnderTheirNameAndFindImportsBesideIt)
+{
+    Opener->Files["ui/shapes.swf"] = Movie(Concat({RectangleShape(1, 22, 64, 32), ExportAssets({{1, "Box"}}), ShowFrame()}));
+    MovieOptions packed;
+    packed.Compressed = true;
+    const Bytes bytes = Movie(Concat({ImportAssets2("shapes.swf", {{7, "Box"}}), ShowFrame()}), packed);
+    DefPtr def = DefPtr::Adopt(TheLoader->CreateMovieFromMemory("ui/main.swf", bytes.data(), bytes.size()));
+    ASSERT_TRUE(def) << Log->All();
+    EXPECT_STREQ(def->GetFileURL(), "ui/main.swf");
+    EXPECT_TRUE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(7)));
+    EXPECT_EQ(Opener->Opens, 1) << "only the import came through the opener";
+    EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovieFromMemory("x.swf", bytes.data(), 5)));
+    EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovieFromMemory("x.swf", nullptr, 0)));
+}
