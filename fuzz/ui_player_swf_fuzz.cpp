@@ -1,0 +1,92 @@
+// Whole movie files through the loader: the input is the file, opened by name through an
+// in-memory file opener, read stored or inflated, its tags loaded into a definition, whose
+// shapes, timelines and resources are then walked as a player would.
+#include "UiKernelFuzz.h"
+
+#include "ui/kernel/MemoryFile.h"
+#include "ui/player/FileOpener.h"
+#include "ui/player/Loader.h"
+#include "ui/player/MovieDefImpl.h"
+#include "ui/player/PlaceObjectTag.h"
+#include "ui/player/ShapeDef.h"
+#include "ui/player/Stream.h"
+#include "ui/player/ZlibSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Vantorium;
+
+namespace {
+
+class InputOpener : public Wqo::FileOpener {
+public:
+    const uint8_t* Data = nullptr;
+    size_t Size = 0;
+    // Imported movies are the input again, for a couple of names: enough to bind imports (and
+    // meet cycles) without every run paying for the whole import budget.
+    int ImportsLeft = 2;
+    File* OpenFile(const char* url, int32_t, int32_t) override
+    {
+        if (std::strcmp(url, "fuzz/movie.swf") != 0 && ImportsLeft-- <= 0) return nullptr;
+        return new MemoryFile(String(url), Data, int32_t(Size));
+    }
+    int64_t GetFileModifyTime(const char*) override { return 0; }
+};
+
+class WalkShapes : public Wqo::MovieDef::ResourceVisitor {
+public:
+    void Visit(Wqo::MovieDef*, const Wqo::ResourceKey&, Wqo::Resource* r, void*) override
+    {
+        if (r->GetResourceTypeCode() != Wqo::Resource::RT_CharDef_Shape) return;
+        const Wqo::ConstShapeWithStyles* shape = static_cast<Wqo::ShapeDef*>(r)->GetShape();
+        Render::ShapeReadState state;
+        float p[6];
+        uint32_t styles[3];
+        int paths = 0;
+        while (shape->ReadPathHeader(&state, p, styles) != Render::ShapeDataInterface::Header_End) {
+            Render::FillStyle fill;
+            Render::StrokeStyle line;
+            shape->ReadFillStyle(styles[0], &fill);
+            shape->ReadStrokeStyle(styles[2], &line);
+            shape->SkipPathEdges(&state);
+            if (++paths > 1 << 20) std::abort(); // a walk that never ends
+        }
+        Render::RectF bounds;
+        shape->GetBounds(&bounds);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1 << 20)) return 0;
+    StartUiKernelOnce();
+    Ptr<InputOpener> opener = Ptr<InputOpener>::Adopt(new InputOpener());
+    opener->Data = data;
+    opener->Size = size;
+    Ptr<Wqo::ZlibSupport> zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+    Wqo::Loader loader(opener.Get(), zlib.Get());
+    Ptr<Wqo::MovieDefImpl> def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("fuzz/movie.swf", 2));
+    if (!def) return 0;
+    WalkShapes walk;
+    def->VisitResources(&walk, Wqo::MovieDef::Visit_All);
+    // The frames' display-list tags, read as the timeline will read them.
+    const auto& bytes = def->GetDataDef()->GetBytes();
+    Wqo::Stream in(bytes.GetData(), bytes.GetSize(), String("fuzz/movie.swf"));
+    Wqo::SpriteDef* timeline = def->GetTimeline();
+    for (uint32_t f = 0; f < timeline->GetFrameCount(); ++f) {
+        size_t n = 0;
+        const Wqo::ExecuteTag* tags = timeline->GetFrameTags(f, &n);
+        for (size_t i = 0; i < n; ++i) {
+            if (!in.EnterTag(tags[i].DataOffset, tags[i].DataLength)) std::abort();
+            Wqo::PlaceObjectTag place;
+            place.Read(in, tags[i].TagCode);
+            in.CloseTag();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,189 @@
+// Display-list tags read into their fields, every kind, with their optional fields, and tags whose
+// announced fields break off.
+#include "LoaderTestSupport.h"
+
+#include "ui/player/PlaceObjectTag.h"
+#include "ui/player/Stream.h"
+
+#include <functional>
+
+using namespace Vantorium;
+using Wqo::PlaceObjectTag;
+
+namespace {
+
+struct PlaceCase {
+    const char* Name;
+    uint32_t Code;
+    std::function<void(SwfTest::BitWriter&)> Write;
+    bool Readable;
+    std::function<void(const PlaceObjectTag&)> Check;
+};
+
+void CxformWithAlpha(SwfTest::BitWriter& w, int32_t mulRed, int32_t addAlpha)
+{
+    w.Align();
+    w.UB(1, 1); // add terms
+    w.UB(1, 1); // multiply terms
+    w.UB(11, 4);
+    for (int32_t v : {mulRed, 256, 256, 256}) w.SB(v, 11);
+    for (int32_t v : {0, 0, 0, addAlpha}) w.SB(v, 11);
+    w.Align();
+}
+
+const std::vector<PlaceCase>& PlaceCases()
+{
+    static const std::vector<PlaceCase> cases = {
+        {"PlaceObject with a colour transform", 4,
+         [](SwfTest::BitWriter& w) {
+             w.U16(12);
+             w.U16(3);
+             w.Matrix(65536, 65536, 0, 0, 40, 60);
+             w.UB(0, 1);
+             w.UB(1, 1);
+             w.UB(10, 4);
+             for (int32_t v : {128, 256, 256}) w.SB(v, 10);
+             w.Align();
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             EXPECT_EQ(t.CharacterId, 12u);
+             EXPECT_EQ(t.Depth, 3u);
+             EXPECT_EQ(t.Matrix.Tx(), 40);
+             EXPECT_TRUE(t.Flags & PlaceObjectTag::Has_Cxform);
+             EXPECT_FLOAT_EQ(t.ColorTransform.Mul[0], 0.5f);
+         }},
+        {"PlaceObject2 with every optional field", 26,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x7E);
+             w.U16(9);
+             w.U16(44);
+             w.Matrix(131072, 65536, 0, 0, 0, 20);
+             CxformWithAlpha(w, 512, 255);
+             w.U16(1000);
+             w.String("needle");
+             w.U16(12);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             EXPECT_EQ(t.Depth, 9u);
+             EXPECT_EQ(t.CharacterId, 44u);
+             EXPECT_FLOAT_EQ(t.Matrix.M[0][0], 2.0f);
+             EXPECT_FLOAT_EQ(t.ColorTransform.Mul[0], 2.0f);
+             EXPECT_FLOAT_EQ(t.ColorTransform.Add[3], 1.0f);
+             EXPECT_EQ(t.Ratio, 1000u);
+             EXPECT_STREQ(t.Name.ToCStr(), "needle");
+             EXPECT_EQ(t.ClipDepth, 12u);
+             EXPECT_FALSE(t.Flags & PlaceObjectTag::Has_Move);
+         }},
+        {"PlaceObject2 moving a depth without a character", 26,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x05);
+             w.U16(2);
+             w.Matrix(65536, 65536, 0, 0, 5, 5);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             EXPECT_EQ(t.Flags, uint32_t(PlaceObjectTag::Has_Move | PlaceObjectTag::Has_Matrix));
+             EXPECT_EQ(t.CharacterId, 0u);
+         }},
+        {"PlaceObject3 with a class, filters, blend, cache, visibility and background", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x02);
+             w.U8(0x6F); // background, visible, class name, cache, blend, filters
+             w.U16(4);
+             w.String("ui.Button");
+             w.U16(77);
+             w.U8(2); // two filters: blur, then a gradient glow of 2 colours
+             w.U8(1);
+             for (int i = 0; i < 9; ++i) w.U8(0);
+             w.U8(4);
+             w.U8(2);
+             for (int i = 0; i < 2 * 5 + 19; ++i) w.U8(0);
+             w.U8(3);
+             w.U8(1);
+             w.U8(0);
+             w.Rgba(0x80112233);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             EXPECT_STREQ(t.ClassName.ToCStr(), "ui.Button");
+             EXPECT_EQ(t.CharacterId, 77u);
+             EXPECT_EQ(t.BlendMode, 3);
+             EXPECT_EQ(t.CacheAsBitmap, 1);
+             EXPECT_EQ(t.Visible, 0);
+             EXPECT_EQ(t.BackgroundColor, 0x80112233u);
+             EXPECT_TRUE(t.Flags & PlaceObjectTag::Has_Filters);
+         }},
+        {"RemoveObject", 5,
+         [](SwfTest::BitWriter& w) {
+             w.U16(12);
+             w.U16(3);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             EXPECT_TRUE(t.Flags & PlaceObjectTag::Remove);
+             EXPECT_EQ(t.CharacterId, 12u);
+             EXPECT_EQ(t.Depth, 3u);
+         }},
+        {"RemoveObject2", 28, [](SwfTest::BitWriter& w) { w.U16(8); }, true,
+         [](const PlaceObjectTag& t) { EXPECT_EQ(t.Depth, 8u); }},
+        {"PlaceObject2 announcing a name it does not hold", 26,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x22);
+             w.U16(1);
+             w.U16(5);
+         },
+         false, nullptr},
+        {"PlaceObject3 with an unknown filter", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(9);
+         },
+         false, nullptr},
+        {"PlaceObject3 with a filter running past the tag", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(6);
+             w.U8(0);
+         },
+         false, nullptr},
+        {"RemoveObject cut short", 5, [](SwfTest::BitWriter& w) { w.U16(12); }, false, nullptr},
+        {"not a display-list tag", 2, [](SwfTest::BitWriter& w) { w.U16(12); }, false, nullptr},
+    };
+    return cases;
+}
+
+class PlaceObjectReads : public LoaderTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(PlaceObjectReads, ReadsTheTagsFields)
+{
+    const PlaceCase& c = PlaceCases()[size_t(GetParam())];
+    SCOPED_TRACE(c.Name);
+    SwfTest::BitWriter w;
+    c.Write(w);
+    const SwfTest::Bytes bytes = SwfTest::Concat({SwfTest::Tag(c.Code, w.Data), SwfTest::Bytes(8, 0xFF)});
+    Wqo::Stream in(bytes.data(), bytes.size(), String("t.swf"));
+    Wqo::TagInfo tag;
+    ASSERT_TRUE(in.OpenTag(&tag));
+    // The frame's way in: by the data's place, as recorded while loading.
+    in.CloseTag();
+    ASSERT_TRUE(in.EnterTag(tag.DataOffset, tag.DataLength));
+    PlaceObjectTag t;
+    EXPECT_EQ(t.Read(in, c.Code), c.Readable);
+    if (c.Readable) {
+        c.Check(t);
+        EXPECT_EQ(in.Tell(), tag.DataOffset + tag.DataLength) << "every byte of the tag was read";
+    }
+    EXPECT_FALSE(in.EnterTag(bytes.size() - 2, 5)) << "a place past the data";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlaceObjectReads, ::testing::Range(0, int(PlaceCases().size())));

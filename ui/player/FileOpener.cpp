@@ -1,0 +1,31 @@
+#include "ui/player/FileOpener.h"
+
+#include "ui/kernel/Log.h"
+#include "ui/kernel/SysFile.h"
+
+namespace Vantorium::Wqo {
+
+File* FileOpener::OpenFile(const char* url, int32_t flags, int32_t mode)
+{
+    return new SysFile(String(url), flags, mode);
+}
+
+int64_t FileOpener::GetFileModifyTime(const char* url)
+{
+    FileStat stat;
+    return SysFile::GetFileStat(&stat, String(url)) ? stat.ModifyTime : 0;
+}
+
+File* FileOpener::OpenFileEx(const char* url, Log* log, int32_t flags, int32_t mode)
+{
+    Ptr<File> file = Ptr<File>::Adopt(OpenFile(url, flags, mode));
+    if (file && file->IsValid()) {
+        File* out = file.Get();
+        out->AddRef();
+        return out;
+    }
+    if (log) log->LogMessageById(LogMessageId(0x31000), "Loader failed to open '%s'", url);
+    return nullptr;
+}
+
+} // namespace Vantorium::Wqo

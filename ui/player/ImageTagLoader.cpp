@@ -1,0 +1,228 @@
+#include "ui/player/ImageTagLoader.h"
+
+#include "ui/kernel/MemoryFile.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
+#include "ui/player/ImageResource.h"
+#include "ui/player/LoadProcess.h"
+#include "ui/player/ZlibSupport.h"
+#include "ui/render/image/ImageCreateArgs.h"
+#include "ui/render/image/JPEGExtraData.h"
+#include "ui/render/image/JPEGFileReader.h"
+#include "ui/render/image/RawImage.h"
+
+#include <cstring>
+
+namespace Vantorium::Wqo {
+
+using Render::Image;
+using Render::RawImage;
+
+namespace {
+
+
+Render::ImageCreateArgs ArgsFor(LoadProcess* p)
+{
+    Render::ImageCreateArgs args;
+    args.pHeap = p->GetLoadData()->GetHeap();
+    return args;
+}
+
+// The rest of the current tag as a memory file over the movie's bytes (kept by the movie data).
+Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
+{
+    Stream& in = p->GetStream();
+    if (size > in.BytesLeftInTag()) size = in.BytesLeftInTag();
+    if (size == 0 || size > 0x7FFFFFFF) return Ptr<File>();
+    return Ptr<File>::Adopt(new MemoryFile(in.GetFileName(), in.GetData() + in.Tell(), int32_t(size)));
+}
+
+// Images keep their compressed bytes and decode when drawn, unless decodeNow asks for pixels.
+Ptr<Image> DecodeJpeg(LoadProcess* p, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry,
+                      bool decodeNow = false)
+{
+    Ptr<File> file = TagRestFile(p, size);
+    if (!file) return Ptr<Image>();
+    Render::ImageCreateArgs args = ArgsFor(p);
+    if (decodeNow) args.Use |= 0x40;
+    if (useRegistry) {
+        if (ImageFileHandlerRegistry* reg = p->GetImageRegistry()) {
+            if (Image* image = reg->ReadImage(file.Get(), args)) return Ptr<Image>::Adopt(image);
+            file->Seek(0);
+        }
+    }
+    Ptr<Render::ImageSource> source =
+        Ptr<Render::ImageSource>::Adopt(Render::JPEG::FileReader::Instance.ReadSourceWithTables(file.Get(), args, tables, tables != nullptr));
+    if (!source) return Ptr<Image>();
+    return Ptr<Image>::Adopt(source->CreateImage(args));
+}
+
+void AddImage(LoadProcess* p, uint32_t id, Image* image)
+{
+    Stream& in = p->GetStream();
+    if (!image) {
+        in.LogError("Image %u in file %s could not be read", id, in.GetFileName().ToCStr());
+        return;
+    }
+    Ptr<ImageResource> res = Ptr<ImageResource>::Adopt(new ImageResource(image, ImageResource::Use_Bitmap));
+    if (res) p->GetLoadData()->AddResource(id, res.Get());
+}
+
+// Inflates the rest of the tag into exactly size bytes; an empty array on failure.
+bool InflateRest(LoadProcess* p, uint64_t size, ArrayData<uint8_t>* out)
+{
+    Stream& in = p->GetStream();
+    const uint64_t packed = in.BytesLeftInTag();
+    ZlibSupport* zlib = p->GetZlibSupport();
+    ZlibSupport fallback;
+    if (!zlib) zlib = &fallback;
+    if (packed == 0 || size == 0 || size > packed * ZlibSupport::kMaxInflateRatio + 64) return false;
+    if (!out->Resize(size_t(size))) return false;
+    return zlib->InflateExact(in.GetData() + in.Tell(), packed, out->GetData(), size);
+}
+
+RawImage* NewRgba(LoadProcess* p, uint32_t w, uint32_t h)
+{
+    return RawImage::Create(Render::Image_R8G8B8A8, 1, Render::ImageSize{w, h}, 0, p->GetLoadData()->GetHeap());
+}
+
+} // namespace
+
+void JpegTablesLoader(LoadProcess* p, const TagInfo&)
+{
+    Stream& in = p->GetStream();
+    const uint64_t n = in.BytesLeftInTag();
+    if (n == 0) return;
+    Ptr<Render::JPEG::TablesHeader> tables =
+        Ptr<Render::JPEG::TablesHeader>::Adopt(new Render::JPEG::TablesHeader(p->GetLoadData()->GetHeap(), n));
+    if (!tables || !tables->GetData()) return;
+    in.ReadBytes(tables->GetData(), n);
+    p->GetLoadData()->SetJpegTables(tables.Get());
+}
+
+void DefineBitsLoader(LoadProcess* p, const TagInfo&)
+{
+    const uint32_t id = p->GetStream().ReadU16();
+    Ptr<Image> image = DecodeJpeg(p, p->GetStream().BytesLeftInTag(), p->GetLoadData()->GetJpegTables(), false);
+    AddImage(p, id, image.Get());
+}
+
+void DefineBitsJpeg2Loader(LoadProcess* p, const TagInfo&)
+{
+    const uint32_t id = p->GetStream().ReadU16();
+    Ptr<Image> image = DecodeJpeg(p, p->GetStream().BytesLeftInTag(), nullptr, true);
+    AddImage(p, id, image.Get());
+}
+
+void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
+{
+    Stream& in = p->GetStream();
+    const uint32_t id = in.ReadU16();
+    const uint32_t jpegSize = in.ReadU32();
+    if (jpegSize > in.BytesLeftInTag()) {
+        in.LogError("Image %u in file %s: JPEG data runs past its tag", id, in.GetFileName().ToCStr());
+        return;
+    }
+    const uint64_t start = in.Tell();
+    // With an alpha plane the pixels are needed now, to join the two.
+    const bool hasAlpha = in.BytesLeftInTag() > jpegSize;
+    Ptr<Image> image = DecodeJpeg(p, jpegSize, nullptr, true, hasAlpha);
+    if (!image) {
+        AddImage(p, id, nullptr);
+        return;
+    }
+    in.SetPosition(start + jpegSize);
+    const Render::ImageSize size = image->GetDimensions();
+    ArrayData<uint8_t> alpha;
+    RawImage* raw = image->GetImageKind() == Render::ImageKind_Raw ? static_cast<RawImage*>(image.Get()) : nullptr;
+    const uint32_t format = raw ? raw->GetPixelFormat() & Render::ImageFormat_CodeMask : 0;
+    if (in.BytesLeftInTag() == 0 || !raw || !(format == Render::Image_R8G8B8 || format == Render::Image_R8G8B8A8)) {
+        AddImage(p, id, image.Get()); // no alpha plane that can be applied: opaque
+        return;
+    }
+    if (!InflateRest(p, uint64_t(size.Width) * size.Height, &alpha)) {
+        in.LogError("Image %u in file %s: broken alpha data", id, in.GetFileName().ToCStr());
+        AddImage(p, id, image.Get());
+        return;
+    }
+    Ptr<RawImage> out = Ptr<RawImage>::Adopt(NewRgba(p, size.Width, size.Height));
+    if (!out) return;
+    const Render::ImagePlane& src = raw->GetData().Planes[0];
+    const Render::ImagePlane& dst = out->GetData().Planes[0];
+    const unsigned bpp = format == Render::Image_R8G8B8 ? 3 : 4;
+    for (uint32_t y = 0; y < size.Height; ++y) {
+        const uint8_t* s = src.Data + y * src.Pitch;
+        uint8_t* d = dst.Data + y * dst.Pitch;
+        for (uint32_t x = 0; x < size.Width; ++x) {
+            d[4 * x + 0] = s[bpp * x + 0];
+            d[4 * x + 1] = s[bpp * x + 1];
+            d[4 * x + 2] = s[bpp * x + 2];
+            d[4 * x + 3] = alpha[size_t(y) * size.Width + x];
+        }
+    }
+    AddImage(p, id, out.Get());
+}
+
+void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag)
+{
+    Stream& in = p->GetStream();
+    const bool withAlpha = tag.TagCode == 36;
+    const uint32_t id = in.ReadU16();
+    const uint32_t format = in.ReadU8();
+    const uint32_t w = in.ReadU16(), h = in.ReadU16();
+    uint32_t colors = 0;
+    uint64_t rowBytes;
+    if (format == 3) {
+        colors = uint32_t(in.ReadU8()) + 1;
+        rowBytes = (uint64_t(w) + 3) & ~uint64_t(3);
+    } else if (format == 4 && !withAlpha) {
+        rowBytes = (uint64_t(w) * 2 + 3) & ~uint64_t(3);
+    } else if (format == 5) {
+        rowBytes = uint64_t(w) * 4;
+    } else {
+        in.LogError("Image %u in file %s: unknown lossless format %u", id, in.GetFileName().ToCStr(), format);
+        return;
+    }
+    const uint64_t tableBytes = uint64_t(colors) * (withAlpha ? 4 : 3);
+    ArrayData<uint8_t> pixels;
+    if (w == 0 || h == 0 || !InflateRest(p, tableBytes + rowBytes * h, &pixels)) {
+        in.LogError("Image %u in file %s: broken lossless data", id, in.GetFileName().ToCStr());
+        return;
+    }
+    Ptr<RawImage> out = Ptr<RawImage>::Adopt(NewRgba(p, w, h));
+    if (!out) return;
+    const Render::ImagePlane& dst = out->GetData().Planes[0];
+    const uint8_t* table = pixels.GetData();
+    const uint8_t* rows = table + tableBytes;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* s = rows + y * rowBytes;
+        uint8_t* d = dst.Data + y * dst.Pitch;
+        for (uint32_t x = 0; x < w; ++x, d += 4) {
+            if (format == 3) {
+                const uint32_t i = s[x];
+                if (i >= colors) {
+                    d[0] = d[1] = d[2] = d[3] = 0;
+                    continue;
+                }
+                const uint8_t* c = table + i * (withAlpha ? 4 : 3);
+                d[0] = c[0];
+                d[1] = c[1];
+                d[2] = c[2];
+                d[3] = withAlpha ? c[3] : 255;
+            } else if (format == 4) {
+                const uint32_t v = uint32_t(s[2 * x]) << 8 | s[2 * x + 1];
+                d[0] = uint8_t(((v >> 10) & 31) * 255 / 31);
+                d[1] = uint8_t(((v >> 5) & 31) * 255 / 31);
+                d[2] = uint8_t((v & 31) * 255 / 31);
+                d[3] = 255;
+            } else {
+                d[0] = s[4 * x + 1];
+                d[1] = s[4 * x + 2];
+                d[2] = s[4 * x + 3];
+                d[3] = withAlpha ? s[4 * x] : 255;
+            }
+        }
+    }
+    AddImage(p, id, out.Get());
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,118 @@
+#include "ui/player/LoadProcess.h"
+
+#include "ui/kernel/Log.h"
+#include "ui/player/LoadStates.h"
+#include "ui/player/TagLoaderTable.h"
+
+#include <cstdio>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+// The tags a sprite's own timeline may hold: frame control and display-list tags. Other
+// definitions inside a sprite are passed over, as players have always done; a DefineSprite reaches
+// its loader only to be refused with a message.
+bool IsSpriteTimelineTag(uint32_t code)
+{
+    static constexpr uint32_t kCodes[] = {0, 1, 4, 5, 12, 15, 18, 19, 26, 28, 39, 43, 45, 70};
+    for (uint32_t c : kCodes)
+        if (c == code) return true;
+    return false;
+}
+
+} // namespace
+
+LoadProcess::LoadProcess(MovieDataDef* data, Stream* stream, LoadStates* states, const TagLoaderTable* table)
+    : pData(data), pStream(stream), pStates(states), pTable(table ? table : &TagLoaderTable::GetDefault())
+{
+}
+
+LoadProcess::~LoadProcess() = default;
+
+ZlibSupport* LoadProcess::GetZlibSupport() const { return pStates ? pStates->GetZlibSupport() : nullptr; }
+
+ImageFileHandlerRegistry* LoadProcess::GetImageRegistry() const
+{
+    return pStates ? pStates->GetImageRegistry() : nullptr;
+}
+
+void LoadProcess::ReadString(String* out)
+{
+    out->InitEmptyOnHeap(GetLoadData()->GetHeap());
+    GetStream().ReadString(out);
+}
+
+void LoadProcess::Fail(const char* reason)
+{
+    if (!Failed) pStream->LogError("Loader can't read '%s': %s", pStream->GetFileName().ToCStr(), reason);
+    Failed = true;
+}
+
+bool LoadProcess::Run()
+{
+    SpriteDef* timeline = GetLoadData()->GetTimeline();
+    if (!timeline) return false;
+    const bool ok = ReadTimeline(timeline);
+    return ok && !Failed;
+}
+
+bool LoadProcess::ReadTimeline(SpriteDef* timeline)
+{
+    Stream& in = *pStream;
+    SpriteDef* const outer = pTimeline;
+    pTimeline = timeline;
+    const bool nested = timeline != GetLoadData()->GetTimeline();
+    if (nested) ++TimelineDepth;
+    for (;;) {
+        if (in.BytesLeftInTag() == 0) break; // the bytes ended without an End tag
+        TagInfo tag;
+        if (!in.OpenTag(&tag)) {
+            char reason[160];
+            snprintf(reason, sizeof reason, "tag %u at offset %llu runs past the end of its %s", tag.TagCode,
+                     (unsigned long long)(tag.TagOffset + 8), nested ? "sprite" : "file");
+            Fail(reason);
+            break;
+        }
+        if (tag.TagCode == 0) {
+            in.CloseTag();
+            break;
+        }
+        if (!nested || IsSpriteTimelineTag(tag.TagCode)) {
+            if (TagLoaderFn loader = pTable->Get(tag.TagCode)) loader(this, tag);
+        }
+        in.CloseTag();
+        if (Failed) break;
+        if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
+    }
+    timeline->FinishLoading();
+    if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
+    if (nested) --TimelineDepth;
+    pTimeline = outer;
+    return !Failed;
+}
+
+void LoadProcess::AddExecuteTag(const TagInfo& tag)
+{
+    if (pTimeline) pTimeline->AddExecuteTag(ExecuteTag{tag.TagCode, tag.DataOffset, tag.DataLength});
+}
+
+bool LoadProcess::AddScriptBlock(RefCountImpl* block)
+{
+    if (!block || TimelineDepth != 0) return false;
+    return FrameScriptBlocks.PushBack(Ptr<RefCountImpl>(block));
+}
+
+void LoadProcess::CommitFrame()
+{
+    if (!pTimeline) return;
+    const uint32_t frame = pTimeline->GetLoadingFrame();
+    // The blocks are in place before the frame counts as loaded.
+    if (TimelineDepth == 0 && FrameScriptBlocks.GetSize()) {
+        if (frame < pTimeline->GetFrameCount()) GetLoadData()->AddFrameScriptBlocks(frame, FrameScriptBlocks);
+        FrameScriptBlocks.Resize(0);
+    }
+    pTimeline->CommitFrame();
+}
+
+} // namespace Vantorium::Wqo

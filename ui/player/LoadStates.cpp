@@ -1,0 +1,42 @@
+#include "ui/player/LoadStates.h"
+
+#include "ui/kernel/File.h"
+#include "ui/kernel/Log.h"
+#include "ui/player/FileOpener.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
+#include "ui/player/LogState.h"
+#include "ui/player/ZlibSupport.h"
+
+namespace Vantorium::Wqo {
+
+LoadStates::LoadStates(const StateBag& bag)
+    : pFileOpener(bag.GetState<FileOpener>(StateBag::State_FileOpener)),
+      pBuilder(bag.GetState<URLBuilder>(StateBag::State_URLBuilder)),
+      pLog(Ptr<LogState>::Adopt(bag.GetLogState())),
+      pZlib(bag.GetState<ZlibSupport>(StateBag::State_ZlibSupport)),
+      pImageRegistry(bag.GetState<ImageFileHandlerRegistry>(StateBag::State_ImageFileHandlerRegistry))
+{
+}
+
+LoadStates::~LoadStates() = default;
+
+Log* LoadStates::GetLog() const { return pLog ? pLog->GetLog() : nullptr; }
+
+bool LoadStates::BuildURL(String* out, const URLBuilder::LocationInfo& loc)
+{
+    if (pBuilder) return pBuilder->BuildURL(out, loc);
+    URLBuilder builder;
+    return builder.BuildURL(out, loc);
+}
+
+File* LoadStates::OpenFile(const char* path)
+{
+    if (!pFileOpener) {
+        if (Log* log = GetLog())
+            log->LogMessageById(LogMessageId(0x31000), "Loader failed to open '%s', FileOpener not installe", path);
+        return nullptr;
+    }
+    return pFileOpener->OpenFileEx(path, GetLog(), File::Open_Read | File::Open_Buffered, 438);
+}
+
+} // namespace Vantorium::Wqo

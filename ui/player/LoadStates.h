@@ -1,0 +1,44 @@
+// LoadStates: the states one load works with, taken from its loader's state bag when the load
+// starts (file opener, URL builder, log, zlib support, image registry), counted.
+#pragma once
+
+#include "ui/kernel/RefCount.h"
+#include "ui/player/URLBuilder.h"
+
+namespace Vantorium {
+class File;
+class Log;
+}
+
+namespace Vantorium::Wqo {
+
+class FileOpener;
+class ImageFileHandlerRegistry;
+class LogState;
+class StateBag;
+class ZlibSupport;
+
+class LoadStates : public RefCountBase<LoadStates, 2> {
+public:
+    explicit LoadStates(const StateBag& bag);
+    ~LoadStates() override;
+
+    // The installed builder's path for a location, or the default builder's; false when refused.
+    bool BuildURL(String* out, const URLBuilder::LocationInfo& loc);
+    // Opens through the file opener; without one logs that none is installed and gives null.
+    File* OpenFile(const char* path);
+
+    Log* GetLog() const;
+    FileOpener* GetFileOpener() const { return pFileOpener.Get(); }
+    ZlibSupport* GetZlibSupport() const { return pZlib.Get(); }
+    ImageFileHandlerRegistry* GetImageRegistry() const { return pImageRegistry.Get(); }
+
+private:
+    Ptr<FileOpener> pFileOpener;
+    Ptr<URLBuilder> pBuilder;
+    Ptr<LogState> pLog;
+    Ptr<ZlibSupport> pZlib;
+    Ptr<ImageFileHandlerRegistry> pImageRegistry;
+};
+
+} // namespace Vantorium::Wqo
