@@ -14,6 +14,12 @@ namespace Vantorium::Wqo {
 
 ScriptClass::ScriptClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptObject(collector, traits) {}
 
+ScriptClass* ScriptClass::MakePlain(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+{
+    void* block = AllocObject(collector, sizeof(ScriptClass));
+    return block ? new (block) ScriptClass(collector, traits) : nullptr;
+}
+
 void ScriptClass::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     ScriptObject::ForEachChild(collector, visitor);

@@ -15,6 +15,8 @@ class ScriptClass : public ScriptObject {
 public:
     // Memory from AllocObject (the class traits' instance size at least sizeof(ScriptClass)).
     ScriptClass(ScriptCycleCollector* collector, ScriptClassTraits* traits);
+    // The class maker of classes that keep the default behaviour (null when memory ran out).
+    static ScriptClass* MakePlain(ScriptCycleCollector* collector, ScriptClassTraits* traits);
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
     // One argument: the class traits' Coerce into result (TypeError 1034 when refused); any other

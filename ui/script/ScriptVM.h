@@ -26,6 +26,21 @@
 //   (ArgumentError 1063), then its thunk runs.
 // - ThrowErrorInternal finds its error classes through the VM's one class lookup (the default
 //   domain, parents first, then the global object's registry), not from the running code's domain.
+// - GetFrameAppDomain with no running frame is the default domain, also for the domain of native
+//   traits. ConstructBuiltinObject constructs in the system domain.
+// - The any type is multiname index 0 (the reader stores entry 0 as name 0, namespace 0): index 0,
+//   or name 0 with namespace 0, stands for it.
+// - The class traits are found with FindClassTraits and class objects with GetClassByName;
+//   ScriptAbcFile is the bytecode file as loaded into a domain.
+// - Object is built first and carries the six class-side members before any other class exists,
+//   so every class traits (Class's and Namespace's included) inherit them from Object's; Class's
+//   class traits have Object's as their parent from the start.
+// - "Vector.<...>" names are resolved in a loop, at most 16 nesting levels (deeper names are not
+//   found); domain and class parent chains are walked in loops.
+// - Built-in classes whose own members come later (Number, int, uint, String, Array, QName, the
+//   vectors, ApplicationDomain, Domain) have their layout, type numbers and coercions now. The
+//   global object's registry lists every native class record; a record without a factory yet
+//   resolves as not found.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
@@ -36,6 +51,7 @@
 #include "ui/script/ScriptValue.h"
 #include "ui/script/classes/NamespaceKind.h"
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/RefCount.h"
 
 #include <cstddef>
@@ -54,6 +70,14 @@ class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
 class ScriptTraits;
+class ScriptAppDomain;
+class ScriptClass;
+class ScriptClassTraits;
+class ScriptNamedTraits;
+class ScriptObject;
+class Multiname;
+struct ClassTypeDesc;
+struct ClassRegistration;
 namespace instance {
 class Namespace;
 }
@@ -115,10 +139,12 @@ public:
     void ClearExceptionPending() { ExceptionPending = false; }
     // Raises any value: it replaces (and releases) a pending one.
     void SetException(const ScriptValue& value);
-    // Raises a numbered error of a class. The error classes themselves come with the class
-    // library; until they are registered the pending value is the error's message text, and the
-    // class is kept beside it.
+    // Raises a numbered error as a new instance of its error class, constructed with the message
+    // and the number. Only when the class cannot be made (no memory, or an error raised while one
+    // is being made) the pending value is the message text; the class is kept beside it.
     void ThrowErrorInternal(const ScriptError& error, ErrorClass errorClass);
+    void ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc& errorClass);
+    static const ClassTypeDesc& GetErrorTypeDesc(ErrorClass errorClass);
     void ThrowError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::Error); }
     void ThrowArgumentError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::ArgumentError); }
     void ThrowEvalError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::EvalError); }
@@ -140,16 +166,122 @@ public:
     void EndDefaultWrites() { --DefaultWriting; }
     bool IsWritingDefaults() const { return DefaultWriting > 0; }
 
-    // The instance traits of the classes the VM builds itself. Plain objects and prototypes get
-    // Object's (none until Object is built: such objects are dynamic and have no fixed properties).
-    enum class Builtin { Object, Boolean, Count };
-    ScriptTraits* GetBuiltinTraits(Builtin which) const { return BuiltinTraits[int(which)].Get(); }
-    void SetBuiltinTraits(Builtin which, ScriptTraits* traits);
-    ScriptTraits* GetObjectTraits() const { return GetBuiltinTraits(Builtin::Object); }
+    // The classes the VM builds itself, in the order it builds them.
+    enum class Builtin {
+        Object,
+        Class,
+        Namespace,
+        Function,
+        Boolean,
+        Number,
+        Int,
+        UInt,
+        String,
+        Array,
+        QName,
+        Catch,
+        Vector,
+        VectorInt,
+        VectorUInt,
+        VectorDouble,
+        VectorString,
+        ApplicationDomain,
+        Domain,
+        Count
+    };
+    ScriptClassTraits* GetBuiltinClassTraits(Builtin which) const { return BuiltinClasses[int(which)].Get(); }
+    // Their instance traits (null before the class is built).
+    ScriptNamedTraits* GetBuiltinTraits(Builtin which) const;
+    // Records a built class (counted) and registers it in the system domain.
+    void SetBuiltinClass(Builtin which, ScriptClassTraits* traits);
+    ScriptNamedTraits* GetObjectTraits() const { return GetBuiltinTraits(Builtin::Object); }
+    // The class object of a built-in class (made on first use).
+    ScriptClass* GetBuiltinClass(Builtin which) const;
+    // The types of undefined and null, and of function objects of no method.
+    ScriptNamedTraits* GetVoidTraits() const { return VoidTraits.Get(); }
+    ScriptNamedTraits* GetNullTraits() const { return NullTraits.Get(); }
+    ScriptNamedTraits* GetFunctionTraits() const { return FunctionTraits.Get(); }
+
+    // ---- global objects and domains ----
+    ScriptObject* GetGlobalObject() const { return GlobalObject.Get(); }
+    const ScriptValue& GetGlobalValue() const { return GlobalValue; }
+    size_t GetGlobalCount() const { return Globals.GetSize(); }
+    ScriptObject* GetGlobal(size_t index) const { return Globals[index]; }
+    bool AddGlobal(ScriptObject* global) { return Globals.PushBack(global); }
+    ScriptAppDomain* GetSystemDomain() const { return SystemDomain.Get(); }
+    ScriptAppDomain* GetDefaultDomain() const { return DefaultDomain.Get(); }
+    // A new domain under parent, with a reference for the caller (null when memory ran out).
+    ScriptAppDomain* MakeChildDomain(ScriptAppDomain* parent);
+    // Removes a domain from the system domain's tree; false while a file loads or when absent.
+    bool DetachDomain(ScriptAppDomain* domain);
+    // The domain of the running code; the default domain when no frame runs.
+    ScriptAppDomain* GetFrameAppDomain() const;
+    bool IsLoadingFile() const { return LoadingFile; }
+    bool IsUnloading() const { return Unloading; }
+
+    // ---- class lookup ----
+    // The domain chain (root first), then the global object's registry, whose answer is entered
+    // in the system domain. Null when not found; a name whose conversion raised leaves it pending.
+    ScriptClassTraits* FindClassTraits(const ASString& name, instance::Namespace* ns, ScriptAppDomain* domain);
+    ScriptClassTraits* FindClassTraits(const ClassTypeDesc& desc, ScriptAppDomain* domain);
+    // The any name (no name, or "*") is the Class class traits; a namespace set searches the
+    // domains only.
+    ScriptClassTraits* FindClassTraits(const Multiname& name, ScriptAppDomain* domain);
+    // Each namespace of a set in turn: domains, then the registry.
+    ScriptClassTraits* FindClassTraitsInSet(const Multiname& name, ScriptAppDomain* domain);
+    ScriptClassTraits* FindParentClassTraits(const ClassRegistration& registration, ScriptAppDomain* domain);
+    // A class object by qualified name ("flash.geom.Point", "Vector.<int>"); null when not found.
+    ScriptClass* GetClassByName(const char* text, size_t length, ScriptAppDomain* domain);
+    // The class as a value of kind 13 (value must hold nothing counted); ReferenceError 1065 when
+    // not found and nothing is pending.
+    bool GetClassAsValue(const char* name, ScriptAppDomain* domain, ScriptValue& value);
+
+    // ---- types ----
+    // The instance traits that describe a value (never null once the VM is built).
+    ScriptNamedTraits* GetValueTraits(const ScriptValue& value) const;
+    ScriptNamedTraits* GetInstanceTraitsOf(const ScriptValue& value) const;
+    ScriptClassTraits* GetValueClassTraits(const ScriptValue& value) const;
+    bool IsOfType(const ScriptValue& value, const ScriptClassTraits* type) const;
+    bool IsOfTypeName(const ScriptValue& value, const char* qualifiedName, ScriptAppDomain* domain);
+    // Whether classTraits are type, descend from it or implement it.
+    static bool IsSubtypeOf(const ScriptClassTraits* classTraits, const ScriptClassTraits* type);
+    // The coercion of class traits without their own: undefined to null, numbers to Number where
+    // the class takes them, objects of the class or a subclass unchanged. False (nothing raised)
+    // when refused.
+    bool CoerceDefault(const ScriptClassTraits& type, const ScriptValue& value, ScriptValue& result) const;
+    // The value coerced to the named class, or copied when there is no such class or it refuses.
+    void CoerceToType(const ClassTypeDesc& desc, ScriptValue& result, const ScriptValue& value);
+    // A return value coerced to a declared result type: TypeError 1014 when the type is not
+    // found (null), 1034 when it refuses.
+    bool CoerceReturnValue(const ScriptClassTraits* declared, const ScriptValue& value, ScriptValue& result);
+    // The value a slot of the class's type starts with.
+    void GetDefaultValueOfTraits(const ScriptClassTraits* type, ScriptValue& out) const;
+
+    // ---- construction ----
+    // A new plain Object / empty Array with a reference for the caller; null when memory ran out.
+    ScriptObject* MakeObject();
+    ScriptObject* MakeArray();
+    // Constructs an instance of the named class into result. True only when a bytecode constructor
+    // was left waiting on the frame stack; a native constructor completes and answers false
+    // without an error. ReferenceError 1065 when the class is not found.
+    bool ConstructByName(const char* name, ScriptAppDomain* domain, ScriptValue& result, unsigned argc,
+                         const ScriptValue* argv, bool push);
+    // The class's construction into out; on failure out is emptied and the pending flag cleared
+    // (the exception value stays until replaced).
+    bool ConstructInstance(ScriptPtr<ScriptObject>& out, ScriptClass* classObject, unsigned argc,
+                           const ScriptValue* argv);
+    bool ConstructBuiltinObject(ScriptPtr<ScriptObject>& out, const char* qualifiedName, unsigned argc,
+                                const ScriptValue* argv);
 
     // The namespace of the language's built-in methods, and its URI.
     static constexpr const char* BuiltinNamespaceUri = "http://vantorium.halvoran/script/builtin";
+    static constexpr const char* VectorNamespaceUri = "__AS3__.vec";
+    static constexpr const char* ProxyNamespaceUri = "http://www.adobe.com/2006/actionscript/flash/proxy";
+    static constexpr const char* XmlNamespaceUri = "http://www.w3.org/XML/1998/namespace";
     instance::Namespace* GetBuiltinNamespace() const { return pBuiltinNamespace; }
+    instance::Namespace* GetVectorNamespace() const { return VectorNamespace.Get(); }
+    instance::Namespace* GetProxyNamespace() const { return ProxyNamespace.Get(); }
+    instance::Namespace* GetXmlNamespace() const { return XmlNamespace.Get(); }
 
     // ---- conversions ----
     // The value's text; the empty string when the conversion failed.
@@ -173,8 +305,26 @@ private:
     instance::Namespace* pPublicNamespace = nullptr;
     instance::Namespace* pBuiltinNamespace = nullptr;
     int DefaultWriting = 0;
-    ScriptPtr<ScriptTraits> BuiltinTraits[int(Builtin::Count)];
+    bool Unloading = false;
+    bool LoadingFile = false;
+    bool MakingError = false;
+    bool Ready = false;
+    ScriptPtr<ScriptAppDomain> SystemDomain;
+    ScriptPtr<ScriptAppDomain> DefaultDomain;
+    ScriptPtr<instance::Namespace> VectorNamespace;
+    ScriptPtr<instance::Namespace> ProxyNamespace;
+    ScriptPtr<instance::Namespace> XmlNamespace;
+    ScriptPtr<ScriptClassTraits> BuiltinClasses[int(Builtin::Count)];
+    ScriptPtr<ScriptNamedTraits> NullTraits;
+    ScriptPtr<ScriptNamedTraits> VoidTraits;
+    ScriptPtr<ScriptNamedTraits> FunctionTraits;
+    ScriptPtr<ScriptObject> GlobalObject;
+    ScriptValue GlobalValue;
+    ArrayData<ScriptObject*> Globals;
     ScriptOutputInterface* pOutput = nullptr;
+
+    void BuildClasses();
+    void ReleaseAll();
 };
 
 } // namespace Vantorium::Wqo

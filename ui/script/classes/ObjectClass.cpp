@@ -185,7 +185,7 @@ const ClassRegistration ObjectClass::Registration{&TypeDesc, nullptr, 0, 0, uint
 ScriptClassTraits* ObjectClass::Create(ScriptVM& vm)
 {
     ScriptClassTraits* traits = ScriptClassTraits::BuildNative(vm, Registration, nullptr, MakeObjectClass);
-    if (traits) vm.SetBuiltinTraits(ScriptVM::Builtin::Object, traits->GetInstanceTraits());
+    if (traits) vm.SetBuiltinClass(ScriptVM::Builtin::Object, traits);
     return traits;
 }
 
