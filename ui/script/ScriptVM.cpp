@@ -377,6 +377,7 @@ ScriptAppDomain* ScriptVM::GetFrameAppDomain() const { return DefaultDomain.Get(
 ScriptClassTraits* ScriptVM::FindClassTraits(const ASString& name, instance::Namespace* ns, ScriptAppDomain* domain)
 {
     if (!ns) return nullptr;
+    if (!domain) domain = SystemDomain.Get();
     if (domain)
         if (ScriptPtr<ScriptClassTraits>* entry = domain->FindClassTraits(name, ns); entry && entry->Get())
             return entry->Get();
@@ -405,6 +406,7 @@ ScriptClassTraits* ScriptVM::FindClassTraits(const ClassTypeDesc& desc, ScriptAp
 ScriptClassTraits* ScriptVM::FindClassTraits(const Multiname& name, ScriptAppDomain* domain)
 {
     if (name.IsAnyName()) return GetBuiltinClassTraits(Builtin::Class);
+    if (!domain) domain = SystemDomain.Get();
     if (domain)
         if (ScriptPtr<ScriptClassTraits>* entry = domain->FindClassTraits(name); entry && entry->Get())
             return entry->Get();
@@ -480,9 +482,9 @@ bool ScriptVM::GetClassAsValue(const char* name, ScriptAppDomain* domain, Script
 
 // ---- types ----
 
-ScriptNamedTraits* ScriptVM::GetValueTraits(const ScriptValue& value) const
+ScriptTraits* ScriptVM::GetValueTraits(const ScriptValue& value) const
 {
-    const auto variant = [this](FunctionClassTraits::Variant which) -> ScriptNamedTraits* {
+    const auto variant = [this](FunctionClassTraits::Variant which) -> ScriptTraits* {
         auto* function = static_cast<FunctionClassTraits*>(GetBuiltinClassTraits(Builtin::Function));
         return function ? function->GetVariant(which) : VoidTraits.Get();
     };
@@ -499,7 +501,7 @@ ScriptNamedTraits* ScriptVM::GetValueTraits(const ScriptValue& value) const
     case ScriptValue::Kind_Function:
     case ScriptValue::Kind_ThunkFunction: {
         auto* object = static_cast<ScriptObject*>(value.GetObject());
-        return object ? static_cast<ScriptNamedTraits*>(object->GetTraits()) : GetBuiltinTraits(Builtin::Object);
+        return object ? object->GetTraits() : GetBuiltinTraits(Builtin::Object);
     }
     case ScriptValue::Kind_Thunk:
     case ScriptValue::Kind_ThunkClosure: return variant(FunctionClassTraits::Variant::NativeMethod);
@@ -507,12 +509,12 @@ ScriptNamedTraits* ScriptVM::GetValueTraits(const ScriptValue& value) const
     case ScriptValue::Kind_VTableClosure: return variant(FunctionClassTraits::Variant::TableMethod);
     case ScriptValue::Kind_InstanceTraits:
     case ScriptValue::Kind_ClassTraits:
-        return reinterpret_cast<ScriptNamedTraits*>(uintptr_t(value.GetPrimaryBits()));
+        return reinterpret_cast<ScriptTraits*>(uintptr_t(value.GetPrimaryBits()));
     default: return VoidTraits.Get();
     }
 }
 
-ScriptNamedTraits* ScriptVM::GetInstanceTraitsOf(const ScriptValue& value) const
+ScriptTraits* ScriptVM::GetInstanceTraitsOf(const ScriptValue& value) const
 {
     if (value.GetKind() == ScriptValue::Kind_ClassTraits) {
         auto* traits = reinterpret_cast<ScriptClassTraits*>(uintptr_t(value.GetPrimaryBits()));

@@ -220,8 +220,9 @@ public:
     bool IsUnloading() const { return Unloading; }
 
     // ---- class lookup ----
-    // The domain chain (root first), then the global object's registry, whose answer is entered
-    // in the system domain. Null when not found; a name whose conversion raised leaves it pending.
+    // The domain chain (root first; null: the system domain), then the global object's registry,
+    // whose answer is entered in the system domain. Null when not found; a name whose conversion
+    // raised leaves it pending.
     ScriptClassTraits* FindClassTraits(const ASString& name, instance::Namespace* ns, ScriptAppDomain* domain);
     ScriptClassTraits* FindClassTraits(const ClassTypeDesc& desc, ScriptAppDomain* domain);
     // The any name (no name, or "*") is the Class class traits; a namespace set searches the
@@ -237,9 +238,10 @@ public:
     bool GetClassAsValue(const char* name, ScriptAppDomain* domain, ScriptValue& value);
 
     // ---- types ----
-    // The instance traits that describe a value (never null once the VM is built).
-    ScriptNamedTraits* GetValueTraits(const ScriptValue& value) const;
-    ScriptNamedTraits* GetInstanceTraitsOf(const ScriptValue& value) const;
+    // The traits that describe a value (never null once the VM is built): instance traits, or the
+    // class traits of a class object.
+    ScriptTraits* GetValueTraits(const ScriptValue& value) const;
+    ScriptTraits* GetInstanceTraitsOf(const ScriptValue& value) const;
     ScriptClassTraits* GetValueClassTraits(const ScriptValue& value) const;
     bool IsOfType(const ScriptValue& value, const ScriptClassTraits* type) const;
     bool IsOfTypeName(const ScriptValue& value, const char* qualifiedName, ScriptAppDomain* domain);
