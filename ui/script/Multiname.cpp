@@ -5,6 +5,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <cmath>
@@ -71,6 +72,15 @@ Multiname::Multiname(ScriptVM& vm, const char* qualifiedName)
     else Namespace.SetPtr(vm.GetPublicNamespace());
     ASString name(vm.GetStringManager());
     name.AssignNode(vm.GetStringManager().CreateStringNode(nameStart, size_t(end - nameStart)));
+    SetName(ScriptValue(name));
+}
+
+Multiname::Multiname(ScriptVM& vm, const ClassTypeDesc& desc)
+{
+    const char* package = desc.PackageName ? desc.PackageName : "";
+    Namespace.Pick(vm.MakeNamespace(NamespaceKind::Public, package, std::strlen(package)));
+    ASString name(vm.GetStringManager());
+    name.AssignNode(vm.GetStringManager().CreateConstStringNode(desc.Name ? desc.Name : ""));
     SetName(ScriptValue(name));
 }
 

@@ -16,6 +16,7 @@ namespace Vantorium::Wqo {
 class ASStringNode;
 class ScriptNamespaceSet;
 class ScriptVM;
+struct ClassTypeDesc;
 namespace instance {
 class Namespace;
 }
@@ -47,6 +48,8 @@ public:
     Multiname(ScriptVM& vm, const ScriptValue& value);
     // From "package.Name" or "package::Name": the package's public namespace and the name.
     Multiname(ScriptVM& vm, const char* qualifiedName);
+    // The class a native descriptor names: its package's public namespace and its class name.
+    Multiname(ScriptVM& vm, const ClassTypeDesc& desc);
     Multiname(const Multiname& other);
     Multiname& operator=(const Multiname&) = delete;
     ~Multiname();

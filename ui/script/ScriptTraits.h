@@ -73,6 +73,8 @@ public:
     virtual void InitClassObject() {}
     // Fills an object's fixed slots with their declared defaults; native slots need none.
     virtual bool InitSlots(ScriptObject& object) { return true; }
+    // The descriptor of a native class's traits (null for others).
+    virtual const ClassTypeDesc* GetTypeDesc() const { return nullptr; }
     // The global object of the script that defined the traits: none for native traits.
     virtual ScriptObject* GetDefiningGlobal() const { return nullptr; }
     // InitSlots of the object a value holds (values without one have no slots).
