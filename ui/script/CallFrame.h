@@ -1,5 +1,6 @@
 // CallFrame: one running method's record in the frame store: its this value, the operand base
-// and register count to hand back when it ends, and whether its caller discards the result.
+// and register count to hand back when it ends, whether its caller discards the result, and the
+// bytecode file and method it runs (which give the running code's domain).
 #pragma once
 
 #include "ui/script/ScriptValue.h"
@@ -7,6 +8,8 @@
 #include <cstdint>
 
 namespace Vantorium::Wqo {
+
+class ScriptAbcFile;
 
 class CallFrame {
 public:
@@ -21,6 +24,9 @@ public:
     ScriptValue* SavedOperandBase = nullptr;
     uint16_t RegisterCount = 0;
     bool DiscardResult = false;
+    // The file and method index of the running method (none for frames of native code).
+    ScriptAbcFile* pFile = nullptr;
+    int32_t MethodIndex = -1;
 };
 
 } // namespace Vantorium::Wqo

@@ -12,7 +12,9 @@
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
 
+#include "ui/script/AbcFile.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
@@ -47,9 +49,10 @@
 
 namespace Vantorium::Wqo {
 
-ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector)
+ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector,
+                   const ScriptStartupFiles* startup)
     : pHeap(heap ? heap : GlobalHeap), Strings(strings), Collector(collector), Operands(pHeap), Registers(pHeap),
-      Scopes(pHeap), Frames(pHeap), Globals(pHeap, 340)
+      Scopes(pHeap), Frames(pHeap), Globals(pHeap, 340), Files(pHeap, 340)
 {
     Collector.SetVM(this);
     NamespacePool = Ptr<NamespacePoolHandle>::Adopt(new (pHeap) NamespacePoolHandle(this, pHeap));
@@ -77,6 +80,12 @@ ScriptVM::ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollec
     // collections only see what its scripts made.
     Collector.Collect(2, false, nullptr);
     Ready = true;
+    const size_t count = startup ? startup->Count() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        Ptr<AbcFile> data = startup->Get(i);
+        ScriptPtr<ScriptAbcFile> file;
+        file.Pick(LoadFile(data.Get(), DefaultDomain.Get(), i + 1 == count));
+    }
 }
 
 void ScriptVM::BuildClasses()
@@ -162,6 +171,8 @@ void ScriptVM::ReleaseAll()
     SystemDomain.Reset();
     Frames.Clear();
     Globals.Clear();
+    // The files stay with whoever holds them; with unloading set they no longer leave the list.
+    Files.Clear();
     Exception.SetUndefined();
     ExceptionPending = false;
     Scopes.Pop(Scopes.GetSize());
@@ -370,7 +381,126 @@ bool ScriptVM::DetachDomain(ScriptAppDomain* domain)
     return !LoadingFile && SystemDomain && SystemDomain->RemoveChild(domain);
 }
 
-ScriptAppDomain* ScriptVM::GetFrameAppDomain() const { return DefaultDomain.Get(); }
+ScriptAppDomain* ScriptVM::GetFrameAppDomain() const
+{
+    const CallFrame* top = Frames.GetTop();
+    return top && top->pFile ? top->pFile->GetDomain() : DefaultDomain.Get();
+}
+
+// ---- loaded files ----
+
+ScriptAbcFile* ScriptVM::LoadFile(AbcFile* data, ScriptAppDomain* domain, bool runLastScript)
+{
+    if (!data || !domain) return nullptr;
+    const bool wasLoading = LoadingFile;
+    LoadingFile = true;
+    ScriptPtr<ScriptAbcFile> file;
+    if (void* block = ScriptCollectable::AllocObject(&Collector, sizeof(ScriptAbcFile)))
+        file.Pick(new (block) ScriptAbcFile(*this, data, domain));
+    else
+        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+    const bool started = file && file->RegisterClasses() && file->InitScripts(runLastScript);
+    LoadingFile = wasLoading;
+    if (!started) {
+        if (file) RemoveFile(file.Get());
+        return nullptr;
+    }
+    ScriptAbcFile* result = file.Get();
+    result->AddRef();
+    return result;
+}
+
+void ScriptVM::AddFile(ScriptAbcFile* file)
+{
+    if (!Unloading && file) Files.PushBack(file);
+}
+
+bool ScriptVM::RemoveFile(ScriptAbcFile* file)
+{
+    if (Unloading) return false;
+    for (size_t i = 0; i < Files.GetSize(); ++i) {
+        if (Files[i] != file) continue;
+        Files.RemoveAt(i);
+        return true;
+    }
+    return false;
+}
+
+ScriptAbcFile* ScriptVM::FindFile(const char* name, ScriptAppDomain* domain) const
+{
+    const size_t length = name ? std::strlen(name) : 0;
+    for (size_t i = 0; !Unloading && i < Files.GetSize(); ++i) {
+        const String& own = Files[i]->GetData().Name;
+        if (Files[i]->GetDomain() != domain || own.GetSize() != length ||
+            std::memcmp(own.ToCStr(), name ? name : "", length) != 0)
+            continue;
+        Files[i]->AddRef();
+        return Files[i];
+    }
+    return nullptr;
+}
+
+ScriptClassTraits* ScriptVM::TypedVectorOf(const ScriptClassTraits* element) const
+{
+    Builtin typed = Builtin::Vector;
+    if (element == GetBuiltinClassTraits(Builtin::Int)) typed = Builtin::VectorInt;
+    else if (element == GetBuiltinClassTraits(Builtin::UInt)) typed = Builtin::VectorUInt;
+    else if (element == GetBuiltinClassTraits(Builtin::Number)) typed = Builtin::VectorDouble;
+    else if (element == GetBuiltinClassTraits(Builtin::String)) typed = Builtin::VectorString;
+    return GetBuiltinClassTraits(typed);
+}
+
+ScriptClassTraits* ScriptVM::ResolveMultiname(ScriptAbcFile& file, int64_t index)
+{
+    // Vector type parameters are followed in a loop, at most 16 deep.
+    constexpr int MaxVectorDepth = 16;
+    int depth = 0;
+    ScriptClassTraits* traits = nullptr;
+    for (;;) {
+        const AbcMultiname* record = file.GetMultinameRecord(index);
+        if (!record) return nullptr;
+        if (index == 0 || (record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0)) {
+            traits = GetBuiltinClassTraits(Builtin::Class);
+            break;
+        }
+        if (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::RuntimeName)) return nullptr;
+        ASStringNode* node = file.GetString(record->NameIndex);
+        if (!node) return nullptr;
+        const ASString name(node);
+        if (std::string_view(name.ToCStr(), name.GetSize()) == "void") {
+            traits = GetBuiltinClassTraits(Builtin::Object);
+            break;
+        }
+        if (record->Kind & AbcMultiname::NamespaceSet) {
+            const Multiname multiname(file.GetNamespaceSet(record->NamespaceIndex), ScriptValue(name));
+            traits = FindClassTraitsInSet(multiname, file.GetDomain());
+        } else {
+            traits = FindClassTraits(name, file.GetNamespace(record->NamespaceIndex), file.GetDomain());
+        }
+        if (traits != GetBuiltinClassTraits(Builtin::Vector) || record->TypeParameter <= 0) break;
+        if (++depth > MaxVectorDepth) return nullptr;
+        index = record->TypeParameter;
+    }
+    for (; traits && depth > 0; --depth) traits = TypedVectorOf(traits);
+    return traits;
+}
+
+void ScriptVM::GetDefaultValue(ScriptAbcFile& file, int64_t typeIndex, ScriptValue& out)
+{
+    const ScriptClassTraits* traits = typeIndex == 0 ? nullptr : ResolveMultiname(file, typeIndex);
+    if (!traits) return out.SetUndefined();
+    GetDefaultValueOfTraits(traits, out);
+}
+
+bool ScriptVM::CoerceReturnValue(const ScriptValue& value, ScriptValue& result)
+{
+    const CallFrame* top = Frames.GetTop();
+    ScriptAbcFile* file = top ? top->pFile : nullptr;
+    const ScriptClassTraits* declared = nullptr;
+    if (file && top->MethodIndex >= 0 && size_t(top->MethodIndex) < file->GetData().Methods.GetSize())
+        declared = ResolveMultiname(*file, file->GetData().Methods[size_t(top->MethodIndex)]->ReturnType);
+    return CoerceReturnValue(declared, value, result);
+}
 
 // ---- class lookup ----
 
@@ -457,13 +587,8 @@ ScriptClass* ScriptVM::GetClassByName(const char* text, size_t length, ScriptApp
     if (!found || IsExceptionPending()) return nullptr;
     // Each level of Vector applies the element found so far.
     for (; depth > 0; --depth) {
-        ScriptClassTraits* element = found->GetClassTraits();
-        Builtin typed = Builtin::Vector;
-        if (element == GetBuiltinClassTraits(Builtin::Int)) typed = Builtin::VectorInt;
-        else if (element == GetBuiltinClassTraits(Builtin::UInt)) typed = Builtin::VectorUInt;
-        else if (element == GetBuiltinClassTraits(Builtin::Number)) typed = Builtin::VectorDouble;
-        else if (element == GetBuiltinClassTraits(Builtin::String)) typed = Builtin::VectorString;
-        found = GetBuiltinClass(typed);
+        ScriptClassTraits* typed = TypedVectorOf(found->GetClassTraits());
+        found = typed && typed->GetInstanceTraits() ? typed->GetInstanceTraits()->GetClass() : nullptr;
         if (!found) return nullptr;
     }
     return found;

@@ -70,6 +70,8 @@ class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
 class ScriptTraits;
+class AbcFile;
+class ScriptAbcFile;
 class ScriptAppDomain;
 class ScriptClass;
 class ScriptClassTraits;
@@ -82,11 +84,21 @@ namespace instance {
 class Namespace;
 }
 
+// The ABC blocks a VM loads when it starts.
+class ScriptStartupFiles {
+public:
+    virtual ~ScriptStartupFiles() = default;
+    virtual size_t Count() const = 0;
+    // A counted block (null: nothing to load for that index).
+    virtual Ptr<AbcFile> Get(size_t index) const = 0;
+};
+
 class ScriptVM {
 public:
     // The heap holds the VM's objects and stacks (null: the global heap); the string manager and
     // the collector belong to the movie and outlive the VM.
-    ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector);
+    ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector,
+             const ScriptStartupFiles* startup = nullptr);
     ~ScriptVM();
     ScriptVM(const ScriptVM&) = delete;
     ScriptVM& operator=(const ScriptVM&) = delete;
@@ -219,6 +231,28 @@ public:
     bool IsLoadingFile() const { return LoadingFile; }
     bool IsUnloading() const { return Unloading; }
 
+    // ---- loaded files ----
+    // Makes the file of a block in a domain, registers its classes and starts its scripts (the
+    // last one's initialiser runs when asked). The file with a reference, or null with the error
+    // left pending when registration or start-up failed.
+    ScriptAbcFile* LoadFile(AbcFile* data, ScriptAppDomain* domain, bool runLastScript);
+    // The list of files: nothing changes while the VM unloads.
+    void AddFile(ScriptAbcFile* file);
+    bool RemoveFile(ScriptAbcFile* file);
+    // The first file of that name in that domain, with a reference; null when none.
+    ScriptAbcFile* FindFile(const char* name, ScriptAppDomain* domain) const;
+    size_t GetFileCount() const { return Unloading ? 0 : Files.GetSize(); }
+    ScriptAbcFile* GetFile(size_t index) const { return Files[index]; }
+
+    // The class a type multiname of a file names: the any type (index 0) is Class, "void" is
+    // Object, a Vector with a type parameter its typed vector. Null when not found.
+    ScriptClassTraits* ResolveMultiname(ScriptAbcFile& file, int64_t index);
+    // The value a slot of that type starts with: undefined for the any type and unresolved types.
+    void GetDefaultValue(ScriptAbcFile& file, int64_t typeIndex, ScriptValue& out);
+    // A bytecode method's return value coerced to its declared type (the top frame's method):
+    // TypeError 1014 when the type is not found, 1034 when it refuses.
+    bool CoerceReturnValue(const ScriptValue& value, ScriptValue& result);
+
     // ---- class lookup ----
     // The domain chain (root first; null: the system domain), then the global object's registry,
     // whose answer is entered in the system domain. Null when not found; a name whose conversion
@@ -323,10 +357,14 @@ private:
     ScriptPtr<ScriptObject> GlobalObject;
     ScriptValue GlobalValue;
     ArrayData<ScriptObject*> Globals;
+    ArrayData<ScriptAbcFile*> Files;
     ScriptOutputInterface* pOutput = nullptr;
 
     void BuildClasses();
     void ReleaseAll();
+    // The typed vector class of an element class: the int, uint, Number and String ones, the
+    // generic Vector for any other.
+    ScriptClassTraits* TypedVectorOf(const ScriptClassTraits* element) const;
 };
 
 } // namespace Vantorium::Wqo

@@ -1,6 +1,7 @@
 #include "ui/script/classes/ScriptGlobalObject.h"
 
 #include "ui/kernel/String.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"

@@ -1,6 +1,7 @@
 #include "ui/script/classes/StringClass.h"
 
 #include "ui/player/ASStringManager.h"
+#include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
