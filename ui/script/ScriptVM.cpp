@@ -20,6 +20,8 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptInstanceTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptSlotRecord.h"
+#include "ui/script/ScriptVTable.h"
 #include "ui/script/classes/ApplicationDomainClass.h"
 #include "ui/script/classes/ArrayClass.h"
 #include "ui/script/classes/BooleanClass.h"
@@ -811,6 +813,111 @@ void ScriptVM::GetDefaultValueOfTraits(const ScriptClassTraits* type, ScriptValu
     case ScriptTraits::Type_Number: return out.SetNumber(std::numeric_limits<double>::quiet_NaN());
     default: return out.SetNull();
     }
+}
+
+// ---- properties of any value ----
+
+ScriptPropertyRef ScriptVM::FindProperty(const ScriptValue& value, const Multiname& name, int mode)
+{
+    ScriptPropertyRef ref;
+    if (value.IsObjectKind() && value.GetObject()) {
+        static_cast<ScriptObject*>(value.GetObject())->FindObjectProperty(ref, name, mode);
+        return ref;
+    }
+    ScriptTraits* traits = GetValueTraits(value);
+    ASString text(Strings);
+    if (!traits || !name.GetName().ToString(text)) return ref;
+    const int64_t index = traits->FindSlotIndex(name, text);
+    if (index >= 0) return ScriptPropertyRef(value, traits->GetSlots().GetRecord(index), index);
+    if (mode == ScriptObject::Find_Write) return ref;
+    for (ScriptTraits* t = traits; t; t = t->GetParent()) {
+        ScriptClass* owner = t->IsClassTraits() ? nullptr : t->GetClass();
+        ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
+        if (prototype && prototype->FindObjectProperty(ref, name, ScriptObject::Find_Read)) return ref;
+    }
+    return ref;
+}
+
+bool ScriptVM::GetPropertyValue(const ScriptPropertyRef& ref, ScriptValue& out)
+{
+    const ScriptValue& owner = ref.GetOwner();
+    const ScriptSlotRecord* record = ref.GetSlotRecord();
+    if (!record || (owner.IsObjectKind() && owner.GetObject())) return ref.GetValue(*this, out);
+    // A fixed property of a primitive: its method-table entry, or its getter run on the value.
+    ScriptTraits* traits = GetValueTraits(owner);
+    ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+    const int32_t offset = record->GetOffset();
+    if (!table || offset < 0 || size_t(offset) >= table->GetSize()) return false;
+    switch (record->GetKind()) {
+    case ScriptSlotRecord::Kind_Method: out.Assign(table->GetEntry(size_t(offset))); return true;
+    case ScriptSlotRecord::Kind_Getter:
+    case ScriptSlotRecord::Kind_GetterSetter: {
+        ScriptValue result;
+        Execute(table->GetEntry(size_t(offset)), owner, result, 0, nullptr);
+        if (IsExceptionPending()) return false;
+        out.Pick(result);
+        return true;
+    }
+    case ScriptSlotRecord::Kind_Setter: ThrowReferenceError(ScriptError(ScriptError::WriteOnlyRead, *this)); return false;
+    default: return false;
+    }
+}
+
+bool ScriptVM::CallPropertyOfValue(const ScriptValue& value, const Multiname& name, ScriptValue& result,
+                                   unsigned argc, const ScriptValue* argv)
+{
+    if (value.IsObjectKind() && value.GetObject()) {
+        static_cast<ScriptObject*>(value.GetObject())->CallProperty(name, result, argc, argv);
+        return !IsExceptionPending();
+    }
+    const ScriptPropertyRef ref = FindProperty(value, name, ScriptObject::Find_Call);
+    if (IsExceptionPending()) return false;
+    if (ref.IsFound()) {
+        ScriptValue callee;
+        if (!GetPropertyValue(ref, callee)) return false;
+        if (callee.IsUndefined() || callee.IsNull()) ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+        else Execute(callee, value, result, argc, argv);
+        return !IsExceptionPending();
+    }
+    const ScriptTraits* traits = GetValueTraits(value);
+    const ScriptValue::Kind kind = value.GetKind();
+    const bool primitive = kind == ScriptValue::Kind_Undefined || kind == ScriptValue::Kind_Boolean ||
+                           kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt ||
+                           kind == ScriptValue::Kind_Number || kind == ScriptValue::Kind_String;
+    if (primitive || (traits && traits->IsDynamic())) ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+    else ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, *this));
+    return false;
+}
+
+bool ScriptVM::SetPropertyOfValue(const ScriptValue& value, const Multiname& name, const ScriptValue& newValue)
+{
+    if (value.IsObjectKind() && value.GetObject())
+        return static_cast<ScriptObject*>(value.GetObject())->SetProperty(name, newValue) && !IsExceptionPending();
+    const ScriptPropertyRef ref = FindProperty(value, name, ScriptObject::Find_Write);
+    if (IsExceptionPending()) return false;
+    if (const ScriptSlotRecord* record = ref.GetSlotRecord(); record && ref.IsFound()) {
+        // The fixed properties of primitives are methods and accessors.
+        ScriptTraits* traits = GetValueTraits(value);
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const int32_t offset = record->GetOffset();
+        switch (record->GetKind()) {
+        case ScriptSlotRecord::Kind_Setter:
+        case ScriptSlotRecord::Kind_GetterSetter: {
+            if (!table || offset < 0 || size_t(offset) + 1 >= table->GetSize()) return false;
+            ScriptValue ignored;
+            Execute(table->GetEntry(size_t(offset) + 1), value, ignored, 1, &newValue);
+            return !IsExceptionPending();
+        }
+        case ScriptSlotRecord::Kind_Method: ThrowReferenceError(ScriptError(ScriptError::CannotAssignToMethod, *this)); return false;
+        case ScriptSlotRecord::Kind_Getter: ThrowReferenceError(ScriptError(ScriptError::ConstWrite, *this)); return false;
+        default: break;
+        }
+    } else if (ScriptValue* dynamic = ref.GetDynamicValue()) {
+        dynamic->Assign(newValue);
+        return true;
+    }
+    ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, *this));
+    return false;
 }
 
 // ---- construction ----

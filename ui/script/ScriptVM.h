@@ -45,6 +45,7 @@
 
 #include "ui/script/CallFrameStack.h"
 #include "ui/script/OperandStack.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/RegisterStack.h"
 #include "ui/script/ScopeStack.h"
 #include "ui/script/ScriptPtr.h"
@@ -292,6 +293,21 @@ public:
     bool CoerceReturnValue(const ScriptClassTraits* declared, const ScriptValue& value, ScriptValue& result);
     // The value a slot of the class's type starts with.
     void GetDefaultValueOfTraits(const ScriptClassTraits* type, ScriptValue& out) const;
+
+    // ---- properties of any value ----
+    // Where a property of a value is: an object's own lookup; for other values the fixed
+    // properties of their traits, then (reads and calls) the prototypes of their class.
+    ScriptPropertyRef FindProperty(const ScriptValue& value, const Multiname& name, int mode);
+    // Reads a found property; a slot of a value that is not an object gives its method, or the
+    // getter's result with the value as this. False when nothing could be read or a script
+    // exception is pending.
+    bool GetPropertyValue(const ScriptPropertyRef& ref, ScriptValue& out);
+    // Calls a property with the value as this: TypeError 1006 when it is missing on a dynamic or
+    // primitive value or is not callable, ReferenceError 1069 when missing on a sealed one.
+    bool CallPropertyOfValue(const ScriptValue& value, const Multiname& name, ScriptValue& result, unsigned argc,
+                             const ScriptValue* argv);
+    // Writes a property of a value: ReferenceError 1056 when it cannot be created.
+    bool SetPropertyOfValue(const ScriptValue& value, const Multiname& name, const ScriptValue& newValue);
 
     // ---- construction ----
     // A new plain Object / empty Array with a reference for the caller; null when memory ran out.

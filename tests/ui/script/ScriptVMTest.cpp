@@ -614,3 +614,129 @@ TEST_F(ScriptVMTest, EveryClassObjectAnswersTheClassProtocol)
     classClass->Call(ScriptValue(), result, 1, two);
     EXPECT_FALSE(VM->IsExceptionPending());
 }
+
+TEST_F(ScriptVMTest, PropertiesOfAnyValue)
+{
+    instance::Namespace* as3 = VM->GetBuiltinNamespace();
+    ScriptValue yes, ns(VM->GetPublicNamespace()), text(Str("x")), error = Construct("Error");
+    yes.SetBool(true);
+    const auto name = [&](const char* n, instance::Namespace* space = nullptr) {
+        return Multiname(space ? space : VM->GetPublicNamespace(), ScriptValue(Str(n)));
+    };
+    // Calls: prototype functions of primitives, members of native methods, and the errors of a
+    // missing name by the kind of value.
+    const struct {
+        const char* Case;
+        ScriptValue Value;
+        const char* Name;
+        instance::Namespace* Space;
+        unsigned Argc;
+        int32_t Error;
+        const char* Result;
+    } calls[] = {
+        {"a Boolean's prototype toString", yes, "toString", nullptr, 0, 0, "true"},
+        {"a native method's call", Thunk(ProbeRows[1]), "call", as3, 2, 0, "1"},
+        {"too many arguments", yes, "toString", nullptr, 2, 1063, nullptr},
+        {"missing on a String", text, "absent", nullptr, 0, 1006, nullptr},
+        {"missing on an int", Int(5), "absent", nullptr, 0, 1006, nullptr},
+        {"missing on undefined", ScriptValue(), "absent", nullptr, 0, 1006, nullptr},
+        {"missing on a namespace", ns, "absent", nullptr, 0, 1069, nullptr},
+        {"missing on a dynamic object", error, "absent", nullptr, 0, 1006, nullptr},
+    };
+    for (const auto& c : calls) {
+        ScriptValue result, args[2] = {Int(0), Int(1)};
+        const bool ok = VM->CallPropertyOfValue(c.Value, name(c.Name, c.Space), result, c.Argc, args);
+        EXPECT_EQ(ok, c.Error == 0) << c.Case;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.Case;
+        if (c.Result) EXPECT_EQ(Text(result), c.Result) << c.Case;
+    }
+    // Writes: a primitive takes no new property; its accessors and methods are fixed.
+    const struct {
+        const char* Case;
+        ScriptValue Value;
+        const char* Name;
+        instance::Namespace* Space;
+        int32_t Error;
+    } writes[] = {
+        {"a new name on an int", Int(5), "x", nullptr, 1056},
+        {"a getter of a native method", Thunk(ProbeRows[0]), "length", nullptr, 1074},
+        {"a method of a native method", Thunk(ProbeRows[0]), "apply", as3, 1037},
+        {"a slot of an error object", error, "message", nullptr, 0},
+    };
+    for (const auto& w : writes) {
+        EXPECT_EQ(VM->SetPropertyOfValue(w.Value, name(w.Name, w.Space), Int(1)), w.Error == 0) << w.Case;
+        EXPECT_EQ(PendingNumber(), w.Error) << w.Case;
+    }
+    EXPECT_EQ(std::string(ErrorOf(error)->Message->pData), "1");
+    // A read of a getter runs it on the value itself.
+    ScriptValue length;
+    const ScriptPropertyRef ref = VM->FindProperty(Thunk(ProbeRows[0]), name("length"), ScriptObject::Find_Read);
+    ASSERT_TRUE(ref.IsFound());
+    ASSERT_TRUE(VM->GetPropertyValue(ref, length));
+    EXPECT_EQ(length.GetUInt32(), 3u);
+}
+
+TEST_F(ScriptVMTest, CollectionForTheHeapLimit)
+{
+    // A cycle nobody holds goes; while collection is disabled only a request is recorded.
+    const size_t base = Collector->GetObjectCount();
+    for (bool disabled : {true, false}) {
+        TestNode* a = Node();
+        TestNode* b = Node();
+        a->Children[0].SetPtr(b);
+        b->Children[0].SetPtr(a);
+        b->Release();
+        a->Release();
+        Collector->SetDisabled(disabled);
+        Collector->CollectForHeap();
+        EXPECT_EQ(Collector->GetObjectCount(), disabled ? base + 2 : base) << disabled;
+        EXPECT_EQ(Collector->GetPendingRequest(), disabled ? 10u : 0u) << disabled;
+        Collector->ClearPendingRequest();
+        Collector->SetDisabled(false);
+        if (!disabled) {
+            EXPECT_EQ(Collector->GetPeakRoots(), 0u);
+            EXPECT_EQ(Collector->GetRootThreshold(), 1000u);
+        }
+    }
+    Collector->ForceCollect(nullptr, 1);
+}
+
+TEST_F(ScriptVMTest, NativeInterfacesAndDescriptorNames)
+{
+    static constexpr ClassTypeDesc Shape{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Interface, "IShape", "bench",
+                                         nullptr, ClassTypeDesc::NoInterfaces};
+    static constexpr ClassTypeDesc Round{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Interface, "IRound", "bench",
+                                         nullptr, nullptr};
+    static constexpr const ClassTypeDesc* RoundExtends[] = {&Shape, nullptr};
+    static constexpr ClassTypeDesc RoundWithParent{Round.Flags, "IRound", "bench", nullptr, RoundExtends};
+    static constexpr const ClassTypeDesc* CircleImplements[] = {&RoundWithParent, nullptr};
+    static constexpr ClassTypeDesc Circle{ClassTypeDesc::Flag_Native, "Circle", "bench", nullptr, CircleImplements};
+    static constexpr ClassTypeDesc Disc{ClassTypeDesc::Flag_Native, "Disc", "bench", &Circle,
+                                        ClassTypeDesc::NoInterfaces};
+    static constexpr ClassTypeDesc Square{ClassTypeDesc::Flag_Native, "Square", "bench", nullptr,
+                                          ClassTypeDesc::NoInterfaces};
+    static constexpr ClassRegistration Records[] = {
+        {&Shape, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+        {&Circle, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+        {&Disc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+        {&Square, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    };
+    ScriptPtr<ScriptClassTraits> built[4];
+    for (size_t i = 0; i < 4; ++i) {
+        ScriptNamedTraits* parent = i == 2 ? built[1]->GetInstanceTraits() : VM->GetObjectTraits();
+        built[i].Pick(ScriptClassTraits::BuildNative(*VM, Records[i], parent, ScriptClass::MakePlain));
+        ASSERT_TRUE(built[i]) << i;
+    }
+    ScriptValue disc, square;
+    built[2]->GetInstanceTraits()->MakeObject(disc);
+    built[3]->GetInstanceTraits()->MakeObject(square);
+    EXPECT_TRUE(VM->IsOfType(disc, built[0].Get())) << "through the parent and the extended interface";
+    EXPECT_TRUE(VM->IsOfType(disc, built[1].Get()));
+    EXPECT_FALSE(VM->IsOfType(square, built[0].Get()));
+    EXPECT_TRUE(built[0]->IsInterface());
+
+    // A descriptor names its class by package and name.
+    const Multiname m(*VM, ErrorClass::TypeDescs[ErrorClass::EOFError]);
+    EXPECT_EQ(VM->FindClassTraits(m, nullptr), ClassNamed("flash.errors.EOFError")->GetClassTraits());
+    EXPECT_STREQ(m.GetNamespace()->GetUri().ToCStr(), "flash.errors");
+}
