@@ -744,6 +744,33 @@ bool ScriptVM::IsOfTypeName(const ScriptValue& value, const char* qualifiedName,
     return traits && IsOfType(value, traits);
 }
 
+bool ScriptVM::IsXML(const ScriptObject* object)
+{
+    const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+    return traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_XML;
+}
+
+bool ScriptVM::IsXMLList(const ScriptObject* object)
+{
+    const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+    return traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_XMLList;
+}
+
+ScriptTraits* ScriptVM::GetReturnTraits(const ScriptValue& callable, ScriptAppDomain* domain)
+{
+    const MethodThunkEntry* row = nullptr;
+    switch (callable.GetKind()) {
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_ThunkClosure:
+        row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(callable.GetPrimaryBits()));
+        break;
+    default: break;
+    }
+    ScriptClassTraits* traits = row && row->ResultType ? FindClassTraits(*row->ResultType, domain) : nullptr;
+    ScriptNamedTraits* instanceTraits = traits ? traits->GetInstanceTraits() : nullptr;
+    return instanceTraits ? static_cast<ScriptTraits*>(instanceTraits) : GetBuiltinTraits(Builtin::Object);
+}
+
 bool ScriptVM::CoerceDefault(const ScriptClassTraits& type, const ScriptValue& value, ScriptValue& result) const
 {
     const uint32_t n = type.GetInstanceTraits() ? type.GetInstanceTraits()->GetTypeNumber() : 0;

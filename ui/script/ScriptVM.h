@@ -280,6 +280,13 @@ public:
     ScriptClassTraits* GetValueClassTraits(const ScriptValue& value) const;
     bool IsOfType(const ScriptValue& value, const ScriptClassTraits* type) const;
     bool IsOfTypeName(const ScriptValue& value, const char* qualifiedName, ScriptAppDomain* domain);
+    // Whether the object is an XML or XMLList object (not their classes).
+    static bool IsXML(const ScriptObject* object);
+    static bool IsXMLList(const ScriptObject* object);
+    // The instance traits of a callable value's declared result: a native method's (or its
+    // closure's) result type, found from domain; Object's when it declares none, is not found, or
+    // is a bytecode method (whose signatures the tracer reads).
+    ScriptTraits* GetReturnTraits(const ScriptValue& callable, ScriptAppDomain* domain);
     // Whether classTraits are type, descend from it or implement it.
     static bool IsSubtypeOf(const ScriptClassTraits* classTraits, const ScriptClassTraits* type);
     // The coercion of class traits without their own: undefined to null, numbers to Number where

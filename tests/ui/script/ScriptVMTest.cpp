@@ -740,3 +740,28 @@ TEST_F(ScriptVMTest, NativeInterfacesAndDescriptorNames)
     EXPECT_EQ(VM->FindClassTraits(m, nullptr), ClassNamed("flash.errors.EOFError")->GetClassTraits());
     EXPECT_STREQ(m.GetNamespace()->GetUri().ToCStr(), "flash.errors");
 }
+
+TEST_F(ScriptVMTest, TheGlobalObjectFindsClassesByName)
+{
+    auto* global = static_cast<ScriptObject*>(VM->GetGlobalObject());
+    ScriptValue value;
+    ASSERT_TRUE(global->GetProperty(Public("TypeError"), value));
+    EXPECT_EQ(value.GetKind(), ScriptValue::Kind_Class);
+    EXPECT_EQ(value.GetObject(), ClassNamed("TypeError"));
+    ScriptPtr<instance::Namespace> errors;
+    errors.Pick(VM->MakeNamespace(NamespaceKind::Public, "flash.errors", 12));
+    ASSERT_TRUE(global->GetProperty(Multiname(errors.Get(), ScriptValue(Str("IOError"))), value));
+    EXPECT_EQ(value.GetObject(), ClassNamed("flash.errors.IOError"));
+    for (const char* missing : {"IOError", "Sprite", "Nowhere"})
+        EXPECT_FALSE(global->GetProperty(Public(missing), value)) << missing;
+    EXPECT_FALSE(VM->IsExceptionPending());
+
+    // The declared result of a native method, as instance traits.
+    static constexpr MethodThunkEntry Typed[] = {
+        {Probe, &ErrorClass::TypeDescs[ErrorClass::RangeError], "typed", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    };
+    EXPECT_EQ(VM->GetReturnTraits(Thunk(Typed[0]), nullptr), ClassNamed("RangeError")->GetInstanceTraits());
+    EXPECT_EQ(VM->GetReturnTraits(Thunk(ProbeRows[0]), nullptr), VM->GetObjectTraits());
+    EXPECT_EQ(VM->GetReturnTraits(Int(1), nullptr), VM->GetObjectTraits());
+    EXPECT_FALSE(VM->IsXML(VM->GetGlobalObject()));
+}

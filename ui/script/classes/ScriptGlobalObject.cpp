@@ -1,10 +1,13 @@
 #include "ui/script/classes/ScriptGlobalObject.h"
 
 #include "ui/kernel/String.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Namespace.h"
 
@@ -89,6 +92,31 @@ void ScriptGlobalObject::ForEachChild(ScriptCycleCollector* collector, Visitor v
     for (size_t i = 0; i < CreatedClassTraits.GetSize(); ++i)
         if (CreatedClassTraits[i].Get())
             visitor(collector, reinterpret_cast<ScriptCollectable**>(CreatedClassTraits[i].GetWordAddress()));
+}
+
+bool ScriptGlobalObject::FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode)
+{
+    if (ScriptInstance::FindObjectProperty(out, name, mode)) return true;
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (mode == Find_Write || !vm || vm->IsExceptionPending()) return false;
+    ASString text(vm->GetStringManager());
+    if (!name.GetName().ToString(text)) return false;
+    const auto tryNamespace = [&](instance::Namespace* ns) {
+        if (!ns || ns->GetKind() != NamespaceKind::Public) return false;
+        ScriptClassTraits* traits = vm->FindClassTraits(text, ns, vm->GetDefaultDomain());
+        ScriptNamedTraits* instanceTraits = traits ? traits->GetInstanceTraits() : nullptr;
+        ScriptClass* found = instanceTraits ? instanceTraits->GetClass() : nullptr;
+        if (!found) return false;
+        out = ScriptPropertyRef::MakeObject(ScriptValue(this), found);
+        return true;
+    };
+    if ((name.GetFlags() & Multiname::FormMask) == Multiname::Form_NamespaceSet) {
+        const ScriptNamespaceSet* set = name.GetNamespaceSet();
+        for (size_t i = 0; set && i < set->GetCount(); ++i)
+            if (tryNamespace(set->Get(i))) return true;
+        return false;
+    }
+    return (name.GetFlags() & Multiname::FormMask) == Multiname::Form_Namespace && tryNamespace(name.GetNamespace());
 }
 
 void ScriptGlobalObject::Call(const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)

@@ -30,6 +30,10 @@ public:
     ~ScriptGlobalObject() override;
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+    // Reads and calls of a name the global object does not hold fall back on the VM's class
+    // lookup in the public namespaces: a class found (the registry builds it on first use) is the
+    // property's value.
+    bool FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode) override;
     // The global object is neither a function (TypeError 1006) nor a constructor (1007).
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
