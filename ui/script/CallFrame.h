@@ -5,6 +5,7 @@
 
 #include "ui/script/ScriptValue.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vantorium::Wqo {
@@ -27,6 +28,8 @@ public:
     // The file and method index of the running method (none for frames of native code).
     ScriptAbcFile* pFile = nullptr;
     int32_t MethodIndex = -1;
+    // The first scope-stack entry of this frame: names are not searched below it.
+    size_t ScopeBase = 0;
 };
 
 } // namespace Vantorium::Wqo

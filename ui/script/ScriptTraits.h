@@ -81,6 +81,10 @@ public:
     bool InitValueSlots(const ScriptValue& value);
 
     bool IsReady() const { return Ready && Slots.IsReady(); }
+    // The traits of a global object: a name search through scopes looks into their dynamic
+    // properties and prototypes, not only their fixed ones.
+    bool IsGlobalObjectTraits() const { return GlobalObjectTraits; }
+    void SetGlobalObjectTraits() { GlobalObjectTraits = true; }
     ScriptVM& GetVM() const { return *pVM; }
     ScriptTraits* GetParent() const { return Parent.Get(); }
     uint64_t GetFlags() const { return Flags; }
@@ -140,6 +144,7 @@ protected:
     ScriptValueArray HeldValues;
     MemoryHeap* pHeap;
     bool Ready = true;
+    bool GlobalObjectTraits = false;
 
 private:
     instance::Namespace* MakeRowNamespace(int kind, const char* uri, bool slotRow);

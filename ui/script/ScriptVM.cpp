@@ -131,6 +131,7 @@ void ScriptVM::BuildClasses()
     globalTraits.Pick(new (block) ScriptInstanceTraits(*this, ScriptGlobalObject::Registration, nullptr));
     if (!globalTraits->IsBound()) return;
     globalTraits->SetClass(objectClass);
+    globalTraits->SetGlobalObjectTraits();
     block = ScriptCollectable::AllocObject(&Collector, sizeof(ScriptGlobalObject));
     if (!block) return ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
     auto* global = new (block) ScriptGlobalObject(&Collector, globalTraits.Get());
@@ -945,6 +946,57 @@ bool ScriptVM::SetPropertyOfValue(const ScriptValue& value, const Multiname& nam
     }
     ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, *this));
     return false;
+}
+
+namespace {
+
+// The lookup of a name in one scope value (see FindPropertyInScopes).
+bool FindInScopeValue(ScriptVM& vm, const ScriptValue& scope, const Multiname& name, const ASString& text,
+                      ScriptPropertyRef& out)
+{
+    ScriptTraits* traits = vm.GetValueTraits(scope);
+    if (!traits) return false;
+    const int64_t index = traits->FindSlotIndex(name, text);
+    if (index >= 0) {
+        out = ScriptPropertyRef(scope, traits->GetSlots().GetRecord(index), index);
+        return true;
+    }
+    auto* object = scope.IsObjectKind() ? static_cast<ScriptObject*>(scope.GetObject()) : nullptr;
+    if (!object || !(traits->IsGlobalObjectTraits() || (scope.GetFlags() & ScriptVM::WithScopeFlag))) return false;
+    ScriptPropertyRef found;
+    if (!object->FindObjectProperty(found, name, ScriptObject::Find_Read)) return false;
+    // A hit in a prototype still names the scope value as where the name was found.
+    if (ScriptValue* dynamic = found.GetDynamicValue()) out = ScriptPropertyRef::MakeDynamic(scope, dynamic);
+    else if (ScriptSlotRecord* record = found.GetSlotRecord()) out = ScriptPropertyRef(scope, record, found.GetSlotIndex());
+    else out = found;
+    return true;
+}
+
+} // namespace
+
+ScriptPropertyRef ScriptVM::FindPropertyInScopes(const Multiname& name, const ScriptValueArray* savedScope,
+                                                 ScriptAppDomain* domain)
+{
+    ScriptPropertyRef ref;
+    ASString text(Strings);
+    if (!name.GetName().ToString(text)) return ref;
+    const CallFrame* top = Frames.GetTop();
+    const size_t base = top ? top->ScopeBase : 0;
+    for (size_t i = Scopes.GetSize(); i-- > base;)
+        if (FindInScopeValue(*this, Scopes[i], name, text, ref)) return ref;
+    for (size_t i = savedScope ? savedScope->GetSize() : 0; i-- > 0;)
+        if (FindInScopeValue(*this, (*savedScope)[i], name, text, ref)) return ref;
+    // When the domains know a class of that name, only the globals of its file can define it.
+    const ScriptPtr<ScriptClassTraits>* entry =
+        name.IsAnyName() ? nullptr : (domain ? domain : SystemDomain.Get())->FindClassTraits(name);
+    const ScriptClassTraits* known =
+        name.IsAnyName() ? GetBuiltinClassTraits(Builtin::Class) : entry ? entry->Get() : nullptr;
+    for (size_t i = 0; i < Globals.GetSize(); ++i) {
+        const ScriptTraits* traits = Globals[i]->GetTraits();
+        if (known && traits && traits->GetAbcFile() != known->GetAbcFile()) continue;
+        if (FindInScopeValue(*this, ScriptValue(Globals[i]), name, text, ref)) return ref;
+    }
+    return ScriptPropertyRef();
 }
 
 // ---- construction ----

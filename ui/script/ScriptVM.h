@@ -316,6 +316,15 @@ public:
     // Writes a property of a value: ReferenceError 1056 when it cannot be created.
     bool SetPropertyOfValue(const ScriptValue& value, const Multiname& name, const ScriptValue& newValue);
 
+    // The run-time search of a name through the scopes: the scope stack from its top down to the
+    // running frame's first entry, then the saved scope from its top, then the global objects in
+    // order (only those of the file whose class that name is, when the domain has one). Fixed
+    // properties of each scope value first; dynamic ones and prototypes only of global objects and
+    // of with-scopes. Empty when nothing has the name.
+    static constexpr uint32_t WithScopeFlag = 0x100;
+    ScriptPropertyRef FindPropertyInScopes(const Multiname& name, const ScriptValueArray* savedScope,
+                                           ScriptAppDomain* domain);
+
     // ---- construction ----
     // A new plain Object / empty Array with a reference for the caller; null when memory ran out.
     ScriptObject* MakeObject();

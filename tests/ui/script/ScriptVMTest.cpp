@@ -765,3 +765,42 @@ TEST_F(ScriptVMTest, TheGlobalObjectFindsClassesByName)
     EXPECT_EQ(VM->GetReturnTraits(Int(1), nullptr), VM->GetObjectTraits());
     EXPECT_FALSE(VM->IsXML(VM->GetGlobalObject()));
 }
+
+TEST_F(ScriptVMTest, NamesAreSearchedThroughTheScopes)
+{
+    const auto scopeWith = [&](const char* name, int32_t value, bool with) {
+        ScriptValue scope;
+        scope.PickObject(VM->MakeObject());
+        static_cast<ScriptObject*>(scope.GetObject())->SetDynamicProperty(Str(name), Int(value), 0);
+        if (with) scope.SetFlags(scope.GetFlags() | ScriptVM::WithScopeFlag);
+        return scope;
+    };
+    const auto owner = [&](const ScriptPropertyRef& ref) { return ref.IsFound() ? ref.GetOwner().GetObject() : nullptr; };
+    ScriptValue plain = scopeWith("x", 1, false), with = scopeWith("x", 2, true), saved = scopeWith("x", 3, true);
+    ScopeStack& scopes = VM->GetScopeStack();
+    ASSERT_TRUE(scopes.Push(plain));
+    EXPECT_FALSE(VM->FindPropertyInScopes(Public("x"), nullptr, nullptr).IsFound())
+        << "only the fixed properties of a plain scope count";
+    ASSERT_TRUE(scopes.Push(with));
+    EXPECT_EQ(owner(VM->FindPropertyInScopes(Public("x"), nullptr, nullptr)), with.GetObject());
+
+    // A frame's search stops at its first scope entry; then its saved scope is searched.
+    CallFrame* frame = VM->GetCallFrames().Push();
+    frame->ScopeBase = scopes.GetSize();
+    EXPECT_FALSE(VM->FindPropertyInScopes(Public("x"), nullptr, nullptr).IsFound());
+    ScriptValueArray savedScope;
+    ASSERT_TRUE(savedScope.PushBack(saved));
+    EXPECT_EQ(owner(VM->FindPropertyInScopes(Public("x"), &savedScope, nullptr)), saved.GetObject());
+
+    // Last the global objects: their constants, the classes they resolve and their prototypes,
+    // each found on the global object itself.
+    for (const char* name : {"Infinity", "TypeError", "hasOwnProperty"}) {
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Public(name), nullptr, VM->GetDefaultDomain());
+        EXPECT_EQ(owner(ref), VM->GetGlobalObject()) << name;
+    }
+    ScriptValue infinity;
+    ASSERT_TRUE(VM->GetPropertyValue(VM->FindPropertyInScopes(Public("Infinity"), nullptr, nullptr), infinity));
+    EXPECT_TRUE(std::isinf(infinity.GetNumber()));
+    VM->GetCallFrames().Pop();
+    scopes.Pop(2);
+}
