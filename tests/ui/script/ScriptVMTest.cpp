@@ -804,3 +804,21 @@ TEST_F(ScriptVMTest, NamesAreSearchedThroughTheScopes)
     VM->GetCallFrames().Pop();
     scopes.Pop(2);
 }
+
+TEST_F(ScriptVMTest, ObjectOfANativeMethodIsAFunctionObject)
+{
+    ScriptClass* object = VM->GetBuiltinClass(ScriptVM::Builtin::Object);
+    ScriptValue method = Thunk(ProbeRows[0]), function;
+    object->Call(ScriptValue(), function, 1, &method);
+    ASSERT_EQ(function.GetKind(), ScriptValue::Kind_ThunkFunction);
+    EXPECT_TRUE(VM->IsOfType(function, Builtin(ScriptVM::Builtin::Function)));
+    EXPECT_EQ(Member(function, "length", VM->GetPublicNamespace()).GetUInt32(), 3u);
+    ScriptValue result;
+    VM->Execute(function, ScriptValue(), result, 0, nullptr);
+    EXPECT_EQ(PendingNumber(), 1063) << "the wrapped row's counts still hold";
+    ScriptValue two[2] = {Int(1), Int(2)};
+    g_Calls = 0;
+    VM->Execute(function, ScriptValue(), result, 2, two);
+    EXPECT_EQ(g_Calls, 1);
+    EXPECT_EQ(result.GetInt32(), 2);
+}

@@ -10,6 +10,7 @@
 #include "ui/script/classes/Function.h"
 #include "ui/script/classes/FunctionInstanceTraits.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/ThunkFunction.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -59,9 +60,12 @@ void FunctionLengthBody(const MethodThunkEntry&, ScriptVM&, const ScriptValue& t
         length = FunctionClass::GetRowLength(
             *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(thisValue.GetPrimaryBits())));
         break;
+    case ScriptValue::Kind_ThunkFunction:
+        if (auto* wrapped = static_cast<instance::ThunkFunction*>(thisValue.GetObject()))
+            length = FunctionClass::GetRowLength(wrapped->GetRow());
+        break;
     case ScriptValue::Kind_Object:
-    case ScriptValue::Kind_Function:
-    case ScriptValue::Kind_ThunkFunction: {
+    case ScriptValue::Kind_Function: {
         auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
         ScriptTraits* traits = object ? object->GetTraits() : nullptr;
         if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function &&
