@@ -822,3 +822,18 @@ TEST_F(ScriptVMTest, ObjectOfANativeMethodIsAFunctionObject)
     EXPECT_EQ(g_Calls, 1);
     EXPECT_EQ(result.GetInt32(), 2);
 }
+
+TEST_F(ScriptVMTest, PrototypeMethodsRunOnlyOnTheirClass)
+{
+    ScriptValue getStackTrace;
+    ASSERT_TRUE(ClassNamed("TypeError")->GetPrototype()->GetProperty(Public("getStackTrace"), getStackTrace));
+    ASSERT_EQ(getStackTrace.GetKind(), ScriptValue::Kind_ThunkFunction);
+    ScriptValue result;
+    VM->Execute(getStackTrace, Construct("Error"), result, 0, nullptr);
+    EXPECT_EQ(PendingNumber(), 1034) << "an Error is no TypeError";
+    VM->Execute(getStackTrace, Int(1), result, 0, nullptr);
+    EXPECT_EQ(PendingNumber(), 1034);
+    VM->Execute(getStackTrace, Construct("TypeError"), result, 0, nullptr);
+    EXPECT_FALSE(VM->IsExceptionPending());
+    EXPECT_EQ(Text(result), "null");
+}
