@@ -1,7 +1,11 @@
-// ScriptVM: the ActionScript 3 virtual machine of one movie. Here it holds the operand, register
-// and scope stacks, the call-frame store, the pending-exception state, the movie's string manager
-// and cycle collector, the namespace pool and the VM's public namespace, and gives the value
-// services the interpreter and the native classes share.
+// ScriptVM: the ActionScript 3 virtual machine of one movie. It holds the operand, register and
+// scope stacks, the call-frame store, the pending-exception state, the movie's string manager and
+// cycle collector, the namespace pool and the VM's namespaces, the classes it builds itself, the
+// system and default application domains, the global object with the registry of native classes,
+// and the list of loaded bytecode files; it finds classes by name, tests and coerces types,
+// constructs objects and gives the value services the interpreter and the native classes share.
+// Teardown releases all of it and runs a full collection, so nothing of the movie's scripts
+// outlives the VM.
 //
 // Choices the rest of the VM relies on:
 // - A value is four words: flag, weak pointer, primary and secondary payload.
@@ -40,7 +44,16 @@
 // - Built-in classes whose own members come later (Number, int, uint, String, Array, QName, the
 //   vectors, ApplicationDomain, Domain) have their layout, type numbers and coercions now. The
 //   global object's registry lists every native class record; a record without a factory yet
-//   resolves as not found.
+//   resolves as not found. Until the vector class makes typed vectors of other elements, a
+//   "Vector.<T>" of any T but int, uint, Number and String is the generic Vector class.
+// - A class lookup given no domain searches the system domain (and then the registry).
+// - A name the global object does not hold, looked up in a public namespace, resolves to the class
+//   of that name as the property's object (the class stays held by the system domain).
+// - Start-up settles the references it released with one collection, so the movie's first
+//   collections see only what its scripts made.
+// - A native class's instance methods are copied onto its prototype as function objects bound to
+//   the class (TypeError 1034 for a this of another class); the rows a class lists as prototype
+//   functions stay plain native methods.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
