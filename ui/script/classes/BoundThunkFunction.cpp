@@ -3,6 +3,7 @@
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/FunctionClass.h"
 

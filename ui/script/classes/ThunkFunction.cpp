@@ -1,6 +1,7 @@
 #include "ui/script/classes/ThunkFunction.h"
 
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/FunctionClass.h"
