@@ -27,7 +27,7 @@ bool ScriptAppDomain::ClassKeyOps::Equal(const ClassKey& a, const ClassKey& b)
 }
 
 ScriptAppDomain::ScriptAppDomain(ScriptCycleCollector* collector, MemoryHeap* heap)
-    : ScriptCollectable(collector), pHeap(heap), Classes(heap), Children(heap)
+    : ScriptCollectable(collector), Classes(heap), Children(heap)
 {
 }
 

@@ -66,7 +66,6 @@ public:
 
 private:
     ScriptAppDomain* pParent = nullptr;
-    MemoryHeap* pHeap;
     ClassTable Classes;
     ScriptPtrArray<ScriptAppDomain> Children;
 };
