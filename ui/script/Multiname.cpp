@@ -7,6 +7,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/QName.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,10 @@ Multiname::Multiname(ScriptVM& vm) : Namespace(vm.GetPublicNamespace()), Name(vm
 Multiname::Multiname(ScriptVM& vm, const ScriptValue& value)
 {
     const ScriptValue::Kind kind = value.GetKind();
+    if (value.IsQNameObject()) {
+        SetName(value);
+        return;
+    }
     if (kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt || kind == ScriptValue::Kind_Number ||
         kind == ScriptValue::Kind_String) {
         SetName(value);
@@ -94,6 +99,14 @@ Multiname::~Multiname()
 
 void Multiname::SetName(const ScriptValue& value)
 {
+    // A qualified name gives both its local name and its namespace.
+    if (value.IsQNameObject()) {
+        const auto* qname = static_cast<const instance::QName*>(value.GetObject());
+        Name = ScriptValue(qname->LocalName);
+        Namespace.SetPtr(qname->Ns.Get());
+        Flags &= ~uint32_t(Form_NamespaceSet | Flag_RuntimeName);
+        return;
+    }
     Name.Assign(value);
     TakeAttributePrefix(false);
 }

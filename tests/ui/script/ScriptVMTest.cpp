@@ -16,6 +16,8 @@
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/FunctionClass.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/QName.h"
+#include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/ScriptGlobalObject.h"
 
 #include <cmath>
@@ -836,4 +838,34 @@ TEST_F(ScriptVMTest, PrototypeMethodsRunOnlyOnTheirClass)
     VM->Execute(getStackTrace, Construct("TypeError"), result, 0, nullptr);
     EXPECT_FALSE(VM->IsExceptionPending());
     EXPECT_EQ(Text(result), "null");
+}
+
+TEST_F(ScriptVMTest, QualifiedNameObjectsGiveNameAndNamespace)
+{
+    ScriptValue qname;
+    VM->GetBuiltinTraits(ScriptVM::Builtin::QName)->MakeObject(qname);
+    ASSERT_TRUE(qname.IsQNameObject());
+    auto* native = static_cast<instance::QName*>(qname.GetObject());
+    native->LocalName = "Point";
+    ScriptPtr<instance::Namespace> geom;
+    geom.Pick(VM->MakeNamespace(NamespaceKind::Public, "flash.geom", 10));
+    native->Ns.SetPtr(geom.Get());
+    EXPECT_FALSE(ScriptValue(Str("x")).IsQNameObject());
+
+    const Multiname fromValue(*VM, qname);
+    EXPECT_FALSE(VM->IsExceptionPending());
+    EXPECT_EQ(Text(fromValue.GetName()), "Point");
+    EXPECT_EQ(fromValue.GetNamespace(), geom.Get());
+
+    // On the operand stack, a run-time name in a namespace set becomes the QName's single one.
+    ScriptPtr<ScriptNamespaceSet> set;
+    set.Pick(new (ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptNamespaceSet)))
+                 ScriptNamespaceSet(Collector.get()));
+    ASSERT_TRUE(set->Add(VM->GetPublicNamespace()));
+    Multiname read(Multiname::Form_NamespaceSet | Multiname::Flag_RuntimeName, set.Get(), ScriptValue());
+    ASSERT_TRUE(VM->Push(qname));
+    ASSERT_TRUE(VM->GetOperandStack().ReadMultiname(*VM, read));
+    EXPECT_EQ(read.GetFlags() & Multiname::FormMask, uint32_t(Multiname::Form_Namespace));
+    EXPECT_EQ(read.GetNamespace(), geom.Get());
+    EXPECT_EQ(Text(read.GetName()), "Point");
 }

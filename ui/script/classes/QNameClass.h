@@ -1,4 +1,5 @@
-// QNameClass: the class QName of qualified names (built-in type 12); its members come with its own step.
+// QNameClass: the class QName of qualified names (built-in type 12), whose objects hold a local
+// name and a namespace; its members come with its own step.
 #pragma once
 
 #include "ui/script/classes/ClassRegistration.h"
