@@ -280,3 +280,16 @@ TEST_F(ScriptAbcFileTest, StartUpBlocksLoadIntoTheDefaultDomain)
     EXPECT_EQ(VM->GetFileCount(), 0u);
     EXPECT_EQ(startup.Files[0]->GetRefCount(), 1);
 }
+
+TEST_F(ScriptAbcFileTest, AFileHeldByItsMovieOutlivesTheVM)
+{
+    ScriptAbcFile* file = VM->LoadFile(Read(Block(true, false)).Get(), VM->GetDefaultDomain(), false);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->GetNamespace(2), nullptr);
+    ASSERT_NE(file->GetString(3), nullptr);
+    // Teardown leaves the list to itself: the file stays listed until the end and is not touched.
+    VM.reset();
+    file->Release();
+    EXPECT_EQ(Collector->GetObjectCount(), 0u);
+    VM = std::make_unique<ScriptVM>(nullptr, *Strings, *Collector);
+}
