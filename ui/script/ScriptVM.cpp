@@ -429,6 +429,14 @@ bool ScriptVM::RemoveFile(ScriptAbcFile* file)
     return false;
 }
 
+size_t ScriptVM::GetFiles(ScriptPtrArray<ScriptAbcFile>& list) const
+{
+    if (Unloading) return 0;
+    for (size_t i = 0; i < Files.GetSize(); ++i)
+        if (!list.PushBack(Files[i])) break;
+    return Files.GetSize();
+}
+
 ScriptAbcFile* ScriptVM::FindFile(const char* name, ScriptAppDomain* domain) const
 {
     const size_t length = name ? std::strlen(name) : 0;

@@ -62,6 +62,7 @@
 #include "ui/script/RegisterStack.h"
 #include "ui/script/ScopeStack.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptPtrArray.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/classes/NamespaceKind.h"
 
@@ -256,6 +257,9 @@ public:
     // The first file of that name in that domain, with a reference; null when none.
     ScriptAbcFile* FindFile(const char* name, ScriptAppDomain* domain) const;
     size_t GetFileCount() const { return Unloading ? 0 : Files.GetSize(); }
+    // Appends a counted reference to each file to list; the number of files (none while the VM
+    // unloads).
+    size_t GetFiles(ScriptPtrArray<ScriptAbcFile>& list) const;
     ScriptAbcFile* GetFile(size_t index) const { return Files[index]; }
 
     // The class a type multiname of a file names: the any type (index 0) is Class, "void" is

@@ -229,6 +229,12 @@ TEST_F(ScriptAbcFileTest, LoadingRegistersClassesAndKeepsTheFileList)
     if (found) found->Release();
     EXPECT_EQ(VM->FindFile("ui.abc", VM->GetDefaultDomain()), nullptr);
     EXPECT_EQ(VM->FindFile("other.abc", child), nullptr);
+    {
+        ScriptPtrArray<ScriptAbcFile> list;
+        EXPECT_EQ(VM->GetFiles(list), 1u);
+        ASSERT_EQ(list.GetSize(), 1u);
+        EXPECT_EQ(list[0].Get(), file);
+    }
 
     // The running code's domain is its file's.
     CallFrame* frame = VM->GetCallFrames().Push();

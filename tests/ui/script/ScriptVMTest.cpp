@@ -185,6 +185,16 @@ TEST_F(ScriptVMTest, ClassesResolveThroughDomainsAndTheRegistryOnce)
     ASSERT_TRUE(VM->GetClassAsValue("Error", VM->GetDefaultDomain(), value));
     EXPECT_EQ(value.GetKind(), ScriptValue::Kind_Class);
 
+    // Domains leave the system domain's tree depth first, wherever they hang.
+    ScriptAppDomain* grandchild = VM->MakeChildDomain(child);
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_TRUE(grandchild->IsEmpty());
+    EXPECT_FALSE(child->IsEmpty());
+    EXPECT_FALSE(child->AddChild(VM->GetSystemDomain())) << "a domain never becomes its own ancestor";
+    EXPECT_TRUE(VM->DetachDomain(grandchild));
+    EXPECT_EQ(child->GetChildCount(), 0u);
+    EXPECT_EQ(grandchild->GetParent(), nullptr);
+    grandchild->Release();
     EXPECT_FALSE(VM->DetachDomain(VM->GetSystemDomain()));
     EXPECT_TRUE(VM->DetachDomain(child));
     EXPECT_FALSE(VM->DetachDomain(child));
