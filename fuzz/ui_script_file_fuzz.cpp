@@ -1,13 +1,15 @@
 // ABC blocks as loaded files: any block the reader accepts gives a file whose every pool index
 // converts to a string, a namespace, a namespace set, a constant or a class (or to nothing)
 // without reading outside the bytes, looping on type names that name themselves, or leaving
-// anything behind when the file goes; registering its classes answers without a crash.
+// anything behind when the file and its domain go; registering its classes answers without a
+// crash.
 #include "UiKernelFuzz.h"
 
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/ScriptVM.h"
@@ -67,13 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     Ptr<AbcFile> abc = Ptr<AbcFile>::Adopt(new AbcFile);
     if (!abc || !AbcReader(bytes.data(), bytes.size()).ReadFile(*abc)) return 0;
-    void* block = ScriptCollectable::AllocObject(&vm.GetCollector(), sizeof(ScriptAbcFile));
+    // Each block in a domain of its own, which goes with it: classes it registers hold the file
+    // and the domain in a cycle that one collection takes.
+    ScriptPtr<ScriptAppDomain> domain;
+    domain.Pick(vm.MakeChildDomain(vm.GetDefaultDomain()));
+    void* block = domain ? ScriptCollectable::AllocObject(&vm.GetCollector(), sizeof(ScriptAbcFile)) : nullptr;
     if (!block) return 0;
-    auto* file = new (block) ScriptAbcFile(vm, abc.Get(), vm.GetDefaultDomain());
+    auto* file = new (block) ScriptAbcFile(vm, abc.Get(), domain.Get());
     Walk(vm, *file);
     file->Release();
     vm.ClearExceptionPending();
     vm.SetException(ScriptValue());
+    vm.DetachDomain(domain.Get());
+    domain.Reset();
+    vm.GetCollector().ForceCollect(nullptr, 1);
     if (vm.GetFileCount() != 0) __builtin_trap();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
@@ -35,7 +36,7 @@ bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, p
 } // namespace
 
 ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
-    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()),
+    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
       NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
 {
     Header |= HasFinaliser;
@@ -47,6 +48,7 @@ ScriptAbcFile::~ScriptAbcFile()
     // A file that outlives its VM has nothing to leave.
     if (ScriptVM* vm = GetCollector()->GetVM()) vm->RemoveFile(this);
     Classes.Destroy();
+    TraitsCache.Clear();
     NamespaceCache.Clear();
     for (size_t i = Strings.GetSize(); i-- > 0;)
         if (Strings[i]) Strings[i]->Release();
@@ -62,6 +64,9 @@ void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visito
             visitor(collector, reinterpret_cast<ScriptCollectable**>(NamespaceSets[i].GetWordAddress()));
     NamespaceCache.ForEachMutable([&](uint64_t, ScriptPtr<instance::Namespace>& ns) {
         if (ns.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(ns.GetWordAddress()));
+    });
+    TraitsCache.ForEachMutable([&](uint32_t, ScriptPtr<ScriptClassTraits>& traits) {
+        if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
     for (size_t i = 0; i < Classes.GetSize(); ++i)
         if (Classes[i].Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(Classes[i].GetWordAddress()));
@@ -186,6 +191,16 @@ void ScriptAbcFile::GetConstant(ScriptValue& out, int64_t index, uint32_t kind)
     }
 }
 
+ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
+{
+    if (index < 0 || uint64_t(index) >= Data->Instances.GetSize()) return nullptr;
+    if (ScriptPtr<ScriptClassTraits>* cached = TraitsCache.Find(uint32_t(index))) return cached->Get();
+    ScriptPtr<ScriptClassTraits> made;
+    made.Pick(ScriptBytecodeTraits::MakeClass(*this, uint32_t(index)));
+    if (!made || !TraitsCache.Insert(uint32_t(index), made)) return nullptr;
+    return made.Get();
+}
+
 bool ScriptAbcFile::RegisterClasses()
 {
     const auto& classes = Data->Instances;
@@ -198,12 +213,13 @@ bool ScriptAbcFile::RegisterClasses()
         if (!ns || !node || IsNativePackage(ns)) continue;
         const ASString name(node);
         ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
-        if (entry && entry->Get()) {
-            ++registered;
-            continue;
-        }
-        // Classes the file defines itself are bound from their trait lists by the bytecode
-        // binder; without it such a class stays unregistered.
+        if (entry && entry->Get()) continue;
+        // A class the file defines itself: its traits (their members come with the binder of
+        // trait lists) in the file's domain.
+        ScriptClassTraits* made = GetClassTraits(int64_t(i));
+        if (pVM->IsExceptionPending()) return false;
+        if (!made || !Domain || !Domain->AddClassTraits(name, ns, made) || !Classes.PushBack(made)) continue;
+        ++registered;
     }
     return classes.GetSize() == 0 || registered > 0;
 }

@@ -20,6 +20,7 @@ namespace Vantorium::Wqo {
 class AbcFile;
 class ASStringNode;
 class ScriptAppDomain;
+class ScriptClassTraits;
 class ScriptNamespaceSet;
 class ScriptValue;
 class ScriptVM;
@@ -55,14 +56,22 @@ public:
     // The value of a constant reference (an index and its kind): undefined for index 0 or below,
     // for kind 0 and kinds outside the list; null for a bad index of a string.
     void GetConstant(ScriptValue& out, int64_t index, uint32_t kind);
-    // Registers the file's classes in its domain (see ScriptAbcFile.cpp); false when classes exist
-    // and none was registered.
+    // The class traits of a class record, made once (ScriptBytecodeTraits::MakeClass); null when
+    // its names or its parent do not resolve.
+    ScriptClassTraits* GetClassTraits(int64_t index);
+    // Registers the classes the file defines in its domain: a class the domains already know
+    // (and the middleware's own vantorium.wqo classes) is left to them. False when classes exist
+    // and none was registered, or an error is pending.
     bool RegisterClasses();
     // Makes the global object of every script and runs the last initialiser when asked.
     bool InitScripts(bool runLastScript);
     size_t GetRegisteredCount() const { return Classes.GetSize(); }
 
 private:
+    struct IndexKey {
+        static uint64_t Hash(uint32_t key) { return uint64_t(key) * 0x9E3779B97F4A7C15ull >> 16; }
+        static bool Equal(uint32_t a, uint32_t b) { return a == b; }
+    };
     struct PairKey {
         static uint64_t Hash(uint64_t key) { return key * 0x9E3779B97F4A7C15ull >> 16; }
         static bool Equal(uint64_t a, uint64_t b) { return a == b; }
@@ -73,9 +82,10 @@ private:
     ScriptPtr<ScriptAppDomain> Domain;
     Ptr<AbcFile> Data;
     ScriptHashTable<uint64_t, ScriptPtr<instance::Namespace>, PairKey> NamespaceCache;
+    ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TraitsCache;
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
     ArrayData<ASStringNode*> Strings;
-    ScriptPtrArray<ScriptCollectable> Classes;
+    ScriptPtrArray<ScriptClassTraits> Classes;
 };
 
 } // namespace Vantorium::Wqo

@@ -44,6 +44,12 @@ void ScriptAppDomain::ForEachChild(ScriptCycleCollector* collector, Visitor visi
     for (size_t i = 0; i < Children.GetSize(); ++i)
         if (Children[i].Get())
             visitor(collector, reinterpret_cast<ScriptCollectable**>(Children[i].GetWordAddress()));
+    // The class table too: a file holds its domain and its classes hold the file, so a domain and
+    // the files loaded into it form cycles the collector must be able to see whole.
+    Classes.ForEachMutable([&](ClassKey& key, ScriptPtr<ScriptClassTraits>& traits) {
+        if (key.Ns.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(key.Ns.GetWordAddress()));
+        if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
+    });
 }
 
 bool ScriptAppDomain::AddChild(ScriptAppDomain* child)

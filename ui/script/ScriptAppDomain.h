@@ -40,7 +40,7 @@ public:
     ScriptAppDomain(ScriptCycleCollector* collector, MemoryHeap* heap);
     ~ScriptAppDomain() override;
 
-    // Child domains (the class table keeps its traits alive but is not a cycle path the VM forms).
+    // Child domains, then the namespaces and traits of the class table.
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
 
     ScriptAppDomain* GetParent() const { return pParent; }

@@ -8,6 +8,7 @@
 #include "ui/script/AbcReader.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Namespace.h"
@@ -20,9 +21,10 @@ using Vantorium::Ptr;
 
 namespace {
 
-abctest::Bytes ClassRecord(uint32_t name, uint32_t method)
+// A sealed class record (flags 0x01) or another one, with a super name (0: none).
+abctest::Bytes ClassRecord(uint32_t name, uint32_t method, uint32_t super = 0, uint32_t flags = 0x01)
 {
-    return abctest::W().U30(name).U30(0).U8(0x01).U30(0).U30(method).U30(0);
+    return abctest::W().U30(name).U30(super).U8(flags).U30(0).U30(method).U30(0);
 }
 
 // Strings: 1 "int", 2 "flash.geom", 3 "Fresh", 4 "void", 5 "Vector", 6 "__AS3__.vec", 7 "Error",
@@ -243,16 +245,56 @@ TEST_F(ScriptAbcFileTest, LoadingRegistersClassesAndKeepsTheFileList)
     VM->GetCallFrames().Pop();
     EXPECT_EQ(VM->GetFrameAppDomain(), VM->GetDefaultDomain());
 
+    // The class the file defines is registered in its domain, once; int is left to the system
+    // domain and the middleware's own package is never registered from a file.
+    EXPECT_EQ(file->GetRegisteredCount(), 1u);
+    ScriptClass* fresh = VM->GetClassByName("Fresh", 5, child);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(VM->GetClassByName("Fresh", 5, VM->GetDefaultDomain()), nullptr);
+    EXPECT_EQ(fresh->GetClassTraits(), file->GetClassTraits(1));
+    ScriptNamedTraits* traits = fresh->GetInstanceTraits();
+    EXPECT_EQ(traits->GetAbcFile(), data.Get());
+    EXPECT_FALSE(traits->IsDynamic()) << "a sealed record";
+    EXPECT_NE(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined, 0u);
+    EXPECT_EQ(traits->GetParent(), VM->GetObjectTraits());
+    EXPECT_EQ(VM->GetClassByName("vantorium.wqo.ui.Point", 22, child), nullptr);
+    ScriptValue made;
+    fresh->Construct(made, 0, nullptr, false);
+    EXPECT_TRUE(VM->IsOfType(made, fresh->GetClassTraits()));
+    EXPECT_TRUE(VM->IsOfType(made, VM->GetBuiltinClassTraits(ScriptVM::Builtin::Object)));
+    made.SetUndefined();
+
+    // A class of a second file extends the first file's class.
+    abctest::AbcTestBlock sub = Block(false, false);
+    sub.Strings.push_back("Sub");
+    sub.Multinames.push_back(abctest::QName(1, 11));
+    sub.Classes = {{ClassRecord(11, 0, 2, 0x02), abctest::W().U30(0).U30(0)}};
+    ScriptAbcFile* second = VM->LoadFile(Read(sub).Get(), child, false);
+    ASSERT_NE(second, nullptr);
+    ScriptClass* subclass = VM->GetClassByName("Sub", 3, child);
+    ASSERT_NE(subclass, nullptr);
+    EXPECT_EQ(subclass->GetParentClass(), fresh);
+    EXPECT_TRUE(subclass->GetInstanceTraits()->IsDynamic());
+    EXPECT_NE(subclass->GetInstanceTraits()->GetFlags() & ScriptTraits::Flag_Final, 0u);
+    second->Release();
+
     EXPECT_TRUE(VM->RemoveFile(file));
     EXPECT_FALSE(VM->RemoveFile(file));
     file->Release();
+    // The files' classes keep the domain's table and the files alive together: once the domain
+    // leaves the tree, one collection takes the domain, its classes and both files.
+    EXPECT_EQ(VM->GetFileCount(), 1u);
+    EXPECT_TRUE(VM->DetachDomain(child));
     child->Release();
-
-    // Classes only of its own, which no binder makes yet, register nothing: the load fails.
-    abctest::AbcTestBlock fresh = Block(false, false);
-    fresh.Classes = {{ClassRecord(2, 0), abctest::W().U30(0).U30(0)}};
-    EXPECT_EQ(VM->LoadFile(Read(fresh).Get(), VM->GetDefaultDomain(), false), nullptr);
+    Collector->ForceCollect(nullptr, 1);
     EXPECT_EQ(VM->GetFileCount(), 0u);
+
+    // A class whose parent does not resolve is not made; with nothing registered the load fails.
+    abctest::AbcTestBlock orphan = Block(false, false);
+    orphan.Classes = {{ClassRecord(2, 0, 9), abctest::W().U30(0).U30(0)}};
+    EXPECT_EQ(VM->LoadFile(Read(orphan).Get(), VM->GetDefaultDomain(), false), nullptr);
+    EXPECT_EQ(VM->GetFileCount(), 0u);
+    EXPECT_FALSE(VM->IsExceptionPending());
     // Scripts cannot start before the script classes exist: refused with VerifyError 1001.
     EXPECT_EQ(VM->LoadFile(Read(Block(false, true)).Get(), VM->GetDefaultDomain(), true), nullptr);
     EXPECT_EQ(PendingNumber(), 1001);
@@ -296,6 +338,8 @@ TEST_F(ScriptAbcFileTest, AFileHeldByItsMovieOutlivesTheVM)
     // Teardown leaves the list to itself: the file stays listed until the end and is not touched.
     VM.reset();
     file->Release();
+    // Its class and the default domain's table hold it in a cycle, which a collection takes.
+    Collector->ForceCollect(nullptr, 1);
     EXPECT_EQ(Collector->GetObjectCount(), 0u);
     VM = std::make_unique<ScriptVM>(nullptr, *Strings, *Collector);
 }
