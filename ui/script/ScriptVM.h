@@ -51,6 +51,12 @@
 //   of that name as the property's object (the class stays held by the system domain).
 // - Start-up settles the references it released with one collection, so the movie's first
 //   collections see only what its scripts made.
+// - A domain reports its class table to the collector as well as its children: a bytecode file
+//   holds its domain and the classes it registers there hold the file, and that cycle must be
+//   reclaimable when nobody unloads the file.
+// - A bytecode file registers the classes it defines with traits named, flagged and parented
+//   from their class records; their members come with the binder of trait lists. A file with
+//   scripts is refused (VerifyError 1001) until script global objects exist.
 // - A native class's instance methods are copied onto its prototype as function objects bound to
 //   the class (TypeError 1034 for a this of another class); the rows a class lists as prototype
 //   functions stay plain native methods.
