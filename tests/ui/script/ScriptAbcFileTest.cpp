@@ -314,7 +314,13 @@ public:
 
 TEST_F(ScriptAbcFileTest, StartUpBlocksLoadIntoTheDefaultDomain)
 {
-    // One VM per collector: the fixture's makes way for one with start-up blocks.
+    // One VM per collector: the fixture's makes way for one with start-up blocks, first none.
+    VM.reset();
+    Startup none;
+    VM = std::make_unique<ScriptVM>(nullptr, *Strings, *Collector, &none);
+    ASSERT_TRUE(VM->IsReady());
+    EXPECT_EQ(VM->GetGlobalCount(), 1u);
+    EXPECT_EQ(VM->GetFileCount(), 0u);
     VM.reset();
     Startup startup;
     startup.Files.push_back(Read(Block(false, false)));
