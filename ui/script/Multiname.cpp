@@ -5,7 +5,9 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/QName.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,6 +34,10 @@ Multiname::Multiname(ScriptVM& vm) : Namespace(vm.GetPublicNamespace()), Name(vm
 Multiname::Multiname(ScriptVM& vm, const ScriptValue& value)
 {
     const ScriptValue::Kind kind = value.GetKind();
+    if (value.IsQNameObject()) {
+        SetName(value);
+        return;
+    }
     if (kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt || kind == ScriptValue::Kind_Number ||
         kind == ScriptValue::Kind_String) {
         SetName(value);
@@ -74,6 +80,15 @@ Multiname::Multiname(ScriptVM& vm, const char* qualifiedName)
     SetName(ScriptValue(name));
 }
 
+Multiname::Multiname(ScriptVM& vm, const ClassTypeDesc& desc)
+{
+    const char* package = desc.PackageName ? desc.PackageName : "";
+    Namespace.Pick(vm.MakeNamespace(NamespaceKind::Public, package, std::strlen(package)));
+    ASString name(vm.GetStringManager());
+    name.AssignNode(vm.GetStringManager().CreateConstStringNode(desc.Name ? desc.Name : ""));
+    SetName(ScriptValue(name));
+}
+
 Multiname::Multiname(const Multiname& other) : Flags(other.Flags), Namespace(other.Namespace), Name(other.Name) {}
 
 Multiname::~Multiname()
@@ -84,6 +99,14 @@ Multiname::~Multiname()
 
 void Multiname::SetName(const ScriptValue& value)
 {
+    // A qualified name gives both its local name and its namespace.
+    if (value.IsQNameObject()) {
+        const auto* qname = static_cast<const instance::QName*>(value.GetObject());
+        Name = ScriptValue(qname->LocalName);
+        Namespace.SetPtr(qname->Ns.Get());
+        Flags &= ~uint32_t(Form_NamespaceSet | Flag_RuntimeName);
+        return;
+    }
     Name.Assign(value);
     TakeAttributePrefix(false);
 }

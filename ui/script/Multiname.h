@@ -16,6 +16,7 @@ namespace Vantorium::Wqo {
 class ASStringNode;
 class ScriptNamespaceSet;
 class ScriptVM;
+struct ClassTypeDesc;
 namespace instance {
 class Namespace;
 }
@@ -42,16 +43,20 @@ public:
     Multiname(uint32_t flags, ScriptCollectable* namespaceOrSet, const ScriptValue& name);
     // The empty name in the VM's public namespace.
     explicit Multiname(ScriptVM& vm);
-    // From a run-time value: numbers and strings name themselves, other objects by their text;
+    // From a run-time value: numbers and strings name themselves, a QName object gives its name
+    // and namespace, other objects name themselves by their text;
     // null raises TypeError 1001 and the other kinds TypeError 1508 (check the VM's pending flag).
     Multiname(ScriptVM& vm, const ScriptValue& value);
     // From "package.Name" or "package::Name": the package's public namespace and the name.
     Multiname(ScriptVM& vm, const char* qualifiedName);
+    // The class a native descriptor names: its package's public namespace and its class name.
+    Multiname(ScriptVM& vm, const ClassTypeDesc& desc);
     Multiname(const Multiname& other);
     Multiname& operator=(const Multiname&) = delete;
     ~Multiname();
 
-    // Copies the value into the name, then the attribute rule.
+    // Copies the value into the name, then the attribute rule; a QName object gives its local
+    // name and its namespace instead (one namespace, no run-time name).
     void SetName(const ScriptValue& value);
     // The attribute rule, unless the name is already known to be an attribute.
     void TakeAttributePrefix(bool alreadyAttribute);

@@ -117,7 +117,12 @@ void OperandStack::UnwindTo(ScriptValue* mark)
 bool OperandStack::ReadMultiname(ScriptVM& vm, Multiname& name)
 {
     auto takeName = [&] {
-        name.PickName(*pTop);
+        if (pTop->IsQNameObject()) {
+            name.SetName(*pTop);
+            pTop->SetUndefined();
+        } else {
+            name.PickName(*pTop);
+        }
         --pTop;
     };
     auto takeNamespace = [&] {

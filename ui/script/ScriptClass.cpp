@@ -6,6 +6,8 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/ScriptVTable.h"
+#include "ui/script/classes/BoundThunkFunction.h"
+#include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Object.h"
 
 #include <new>
@@ -13,6 +15,12 @@
 namespace Vantorium::Wqo {
 
 ScriptClass::ScriptClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptObject(collector, traits) {}
+
+ScriptClass* ScriptClass::MakePlain(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+{
+    void* block = AllocObject(collector, sizeof(ScriptClass));
+    return block ? new (block) ScriptClass(collector, traits) : nullptr;
+}
 
 void ScriptClass::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
@@ -118,10 +126,15 @@ void ScriptClass::CopyMethodsToPrototype(ScriptObject& prototype)
         const ScriptSlotRecord* record = slots.GetRecord(int64_t(i));
         if (record->GetKind() != ScriptSlotRecord::Kind_Method || size_t(record->GetOffset()) >= table->GetSize())
             continue;
-        // Native methods are stored as their thunk values, which calls accept as functions.
+        // Native methods become function objects bound to this class.
         const ScriptValue& entry = table->GetEntry(size_t(record->GetOffset()));
         if (entry.GetKind() != ScriptValue::Kind_Thunk) continue;
-        prototype.SetDynamicProperty(ASString(record->pName), entry, Mode_NotEnumerable);
+        ScriptValue function;
+        instance::BoundThunkFunction::Make(*GetCollector()->GetVM(),
+                                           *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits())),
+                                           this, function);
+        if (function.IsNull()) continue;
+        prototype.SetDynamicProperty(ASString(record->pName), function, Mode_NotEnumerable);
     }
 }
 

@@ -1,7 +1,8 @@
 // ScriptClass: a class object. Called as a function it coerces its one argument to the class's
 // type; used with new it makes an instance through the instance traits and initialises it. Its
 // prototype is made on first use: a plain object holding, for each class from the root down,
-// that class's prototype members, then "constructor" naming this class, none of them enumerable.
+// that class's prototype members (by default its native methods as function objects bound to
+// the class), then "constructor" naming this class, none of them enumerable.
 #pragma once
 
 #include "ui/script/ScriptObject.h"
@@ -15,6 +16,8 @@ class ScriptClass : public ScriptObject {
 public:
     // Memory from AllocObject (the class traits' instance size at least sizeof(ScriptClass)).
     ScriptClass(ScriptCycleCollector* collector, ScriptClassTraits* traits);
+    // The class maker of classes that keep the default behaviour (null when memory ran out).
+    static ScriptClass* MakePlain(ScriptCycleCollector* collector, ScriptClassTraits* traits);
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
     // One argument: the class traits' Coerce into result (TypeError 1034 when refused); any other

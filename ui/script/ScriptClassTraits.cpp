@@ -46,7 +46,8 @@ void ScriptClassTraits::SetInstanceTraits(ScriptNamedTraits* instanceTraits)
 
 ScriptClassTraits* ScriptClassTraits::BuildNative(ScriptVM& vm, const ClassRegistration& registration,
                                                   ScriptNamedTraits* parentInstance, ClassMaker makeClass,
-                                                  TraitsMaker makeTraits, size_t traitsSize)
+                                                  TraitsMaker makeTraits, size_t traitsSize,
+                                                  InstanceMaker makeInstance, size_t instanceTraitsSize)
 {
     ScriptCycleCollector* collector = &vm.GetCollector();
     ScriptClass* parentClass = parentInstance ? parentInstance->GetClass() : nullptr;
@@ -56,9 +57,13 @@ ScriptClassTraits* ScriptClassTraits::BuildNative(ScriptVM& vm, const ClassRegis
     if (block)
         classTraits.Pick(makeTraits ? makeTraits(block, vm, registration, parentTraits)
                                     : new (block) ScriptClassTraits(vm, registration, parentTraits));
-    block = classTraits && classTraits->IsBound() ? AllocObject(collector, sizeof(ScriptInstanceTraits)) : nullptr;
+    block = classTraits && classTraits->IsBound()
+                ? AllocObject(collector, makeInstance ? instanceTraitsSize : sizeof(ScriptInstanceTraits))
+                : nullptr;
     ScriptPtr<ScriptInstanceTraits> instanceTraits;
-    if (block) instanceTraits.Pick(new (block) ScriptInstanceTraits(vm, registration, parentInstance));
+    if (block)
+        instanceTraits.Pick(makeInstance ? makeInstance(block, vm, registration, parentInstance)
+                                         : new (block) ScriptInstanceTraits(vm, registration, parentInstance));
     ScriptPtr<ScriptClass> classObject;
     if (instanceTraits && instanceTraits->IsBound()) {
         classTraits->SetInstanceTraits(instanceTraits.Get());
@@ -77,18 +82,7 @@ ScriptClassTraits* ScriptClassTraits::BuildNative(ScriptVM& vm, const ClassRegis
 
 bool ScriptClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
 {
-    if (value.IsUndefined() || value.IsNull()) {
-        out.SetNull();
-        return true;
-    }
-    if (!value.IsObjectKind() || !InstanceTraits) return false;
-    const auto* object = static_cast<const ScriptObject*>(value.GetObject());
-    for (const ScriptTraits* traits = object->GetTraits(); traits; traits = traits->GetParent())
-        if (traits == InstanceTraits.Get()) {
-            out.Assign(value);
-            return true;
-        }
-    return false;
+    return pVM->CoerceDefault(*this, value, out);
 }
 
 } // namespace Vantorium::Wqo

@@ -8,6 +8,7 @@
 namespace Vantorium::Wqo {
 
 class ScriptClass;
+class ScriptInstanceTraits;
 class ScriptNamedTraits;
 struct ClassRegistration;
 
@@ -31,17 +32,20 @@ public:
     // parent instance traits' class), instance traits, the class object made by makeClass, linked
     // both ways. The class traits with a reference for the caller, or null with the VM's pending
     // error when memory ran out or a row could not be bound.
-    // makeTraits, when given, constructs class traits of a subclass in the memory it is handed.
+    // makeTraits, when given, constructs class traits of a subclass in the memory it is handed;
+    // makeInstance likewise instance traits whose objects are native objects of their own.
     using ClassMaker = ScriptClass* (*)(ScriptCycleCollector* collector, ScriptClassTraits* traits);
     using TraitsMaker = ScriptClassTraits* (*)(void* memory, ScriptVM& vm, const ClassRegistration& registration,
                                                ScriptClassTraits* parent);
+    using InstanceMaker = ScriptInstanceTraits* (*)(void* memory, ScriptVM& vm, const ClassRegistration& registration,
+                                                    ScriptTraits* parent);
     static ScriptClassTraits* BuildNative(ScriptVM& vm, const ClassRegistration& registration,
                                           ScriptNamedTraits* parentInstance, ClassMaker makeClass,
-                                          TraitsMaker makeTraits = nullptr, size_t traitsSize = 0);
+                                          TraitsMaker makeTraits = nullptr, size_t traitsSize = 0,
+                                          InstanceMaker makeInstance = nullptr, size_t instanceTraitsSize = 0);
 
-    // The value converted to the class's type into out: null and undefined give null, objects
-    // whose traits descend from the instance traits pass unchanged; false (nothing raised) when
-    // the value does not convert.
+    // The value converted to the class's type into out; false (nothing raised) when the value
+    // does not convert. By default the VM's class coercion (ScriptVM::CoerceDefault).
     virtual bool Coerce(const ScriptValue& value, ScriptValue& out);
 
 private:

@@ -448,6 +448,17 @@ void ScriptCycleCollector::AdvanceFrame(uint32_t& frameCounter, uint32_t& mark, 
     mark = CollectMark;
 }
 
+void ScriptCycleCollector::CollectForHeap()
+{
+    if (Disabled) {
+        PendingRequest = 10;
+        return;
+    }
+    ForceCollect(nullptr, 2);
+    PeakRoots = 0;
+    RootThreshold = InitialRootThreshold;
+}
+
 void ScriptCycleCollector::ForceCollect(ScriptCollectStatsReceiver* receiver, uint32_t request)
 {
     if (Disabled) return;

@@ -66,6 +66,11 @@ public:
     void AdvanceFrame(uint32_t& frameCounter, uint32_t& mark, ScriptCollectStatsReceiver* receiver);
     // An immediate collection: request 0x01/0x02 full, 0x20, 0x10, 0x08 generation 2, 1, 0.
     void ForceCollect(ScriptCollectStatsReceiver* receiver, uint32_t request);
+    // The collection the movie heap's limit handler runs when the heap needs room: a full one,
+    // the root threshold back to its first value; while collection is disabled only a request
+    // for the next frame is recorded.
+    void CollectForHeap();
+    uint32_t GetPeakRoots() const { return PeakRoots; }
     // -1 keeps the default (0, 1000, 5, 5, 10); periods below 1 are taken as 1.
     void SetParams(int32_t collectInterval, int32_t rootThreshold, int32_t passPeriodA, int32_t passPeriodB,
                    int32_t passPeriodC);

@@ -21,8 +21,10 @@ public:
     // Numbers the VM's core raises.
     enum : int32_t {
         OutOfMemory = 1000,
+        MethodNotImplemented = 1001,
         NotABoolean = 1004,
         CallOfNonFunction = 1006,
+        InstantiationOfNonConstructor = 1007,
         NullObjectReference = 1009,
         ClassNotFound = 1014,
         CheckTypeFailed = 1034,
@@ -31,11 +33,15 @@ public:
         IllegalOverride = 1053,
         CannotCreateProperty = 1056,
         WrongArgumentCount = 1063,
+        DefinitionNotFound = 1065,
+        FunctionFromText = 1066,
         PropertyNotFound = 1069,
         ConstWrite = 1074,
         WriteOnlyRead = 1077,
+        ArrayLengthNotInteger = 1005,
         ClassCallArgumentCount = 1112,
         NotAConstructor = 1115,
+        ApplyNeedsArray = 1116,
         InterfaceMethodNotFound = 1122,
     };
 

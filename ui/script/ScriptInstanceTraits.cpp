@@ -36,6 +36,29 @@ ScriptInstanceTraits::ScriptInstanceTraits(ScriptVM& vm, const ClassRegistration
     if (registration.TypeDesc->Flags & ClassTypeDesc::Flag_Interface) Flags |= Flag_Interface;
 }
 
+const ClassTypeDesc* ScriptInstanceTraits::GetTypeDesc() const { return pRegistration->TypeDesc; }
+
+bool ScriptInstanceTraits::ImplementsInterface(const ScriptTraits* traits) const
+{
+    const ClassTypeDesc* wanted = traits ? traits->GetTypeDesc() : nullptr;
+    if (!wanted || !(wanted->Flags & ClassTypeDesc::Flag_Interface)) return false;
+    // A bounded work list over the descriptors' interface lists: tables are constant, but a list
+    // that names itself must not loop.
+    constexpr size_t Limit = 256;
+    const ClassTypeDesc* pending[Limit];
+    size_t count = 0, visited = 0;
+    for (const ScriptTraits* t = this; t; t = t->GetParent())
+        if (const ClassTypeDesc* desc = t->GetTypeDesc(); desc && count < Limit) pending[count++] = desc;
+    while (visited < count) {
+        const ClassTypeDesc* desc = pending[visited++];
+        for (const ClassTypeDesc* const* i = desc->Interfaces; i && *i; ++i) {
+            if (*i == wanted) return true;
+            if (count < Limit) pending[count++] = *i;
+        }
+    }
+    return false;
+}
+
 void ScriptInstanceTraits::GetName(ASString& out) const
 {
     out.AssignNode(pVM->GetStringManager().CreateConstStringNode(pRegistration->TypeDesc->Name));

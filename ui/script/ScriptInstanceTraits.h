@@ -16,6 +16,10 @@ public:
     ScriptInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent);
 
     void GetName(ASString& out) const override;
+    const ClassTypeDesc* GetTypeDesc() const override;
+    // Whether the descriptor of these traits or of an ancestor lists the interface whose instance
+    // traits are given, directly or through the interfaces it extends.
+    bool ImplementsInterface(const ScriptTraits* traits) const override;
     const ClassRegistration& GetRegistration() const { return *pRegistration; }
     bool IsBound() const { return Bound; }
 

@@ -266,7 +266,12 @@ bool ScriptPropertyRef::GetValue(ScriptVM& vm, ScriptValue& out) const
         return GetSlotRecord()->GetValue(vm, *object, out);
     }
     case Location_Dynamic: out.Assign(*GetDynamicValue()); return true;
-    case Location_Object: out.AssignObject(reinterpret_cast<ScriptObject*>(Location - Location_Object)); return true;
+    case Location_Object: {
+        auto* object = reinterpret_cast<ScriptObject*>(Location - Location_Object);
+        if (object->GetTraits() && object->GetTraits()->IsClassTraits()) out.AssignClass(object);
+        else out.AssignObject(object);
+        return true;
+    }
     default: return false;
     }
 }

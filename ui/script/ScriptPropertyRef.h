@@ -31,6 +31,15 @@ public:
         return ref;
     }
 
+    // A property whose value is an object the lookup found elsewhere (kept alive by its owner).
+    static ScriptPropertyRef MakeObject(const ScriptValue& owner, ScriptObject* object)
+    {
+        ScriptPropertyRef ref;
+        ref.Location = reinterpret_cast<uintptr_t>(object) + Location_Object;
+        ref.Owner.Assign(owner);
+        return ref;
+    }
+
     bool IsFound() const
     {
         if (Owner.IsUndefined()) return false;

@@ -46,9 +46,15 @@ public:
         Type_UInt = 3,
         Type_Number = 4,
         Type_String = 5,
+        Type_Namespace = 6,
         Type_Array = 7,
         Type_Date = 8,
         Type_Function = 9,
+        Type_Dictionary = 10,
+        Type_Vector = 11,
+        Type_QName = 12,
+        Type_XML = 13,
+        Type_XMLList = 14,
         Type_Activation = 15,
         Type_Catch = 16,
     };
@@ -67,12 +73,18 @@ public:
     virtual void InitClassObject() {}
     // Fills an object's fixed slots with their declared defaults; native slots need none.
     virtual bool InitSlots(ScriptObject& object) { return true; }
+    // The descriptor of a native class's traits (null for others).
+    virtual const ClassTypeDesc* GetTypeDesc() const { return nullptr; }
     // The global object of the script that defined the traits: none for native traits.
     virtual ScriptObject* GetDefiningGlobal() const { return nullptr; }
     // InitSlots of the object a value holds (values without one have no slots).
     bool InitValueSlots(const ScriptValue& value);
 
     bool IsReady() const { return Ready && Slots.IsReady(); }
+    // The traits of a global object: a name search through scopes looks into their dynamic
+    // properties and prototypes, not only their fixed ones.
+    bool IsGlobalObjectTraits() const { return GlobalObjectTraits; }
+    void SetGlobalObjectTraits() { GlobalObjectTraits = true; }
     ScriptVM& GetVM() const { return *pVM; }
     ScriptTraits* GetParent() const { return Parent.Get(); }
     uint64_t GetFlags() const { return Flags; }
@@ -132,6 +144,7 @@ protected:
     ScriptValueArray HeldValues;
     MemoryHeap* pHeap;
     bool Ready = true;
+    bool GlobalObjectTraits = false;
 
 private:
     instance::Namespace* MakeRowNamespace(int kind, const char* uri, bool slotRow);

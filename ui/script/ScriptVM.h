@@ -1,7 +1,11 @@
-// ScriptVM: the ActionScript 3 virtual machine of one movie. Here it holds the operand, register
-// and scope stacks, the call-frame store, the pending-exception state, the movie's string manager
-// and cycle collector, the namespace pool and the VM's public namespace, and gives the value
-// services the interpreter and the native classes share.
+// ScriptVM: the ActionScript 3 virtual machine of one movie. It holds the operand, register and
+// scope stacks, the call-frame store, the pending-exception state, the movie's string manager and
+// cycle collector, the namespace pool and the VM's namespaces, the classes it builds itself, the
+// system and default application domains, the global object with the registry of native classes,
+// and the list of loaded bytecode files; it finds classes by name, tests and coerces types,
+// constructs objects and gives the value services the interpreter and the native classes share.
+// Teardown releases all of it and runs a full collection, so nothing of the movie's scripts
+// outlives the VM.
 //
 // Choices the rest of the VM relies on:
 // - A value is four words: flag, weak pointer, primary and secondary payload.
@@ -26,16 +30,49 @@
 //   (ArgumentError 1063), then its thunk runs.
 // - ThrowErrorInternal finds its error classes through the VM's one class lookup (the default
 //   domain, parents first, then the global object's registry), not from the running code's domain.
+// - GetFrameAppDomain with no running frame is the default domain, also for the domain of native
+//   traits. ConstructBuiltinObject constructs in the system domain.
+// - The any type is multiname index 0 (the reader stores entry 0 as name 0, namespace 0): index 0,
+//   or name 0 with namespace 0, stands for it.
+// - The class traits are found with FindClassTraits and class objects with GetClassByName;
+//   ScriptAbcFile is the bytecode file as loaded into a domain.
+// - Object is built first and carries the six class-side members before any other class exists,
+//   so every class traits (Class's and Namespace's included) inherit them from Object's; Class's
+//   class traits have Object's as their parent from the start.
+// - "Vector.<...>" names are resolved in a loop, at most 16 nesting levels (deeper names are not
+//   found); domain and class parent chains are walked in loops.
+// - Built-in classes whose own members come later (Number, int, uint, String, Array, QName, the
+//   vectors, ApplicationDomain, Domain) have their layout, type numbers and coercions now. The
+//   global object's registry lists every native class record; a record without a factory yet
+//   resolves as not found. Until the vector class makes typed vectors of other elements, a
+//   "Vector.<T>" of any T but int, uint, Number and String is the generic Vector class.
+// - A class lookup given no domain searches the system domain (and then the registry).
+// - A name the global object does not hold, looked up in a public namespace, resolves to the class
+//   of that name as the property's object (the class stays held by the system domain).
+// - Start-up settles the references it released with one collection, so the movie's first
+//   collections see only what its scripts made.
+// - A domain reports its class table to the collector as well as its children: a bytecode file
+//   holds its domain and the classes it registers there hold the file, and that cycle must be
+//   reclaimable when nobody unloads the file.
+// - A bytecode file registers the classes it defines with traits named, flagged and parented
+//   from their class records; their members come with the binder of trait lists. A file with
+//   scripts is refused (VerifyError 1001) until script global objects exist.
+// - A native class's instance methods are copied onto its prototype as function objects bound to
+//   the class (TypeError 1034 for a this of another class); the rows a class lists as prototype
+//   functions stay plain native methods.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
 #include "ui/script/OperandStack.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/RegisterStack.h"
 #include "ui/script/ScopeStack.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptPtrArray.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/classes/NamespaceKind.h"
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/RefCount.h"
 
 #include <cstddef>
@@ -54,15 +91,35 @@ class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
 class ScriptTraits;
+class AbcFile;
+class ScriptAbcFile;
+class ScriptAppDomain;
+class ScriptClass;
+class ScriptClassTraits;
+class ScriptNamedTraits;
+class ScriptObject;
+class Multiname;
+struct ClassTypeDesc;
+struct ClassRegistration;
 namespace instance {
 class Namespace;
 }
+
+// The ABC blocks a VM loads when it starts.
+class ScriptStartupFiles {
+public:
+    virtual ~ScriptStartupFiles() = default;
+    virtual size_t Count() const = 0;
+    // A counted block (null: nothing to load for that index).
+    virtual Ptr<AbcFile> Get(size_t index) const = 0;
+};
 
 class ScriptVM {
 public:
     // The heap holds the VM's objects and stacks (null: the global heap); the string manager and
     // the collector belong to the movie and outlive the VM.
-    ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector);
+    ScriptVM(MemoryHeap* heap, ASStringManager& strings, ScriptCycleCollector& collector,
+             const ScriptStartupFiles* startup = nullptr);
     ~ScriptVM();
     ScriptVM(const ScriptVM&) = delete;
     ScriptVM& operator=(const ScriptVM&) = delete;
@@ -115,10 +172,12 @@ public:
     void ClearExceptionPending() { ExceptionPending = false; }
     // Raises any value: it replaces (and releases) a pending one.
     void SetException(const ScriptValue& value);
-    // Raises a numbered error of a class. The error classes themselves come with the class
-    // library; until they are registered the pending value is the error's message text, and the
-    // class is kept beside it.
+    // Raises a numbered error as a new instance of its error class, constructed with the message
+    // and the number. Only when the class cannot be made (no memory, or an error raised while one
+    // is being made) the pending value is the message text; the class is kept beside it.
     void ThrowErrorInternal(const ScriptError& error, ErrorClass errorClass);
+    void ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc& errorClass);
+    static const ClassTypeDesc& GetErrorTypeDesc(ErrorClass errorClass);
     void ThrowError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::Error); }
     void ThrowArgumentError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::ArgumentError); }
     void ThrowEvalError(const ScriptError& error) { ThrowErrorInternal(error, ErrorClass::EvalError); }
@@ -140,16 +199,180 @@ public:
     void EndDefaultWrites() { --DefaultWriting; }
     bool IsWritingDefaults() const { return DefaultWriting > 0; }
 
-    // The instance traits of the classes the VM builds itself. Plain objects and prototypes get
-    // Object's (none until Object is built: such objects are dynamic and have no fixed properties).
-    enum class Builtin { Object, Boolean, Count };
-    ScriptTraits* GetBuiltinTraits(Builtin which) const { return BuiltinTraits[int(which)].Get(); }
-    void SetBuiltinTraits(Builtin which, ScriptTraits* traits);
-    ScriptTraits* GetObjectTraits() const { return GetBuiltinTraits(Builtin::Object); }
+    // The classes the VM builds itself, in the order it builds them.
+    enum class Builtin {
+        Object,
+        Class,
+        Namespace,
+        Function,
+        Boolean,
+        Number,
+        Int,
+        UInt,
+        String,
+        Array,
+        QName,
+        Catch,
+        Vector,
+        VectorInt,
+        VectorUInt,
+        VectorDouble,
+        VectorString,
+        ApplicationDomain,
+        Domain,
+        Count
+    };
+    ScriptClassTraits* GetBuiltinClassTraits(Builtin which) const { return BuiltinClasses[int(which)].Get(); }
+    // Their instance traits (null before the class is built).
+    ScriptNamedTraits* GetBuiltinTraits(Builtin which) const;
+    // Records a built class (counted) and registers it in the system domain.
+    void SetBuiltinClass(Builtin which, ScriptClassTraits* traits);
+    ScriptNamedTraits* GetObjectTraits() const { return GetBuiltinTraits(Builtin::Object); }
+    // The class object of a built-in class (made on first use).
+    ScriptClass* GetBuiltinClass(Builtin which) const;
+    // The types of undefined and null, and of function objects of no method.
+    ScriptNamedTraits* GetVoidTraits() const { return VoidTraits.Get(); }
+    ScriptNamedTraits* GetNullTraits() const { return NullTraits.Get(); }
+    ScriptNamedTraits* GetFunctionTraits() const { return FunctionTraits.Get(); }
+
+    // ---- global objects and domains ----
+    ScriptObject* GetGlobalObject() const { return GlobalObject.Get(); }
+    const ScriptValue& GetGlobalValue() const { return GlobalValue; }
+    size_t GetGlobalCount() const { return Globals.GetSize(); }
+    ScriptObject* GetGlobal(size_t index) const { return Globals[index]; }
+    bool AddGlobal(ScriptObject* global) { return Globals.PushBack(global); }
+    ScriptAppDomain* GetSystemDomain() const { return SystemDomain.Get(); }
+    ScriptAppDomain* GetDefaultDomain() const { return DefaultDomain.Get(); }
+    // A new domain under parent, with a reference for the caller (null when memory ran out).
+    ScriptAppDomain* MakeChildDomain(ScriptAppDomain* parent);
+    // Removes a domain from the system domain's tree; false while a file loads or when absent.
+    bool DetachDomain(ScriptAppDomain* domain);
+    // The domain of the running code; the default domain when no frame runs.
+    ScriptAppDomain* GetFrameAppDomain() const;
+    bool IsLoadingFile() const { return LoadingFile; }
+    bool IsUnloading() const { return Unloading; }
+
+    // ---- loaded files ----
+    // Makes the file of a block in a domain, registers its classes and starts its scripts (the
+    // last one's initialiser runs when asked). The file with a reference, or null with the error
+    // left pending when registration or start-up failed.
+    ScriptAbcFile* LoadFile(AbcFile* data, ScriptAppDomain* domain, bool runLastScript);
+    // The list of files: nothing changes while the VM unloads.
+    void AddFile(ScriptAbcFile* file);
+    bool RemoveFile(ScriptAbcFile* file);
+    // The first file of that name in that domain, with a reference; null when none.
+    ScriptAbcFile* FindFile(const char* name, ScriptAppDomain* domain) const;
+    size_t GetFileCount() const { return Unloading ? 0 : Files.GetSize(); }
+    // Appends a counted reference to each file to list; the number of files (none while the VM
+    // unloads).
+    size_t GetFiles(ScriptPtrArray<ScriptAbcFile>& list) const;
+    ScriptAbcFile* GetFile(size_t index) const { return Files[index]; }
+
+    // The class a type multiname of a file names: the any type (index 0) is Class, "void" is
+    // Object, a Vector with a type parameter its typed vector. Null when not found.
+    ScriptClassTraits* ResolveMultiname(ScriptAbcFile& file, int64_t index);
+    // The value a slot of that type starts with: undefined for the any type and unresolved types.
+    void GetDefaultValue(ScriptAbcFile& file, int64_t typeIndex, ScriptValue& out);
+    // A bytecode method's return value coerced to its declared type (the top frame's method):
+    // TypeError 1014 when the type is not found, 1034 when it refuses.
+    bool CoerceReturnValue(const ScriptValue& value, ScriptValue& result);
+
+    // ---- class lookup ----
+    // The domain chain (root first; null: the system domain), then the global object's registry,
+    // whose answer is entered in the system domain. Null when not found; a name whose conversion
+    // raised leaves it pending.
+    ScriptClassTraits* FindClassTraits(const ASString& name, instance::Namespace* ns, ScriptAppDomain* domain);
+    ScriptClassTraits* FindClassTraits(const ClassTypeDesc& desc, ScriptAppDomain* domain);
+    // The any name (no name, or "*") is the Class class traits; a namespace set searches the
+    // domains only.
+    ScriptClassTraits* FindClassTraits(const Multiname& name, ScriptAppDomain* domain);
+    // Each namespace of a set in turn: domains, then the registry.
+    ScriptClassTraits* FindClassTraitsInSet(const Multiname& name, ScriptAppDomain* domain);
+    ScriptClassTraits* FindParentClassTraits(const ClassRegistration& registration, ScriptAppDomain* domain);
+    // A class object by qualified name ("flash.geom.Point", "Vector.<int>"); null when not found.
+    ScriptClass* GetClassByName(const char* text, size_t length, ScriptAppDomain* domain);
+    // The class as a value of kind 13 (value must hold nothing counted); ReferenceError 1065 when
+    // not found and nothing is pending.
+    bool GetClassAsValue(const char* name, ScriptAppDomain* domain, ScriptValue& value);
+
+    // ---- types ----
+    // The traits that describe a value (never null once the VM is built): instance traits, or the
+    // class traits of a class object.
+    ScriptTraits* GetValueTraits(const ScriptValue& value) const;
+    ScriptTraits* GetInstanceTraitsOf(const ScriptValue& value) const;
+    ScriptClassTraits* GetValueClassTraits(const ScriptValue& value) const;
+    bool IsOfType(const ScriptValue& value, const ScriptClassTraits* type) const;
+    bool IsOfTypeName(const ScriptValue& value, const char* qualifiedName, ScriptAppDomain* domain);
+    // Whether the object is an XML or XMLList object (not their classes).
+    static bool IsXML(const ScriptObject* object);
+    static bool IsXMLList(const ScriptObject* object);
+    // The instance traits of a callable value's declared result: a native method's (or its
+    // closure's) result type, found from domain; Object's when it declares none, is not found, or
+    // is a bytecode method (whose signatures the tracer reads).
+    ScriptTraits* GetReturnTraits(const ScriptValue& callable, ScriptAppDomain* domain);
+    // Whether classTraits are type, descend from it or implement it.
+    static bool IsSubtypeOf(const ScriptClassTraits* classTraits, const ScriptClassTraits* type);
+    // The coercion of class traits without their own: undefined to null, numbers to Number where
+    // the class takes them, objects of the class or a subclass unchanged. False (nothing raised)
+    // when refused.
+    bool CoerceDefault(const ScriptClassTraits& type, const ScriptValue& value, ScriptValue& result) const;
+    // The value coerced to the named class, or copied when there is no such class or it refuses.
+    void CoerceToType(const ClassTypeDesc& desc, ScriptValue& result, const ScriptValue& value);
+    // A return value coerced to a declared result type: TypeError 1014 when the type is not
+    // found (null), 1034 when it refuses.
+    bool CoerceReturnValue(const ScriptClassTraits* declared, const ScriptValue& value, ScriptValue& result);
+    // The value a slot of the class's type starts with.
+    void GetDefaultValueOfTraits(const ScriptClassTraits* type, ScriptValue& out) const;
+
+    // ---- properties of any value ----
+    // Where a property of a value is: an object's own lookup; for other values the fixed
+    // properties of their traits, then (reads and calls) the prototypes of their class.
+    ScriptPropertyRef FindProperty(const ScriptValue& value, const Multiname& name, int mode);
+    // Reads a found property; a slot of a value that is not an object gives its method, or the
+    // getter's result with the value as this. False when nothing could be read or a script
+    // exception is pending.
+    bool GetPropertyValue(const ScriptPropertyRef& ref, ScriptValue& out);
+    // Calls a property with the value as this: TypeError 1006 when it is missing on a dynamic or
+    // primitive value or is not callable, ReferenceError 1069 when missing on a sealed one.
+    bool CallPropertyOfValue(const ScriptValue& value, const Multiname& name, ScriptValue& result, unsigned argc,
+                             const ScriptValue* argv);
+    // Writes a property of a value: ReferenceError 1056 when it cannot be created.
+    bool SetPropertyOfValue(const ScriptValue& value, const Multiname& name, const ScriptValue& newValue);
+
+    // The run-time search of a name through the scopes: the scope stack from its top down to the
+    // running frame's first entry, then the saved scope from its top, then the global objects in
+    // order (only those of the file whose class that name is, when the domain has one). Fixed
+    // properties of each scope value first; dynamic ones and prototypes only of global objects and
+    // of with-scopes. Empty when nothing has the name.
+    static constexpr uint32_t WithScopeFlag = 0x100;
+    ScriptPropertyRef FindPropertyInScopes(const Multiname& name, const ScriptValueArray* savedScope,
+                                           ScriptAppDomain* domain);
+
+    // ---- construction ----
+    // A new plain Object / empty Array with a reference for the caller; null when memory ran out.
+    ScriptObject* MakeObject();
+    ScriptObject* MakeArray();
+    // Constructs an instance of the named class into result. True only when a bytecode constructor
+    // was left waiting on the frame stack; a native constructor completes and answers false
+    // without an error. ReferenceError 1065 when the class is not found.
+    bool ConstructByName(const char* name, ScriptAppDomain* domain, ScriptValue& result, unsigned argc,
+                         const ScriptValue* argv, bool push);
+    // The class's construction into out; on failure out is emptied and the pending flag cleared
+    // (the exception value stays until replaced).
+    bool ConstructInstance(ScriptPtr<ScriptObject>& out, ScriptClass* classObject, unsigned argc,
+                           const ScriptValue* argv);
+    bool ConstructBuiltinObject(ScriptPtr<ScriptObject>& out, const char* qualifiedName, unsigned argc,
+                                const ScriptValue* argv);
 
     // The namespace of the language's built-in methods, and its URI.
     static constexpr const char* BuiltinNamespaceUri = "http://vantorium.halvoran/script/builtin";
+    static constexpr const char* VectorNamespaceUri = "__AS3__.vec";
+    static constexpr const char* ProxyNamespaceUri = "http://www.adobe.com/2006/actionscript/flash/proxy";
+    static constexpr const char* XmlNamespaceUri = "http://www.w3.org/XML/1998/namespace";
     instance::Namespace* GetBuiltinNamespace() const { return pBuiltinNamespace; }
+    instance::Namespace* GetVectorNamespace() const { return VectorNamespace.Get(); }
+    instance::Namespace* GetProxyNamespace() const { return ProxyNamespace.Get(); }
+    instance::Namespace* GetXmlNamespace() const { return XmlNamespace.Get(); }
 
     // ---- conversions ----
     // The value's text; the empty string when the conversion failed.
@@ -173,8 +396,30 @@ private:
     instance::Namespace* pPublicNamespace = nullptr;
     instance::Namespace* pBuiltinNamespace = nullptr;
     int DefaultWriting = 0;
-    ScriptPtr<ScriptTraits> BuiltinTraits[int(Builtin::Count)];
+    bool Unloading = false;
+    bool LoadingFile = false;
+    bool MakingError = false;
+    bool Ready = false;
+    ScriptPtr<ScriptAppDomain> SystemDomain;
+    ScriptPtr<ScriptAppDomain> DefaultDomain;
+    ScriptPtr<instance::Namespace> VectorNamespace;
+    ScriptPtr<instance::Namespace> ProxyNamespace;
+    ScriptPtr<instance::Namespace> XmlNamespace;
+    ScriptPtr<ScriptClassTraits> BuiltinClasses[int(Builtin::Count)];
+    ScriptPtr<ScriptNamedTraits> NullTraits;
+    ScriptPtr<ScriptNamedTraits> VoidTraits;
+    ScriptPtr<ScriptNamedTraits> FunctionTraits;
+    ScriptPtr<ScriptObject> GlobalObject;
+    ScriptValue GlobalValue;
+    ArrayData<ScriptObject*> Globals;
+    ArrayData<ScriptAbcFile*> Files;
     ScriptOutputInterface* pOutput = nullptr;
+
+    void BuildClasses();
+    void ReleaseAll();
+    // The typed vector class of an element class: the int, uint, Number and String ones, the
+    // generic Vector for any other.
+    ScriptClassTraits* TypedVectorOf(const ScriptClassTraits* element) const;
 };
 
 } // namespace Vantorium::Wqo

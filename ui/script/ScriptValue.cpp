@@ -490,4 +490,11 @@ bool ScriptValue::StrictEqual(const ScriptValue& a, const ScriptValue& b)
     }
 }
 
+bool ScriptValue::IsQNameObject() const
+{
+    if (!IsObjectKind() || !GetObject()) return false;
+    const ScriptTraits* traits = static_cast<const ScriptObject*>(GetObject())->GetTraits();
+    return traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_QName;
+}
+
 } // namespace Vantorium::Wqo

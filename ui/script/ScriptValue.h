@@ -165,6 +165,8 @@ public:
     bool IsUndefined() const { return GetKind() == Kind_Undefined; }
     bool IsObjectKind() const { return GetKind() >= Kind_Object && GetKind() <= Kind_ThunkFunction; }
     bool IsNull() const { return IsObjectKind() && Primary.Pointer == 0; }
+    // A non-null object whose instance traits are QName's (built-in type 12).
+    bool IsQNameObject() const;
     bool IsPrimitive() const { return GetKind() <= Kind_Number || GetKind() == Kind_String; }
     // Holds a counted reference: kinds 10-17 and strong.
     bool IsCounted() const { return GetKind() > 9 && !(Flags & WeakFlag); }

@@ -163,7 +163,7 @@ TEST_F(Multinames, RunTimeValues)
     for (const Case& c : cases) {
         const Multiname m(*VM, c.Value);
         ASSERT_TRUE(VM->IsExceptionPending()) << c.Error;
-        EXPECT_STREQ(VM->GetException().GetStringNode()->pData, c.Error);
+        EXPECT_EQ(ExceptionMessage(), c.Error);
         EXPECT_TRUE(m.GetName().IsUndefined());
         EXPECT_EQ(m.GetNamespace(), nullptr);
         VM->ClearExceptionPending();
@@ -269,7 +269,7 @@ TEST_F(Multinames, RunTimePartsComeOffTheOperandStack)
         ASSERT_TRUE(VM->Push(c.Operand));
         Multiname onlyNamespace(Multiname::Form_RuntimeNamespace, nullptr, S("n"));
         EXPECT_FALSE(stack.ReadMultiname(*VM, onlyNamespace));
-        EXPECT_STREQ(VM->GetException().GetStringNode()->pData, c.Error);
+        EXPECT_EQ(ExceptionMessage(), c.Error);
         EXPECT_EQ(stack.GetTop(), stack.GetBase()) << "the operand stays";
         VM->ClearExceptionPending();
         ScriptValue dropped;

@@ -341,7 +341,7 @@ TEST_F(ScriptConversions, AnObjectWhosePrimitiveIsAnObjectFailsWith1050)
     EXPECT_FALSE(v.ToNumber(d));
     ASSERT_TRUE(VM->IsExceptionPending());
     EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::TypeError);
-    EXPECT_EQ(Text(VM->GetException()), "Error #1050");
+    EXPECT_EQ(ExceptionMessage(), "Error #1050");
     VM->ClearExceptionPending();
     ASString out(*Strings);
     out = "kept";
@@ -371,10 +371,10 @@ TEST_F(ScriptConversions, ANewErrorReplacesAndReleasesThePendingValue)
     EXPECT_EQ(thrown->GetRefCount(), 1u);
     EXPECT_TRUE(VM->IsExceptionPending());
     EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::RangeError);
-    EXPECT_EQ(Text(VM->GetException()), "Error #2006");
+    EXPECT_EQ(ExceptionMessage(), "Error #2006");
     VM->ClearExceptionPending();
     EXPECT_FALSE(VM->IsExceptionPending());
-    EXPECT_EQ(VM->GetException().GetKind(), ScriptValue::Kind_String) << "the value stays until replaced";
+    EXPECT_EQ(ExceptionMessage(), "Error #2006") << "the value stays until replaced";
     const ScriptError error(1009, *VM);
     EXPECT_EQ(error.GetNumber(), 1009);
     EXPECT_STREQ(error.GetMessage().ToCStr(), "Error #1009");

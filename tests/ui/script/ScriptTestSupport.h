@@ -12,6 +12,8 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptInstanceTraits.h"
 #include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/Error.h"
+#include "ui/script/classes/ErrorInstanceTraits.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptVM.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 #include <new>
 
@@ -89,6 +92,33 @@ protected:
         Vantorium::Wqo::ASString s(*Strings);
         s = text;
         return s;
+    }
+    // The message of the exception value: an error object's message ("null" for none), a text as
+    // it is, "" for anything else.
+    std::string ExceptionMessage() const
+    {
+        const Vantorium::Wqo::ScriptValue& e = VM->GetException();
+        if (e.GetKind() == Vantorium::Wqo::ScriptValue::Kind_String) return e.GetStringNode()->pData;
+        auto* error = ErrorOf(e);
+        return !error ? "" : error->Message ? error->Message->pData : "null";
+    }
+    // The error object a value holds, or null.
+    static Vantorium::Wqo::instance::Error* ErrorOf(const Vantorium::Wqo::ScriptValue& value)
+    {
+        using namespace Vantorium::Wqo;
+        if (!value.IsObjectKind() || !value.GetObject()) return nullptr;
+        auto* object = static_cast<ScriptObject*>(value.GetObject());
+        return dynamic_cast<const ErrorInstanceTraits*>(object->GetTraits()) ? static_cast<instance::Error*>(object)
+                                                                             : nullptr;
+    }
+    // The number of the pending error (0 when none is pending); clears the pending flag.
+    int32_t PendingNumber()
+    {
+        if (!VM->IsExceptionPending()) return 0;
+        VM->ClearExceptionPending();
+        if (auto* error = ErrorOf(VM->GetException())) return error->ErrorId;
+        const std::string text = ExceptionMessage();
+        return text.find('#') == std::string::npos ? -1 : std::stoi(text.substr(text.find('#') + 1));
     }
     TestNode* Node(int* finalised = nullptr) { return TestNode::Make(*Collector, finalised); }
     // A plain object (count 1 for the caller), optionally with traits.

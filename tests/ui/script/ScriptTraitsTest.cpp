@@ -196,13 +196,6 @@ protected:
     }
     // A multiname in the public namespace.
     Multiname Public(const char* name) { return Multiname(VM->GetPublicNamespace(), ScriptValue(Str(name))); }
-    int32_t PendingNumber()
-    {
-        if (!VM->IsExceptionPending()) return 0;
-        const std::string text = VM->GetException().GetStringNode()->pData;
-        VM->ClearExceptionPending();
-        return std::stoi(text.substr(text.find('#') + 1));
-    }
 
     std::vector<Native> Made;
 };

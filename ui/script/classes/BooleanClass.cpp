@@ -109,7 +109,7 @@ ScriptClassTraits* BooleanClass::Create(ScriptVM& vm)
                                                                MakeBooleanClassTraits, sizeof(BooleanClassTraits));
     if (!traits) return nullptr;
     traits->GetInstanceTraits()->SetTypeNumber(ScriptTraits::Type_Boolean);
-    vm.SetBuiltinTraits(ScriptVM::Builtin::Boolean, traits->GetInstanceTraits());
+    vm.SetBuiltinClass(ScriptVM::Builtin::Boolean, traits);
     return traits;
 }
 

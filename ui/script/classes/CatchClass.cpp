@@ -27,7 +27,9 @@ ScriptClassTraits* CatchClass::Create(ScriptVM& vm)
 {
     auto* parent = static_cast<ScriptNamedTraits*>(vm.GetObjectTraits());
     ScriptClassTraits* traits = ScriptClassTraits::BuildNative(vm, Registration, parent, MakeCatchClass);
-    if (traits) traits->GetInstanceTraits()->SetTypeNumber(ScriptTraits::Type_Catch);
+    if (!traits) return nullptr;
+    traits->GetInstanceTraits()->SetTypeNumber(ScriptTraits::Type_Catch);
+    vm.SetBuiltinClass(ScriptVM::Builtin::Catch, traits);
     return traits;
 }
 

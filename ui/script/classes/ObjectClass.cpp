@@ -9,6 +9,7 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/ThunkFunction.h"
 
 #include <new>
 
@@ -185,7 +186,7 @@ const ClassRegistration ObjectClass::Registration{&TypeDesc, nullptr, 0, 0, uint
 ScriptClassTraits* ObjectClass::Create(ScriptVM& vm)
 {
     ScriptClassTraits* traits = ScriptClassTraits::BuildNative(vm, Registration, nullptr, MakeObjectClass);
-    if (traits) vm.SetBuiltinTraits(ScriptVM::Builtin::Object, traits->GetInstanceTraits());
+    if (traits) vm.SetBuiltinClass(ScriptVM::Builtin::Object, traits);
     return traits;
 }
 
@@ -196,6 +197,15 @@ void ObjectClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, c
 
 void ObjectClass::Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag)
 {
+    // A native method taken on its own becomes a function object.
+    if (argc >= 1 && argv[0].GetKind() == ScriptValue::Kind_Thunk) {
+        ScriptVM& vm = *GetCollector()->GetVM();
+        instance::ThunkFunction::Make(vm, *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(argv[0].GetPrimaryBits())),
+                                      result);
+        if (result.IsNull())
+            vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return;
+    }
     if (argc >= 1 && !argv[0].IsUndefined() && !argv[0].IsNull()) {
         result.Assign(argv[0]);
         return;

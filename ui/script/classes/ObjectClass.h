@@ -1,6 +1,6 @@
 // ObjectClass: the class object of Object, the root of every class. Called as a function it
 // constructs; new Object(value) answers the value itself unless it is undefined or null, else a
-// new plain object. Its prototype holds isPrototypeOf, hasOwnProperty, propertyIsEnumerable,
+// new plain object; a native method taken on its own becomes a function object wrapping it. Its prototype holds isPrototypeOf, hasOwnProperty, propertyIsEnumerable,
 // setPropertyIsEnumerable, toString, toLocaleString and valueOf, none enumerable; the first three
 // are also methods of every object in the built-in namespace.
 #pragma once

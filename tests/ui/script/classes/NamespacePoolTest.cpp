@@ -17,6 +17,7 @@ using NamespacePools = ScriptTest;
 TEST_F(NamespacePools, EqualKindAndUriGiveOneNamespace)
 {
     NamespacePool& pool = VM->GetNamespacePool()->GetPool();
+    const size_t before = pool.GetCount(); // the VM's own package namespaces
     const ASString uri = Str("flash.geom"), other = Str("flash.text");
     ScriptValue prefix(Str("g"));
     Namespace* a = pool.GetNamespace(NamespaceKind::Public, uri, prefix);
@@ -29,13 +30,13 @@ TEST_F(NamespacePools, EqualKindAndUriGiveOneNamespace)
     EXPECT_EQ(b->GetPrefix().GetKind(), ScriptValue::Kind_String) << "a found namespace keeps its prefix";
     EXPECT_NE(a, c);
     EXPECT_NE(a, d);
-    EXPECT_EQ(pool.GetCount(), 3u);
+    EXPECT_EQ(pool.GetCount(), before + 3);
     EXPECT_GE(pool.Find(NamespaceKind::Private, uri), 0);
     EXPECT_EQ(pool.FindOrPublic(NamespaceKind::Public, other), d);
     EXPECT_EQ(pool.FindOrPublic(NamespaceKind::Protected, other), VM->GetPublicNamespace());
     EXPECT_EQ(d->GetPoolHandle(), VM->GetNamespacePool());
     for (Namespace* ns : {a, b, c, d}) ns->Release();
-    EXPECT_EQ(pool.GetCount(), 0u) << "dead namespaces leave the pool";
+    EXPECT_EQ(pool.GetCount(), before) << "dead namespaces leave the pool";
     EXPECT_EQ(pool.Find(NamespaceKind::Public, uri), -1);
 }
 
@@ -72,10 +73,11 @@ TEST_F(NamespacePools, TheHandleOutlivesTheVMWhileNamespacesRemain)
 {
     NamespacePool& pool = VM->GetNamespacePool()->GetPool();
     const ASString uri = Str("kept");
+    const int before = VM->GetNamespacePool()->GetRefCount();
     Namespace* kept = pool.GetNamespace(NamespaceKind::Public, uri, ScriptValue());
     ASSERT_NE(kept, nullptr);
     Vantorium::Wqo::NamespacePoolHandle* handle = kept->GetPoolHandle();
-    EXPECT_EQ(handle->GetRefCount(), 2);
+    EXPECT_EQ(handle->GetRefCount(), before + 1);
     VM.reset();
     EXPECT_EQ(handle->GetRefCount(), 1);
     EXPECT_EQ(handle->GetOwner(), nullptr);

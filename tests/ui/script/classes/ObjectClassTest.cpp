@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        ObjectTraits = ObjectClass::Create(*VM);
+        ObjectTraits = VM->GetBuiltinClassTraits(ScriptVM::Builtin::Object);
         ASSERT_NE(ObjectTraits, nullptr);
-        BooleanTraits = BooleanClass::Create(*VM);
+        BooleanTraits = VM->GetBuiltinClassTraits(ScriptVM::Builtin::Boolean);
         ASSERT_NE(BooleanTraits, nullptr);
         Object = ObjectTraits->GetInstanceTraits()->GetClass();
         Boolean = BooleanTraits->GetInstanceTraits()->GetClass();
@@ -32,10 +32,6 @@ protected:
     {
         VM->ClearExceptionPending();
         VM->SetException(ScriptValue());
-        VM->SetBuiltinTraits(ScriptVM::Builtin::Object, nullptr);
-        VM->SetBuiltinTraits(ScriptVM::Builtin::Boolean, nullptr);
-        BooleanTraits->Release();
-        ObjectTraits->Release();
         Collector->Collect(2, false, nullptr);
         ScriptTest::TearDown();
     }
@@ -47,13 +43,6 @@ protected:
         EXPECT_TRUE(owner->GetProperty(Multiname(VM->GetPublicNamespace(), ScriptValue(Str(name))), function)) << name;
         VM->Execute(function, thisValue, result, argc, argv);
         return result;
-    }
-    int32_t PendingNumber()
-    {
-        if (!VM->IsExceptionPending()) return 0;
-        const std::string text = VM->GetException().GetStringNode()->pData;
-        VM->ClearExceptionPending();
-        return std::stoi(text.substr(text.find('#') + 1));
     }
     std::string Text(const ScriptValue& value) { return VM->ValueToString(value).ToCStr(); }
 
@@ -186,7 +175,7 @@ TEST_F(CoreClasses, BooleanValuesAndMethods)
 
 TEST_F(CoreClasses, CatchScopesAndCatchCalls)
 {
-    ScriptClassTraits* catchTraits = CatchClass::Create(*VM);
+    ScriptClassTraits* catchTraits = VM->GetBuiltinClassTraits(ScriptVM::Builtin::Catch);
     ASSERT_NE(catchTraits, nullptr);
     ScriptClass* catchClass = catchTraits->GetInstanceTraits()->GetClass();
     ScriptValue result, args[2];
@@ -222,5 +211,4 @@ TEST_F(CoreClasses, CatchScopesAndCatchCalls)
         scope.SetUndefined();
         traits->Release();
     }
-    catchTraits->Release();
 }

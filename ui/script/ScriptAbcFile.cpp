@@ -1,0 +1,236 @@
+#include "ui/script/ScriptAbcFile.h"
+
+#include "ui/kernel/StringBuffer.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcReader.h"
+#include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptBytecodeTraits.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptValue.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Namespace.h"
+
+#include <cstring>
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+// The package prefix of the middleware's own native classes, which files never register.
+constexpr const char NativePackage[] = "vantorium.wqo";
+
+bool IsNativePackage(const instance::Namespace* ns)
+{
+    const size_t n = sizeof(NativePackage) - 1;
+    return ns && ns->GetUri().GetSize() >= n && std::memcmp(ns->GetUri().ToCStr(), NativePackage, n) == 0;
+}
+
+// A validated block holds each number of a set in at most five bytes.
+bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, pos + 5, value); }
+
+} // namespace
+
+ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
+    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
+      NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
+{
+    Header |= HasFinaliser;
+    vm.AddFile(this);
+}
+
+ScriptAbcFile::~ScriptAbcFile()
+{
+    // A file that outlives its VM has nothing to leave.
+    if (ScriptVM* vm = GetCollector()->GetVM()) vm->RemoveFile(this);
+    Classes.Destroy();
+    TraitsCache.Clear();
+    NamespaceCache.Clear();
+    for (size_t i = Strings.GetSize(); i-- > 0;)
+        if (Strings[i]) Strings[i]->Release();
+    Strings.Clear();
+    NamespaceSets.Destroy();
+}
+
+void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
+{
+    if (Domain) visitor(collector, reinterpret_cast<ScriptCollectable**>(Domain.GetWordAddress()));
+    for (size_t i = 0; i < NamespaceSets.GetSize(); ++i)
+        if (NamespaceSets[i].Get())
+            visitor(collector, reinterpret_cast<ScriptCollectable**>(NamespaceSets[i].GetWordAddress()));
+    NamespaceCache.ForEachMutable([&](uint64_t, ScriptPtr<instance::Namespace>& ns) {
+        if (ns.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(ns.GetWordAddress()));
+    });
+    TraitsCache.ForEachMutable([&](uint32_t, ScriptPtr<ScriptClassTraits>& traits) {
+        if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
+    });
+    for (size_t i = 0; i < Classes.GetSize(); ++i)
+        if (Classes[i].Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(Classes[i].GetWordAddress()));
+}
+
+const AbcMultiname* ScriptAbcFile::GetMultinameRecord(int64_t index) const
+{
+    const auto& pool = Data->ConstPool.Multinames;
+    return index >= 0 && uint64_t(index) < pool.GetSize() ? &pool[size_t(index)] : nullptr;
+}
+
+ASStringNode* ScriptAbcFile::GetString(int64_t index)
+{
+    const auto& pool = Data->ConstPool.Strings;
+    if (index < 0 || uint64_t(index) >= pool.GetSize()) return nullptr;
+    if (size_t(index) >= Strings.GetSize()) {
+        const size_t old = Strings.GetSize();
+        if (!Strings.Resize(size_t(index) + 1)) return nullptr;
+        for (size_t i = old; i < Strings.GetSize(); ++i) Strings[i] = nullptr;
+    }
+    ASStringNode*& slot = Strings[size_t(index)];
+    if (!slot) {
+        ASStringManager& manager = pVM->GetStringManager();
+        if (index == 0 || !pool[size_t(index)]) {
+            slot = manager.GetEmptyStringNode();
+            slot->AddRef();
+        } else {
+            const AbcSlice text = AbcConstPool::GetString(pool[size_t(index)]);
+            // Interning answers the node with a reference, which the cache keeps.
+            slot = manager.CreateStringNode(text.pData, text.Length);
+        }
+    }
+    return slot;
+}
+
+instance::Namespace* ScriptAbcFile::GetNamespace(int64_t index) { return GetNamespaceOfPair(index, -1); }
+
+instance::Namespace* ScriptAbcFile::GetNamespaceOfPair(int64_t index, int64_t second)
+{
+    const auto& pool = Data->ConstPool.Namespaces;
+    if (index < 0 || uint64_t(index) >= pool.GetSize()) return nullptr;
+    if (second >= 0 && uint64_t(second) >= pool.GetSize()) return nullptr;
+    const uint64_t key = (uint64_t(index) << 32) | uint32_t(second < 0 ? 0xFFFFFFFFu : uint32_t(second));
+    if (ScriptPtr<instance::Namespace>* cached = NamespaceCache.Find(key)) return cached->Get();
+    ScriptPtr<instance::Namespace> made;
+    made.Pick(MakeNamespacePair(index, second));
+    if (!made || !NamespaceCache.Insert(key, made)) return nullptr;
+    return made.Get();
+}
+
+instance::Namespace* ScriptAbcFile::MakeNamespacePair(int64_t index, int64_t second)
+{
+    const auto& pool = Data->ConstPool.Namespaces;
+    const AbcNamespace& record = index == 0 ? Data->ConstPool.DefaultNamespace : pool[size_t(index)];
+    const int kind = record.Kind & 0xF;
+    if (second < 0) return pVM->MakeNamespace(NamespaceKind(kind), record.Name.pData, record.Name.Length);
+    StringBuffer uri;
+    uri.AppendString(record.Name.pData, intptr_t(record.Name.Length));
+    uri.AppendString("$");
+    const AbcNamespace& other = pool[size_t(second)];
+    uri.AppendString(other.Name.pData, intptr_t(other.Name.Length));
+    return pVM->MakeNamespace(NamespaceKind(kind), uri.ToCStr(), uri.GetSize());
+}
+
+ScriptNamespaceSet* ScriptAbcFile::GetNamespaceSet(int64_t index)
+{
+    const auto& pool = Data->ConstPool.NamespaceSets;
+    if (index <= 0 || uint64_t(index) >= pool.GetSize() || !pool[size_t(index)]) return nullptr;
+    if (size_t(index) >= NamespaceSets.GetSize() && !NamespaceSets.Resize(size_t(index) + 1)) return nullptr;
+    if (ScriptNamespaceSet* cached = NamespaceSets[size_t(index)].Get()) return cached;
+    void* block = AllocObject(&pVM->GetCollector(), sizeof(ScriptNamespaceSet));
+    if (!block) return nullptr;
+    ScriptPtr<ScriptNamespaceSet> set;
+    set.Pick(new (block) ScriptNamespaceSet(&pVM->GetCollector()));
+    const uint8_t* pos = pool[size_t(index)];
+    uint32_t count = 0;
+    if (!ReadSetNumber(pos, count)) return nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t member = 0;
+        if (!ReadSetNumber(pos, member)) return nullptr;
+        instance::Namespace* ns = GetNamespace(member);
+        if (!ns || !set->Add(ns)) return nullptr;
+    }
+    NamespaceSets[size_t(index)].SetPtr(set.Get());
+    return set.Get();
+}
+
+void ScriptAbcFile::GetConstant(ScriptValue& out, int64_t index, uint32_t kind)
+{
+    out.SetUndefined();
+    if (index <= 0) return;
+    const AbcConstPool& pool = Data->ConstPool;
+    switch (kind) {
+    case 0x01: {
+        ASStringNode* node = GetString(index);
+        if (node) out.AssignStringNode(node);
+        else out.SetNull();
+        return;
+    }
+    case 0x03:
+        if (uint64_t(index) < pool.Ints.GetSize()) out.SetInt32(pool.Ints[size_t(index)]);
+        return;
+    case 0x04:
+        if (uint64_t(index) < pool.UInts.GetSize()) out.SetUInt32(pool.UInts[size_t(index)]);
+        return;
+    case 0x06:
+        if (uint64_t(index) < pool.DoubleCount) out.SetNumber(pool.GetDouble(uint32_t(index)));
+        return;
+    case 0x05:
+    case 0x08:
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x19:
+    case 0x1A:
+        if (instance::Namespace* ns = GetNamespace(index)) out = ScriptValue(ns);
+        return;
+    case 0x0A: out.SetBool(false); return;
+    case 0x0B: out.SetBool(true); return;
+    case 0x0C: out.SetNull(); return;
+    default: return;
+    }
+}
+
+ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
+{
+    if (index < 0 || uint64_t(index) >= Data->Instances.GetSize()) return nullptr;
+    if (ScriptPtr<ScriptClassTraits>* cached = TraitsCache.Find(uint32_t(index))) return cached->Get();
+    ScriptPtr<ScriptClassTraits> made;
+    made.Pick(ScriptBytecodeTraits::MakeClass(*this, uint32_t(index)));
+    if (!made || !TraitsCache.Insert(uint32_t(index), made)) return nullptr;
+    return made.Get();
+}
+
+bool ScriptAbcFile::RegisterClasses()
+{
+    const auto& classes = Data->Instances;
+    size_t registered = 0;
+    for (size_t i = 0; i < classes.GetSize(); ++i) {
+        const AbcMultiname* record = GetMultinameRecord(classes[i]->Name);
+        if (!record) continue;
+        instance::Namespace* ns = GetNamespace(record->NamespaceIndex);
+        ASStringNode* node = GetString(record->NameIndex);
+        if (!ns || !node || IsNativePackage(ns)) continue;
+        const ASString name(node);
+        ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
+        if (entry && entry->Get()) continue;
+        // A class the file defines itself: its traits (their members come with the binder of
+        // trait lists) in the file's domain.
+        ScriptClassTraits* made = GetClassTraits(int64_t(i));
+        if (pVM->IsExceptionPending()) return false;
+        if (!made || !Domain || !Domain->AddClassTraits(name, ns, made) || !Classes.PushBack(made)) continue;
+        ++registered;
+    }
+    return classes.GetSize() == 0 || registered > 0;
+}
+
+bool ScriptAbcFile::InitScripts(bool)
+{
+    // The global objects of scripts are made by the script classes, which this VM does not have
+    // yet: a file with scripts is refused (VerifyError 1001) rather than left half started.
+    if (Data->Scripts.GetSize() == 0) return !pVM->IsExceptionPending();
+    pVM->ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *pVM));
+    return false;
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,91 @@
+// ScriptAbcFile: an ABC block as loaded into an application domain. While the block's code runs,
+// the VM turns its constant-pool indexes into VM objects through this file's caches, each index
+// once: strings, namespaces (plain, or of a namespace and a versioned second one), namespace sets
+// and constants. The file registers its classes in its domain and lists itself in the VM while it
+// lives; every index is checked against its pool, so a bad one answers null, never reads out of
+// the block.
+#pragma once
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/RefCount.h"
+#include "ui/script/ScriptCollectable.h"
+#include "ui/script/ScriptHashTable.h"
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptPtrArray.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class AbcFile;
+class ASStringNode;
+class ScriptAppDomain;
+class ScriptClassTraits;
+class ScriptNamespaceSet;
+class ScriptValue;
+class ScriptVM;
+struct AbcMultiname;
+namespace instance {
+class Namespace;
+}
+
+class ScriptAbcFile : public ScriptCollectable {
+public:
+    // Memory from AllocObject. Takes a reference to the block data and the domain, and adds
+    // itself to the VM's file list.
+    ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain);
+    ~ScriptAbcFile() override;
+
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+
+    ScriptVM& GetVM() const { return *pVM; }
+    const AbcFile& GetData() const { return *Data; }
+    ScriptAppDomain* GetDomain() const { return Domain.Get(); }
+
+    // The multiname record of an index, or null beyond the pool.
+    const AbcMultiname* GetMultinameRecord(int64_t index) const;
+    // The interned string of an index (index 0: ""); null beyond the pool or without memory. The
+    // file keeps the reference.
+    ASStringNode* GetString(int64_t index);
+    // The namespace of an index (index 0: the block's default namespace); null beyond the pool.
+    instance::Namespace* GetNamespace(int64_t index);
+    // A namespace whose URI is followed by "$" and the URI of a second namespace (second < 0: the
+    // plain namespace).
+    instance::Namespace* GetNamespaceOfPair(int64_t index, int64_t second);
+    ScriptNamespaceSet* GetNamespaceSet(int64_t index);
+    // The value of a constant reference (an index and its kind): undefined for index 0 or below,
+    // for kind 0 and kinds outside the list; null for a bad index of a string.
+    void GetConstant(ScriptValue& out, int64_t index, uint32_t kind);
+    // The class traits of a class record, made once (ScriptBytecodeTraits::MakeClass); null when
+    // its names or its parent do not resolve.
+    ScriptClassTraits* GetClassTraits(int64_t index);
+    // Registers the classes the file defines in its domain: a class the domains already know
+    // (and the middleware's own vantorium.wqo classes) is left to them. False when classes exist
+    // and none was registered, or an error is pending.
+    bool RegisterClasses();
+    // Makes the global object of every script and runs the last initialiser when asked.
+    bool InitScripts(bool runLastScript);
+    size_t GetRegisteredCount() const { return Classes.GetSize(); }
+
+private:
+    struct IndexKey {
+        static uint64_t Hash(uint32_t key) { return uint64_t(key) * 0x9E3779B97F4A7C15ull >> 16; }
+        static bool Equal(uint32_t a, uint32_t b) { return a == b; }
+    };
+    struct PairKey {
+        static uint64_t Hash(uint64_t key) { return key * 0x9E3779B97F4A7C15ull >> 16; }
+        static bool Equal(uint64_t a, uint64_t b) { return a == b; }
+    };
+    instance::Namespace* MakeNamespacePair(int64_t index, int64_t second);
+
+    ScriptVM* pVM;
+    ScriptPtr<ScriptAppDomain> Domain;
+    Ptr<AbcFile> Data;
+    ScriptHashTable<uint64_t, ScriptPtr<instance::Namespace>, PairKey> NamespaceCache;
+    ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TraitsCache;
+    ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
+    ArrayData<ASStringNode*> Strings;
+    ScriptPtrArray<ScriptClassTraits> Classes;
+};
+
+} // namespace Vantorium::Wqo

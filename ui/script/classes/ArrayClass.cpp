@@ -1,0 +1,69 @@
+#include "ui/script/classes/ArrayClass.h"
+
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Array.h"
+#include "ui/script/classes/ArrayInstanceTraits.h"
+#include "ui/script/classes/ObjectClass.h"
+
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+ScriptClass* MakeArrayClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+{
+    void* block = ScriptCollectable::AllocObject(collector, sizeof(ArrayClass));
+    return block ? new (block) ArrayClass(collector, traits) : nullptr;
+}
+
+ScriptInstanceTraits* MakeArrayInstanceTraits(void* memory, ScriptVM& vm, const ClassRegistration& registration,
+                                              ScriptTraits* parent)
+{
+    return new (memory) ArrayInstanceTraits(vm, registration, parent);
+}
+
+} // namespace
+
+const ClassTypeDesc ArrayClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Array", "",
+                                         &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
+const ClassRegistration ArrayClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+
+ScriptClassTraits* ArrayClass::Create(ScriptVM& vm)
+{
+    ScriptClassTraits* traits =
+        ScriptClassTraits::BuildNative(vm, Registration, vm.GetObjectTraits(), MakeArrayClass, nullptr, 0,
+                                       MakeArrayInstanceTraits, sizeof(ArrayInstanceTraits));
+    if (traits) vm.SetBuiltinClass(ScriptVM::Builtin::Array, traits);
+    return traits;
+}
+
+void ArrayClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    Construct(result, argc, argv, false);
+}
+
+void ArrayClass::Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    auto* array = static_cast<instance::Array*>(value.GetObject());
+    bool stored = true;
+    if (argc == 1 && (argv[0].GetKind() == ScriptValue::Kind_Int || argv[0].GetKind() == ScriptValue::Kind_UInt ||
+                      argv[0].GetKind() == ScriptValue::Kind_Number)) {
+        double length = 0;
+        argv[0].ToNumber(length);
+        if (!(length >= 0 && length <= 4294967295.0 && length == double(uint32_t(length)))) {
+            vm.ThrowRangeError(ScriptError(ScriptError::ArrayLengthNotInteger, vm));
+            return;
+        }
+        stored = array->Resize(uint32_t(length));
+    } else {
+        for (unsigned i = 0; i < argc && stored; ++i) stored = array->Append(argv[i]);
+    }
+    if (!stored) vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,26 @@
+// ArrayClass: the class Array. Its instances hold values by index; here they serve the rest
+// arguments, the arguments object and Function.prototype.apply. Called as a function or with new,
+// one numeric argument gives that many undefined elements and any other arguments become the
+// elements; the class's coercion takes Arrays and null.
+#pragma once
+
+#include "ui/script/ScriptClass.h"
+#include "ui/script/classes/ClassRegistration.h"
+
+namespace Vantorium::Wqo {
+
+class ArrayClass : public ScriptClass {
+public:
+    ArrayClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptClass(collector, traits) {}
+
+    static const ClassTypeDesc TypeDesc;
+    static const ClassRegistration Registration;
+    // Builds Array under Object (which must exist). The class traits with a reference, or null
+    // with the VM's pending error.
+    static ScriptClassTraits* Create(ScriptVM& vm);
+
+    void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
+    void Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv) override;
+};
+
+} // namespace Vantorium::Wqo

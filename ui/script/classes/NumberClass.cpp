@@ -1,0 +1,64 @@
+#include "ui/script/classes/NumberClass.h"
+
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/ObjectClass.h"
+
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+ScriptClass* MakeNumberClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+{
+    void* block = ScriptCollectable::AllocObject(collector, sizeof(NumberClass));
+    return block ? new (block) NumberClass(collector, traits) : nullptr;
+}
+
+ScriptClassTraits* MakeNumberClassTraits(void* memory, ScriptVM& vm, const ClassRegistration& registration,
+                                         ScriptClassTraits* parent)
+{
+    return new (memory) NumberClassTraits(vm, registration, parent);
+}
+
+} // namespace
+
+const ClassTypeDesc NumberClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "Number", "",
+                                          &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
+const ClassRegistration NumberClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+
+ScriptClassTraits* NumberClass::Create(ScriptVM& vm)
+{
+    ScriptClassTraits* traits = ScriptClassTraits::BuildNative(vm, Registration, vm.GetObjectTraits(), MakeNumberClass,
+                                                               MakeNumberClassTraits, sizeof(NumberClassTraits));
+    if (!traits) return nullptr;
+    traits->GetInstanceTraits()->SetTypeNumber(ScriptTraits::Type_Number);
+    vm.SetBuiltinClass(ScriptVM::Builtin::Number, traits);
+    return traits;
+}
+
+void NumberClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    Construct(result, argc, argv, false);
+}
+
+void NumberClass::Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool)
+{
+    if (argc == 0) {
+        result.SetNumber(0);
+        return;
+    }
+    ScriptValue converted;
+    if (GetClassTraits()->Coerce(argv[0], converted)) result.Pick(converted);
+}
+
+bool NumberClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
+{
+    double number = 0;
+    if (!value.ToNumber(number)) return false;
+    out.SetNumber(number);
+    return true;
+}
+
+} // namespace Vantorium::Wqo
