@@ -7,7 +7,7 @@
 namespace Vantorium::Render {
 
 class HAL;
-class Renderer2DImpl;
+class Renderer2D;
 class TextureManager;
 class ThreadCommand;
 
@@ -15,7 +15,7 @@ class ThreadCommand;
 struct RenderInterfaces {
     TextureManager* pTextureManager = nullptr;
     HAL* pHAL = nullptr;
-    Renderer2DImpl* pRenderer2D = nullptr;
+    Renderer2D* pRenderer2D = nullptr;
     uint64_t RenderThreadId = 0;
 };
 

@@ -67,32 +67,34 @@ void TreeNode::NodeData::TransformBounds(RectF* out, const RectF& rect) const
     else GetMatrix2D().TransformBounds(out, rect);
 }
 
+void ExpandBoundsByFilter(RectF* r, const Filter* f)
+{
+    if (!r || !f || f->Kind > FilterKind_Bevel) return;
+    const auto* blur = static_cast<const BlurFilterImpl*>(f);
+    const float k = f->Kind == FilterKind_Bevel ? 2.0f : 1.0f;
+    const float passes = float(blur->Params.Passes);
+    const float ex = (blur->Params.BlurX * 0.05f * 20 + 20) * passes * k;
+    const float ey = (blur->Params.BlurY * 0.05f * 20 + 20) * passes * k;
+    r->x1 -= ex, r->x2 += ex;
+    r->y1 -= ey, r->y2 += ey;
+    if (f->Kind == FilterKind_Shadow || f->Kind == FilterKind_Bevel) {
+        const float dx = blur->Params.OffsetX, dy = blur->Params.OffsetY;
+        if (dx > 0) r->x2 += std::ceil(std::fabs(dx) * k);
+        else r->x1 -= std::ceil(std::fabs(dx) * k);
+        if (dy > 0) r->y2 += std::ceil(std::fabs(dy) * k);
+        else r->y1 -= std::ceil(std::fabs(dy) * k);
+    }
+    // Outward to whole half pixels.
+    r->x1 = std::floor(r->x1 - 10);
+    r->y1 = std::floor(r->y1 - 10);
+    r->x2 = std::ceil(r->x2 + 10);
+    r->y2 = std::ceil(r->y2 + 10);
+}
+
 void ExpandBoundsByFilters(RectF* r, const FilterSet* filters)
 {
     if (!filters) return;
-    for (size_t i = 0; i < filters->GetFilterCount(); ++i) {
-        const Filter* f = filters->GetFilter(i);
-        if (!f || f->Kind > FilterKind_Bevel) continue;
-        const auto* blur = static_cast<const BlurFilterImpl*>(f);
-        const float k = f->Kind == FilterKind_Bevel ? 2.0f : 1.0f;
-        const float passes = float(blur->Params.Passes);
-        const float ex = (blur->Params.BlurX * 0.05f * 20 + 20) * passes * k;
-        const float ey = (blur->Params.BlurY * 0.05f * 20 + 20) * passes * k;
-        r->x1 -= ex, r->x2 += ex;
-        r->y1 -= ey, r->y2 += ey;
-        if (f->Kind == FilterKind_Shadow || f->Kind == FilterKind_Bevel) {
-            const float dx = blur->Params.OffsetX, dy = blur->Params.OffsetY;
-            if (dx > 0) r->x2 += std::ceil(std::fabs(dx) * k);
-            else r->x1 -= std::ceil(std::fabs(dx) * k);
-            if (dy > 0) r->y2 += std::ceil(std::fabs(dy) * k);
-            else r->y1 -= std::ceil(std::fabs(dy) * k);
-        }
-        // Outward to whole half pixels.
-        r->x1 = std::floor(r->x1 - 10);
-        r->y1 = std::floor(r->y1 - 10);
-        r->x2 = std::ceil(r->x2 + 10);
-        r->y2 = std::ceil(r->y2 + 10);
-    }
+    for (size_t i = 0; i < filters->GetFilterCount(); ++i) ExpandBoundsByFilter(r, filters->GetFilter(i));
 }
 
 void TreeNode::NodeData::ExpandByFilters(RectF* rect, bool skip) const

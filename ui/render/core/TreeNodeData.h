@@ -18,6 +18,7 @@
 
 namespace Vantorium::Render {
 
+class Filter;
 class TreeCacheNode;
 
 class TreeNode::NodeData : public ContextImpl::EntryData {
@@ -69,7 +70,10 @@ protected:
     void CopyForClone(NodeData* target) const;
 };
 
-// Grows a rectangle by one filter set's filters; shared by containers, shapes and text.
+// Grows a rectangle (twips) by the area one filter's output covers: blur, shadow, glow and bevel
+// extents; other kinds leave it as it is.
+void ExpandBoundsByFilter(RectF* rect, const Filter* filter);
+// Grows a rectangle by one filter set's filters in order; shared by containers, shapes and text.
 void ExpandBoundsByFilters(RectF* rect, const FilterSet* filters);
 
 } // namespace Vantorium::Render

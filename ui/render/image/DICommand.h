@@ -14,7 +14,7 @@ class DrawableImage;
 class HAL;
 class Image;
 class ImageData;
-class Renderer2DImpl;
+class Renderer2D;
 
 enum DICommandKind : uint32_t {
     DIKind_CreateTexture = 2,
@@ -66,7 +66,7 @@ struct DIPoint {
 };
 
 struct DICommandContext {
-    Renderer2DImpl* Renderer = nullptr;
+    Renderer2D* Renderer = nullptr;
     HAL* Hal = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/render/core/FilterPrimitive.h"
 #include "ui/render/core/HAL.h"
 #include "ui/render/core/MatrixPool.h"
+#include "ui/render/core/Renderer2D.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/Filter.h"
@@ -52,8 +53,9 @@ void DICommand_ApplyFilter::ExecuteGPUPass(const DICommandContext& context, Text
         if (set) set->Release();
         return;
     }
-    if (context.Renderer && context.Renderer->GetMatrixPool())
-        primitive->SetMatrix(0, context.Renderer->GetMatrixPool()->CreateMatrix(Matrix2x4{{{fw, 0, 0, fx1}, {0, fh, 0, fy1}}}));
+    Renderer2DImpl* impl = context.Renderer ? context.Renderer->GetImpl() : nullptr;
+    if (impl && impl->GetMatrixPool())
+        primitive->SetMatrix(0, impl->GetMatrixPool()->CreateMatrix(Matrix2x4{{{fw, 0, 0, fx1}, {0, fh, 0, fy1}}}));
     HAL* hal = context.Hal;
     hal->PushFilters(primitive);
     const float m = float(int64_t(SourceRect.x2) - SourceRect.x1) / fw;

@@ -3,6 +3,7 @@
 #include "ui/render/core/HAL.h"
 #include "ui/render/image/DIPixelCursor.h"
 #include "ui/render/image/DrawableImage.h"
+#include "ui/render/shapes/MorphShape.h"
 
 #include <algorithm>
 
@@ -44,15 +45,7 @@ uint32_t DICommand_CopyPixels::Blend(uint32_t s, uint32_t d, uint32_t m, bool me
     if (mergeAlpha) v = uint32_t(float((d >> 24) / 255.0f) * float(255 - u) + float(u));
     if (!destTransparent) v = 255;
     if (u == 0 && v == 0) return 0;
-    const float t = float(u) / float(v);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float sc = float((s >> shift) & 0xFF), dc = float((d >> shift) & 0xFF);
-        const float blended = (sc - dc) * t + dc;
-        const double rounded = double(blended) + 0.5;
-        out |= (rounded >= 255.0 ? 255u : uint32_t(rounded)) << shift;
-    }
-    return (out & 0x00FFFFFFu) | (v << 24);
+    return (ColorBlend(d, s, float(u) / float(v)) & 0x00FFFFFFu) | (v << 24);
 }
 
 void DICommand_CopyPixels::ExecuteCPU(const DICommandContext& context, ImageData& dest, ImageData* const* sources)

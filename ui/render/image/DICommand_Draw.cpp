@@ -1,7 +1,7 @@
 #include "ui/render/image/DICommand_Draw.h"
 
 #include "ui/render/core/HAL.h"
-#include "ui/render/core/Renderer2DImpl.h"
+#include "ui/render/core/Renderer2D.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
 
@@ -25,7 +25,7 @@ void DICommand_Draw::ExecuteGPU(const DICommandContext& context)
     HAL* hal = context.Hal;
     if (!hal || !pImage || !Root) return;
     DrawableImageContext* owner = pImage->GetContext();
-    if (owner) owner->AdvanceOwnContext(context.Renderer);
+    if (owner && context.Renderer) owner->AdvanceOwnContext(context.Renderer->GetRenderNotify());
     const DIRect drawn = GetDrawnRect();
     if (drawn.x2 > drawn.x1 && drawn.y2 > drawn.y1) {
         const Viewport saved = hal->GetViewportState();
@@ -33,7 +33,7 @@ void DICommand_Draw::ExecuteGPU(const DICommandContext& context)
         if (closed) hal->SuspendOutput();
         hal->SetRenderMode(3);
         hal->applyBlendMode(1, true, true);
-        if (context.Renderer) context.Renderer->Display(Root);
+        if (context.Renderer) context.Renderer->DrawTree(Root);
         if (closed) hal->ResumeOutput(0, saved);
     }
     if (owner) owner->DeferTreeRootRelease(Root);

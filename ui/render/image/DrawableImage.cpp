@@ -7,6 +7,10 @@
 #include "ui/render/core/RenderSync.h"
 #include "ui/render/core/TreeNodeData.h"
 #include "ui/render/core/TreeRoot.h"
+#include "ui/render/core/TreeShape.h"
+#include "ui/render/shapes/ShapeData.h"
+#include "ui/render/shapes/ShapeDataFloat.h"
+#include "ui/render/shapes/ShapeMeshProvider.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/DICommand_ApplyFilter.h"
 #include "ui/render/image/DICommand_ColorTransform.h"
@@ -675,6 +679,46 @@ int32_t DrawableImage::SubmitPixelDissolve(Image* source, const DIRect& sourceRe
     return next;
 }
 
+void DrawableImage::SubmitDrawImage(Image* source, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
+                                    const DIRect* clipRect)
+{
+    ContextImpl* own = pContext ? pContext->GetOwnRenderContext() : nullptr;
+    if (!own || !source) return;
+    TreeRoot* root = TreeRoot::Create(own);
+    if (!root) return;
+    TreeShape* shape = TreeShape::Create(own);
+    auto* fill = new (AutoHeap(this)) ComplexFill();
+    auto* provider = fill ? new (AutoHeap(this)) ShapeDataFloatMP() : nullptr;
+    ShapeDataFloat* data = provider ? provider->GetShapeData() : nullptr;
+    FillStyle style;
+    bool ok = shape && data && root->Add(shape);
+    if (ok) {
+        fill->pImage = Ptr<Image>(source);
+        fill->FillSetting = 0xFFFFFFFFu;
+        style.pFill = Ptr<ComplexFill>(fill);
+        ok = data->AddFillStyle(style);
+    }
+    if (ok) {
+        const ImageSize size = source->GetDimensions();
+        const float w = float(size.Width), h = float(size.Height);
+        data->NewSubShape();
+        data->StartPath(1, 0, 0);
+        data->MoveTo(0, 0);
+        data->LineTo(w, 0);
+        data->LineTo(w, h);
+        data->LineTo(0, h);
+        data->LineTo(0, 0);
+        data->EndPath();
+        provider->Finish();
+        shape->SetShape(provider);
+        SubmitRoot(root, shape, matrix, cx, blendMode, clipRect, 0);
+    }
+    if (provider) provider->Release();
+    if (fill) fill->Release();
+    if (shape) shape->Release();
+    root->Release();
+}
+
 void DrawableImage::SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
                                    const DIRect* clipRect)
 {
@@ -683,18 +727,24 @@ void DrawableImage::SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, cons
     TreeRoot* root = TreeRoot::Create(own);
     if (!root) return;
     TreeNode* clone = node->CloneInto(own);
-    if (!clone || !root->Add(clone)) {
-        if (clone) clone->Release();
-        root->Release();
-        return;
+    if (clone && root->Add(clone)) {
+        clone->SetVisible(true);
+        SubmitRoot(root, clone, matrix, cx, blendMode, clipRect, 1);
     }
+    if (clone) clone->Release();
+    root->Release();
+}
+
+void DrawableImage::SubmitRoot(TreeRoot* root, TreeNode* child, const Matrix2x4& matrix, const Cxform& cx,
+                               uint32_t blendMode, const DIRect* clipRect, uint32_t viewportFlags)
+{
     Viewport vp;
     vp.BufferWidth = int32_t(Width);
     vp.BufferHeight = int32_t(Height);
     vp.Left = vp.Top = 0;
     vp.Width = int32_t(Width);
     vp.Height = int32_t(Height);
-    vp.Flags = 1;
+    vp.Flags = viewportFlags;
     // The tree is drawn where it would be without a clip; the clip only cuts it, as a scissor.
     if (clipRect) {
         vp.ScissorLeft = clipRect->x1;
@@ -705,30 +755,21 @@ void DrawableImage::SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, cons
     }
     root->SetViewport(vp);
     root->SetMatrix(matrix);
-    clone->SetMatrix(Matrix2x4());
-    clone->SetVisible(true);
-    clone->SetCxform(cx);
-    clone->SetBlendMode(blendMode);
+    child->SetMatrix(Matrix2x4());
+    child->SetCxform(cx);
+    child->SetBlendMode(blendMode);
     root->AddRef(); // handed to the context by the Draw command, released at a later capture
     pContext->MarkParentChanged();
     pContext->OnCapture();
     DICommand_Draw command(this, root, clipRect);
     DispatchCommand(command);
-    clone->Release();
-    root->Release();
 }
 
 void ComputeFilterRect(RectF* out, const DIRect& rect, Filter* filter, float twipsPerPixel)
 {
     RectF r{float(rect.x1) * twipsPerPixel, float(rect.y1) * twipsPerPixel, float(rect.x2) * twipsPerPixel,
             float(rect.y2) * twipsPerPixel};
-    if (filter) {
-        FilterSet* set = new FilterSet(filter);
-        if (set) {
-            ExpandBoundsByFilters(&r, set);
-            set->Release();
-        }
-    }
+    ExpandBoundsByFilter(&r, filter);
     if (out) *out = r;
 }
 

@@ -28,6 +28,7 @@ class FenceHandle;
 class RenderTarget;
 class TextureManager;
 class TreeNode;
+class TreeRoot;
 
 enum DIState : uint32_t {
     DIState_TextureMapped = 0x01,
@@ -108,6 +109,9 @@ public:
     // render context under a root whose viewport is the image, its scissor the clip rectangle.
     void SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
                         const DIRect* clipRect);
+    // Draws another image the same way: a shape of the source's size filled with it.
+    void SubmitDrawImage(Image* source, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
+                         const DIRect* clipRect);
 
     // Used by the queue and the commands.
     template <typename C> void DispatchCommand(C& command);
@@ -144,6 +148,10 @@ public:
     bool Transparent;
 
 private:
+    // The shared tail of the draw submissions: the root's viewport and matrix, the child's colour
+    // transform and blend mode, capture, then the Draw command.
+    void SubmitRoot(TreeRoot* root, TreeNode* child, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
+                    const DIRect* clipRect, uint32_t viewportFlags);
     friend class DICommandQueue;
     bool DispatchPrologue(const DICommand& command);
     void DispatchEpilogue(const DICommand& command, bool queued);

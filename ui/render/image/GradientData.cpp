@@ -1,6 +1,7 @@
 #include "ui/render/image/GradientData.h"
 
 #include "ui/kernel/MemoryHeap.h"
+#include "ui/render/shapes/MorphShape.h"
 
 #include <cmath>
 #include <cstring>
@@ -188,10 +189,10 @@ GradientData* GradientData::CreateMorphBlend(float t) const
                                         ? target->Records[k < target->RecordCount ? k : target->RecordCount - 1]
                                         : base;
         GradientRecord& r = out->Records[k];
-        for (int c = 0; c < 4; ++c) {
-            const float v = (float(end.Color[c]) - float(base.Color[c])) * t + float(base.Color[c]);
-            r.Color[c] = ClampByte(double(v) + 0.5);
-        }
+        uint32_t from = 0, to = 0;
+        for (int c = 0; c < 4; ++c) from |= uint32_t(base.Color[c]) << (8 * c), to |= uint32_t(end.Color[c]) << (8 * c);
+        const uint32_t blended = ColorBlend(from, to, t);
+        for (int c = 0; c < 4; ++c) r.Color[c] = uint8_t(blended >> (8 * c));
         r.Ratio = ClampByte((float(end.Ratio) - float(base.Ratio)) * t + float(base.Ratio));
     }
     out->FocalRatio = target ? (target->FocalRatio - FocalRatio) * t + FocalRatio : FocalRatio;

@@ -344,6 +344,29 @@ TEST_F(DrawableGpuTest, DrawingATreeRendersItsCloneAndAnEmptyClipDrawsNothing)
     movie.Shutdown(true);
 }
 
+TEST_F(DrawableGpuTest, DrawingAnImageFillsAShapeWithItUntilTheNextCapture)
+{
+    RawImage* source = RawImage::Create(Image_R8G8B8A8, 1, {3, 2}, 0);
+    ASSERT_NE(source, nullptr);
+    DrawableImage* d = MakeGpu("D", 4, 4);
+    d->GetQueue()->ExecuteAndWait();
+    Hal->Log.clear();
+    const int32_t before = source->GetRefCount();
+    d->SubmitDrawImage(source, Matrix2x4::Translation(1, 1), Cxform(), 0, nullptr);
+    d->GetQueue()->ExecuteAndWait();
+    bool drew = false;
+    for (const std::string& line : Hal->Log) drew |= line == "blend(1,1,1)";
+    EXPECT_TRUE(drew);
+    EXPECT_EQ(GpuContext->GetDeferredRootCount(), 1u);
+    EXPECT_GT(source->GetRefCount(), before) << "the fill holds the source";
+    GpuContext->OnCapture();
+    EXPECT_EQ(GpuContext->GetDeferredRootCount(), 0u);
+    d->SubmitDrawImage(nullptr, Matrix2x4(), Cxform(), 0, nullptr); // nothing to draw
+    EXPECT_EQ(GpuContext->GetDeferredRootCount(), 0u);
+    d->Release();
+    source->Release();
+}
+
 TEST_F(DrawableTest, AnImageOverAnotherReadsItsPixelsAndNeverWritesIntoThem)
 {
     RawImage* raw = RawImage::Create(Image_R8G8B8A8, 1, {2, 1}, 0);

@@ -6,6 +6,7 @@
 #include "ui/render/image/ShadowFilter.h"
 #include "ui/render/image/CacheAsBitmapFilter.h"
 #include "ui/render/image/ColorMatrixFilter.h"
+#include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/FilterSet.h"
 
 #include <cmath>
@@ -172,5 +173,31 @@ TEST_F(RenderFilters, EachKindSurvivesTheTransformChangesItAllows)
         EXPECT_EQ(copy == c.F, c.F->Kind == FilterKind_CacheAsBitmap) << "only the marker is shared";
         copy->Release();
         c.F->Release();
+    }
+}
+
+TEST_F(RenderFilters, FilterRectCoversEachKindsOutput)
+{
+    // The pixel rectangle 0, 0, 5, 5 is 0, 0, 100, 100 in twips.
+    struct Case {
+        Filter* F;
+        RectF Expected;
+    };
+    const Case cases[] = {
+        {nullptr, {0, 0, 100, 100}},
+        {new ColorMatrixFilter(), {0, 0, 100, 100}},
+        // Blur 40 x 0: 60 x 20 twips each side, then half a pixel out.
+        {new BlurFilter(Params(40, 0)), {-70, -30, 170, 130}},
+        {new BlurFilter(Params(40, 0, 0xFF000000, 2)), {-130, -50, 230, 150}},
+        // A bevel counts twice; its offset (20, 0) widens the right side only.
+        {new BevelFilter(Params(0, 0), 0, 1), {-50, -50, 190, 150}},
+        {new ShadowFilter(Params(0, 0), 0, 1), {-30, -30, 150, 130}},
+    };
+    for (const Case& c : cases) {
+        RectF r{1, 1, 1, 1};
+        ComputeFilterRect(&r, DIRect{0, 0, 5, 5}, c.F, 20.0f);
+        EXPECT_EQ(r, c.Expected) << "kind " << (c.F ? int(c.F->Kind) : -1);
+        ComputeFilterRect(nullptr, DIRect{0, 0, 5, 5}, c.F, 20.0f); // no out rectangle: nothing written
+        if (c.F) c.F->Release();
     }
 }
