@@ -199,6 +199,7 @@ bool HAL::ShutdownHAL()
     ReleaseStates();
     Shaders.Reset();
     Filters.Reset();
+    ReleaseDrawablePasses();
     if (pTextureBase) pTextureBase->Release();
     pTextureBase = nullptr;
     pTextures = nullptr;

@@ -58,7 +58,18 @@ public:
     bool ReacquireRenderTargets(RenderEvent* event = nullptr);
 
     // No drawable image gets a GPU fence from this back end.
-    Render::RenderSync* GetRenderSync() const { return nullptr; }
+    Render::RenderSync* GetRenderSync() const override { return nullptr; }
+
+    // Drawable-image passes (HALDrawable.cpp), on the bytes the CPU paths use.
+    void DrawableCxform(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Cxform& cx) override;
+    void DrawableCompare(Render::Texture* const* textures, const Matrix2x4* texMatrices) override;
+    void DrawableMerge(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix4x4& m0,
+                       const Matrix4x4& m1) override;
+    void DrawableCopyPixels(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
+                            bool mergeAlpha, bool destTransparent) override;
+    void DrawablePaletteMap(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
+                            uint32_t channels, const uint32_t* tables) override;
+    void DrawableCopyback(Render::Texture* texture, const Matrix2x4& clip, const Matrix2x4& texMatrix) override;
 
     bool BeginScene() override;
     bool EndScene() override;
@@ -122,6 +133,14 @@ private:
     void BindFillTextures(const PrimitiveFill* fill);
     // Draws one quad (unit square under the matrix, in clip space) with fill type 1 or 2.
     void DrawQuad(const Matrix2x4& toClip, uint32_t fillType, uint32_t color);
+
+    // The drawable passes' shaders and states, made on first use.
+    struct DrawablePasses;
+    struct DrawableBlock;
+    DrawablePasses* pDrawables = nullptr;
+    void ReleaseDrawablePasses();
+    void DrawDrawable(uint32_t mode, Render::Texture* const* textures, uint32_t textureCount,
+                      const DrawableBlock& block);
 
     Platform::Gfx::Device* pDevice = nullptr;
     Platform::Gfx::DeviceContext* pContext = nullptr;

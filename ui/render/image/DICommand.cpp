@@ -5,12 +5,25 @@
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
 
+#include <cstring>
+
 namespace Vantorium::Render {
 
 namespace {
 
 // A view of an image's pixels limited to the image's own size: a texture may be larger than its
 // image, and a command never reaches into the padding.
+// A copy of a view's bytes from the global heap, or null.
+uint8_t* CopyPixels(const ImageData& view)
+{
+    const ImagePlane& p = view.InlinePlane;
+    if (!GlobalHeap || !p.Data || !p.DataSize) return nullptr;
+    const AllocLabel label(2);
+    auto* out = static_cast<uint8_t*>(GlobalHeap->Alloc(p.DataSize, &label));
+    if (out) std::memcpy(out, p.Data, p.DataSize);
+    return out;
+}
+
 void LimitedView(ImageData& view, const ImageData& data, ImageSize size)
 {
     view.CopyFrom(data);
@@ -108,13 +121,24 @@ bool DICommand::ExecuteCPUOnImages(const DICommandContext& context, DrawableImag
         ExecuteCPU(context, dest, nullptr);
     } else {
         ImageData mapped[2], views[2];
+        uint8_t* copy = nullptr;
         for (unsigned i = 0; i < 2; ++i) {
             if (!sources[i]) continue;
+            if (sources[i] == image) {
+                // A command reading the pixels it writes reads them as they were before it, as
+                // its GPU path does through a temporary target; rows are not read in place.
+                if (!copy) copy = CopyPixels(dest);
+                if (!copy) return false;
+                views[i].CopyFrom(dest);
+                views[i].InlinePlane.Data = copy;
+                continue;
+            }
             if (!MapImagePixels(mapped[i], sources[i]) || !mapped[i].Planes[0].Data) return false;
             LimitedView(views[i], mapped[i], sources[i]->GetDimensions());
         }
         ImageData* list[2] = {&views[0], &views[1]};
         ExecuteCPU(context, dest, list);
+        if (copy) GlobalHeap->Free(copy);
     }
     if (!(GetFlags() & DIFlag_ReadOnly)) image->MarkCpuModified();
     return true;

@@ -85,6 +85,8 @@ void DICommand_Compare::GetGPUInputs(Image** images, DIPoint* origins) const
 void DICommand_Compare::ExecuteGPUPass(const DICommandContext& context, Texture* const* textures,
                                        const Matrix2x4* matrices)
 {
+    // The differences replace the destination's pixels, alpha included, as on the CPU.
+    context.Hal->applyBlendMode(16, true, true);
     context.Hal->DrawableCompare(textures, matrices);
 }
 

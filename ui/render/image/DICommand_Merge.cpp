@@ -48,6 +48,8 @@ void DICommand_Merge::ExecuteGPUPass(const DICommandContext& context, Texture* c
         m1.M[i][i] = w[i];
         m0.M[i][i] = 1.0f - w[i];
     }
+    // An opaque destination keeps its alpha, as on the CPU.
+    context.Hal->applyBlendMode(DestIsTransparent() ? 16 : 15, true, true);
     context.Hal->DrawableMerge(textures, matrices, m0, m1);
 }
 

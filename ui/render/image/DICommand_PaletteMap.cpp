@@ -85,7 +85,11 @@ void DICommand_PaletteMap::ExecuteGPUPass(const DICommandContext& context, Textu
         if (!ComputeRegion(ss.Width, ss.Height, ds.Width, ds.Height, SourceRect, DestPoint, &region)) return;
         clip = ClipMatrixFor(region.Rect, int32_t(ds.Width), int32_t(ds.Height), -1.0f);
     }
-    context.Hal->DrawablePaletteMap(textures, matrices, clip, Channels, Tables);
+    // An opaque destination keeps its alpha, as on the CPU.
+    context.Hal->applyBlendMode(DestIsTransparent() ? 16 : 15, true, true);
+    // Through a temporary target input 0 is the destination and the source comes second.
+    const int source = NeedsTemporaryTarget() ? 1 : 0;
+    context.Hal->DrawablePaletteMap(textures + source, matrices + source, clip, Channels, Tables);
 }
 
 } // namespace Vantorium::Render

@@ -41,6 +41,8 @@ void DICommand_Scroll::ExecuteGPUPass(const DICommandContext& context, Texture* 
 {
     const float yd = context.Hal->GetYSign();
     const Matrix2x4 clip{{{2, 0, 0, -1}, {0, 2 * yd, 0, -yd}}};
+    // The shifted copy replaces the pixels, whatever blend mode an earlier command left.
+    context.Hal->applyBlendMode(16, true, true);
     context.Hal->DrawableCopyback(textures[0], clip, matrices[1]);
     context.Hal->applyBlendMode(DestIsTransparent() ? 16 : 15, true, true);
 }

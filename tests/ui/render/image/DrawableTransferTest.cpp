@@ -173,6 +173,43 @@ TEST_F(DrawableTest, PaletteMapReplacesTheChannelsGivenAndSumsWithTheOthersKept)
     dest->Release();
 }
 
+TEST_F(DrawableTest, CommandsReadingTheImageTheyWriteSeeItsPixelsAsBefore)
+{
+    // Each copies pixels 0..2 one to the right within the same row; reading in place would smear
+    // the first pixel over the row.
+    const std::vector<uint32_t> row{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
+    std::vector<uint32_t> plus(256);
+    for (uint32_t i = 0; i < 256; ++i) plus[i] = (i + 16) & 0xFF;
+    const uint32_t* tables[4] = {nullptr, nullptr, plus.data(), nullptr};
+    using Op = void (*)(DrawableImage*, const uint32_t* const*);
+    struct Case {
+        const char* Name;
+        Op Run;
+        std::vector<uint32_t> Expected;
+    };
+    const Case cases[] = {
+        {"copy pixels",
+         [](DrawableImage* d, const uint32_t* const*) {
+             d->SubmitCopyPixels(d, {0, 0, 3, 1}, {1, 0}, nullptr, nullptr, false);
+         },
+         {0xFF000001, 0xFF000001, 0xFF000002, 0xFF000003}},
+        {"palette map",
+         [](DrawableImage* d, const uint32_t* const* t) { d->SubmitPaletteMap(d, {0, 0, 3, 1}, {1, 0}, t); },
+         {0xFF000001, 0xFF000011, 0xFF000012, 0xFF000013}},
+        {"copy channel",
+         [](DrawableImage* d, const uint32_t* const*) {
+             d->SubmitCopyChannel(d, {0, 0, 3, 1}, {1, 0}, DIChannel_Blue, DIChannel_Blue);
+         },
+         {0xFF000001, 0xFF000001, 0xFF000002, 0xFF000003}},
+    };
+    for (const Case& c : cases) {
+        DrawableImage* d = MakeWith(4, 1, row);
+        c.Run(d, tables);
+        EXPECT_EQ(All(d), c.Expected) << c.Name;
+        d->Release();
+    }
+}
+
 TEST_F(DrawableTest, ScrollMovesPixelsInPlaceAndLeavesUncoveredOnes)
 {
     struct Case {
@@ -398,14 +435,15 @@ TEST_F(DrawableTransferGpuTest, ScrollPaletteMapAndFilterPasses)
     DrawableImage* s = MakeGpu("S", 4, 4);
     d->SubmitScroll(1, 0);
     d->GetQueue()->ExecuteAndWait();
-    EXPECT_EQ(Passes(), "CreateTempRenderTarget(3,4)\nPushRenderTarget(temp,3x4,2)\nDrawableCopyback(D)\n"
-                        "blend(16,1,1)\nDrawableCopyback(temp)");
+    // Each pass sets the blend it needs: a mode left by earlier work must not blend into it.
+    EXPECT_EQ(Passes(), "CreateTempRenderTarget(3,4)\nPushRenderTarget(temp,3x4,2)\nblend(16,1,1)\n"
+                        "DrawableCopyback(D)\nblend(16,1,1)\nDrawableCopyback(temp)");
 
     std::vector<uint32_t> table(256, 0);
     const uint32_t* tables[4] = {nullptr, table.data(), nullptr, nullptr};
     d->SubmitPaletteMap(s, {0, 0, 2, 2}, {2, 2}, tables);
     d->GetQueue()->ExecuteAndWait();
-    EXPECT_EQ(Passes(), "DrawablePaletteMap(S,null,null channels=2)");
+    EXPECT_EQ(Passes(), "blend(16,1,1)\nDrawablePaletteMap(S,null,null channels=2)");
     EXPECT_TRUE(Near(Hal->LastClip, {1, 0, 0, 0, 0, -1, 0, 0})); // the lower right quarter
 
     BlurFilterParams p;
@@ -428,8 +466,8 @@ TEST_F(DrawableTransferGpuTest, TemporaryTargetsArePowersOfTwoWhereTheManagerAsk
     DrawableImage* s = MakeGpu("S", 5, 5);
     d->SubmitMerge(s, {0, 0, 3, 5}, {0, 0}, 128, 128, 128, 128);
     d->GetQueue()->ExecuteAndWait();
-    EXPECT_EQ(Passes(), "CreateTempRenderTarget(4,8)\nPushRenderTarget(temp,3x5,2)\nDrawableMerge(D,S,null)\n"
-                        "DrawableCopyback(temp)");
+    EXPECT_EQ(Passes(), "CreateTempRenderTarget(4,8)\nPushRenderTarget(temp,3x5,2)\nblend(16,1,1)\n"
+                        "DrawableMerge(D,S,null)\nDrawableCopyback(temp)");
     EXPECT_TRUE(Near(Hal->LastTexMatrix, {3 / 4.f, 0, 0, 0, 0, 5 / 8.f, 0, 0}));
     d->Release();
     s->Release();
@@ -442,11 +480,11 @@ TEST_F(DrawableTransferGpuTest, CompareDrawsBothImagesAndThresholdRunsOnTheCpuBe
     DrawableImage* b = MakeGpu("B", 4, 4);
     out->SubmitCompare(a, b);
     out->GetQueue()->ExecuteAndWait();
-    EXPECT_EQ(Passes(), "DrawableCompare(A,B,null)");
+    EXPECT_EQ(Passes(), "blend(16,1,1)\nDrawableCompare(A,B,null)");
     a->SubmitCompare(a, b); // the result is one of the images: drawn apart, then copied back
     a->GetQueue()->ExecuteAndWait();
-    EXPECT_EQ(Passes(), "CreateTempRenderTarget(4,4)\nPushRenderTarget(temp,4x4,2)\nDrawableCompare(A,B,null)\n"
-                        "DrawableCopyback(temp)");
+    EXPECT_EQ(Passes(), "CreateTempRenderTarget(4,4)\nPushRenderTarget(temp,4x4,2)\nblend(16,1,1)\n"
+                        "DrawableCompare(A,B,null)\nDrawableCopyback(temp)");
 
     out->SubmitFillRect({0, 0, 4, 4}, 0xFF000000); // GPU: the recording HAL leaves texels as they are
     out->SubmitThreshold(out, {0, 0, 2, 1}, {0, 0}, 4, 0, 0xFF123456, 0xFFFFFFFF, false);

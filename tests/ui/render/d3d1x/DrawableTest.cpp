@@ -1,0 +1,232 @@
+// Drawable-image commands on this back end: each command with a GPU path is run once on images
+// of a CPU-only context and once on images whose pixels live in textures of the HAL, and the
+// pixels read back (through a staging copy) must agree within a small tolerance.
+#include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+#include "tests/ui/render/image/DrawableTestSupport.h"
+
+#include "ui/render/core/Renderer2D.h"
+#include "ui/render/image/DrawableImage.h"
+#include "ui/render/image/DrawableImageContext.h"
+
+#include <functional>
+
+using namespace BackEndTest;
+
+namespace {
+
+constexpr uint32_t Side = 8;
+
+// A pattern with every channel varied and a few clear and opaque pixels.
+uint32_t Pattern(uint32_t x, uint32_t y, uint32_t salt)
+{
+    uint32_t v = (x * 73u + y * 151u + salt * 29u) * 2654435761u;
+    v ^= v >> 13;
+    const uint32_t a = (x + y + salt) % 5 == 0 ? 0xFFu : (x * 3 + salt) % 7 == 0 ? 0u : (v >> 24);
+    return a << 24 | (v & 0x00FFFFFFu);
+}
+
+int MaxDifference(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+// One side of the comparison: a context and the images made in it.
+struct Side_ {
+    TestRenderQueue Queue{TestRenderQueue::Immediate};
+    DrawableImageContext* Context = nullptr;
+
+    DrawableImage* Make(uint32_t salt, bool transparent, uint32_t w = Side, uint32_t h = Side)
+    {
+        uint32_t fill = 0;
+        auto* d = new DrawableImage(Image_R8G8B8A8, {w, h}, transparent, &fill, Context);
+        // An opaque image holds opaque pixels (its fill colour is made opaque too).
+        const uint32_t forced = transparent ? 0 : 0xFF000000u;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) d->SubmitSetPixel32(int32_t(x), int32_t(y), Pattern(x, y, salt) | forced);
+        return d;
+    }
+    std::vector<uint32_t> Pixels(DrawableImage* d)
+    {
+        d->GetQueue()->ExecuteAndWait();
+        std::vector<uint32_t> out;
+        for (uint32_t y = 0; y < d->Height; ++y)
+            for (uint32_t x = 0; x < d->Width; ++x) out.push_back(d->SubmitGetPixel32(int32_t(x), int32_t(y)));
+        return out;
+    }
+};
+
+class DrawableBackEnd : public BackEnd {
+protected:
+    void SetUp() override
+    {
+        BackEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Memory = new MemoryTextureManager();
+        Cpu.Queue.Interfaces.pTextureManager = Memory;
+        Cpu.Context = new DrawableImageContext(nullptr, &Cpu.Queue);
+        Front = new Renderer2D(Hal);
+        Gpu.Queue.Interfaces = RenderInterfaces{Hal->GetTextureManager(), Hal, Front, 0};
+        Gpu.Context = new DrawableImageContext(nullptr, &Gpu.Queue);
+    }
+    void TearDown() override
+    {
+        for (Side_* s : {&Cpu, &Gpu})
+            if (s->Context) {
+                s->Context->OnShutdown(true);
+                s->Context->Release();
+            }
+        if (Front) Front->Release();
+        if (Memory) Memory->Release();
+        BackEnd::TearDown();
+    }
+
+    MemoryTextureManager* Memory = nullptr;
+    Renderer2D* Front = nullptr;
+    Side_ Cpu, Gpu;
+};
+
+} // namespace
+
+TEST_F(DrawableBackEnd, EachCommandWithAGpuPathGivesThePixelsOfItsCpuPath)
+{
+    static uint32_t tables[4][256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        tables[0][i] = 0x01000000u * (255 - i) | 0x00010000u * ((i * 7) & 255);
+        tables[1][i] = 0x00000100u * (255 - i) | 0x00000001u * (i / 2);
+        tables[2][i] = 0x00010000u * (i ^ 0x5A);
+        tables[3][i] = 0x01000000u * (i / 3) | 0x00000101u * i;
+    }
+    const uint32_t* const allTables[4] = {tables[0], tables[1], tables[2], tables[3]};
+    const uint32_t* const someTables[4] = {nullptr, tables[1], nullptr, tables[3]};
+    using Op = std::function<void(DrawableImage* dest, DrawableImage* source, DrawableImage* alpha)>;
+    struct Case {
+        const char* Name;
+        bool DestTransparent;
+        Op Run;
+    };
+    const DIRect part{1, 2, 7, 6}, whole{0, 0, int32_t(Side), int32_t(Side)};
+    const Case cases[] = {
+        {"colour transform", true,
+         [&](DrawableImage* d, DrawableImage*, DrawableImage*) {
+             Cxform cx;
+             cx.Mul[0] = 0.5f, cx.Mul[1] = 1.25f, cx.Mul[2] = 0, cx.Mul[3] = 0.75f;
+             cx.Add[0] = 0.1f, cx.Add[1] = -0.2f, cx.Add[2] = 0.3f, cx.Add[3] = 0.05f;
+             d->SubmitColorTransform(part, cx);
+         }},
+        {"colour transform, opaque", false,
+         [&](DrawableImage* d, DrawableImage*, DrawableImage*) {
+             Cxform cx;
+             cx.Mul[0] = 2.0f, cx.Add[2] = 0.5f, cx.Mul[3] = 0.5f;
+             d->SubmitColorTransform(whole, cx);
+         }},
+        {"compare", true, [&](DrawableImage* d, DrawableImage* s, DrawableImage* a) { d->SubmitCompare(s, a); }},
+        {"copy channel", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitCopyChannel(s, part, {2, 1}, DIChannel_Alpha, DIChannel_Red);
+         }},
+        {"copy channel, opaque", false,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitCopyChannel(s, whole, {0, 0}, DIChannel_Green, DIChannel_Blue);
+         }},
+        {"merge", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) { d->SubmitMerge(s, part, {0, 1}, 0, 64, 200, 256); }},
+        {"copy pixels", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitCopyPixels(s, part, {2, 2}, nullptr, nullptr, false);
+         }},
+        {"copy pixels, merged alpha", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitCopyPixels(s, whole, {0, 0}, nullptr, nullptr, true);
+         }},
+        {"copy pixels, alpha image", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage* a) {
+             const DIPoint at{1, 0};
+             d->SubmitCopyPixels(s, part, {1, 1}, a, &at, true);
+         }},
+        {"copy pixels, opaque", false,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitCopyPixels(s, whole, {-1, 2}, nullptr, nullptr, false);
+         }},
+        {"palette map", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) { d->SubmitPaletteMap(s, part, {1, 0}, allTables); }},
+        {"palette map, some channels", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitPaletteMap(s, whole, {0, 0}, someTables);
+         }},
+        {"palette map, opaque", false,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) { d->SubmitPaletteMap(s, part, {0, 0}, allTables); }},
+        {"merge, opaque", false,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) { d->SubmitMerge(s, whole, {1, 1}, 30, 90, 256, 128); }},
+        {"copy pixels onto itself", true,
+         [&](DrawableImage* d, DrawableImage*, DrawableImage*) {
+             d->SubmitCopyPixels(d, part, {2, 1}, nullptr, nullptr, false);
+         }},
+        {"palette map onto itself", true,
+         [&](DrawableImage* d, DrawableImage*, DrawableImage*) { d->SubmitPaletteMap(d, part, {2, 2}, allTables); }},
+        {"scroll", true, [&](DrawableImage* d, DrawableImage*, DrawableImage*) { d->SubmitScroll(3, -2); }},
+        {"fill rectangle", true,
+         [&](DrawableImage* d, DrawableImage*, DrawableImage*) { d->SubmitFillRect(part, 0x80336699u); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> results[2];
+        int i = 0;
+        for (Side_* side : {&Cpu, &Gpu}) {
+            DrawableImage* dest = side->Make(1, c.DestTransparent);
+            DrawableImage* source = side->Make(2, true);
+            DrawableImage* alpha = side->Make(3, true);
+            // The GPU side's pixels must be in its textures before the command runs.
+            side->Pixels(dest), side->Pixels(source), side->Pixels(alpha);
+            HALStats before, after;
+            Hal->GetStats(&before, false);
+            c.Run(dest, source, alpha);
+            results[i++] = side->Pixels(dest);
+            Hal->GetStats(&after, false);
+            if (side == &Gpu) EXPECT_GT(after.DrawCalls, before.DrawCalls) << c.Name << " drew on the GPU";
+            alpha->Release();
+            source->Release();
+            dest->Release();
+        }
+        ASSERT_EQ(results[0].size(), results[1].size()) << c.Name;
+        int worst = 0;
+        size_t at = 0;
+        for (size_t k = 0; k < results[0].size(); ++k) {
+            const int d = MaxDifference(results[0][k], results[1][k]);
+            if (d > worst) worst = d, at = k;
+        }
+        EXPECT_LE(worst, 2) << c.Name << ": pixel " << at % Side << "," << at / Side << " CPU " << std::hex
+                            << results[0][at] << " GPU " << results[1][at];
+    }
+}
+
+TEST_F(DrawableBackEnd, DrawingWithAClipRectangleChangesNothingOutsideIt)
+{
+    RawImage* red = RawImage::Create(Image_R8G8B8A8, 1, {Side, Side}, 0);
+    ASSERT_NE(red, nullptr);
+    const ImagePlane& p = red->GetData().Planes[0];
+    for (uint32_t y = 0; y < Side; ++y)
+        for (uint32_t x = 0; x < Side; ++x) {
+            uint8_t* texel = p.Data + y * p.Pitch + x * 4;
+            texel[0] = 255, texel[1] = 0, texel[2] = 0, texel[3] = 255;
+        }
+    DrawableImage* d = Gpu.Make(4, true);
+    const std::vector<uint32_t> before = Gpu.Pixels(d);
+    const DIRect clip{2, 3, 6, 5};
+    // Shape units are twips: 20 to the image's pixel.
+    d->SubmitDrawImage(red, Matrix2x4::Scaling(20, 20), Cxform(), 0, &clip);
+    const std::vector<uint32_t> after = Gpu.Pixels(d);
+    int inside = 0;
+    for (uint32_t y = 0; y < Side; ++y)
+        for (uint32_t x = 0; x < Side; ++x) {
+            const size_t k = size_t(y) * Side + x;
+            const bool in =
+                int32_t(x) >= clip.x1 && int32_t(x) < clip.x2 && int32_t(y) >= clip.y1 && int32_t(y) < clip.y2;
+            if (in) inside += after[k] == 0xFFFF0000u;
+            else EXPECT_EQ(after[k], before[k]) << x << "," << y;
+        }
+    EXPECT_EQ(inside, (clip.x2 - clip.x1) * (clip.y2 - clip.y1)) << "the image lands inside the clip";
+    d->Release();
+    red->Release();
+}
