@@ -10,6 +10,7 @@ layout(std140, binding = 3) uniform UIDrawable {
     vec4 uCxMul;    // colour transform: multipliers, then added terms (1 = 255)
     vec4 uCxAdd;
     vec4 uFlags;    // see Drawable.frag.glsl
+    vec4 uOpaque;   // per texture: 1 when its image keeps no alpha (read as 255)
     uvec4 uTable[256];
 };
 

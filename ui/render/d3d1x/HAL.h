@@ -140,7 +140,7 @@ private:
     DrawablePasses* pDrawables = nullptr;
     void ReleaseDrawablePasses();
     void DrawDrawable(uint32_t mode, Render::Texture* const* textures, uint32_t textureCount,
-                      const DrawableBlock& block);
+                      DrawableBlock& block);
 
     Platform::Gfx::Device* pDevice = nullptr;
     Platform::Gfx::DeviceContext* pContext = nullptr;

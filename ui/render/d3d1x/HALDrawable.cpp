@@ -13,6 +13,7 @@
 #include "ui/render/d3d1x/HAL.h"
 #include "ui/render/d3d1x/ShaderManager.h"
 #include "ui/render/d3d1x/Texture.h"
+#include "ui/render/image/DrawableImage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,15 @@ void Rows(float out[2][4], const Matrix2x4& m)
     }
 }
 
+// Whether a texture belongs to a drawable image that keeps no alpha: its texels' alpha is read as
+// 255, as the commands' CPU paths read such an image.
+bool KeepsNoAlpha(Render::Texture* texture)
+{
+    ImageBase* image = texture ? texture->GetImage() : nullptr;
+    return image && image->GetImageKind() == ImageKind_Drawable &&
+           !static_cast<DrawableImage*>(static_cast<Image*>(image))->IsTransparent();
+}
+
 // The whole bound target: the unit square with y growing downwards.
 const Matrix2x4 kWholeTarget{{{2, 0, 0, -1}, {0, -2, 0, 1}}};
 
@@ -59,6 +69,7 @@ struct HAL::DrawableBlock {
     float CxMul[4] = {};
     float CxAdd[4] = {};
     float Flags[4] = {};
+    float Opaque[4] = {};
     uint32_t Table[1024] = {};
 };
 
@@ -116,11 +127,13 @@ void HAL::ReleaseDrawablePasses()
 }
 
 void HAL::DrawDrawable(uint32_t mode, Render::Texture* const* textures, uint32_t textureCount,
-                       const DrawableBlock& block)
+                       DrawableBlock& block)
 {
     if (!pDevice || !pContext || !textures) return;
     Gfx::ShaderResourceView* views[3] = {};
     for (uint32_t i = 0; i < textureCount; ++i) {
+        // Copy pixels' alpha image is read as stored, as on the CPU.
+        block.Opaque[i] = i < 2 && KeepsNoAlpha(textures[i]) ? 1.0f : 0.0f;
         auto* texture = static_cast<D3D1x::Texture*>(textures[i]);
         views[i] = texture ? texture->GetView() : nullptr;
         // Every input a pass reads must be there; an optional alpha image is left out by the caller.
@@ -218,7 +231,6 @@ void HAL::DrawablePaletteMap(Render::Texture* const* textures, const Matrix2x4* 
     if (!block || !texMatrices) return delete block;
     Rows(block->Pos, clip);
     Rows(block->UV[0], texMatrices[0]);
-    block->Flags[1] = 1.0f;
     block->Flags[2] = float(channels & 15);
     std::memcpy(block->Table, tables, sizeof block->Table);
     DrawDrawable(Mode_PaletteMap, textures, 1, *block);

@@ -38,12 +38,14 @@ struct Side_ {
     TestRenderQueue Queue{TestRenderQueue::Immediate};
     DrawableImageContext* Context = nullptr;
 
-    DrawableImage* Make(uint32_t salt, bool transparent, uint32_t w = Side, uint32_t h = Side)
+    // Opaque images get opaque pixels unless stray alphas are asked for (SetPixel32 stores the
+    // alpha it is given even there; readers of such an image take its alpha as 255).
+    DrawableImage* Make(uint32_t salt, bool transparent, bool strayAlpha = false)
     {
         uint32_t fill = 0;
+        const uint32_t w = Side, h = Side;
         auto* d = new DrawableImage(Image_R8G8B8A8, {w, h}, transparent, &fill, Context);
-        // An opaque image holds opaque pixels (its fill colour is made opaque too).
-        const uint32_t forced = transparent ? 0 : 0xFF000000u;
+        const uint32_t forced = transparent || strayAlpha ? 0 : 0xFF000000u;
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) d->SubmitSetPixel32(int32_t(x), int32_t(y), Pattern(x, y, salt) | forced);
         return d;
@@ -106,6 +108,7 @@ TEST_F(DrawableBackEnd, EachCommandWithAGpuPathGivesThePixelsOfItsCpuPath)
         const char* Name;
         bool DestTransparent;
         Op Run;
+        bool SourceTransparent = true;
     };
     const DIRect part{1, 2, 7, 6}, whole{0, 0, int32_t(Side), int32_t(Side)};
     const Case cases[] = {
@@ -167,6 +170,19 @@ TEST_F(DrawableBackEnd, EachCommandWithAGpuPathGivesThePixelsOfItsCpuPath)
         {"palette map onto itself", true,
          [&](DrawableImage* d, DrawableImage*, DrawableImage*) { d->SubmitPaletteMap(d, part, {2, 2}, allTables); }},
         {"scroll", true, [&](DrawableImage* d, DrawableImage*, DrawableImage*) { d->SubmitScroll(3, -2); }},
+        {"compare with opaque images", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage* a) { d->SubmitCompare(s, a); }, false},
+        {"merge from an opaque source", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) { d->SubmitMerge(s, part, {1, 1}, 100, 0, 256, 200); },
+         false},
+        {"copy pixels from an opaque source", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) {
+             d->SubmitCopyPixels(s, whole, {0, 0}, nullptr, nullptr, true);
+         },
+         false},
+        {"palette map from an opaque source", true,
+         [&](DrawableImage* d, DrawableImage* s, DrawableImage*) { d->SubmitPaletteMap(s, part, {1, 2}, allTables); },
+         false},
         {"fill rectangle", true,
          [&](DrawableImage* d, DrawableImage*, DrawableImage*) { d->SubmitFillRect(part, 0x80336699u); }},
     };
@@ -175,8 +191,8 @@ TEST_F(DrawableBackEnd, EachCommandWithAGpuPathGivesThePixelsOfItsCpuPath)
         int i = 0;
         for (Side_* side : {&Cpu, &Gpu}) {
             DrawableImage* dest = side->Make(1, c.DestTransparent);
-            DrawableImage* source = side->Make(2, true);
-            DrawableImage* alpha = side->Make(3, true);
+            DrawableImage* source = side->Make(2, c.SourceTransparent, true);
+            DrawableImage* alpha = side->Make(3, c.SourceTransparent, true);
             // The GPU side's pixels must be in its textures before the command runs.
             side->Pixels(dest), side->Pixels(source), side->Pixels(alpha);
             HALStats before, after;
