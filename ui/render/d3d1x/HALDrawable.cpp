@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace Vantorium::Render::D3D1x {
@@ -61,6 +62,7 @@ const Matrix2x4 kWholeTarget{{{2, 0, 0, -1}, {0, -2, 0, 1}}};
 
 } // namespace
 
+// The passes' constant block (4 KiB of it the palette tables, so it lives on the heap).
 struct HAL::DrawableBlock {
     float Pos[2][4] = {};
     float UV[3][2][4] = {};
@@ -174,45 +176,42 @@ void HAL::DrawDrawable(uint32_t mode, Render::Texture* const* textures, uint32_t
 
 void HAL::DrawableCxform(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Cxform& cx)
 {
-    auto* block = new (std::nothrow) DrawableBlock();
-    if (!block || !texMatrices) return delete block;
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
+    if (!block || !texMatrices) return;
     Rows(block->Pos, kWholeTarget);
     Rows(block->UV[0], texMatrices[0]);
     for (int i = 0; i < 4; ++i) block->CxMul[i] = cx.Mul[i], block->CxAdd[i] = cx.Add[i];
     DrawDrawable(Mode_Cxform, textures, 1, *block);
-    delete block;
 }
 
 void HAL::DrawableCompare(Render::Texture* const* textures, const Matrix2x4* texMatrices)
 {
-    auto* block = new (std::nothrow) DrawableBlock();
-    if (!block || !texMatrices) return delete block;
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
+    if (!block || !texMatrices) return;
     Rows(block->Pos, kWholeTarget);
     Rows(block->UV[0], texMatrices[0]);
     Rows(block->UV[1], texMatrices[1]);
     DrawDrawable(Mode_Compare, textures, 2, *block);
-    delete block;
 }
 
 void HAL::DrawableMerge(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix4x4& m0,
                         const Matrix4x4& m1)
 {
-    auto* block = new (std::nothrow) DrawableBlock();
-    if (!block || !texMatrices) return delete block;
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
+    if (!block || !texMatrices) return;
     Rows(block->Pos, kWholeTarget);
     Rows(block->UV[0], texMatrices[0]);
     Rows(block->UV[1], texMatrices[1]);
     std::memcpy(block->M0, m0.M, sizeof block->M0);
     std::memcpy(block->M1, m1.M, sizeof block->M1);
     DrawDrawable(Mode_Merge, textures, 2, *block);
-    delete block;
 }
 
 void HAL::DrawableCopyPixels(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
                              bool mergeAlpha, bool destTransparent)
 {
-    auto* block = new (std::nothrow) DrawableBlock();
-    if (!block || !texMatrices || !textures) return delete block;
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
+    if (!block || !texMatrices || !textures) return;
     Rows(block->Pos, clip);
     for (int i = 0; i < 3; ++i) Rows(block->UV[i], texMatrices[i]);
     const bool alphaImage = textures[2] != nullptr;
@@ -220,31 +219,28 @@ void HAL::DrawableCopyPixels(Render::Texture* const* textures, const Matrix2x4* 
     block->Flags[1] = destTransparent ? 1.0f : 0.0f;
     block->Flags[2] = alphaImage ? 1.0f : 0.0f;
     DrawDrawable(Mode_CopyPixels, textures, alphaImage ? 3 : 2, *block);
-    delete block;
 }
 
 void HAL::DrawablePaletteMap(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
                              uint32_t channels, const uint32_t* tables)
 {
     if (!tables) return;
-    auto* block = new (std::nothrow) DrawableBlock();
-    if (!block || !texMatrices) return delete block;
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
+    if (!block || !texMatrices) return;
     Rows(block->Pos, clip);
     Rows(block->UV[0], texMatrices[0]);
     block->Flags[2] = float(channels & 15);
     std::memcpy(block->Table, tables, sizeof block->Table);
     DrawDrawable(Mode_PaletteMap, textures, 1, *block);
-    delete block;
 }
 
 void HAL::DrawableCopyback(Render::Texture* texture, const Matrix2x4& clip, const Matrix2x4& texMatrix)
 {
-    auto* block = new (std::nothrow) DrawableBlock();
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
     if (!block) return;
     Rows(block->Pos, clip);
     Rows(block->UV[0], texMatrix);
     DrawDrawable(Mode_Copy, &texture, 1, *block);
-    delete block;
 }
 
 } // namespace Vantorium::Render::D3D1x
