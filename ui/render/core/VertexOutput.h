@@ -63,4 +63,9 @@ public:
     virtual void SetIndices(uint32_t fill, uint32_t start, const uint16_t* indices, uint32_t count) = 0;
 };
 
+// The mesh of a layer with nothing to draw: one zero vertex of the format (`zeroVertex`) and one
+// degenerate triangle, so the key still gets a mesh and is not built again. False when the output
+// refuses it.
+bool WriteEmptyLayerMesh(VertexOutput* output, const VertexFormat* format, const void* zeroVertex);
+
 } // namespace Vantorium::Render

@@ -779,17 +779,8 @@ bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matri
 
 bool ShapeMeshProvider::WriteEmptyMesh(VertexOutput* output)
 {
-    VertexOutputFill fill;
-    fill.VertexCount = 1;
-    fill.IndexCount = 3;
-    fill.pFormat = &ShapeVertexFormat;
-    if (!output->BeginOutput(&fill, 1, Matrix2x4())) return false;
     const ShapeVertex zero{};
-    const uint16_t indices[3] = {0, 0, 0};
-    output->SetVertices(0, 0, &zero, 1);
-    output->SetIndices(0, 0, indices, 3);
-    output->EndOutput();
-    return true;
+    return WriteEmptyLayerMesh(output, &ShapeVertexFormat, &zero);
 }
 
 ShapeDataFloatMP::ShapeDataFloatMP() : ShapeMeshProvider(nullptr), pOwned(Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat)) {}

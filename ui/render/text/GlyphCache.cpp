@@ -385,7 +385,23 @@ void GlyphCache::Pin(GlyphNode* node, TextMeshProvider* provider)
 GlyphNode* GlyphCache::AllocateNode(TextMeshProvider* provider, const GlyphKey& key, uint32_t w, uint32_t h)
 {
     GlyphNode* node = Queue.GetNode(key, w, h);
-    if (node) Pin(node, provider);
+    if (node)
+        Pin(node, provider);
+    else
+        CapacityWarning();
+    return node;
+}
+
+// A slot for the rasteriser's current glyph; the raster is dropped when there is none.
+GlyphNode* GlyphCache::AllocateRasterNode(TextMeshProvider* provider, const GlyphKey& key, int64_t width,
+                                          int64_t height)
+{
+    GlyphNode* node = nullptr;
+    if (width > 0xffff || height <= 0)
+        LastError = Error_TooLarge;
+    else
+        node = AllocateNode(provider, key, uint32_t(width), uint32_t(height));
+    if (!node) Raster.Clear();
     return node;
 }
 
@@ -516,18 +532,9 @@ GlyphNode* GlyphCache::RasterizeGlyph(const GlyphRenderRequest& request, TextMes
     }
     const int64_t width = int64_t(x1) - x0 + 1;
     const int64_t height = std::min<int64_t>(int64_t(y1) - y0 + 1, SlotHeightLimit);
-    if (width > 0xffff || height <= 0) {
-        Raster.Clear();
-        LastError = Error_TooLarge;
-        return nullptr;
-    }
+    GlyphNode* node = AllocateRasterNode(provider, key, width, height);
+    if (!node) return nullptr;
     const uint32_t W = uint32_t(width), H = uint32_t(height);
-    GlyphNode* node = AllocateNode(provider, key, W, H);
-    if (!node) {
-        Raster.Clear();
-        CapacityWarning();
-        return nullptr;
-    }
     node->Scale = 1.0f;
     node->OriginX = ToOrigin(double(x0) * 16);
     node->OriginY = ToOrigin(double(y0) * 16);
@@ -611,18 +618,9 @@ GlyphNode* GlyphCache::RasterizeEffectGlyph(const GlyphRenderRequest& request, T
     }
     const int64_t width = x1 - x0 + 1;
     const int64_t height = std::min<int64_t>(SlotHeightLimit, y1 - y0 + 1);
-    if (width > 0xffff || height <= 0) {
-        Raster.Clear();
-        LastError = Error_TooLarge;
-        return nullptr;
-    }
+    GlyphNode* node = AllocateRasterNode(provider, key, width, height);
+    if (!node) return nullptr;
     const uint32_t W = uint32_t(width), H = uint32_t(height);
-    GlyphNode* node = AllocateNode(provider, key, W, H);
-    if (!node) {
-        Raster.Clear();
-        CapacityWarning();
-        return nullptr;
-    }
     node->Scale = scale;
     node->OriginX = ToOrigin(double(x0) * 16);
     node->OriginY = ToOrigin(double(y0) * 16);
@@ -685,10 +683,7 @@ GlyphNode* GlyphCache::BlurBitmapGlyph(const GlyphRenderRequest& request, TextMe
     const uint32_t Wo = uint32_t(std::ceil(ww * c));
     const uint32_t Ho = std::min(SlotHeightLimit, uint32_t(std::ceil(hw * c)));
     GlyphNode* node = AllocateNode(provider, key, Wo, Ho);
-    if (!node) {
-        CapacityWarning();
-        return nullptr;
-    }
+    if (!node) return nullptr;
     node->OriginX = ToOrigin((-16.0 * ex - 16.0 * bitmap->OriginX) * Wo / ww);
     node->OriginY = ToOrigin((-16.0 * bitmap->OriginY - 16.0 * ey) * Ho / hw);
     node->Scale = float((hw / Ho + ww / Wo) * 0.5);
@@ -742,10 +737,7 @@ GlyphNode* GlyphCache::CopyBitmapGlyph(const GlyphRenderRequest& request, TextMe
         return nullptr;
     }
     GlyphNode* node = AllocateNode(provider, key, uint32_t(W), uint32_t(H));
-    if (!node) {
-        CapacityWarning();
-        return nullptr;
-    }
+    if (!node) return nullptr;
     node->OriginX = ToOrigin((-double(bitmap->OriginX) - Margin) * 16);
     node->OriginY = ToOrigin((-double(bitmap->OriginY) - Margin) * 16);
     node->Scale = 1.0f;

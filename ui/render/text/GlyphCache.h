@@ -173,7 +173,8 @@ private:
     bool UploadGlyph(const GlyphNode* node);
     bool StageGlyph(const GlyphNode* node);
     void FlushStagedUpdates();
-    GlyphNode* AllocateNode(TextMeshProvider* provider, const GlyphKey& key, uint32_t w, uint32_t h);
+    GlyphNode* AllocateNode(TextMeshProvider* provider, const GlyphKey& key, uint32_t w, uint32_t h); // warns when full
+    GlyphNode* AllocateRasterNode(TextMeshProvider* provider, const GlyphKey& key, int64_t width, int64_t height);
     void Pin(GlyphNode* node, TextMeshProvider* provider);
     GlyphNode* CopyBitmapGlyph(const GlyphRenderRequest& request, TextMeshProvider* provider, const GlyphKey& key);
     GlyphNode* BlurBitmapGlyph(const GlyphRenderRequest& request, TextMeshProvider* provider, const GlyphKey& key,

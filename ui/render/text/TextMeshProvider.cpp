@@ -852,17 +852,8 @@ void TextMeshProvider::ClipQuad(float q[4], float uv[4]) const
 
 bool TextMeshProvider::WriteEmptyMesh(VertexOutput* output)
 {
-    VertexOutputFill fill;
-    fill.VertexCount = 1;
-    fill.IndexCount = 3;
-    fill.pFormat = &VertexXY16ColorFactors;
-    if (!output->BeginOutput(&fill, 1, Matrix2x4())) return false;
     const TextVertexXY16ColorFactors zero{};
-    const uint16_t indices[3] = {0, 0, 0};
-    output->SetVertices(0, 0, &zero, 1);
-    output->SetIndices(0, 0, indices, 3);
-    output->EndOutput();
-    return true;
+    return WriteEmptyLayerMesh(output, &VertexXY16ColorFactors, &zero);
 }
 
 bool TextMeshProvider::EmitQuads(const TextMeshLayer& layer, VertexOutput* output, uint32_t)
