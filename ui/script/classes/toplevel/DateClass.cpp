@@ -86,7 +86,7 @@ void SetFields(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisVal
     if (!vm.IsExceptionPending()) result.SetNumber(stored.GetNumber());
 }
 
-// The one argument as a Number (NotANumber when absent); false with an exception pending.
+// The one argument as a Number (NaN when absent); false with an exception pending.
 bool NumberArgument(unsigned argc, const ScriptValue* argv, double& out)
 {
     out = NotANumber;

@@ -97,7 +97,8 @@ bool IsSeparator(const char* p)
 bool IsWordByte(char byte)
 {
     const signed char c = static_cast<signed char>(byte);
-    return c >= 0x21 && c != ',' && c != '-';
+    // A sign ends a word, so "GMT+0530" is the zone word and its number.
+    return c >= 0x21 && c != ',' && c != '-' && c != '+';
 }
 
 const char* SkipSeparators(const char* p)
