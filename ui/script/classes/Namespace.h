@@ -36,6 +36,18 @@ public:
     NamespacePoolHandle* GetPoolHandle() const { return PoolHandle.Get(); }
     void SetPrefix(const ScriptValue& prefix) { Prefix.Assign(prefix); }
 
+    // Script construction on a new public namespace of empty URI and undefined prefix: no
+    // argument gives the empty prefix; one takes a Namespace's parts, a QName's URI ("*" for any
+    // namespace) or a value's string form (the empty string also as prefix); two or more take
+    // prefix and URI, refusing a non-empty prefix with an empty URI (TypeError 1098). Stops with
+    // the VM's pending exception when a conversion raised one.
+    void Construct(unsigned count, const ScriptValue* args);
+    // Copies kind, URI, prefix and pool handle.
+    void Assign(const Namespace& other);
+    // A QName's URI ("*" without a namespace), otherwise the string form; false with an
+    // exception pending.
+    bool SetUriFromValue(const ScriptValue& value);
+
 private:
     NamespaceKind Kind;
     ScriptVM* pVM;

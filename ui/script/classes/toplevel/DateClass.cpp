@@ -20,7 +20,8 @@
 
 namespace Vantorium::Wqo {
 
-namespace {
+// Named, not anonymous: unity batches share one translation unit.
+namespace DateMembers {
 
 using instance::Date;
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
@@ -282,20 +283,20 @@ void DateFactory(ScriptVM& vm, ScriptTraits*& out)
                  : nullptr;
 }
 
-} // namespace
+} // namespace DateMembers
 
 const ClassTypeDesc DateClass::TypeDesc{
     ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic | ClassTypeDesc::Flag_Final, "Date", "",
     &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
 const ClassRegistration DateClass::Registration{&TypeDesc,
-                                                DateFactory,
-                                                uint8_t(std::size(DateClassMethods)),
+                                                DateMembers::DateFactory,
+                                                uint8_t(std::size(DateMembers::DateClassMethods)),
                                                 0,
-                                                uint8_t(std::size(DateInstanceMethods)),
+                                                uint8_t(std::size(DateMembers::DateInstanceMethods)),
                                                 0,
-                                                DateClassMethods,
+                                                DateMembers::DateClassMethods,
                                                 nullptr,
-                                                DateInstanceMethods,
+                                                DateMembers::DateInstanceMethods,
                                                 nullptr};
 
 void DateClass::Call(const ScriptValue&, ScriptValue& result, unsigned, const ScriptValue*)
@@ -305,7 +306,7 @@ void DateClass::Call(const ScriptValue&, ScriptValue& result, unsigned, const Sc
     GetSystemTimeAndOffset(now, offset);
     char buffer[DateTextBufferSize];
     FormatDateText(buffer, sizeof buffer, now, offset, true, true, false);
-    SetText(*GetCollector()->GetVM(), result, buffer);
+    DateMembers::SetText(*GetCollector()->GetVM(), result, buffer);
 }
 
 ScriptObject* DateClass::MakePrototype()

@@ -9,7 +9,8 @@
 
 namespace Vantorium::Wqo {
 
-namespace {
+// Named, not anonymous: unity batches share one translation unit.
+namespace DateTextScan {
 
 // Appends a formatted piece with the space left as its limit; the text stays NUL-terminated.
 template <typename... Args> void Append(char* buffer, size_t size, size_t& length, const char* format, Args... args)
@@ -20,10 +21,11 @@ template <typename... Args> void Append(char* buffer, size_t size, size_t& lengt
     length += size_t(written) < size - length ? size_t(written) : size - length - 1;
 }
 
-} // namespace
+} // namespace DateTextScan
 
 size_t FormatDateText(char* buffer, size_t size, double t, int32_t offset, bool withDate, bool withTime, bool utc)
 {
+    using DateTextScan::Append;
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
     size_t length = 0;
@@ -82,7 +84,7 @@ DateWord LookUpDateWord(const char* word, size_t length, int& index)
     return DateWord::None;
 }
 
-namespace {
+namespace DateTextScan {
 
 bool IsDigit(const char* p) { return *p >= '0' && *p <= '9'; }
 
@@ -221,10 +223,11 @@ bool ParseWord(const char*& p, DateParseResult& r)
     return Fail(r);
 }
 
-} // namespace
+} // namespace DateTextScan
 
 DateParseResult ParseDateString(const char* text)
 {
+    using namespace DateTextScan;
     DateParseResult r;
     if (!text) {
         r.valid = 0;
