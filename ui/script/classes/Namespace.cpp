@@ -1,5 +1,6 @@
 #include "ui/script/classes/Namespace.h"
 
+#include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
@@ -61,6 +62,21 @@ bool Namespace::SetUriFromValue(const ScriptValue& value)
         return true;
     }
     return value.ToString(Uri);
+}
+
+void Namespace::GetNextName(ScriptValue& out, uint32_t index) const
+{
+    if (index != 1 && index != 2) return out.SetUndefined();
+    ASString name(*Uri.GetManager());
+    name.AssignNode(Uri.GetManager()->CreateStringNode(index == 1 ? "uri" : "prefix"));
+    out.AssignString(name);
+}
+
+void Namespace::GetNextValue(ScriptValue& out, uint32_t index) const
+{
+    if (index == 1) return (void)out.AssignString(Uri);
+    if (index == 2) return out.Assign(Prefix);
+    out.SetUndefined();
 }
 
 void Namespace::Construct(unsigned count, const ScriptValue* args)

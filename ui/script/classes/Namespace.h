@@ -48,6 +48,12 @@ public:
     // exception pending.
     bool SetUriFromValue(const ScriptValue& value);
 
+    // Enumeration of a Namespace value (for-in and for-each-in): "uri" at 1 and "prefix" at 2,
+    // then 0 for the end.
+    static uint32_t GetNextNameIndex(uint32_t index) { return index < 2 ? index + 1 : 0; }
+    void GetNextName(ScriptValue& out, uint32_t index) const;
+    void GetNextValue(ScriptValue& out, uint32_t index) const;
+
 private:
     NamespaceKind Kind;
     ScriptVM* pVM;

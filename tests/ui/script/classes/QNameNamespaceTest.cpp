@@ -227,4 +227,14 @@ TEST_F(QNameNamespaceTest, QNamePrototypeAndEnumeration)
     ScriptValue uri;
     static_cast<ScriptObject*>(Make(QNameClass, {S("*")}).GetObject())->GetNextPropertyValue(uri, 1);
     EXPECT_TRUE(uri.IsNull());
+
+    const ScriptValue ns = Make(NamespaceClass, {S("p"), S("urn:e")});
+    seen.clear();
+    for (uint32_t i = instance::Namespace::GetNextNameIndex(0); i; i = instance::Namespace::GetNextNameIndex(i)) {
+        ScriptValue name, value;
+        Ns(ns)->GetNextName(name, i);
+        Ns(ns)->GetNextValue(value, i);
+        seen.push_back(Show(name) + "=" + Show(value));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"\"uri\"=\"urn:e\"", "\"prefix\"=\"p\""}));
 }
