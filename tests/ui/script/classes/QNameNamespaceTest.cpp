@@ -196,6 +196,16 @@ TEST_F(QNameNamespaceTest, QNameConstruction)
     EXPECT_EQ(Make(QNameClass, {source}).GetObject(), source.GetObject());
     EXPECT_EQ(Make(QNameClass, {source}, true).GetObject(), source.GetObject());
 
+    // Natives make a QName of a name and namespace without the script constructor.
+    ScriptNamedTraits* traits = VM->GetBuiltinTraits(ScriptVM::Builtin::QName);
+    void* block = ScriptCollectable::AllocObject(Collector.get(), traits->GetInstanceSize());
+    ASSERT_NE(block, nullptr);
+    ScriptValue native;
+    native.PickObject(new (block) instance::QName(traits, Str("made"), Ns(ns)));
+    Held.push_back(native);
+    EXPECT_EQ(Show(CallBuiltin(native, "toString")), "\"urn:n::made\"");
+    EXPECT_EQ(Q(native)->Ns.Get(), Ns(ns));
+
     // Two QNames of one namespace string share the pooled namespace.
     const ScriptValue a = Make(QNameClass, {S("urn:shared"), S("a")});
     const ScriptValue b = Make(QNameClass, {S("urn:shared"), S("b")});

@@ -12,7 +12,7 @@ namespace Vantorium::Wqo {
 // Named, not anonymous: unity batches share one translation unit.
 namespace DateTextScan {
 
-// Appends a formatted piece with the space left as its limit; the text stays NUL-terminated.
+// Appends formatted text with the space left as its limit; the text stays NUL-terminated.
 template <typename... Args> void Append(char* buffer, size_t size, size_t& length, const char* format, Args... args)
 {
     if (length + 1 >= size) return;
