@@ -11,6 +11,8 @@
 #include "ui/script/classes/toplevel/DateClock.h"
 #include "ui/script/classes/toplevel/DateMath.h"
 
+#include "platform/PlatformProcess.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -406,4 +408,35 @@ TEST_F(DateClassTest, TextForms)
     ScriptValue primitive;
     ASSERT_TRUE(date.ToPrimitive(*Strings, primitive, ScriptValue::Hint_None));
     EXPECT_EQ(String(primitive), "Thu Jan 1 01:00:00 GMT+0100 1970");
+}
+
+// The system's clock and zone through the platform, with the zone given as a POSIX rule (no zone
+// files needed): a Date built from components keeps the zone's standard offset whatever today's
+// date, and its text reads back as the same second.
+TEST_F(DateClassTest, PlatformZones)
+{
+    const struct {
+        const char* Rule;
+        double OffsetMinutes; // getTimezoneOffset: minutes to add to local time for UTC
+    } zones[] = {
+        {"UTC0", 0},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", -60},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", -600},
+        {"IST-5:30", -330},
+        {"NST3:30NDT,M3.2.0,M11.1.0", 210},
+    };
+    std::string saved;
+    const bool hadTz = Platform::GetEnvironment("TZ", saved);
+    DateClock::Install(nullptr);
+    const ScriptValue dateClass = ClassValue();
+    for (const auto& zone : zones) {
+        ASSERT_TRUE(Platform::SetEnvironment("TZ", zone.Rule));
+        const ScriptValue date = New({Number(2000), Number(0), Number(1), Number(12)});
+        EXPECT_EQ(Call(date, "getTimezoneOffset").GetNumber(), zone.OffsetMinutes) << zone.Rule;
+        EXPECT_EQ(Call(date, "getHours").GetNumber(), 12) << zone.Rule;
+        EXPECT_EQ(TimeOf(date), UtcTime(2000, 0, 1, 12) + zone.OffsetMinutes * 60000) << zone.Rule;
+        EXPECT_EQ(Call(dateClass, "parse", {Call(date, "toString")}).GetNumber(), TimeOf(date)) << zone.Rule;
+    }
+    if (hadTz) Platform::SetEnvironment("TZ", saved.c_str());
+    else Platform::UnsetEnvironment("TZ");
 }
