@@ -148,6 +148,8 @@ bool SetEnvironment(const char* name, const char* value)
     return name && value && setenv(name, value, 1) == 0;
 }
 
+bool UnsetEnvironment(const char* name) { return name && unsetenv(name) == 0; }
+
 bool CanAccess(const char* path, bool write) { return path && access(path, write ? R_OK | W_OK : R_OK) == 0; }
 
 namespace {

@@ -52,6 +52,8 @@ void UnmapDescriptor(void* address, size_t size);
 // The environment variable's value; false when it is not set.
 bool GetEnvironment(const char* name, std::string& value);
 bool SetEnvironment(const char* name, const char* value);
+// Removes the variable; true when it is not set afterwards.
+bool UnsetEnvironment(const char* name);
 // Whether the path can be read (and written); the system error tells why not.
 bool CanAccess(const char* path, bool write);
 // A new file "<folder>/<prefix>XXXXXX" made by mkstemp (mode 0600), opened for reading and writing

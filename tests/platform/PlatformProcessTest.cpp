@@ -68,3 +68,20 @@ TEST(PlatformProcess, ExitCodesAndProgramsThatDoNotStart)
 }
 
 } // namespace
+
+TEST(PlatformProcess, EnvironmentVariables)
+{
+    const char* name = "ORV_PLATFORM_TEST_VARIABLE";
+    std::string value;
+    ASSERT_TRUE(Platform::SetEnvironment(name, "one"));
+    ASSERT_TRUE(Platform::GetEnvironment(name, value));
+    EXPECT_EQ(value, "one");
+    ASSERT_TRUE(Platform::SetEnvironment(name, ""));
+    ASSERT_TRUE(Platform::GetEnvironment(name, value));
+    EXPECT_EQ(value, "") << "set but empty";
+    EXPECT_TRUE(Platform::UnsetEnvironment(name));
+    EXPECT_FALSE(Platform::GetEnvironment(name, value));
+    EXPECT_TRUE(Platform::UnsetEnvironment(name)) << "unsetting a missing variable succeeds";
+    EXPECT_FALSE(Platform::SetEnvironment(nullptr, "x"));
+    EXPECT_FALSE(Platform::UnsetEnvironment(nullptr));
+}

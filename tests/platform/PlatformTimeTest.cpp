@@ -103,6 +103,8 @@ TEST_F(PlatformTimeTest, ZoneBiasesFollowTheWindowsConvention)
         {kCentralEurope, -60, -60, true},
         {"EST5EDT,M3.2.0,M11.1.0", 300, -60, true},
         {"AEST-10AEDT,M10.1.0,M4.1.0/3", -600, -60, true}, // southern hemisphere: daylight in January
+        {"IST-5:30", -330, 0, false},                      // half-hour offsets either side
+        {"NST3:30NDT,M3.2.0,M11.1.0", 210, -60, true},
     };
     for (const Case& c : cases) {
         UseZone(c.zone);

@@ -60,6 +60,13 @@
 // - A native class's instance methods are copied onto its prototype as function objects bound to
 //   the class (TypeError 1034 for a this of another class); the rows a class lists as prototype
 //   functions stay plain native methods.
+// - Date reads the clock and the zone through DateClock (the platform's by default; tests install
+//   a fixed one); a zone that cannot be read counts as UTC, and zone biases are held to a day.
+//   Date components outside the signed 32-bit range give NaN, as does Date.UTC without a year
+//   and a month. The date parser fails on a digit run or a GMT offset beyond 32 bits, and a sign
+//   ends a word there, so "GMT+0530" reads as the zone word and its number. Date's prototype is a
+//   Date made by Date's own instance traits.
+// - Coercion to Namespace constructs a namespace from the value (a Namespace stays itself).
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -322,7 +322,7 @@ TEST_F(ScriptVMTest, ClassCoercionsAndDefaults)
         {"a thunk to Function", Thunk(ProbeRows[2]), B::Function, true, ScriptValue::Kind_Thunk},
         {"a namespace to Namespace", ScriptValue(VM->GetPublicNamespace()), B::Namespace, true,
          ScriptValue::Kind_Namespace},
-        {"text to Namespace is refused", text, B::Namespace, false, ScriptValue::Kind_Undefined},
+        {"text to Namespace makes a namespace of that URI", text, B::Namespace, true, ScriptValue::Kind_Namespace},
     };
     for (const auto& c : cases) {
         ScriptValue out;

@@ -4,6 +4,7 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/DateClass.h"
 
 namespace Vantorium::Wqo {
 
@@ -359,7 +360,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &ErrorClass::Registrations[ErrorClass::VerifyError],
     &ErrorClass::Registrations[ErrorClass::UninitializedError],
     &ErrorClass::Registrations[ErrorClass::ArgumentError],
-    &Waiting[5],
+    &DateClass::Registration,
     &Waiting[6],
     &Waiting[7],
     &Waiting[8],

@@ -1,6 +1,7 @@
 #include "ui/script/classes/QNameInstanceTraits.h"
 
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/QName.h"
 
 #include <new>
@@ -18,7 +19,9 @@ void QNameInstanceTraits::MakeObject(ScriptValue& out)
 {
     void* block = AllocObject(&pVM->GetCollector(), GetInstanceSize());
     if (!block) return out.SetNull();
-    out.PickObject(new (block) instance::QName(&pVM->GetCollector(), this, *pVM));
+    auto* qname = new (block) instance::QName(&pVM->GetCollector(), this, *pVM);
+    qname->Ns.SetPtr(pVM->GetPublicNamespace());
+    out.PickObject(qname);
 }
 
 } // namespace Vantorium::Wqo

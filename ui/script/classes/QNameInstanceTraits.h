@@ -9,7 +9,7 @@ namespace Vantorium::Wqo {
 class QNameInstanceTraits : public ScriptInstanceTraits {
 public:
     QNameInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent);
-    // A new QName of the empty name and no namespace (kind 12); null when memory ran out.
+    // A new QName of the empty name in the public namespace (kind 12); null when memory ran out.
     void MakeObject(ScriptValue& out) override;
 };
 
