@@ -347,6 +347,8 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
         if (size_t(StackDepths[landing]) != Cur.Operands.GetSize() ||
             size_t(ScopeDepths[landing]) != Cur.Scopes.GetSize())
             return Fail(DepthMismatch);
+        if (const TraceBlock* head = FindBlock(uint32_t(landing)); head && head->Established && !KeepsLoopTypes(*head))
+            return Fail(TypeJoinFailed);
         const int64_t word = int64_t(PositionMap[size_t(target)]) + adjustment - int64_t(Out.Code.GetSize());
         return EmitWord(uint64_t(word));
     }
@@ -363,6 +365,24 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
     }
     if (!FixUps.PushBack({Out.Code.GetSize(), adjustment})) return Fail(ScriptError::OutOfMemory);
     return EmitWord(uint64_t(target));
+}
+
+bool MethodTracer::KeepsLoopTypes(const TraceBlock& head) const
+{
+    // The loop head was traced with its first state only: where that state proved a value that
+    // holds no reference (a number, a Boolean, undefined or null), the code there may use typed
+    // or uncounted forms, so the way back must bring the same type.
+    const auto same = [this](const ScriptValue& proven, const ScriptValue& incoming) {
+        ScriptTraits* type = TypeOf(proven);
+        const bool plain = IsValueType(type) || type == VM.GetVoidTraits() || type == VM.GetNullTraits();
+        return !plain || TypeOf(incoming) == type;
+    };
+    const TraceState& state = head.State;
+    for (size_t r = 0; r < state.Registers.GetSize(); ++r)
+        if (!same(state.Registers[r], Cur.Registers[r])) return false;
+    for (size_t i = 0; i < state.Operands.GetSize() && i < Cur.Operands.GetSize(); ++i)
+        if (!same(state.Operands[i], Cur.Operands[i])) return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

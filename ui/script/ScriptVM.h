@@ -64,7 +64,9 @@
 //   block gives its state, later fall-throughs and forward branches are joined into it (operand
 //   stack, scope stack, then registers by their written bits). Every path into an instruction,
 //   backward branches included, must bring the operand and scope depths recorded there (a branch
-//   into skipped code lands on the next traced instruction), else VerifyError 1030.
+//   into skipped code lands on the next traced instruction), else VerifyError 1030. A backward
+//   branch to a block must also bring the types its code was traced for wherever they hold no
+//   reference (numbers, Booleans, undefined, null), else VerifyError 1068.
 // - The tracer refuses coerce_b, coerce_i, coerce_d, coerce_u and coerce_o, the codes only traced
 //   code holds (typed and resolved forms), dxns, dxnslate, the memory and sign-extension codes,
 //   callmethod, callstatic and getdescendants with VerifyError 1001.

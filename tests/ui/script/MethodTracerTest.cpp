@@ -146,11 +146,24 @@ TEST_F(MethodTracerTest, PathsJoiningAtABlock)
     }
 }
 
-TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepth)
+TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepthAndProvenTypes)
 {
-    // L: label; pushbyte 1; jump L — every turn would push once more
-    EXPECT_TRUE(Trace(Code({Op({0x09, 0x24, 1}), Branch(0x10, -7)})).empty());
-    EXPECT_EQ(Error, 1030);
+    const struct {
+        const char* Name;
+        Bytes Code;
+        int32_t Error;
+    } cases[] = {
+        // L: label; pushbyte 1; jump L — every turn would push once more
+        {"a loop that pushes", Code({Op({0x09, 0x24, 1}), Branch(0x10, -7)}), 1030},
+        // L: label; inclocal_i r1 (typed for an int); r1 = "text"; jump L
+        {"an int register made a String", Code({Op({0x09, 0xC2, 1, 0x2C, 6, 0xD5}), Branch(0x10, -10)}), 1068},
+        // L: label; r0 = r1 (r0 was an object, and stays one)
+        {"an object register given an int", Code({Op({0x09, 0xD1, 0xD4}), Branch(0x10, -7)}), 0},
+    };
+    for (const auto& c : cases) {
+        Trace(c.Code);
+        EXPECT_EQ(Error, c.Error) << c.Name;
+    }
 }
 
 TEST_F(MethodTracerTest, LookupSwitchWithNoCaseStillCarriesOneCaseOffset)
