@@ -132,16 +132,35 @@ bool MethodTracer::Fail(int32_t number)
     return false;
 }
 
+bool MethodTracer::FailMemory()
+{
+    if (!VM.IsExceptionPending())
+        VM.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, VM), ScriptVM::ErrorClass::MemoryError);
+    return false;
+}
+
 bool MethodTracer::Failed() const { return VM.IsExceptionPending(); }
+
+bool MethodTracer::SetBlockState(TraceBlock& block, const TraceState& state)
+{
+    // Each block keeps a copy of every register: a body with many registers and many branch
+    // targets is refused before its copies outgrow the budget.
+    StateValues += state.Registers.GetSize() + state.Operands.GetSize() + state.Scopes.GetSize();
+    if (StateValues > MaxStateValues || !block.State.CopyFrom(state)) return FailMemory();
+    block.Established = true;
+    return true;
+}
 
 bool MethodTracer::Run(ScriptTraits* origin)
 {
-    if (Body.MaxStack < 0 || Body.LocalCount < 0 || Body.InitScopeDepth < 0 || Body.MaxScopeDepth < 0)
-        return Fail(StackOverflow);
+    // The frame's areas hold at most this many values each; a body declaring more cannot run.
+    if (Body.MaxStack < 0 || Body.MaxStack > MaxArea) return Fail(StackOverflow);
+    if (Body.LocalCount < 0 || Body.LocalCount > MaxArea) return Fail(BadRegister);
+    if (Body.InitScopeDepth < 0 || Body.MaxScopeDepth < 0 || Body.MaxScopeDepth > MaxArea) return Fail(ScopeOverflow);
     if (Length == 0) return Fail(FallsOffEnd);
     if (!PositionMap.Resize(Length) || !StackDepths.Resize(Length) || !ScopeDepths.Resize(Length) ||
         !Starts.Resize(Length) || !Out.Code.Reserve(Length))
-        return Fail(ScriptError::OutOfMemory);
+        return FailMemory();
     for (uint32_t i = 0; i < Length; ++i) {
         PositionMap[i] = Unmapped;
         StackDepths[i] = -1;
@@ -163,7 +182,7 @@ bool MethodTracer::BuildEntryState(ScriptTraits* origin)
     // Register 0, the parameters and the rest array all live in the declared locals.
     if (uint64_t(Body.LocalCount) < params + 1 + (rest ? 1 : 0)) return Fail(BadRegister);
     if (!Entry.Registers.Resize(size_t(Body.LocalCount)) || !Entry.Written.Resize(size_t(Body.LocalCount)))
-        return Fail(ScriptError::OutOfMemory);
+        return FailMemory();
     for (size_t i = 0; i < Entry.Written.GetSize(); ++i) Entry.Written[i] = 0;
     ScriptTraits* self = origin ? origin : VM.GetObjectTraits();
     Entry.Registers[0] = MakeType(self, TraceState::MayBeNull);
@@ -180,9 +199,8 @@ bool MethodTracer::BuildEntryState(ScriptTraits* origin)
     }
     bool created = false;
     TraceBlock* block = GetBlock(0, &created);
-    if (!block || !block->State.CopyFrom(Entry)) return Fail(ScriptError::OutOfMemory);
-    block->Established = true;
-    return true;
+    if (!block) return FailMemory();
+    return SetBlockState(*block, Entry);
 }
 
 bool MethodTracer::PrepareExceptionBlocks()
@@ -199,7 +217,7 @@ bool MethodTracer::PrepareExceptionBlocks()
         bool created = false;
         TraceBlock* start = GetBlock(uint32_t(record.From), &created);
         TraceBlock* handler = GetBlock(uint32_t(record.Target), &created);
-        if (!start || !handler) return Fail(ScriptError::OutOfMemory);
+        if (!start || !handler) return FailMemory();
         start->Flags |= TraceBlock::RangeStart;
         ScriptValue caught;
         if (record.ExceptionType == 0) {
@@ -212,9 +230,8 @@ bool MethodTracer::PrepareExceptionBlocks()
         if (handler->Flags & TraceBlock::Handler) continue; // the first record names its state
         handler->Flags |= TraceBlock::Handler;
         // A handler starts from the entry registers with the caught value alone on its stacks.
-        if (!handler->State.CopyFrom(Entry) || !handler->State.Operands.PushBack(caught))
-            return Fail(ScriptError::OutOfMemory);
-        handler->Established = true;
+        if (!SetBlockState(*handler, Entry)) return false;
+        if (!handler->State.Operands.PushBack(caught)) return FailMemory();
     }
     return true;
 }
@@ -259,7 +276,7 @@ TraceBlock* MethodTracer::GetBlock(uint32_t position, bool* created)
 bool MethodTracer::EnterBlock(TraceBlock& block)
 {
     pCurrent = &block;
-    if (!Cur.CopyFrom(block.State)) return Fail(ScriptError::OutOfMemory);
+    if (!Cur.CopyFrom(block.State)) return FailMemory();
     return true;
 }
 
@@ -267,10 +284,8 @@ bool MethodTracer::MergeBlock(TraceBlock& block)
 {
     pCurrent = &block;
     if (!block.Established) {
-        if (!block.State.CopyFrom(Cur)) return Fail(ScriptError::OutOfMemory);
-        block.Established = true;
         block.Flags &= uint8_t(~TraceBlock::DeadCode);
-        return true;
+        return SetBlockState(block, Cur);
     }
     TraceState& state = block.State;
     // Every path into a block must bring the depths the block was traced with.
@@ -294,7 +309,7 @@ bool MethodTracer::MergeBlock(TraceBlock& block)
         else if (!JoinValue(state.Registers[r], Cur.Registers[r])) return Fail(TypeJoinFailed);
         state.Written[r] = 1;
     }
-    if (!Cur.CopyFrom(state)) return Fail(ScriptError::OutOfMemory);
+    if (!Cur.CopyFrom(state)) return FailMemory();
     return true;
 }
 
@@ -304,13 +319,12 @@ bool MethodTracer::BlockAfterTransfer(uint32_t position)
     if (position >= Length) return true;
     bool created = false;
     TraceBlock* block = GetBlock(position, &created);
-    if (!block) return Fail(ScriptError::OutOfMemory);
+    if (!block) return FailMemory();
     if (!created) return true;
     const uint8_t next = pCode[position];
     if (next == OpLabel || IsDebug(next)) {
         // Code a backward branch may reach: traced with the state at the transfer.
-        if (!block->State.CopyFrom(Cur)) return Fail(ScriptError::OutOfMemory);
-        block->Established = true;
+        if (!SetBlockState(*block, Cur)) return false;
     } else {
         block->Flags |= TraceBlock::DeadCode;
     }
@@ -354,16 +368,15 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
     }
     bool created = false;
     TraceBlock* block = GetBlock(uint32_t(target), &created);
-    if (!block) return Fail(ScriptError::OutOfMemory);
+    if (!block) return FailMemory();
     if (!block->Established) {
-        if (!block->State.CopyFrom(Cur)) return Fail(ScriptError::OutOfMemory);
-        block->Established = true;
         block->Flags &= uint8_t(~TraceBlock::DeadCode);
+        if (!SetBlockState(*block, Cur)) return false;
     } else if (block->State.Operands.GetSize() != Cur.Operands.GetSize() ||
                block->State.Scopes.GetSize() != Cur.Scopes.GetSize()) {
         return Fail(DepthMismatch);
     }
-    if (!FixUps.PushBack({Out.Code.GetSize(), adjustment})) return Fail(ScriptError::OutOfMemory);
+    if (!FixUps.PushBack({Out.Code.GetSize(), adjustment})) return FailMemory();
     return EmitWord(uint64_t(target));
 }
 
@@ -447,7 +460,7 @@ bool MethodTracer::Finish()
         traced.From = int32_t(map(record.From));
         traced.To = int32_t(map(record.To));
         traced.Target = int32_t(PositionMap[size_t(record.Target)]);
-        if (!Out.Exceptions.PushBack(traced)) return Fail(ScriptError::OutOfMemory);
+        if (!Out.Exceptions.PushBack(traced)) return FailMemory();
     }
     return true;
 }
@@ -508,14 +521,14 @@ bool MethodTracer::SkipOperands(uint8_t opcode)
 
 bool MethodTracer::Emit(uint64_t opcode)
 {
-    if (!InstructionStarts.PushBack(Out.Code.GetSize())) return Fail(ScriptError::OutOfMemory);
+    if (!InstructionStarts.PushBack(Out.Code.GetSize())) return FailMemory();
     return EmitWord(opcode);
 }
 
 bool MethodTracer::EmitWord(uint64_t word)
 {
     if (Out.Code.GetSize() == Out.Code.GetCapacity() && !Out.Code.Reserve(Out.Code.GetSize() + Out.Code.GetSize() / 4 + 4))
-        return Fail(ScriptError::OutOfMemory);
+        return FailMemory();
     Out.Code.PushBack(word);
     return true;
 }
@@ -657,7 +670,7 @@ ScriptTraits* MethodTracer::ResolveInstance(int64_t multiname)
 bool MethodTracer::Push(const ScriptValue& value)
 {
     if (Cur.Operands.GetSize() >= size_t(Body.MaxStack)) return Fail(StackOverflow);
-    if (!Cur.Operands.PushBack(value)) return Fail(ScriptError::OutOfMemory);
+    if (!Cur.Operands.PushBack(value)) return FailMemory();
     return true;
 }
 
@@ -745,7 +758,7 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         if (int64_t(Cur.Scopes.GetSize()) >= room) return Fail(ScopeOverflow);
         ScriptValue entry = Top();
         if (opcode == OpPushWith) entry.SetFlags(entry.GetFlags() | TraceState::WithScope);
-        if (!Cur.Scopes.PushBack(entry)) return Fail(ScriptError::OutOfMemory);
+        if (!Cur.Scopes.PushBack(entry)) return FailMemory();
         return Pop(1) && Emit(opcode);
     }
     case OpPopScope:

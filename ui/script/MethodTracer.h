@@ -57,6 +57,10 @@ public:
 
 private:
     static constexpr uint64_t Unmapped = ~uint64_t(0);
+    // The largest operand, register or scope area a frame can have.
+    static constexpr int32_t MaxArea = 65471;
+    // The values all block states may hold together (32 MB).
+    static constexpr uint64_t MaxStateValues = uint64_t(1) << 20;
 
     MethodTracer(ScriptAbcFile& file, const AbcMethodBody& body, TracedMethod& out);
 
@@ -69,6 +73,8 @@ private:
 
     // ---- errors ----
     bool Fail(int32_t number);
+    // Raises the VM's MemoryError (1000).
+    bool FailMemory();
     bool Failed() const;
 
     // ---- reading ----
@@ -88,6 +94,7 @@ private:
 
     // ---- blocks ----
     TraceBlock* FindBlock(uint32_t position) const;
+    bool SetBlockState(TraceBlock& block, const TraceState& state);
     TraceBlock* GetBlock(uint32_t position, bool* created);
     bool EnterBlock(TraceBlock& block);
     bool MergeBlock(TraceBlock& block);
@@ -136,6 +143,7 @@ private:
     uint32_t Pos = 0;
     uint32_t InstrStart = 0;
     bool LastTransfers = false;
+    uint64_t StateValues = 0;
     TraceState Entry;
     TraceState Cur;
     TraceBlock* pCurrent = nullptr;

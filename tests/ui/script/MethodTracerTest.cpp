@@ -272,6 +272,27 @@ TEST_F(MethodTracerTest, HostileBodiesAreRefused)
         EXPECT_TRUE(Trace(c.Code, c.Limit).empty()) << c.Name;
         EXPECT_EQ(Error, c.Error) << c.Name;
     }
+    Limits wide;
+    wide.Locals = 70000;
+    EXPECT_TRUE(Trace(Op({0x47}), wide).empty());
+    EXPECT_EQ(Error, 1025) << "more registers than a frame holds";
+    wide.Locals = 4;
+    wide.MaxStack = 70000;
+    EXPECT_TRUE(Trace(Op({0x47}), wide).empty());
+    EXPECT_EQ(Error, 1023) << "a deeper stack than a frame holds";
+
+    // Seventy branch targets, each keeping a copy of 16000 registers.
+    Limits many;
+    many.Locals = 16000;
+    Bytes targets;
+    for (int i = 0; i < 70; ++i) {
+        const Bytes pair = Code({Op({0x26}), Branch(0x11, 0)});
+        targets.insert(targets.end(), pair.begin(), pair.end());
+    }
+    targets.push_back(0x47);
+    EXPECT_TRUE(Trace(targets, many).empty());
+    EXPECT_EQ(Error, 1000) << "block states past their budget";
+
     Limits missing;
     missing.Method = 2;
     EXPECT_TRUE(Trace(Op({0x47}), missing).empty());
