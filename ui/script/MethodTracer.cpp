@@ -53,7 +53,12 @@ enum Op : uint8_t {
     OpNewCatch = 0x5A,
     OpGetLocal = 0x62,
     OpSetLocal = 0x63,
+    OpGetGlobalScope = 0x64,
     OpGetScopeObject = 0x65,
+    OpGetSlot = 0x6C,
+    OpSetSlot = 0x6D,
+    OpGetGlobalSlot = 0x6E,
+    OpSetGlobalSlot = 0x6F,
     OpConvertS = 0x70,
     OpConvertI = 0x73,
     OpConvertU = 0x74,
@@ -948,6 +953,8 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         return Pop(size_t(count)) && Emit(opcode) && EmitWord(u) &&
                PushType(int(opcode == OpNewArray ? B::Array : B::Object), TraceState::NotNull);
     }
+    case OpGetGlobalScope:
+        return TraceGlobalScope();
     case 0x35: case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D:
     case 0x3E: case 0x50: case 0x51: case 0x52:
         return Fail(UnsupportedOpcode);
@@ -1092,6 +1099,33 @@ bool MethodTracer::FuseLocalIncrement(uint32_t reg)
     SetRegister(reg, MakeType(VM.GetBuiltinTraits(after), TraceState::NotNull));
     Pos = p;
     return true;
+}
+
+bool MethodTracer::TraceGlobalScope()
+{
+    // getglobalscope; getslot n reads a global slot directly, as does getglobalscope; swap;
+    // setslot n write one.
+    const uint32_t save = Pos;
+    uint32_t slot = 0;
+    if (NextOpcodeIs(OpGetSlot)) {
+        ++Pos;
+        if (ReadU30(slot) && slot != 0) {
+            if (!Emit(OpGetGlobalSlot) || !EmitWord(slot)) return false;
+            return Push(MakeType(VM.GetObjectTraits(), TraceState::MayBeNull));
+        }
+    } else if (NextOpcodeIs(OpSwap) && Pos + 1 < Length && pCode[Pos + 1] == OpSetSlot && !FindBlock(Pos + 1)) {
+        Pos += 2;
+        if (ReadU30(slot) && slot != 0) {
+            if (Cur.Operands.GetSize() < 1) return Fail(StackUnderflow);
+            return Emit(OpSetGlobalSlot) && EmitWord(slot) && Pop(1);
+        }
+    }
+    Pos = save;
+    // The outermost scope this body pushed, else its receiver; the scope chain it closes over is
+    // known only when it runs.
+    const ScriptValue type = Cur.Scopes.GetSize() ? Cur.Scopes[0] : Cur.Registers[0];
+    ScriptValue pushed = MakeType(TypeOf(type), TraceState::MayBeNull);
+    return Emit(OpGetGlobalScope) && Push(pushed);
 }
 
 bool MethodTracer::TraceAdd(uint8_t opcode)

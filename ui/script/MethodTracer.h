@@ -130,6 +130,7 @@ private:
     bool TraceLookupSwitch();
     bool FuseLocalIncrement(uint32_t reg);
     bool TraceAdd(uint8_t opcode);
+    bool TraceGlobalScope();
     bool TraceCoerce();
     bool TraceConvert(uint8_t opcode);
     bool NextOpcodeIs(uint8_t opcode) const;

@@ -228,6 +228,9 @@ TEST_F(MethodTracerTest, InstructionForms)
         {"not of a Boolean", Op({0x27, 0x96, 0x48}), {39, 34, 72}},
         {"pop of an object stays counted", Op({0xD0, 0x29, 0x47}), {208, 41, 71}},
         {"code after a throw goes on", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3, 208, 3}},
+        {"a global slot read", Op({0x64, 0x6C, 2, 0x48}), {110, 2, 72}},
+        {"a global slot write", Op({0x24, 1, 0x64, 0x2B, 0x6D, 3, 0x47}), {36, 1, 111, 3, 71}},
+        {"the global scope alone", Op({0x64, 0x29, 0x47}), {100, 41, 71}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Trace(c.Code), c.Expected) << c.Name;
