@@ -12,6 +12,7 @@
 #include "ui/script/TraceBlock.h"
 #include "ui/script/TracedMethod.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vantorium::Wqo {

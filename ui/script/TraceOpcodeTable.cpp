@@ -1,6 +1,7 @@
 #include "ui/script/TraceOpcodeTable.h"
 
 #include <array>
+#include <cstddef>
 
 namespace Vantorium::Wqo {
 

@@ -7,6 +7,7 @@
 #include "ui/kernel/ArrayData.h"
 #include "ui/script/ScriptValue.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vantorium::Wqo {
