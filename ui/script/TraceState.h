@@ -12,6 +12,35 @@
 
 namespace Vantorium::Wqo {
 
+// A stack of type values that keeps its storage when it shrinks: the pass pushes and pops at
+// every instruction, and giving memory back each time would cost more than the model.
+class TraceValues {
+public:
+    size_t GetSize() const { return Size; }
+    ScriptValue& operator[](size_t i) { return Data[i]; }
+    const ScriptValue& operator[](size_t i) const { return Data[i]; }
+    bool Reserve(size_t n) { return n <= Data.GetSize() || Data.Resize(n); }
+    bool PushBack(const ScriptValue& value)
+    {
+        if (Size == Data.GetSize() && !Data.Resize(Size * 2 + 4)) return false;
+        Data[Size++] = value;
+        return true;
+    }
+    // Values past n become undefined (nothing stays referenced); growing adds undefined values.
+    bool Resize(size_t n)
+    {
+        if (!Reserve(n)) return false;
+        while (Size > n) Data[--Size].SetUndefined();
+        Size = n;
+        return true;
+    }
+    void Clear() { Resize(0); }
+
+private:
+    ArrayData<ScriptValue> Data{nullptr, 338};
+    size_t Size = 0;
+};
+
 class TraceState {
 public:
     enum : uint32_t {
@@ -32,17 +61,16 @@ public:
     }
     bool IsWritten(size_t reg) const { return Written[reg] != 0; }
 
-    ArrayData<ScriptValue> Registers{nullptr, 338};
-    ArrayData<ScriptValue> Operands{nullptr, 338};
-    ArrayData<ScriptValue> Scopes{nullptr, 338};
+    TraceValues Registers;
+    TraceValues Operands;
+    TraceValues Scopes;
     ArrayData<uint8_t> Written{nullptr, 338};
 
 private:
-    static bool Copy(ArrayData<ScriptValue>& to, const ArrayData<ScriptValue>& from)
+    static bool Copy(TraceValues& to, const TraceValues& from)
     {
-        to.Clear();
-        if (!to.Reserve(from.GetSize())) return false;
-        for (size_t i = 0; i < from.GetSize(); ++i) to.PushBack(from[i]);
+        if (!to.Resize(from.GetSize())) return false;
+        for (size_t i = 0; i < from.GetSize(); ++i) to[i] = from[i];
         return true;
     }
     bool CopyBits(const TraceState& other)
