@@ -164,7 +164,7 @@ bool MethodTracer::Run(ScriptTraits* origin)
     if (Body.InitScopeDepth < 0 || Body.MaxScopeDepth < 0 || Body.MaxScopeDepth > MaxArea) return Fail(ScopeOverflow);
     if (Length == 0) return Fail(FallsOffEnd);
     if (!PositionMap.Resize(Length) || !StackDepths.Resize(Length) || !ScopeDepths.Resize(Length) ||
-        !Starts.Resize(Length) || !Out.Code.Reserve(Length))
+        !Starts.Resize(Length) || !Out.Code.Reserve(Length) || !InstructionStarts.Reserve(Length))
         return FailMemory();
     for (uint32_t i = 0; i < Length; ++i) {
         PositionMap[i] = Unmapped;
