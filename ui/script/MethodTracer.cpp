@@ -941,7 +941,13 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
                              : opcode == OpNewClass  ? data.Instances.GetSize()
                                                      : Body.Exceptions.GetSize();
         if (u >= limit) return Fail(opcode == OpNewCatch ? PoolIndexOutOfRange : BadMethodOrClass);
-        if (opcode == OpNewClass && !Pop(1)) return false;
+        if (opcode == OpNewClass) {
+            if (!Pop(1) || !Emit(opcode) || !EmitWord(u)) return false;
+            // The class the file defines for the record, when its names and parent resolve.
+            ScriptClassTraits* made = File.GetClassTraits(u);
+            if (Failed()) return false;
+            return made ? Push(MakeType(made, TraceState::MayBeNull)) : PushType(int(B::Object), TraceState::MayBeNull);
+        }
         const B type = opcode == OpNewFunction ? B::Function : B::Object;
         return Emit(opcode) && EmitWord(u) && PushType(int(type), TraceState::NotNull);
     }
@@ -993,10 +999,26 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
     }
     if (TraceOpcodeTable::HasArgumentCount(opcode)) pops += words[count - 1];
     if (Cur.Operands.GetSize() < pops) return Fail(StackUnderflow);
+    // The deepest value the instruction takes: the object of nextname, the class of construct.
+    const ScriptValue deepest = pops ? Top(size_t(pops - 1)) : ScriptValue();
     if (!Pop(size_t(pops)) || !Emit(opcode)) return false;
     for (int i = 0; i < count; ++i)
         if (!EmitWord(words[i])) return false;
     const int pushes = TraceOpcodeTable::GetPushes(opcode);
+    if (opcode == 0x77 || opcode == 0x78) // convert_o and checkfilter leave the value as it was
+        return Push(deepest);
+    if (opcode == 0x42 && deepest.GetKind() == ScriptValue::Kind_ClassTraits) {
+        // Constructing a class of known type gives an instance of it.
+        ScriptTraits* instance = static_cast<ScriptClassTraits*>(TypeOf(deepest))->GetInstanceTraits();
+        if (instance) return Push(MakeType(instance, TraceState::NotNull));
+    }
+    if (opcode == 0x1E) { // nextname: a Dictionary's keys, a vector's indexes, else names
+        ScriptTraits* traits = TypeOf(deepest);
+        if (traits && traits->GetTypeNumber() == ScriptTraits::Type_Dictionary && !traits->IsClassTraits())
+            return PushType(int(B::Object), TraceState::MayBeNull);
+        if (traits && (traits->GetFlags() & 0x01)) return PushType(int(B::UInt), TraceState::NotNull);
+        return PushType(int(B::String), TraceState::MayBeNull);
+    }
     B result = B::Object;
     uint32_t nullability = TraceState::MayBeNull;
     switch (opcode) {

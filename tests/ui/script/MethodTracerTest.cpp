@@ -62,16 +62,19 @@ protected:
         ScriptTest::TearDown();
     }
 
-    // Strings 1 int, 2 uint, 3 Number, 4 Error, 5 Missing, 6 String; multinames the same, 7 a
-    // run-time qualified name.
+    // Strings 1 int, 2 uint, 3 Number, 4 Error, 5 Missing, 6 String, 7 Fresh; multinames the
+    // same, but 7 is a run-time qualified name and 8 Fresh.
     void Open(const Bytes& code, const Limits& limits, const std::vector<Handler>& handlers)
     {
         abctest::AbcTestBlock b;
         b.Ints = {7};
-        b.Strings = {"int", "uint", "Number", "Error", "Missing", "String"};
+        b.Strings = {"int", "uint", "Number", "Error", "Missing", "String", "Fresh"};
         b.Namespaces = {{0x16, 0}};
         for (uint32_t i = 1; i <= 6; ++i) b.Multinames.push_back(abctest::QName(1, i));
         b.Multinames.push_back(W().U8(0x11));
+        b.Multinames.push_back(abctest::QName(1, 7));
+        // One sealed class, Fresh (multiname 8), with no members.
+        b.Classes = {{W().U30(8).U30(0).U8(0x01).U30(0).U30(0).U30(0), W().U30(0).U30(0)}};
         b.Methods = {abctest::Signature({}), abctest::Signature({1, 2, 3}), abctest::Signature({5})};
         W body;
         body.U30s({limits.Method, limits.MaxStack, limits.Locals, limits.InitScope, limits.MaxScope});
@@ -228,6 +231,7 @@ TEST_F(MethodTracerTest, InstructionForms)
         {"not of a Boolean", Op({0x27, 0x96, 0x48}), {39, 34, 72}},
         {"pop of an object stays counted", Op({0xD0, 0x29, 0x47}), {208, 41, 71}},
         {"code after a throw goes on", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3, 208, 3}},
+        {"convert_o keeps the type", Op({0xD1, 0x77, 0x29, 0x47}), {209, 119, 107, 71}},
         {"a global slot read", Op({0x64, 0x6C, 2, 0x48}), {110, 2, 72}},
         {"a global slot write", Op({0x24, 1, 0x64, 0x2B, 0x6D, 3, 0x47}), {36, 1, 111, 3, 71}},
         {"the global scope alone", Op({0x64, 0x29, 0x47}), {100, 41, 71}},
@@ -236,6 +240,23 @@ TEST_F(MethodTracerTest, InstructionForms)
         EXPECT_EQ(Trace(c.Code), c.Expected) << c.Name;
         EXPECT_EQ(Error, 0) << c.Name;
     }
+}
+
+TEST_F(MethodTracerTest, ClassesTheFileDefinesAreTyped)
+{
+    // newclass Fresh; construct; coerce Fresh — the coerce is proven and dropped
+    const Bytes code = Op({0x20, 0x58, 0, 0x42, 0, 0x80, 8, 0x48});
+    Open(code, {}, {});
+    ASSERT_TRUE(File->RegisterClasses());
+    ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out));
+    const Words expected{32, 88, 0, 66, 0, 72};
+    ASSERT_EQ(Out.Code.GetSize(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(int64_t(Out.Code[i]), expected[i]) << i;
+    // Another file's class of the same name is another class: its coerce to the registered one stays.
+    EXPECT_EQ(Trace(code), (Words{32, 88, 0, 66, 0, 128, 8, 72}));
+    EXPECT_EQ(Error, 0);
+    EXPECT_EQ(Trace(Op({0x20, 0x58, 1, 0x48})), Words{});
+    EXPECT_EQ(Error, 1027) << "a class index past the file's classes";
 }
 
 TEST_F(MethodTracerTest, HostileBodiesAreRefused)
