@@ -1257,7 +1257,8 @@ bool MethodTracer::TraceCoerce()
     }
     bool known = false;
     for (ScriptTraits* t = TypeOf(top); t && !known; t = t->GetParent()) known = t == type;
-    if (!top.IsNull() && !known) {
+    // null coerced to a number or Boolean becomes that type's value: the instruction must run.
+    if ((!top.IsNull() || IsValueType(type)) && !known) {
         if (!Emit(OpCoerce) || !EmitWord(index)) return false;
         top = MakeType(type, TraceState::MayBeNull);
         return true;

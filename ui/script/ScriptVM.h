@@ -80,6 +80,8 @@
 //   of range; 1030 depths that differ where paths meet; 1031 scope stacks that do not join (after
 //   1068); 1032 a pool, multiname, catch or slot index out of range; 1054 an exception record
 //   outside the code; 1068 types that do not join.
+// - coerce of the constant null to int, uint, Number or Boolean is kept (it gives 0 or false);
+//   to any other class it is dropped.
 // - Types the tracer cannot prove are not assumed: a slot read, a global slot read, a joined
 //   Boolean that may be null are typed Object (may be null), so pop and dup never take their
 //   uncounted forms on a value that may hold a reference.

@@ -210,6 +210,9 @@ TEST_F(MethodTracerTest, InstructionForms)
         Words Expected;
     } cases[] = {
         {"pushundefined coerced to a class", Op({0x21, 0x80, 4, 0x48}), {32, 72}},
+        {"null coerced to a class", Op({0x20, 0x80, 4, 0x48}), {32, 72}},
+        {"null coerced to int", Op({0x20, 0x80, 1, 0x48}), {32, 128, 1, 72}},
+        {"an int coerced to int", Op({0xD1, 0x80, 1, 0x48}), {209, 72}},
         {"increment_i of an int register", Op({0xD1, 0xC0, 0xD5, 0x47}), {10, 1, 71}},
         {"increment to uint of a uint register", Op({0xD2, 0x91, 0x74, 0xD6, 0x47}), {55, 2, 71}},
         {"increment to uint of an int register", Op({0xD1, 0x91, 0x74, 0xD5, 0x47}), {146, 1, 71}},
