@@ -1,10 +1,17 @@
 // Reading ABC blocks: a generated block of about 5 MB (the pools, classes, scripts and method
 // bodies of a large movie) read into an AbcFile, beside a plain copy of the same bytes, the
-// least any loader pays for the block.
+// least any loader pays for the block; and every method body of that block traced, the work a
+// movie pays at start before its code runs.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/MethodTracer.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/TracedMethod.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,13 +96,16 @@ std::vector<uint8_t> MakeBlock(uint32_t classes)
     o.U30(methods);
     for (uint32_t m = 0; m < methods; ++m) {
         o.U30(m), o.U30(8), o.U30(4), o.U30(1), o.U30(4);
-        // getlocal0, pushscope, then pushes, adds and pops, returnvoid.
+        // getlocal0, pushscope, then pushes, adds and pops, returnvoid; a handler that drops
+        // what it caught guards the code after the scope push.
         std::vector<uint8_t> code = {0xD0, 0x30};
         for (int k = 0; k < 40; ++k) code.insert(code.end(), {0x24, uint8_t(k), 0x24, 1, 0xA0, 0x29});
         code.push_back(0x47);
+        const uint32_t handler = uint32_t(code.size());
+        code.insert(code.end(), {0x29, 0x47});
         o.U30(uint32_t(code.size()));
         o.Bytes.insert(o.Bytes.end(), code.begin(), code.end());
-        o.U30(1), o.U30(0), o.U30(4), o.U30(4), o.U30(0), o.U30(0);
+        o.U30(1), o.U30(2), o.U30(handler), o.U30(handler), o.U30(0), o.U30(0);
         o.U30(0);
     }
     return o.Bytes;
@@ -138,8 +148,48 @@ void CopyBlock(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(block.size()));
 }
 
+void TraceMethods(benchmark::State& state)
+{
+    const std::vector<uint8_t>& block = Block();
+    ASStringManager strings;
+    ScriptCycleCollector collector;
+    {
+        ScriptVM vm(nullptr, strings, collector);
+        Ptr<AbcFile> data = Ptr<AbcFile>::Adopt(new AbcFile);
+        if (!AbcReader(block.data(), block.size()).ReadFile(*data)) {
+            state.SkipWithError("the generated block was refused");
+            return;
+        }
+        void* memory = ScriptCollectable::AllocObject(&collector, sizeof(ScriptAbcFile));
+        auto* file = new (memory) ScriptAbcFile(vm, data.Get(), vm.GetDefaultDomain());
+        // The parameters name the block's own classes.
+        file->RegisterClasses();
+        vm.ClearExceptionPending();
+        uint64_t codeBytes = 0;
+        for (size_t i = 0; i < data->MethodBodies.GetSize(); ++i) codeBytes += data->MethodBodies[i]->CodeLength;
+        TracedMethod out;
+        for (auto _ : state) {
+            for (size_t i = 0; i < data->MethodBodies.GetSize(); ++i) {
+                if (!MethodTracer::Trace(*file, uint32_t(i), nullptr, out)) {
+                    vm.ClearExceptionPending();
+                    state.SkipWithError("a generated body was refused");
+                    break;
+                }
+                benchmark::DoNotOptimize(out.Code.GetSize());
+            }
+        }
+        state.SetBytesProcessed(state.iterations() * int64_t(codeBytes));
+        state.counters["bodies"] = double(data->MethodBodies.GetSize());
+        out.Code.Clear();
+        out.Exceptions.Clear();
+        file->Release();
+    }
+    collector.ForceCollect(nullptr, 1);
+}
+
 } // namespace
 
+BENCHMARK(TraceMethods)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

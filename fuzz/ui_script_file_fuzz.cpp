@@ -2,7 +2,8 @@
 // converts to a string, a namespace, a namespace set, a constant or a class (or to nothing)
 // without reading outside the bytes, looping on type names that name themselves, or leaving
 // anything behind when the file and its domain go; registering its classes answers without a
-// crash.
+// crash; every method body traces or is refused with a VerifyError, and traced exception records
+// stay inside the traced words.
 #include "UiKernelFuzz.h"
 
 #include "ui/player/ASStringManager.h"
@@ -13,6 +14,7 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/TracedMethod.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,20 @@ void Walk(ScriptVM& vm, ScriptAbcFile& file)
             file.GetConstant(value, i, kind);
         }
     file.RegisterClasses();
+    vm.ClearExceptionPending();
+    for (size_t i = 0; i < file.GetData().MethodBodies.GetSize(); ++i) {
+        const TracedMethod* traced = file.GetTracedCode(int64_t(i), nullptr);
+        if (!traced) {
+            if (!vm.IsExceptionPending()) __builtin_trap();
+            vm.ClearExceptionPending();
+            continue;
+        }
+        const uint64_t words = traced->Code.GetSize();
+        for (size_t k = 0; k < traced->Exceptions.GetSize(); ++k) {
+            const AbcExceptionInfo& record = traced->Exceptions[k];
+            if (record.From < 0 || uint64_t(record.To) > words || uint64_t(record.Target) >= words) __builtin_trap();
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/MethodTracer.h"
+#include "ui/script/TracedMethod.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <cstring>
@@ -43,10 +45,30 @@ ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domai
     vm.AddFile(this);
 }
 
+const TracedMethod* ScriptAbcFile::GetTracedCode(int64_t bodyIndex, ScriptTraits* origin)
+{
+    const size_t bodies = Data->MethodBodies.GetSize();
+    if (bodyIndex < 0 || uint64_t(bodyIndex) >= bodies) {
+        pVM->ThrowVerifyError(ScriptError(MethodTracer::BadMethodOrClass, *pVM));
+        return nullptr;
+    }
+    if (Traced.GetSize() != bodies) {
+        if (!Traced.Resize(bodies)) return nullptr;
+        for (size_t i = 0; i < bodies; ++i) Traced[i] = nullptr;
+    }
+    TracedMethod*& entry = Traced[size_t(bodyIndex)];
+    if (!entry && !(entry = new (std::nothrow) TracedMethod)) return nullptr;
+    if (entry->Code.GetSize()) return entry;
+    if (pVM->IsExceptionPending()) return nullptr;
+    return MethodTracer::Trace(*this, uint32_t(bodyIndex), origin, *entry) ? entry : nullptr;
+}
+
 ScriptAbcFile::~ScriptAbcFile()
 {
     // A file that outlives its VM has nothing to leave.
     if (ScriptVM* vm = GetCollector()->GetVM()) vm->RemoveFile(this);
+    for (size_t i = 0; i < Traced.GetSize(); ++i) delete Traced[i];
+    Traced.Clear();
     Classes.Destroy();
     TraitsCache.Clear();
     NamespaceCache.Clear();

@@ -22,6 +22,8 @@ class ASStringNode;
 class ScriptAppDomain;
 class ScriptClassTraits;
 class ScriptNamespaceSet;
+class ScriptTraits;
+struct TracedMethod;
 class ScriptValue;
 class ScriptVM;
 struct AbcMultiname;
@@ -66,6 +68,10 @@ public:
     // Makes the global object of every script and runs the last initialiser when asked.
     bool InitScripts(bool runLastScript);
     size_t GetRegisteredCount() const { return Classes.GetSize(); }
+    // The traced form of a method body, traced on first use with origin as register 0's type
+    // (null: Object). Null with the VerifyError pending when the body is refused; the next call
+    // traces it again.
+    const TracedMethod* GetTracedCode(int64_t bodyIndex, ScriptTraits* origin);
 
 private:
     struct IndexKey {
@@ -86,6 +92,8 @@ private:
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
     ArrayData<ASStringNode*> Strings;
     ScriptPtrArray<ScriptClassTraits> Classes;
+    // One entry per method body, made on the first trace.
+    ArrayData<TracedMethod*> Traced;
 };
 
 } // namespace Vantorium::Wqo

@@ -67,6 +67,31 @@
 //   ends a word there, so "GMT+0530" reads as the zone word and its number. Date's prototype is a
 //   Date made by Date's own instance traits.
 // - Coercion to Namespace constructs a namespace from the value (a Namespace stays itself).
+// - The method tracer (MethodTracer) joins states by one rule set: the first path to reach a
+//   block gives its state, later fall-throughs and forward branches are joined into it (operand
+//   stack, scope stack, then registers by their written bits). Every path into an instruction,
+//   backward branches included, must bring the operand and scope depths recorded there (a branch
+//   into skipped code lands on the next traced instruction), else VerifyError 1030. A backward
+//   branch to a block must also bring the types its code was traced for wherever they hold no
+//   reference (numbers, Booleans, undefined, null), else VerifyError 1068.
+// - The tracer refuses coerce_b, coerce_i, coerce_d, coerce_u and coerce_o, the codes only traced
+//   code holds (typed and resolved forms), dxns, dxnslate, the memory and sign-extension codes,
+//   callmethod, callstatic and getdescendants with VerifyError 1001.
+// - add of two ints becomes the wrapping int add only when a convert_i follows (consumed with it);
+//   otherwise it stays add, typed Number, so 2147483647 + 1 is 2147483648. add_i keeps wrapping.
+// - Tracer VerifyErrors: 1014 a parameter, catch or coerce type not found; 1017 scope stack past
+//   its declared depth; 1018 popscope of an empty scope stack; 1019 getscopeobject past the scope
+//   stack; 1020 code that runs off the end or an operand cut short; 1021 a branch outside the code
+//   or into an instruction; 1023 operand stack past max_stack; 1024 a pop of more values than the
+//   stack holds; 1025 a register past the declared locals; 1027 a method, class or body index out
+//   of range; 1030 depths that differ where paths meet; 1031 scope stacks that do not join (after
+//   1068); 1032 a pool, multiname, catch or slot index out of range; 1054 an exception record
+//   outside the code; 1068 types that do not join.
+// - coerce of the constant null to int, uint, Number or Boolean is kept (it gives 0 or false);
+//   to any other class it is dropped.
+// - Types the tracer cannot prove are not assumed: a slot read, a global slot read, a joined
+//   Boolean that may be null are typed Object (may be null), so pop and dup never take their
+//   uncounted forms on a value that may hold a reference.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

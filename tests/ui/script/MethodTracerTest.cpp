@@ -1,0 +1,363 @@
+// The method tracer on bodies written by hand: what each instruction becomes in the traced words,
+// branch offsets and the position map, blocks and their joins, handlers, the local-increment and
+// add fusions, and the VerifyError each hostile body gets instead of traced code.
+#include "AbcTestWriter.h"
+#include "ScriptTestSupport.h"
+
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcReader.h"
+#include "ui/script/MethodTracer.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/TracedMethod.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace Vantorium::Wqo;
+using Vantorium::Ptr;
+using abctest::Bytes;
+using abctest::W;
+
+namespace {
+
+using Words = std::vector<int64_t>;
+
+struct Limits {
+    uint32_t MaxStack = 4;
+    uint32_t Locals = 4;
+    uint32_t InitScope = 0;
+    uint32_t MaxScope = 2;
+    uint32_t Method = 1; // 0: no parameters; 1: (int, uint, Number); 2: (Missing)
+};
+
+struct Handler {
+    uint32_t From, To, Target, Type;
+};
+
+Bytes Code(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Op(std::initializer_list<uint32_t> bytes)
+{
+    W w;
+    for (uint32_t b : bytes) w.U8(b);
+    return w;
+}
+Bytes Branch(uint32_t opcode, int32_t offset) { return W().U8(opcode).S24(offset); }
+
+} // namespace
+
+class MethodTracerTest : public ScriptTest {
+protected:
+    void TearDown() override
+    {
+        if (File) File->Release();
+        File = nullptr;
+        VM->ClearExceptionPending();
+        VM->SetException(ScriptValue());
+        ScriptTest::TearDown();
+    }
+
+    // Strings 1 int, 2 uint, 3 Number, 4 Error, 5 Missing, 6 String, 7 Fresh; multinames the
+    // same, but 7 is a run-time qualified name and 8 Fresh.
+    void Open(const Bytes& code, const Limits& limits, const std::vector<Handler>& handlers)
+    {
+        abctest::AbcTestBlock b;
+        b.Ints = {7};
+        b.Strings = {"int", "uint", "Number", "Error", "Missing", "String", "Fresh"};
+        b.Namespaces = {{0x16, 0}};
+        for (uint32_t i = 1; i <= 6; ++i) b.Multinames.push_back(abctest::QName(1, i));
+        b.Multinames.push_back(W().U8(0x11));
+        b.Multinames.push_back(abctest::QName(1, 7));
+        // One sealed class, Fresh (multiname 8), with no members.
+        b.Classes = {{W().U30(8).U30(0).U8(0x01).U30(0).U30(0).U30(0), W().U30(0).U30(0)}};
+        b.Methods = {abctest::Signature({}), abctest::Signature({1, 2, 3}), abctest::Signature({5})};
+        W body;
+        body.U30s({limits.Method, limits.MaxStack, limits.Locals, limits.InitScope, limits.MaxScope});
+        body.U30(uint32_t(code.size())).Raw(code).U30(uint32_t(handlers.size()));
+        for (const Handler& h : handlers) body.U30s({h.From, h.To, h.Target, h.Type, 0});
+        body.U30(0);
+        b.Bodies = {body};
+        Block = b.Write();
+        auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+        ASSERT_TRUE(AbcReader(Block.data(), Block.size()).ReadFile(*data));
+        if (File) File->Release();
+        void* memory = ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptAbcFile));
+        File = new (memory) ScriptAbcFile(*VM, data.Get(), VM->GetDefaultDomain());
+    }
+
+    // The traced words, or empty with Error set to the VerifyError number.
+    Words Trace(const Bytes& code, const Limits& limits = {}, const std::vector<Handler>& handlers = {})
+    {
+        Open(code, limits, handlers);
+        Error = 0;
+        Words words;
+        if (!MethodTracer::Trace(*File, 0, nullptr, Out)) {
+            EXPECT_EQ(Out.Code.GetSize(), 0u) << "a refused body keeps no code";
+            Error = PendingNumber();
+            return words;
+        }
+        for (size_t i = 0; i < Out.Code.GetSize(); ++i) words.push_back(int64_t(Out.Code[i]));
+        return words;
+    }
+
+    Bytes Block;
+    ScriptAbcFile* File = nullptr;
+    TracedMethod Out;
+    int32_t Error = 0;
+};
+
+TEST_F(MethodTracerTest, DeadCodeAfterAJumpEmitsNothingAndMapsToTheNextInstruction)
+{
+    // jump over a pushbyte nothing reaches
+    EXPECT_EQ(Trace(Code({Branch(0x10, 2), Op({0x24, 5}), Op({0x47})})), (Words{16, 0, 71}));
+}
+
+TEST_F(MethodTracerTest, LabelLoopTracesTheBodyAndBranchesBackward)
+{
+    // r1 = 0; jump L2; L1: label; inclocal_i r1; L2: if (r1 < 10) goto L1; return
+    const Bytes code = Code({Op({0x24, 0, 0xD5}), Branch(0x10, 3), Op({0x09, 0xC2, 1}), Op({0xD1, 0x24, 10}),
+                             Branch(0x15, -10), Op({0x47})});
+    EXPECT_EQ(Trace(code), (Words{36, 0, 213, 16, 2, 10, 1, 209, 36, 10, 158, -7, 71}));
+}
+
+TEST_F(MethodTracerTest, PathsJoiningAtABlock)
+{
+    // if (!true) goto L; push r1 (int); goto M; L: <second>; M: push r3 (Number); subtract; return
+    const struct {
+        uint8_t Second;
+        int32_t Error;
+        int64_t Subtract;
+    } cases[] = {
+        {0xD3, 0, 125},    // int and Number join as Number: the subtract is typed
+        {0xD1, 0, 161},    // int and int stay int: a generic subtract
+        {0x20, 1068, 0},   // null never joins an int
+        {0x02, 1030, 0},   // the fall-through arrives with another depth
+    };
+    for (const auto& c : cases) {
+        const Bytes code =
+            Code({Op({0x26}), Branch(0x12, 5), Op({0xD1}), Branch(0x10, 1), Op({c.Second, 0xD3, 0xA1, 0x48})});
+        const Words words = Trace(code);
+        EXPECT_EQ(Error, c.Error) << int(c.Second);
+        if (c.Error) continue;
+        EXPECT_EQ(words, (Words{38, 52, 3, 209, 16, 1, int64_t(c.Second), 211, c.Subtract, 72}))
+            << int(c.Second);
+    }
+}
+
+TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepthAndProvenTypes)
+{
+    const struct {
+        const char* Name;
+        Bytes Code;
+        int32_t Error;
+    } cases[] = {
+        // L: label; pushbyte 1; jump L — every turn would push once more
+        {"a loop that pushes", Code({Op({0x09, 0x24, 1}), Branch(0x10, -7)}), 1030},
+        // L: label; inclocal_i r1 (typed for an int); r1 = "text"; jump L
+        {"an int register made a String", Code({Op({0x09, 0xC2, 1, 0x2C, 6, 0xD5}), Branch(0x10, -10)}), 1068},
+        // L: label; r0 = r1 (r0 was an object, and stays one)
+        {"an object register given an int", Code({Op({0x09, 0xD1, 0xD4}), Branch(0x10, -7)}), 0},
+    };
+    for (const auto& c : cases) {
+        Trace(c.Code);
+        EXPECT_EQ(Error, c.Error) << c.Name;
+    }
+}
+
+TEST_F(MethodTracerTest, LookupSwitchWithNoCaseStillCarriesOneCaseOffset)
+{
+    const Bytes code = Code({Op({0x24, 0}), W().U8(0x1B).S24(8).U30(0).S24(8), Op({0x47})});
+    EXPECT_EQ(Trace(code), (Words{36, 0, 27, 4, 0, 4, 71}));
+}
+
+TEST_F(MethodTracerTest, HandlerAfterTheTryBodysJumpIsTracedWithTheCaughtValue)
+{
+    // try { nop } jump R; H: coerce Error; pop; R: return
+    const struct {
+        uint32_t Type;
+        int32_t Error;
+        Words Expected;
+    } cases[] = {
+        {4, 0, {2, 16, 1, 41, 71}},          // caught as an Error: the coerce is proven
+        {0, 0, {2, 16, 3, 128, 4, 41, 71}}, // caught as anything: the coerce stays
+        {5, 1014, {}},                       // a catch type nobody defines
+    };
+    for (const auto& c : cases) {
+        const Bytes code = Code({Op({0x02}), Branch(0x10, 3), Op({0x80, 4, 0x29, 0x47})});
+        const Words words = Trace(code, {}, {{0, 5, 5, c.Type}});
+        EXPECT_EQ(Error, c.Error) << c.Type;
+        EXPECT_EQ(words, c.Expected) << c.Type;
+        if (c.Error) continue;
+        ASSERT_EQ(Out.Exceptions.GetSize(), 1u);
+        EXPECT_EQ(Out.Exceptions[0].From, 0);
+        EXPECT_EQ(Out.Exceptions[0].Target, 3);
+        EXPECT_EQ(Out.Exceptions[0].To, 3);
+        EXPECT_EQ(Out.Exceptions[0].ExceptionType, int32_t(c.Type));
+    }
+}
+
+TEST_F(MethodTracerTest, InstructionForms)
+{
+    // Registers: r1 int, r2 uint, r3 Number.
+    const struct {
+        const char* Name;
+        Bytes Code;
+        Words Expected;
+    } cases[] = {
+        {"pushundefined coerced to a class", Op({0x21, 0x80, 4, 0x48}), {32, 72}},
+        {"null coerced to a class", Op({0x20, 0x80, 4, 0x48}), {32, 72}},
+        {"null coerced to int", Op({0x20, 0x80, 1, 0x48}), {32, 128, 1, 72}},
+        {"an int coerced to int", Op({0xD1, 0x80, 1, 0x48}), {209, 72}},
+        {"increment_i of an int register", Op({0xD1, 0xC0, 0xD5, 0x47}), {10, 1, 71}},
+        {"increment to uint of a uint register", Op({0xD2, 0x91, 0x74, 0xD6, 0x47}), {55, 2, 71}},
+        {"increment to uint of an int register", Op({0xD1, 0x91, 0x74, 0xD5, 0x47}), {146, 1, 71}},
+        {"decrement of a Number register", Op({0xD3, 0x93, 0xD7, 0x47}), {148, 3, 71}},
+        {"increment into another register", Op({0xD1, 0xC0, 0xD6, 0x47}), {209, 152, 214, 71}},
+        {"add of two ints is a Number", Op({0xD1, 0xD1, 0xA0, 0x90, 0x48}), {209, 209, 160, 84, 72}},
+        {"add of two ints asked as int", Op({0xD1, 0xD1, 0xA0, 0x73, 0x48}), {209, 209, 121, 72}},
+        {"add followed by convert_d", Op({0xD1, 0xD2, 0xA0, 0x75, 0x48}), {209, 210, 155, 72}},
+        {"add of two Numbers", Op({0xD3, 0xD3, 0xA0, 0x48}), {211, 211, 124, 72}},
+        {"add of a String and an int", Op({0x2C, 6, 0xD1, 0xA0, 0x48}), {44, 6, 209, 160, 72}},
+        {"add_i of two ints", Op({0xD1, 0xD1, 0xC5, 0x48}), {209, 209, 121, 72}},
+        {"add_i of an int and a Number", Op({0xD1, 0xD3, 0xC5, 0x48}), {209, 211, 197, 72}},
+        {"ifne of two ints", Code({Op({0xD1, 0xD1}), Branch(0x14, 0), Op({0x47})}), {209, 209, 159, 0, 71}},
+        {"ifstrictne of two Numbers", Code({Op({0xD3, 0xD3}), Branch(0x1A, 0), Op({0x47})}), {211, 211, 191, 0, 71}},
+        {"iflt of an int and a Number", Code({Op({0xD1, 0xD3}), Branch(0x15, 0), Op({0x47})}), {209, 211, 21, 0, 71}},
+        {"kill leaves undefined", Op({0x08, 1, 0xD1, 0x29, 0x47}), {209, 107, 71}},
+        {"convert_i of a pushed byte", Op({0x24, 3, 0x73, 0x48}), {36, 3, 72}},
+        {"convert_d of a pushed byte", Op({0x24, 5, 0x75, 0x90, 0x48}), {36, 5, 117, 84, 72}},
+        {"not of a Boolean", Op({0x27, 0x96, 0x48}), {39, 34, 72}},
+        {"pop of an object stays counted", Op({0xD0, 0x29, 0x47}), {208, 41, 71}},
+        {"code after a throw goes on", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3, 208, 3}},
+        {"convert_o keeps the type", Op({0xD1, 0x77, 0x29, 0x47}), {209, 119, 107, 71}},
+        {"a global slot read", Op({0x64, 0x6C, 2, 0x48}), {110, 2, 72}},
+        {"a global slot write", Op({0x24, 1, 0x64, 0x2B, 0x6D, 3, 0x47}), {36, 1, 111, 3, 71}},
+        {"the global scope alone", Op({0x64, 0x29, 0x47}), {100, 41, 71}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Trace(c.Code), c.Expected) << c.Name;
+        EXPECT_EQ(Error, 0) << c.Name;
+    }
+}
+
+TEST_F(MethodTracerTest, ClassesTheFileDefinesAreTyped)
+{
+    // newclass Fresh; construct; coerce Fresh — the coerce is proven and dropped
+    const Bytes code = Op({0x20, 0x58, 0, 0x42, 0, 0x80, 8, 0x48});
+    Open(code, {}, {});
+    ASSERT_TRUE(File->RegisterClasses());
+    ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out));
+    const Words expected{32, 88, 0, 66, 0, 72};
+    ASSERT_EQ(Out.Code.GetSize(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(int64_t(Out.Code[i]), expected[i]) << i;
+    // Another file's class of the same name is another class: its coerce to the registered one stays.
+    EXPECT_EQ(Trace(code), (Words{32, 88, 0, 66, 0, 128, 8, 72}));
+    EXPECT_EQ(Error, 0);
+    EXPECT_EQ(Trace(Op({0x20, 0x58, 1, 0x48})), Words{});
+    EXPECT_EQ(Error, 1027) << "a class index past the file's classes";
+}
+
+TEST_F(MethodTracerTest, HostileBodiesAreRefused)
+{
+    Limits small;
+    small.MaxStack = 1;
+    small.MaxScope = 1;
+    const struct {
+        const char* Name;
+        Bytes Code;
+        int32_t Error;
+        Limits Limit;
+    } cases[] = {
+        {"pop of an empty stack", Op({0x29, 0x47}), 1024, {}},
+        {"push past the declared stack", Op({0x26, 0x26, 0x47}), 1023, small},
+        {"branch past the end", Branch(0x10, 100), 1021, {}},
+        {"branch before the start", Branch(0x10, -100), 1021, {}},
+        {"branch into an instruction", Code({Op({0x24, 1, 0x29}), Branch(0x10, -6)}), 1021, {}},
+        {"register past the locals", Op({0x62, 9, 0x48}), 1025, {}},
+        {"kill past the locals", Op({0x08, 9, 0x47}), 1025, {}},
+        {"int pool index", Op({0x2D, 9, 0x48}), 1032, {}},
+        {"multiname index", Op({0xD0, 0x66, 99, 0x48}), 1032, {}},
+        {"scope object of an empty scope", Op({0x65, 0, 0x48}), 1019, {}},
+        {"popscope of an empty scope", Op({0x1D, 0x47}), 1018, {}},
+        {"scope past its depth", Op({0xD0, 0x30, 0xD0, 0x30, 0x47}), 1017, small},
+        {"falls off the end", Op({0x02}), 1020, {}},
+        {"operand cut short", Op({0x24}), 1020, {}},
+        {"switch of more cases than bytes", Code({Op({0x24, 0, 0x1B}), W().S24(0).U30(0x3FFFFFFF)}), 1020, {}},
+        {"method index", Op({0x40, 99, 0x48}), 1027, {}},
+        {"refused opcode", Op({0xFF, 0x47}), 1001, {}},
+        {"coerce_i", Op({0xD1, 0x83, 0x48}), 1001, {}},
+        {"a traced-only opcode in input", Op({0xD1, 0xD1, 0x7A, 0x48}), 1001, {}},
+        {"getdescendants", Op({0xD0, 0x59, 1, 0x48}), 1001, {}},
+        {"run-time name parts missing", Op({0x66, 7, 0x48}), 1024, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Trace(c.Code, c.Limit).empty()) << c.Name;
+        EXPECT_EQ(Error, c.Error) << c.Name;
+    }
+    Limits wide;
+    wide.Locals = 70000;
+    EXPECT_TRUE(Trace(Op({0x47}), wide).empty());
+    EXPECT_EQ(Error, 1025) << "more registers than a frame holds";
+    wide.Locals = 4;
+    wide.MaxStack = 70000;
+    EXPECT_TRUE(Trace(Op({0x47}), wide).empty());
+    EXPECT_EQ(Error, 1023) << "a deeper stack than a frame holds";
+
+    // Seventy branch targets, each keeping a copy of 16000 registers.
+    Limits many;
+    many.Locals = 16000;
+    Bytes targets;
+    for (int i = 0; i < 70; ++i) {
+        const Bytes pair = Code({Op({0x26}), Branch(0x11, 0)});
+        targets.insert(targets.end(), pair.begin(), pair.end());
+    }
+    targets.push_back(0x47);
+    EXPECT_TRUE(Trace(targets, many).empty());
+    EXPECT_EQ(Error, 1000) << "block states past their budget";
+
+    Limits missing;
+    missing.Method = 2;
+    EXPECT_TRUE(Trace(Op({0x47}), missing).empty());
+    EXPECT_EQ(Error, 1014) << "a parameter type nobody defines";
+    EXPECT_TRUE(Trace(Op({0x47}), {}, {{0, 1, 9, 0}}).empty());
+    EXPECT_EQ(Error, 1054) << "a handler past the code";
+}
+
+TEST_F(MethodTracerTest, RefusedBodiesAreTracedAgainOnTheNextCall)
+{
+    Open(Op({0xD0, 0x59, 1, 0x48}), {}, {});
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(File->GetTracedCode(0, nullptr), nullptr);
+        EXPECT_EQ(PendingNumber(), 1001) << call;
+    }
+    Open(Op({0x47}), {}, {});
+    const TracedMethod* first = File->GetTracedCode(0, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Code.GetSize(), 1u);
+    EXPECT_EQ(File->GetTracedCode(0, nullptr), first) << "traced once";
+    EXPECT_EQ(File->GetTracedCode(1, nullptr), nullptr);
+    EXPECT_EQ(PendingNumber(), 1027);
+}
+
+TEST_F(MethodTracerTest, ExceptionRangesHoldBothEnds)
+{
+    Vantorium::ArrayData<AbcExceptionInfo> table;
+    table.PushBack({2, 4, 9, 0, 0});
+    table.PushBack({0, 8, 9, 0, 0});
+    const struct {
+        uint64_t Position;
+        size_t Start;
+        bool Found;
+        size_t Cursor;
+    } cases[] = {{2, 0, true, 0}, {4, 0, true, 0}, {5, 0, true, 1}, {4, 1, true, 1}, {9, 0, false, 2}};
+    for (const auto& c : cases) {
+        size_t cursor = c.Start;
+        EXPECT_EQ(MethodTracer::FindExceptionHandler(table, c.Position, cursor), c.Found) << c.Position;
+        EXPECT_EQ(cursor, c.Cursor) << c.Position;
+    }
+}

@@ -1,0 +1,28 @@
+// TraceOpcodeTable: two bytes per opcode that say how an instruction is laid out and what it does
+// to the operand stack. Byte 0: bits 0-3 the inline operand count as a signed nibble (0, 1, 2, 4
+// for debug, 15 refused), bits 5-6 the values popped besides counted arguments and multiname parts.
+// Byte 1: bits 0-1 the values pushed, bit 2 an argument-count operand (its values popped too,
+// twice for newobject), bit 3 a multiname operand (its run-time parts popped too). The codes the
+// VM writes itself into traced code have entries for the interpreter, but are refused in input.
+#pragma once
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class TraceOpcodeTable {
+public:
+    static constexpr int Refused = -1;
+
+    // Inline operands: 0, 1, 2, 4 (debug), Refused.
+    static int GetOperandCount(uint8_t opcode);
+    static int GetPops(uint8_t opcode);
+    static int GetPushes(uint8_t opcode);
+    static bool HasArgumentCount(uint8_t opcode);
+    static bool HasMultiname(uint8_t opcode);
+    // Whether the opcode is one the VM writes only into traced code.
+    static bool IsTracedOnly(uint8_t opcode);
+    static uint16_t GetEntry(uint8_t opcode);
+};
+
+} // namespace Vantorium::Wqo
