@@ -179,6 +179,17 @@ void GlyphCache::Initialize(HAL* hal, PrimitiveFillManager* fills)
     if (pHAL && pHAL->IsInitialized()) Rebuild();
 }
 
+GlyphCacheBase* GlyphCache::Create(MemoryHeap* heap)
+{
+    GlyphCache* cache = heap ? new (heap) GlyphCache(heap) : new GlyphCache(heap);
+    return cache;
+}
+
+void GlyphCache::OnBeginFrame()
+{
+    if (!pHandles && pHAL && pHAL->IsInitialized()) Rebuild();
+}
+
 void GlyphCache::OnHALEvent(int code)
 {
     if (code == 1) Reset();

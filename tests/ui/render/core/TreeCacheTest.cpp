@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 using namespace Vantorium::Render;
 
@@ -417,6 +419,55 @@ TEST_F(TreeCacheTest, DestroyingTheRendererReleasesItsContextsAndCaches)
     Renderer = nullptr;
     EXPECT_EQ(Cache(s), nullptr);
     EXPECT_EQ(Cache(Root), nullptr); // the context's render side flushed every cached entry
+}
+
+// Records what the renderer asks of the glyph cache it owns.
+class LoggedGlyphCache : public GlyphCacheBase {
+public:
+    void Initialize(HAL* hal, PrimitiveFillManager* fills) override
+    {
+        Calls += hal && fills ? "I" : "i";
+    }
+    void Reset() override { Calls += "R"; }
+    void OnBeginFrame() override { Calls += "F"; }
+    void AddCacheRef() override { ++Refs; }
+    void ReleaseCache() override { --Refs; }
+    static GlyphCacheBase* Make(MemoryHeap*)
+    {
+        Last = std::make_unique<LoggedGlyphCache>();
+        Last->Refs = 1;
+        return Last.get();
+    }
+    static inline std::unique_ptr<LoggedGlyphCache> Last;
+    std::string Calls;
+    int Refs = 0;
+};
+
+TEST_F(TreeCacheTest, TheRendererMakesItsGlyphCacheAndFollowsTheHALWithIt)
+{
+    auto* renderer = new Renderer2DImpl(Hal, nullptr, &LoggedGlyphCache::Make);
+    LoggedGlyphCache* cache = LoggedGlyphCache::Last.get();
+    ASSERT_EQ(renderer->GetGlyphCache(), cache);
+    EXPECT_EQ(cache->Calls, "I");
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame();
+    // A resize releases and takes the targets again; the shut-down resets once more.
+    for (int code : {2, 3, 1}) renderer->OnHALEvent(code);
+    EXPECT_EQ(cache->Calls, "IFRIR");
+    delete renderer;
+    EXPECT_EQ(cache->Refs, 0);
+
+    // Without a factory there is no cache until one is set, which is bound and counted.
+    auto* plain = new Renderer2DImpl(Hal);
+    EXPECT_EQ(plain->GetGlyphCache(), nullptr);
+    LoggedGlyphCache own;
+    own.Refs = 1;
+    plain->SetGlyphCache(&own);
+    EXPECT_EQ(own.Refs, 2);
+    EXPECT_EQ(own.Calls, "I");
+    delete plain;
+    EXPECT_EQ(own.Refs, 1);
+    LoggedGlyphCache::Last.reset();
 }
 
 TEST_F(TreeCacheTest, FloatShapesEndToEnd)

@@ -66,11 +66,9 @@ protected:
         RenderContextTest::SetUp();
         Hal = new RecordingHAL();
         ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
-        Fills = std::make_unique<PrimitiveFillManager>(Hal);
-        Cache = new GlyphCache();
-        Cache->Initialize(Hal, Fills.get());
-        Renderer = new Renderer2DImpl(Hal);
-        Renderer->SetGlyphCache(Cache);
+        // The renderer makes its own cache, as an application's renderer does.
+        Renderer = new Renderer2DImpl(Hal, nullptr, &GlyphCache::Create);
+        Cache = GlyphCache::From(Renderer->GetGlyphCache());
         Root = TreeRoot::Create(Context);
         Viewport v;
         v.BufferWidth = v.Width = 640;
@@ -85,8 +83,6 @@ protected:
         Root->Release();
         Handle = RTHandle();
         delete Renderer;
-        Cache->Release();
-        Fills.reset();
         TheFont->Release();
         Hal->Release();
         RenderContextTest::TearDown();
@@ -125,7 +121,6 @@ protected:
     }
 
     RecordingHAL* Hal = nullptr;
-    std::unique_ptr<PrimitiveFillManager> Fills;
     GlyphCache* Cache = nullptr;
     Renderer2DImpl* Renderer = nullptr;
     TreeRoot* Root = nullptr;
