@@ -341,7 +341,7 @@ TEST_F(TreeCacheTest, LayerKeysAndMatrices)
 
     struct Case {
         float x, expected;
-    } cases[] = {{10.5f, 11.0f}, {-10.5f, -11.0f}, {3.25f, 3.0f}};
+    } cases[] = {{210.0f, 220.0f}, {-210.0f, -220.0f}, {65.0f, 60.0f}}; // twips onto whole pixels
     for (const Case& c : cases) {
         snapped->SetMatrix(Matrix2x4::Translation(c.x, 6000));
         Frame();
@@ -849,14 +849,15 @@ TEST_F(TreeCacheTest, LayersUnderAScale9GridTakeGridKeysAndCarryTheGridToTheirMe
     const MeshKey* key = layer->pMeshKey;
     EXPECT_EQ(key->Flags & (MeshKey_Scale9 | MeshKey_KindMask), MeshKey_Scale9 | MeshKey_Fill);
     ASSERT_EQ(key->Size, 14);
-    const float expected[14] = {100, 100, 900, 900, 0, 0, 1000, 1000, 2, 2, 1, 0, 0, 0};
+    // The view is in pixels: twice the owner's scale, a twentieth for the twips.
+    const float expected[14] = {100, 100, 900, 900, 0, 0, 1000, 1000, 0.1f, 0.1f, 1, 0, 0, 0};
     for (int i = 0; i < 14; ++i) EXPECT_FLOAT_EQ(key->Values()[i], expected[i]) << i;
     const Scale9GridData* grid = key->pMesh->GetScale9Data();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->Scale9Rect, (RectF{100, 100, 900, 900}));
     EXPECT_EQ(grid->OwnerMatrix, Matrix2x4::Scaling(2, 2));
     EXPECT_EQ(grid->ShapeToOwner, Matrix2x4());
-    EXPECT_EQ(grid->ViewMatrix, Matrix2x4::Scaling(2, 2));
+    EXPECT_EQ(grid->ViewMatrix, Matrix2x4::Scaling(0.1f, 0.1f));
     // Outside the grid: a plain key and no grid on the mesh.
     const auto* plainLayer = static_cast<TreeCacheShapeLayer*>(Cache(plain));
     ASSERT_TRUE(plainLayer->pMeshKey && plainLayer->pMeshKey->pMesh);
