@@ -44,7 +44,11 @@ Renderer2DImpl::~Renderer2DImpl()
     // Meshes still held elsewhere outlive the list: they leave it now.
     while (!ImageUpdateList.IsEmptyHead()) ImageUpdateList.Next->Unlink();
     if (pHAL && Listening) pHAL->RemoveListener(this);
-    if (pGlyphCache) pGlyphCache->ReleaseCache();
+    if (pGlyphCache) {
+        // Unbound, a cache held elsewhere never reaches this renderer's fill manager again.
+        pGlyphCache->Initialize(nullptr, nullptr);
+        pGlyphCache->ReleaseCache();
+    }
     if (pKeyManager) pKeyManager->Release();
     if (pMatrixPool) pMatrixPool->Release();
     Kit.Clear();
@@ -105,7 +109,10 @@ void Renderer2DImpl::SetGlyphCache(GlyphCacheBase* cache)
         cache->AddCacheRef();
         cache->Initialize(pHAL, &FillManager);
     }
-    if (pGlyphCache) pGlyphCache->ReleaseCache();
+    if (pGlyphCache) {
+        pGlyphCache->Initialize(nullptr, nullptr);
+        pGlyphCache->ReleaseCache();
+    }
     pGlyphCache = cache;
 }
 

@@ -455,6 +455,7 @@ TEST_F(TreeCacheTest, TheRendererMakesItsGlyphCacheAndFollowsTheHALWithIt)
     for (int code : {2, 3, 1}) renderer->OnHALEvent(code);
     EXPECT_EQ(cache->Calls, "IFRIR");
     delete renderer;
+    EXPECT_EQ(cache->Calls, "IFRIRi"); // unbound before it is let go
     EXPECT_EQ(cache->Refs, 0);
 
     // Without a factory there is no cache until one is set, which is bound and counted.
@@ -466,6 +467,7 @@ TEST_F(TreeCacheTest, TheRendererMakesItsGlyphCacheAndFollowsTheHALWithIt)
     EXPECT_EQ(own.Refs, 2);
     EXPECT_EQ(own.Calls, "I");
     delete plain;
+    EXPECT_EQ(own.Calls, "Ii");
     EXPECT_EQ(own.Refs, 1);
     LoggedGlyphCache::Last.reset();
 }
