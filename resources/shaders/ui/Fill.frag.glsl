@@ -2,7 +2,8 @@
 // The colour of every fill type (FILL_TYPE defined after the version line):
 //  1 mask (only the stencil matters), 2 the fill's colour, 3 vertex colours, 5 texture 0,
 //  7 vertex colour and texture 0 mixed by the texture weight, 9 the two textures mixed by it,
-//  11 texture 0 at the vertices' own coordinates. Types 4, 6, 8 and 10 are 3, 5, 7 and 9 with
+//  11 texture 0 at the vertices' own coordinates, 12 a glyph: the vertex colour with texture 0's
+//  alpha as coverage, 13 the same over its shadow, the glyph's alpha moved and blurred. Types 4, 6, 8 and 10 are 3, 5, 7 and 9 with
 //  the edge coverage applied to alpha. The colour transform follows, then the blend mode's
 //  source adjustment: multiply and screen want the colour weighted by alpha, invert wants alpha
 //  in the colour channels.
@@ -20,8 +21,26 @@ layout(location = 2) in vec2 vUV0;
 layout(location = 3) in vec2 vUV1;
 layout(location = 4) flat in vec4 vCxMul;
 layout(location = 5) flat in vec4 vCxAdd;
+// Fill 13's shadow block: colour; x of row 1 set for a blurred shadow; row 2 the offset in texels
+// (reversed); x of row 3 the blur radius times 18 and w the sample count of the blur.
+layout(location = 6) flat in vec4 vUser[4];
 
 layout(location = 0) out vec4 FragColor;
+
+#if FILL_TYPE == 13
+float ShadowCoverage()
+{
+    vec2 texel = 1.0 / vec2(textureSize(uTexture0, 0));
+    vec2 at = vUV0 + vUser[2].xy * texel;
+    if (vUser[1].x <= 0.0) return texture(uTexture0, at).a;
+    // A 3 x 3 box over the blur radius.
+    vec2 step = vec2(vUser[3].x / 18.0) * texel;
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) sum += texture(uTexture0, at + vec2(x, y) * step).a;
+    return sum / max(vUser[3].w, 1.0);
+}
+#endif
 
 void main()
 {
@@ -33,6 +52,14 @@ void main()
     vec4 c = vColor;
 #elif FILL_TYPE == 5 || FILL_TYPE == 6 || FILL_TYPE == 11
     vec4 c = texture(uTexture0, vUV0);
+#elif FILL_TYPE == 12
+    vec4 c = vec4(vColor.rgb, vColor.a * texture(uTexture0, vUV0).a);
+#elif FILL_TYPE == 13
+    vec4 g = vec4(vColor.rgb, vColor.a * texture(uTexture0, vUV0).a);
+    float s = vUser[0].a * ShadowCoverage();
+    float a = g.a + s * (1.0 - g.a);
+    vec3 rgb = g.rgb * g.a + vUser[0].rgb * s * (1.0 - g.a);
+    vec4 c = vec4(a > 0.0 ? rgb / a : vec3(0.0), a);
 #elif FILL_TYPE == 7 || FILL_TYPE == 8
     vec4 c = mix(vColor, texture(uTexture0, vUV0), vFactors.y);
 #else

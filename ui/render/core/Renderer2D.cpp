@@ -7,13 +7,13 @@
 
 namespace Vantorium::Render {
 
-Renderer2D::Renderer2D(HAL* hal)
+Renderer2D::Renderer2D(HAL* hal, GlyphCacheFactory glyphCacheFactory)
 {
     void* block = RefCountDetail::AllocBeside(sizeof(Renderer2DImpl), this, 65);
     if (!block) return;
     // The implementation's own records go to the heap that holds this renderer.
     MemoryHeap* heap = GlobalHeap ? GlobalHeap->GetOwnerHeap(this) : nullptr;
-    pImpl = new (block) Renderer2DImpl(hal, heap);
+    pImpl = new (block) Renderer2DImpl(hal, heap, glyphCacheFactory);
 }
 
 Renderer2D::~Renderer2D()

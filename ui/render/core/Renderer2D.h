@@ -7,6 +7,7 @@
 
 #include "ui/kernel/RefCount.h"
 #include "ui/render/core/ContextImpl.h"
+#include "ui/render/core/GlyphCacheBase.h"
 
 namespace Vantorium::Render {
 
@@ -15,7 +16,8 @@ class Renderer2DImpl;
 
 class Renderer2D : public RefCountBase<Renderer2D, 65> {
 public:
-    explicit Renderer2D(HAL* hal);
+    // Text is drawn when a glyph cache factory is given (the text engine's GlyphCache::Create).
+    explicit Renderer2D(HAL* hal, GlyphCacheFactory glyphCacheFactory = nullptr);
     ~Renderer2D() override;
     Renderer2D(const Renderer2D&) = delete;
     Renderer2D& operator=(const Renderer2D&) = delete;

@@ -15,7 +15,7 @@ MemoryHeap* HeapOr(MemoryHeap* heap) { return heap ? heap : GlobalHeap; }
 
 } // namespace
 
-Renderer2DImpl::Renderer2DImpl(HAL* hal, MemoryHeap* heap)
+Renderer2DImpl::Renderer2DImpl(HAL* hal, MemoryHeap* heap, GlyphCacheFactory glyphCacheFactory)
     : RenderNotify(hal ? hal->GetRenderThreadCommandQueue() : nullptr), pHAL(hal), pHeap(HeapOr(heap)),
       Workspace(pHeap), Kit(pHeap), FillManager(hal, pHeap), pMatrixPool(new (pHeap) MatrixPoolImpl::MatrixPool(pHeap)),
       pKeyManager(new (pHeap) MeshKeyManager(pHeap))
@@ -25,6 +25,10 @@ Renderer2DImpl::Renderer2DImpl(HAL* hal, MemoryHeap* heap)
         pHAL->AddRef();
         pHAL->AddListener(this);
         Listening = true;
+    }
+    if (glyphCacheFactory) {
+        pGlyphCache = glyphCacheFactory(pHeap);
+        if (pGlyphCache) pGlyphCache->Initialize(pHAL, &FillManager);
     }
 }
 
@@ -40,6 +44,11 @@ Renderer2DImpl::~Renderer2DImpl()
     // Meshes still held elsewhere outlive the list: they leave it now.
     while (!ImageUpdateList.IsEmptyHead()) ImageUpdateList.Next->Unlink();
     if (pHAL && Listening) pHAL->RemoveListener(this);
+    if (pGlyphCache) {
+        // Unbound, a cache held elsewhere never reaches this renderer's fill manager again.
+        pGlyphCache->Initialize(nullptr, nullptr);
+        pGlyphCache->ReleaseCache();
+    }
     if (pKeyManager) pKeyManager->Release();
     if (pMatrixPool) pMatrixPool->Release();
     Kit.Clear();
@@ -93,9 +102,24 @@ void Renderer2DImpl::RemoveRoot(TreeCacheRoot* root)
     root->pPrev = root->pNext = nullptr;
 }
 
+void Renderer2DImpl::SetGlyphCache(GlyphCacheBase* cache)
+{
+    if (cache == pGlyphCache) return;
+    if (cache) {
+        cache->AddCacheRef();
+        cache->Initialize(pHAL, &FillManager);
+    }
+    if (pGlyphCache) {
+        pGlyphCache->Initialize(nullptr, nullptr);
+        pGlyphCache->ReleaseCache();
+    }
+    pGlyphCache = cache;
+}
+
 bool Renderer2DImpl::BeginFrame()
 {
     if (pKeyManager) MeshKeyManager::DestroyDeadSets(pKeyManager);
+    if (pGlyphCache) pGlyphCache->OnBeginFrame();
     return pHAL && pHAL->BeginFrame();
 }
 
@@ -132,6 +156,10 @@ void Renderer2DImpl::OnHALEvent(int kind)
         ReleaseAllContexts();
         if (pKeyManager) MeshKeyManager::DestroyAllSets(pKeyManager);
     }
+    if (!pGlyphCache) return;
+    // A resize releases the targets (2) and takes them again (3): the glyph textures follow.
+    if (kind == 1 || kind == 2) pGlyphCache->Reset();
+    else if (kind == 0 || kind == 3) pGlyphCache->Initialize(pHAL, &FillManager);
 }
 
 void Renderer2DImpl::Display(ContextImpl::Entry* rootEntry)

@@ -5,6 +5,7 @@
 // and the mesh key manager. It listens to its HAL so that a HAL shut-down releases everything.
 #pragma once
 
+#include "ui/render/core/GlyphCacheBase.h"
 #include "ui/render/core/HAL.h"
 #include "ui/render/core/PrimitiveFillManager.h"
 #include "ui/render/core/RenderNotify.h"
@@ -15,7 +16,6 @@
 namespace Vantorium::Render {
 
 class ComplexMesh;
-class GlyphCache;
 class MeshKeyManager;
 class TreeCacheRoot;
 namespace MatrixPoolImpl {
@@ -24,7 +24,9 @@ class MatrixPool;
 
 class Renderer2DImpl : public ContextImpl::RenderNotify, public HALNotify {
 public:
-    Renderer2DImpl(HAL* hal, MemoryHeap* heap = nullptr);
+    // With a factory the renderer makes its glyph cache at once and binds it to the HAL; without
+    // one it draws no text until a cache is set.
+    Renderer2DImpl(HAL* hal, MemoryHeap* heap = nullptr, GlyphCacheFactory glyphCacheFactory = nullptr);
     ~Renderer2DImpl() override;
 
     bool BeginFrame();
@@ -57,10 +59,10 @@ public:
     MeshKeyManager* GetMeshKeyManager() const { return pKeyManager; }
     const Viewport& GetDefaultViewport() const { return DefaultViewport; }
     TreeCacheRoot* GetFirstRoot() const { return pRoots; }
-    // The glyph cache text nodes draw from; set by its owner, not counted. Without one, text
-    // nodes are not drawn.
-    GlyphCache* GetGlyphCache() const { return pGlyphCache; }
-    void SetGlyphCache(GlyphCache* cache) { pGlyphCache = cache; }
+    // The glyph cache text nodes draw from (counted); without one, text nodes are not drawn.
+    // Setting one binds it to this renderer's HAL and fill manager.
+    GlyphCacheBase* GetGlyphCache() const { return pGlyphCache; }
+    void SetGlyphCache(GlyphCacheBase* cache);
 
 private:
     HAL* pHAL;
@@ -72,7 +74,7 @@ private:
     MatrixPoolImpl::MatrixPool* pMatrixPool;
     MeshKeyManager* pKeyManager;
     ListNode<ComplexMesh> ImageUpdateList;
-    GlyphCache* pGlyphCache = nullptr;
+    GlyphCacheBase* pGlyphCache = nullptr;
     Viewport DefaultViewport;
     TreeCacheRoot* pRoots = nullptr;
     bool Listening = false;

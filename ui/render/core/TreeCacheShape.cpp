@@ -323,9 +323,22 @@ void TreeCacheShapeLayer::ForceUpdateImages()
     if (image) image->Release();
 }
 
+namespace {
+
+// Shapes are tessellated in pixels, where the tolerances and the edge smoothing width hold: the
+// tree's 2D matrices give twips.
+Matrix2x4 TwipsToPixels(Matrix2x4 m)
+{
+    for (auto& row : m.M)
+        for (float& v : row) v *= 0.05f;
+    return m;
+}
+
+} // namespace
+
 Matrix2x4 TreeCacheShapeLayer::TessellationMatrix(MeshProvider* provider)
 {
-    if (!Matrix.Is3D() || !pRoot) return Matrix.GetMatrix2D();
+    if (!Matrix.Is3D() || !pRoot) return TwipsToPixels(Matrix.GetMatrix2D());
     // Project the shape's bounds and fit a 2D matrix to three of their corners.
     RectF bounds;
     provider->GetShapeBounds(&bounds);
@@ -459,16 +472,16 @@ uint32_t TreeCacheShapeLayer::UpdateTransform(const TreeNode::NodeData* data, Tr
     bool changed = false;
     if ((flags & UF_Transform) && pMeshKey) {
         MeshProvider* provider = GetProvider();
-        const Matrix2x4 view = (flags & PF_3D) && pRoot ? TessellationMatrix(provider) : params.M2D;
+        const Matrix2x4 view = (flags & PF_3D) && pRoot ? TessellationMatrix(provider) : TwipsToPixels(params.M2D);
         uint32_t keyFlags = 0;
         changed = UpdateMeshKey(provider, GetMorphRatio(), view, MeshGenFlagsOf(Flags), &keyFlags);
         if (changed && GetMorphRatio() != 0) UpdateFillTextureMatrix();
     }
     if (!Matrix.Is3D() && (KeyFlags & MeshKey_KindMask) == MeshKey_StrokeHinted) {
-        // Pixel-hinted strokes sit on whole units: the handle moves, the mesh stays.
+        // Pixel-hinted strokes sit on whole pixels (20 twips): the handle moves, the mesh stays.
         Matrix2x4 m = params.M2D;
-        m.M[0][3] = std::round(m.M[0][3]);
-        m.M[1][3] = std::round(m.M[1][3]);
+        m.M[0][3] = std::round(m.M[0][3] / 20) * 20;
+        m.M[1][3] = std::round(m.M[1][3] / 20) * 20;
         Matrix.SetMatrix2D(m);
     }
     if (changed && Entry.pBundle) Entry.pBundle->UpdateMesh(&Entry);

@@ -35,6 +35,16 @@ namespace {
 constexpr VertexElement kShapeBatchElements[] = {{0, 0x0132}, {4, 0x0214}, {8, 0x1212}, {12, 0x10421}, {0, 0}};
 constexpr VertexElement kMaskBatchElements[] = {{0, 0x0132}, {4, 0x10421}, {0, 0}};
 constexpr VertexElement kTexturedBatchElements[] = {{0, 0x0162}, {8, 0x1162}, {16, 0x10421}, {0, 0}};
+// The text engine's vertices: float position and texture coordinates, with a colour word between
+// them for glyphs; 16-bit positions with a colour and two factor bytes for its tessellated shapes.
+constexpr VertexElement kGlyphElements[] = {{0, 0x0162}, {8, 0x0251}, {12, 0x0362}, {0, 0}};
+constexpr VertexElement kGlyphBatchElements[] = {{0, 0x0162}, {8, 0x0251}, {12, 0x0362}, {20, 0x10421}, {0, 0}};
+constexpr VertexElement kImageQuadElements[] = {{0, 0x0162}, {8, 0x0362}, {0, 0}};
+constexpr VertexElement kImageQuadBatchElements[] = {{0, 0x0162}, {8, 0x0362}, {16, 0x10421}, {0, 0}};
+constexpr VertexElement kTextShapeElements[] = {{0, 0x0132}, {4, 0x0251}, {8, 0x1211}, {9, 0x2211}, {0, 0}};
+// The batch byte takes the two spare bytes at the end of the vertex.
+constexpr VertexElement kTextShapeBatchElements[] = {
+    {0, 0x0132}, {4, 0x0251}, {8, 0x1211}, {9, 0x2211}, {10, 0x10421}, {0, 0}};
 
 // The batch block of the fill shaders (std140): position rows, texture rows, colour transforms.
 struct BatchBlock {
@@ -42,6 +52,8 @@ struct BatchBlock {
     float Tex[4 * HAL::MaxBatchMeshes][4];
     float CxMul[HAL::MaxBatchMeshes][4];
     float CxAdd[HAL::MaxBatchMeshes][4];
+    // Each mesh's matrix-handle user data (the text shadow block of fill 13).
+    float User[4 * HAL::MaxBatchMeshes][4];
 };
 struct FillBlock {
     float Color[4];
@@ -100,6 +112,9 @@ void Row(float out[4], const Matrix2x4& m, int r)
 VertexFormat HAL::ShapeBatchFormat = {16, kShapeBatchElements, nullptr};
 VertexFormat HAL::MaskBatchFormat = {8, kMaskBatchElements, nullptr};
 VertexFormat HAL::TexturedBatchFormat = {20, kTexturedBatchElements, nullptr};
+VertexFormat HAL::GlyphBatchFormat = {24, kGlyphBatchElements, nullptr};
+VertexFormat HAL::ImageQuadBatchFormat = {20, kImageQuadBatchElements, nullptr};
+VertexFormat HAL::TextShapeBatchFormat = {12, kTextShapeBatchElements, nullptr};
 
 HAL::HAL(ThreadCommandQueue* commandQueue) : ShaderHAL(commandQueue)
 {
@@ -713,15 +728,24 @@ void HAL::mapVertexFormat(uint32_t fillType, const VertexFormat* source, const V
     *single = *batch = *instanced = nullptr;
     if (fillType < 1 || fillType > ShaderManager::MaxFillType || !source) return;
     const VertexFormat* merged = nullptr;
+    const bool textShape = SameElements(source, kTextShapeElements, 12);
     if (fillType == 11) {
         if (SameElements(source, kShapeTexturedVertexElements, 16)) merged = &TexturedBatchFormat;
+        else if (SameElements(source, kImageQuadElements, 16)) merged = &ImageQuadBatchFormat;
+        else return;
+    } else if (fillType == 12 || fillType == 13) {
+        if (SameElements(source, kGlyphElements, 20)) merged = &GlyphBatchFormat;
         else return;
     } else if (fillType == 1) {
         if (source->Size == 4 && source->Elements[0].Attribute == 0x0132) merged = &MaskBatchFormat;
         else if (SameElements(source, kShapeVertexElements, sizeof(ShapeVertex))) merged = &ShapeBatchFormat;
+        else if (textShape) merged = &TextShapeBatchFormat;
         else return;
     } else if (SameElements(source, kShapeVertexElements, sizeof(ShapeVertex))) {
         merged = &ShapeBatchFormat;
+    } else if (textShape && fillType >= 2 && fillType <= 4) {
+        // Text frames, marks and vector glyphs: colours and edge coverage, no textures.
+        merged = &TextShapeBatchFormat;
     } else {
         return;
     }
@@ -745,6 +769,8 @@ void HAL::SetBatchConstants(const MeshConstants* meshes, uint32_t count)
         }
         std::memcpy(block->CxMul[i], c.Cx.Mul, sizeof c.Cx.Mul);
         std::memcpy(block->CxAdd[i], c.Cx.Add, sizeof c.Cx.Add);
+        if (c.pUser) std::memcpy(block->User[4 * i], c.pUser, HMatrix::UserDataSize);
+        else std::memset(block->User[4 * i], 0, HMatrix::UserDataSize);
     }
     pContext->Unmap(pBatchConstants, 0);
 }
@@ -762,6 +788,7 @@ void HAL::MeshConstants::Set(const Matrix2x4& composed, const HMatrix& h, const 
         Tex[t].Prepend(vertex);
     }
     Cx = (parts & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    pUser = (parts & HMatrix::Has_UserData) ? h.GetUserData() : nullptr;
 }
 
 void HAL::SetFillConstants(uint32_t color)
@@ -813,7 +840,6 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
     const PrimitiveFill* fill = primitive ? primitive->GetFill() : nullptr;
     if (!fill || !pContext || !(HALState & HS_ViewValid)) return;
     const uint32_t type = fill->GetType();
-    // Text fills (12, 13) are drawn by the text engine's own shaders, which this back end lacks.
     if (type < 1 || type > ShaderManager::MaxFillType) return;
     SetFillConstants(fill->GetData().Color);
     BindFillTextures(fill);

@@ -108,6 +108,9 @@ public:
     static VertexFormat ShapeBatchFormat;
     static VertexFormat MaskBatchFormat;
     static VertexFormat TexturedBatchFormat;
+    static VertexFormat GlyphBatchFormat;
+    static VertexFormat ImageQuadBatchFormat;
+    static VertexFormat TextShapeBatchFormat;
 
 private:
     enum StencilMode : uint32_t { Stencil_Off, Stencil_Write, Stencil_Test, Stencil_Lower, Stencil_Count };
@@ -124,6 +127,7 @@ private:
         Matrix2x4 Position; // vertex to clip space
         Matrix2x4 Tex[2];   // vertex to texture coordinates
         Cxform Cx;
+        const uint8_t* pUser = nullptr; // 64 bytes of the handle's user data, or none
         // Position = view x handle's matrix x vertex matrix; textures from the handle.
         void Set(const Matrix2x4& composed, const HMatrix& handle, const Matrix2x4& vertex);
     };

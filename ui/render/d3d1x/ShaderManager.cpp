@@ -135,12 +135,14 @@ Gfx::InputLayout* ShaderManager::GetInputLayout(const VertexFormat* format, uint
     for (const VertexElement* e = format->Elements; e->Attribute && count < 8; ++e) {
         const uint32_t type = (e->Attribute >> 4) & 0xF;
         if (type == 7 || type == 8) continue;
-        const char* name = SemanticName(e->Attribute);
+        // Texture coordinates feed the shaders' second position input, as they do in image layers.
+        const bool texcoord = ((e->Attribute >> 8) & 0xF) == 3;
+        const char* name = texcoord ? "POSITION" : SemanticName(e->Attribute);
         const Gfx::Format f = ElementFormat(e->Attribute);
         if (!name || f == Gfx::Format::Unknown) continue;
         Gfx::InputElementDesc& d = elements[count++];
         d.semanticName = name;
-        d.semanticIndex = (e->Attribute >> 12) & 0xF;
+        d.semanticIndex = ((e->Attribute >> 12) & 0xF) + (texcoord ? 1 : 0);
         d.format = f;
         d.alignedByteOffset = e->Offset;
     }

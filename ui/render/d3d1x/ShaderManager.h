@@ -1,4 +1,4 @@
-// The fill shaders and input layouts of this back end. Every fill type 1 to 11 has one vertex
+// The fill shaders and input layouts of this back end. Every fill type 1 to 13 has one vertex
 // and one pixel shader per batch mode (one mesh, merged meshes, instances), compiled on first use
 // from the embedded sources; input layouts are made per vertex format and vertex shader.
 #pragma once
@@ -23,7 +23,7 @@ namespace Vantorium::Render::D3D1x {
 class ShaderManager {
 public:
     enum BatchMode : uint32_t { Mode_Single = 0, Mode_Merged = 1, Mode_Instanced = 2, Mode_Count = 3 };
-    static constexpr uint32_t MaxFillType = 11;
+    static constexpr uint32_t MaxFillType = 13;
 
     ShaderManager() = default;
     ~ShaderManager();

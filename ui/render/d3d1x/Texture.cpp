@@ -20,9 +20,22 @@ Texture::Texture(TextureManager* manager, TextureFormat* format, uint32_t imageF
 {
     SetTextureFormat(format);
     SetUse(use);
+    if (pOwner) pOwner->AddLiveTexture(this);
 }
 
-Texture::~Texture() { ReleaseDeviceResources(); }
+Texture::~Texture()
+{
+    ReleaseDeviceResources();
+    if (pOwner) pOwner->RemoveLiveTexture(this);
+}
+
+void Texture::LoseManager()
+{
+    ReleaseDeviceResources();
+    pOwner = nullptr;
+    pDeviceFormat = nullptr;
+    Render::Texture::LoseManager();
+}
 
 void Texture::ReleaseDeviceResources()
 {

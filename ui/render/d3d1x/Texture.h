@@ -33,6 +33,8 @@ public:
     void LoseDevice() override;
     // Drops the device objects (the device is going or lost).
     void ReleaseDeviceResources();
+    // The manager is going: the device objects go first, while it can still be told.
+    void LoseManager() override;
 
     Platform::Gfx::Texture2D* GetDeviceTexture() const { return pTexture; }
     Platform::Gfx::ShaderResourceView* GetView() const { return pView; }

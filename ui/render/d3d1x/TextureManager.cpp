@@ -50,10 +50,43 @@ TextureManager::TextureManager(Gfx::Device* device, Gfx::DeviceContext* context,
 
 TextureManager::~TextureManager()
 {
+    for (;;) {
+        Texture* texture = nullptr;
+        {
+            Lock::Locker lock(&LiveLock);
+            if (LiveTextures.GetSize() == 0) break;
+            texture = LiveTextures[LiveTextures.GetSize() - 1];
+            LiveTextures.Resize(LiveTextures.GetSize() - 1);
+        }
+        texture->LoseManager();
+    }
     delete pShared;
     if (pSync) pSync->Release();
     Gfx::SafeRelease(pContext);
     Gfx::SafeRelease(pDevice);
+}
+
+void TextureManager::AddLiveTexture(Texture* texture)
+{
+    Lock::Locker lock(&LiveLock);
+    LiveTextures.PushBack(texture);
+}
+
+void TextureManager::RemoveLiveTexture(Texture* texture)
+{
+    Lock::Locker lock(&LiveLock);
+    for (size_t i = 0; i < LiveTextures.GetSize(); ++i)
+        if (LiveTextures[i] == texture) {
+            LiveTextures[i] = LiveTextures[LiveTextures.GetSize() - 1];
+            LiveTextures.Resize(LiveTextures.GetSize() - 1);
+            return;
+        }
+}
+
+size_t TextureManager::GetLiveTextureCount()
+{
+    Lock::Locker lock(&LiveLock);
+    return LiveTextures.GetSize();
 }
 
 Render::Texture* TextureManager::CreateTexture(uint32_t format, uint32_t mipLevels, uint32_t width, uint32_t height,

@@ -3,6 +3,8 @@
 // frames it begins and ends when the HAL does.
 #pragma once
 
+#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/Lock.h"
 #include "ui/render/image/TextureManager.h"
 
 namespace Platform::Gfx {
@@ -41,12 +43,19 @@ public:
     Platform::Gfx::Device* GetDevice() const { return pDevice; }
     Platform::Gfx::DeviceContext* GetContext() const { return pContext; }
     RenderSync* GetRenderSync() const { return pSync; }
+    // Every texture of this manager is on its list while it lives; the manager's end tells the
+    // ones still alive (held by images) that their device objects and manager are gone.
+    void AddLiveTexture(Texture* texture);
+    void RemoveLiveTexture(Texture* texture);
+    size_t GetLiveTextureCount();
 
 private:
     Platform::Gfx::Device* pDevice;
     Platform::Gfx::DeviceContext* pContext;
     RenderSync* pSync = nullptr;
     MappedTexture* pShared = nullptr;
+    Lock LiveLock;
+    ArrayData<Texture*> LiveTextures{nullptr, 72};
 };
 
 } // namespace Vantorium::Render::D3D1x

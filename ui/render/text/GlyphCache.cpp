@@ -1,5 +1,7 @@
 #include "ui/render/text/GlyphCache.h"
 
+#include "ui/render/text/TextVertexFormats.h"
+
 #include "ui/kernel/Log.h"
 #include "ui/render/core/HAL.h"
 #include "ui/render/core/PrimitiveFill.h"
@@ -179,6 +181,17 @@ void GlyphCache::Initialize(HAL* hal, PrimitiveFillManager* fills)
     if (pHAL && pHAL->IsInitialized()) Rebuild();
 }
 
+GlyphCacheBase* GlyphCache::Create(MemoryHeap* heap)
+{
+    GlyphCache* cache = heap ? new (heap) GlyphCache(heap) : new GlyphCache(heap);
+    return cache;
+}
+
+void GlyphCache::OnBeginFrame()
+{
+    if (!pHandles && pHAL && pHAL->IsInitialized()) Rebuild();
+}
+
 void GlyphCache::OnHALEvent(int code)
 {
     if (code == 1) Reset();
@@ -279,13 +292,16 @@ void GlyphCache::Rebuild()
     }
     if (!pHandles) pHandles = new (pHeap) FontCacheHandleManager(pHeap, this);
     if (pFillManager) {
+        // Frames, marks, underlines and vector glyphs: vertex colours with their edge coverage.
         PrimitiveFillData solid;
         solid.Type = 4;
+        solid.pFormat = &VertexXY16ColorFactors;
         PrimitiveFill* s = pFillManager->CreateFill(solid);
         if (pSolidFill) pSolidFill->Release();
         pSolidFill = s;
         PrimitiveFillData mask;
         mask.Type = 1;
+        mask.pFormat = &VertexXY16;
         PrimitiveFill* m = pFillManager->CreateFill(mask);
         if (pMaskFill) pMaskFill->Release();
         pMaskFill = m;
@@ -341,7 +357,9 @@ void GlyphCache::CreateTexture(uint32_t index)
     if (pFillManager) {
         PrimitiveFillData data;
         data.Type = 12;
+        data.FillMode0 = 3;
         data.pTexture0 = texture;
+        data.pFormat = &VertexXYColorUV;
         PrimitiveFill* fill = pFillManager->CreateFill(data);
         if (slot.pFill) slot.pFill->Release();
         slot.pFill = fill;

@@ -12,6 +12,7 @@
 #include "ui/kernel/LinearHeap.h"
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/kernel/RefCount.h"
+#include "ui/render/core/GlyphCacheBase.h"
 #include "ui/render/core/HAL.h"
 #include "ui/render/core/MeshCache.h"
 #include "ui/render/image/ImageData.h"
@@ -57,7 +58,7 @@ public:
     virtual void ClearCache() = 0;
 };
 
-class GlyphCache : public RefCountBase<GlyphCache, 74>, public CacheBase, public GlyphCacheConfig {
+class GlyphCache : public RefCountBase<GlyphCache, 74>, public CacheBase, public GlyphCacheConfig, public GlyphCacheBase {
 public:
     enum Error : uint32_t { Error_None = 0, Error_NoOutline = 2, Error_TooLarge = 3, Error_NoTextures = 4, Error_NoRoom = 5 };
     enum UploadMode : uint32_t { Upload_Mapped = 0, Upload_Staged = 1, Upload_CpuImage = 2 };
@@ -73,12 +74,19 @@ public:
 
     // Binds the HAL (counted) and listens to it: its shutdown resets the cache, its next
     // initialisation rebuilds it.
-    void Initialize(HAL* hal, PrimitiveFillManager* fills);
+    void Initialize(HAL* hal, PrimitiveFillManager* fills) override;
     void OnHALEvent(int code);
+    void OnBeginFrame() override;
+    void AddCacheRef() override { AddRef(); }
+    void ReleaseCache() override { Release(); }
+    // The 2D renderer's factory (GlyphCacheFactory): a cache over the heap, one reference.
+    static GlyphCacheBase* Create(MemoryHeap* heap);
+    // The cache a renderer holds, or null.
+    static GlyphCache* From(GlyphCacheBase* base) { return static_cast<GlyphCache*>(base); }
     bool SetParams(const GlyphCacheParams& params) override;
     const GlyphCacheParams& GetParams() const override { return Params; }
     void ClearCache() override;
-    void Reset();
+    void Reset() override;
     void Rebuild();
     // The queue processor unmaps the caches of its record: this flushes the glyph uploads.
     void UnmapBuffers() override { CommitUploads(); }

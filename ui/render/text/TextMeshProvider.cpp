@@ -214,7 +214,7 @@ float TextMeshProvider::ComputeTextPixelScale(const HMatrix& nodeMatrix)
 
 bool TextMeshProvider::NeedsRebuild(const HMatrix& nodeMatrix, uint16_t keyFlags) const
 {
-    const float s = ComputeTextPixelScale(nodeMatrix);
+    const float s = ComputeTextPixelScale(nodeMatrix) * TreeUnitPixels;
     const float f = (keyFlags & GlyphKey::QuarterPixelSizes) ? 0.99f : 0.85f;
     return PixelScale * f > s || s > PixelScale / f;
 }
@@ -568,10 +568,12 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
     const RectF& bounds = layout->GetBounds();
     r.Bounds[0] = bounds.x1, r.Bounds[1] = bounds.y1, r.Bounds[2] = bounds.x2, r.Bounds[3] = bounds.y2;
     r.NodeMatrix = nodeMatrix.GetMatrix2D();
+    for (auto& row : r.NodeMatrix.M)
+        for (float& v : row) v *= TreeUnitPixels;
     r.InverseNodeMatrix.SetInverse(r.NodeMatrix);
     const bool is3D = nodeMatrix.Is3D();
     b.Snap = !is3D && !(std::fabs(r.NodeMatrix.M[0][0]) > 1e-6f && std::fabs(r.NodeMatrix.M[1][0]) > 1e-6f);
-    PixelScale = ComputeTextPixelScale(nodeMatrix);
+    PixelScale = ComputeTextPixelScale(nodeMatrix) * TreeUnitPixels;
     r.PixelScale = PixelScale;
     if (is3D) {
         r.Params.Glyph.Flags &= uint16_t(~(GlyphKey::QuarterPixelSizes | GlyphKey::GridFitWanted));

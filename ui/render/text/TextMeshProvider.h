@@ -115,6 +115,10 @@ public:
     int UseState() const;
     bool NeedsRebuild(const HMatrix& nodeMatrix, uint16_t keyFlags) const;
     static float ComputeTextPixelScale(const HMatrix& nodeMatrix);
+    // Pixels per unit of the node matrix's output: 1 when it gives pixels, 0.05 under a render
+    // tree, whose coordinates are twips. Pixel scale and snapping are measured in pixels.
+    void SetTreeUnitPixels(float pixels) { TreeUnitPixels = pixels; }
+    float GetTreeUnitPixels() const { return TreeUnitPixels; }
     HMatrix GetMaskMatrix() const { return MaskMatrix; }
     HMatrix UpdateMaskMatrix(HMatrix nodeMatrix);
     // The layer's matrix (node, glyph scale, pen) and colour; answers the mesh key flags and
@@ -196,6 +200,7 @@ private:
     ArrayData<TextMeshEntry> Entries;
     ArrayData<TextMeshLayer> Layers;
     float PixelScale = 1.0f;
+    float TreeUnitPixels = 1.0f;
     RectF ClipBox;
     RectF MaskBounds;
     RectF LayoutBounds;

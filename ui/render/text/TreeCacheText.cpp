@@ -15,6 +15,7 @@ TreeCacheText::TreeCacheText(TreeNode* entry, Renderer2DImpl* renderer, GlyphCac
     : TreeCacheMeshBase(entry, TextPrimitiveBundle::MakeSortKey((flags & NF_3D) != 0), renderer, flags),
       Provider(cache)
 {
+    Provider.SetTreeUnitPixels(0.05f); // the tree's twips
 }
 
 TreeCacheText::~TreeCacheText()

@@ -5,6 +5,7 @@
 #include "ui/render/core/StateObjects.h"
 #include "ui/render/text/TreeCacheText.h"
 #include "ui/render/text/DocView.h"
+#include "ui/render/text/GlyphCache.h"
 #include "ui/render/text/TextFilter.h"
 #include "ui/render/text/TextLayout.h"
 #include "ui/render/text/TextLayoutWriter.h"
@@ -131,7 +132,7 @@ TreeCacheNode* TreeText::NodeData::UpdateCache(TreeCacheNode* parent, TreeCacheN
         if ((Flags & Flag_IsMask) || (parent->Flags & TreeCacheNode::NF_InMask)) flags |= TreeCacheNode::NF_InMask;
         if (parent->Flags & TreeCacheNode::NF_InScale9) flags |= TreeCacheNode::NF_InScale9;
         if (parent->Flags & TreeCacheNode::NF_3D) flags |= TreeCacheNode::NF_3D;
-        node = new (renderer->GetHeap()) TreeCacheText(entry, renderer, renderer->GetGlyphCache(), flags);
+        node = new (renderer->GetHeap()) TreeCacheText(entry, renderer, GlyphCache::From(renderer->GetGlyphCache()), flags);
         if (!node) return nullptr;
         entry->SetCacheNode(node);
     }

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 using namespace Vantorium::Render;
 
@@ -339,7 +341,7 @@ TEST_F(TreeCacheTest, LayerKeysAndMatrices)
 
     struct Case {
         float x, expected;
-    } cases[] = {{10.5f, 11.0f}, {-10.5f, -11.0f}, {3.25f, 3.0f}};
+    } cases[] = {{210.0f, 220.0f}, {-210.0f, -220.0f}, {65.0f, 60.0f}}; // twips onto whole pixels
     for (const Case& c : cases) {
         snapped->SetMatrix(Matrix2x4::Translation(c.x, 6000));
         Frame();
@@ -417,6 +419,57 @@ TEST_F(TreeCacheTest, DestroyingTheRendererReleasesItsContextsAndCaches)
     Renderer = nullptr;
     EXPECT_EQ(Cache(s), nullptr);
     EXPECT_EQ(Cache(Root), nullptr); // the context's render side flushed every cached entry
+}
+
+// Records what the renderer asks of the glyph cache it owns.
+class LoggedGlyphCache : public GlyphCacheBase {
+public:
+    void Initialize(HAL* hal, PrimitiveFillManager* fills) override
+    {
+        Calls += hal && fills ? "I" : "i";
+    }
+    void Reset() override { Calls += "R"; }
+    void OnBeginFrame() override { Calls += "F"; }
+    void AddCacheRef() override { ++Refs; }
+    void ReleaseCache() override { --Refs; }
+    static GlyphCacheBase* Make(MemoryHeap*)
+    {
+        Last = std::make_unique<LoggedGlyphCache>();
+        Last->Refs = 1;
+        return Last.get();
+    }
+    static inline std::unique_ptr<LoggedGlyphCache> Last;
+    std::string Calls;
+    int Refs = 0;
+};
+
+TEST_F(TreeCacheTest, TheRendererMakesItsGlyphCacheAndFollowsTheHALWithIt)
+{
+    auto* renderer = new Renderer2DImpl(Hal, nullptr, &LoggedGlyphCache::Make);
+    LoggedGlyphCache* cache = LoggedGlyphCache::Last.get();
+    ASSERT_EQ(renderer->GetGlyphCache(), cache);
+    EXPECT_EQ(cache->Calls, "I");
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame();
+    // A resize releases and takes the targets again; the shut-down resets once more.
+    for (int code : {2, 3, 1}) renderer->OnHALEvent(code);
+    EXPECT_EQ(cache->Calls, "IFRIR");
+    delete renderer;
+    EXPECT_EQ(cache->Calls, "IFRIRi"); // unbound before it is let go
+    EXPECT_EQ(cache->Refs, 0);
+
+    // Without a factory there is no cache until one is set, which is bound and counted.
+    auto* plain = new Renderer2DImpl(Hal);
+    EXPECT_EQ(plain->GetGlyphCache(), nullptr);
+    LoggedGlyphCache own;
+    own.Refs = 1;
+    plain->SetGlyphCache(&own);
+    EXPECT_EQ(own.Refs, 2);
+    EXPECT_EQ(own.Calls, "I");
+    delete plain;
+    EXPECT_EQ(own.Calls, "Ii");
+    EXPECT_EQ(own.Refs, 1);
+    LoggedGlyphCache::Last.reset();
 }
 
 TEST_F(TreeCacheTest, FloatShapesEndToEnd)
@@ -798,14 +851,15 @@ TEST_F(TreeCacheTest, LayersUnderAScale9GridTakeGridKeysAndCarryTheGridToTheirMe
     const MeshKey* key = layer->pMeshKey;
     EXPECT_EQ(key->Flags & (MeshKey_Scale9 | MeshKey_KindMask), MeshKey_Scale9 | MeshKey_Fill);
     ASSERT_EQ(key->Size, 14);
-    const float expected[14] = {100, 100, 900, 900, 0, 0, 1000, 1000, 2, 2, 1, 0, 0, 0};
+    // The view is in pixels: twice the owner's scale, a twentieth for the twips.
+    const float expected[14] = {100, 100, 900, 900, 0, 0, 1000, 1000, 0.1f, 0.1f, 1, 0, 0, 0};
     for (int i = 0; i < 14; ++i) EXPECT_FLOAT_EQ(key->Values()[i], expected[i]) << i;
     const Scale9GridData* grid = key->pMesh->GetScale9Data();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->Scale9Rect, (RectF{100, 100, 900, 900}));
     EXPECT_EQ(grid->OwnerMatrix, Matrix2x4::Scaling(2, 2));
     EXPECT_EQ(grid->ShapeToOwner, Matrix2x4());
-    EXPECT_EQ(grid->ViewMatrix, Matrix2x4::Scaling(2, 2));
+    EXPECT_EQ(grid->ViewMatrix, Matrix2x4::Scaling(0.1f, 0.1f));
     // Outside the grid: a plain key and no grid on the mesh.
     const auto* plainLayer = static_cast<TreeCacheShapeLayer*>(Cache(plain));
     ASSERT_TRUE(plainLayer->pMeshKey && plainLayer->pMeshKey->pMesh);

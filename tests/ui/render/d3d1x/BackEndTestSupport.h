@@ -94,7 +94,7 @@ protected:
         D3D1x::HALInitParams params;
         params.pDevice = Device;
         ASSERT_TRUE(Hal->InitHAL(params));
-        Renderer = new Renderer2DImpl(Hal);
+        Renderer = new Renderer2DImpl(Hal, nullptr, GlyphFactory);
         Root = TreeRoot::Create(Context);
         SetViewport(Size, Size);
         Handle = RTHandle(Root);
@@ -254,6 +254,7 @@ protected:
     Gfx::DepthStencilView* DepthView = nullptr;
     uint32_t Width = 0, Height = 0;
     D3D1x::HAL* Hal = nullptr;
+    GlyphCacheFactory GlyphFactory = nullptr; // set before SetUp to draw text
     Renderer2DImpl* Renderer = nullptr;
     TreeRoot* Root = nullptr;
     RTHandle Handle;

@@ -3,6 +3,7 @@
 #include "ui/render/core/PrimitiveFill.h"
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/core/VertexOutput.h"
+#include "ui/render/text/TextVertexFormats.h"
 
 using namespace BackEndTest;
 
@@ -47,7 +48,16 @@ TEST_F(BackEnd, VertexFormatsForEachWayOfDrawing)
         {10, &ShapeVertexFormat, &D3D1x::HAL::ShapeBatchFormat},
         {11, &ShapeTexturedVertexFormat, &D3D1x::HAL::TexturedBatchFormat},
         {11, &ShapeVertexFormat, nullptr},
-        {12, &ShapeVertexFormat, nullptr}, // text fills have no shaders here
+        {12, &ShapeVertexFormat, nullptr},
+        // The text engine's glyph quads, image quads and tessellated shapes.
+        {12, &VertexXYColorUV, &D3D1x::HAL::GlyphBatchFormat},
+        {13, &VertexXYColorUV, &D3D1x::HAL::GlyphBatchFormat},
+        {13, &VertexXYUV, nullptr},
+        {11, &VertexXYUV, &D3D1x::HAL::ImageQuadBatchFormat},
+        {4, &VertexXY16ColorFactors, &D3D1x::HAL::TextShapeBatchFormat},
+        {1, &VertexXY16ColorFactors, &D3D1x::HAL::TextShapeBatchFormat},
+        {1, &VertexXY16, &D3D1x::HAL::MaskBatchFormat},
+        {7, &VertexXY16ColorFactors, nullptr},
         {0, &ShapeVertexFormat, nullptr},
     };
     for (const Case& c : cases) {
@@ -56,9 +66,14 @@ TEST_F(BackEnd, VertexFormatsForEachWayOfDrawing)
         EXPECT_EQ(batch, c.Batch) << c.FillType;
         EXPECT_EQ(single, c.Batch ? c.Source : nullptr) << c.FillType;
         EXPECT_EQ(instanced, c.Batch ? c.Source : nullptr) << c.FillType;
-        // A merged vertex is the source vertex with the batch byte after it.
+        // A merged vertex is the source vertex with the batch byte after it (in its spare bytes
+        // when it has some).
         if (c.Batch) {
-            EXPECT_EQ(c.Batch->Size, (c.Source->Size + 1 + 3) / 4 * 4) << c.FillType;
+            const VertexElement* last = c.Batch->Elements;
+            while (last[1].Attribute) ++last;
+            EXPECT_EQ(last->Attribute, 0x10421u) << c.FillType;
+            EXPECT_GE(last->Offset, c.Source == &VertexXY16ColorFactors ? 10u : c.Source->Size) << c.FillType;
+            EXPECT_LE(c.Batch->Size, (c.Source->Size + 1 + 3) / 4 * 4) << c.FillType;
         }
     }
 }

@@ -43,14 +43,37 @@ TEST_F(BackEnd, StrokesOfEachWidthJoinAndCap)
     const float widths[] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) Shape(Root, Polyline(Providers, {{2, 20.0f + 4 * i}, {28, 20.0f + 4 * i}}, widths[i], 0x140));
     const std::vector<Rgba> p = Frame();
-    // Pixel 4 lies 1.5 pixels before the line's start: inside a square cap, outside a flat end.
-    EXPECT_EQ(At(p, 4, 3 + 5 * 2).r, 0);   // square
+    // Pixel 4 lies 1.5 pixels before the line's start: inside a square cap (its outer half pixel
+    // in the cap's smoothed edge), outside a flat end.
+    EXPECT_LT(At(p, 4, 3 + 5 * 2).r, 96);  // square
     EXPECT_EQ(At(p, 4, 3 + 5 * 1).r, 255); // none
     EXPECT_LT(At(p, 4, 3).r, 255);         // round: partly
     EXPECT_EQ(At(p, 9, 3).r, 0);           // on every line
-    // The 4-pixel line at y = 28 covers rows 26 to 29; the 1-pixel one at y = 20 only row 19/20 partly.
-    for (uint32_t y = 26; y < 30; ++y) EXPECT_EQ(At(p, 15, y).r, 0) << y;
-    EXPECT_EQ(At(p, 15, 25).r, 255);
-    EXPECT_EQ(At(p, 15, 30).r, 255);
+    // The 4-pixel line at y = 28 covers rows 26 to 29, its edges smoothed over about a pixel:
+    // rows 27 and 28 wholly, 26 and 29 mostly, 25 and 30 a little, 31 not at all (row 24 is the
+    // 2-pixel line's).
+    for (uint32_t y : {27u, 28u}) EXPECT_EQ(At(p, 15, y).r, 0) << y;
+    for (uint32_t y : {26u, 29u}) EXPECT_LT(At(p, 15, y).r, 96) << y;
+    for (uint32_t y : {25u, 30u}) {
+        EXPECT_GT(At(p, 15, y).r, 128) << y;
+        EXPECT_LT(At(p, 15, y).r, 255) << y;
+    }
+    EXPECT_EQ(At(p, 15, 31).r, 255);
     ExpectGolden("strokes", p);
+}
+
+// Edge smoothing is measured in pixels whatever the tree's twips: a pixel whose centre lies a
+// quarter pixel inside a fill edge is only partly covered, one further in or out all or nothing.
+TEST_F(BackEnd, FillEdgesAreSmoothedOverAboutAPixel)
+{
+    Root->SetBackgroundColor(0xFFFFFFFF);
+    Root->SetEdgeMode(TreeNode::Flag_EdgeOn);
+    Shape(Root, Rect(4.25f, 4, 20.75f, 28, 0xFF000000));
+    const std::vector<Rgba> p = Frame();
+    for (uint32_t x : {4u, 20u}) {
+        EXPECT_GT(At(p, x, 16).r, 16) << x;
+        EXPECT_LT(At(p, x, 16).r, 160) << x;
+    }
+    for (uint32_t x : {6u, 12u, 18u}) EXPECT_EQ(At(p, x, 16).r, 0) << x;
+    for (uint32_t x : {2u, 22u}) EXPECT_EQ(At(p, x, 16).r, 255) << x;
 }

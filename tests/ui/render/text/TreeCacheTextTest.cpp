@@ -66,11 +66,9 @@ protected:
         RenderContextTest::SetUp();
         Hal = new RecordingHAL();
         ASSERT_TRUE(Hal->Initialize(HALInitParams{}));
-        Fills = std::make_unique<PrimitiveFillManager>(Hal);
-        Cache = new GlyphCache();
-        Cache->Initialize(Hal, Fills.get());
-        Renderer = new Renderer2DImpl(Hal);
-        Renderer->SetGlyphCache(Cache);
+        // The renderer makes its own cache, as an application's renderer does.
+        Renderer = new Renderer2DImpl(Hal, nullptr, &GlyphCache::Create);
+        Cache = GlyphCache::From(Renderer->GetGlyphCache());
         Root = TreeRoot::Create(Context);
         Viewport v;
         v.BufferWidth = v.Width = 640;
@@ -85,8 +83,6 @@ protected:
         Root->Release();
         Handle = RTHandle();
         delete Renderer;
-        Cache->Release();
-        Fills.reset();
         TheFont->Release();
         Hal->Release();
         RenderContextTest::TearDown();
@@ -104,8 +100,8 @@ protected:
         for (int g = 0; g < glyphs; ++g) w.AddGlyph(1 + g, 200, false, false, false);
         if (underline) w.AddUnderline(0, 420, 800, 1, 0xFF000000);
         t->SetLayout(w);
-        Matrix2x4 m = Matrix2x4::Scaling(0.05f, 0.05f);
-        m.M[1][3] = 100.0f * float(Nodes.size() - 1);
+        Matrix2x4 m; // the layout's twips are the tree's
+        m.M[1][3] = 2000.0f * float(Nodes.size() - 1);
         t->SetMatrix(m);
         Root->Add(t);
         return t;
@@ -125,7 +121,6 @@ protected:
     }
 
     RecordingHAL* Hal = nullptr;
-    std::unique_ptr<PrimitiveFillManager> Fills;
     GlyphCache* Cache = nullptr;
     Renderer2DImpl* Renderer = nullptr;
     TreeRoot* Root = nullptr;
@@ -169,11 +164,11 @@ TEST_F(TextInTheTree, NewLayoutsAndScalesRebuildTheMeshes)
     ASSERT_NE(cache, nullptr);
     const Mesh* before = cache->GetProvider().GetLayers()[0].pMesh;
     // A small move keeps the meshes.
-    a->SetMatrix(Matrix2x4::Scaling(0.051f, 0.051f));
+    a->SetMatrix(Matrix2x4::Scaling(1.02f, 1.02f));
     Frame();
     EXPECT_EQ(cache->GetProvider().GetLayers()[0].pMesh, before);
     // Twice the scale needs new raster glyphs.
-    a->SetMatrix(Matrix2x4::Scaling(0.1f, 0.1f));
+    a->SetMatrix(Matrix2x4::Scaling(2.0f, 2.0f));
     Frame();
     ASSERT_NE(cache->GetBuiltProvider(), nullptr);
     EXPECT_FLOAT_EQ(cache->GetProvider().GetPixelScale(), 0.1f);
@@ -259,7 +254,7 @@ TEST_F(TextInTheTree, VectorGlyphsFollowTheNodeWithSharedMeshes)
     w.AddPenMove(0, 1500);
     w.AddGlyph(1, 1000, false, false, false);
     t->SetLayout(w);
-    t->SetMatrix(Matrix2x4::Scaling(0.05f, 0.05f));
+    t->SetMatrix(Matrix2x4());
     Root->Add(t);
     Frame();
     auto* cache = static_cast<TreeCacheText*>(TreeCacheNode::Of(t));
@@ -269,14 +264,14 @@ TEST_F(TextInTheTree, VectorGlyphsFollowTheNodeWithSharedMeshes)
     ASSERT_EQ(bundle->GetPrimitiveCount(), 1u);
     const Mesh* first = bundle->GetPrimitive(0)->GetMesh(0);
     // A move keeps the mesh; the layer's matrix follows.
-    Matrix2x4 moved = Matrix2x4::Scaling(0.05f, 0.05f);
+    Matrix2x4 moved;
     moved.M[0][3] = 30;
     t->SetMatrix(moved);
     Frame();
     EXPECT_EQ(bundle->GetPrimitive(0)->GetMesh(0), first);
     EXPECT_FLOAT_EQ(cache->GetProvider().GetLayers()[0].Matrix.GetMatrix2D().M[0][3], 30);
     // Double the size: a mesh of another key scale, placed again in the bundle.
-    t->SetMatrix(Matrix2x4::Scaling(0.1f, 0.1f));
+    t->SetMatrix(Matrix2x4::Scaling(2.0f, 2.0f));
     Frame();
     ASSERT_EQ(bundle->GetPrimitiveCount(), 1u);
     ASSERT_EQ(bundle->GetPrimitive(0)->GetMeshCount(), 1u);
