@@ -1,8 +1,10 @@
 #include "ui/player/FontManager.h"
 
 #include "ui/player/FontData.h"
+#include "ui/player/FontManagerStates.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/ResourceSearchInfo.h"
+#include "ui/player/WqoSystemFontResourceKey.h"
 
 #include <cstring>
 
@@ -68,14 +70,19 @@ bool operator==(const FontManager::Entry& a, const FontManager::Entry& b)
            SameNameNoCase(name, std::strlen(name), b.pHandle->GetFontName());
 }
 
-FontManager::FontManager(MovieDefImpl* movieDef) : pMovieDef(movieDef)
+FontManager::FontManager(MovieDefImpl* movieDef, FontManagerStates* states, ResourceWeakLib* lib)
+    : pMovieDef(movieDef), pResourceLib(lib), pStates(states)
 {
     auto data = Ptr<FontData>::Adopt(new FontData());
     auto res = data ? Ptr<FontResource>::Adopt(new FontResource(data.Get(), nullptr)) : Ptr<FontResource>();
     if (res) pEmptyFont = Ptr<FontHandle>::Adopt(new FontHandle(nullptr, res->GetFont(), nullptr, 0, nullptr));
 }
 
-FontManager::~FontManager() { CleanCache(); }
+FontManager::~FontManager()
+{
+    CleanCache();
+    while (KeptResources.GetSize()) KeptResources.Resize(KeptResources.GetSize() - 1);
+}
 
 Render::Text::FontHandle* FontManager::GetEmptyFont()
 {
@@ -175,6 +182,16 @@ FontHandle* FontManager::SearchFontSources(const char* name, uint32_t flags, Ptr
                                            FontSearchInfo* log)
 {
     const int32_t entryIndent = log ? log->Indent : 0;
+    Ptr<FontLib> fontLib = pStates ? Ptr<FontLib>(pStates->GetFontLib()) : Ptr<FontLib>();
+    Ptr<FontMap> fontMap = pStates ? Ptr<FontMap>(pStates->GetFontMap()) : Ptr<FontMap>();
+    Ptr<FontProvider> provider = pStates ? Ptr<FontProvider>(pStates->GetFontProvider()) : Ptr<FontProvider>();
+    StateBag* stateBag = pStates ? pStates->GetParent() : nullptr;
+    auto sourceLine = [&](const char* label, const char* n, uint32_t f, bool found) {
+        Line l;
+        l << label;
+        l.Quoted(n) << " " << FlagsText(f) << (found ? " found." : " not found.");
+        Print(log, l.Text.ToCStr());
+    };
     for (int pass = 0; pass < 2; ++pass) {
         if (log) ++log->Indent;
         FontHandle* candidate = nullptr;
@@ -223,9 +240,85 @@ FontHandle* FontManager::SearchFontSources(const char* name, uint32_t flags, Ptr
                 return same->pHandle;
             }
         }
-        if (!handle && log && pass == 0 && info.Status == ResourceSearchInfo::FoundInResourcesNoGlyphs) {
-            Print(log, "FontLib not installed.");
-            Print(log, "FontProvider not installed.");
+
+        String lookup(name);
+        uint32_t lookupFlags = flags, fauxFlags = 0;
+        float scale = 1.0f;
+        bool fromMap = false;
+        FontMap::MapEntry map;
+        if (!handle && fontMap && fontMap->GetFontMapping(&map, name)) {
+            lookup = map.Name;
+            lookupFlags = map.Flags == FontMap::MFF_Original ? flags : ((map.Flags & ~uint32_t(0xC)) | (flags & ~uint32_t(0x3)));
+            scale = map.ScaleFactor;
+            fauxFlags = (map.Flags & 0x20) | ((map.Flags & 0xC) >> 2);
+            if (log) {
+                Line l;
+                l << "Applying FontMap: ";
+                l.Quoted(name) << "  mapped to ";
+                l.Quoted(lookup.ToCStr()) << FlagsText(lookupFlags);
+                Print(log, l.Text.ToCStr());
+            } else {
+                for (const char* n : {lookup.ToCStr(), name}) {
+                    Entry* e = FindCached(n, lookupFlags);
+                    if (!e) continue;
+                    FontHandle* cached = e->pHandle;
+                    if (cached->FontScaleFactor == scale) {
+                        cached->AddRef();
+                        return cached;
+                    }
+                    handle = Ptr<FontHandle>::Adopt(
+                        new FontHandle(this, cached->GetFont(), name, flags, cached->GetSourceMovieDef()));
+                    if (handle) handle->FontScaleFactor = scale;
+                    fromMap = bool(handle);
+                }
+            }
+        }
+        if (!handle && !fromMap && fontLib) {
+            FontLib::FontResult found;
+            if (!fontLib->FindFont(&found, lookup.ToCStr(), lookupFlags, pMovieDef, stateBag, pResourceLib) ||
+                !found.pFontResource || !found.pFontResource->GetFont()) {
+                sourceLine("Searching FontLib: ", lookup.ToCStr(), lookupFlags, false);
+            } else if (fauxFlags == 0) {
+                handle = Ptr<FontHandle>::Adopt(new FontHandle(log ? nullptr : this, found.pFontResource->GetFont(), name,
+                                                               0, found.pMovieDef.Get()));
+                if (handle) handle->FontScaleFactor = scale;
+                sourceLine("Searching FontLib: ", lookup.ToCStr(), lookupFlags, true);
+            } else {
+                if (Entry* e = FindCached(name, fauxFlags)) {
+                    e->pHandle->AddRef();
+                    if (log) log->Indent = entryIndent;
+                    return e->pHandle;
+                }
+                handle = Ptr<FontHandle>::Adopt(new FontHandle(log ? nullptr : this, found.pFontResource->GetFont(), name,
+                                                               fauxFlags, found.pMovieDef.Get()));
+                if (handle) handle->FontScaleFactor = scale;
+                sourceLine("Searching FontLib: ", name, fauxFlags, true);
+            }
+        }
+        const bool noGlyphs = info.Status == ResourceSearchInfo::FoundInResourcesNoGlyphs;
+        if (!handle && log && pass == 0 && !fontLib && noGlyphs) Print(log, "FontLib not installed.");
+        if (!handle && !fromMap && provider) {
+            Ptr<FontResource> sys = Ptr<FontResource>::Adopt(
+                GetSystemFontResource(lookup.ToCStr(), lookupFlags, provider.Get(), pResourceLib));
+            if (sys && sys->GetFont()) {
+                KeptResources.PushBack(Ptr<Resource>(sys.Get()));
+                handle = Ptr<FontHandle>::Adopt(new FontHandle(log ? nullptr : this, sys->GetFont(), name, 0, nullptr));
+                if (handle) handle->FontScaleFactor = scale;
+            }
+            sourceLine("Searching FontProvider: ", lookup.ToCStr(), lookupFlags, bool(handle));
+        }
+        if (!handle && log && pass == 0 && !provider && noGlyphs) Print(log, "FontProvider not installed.");
+        if (!handle && fontLib && (lookupFlags & FF_DeviceFont)) {
+            FontLib::FontResult found;
+            const uint32_t plain = lookupFlags & ~uint32_t(FF_DeviceFont);
+            const bool hit = fontLib->FindFont(&found, lookup.ToCStr(), plain, pMovieDef, stateBag, nullptr) &&
+                             found.pFontResource && found.pFontResource->GetFont();
+            if (hit) {
+                handle = Ptr<FontHandle>::Adopt(new FontHandle(log ? nullptr : this, found.pFontResource->GetFont(), name,
+                                                               FF_DeviceFont, found.pMovieDef.Get()));
+                if (handle) handle->FontScaleFactor = scale;
+            }
+            sourceLine("Searching FontLib without [Device] flag: ", lookup.ToCStr(), plain, hit);
         }
         if (handle) {
             if (!log) AddToCache(handle.Get());
@@ -237,6 +330,9 @@ FontHandle* FontManager::SearchFontSources(const char* name, uint32_t flags, Ptr
         if (!(flags & FF_DeviceFont)) break;
         Print(log, "Searching again without [Device] flag:");
         flags &= ~uint32_t(FF_DeviceFont);
+        // The second pass asks only the movie's own sources.
+        fontLib = nullptr;
+        provider = nullptr;
     }
     if (log) log->Indent = entryIndent;
     return nullptr;

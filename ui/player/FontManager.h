@@ -2,11 +2,13 @@
 // searched in the manager's handle cache, then in the definition's fonts (its own, its imports
 // and exports, the movies it imports from); a bold or italic request that only a regular font
 // answers gets that font with the style faked, and a device-font request nobody answers is
-// searched again without the device bit. Found handles are cached by name (any letter case) and
+// searched again without the device bit. The movie's font map, font library and font provider,
+// when it has them, come after the definition. Found handles are cached by name (any letter case) and
 // style until they go, the cache is cleaned or the manager goes. With a search log nothing is
 // cached and each step writes a line.
 #pragma once
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/HashSet.h"
 #include "ui/player/FontHandle.h"
 #include "ui/render/text/FontManagerBase.h"
@@ -15,14 +17,18 @@
 
 namespace Vantorium::Wqo {
 
+class FontManagerStates;
 class FontResource;
+class ResourceWeakLib;
 struct ResourceSearchInfo;
 
 class FontManager : public Render::Text::FontManagerBase {
 public:
     using FontSearchInfo = Render::Text::FontSearchInfo;
 
-    explicit FontManager(MovieDefImpl* movieDef);
+    // states: the movie's font library, font map and font provider (any may be missing); lib:
+    // where system fonts are shared.
+    explicit FontManager(MovieDefImpl* movieDef, FontManagerStates* states = nullptr, ResourceWeakLib* lib = nullptr);
     ~FontManager() override;
 
     Render::Text::FontHandle* CreateFontHandle(const char* name, uint32_t flags, bool nameList,
@@ -71,7 +77,11 @@ private:
 
     HashSet<Entry, EntryHash> Cache;
     MovieDefImpl* pMovieDef;
+    ResourceWeakLib* pResourceLib;
+    Ptr<FontManagerStates> pStates;
     Ptr<FontHandle> pEmptyFont;
+    // System font resources the manager's handles use; kept so later requests share them.
+    ArrayData<Ptr<Resource>> KeptResources;
 };
 
 } // namespace Vantorium::Wqo

@@ -5,9 +5,12 @@
 
 #include "ui/player/FontData.h"
 #include "ui/player/FontManager.h"
+#include "ui/player/FontManagerStates.h"
+#include "ui/player/ResourceWeakLib.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/ResourceSearchInfo.h"
 
+#include <cstring>
 #include <string>
 
 using namespace SwfTest;
@@ -282,6 +285,171 @@ TEST_F(FontManagerTest, FlagsTextsNameBoldItalicAndDeviceOnly)
         {3, "[Bold,Italic]"}, {0x10, "[Device]"}, {0x13, "[Bold,Italic,Device]"}, {0x212, "[Bold,Device]"},
         {0x11, "[Italic,Device]"}};
     for (const auto& c : cases) EXPECT_STREQ(FontManager::FlagsText(c.first), c.second) << c.first;
+}
+
+} // namespace
+
+namespace {
+
+// System fonts made on request: one glyph, the name asked for, the style asked for.
+class TestProvider : public FontProvider {
+public:
+    Render::Font* CreateFont(const char* name, uint32_t flags) override
+    {
+        ++Calls;
+        if (std::string(name).rfind("Sys", 0) != 0 && std::string(name).rfind("sys", 0) != 0) return nullptr;
+        auto* f = new FontData(name, flags & FF_BoldItalic);
+        f->AddCode('a', 0);
+        return f;
+    }
+    int Calls = 0;
+};
+
+class TestMap : public FontMap {
+public:
+    bool GetFontMapping(MapEntry* out, const char* name) override
+    {
+        if (String::CompareNoCase(name, std::strlen(name), "Body") != 0) return false;
+        out->Name = "SysSans";
+        out->ScaleFactor = 1.5f;
+        out->Flags = Flags;
+        return true;
+    }
+    uint32_t Flags = MFF_Original;
+};
+
+// Fonts of one movie, answered only without the device bit.
+class TestLib : public FontLib {
+public:
+    bool FindFont(FontResult* out, const char* name, uint32_t flags, MovieDefImpl*, StateBag*, ResourceWeakLib*) override
+    {
+        ++Calls;
+        if (flags & FF_DeviceFont) return false;
+        out->pFontResource = Ptr<FontResource>::Adopt(Source->GetFontResource(name, flags));
+        out->pMovieDef = Source;
+        return bool(out->pFontResource);
+    }
+    Ptr<MovieDefImpl> Source;
+    int Calls = 0;
+};
+
+class FontStatesTest : public FontManagerTest {
+protected:
+    void SetUp() override
+    {
+        FontManagerTest::SetUp();
+        Provider = Ptr<TestProvider>::Adopt(new TestProvider());
+        States = Ptr<FontManagerStates>::Adopt(new FontManagerStates());
+    }
+    void TearDown() override
+    {
+        Manager = nullptr;
+        States = nullptr;
+        Provider = nullptr;
+        FontManagerTest::TearDown();
+    }
+    Ptr<FontManager> MakeManager(MovieDefImpl* def)
+    {
+        return Ptr<FontManager>::Adopt(new FontManager(def, States.Get(), TheLoader->GetResourceLib()->GetWeakLib()));
+    }
+    Ptr<TestProvider> Provider;
+    Ptr<FontManagerStates> States;
+};
+
+TEST_F(FontStatesTest, StatesAreReplacedOnlyWhenTheyDiffer)
+{
+    auto map = Ptr<TestMap>::Adopt(new TestMap());
+    EXPECT_EQ(States->SetStates(nullptr, map.Get(), Provider.Get(), nullptr),
+              FontManagerStates::Changed_FontMap | FontManagerStates::Changed_FontProvider);
+    EXPECT_EQ(States->SetStates(nullptr, map.Get(), Provider.Get(), nullptr), 0);
+    EXPECT_EQ(States->SetStates(nullptr, nullptr, Provider.Get(), nullptr), FontManagerStates::Changed_FontMap);
+    Ptr<RefCountImpl> got = Ptr<RefCountImpl>::Adopt(States->GetStateAddRef(StateBag::State_FontProvider));
+    EXPECT_EQ(got.Get(), static_cast<RefCountImpl*>(Provider.Get()));
+    EXPECT_EQ(States->GetStateAddRef(StateBag::State_FontLib), nullptr);
+    EXPECT_EQ(States->GetStateAddRef(StateBag::State_Log), nullptr);
+}
+
+TEST_F(FontStatesTest, MoviesShareOneSystemFontWhateverTheLetterCase)
+{
+    States->SetStates(nullptr, nullptr, Provider.Get(), nullptr);
+    LoadMovie(Bytes{}, "one.swf");
+    DefPtr other = Load("two.swf", Movie(Concat({ShowFrame(), End()})));
+    Ptr<FontManager> a = MakeManager(Def.Get()), b = MakeManager(other.Get());
+    HandlePtr ha = HandlePtr::Adopt(a->CreateFontHandle("SysSerif", FF_Bold, false, nullptr));
+    HandlePtr hb = HandlePtr::Adopt(b->CreateFontHandle("SYSSERIF", FF_Bold, false, nullptr));
+    ASSERT_TRUE(ha);
+    ASSERT_TRUE(hb);
+    EXPECT_EQ(ha->GetFont(), hb->GetFont());
+    EXPECT_EQ(Provider->Calls, 1);
+    // A name that differs only in letter case is the font's own.
+    EXPECT_STREQ(hb->GetFontName(), "SysSerif");
+    // Another style is another font.
+    HandlePtr plain = HandlePtr::Adopt(b->CreateFontHandle("SysSerif", 0, false, nullptr));
+    ASSERT_TRUE(plain);
+    EXPECT_NE(plain->GetFont(), ha->GetFont());
+    EXPECT_EQ(Provider->Calls, 2);
+
+    Render::Text::FontSearchInfo log;
+    HandlePtr none = HandlePtr::Adopt(a->CreateFontHandle("Other", 0, false, &log));
+    EXPECT_FALSE(none);
+    EXPECT_NE(std::string(log.Text.ToCStr()).find("      Searching FontProvider: \"Other\"  not found.\n"), std::string::npos)
+        << log.Text.ToCStr();
+}
+
+TEST_F(FontStatesTest, TheFontMapRenamesForTheLaterSources)
+{
+    auto map = Ptr<TestMap>::Adopt(new TestMap());
+    States->SetStates(nullptr, map.Get(), Provider.Get(), nullptr);
+    LoadMovie(Bytes{});
+    Manager = MakeManager(Def.Get());
+    HandlePtr h = Create("body", 0);
+    ASSERT_TRUE(h);
+    EXPECT_STREQ(h->GetFont()->GetName(), "SysSans");
+    EXPECT_STREQ(h->GetFontName(), "body");
+    EXPECT_FLOAT_EQ(h->FontScaleFactor, 1.5f);
+    Render::Text::FontSearchInfo log;
+    HandlePtr logged = Create("Body", FF_Italic, false, &log);
+    ASSERT_TRUE(logged);
+    EXPECT_NE(std::string(log.Text.ToCStr()).find("Applying FontMap: \"Body\"  mapped to \"SysSans\"[Italic]\n"),
+              std::string::npos)
+        << log.Text.ToCStr();
+    // Map flags other than 16 replace the request's style: the provider is asked for bold.
+    map->Flags = FF_Bold;
+    HandlePtr bold = Create("Body", FF_DeviceFont);
+    ASSERT_TRUE(bold);
+    EXPECT_TRUE(bold->GetFont()->Flags & FF_Bold);
+    EXPECT_NE(bold->GetFont(), h->GetFont());
+}
+
+TEST_F(FontStatesTest, TheFontLibraryAnswersAndRetriesWithoutTheDeviceBit)
+{
+    Opener->Files["lib.swf"] = Movie(Concat({DefineFont2(1, "Lib", Glyphs()), ShowFrame(), End()}));
+    auto lib = Ptr<TestLib>::Adopt(new TestLib());
+    lib->Source = Load("lib.swf", Opener->Files["lib.swf"]);
+    ASSERT_TRUE(lib->Source);
+    States->SetStates(lib.Get(), nullptr, nullptr, nullptr);
+    LoadMovie(Bytes{});
+    Manager = MakeManager(Def.Get());
+    HandlePtr h = Create("lib", 0);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(static_cast<Wqo::FontHandle*>(h.Get())->GetSourceMovieDef(), lib->Source.Get());
+    Render::Text::FontSearchInfo log;
+    HandlePtr device = Create("Lib", FF_DeviceFont, false, &log);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->OverrideFlags, uint32_t(FF_DeviceFont));
+    EXPECT_NE(std::string(log.Text.ToCStr()).find("      Searching FontLib: \"Lib\" [Device] not found.\n"
+                                                  "      Searching FontLib without [Device] flag: \"Lib\"  found.\n"),
+              std::string::npos)
+        << log.Text.ToCStr();
+    // Handles of a definition leave the cache when the movie lets it go.
+    EXPECT_EQ(Manager->GetCacheSize(), 1u);
+    Manager->DropMovieDefHandles(lib->Source.Get());
+    EXPECT_EQ(Manager->GetCacheSize(), 0u);
+    EXPECT_EQ(h->pManager, nullptr);
+    h = nullptr;
+    device = nullptr;
+    lib->Source = nullptr;
+    States->SetStates(nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace
