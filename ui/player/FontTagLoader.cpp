@@ -73,7 +73,7 @@ void ReadDefineFont(LoadProcess* p, uint32_t tagCode, FontData* font)
         bool broken = false;
         if (n) offsets[0] = first;
         // The whole table must lie in the tag, and each outline after the one before it.
-        if (uint64_t(n) * 2 > end - table) broken = true;
+        if (table > end || uint64_t(n) * 2 > end - table) broken = true;
         for (uint32_t i = 1; i < n && !broken; ++i) {
             offsets[i] = in.ReadU16();
             in.LogParse("offset[%d] = %d\n", i, offsets[i]);
