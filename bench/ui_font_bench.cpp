@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,9 @@ Fixture& Data()
 
 void CreateFontHandles(benchmark::State& state, bool cached)
 {
-    Ptr<Wqo::FontManager> manager = Ptr<Wqo::FontManager>::Adopt(new Wqo::FontManager(Data().Def.Get()));
+    // The kernel starts with the fixture, before the manager is allocated.
+    Wqo::MovieDefImpl* def = Data().Def.Get();
+    Ptr<Wqo::FontManager> manager = Ptr<Wqo::FontManager>::Adopt(new Wqo::FontManager(def));
     std::vector<std::string> names;
     for (int f = 0; f < kFonts; ++f) names.push_back("face" + std::to_string(f));
     std::vector<Ptr<Render::Text::FontHandle>> keep(names.size());
