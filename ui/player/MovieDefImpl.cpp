@@ -193,9 +193,13 @@ FontResource* MovieDefImpl::GetFontResource(const char* name, uint32_t flags, Re
     }
     if (!found) {
         Lock::Locker guard(&BindLock);
-        for (size_t i = 0; !found && i < ImportSources.GetSize(); ++i)
-            if (ImportSources[i]) found = Ptr<FontResource>::Adopt(ImportSources[i]->GetFontResource(name, flags, nullptr));
-        if (found) status = ResourceSearchInfo::FoundInImports;
+        // The movies this one imports from answer with their own statuses.
+        for (size_t i = 0; !found && i < ImportSources.GetSize(); ++i) {
+            if (!ImportSources[i]) continue;
+            ResourceSearchInfo inner;
+            found = Ptr<FontResource>::Adopt(ImportSources[i]->GetFontResource(name, flags, &inner));
+            if (found) status = inner.Status;
+        }
     }
     if (info) info->Status = status;
     FontResource* out = found.Get();
