@@ -1,8 +1,11 @@
 #include "ui/player/MovieDefImpl.h"
 
 #include "ui/player/CharacterDef.h"
+#include "ui/player/FontResource.h"
+#include "ui/player/ResourceSearchInfo.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Vantorium::Wqo {
 
@@ -116,6 +119,92 @@ void MovieDefImpl::VisitResources(ResourceVisitor* visitor, uint32_t mask, void*
                           (Resource::IsCharacterType(code) && (mask & Visit_Characters));
         if (take) visitor->Visit(this, r->GetKey(), r, context);
     });
+}
+
+} // namespace Vantorium::Wqo
+
+namespace Vantorium::Wqo {
+
+void ResourceSearchInfo::AddImportUrl(const String& url)
+{
+    for (size_t i = 0; i < ImportSearchUrls.GetSize(); ++i)
+        if (std::strcmp(ImportSearchUrls[i].ToCStr(), url.ToCStr()) == 0) return;
+    ImportSearchUrls.PushBack(url);
+}
+
+bool MovieDefImpl::FontFlagsMatch(uint32_t fontFlags, uint32_t requestFlags)
+{
+    const uint32_t mask = 0x3 | (requestFlags & 0x10) | ((requestFlags & 0x300) ? 0x300 : 0);
+    return (fontFlags & mask) == (requestFlags & 0x313);
+}
+
+namespace {
+
+bool SameName(const char* a, const char* b)
+{
+    return a && b && String::CompareNoCase(a, std::strlen(a), b) == 0;
+}
+
+bool EndsWith(const String& url, const char* tail)
+{
+    const size_t n = std::strlen(tail), size = url.GetSize();
+    return size >= n && String::CompareNoCase(url.ToCStr() + size - n, n, tail) == 0;
+}
+
+} // namespace
+
+FontResource* MovieDefImpl::GetFontResource(const char* name, uint32_t flags, ResourceSearchInfo* info) const
+{
+    if (!name) return nullptr;
+    const MovieDataDef::LoadTaskData& data = pData->GetLoadData();
+    Ptr<FontResource> found;
+    uint32_t status = ResourceSearchInfo::NotFound;
+    data.VisitResources([&](uint32_t, const ResourceHandle& h) {
+        Resource* r = h.GetResourcePtr();
+        if (found || !r || !Resource::IsFontType(r->GetResourceTypeCode())) return;
+        auto* font = static_cast<FontResource*>(r);
+        if (!FontFlagsMatch(font->GetFontFlags(), flags) || !SameName(font->GetName(), name)) return;
+        found = font;
+        if (font->GetFontFlags() & 0x40) status = ResourceSearchInfo::FoundInResourcesNoGlyphs;
+        else if ((flags & 0x3) && font->GetFont() && !font->GetFont()->HasGlyphs())
+            status = ResourceSearchInfo::FoundInResourcesNeedFaux;
+        else status = ResourceSearchInfo::FoundInResources;
+    });
+    for (uint32_t i = 0; !found && i < data.GetImportCount(); ++i) {
+        const MovieDataDef::ImportInfo& import = data.GetImport(i);
+        if (info) info->AddImportUrl(import.SourceUrl);
+        Ptr<Resource> r = Ptr<Resource>::Adopt(GetResourceAtBindIndex(import.BindIndex));
+        if (!r || !Resource::IsFontType(r->GetResourceTypeCode())) continue;
+        auto* font = static_cast<FontResource*>(r.Get());
+        if (!FontFlagsMatch(font->GetFontFlags(), flags)) continue;
+        if (!SameName(import.SymbolName.ToCStr(), name) && !SameName(font->GetName(), name)) continue;
+        found = font;
+        status = EndsWith(import.SourceUrl, "duzuvedoda.dez") ? ResourceSearchInfo::FoundInImportsFontLib
+                                                              : ResourceSearchInfo::FoundInImports;
+        if (info) info->ImportFoundUrl = import.SourceUrl;
+    }
+    if (!found) {
+        Ptr<Resource> r = Ptr<Resource>::Adopt(GetExportedResource(String(name)));
+        if (r && Resource::IsFontType(r->GetResourceTypeCode()) &&
+            FontFlagsMatch(static_cast<FontResource*>(r.Get())->GetFontFlags(), flags)) {
+            found = static_cast<FontResource*>(r.Get());
+            status = ResourceSearchInfo::FoundInExports;
+        }
+    }
+    if (!found) {
+        Lock::Locker guard(&BindLock);
+        // The movies this one imports from answer with their own statuses.
+        for (size_t i = 0; !found && i < ImportSources.GetSize(); ++i) {
+            if (!ImportSources[i]) continue;
+            ResourceSearchInfo inner;
+            found = Ptr<FontResource>::Adopt(ImportSources[i]->GetFontResource(name, flags, &inner));
+            if (found) status = inner.Status;
+        }
+    }
+    if (info) info->Status = status;
+    FontResource* out = found.Get();
+    if (out) out->AddRef();
+    return out;
 }
 
 } // namespace Vantorium::Wqo

@@ -15,6 +15,8 @@
 namespace Vantorium::Wqo {
 
 class CharacterDef;
+class FontResource;
+struct ResourceSearchInfo;
 
 struct ResourceBindData {
     Ptr<Resource> pResource;
@@ -69,6 +71,14 @@ public:
     size_t GetBindCount() const { return Bindings.GetSize(); }
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
+
+    // The font of a name (any letter case) and style: the definition's own fonts, then its
+    // imports, its exports and the fonts of the movies it imports from. With a reference, or null;
+    // info, when given, says where (or how) it was found.
+    FontResource* GetFontResource(const char* name, uint32_t flags, ResourceSearchInfo* info = nullptr) const;
+    // Whether a font of the given flags answers a request of these flags: bold and italic alike,
+    // a device request met by a device font, a code page request by that code page.
+    static bool FontFlagsMatch(uint32_t fontFlags, uint32_t requestFlags);
 
 private:
     Ptr<MovieDataDef> pData;

@@ -1,6 +1,7 @@
 #include "ui/player/TagLoaderTable.h"
 
 #include "ui/player/DefaultTagLoaders.h"
+#include "ui/player/FontTagLoader.h"
 
 namespace Vantorium::Wqo {
 
@@ -9,6 +10,7 @@ TagLoaderTable& TagLoaderTable::GetDefault()
     static TagLoaderTable table = [] {
         TagLoaderTable t;
         RegisterDefaultTagLoaders(&t);
+        RegisterFontTagLoaders(&t);
         return t;
     }();
     return table;

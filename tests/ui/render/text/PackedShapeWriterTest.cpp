@@ -55,6 +55,42 @@ TEST_F(PackedShapes, EachRecordTakesItsShortestForm)
     EXPECT_EQ(Bytes(shape), (std::vector<uint8_t>{1, 1, 0, 0, 0, 0, 0}));
 }
 
+// Every edge type at the edge of its range, and the 30-bit numbers of a path header in each of
+// their lengths.
+TEST_F(PackedShapes, RangeLimitsPickTheNextForm)
+{
+    GlyphShape shape;
+    PackedShapeWriter w(&shape);
+    PackedPen pen;
+    const struct {
+        const char* Name;
+        std::function<uint32_t()> Write;
+        std::vector<uint8_t> Want;
+    } cases[] = {
+        {"vertical 2048", [&] { return w.VerticalLine(2048); }, {0x03, 0x80, 0x00, 0x00}},
+        {"line (511, -512)", [&] { return w.Line(511, -512); }, {0xF5, 0x1F, 0x80}},
+        {"line (8191, -8192)", [&] { return w.Line(8191, -8192); }, {0xF6, 0xFF, 0x01, 0x80}},
+        {"curve 255, -256", [&] { return w.Curve(255, -256, 0, 0); }, {0xFA, 0x0F, 0x20, 0x00, 0x00}},
+        {"curve 1023", [&] { return w.Curve(1023, 0, 0, 0); }, {0xFB, 0x3F, 0, 0, 0, 0}},
+        {"curve 4095", [&] { return w.Curve(4095, 0, 0, 0); }, {0xFC, 0xFF, 0, 0, 0, 0, 0}},
+        {"curve 16383", [&] { return w.Curve(16383, 0, 0, 0); }, {0xFD, 0xFF, 0x03, 0, 0, 0, 0, 0}},
+        {"curve 16384", [&] { return w.Curve(16384, 0, 0, 0); }, {0x0E, 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"start x 31", [&] { return w.StartPath(&pen, 0, 0, 0, 0, 31, 0); }, {0, 0, 0, 0, 124, 0}},
+        {"start x 32", [&] { return w.StartPath(&pen, 0, 0, 0, 0, 32, 0); }, {0, 0, 0, 0, 0x81, 0x00, 0}},
+        {"start x -8193", [&] { return w.StartPath(&pen, 0, 0, 0, 0, -8193, 0); }, {0, 0, 0, 0, 0xFE, 0x7F, 0xFF, 0}},
+        {"start x 2097152", [&] { return w.StartPath(&pen, 0, 0, 0, 0, 2097152, 0); },
+         {0, 0, 0, 0, 0x03, 0x00, 0x80, 0x00, 0}},
+        {"styles 63, 64, 16384", [&] { return w.StartPath(&pen, 0, 63, 64, 16384, 0, 0); },
+         {0, 0xFC, 0x01, 0x01, 0x02, 0x00, 0x01, 0, 0}},
+        {"style 4194304", [&] { return w.StartPath(&pen, 0, 4194304, 0, 0, 0, 0); }, {0, 0x03, 0x00, 0x00, 0x01, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        w.Clear();
+        EXPECT_EQ(c.Write(), c.Want.size()) << c.Name;
+        EXPECT_EQ(Bytes(shape), c.Want) << c.Name;
+    }
+}
+
 // What is written reads back through the packed reader, at coordinate scales 1 and 16.
 TEST_F(PackedShapes, WrittenOutlinesReadBack)
 {
