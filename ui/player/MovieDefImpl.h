@@ -15,6 +15,7 @@
 namespace Vantorium::Wqo {
 
 class CharacterDef;
+class MovieImpl;
 
 struct ResourceBindData {
     Ptr<Resource> pResource;
@@ -69,6 +70,9 @@ public:
     size_t GetBindCount() const { return Bindings.GetSize(); }
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
+    // A new movie playing this definition at level 0, with a reference; with initFirstFrame its
+    // first frame is shown (an advance by 0). Null when the definition has no timeline.
+    MovieImpl* CreateInstance(bool initFirstFrame = true);
 
 private:
     Ptr<MovieDataDef> pData;
