@@ -50,7 +50,7 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
     if (!Entries.InsertAt(index, e)) return false;
     object->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
     if (renderParent) {
-        if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(index, node);
+        if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(RenderBase + index, node);
     }
     RenumberFrom(index + 1);
     MarkChanged();
@@ -67,7 +67,7 @@ bool DisplayList::InsertAtDepth(DisplayObject* object, Render::TreeContainer* re
 void DisplayList::RemoveAt(size_t index, Render::TreeContainer* renderParent)
 {
     if (index >= Entries.GetSize()) return;
-    if (renderParent && Entries[index].pObject->PeekRenderNode()) renderParent->Remove(index, 1);
+    if (renderParent && Entries[index].pObject->PeekRenderNode()) renderParent->Remove(RenderBase + index, 1);
     Entries.RemoveAt(index);
     pCachedByName = nullptr;
     RenumberFrom(index);
@@ -86,10 +86,10 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
     Entries[b].pObject = first;
     if (renderParent && first->PeekRenderNode() && second->PeekRenderNode()) {
         // b first, so that a's index still holds when it is replaced.
-        renderParent->Remove(b, 1);
-        renderParent->Insert(b, first->PeekRenderNode());
-        renderParent->Remove(a, 1);
-        renderParent->Insert(a, second->PeekRenderNode());
+        renderParent->Remove(RenderBase + b, 1);
+        renderParent->Insert(RenderBase + b, first->PeekRenderNode());
+        renderParent->Remove(RenderBase + a, 1);
+        renderParent->Insert(RenderBase + a, second->PeekRenderNode());
     }
     MarkChanged();
     return true;
@@ -97,7 +97,8 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
 
 void DisplayList::Clear(Render::TreeContainer* renderParent)
 {
-    if (renderParent && renderParent->GetChildCount()) renderParent->Remove(0, renderParent->GetChildCount());
+    if (renderParent && renderParent->GetChildCount() > RenderBase)
+        renderParent->Remove(RenderBase, renderParent->GetChildCount() - RenderBase);
     Entries.Clear();
     pCachedByName = nullptr;
     MarkChanged();

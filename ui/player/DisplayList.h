@@ -1,7 +1,7 @@
 // DisplayList: a container's children in drawing order, bottom first. Timeline children keep the
 // depth of their tag and stay sorted by it; children added by position get no depth. Each entry
-// holds its child counted; the child's render node sits at the entry's index in the owner's
-// render container, so every change moves the render node with it.
+// holds its child counted; the child's render node sits at the entry's index (after the owner's own
+// nodes) in the owner's render container, so every change moves the render node with it.
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
@@ -55,6 +55,10 @@ public:
     bool Swap(size_t a, size_t b, Render::TreeContainer* renderParent);
     void Clear(Render::TreeContainer* renderParent);
 
+    // Render nodes the owner keeps below its children (its drawing); children's nodes follow them.
+    void SetRenderBase(size_t base) { RenderBase = base; }
+    size_t GetRenderBase() const { return RenderBase; }
+
     uint8_t GetChangeFlags() const { return ChangeFlags; }
     void ClearChangeFlags() { ChangeFlags = 0; }
 
@@ -63,6 +67,7 @@ private:
     void RenumberFrom(size_t index);
 
     ArrayData<Entry> Entries;
+    size_t RenderBase = 0;
     DisplayObject* pCachedByName = nullptr; // not counted; cleared when its entry goes
     uint8_t ChangeFlags = 0;
 };

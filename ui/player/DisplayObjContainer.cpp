@@ -9,6 +9,7 @@
 #include "ui/player/ShapeObject.h"
 #include "ui/player/Sprite.h"
 #include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeShape.h"
 
 namespace Vantorium::Wqo {
 
@@ -181,10 +182,28 @@ void DisplayObjContainer::RemoveTimelineObject(int32_t depth)
     if (at >= 0) RemoveEntry(size_t(at));
 }
 
+DrawingContext* DisplayObjContainer::GetDrawingContext()
+{
+    if (pDrawing) return pDrawing.Get();
+    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext()));
+    if (!pDrawing) return nullptr;
+    Render::TreeContainer* node = GetRenderContainer();
+    if (node && pDrawing->GetRenderNode()) {
+        node->Insert(0, pDrawing->GetRenderNode());
+        Children.SetRenderBase(1);
+    }
+    pMovie->AddDrawingContext(pDrawing.Get());
+    return pDrawing.Get();
+}
+
 Render::RectF DisplayObjContainer::GetBounds(const Render::Matrix2x4& m) const
 {
     Render::RectF result;
     bool any = false;
+    if (pDrawing && !pDrawing->IsEmpty()) {
+        m.TransformBounds(&result, pDrawing->GetBounds());
+        any = true;
+    }
     for (size_t i = 0; i < Children.GetCount(); ++i) {
         const DisplayObject* child = Children.GetAt(i);
         Render::Matrix2x4 cm = child->GetMatrix();
@@ -218,7 +237,7 @@ bool DisplayObjContainer::PointTestLocal(float x, float y, bool testShape) const
         const Render::RectF b = GetBounds(Render::Matrix2x4());
         return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2 && !b.IsEmpty();
     }
-    return GetTopMostChildAt(x, y) != nullptr;
+    return GetTopMostChildAt(x, y) != nullptr || (pDrawing && pDrawing->HitTest(x, y));
 }
 
 void DisplayObjContainer::OnEventUnload()

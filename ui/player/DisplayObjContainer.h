@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/player/DisplayList.h"
+#include "ui/player/DrawingContext.h"
 #include "ui/player/InteractiveObject.h"
 
 namespace Vantorium::Render {
@@ -12,6 +13,7 @@ class TreeContainer;
 
 namespace Vantorium::Wqo {
 
+class DrawingContext;
 class PlaceObjectTag;
 
 class DisplayObjContainer : public InteractiveObject {
@@ -44,6 +46,10 @@ public:
     // Makes a display object for a character of this container's movie definition, or null.
     DisplayObject* CreateCharacter(uint32_t characterId);
 
+    // The drawing-API state, made on first use; its shape is drawn below the children.
+    DrawingContext* GetDrawingContext();
+    DrawingContext* PeekDrawingContext() const { return pDrawing.Get(); }
+
     Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
     bool PointTestLocal(float x, float y, bool testShape) const override;
     // The top-most child under a local point, or null.
@@ -56,6 +62,7 @@ protected:
     void RemoveEntry(size_t index);
 
     DisplayList Children;
+    Ptr<DrawingContext> pDrawing;
 };
 
 } // namespace Vantorium::Wqo

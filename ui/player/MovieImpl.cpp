@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
+#include "ui/player/DrawingContext.h"
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
@@ -54,6 +55,7 @@ MovieImpl::~MovieImpl()
         m.pPressed = nullptr;
     }
     for (auto& d : Drags) d.pSprite = nullptr;
+    Drawings.Clear();
     for (size_t i = Levels.GetSize(); i-- > 0;) ReleaseLevelMovie(Levels[i].Number);
     for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Clear();
     Timers.Clear();
@@ -173,6 +175,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
         for (uint64_t f = 0; f < frames; ++f) AdvanceFrame();
     }
     MoveDragged();
+    UpdateDrawingContexts();
     if (pScriptRoot) pScriptRoot->OnCollect(this);
     if (capture) Capture();
 
@@ -672,6 +675,21 @@ void MovieImpl::MoveDragged()
         }
         d.pSprite->SetX(double(x) * 0.05);
         d.pSprite->SetY(double(y) * 0.05);
+    }
+}
+
+// Drawings ----------------------------------------------------------------------------------------
+
+void MovieImpl::AddDrawingContext(DrawingContext* drawing)
+{
+    if (drawing) Drawings.PushBack(Ptr<DrawingContext>(drawing));
+}
+
+void MovieImpl::UpdateDrawingContexts()
+{
+    for (size_t i = Drawings.GetSize(); i-- > 0;) {
+        if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
+        else Drawings[i]->UpdateRenderNode();
     }
 }
 

@@ -26,6 +26,7 @@ class TreeRoot;
 namespace Vantorium::Wqo {
 
 class DisplayObjContainer;
+class DrawingContext;
 class DisplayObjectBase;
 class InteractiveObject;
 class IntervalTimer;
@@ -183,6 +184,12 @@ public:
     void StopDrag(unsigned mouse);
     const DragState& GetDragState(unsigned mouse) const { return Drags[mouse < kMaxControllers ? mouse : 0]; }
 
+    // Drawing contexts of the movie's objects; each advance hands their changes to the render
+    // nodes before the frame is captured.
+    void AddDrawingContext(DrawingContext* drawing);
+    void UpdateDrawingContexts();
+    size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
+
     // Calls a script function by path; without a script root it logs and answers false.
     bool Invoke(const char* path, const char* format, ...);
 
@@ -213,6 +220,7 @@ private:
     ArrayData<Ptr<IntervalTimer>> Timers;
     ArrayData<QueueEntry> LoadQueue;
     ArrayData<StickyVar> Sticky;
+    ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
     size_t AdvanceCount = 0;
     uint64_t TimeUs = 0, AccumUs = 0, FrameTimeUs = 0, FrameCounter = 0;
