@@ -36,6 +36,14 @@ intptr_t DisplayList::FindDepth(int32_t depth) const
     return -1;
 }
 
+size_t DisplayList::GetRenderPosition(size_t index) const
+{
+    size_t pos = RenderBase;
+    for (size_t i = 0; i < index && i < Entries.GetSize(); ++i)
+        if (DrawsInParent(Entries[i].pObject.Get())) ++pos;
+    return pos;
+}
+
 void DisplayList::RenumberFrom(size_t index)
 {
     for (size_t i = index; i < Entries.GetSize(); ++i) Entries[i].RenderIndex = int32_t(i);
@@ -49,8 +57,8 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
     e.RenderIndex = int32_t(index);
     if (!Entries.InsertAt(index, e)) return false;
     object->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
-    if (renderParent) {
-        if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(RenderBase + index, node);
+    if (renderParent && !object->HasStateFlag(DOState_TopmostLevel)) {
+        if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(GetRenderPosition(index), node);
     }
     RenumberFrom(index + 1);
     MarkChanged();
@@ -67,7 +75,7 @@ bool DisplayList::InsertAtDepth(DisplayObject* object, Render::TreeContainer* re
 void DisplayList::RemoveAt(size_t index, Render::TreeContainer* renderParent)
 {
     if (index >= Entries.GetSize()) return;
-    if (renderParent && Entries[index].pObject->PeekRenderNode()) renderParent->Remove(RenderBase + index, 1);
+    if (renderParent && DrawsInParent(Entries[index].pObject.Get())) renderParent->Remove(GetRenderPosition(index), 1);
     Entries.RemoveAt(index);
     pCachedByName = nullptr;
     RenumberFrom(index);
@@ -85,11 +93,12 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
     Entries[a].pObject = second;
     Entries[b].pObject = first;
     if (renderParent && first->PeekRenderNode() && second->PeekRenderNode()) {
-        // b first, so that a's index still holds when it is replaced.
-        renderParent->Remove(RenderBase + b, 1);
-        renderParent->Insert(RenderBase + b, first->PeekRenderNode());
-        renderParent->Remove(RenderBase + a, 1);
-        renderParent->Insert(RenderBase + a, second->PeekRenderNode());
+        // b first, so that a's position still holds when it is replaced.
+        const size_t pa = GetRenderPosition(a), pb = GetRenderPosition(b);
+        renderParent->Remove(pb, 1);
+        renderParent->Insert(pb, first->PeekRenderNode());
+        renderParent->Remove(pa, 1);
+        renderParent->Insert(pa, second->PeekRenderNode());
     }
     MarkChanged();
     return true;

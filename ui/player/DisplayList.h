@@ -55,6 +55,11 @@ public:
     bool Swap(size_t a, size_t b, Render::TreeContainer* renderParent);
     void Clear(Render::TreeContainer* renderParent);
 
+    // Where the node of the entry at index goes in the owner's container: after the owner's own
+    // nodes and the nodes of the entries before it (top-most objects draw elsewhere).
+    size_t GetRenderPosition(size_t index) const;
+    static bool DrawsInParent(const DisplayObject* o) { return o->PeekRenderNode() && !o->HasStateFlag(DOState_TopmostLevel); }
+
     // Render nodes the owner keeps below its children (its drawing); children's nodes follow them.
     void SetRenderBase(size_t base) { RenderBase = base; }
     size_t GetRenderBase() const { return RenderBase; }

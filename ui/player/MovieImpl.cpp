@@ -6,9 +6,11 @@
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
+#include "ui/player/MovieLoadTask.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
 #include "ui/render/core/ContextImpl.h"
+#include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
 
 #include <algorithm>
@@ -41,6 +43,10 @@ float WholePixels(float twips) { return std::floor(twips / 20.0f) * 20.0f; }
 MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
 {
     pRoot = Render::TreeRoot::Create(pContext.get());
+    if (pRoot) {
+        pTopmostLayer = Render::TreeContainer::Create(pContext.get());
+        if (pTopmostLayer) pRoot->Add(pTopmostLayer);
+    }
     if (def) {
         FrameRect = def->GetDataDef()->GetHeader().FrameRect;
         VisibleRect = FrameRect;
@@ -56,11 +62,15 @@ MovieImpl::~MovieImpl()
     }
     for (auto& d : Drags) d.pSprite = nullptr;
     Drawings.Clear();
+    while (Topmost.GetSize()) RemoveTopmostLevelCharacter(Topmost[Topmost.GetSize() - 1].Get());
     for (size_t i = Levels.GetSize(); i-- > 0;) ReleaseLevelMovie(Levels[i].Number);
     for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Clear();
     Timers.Clear();
     for (size_t i = 0; i < LoadQueue.GetSize(); ++i) delete LoadQueue[i].pEntry;
     LoadQueue.Clear();
+    for (size_t i = 0; i < Tasks.GetSize(); ++i) delete Tasks[i].pTask;
+    Tasks.Clear();
+    if (pTopmostLayer) pTopmostLayer->Release();
     if (pRoot) pRoot->Release();
     pContext.reset();
 }
@@ -74,6 +84,8 @@ bool MovieImpl::ChargeObjectBudget()
 
 void MovieImpl::OnObjectRemoved(DisplayObjectBase* object)
 {
+    for (size_t i = Topmost.GetSize(); i-- > 0;)
+        if (IsInside(Topmost[i].Get(), object)) RemoveTopmostLevelCharacter(Topmost[i].Get());
     for (auto& f : Focus)
         if (f && IsInside(f.Get(), object)) f = nullptr;
     for (auto& m : Mice) {
@@ -166,6 +178,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     }
 
     ProcessLoadQueue();
+    ProcessTasks();
 
     if (FrameTimeUs && Levels.GetSize()) {
         AccumUs += elapsed;
@@ -407,6 +420,31 @@ void MovieImpl::ProcessLoadQueue()
     }
 }
 
+uint32_t MovieImpl::AppendTask(MovieLoadTask* task)
+{
+    if (!task) return 0;
+    const uint32_t id = NextTaskId++;
+    if (!Tasks.PushBack(TaskEntry{id, task})) {
+        delete task;
+        return 0;
+    }
+    return id;
+}
+
+void MovieImpl::ProcessTasks()
+{
+    for (size_t i = 0; i < Tasks.GetSize(); ++i)
+        if (!Tasks[i].pTask->IsTaskDone()) return;
+    for (size_t i = 0; i < Tasks.GetSize();) {
+        if (Tasks[i].pTask->Process()) {
+            delete Tasks[i].pTask;
+            Tasks.RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
 void MovieImpl::AddStickyVariable(const String& path, const String& name, const String& value, bool permanent)
 {
     for (size_t i = 0; i < Sticky.GetSize(); ++i)
@@ -561,6 +599,19 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
 
 InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude) const
 {
+    for (size_t i = Topmost.GetSize(); i-- > 0;) {
+        DisplayObject* object = Topmost[i].Get();
+        if (object == exclude || !object->GetVisible() || object->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        float lx, ly;
+        object->GlobalToLocal(x, y, &lx, &ly);
+        auto* io = static_cast<InteractiveObject*>(object);
+        if (io->IsMouseDisabled()) continue;
+        if (object->GetObjectType() == DisplayObjectBase::Type_Button) {
+            if (object->PointTestLocal(lx, ly, true)) return io;
+        } else if (InteractiveObject* hit = TopMostIn(static_cast<DisplayObjContainer*>(object), lx, ly, exclude)) {
+            return hit;
+        }
+    }
     for (size_t i = Levels.GetSize(); i-- > 0;) {
         Sprite* root = Levels[i].pRoot.Get();
         if (!root->GetVisible() || root == exclude) continue;
@@ -676,6 +727,76 @@ void MovieImpl::MoveDragged()
         d.pSprite->SetX(double(x) * 0.05);
         d.pSprite->SetY(double(y) * 0.05);
     }
+}
+
+// Top-most objects, exports, images -----------------------------------------------------------------
+
+bool MovieImpl::AddTopmostLevelCharacter(DisplayObject* object)
+{
+    if (!object) return false;
+    for (size_t i = 0; i < Topmost.GetSize(); ++i)
+        if (Topmost[i].Get() == object) return false;
+    if (!Topmost.PushBack(Ptr<DisplayObject>(object))) return false;
+    // Its node leaves its parent's container for the top-most layer.
+    Render::TreeNode* node = object->GetRenderNode();
+    if (node) {
+        if (DisplayObjContainer* parent = object->GetParent()) {
+            const intptr_t at = parent->GetDisplayList().Find(object);
+            Render::TreeContainer* from = parent->GetRenderContainer();
+            const size_t index = at >= 0 ? parent->GetDisplayList().GetRenderPosition(size_t(at)) : 0;
+            if (at >= 0 && from && index < from->GetChildCount() && from->GetChild(index) == node) from->Remove(index, 1);
+        }
+        if (pTopmostLayer) pTopmostLayer->Add(node);
+    }
+    object->SetStateFlag(DOState_TopmostLevel);
+    return true;
+}
+
+bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
+{
+    for (size_t i = 0; i < Topmost.GetSize(); ++i) {
+        if (Topmost[i].Get() != object) continue;
+        Ptr<DisplayObject> keep = object;
+        Topmost.RemoveAt(i);
+        object->SetStateFlag(DOState_TopmostLevel, false);
+        Render::TreeNode* node = object->PeekRenderNode();
+        if (node && pTopmostLayer)
+            for (size_t k = 0; k < pTopmostLayer->GetChildCount(); ++k)
+                if (pTopmostLayer->GetChild(k) == node) {
+                    pTopmostLayer->Remove(k, 1);
+                    break;
+                }
+        // Back into its parent's container at its place in the list.
+        if (DisplayObjContainer* parent = object->GetParent()) {
+            const intptr_t at = parent->GetDisplayList().Find(object);
+            Render::TreeContainer* to = parent->GetRenderContainer();
+            if (node && at >= 0 && to) to->Insert(parent->GetDisplayList().GetRenderPosition(size_t(at)), node);
+        }
+        return true;
+    }
+    return false;
+}
+
+Resource* MovieImpl::FindExportedResource(MovieDefImpl* def, const String& name) const
+{
+    if (!def) return nullptr;
+    if (Resource* r = def->GetExportedResource(name)) return r;
+    for (size_t i = 0; i < Defs.GetSize(); ++i) {
+        MovieDefImpl* other = Defs[i].Get();
+        if (other == def) continue;
+        for (size_t k = 0; k < other->GetBindCount(); ++k) {
+            MovieDef* binding = nullptr;
+            Ptr<Resource> bound = Ptr<Resource>::Adopt(other->GetResourceAtBindIndex(uint32_t(k), &binding));
+            if (bound && binding == def)
+                if (Resource* r = other->GetExportedResource(name)) return r;
+        }
+    }
+    return nullptr;
+}
+
+void MovieImpl::ForceUpdateImages()
+{
+    if (pContext) pContext->ForceUpdateImages();
 }
 
 // Drawings ----------------------------------------------------------------------------------------

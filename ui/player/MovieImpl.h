@@ -25,12 +25,14 @@ class TreeRoot;
 
 namespace Vantorium::Wqo {
 
+class DisplayObject;
 class DisplayObjContainer;
 class DrawingContext;
 class DisplayObjectBase;
 class InteractiveObject;
 class IntervalTimer;
 class LoadQueueEntryMT;
+class MovieLoadTask;
 class ScriptRootHooks;
 class Sprite;
 
@@ -151,6 +153,11 @@ public:
     size_t GetLoadQueueCount() const { return LoadQueue.GetSize(); }
     void ProcessLoadQueue();
 
+    // Threaded load tasks, worked off together once all are done; the movie owns them.
+    uint32_t AppendTask(MovieLoadTask* task);
+    size_t GetTaskCount() const { return Tasks.GetSize(); }
+    void ProcessTasks();
+
     // Sticky variables: values kept under a path for timelines made later.
     void AddStickyVariable(const String& path, const String& name, const String& value, bool permanent = false);
     const StickyVar* FindStickyVariable(const String& path, const String& name) const;
@@ -175,6 +182,18 @@ public:
     unsigned GetMouseCursorCount() const { return MouseCount; }
     // The top-most interactive object at a stage point, the excluded one passed over.
     InteractiveObject* GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude = nullptr) const;
+    // Objects drawn above every level (a layer of the root node of their own), hit first, the
+    // last added first. Both names are the same operation.
+    bool AddTopmostLevelCharacter(DisplayObject* object);
+    bool RemoveTopmostLevelCharacter(DisplayObject* object);
+    bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
+    size_t GetTopmostLevelCount() const { return Topmost.GetSize(); }
+    // An exported symbol of a definition, else of the movie's other definitions that import from
+    // it; the resource with a reference added, or null.
+    Resource* FindExportedResource(MovieDefImpl* def, const String& name) const;
+    // Makes the renderer upload every image again (after a device reset).
+    void ForceUpdateImages();
+
     // Window pixels; condition 3 tests shapes, others bounds.
     bool HitTest(float px, float py, int condition, unsigned controller) const;
 
@@ -220,6 +239,14 @@ private:
     ArrayData<Ptr<IntervalTimer>> Timers;
     ArrayData<QueueEntry> LoadQueue;
     ArrayData<StickyVar> Sticky;
+    struct TaskEntry {
+        uint32_t Id;
+        MovieLoadTask* pTask; // owned
+    };
+    ArrayData<TaskEntry> Tasks;
+    uint32_t NextTaskId = 1;
+    ArrayData<Ptr<DisplayObject>> Topmost;
+    Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
     size_t AdvanceCount = 0;

@@ -6,6 +6,7 @@
 #include "ui/player/EventId.h"
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/LoadQueueEntryMT.h"
+#include "ui/player/MovieLoadTask.h"
 #include "ui/player/Sprite.h"
 
 #include <cmath>
@@ -114,6 +115,60 @@ TEST_F(MovieTest, TheLoadQueueRunsEveryEntryEachAdvanceUntilItFinishes)
     movie->AppendLoadQueueEntry(new FakeLoad("never", 100, &done));
     movie = nullptr;
     EXPECT_EQ(done.back(), "never") << "the movie frees what is still queued";
+}
+
+namespace {
+
+class FakeTask : public MovieLoadTask {
+public:
+    FakeTask(const char* name, bool* done, int finishAfter, std::vector<std::string>* log)
+        : Name(name), pDone(done), FinishAfter(finishAfter), pLog(log)
+    {
+    }
+    ~FakeTask() override { pLog->push_back(std::string("~") + Name); }
+    bool IsTaskDone() const override { return *pDone; }
+    bool Process() override
+    {
+        pLog->push_back(Name);
+        return --FinishAfter <= 0;
+    }
+
+private:
+    const char* Name;
+    bool* pDone;
+    int FinishAfter;
+    std::vector<std::string>* pLog;
+};
+
+} // namespace
+
+TEST_F(MovieTest, TheTaskListWaitsForEveryTaskThenProcessesThemInOrder)
+{
+    MoviePtr movie = Play(OneShape());
+    ASSERT_TRUE(movie);
+    std::vector<std::string> log;
+    bool aDone = true, bDone = false;
+    EXPECT_EQ(movie->AppendTask(new FakeTask("a", &aDone, 1, &log)), 1u);
+    EXPECT_EQ(movie->AppendTask(new FakeTask("b", &bDone, 2, &log)), 2u);
+    movie->Advance(0, 2, false);
+    EXPECT_TRUE(log.empty()) << "b is still working";
+    bDone = true;
+    movie->Advance(0, 2, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "~a", "b"}));
+    movie->Advance(0, 2, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "~a", "b", "b", "~b"}));
+    EXPECT_EQ(movie->GetTaskCount(), 0u);
+}
+
+TEST_F(MovieTest, ExportedResourcesAreFoundByName)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), ExportAssets({{1, "Box"}}), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    Ptr<Resource> box = Ptr<Resource>::Adopt(movie->FindExportedResource(movie->GetMovieDef(), String("Box")));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetResourceTypeCode(), uint32_t(Resource::RT_CharDef_Shape));
+    EXPECT_EQ(movie->FindExportedResource(movie->GetMovieDef(), String("Nothing")), nullptr);
+    EXPECT_EQ(movie->FindExportedResource(nullptr, String("Box")), nullptr);
 }
 
 TEST_F(MovieTest, StickyVariablesAreKeptByPathAndName)

@@ -40,7 +40,7 @@ TEST_F(MovieTest, TheRootTimelinePlaysFrameByFrameAndWraps)
     ASSERT_TRUE(movie);
     Sprite* stage = movie->GetStage();
     ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(movie->GetRenderRoot()->GetChildCount(), 1u);
+    EXPECT_EQ(movie->GetRenderRoot()->GetChildCount(), 2u) << "the stage, then the top-most layer";
     EXPECT_EQ(movie->GetRenderRoot()->GetChild(0), stage->PeekRenderNode());
     const char* expected[] = {"1:1@0", "1:1@0 2:1@400", "1:1@100", "1:1@0", "1:1@0 2:1@400"};
     for (size_t f = 0; f < std::size(expected); ++f) {
@@ -257,4 +257,21 @@ TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)
     EXPECT_FALSE(stage->AddChildAt(stage, 0)) << "a container cannot hold itself";
     EXPECT_FALSE(stage->RemoveChildAt(5));
     EXPECT_TRUE(stage->Contains(moved.Get()));
+
+    // A top-most object draws in the movie's top layer; its siblings keep their nodes in order.
+    auto* layer = static_cast<Render::TreeContainer*>(movie->GetRenderRoot()->GetChild(1));
+    EXPECT_TRUE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    EXPECT_FALSE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    ASSERT_EQ(layer->GetChildCount(), 1u);
+    EXPECT_EQ(layer->GetChild(0), list.GetAt(0)->PeekRenderNode());
+    EXPECT_EQ(stage->GetRenderContainer()->GetChildCount(), 1u);
+    EXPECT_TRUE(stage->RemoveChildAt(1));
+    EXPECT_EQ(stage->GetRenderContainer()->GetChildCount(), 0u);
+    EXPECT_TRUE(movie->RemoveTopmostLevelObject(list.GetAt(0)));
+    EXPECT_EQ(layer->GetChildCount(), 0u);
+    ExpectRenderMatchesList(stage);
+    EXPECT_TRUE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    EXPECT_TRUE(stage->RemoveChildAt(0));
+    EXPECT_EQ(movie->GetTopmostLevelCount(), 0u) << "leaving the display list ends it";
+    EXPECT_EQ(layer->GetChildCount(), 0u);
 }
