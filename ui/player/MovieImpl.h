@@ -12,6 +12,7 @@
 #include "ui/kernel/String.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/TimelineScratch.h"
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
@@ -94,6 +95,7 @@ public:
     Render::TreeRoot* GetRenderRoot() const { return pRoot; }
     ASStringManager& GetStringManager() { return Strings; }
     uint32_t NextInstanceNumber() { return ++InstanceCounter; }
+    TimelineScratch& GetTimelineScratch() { return Scratch; }
     void SetScriptRoot(ScriptRootHooks* root) { pScriptRoot = root; }
     ScriptRootHooks* GetScriptRoot() const { return pScriptRoot; }
 
@@ -248,6 +250,7 @@ private:
     ArrayData<Ptr<DisplayObject>> Topmost;
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
+    TimelineScratch Scratch;
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
     size_t AdvanceCount = 0;
     uint64_t TimeUs = 0, AccumUs = 0, FrameTimeUs = 0, FrameCounter = 0;

@@ -5,6 +5,7 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/Stream.h"
+#include "ui/player/TimelineScratch.h"
 
 namespace Vantorium::Wqo {
 
@@ -98,36 +99,27 @@ void Sprite::MoveToFrame(uint32_t target)
 
 void Sprite::RebuildToFrame(uint32_t target)
 {
+    // The movie's scratch list, or one of our own if a rebuild is already using it.
+    TimelineScratch own;
+    TimelineScratch& movieScratch = pMovie->GetTimelineScratch();
+    TimelineScratch& slots = movieScratch.InUse ? own : movieScratch;
+    slots.Reset();
+    slots.InUse = true;
     // The target frame's list as the timeline builds it, by depth.
-    struct Slot {
-        PlaceObjectTag Tag;
-        uint32_t CreateFrame;
-    };
-    ArrayData<Slot> slots;
-    auto find = [&](uint32_t depth) -> intptr_t {
-        size_t lo = 0, hi = slots.GetSize();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (slots[mid].Tag.Depth < depth) lo = mid + 1;
-            else hi = mid;
-        }
-        return lo < slots.GetSize() && slots[lo].Tag.Depth == depth ? intptr_t(lo) : -intptr_t(lo) - 1;
-    };
     for (uint32_t f = 0; f <= target; ++f) {
         ForEachFrameTag(pDefImpl, pDef.Get(), f, [&](const PlaceObjectTag& tag) {
-            const intptr_t at = find(tag.Depth);
+            const intptr_t at = slots.Find(tag.Depth);
             if (tag.Flags & PlaceObjectTag::Remove) {
                 if (at >= 0) slots.RemoveAt(size_t(at));
                 return;
             }
             if (!(tag.Flags & PlaceObjectTag::Has_Move)) {
                 if (at >= 0 || !(tag.Flags & PlaceObjectTag::Has_Character)) return;
-                slots.InsertAt(size_t(-at - 1), Slot{tag, f});
+                slots.InsertAt(size_t(-at - 1), tag, f);
                 return;
             }
             if (at < 0) return;
-            Slot& s = slots[size_t(at)];
-            const uint32_t keep = tag.Flags & ~(PlaceObjectTag::Has_Move);
+            TimelineScratch::Slot& s = slots[size_t(at)];
             if ((tag.Flags & PlaceObjectTag::Has_Character) && tag.CharacterId != s.Tag.CharacterId) {
                 s.Tag.CharacterId = tag.CharacterId;
                 s.CreateFrame = f;
@@ -139,34 +131,34 @@ void Sprite::RebuildToFrame(uint32_t target)
             if (tag.Flags & PlaceObjectTag::Has_ClipDepth) s.Tag.ClipDepth = tag.ClipDepth;
             if (tag.Flags & PlaceObjectTag::Has_BlendMode) s.Tag.BlendMode = tag.BlendMode;
             if (tag.Flags & PlaceObjectTag::Has_Visible) s.Tag.Visible = tag.Visible;
-            s.Tag.Flags |= keep & ~uint32_t(PlaceObjectTag::Has_Character);
+            s.Tag.Flags |= tag.Flags & ~uint32_t(PlaceObjectTag::Has_Move | PlaceObjectTag::Has_Character);
         });
     }
     // Timeline children that are not in the target frame as they are go; script children stay.
     for (size_t i = Children.GetCount(); i-- > 0;) {
         DisplayObject* child = Children.GetAt(i);
         if (child->GetDepth() < 0) continue;
-        const intptr_t at = find(uint32_t(child->GetDepth()));
+        const intptr_t at = slots.Find(uint32_t(child->GetDepth()));
         const bool stays = at >= 0 && slots[size_t(at)].Tag.CharacterId == child->GetId() &&
                            child->GetCreateFrame() <= target && slots[size_t(at)].CreateFrame == child->GetCreateFrame();
         if (!stays) RemoveEntry(i);
     }
     CurrentFrame = target;
-    for (size_t i = 0; i < slots.GetSize(); ++i) {
-        const Slot& s = slots[i];
-        if (DisplayObject* child = Children.GetAtDepth(int32_t(s.Tag.Depth))) {
-            PlaceObjectTag update = s.Tag;
-            update.Flags |= PlaceObjectTag::Has_Move;
-            update.Flags &= ~uint32_t(PlaceObjectTag::Has_Character | PlaceObjectTag::Has_Name);
-            (void)child;
-            MoveTimelineObject(update, s.CreateFrame);
+    // Placing may rebuild nothing, but it may make sprites: the scratch is handed back first.
+    for (size_t i = 0; i < slots.GetCount(); ++i) {
+        PlaceObjectTag tag = slots[i].Tag;
+        const uint32_t frame = slots[i].CreateFrame;
+        if (Children.GetAtDepth(int32_t(tag.Depth))) {
+            tag.Flags |= PlaceObjectTag::Has_Move;
+            tag.Flags &= ~uint32_t(PlaceObjectTag::Has_Character | PlaceObjectTag::Has_Name);
+            MoveTimelineObject(tag, frame);
         } else {
-            PlaceObjectTag place = s.Tag;
-            place.Flags |= PlaceObjectTag::Has_Character;
-            place.Flags &= ~uint32_t(PlaceObjectTag::Has_Move);
-            PlaceTimelineObject(place, s.CreateFrame);
+            tag.Flags |= PlaceObjectTag::Has_Character;
+            tag.Flags &= ~uint32_t(PlaceObjectTag::Has_Move);
+            PlaceTimelineObject(tag, frame);
         }
     }
+    slots.InUse = false;
 }
 
 } // namespace Vantorium::Wqo
