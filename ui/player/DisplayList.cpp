@@ -51,6 +51,10 @@ void DisplayList::RenumberFrom(size_t index)
 
 bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContainer* renderParent)
 {
+    if (OwnerLaysOut) {
+        object->GetRenderNode();
+        renderParent = nullptr;
+    }
     if (!object || index > Entries.GetSize()) return false;
     Entry e;
     e.pObject = object;
@@ -74,6 +78,7 @@ bool DisplayList::InsertAtDepth(DisplayObject* object, Render::TreeContainer* re
 
 void DisplayList::RemoveAt(size_t index, Render::TreeContainer* renderParent)
 {
+    if (OwnerLaysOut) renderParent = nullptr;
     if (index >= Entries.GetSize()) return;
     if (renderParent && DrawsInParent(Entries[index].pObject.Get())) renderParent->Remove(GetRenderPosition(index), 1);
     Entries.RemoveAt(index);
@@ -89,6 +94,7 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
     if (Entries[a].pObject->HasStateFlag(DOState_TopmostLevel) || Entries[b].pObject->HasStateFlag(DOState_TopmostLevel))
         return false;
     if (a > b) std::swap(a, b);
+    if (OwnerLaysOut) renderParent = nullptr;
     Ptr<DisplayObject> first = Entries[a].pObject, second = Entries[b].pObject;
     Entries[a].pObject = second;
     Entries[b].pObject = first;
@@ -106,6 +112,7 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
 
 void DisplayList::Clear(Render::TreeContainer* renderParent)
 {
+    if (OwnerLaysOut) renderParent = nullptr;
     if (renderParent && renderParent->GetChildCount() > RenderBase)
         renderParent->Remove(RenderBase, renderParent->GetChildCount() - RenderBase);
     Entries.Clear();

@@ -60,6 +60,11 @@ public:
     size_t GetRenderPosition(size_t index) const;
     static bool DrawsInParent(const DisplayObject* o) { return o->PeekRenderNode() && !o->HasStateFlag(DOState_TopmostLevel); }
 
+    // While the owner has clip layers it lays out its render node itself (children under a clip
+    // go into a group the clip masks); the list then leaves the render container alone.
+    void SetOwnerLaysOut(bool on) { OwnerLaysOut = on; }
+    bool IsOwnerLayingOut() const { return OwnerLaysOut; }
+
     // Render nodes the owner keeps below its children (its drawing); children's nodes follow them.
     void SetRenderBase(size_t base) { RenderBase = base; }
     size_t GetRenderBase() const { return RenderBase; }
@@ -73,6 +78,7 @@ private:
 
     ArrayData<Entry> Entries;
     size_t RenderBase = 0;
+    bool OwnerLaysOut = false;
     DisplayObject* pCachedByName = nullptr; // not counted; cleared when its entry goes
     uint8_t ChangeFlags = 0;
 };

@@ -21,6 +21,7 @@ DisplayObjContainer::DisplayObjContainer(MovieImpl* movie, MovieDefImpl* defImpl
 
 DisplayObjContainer::~DisplayObjContainer()
 {
+    ReleaseClipGroups();
     for (size_t i = 0; i < Children.GetCount(); ++i) Children.GetAt(i)->SetParent(nullptr);
 }
 
@@ -65,7 +66,9 @@ bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
     child->SetParent(this);
     child->SetDepth(kNoDepth);
     child->SetStateFlag(DOState_ScriptDirty);
-    return Children.Insert(index, child, GetRenderContainer());
+    if (!Children.Insert(index, child, GetRenderContainer())) return false;
+    UpdateClipLayers();
+    return true;
 }
 
 bool DisplayObjContainer::RemoveChildAt(size_t index)
@@ -75,6 +78,59 @@ bool DisplayObjContainer::RemoveChildAt(size_t index)
     return true;
 }
 
+bool DisplayObjContainer::SwapChildren(size_t a, size_t b)
+{
+    const bool ok = Children.Swap(a, b, GetRenderContainer());
+    UpdateClipLayers();
+    return ok;
+}
+
+void DisplayObjContainer::ReleaseClipGroups()
+{
+    for (size_t i = 0; i < ClipGroups.GetSize(); ++i) {
+        Render::TreeContainer* group = ClipGroups[i];
+        if (group->GetChildCount()) group->Remove(0, group->GetChildCount());
+        group->SetMaskNode(nullptr);
+        group->Release();
+    }
+    ClipGroups.Clear();
+}
+
+void DisplayObjContainer::UpdateClipLayers()
+{
+    bool anyClip = false;
+    for (size_t i = 0; i < Children.GetCount() && !anyClip; ++i) anyClip = Children.GetAt(i)->GetClipDepth() != 0;
+    if (!anyClip && !Children.IsOwnerLayingOut()) return;
+    Render::TreeContainer* node = GetRenderContainer();
+    if (!node) return;
+    const size_t base = Children.GetRenderBase();
+    if (node->GetChildCount() > base) node->Remove(base, node->GetChildCount() - base);
+    ReleaseClipGroups();
+    Children.SetOwnerLaysOut(anyClip);
+    Render::TreeContainer* group = nullptr;
+    int32_t groupEnd = -1;
+    for (size_t i = 0; i < Children.GetCount(); ++i) {
+        DisplayObject* child = Children.GetAt(i);
+        Render::TreeNode* childNode = child->GetRenderNode();
+        if (!childNode || child->HasStateFlag(DOState_TopmostLevel)) continue;
+        if (group && (child->GetDepth() < 0 || child->GetDepth() > groupEnd)) group = nullptr;
+        if (child->GetClipDepth() && child->GetDepth() >= 0 && pMovie->GetRenderContext()) {
+            Render::TreeContainer* g = Render::TreeContainer::Create(pMovie->GetRenderContext());
+            if (!g) continue;
+            if (!ClipGroups.PushBack(g)) {
+                g->Release();
+                continue;
+            }
+            node->Add(g);
+            g->SetMaskNode(childNode);
+            group = g;
+            groupEnd = int32_t(child->GetClipDepth());
+            continue;
+        }
+        (group ? group : node)->Add(childNode);
+    }
+}
+
 void DisplayObjContainer::RemoveEntry(size_t index)
 {
     Ptr<DisplayObject> child = Children.GetAt(index);
@@ -82,6 +138,7 @@ void DisplayObjContainer::RemoveEntry(size_t index)
     pMovie->OnObjectRemoved(child.Get());
     child->OnEventUnload();
     child->SetParent(nullptr);
+    if (Children.IsOwnerLayingOut()) UpdateClipLayers();
 }
 
 DisplayObject* DisplayObjContainer::CreateCharacter(uint32_t characterId)
@@ -142,6 +199,7 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     ApplyTag(object.Get(), tag);
     if (!(tag.Flags & PlaceObjectTag::Has_Name)) object->SetGeneratedName();
     if (!Children.InsertAtDepth(object.Get(), GetRenderContainer())) return nullptr;
+    UpdateClipLayers();
     object->OnPlaced();
     return object.Get();
 }
@@ -170,10 +228,15 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
         ApplyTag(replacement.Get(), merged);
         if (!(tag.Flags & PlaceObjectTag::Has_Name)) replacement->SetName(object->GetName());
         RemoveEntry(size_t(at));
-        if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) replacement->OnPlaced();
+        if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) {
+            UpdateClipLayers();
+            replacement->OnPlaced();
+        }
         return;
     }
+    const uint32_t clipBefore = object->GetClipDepth();
     ApplyTag(object, tag);
+    if (object->GetClipDepth() != clipBefore) UpdateClipLayers();
 }
 
 void DisplayObjContainer::RemoveTimelineObject(int32_t depth)

@@ -31,7 +31,7 @@ public:
     // Script-side children by index; the child leaves its former parent first.
     bool AddChildAt(DisplayObject* child, size_t index);
     bool RemoveChildAt(size_t index);
-    bool SwapChildren(size_t a, size_t b) { return Children.Swap(a, b, GetRenderContainer()); }
+    bool SwapChildren(size_t a, size_t b);
     DisplayObject* GetChildByName(const ASString& name) { return Children.FindByName(name); }
     // Whether the object is this container or lies anywhere below it.
     bool Contains(const DisplayObjectBase* object) const;
@@ -56,13 +56,20 @@ public:
     DisplayObject* GetTopMostChildAt(float x, float y) const;
     void OnEventUnload() override;
 
+    // Lays the render node out again when clip layers come, change or go: the children a clip
+    // layer covers (depths above it up to its clip depth) go into a group that it masks.
+    void UpdateClipLayers();
+    size_t GetClipGroupCount() const { return ClipGroups.GetSize(); }
+
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
+    void ReleaseClipGroups();
     static void ApplyTag(DisplayObject* object, const PlaceObjectTag& tag);
     void RemoveEntry(size_t index);
 
     DisplayList Children;
     Ptr<DrawingContext> pDrawing;
+    ArrayData<Render::TreeContainer*> ClipGroups; // counted
 };
 
 } // namespace Vantorium::Wqo

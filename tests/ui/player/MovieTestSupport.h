@@ -34,6 +34,17 @@ inline Bytes PlaceNamed(uint16_t depth, uint16_t id, const std::string& name, in
     return Tag(26, b.Data);
 }
 
+inline Bytes PlaceClip(uint16_t depth, uint16_t id, uint16_t clipDepth)
+{
+    BitWriter b;
+    b.U8(0x02 | 0x04 | 0x40);
+    b.U16(depth);
+    b.U16(id);
+    b.Matrix();
+    b.U16(clipDepth);
+    return Tag(26, b.Data);
+}
+
 inline Bytes RemoveObject2(uint16_t depth)
 {
     BitWriter b;

@@ -115,6 +115,33 @@ TEST_F(MovieTest, NestedSpritesPlayTheirOwnTimelines)
     EXPECT_EQ(sprite->GetParent(), movie->GetStage());
 }
 
+TEST_F(MovieTest, ClipLayersMaskTheDepthsTheyCover)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceClip(1, 1, 3), PlaceObject2(2, 1), PlaceObject2(3, 1),
+                                  PlaceObject2(4, 1), ShowFrame(), RemoveObject2(1), ShowFrame(), End()}),
+                          2);
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    DisplayList& list = stage->GetDisplayList();
+    auto* node = stage->GetRenderContainer();
+    ASSERT_EQ(stage->GetClipGroupCount(), 1u);
+    ASSERT_EQ(node->GetChildCount(), 2u) << "the clip's group, then depth 4";
+    auto* group = static_cast<Render::TreeContainer*>(node->GetChild(0));
+    EXPECT_EQ(group->GetMaskNode(), list.GetAtDepth(1)->PeekRenderNode());
+    ASSERT_EQ(group->GetChildCount(), 2u);
+    EXPECT_EQ(group->GetChild(0), list.GetAtDepth(2)->PeekRenderNode());
+    EXPECT_EQ(group->GetChild(1), list.GetAtDepth(3)->PeekRenderNode());
+    EXPECT_EQ(node->GetChild(1), list.GetAtDepth(4)->PeekRenderNode());
+    EXPECT_EQ(movie->GetTopMostEntity(50, 50), stage) << "a clip layer is not hit, what it covers is";
+
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(stage->GetClipGroupCount(), 0u);
+    ExpectRenderMatchesList(stage);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(stage->GetClipGroupCount(), 1u) << "back at the first frame";
+    EXPECT_EQ(node->GetChildCount(), 2u);
+}
+
 TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)
 {
     struct Case {
@@ -135,6 +162,9 @@ TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)
          Concat({DefineSprite(5, 1, Concat({PlaceObject2(1, 6), ShowFrame(), End()})),
                  DefineSprite(6, 1, Concat({PlaceObject2(1, 5), ShowFrame(), End()})), PlaceObject2(1, 5), ShowFrame(), End()}),
          "1:5@0"},
+        {"clip layers that overlap or cover nothing",
+         Concat({shape, PlaceClip(1, 1, 65535), PlaceClip(2, 1, 1), PlaceObject2(3, 1), RemoveObject2(2), ShowFrame(), End()}),
+         "1:1@0 3:1@0"},
         {"a broken place tag", Concat({shape, Tag(26, {0x06, 0x01}), PlaceObject2(2, 1), ShowFrame(), End()}), "2:1@0"},
     };
     for (const Case& c : cases) {
