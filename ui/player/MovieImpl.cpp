@@ -211,6 +211,15 @@ void MovieImpl::CollectAdvance(DisplayObjContainer* container)
     for (size_t i = 0; i < list.GetCount(); ++i) {
         DisplayObject* child = list.GetAt(i);
         if (child->IsSprite()) CollectAdvance(static_cast<DisplayObjContainer*>(child));
+        else if (child->GetObjectType() == DisplayObjectBase::Type_Button) {
+            // The sprites of a button's drawn states play too.
+            auto* button = static_cast<Button*>(child);
+            for (unsigned s = 0; s < Button::State_HitTest; ++s)
+                for (size_t k = 0; k < button->GetStateObjectCount(Button::StateIndex(s)); ++k) {
+                    DisplayObject* o = button->GetStateObject(Button::StateIndex(s), k);
+                    if (o->IsSprite()) CollectAdvance(static_cast<DisplayObjContainer*>(o));
+                }
+        }
     }
 }
 

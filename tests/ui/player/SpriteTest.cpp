@@ -244,6 +244,23 @@ TEST_F(MovieTest, ButtonsBuildTheirStatesAndShowThem)
     EXPECT_FALSE(movie->HitTest(300, 300, 3, 0));
 }
 
+TEST_F(MovieTest, SpritesInsideButtonStatesPlay)
+{
+    const Bytes inner = Concat({PlaceObject2(1, 1), ShowFrame(), MoveObject2(1, 50, 0), ShowFrame(), End()});
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineSprite(5, 2, inner), DefineButton2(7, {{1, 5, 1}, {8, 1, 1}}),
+                                  PlaceObject2(1, 7), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    auto* button = static_cast<Button*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetStateObjectCount(Button::State_Up), 1u);
+    auto* sprite = static_cast<Sprite*>(button->GetStateObject(Button::State_Up, 0));
+    ASSERT_TRUE(sprite->IsSprite());
+    EXPECT_EQ(sprite->GetParent(), button);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 1u);
+    EXPECT_EQ(ListOf(sprite), "1:1@50");
+}
+
 TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)
 {
     MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceNamed(1, 1, "a"), PlaceNamed(2, 1, "b", 20), PlaceNamed(3, 1, "c", 40),
