@@ -355,10 +355,11 @@ void MovieImpl::UpdateVisibleRect()
     rv.ScissorHeight = Viewport.ScissorHeight;
     rv.Flags = Viewport.Flags;
     pRoot->SetViewport(rv);
-    // The root maps the visible rectangle (twips) onto the viewport (pixels).
+    // The root maps the visible rectangle onto the viewport, both in twips (the renderer takes
+    // 20 twips to a pixel).
     const float vw = VisibleRect.x2 - VisibleRect.x1, vh = VisibleRect.y2 - VisibleRect.y1;
     if (vw > 0 && vh > 0) {
-        const float sx = float(rv.Width) / vw, sy = float(rv.Height) / vh;
+        const float sx = float(rv.Width) * 20.0f / vw, sy = float(rv.Height) * 20.0f / vh;
         pRoot->SetMatrix(Render::Matrix2x4{{{sx, 0, 0, -VisibleRect.x1 * sx}, {0, sy, 0, -VisibleRect.y1 * sy}}});
     }
 }
