@@ -44,7 +44,7 @@ public:
 
     virtual ObjectType GetObjectType() const = 0;
     virtual CharacterDef* GetCharacterDef() const { return nullptr; }
-    bool IsContainer() const { return GetObjectType() == Type_Sprite; }
+    bool IsContainer() const { return GetObjectType() == Type_Sprite || GetObjectType() == Type_Button; }
     bool IsSprite() const { return GetObjectType() == Type_Sprite; }
 
     MovieImpl* GetMovieImpl() const { return pMovie; }

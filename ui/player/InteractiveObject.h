@@ -37,7 +37,7 @@ public:
     }
 
     // Mouse events sent by the movie: over, out, down, up. Buttons show their states.
-    virtual void OnMouseState(bool over, bool down) { (void)over, (void)down; }
+    virtual void OnMouseState(bool /*over*/, bool /*down*/) {}
 
 protected:
     virtual bool IsTabableByDefault() const { return false; }

@@ -691,11 +691,16 @@ bool MovieImpl::HandleEvent(const Event& e)
     case Event_MouseWheel:
         m.WheelDelta = std::isfinite(e.WheelDelta) ? e.WheelDelta : 0;
         return true;
-    case Event_KeyDown:
-        if (e.KeyCode == 9) return MoveFocusByTab(index, (e.Modifiers & 0x1) != 0);
+    case Event_KeyDown: {
+        KeyboardState& k = Keyboards[index];
+        k.OnKeyDown(e.KeyCode);
+        const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
+        if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
         if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
         return false;
+    }
     case Event_KeyUp:
+        Keyboards[index].OnKeyUp(e.KeyCode);
         return false;
     default:
         return false;

@@ -11,6 +11,7 @@
 #include "ui/kernel/RefCount.h"
 #include "ui/kernel/String.h"
 #include "ui/player/ASStringManager.h"
+#include "ui/player/KeyboardState.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/TimelineScratch.h"
 #include "ui/render/core/RectF.h"
@@ -179,6 +180,8 @@ public:
 
     // Input.
     bool HandleEvent(const Event& e);
+    // The modifier keys of a controller's keyboard, as key events left them.
+    const KeyboardState& GetKeyboardState(unsigned index) const { return Keyboards[index < kMaxControllers ? index : 0]; }
     const MouseState& GetMouseState(unsigned index) const { return Mice[index < kMaxControllers ? index : 0]; }
     void SetMouseCursorCount(unsigned n) { MouseCount = n > kMaxControllers ? kMaxControllers : n; }
     unsigned GetMouseCursorCount() const { return MouseCount; }
@@ -269,6 +272,7 @@ private:
     ScaleModeType ScaleMode = SM_ShowAll;
     AlignType Alignment = Align_Center;
     MouseState Mice[kMaxControllers];
+    KeyboardState Keyboards[kMaxControllers];
     DragState Drags[kMaxControllers];
     Ptr<InteractiveObject> Focus[kMaxControllers];
     bool FocusRectShown[kMaxControllers] = {};

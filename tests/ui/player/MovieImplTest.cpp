@@ -5,6 +5,7 @@
 
 #include "ui/player/EventId.h"
 #include "ui/player/IntervalTimer.h"
+#include "ui/player/KeyboardState.h"
 #include "ui/player/LoadQueueEntryMT.h"
 #include "ui/player/MovieLoadTask.h"
 #include "ui/player/Sprite.h"
@@ -287,6 +288,15 @@ TEST_F(MovieTest, TabAndArrowsMoveTheFocusInReadingOrderOrByTabIndex)
     EXPECT_TRUE(movie->IsFocusRectShown(0));
     EXPECT_TRUE(key(9, EventId::Mod_Shift));
     EXPECT_EQ(movie->GetFocusedObject(0), at(3));
+    // A held Shift key moves backwards too.
+    key(16);
+    EXPECT_TRUE(key(9));
+    EXPECT_EQ(movie->GetFocusedObject(0), at(1));
+    MovieImpl::Event up;
+    up.Type = MovieImpl::Event_KeyUp;
+    up.KeyCode = 16;
+    movie->HandleEvent(up);
+    EXPECT_EQ(movie->GetKeyboardState(0).GetModifiers(), 0);
 
     movie->SetFocus(at(2), 0);
     EXPECT_FALSE(movie->IsFocusRectShown(0)) << "only key moves show the rectangle";
@@ -374,6 +384,26 @@ TEST(EventIdTest, KeyCodesGiveUsKeyboardCharacters)
         {193, 0, 0},       {13, 0, 0},        {112, 0, 0},          {223, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(EventId::ConvertKeyCodeToAscii(c.Key, c.Modifiers), c.Char) << c.Key << "/" << int(c.Modifiers);
+}
+
+TEST(KeyboardStateTest, ModifiersFollowHeldKeysAndToggledLocks)
+{
+    struct Step {
+        bool Down;
+        uint32_t Key;
+        uint8_t Modifiers;
+    };
+    const Step steps[] = {
+        {true, 16, 0x01},  {true, 17, 0x03},  {true, 18, 0x07},  {false, 16, 0x06}, {false, 17, 0x04},
+        {false, 18, 0x00}, {true, 20, 0x08},  {false, 20, 0x08}, {true, 144, 0x18}, {true, 145, 0x38},
+        {true, 20, 0x30},  {true, 65, 0x30},  {false, 99, 0x30}, {true, 144, 0x20}, {true, 145, 0x00},
+    };
+    KeyboardState k;
+    for (const Step& s : steps) {
+        if (s.Down) k.OnKeyDown(s.Key);
+        else k.OnKeyUp(s.Key);
+        EXPECT_EQ(k.GetModifiers(), s.Modifiers) << (s.Down ? "down " : "up ") << s.Key;
+    }
 }
 
 TEST_F(MovieTest, GeometrySettersRoundAndIgnoreWhatScriptsCannotMean)
