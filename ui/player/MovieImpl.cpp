@@ -9,6 +9,7 @@
 #include "ui/player/MovieLoadTask.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/UserEventHandler.h"
 #include "ui/render/core/ContextImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
@@ -40,7 +41,7 @@ float WholePixels(float twips) { return std::floor(twips / 20.0f) * 20.0f; }
 
 } // namespace
 
-MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
+MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), States(def ? &def->GetStateBag() : nullptr), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
 {
     pRoot = Render::TreeRoot::Create(pContext.get());
     if (pRoot) {
@@ -287,6 +288,11 @@ void MovieImpl::SetViewport(const ViewportRecord& vp)
 void MovieImpl::SetScaleMode(ScaleModeType mode)
 {
     if (mode > SM_NoBorder) return;
+    if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
+        UserEventHandler::Event e;
+        e.Code = mode == SM_NoScale ? UserEventHandler::Event_ScaleModeNoScale : UserEventHandler::Event_ScaleModeScaled;
+        handler->HandleEvent(this, e);
+    }
     ScaleMode = mode;
     ViewportDirty = true;
     SetViewport(Viewport);
@@ -846,7 +852,7 @@ bool MovieImpl::Invoke(const char* path, const char* format, ...)
 
 void MovieImpl::LogMessage(const char* format, ...) const
 {
-    Ptr<LogState> state = Ptr<LogState>::Adopt(pMainDef ? pMainDef->GetStateBag().GetLogState() : nullptr);
+    Ptr<LogState> state = Ptr<LogState>::Adopt(States.GetLogState());
     Log* log = state ? state->GetLog() : Log::GetGlobalLog();
     if (!log) return;
     char text[512];

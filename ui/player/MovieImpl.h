@@ -92,6 +92,8 @@ public:
     MovieImpl& operator=(const MovieImpl&) = delete;
 
     MovieDefImpl* GetMovieDef() const { return pMainDef.Get(); }
+    // The movie's own states; what it does not hold is asked of its definition's.
+    StateBag& GetStateBag() { return States; }
     Render::ContextImpl* GetRenderContext() const { return pContext.get(); }
     Render::TreeRoot* GetRenderRoot() const { return pRoot; }
     ASStringManager& GetStringManager() { return Strings; }
@@ -131,7 +133,7 @@ public:
     void SetBackgroundAlpha(float alpha);
     float GetBackgroundAlpha() const { return BackgroundAlpha; }
 
-    // Viewport and scale.
+    // Viewport and scale. A new scale mode is told to the host's user-event handler first.
     void SetViewport(const ViewportRecord& vp);
     const ViewportRecord& GetViewport() const { return Viewport; }
     void SetScaleMode(ScaleModeType mode);
@@ -235,6 +237,7 @@ private:
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     Ptr<MovieDefImpl> pMainDef;
+    StateBag States;
     ArrayData<Ptr<MovieDefImpl>> Defs; // every definition a level plays
     std::unique_ptr<Render::ContextImpl> pContext;
     Render::TreeRoot* pRoot = nullptr; // counted

@@ -7,8 +7,10 @@
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/KeyboardState.h"
 #include "ui/player/LoadQueueEntryMT.h"
+#include "ui/player/LogState.h"
 #include "ui/player/MovieLoadTask.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/UserEventHandler.h"
 
 #include <cmath>
 #include <limits>
@@ -231,6 +233,30 @@ TEST_F(MovieTest, TheVisibleRectangleFollowsScaleModeAndAlignment)
     movie->GetVisibleRect(&pixels);
     EXPECT_FLOAT_EQ(pixels.x1, -50);
     EXPECT_FLOAT_EQ(pixels.y2, 400);
+}
+
+namespace {
+
+class RecordingHandler : public UserEventHandler {
+public:
+    void HandleEvent(MovieImpl*, const Event& e) override { Codes.push_back(e.Code); }
+    std::vector<uint32_t> Codes;
+};
+
+} // namespace
+
+TEST_F(MovieTest, ScaleModeChangesAreToldToTheHostFirst)
+{
+    MoviePtr movie = Play(OneShape());
+    ASSERT_TRUE(movie);
+    auto handler = Ptr<RecordingHandler>::Adopt(new RecordingHandler());
+    movie->GetStateBag().SetState(StateBag::State_UserEventHandler, handler.Get());
+    for (auto mode : {MovieImpl::SM_NoScale, MovieImpl::SM_ExactFit, MovieImpl::SM_ShowAll, MovieImpl::SM_NoBorder}) movie->SetScaleMode(mode);
+    movie->SetScaleMode(MovieImpl::ScaleModeType(7));
+    EXPECT_EQ(handler->Codes, (std::vector<uint32_t>{25, 24, 24, 24}));
+    EXPECT_EQ(movie->GetScaleMode(), MovieImpl::SM_NoBorder);
+    EXPECT_TRUE(Ptr<LogState>::Adopt(movie->GetStateBag().GetLogState())) << "the definition's states answer through the movie's";
+    movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
 }
 
 TEST_F(MovieTest, SetViewportReportsAResizeOnlyWhenTheScaleModeCares)
