@@ -662,6 +662,24 @@ void MovieImpl::UpdateMouse(unsigned index)
         if (top) top->OnMouseState(true, down);
     }
     m.pTopMost = top;
+    // Buttons show the hand unless they turned it off; other objects only when they asked.
+    const InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
+    bool hand = false;
+    if (over) {
+        if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
+        else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
+    }
+    const uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    if (cursor != m.CursorType) {
+        m.CursorType = cursor;
+        if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
+            UserEventHandler::Event e;
+            e.Code = UserEventHandler::Event_MouseCursorChange;
+            e.MouseIndex = index;
+            e.CursorType = cursor;
+            handler->HandleEvent(this, e);
+        }
+    }
 }
 
 bool MovieImpl::HandleEvent(const Event& e)
@@ -672,7 +690,7 @@ bool MovieImpl::HandleEvent(const Event& e)
     case Event_MouseMove:
     case Event_MouseDown:
     case Event_MouseUp: {
-        if (!std::isfinite(e.X) || !std::isfinite(e.Y)) return false;
+        if (index >= MouseCount || !std::isfinite(e.X) || !std::isfinite(e.Y)) return false;
         float x, y;
         ViewportToStage(e.X, e.Y, &x, &y);
         if (x != m.X || y != m.Y) m.Flags |= Mouse_Moved;

@@ -70,8 +70,10 @@ public:
         Ptr<InteractiveObject> pTopMost; // the object under the pointer
         Ptr<InteractiveObject> pPressed; // where the primary button went down
         uint8_t Flags = 0;
+        uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects)
     };
     enum : uint8_t { Mouse_PressedIsUnder = 0x4, Mouse_Moved = 0x8 };
+    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1 };
     struct DragState {
         Ptr<Sprite> pSprite;
         uint64_t Word = 0;
@@ -180,7 +182,8 @@ public:
     // The nearest tab-enabled object in a direction (key codes 37 left to 40 down).
     bool MoveFocusByArrow(unsigned controller, uint32_t keyCode);
 
-    // Input.
+    // Input. Pointer events of a mouse past the cursor count are not taken. A change of the
+    // cursor a pointer should show goes to the host's user-event handler.
     bool HandleEvent(const Event& e);
     // The modifier keys of a controller's keyboard, as key events left them.
     const KeyboardState& GetKeyboardState(unsigned index) const { return Keyboards[index < kMaxControllers ? index : 0]; }

@@ -3,9 +3,12 @@
 // and movie data that asks for impossible things.
 #include "MovieTestSupport.h"
 
+#include <array>
+
 #include "ui/player/Button.h"
 #include "ui/player/ShapeObject.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/UserEventHandler.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
 
@@ -242,6 +245,29 @@ TEST_F(MovieTest, ButtonsBuildTheirStatesAndShowThem)
     }
     EXPECT_TRUE(movie->HitTest(55, 52, 3, 0));
     EXPECT_FALSE(movie->HitTest(300, 300, 3, 0));
+
+    // The hand shows over the button; a second pointer is not taken while the count is 1.
+    struct Cursors : UserEventHandler {
+        void HandleEvent(MovieImpl*, const Event& e) override { Seen.push_back({e.Code, e.MouseIndex, e.CursorType}); }
+        std::vector<std::array<uint32_t, 3>> Seen;
+    };
+    auto cursors = Ptr<Cursors>::Adopt(new Cursors());
+    movie->GetStateBag().SetState(StateBag::State_UserEventHandler, cursors.Get());
+    MovieImpl::Event e;
+    e.Type = MovieImpl::Event_MouseMove;
+    e.X = 55, e.Y = 52;
+    movie->HandleEvent(e);
+    e.X = 300;
+    movie->HandleEvent(e);
+    e.MouseIndex = 1;
+    e.X = 55;
+    EXPECT_FALSE(movie->HandleEvent(e));
+    movie->SetMouseCursorCount(9);
+    EXPECT_EQ(movie->GetMouseCursorCount(), MovieImpl::kMaxControllers);
+    EXPECT_TRUE(movie->HandleEvent(e));
+    const std::vector<std::array<uint32_t, 3>> expected = {{23, 0, 1}, {23, 0, 0}, {23, 1, 1}};
+    EXPECT_EQ(cursors->Seen, expected);
+    movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
 }
 
 TEST_F(MovieTest, SpritesInsideButtonStatesPlay)
