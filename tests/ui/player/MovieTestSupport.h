@@ -52,13 +52,13 @@ inline Bytes RemoveObject2(uint16_t depth)
     return Tag(28, b.Data);
 }
 
-struct ButtonRecordSpec {
+struct ButtonRecordDesc {
     uint8_t States; // 1 up, 2 over, 4 down, 8 hit test
     uint16_t Id;
     uint16_t Depth;
 };
 
-inline Bytes DefineButton2(uint16_t id, const std::vector<ButtonRecordSpec>& records)
+inline Bytes DefineButton2(uint16_t id, const std::vector<ButtonRecordDesc>& records)
 {
     BitWriter b;
     b.U16(id);
