@@ -3,6 +3,7 @@
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/render/core/TreeNode.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,8 @@ Render::TreeNode* DisplayObjectBase::GetRenderNode()
         if (!ColorTransform.IsIdentity()) pRenderNode->SetCxform(ColorTransform);
         if (!Visible) pRenderNode->SetVisible(false);
         if (BlendMode > Blend_Normal) pRenderNode->SetBlendMode(BlendMode);
+        if (!Scale9.IsEmpty()) pRenderNode->SetScale9Grid(Scale9);
+        if (pFilters) pRenderNode->SetFilters(pFilters.Get());
     }
     return pRenderNode;
 }
@@ -79,6 +82,33 @@ void DisplayObjectBase::SetBlendMode(uint8_t code)
     if (code > Blend_HardLight) return;
     BlendMode = code;
     if (pRenderNode) pRenderNode->SetBlendMode(code == Blend_Normal ? 0 : code);
+}
+
+void DisplayObjectBase::SetScale9Grid(const Render::RectF& grid)
+{
+    Scale9 = grid.IsEmpty() ? Render::RectF() : grid;
+    if (pRenderNode) pRenderNode->SetScale9Grid(Scale9);
+}
+
+void DisplayObjectBase::SetFilters(Render::FilterSet* filters)
+{
+    if (filters && filters->GetFilterCount() == 0 && !filters->GetCacheAsBitmap()) filters = nullptr;
+    pFilters = filters;
+    if (pRenderNode) pRenderNode->SetFilters(filters);
+}
+
+bool DisplayObjectBase::GetCacheAsBitmap() const { return pFilters && pFilters->GetCacheAsBitmap(); }
+
+void DisplayObjectBase::SetCacheAsBitmap(bool on)
+{
+    if (on == GetCacheAsBitmap()) return;
+    if (!pFilters) {
+        pFilters = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+        if (!pFilters) return;
+    }
+    pFilters->SetCacheAsBitmap(on);
+    if (!on && pFilters->GetFilterCount() == 0) pFilters = nullptr;
+    if (pRenderNode) pRenderNode->SetFilters(pFilters.Get());
 }
 
 void DisplayObjectBase::GetWorldMatrix(Render::Matrix2x4* out) const

@@ -16,6 +16,7 @@
 
 namespace Vantorium::Render {
 class ContextImpl;
+class FilterSet;
 class TreeNode;
 } // namespace Vantorium::Render
 
@@ -81,6 +82,15 @@ public:
     uint8_t GetBlendMode() const { return BlendMode; }
     void SetBlendMode(uint8_t code);
 
+    // The scale-9 grid (twips), all zero without one; an empty rectangle removes it.
+    Render::RectF GetScale9Grid() const { return Scale9; }
+    void SetScale9Grid(const Render::RectF& grid);
+    // Filters: a set without filters removes them (a cache-as-bitmap marker set stays).
+    Render::FilterSet* GetFilters() const { return pFilters.Get(); }
+    void SetFilters(Render::FilterSet* filters);
+    bool GetCacheAsBitmap() const;
+    void SetCacheAsBitmap(bool on);
+
     // The matrix to the stage (twips): the parent's world matrix with this one's prepended.
     void GetWorldMatrix(Render::Matrix2x4* out) const;
     void GlobalToLocal(float x, float y, float* outX, float* outY) const;
@@ -129,6 +139,8 @@ protected:
     DisplayObjContainer* pParent;
     Render::TreeNode* pRenderNode = nullptr; // counted
     std::unique_ptr<GeomData> pGeom;
+    Ptr<Render::FilterSet> pFilters;
+    Render::RectF Scale9;
     Render::Matrix2x4 Matrix;
     Render::Cxform ColorTransform;
     uint32_t Id;

@@ -11,6 +11,10 @@
 #include "ui/player/MovieLoadTask.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/UserEventHandler.h"
+#include "ui/render/core/StateData.h"
+#include "ui/render/core/TreeNode.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <cmath>
 #include <limits>
@@ -477,6 +481,39 @@ TEST_F(MovieTest, GeometrySettersRoundAndIgnoreWhatScriptsCannotMean)
         c.Set(shape, c.Value);
         EXPECT_NEAR(c.Get(shape), c.Expected, 1e-4) << c.Name;
     }
+}
+
+TEST_F(MovieTest, Scale9GridsFiltersAndCacheAsBitmapReachTheRenderNode)
+{
+    MoviePtr movie = Play(OneShape());
+    ASSERT_TRUE(movie);
+    DisplayObject* shape = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+    Render::TreeNode* node = shape->PeekRenderNode();
+    ASSERT_NE(node, nullptr);
+    shape->SetScale9Grid({20, 20, 180, 80});
+    EXPECT_EQ(node->GetScale9Grid(), (Render::RectF{20, 20, 180, 80}));
+    shape->SetScale9Grid({50, 0, 40, 10});
+    EXPECT_EQ(shape->GetScale9Grid(), Render::RectF()) << "an empty grid removes it";
+    EXPECT_EQ(node->GetScale9Grid(), Render::RectF());
+
+    EXPECT_FALSE(shape->GetCacheAsBitmap());
+    shape->SetCacheAsBitmap(true);
+    ASSERT_NE(shape->GetFilters(), nullptr) << "a set made for the marker";
+    EXPECT_TRUE(shape->GetCacheAsBitmap());
+    shape->SetCacheAsBitmap(false);
+    EXPECT_EQ(shape->GetFilters(), nullptr);
+
+    Render::BlurFilterParams params;
+    params.BlurX = params.BlurY = 4;
+    auto filter = Ptr<Render::BlurFilter>::Adopt(new Render::BlurFilter(params));
+    auto blur = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet(filter.Get()));
+    shape->SetFilters(blur.Get());
+    EXPECT_EQ(shape->GetFilters(), blur.Get());
+    EXPECT_NE(node->GetState(Render::StateData::State_Filter), nullptr);
+    auto none = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+    shape->SetFilters(none.Get());
+    EXPECT_EQ(shape->GetFilters(), nullptr) << "a set without filters removes them";
+    EXPECT_EQ(node->GetState(Render::StateData::State_Filter), nullptr);
 }
 
 TEST_F(MovieTest, InvokeWithoutAScriptRootLogsAndFails)
