@@ -62,7 +62,20 @@ void DisplayObjectBase::SetMatrix(const Render::Matrix2x4& m)
 {
     Matrix = m;
     pGeom.reset();
-    if (pRenderNode) pRenderNode->SetMatrix(m);
+    UpdateNodeMatrix();
+}
+
+void DisplayObjectBase::UpdateNodeMatrix()
+{
+    if (!pRenderNode) return;
+    // On the movie's top-most layer the node has no parent node to carry the parents' transforms.
+    if (HasStateFlag(DOState_TopmostLevel)) {
+        Render::Matrix2x4 world;
+        GetWorldMatrix(&world);
+        pRenderNode->SetMatrix(world);
+    } else {
+        pRenderNode->SetMatrix(Matrix);
+    }
 }
 
 void DisplayObjectBase::SetCxform(const Render::Cxform& cx)
@@ -181,7 +194,7 @@ void DisplayObjectBase::UpdateMatrixFromGeom()
     if (!MatrixFinite(m)) return;
     Matrix = m;
     SetStateFlag(DOState_ScriptDirty);
-    if (pRenderNode) pRenderNode->SetMatrix(m);
+    UpdateNodeMatrix();
 }
 
 void DisplayObjectBase::SetX(double pixels)

@@ -75,6 +75,9 @@ public:
 
     const Render::Matrix2x4& GetMatrix() const { return Matrix; }
     void SetMatrix(const Render::Matrix2x4& m);
+    // Hands the transform to the render node: the own matrix, or the world matrix on the movie's
+    // top-most layer.
+    void UpdateNodeMatrix();
     const Render::Cxform& GetCxform() const { return ColorTransform; }
     void SetCxform(const Render::Cxform& cx);
     bool GetVisible() const { return Visible; }

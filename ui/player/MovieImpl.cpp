@@ -788,6 +788,7 @@ bool MovieImpl::AddTopmostLevelCharacter(DisplayObject* object)
         if (pTopmostLayer) pTopmostLayer->Add(node);
     }
     object->SetStateFlag(DOState_TopmostLevel);
+    object->UpdateNodeMatrix();
     return true;
 }
 
@@ -798,6 +799,7 @@ bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
         Ptr<DisplayObject> keep = object;
         Topmost.RemoveAt(i);
         object->SetStateFlag(DOState_TopmostLevel, false);
+        object->UpdateNodeMatrix();
         Render::TreeNode* node = object->PeekRenderNode();
         if (node && pTopmostLayer)
             for (size_t k = 0; k < pTopmostLayer->GetChildCount(); ++k)

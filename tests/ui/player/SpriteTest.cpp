@@ -10,6 +10,7 @@
 #include "ui/player/Sprite.h"
 #include "ui/player/UserEventHandler.h"
 #include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeNodeData.h"
 #include "ui/render/core/TreeRoot.h"
 
 using namespace Vantorium;
@@ -333,8 +334,11 @@ TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)
 
     // A top-most object draws in the movie's top layer; its siblings keep their nodes in order.
     auto* layer = static_cast<Render::TreeContainer*>(movie->GetRenderRoot()->GetChild(1));
+    stage->SetMatrix(Render::Matrix2x4::Translation(100, 0));
     EXPECT_TRUE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
     EXPECT_FALSE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    EXPECT_EQ(list.GetAt(0)->PeekRenderNode()->GetData()->GetMatrix2D().Tx(), list.GetAt(0)->GetMatrix().Tx() + 100)
+        << "drawn on the top layer with its parents' transforms";
     ASSERT_EQ(layer->GetChildCount(), 1u);
     EXPECT_EQ(layer->GetChild(0), list.GetAt(0)->PeekRenderNode());
     EXPECT_EQ(stage->GetRenderContainer()->GetChildCount(), 1u);
@@ -342,6 +346,7 @@ TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)
     EXPECT_EQ(stage->GetRenderContainer()->GetChildCount(), 0u);
     EXPECT_TRUE(movie->RemoveTopmostLevelObject(list.GetAt(0)));
     EXPECT_EQ(layer->GetChildCount(), 0u);
+    EXPECT_EQ(list.GetAt(0)->PeekRenderNode()->GetData()->GetMatrix2D().Tx(), list.GetAt(0)->GetMatrix().Tx());
     ExpectRenderMatchesList(stage);
     EXPECT_TRUE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
     EXPECT_TRUE(stage->RemoveChildAt(0));
