@@ -1,12 +1,14 @@
 // Whole movie files through the loader: the input is the file, opened by name through an
 // in-memory file opener, read stored or inflated, its tags loaded into a definition, whose
-// shapes, timelines and resources are then walked as a player would.
+// shapes, timelines and resources are then walked as a player would; then the movie plays a few
+// frames with capture, jumps back and takes pointer and key input.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
 #include "ui/player/Loader.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/Stream.h"
@@ -88,5 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             in.CloseTag();
         }
     }
+    // Played as CreateInstance plays it, with a small object budget so that every run stays cheap.
+    Ptr<Wqo::MovieImpl> movie = Ptr<Wqo::MovieImpl>::Adopt(new Wqo::MovieImpl(def.Get()));
+    movie->SetObjectBudget(2000);
+    if (!movie->CreateLevelMovie(def.Get(), 0)) return 0;
+    Wqo::MovieImpl::ViewportRecord vp;
+    vp.BufferWidth = vp.Width = 64;
+    vp.BufferHeight = vp.Height = 48;
+    movie->SetViewport(vp);
+    for (int i = 0; i < 4; ++i) movie->Advance(0.1f, 2, true);
+    movie->GotoFrame(0);
+    Wqo::MovieImpl::Event e;
+    for (int32_t type : {1, 2, 1, 3, 5}) {
+        e.Type = type;
+        e.X = float(type * 7);
+        e.Y = float(type * 5);
+        e.KeyCode = 9;
+        movie->HandleEvent(e);
+    }
+    movie->Advance(0.1f, 2, true);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "ui/player/CharacterDef.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/ResourceSearchInfo.h"
+#include "ui/player/MovieImpl.h"
 
 #include <cmath>
 #include <cstring>
@@ -119,6 +120,19 @@ void MovieDefImpl::VisitResources(ResourceVisitor* visitor, uint32_t mask, void*
                           (Resource::IsCharacterType(code) && (mask & Visit_Characters));
         if (take) visitor->Visit(this, r->GetKey(), r, context);
     });
+}
+
+MovieImpl* MovieDefImpl::CreateInstance(bool initFirstFrame)
+{
+    if (!GetTimeline()) return nullptr;
+    MovieImpl* movie = new MovieImpl(this);
+    if (!movie) return nullptr;
+    if (!movie->CreateLevelMovie(this, 0)) {
+        movie->Release();
+        return nullptr;
+    }
+    if (initFirstFrame) movie->Advance(0, 0, false);
+    return movie;
 }
 
 } // namespace Vantorium::Wqo

@@ -17,6 +17,7 @@ namespace Vantorium::Wqo {
 class CharacterDef;
 class FontResource;
 struct ResourceSearchInfo;
+class MovieImpl;
 
 struct ResourceBindData {
     Ptr<Resource> pResource;
@@ -71,6 +72,9 @@ public:
     size_t GetBindCount() const { return Bindings.GetSize(); }
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
+    // A new movie playing this definition at level 0, with a reference; with initFirstFrame its
+    // first frame is shown (an advance by 0). Null when the definition has no timeline.
+    MovieImpl* CreateInstance(bool initFirstFrame = true);
 
     // The font of a name (any letter case) and style: the definition's own fonts, then its
     // imports, its exports and the fonts of the movies it imports from. With a reference, or null;

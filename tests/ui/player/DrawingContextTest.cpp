@@ -1,0 +1,188 @@
+// The drawing API: fills that close themselves, line styles, paths taken for new styles, bitmap
+// fills and their matrix, what a drawing adds to its sprite's bounds, hits and render nodes.
+#include "MovieTestSupport.h"
+
+#include "ui/player/DrawingContext.h"
+#include "ui/player/ImageResource.h"
+#include "ui/player/PlaceObjectTag.h"
+#include "ui/player/Sprite.h"
+#include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeShape.h"
+#include "ui/render/image/RawImage.h"
+#include "ui/render/shapes/ShapeDataFloat.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using namespace SwfTest;
+
+namespace {
+
+class DrawingTest : public LoaderTest {};
+
+// How many straight edges a drawing's shape holds.
+int CountLines(const Render::ShapeDataFloat& shape)
+{
+    Render::ShapeReadState state;
+    float p[6];
+    uint32_t styles[3];
+    int lines = 0;
+    while (shape.ReadPathHeader(&state, p, styles) != Render::ShapeDataInterface::Header_End)
+        while (int edge = shape.ReadPathEdge(&state, p))
+            if (edge == Render::ShapeDataInterface::Edge_Line) ++lines;
+    return lines;
+}
+
+} // namespace
+
+TEST_F(DrawingTest, FillsCloseBackToTheirStart)
+{
+    struct Case {
+        const char* Name;
+        void (*Draw)(DrawingContext&);
+        int Lines;
+        bool HitInside;
+    };
+    const Case cases[] = {
+        {"a closed square", [](DrawingContext& d) {
+             d.BeginSolidFill(0xFFFF0000);
+             d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100), d.LineTo(0, 0);
+             d.EndFill();
+         }, 4, true},
+        {"an open square closed by EndFill", [](DrawingContext& d) {
+             d.BeginSolidFill(0xFFFF0000);
+             d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100);
+             d.EndFill();
+         }, 4, true},
+        {"a new fill closes the old one", [](DrawingContext& d) {
+             d.BeginSolidFill(0xFFFF0000);
+             d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100);
+             d.BeginSolidFill(0xFF00FF00);
+         }, 4, true},
+        {"a move closes the fill", [](DrawingContext& d) {
+             d.BeginSolidFill(0xFFFF0000);
+             d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100);
+             d.MoveTo(500, 500);
+         }, 4, true},
+        {"lines without a fill", [](DrawingContext& d) {
+             d.SetLineStyle(20, 0xFF000000, false, 0, 0, 0, 3);
+             d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100);
+         }, 3, false},
+        {"coordinates that are not numbers", [](DrawingContext& d) {
+             d.BeginSolidFill(0xFFFF0000);
+             d.LineTo(std::numeric_limits<float>::quiet_NaN(), 0), d.LineTo(100, 0), d.LineTo(100, INFINITY);
+             d.LineTo(100, 100), d.LineTo(0, 100);
+             d.EndFill();
+         }, 4, true},
+    };
+    for (const Case& c : cases) {
+        auto d = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
+        c.Draw(*d);
+        ASSERT_NE(d->GetShape(), nullptr) << c.Name;
+        EXPECT_EQ(CountLines(*d->GetShape()), c.Lines) << c.Name;
+        EXPECT_EQ(d->HitTest(50, 50), c.HitInside) << c.Name;
+        EXPECT_FALSE(d->HitTest(150, 50)) << c.Name;
+        const Render::RectF b = d->GetBounds();
+        EXPECT_EQ(b.x2, 100) << c.Name;
+        EXPECT_EQ(b.y2, 100) << c.Name;
+    }
+}
+
+TEST_F(DrawingTest, LineStylesPathsAndClear)
+{
+    auto d = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
+    EXPECT_FALSE(d->AcquirePath(true)) << "nothing drawn yet";
+    d->SetLineStyle(0, 0xFF000000, true, 0x2, 0x40, 0x20, 4);
+    d->SetLineStyle(-5, 0x80000000, false, 0, 0, 0, 3);
+    d->SetLineStyle(10, 0x00FFFFFF, false, 0, 0, 0, 3);
+    ASSERT_EQ(d->GetLineStyleCount(), 2u) << "alpha 0 means no line";
+    EXPECT_EQ(d->GetLineStyle(0)->Width, 1) << "a width of 0 becomes 1";
+    EXPECT_EQ(d->GetLineStyle(0)->Flags, 0x2u | 0x40u | 0x20u | 1u);
+    EXPECT_EQ(d->GetLineStyle(1)->Width, 1);
+    EXPECT_EQ(d->CreateLineComplexFill(), nullptr) << "no line now";
+    d->SetLineStyle(10, 0xFF000000, false, 0, 0, 0, 3);
+    EXPECT_NE(d->CreateLineComplexFill(), nullptr);
+    d->LineTo(10, 10);
+    EXPECT_TRUE(d->AcquirePath(true));
+    d->CurveTo(20, 0, 30, 10);
+    EXPECT_EQ(d->GetX(), 30);
+    Render::ComplexFill* gradient = d->BeginGradientFill();
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_TRUE(gradient->FillMatrix.IsIdentity());
+    EXPECT_EQ(d->GetFillStyleCount(), 1u);
+    d->Clear();
+    EXPECT_TRUE(d->IsEmpty());
+    EXPECT_EQ(d->GetFillStyleCount(), 0u);
+    EXPECT_EQ(d->GetLineStyleCount(), 0u);
+    EXPECT_FALSE(d->HitTest(5, 5));
+}
+
+TEST_F(DrawingTest, BitmapFillsTakeTheirModeAndAnInvertedTwipsMatrix)
+{
+    auto image = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {4, 4}, 0));
+    ASSERT_TRUE(image);
+    auto resource = Ptr<ImageResource>::Adopt(new ImageResource(image.Get(), ImageResource::Use_Bitmap));
+    auto empty = Ptr<ImageResource>::Adopt(new ImageResource(nullptr, ImageResource::Use_Bitmap));
+    auto d = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
+    const Render::Matrix2x4 pixels = Render::Matrix2x4::Translation(5, 0);
+    EXPECT_FALSE(d->BeginBitmapFill(0x44, resource.Get(), pixels));
+    EXPECT_FALSE(d->BeginBitmapFill(0x40, empty.Get(), pixels, Log.Get()));
+    EXPECT_TRUE(Log->Has("ImageCreator is null in BeginBitmapFill"));
+    EXPECT_FALSE(d->IsFillOpen());
+    for (uint8_t type = 0x40; type <= 0x43; ++type) {
+        ASSERT_TRUE(d->BeginBitmapFill(type, resource.Get(), pixels));
+        const Render::FillStyle* f = d->GetFillStyle(d->GetFillStyleCount() - 1);
+        ASSERT_TRUE(f && f->pFill);
+        EXPECT_EQ(f->pFill->FillMode(), Render::ComplexFill::FillModeForBitmapType(type));
+        EXPECT_EQ(f->pFill->pImage.Get(), image.Get());
+        float x, y;
+        f->pFill->FillMatrix.TransformPoint(100, 0, &x, &y);
+        EXPECT_FLOAT_EQ(x, 0) << "100 twips in is the image's left edge, 5 pixels right";
+        EXPECT_TRUE(d->IsFillOpen());
+    }
+}
+
+TEST_F(MovieTest, ADrawingSitsBelowTheChildrenAndReachesItsNodeOnAdvance)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceObject2(1, 1, 1000, 0), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    DrawingContext* d = stage->GetDrawingContext();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(stage->GetDrawingContext(), d) << "made once";
+    d->BeginSolidFill(0xFF00FF00);
+    d->MoveTo(-100, -100);
+    d->LineTo(0, -100), d->LineTo(0, 0), d->LineTo(-100, 0);
+    d->EndFill();
+
+    auto* node = stage->GetRenderContainer();
+    ASSERT_EQ(node->GetChildCount(), 2u);
+    EXPECT_EQ(node->GetChild(0), d->GetRenderNode());
+    EXPECT_EQ(d->GetRenderNode()->GetMeshProvider(), nullptr) << "not before the advance";
+    movie->Advance(0, 2, true);
+    EXPECT_NE(d->GetRenderNode()->GetMeshProvider(), nullptr);
+    EXPECT_FALSE(d->IsChanged());
+
+    // Children keep their places above the drawing.
+    PlaceObjectTag tag;
+    tag.Flags = PlaceObjectTag::Has_Character;
+    tag.Depth = 0;
+    tag.CharacterId = 1;
+    ASSERT_NE(stage->PlaceTimelineObject(tag, 0), nullptr);
+    ASSERT_EQ(node->GetChildCount(), 3u);
+    EXPECT_EQ(node->GetChild(0), d->GetRenderNode());
+    EXPECT_EQ(node->GetChild(1), stage->GetDisplayList().GetAt(0)->PeekRenderNode());
+    EXPECT_TRUE(stage->SwapChildren(0, 1));
+    EXPECT_EQ(node->GetChild(2), stage->GetDisplayList().GetAt(1)->PeekRenderNode());
+    stage->RemoveChildAt(0);
+    EXPECT_EQ(node->GetChild(0), d->GetRenderNode());
+    EXPECT_EQ(node->GetChildCount(), 2u);
+
+    const Render::RectF b = stage->GetBounds(Render::Matrix2x4());
+    EXPECT_EQ(b.x1, -100);
+    EXPECT_EQ(b.x2, 200) << "the shape at 1000 was removed";
+    EXPECT_TRUE(stage->PointTestLocal(-50, -50, true));
+    EXPECT_EQ(movie->GetDrawingContextCount(), 1u);
+}

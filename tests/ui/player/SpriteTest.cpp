@@ -1,0 +1,355 @@
+// Timelines played frame by frame from movies the tests write: display lists and their render
+// nodes after each frame, frame navigation both ways, nested sprites, buttons and their states,
+// and movie data that asks for impossible things.
+#include "MovieTestSupport.h"
+
+#include <array>
+
+#include "ui/player/Button.h"
+#include "ui/player/ShapeObject.h"
+#include "ui/player/Sprite.h"
+#include "ui/player/UserEventHandler.h"
+#include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeNodeData.h"
+#include "ui/render/core/TreeRoot.h"
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using namespace SwfTest;
+
+namespace {
+
+// Frame 0 places shape 1 at depth 1; frame 1 adds it again at depth 2; frame 2 moves depth 1 and
+// removes depth 2.
+Bytes ThreeFrames()
+{
+    return Concat({RectangleShape(1, 2, 200, 100), PlaceObject2(1, 1), ShowFrame(), PlaceObject2(2, 1, 400, 0), ShowFrame(),
+                   MoveObject2(1, 100, 0), RemoveObject2(2), ShowFrame(), End()});
+}
+
+void ExpectRenderMatchesList(DisplayObjContainer* c)
+{
+    auto* node = c->GetRenderContainer();
+    ASSERT_NE(node, nullptr);
+    const DisplayList& list = c->GetDisplayList();
+    ASSERT_EQ(node->GetChildCount(), list.GetCount());
+    for (size_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(node->GetChild(i), list.GetAt(i)->PeekRenderNode()) << i;
+}
+
+} // namespace
+
+TEST_F(MovieTest, TheRootTimelinePlaysFrameByFrameAndWraps)
+{
+    MoviePtr movie = Play(ThreeFrames(), 3);
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(movie->GetRenderRoot()->GetChildCount(), 2u) << "the stage, then the top-most layer";
+    EXPECT_EQ(movie->GetRenderRoot()->GetChild(0), stage->PeekRenderNode());
+    const char* expected[] = {"1:1@0", "1:1@0 2:1@400", "1:1@100", "1:1@0", "1:1@0 2:1@400"};
+    for (size_t f = 0; f < std::size(expected); ++f) {
+        if (f) movie->Advance(0.1f, 2, false);
+        EXPECT_EQ(ListOf(stage), expected[f]) << "frame " << f;
+        EXPECT_EQ(stage->GetCurrentFrame(), f % 3);
+        ExpectRenderMatchesList(stage);
+    }
+    EXPECT_TRUE(movie->Capture());
+}
+
+TEST_F(MovieTest, GotoFrameGoesBackAndForthKeepingObjectsThatStay)
+{
+    MoviePtr movie = Play(ThreeFrames(), 3);
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    DisplayObject* first = stage->GetDisplayList().GetAtDepth(1);
+    struct Step {
+        uint32_t Target;
+        uint32_t Frame;
+        const char* List;
+    };
+    const Step steps[] = {{2, 2, "1:1@100"}, {0, 0, "1:1@0"}, {1, 1, "1:1@0 2:1@400"}, {9, 2, "1:1@100"},
+                          {1, 1, "1:1@0 2:1@400"}, {1, 1, "1:1@0 2:1@400"}};
+    for (const Step& s : steps) {
+        stage->GotoFrame(s.Target);
+        EXPECT_EQ(stage->GetCurrentFrame(), s.Frame) << s.Target;
+        EXPECT_EQ(ListOf(stage), s.List) << s.Target;
+        EXPECT_EQ(stage->GetDisplayList().GetAtDepth(1), first) << "placed in frame 0, never replaced";
+        ExpectRenderMatchesList(stage);
+    }
+    EXPECT_EQ(stage->GetPlayState(), Sprite::State_Stopped);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(stage->GetCurrentFrame(), 1u) << "stopped";
+    // Sprites that are not movie clips are not moved by navigation.
+    stage->SetStateFlag(DOState_MovieClip, false);
+    stage->GotoFrame(0);
+    EXPECT_EQ(stage->GetCurrentFrame(), 1u);
+}
+
+TEST_F(MovieTest, ReplacingACharacterAtADepthKeepsItsPlaceAndTransform)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), RectangleShape(2, 2, 50, 50), PlaceObject2(1, 1, 300, 0),
+                                  ShowFrame(), MoveObject2(1, 300, 0, 2), ShowFrame(), End()}),
+                          2);
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(ListOf(stage), "1:2@300");
+    ExpectRenderMatchesList(stage);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(ListOf(stage), "1:1@300") << "back to frame 0 makes the first character again";
+}
+
+TEST_F(MovieTest, NestedSpritesPlayTheirOwnTimelines)
+{
+    const Bytes inner = Concat({PlaceObject2(1, 1), ShowFrame(), MoveObject2(1, 50, 0), ShowFrame(), End()});
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineSprite(5, 2, inner), PlaceObject2(3, 5, 20, 0),
+                                  ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    DisplayObject* child = movie->GetStage()->GetDisplayList().GetAtDepth(3);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->IsSprite());
+    auto* sprite = static_cast<Sprite*>(child);
+    EXPECT_EQ(ListOf(sprite), "1:1@0");
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 1u);
+    EXPECT_EQ(ListOf(sprite), "1:1@50");
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(ListOf(sprite), "1:1@0");
+    ExpectRenderMatchesList(sprite);
+    EXPECT_EQ(sprite->GetParent(), movie->GetStage());
+}
+
+TEST_F(MovieTest, ClipLayersMaskTheDepthsTheyCover)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceClip(1, 1, 3), PlaceObject2(2, 1), PlaceObject2(3, 1),
+                                  PlaceObject2(4, 1), ShowFrame(), RemoveObject2(1), ShowFrame(), End()}),
+                          2);
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    DisplayList& list = stage->GetDisplayList();
+    auto* node = stage->GetRenderContainer();
+    ASSERT_EQ(stage->GetClipGroupCount(), 1u);
+    ASSERT_EQ(node->GetChildCount(), 2u) << "the clip's group, then depth 4";
+    auto* group = static_cast<Render::TreeContainer*>(node->GetChild(0));
+    EXPECT_EQ(group->GetMaskNode(), list.GetAtDepth(1)->PeekRenderNode());
+    ASSERT_EQ(group->GetChildCount(), 2u);
+    EXPECT_EQ(group->GetChild(0), list.GetAtDepth(2)->PeekRenderNode());
+    EXPECT_EQ(group->GetChild(1), list.GetAtDepth(3)->PeekRenderNode());
+    EXPECT_EQ(node->GetChild(1), list.GetAtDepth(4)->PeekRenderNode());
+    EXPECT_EQ(movie->GetTopMostEntity(50, 50), stage) << "a clip layer is not hit, what it covers is";
+
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(stage->GetClipGroupCount(), 0u);
+    ExpectRenderMatchesList(stage);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(stage->GetClipGroupCount(), 1u) << "back at the first frame";
+    EXPECT_EQ(node->GetChildCount(), 2u);
+}
+
+TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)
+{
+    struct Case {
+        const char* Name;
+        Bytes Tags;
+        const char* List;
+    };
+    const Bytes shape = RectangleShape(1, 2, 200, 100);
+    const Case cases[] = {
+        {"an unknown character", Concat({PlaceObject2(1, 77), ShowFrame(), End()}), ""},
+        {"a depth placed twice", Concat({shape, PlaceObject2(1, 1), PlaceObject2(1, 1, 500, 0), ShowFrame(), End()}), "1:1@0"},
+        {"removing an empty depth", Concat({shape, RemoveObject2(9), PlaceObject2(1, 1), ShowFrame(), End()}), "1:1@0"},
+        {"moving an empty depth", Concat({shape, MoveObject2(4, 10, 10), ShowFrame(), End()}), ""},
+        {"the top depth", Concat({shape, PlaceObject2(65535, 1), PlaceObject2(0, 1), ShowFrame(), End()}), "0:1@0 65535:1@0"},
+        {"a sprite inside itself", Concat({DefineSprite(5, 1, Concat({PlaceObject2(1, 5), ShowFrame(), End()})), PlaceObject2(1, 5), ShowFrame(), End()}),
+         "1:5@0"},
+        {"two sprites inside each other",
+         Concat({DefineSprite(5, 1, Concat({PlaceObject2(1, 6), ShowFrame(), End()})),
+                 DefineSprite(6, 1, Concat({PlaceObject2(1, 5), ShowFrame(), End()})), PlaceObject2(1, 5), ShowFrame(), End()}),
+         "1:5@0"},
+        {"clip layers that overlap or cover nothing",
+         Concat({shape, PlaceClip(1, 1, 65535), PlaceClip(2, 1, 1), PlaceObject2(3, 1), RemoveObject2(2), ShowFrame(), End()}),
+         "1:1@0 3:1@0"},
+        {"a broken place tag", Concat({shape, Tag(26, {0x06, 0x01}), PlaceObject2(2, 1), ShowFrame(), End()}), "2:1@0"},
+    };
+    for (const Case& c : cases) {
+        MoviePtr movie = Play(c.Tags);
+        ASSERT_TRUE(movie) << c.Name;
+        EXPECT_EQ(ListOf(movie->GetStage()), c.List) << c.Name;
+        for (int i = 0; i < 3; ++i) movie->Advance(0.1f, 2, false);
+        EXPECT_EQ(ListOf(movie->GetStage()), c.List) << c.Name;
+    }
+}
+
+TEST_F(MovieTest, ADeepChainOfSpritesStopsAtTheNestingLimit)
+{
+    // Sprite n places sprite n + 1, a hundred deep.
+    Bytes tags;
+    for (uint16_t id = 100; id < 200; ++id) tags = Concat({tags, DefineSprite(id, 1, Concat({PlaceObject2(1, id + 1), ShowFrame(), End()}))});
+    MoviePtr movie = Play(Concat({tags, PlaceObject2(1, 100), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    unsigned depth = 0;
+    DisplayObjContainer* c = movie->GetStage();
+    while (c->GetDisplayList().GetCount()) {
+        c = static_cast<DisplayObjContainer*>(c->GetDisplayList().GetAt(0));
+        ++depth;
+    }
+    EXPECT_EQ(depth, DisplayObjContainer::kMaxNesting - 1);
+}
+
+TEST_F(MovieTest, ButtonsBuildTheirStatesAndShowThem)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), RectangleShape(2, 2, 300, 100), RectangleShape(3, 2, 400, 100),
+                                  DefineButton2(7, {{1, 1, 1}, {2, 2, 1}, {4, 3, 1}, {8, 1, 1}, {3, 3, 2}}),
+                                  PlaceObject2(1, 7, 1000, 1000), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    DisplayObject* object = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetObjectType(), DisplayObjectBase::Type_Button);
+    auto* button = static_cast<Button*>(object);
+    const size_t counts[] = {2, 2, 1, 1};
+    for (unsigned s = 0; s < Button::StateCount; ++s) EXPECT_EQ(button->GetStateObjectCount(Button::StateIndex(s)), counts[s]) << s;
+    EXPECT_EQ(button->GetStateNode(Button::State_HitTest), nullptr);
+    EXPECT_EQ(button->GetStateObject(Button::State_Up, 1)->GetId(), 3u) << "records sorted by depth";
+
+    auto* node = static_cast<Render::TreeContainer*>(button->PeekRenderNode());
+    ASSERT_NE(node, nullptr);
+    struct Code {
+        int Code;
+        Button::StateIndex State;
+    };
+    for (const Code& c : {Code{1, Button::State_Down}, Code{2, Button::State_Over}, Code{0, Button::State_Up}, Code{7, Button::State_Up}}) {
+        button->SetStateByCode(c.Code);
+        EXPECT_EQ(button->GetState(), c.State) << c.Code;
+        ASSERT_EQ(node->GetChildCount(), 1u);
+        EXPECT_EQ(node->GetChild(0), button->GetStateNode(c.State)) << c.Code;
+    }
+
+    // The pointer drives the states through the hit-test record (shape 1: 200 x 100 twips).
+    movie->SetViewport(Viewport(550, 400));
+    struct Input {
+        int32_t Type;
+        float X, Y;
+        Button::StateIndex State;
+    };
+    const Input inputs[] = {
+        {MovieImpl::Event_MouseMove, 55, 52, Button::State_Over}, {MovieImpl::Event_MouseDown, 55, 52, Button::State_Down},
+        {MovieImpl::Event_MouseMove, 10, 10, Button::State_Up},   {MovieImpl::Event_MouseMove, 56, 51, Button::State_Down},
+        {MovieImpl::Event_MouseUp, 56, 51, Button::State_Over},   {MovieImpl::Event_MouseMove, 300, 300, Button::State_Up},
+    };
+    for (const Input& in : inputs) {
+        MovieImpl::Event e;
+        e.Type = in.Type;
+        e.X = in.X;
+        e.Y = in.Y;
+        EXPECT_TRUE(movie->HandleEvent(e));
+        EXPECT_EQ(button->GetState(), in.State) << in.Type << " at " << in.X << "," << in.Y;
+    }
+    EXPECT_TRUE(movie->HitTest(55, 52, 3, 0));
+    EXPECT_FALSE(movie->HitTest(300, 300, 3, 0));
+
+    // The hand shows over the button; a second pointer is not taken while the count is 1.
+    struct Cursors : UserEventHandler {
+        void HandleEvent(MovieImpl*, const Event& e) override { Seen.push_back({e.Code, e.MouseIndex, e.CursorType}); }
+        std::vector<std::array<uint32_t, 3>> Seen;
+    };
+    auto cursors = Ptr<Cursors>::Adopt(new Cursors());
+    movie->GetStateBag().SetState(StateBag::State_UserEventHandler, cursors.Get());
+    MovieImpl::Event e;
+    e.Type = MovieImpl::Event_MouseMove;
+    e.X = 55, e.Y = 52;
+    movie->HandleEvent(e);
+    e.X = 300;
+    movie->HandleEvent(e);
+    e.MouseIndex = 1;
+    e.X = 55;
+    EXPECT_FALSE(movie->HandleEvent(e));
+    movie->SetMouseCursorCount(9);
+    EXPECT_EQ(movie->GetMouseCursorCount(), MovieImpl::kMaxControllers);
+    EXPECT_TRUE(movie->HandleEvent(e));
+    const std::vector<std::array<uint32_t, 3>> expected = {{23, 0, 1}, {23, 0, 0}, {23, 1, 1}};
+    EXPECT_EQ(cursors->Seen, expected);
+    movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
+}
+
+TEST_F(MovieTest, SpritesInsideButtonStatesPlay)
+{
+    const Bytes inner = Concat({PlaceObject2(1, 1), ShowFrame(), MoveObject2(1, 50, 0), ShowFrame(), End()});
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineSprite(5, 2, inner), DefineButton2(7, {{1, 5, 1}, {8, 1, 1}}),
+                                  PlaceObject2(1, 7), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    auto* button = static_cast<Button*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetStateObjectCount(Button::State_Up), 1u);
+    auto* sprite = static_cast<Sprite*>(button->GetStateObject(Button::State_Up, 0));
+    ASSERT_TRUE(sprite->IsSprite());
+    EXPECT_EQ(sprite->GetParent(), button);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 1u);
+    EXPECT_EQ(ListOf(sprite), "1:1@50");
+}
+
+TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceNamed(1, 1, "a"), PlaceNamed(2, 1, "b", 20), PlaceNamed(3, 1, "c", 40),
+                                  ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    DisplayList& list = stage->GetDisplayList();
+    ASSERT_EQ(list.GetCount(), 3u);
+    ASStringManager& strings = movie->GetStringManager();
+    auto name = [&](const char* text) {
+        ASString n(strings.GetEmptyStringNode());
+        n.AssignNode(strings.CreateStringNode(text));
+        return n;
+    };
+    struct Lookup {
+        const char* Name;
+        bool CaseSensitive;
+        intptr_t Index;
+    };
+    for (const Lookup& l : {Lookup{"b", true, 1}, Lookup{"B", true, -1}, Lookup{"B", false, 1}, Lookup{"c", true, 2}, Lookup{"zz", false, -1}, Lookup{"", true, -1}}) {
+        DisplayObject* found = list.FindByName(name(l.Name), l.CaseSensitive);
+        EXPECT_EQ(found ? list.Find(found) : -1, l.Index) << l.Name;
+    }
+    EXPECT_EQ(list.Find(nullptr), -1);
+
+    EXPECT_TRUE(stage->SwapChildren(0, 2));
+    EXPECT_EQ(ListOf(stage), "3:1@40 2:1@20 1:1@0");
+    ExpectRenderMatchesList(stage);
+    EXPECT_TRUE(stage->SwapChildren(1, 1));
+    EXPECT_FALSE(stage->SwapChildren(0, 3));
+    list.GetAt(0)->SetStateFlag(DOState_TopmostLevel);
+    EXPECT_FALSE(stage->SwapChildren(0, 1)) << "top-most objects are not swapped";
+    list.GetAt(0)->SetStateFlag(DOState_TopmostLevel, false);
+
+    Ptr<DisplayObject> moved = list.GetAt(2);
+    EXPECT_TRUE(stage->RemoveChildAt(1));
+    EXPECT_EQ(ListOf(stage), "3:1@40 1:1@0");
+    EXPECT_TRUE(stage->AddChildAt(moved.Get(), 0));
+    EXPECT_EQ(ListOf(stage), "-1:1@0 3:1@40") << "re-added by position, without a depth";
+    ExpectRenderMatchesList(stage);
+    EXPECT_FALSE(stage->AddChildAt(stage, 0)) << "a container cannot hold itself";
+    EXPECT_FALSE(stage->RemoveChildAt(5));
+    EXPECT_TRUE(stage->Contains(moved.Get()));
+
+    // A top-most object draws in the movie's top layer; its siblings keep their nodes in order.
+    auto* layer = static_cast<Render::TreeContainer*>(movie->GetRenderRoot()->GetChild(1));
+    stage->SetMatrix(Render::Matrix2x4::Translation(100, 0));
+    EXPECT_TRUE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    EXPECT_FALSE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    EXPECT_EQ(list.GetAt(0)->PeekRenderNode()->GetData()->GetMatrix2D().Tx(), list.GetAt(0)->GetMatrix().Tx() + 100)
+        << "drawn on the top layer with its parents' transforms";
+    ASSERT_EQ(layer->GetChildCount(), 1u);
+    EXPECT_EQ(layer->GetChild(0), list.GetAt(0)->PeekRenderNode());
+    EXPECT_EQ(stage->GetRenderContainer()->GetChildCount(), 1u);
+    EXPECT_TRUE(stage->RemoveChildAt(1));
+    EXPECT_EQ(stage->GetRenderContainer()->GetChildCount(), 0u);
+    EXPECT_TRUE(movie->RemoveTopmostLevelObject(list.GetAt(0)));
+    EXPECT_EQ(layer->GetChildCount(), 0u);
+    EXPECT_EQ(list.GetAt(0)->PeekRenderNode()->GetData()->GetMatrix2D().Tx(), list.GetAt(0)->GetMatrix().Tx());
+    ExpectRenderMatchesList(stage);
+    EXPECT_TRUE(movie->AddTopmostLevelCharacter(list.GetAt(0)));
+    EXPECT_TRUE(stage->RemoveChildAt(0));
+    EXPECT_EQ(movie->GetTopmostLevelCount(), 0u) << "leaving the display list ends it";
+    EXPECT_EQ(layer->GetChildCount(), 0u);
+}

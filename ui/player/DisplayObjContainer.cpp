@@ -1,0 +1,317 @@
+#include "ui/player/DisplayObjContainer.h"
+
+#include "ui/player/Button.h"
+#include "ui/player/ButtonDef.h"
+#include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/PlaceObjectTag.h"
+#include "ui/player/ShapeDef.h"
+#include "ui/player/ShapeObject.h"
+#include "ui/player/Sprite.h"
+#include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeShape.h"
+
+namespace Vantorium::Wqo {
+
+DisplayObjContainer::DisplayObjContainer(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id)
+    : InteractiveObject(movie, defImpl, parent, id)
+{
+    SetStateFlag(DOState_InteractiveContainer);
+}
+
+DisplayObjContainer::~DisplayObjContainer()
+{
+    ReleaseClipGroups();
+    for (size_t i = 0; i < Children.GetCount(); ++i) Children.GetAt(i)->SetParent(nullptr);
+}
+
+Render::TreeNode* DisplayObjContainer::CreateRenderNode(Render::ContextImpl* context)
+{
+    return Render::TreeContainer::Create(context);
+}
+
+Render::TreeContainer* DisplayObjContainer::GetRenderContainer()
+{
+    return static_cast<Render::TreeContainer*>(GetRenderNode());
+}
+
+unsigned DisplayObjContainer::GetNestingLevel() const
+{
+    unsigned n = 0;
+    for (const DisplayObjContainer* p = pParent; p; p = p->GetParent()) ++n;
+    return n;
+}
+
+bool DisplayObjContainer::Contains(const DisplayObjectBase* object) const
+{
+    if (!object) return false;
+    for (const DisplayObjectBase* p = object; p; p = p->GetParent())
+        if (p == this) return true;
+    return false;
+}
+
+bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
+{
+    if (!child || index > Children.GetCount()) return false;
+    // A container may not hold itself or one of its ancestors.
+    if (child->IsContainer() && static_cast<DisplayObjContainer*>(child)->Contains(this)) return false;
+    Ptr<DisplayObject> keep = child;
+    if (DisplayObjContainer* old = child->GetParent()) {
+        const intptr_t at = old->Children.Find(child);
+        if (at >= 0) {
+            old->Children.RemoveAt(size_t(at), old->GetRenderContainer());
+            if (old == this && size_t(at) < index) --index;
+        }
+    }
+    child->SetParent(this);
+    child->SetDepth(kNoDepth);
+    child->SetStateFlag(DOState_ScriptDirty);
+    if (!Children.Insert(index, child, GetRenderContainer())) return false;
+    UpdateClipLayers();
+    return true;
+}
+
+bool DisplayObjContainer::RemoveChildAt(size_t index)
+{
+    if (index >= Children.GetCount()) return false;
+    RemoveEntry(index);
+    return true;
+}
+
+bool DisplayObjContainer::SwapChildren(size_t a, size_t b)
+{
+    const bool ok = Children.Swap(a, b, GetRenderContainer());
+    UpdateClipLayers();
+    return ok;
+}
+
+void DisplayObjContainer::ReleaseClipGroups()
+{
+    for (size_t i = 0; i < ClipGroups.GetSize(); ++i) {
+        Render::TreeContainer* group = ClipGroups[i];
+        if (group->GetChildCount()) group->Remove(0, group->GetChildCount());
+        group->SetMaskNode(nullptr);
+        group->Release();
+    }
+    ClipGroups.Clear();
+}
+
+void DisplayObjContainer::UpdateClipLayers()
+{
+    bool anyClip = false;
+    for (size_t i = 0; i < Children.GetCount() && !anyClip; ++i) anyClip = Children.GetAt(i)->GetClipDepth() != 0;
+    if (!anyClip && !Children.IsOwnerLayingOut()) return;
+    Render::TreeContainer* node = GetRenderContainer();
+    if (!node) return;
+    const size_t base = Children.GetRenderBase();
+    if (node->GetChildCount() > base) node->Remove(base, node->GetChildCount() - base);
+    ReleaseClipGroups();
+    Children.SetOwnerLaysOut(anyClip);
+    Render::TreeContainer* group = nullptr;
+    int32_t groupEnd = -1;
+    for (size_t i = 0; i < Children.GetCount(); ++i) {
+        DisplayObject* child = Children.GetAt(i);
+        Render::TreeNode* childNode = child->GetRenderNode();
+        if (!childNode || child->HasStateFlag(DOState_TopmostLevel)) continue;
+        if (group && (child->GetDepth() < 0 || child->GetDepth() > groupEnd)) group = nullptr;
+        if (child->GetClipDepth() && child->GetDepth() >= 0 && pMovie->GetRenderContext()) {
+            Render::TreeContainer* g = Render::TreeContainer::Create(pMovie->GetRenderContext());
+            if (!g) continue;
+            if (!ClipGroups.PushBack(g)) {
+                g->Release();
+                continue;
+            }
+            node->Add(g);
+            g->SetMaskNode(childNode);
+            group = g;
+            groupEnd = int32_t(child->GetClipDepth());
+            continue;
+        }
+        (group ? group : node)->Add(childNode);
+    }
+}
+
+void DisplayObjContainer::RemoveEntry(size_t index)
+{
+    Ptr<DisplayObject> child = Children.GetAt(index);
+    Children.RemoveAt(index, GetRenderContainer());
+    pMovie->OnObjectRemoved(child.Get());
+    child->OnEventUnload();
+    child->SetParent(nullptr);
+    if (Children.IsOwnerLayingOut()) UpdateClipLayers();
+}
+
+DisplayObject* DisplayObjContainer::CreateCharacter(uint32_t characterId)
+{
+    if (!pDefImpl) return nullptr;
+    Ptr<CharacterDef> def = Ptr<CharacterDef>::Adopt(pDefImpl->GetCharacterDef(characterId));
+    if (!def) return nullptr;
+    if (def->GetType() == CharacterDef::Sprite || def->GetType() == CharacterDef::Button) {
+        if (GetNestingLevel() + 1 >= kMaxNesting) return nullptr;
+        // A timeline or button inside itself would make objects without end.
+        for (const DisplayObjContainer* p = this; p; p = p->GetParent())
+            if (p->GetCharacterDef() == def.Get()) return nullptr;
+    }
+    if (!pMovie->ChargeObjectBudget()) return nullptr;
+    DisplayObject* object = nullptr;
+    switch (def->GetType()) {
+    case CharacterDef::Shape:
+        object = new ShapeObject(pMovie, pDefImpl, this, characterId, static_cast<ShapeDef*>(def.Get()));
+        break;
+    case CharacterDef::Sprite:
+        object = new Sprite(pMovie, pDefImpl, this, characterId, static_cast<SpriteDef*>(def.Get()));
+        break;
+    case CharacterDef::Button:
+        object = new Button(pMovie, pDefImpl, this, characterId, static_cast<ButtonDef*>(def.Get()));
+        break;
+    default:
+        break; // text characters are made by the text code
+    }
+    return object;
+}
+
+void DisplayObjContainer::ApplyTag(DisplayObject* object, const PlaceObjectTag& tag)
+{
+    // Once a script moved an object the timeline keeps its hands off the transform.
+    const bool scripted = object->HasStateFlag(DOState_ScriptDirty);
+    if ((tag.Flags & PlaceObjectTag::Has_Matrix) && !scripted) object->SetMatrix(tag.Matrix);
+    if ((tag.Flags & PlaceObjectTag::Has_Cxform) && !scripted) object->SetCxform(tag.ColorTransform);
+    if (tag.Flags & PlaceObjectTag::Has_Ratio) object->SetRatio(tag.Ratio);
+    if (tag.Flags & PlaceObjectTag::Has_ClipDepth) object->SetClipDepth(tag.ClipDepth);
+    if (tag.Flags & PlaceObjectTag::Has_BlendMode) object->SetBlendMode(tag.BlendMode);
+    if (tag.Flags & PlaceObjectTag::Has_Visible) object->SetVisible(tag.Visible != 0);
+    if (tag.Flags & PlaceObjectTag::Has_Name) {
+        ASString name(object->GetMovieImpl()->GetStringManager().GetEmptyStringNode());
+        name.AssignNode(object->GetMovieImpl()->GetStringManager().CreateStringNode(tag.Name.ToCStr(), tag.Name.GetSize()));
+        object->SetName(name);
+    }
+}
+
+DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& tag, uint32_t frame)
+{
+    const int32_t depth = int32_t(tag.Depth);
+    if (Children.FindDepth(depth) >= 0) return nullptr;
+    Ptr<DisplayObject> object = Ptr<DisplayObject>::Adopt(CreateCharacter(tag.CharacterId));
+    if (!object) return nullptr;
+    object->SetDepth(depth);
+    object->SetCreateFrame(frame);
+    object->SetStateFlag(DOState_TimelinePlaced);
+    ApplyTag(object.Get(), tag);
+    if (!(tag.Flags & PlaceObjectTag::Has_Name)) object->SetGeneratedName();
+    if (!Children.InsertAtDepth(object.Get(), GetRenderContainer())) return nullptr;
+    UpdateClipLayers();
+    object->OnPlaced();
+    return object.Get();
+}
+
+void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t frame)
+{
+    const intptr_t at = Children.FindDepth(int32_t(tag.Depth));
+    if (at < 0) return;
+    DisplayObject* object = Children.GetAt(size_t(at));
+    if ((tag.Flags & PlaceObjectTag::Has_Character) && tag.CharacterId != object->GetId()) {
+        // Replacing keeps the old transform unless the tag gives one.
+        PlaceObjectTag merged = tag;
+        if (!(tag.Flags & PlaceObjectTag::Has_Matrix)) {
+            merged.Matrix = object->GetMatrix();
+            merged.Flags |= PlaceObjectTag::Has_Matrix;
+        }
+        if (!(tag.Flags & PlaceObjectTag::Has_Cxform)) {
+            merged.ColorTransform = object->GetCxform();
+            merged.Flags |= PlaceObjectTag::Has_Cxform;
+        }
+        Ptr<DisplayObject> replacement = Ptr<DisplayObject>::Adopt(CreateCharacter(tag.CharacterId));
+        if (!replacement) return;
+        replacement->SetDepth(int32_t(tag.Depth));
+        replacement->SetCreateFrame(frame);
+        replacement->SetStateFlag(DOState_TimelinePlaced);
+        ApplyTag(replacement.Get(), merged);
+        if (!(tag.Flags & PlaceObjectTag::Has_Name)) replacement->SetName(object->GetName());
+        RemoveEntry(size_t(at));
+        if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) {
+            UpdateClipLayers();
+            replacement->OnPlaced();
+        }
+        return;
+    }
+    const uint32_t clipBefore = object->GetClipDepth();
+    ApplyTag(object, tag);
+    if (object->GetClipDepth() != clipBefore) UpdateClipLayers();
+}
+
+void DisplayObjContainer::RemoveTimelineObject(int32_t depth)
+{
+    const intptr_t at = Children.FindDepth(depth);
+    if (at >= 0) RemoveEntry(size_t(at));
+}
+
+DrawingContext* DisplayObjContainer::GetDrawingContext()
+{
+    if (pDrawing) return pDrawing.Get();
+    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext()));
+    if (!pDrawing) return nullptr;
+    Render::TreeContainer* node = GetRenderContainer();
+    if (node && pDrawing->GetRenderNode()) {
+        node->Insert(0, pDrawing->GetRenderNode());
+        Children.SetRenderBase(1);
+    }
+    pMovie->AddDrawingContext(pDrawing.Get());
+    return pDrawing.Get();
+}
+
+Render::RectF DisplayObjContainer::GetBounds(const Render::Matrix2x4& m) const
+{
+    Render::RectF result;
+    bool any = false;
+    if (pDrawing && !pDrawing->IsEmpty()) {
+        m.TransformBounds(&result, pDrawing->GetBounds());
+        any = true;
+    }
+    for (size_t i = 0; i < Children.GetCount(); ++i) {
+        const DisplayObject* child = Children.GetAt(i);
+        Render::Matrix2x4 cm = child->GetMatrix();
+        cm.Append(m);
+        const Render::RectF b = child->GetBounds(cm);
+        if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) continue;
+        if (!any) result = b;
+        else result.Union(b);
+        any = true;
+    }
+    return result;
+}
+
+DisplayObject* DisplayObjContainer::GetTopMostChildAt(float x, float y) const
+{
+    for (size_t i = Children.GetCount(); i-- > 0;) {
+        DisplayObject* child = Children.GetAt(i);
+        if (!child->GetVisible() || child->GetClipDepth()) continue;
+        Render::Matrix2x4 inverse;
+        inverse.SetInverse(child->GetMatrix());
+        float lx, ly;
+        inverse.TransformPoint(x, y, &lx, &ly);
+        if (child->PointTestLocal(lx, ly, true)) return child;
+    }
+    return nullptr;
+}
+
+bool DisplayObjContainer::PointTestLocal(float x, float y, bool testShape) const
+{
+    if (!testShape) {
+        const Render::RectF b = GetBounds(Render::Matrix2x4());
+        return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2 && !b.IsEmpty();
+    }
+    return GetTopMostChildAt(x, y) != nullptr || (pDrawing && pDrawing->HitTest(x, y));
+}
+
+void DisplayObjContainer::OnEventUnload()
+{
+    SetStateFlag(DOState_PendingRemoval);
+    for (size_t i = Children.GetCount(); i-- > 0;) {
+        DisplayObject* child = Children.GetAt(i);
+        pMovie->OnObjectRemoved(child);
+        child->OnEventUnload();
+    }
+    InteractiveObject::OnEventUnload();
+}
+
+} // namespace Vantorium::Wqo

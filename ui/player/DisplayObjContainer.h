@@ -1,0 +1,75 @@
+// DisplayObjContainer: an interactive object holding children in a display list, drawn through a
+// render container. It places, moves and removes timeline children by depth from display-list
+// tags, and makes the child of a character id, refusing nesting that would never end.
+#pragma once
+
+#include "ui/player/DisplayList.h"
+#include "ui/player/DrawingContext.h"
+#include "ui/player/InteractiveObject.h"
+
+namespace Vantorium::Render {
+class TreeContainer;
+}
+
+namespace Vantorium::Wqo {
+
+class DrawingContext;
+class PlaceObjectTag;
+
+class DisplayObjContainer : public InteractiveObject {
+public:
+    // Containers nested deeper than this are not made: a movie's data decides the nesting.
+    static constexpr unsigned kMaxNesting = 64;
+
+    DisplayObjContainer(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id);
+    ~DisplayObjContainer() override;
+
+    DisplayList& GetDisplayList() { return Children; }
+    const DisplayList& GetDisplayList() const { return Children; }
+    Render::TreeContainer* GetRenderContainer();
+
+    // Script-side children by index; the child leaves its former parent first.
+    bool AddChildAt(DisplayObject* child, size_t index);
+    bool RemoveChildAt(size_t index);
+    bool SwapChildren(size_t a, size_t b);
+    DisplayObject* GetChildByName(const ASString& name) { return Children.FindByName(name); }
+    // Whether the object is this container or lies anywhere below it.
+    bool Contains(const DisplayObjectBase* object) const;
+    unsigned GetNestingLevel() const;
+
+    // Timeline operations. PlaceTimelineObject makes the tag's character at its depth (nothing
+    // when the depth is taken or the character cannot be made); MoveTimelineObject changes the
+    // object there, replacing it when the tag names another character.
+    DisplayObject* PlaceTimelineObject(const PlaceObjectTag& tag, uint32_t frame);
+    void MoveTimelineObject(const PlaceObjectTag& tag, uint32_t frame);
+    void RemoveTimelineObject(int32_t depth);
+    // Makes a display object for a character of this container's movie definition, or null.
+    DisplayObject* CreateCharacter(uint32_t characterId);
+
+    // The drawing-API state, made on first use; its shape is drawn below the children.
+    DrawingContext* GetDrawingContext();
+    DrawingContext* PeekDrawingContext() const { return pDrawing.Get(); }
+
+    Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
+    bool PointTestLocal(float x, float y, bool testShape) const override;
+    // The top-most child under a local point, or null.
+    DisplayObject* GetTopMostChildAt(float x, float y) const;
+    void OnEventUnload() override;
+
+    // Lays the render node out again when clip layers come, change or go: the children a clip
+    // layer covers (depths above it up to its clip depth) go into a group that it masks.
+    void UpdateClipLayers();
+    size_t GetClipGroupCount() const { return ClipGroups.GetSize(); }
+
+protected:
+    Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
+    void ReleaseClipGroups();
+    static void ApplyTag(DisplayObject* object, const PlaceObjectTag& tag);
+    void RemoveEntry(size_t index);
+
+    DisplayList Children;
+    Ptr<DrawingContext> pDrawing;
+    ArrayData<Render::TreeContainer*> ClipGroups; // counted
+};
+
+} // namespace Vantorium::Wqo

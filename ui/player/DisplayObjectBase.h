@@ -1,0 +1,159 @@
+// DisplayObjectBase: what every object on a movie's display list has: its parent, its place on
+// the timeline (depth, character id, the frame that created it), its transform and colour
+// transform, the flag words, and the render-tree node it draws through (made on first use). The
+// geometry setters scripts use work in pixels, percent and degrees on a geometry record made from
+// the matrix on first need.
+#pragma once
+
+#include "ui/kernel/RefCount.h"
+#include "ui/player/DisplayObjectFlags.h"
+#include "ui/render/core/Cxform.h"
+#include "ui/render/core/Matrix2x4.h"
+#include "ui/render/core/RectF.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Vantorium::Render {
+class ContextImpl;
+class FilterSet;
+class TreeNode;
+} // namespace Vantorium::Render
+
+namespace Vantorium::Wqo {
+
+class CharacterDef;
+class DisplayObjContainer;
+class MovieDefImpl;
+class MovieImpl;
+
+class DisplayObjectBase : public RefCountBaseNTS<DisplayObjectBase, 2> {
+public:
+    enum ObjectType : uint8_t { Type_Shape = 1, Type_Sprite = 3, Type_Button = 6 };
+    // Geometry as scripts see it: x and y in whole twips, scales in percent, angles in degrees.
+    struct GeomData {
+        int32_t X = 0, Y = 0;
+        double XScale = 100, YScale = 100, Rotation = 0;
+        double Z = 0, ZScale = 100, XRotation = 0, YRotation = 0;
+    };
+    static constexpr int32_t kNoDepth = -1;
+
+    DisplayObjectBase(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id);
+    ~DisplayObjectBase() override;
+    DisplayObjectBase(const DisplayObjectBase&) = delete;
+    DisplayObjectBase& operator=(const DisplayObjectBase&) = delete;
+
+    virtual ObjectType GetObjectType() const = 0;
+    virtual CharacterDef* GetCharacterDef() const { return nullptr; }
+    bool IsContainer() const { return GetObjectType() == Type_Sprite || GetObjectType() == Type_Button; }
+    bool IsSprite() const { return GetObjectType() == Type_Sprite; }
+
+    MovieImpl* GetMovieImpl() const { return pMovie; }
+    MovieDefImpl* GetResourceMovieDef() const { return pDefImpl; }
+    DisplayObjContainer* GetParent() const { return pParent; }
+    void SetParent(DisplayObjContainer* parent) { pParent = parent; }
+    uint32_t GetId() const { return Id; }
+    int32_t GetDepth() const { return Depth; }
+    void SetDepth(int32_t depth) { Depth = depth; }
+    uint32_t GetCreateFrame() const { return CreateFrame; }
+    void SetCreateFrame(uint32_t frame) { CreateFrame = frame; }
+    uint32_t GetClipDepth() const { return ClipDepth; }
+    void SetClipDepth(uint32_t depth) { ClipDepth = depth; }
+    uint32_t GetRatio() const { return Ratio; }
+    void SetRatio(uint32_t ratio) { Ratio = ratio; }
+
+    uint16_t GetStateFlags() const { return StateFlags; }
+    bool HasStateFlag(uint16_t f) const { return (StateFlags & f) != 0; }
+    void SetStateFlag(uint16_t f, bool on = true) { StateFlags = on ? uint16_t(StateFlags | f) : uint16_t(StateFlags & ~f); }
+    void ResetStateBits() { SetStateFlag(DOState_Changed4 | DOState_Changed8, false); }
+    bool IsUnloading() const { return HasStateFlag(DOState_PendingRemoval | DOState_Unloaded); }
+
+    // The render node, made on first use with the object's transform, colour and visibility;
+    // null when the movie has no render context or the node cannot be made.
+    Render::TreeNode* GetRenderNode();
+    Render::TreeNode* PeekRenderNode() const { return pRenderNode; }
+
+    const Render::Matrix2x4& GetMatrix() const { return Matrix; }
+    void SetMatrix(const Render::Matrix2x4& m);
+    // Hands the transform to the render node: the own matrix, or the world matrix on the movie's
+    // top-most layer.
+    void UpdateNodeMatrix();
+    const Render::Cxform& GetCxform() const { return ColorTransform; }
+    void SetCxform(const Render::Cxform& cx);
+    bool GetVisible() const { return Visible; }
+    void SetVisible(bool visible);
+    uint8_t GetBlendMode() const { return BlendMode; }
+    void SetBlendMode(uint8_t code);
+
+    // The scale-9 grid (twips), all zero without one; an empty rectangle removes it.
+    Render::RectF GetScale9Grid() const { return Scale9; }
+    void SetScale9Grid(const Render::RectF& grid);
+    // Filters: a set without filters removes them (a cache-as-bitmap marker set stays).
+    Render::FilterSet* GetFilters() const { return pFilters.Get(); }
+    void SetFilters(Render::FilterSet* filters);
+    bool GetCacheAsBitmap() const;
+    void SetCacheAsBitmap(bool on);
+
+    // The matrix to the stage (twips): the parent's world matrix with this one's prepended.
+    void GetWorldMatrix(Render::Matrix2x4* out) const;
+    void GlobalToLocal(float x, float y, float* outX, float* outY) const;
+    void LocalToGlobal(float x, float y, float* outX, float* outY) const;
+
+    // Bounds of the content under a matrix (twips); all zero without content.
+    virtual Render::RectF GetBounds(const Render::Matrix2x4& m) const;
+    virtual Render::RectF GetRectBounds(const Render::Matrix2x4& m) const { return GetBounds(m); }
+    // Whether the content holds a local point; testShape asks for the shape, not its bounds.
+    virtual bool PointTestLocal(float x, float y, bool testShape) const;
+    // A stage point against this visible object and what it holds.
+    bool HitTest(float stageX, float stageY, bool testShape);
+
+    GeomData& GetGeomData();
+    void SetGeomData(const GeomData& g);
+    // Script geometry, pixels, percent and degrees; NaN never changes anything.
+    double GetX() const { return Matrix.Tx() * 0.05; }
+    double GetY() const { return Matrix.Ty() * 0.05; }
+    void SetX(double pixels);
+    void SetY(double pixels);
+    double GetRotation() { return GetGeomData().Rotation; }
+    void SetRotation(double degrees);
+    double GetXScale() { return GetGeomData().XScale; }
+    double GetYScale() { return GetGeomData().YScale; }
+    void SetXScale(double percent);
+    void SetYScale(double percent);
+    double GetAlpha() const { return double(float(ColorTransform.Mul[3] * 100.0f)); }
+    void SetAlpha(double percent);
+    double GetWidth() const;
+    double GetHeight() const;
+    void SetWidth(double pixels);
+    void SetHeight(double pixels);
+
+    // Called once the object joined its parent's display list (a timeline shows its first frame).
+    virtual void OnPlaced() {}
+    // Called when the object leaves the display list for good.
+    virtual void OnEventUnload();
+
+protected:
+    virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;
+    void UpdateMatrixFromGeom();
+    void SetDimension(double pixels, bool width);
+
+    MovieImpl* pMovie;
+    MovieDefImpl* pDefImpl; // kept alive by the movie
+    DisplayObjContainer* pParent;
+    Render::TreeNode* pRenderNode = nullptr; // counted
+    std::unique_ptr<GeomData> pGeom;
+    Ptr<Render::FilterSet> pFilters;
+    Render::RectF Scale9;
+    Render::Matrix2x4 Matrix;
+    Render::Cxform ColorTransform;
+    uint32_t Id;
+    int32_t Depth = kNoDepth;
+    uint32_t CreateFrame = 0;
+    uint32_t ClipDepth = 0;
+    uint32_t Ratio = 0;
+    uint16_t StateFlags = 0;
+    uint8_t BlendMode = 0;
+    bool Visible = true;
+};
+
+} // namespace Vantorium::Wqo

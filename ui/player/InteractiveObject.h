@@ -1,0 +1,49 @@
+// InteractiveObject: a display object that takes the mouse and the keyboard: its input-state word
+// (enabled, tab and focus-rectangle choices, mouse switches) and its tab index.
+#pragma once
+
+#include "ui/player/DisplayObject.h"
+
+namespace Vantorium::Wqo {
+
+class InteractiveObject : public DisplayObject {
+public:
+    InteractiveObject(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id)
+        : DisplayObject(movie, defImpl, parent, id)
+    {
+    }
+
+    uint32_t GetInputFlags() const { return InputFlags; }
+    bool HasInputFlag(uint32_t f) const { return (InputFlags & f) != 0; }
+    void SetInputFlag(uint32_t f, bool on = true) { InputFlags = on ? (InputFlags | f) : (InputFlags & ~f); }
+    int16_t GetTabIndex() const { return TabIndex; }
+    void SetTabIndex(int16_t index) { TabIndex = index; }
+    bool IsMouseDisabled() const { return HasInputFlag(IOFlag_MouseDisabled); }
+
+    // Whether Tab may move the focus here: an explicit choice, else the object's own default.
+    bool IsTabable() const
+    {
+        if (!GetVisible() || HasInputFlag(IOFlag_RemovalMask)) return false;
+        if (HasInputFlag(IOFlag_TabEnabledSet)) return HasInputFlag(IOFlag_TabEnabled);
+        return IsTabableByDefault();
+    }
+    // The focus-rectangle choice: both bits when either was set, else the top level's, else on.
+    bool IsFocusRectEnabled(const InteractiveObject* topLevel) const
+    {
+        if (InputFlags & (IOFlag_FocusRect | IOFlag_FocusRectSet))
+            return (InputFlags & (IOFlag_FocusRect | IOFlag_FocusRectSet)) == (IOFlag_FocusRect | IOFlag_FocusRectSet);
+        if (topLevel && topLevel != this) return topLevel->IsFocusRectEnabled(nullptr);
+        return true;
+    }
+
+    // Mouse events sent by the movie: over, out, down, up. Buttons show their states.
+    virtual void OnMouseState(bool /*over*/, bool /*down*/) {}
+
+protected:
+    virtual bool IsTabableByDefault() const { return false; }
+
+    uint32_t InputFlags = IOFlag_Enabled;
+    int16_t TabIndex = 0;
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,41 @@
+// IntervalTimer: a timer of a movie (setInterval, setTimeout, Timer). The movie gives it its id
+// and ticks it with the movie time; a due timer fires once per tick at most, and a one-shot timer
+// goes inactive after firing. Cleared timers leave the movie's list at its next advance.
+#pragma once
+
+#include "ui/kernel/RefCount.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class IntervalTimer : public RefCountBase<IntervalTimer, 2> {
+public:
+    // Intervals below one millisecond count as one.
+    IntervalTimer(uint32_t intervalMs, bool repeat);
+
+    int32_t GetId() const { return Id; }
+    void SetId(int32_t id) { Id = id; }
+    bool IsActive() const { return Active; }
+    void Clear() { Active = false; }
+    uint32_t GetFireCount() const { return FireCount; }
+    uint64_t GetNextFireTime() const { return NextFireUs; }
+    // Starts counting at the given movie time (microseconds).
+    void Start(uint64_t nowUs) { NextFireUs = nowUs + IntervalUs; }
+    // True when it fired. A timer far behind does not fire for every interval it missed.
+    bool Tick(uint64_t nowUs);
+
+protected:
+    // The script side runs the callback here.
+    virtual void OnFire() {}
+
+private:
+    uint64_t IntervalUs;
+    uint64_t NextFireUs = 0;
+    uint32_t FireCount = 0;
+    int32_t Id = 0;
+    bool Repeat;
+    bool Active = true;
+};
+
+} // namespace Vantorium::Wqo

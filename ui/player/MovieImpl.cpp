@@ -1,0 +1,886 @@
+#include "ui/player/MovieImpl.h"
+
+#include "ui/kernel/Log.h"
+#include "ui/player/Button.h"
+#include "ui/player/DrawingContext.h"
+#include "ui/player/IntervalTimer.h"
+#include "ui/player/LoadQueueEntryMTLoadMovie.h"
+#include "ui/player/LogState.h"
+#include "ui/player/MovieLoadTask.h"
+#include "ui/player/ScriptRootHooks.h"
+#include "ui/player/Sprite.h"
+#include "ui/player/UserEventHandler.h"
+#include "ui/render/core/ContextImpl.h"
+#include "ui/render/core/TreeContainer.h"
+#include "ui/render/core/TreeRoot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+bool SameText(const String& a, const String& b)
+{
+    return a.GetSize() == b.GetSize() && std::memcmp(a.ToCStr(), b.ToCStr(), a.GetSize()) == 0;
+}
+
+bool IsInside(const DisplayObjectBase* object, const DisplayObjectBase* gone)
+{
+    for (const DisplayObjectBase* p = object; p; p = p->GetParent())
+        if (p == gone) return true;
+    return false;
+}
+
+float WholePixels(float twips) { return std::floor(twips / 20.0f) * 20.0f; }
+
+} // namespace
+
+MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), States(def ? &def->GetStateBag() : nullptr), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
+{
+    pRoot = Render::TreeRoot::Create(pContext.get());
+    if (pRoot) {
+        pTopmostLayer = Render::TreeContainer::Create(pContext.get());
+        if (pTopmostLayer) pRoot->Add(pTopmostLayer);
+    }
+    if (def) {
+        FrameRect = def->GetDataDef()->GetHeader().FrameRect;
+        VisibleRect = FrameRect;
+    }
+}
+
+MovieImpl::~MovieImpl()
+{
+    for (auto& f : Focus) f = nullptr;
+    for (auto& m : Mice) {
+        m.pTopMost = nullptr;
+        m.pPressed = nullptr;
+    }
+    for (auto& d : Drags) d.pSprite = nullptr;
+    Drawings.Clear();
+    while (Topmost.GetSize()) RemoveTopmostLevelCharacter(Topmost[Topmost.GetSize() - 1].Get());
+    for (size_t i = Levels.GetSize(); i-- > 0;) ReleaseLevelMovie(Levels[i].Number);
+    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Clear();
+    Timers.Clear();
+    for (size_t i = 0; i < LoadQueue.GetSize(); ++i) delete LoadQueue[i].pEntry;
+    LoadQueue.Clear();
+    for (size_t i = 0; i < Tasks.GetSize(); ++i) delete Tasks[i].pTask;
+    Tasks.Clear();
+    if (pTopmostLayer) pTopmostLayer->Release();
+    if (pRoot) pRoot->Release();
+    pContext.reset();
+}
+
+bool MovieImpl::ChargeObjectBudget()
+{
+    if (ObjectBudget == 0) return false;
+    --ObjectBudget;
+    return true;
+}
+
+void MovieImpl::OnObjectRemoved(DisplayObjectBase* object)
+{
+    for (size_t i = Topmost.GetSize(); i-- > 0;)
+        if (IsInside(Topmost[i].Get(), object)) RemoveTopmostLevelCharacter(Topmost[i].Get());
+    for (auto& f : Focus)
+        if (f && IsInside(f.Get(), object)) f = nullptr;
+    for (auto& m : Mice) {
+        if (m.pTopMost && IsInside(m.pTopMost.Get(), object)) m.pTopMost = nullptr;
+        if (m.pPressed && IsInside(m.pPressed.Get(), object)) m.pPressed = nullptr;
+    }
+    for (unsigned i = 0; i < kMaxControllers; ++i)
+        if (Drags[i].pSprite && IsInside(Drags[i].pSprite.Get(), object)) StopDrag(i);
+}
+
+// Levels ------------------------------------------------------------------------------------------
+
+bool MovieImpl::SetLevelMovie(int level, Sprite* root)
+{
+    if (level < 0 || !root) return false;
+    size_t at = 0;
+    while (at < Levels.GetSize() && Levels[at].Number < level) ++at;
+    if (at < Levels.GetSize() && Levels[at].Number == level) return false;
+    if (!Levels.InsertAt(at, Level{level, Ptr<Sprite>(root)})) return false;
+    root->SetDepth(level);
+    if (pRoot)
+        if (Render::TreeNode* node = root->GetRenderNode()) pRoot->Insert(at, node);
+    if (level == 0) {
+        MovieDefImpl* def = root->GetResourceMovieDef();
+        if (def) {
+            pMainDef = def;
+            FrameRect = def->GetDataDef()->GetHeader().FrameRect;
+            if (pRoot) pRoot->SetBackgroundColor(def->GetDataDef()->GetLoadData().BackgroundColor);
+        }
+        FrameRate = def ? def->GetFrameRate() : 0;
+        // A rate the file leaves at 0 (or breaks) plays one frame a second.
+        FrameTimeUs = (FrameRate > 0 && std::isfinite(FrameRate)) ? std::max<uint64_t>(1, uint64_t(std::llround(1e6 / FrameRate))) : 1000000;
+        ViewportDirty = true;
+        SetViewport(Viewport);
+    }
+    root->OnPlaced();
+    return true;
+}
+
+Sprite* MovieImpl::GetLevelMovie(int level) const
+{
+    for (size_t i = 0; i < Levels.GetSize(); ++i)
+        if (Levels[i].Number == level) return Levels[i].pRoot.Get();
+    return nullptr;
+}
+
+bool MovieImpl::ReleaseLevelMovie(int level)
+{
+    for (size_t i = 0; i < Levels.GetSize(); ++i) {
+        if (Levels[i].Number != level) continue;
+        Ptr<Sprite> root = Levels[i].pRoot;
+        if (pRoot && root->PeekRenderNode()) pRoot->Remove(i, 1);
+        Levels.RemoveAt(i);
+        OnObjectRemoved(root.Get());
+        root->OnEventUnload();
+        return true;
+    }
+    return false;
+}
+
+Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
+{
+    if (!def || !def->GetTimeline() || GetLevelMovie(level) || level < 0) return nullptr;
+    bool kept = false;
+    for (size_t i = 0; i < Defs.GetSize() && !kept; ++i) kept = Defs[i].Get() == def;
+    if (!kept && !Defs.PushBack(Ptr<MovieDefImpl>(def))) return nullptr;
+    Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(this, def, nullptr, 0, def->GetTimeline()));
+    if (!root) return nullptr;
+    root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
+    root->SetInputFlag(IOFlag_RootTimeline);
+    if (!SetLevelMovie(level, root.Get())) return nullptr;
+    return root.Get();
+}
+
+// Frames ------------------------------------------------------------------------------------------
+
+float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
+{
+    if (!(seconds > 0)) seconds = 0;
+    const double us = std::min(double(seconds) * 1e6, 1e15);
+    const uint64_t elapsed = uint64_t(us);
+    TimeUs += elapsed;
+
+    // Timers first; the cleared ones leave now.
+    uint64_t nextTimer = UINT64_MAX;
+    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Tick(TimeUs);
+    for (size_t i = Timers.GetSize(); i-- > 0;) {
+        if (!Timers[i]->IsActive()) Timers.RemoveAt(i);
+        else nextTimer = std::min(nextTimer, Timers[i]->GetNextFireTime());
+    }
+
+    ProcessLoadQueue();
+    ProcessTasks();
+
+    if (FrameTimeUs && Levels.GetSize()) {
+        AccumUs += elapsed;
+        uint64_t frames = AccumUs / FrameTimeUs;
+        AccumUs -= frames * FrameTimeUs;
+        if (catchUp && frames > catchUp) frames = catchUp; // the time past the limit is dropped
+        for (uint64_t f = 0; f < frames; ++f) AdvanceFrame();
+    }
+    MoveDragged();
+    UpdateDrawingContexts();
+    if (pScriptRoot) pScriptRoot->OnCollect(this);
+    if (capture) Capture();
+
+    uint64_t wait = FrameTimeUs > AccumUs ? FrameTimeUs - AccumUs : 0;
+    if (nextTimer != UINT64_MAX) wait = std::min(wait, nextTimer > TimeUs ? nextTimer - TimeUs : 0);
+    return float(double(wait) * 1e-6);
+}
+
+void MovieImpl::CollectAdvance(DisplayObjContainer* container)
+{
+    if (container->HasStateFlag(DOState_ScriptError)) return;
+    if (container->IsSprite()) {
+        auto* sprite = static_cast<Sprite*>(container);
+        if (AdvanceCount < AdvanceList.GetSize()) AdvanceList[AdvanceCount] = sprite;
+        else if (!AdvanceList.PushBack(sprite)) return;
+        ++AdvanceCount;
+        sprite->AddRef();
+    }
+    const DisplayList& list = container->GetDisplayList();
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        DisplayObject* child = list.GetAt(i);
+        if (child->IsSprite()) CollectAdvance(static_cast<DisplayObjContainer*>(child));
+        else if (child->GetObjectType() == DisplayObjectBase::Type_Button) {
+            // The sprites of a button's drawn states play too.
+            auto* button = static_cast<Button*>(child);
+            for (unsigned s = 0; s < Button::State_HitTest; ++s)
+                for (size_t k = 0; k < button->GetStateObjectCount(Button::StateIndex(s)); ++k) {
+                    DisplayObject* o = button->GetStateObject(Button::StateIndex(s), k);
+                    if (o->IsSprite()) CollectAdvance(static_cast<DisplayObjContainer*>(o));
+                }
+        }
+    }
+}
+
+void MovieImpl::AdvanceFrame()
+{
+    ++FrameCounter;
+    if (pScriptRoot) pScriptRoot->OnEnterFrame(this);
+    // The list is taken before any timeline moves: objects a frame makes start moving next frame.
+    AdvanceCount = 0;
+    for (size_t i = 0; i < Levels.GetSize(); ++i) CollectAdvance(Levels[i].pRoot.Get());
+    for (size_t i = 0; i < AdvanceCount; ++i) {
+        Sprite* sprite = AdvanceList[i];
+        if (!sprite->IsUnloading()) sprite->AdvanceFrame();
+    }
+    for (size_t i = 0; i < AdvanceCount; ++i) AdvanceList[i]->Release();
+    AdvanceCount = 0;
+    if (pScriptRoot) pScriptRoot->OnFrameConstructed(this);
+}
+
+void MovieImpl::GotoFrame(uint32_t frame)
+{
+    if (Sprite* stage = GetStage()) stage->GotoFrame(frame);
+}
+
+void MovieImpl::SetVisible(bool visible)
+{
+    if (Sprite* stage = GetStage()) stage->SetVisible(visible);
+}
+
+bool MovieImpl::Capture() { return pContext && pContext->Capture(); }
+
+void MovieImpl::SetBackgroundAlpha(float alpha)
+{
+    if (std::isnan(alpha)) return;
+    BackgroundAlpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (!pRoot) return;
+    const uint32_t color = pRoot->GetBackgroundColor();
+    pRoot->SetBackgroundColor((color & 0x00FFFFFFu) | (uint32_t(BackgroundAlpha * 255.0f) << 24));
+}
+
+// Viewport ----------------------------------------------------------------------------------------
+
+void MovieImpl::SetViewport(const ViewportRecord& vp)
+{
+    if (vp == Viewport && !ViewportDirty) return;
+    const ViewportRecord old = Viewport;
+    const Render::RectF oldVisible = VisibleRect;
+    Viewport = vp;
+    ViewportDirty = false;
+    UpdateVisibleRect();
+    bool resize = !(VisibleRect == oldVisible);
+    if (!resize) {
+        if (ScaleMode == SM_NoScale)
+            resize = vp.Left != old.Left || vp.Top != old.Top || vp.Width != old.Width || vp.Height != old.Height ||
+                     vp.Scale != old.Scale || vp.AspectRatio != old.AspectRatio;
+        else if (ScaleMode == SM_ShowAll || ScaleMode == SM_NoBorder)
+            resize = vp.Width != old.Width || vp.Height != old.Height || vp.AspectRatio != old.AspectRatio;
+    }
+    if (resize) {
+        ++ResizeCount;
+        if (pScriptRoot) pScriptRoot->OnResize(this);
+    }
+}
+
+void MovieImpl::SetScaleMode(ScaleModeType mode)
+{
+    if (mode > SM_NoBorder) return;
+    if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
+        UserEventHandler::Event e;
+        e.Code = mode == SM_NoScale ? UserEventHandler::Event_ScaleModeNoScale : UserEventHandler::Event_ScaleModeScaled;
+        handler->HandleEvent(this, e);
+    }
+    ScaleMode = mode;
+    ViewportDirty = true;
+    SetViewport(Viewport);
+}
+
+void MovieImpl::SetAlignment(AlignType align)
+{
+    if (align > Align_BottomRight) return;
+    Alignment = align;
+    ViewportDirty = true;
+    SetViewport(Viewport);
+}
+
+void MovieImpl::UpdateVisibleRect()
+{
+    const float FW = FrameRect.x2 - FrameRect.x1, FH = FrameRect.y2 - FrameRect.y1;
+    const float W = float(Viewport.Width) * 20.0f, H = float(Viewport.Height) * 20.0f;
+    const float r = Viewport.AspectRatio, s = Viewport.Scale;
+    Render::RectF v{0, 0, FW, FH};
+    if (W > 0 && H > 0 && FW > 0 && FH > 0 && r > 0 && s > 0) {
+        switch (ScaleMode) {
+        case SM_NoScale: {
+            const float w = W * r * s, h = H * s;
+            float left = WholePixels((FW - w) / 2), top = WholePixels((FH - h) / 2);
+            switch (Alignment) {
+            case Align_Top: top = 0; break;
+            case Align_Bottom: top = FH - h; break;
+            case Align_Left: left = 0; break;
+            case Align_Right: left = FW - w; break;
+            case Align_TopLeft: left = top = 0; break;
+            case Align_TopRight: left = FW - w, top = 0; break;
+            case Align_BottomLeft: left = 0, top = FH - h; break;
+            case Align_BottomRight: left = FW - w, top = FH - h; break;
+            default: break;
+            }
+            v = {left, top, left + w, top + h};
+            break;
+        }
+        case SM_ExactFit: break;
+        case SM_ShowAll:
+        case SM_NoBorder: {
+            const bool taller = H / FH > W * r / FW;
+            if (taller == (ScaleMode == SM_ShowAll)) {
+                const float h = FW * H / (W * r);
+                v = {0, (FH - h) / 2, FW, (FH - h) / 2 + h};
+            } else {
+                const float w = FH * W * r / H;
+                v = {(FW - w) / 2, 0, (FW - w) / 2 + w, FH};
+            }
+            break;
+        }
+        }
+    }
+    VisibleRect = {v.x1 + FrameRect.x1, v.y1 + FrameRect.y1, v.x2 + FrameRect.x1, v.y2 + FrameRect.y1};
+    if (!pRoot) return;
+    Render::Viewport rv;
+    rv.BufferWidth = Viewport.BufferWidth;
+    rv.BufferHeight = Viewport.BufferHeight;
+    rv.Left = Viewport.Left;
+    rv.Top = Viewport.Top;
+    rv.Width = Viewport.Width > 0 ? Viewport.Width : 1;
+    rv.Height = Viewport.Height > 0 ? Viewport.Height : 1;
+    rv.ScissorLeft = Viewport.ScissorLeft;
+    rv.ScissorTop = Viewport.ScissorTop;
+    rv.ScissorWidth = Viewport.ScissorWidth;
+    rv.ScissorHeight = Viewport.ScissorHeight;
+    rv.Flags = Viewport.Flags;
+    pRoot->SetViewport(rv);
+    // The root maps the visible rectangle onto the viewport, both in twips (the renderer takes
+    // 20 twips to a pixel).
+    const float vw = VisibleRect.x2 - VisibleRect.x1, vh = VisibleRect.y2 - VisibleRect.y1;
+    if (vw > 0 && vh > 0) {
+        const float sx = float(rv.Width) * 20.0f / vw, sy = float(rv.Height) * 20.0f / vh;
+        pRoot->SetMatrix(Render::Matrix2x4{{{sx, 0, 0, -VisibleRect.x1 * sx}, {0, sy, 0, -VisibleRect.y1 * sy}}});
+    }
+}
+
+void MovieImpl::GetVisibleRect(Render::RectF* pixels) const
+{
+    *pixels = {VisibleRect.x1 * 0.05f, VisibleRect.y1 * 0.05f, VisibleRect.x2 * 0.05f, VisibleRect.y2 * 0.05f};
+}
+
+void MovieImpl::ViewportToStage(float px, float py, float* x, float* y) const
+{
+    const float w = Viewport.Width > 0 ? float(Viewport.Width) : 1.0f, h = Viewport.Height > 0 ? float(Viewport.Height) : 1.0f;
+    *x = VisibleRect.x1 + (px - float(Viewport.Left)) * (VisibleRect.x2 - VisibleRect.x1) / w;
+    *y = VisibleRect.y1 + (py - float(Viewport.Top)) * (VisibleRect.y2 - VisibleRect.y1) / h;
+}
+
+// Timers, loads, sticky variables -----------------------------------------------------------------
+
+int32_t MovieImpl::AddIntervalTimer(IntervalTimer* timer)
+{
+    if (!timer || !Timers.PushBack(Ptr<IntervalTimer>(timer))) return 0;
+    timer->SetId(NextTimerId++);
+    timer->Start(TimeUs);
+    return timer->GetId();
+}
+
+void MovieImpl::ClearIntervalTimer(int32_t id)
+{
+    for (size_t i = 0; i < Timers.GetSize(); ++i)
+        if (Timers[i]->GetId() == id) {
+            Timers[i]->Clear();
+            return;
+        }
+}
+
+uint32_t MovieImpl::AppendLoadQueueEntry(LoadQueueEntryMT* entry)
+{
+    if (!entry) return 0;
+    const uint32_t id = NextQueueId++;
+    if (!LoadQueue.PushBack(QueueEntry{id, entry})) {
+        delete entry;
+        return 0;
+    }
+    return id;
+}
+
+void MovieImpl::ProcessLoadQueue()
+{
+    // Entries appended while the queue runs wait for the next advance.
+    const size_t count = LoadQueue.GetSize();
+    size_t i = 0;
+    for (size_t n = 0; n < count && i < LoadQueue.GetSize(); ++n) {
+        LoadQueueEntryMT* entry = LoadQueue[i].pEntry;
+        if (!entry->LoadFinished()) {
+            ++i;
+            continue;
+        }
+        if (auto* movieLoad = dynamic_cast<LoadQueueEntryMTLoadMovie*>(entry)) {
+            if (MovieDefImpl* def = movieLoad->GetMovieDef()) {
+                ReleaseLevelMovie(entry->GetLevel());
+                CreateLevelMovie(def, entry->GetLevel());
+            } else if (!entry->IsQuiet()) {
+                LogMessage("Error loading URL %s", entry->GetUrl().ToCStr());
+            }
+        }
+        LoadQueue.RemoveAt(i);
+        delete entry;
+    }
+}
+
+uint32_t MovieImpl::AppendTask(MovieLoadTask* task)
+{
+    if (!task) return 0;
+    const uint32_t id = NextTaskId++;
+    if (!Tasks.PushBack(TaskEntry{id, task})) {
+        delete task;
+        return 0;
+    }
+    return id;
+}
+
+void MovieImpl::ProcessTasks()
+{
+    for (size_t i = 0; i < Tasks.GetSize(); ++i)
+        if (!Tasks[i].pTask->IsTaskDone()) return;
+    for (size_t i = 0; i < Tasks.GetSize();) {
+        if (Tasks[i].pTask->Process()) {
+            delete Tasks[i].pTask;
+            Tasks.RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void MovieImpl::AddStickyVariable(const String& path, const String& name, const String& value, bool permanent)
+{
+    for (size_t i = 0; i < Sticky.GetSize(); ++i)
+        if (SameText(Sticky[i].Path, path) && SameText(Sticky[i].Name, name)) {
+            Sticky[i].Value = value;
+            Sticky[i].Permanent = permanent;
+            return;
+        }
+    Sticky.PushBack(StickyVar{path, name, value, permanent});
+}
+
+const MovieImpl::StickyVar* MovieImpl::FindStickyVariable(const String& path, const String& name) const
+{
+    for (size_t i = 0; i < Sticky.GetSize(); ++i)
+        if (SameText(Sticky[i].Path, path) && SameText(Sticky[i].Name, name)) return &Sticky[i];
+    return nullptr;
+}
+
+void MovieImpl::RemoveStickyList(const String& path)
+{
+    for (size_t i = Sticky.GetSize(); i-- > 0;)
+        if (SameText(Sticky[i].Path, path)) Sticky.RemoveAt(i);
+}
+
+// Focus -------------------------------------------------------------------------------------------
+
+bool MovieImpl::SetFocus(InteractiveObject* object, unsigned controller, FocusMove how)
+{
+    if (controller >= kMaxControllers || Focus[controller].Get() == object) return false;
+    Focus[controller] = object;
+    FocusRectShown[controller] = object && how == Focus_ByKey && object->IsFocusRectEnabled(GetStage());
+    return true;
+}
+
+InteractiveObject* MovieImpl::GetFocusedObject(unsigned controller) const
+{
+    return controller < kMaxControllers ? Focus[controller].Get() : nullptr;
+}
+
+void MovieImpl::CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out) const
+{
+    const DisplayList& list = container->GetDisplayList();
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        DisplayObject* child = list.GetAt(i);
+        if (!child->GetVisible()) continue;
+        if (child->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        auto* io = static_cast<InteractiveObject*>(child);
+        if (io->IsTabable()) out->PushBack(io);
+        if (child->IsSprite() && !io->HasInputFlag(IOFlag_TabChildrenDisabled))
+            CollectTabable(static_cast<DisplayObjContainer*>(child), out);
+    }
+}
+
+bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
+{
+    if (controller >= kMaxControllers) return false;
+    ArrayData<InteractiveObject*> all;
+    for (size_t i = 0; i < Levels.GetSize(); ++i) CollectTabable(Levels[i].pRoot.Get(), &all);
+    if (all.GetSize() == 0) return false;
+    std::vector<InteractiveObject*> order(all.GetData(), all.GetData() + all.GetSize());
+    const bool indexed = std::any_of(order.begin(), order.end(), [](InteractiveObject* o) { return o->GetTabIndex() > 0; });
+    if (indexed) {
+        std::erase_if(order, [](InteractiveObject* o) { return o->GetTabIndex() <= 0; });
+        std::stable_sort(order.begin(), order.end(), [](InteractiveObject* a, InteractiveObject* b) { return a->GetTabIndex() < b->GetTabIndex(); });
+    } else {
+        auto topLeft = [](InteractiveObject* o) {
+            Render::Matrix2x4 world;
+            o->GetWorldMatrix(&world);
+            const Render::RectF b = o->GetBounds(world);
+            return std::pair<float, float>(b.y1, b.x1);
+        };
+        std::stable_sort(order.begin(), order.end(), [&](InteractiveObject* a, InteractiveObject* b) { return topLeft(a) < topLeft(b); });
+    }
+    const auto it = std::find(order.begin(), order.end(), Focus[controller].Get());
+    size_t next;
+    if (it == order.end()) next = backward ? order.size() - 1 : 0;
+    else {
+        const size_t at = size_t(it - order.begin());
+        next = backward ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    }
+    return SetFocus(order[next], controller, Focus_ByKey);
+}
+
+bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
+{
+    if (controller >= kMaxControllers || keyCode < 37 || keyCode > 40) return false;
+    InteractiveObject* current = Focus[controller].Get();
+    if (!current) return MoveFocusByTab(controller, false);
+    ArrayData<InteractiveObject*> all;
+    for (size_t i = 0; i < Levels.GetSize(); ++i) CollectTabable(Levels[i].pRoot.Get(), &all);
+    auto centre = [](InteractiveObject* o, float* x, float* y) {
+        Render::Matrix2x4 world;
+        o->GetWorldMatrix(&world);
+        const Render::RectF b = o->GetBounds(world);
+        *x = (b.x1 + b.x2) / 2;
+        *y = (b.y1 + b.y2) / 2;
+    };
+    float cx, cy;
+    centre(current, &cx, &cy);
+    const float dx = keyCode == 37 ? -1.0f : keyCode == 39 ? 1.0f : 0.0f;
+    const float dy = keyCode == 38 ? -1.0f : keyCode == 40 ? 1.0f : 0.0f;
+    InteractiveObject* best = nullptr;
+    float bestScore = 0;
+    for (size_t i = 0; i < all.GetSize(); ++i) {
+        if (all[i] == current) continue;
+        float x, y;
+        centre(all[i], &x, &y);
+        const float along = (x - cx) * dx + (y - cy) * dy;
+        if (along <= 0) continue;
+        const float across = std::fabs((x - cx) * dy) + std::fabs((y - cy) * dx);
+        const float score = along + 2 * across; // straight ahead wins over nearer but aside
+        if (!best || score < bestScore) best = all[i], bestScore = score;
+    }
+    return best && SetFocus(best, controller, Focus_ByKey);
+}
+
+// Input -------------------------------------------------------------------------------------------
+
+namespace {
+
+InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, const DisplayObjectBase* exclude)
+{
+    const DisplayList& list = container->GetDisplayList();
+    for (size_t i = list.GetCount(); i-- > 0;) {
+        DisplayObject* child = list.GetAt(i);
+        if (!child->GetVisible() || child == exclude || child->GetClipDepth()) continue;
+        Render::Matrix2x4 inverse;
+        inverse.SetInverse(child->GetMatrix());
+        float lx, ly;
+        inverse.TransformPoint(x, y, &lx, &ly);
+        if (child->GetObjectType() == DisplayObjectBase::Type_Shape) {
+            if (child->PointTestLocal(lx, ly, true)) return container;
+            continue;
+        }
+        auto* io = static_cast<InteractiveObject*>(child);
+        if (io->IsMouseDisabled()) continue;
+        if (child->GetObjectType() == DisplayObjectBase::Type_Button) {
+            if (child->PointTestLocal(lx, ly, true)) return io;
+            continue;
+        }
+        auto* inner = static_cast<DisplayObjContainer*>(child);
+        if (inner->HasInputFlag(IOFlag_MouseChildrenDisabled)) {
+            if (inner->PointTestLocal(lx, ly, true)) return inner;
+            continue;
+        }
+        if (InteractiveObject* hit = TopMostIn(inner, lx, ly, exclude)) return hit;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude) const
+{
+    for (size_t i = Topmost.GetSize(); i-- > 0;) {
+        DisplayObject* object = Topmost[i].Get();
+        if (object == exclude || !object->GetVisible() || object->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        float lx, ly;
+        object->GlobalToLocal(x, y, &lx, &ly);
+        auto* io = static_cast<InteractiveObject*>(object);
+        if (io->IsMouseDisabled()) continue;
+        if (object->GetObjectType() == DisplayObjectBase::Type_Button) {
+            if (object->PointTestLocal(lx, ly, true)) return io;
+        } else if (InteractiveObject* hit = TopMostIn(static_cast<DisplayObjContainer*>(object), lx, ly, exclude)) {
+            return hit;
+        }
+    }
+    for (size_t i = Levels.GetSize(); i-- > 0;) {
+        Sprite* root = Levels[i].pRoot.Get();
+        if (!root->GetVisible() || root == exclude) continue;
+        float lx, ly;
+        root->GlobalToLocal(x, y, &lx, &ly);
+        if (InteractiveObject* hit = TopMostIn(root, lx, ly, exclude)) return hit;
+    }
+    return nullptr;
+}
+
+bool MovieImpl::HitTest(float px, float py, int condition, unsigned) const
+{
+    float x, y;
+    ViewportToStage(px, py, &x, &y);
+    for (size_t i = 0; i < Levels.GetSize(); ++i)
+        if (Levels[i].pRoot->HitTest(x, y, condition == 3)) return true;
+    return false;
+}
+
+void MovieImpl::UpdateMouse(unsigned index)
+{
+    MouseState& m = Mice[index];
+    Ptr<InteractiveObject> top = GetTopMostEntity(m.X, m.Y);
+    const bool down = (m.Buttons & 1) != 0;
+    if (m.pPressed) {
+        // While pressed, only the pressed object follows the pointer.
+        const bool under = top.Get() == m.pPressed.Get();
+        m.Flags = uint8_t(under ? (m.Flags | Mouse_PressedIsUnder) : (m.Flags & ~Mouse_PressedIsUnder));
+        m.pPressed->OnMouseState(under, down);
+    } else if (top.Get() != m.pTopMost.Get()) {
+        if (m.pTopMost) m.pTopMost->OnMouseState(false, false);
+        if (top) top->OnMouseState(true, down);
+    }
+    m.pTopMost = top;
+    // Buttons show the hand unless they turned it off; other objects only when they asked.
+    const InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
+    bool hand = false;
+    if (over) {
+        if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
+        else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
+    }
+    const uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    if (cursor != m.CursorType) {
+        m.CursorType = cursor;
+        if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
+            UserEventHandler::Event e;
+            e.Code = UserEventHandler::Event_MouseCursorChange;
+            e.MouseIndex = index;
+            e.CursorType = cursor;
+            handler->HandleEvent(this, e);
+        }
+    }
+}
+
+bool MovieImpl::HandleEvent(const Event& e)
+{
+    const unsigned index = e.MouseIndex < kMaxControllers ? e.MouseIndex : 0;
+    MouseState& m = Mice[index];
+    switch (e.Type) {
+    case Event_MouseMove:
+    case Event_MouseDown:
+    case Event_MouseUp: {
+        if (index >= MouseCount || !std::isfinite(e.X) || !std::isfinite(e.Y)) return false;
+        float x, y;
+        ViewportToStage(e.X, e.Y, &x, &y);
+        if (x != m.X || y != m.Y) m.Flags |= Mouse_Moved;
+        m.X = x;
+        m.Y = y;
+        m.PrevButtons = m.Buttons;
+        if (e.Type == Event_MouseDown) m.Buttons |= 1;
+        if (e.Type == Event_MouseUp) m.Buttons &= ~1u;
+        if (e.Type == Event_MouseDown) {
+            m.pPressed = GetTopMostEntity(x, y);
+            if (m.pPressed && m.pPressed->IsTabable()) SetFocus(m.pPressed.Get(), index, Focus_ByMouse);
+        }
+        UpdateMouse(index);
+        if (e.Type == Event_MouseUp && m.pPressed) {
+            m.pPressed = nullptr;
+            m.Flags &= uint8_t(~Mouse_PressedIsUnder);
+            m.pTopMost = nullptr; // shows the state under the pointer afresh
+            UpdateMouse(index);
+        }
+        return true;
+    }
+    case Event_MouseWheel:
+        m.WheelDelta = std::isfinite(e.WheelDelta) ? e.WheelDelta : 0;
+        return true;
+    case Event_KeyDown: {
+        KeyboardState& k = Keyboards[index];
+        k.OnKeyDown(e.KeyCode);
+        const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
+        if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
+        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
+        return false;
+    }
+    case Event_KeyUp:
+        Keyboards[index].OnKeyUp(e.KeyCode);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Drag --------------------------------------------------------------------------------------------
+
+void MovieImpl::SetDragState(const DragState& state)
+{
+    if (state.MouseIndex < 0 || state.MouseIndex >= int32_t(kMaxControllers)) return;
+    Drags[state.MouseIndex] = state;
+}
+
+void MovieImpl::StopDrag(unsigned mouse)
+{
+    if (mouse >= kMaxControllers) return;
+    Drags[mouse].pSprite = nullptr;
+    Drags[mouse].Word = 0;
+    Drags[mouse].MouseIndex = -1;
+}
+
+void MovieImpl::MoveDragged()
+{
+    for (unsigned i = 0; i < kMaxControllers; ++i) {
+        DragState& d = Drags[i];
+        if (!d.pSprite) continue;
+        // The pointer in the dragged sprite's parent space.
+        float x = Mice[i].X, y = Mice[i].Y;
+        if (DisplayObjContainer* parent = d.pSprite->GetParent()) parent->GlobalToLocal(Mice[i].X, Mice[i].Y, &x, &y);
+        if (!d.LockCenter) {
+            x -= d.OffsetX;
+            y -= d.OffsetY;
+        }
+        if (d.Bounded) {
+            x = std::clamp(x, std::min(d.Left, d.Right), std::max(d.Left, d.Right));
+            y = std::clamp(y, std::min(d.Top, d.Bottom), std::max(d.Top, d.Bottom));
+        }
+        d.pSprite->SetX(double(x) * 0.05);
+        d.pSprite->SetY(double(y) * 0.05);
+    }
+}
+
+// Top-most objects, exports, images -----------------------------------------------------------------
+
+bool MovieImpl::AddTopmostLevelCharacter(DisplayObject* object)
+{
+    if (!object) return false;
+    for (size_t i = 0; i < Topmost.GetSize(); ++i)
+        if (Topmost[i].Get() == object) return false;
+    if (!Topmost.PushBack(Ptr<DisplayObject>(object))) return false;
+    // Its node leaves its parent's container for the top-most layer.
+    Render::TreeNode* node = object->GetRenderNode();
+    if (node) {
+        if (DisplayObjContainer* parent = object->GetParent()) {
+            const intptr_t at = parent->GetDisplayList().Find(object);
+            Render::TreeContainer* from = parent->GetRenderContainer();
+            const size_t index = at >= 0 ? parent->GetDisplayList().GetRenderPosition(size_t(at)) : 0;
+            if (at >= 0 && from && index < from->GetChildCount() && from->GetChild(index) == node) from->Remove(index, 1);
+        }
+        if (pTopmostLayer) pTopmostLayer->Add(node);
+    }
+    object->SetStateFlag(DOState_TopmostLevel);
+    object->UpdateNodeMatrix();
+    return true;
+}
+
+bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
+{
+    for (size_t i = 0; i < Topmost.GetSize(); ++i) {
+        if (Topmost[i].Get() != object) continue;
+        Ptr<DisplayObject> keep = object;
+        Topmost.RemoveAt(i);
+        object->SetStateFlag(DOState_TopmostLevel, false);
+        object->UpdateNodeMatrix();
+        Render::TreeNode* node = object->PeekRenderNode();
+        if (node && pTopmostLayer)
+            for (size_t k = 0; k < pTopmostLayer->GetChildCount(); ++k)
+                if (pTopmostLayer->GetChild(k) == node) {
+                    pTopmostLayer->Remove(k, 1);
+                    break;
+                }
+        // Back into its parent's container at its place in the list.
+        if (DisplayObjContainer* parent = object->GetParent()) {
+            const intptr_t at = parent->GetDisplayList().Find(object);
+            Render::TreeContainer* to = parent->GetRenderContainer();
+            if (node && at >= 0 && to) to->Insert(parent->GetDisplayList().GetRenderPosition(size_t(at)), node);
+        }
+        return true;
+    }
+    return false;
+}
+
+Resource* MovieImpl::FindExportedResource(MovieDefImpl* def, const String& name) const
+{
+    if (!def) return nullptr;
+    if (Resource* r = def->GetExportedResource(name)) return r;
+    for (size_t i = 0; i < Defs.GetSize(); ++i) {
+        MovieDefImpl* other = Defs[i].Get();
+        if (other == def) continue;
+        for (size_t k = 0; k < other->GetBindCount(); ++k) {
+            MovieDef* binding = nullptr;
+            Ptr<Resource> bound = Ptr<Resource>::Adopt(other->GetResourceAtBindIndex(uint32_t(k), &binding));
+            if (bound && binding == def)
+                if (Resource* r = other->GetExportedResource(name)) return r;
+        }
+    }
+    return nullptr;
+}
+
+void MovieImpl::ForceUpdateImages()
+{
+    if (pContext) pContext->ForceUpdateImages();
+}
+
+// Drawings ----------------------------------------------------------------------------------------
+
+void MovieImpl::AddDrawingContext(DrawingContext* drawing)
+{
+    if (drawing) Drawings.PushBack(Ptr<DrawingContext>(drawing));
+}
+
+void MovieImpl::UpdateDrawingContexts()
+{
+    for (size_t i = Drawings.GetSize(); i-- > 0;) {
+        if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
+        else Drawings[i]->UpdateRenderNode();
+    }
+}
+
+// Scripts -----------------------------------------------------------------------------------------
+
+bool MovieImpl::Invoke(const char* path, const char* format, ...)
+{
+    if (!pScriptRoot) {
+        LogMessage("Invoke of '%s' failed: the movie has no script root", path ? path : "");
+        return false;
+    }
+    va_list args;
+    va_start(args, format);
+    const bool ok = pScriptRoot->Invoke(this, path, format, args);
+    va_end(args);
+    return ok;
+}
+
+void MovieImpl::LogMessage(const char* format, ...) const
+{
+    Ptr<LogState> state = Ptr<LogState>::Adopt(States.GetLogState());
+    Log* log = state ? state->GetLog() : Log::GetGlobalLog();
+    if (!log) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    log->LogError("%s", text);
+}
+
+} // namespace Vantorium::Wqo

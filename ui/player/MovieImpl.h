@@ -1,0 +1,287 @@
+// MovieImpl: a running movie. It owns the render context its display objects draw into, the
+// levels (level 0 is the stage, whose definition sets the frame rate and size), the movie time
+// and the frame clock with its catch-up limit, interval timers, the load queue, sticky
+// variables, the focus of each controller with Tab and arrow moves, the mouse state of six
+// pointers driving buttons, drag slots, and the viewport with the scale mode and alignment that
+// give the visible rectangle. Calls into scripts go through the script-root hooks when a script
+// root is set.
+#pragma once
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/RefCount.h"
+#include "ui/kernel/String.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/player/KeyboardState.h"
+#include "ui/player/MovieDefImpl.h"
+#include "ui/player/TimelineScratch.h"
+#include "ui/render/core/RectF.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Vantorium::Render {
+class ContextImpl;
+class TreeContainer;
+class TreeRoot;
+} // namespace Vantorium::Render
+
+namespace Vantorium::Wqo {
+
+class DisplayObject;
+class DisplayObjContainer;
+class DrawingContext;
+class DisplayObjectBase;
+class InteractiveObject;
+class IntervalTimer;
+class LoadQueueEntryMT;
+class MovieLoadTask;
+class ScriptRootHooks;
+class Sprite;
+
+class MovieImpl : public RefCountBase<MovieImpl, 2> {
+public:
+    static constexpr unsigned kMaxControllers = 6;
+    enum ScaleModeType : uint32_t { SM_NoScale = 0, SM_ShowAll = 1, SM_ExactFit = 2, SM_NoBorder = 3 };
+    enum AlignType : uint32_t {
+        Align_Center = 0, Align_Top, Align_Bottom, Align_Left, Align_Right,
+        Align_TopLeft, Align_TopRight, Align_BottomLeft, Align_BottomRight,
+    };
+    enum FocusMove : uint32_t { Focus_ByScript = 0, Focus_ByKey = 1, Focus_ByMouse = 2 };
+    enum EventType : int32_t { Event_MouseMove = 1, Event_MouseDown = 2, Event_MouseUp = 3, Event_MouseWheel = 4, Event_KeyDown = 5, Event_KeyUp = 6 };
+
+    struct ViewportRecord {
+        int32_t BufferWidth = 0, BufferHeight = 0, Left = 0, Top = 0, Width = 0, Height = 0;
+        int32_t ScissorLeft = 0, ScissorTop = 0, ScissorWidth = 0, ScissorHeight = 0, Flags = 0;
+        float Scale = 1, AspectRatio = 1;
+        bool operator==(const ViewportRecord&) const = default;
+    };
+    struct Event {
+        int32_t Type = 0;
+        uint8_t MouseIndex = 0;
+        float X = 0, Y = 0; // window pixels
+        float WheelDelta = 0;
+        uint32_t KeyCode = 0;
+        uint8_t Modifiers = 0;
+    };
+    struct MouseState {
+        float X = 0, Y = 0; // stage twips
+        uint32_t Buttons = 0, PrevButtons = 0;
+        float WheelDelta = 0;
+        Ptr<InteractiveObject> pTopMost; // the object under the pointer
+        Ptr<InteractiveObject> pPressed; // where the primary button went down
+        uint8_t Flags = 0;
+        uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects)
+    };
+    enum : uint8_t { Mouse_PressedIsUnder = 0x4, Mouse_Moved = 0x8 };
+    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1 };
+    struct DragState {
+        Ptr<Sprite> pSprite;
+        uint64_t Word = 0;
+        uint8_t LockCenter = 0, Bounded = 0;
+        float Left = 0, Top = 0, Right = 0, Bottom = 0; // twips, in the parent's space
+        float OffsetX = 0, OffsetY = 0;
+        int32_t MouseIndex = -1;
+    };
+    struct StickyVar {
+        String Path, Name, Value;
+        bool Permanent = false;
+    };
+
+    // The definition is kept counted; the movie draws into a render context of its own.
+    explicit MovieImpl(MovieDefImpl* def);
+    ~MovieImpl() override;
+    MovieImpl(const MovieImpl&) = delete;
+    MovieImpl& operator=(const MovieImpl&) = delete;
+
+    MovieDefImpl* GetMovieDef() const { return pMainDef.Get(); }
+    // The movie's own states; what it does not hold is asked of its definition's.
+    StateBag& GetStateBag() { return States; }
+    Render::ContextImpl* GetRenderContext() const { return pContext.get(); }
+    Render::TreeRoot* GetRenderRoot() const { return pRoot; }
+    ASStringManager& GetStringManager() { return Strings; }
+    uint32_t NextInstanceNumber() { return ++InstanceCounter; }
+    TimelineScratch& GetTimelineScratch() { return Scratch; }
+    void SetScriptRoot(ScriptRootHooks* root) { pScriptRoot = root; }
+    ScriptRootHooks* GetScriptRoot() const { return pScriptRoot; }
+
+    // Display objects a movie will make in all; the data
+    // of a movie decides how many, so a limit keeps a hostile movie from taking all memory.
+    bool ChargeObjectBudget();
+    void SetObjectBudget(uint64_t count) { ObjectBudget = count; }
+    // Drops what the movie keeps of an object leaving the display list (focus, mouse, drag).
+    void OnObjectRemoved(DisplayObjectBase* object);
+
+    // Levels. Level 0 is the stage: its definition gives the frame rate and size.
+    bool SetLevelMovie(int level, Sprite* root);
+    Sprite* GetLevelMovie(int level) const;
+    bool ReleaseLevelMovie(int level);
+    size_t GetLevelCount() const { return Levels.GetSize(); }
+    Sprite* GetStage() const { return GetLevelMovie(0); }
+    // The root timeline of a definition, made and placed at a level; null when it cannot be.
+    Sprite* CreateLevelMovie(MovieDefImpl* def, int level);
+
+    // Adds the elapsed time (negative or NaN as 0) and runs the frames it covers, at most
+    // catchUp of them when behind (0: no limit), the rest of the time dropped. Timers tick first.
+    // With capture the frame is published to the render thread. Answers the seconds until the
+    // next frame or timer.
+    float Advance(float seconds, unsigned catchUp = 2, bool capture = true);
+    uint64_t GetTimeMicros() const { return TimeUs; }
+    uint64_t GetFrameCounter() const { return FrameCounter; }
+    float GetFrameRate() const { return FrameRate; }
+    uint64_t GetFrameTimeMicros() const { return FrameTimeUs; }
+    void GotoFrame(uint32_t frame);
+    void SetVisible(bool visible);
+    bool Capture();
+    void SetBackgroundAlpha(float alpha);
+    float GetBackgroundAlpha() const { return BackgroundAlpha; }
+
+    // Viewport and scale. A new scale mode is told to the host's user-event handler first.
+    void SetViewport(const ViewportRecord& vp);
+    const ViewportRecord& GetViewport() const { return Viewport; }
+    void SetScaleMode(ScaleModeType mode);
+    ScaleModeType GetScaleMode() const { return ScaleMode; }
+    void SetAlignment(AlignType align);
+    AlignType GetAlignment() const { return Alignment; }
+    void UpdateVisibleRect();
+    // Twips, and pixels as scripts read it.
+    const Render::RectF& GetVisibleFrameRect() const { return VisibleRect; }
+    void GetVisibleRect(Render::RectF* pixels) const;
+    uint32_t GetResizeCount() const { return ResizeCount; }
+    // Window pixels to stage twips through the viewport and the visible rectangle.
+    void ViewportToStage(float px, float py, float* x, float* y) const;
+
+    // Interval timers: the movie's ids start at 1.
+    int32_t AddIntervalTimer(IntervalTimer* timer);
+    void ClearIntervalTimer(int32_t id);
+    size_t GetIntervalTimerCount() const { return Timers.GetSize(); }
+
+    // Loads waiting to finish, in queue order; a finished movie load takes its level.
+    uint32_t AppendLoadQueueEntry(LoadQueueEntryMT* entry);
+    size_t GetLoadQueueCount() const { return LoadQueue.GetSize(); }
+    void ProcessLoadQueue();
+
+    // Threaded load tasks, worked off together once all are done; the movie owns them.
+    uint32_t AppendTask(MovieLoadTask* task);
+    size_t GetTaskCount() const { return Tasks.GetSize(); }
+    void ProcessTasks();
+
+    // Sticky variables: values kept under a path for timelines made later.
+    void AddStickyVariable(const String& path, const String& name, const String& value, bool permanent = false);
+    const StickyVar* FindStickyVariable(const String& path, const String& name) const;
+    void RemoveStickyList(const String& path);
+    size_t GetStickyVariableCount() const { return Sticky.GetSize(); }
+
+    // Focus, per controller. SetFocus, SetFocusTo and SetFocusedObject are the same operation.
+    bool SetFocus(InteractiveObject* object, unsigned controller, FocusMove how = Focus_ByScript);
+    bool SetFocusTo(InteractiveObject* object, unsigned controller, FocusMove how = Focus_ByScript) { return SetFocus(object, controller, how); }
+    bool SetFocusedObject(InteractiveObject* object, unsigned controller, FocusMove how = Focus_ByScript) { return SetFocus(object, controller, how); }
+    InteractiveObject* GetFocusedObject(unsigned controller) const;
+    bool IsFocusRectShown(unsigned controller) const { return controller < kMaxControllers && FocusRectShown[controller]; }
+    // Tab order: tab indexes when any object sets one, else reading order (rows, then columns).
+    bool MoveFocusByTab(unsigned controller, bool backward);
+    // The nearest tab-enabled object in a direction (key codes 37 left to 40 down).
+    bool MoveFocusByArrow(unsigned controller, uint32_t keyCode);
+
+    // Input. Pointer events of a mouse past the cursor count are not taken. A change of the
+    // cursor a pointer should show goes to the host's user-event handler.
+    bool HandleEvent(const Event& e);
+    // The modifier keys of a controller's keyboard, as key events left them.
+    const KeyboardState& GetKeyboardState(unsigned index) const { return Keyboards[index < kMaxControllers ? index : 0]; }
+    const MouseState& GetMouseState(unsigned index) const { return Mice[index < kMaxControllers ? index : 0]; }
+    void SetMouseCursorCount(unsigned n) { MouseCount = n > kMaxControllers ? kMaxControllers : n; }
+    unsigned GetMouseCursorCount() const { return MouseCount; }
+    // The top-most interactive object at a stage point, the excluded one passed over.
+    InteractiveObject* GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude = nullptr) const;
+    // Objects drawn above every level (a layer of the root node of their own), hit first, the
+    // last added first. Both names are the same operation.
+    bool AddTopmostLevelCharacter(DisplayObject* object);
+    bool RemoveTopmostLevelCharacter(DisplayObject* object);
+    bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
+    size_t GetTopmostLevelCount() const { return Topmost.GetSize(); }
+    // An exported symbol of a definition, else of the movie's other definitions that import from
+    // it; the resource with a reference added, or null.
+    Resource* FindExportedResource(MovieDefImpl* def, const String& name) const;
+    // Makes the renderer upload every image again (after a device reset).
+    void ForceUpdateImages();
+
+    // Window pixels; condition 3 tests shapes, others bounds.
+    bool HitTest(float px, float py, int condition, unsigned controller) const;
+
+    // Drag slots.
+    bool IsDragging(unsigned mouse) const { return mouse < kMaxControllers && Drags[mouse].pSprite; }
+    void SetDragState(const DragState& state);
+    void StopDrag(unsigned mouse);
+    const DragState& GetDragState(unsigned mouse) const { return Drags[mouse < kMaxControllers ? mouse : 0]; }
+
+    // Drawing contexts of the movie's objects; each advance hands their changes to the render
+    // nodes before the frame is captured.
+    void AddDrawingContext(DrawingContext* drawing);
+    void UpdateDrawingContexts();
+    size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
+
+    // Calls a script function by path; without a script root it logs and answers false.
+    bool Invoke(const char* path, const char* format, ...);
+
+private:
+    struct Level {
+        int Number;
+        Ptr<Sprite> pRoot;
+    };
+    struct QueueEntry {
+        uint32_t Id;
+        LoadQueueEntryMT* pEntry; // owned
+    };
+
+    void AdvanceFrame();
+    void CollectAdvance(DisplayObjContainer* container);
+    void MoveDragged();
+    void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out) const;
+    void UpdateMouse(unsigned index);
+    void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    Ptr<MovieDefImpl> pMainDef;
+    StateBag States;
+    ArrayData<Ptr<MovieDefImpl>> Defs; // every definition a level plays
+    std::unique_ptr<Render::ContextImpl> pContext;
+    Render::TreeRoot* pRoot = nullptr; // counted
+    ASStringManager Strings;
+    ScriptRootHooks* pScriptRoot = nullptr;
+    ArrayData<Level> Levels;
+    ArrayData<Ptr<IntervalTimer>> Timers;
+    ArrayData<QueueEntry> LoadQueue;
+    ArrayData<StickyVar> Sticky;
+    struct TaskEntry {
+        uint32_t Id;
+        MovieLoadTask* pTask; // owned
+    };
+    ArrayData<TaskEntry> Tasks;
+    uint32_t NextTaskId = 1;
+    ArrayData<Ptr<DisplayObject>> Topmost;
+    Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
+    ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
+    TimelineScratch Scratch;
+    ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
+    size_t AdvanceCount = 0;
+    uint64_t TimeUs = 0, AccumUs = 0, FrameTimeUs = 0, FrameCounter = 0;
+    uint64_t ObjectBudget = 1u << 18;
+    float FrameRate = 0;
+    float BackgroundAlpha = 1;
+    uint32_t InstanceCounter = 0;
+    int32_t NextTimerId = 1;
+    uint32_t NextQueueId = 1;
+    uint32_t ResizeCount = 0;
+    unsigned MouseCount = 1;
+    Render::RectF FrameRect;   // the stage's size, twips
+    Render::RectF VisibleRect; // twips
+    ViewportRecord Viewport;
+    bool ViewportDirty = true;
+    ScaleModeType ScaleMode = SM_ShowAll;
+    AlignType Alignment = Align_Center;
+    MouseState Mice[kMaxControllers];
+    KeyboardState Keyboards[kMaxControllers];
+    DragState Drags[kMaxControllers];
+    Ptr<InteractiveObject> Focus[kMaxControllers];
+    bool FocusRectShown[kMaxControllers] = {};
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,49 @@
+// Sprite: a container that plays a timeline: each frame's display-list tags (PlaceObject,
+// RemoveObject) as the loader kept them. Going forward runs the frames between; going back
+// rebuilds the target frame's list from the first frame, keeping the objects that are still
+// there (same character, placed no later than the target) and making or dropping the rest.
+#pragma once
+
+#include "ui/kernel/String.h"
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/SpriteDef.h"
+
+namespace Vantorium::Wqo {
+
+class Sprite : public DisplayObjContainer {
+public:
+    enum PlayState : uint8_t { State_Playing = 0, State_Stopped = 1 };
+
+    Sprite(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id, SpriteDef* def);
+
+    ObjectType GetObjectType() const override { return Type_Sprite; }
+    CharacterDef* GetCharacterDef() const override { return pDef.Get(); }
+    SpriteDef* GetSpriteDef() const { return pDef.Get(); }
+
+    uint32_t GetCurrentFrame() const { return CurrentFrame; }
+    uint32_t GetFrameCount() const { return pDef->GetFrameCount(); }
+    uint32_t GetFramesLoaded() const { return pDef->GetLoadedFrames(); }
+    PlayState GetPlayState() const { return Play; }
+    void SetPlayState(PlayState state) { Play = state; }
+    bool GetLabeledFrame(const String& label, uint32_t* frame) const { return pDef->GetLabeledFrame(label, frame); }
+
+    // Frame navigation for movie clips (the movie-clip mark set): limited to the frames loaded,
+    // leaves the sprite stopped; nothing while it unloads.
+    void GotoFrame(uint32_t frame);
+    // One frame of play: the next frame, wrapping to the first after the last once all are
+    // loaded.
+    void AdvanceFrame();
+    void OnPlaced() override;
+
+private:
+    void ExecuteFrameTags(uint32_t frame);
+    void MoveToFrame(uint32_t target);
+    void RebuildToFrame(uint32_t target);
+
+    Ptr<SpriteDef> pDef;
+    uint32_t CurrentFrame = 0;
+    PlayState Play = State_Playing;
+    bool Started = false;
+};
+
+} // namespace Vantorium::Wqo
