@@ -678,7 +678,6 @@ template <bool Wide> const uint8_t* kvibReadDirectT(KvibStreamT<Wide>* s, typena
 template <bool Wide>
 typename KvibStreamT<Wide>::Size kvibWriteT(KvibStreamT<Wide>* s, const void* bytes, typename KvibStreamT<Wide>::Size length)
 {
-    using Size = typename KvibS<Wide>::Size;
     if (!s || length < 0 || (length > 0 && !bytes)) {
         kvibSetError(kKvibErrorBadLength);
         return 0;
