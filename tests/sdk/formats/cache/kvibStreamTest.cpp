@@ -214,6 +214,16 @@ TYPED_TEST(KvibStreamTest, UnseekableUpdateStreamsGoThroughTemporaryFiles)
     write(out);
     EXPECT_EQ(QelGetFile(piped), QelGetFile(plain));
     EXPECT_EQ(QelGetFile(piped).find("GEND"), std::string::npos);
+
+    // Reopening hands the output over as closing does.
+    const std::string again = this->mScratch / "again.txt";
+    out = TestFixture::Open("pipe:cp /dev/stdin " + again, "w+");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(kvibPutStringT<W>(out, "kept"), 0);
+    auto* in = kvibReopenT<W>(plain.c_str(), "r", out);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(kvibCloseT<W>(in), 0);
+    EXPECT_EQ(QelGetFile(again), "kept");
 }
 
 TEST(KvibStreams, TheOpenListHoldsUnderTwoThreads)

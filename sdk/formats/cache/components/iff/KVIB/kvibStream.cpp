@@ -705,6 +705,7 @@ KvibStreamT<Wide>* kvibReopenT(const char* name, const char* mode, KvibStreamT<W
         return kvibSeekT(s, 0, 0) == 0 ? s : nullptr;
     }
     KvibFlushBuffer(s);
+    KvibDeliverOutput(s); // output kept in a temporary file reaches its destination first
     KvibReleaseFiles(s, !Wide);
     if (name) s->name = name;
     s->flags = 0;
