@@ -1,6 +1,7 @@
 // Walks arbitrary bytes as IFF chunk files of both flavours from memory: every group entered and
 // left, every chunk read whole. Sizes are refused unless their group holds them, so no read leaves
-// the input and every buffer is at most the input's size.
+// the input and every buffer is at most the input's size. Then the same bytes walked by parse
+// with a handler that checks every size it is told.
 #include "sdk/formats/cache/components/iff/qzIffFile.h"
 
 #include "fuzz/FuzzScratch.h"
@@ -46,6 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qzIffFile* file : {static_cast<qzIffFile*>(&narrow), static_cast<qzIffFile*>(&wide)}) {
         if (file->openStream(std::make_unique<qzIffMemoryStream>(data, size), false) != 0) continue;
         Walk(*file, size, 0);
+        file->close();
+    }
+    static size_t inputSize = 0;
+    inputSize = size;
+    for (qzIffFile* file : {static_cast<qzIffFile*>(&narrow), static_cast<qzIffFile*>(&wide)}) {
+        if (file->openStream(std::make_unique<qzIffMemoryStream>(data, size), false) != 0) continue;
+        file->chunkHandler = [](qzIffFile*, qzIffTag, uint64_t length) {
+            FuzzCheck(length <= inputSize);
+            return 0;
+        };
+        file->parse();
         file->close();
     }
     return 0;

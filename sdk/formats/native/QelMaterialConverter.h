@@ -46,6 +46,9 @@ public:
 
     bool ConnectNodeTextures(QelNode* node);
     bool AssignNodeTextures(QelNode* node);
+    // The node's material textures into the elements of a geometry of the caller's choice (a copy
+    // of the node's geometry, say), leaving the node and its materials as they are.
+    bool AssignGeometryTextures(QelNode& node, QelGeometry& geometry);
 
     // The blend-mode numbering shared by texture elements and layered textures: 0..4 and 6..30
     // stay, anything else is 5, the mode of textures without blend information.
@@ -64,7 +67,6 @@ public:
 
 private:
     bool ConnectGeometryTextures(QelNode& node, QelGeometry& geometry, QelScene* scene);
-    bool AssignGeometryTextures(QelNode& node, QelGeometry& geometry);
     QelSurfaceMaterial* DefaultMaterial();
     // The layered texture equal to this one met before in the pass, or this one (now recorded).
     QelObject* SharedLayeredTexture(QelLayeredTexture* texture, bool madeHere);

@@ -66,6 +66,7 @@ QelNativeWriter6::~QelNativeWriter6()
     QelDelete(mReferences);
     QelDelete(mAdaptation);
     ClearTakes();
+    ClearElementTextures();
 }
 
 bool QelNativeWriter6::GetOption(const char* path, bool defaultValue) const

@@ -195,7 +195,14 @@ private:
     void WriteGeometry(QelGeometry* geometry);
     // Texture elements need the node: their items name the node's textures by position.
     void WriteTextureElements(QelGeometry* geometry, QelNode* node, QelIdMap& map);
-    static int GetNodeTextureIndex(QelNode* node, QelLayerElement* element, int item);
+    int GetNodeTextureIndex(QelNode* node, QelLayerElement* element, int item);
+    // The older targets keep textures in layer elements, not on material channels. The writer
+    // builds those elements on a copy of each geometry (the caller's scene stays as it is) and
+    // connects the textures they use to the model; these are the textures a node gets that way
+    // beyond those already connected to it, in the order the file numbers them.
+    bool UsesOldVersionName() const;
+    const QelArray<QelObject*>& ElementTexturesOf(QelNode* node);
+    void ClearElementTextures();
     // The target's readers know smoothing by edge, as bools, only.
     bool HasBoolSmoothing() const;
 
@@ -254,6 +261,11 @@ private:
     int mFileMode = 1;
     QelNode* mCurrentNode = nullptr;
     bool mMeshCopy = false; // a converted copy of a mesh is being written
+    struct ElementTextures {
+        QelNode* node;
+        QelArray<QelObject*> textures;
+    };
+    QelArray<ElementTextures*> mElementTextures; // per export, owned
     QelSceneAdaptation* mAdaptation;
     QelProgress* mProgress = nullptr;
     bool mProgressSuspended = true;

@@ -119,9 +119,7 @@ bool QelNativeWriter6::PrepareScene(QelScene* scene)
     a.AddLightCones(scene, false);
     a.ReverseConstrainedObjects(scene);
 
-    bool old = false;
-    for (const char* name : kOldVersionNames) old = old || mFileExportVersion == name;
-    if (old) {
+    if (UsesOldVersionName()) {
         const int code = GetTargetVersion();
         const QelProperty& members = scene->GetRootProperty();
         for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
@@ -181,6 +179,13 @@ bool QelNativeWriter6::PrepareScene(QelScene* scene)
         QelDelete(name);
     }
     return true;
+}
+
+bool QelNativeWriter6::UsesOldVersionName() const
+{
+    for (const char* name : kOldVersionNames)
+        if (mFileExportVersion == name) return true;
+    return false;
 }
 
 bool QelNativeWriter6::RestoreScene(QelScene* scene)

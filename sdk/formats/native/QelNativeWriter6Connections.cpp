@@ -12,11 +12,24 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
+
+#include <cstring>
 
 namespace {
 
 bool WrittenObject6(const QelObject* object) { return object && object->GetObjectFlags(kQelObjectFlagSavable); }
 bool HiddenProperty6(const QelProperty& property) { return property.GetFlag(kQelPropertyFlagNotSavable); }
+
+// A texture on a material channel: the older targets hold it in layer elements instead.
+bool ChannelTexture6(QelObject* member, const QelProperty& property, QelObject* source)
+{
+    if (!QelCast<QelSurfaceMaterial>(member) || !QelCast<QelTexture>(source)) return false;
+    for (const char* name : QelSurfaceMaterial::ChannelNames)
+        if (property.GetName() == name) return true;
+    return false;
+}
 
 // Gives the scene's root node the name the file uses for it and its own name back afterwards.
 class RootNameGuard {
@@ -133,6 +146,12 @@ void QelNativeWriter6::WriteObjectConnections(QelDocument* document, QelObject* 
         QelObject* source = root.GetSourceObject(i);
         if (WrittenObject6(source) && source->GetDocument() == document) WriteConnectionOO(source, member);
     }
+    const bool old = UsesOldVersionName();
+    if (auto* node = QelCast<QelNode>(member); node && old) {
+        const QelArray<QelObject*>& textures = ElementTexturesOf(node);
+        for (int i = 0; i < textures.GetCount(); ++i)
+            if (WrittenObject6(textures[i])) WriteConnectionOO(textures[i], node);
+    }
     for (QelProperty q = member->GetFirstProperty(); q.IsValid(); q = member->GetNextProperty(q)) {
         if (HiddenProperty6(q)) continue;
         for (int i = 0; i < q.GetSourcePropertyCount(); ++i) {
@@ -141,7 +160,7 @@ void QelNativeWriter6::WriteObjectConnections(QelDocument* document, QelObject* 
         }
         for (int i = 0; i < q.GetSourceObjectCount(); ++i) {
             QelObject* source = q.GetSourceObject(i);
-            if (WrittenObject6(source)) WriteConnectionOP(document, source, q);
+            if (WrittenObject6(source) && !(old && ChannelTexture6(member, q, source))) WriteConnectionOP(document, source, q);
         }
     }
     const int properties = root.GetSourcePropertyCount();

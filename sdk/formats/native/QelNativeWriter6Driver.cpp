@@ -143,6 +143,7 @@ bool QelNativeWriter6::Write(QelDocument* document, QelNativeFile* file)
     mScene = QelCast<QelScene>(document);
     mProgressSuspended = true;
     ClearTakes();
+    ClearElementTextures();
     bool ok = true;
     QelDelete(mNested);
     mNested = QelNew<QelNestedObjectList>();
@@ -209,5 +210,6 @@ bool QelNativeWriter6::Write(QelDocument* document, QelNativeFile* file)
         }
     }
     ClearTakes();
+    ClearElementTextures();
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelLayerElementNames.h"
+#include "sdk/formats/native/QelMaterialConverter.h"
 #include "sdk/formats/native/QelNativeFile.h"
 #include "sdk/formats/native/QelNativeWriter6.h"
 #include "sdk/geometry/QelLayer.h"
@@ -102,21 +103,29 @@ bool WrittenSmoothing(const QelLayerElement* element)
            element->GetReferenceMode() == QelReferenceMode::Direct;
 }
 
-// A mesh destroyed with the holder.
-class MeshCopy {
+// A copy of a geometry destroyed with the holder.
+template <typename T> class GeometryCopy {
 public:
-    explicit MeshCopy(QelMesh* mesh) : mCopy(QelCast<QelMesh>(mesh->Clone(0))) {}
-    ~MeshCopy()
+    explicit GeometryCopy(T* geometry) : mCopy(geometry ? QelCast<T>(geometry->Clone(0)) : nullptr) {}
+    ~GeometryCopy()
     {
         if (mCopy) mCopy->Destroy();
     }
-    MeshCopy(const MeshCopy&) = delete;
-    MeshCopy& operator=(const MeshCopy&) = delete;
-    QelMesh* Get() const { return mCopy; }
+    GeometryCopy(const GeometryCopy&) = delete;
+    GeometryCopy& operator=(const GeometryCopy&) = delete;
+    T* Get() const { return mCopy; }
 
 private:
-    QelMesh* mCopy;
+    T* mCopy;
 };
+using MeshCopy = GeometryCopy<QelMesh>;
+
+bool HasTextureElements(QelGeometry* geometry)
+{
+    for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel)
+        if (geometry->GetLayerCountOfType(channel) > 0) return true;
+    return false;
+}
 
 QelAffineMatrix GeometryMatrix6(QelGeometry* geometry)
 {
@@ -337,10 +346,19 @@ void QelNativeWriter6::WriteMesh(QelMesh* mesh)
     WriteGeometry(mesh);
 }
 
-void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
+void QelNativeWriter6::WriteGeometry(QelGeometry* original)
 {
     mFile->WriteIntField("GeometryVersion", 124);
     QelIdMap map(20);
+    // For the older targets the elements come from a copy that holds the node's material textures
+    // in texture elements, as those readers expect; the caller's geometry is not touched.
+    QelNode* const node = mCurrentNode ? mCurrentNode : original->GetNode(0);
+    GeometryCopy<QelGeometry> textured(node && UsesOldVersionName() && !HasTextureElements(original) ? original : nullptr);
+    QelGeometry* geometry = original;
+    if (QelGeometry* copy = textured.Get()) {
+        QelMaterialConverter converter(original->GetManager(), nullptr);
+        if (converter.AssignGeometryTextures(*node, *copy) && HasTextureElements(copy)) geometry = copy;
+    }
     if (geometry->GetAttributeType() == QelAttributeType::Mesh) {
         static constexpr struct {
             Type6 kind;
@@ -459,7 +477,7 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
         }
     }
     // Materials belong to the node the geometry is written with.
-    if (mCurrentNode || geometry->GetNode(0)) {
+    if (node) {
         ForEachElement6(geometry, int(Type6::Material), [&](QelLayerElement* element, int n) {
             if (element->GetReferenceMode() == QelReferenceMode::Direct) return;
             BeginElement6(*mFile, "LayerElementMaterial", n, 101, element, map);
@@ -474,8 +492,9 @@ void QelNativeWriter6::WriteGeometry(QelGeometry* geometry)
             EndElement6(*mFile);
         });
     }
-    if (QelNode* node = mCurrentNode ? mCurrentNode : geometry->GetNode(0)) WriteTextureElements(geometry, node, map);
+    if (node) WriteTextureElements(geometry, node, map);
     QelWriteNativeLayerRecords(*mFile, geometry, map);
+    geometry = original;
     // The first target shape of each channel goes inside its base geometry.
     if (geometry->GetAttributeType() == QelAttributeType::TrimNurbsSurface) return;
     for (int b = 0; b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
@@ -508,7 +527,47 @@ int QelNativeWriter6::GetNodeTextureIndex(QelNode* node, QelLayerElement* elemen
     const int count = node->GetSourceObjectCount<QelTexture>();
     for (int i = 0; texture && i < count; ++i)
         if (node->GetSourceObject<QelTexture>(i) == texture) return i;
+    if (!texture || !UsesOldVersionName()) return -1;
+    const QelArray<QelObject*>& extra = ElementTexturesOf(node);
+    for (int i = 0; i < extra.GetCount(); ++i)
+        if (extra[i] == texture) return count + i;
     return -1;
+}
+
+const QelArray<QelObject*>& QelNativeWriter6::ElementTexturesOf(QelNode* node)
+{
+    for (int i = 0; i < mElementTextures.GetCount(); ++i)
+        if (mElementTextures[i]->node == node) return mElementTextures[i]->textures;
+    auto* entry = QelNew<ElementTextures>(ElementTextures{node, {}});
+    static const QelArray<QelObject*> none;
+    if (!entry) return none;
+    mElementTextures.Add(entry);
+    // The elements the node's own geometry gets on a copy name the textures, in layer order.
+    QelGeometry* geometry = node ? node->GetGeometry() : nullptr;
+    GeometryCopy<QelGeometry> copy(geometry && !HasTextureElements(geometry) ? geometry : nullptr);
+    QelMaterialConverter converter(node ? node->GetManager() : nullptr, nullptr);
+    if (!copy.Get() || !converter.AssignGeometryTextures(*node, *copy.Get())) return entry->textures;
+    const int connected = node->GetSourceObjectCount<QelTexture>();
+    for (int channel = kQelTextureChannelFirst; channel <= kQelTextureChannelLast; ++channel) {
+        for (int j = 0; j < copy.Get()->GetLayerCountOfType(channel); ++j) {
+            QelLayer* layer = copy.Get()->GetLayerOfType(j, channel);
+            QelLayerElementTexture* element = layer ? layer->GetTextures(channel) : nullptr;
+            QelLayerElementArray* direct = element ? element->GetDirectArray() : nullptr;
+            for (int k = 0; direct && k < direct->GetCount(); ++k) {
+                auto* texture = static_cast<QelObject*>(direct->GetAt<void*>(k));
+                bool known = !texture || entry->textures.Find(texture) >= 0;
+                for (int c = 0; c < connected && !known; ++c) known = node->GetSourceObject<QelTexture>(c) == texture;
+                if (!known) entry->textures.Add(texture);
+            }
+        }
+    }
+    return entry->textures;
+}
+
+void QelNativeWriter6::ClearElementTextures()
+{
+    for (int i = 0; i < mElementTextures.GetCount(); ++i) QelDelete(mElementTextures[i]);
+    mElementTextures.Clear();
 }
 
 void QelNativeWriter6::WriteTextureElements(QelGeometry* geometry, QelNode* node, QelIdMap& map)

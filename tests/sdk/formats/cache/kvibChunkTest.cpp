@@ -224,6 +224,48 @@ TYPED_TEST(KvibChunkTest, HandMadeBytesGiveTheirResultCodes)
     }
 }
 
+// Frame, group and shape chunks whose sizes do not hold are read up to the next such tag at the
+// group's alignment, or to the end of the group; sizes that hold are kept, other chunks still fail.
+TYPED_TEST(KvibChunkTest, FrameChunksWhoseSizesDoNotHoldAreMeasured)
+{
+    using F = TestFixture;
+    const auto h = [](const char* tag, uint64_t size) { return F::Header(tag, size); };
+    const auto group = [&](const std::string& contents) { return h("FOR4", 4 + contents.size()) + "TEST" + contents; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string chunks;
+    };
+    const std::vector<Case> cases = {
+        {"an oversized frame ends at the next frame", group(h("FRAM", 0x7FFFFFF0u) + "abcdefgh" + h("FRAM", 8) + "ijklmnop"),
+         "FRAM:abcdefgh FRAM:ijklmnop end"},
+        {"a shape of unknown size takes the rest of its group", group(h("SHAP", 0x80000001u) + "abcdefgh"), "SHAP:abcdefgh end"},
+        {"a size that holds is kept over a tag inside", group(h("GRUP", 8) + "GRUPabcd"), "GRUP:GRUPabcd end"},
+        {"a tag off the alignment starts nothing", group(h("FRAM", 0x7FFFFFF0u) + "abFRAMgh"), "FRAM:abFRAMgh end"},
+        {"other chunks keep the size check", group(h("DATA", 0x7FFFFFF0u) + "abcdefgh"), "error 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.bytes;
+        auto* s = F::OpenMemory(bytes, "r");
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(kvibEnterGroupT(s, nullptr, nullptr), 0);
+        std::string chunks;
+        for (int i = 0; i < 4; ++i) {
+            int32_t tag = 0;
+            typename F::Size size = 0;
+            const uint8_t* data = kvibReadChunkT(s, &tag, &size);
+            if (!data) {
+                chunks += kvibGetError() ? "error " + std::to_string(kvibGetError()) : std::string("end");
+                break;
+            }
+            chunks += F::BigEndian(uint32_t(tag), 4) + ":" + std::string(reinterpret_cast<const char*>(data), size_t(size)) + " ";
+        }
+        EXPECT_EQ(chunks, c.chunks);
+        kvibCloseT(s);
+    }
+}
+
 TYPED_TEST(KvibChunkTest, AZeroSizedGroupTakesItsSizeFromTheEndChunk)
 {
     std::string bytes = TestFixture::Header("FOR4", 0) + "TEST" + TestFixture::Header("DATA", 2) + "ab" + std::string(2, '\0') +

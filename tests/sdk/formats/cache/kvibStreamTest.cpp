@@ -3,6 +3,7 @@
 // buffer, pushback on pipes, lines, reopening, and the open-stream list used from two threads.
 #include "../../core/QelFileTestSupport.h"
 
+#include "sdk/formats/cache/components/iff/KVIB/kvibChunk.h"
 #include "sdk/formats/cache/components/iff/KVIB/kvibStream.h"
 #include "sdk/formats/cache/components/iff/KVIB8/kvibStream8.h"
 
@@ -158,6 +159,71 @@ TYPED_TEST(KvibStreamTest, PipesRunTheirCommandAndTakeBytesBack)
     EXPECT_EQ(kvibPutStringT<W>(out, "through cp\n"), 0);
     EXPECT_EQ(kvibCloseT<W>(out), 0);
     EXPECT_EQ(QelGetFile(copy), "through cp\n");
+}
+
+// Unseekable "r+" input is read from a temporary copy (a C stream or a memory image, per the
+// copy policy, or no copy at all), so it seeks backwards; unseekable "w+" output goes to a
+// temporary file whose chunk sizes are patched, handed whole to the destination at the close.
+TYPED_TEST(KvibStreamTest, UnseekableUpdateStreamsGoThroughTemporaryFiles)
+{
+    constexpr bool W = TestFixture::W;
+    const std::string content = std::string(20000, 'x') + "end";
+    const std::string source = this->Put("source.txt", content);
+    struct Case {
+        int option; // kvibSetOption(1, option)
+        bool copied;
+        bool image;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{2, true, false}, Case{1, true, true}}) {
+        SCOPED_TRACE(c.option);
+        kvibSetOption(1, c.option);
+        auto* in = TestFixture::Open("pipe:cat " + source, "r+");
+        ASSERT_NE(in, nullptr) << kvibGetError();
+        EXPECT_EQ((in->flags & kKvibTemporaryCopy) != 0, c.copied);
+        EXPECT_EQ((in->flags & kKvibMemoryImage) != 0, c.image);
+        if (c.copied) {
+            EXPECT_EQ(in->size, typename TestFixture::Size(content.size()));
+            char head[3];
+            ASSERT_EQ(kvibSeekT<W>(in, typename TestFixture::Size(content.size() - 3), 0), 0);
+            ASSERT_EQ(kvibReadT<W>(in, head, 3), 3);
+            EXPECT_EQ(std::string(head, 3), "end");
+            ASSERT_EQ(kvibSeekT<W>(in, 0, 0), 0); // backwards, which the pipe could not do
+        } else {
+            EXPECT_EQ(in->size, -16);
+        }
+        EXPECT_EQ(TestFixture::ReadAll(in), content);
+        EXPECT_EQ(kvibCloseT<W>(in), 0);
+    }
+    kvibSetOption(1, 1);
+
+    // The same group written to a file and to a command through "w+": the same bytes, its size
+    // patched in place rather than closed by an end chunk.
+    auto write = [](typename TestFixture::S* out) {
+        EXPECT_EQ(kvibBeginGroupT(out, kvibTag('F', 'O', 'R', '4'), kvibTag('T', 'E', 'S', 'T')), 0);
+        EXPECT_EQ(kvibWriteChunkT(out, kvibTag('D', 'A', 'T', 'A'), 3, "abc"), 0);
+        EXPECT_EQ(kvibEndGroupT(out), 0);
+        EXPECT_EQ(kvibCloseT<W>(out), 0);
+    };
+    const std::string plain = this->mScratch / "plain.iff", piped = this->mScratch / "piped.iff";
+    auto* file = TestFixture::Open(plain, "w");
+    ASSERT_NE(file, nullptr);
+    write(file);
+    auto* out = TestFixture::Open("pipe:cp /dev/stdin " + piped, "w+");
+    ASSERT_NE(out, nullptr) << kvibGetError();
+    EXPECT_EQ(out->flags & kKvibUnseekable, 0u);
+    write(out);
+    EXPECT_EQ(QelGetFile(piped), QelGetFile(plain));
+    EXPECT_EQ(QelGetFile(piped).find("GEND"), std::string::npos);
+
+    // Reopening hands the output over as closing does.
+    const std::string again = this->mScratch / "again.txt";
+    out = TestFixture::Open("pipe:cp /dev/stdin " + again, "w+");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(kvibPutStringT<W>(out, "kept"), 0);
+    auto* in = kvibReopenT<W>(plain.c_str(), "r", out);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(kvibCloseT<W>(in), 0);
+    EXPECT_EQ(QelGetFile(again), "kept");
 }
 
 TEST(KvibStreams, TheOpenListHoldsUnderTwoThreads)

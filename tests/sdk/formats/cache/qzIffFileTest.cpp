@@ -3,6 +3,7 @@
 // under a temporary name that only a complete close puts in place.
 #include "../../core/QelFileTestSupport.h"
 
+#include "sdk/formats/cache/components/iff/KVIB/qzIffVisitor.h"
 #include "sdk/formats/cache/components/iff/qzIffFile.h"
 
 #include <cstring>
@@ -216,6 +217,129 @@ TEST(IffFile, HostileBytesFailWithTheirCodes)
         EXPECT_EQ(in->readChunkHeader(tag, size), kIffEndOfGroup);
         EXPECT_EQ(in->leaveGroup(), 0);
     }
+}
+
+// Records what a walk reports, per kind, as "kind:what:tag" words; a chunk named STOP stops it.
+class RecordingVisitor : public qzIffVisitor {
+public:
+    std::string seen;
+    int Note(int set, const char* what, uint32_t tag)
+    {
+        seen += std::to_string(set) + ":" + what + ":" + Be(tag, 4) + " ";
+        return tag == qzMakeTag('S', 'T', 'O', 'P') ? 7 : 0;
+    }
+    int BeginGroup1(uint32_t t, uint64_t) override { return Note(1, "list", t); }
+    int BeginOtherGroup1(uint32_t t, uint64_t) override { return Note(1, "form", t); }
+    int Chunk1(uint32_t t, uint64_t) override { return Note(1, "chunk", t); }
+    int BeginGroup3(uint32_t t, uint64_t) override { return Note(3, "list", t); }
+    int BeginOtherGroup3(uint32_t t, uint64_t) override { return Note(3, "form", t); }
+    int Chunk3(uint32_t t, uint64_t) override { return Note(3, "chunk", t); }
+};
+
+TEST(IffVisitor, KindPicksTheCallbacksAndUnknownKindsAreRefused)
+{
+    RecordingVisitor visitor;
+    EXPECT_EQ(visitor.DispatchChunk(qzMakeTag('A', 'B', 'C', 'D'), 1), 0); // no kind yet: nothing called
+    EXPECT_EQ(visitor.seen, "");
+    for (const int bad : {0, 5, -1}) EXPECT_EQ(visitor.SetKind(bad), -1) << bad;
+    EXPECT_EQ(visitor.SetKind(3), 2);
+    EXPECT_EQ(visitor.SetKind(9), -1);
+    EXPECT_EQ(visitor.Kind(), 3);
+    visitor.DispatchBeginGroup(qzMakeTag('L', 'I', 'S', '4'), 0);
+    visitor.DispatchBeginOtherGroup(qzMakeTag('F', 'O', 'R', '4'), 0);
+    EXPECT_EQ(visitor.DispatchChunk(qzMakeTag('S', 'T', 'O', 'P'), 0), 7);
+    EXPECT_EQ(visitor.seen, "3:list:LIS4 3:form:FOR4 3:chunk:STOP ");
+    EXPECT_EQ(visitor.SetKind(2), 1);
+    EXPECT_EQ(visitor.DispatchChunk(qzMakeTag('S', 'T', 'O', 'P'), 0), 0); // set 2 keeps the defaults
+}
+
+// A walk reports groups as they are entered, chunks, and the end of every group; a handler's
+// result stops it; hostile nesting ends in an error code.
+TEST(IffFile, ParseWalksTheFileWithItsHandlers)
+{
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "8" : "4");
+        auto writer = Make(wide);
+        ASSERT_EQ(writer->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+        ASSERT_EQ(writer->beginGroup(writer->groupTag(0), qzMakeTag('C', 'A', 'C', 'H')), 0);
+        ASSERT_EQ(writer->writeChunk(qzMakeTag('V', 'R', 'S', 'N'), 4, "0.1"), 0);
+        ASSERT_EQ(writer->beginGroup(writer->groupTag(2), qzMakeTag('I', 'T', 'E', 'M')), 0);
+        ASSERT_EQ(writer->writeChunk(qzMakeTag('S', 'T', 'O', 'P'), 1, "x"), 0);
+        ASSERT_EQ(writer->endGroup(), 0);
+        ASSERT_EQ(writer->endGroup(), 0);
+        const std::string bytes = MemoryBytes(*writer);
+        const std::string form = wide ? "FOR8" : "FOR4", list = wide ? "LIS8" : "LIS4";
+
+        RecordingVisitor visitor;
+        visitor.SetKind(1);
+        auto file = Reader(wide, bytes);
+        file->handler = &visitor;
+        EXPECT_EQ(file->parse(), 7);
+        EXPECT_EQ(file->error(), 7);
+        EXPECT_EQ(visitor.seen, "1:form:" + form + " 1:chunk:VRSN 1:list:" + list + " 1:chunk:STOP ");
+
+        // Plain functions: every chunk answered 0 walks the whole file, group ends included.
+        static std::string trace;
+        trace.clear();
+        file = Reader(wide, bytes);
+        file->formHandler = [](qzIffFile*, qzIffTag tag, qzIffTag type) { return trace += "form " + Be(tag, 4) + Be(type, 4) + " ", 0; };
+        file->listHandler = [](qzIffFile*, qzIffTag tag, qzIffTag) { return trace += "list " + Be(tag, 4) + " ", 0; };
+        file->chunkHandler = [](qzIffFile*, qzIffTag tag, uint64_t size) {
+            return trace += Be(tag, 4) + std::to_string(size) + " ", 0;
+        };
+        EXPECT_EQ(file->parse(), kIffEndOfGroup);
+        EXPECT_EQ(file->error(), 0);
+        EXPECT_EQ(trace, "form " + form + "CACH VRSN4 list " + list + " STOP1 GEND0 GEND0 ");
+    }
+    // Groups nested past any sensible depth: an error, not a stack overflow.
+    std::string deep;
+    for (int i = 0; i < 400; ++i) deep += Header(false, "FOR4", 4 + uint64_t(399 - i) * 12) + "DEEP";
+    auto file = Reader(false, deep);
+    EXPECT_EQ(file->parse(), kIffBadSize);
+}
+
+TEST(IffValues, ReadersMoveTheCursorOrRefuseShortInput)
+{
+    const uint8_t bytes[] = {1, 2, 0x80, 0, 0, 0x2A};
+    int64_t left = sizeof bytes;
+    bool flag = false, other = true;
+    uint8_t byte = 0;
+    int32_t word = 0;
+    const uint8_t* at = qzIffReadBool(bytes, left, flag);
+    at = qzIffReadBool(at, left, other);
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(other); // 2 is not true: only 1 is
+    at = qzIffReadInt32(at, left, word);
+    EXPECT_EQ(word, int32_t(0x8000002A));
+    EXPECT_EQ(at, bytes + 6);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(qzIffReadByte(at, left, byte), nullptr);
+    left = 3;
+    EXPECT_EQ(qzIffReadInt32(bytes, left, word), nullptr);
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(word, int32_t(0x8000002A));
+    EXPECT_EQ(qzIffReadByte(bytes + 1, left, byte), bytes + 2);
+    EXPECT_EQ(byte, 2);
+    EXPECT_EQ(left, 2);
+}
+
+TEST(IffBuffer, ItemsAreMadeInOrderAndFreedTogether)
+{
+    qzIffBuffer::FreeAll();
+    EXPECT_FALSE(qzIffBuffer::Buffering());
+    EXPECT_EQ(qzIffBuffer::ItemAt(1), nullptr); // only the next index can be made
+    qzIffBuffer::Item* first = qzIffBuffer::ItemAt(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->capacity, 1024u);
+    EXPECT_EQ(first->count, 0u);
+    ASSERT_NE(first->block, nullptr);
+    first->block[1023] = 1; // the whole block is there
+    ASSERT_NE(qzIffBuffer::ItemAt(1), nullptr);
+    EXPECT_EQ(qzIffBuffer::ItemAt(0), first);
+    EXPECT_EQ(qzIffBuffer::ItemCount(), 2);
+    qzIffBuffer::FreeAll();
+    EXPECT_EQ(qzIffBuffer::ItemCount(), 0);
+    EXPECT_EQ(qzIffBuffer::Total(), 0u);
 }
 
 TEST(IffFile, MisusedNestingIsAnErrorNotAnAbort)

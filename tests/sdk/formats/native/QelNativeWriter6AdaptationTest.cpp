@@ -14,7 +14,10 @@
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNull.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <cstring>
 #include <filesystem>
 
 using namespace QelWriter7Test;
@@ -196,4 +199,58 @@ TEST_F(Writer6Adaptation, FailedWriteLeavesTheExistingFile)
     for (const auto& entry : std::filesystem::directory_iterator(Path("")))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
+}
+
+// The older version names keep a material's channel textures in texture elements: the file holds
+// the element with the texture connected to the model and no texture on the material channel,
+// written from a copy so the caller's scene is as it was; reading gives the material its texture
+// back. The newer names keep the channel connection and write no element.
+TEST_F(Writer6Adaptation, OldVersionNamesWriteMaterialTexturesAsElements)
+{
+    QelMesh* mesh = QelMesh::Create(manager, "Box");
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon();
+    for (int v : {0, 1, 2}) mesh->AddPolygon(v);
+    mesh->EndPolygon();
+    mesh->InitMaterialIndices(5);
+    QelNode* node = AddNode("Holder", mesh);
+    auto* material = QelSurfacePhong::Create(manager, "Wood");
+    scene->AddMember(material);
+    node->AddMaterial(material);
+    QelFileTexture* texture = QelFileTexture::Create(manager, "Grain");
+    scene->AddMember(texture);
+    ASSERT_TRUE(material->DiffuseColor.ConnectSourceObject(texture));
+
+    struct Case {
+        const char* version;
+        bool elements;
+    };
+    for (const Case& c : {Case{"QEL200611", true}, Case{"QEL201000", true}, Case{"QEL200900v7", false}}) {
+        const FileRecord tree = WriteUnchanged(c.version);
+        const FileRecord& model = tree["Objects"].Find("Model", "Model::Holder", 0);
+        ASSERT_EQ(model.Count("LayerElementTexture"), c.elements ? 1 : 0) << c.version;
+        if (c.elements) {
+            EXPECT_EQ(model["LayerElementTexture"]["TextureId"].values, std::vector<std::string>{"0"}) << c.version;
+            EXPECT_EQ(model["LayerElementTexture"]["MappingInformationType"].values, std::vector<std::string>{"AllSame"});
+        }
+        bool toModel = false, toChannel = false;
+        for (const FileRecord& r : tree["Connections"].fields.at("Connect")) {
+            toModel = toModel || r.values == std::vector<std::string>{"OO", "Texture::Grain", "Model::Holder"};
+            toChannel = toChannel || r.values == std::vector<std::string>{"OP", "Texture::Grain", "Material::Wood", "DiffuseColor"};
+        }
+        EXPECT_EQ(toModel, c.elements) << c.version;
+        EXPECT_EQ(toChannel, !c.elements) << c.version;
+
+        QelScene* read = Import("out.qel");
+        ASSERT_NE(read, nullptr) << c.version;
+        QelObject* backTexture = nullptr;
+        for (int i = 0; i < read->GetNodeCount(); ++i) {
+            QelNode* back = read->GetNode(i);
+            if (std::strcmp(back->GetName(), "Holder") != 0 || back->GetMaterialCount() != 1) continue;
+            backTexture = back->GetMaterial(0)->FindProperty("DiffuseColor").GetSourceObject(QelTexture::ClassId, 0);
+        }
+        ASSERT_NE(backTexture, nullptr) << c.version;
+        EXPECT_STREQ(backTexture->GetName(), "Grain");
+        read->Destroy();
+    }
 }

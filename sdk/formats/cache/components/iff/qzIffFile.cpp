@@ -1,5 +1,7 @@
 #include "sdk/formats/cache/components/iff/qzIffFile.h"
 
+#include "sdk/formats/cache/components/iff/KVIB/qzIffVisitor.h"
+
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelPath.h"
@@ -599,3 +601,58 @@ template <bool Wide> qzIffTag qzIffFileT<Wide>::groupTag(int kind) const
 
 template class qzIffFileT<false>;
 template class qzIffFileT<true>;
+
+// ---- Walking a file with handlers -------------------------------------------------------------
+
+namespace {
+
+// Nesting beyond this is refused: hostile files must not run the walk out of stack.
+constexpr int kMaxParseDepth = 256;
+constexpr qzIffTag kGroupEnd = qzMakeTag('G', 'E', 'N', 'D');
+
+} // namespace
+
+int qzIffFile::parse()
+{
+    const int result = ParseLevel(0);
+    if (result == kIffEndOfGroup) mError = 0;
+    else if (result != 47) mError = result;
+    return result;
+}
+
+int qzIffFile::ParseLevel(int depth)
+{
+    for (;;) {
+        qzIffTag tag = 0;
+        uint64_t size = 0;
+        int result = readChunkHeader(tag, size);
+        if (result == kIffOk) {
+            const int answer = handler ? handler->DispatchChunk(tag, size) : chunkHandler ? chunkHandler(this, tag, size) : 0;
+            if (answer != 0) return answer;
+            if ((result = skipChunk()) != 0) return result;
+            continue;
+        }
+        if (result == kIffEndOfGroup) {
+            if (depth > 0) {
+                if (handler) handler->DispatchChunk(kGroupEnd, 0);
+                else if (chunkHandler) chunkHandler(this, kGroupEnd, 0);
+            }
+            return kIffEndOfGroup;
+        }
+        if (result != kIffGroupHeader) return result;
+        if (depth >= kMaxParseDepth) return mError = kIffBadSize;
+        qzIffTag type = 0;
+        if ((result = enterGroup(tag, type)) != 0) return result;
+        const qzIffTag stem = tag & 0xFFFFFF00u;
+        const bool list = stem == qzMakeTag('C', 'A', 'T', 0) || stem == qzMakeTag('L', 'I', 'S', 0);
+        if (handler) {
+            if (list) handler->DispatchBeginGroup(tag, type);
+            else handler->DispatchBeginOtherGroup(tag, type);
+        } else if (qzIffGroupHandler entered = list ? listHandler : formHandler) {
+            if (const int answer = entered(this, tag, type)) return answer;
+        }
+        result = ParseLevel(depth + 1);
+        if (result != kIffEndOfGroup) return result;
+        if ((result = leaveGroup()) != 0) return result;
+    }
+}

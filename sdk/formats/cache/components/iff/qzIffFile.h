@@ -55,6 +55,12 @@ enum qzIffResult : int {
     kIffNotAGroup = 32,        // a data chunk where a group was expected
 };
 
+class qzIffFile;
+class qzIffVisitor;
+// Called when a walk enters a group (tag, type) or meets a chunk (tag, size); non-zero stops it.
+using qzIffGroupHandler = int (*)(qzIffFile* file, qzIffTag tag, qzIffTag type);
+using qzIffChunkHandler = int (*)(qzIffFile* file, qzIffTag tag, uint64_t size);
+
 // The byte stream beneath an IFF file.
 class qzIffStream {
 public:
@@ -137,6 +143,17 @@ public:
     virtual qzIffTag groupTag(int kind) const = 0;
     // Bytes of a chunk header.
     virtual uint32_t headerLength() const = 0;
+    // Walks the file from where it stands with the handlers: chunkHandler for every data chunk
+    // and, with tag "GEND" and size 0, at the end of every group; formHandler for form and
+    // property groups, listHandler for concatenations and lists, as they are entered. A handler
+    // set on handler takes all of these instead (its group results ignored). A handler's
+    // non-zero result stops the walk and is returned; 1 when the file ended; else an error code.
+    int parse();
+    qzIffGroupHandler formHandler = nullptr;
+    qzIffGroupHandler listHandler = nullptr;
+    qzIffChunkHandler chunkHandler = nullptr;
+    qzIffVisitor* handler = nullptr;
+
     // The last error of this file (0 when none).
     int error() const { return mError; }
     void setUserFlags(int value) { mUserFlags = value; }
@@ -145,6 +162,9 @@ public:
 protected:
     int mError = 0;
     int mUserFlags = 0;
+
+private:
+    int ParseLevel(int depth);
 };
 
 template <bool Wide> class qzIffFileT;

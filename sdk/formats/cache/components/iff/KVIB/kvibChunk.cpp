@@ -28,6 +28,13 @@ constexpr int32_t kGend = kvibTag('G', 'E', 'N', 'D');
 constexpr int32_t kPath = kvibTag('P', 'A', 'T', 'H');
 constexpr int32_t kIncl = kvibTag('I', 'N', 'C', 'L');
 constexpr uint32_t kEndMarker = 0x454F5643; // "EOVC"
+constexpr int32_t kFram = kvibTag('F', 'R', 'A', 'M');
+constexpr int32_t kGrup = kvibTag('G', 'R', 'U', 'P');
+constexpr int32_t kShap = kvibTag('S', 'H', 'A', 'P');
+constexpr int kGuessWindow = 4096;
+
+// Frame, group and shape chunks of old writers may carry sizes that do not hold.
+bool GuessesSize(int32_t tag) { return tag == kFram || tag == kGrup || tag == kShap; }
 
 template <bool Wide> struct K {
     using S = KvibStreamT<Wide>;
@@ -164,6 +171,26 @@ template <bool Wide> bool WriteZeros(KvibStreamT<Wide>* s, int64_t count)
     return true;
 }
 
+// The size of a frame, group or shape chunk whose header cannot be trusted: the distance to the
+// next such tag (at an aligned offset) within the bytes ahead, or all of them. At most 4096 bytes,
+// never more than the group or the input holds; they are given back.
+template <bool Wide> KvibSizeT<Wide> GuessSize(KvibStreamT<Wide>* s, int64_t room, KvibSizeT<Wide> alignMask)
+{
+    using Size = KvibSizeT<Wide>;
+    room = std::min<int64_t>(room < 0 ? kGuessWindow : room, kGuessWindow);
+    if (s->extent >= 0 && !(s->flags & kKvibUnseekable)) room = std::min<int64_t>(room, int64_t(s->extent) - s->position);
+    if (room <= 0) return 0;
+    uint8_t ahead[kGuessWindow];
+    const Size got = kvibReadT(s, ahead, Size(room));
+    if (got <= 0) return 0;
+    kvibUnreadT(s, ahead, got);
+    // A header can only start where the group's alignment puts one.
+    const Size step = std::max<Size>(alignMask, 1) + 1;
+    for (Size at = 0; at + 4 <= got; at += step)
+        if (GuessesSize(GetSize<int32_t>(ahead + at))) return at;
+    return got;
+}
+
 template <bool Wide> int WriteFailure()
 {
     const int error = kvibGetError();
@@ -201,16 +228,24 @@ template <bool Wide> int kvibReadChunkHeaderT(KvibStreamT<Wide>* s, int32_t* tag
         kvibUnreadT(s, header, K<Wide>::kHeader);
         return Fail(code);
     };
+    int sizeCheck = 0;
     if (readSize < 0) {
-        if (readSize > K<Wide>::kRequest + 3) return giveBack(top ? kKvibTopLevel : kKvibErrorBadLength);
+        if (readSize > K<Wide>::kRequest + 3) sizeCheck = top ? int(kKvibTopLevel) : int(kKvibErrorBadLength);
     } else {
         // Checked in 64 bits against the group, or against the input when its length is known.
-        if (left >= 0 && int64_t(readSize) > left - K<Wide>::kHeader) return giveBack(kKvibErrorBadLength);
+        if (left >= 0 && int64_t(readSize) > left - K<Wide>::kHeader) sizeCheck = kKvibErrorBadLength;
         if (s->extent >= 0 && !(s->flags & kKvibUnseekable) && int64_t(readSize) > int64_t(s->extent) - s->position)
-            return giveBack(kKvibErrorBadLength);
+            sizeCheck = kKvibErrorBadLength;
     }
+    // A frame, group or shape chunk read inside a group whose size does not hold (or is unknown
+    // without an end marker) gets the size the bytes ahead suggest; one that holds is kept.
+    Size chunkSize = readSize;
+    const bool guess = !top && (s->flags & kKvibRead) && GuessesSize(readTag) &&
+                       (sizeCheck != 0 || (readSize < 0 && readSize != K<Wide>::kMarked));
+    if (guess) chunkSize = GuessSize<Wide>(s, left < 0 ? -1 : left - K<Wide>::kHeader, Parent(s)->alignMask);
+    else if (sizeCheck) return giveBack(sizeCheck);
     KvibNestNode<Size> probe = node;
-    if (const int code = LookUp<Wide>(probe, readTag, readSize, Parent(s) ? Parent(s)->alignMask : Size(1), top))
+    if (const int code = LookUp<Wide>(probe, readTag, chunkSize, Parent(s) ? Parent(s)->alignMask : Size(1), top))
         return giveBack(code);
     if ((probe.flags & kBitProp) && !(Parent(s) && (Parent(s)->flags & kBitHoldsProp))) return giveBack(kKvibPropOutsideList);
     if (readTag == kPath || readTag == kIncl) return giveBack(kKvibErrorUnsupported);
@@ -245,7 +280,7 @@ template <bool Wide> int kvibFinishChunkT(KvibStreamT<Wide>* s)
     const Size consumed = Size(s->position - node.dataStart);
     const bool marked = node.size == K<Wide>::kMarked;
     if (marked) node.size = consumed;
-    if (node.size < 0) return Fail((s->flags & kKvibUnseekable) ? kKvibErrorBadLength : kKvibUnknownSize);
+    if (node.size < 0) return Fail((s->flags & kKvibUnseekable) ? int(kKvibErrorBadLength) : int(kKvibUnknownSize));
     const int64_t end = Align(int64_t(node.dataStart) + node.size, node.alignMask);
     if (end > s->position) {
         if (const int code = kvibSeekT(s, Size(end), 0)) return Fail(code);

@@ -229,10 +229,42 @@ template <bool Wide> void KvibRaise(KvibS<Wide>* s)
     if (s->size != KvibS<Wide>::kUnknown && s->position > s->size) s->size = s->position;
 }
 
+// The descriptor is one of the process's standard streams, which are never closed here.
+bool KvibStandardDescriptor(std::FILE* file)
+{
+    const int fd = Platform::DescriptorOf(file);
+    return fd >= 0 && fd <= 2;
+}
+
+// Hands the temporary file of "w+" output to its real destination, from the start, in 512-byte
+// steps. False when a read or write failed.
+template <bool Wide> bool KvibDeliverOutput(KvibS<Wide>* s)
+{
+    if (!s->secondaryOutput || !s->file) return true;
+    bool ok = std::fflush(s->file) == 0 && Platform::SeekFile(s->file, 0, 0);
+    uint8_t step[512];
+    while (ok) {
+        const size_t got = std::fread(step, 1, sizeof step, s->file);
+        if (got > 0 && std::fwrite(step, 1, got, s->secondaryOutput) != got) ok = false;
+        if (got < sizeof step) {
+            ok = ok && !std::ferror(s->file);
+            break;
+        }
+    }
+    ok = std::fflush(s->secondaryOutput) == 0 && ok;
+    if (!ok) KvibFailSystem();
+    return ok;
+}
+
 // Releases what an open made, leaving the object for a reopen or the final free.
 template <bool Wide> int KvibReleaseFiles(KvibS<Wide>* s, bool sync)
 {
     int result = 0;
+    if (s->secondaryOutput) {
+        if (KvibStandardDescriptor(s->secondaryOutput)) std::fflush(s->secondaryOutput);
+        else if (std::fclose(s->secondaryOutput) != 0) result = -1;
+        s->secondaryOutput = nullptr;
+    }
     if (s->flags & kKvibMemoryImage) {
         Platform::UnmapDescriptor(s->data, s->mappedBytes);
         s->mappedBytes = 0;
@@ -271,6 +303,8 @@ template <bool Wide> int KvibReleaseFiles(KvibS<Wide>* s, bool sync)
 }
 
 template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode);
+template <bool Wide> bool KvibTemporaryCopy(KvibS<Wide>* s);
+template <bool Wide> bool KvibTemporaryOutput(KvibS<Wide>* s, const char* mode);
 template <bool Wide> bool KvibCompression(KvibS<Wide>* s, bool reading);
 
 // "pipe:" streams: the command's output (reading) or input (writing) on a pipe whose other end
@@ -436,7 +470,100 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
             kvibUnreadT<Wide>(s, &probe, 1);
         }
     }
-    return kind == KvibNameKind::Standard || KvibCompression(s, reading);
+    if ((s->flags & kKvibUnseekable) && std::strcmp(mode, "r+") == 0 && !KvibTemporaryCopy(s)) return false;
+    if ((s->flags & kKvibUnseekable) && std::strcmp(mode, "w+") == 0 && !KvibTemporaryOutput(s, mode)) return false;
+    return (s->flags & kKvibStandard) || KvibCompression(s, reading);
+}
+
+// Unseekable "r+" input is read whole into an anonymous temporary file, which the stream then
+// reads as a C stream (policy 0x10) or as a memory image (policy 0); policy 0xf0 makes no copy.
+// The copy may hold no more than the flavour can address.
+template <bool Wide> bool KvibTemporaryCopy(KvibS<Wide>* s)
+{
+    using Size = typename KvibS<Wide>::Size;
+    const int policy = gKvibOptions.load() & 0xf0;
+    if (policy == 0xf0) return true;
+    const int fd = kvibTempDescriptor();
+    if (fd < 0) {
+        kvibSetError(kKvibErrorSystem);
+        return false;
+    }
+    std::vector<uint8_t> step(16384);
+    int64_t total = 0;
+    int failure = 0;
+    for (;;) {
+        const Size got = kvibReadT(s, step.data(), Size(step.size()));
+        if (got <= 0) break;
+        if (total + got > int64_t(std::numeric_limits<Size>::max())) {
+            failure = kKvibErrorBadLength;
+            break;
+        }
+        if (!Platform::WriteDescriptor(fd, step.data(), size_t(got))) {
+            failure = kKvibErrorSystem;
+            break;
+        }
+        total += got;
+    }
+    if (!failure && total == 0) failure = kKvibErrorNoInput;
+    if (failure) {
+        Platform::CloseDescriptor(fd);
+        kvibSetError(failure);
+        return false;
+    }
+    // The input is done with: a command behind it is waited for.
+    if (!(s->flags & kKvibStandard)) {
+        std::fclose(s->file);
+        s->file = nullptr;
+        if (s->process != -1) {
+            Platform::WaitProcess(s->process);
+            s->process = -1;
+        }
+    }
+    s->file = nullptr;
+    s->pushback.clear();
+    uint32_t flags = (s->flags & ~(kKvibUnseekable | kKvibStandard)) | kKvibTemporaryCopy | kKvibWrite;
+    if (policy == 0x10) {
+        s->file = Platform::OpenDescriptor(fd, "r+");
+        if (!s->file) {
+            Platform::CloseDescriptor(fd);
+            KvibFailSystem();
+            return false;
+        }
+        Platform::SeekFile(s->file, 0, 0);
+    } else {
+        s->mappedBytes = size_t(total);
+        s->data = static_cast<uint8_t*>(Platform::MapDescriptor(fd, s->mappedBytes));
+        Platform::CloseDescriptor(fd);
+        if (!s->data) {
+            s->mappedBytes = 0;
+            KvibFailSystem();
+            return false;
+        }
+        flags |= kKvibMemoryImage;
+    }
+    s->flags = flags;
+    s->size = s->extent = Size(total);
+    s->position = 0;
+    return true;
+}
+
+// Unseekable "w+" output is written to an anonymous temporary file, where chunk sizes can be
+// patched; the close hands it to the real destination.
+template <bool Wide> bool KvibTemporaryOutput(KvibS<Wide>* s, const char* mode)
+{
+    const int fd = kvibTempDescriptor();
+    std::FILE* temporary = fd >= 0 ? Platform::OpenDescriptor(fd, mode) : nullptr;
+    if (!temporary) {
+        if (fd >= 0) Platform::CloseDescriptor(fd);
+        kvibSetError(kKvibErrorSystem);
+        return false;
+    }
+    s->secondaryOutput = s->file;
+    s->file = temporary;
+    s->flags &= ~(kKvibUnseekable | kKvibStandard);
+    s->size = s->extent = 0;
+    s->position = 0;
+    return true;
 }
 
 // Output named ".Z" goes through "compress"; input that starts with the compress magic through
@@ -545,6 +672,7 @@ template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* s)
     const int ended = ((s->flags & kKvibWrite) && !s->levels.empty()) ? kvibEndAllChunksT(s) : 0;
     KvibFlushBuffer(s);
     kvibFlushT(s);
+    KvibDeliverOutput(s); // a failure shows in the error, which fails the close
     const int result = KvibReleaseFiles(s, !Wide);
     KvibDestroy(s);
     if (ended != 0) {
@@ -577,6 +705,7 @@ KvibStreamT<Wide>* kvibReopenT(const char* name, const char* mode, KvibStreamT<W
         return kvibSeekT(s, 0, 0) == 0 ? s : nullptr;
     }
     KvibFlushBuffer(s);
+    KvibDeliverOutput(s); // output kept in a temporary file reaches its destination first
     KvibReleaseFiles(s, !Wide);
     if (name) s->name = name;
     s->flags = 0;
@@ -678,7 +807,6 @@ template <bool Wide> const uint8_t* kvibReadDirectT(KvibStreamT<Wide>* s, typena
 template <bool Wide>
 typename KvibStreamT<Wide>::Size kvibWriteT(KvibStreamT<Wide>* s, const void* bytes, typename KvibStreamT<Wide>::Size length)
 {
-    using Size = typename KvibS<Wide>::Size;
     if (!s || length < 0 || (length > 0 && !bytes)) {
         kvibSetError(kKvibErrorBadLength);
         return 0;

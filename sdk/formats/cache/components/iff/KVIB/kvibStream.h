@@ -32,6 +32,7 @@ enum : uint32_t {
     kKvibUnseekable = 0x10,
     kKvibMemory = 0x80,
     kKvibMemoryImage = 0x100,
+    kKvibTemporaryCopy = 0x200, // unseekable "r+" input read from a temporary copy
     kKvibStandard = 0x800,
     kKvibDeleteOnClose = 0x1000,
     kKvibDriver = 0x2000,
@@ -67,6 +68,9 @@ template <bool Wide> struct KvibStreamT : KvibListLinks {
     std::string name;         // as opened, after the rewrites ("|x" becomes "pipe:x")
     size_t pathOffset = 0;    // where the name's path begins, after its prefix
     std::FILE* file = nullptr;
+    // The real destination of unseekable "w+" output, which goes to a temporary file until the
+    // close hands it over whole.
+    std::FILE* secondaryOutput = nullptr;
     uint8_t* data = nullptr;  // memory and memory-image streams
     Size size = 0;
     Size extent = 0;
