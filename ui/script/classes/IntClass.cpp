@@ -1,9 +1,13 @@
 #include "ui/script/classes/IntClass.h"
 
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/Number.h"
 
+#include <iterator>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -26,7 +30,8 @@ ScriptClassTraits* MakeIntClassTraits(void* memory, ScriptVM& vm, const ClassReg
 
 const ClassTypeDesc IntClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "int", "",
                                        &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration IntClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration IntClass::Registration{&TypeDesc, nullptr, 0, 0, uint8_t(std::size(IntInstanceMethods)), 0,
+                                                   nullptr, nullptr, IntInstanceMethods, nullptr};
 
 ScriptClassTraits* IntClass::Create(ScriptVM& vm)
 {
@@ -59,6 +64,11 @@ bool IntClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
     if (!value.ToInt32(number)) return false;
     out.SetInt32(number);
     return true;
+}
+
+void IntClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, IntPrototypeRows, unsigned(std::size(IntPrototypeRows)));
 }
 
 } // namespace Vantorium::Wqo

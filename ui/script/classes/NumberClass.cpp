@@ -1,9 +1,13 @@
 #include "ui/script/classes/NumberClass.h"
 
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/Number.h"
 
+#include <iterator>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -26,7 +30,8 @@ ScriptClassTraits* MakeNumberClassTraits(void* memory, ScriptVM& vm, const Class
 
 const ClassTypeDesc NumberClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "Number", "",
                                           &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration NumberClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration NumberClass::Registration{&TypeDesc, nullptr, 0, 0, uint8_t(std::size(NumberInstanceMethods)), 0,
+                                                   nullptr, nullptr, NumberInstanceMethods, nullptr};
 
 ScriptClassTraits* NumberClass::Create(ScriptVM& vm)
 {
@@ -49,6 +54,11 @@ void NumberClass::Construct(ScriptValue& result, unsigned argc, const ScriptValu
         result.SetNumber(0);
         return;
     }
+    if (argc > 1) {
+        ScriptVM& vm = *GetCollector()->GetVM();
+        vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
+        return;
+    }
     ScriptValue converted;
     if (GetClassTraits()->Coerce(argv[0], converted)) result.Pick(converted);
 }
@@ -59,6 +69,11 @@ bool NumberClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
     if (!value.ToNumber(number)) return false;
     out.SetNumber(number);
     return true;
+}
+
+void NumberClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, NumberPrototypeRows, unsigned(std::size(NumberPrototypeRows)));
 }
 
 } // namespace Vantorium::Wqo

@@ -1,9 +1,13 @@
 #include "ui/script/classes/UIntClass.h"
 
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/Number.h"
 
+#include <iterator>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -26,7 +30,8 @@ ScriptClassTraits* MakeUIntClassTraits(void* memory, ScriptVM& vm, const ClassRe
 
 const ClassTypeDesc UIntClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "uint", "",
                                         &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration UIntClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration UIntClass::Registration{&TypeDesc, nullptr, 0, 0, uint8_t(std::size(UIntInstanceMethods)), 0,
+                                                   nullptr, nullptr, UIntInstanceMethods, nullptr};
 
 ScriptClassTraits* UIntClass::Create(ScriptVM& vm)
 {
@@ -59,6 +64,11 @@ bool UIntClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
     if (!value.ToUInt32(number)) return false;
     out.SetUInt32(number);
     return true;
+}
+
+void UIntClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, UIntPrototypeRows, unsigned(std::size(UIntPrototypeRows)));
 }
 
 } // namespace Vantorium::Wqo
