@@ -10,7 +10,6 @@
 #include "ui/script/ScriptNamedTraits.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,11 @@ protected:
     // Calls the public property name of owner (its prototype chain included) with a this.
     Vantorium::Wqo::ScriptValue CallOn(Vantorium::Wqo::ScriptObject* owner, const char* name,
                                        const Vantorium::Wqo::ScriptValue& thisValue,
-                                       std::initializer_list<Vantorium::Wqo::ScriptValue> args = {})
+                                       std::vector<Vantorium::Wqo::ScriptValue> argv = {})
     {
         using namespace Vantorium::Wqo;
         ScriptValue function, result;
         EXPECT_TRUE(owner->GetProperty(Multiname(VM->GetPublicNamespace(), ScriptValue(Str(name))), function)) << name;
-        std::vector<ScriptValue> argv(args);
         VM->Execute(function, thisValue, result, unsigned(argv.size()), argv.data());
         return result;
     }

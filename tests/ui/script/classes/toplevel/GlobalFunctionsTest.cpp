@@ -1,0 +1,107 @@
+// The global functions as script code calls them on the global object: the URI and escape
+// encoders and decoders with URIError, isNaN and isFinite, parseInt and parseFloat.
+#include "CoreLibTestSupport.h"
+
+#include "ui/script/classes/ScriptGlobalObject.h"
+
+#include <limits>
+
+using namespace Vantorium::Wqo;
+
+TEST_F(CoreLibTest, GlobalTextFunctions)
+{
+    ScriptObject* global = VM->GetGlobalObject();
+    ASSERT_NE(global, nullptr);
+    struct Case {
+        const char* Function;
+        std::vector<ScriptValue> Args;
+        const char* Expected;
+    } const cases[] = {
+        {"encodeURI", {Text("\xC3\xA9")}, "%E9"},
+        {"encodeURIComponent", {Text("\xE2\x82\xAC")}, "%E2%82%AC"},
+        {"encodeURI", {Text("\xE2\x82\xAC")}, "%u20AC"},
+        {"encodeURI", {Text("a b;/?#")}, "a%20b;/?#"},
+        {"encodeURIComponent", {Text("a b;/?#")}, "a%20b%3B%2F%3F%23"},
+        {"encodeURI", {Text("\xF0\x9F\x98\x80")}, "%uF600"},
+        {"encodeURI", {}, ""},
+        {"encodeURI", {Null()}, ""},
+        {"decodeURIComponent", {Text("%C3%A9")}, "\xC3\xA9"},
+        {"decodeURI", {Text("%C3%A9")}, "\xC3\x83\xC2\xA9"},
+        {"decodeURI", {Text("%u0041")}, "A"},
+        {"decodeURI", {Text("%u20ac")}, "\xE2\x82\xAC"},
+        {"decodeURI", {Text("%4")}, "<error 1052>"},
+        {"decodeURIComponent", {Text("abc%")}, "<error 1052>"},
+        {"escape", {}, "undefined"},
+        {"escape", {Null()}, "null"},
+        {"escape", {ScriptValue()}, "null"},
+        {"escape", {Text("a b@*_+-./\xC3\xA9\xE2\x82\xAC")}, "a%20b@*_+-./%E9%u20AC"},
+        {"escape", {Num(1.5)}, "1.5"},
+        {"unescape", {Text("%41%u00e9+")}, "A\xC3\xA9+"},
+        {"unescape", {}, "undefined"},
+        {"unescape", {Text("%zz")}, ""},
+    };
+    for (const Case& c : cases) {
+        const ScriptValue result = CallOn(global, c.Function, ScriptValue(), c.Args);
+        EXPECT_EQ(Show(result), c.Expected) << c.Function;
+    }
+    CallOn(global, "decodeURI", ScriptValue(), {Text("%4")});
+    EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::URIError);
+    VM->ClearExceptionPending();
+}
+
+TEST_F(CoreLibTest, GlobalNumberFunctions)
+{
+    ScriptObject* global = VM->GetGlobalObject();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* Function;
+        std::vector<ScriptValue> Args;
+        double Expected; // NaN compares by kind
+    } const cases[] = {
+        {"parseInt", {}, nan},
+        {"parseInt", {Text("")}, nan},
+        {"parseInt", {Text("0x1F")}, 31},
+        {"parseInt", {Text("ff"), Num(16)}, 255},
+        {"parseInt", {Text("0x1F"), Num(16)}, 31},
+        {"parseInt", {Text("10"), Num(1)}, nan},
+        {"parseInt", {Text("10"), Num(37)}, nan},
+        {"parseInt", {Text("  -7z")}, -7},
+        {"parseInt", {Text("\xE2\x80\x80" "12")}, 12},
+        {"parseInt", {Text("z"), Num(36)}, 35},
+        {"parseInt", {Num(12.9)}, 12},
+        {"parseFloat", {Text("0x10")}, 0},
+        {"parseFloat", {Text(" -Infinity")}, -inf},
+        {"parseFloat", {Text("3.5e2abc")}, 350},
+        {"parseFloat", {Text(".5")}, 0.5},
+        {"parseFloat", {Text("abc")}, nan},
+        {"parseFloat", {}, nan},
+    };
+    for (const Case& c : cases) {
+        const ScriptValue result = CallOn(global, c.Function, ScriptValue(), c.Args);
+        ASSERT_FALSE(VM->IsExceptionPending()) << c.Function;
+        ASSERT_EQ(result.GetKind(), ScriptValue::Kind_Number) << c.Function;
+        if (std::isnan(c.Expected))
+            EXPECT_TRUE(std::isnan(result.GetNumber())) << c.Function << " gave " << result.GetNumber();
+        else
+            EXPECT_EQ(result.GetNumber(), c.Expected) << c.Function << " " << Show(c.Args.empty() ? ScriptValue() : c.Args[0]);
+    }
+
+    struct Test {
+        std::vector<ScriptValue> Args;
+        bool IsNaN, IsFinite;
+    } const tests[] = {
+        {{}, true, false},
+        {{Num(nan)}, true, false},
+        {{Num(-nan)}, true, false},
+        {{Num(inf)}, false, false},
+        {{Num(-inf)}, false, false},
+        {{Num(-0.0)}, false, true},
+        {{Text("12")}, false, true},
+        {{Text("x")}, true, false},
+    };
+    for (const Test& t : tests) {
+        EXPECT_EQ(CallOn(global, "isNaN", ScriptValue(), t.Args).GetBool(), t.IsNaN);
+        EXPECT_EQ(CallOn(global, "isFinite", ScriptValue(), t.Args).GetBool(), t.IsFinite);
+    }
+}

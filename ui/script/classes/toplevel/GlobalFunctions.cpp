@@ -1,0 +1,154 @@
+#include "ui/script/classes/toplevel/GlobalFunctions.h"
+
+#include "ui/kernel/StringBuffer.h"
+#include "ui/player/ASString.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/player/NumberUtil.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptVM.h"
+
+#include <cstring>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+enum : int32_t { InvalidUri = 1052 };
+
+// A String parameter: missing gives def, undefined and null the null string (empty text).
+bool TextArgument(unsigned argc, const ScriptValue* argv, unsigned index, ASString& out, const char* def)
+{
+    if (argc <= index) {
+        out = def;
+        return true;
+    }
+    const ScriptValue& v = argv[index];
+    if (v.IsUndefined() || v.IsNull()) {
+        out = "";
+        return true;
+    }
+    return v.ToString(out);
+}
+
+void StoreBuffer(ScriptVM& vm, ScriptValue& result, StringBuffer& buffer)
+{
+    ASString text(vm.GetStringManager());
+    text.Append(buffer.GetData() ? buffer.GetData() : "", buffer.GetSize());
+    result.AssignString(text);
+}
+
+template <NumberUtil::EscapeSet Set, bool ByteMode>
+void Encode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    StringBuffer out(vm.GetHeap());
+    NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, Set, ByteMode);
+    StoreBuffer(vm, result, out);
+}
+
+template <bool ByteMode>
+void Decode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    StringBuffer out(vm.GetHeap());
+    if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, ByteMode)) {
+        vm.ThrowErrorInternal(ScriptError(InvalidUri, vm), ScriptVM::ErrorClass::URIError);
+        return;
+    }
+    StoreBuffer(vm, result, out);
+}
+
+// escape and unescape take their argument unconverted: none gives "undefined", undefined and
+// null give "null".
+template <bool Unescape>
+void EscapeBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (argc == 0) {
+        text = "undefined";
+        result.AssignString(text);
+        return;
+    }
+    if (argv[0].IsUndefined() || argv[0].IsNull()) {
+        text = "null";
+        result.AssignString(text);
+        return;
+    }
+    if (!argv[0].ToString(text)) return;
+    StringBuffer out(vm.GetHeap());
+    if (Unescape)
+        NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false);
+    else
+        NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    StoreBuffer(vm, result, out);
+}
+
+// isNaN and isFinite read the Number parameter's bits (NaN when missing).
+template <bool Finite>
+void NumberTest(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    double x = NumberUtil::NaN();
+    if (argc >= 1 && !argv[0].ToNumber(x)) return;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const bool allOnes = (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
+    const bool fraction = (bits & 0x000FFFFFFFFFFFFFull) != 0;
+    result.SetBool(Finite ? !allOnes : allOnes && fraction);
+}
+
+void ParseInt(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+              const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (argc == 0)
+        text = "NaN";
+    else if (!argv[0].ToString(text))
+        return;
+    if (text.IsEmpty()) {
+        result.SetNumber(NumberUtil::NaN());
+        return;
+    }
+    int32_t radix = 0;
+    if (argc >= 2 && !argv[1].ToInt32(radix)) return;
+    result.SetNumber(NumberUtil::StringToInt(text.ToCStr(), text.GetSize(), radix, nullptr));
+}
+
+void ParseFloat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    const size_t skip = NumberUtil::SkipWhiteSpace(text.ToCStr(), text.GetSize());
+    const char* rest = text.ToCStr() + skip;
+    if (text.GetSize() - skip >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        result.SetNumber(0);
+        return;
+    }
+    result.SetNumber(NumberUtil::StringToNumber(rest, text.GetSize() - skip, nullptr));
+}
+
+constexpr uint64_t Text1 = MethodThunkEntry::Pack(0, 0, 0, 1);
+constexpr uint64_t Any = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
+
+} // namespace
+
+const MethodThunkEntry GlobalFunctionRows[10] = {
+    {Decode<false>, nullptr, "decodeURI", nullptr, Text1},
+    {Decode<true>, nullptr, "decodeURIComponent", nullptr, Text1},
+    {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, Text1},
+    {Encode<NumberUtil::EscapeSet::UriComponent, true>, nullptr, "encodeURIComponent", nullptr, Text1},
+    {EscapeBody<false>, nullptr, "escape", nullptr, Any},
+    {EscapeBody<true>, nullptr, "unescape", nullptr, Any},
+    {NumberTest<false>, nullptr, "isNaN", nullptr, Text1},
+    {NumberTest<true>, nullptr, "isFinite", nullptr, Text1},
+    {ParseInt, nullptr, "parseInt", nullptr, Any},
+    {ParseFloat, nullptr, "parseFloat", nullptr, Text1},
+};
+
+} // namespace Vantorium::Wqo
