@@ -4,6 +4,7 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/Math.h"
 
 namespace Vantorium::Wqo {
 
@@ -360,7 +361,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &ErrorClass::Registrations[ErrorClass::UninitializedError],
     &ErrorClass::Registrations[ErrorClass::ArgumentError],
     &Waiting[5],
-    &Waiting[6],
+    &MathClass::Registration,
     &Waiting[7],
     &Waiting[8],
     &Waiting[9],

@@ -133,22 +133,22 @@ void ParseFloat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
     result.SetNumber(NumberUtil::StringToNumber(rest, text.GetSize() - skip, nullptr));
 }
 
-constexpr uint64_t Text1 = MethodThunkEntry::Pack(0, 0, 0, 1);
-constexpr uint64_t Any = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
+constexpr uint64_t GlobalArgs1 = MethodThunkEntry::Pack(0, 0, 0, 1);
+constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 
 } // namespace
 
 const MethodThunkEntry GlobalFunctionRows[10] = {
-    {Decode<false>, nullptr, "decodeURI", nullptr, Text1},
-    {Decode<true>, nullptr, "decodeURIComponent", nullptr, Text1},
-    {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, Text1},
-    {Encode<NumberUtil::EscapeSet::UriComponent, true>, nullptr, "encodeURIComponent", nullptr, Text1},
-    {EscapeBody<false>, nullptr, "escape", nullptr, Any},
-    {EscapeBody<true>, nullptr, "unescape", nullptr, Any},
-    {NumberTest<false>, nullptr, "isNaN", nullptr, Text1},
-    {NumberTest<true>, nullptr, "isFinite", nullptr, Text1},
-    {ParseInt, nullptr, "parseInt", nullptr, Any},
-    {ParseFloat, nullptr, "parseFloat", nullptr, Text1},
+    {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
+    {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
+    {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
+    {Encode<NumberUtil::EscapeSet::UriComponent, true>, nullptr, "encodeURIComponent", nullptr, GlobalArgs1},
+    {EscapeBody<false>, nullptr, "escape", nullptr, GlobalArgsAny},
+    {EscapeBody<true>, nullptr, "unescape", nullptr, GlobalArgsAny},
+    {NumberTest<false>, nullptr, "isNaN", nullptr, GlobalArgs1},
+    {NumberTest<true>, nullptr, "isFinite", nullptr, GlobalArgs1},
+    {ParseInt, nullptr, "parseInt", nullptr, GlobalArgsAny},
+    {ParseFloat, nullptr, "parseFloat", nullptr, GlobalArgs1},
 };
 
 } // namespace Vantorium::Wqo

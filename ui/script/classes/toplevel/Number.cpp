@@ -217,9 +217,9 @@ void PrototypeFormat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& t
     FormatBody(vm, value, Form, result, argc, argv);
 }
 
-constexpr uint64_t Args01 = MethodThunkEntry::Pack(0, 0, 0, 1);
-constexpr uint64_t Args00 = MethodThunkEntry::Pack(0, 0, 0, 0);
-constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
+constexpr uint64_t NumberArgs01 = MethodThunkEntry::Pack(0, 0, 0, 1);
+constexpr uint64_t NumberArgs00 = MethodThunkEntry::Pack(0, 0, 0, 0);
+constexpr const char* NumberBuiltinUri = ScriptVM::BuiltinNamespaceUri;
 
 } // namespace
 
@@ -255,36 +255,36 @@ std::string FormatIntegerRadix(int64_t value, unsigned radix)
 }
 
 const MethodThunkEntry NumberInstanceMethods[6] = {
-    {FormatThunk<NumKind::Number, 'E'>, nullptr, "toExponential", Builtin, Args01},
-    {FormatThunk<NumKind::Number, 'f'>, nullptr, "toFixed", Builtin, Args01},
-    {FormatThunk<NumKind::Number, 'G'>, nullptr, "toPrecision", Builtin, Args01},
-    {ToStringThunk<NumKind::Number>, nullptr, "toString", Builtin, Args01},
-    {ToStringThunk<NumKind::Number>, nullptr, "toLocaleString", Builtin, Args01},
-    {ValueOfThunk<NumKind::Number>, nullptr, "valueOf", Builtin, Args00},
+    {FormatThunk<NumKind::Number, 'E'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Number, 'f'>, nullptr, "toFixed", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Number, 'G'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
+    {ToStringThunk<NumKind::Number>, nullptr, "toString", NumberBuiltinUri, NumberArgs01},
+    {ToStringThunk<NumKind::Number>, nullptr, "toLocaleString", NumberBuiltinUri, NumberArgs01},
+    {ValueOfThunk<NumKind::Number>, nullptr, "valueOf", NumberBuiltinUri, NumberArgs00},
 };
 const MethodThunkEntry IntInstanceMethods[5] = {
-    {FormatThunk<NumKind::Int, 'E'>, nullptr, "toExponential", Builtin, Args01},
-    {FormatThunk<NumKind::Int, 'f'>, nullptr, "toFixed", Builtin, Args01},
-    {FormatThunk<NumKind::Int, 'G'>, nullptr, "toPrecision", Builtin, Args01},
-    {ToStringThunk<NumKind::Int>, nullptr, "toString", Builtin, Args01},
-    {ValueOfThunk<NumKind::Int>, nullptr, "valueOf", Builtin, Args00},
+    {FormatThunk<NumKind::Int, 'E'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Int, 'f'>, nullptr, "toFixed", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Int, 'G'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
+    {ToStringThunk<NumKind::Int>, nullptr, "toString", NumberBuiltinUri, NumberArgs01},
+    {ValueOfThunk<NumKind::Int>, nullptr, "valueOf", NumberBuiltinUri, NumberArgs00},
 };
 const MethodThunkEntry UIntInstanceMethods[5] = {
-    {FormatThunk<NumKind::UInt, 'E'>, nullptr, "toExponential", Builtin, Args01},
-    {FormatThunk<NumKind::UInt, 'f'>, nullptr, "toFixed", Builtin, Args01},
-    {FormatThunk<NumKind::UInt, 'G'>, nullptr, "toPrecision", Builtin, Args01},
-    {ToStringThunk<NumKind::UInt>, nullptr, "toString", Builtin, Args01},
-    {ValueOfThunk<NumKind::UInt>, nullptr, "valueOf", Builtin, Args00},
+    {FormatThunk<NumKind::UInt, 'E'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::UInt, 'f'>, nullptr, "toFixed", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::UInt, 'G'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
+    {ToStringThunk<NumKind::UInt>, nullptr, "toString", NumberBuiltinUri, NumberArgs01},
+    {ValueOfThunk<NumKind::UInt>, nullptr, "valueOf", NumberBuiltinUri, NumberArgs00},
 };
 
 #define ORV_PROTOTYPE_ROWS(K)                                                                                          \
     {                                                                                                                  \
-        {PrototypeToString<K>, nullptr, "toString", nullptr, Args01},                                                  \
-            {PrototypeToString<K>, nullptr, "toLocaleString", nullptr, Args01},                                        \
-            {PrototypeValueOf<K>, nullptr, "valueOf", nullptr, Args00},                                                \
-            {PrototypeFormat<K, 'E'>, nullptr, "toExponential", nullptr, Args01},                                      \
-            {PrototypeFormat<K, 'f'>, nullptr, "toFixed", nullptr, Args01},                                            \
-            {PrototypeFormat<K, 'G'>, nullptr, "toPrecision", nullptr, Args01},                                        \
+        {PrototypeToString<K>, nullptr, "toString", nullptr, NumberArgs01},                                                  \
+            {PrototypeToString<K>, nullptr, "toLocaleString", nullptr, NumberArgs01},                                        \
+            {PrototypeValueOf<K>, nullptr, "valueOf", nullptr, NumberArgs00},                                                \
+            {PrototypeFormat<K, 'E'>, nullptr, "toExponential", nullptr, NumberArgs01},                                      \
+            {PrototypeFormat<K, 'f'>, nullptr, "toFixed", nullptr, NumberArgs01},                                            \
+            {PrototypeFormat<K, 'G'>, nullptr, "toPrecision", nullptr, NumberArgs01},                                        \
     }
 const MethodThunkEntry NumberPrototypeRows[6] = ORV_PROTOTYPE_ROWS(NumKind::Number);
 const MethodThunkEntry IntPrototypeRows[6] = ORV_PROTOTYPE_ROWS(NumKind::Int);
