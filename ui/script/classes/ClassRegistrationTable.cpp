@@ -5,6 +5,7 @@
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/Math.h"
+#include "ui/script/classes/toplevel/RegExp.h"
 
 namespace Vantorium::Wqo {
 
@@ -362,7 +363,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &ErrorClass::Registrations[ErrorClass::ArgumentError],
     &Waiting[5],
     &MathClass::Registration,
-    &Waiting[7],
+    &RegExpClass::Registration,
     &Waiting[8],
     &Waiting[9],
     &Waiting[10],
