@@ -60,6 +60,12 @@
 // - A native class's instance methods are copied onto its prototype as function objects bound to
 //   the class (TypeError 1034 for a this of another class); the rows a class lists as prototype
 //   functions stay plain native methods.
+// - escape and unescape take their argument unconverted (none gives "undefined", undefined and null
+//   give "null"); their code-page forms wait for flash.system.System, whose useCodePage reads false
+//   until then.
+// - RegExp searches run under PCRE match and recursion limits (a search that reaches them finds
+//   nothing); a subject that is not valid UTF-8 matches nothing, and a start offset inside a
+//   character moves on to the next character.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
