@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string>
 
 namespace Vantorium::Wqo {
 
@@ -23,7 +24,7 @@ namespace {
 
 enum : int32_t { RegExpWithFlags = 1100, NotARegExp = 1004 };
 // 33 pairs and PCRE's work area.
-constexpr int VectorSize = 99;
+constexpr int VectorSize = instance::RegExp::VectorSize;
 
 // UTF-8 as PCRE accepts it: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const unsigned char* p, size_t size)
@@ -289,31 +290,40 @@ bool RegExp::IsValidSubject(const ASString& subject)
     return CheckedValid;
 }
 
-void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
+int RegExp::Search(const ASString& subject, int* vector)
 {
     MatchStart = 0;
     MatchLength = 0;
     const int32_t entryLastIndex = LastIndex;
     int32_t start = Global ? LastIndex : 0;
     const int32_t size = subject.GetSize() > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(subject.GetSize());
-    if (start < 0 || start > size) {
-        result.SetNull();
-        return;
-    }
+    if (start < 0 || start > size) return PCRE_ERROR_NOMATCH;
     const char* text = subject.ToCStr();
     // A start inside a character moves on to the next character.
     while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
-    int vector[VectorSize];
     int rc = PCRE_ERROR_NOMATCH;
     if (Code && IsValidSubject(subject))
         rc = pcre_exec(Code, Extra, text, size, start, PCRE_NO_UTF8_CHECK, vector, VectorSize);
     if (rc < 0) {
         MatchStart = rc;
-        result.SetNull();
-        return;
+        return rc;
     }
     MatchStart = vector[0];
     MatchLength = vector[1] - vector[0];
+    if (Global) LastIndex = MatchStart + MatchLength;
+    if (LastIndex == entryLastIndex && LastIndex < 0x7FFFFFFF) ++LastIndex;
+    return rc;
+}
+
+void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
+{
+    int vector[VectorSize];
+    const int rc = Search(subject, vector);
+    if (rc < 0) {
+        result.SetNull();
+        return;
+    }
+    const char* text = subject.ToCStr();
     ScriptObject* array = vm.MakeArray();
     if (!array) {
         result.SetNull();
@@ -354,8 +364,6 @@ void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
             }
         }
     }
-    if (Global) LastIndex = MatchStart + MatchLength;
-    if (LastIndex == entryLastIndex && LastIndex < 0x7FFFFFFF) ++LastIndex;
     result = arrayValue;
 }
 
@@ -464,9 +472,8 @@ void RegExpSearch(ScriptVM& vm, const ASString& self, unsigned argc, const Scrip
     ScriptPtr<ScriptObject> made;
     instance::RegExp* r = argc >= 1 ? PatternOf(vm, argv[0], made) : nullptr;
     if (!r) return;
-    ScriptValue found;
-    r->Exec(vm, self, found);
-    if (found.IsObjectKind() && found.GetObject())
+    int vector[VectorSize];
+    if (r->Search(self, vector) >= 0)
         result.SetInt32(int32_t(UTF8Util::GetLength(self.ToCStr(), r->MatchStart)));
 }
 
@@ -478,20 +485,21 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
     if (!r) return;
     ASString replacement(vm.GetStringManager());
     if (!argv[1].ToString(replacement)) return;
-    ASString out(vm.GetStringManager());
-    out = "";
+    // Built in one growing buffer and interned once: appending to an interned text would copy it
+    // per match.
+    std::string out;
+    out.reserve(self.GetSize());
     const char* text = self.ToCStr();
     size_t copied = 0;
     bool any = false;
+    int vector[VectorSize];
     do {
-        ScriptValue found;
-        r->Exec(vm, self, found);
-        if (!found.IsObjectKind() || !found.GetObject()) break;
+        if (r->Search(self, vector) < 0) break;
         any = true;
         const size_t at = size_t(r->MatchStart);
         if (at >= copied) {
-            out.Append(text + copied, at - copied);
-            out.Append(replacement);
+            out.append(text + copied, at - copied);
+            out.append(replacement.ToCStr(), replacement.GetSize());
             copied = at + size_t(r->MatchLength);
         }
     } while (r->Global);
@@ -499,8 +507,11 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
         result.AssignString(self);
         return;
     }
-    if (copied < self.GetSize()) out.Append(text + copied, self.GetSize() - copied);
-    result.AssignString(out);
+    if (copied < self.GetSize()) out.append(text + copied, self.GetSize() - copied);
+    ASString rebuilt(vm.GetStringManager());
+    rebuilt = "";
+    rebuilt.Append(out.data(), out.size());
+    result.AssignString(rebuilt);
 }
 
 void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separator, unsigned argc,
@@ -536,10 +547,9 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
     const char* text = self.ToCStr();
     size_t pos = 0;
     uint32_t used = 0;
+    int vector[VectorSize];
     for (;;) {
-        ScriptValue found;
-        r->Exec(vm, self, found);
-        if (!found.IsObjectKind() || !found.GetObject() || used >= limit) break;
+        if (r->Search(self, vector) < 0 || used >= limit) break;
         const size_t at = size_t(r->MatchStart);
         ArrayPush(array, ScriptValue(Piece(strings, text + pos, at > pos ? at - pos : 0)));
         ++used;

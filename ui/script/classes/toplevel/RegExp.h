@@ -32,6 +32,10 @@ public:
 
     // One search from LastIndex (global) or 0; the match result Array into result, or null.
     void Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result);
+    // The same search and lastIndex rules without the result Array: PCRE's count (negative when
+    // nothing matched) with the offsets in vector (VectorSize ints).
+    int Search(const ASString& subject, int* vector);
+    static constexpr int VectorSize = 99;
     // "/source/flags".
     ASString TextForm(ASStringManager& strings) const;
     void FlagText(char* out) const;

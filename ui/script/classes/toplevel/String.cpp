@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace Vantorium::Wqo {
@@ -32,6 +33,8 @@ struct CharTable {
         const char* begin = text.ToCStr();
         const char* p = begin;
         const char* end = begin + text.GetSize();
+        Chars.reserve(text.GetSize());
+        Offsets.reserve(text.GetSize() + 1);
         while (p < end) {
             const char* at = p;
             const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
@@ -106,8 +109,16 @@ ORV_STRING_METHOD(IndexOf)
         result.SetInt32(0);
         return;
     }
+    const size_t from = start > 0 ? size_t(start) : 0;
+    if (self.GetLength() == self.GetSize()) {
+        // All-ASCII text: characters are bytes, and a needle with any other byte cannot match.
+        const std::string_view hay(self.ToCStr(), self.GetSize());
+        const size_t at = from > hay.size() ? std::string_view::npos : hay.find(std::string_view(text.ToCStr(), text.GetSize()), from);
+        result.SetInt32(at == std::string_view::npos ? -1 : int32_t(at));
+        return;
+    }
     const CharTable hay(self), needle(text);
-    for (size_t i = start > 0 ? size_t(start) : 0; i < hay.Size(); ++i) {
+    for (size_t i = from; i < hay.Size(); ++i) {
         bool exhausted = false;
         if (MatchesAt(hay, i, needle, exhausted)) {
             result.SetInt32(int32_t(i));
