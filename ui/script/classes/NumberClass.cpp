@@ -7,7 +7,9 @@
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/Number.h"
 
+#include <cstddef>
 #include <iterator>
+#include <limits>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -26,12 +28,35 @@ ScriptClassTraits* MakeNumberClassTraits(void* memory, ScriptVM& vm, const Class
     return new (memory) NumberClassTraits(vm, registration, parent);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const SlotMemberEntry NumberClassMembers[] = {
+    {"NaN", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(NumberClass, Constants) + 0 * sizeof(double)),
+                           0, SlotMemberEntry::Type_Number, true)},
+    {"NEGATIVE_INFINITY", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(NumberClass, Constants) + 1 * sizeof(double)),
+                           0, SlotMemberEntry::Type_Number, true)},
+    {"POSITIVE_INFINITY", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(NumberClass, Constants) + 2 * sizeof(double)),
+                           0, SlotMemberEntry::Type_Number, true)},
+    {"MIN_VALUE", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(NumberClass, Constants) + 3 * sizeof(double)),
+                           0, SlotMemberEntry::Type_Number, true)},
+    {"MAX_VALUE", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(NumberClass, Constants) + 4 * sizeof(double)),
+                           0, SlotMemberEntry::Type_Number, true)},
+};
+#pragma GCC diagnostic pop
+
 } // namespace
+
+NumberClass::NumberClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+    : ScriptClass(collector, traits),
+      Constants{std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                std::numeric_limits<double>::infinity(), 2.2250738585072014e-308, 1.7976931348623157e308}
+{
+}
 
 const ClassTypeDesc NumberClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "Number", "",
                                           &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration NumberClass::Registration{&TypeDesc, nullptr, 0, 0, uint8_t(std::size(NumberInstanceMethods)), 0,
-                                                   nullptr, nullptr, NumberInstanceMethods, nullptr};
+const ClassRegistration NumberClass::Registration{&TypeDesc, nullptr, 0, uint8_t(std::size(NumberClassMembers)),
+                                                   uint8_t(std::size(NumberInstanceMethods)), 0, nullptr, NumberClassMembers, NumberInstanceMethods, nullptr};
 
 ScriptClassTraits* NumberClass::Create(ScriptVM& vm)
 {

@@ -7,7 +7,9 @@
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/Number.h"
 
+#include <cstddef>
 #include <iterator>
+#include <limits>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -26,12 +28,27 @@ ScriptClassTraits* MakeUIntClassTraits(void* memory, ScriptVM& vm, const ClassRe
     return new (memory) UIntClassTraits(vm, registration, parent);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const SlotMemberEntry UIntClassMembers[] = {
+    {"MIN_VALUE", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(UIntClass, Constants) + 0 * sizeof(uint32_t)),
+                           0, SlotMemberEntry::Type_UInt, true)},
+    {"MAX_VALUE", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(UIntClass, Constants) + 1 * sizeof(uint32_t)),
+                           0, SlotMemberEntry::Type_UInt, true)},
+};
+#pragma GCC diagnostic pop
+
 } // namespace
+
+UIntClass::UIntClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+    : ScriptClass(collector, traits), Constants{0u, 4294967295u}
+{
+}
 
 const ClassTypeDesc UIntClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "uint", "",
                                         &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration UIntClass::Registration{&TypeDesc, nullptr, 0, 0, uint8_t(std::size(UIntInstanceMethods)), 0,
-                                                   nullptr, nullptr, UIntInstanceMethods, nullptr};
+const ClassRegistration UIntClass::Registration{&TypeDesc, nullptr, 0, uint8_t(std::size(UIntClassMembers)),
+                                                   uint8_t(std::size(UIntInstanceMethods)), 0, nullptr, UIntClassMembers, UIntInstanceMethods, nullptr};
 
 ScriptClassTraits* UIntClass::Create(ScriptVM& vm)
 {

@@ -1,19 +1,23 @@
 #include "ui/script/classes/toplevel/GlobalFunctions.h"
 
 #include "ui/kernel/StringBuffer.h"
+#include "ui/kernel/UTF8Util.h"
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/NumberUtil.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/toplevel/XmlNameTables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace Vantorium::Wqo {
 
 namespace {
 
-enum : int32_t { InvalidUri = 1052 };
+enum : int32_t { InvalidUri = 1052, XmlNameNotText = 1050 };
 
 // A String parameter: missing gives def, undefined and null the null string (empty text).
 bool TextArgument(unsigned argc, const ScriptValue* argv, unsigned index, ASString& out, const char* def)
@@ -133,12 +137,46 @@ void ParseFloat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
     result.SetNumber(NumberUtil::StringToNumber(rest, text.GetSize() - skip, nullptr));
 }
 
+template <size_t N> bool InRanges(const XmlNameRange (&ranges)[N], uint32_t ch)
+{
+    if (ch > 0xFFFF) return false;
+    const XmlNameRange* end = ranges + N;
+    const XmlNameRange* at =
+        std::lower_bound(ranges, end, ch, [](const XmlNameRange& r, uint32_t c) { return r.Last < c; });
+    return at != end && at->First <= ch;
+}
+
+void IsXMLName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+               const ScriptValue* argv)
+{
+    result.SetBool(false);
+    if (argc == 0 || argv[0].IsUndefined() || argv[0].IsNull()) return;
+    ASString text(vm.GetStringManager());
+    if (!argv[0].ToString(text)) {
+        vm.ClearExceptionPending();
+        vm.ThrowArgumentError(ScriptError(XmlNameNotText, vm));
+        return;
+    }
+    const char* p = text.ToCStr();
+    const char* end = p + text.GetSize();
+    if (p == end) return;
+    for (bool first = true; p < end; first = false) {
+        const char* at = p;
+        const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
+        if (p == at) return;
+        const bool ok = ch == '_' || InRanges(XmlNameLetters, ch) ||
+                        (!first && (ch == '-' || ch == '.' || InRanges(XmlNameDigits, ch)));
+        if (!ok) return;
+    }
+    result.SetBool(true);
+}
+
 constexpr uint64_t GlobalArgs1 = MethodThunkEntry::Pack(0, 0, 0, 1);
 constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 
 } // namespace
 
-const MethodThunkEntry GlobalFunctionRows[10] = {
+const MethodThunkEntry GlobalFunctionRows[11] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
     {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
@@ -149,6 +187,7 @@ const MethodThunkEntry GlobalFunctionRows[10] = {
     {NumberTest<true>, nullptr, "isFinite", nullptr, GlobalArgs1},
     {ParseInt, nullptr, "parseInt", nullptr, GlobalArgsAny},
     {ParseFloat, nullptr, "parseFloat", nullptr, GlobalArgs1},
+    {IsXMLName, nullptr, "isXMLName", nullptr, GlobalArgs1},
 };
 
 } // namespace Vantorium::Wqo

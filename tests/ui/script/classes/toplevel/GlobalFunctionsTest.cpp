@@ -105,3 +105,35 @@ TEST_F(CoreLibTest, GlobalNumberFunctions)
         EXPECT_EQ(CallOn(global, "isFinite", ScriptValue(), t.Args).GetBool(), t.IsFinite);
     }
 }
+
+TEST_F(CoreLibTest, IsXMLName)
+{
+    ScriptObject* global = VM->GetGlobalObject();
+    struct Case {
+        std::vector<ScriptValue> Args;
+        bool Expected;
+    } const cases[] = {
+        {{Text("a-b.c")}, true},
+        {{Text("_x1")}, true},
+        {{Text("1a")}, false},
+        {{Text("a:b")}, false},
+        {{Text("")}, false},
+        {{}, false},
+        {{Null()}, false},
+        {{Text("-a")}, false},
+        {{Text("\xC3\xA9t\xC3\xA9")}, true},              // é
+        {{Text("a\xC3\x97")}, false},                      // U+00D7
+        {{Text("\xCE\x86\xCE\x87")}, false},             // U+0386 then U+0387
+        {{Text("\xE4\xB8\x80\xEA\xB0\x80")}, true},   // U+4E00, U+AC00
+        {{Text("x\xD9\xA0")}, true},                       // an Arabic-Indic digit after a letter
+        {{Text("\xD9\xA0")}, false},                       // not first
+        {{Text("\xE3\x80\x87")}, true},                   // U+3007
+        {{Text("\xF0\x9F\x98\x80")}, false},             // beyond the basic plane
+        {{Num(5)}, false},
+    };
+    for (const Case& c : cases) {
+        const ScriptValue result = CallOn(global, "isXMLName", ScriptValue(), c.Args);
+        ASSERT_FALSE(VM->IsExceptionPending());
+        EXPECT_EQ(result.GetBool(), c.Expected) << Show(c.Args.empty() ? ScriptValue() : c.Args[0]);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "ui/script/classes/toplevel/Number.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -116,4 +117,42 @@ TEST_F(CoreLibTest, NumberClassCallsAndIntValues)
     const ScriptValue proto = CallOn(integer, "valueOf", ScriptValue(integer));
     EXPECT_EQ(proto.GetKind(), ScriptValue::Kind_Int);
     EXPECT_FALSE(VM->IsExceptionPending());
+}
+
+TEST_F(CoreLibTest, NumberClassConstants)
+{
+    struct Case {
+        ScriptVM::Builtin Class;
+        const char* Name;
+        const char* Text;
+        ScriptValue::Kind Kind;
+    } const cases[] = {
+        {ScriptVM::Builtin::Number, "MIN_VALUE", "2.2250738585072014e-308", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Number, "MAX_VALUE", "1.7976931348623157e+308", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Number, "NaN", "NaN", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Number, "NEGATIVE_INFINITY", "-Infinity", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Number, "POSITIVE_INFINITY", "Infinity", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Int, "MIN_VALUE", "-2147483648", ScriptValue::Kind_Int},
+        {ScriptVM::Builtin::Int, "MAX_VALUE", "2147483647", ScriptValue::Kind_Int},
+        {ScriptVM::Builtin::UInt, "MIN_VALUE", "0", ScriptValue::Kind_UInt},
+        {ScriptVM::Builtin::UInt, "MAX_VALUE", "4294967295", ScriptValue::Kind_UInt},
+    };
+    for (const Case& c : cases) {
+        ScriptClass* owner = Builtin(c.Class);
+        const Multiname name(VM->GetPublicNamespace(), ScriptValue(Str(c.Name)));
+        ScriptValue value;
+        ASSERT_TRUE(owner->GetProperty(name, value)) << c.Name;
+        EXPECT_EQ(value.GetKind(), c.Kind) << c.Name;
+        if (c.Kind == ScriptValue::Kind_Number) {
+            const double expected = std::stod(c.Text);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(value.GetNumber())) << c.Name;
+            else
+                EXPECT_EQ(value.GetNumber(), expected) << c.Name;
+        } else {
+            EXPECT_EQ(Show(value), c.Text) << c.Name;
+        }
+        owner->SetProperty(name, Num(1));
+        EXPECT_EQ(PendingNumber(), 1074) << c.Name;
+    }
 }
