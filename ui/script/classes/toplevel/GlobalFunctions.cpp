@@ -5,7 +5,10 @@
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/NumberUtil.h"
+#include "ui/script/ScriptClass.h"
+#include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/toplevel/XmlNameTables.h"
 
@@ -17,7 +20,7 @@ namespace Vantorium::Wqo {
 
 namespace {
 
-enum : int32_t { InvalidUri = 1052, XmlNameNotText = 1050 };
+enum : int32_t { InvalidUri = 1052, XmlNameNotText = 1050, NoDescribeType = 1001, UnknownDefinition = 1065 };
 
 // A String parameter: missing gives def, undefined and null the null string (empty text).
 bool TextArgument(unsigned argc, const ScriptValue* argv, unsigned index, ASString& out, const char* def)
@@ -171,12 +174,73 @@ void IsXMLName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Script
     result.SetBool(true);
 }
 
+// escapeMultiByte and unescapeMultiByte in the plain form (the code page not in use): escape's
+// text, and for unescape the empty string when an escape is invalid.
+template <bool Unescape>
+void MultiByte(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+               const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    StringBuffer out(vm.GetHeap());
+    if (Unescape) {
+        if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false)) out.Clear();
+    } else {
+        NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    }
+    StoreBuffer(vm, result, out);
+}
+
+void DescribeType(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned,
+                  const ScriptValue*)
+{
+    vm.ThrowErrorInternal(ScriptError(NoDescribeType, vm), ScriptVM::ErrorClass::VerifyError);
+}
+
+void GetDefinitionByName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result,
+                         unsigned argc, const ScriptValue* argv)
+{
+    ASString name(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, name, "")) return;
+    ScriptClass* found = vm.GetClassByName(name.ToCStr(), name.GetSize(), vm.GetFrameAppDomain());
+    if (vm.IsExceptionPending()) return;
+    if (!found) {
+        vm.ThrowReferenceError(ScriptError(UnknownDefinition, vm));
+        return;
+    }
+    result.AssignClass(found);
+}
+
+// The traits that name a value: a class object names its own class.
+ScriptTraits* NamingTraits(ScriptVM& vm, const ScriptValue& value)
+{
+    ScriptTraits* traits = vm.GetValueTraits(value);
+    if (traits && traits->IsClassTraits()) traits = static_cast<ScriptClassTraits*>(traits)->GetInstanceTraits();
+    return traits;
+}
+
+template <bool Super>
+void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result,
+                        unsigned argc, const ScriptValue* argv)
+{
+    const ScriptValue none;
+    ScriptTraits* traits = NamingTraits(vm, argc >= 1 ? argv[0] : none);
+    if (traits && Super) traits = traits->GetParent();
+    if (!traits) {
+        result.SetNull();
+        return;
+    }
+    ASString name(vm.GetStringManager());
+    traits->GetQualifiedName(name, false);
+    result.AssignString(name);
+}
+
 constexpr uint64_t GlobalArgs1 = MethodThunkEntry::Pack(0, 0, 0, 1);
 constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 
 } // namespace
 
-const MethodThunkEntry GlobalFunctionRows[11] = {
+const MethodThunkEntry GlobalFunctionRows[20] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
     {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
@@ -188,6 +252,15 @@ const MethodThunkEntry GlobalFunctionRows[11] = {
     {ParseInt, nullptr, "parseInt", nullptr, GlobalArgsAny},
     {ParseFloat, nullptr, "parseFloat", nullptr, GlobalArgs1},
     {IsXMLName, nullptr, "isXMLName", nullptr, GlobalArgs1},
+    {DescribeType, nullptr, "describeType", "flash.utils", GlobalArgs1},
+    {MultiByte<false>, nullptr, "escapeMultiByte", "flash.utils", GlobalArgs1},
+    {GetDefinitionByName, nullptr, "getDefinitionByName", "flash.utils", GlobalArgs1},
+    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "flash.utils", GlobalArgs1},
+    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "flash.utils", GlobalArgs1},
+    {MultiByte<true>, nullptr, "unescapeMultiByte", "flash.utils", GlobalArgs1},
+    {DescribeType, nullptr, "describeType", "avmplus", GlobalArgs1},
+    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "avmplus", GlobalArgs1},
+    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "avmplus", GlobalArgs1},
 };
 
 } // namespace Vantorium::Wqo

@@ -1,11 +1,13 @@
-// The top-level functions of the global object: the URI and escape encoders and decoders, isNaN,
-// isFinite, parseInt, parseFloat and isXMLName. ScriptGlobalObject lists these rows as its methods.
+// The package functions of the global object: at top level the URI and escape encoders and
+// decoders, isNaN, isFinite, parseInt, parseFloat and isXMLName; in flash.utils (and avmplus)
+// describeType, escapeMultiByte, unescapeMultiByte, getDefinitionByName, getQualifiedClassName and
+// getQualifiedSuperclassName. ScriptGlobalObject lists these rows as its methods.
 #pragma once
 
 #include "ui/script/classes/ClassRegistration.h"
 
 namespace Vantorium::Wqo {
 
-extern const MethodThunkEntry GlobalFunctionRows[11];
+extern const MethodThunkEntry GlobalFunctionRows[20];
 
 } // namespace Vantorium::Wqo

@@ -2,7 +2,11 @@
 // encoders and decoders with URIError, isNaN and isFinite, parseInt and parseFloat.
 #include "CoreLibTestSupport.h"
 
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/ScriptGlobalObject.h"
+
+#include <cstring>
 
 #include <limits>
 
@@ -136,4 +140,45 @@ TEST_F(CoreLibTest, IsXMLName)
         ASSERT_FALSE(VM->IsExceptionPending());
         EXPECT_EQ(result.GetBool(), c.Expected) << Show(c.Args.empty() ? ScriptValue() : c.Args[0]);
     }
+}
+
+TEST_F(CoreLibTest, PackageFunctions)
+{
+    ScriptObject* global = VM->GetGlobalObject();
+    auto call = [&](const char* package, const char* name, std::vector<ScriptValue> args) {
+        ScriptValue function, result;
+        ScriptPtr<instance::Namespace> ns;
+        ns.Pick(VM->MakeNamespace(NamespaceKind::Public, package, std::strlen(package)));
+        EXPECT_TRUE(global->GetProperty(Multiname(ns.Get(), ScriptValue(Str(name))), function)) << package << name;
+        VM->Execute(function, ScriptValue(), result, unsigned(args.size()), args.data());
+        return result;
+    };
+    ScriptValue object;
+    Builtin(ScriptVM::Builtin::Object)->Construct(object, 0, nullptr, false);
+    const ScriptValue numberClass(static_cast<ScriptObject*>(Builtin(ScriptVM::Builtin::Number)));
+    struct Case {
+        const char* Package;
+        const char* Name;
+        std::vector<ScriptValue> Args;
+        const char* Expected;
+    } const cases[] = {
+        {"flash.utils", "escapeMultiByte", {Text("a b\xC3\xA9")}, "a%20b%E9"},
+        {"flash.utils", "unescapeMultiByte", {Text("a%20b%E9")}, "a b\xC3\xA9"},
+        {"flash.utils", "unescapeMultiByte", {Text("ab%4")}, ""},
+        {"flash.utils", "describeType", {object}, "<error 1001>"},
+        {"avmplus", "describeType", {object}, "<error 1001>"},
+        {"flash.utils", "getQualifiedClassName", {object}, "Object"},
+        {"flash.utils", "getQualifiedClassName", {Num(1.5)}, "Number"},
+        {"flash.utils", "getQualifiedClassName", {numberClass}, "Number"},
+        {"avmplus", "getQualifiedClassName", {Text("s")}, "String"},
+        {"flash.utils", "getQualifiedSuperclassName", {object}, "null"},
+        {"flash.utils", "getQualifiedSuperclassName", {Int(1)}, "Object"},
+        {"flash.utils", "getDefinitionByName", {Text("NoSuchClass")}, "<error 1065>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Show(call(c.Package, c.Name, c.Args)), c.Expected) << c.Name;
+    const ScriptValue found = call("flash.utils", "getDefinitionByName", {Text("Number")});
+    EXPECT_EQ(found.GetObject(), Builtin(ScriptVM::Builtin::Number));
+    call("flash.utils", "describeType", {object});
+    EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::VerifyError);
+    VM->ClearExceptionPending();
 }
