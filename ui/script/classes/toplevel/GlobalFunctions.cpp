@@ -240,6 +240,41 @@ constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEn
 
 } // namespace
 
+void EscapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            out.AppendString(text + i, 1);
+            continue;
+        }
+        const char escaped[3] = {'%', Hex[c >> 4], Hex[c & 15]};
+        out.AppendString(escaped, 3);
+    }
+}
+
+void UnescapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
+{
+    auto value = [](unsigned char c) {
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        const int v = int(c) - 48;
+        return v <= 9 ? v : int(c) - 55;
+    };
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] != '%' || size - i < 3) {
+            out.AppendString(text + i, 1);
+            continue;
+        }
+        const int high = value(static_cast<unsigned char>(text[i + 1]));
+        const int low = value(static_cast<unsigned char>(text[i + 2]));
+        i += 2;
+        if (high >= 16 || low >= 16) continue;
+        const char byte = char(uint8_t((16 * high + low) & 0xFF));
+        out.AppendString(&byte, 1);
+    }
+}
+
 const MethodThunkEntry GlobalFunctionRows[20] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},

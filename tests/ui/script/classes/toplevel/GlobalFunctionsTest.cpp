@@ -2,7 +2,9 @@
 // encoders and decoders with URIError, isNaN and isFinite, parseInt and parseFloat.
 #include "CoreLibTestSupport.h"
 
+#include "ui/kernel/StringBuffer.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/classes/toplevel/GlobalFunctions.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/ScriptGlobalObject.h"
 
@@ -181,4 +183,34 @@ TEST_F(CoreLibTest, PackageFunctions)
     call("flash.utils", "describeType", {object});
     EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::VerifyError);
     VM->ClearExceptionPending();
+}
+
+TEST(CodePageForms, EscapeAndUnescapeBytewise)
+{
+    Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+    {
+        struct Case {
+            bool Unescape;
+            std::string In, Out;
+        } const cases[] = {
+            {false, "aZ9 -\xC3\xA9", "aZ9%20%2D%C3%A9"},
+            {true, "%41%c3%A9x", "A\xC3\xA9x"},
+            {true, "%G1a", "a"},             // a value of 16 drops the three characters
+            {true, "%:0", "0"},                      // ':' counts as 3: the byte 0x30
+            {true, "%0@", std::string(1, '\x09')},   // '@' counts as 9
+            {true, "%!1", std::string(1, '\x11')},   // '!' is -15: 16 * -15 + 1 modulo 256
+            {true, "ab%4", "ab%4"},          // a '%' among the last two characters stays
+            {true, "%", "%"},
+            {true, "", ""},
+        };
+        for (const Case& c : cases) {
+            Vantorium::StringBuffer out;
+            if (c.Unescape)
+                UnescapeMultiByteCodePage(c.In.data(), c.In.size(), out);
+            else
+                EscapeMultiByteCodePage(c.In.data(), c.In.size(), out);
+            EXPECT_EQ(std::string(out.GetData() ? out.GetData() : "", out.GetSize()), c.Out) << c.In;
+        }
+    }
+    Vantorium::System::Destroy();
 }
