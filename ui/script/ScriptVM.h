@@ -92,6 +92,12 @@
 // - Types the tracer cannot prove are not assumed: a slot read, a global slot read, a joined
 //   Boolean that may be null are typed Object (may be null), so pop and dup never take their
 //   uncounted forms on a value that may hold a reference.
+// - escape and unescape take their argument unconverted (none gives "undefined", undefined and null
+//   give "null"); their code-page forms wait for flash.system.System, whose useCodePage reads false
+//   until then.
+// - RegExp searches run under PCRE match and recursion limits (a search that reaches them finds
+//   nothing); a subject that is not valid UTF-8 matches nothing, and a start offset inside a
+//   character moves on to the next character.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -5,6 +5,8 @@
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/DateClass.h"
+#include "ui/script/classes/toplevel/Math.h"
+#include "ui/script/classes/toplevel/RegExp.h"
 
 namespace Vantorium::Wqo {
 
@@ -361,8 +363,8 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &ErrorClass::Registrations[ErrorClass::UninitializedError],
     &ErrorClass::Registrations[ErrorClass::ArgumentError],
     &DateClass::Registration,
-    &Waiting[6],
-    &Waiting[7],
+    &MathClass::Registration,
+    &RegExpClass::Registration,
     &Waiting[8],
     &Waiting[9],
     &Waiting[10],

@@ -12,7 +12,7 @@ namespace Vantorium::Wqo {
 
 class NumberClass : public ScriptClass {
 public:
-    NumberClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptClass(collector, traits) {}
+    NumberClass(ScriptCycleCollector* collector, ScriptClassTraits* traits);
 
     static const ClassTypeDesc TypeDesc;
     static const ClassRegistration Registration;
@@ -22,6 +22,10 @@ public:
 
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
+    void AddPrototypeMembers(ScriptObject& prototype) override;
+
+    // The read-only class constants NaN, NEGATIVE_INFINITY, POSITIVE_INFINITY, MIN_VALUE, MAX_VALUE, in that order.
+    double Constants[5];
 };
 
 // The class traits of Number: every value converts with ToNumber (objects through valueOf).

@@ -1,4 +1,5 @@
 #include "ui/script/classes/ScriptGlobalObject.h"
+#include "ui/script/classes/toplevel/GlobalFunctions.h"
 
 #include "ui/kernel/String.h"
 #include "ui/script/Multiname.h"
@@ -61,7 +62,8 @@ constexpr SlotMemberEntry GlobalMembers[] = {
 const ClassTypeDesc ScriptGlobalObject::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "global",
                                                  "", nullptr, ClassTypeDesc::NoInterfaces};
 const ClassRegistration ScriptGlobalObject::Registration{
-    &TypeDesc, nullptr, 0, 0, 0, uint8_t(std::size(GlobalMembers)), nullptr, nullptr, nullptr, GlobalMembers};
+    &TypeDesc, nullptr, 0, 0, uint8_t(std::size(GlobalFunctionRows)), uint8_t(std::size(GlobalMembers)), nullptr, nullptr,
+    GlobalFunctionRows, GlobalMembers};
 
 uint64_t ScriptGlobalObject::NameOps::Hash(const char* name) { return String::Hash(name, std::strlen(name), 5381); }
 

@@ -5,6 +5,7 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/String.h"
 
 #include <new>
 
@@ -28,7 +29,8 @@ ScriptClassTraits* MakeStringClassTraits(void* memory, ScriptVM& vm, const Class
 
 const ClassTypeDesc StringClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "String", "",
                                           &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration StringClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration StringClass::Registration{&TypeDesc,           nullptr, 2, 0, uint8_t(StringInstanceMethodCount), 0,
+                                                  StringClassMethods, nullptr, StringInstanceMethods, nullptr};
 
 ScriptClassTraits* StringClass::Create(ScriptVM& vm)
 {
@@ -62,6 +64,11 @@ bool StringClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
     if (!value.ToString(text)) return false;
     out.AssignString(text);
     return true;
+}
+
+void StringClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    AddStringPrototypeMembers(*GetCollector()->GetVM(), prototype);
 }
 
 } // namespace Vantorium::Wqo

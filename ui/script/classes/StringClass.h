@@ -22,6 +22,7 @@ public:
 
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
+    void AddPrototypeMembers(ScriptObject& prototype) override;
 };
 
 // The class traits of String.

@@ -1,9 +1,15 @@
 #include "ui/script/classes/UIntClass.h"
 
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/Number.h"
 
+#include <cstddef>
+#include <iterator>
+#include <limits>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -22,11 +28,27 @@ ScriptClassTraits* MakeUIntClassTraits(void* memory, ScriptVM& vm, const ClassRe
     return new (memory) UIntClassTraits(vm, registration, parent);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const SlotMemberEntry UIntClassMembers[] = {
+    {"MIN_VALUE", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(UIntClass, Constants) + 0 * sizeof(uint32_t)),
+                           0, SlotMemberEntry::Type_UInt, true)},
+    {"MAX_VALUE", nullptr, SlotMemberEntry::Pack(uint32_t(offsetof(UIntClass, Constants) + 1 * sizeof(uint32_t)),
+                           0, SlotMemberEntry::Type_UInt, true)},
+};
+#pragma GCC diagnostic pop
+
 } // namespace
+
+UIntClass::UIntClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+    : ScriptClass(collector, traits), Constants{0u, 4294967295u}
+{
+}
 
 const ClassTypeDesc UIntClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Final, "uint", "",
                                         &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration UIntClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration UIntClass::Registration{&TypeDesc, nullptr, 0, uint8_t(std::size(UIntClassMembers)),
+                                                   uint8_t(std::size(UIntInstanceMethods)), 0, nullptr, UIntClassMembers, UIntInstanceMethods, nullptr};
 
 ScriptClassTraits* UIntClass::Create(ScriptVM& vm)
 {
@@ -59,6 +81,11 @@ bool UIntClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)
     if (!value.ToUInt32(number)) return false;
     out.SetUInt32(number);
     return true;
+}
+
+void UIntClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, UIntPrototypeRows, unsigned(std::size(UIntPrototypeRows)));
 }
 
 } // namespace Vantorium::Wqo

@@ -12,7 +12,7 @@ namespace Vantorium::Wqo {
 
 class UIntClass : public ScriptClass {
 public:
-    UIntClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptClass(collector, traits) {}
+    UIntClass(ScriptCycleCollector* collector, ScriptClassTraits* traits);
 
     static const ClassTypeDesc TypeDesc;
     static const ClassRegistration Registration;
@@ -22,6 +22,10 @@ public:
 
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
+    void AddPrototypeMembers(ScriptObject& prototype) override;
+
+    // The read-only class constants MIN_VALUE, MAX_VALUE, in that order.
+    uint32_t Constants[2];
 };
 
 // The class traits of uint: every value converts with ToUInt32.

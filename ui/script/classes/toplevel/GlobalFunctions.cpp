@@ -1,0 +1,301 @@
+#include "ui/script/classes/toplevel/GlobalFunctions.h"
+
+#include "ui/kernel/StringBuffer.h"
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/ASString.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/player/NumberUtil.h"
+#include "ui/script/ScriptClass.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/toplevel/XmlNameTables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+enum : int32_t { InvalidUri = 1052, XmlNameNotText = 1050, NoDescribeType = 1001, UnknownDefinition = 1065 };
+
+// A String parameter: missing gives def, undefined and null the null string (empty text).
+bool TextArgument(unsigned argc, const ScriptValue* argv, unsigned index, ASString& out, const char* def)
+{
+    if (argc <= index) {
+        out = def;
+        return true;
+    }
+    const ScriptValue& v = argv[index];
+    if (v.IsUndefined() || v.IsNull()) {
+        out = "";
+        return true;
+    }
+    return v.ToString(out);
+}
+
+void StoreBuffer(ScriptVM& vm, ScriptValue& result, StringBuffer& buffer)
+{
+    ASString text(vm.GetStringManager());
+    text.Append(buffer.GetData() ? buffer.GetData() : "", buffer.GetSize());
+    result.AssignString(text);
+}
+
+template <NumberUtil::EscapeSet Set, bool ByteMode>
+void Encode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    StringBuffer out(vm.GetHeap());
+    NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, Set, ByteMode);
+    StoreBuffer(vm, result, out);
+}
+
+template <bool ByteMode>
+void Decode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    StringBuffer out(vm.GetHeap());
+    if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, ByteMode)) {
+        vm.ThrowErrorInternal(ScriptError(InvalidUri, vm), ScriptVM::ErrorClass::URIError);
+        return;
+    }
+    StoreBuffer(vm, result, out);
+}
+
+// escape and unescape take their argument unconverted: none gives "undefined", undefined and
+// null give "null".
+template <bool Unescape>
+void EscapeBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (argc == 0) {
+        text = "undefined";
+        result.AssignString(text);
+        return;
+    }
+    if (argv[0].IsUndefined() || argv[0].IsNull()) {
+        text = "null";
+        result.AssignString(text);
+        return;
+    }
+    if (!argv[0].ToString(text)) return;
+    StringBuffer out(vm.GetHeap());
+    if (Unescape)
+        NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false);
+    else
+        NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    StoreBuffer(vm, result, out);
+}
+
+// isNaN and isFinite read the Number parameter's bits (NaN when missing).
+template <bool Finite>
+void NumberTest(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    double x = NumberUtil::NaN();
+    if (argc >= 1 && !argv[0].ToNumber(x)) return;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const bool allOnes = (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
+    const bool fraction = (bits & 0x000FFFFFFFFFFFFFull) != 0;
+    result.SetBool(Finite ? !allOnes : allOnes && fraction);
+}
+
+void ParseInt(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+              const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (argc == 0)
+        text = "NaN";
+    else if (!argv[0].ToString(text))
+        return;
+    if (text.IsEmpty()) {
+        result.SetNumber(NumberUtil::NaN());
+        return;
+    }
+    int32_t radix = 0;
+    if (argc >= 2 && !argv[1].ToInt32(radix)) return;
+    result.SetNumber(NumberUtil::StringToInt(text.ToCStr(), text.GetSize(), radix, nullptr));
+}
+
+void ParseFloat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    const size_t skip = NumberUtil::SkipWhiteSpace(text.ToCStr(), text.GetSize());
+    const char* rest = text.ToCStr() + skip;
+    if (text.GetSize() - skip >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        result.SetNumber(0);
+        return;
+    }
+    result.SetNumber(NumberUtil::StringToNumber(rest, text.GetSize() - skip, nullptr));
+}
+
+template <size_t N> bool InRanges(const XmlNameRange (&ranges)[N], uint32_t ch)
+{
+    if (ch > 0xFFFF) return false;
+    const XmlNameRange* end = ranges + N;
+    const XmlNameRange* at =
+        std::lower_bound(ranges, end, ch, [](const XmlNameRange& r, uint32_t c) { return r.Last < c; });
+    return at != end && at->First <= ch;
+}
+
+void IsXMLName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+               const ScriptValue* argv)
+{
+    result.SetBool(false);
+    if (argc == 0 || argv[0].IsUndefined() || argv[0].IsNull()) return;
+    ASString text(vm.GetStringManager());
+    if (!argv[0].ToString(text)) {
+        vm.ClearExceptionPending();
+        vm.ThrowArgumentError(ScriptError(XmlNameNotText, vm));
+        return;
+    }
+    const char* p = text.ToCStr();
+    const char* end = p + text.GetSize();
+    if (p == end) return;
+    for (bool first = true; p < end; first = false) {
+        const char* at = p;
+        const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
+        if (p == at) return;
+        const bool ok = ch == '_' || InRanges(XmlNameLetters, ch) ||
+                        (!first && (ch == '-' || ch == '.' || InRanges(XmlNameDigits, ch)));
+        if (!ok) return;
+    }
+    result.SetBool(true);
+}
+
+// escapeMultiByte and unescapeMultiByte in the plain form (the code page not in use): escape's
+// text, and for unescape the empty string when an escape is invalid.
+template <bool Unescape>
+void MultiByte(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+               const ScriptValue* argv)
+{
+    ASString text(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, text, "")) return;
+    StringBuffer out(vm.GetHeap());
+    if (Unescape) {
+        if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false)) out.Clear();
+    } else {
+        NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    }
+    StoreBuffer(vm, result, out);
+}
+
+void DescribeType(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned,
+                  const ScriptValue*)
+{
+    vm.ThrowErrorInternal(ScriptError(NoDescribeType, vm), ScriptVM::ErrorClass::VerifyError);
+}
+
+void GetDefinitionByName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result,
+                         unsigned argc, const ScriptValue* argv)
+{
+    ASString name(vm.GetStringManager());
+    if (!TextArgument(argc, argv, 0, name, "")) return;
+    ScriptClass* found = vm.GetClassByName(name.ToCStr(), name.GetSize(), vm.GetFrameAppDomain());
+    if (vm.IsExceptionPending()) return;
+    if (!found) {
+        vm.ThrowReferenceError(ScriptError(UnknownDefinition, vm));
+        return;
+    }
+    result.AssignClass(found);
+}
+
+// The traits that name a value: a class object names its own class.
+ScriptTraits* NamingTraits(ScriptVM& vm, const ScriptValue& value)
+{
+    ScriptTraits* traits = vm.GetValueTraits(value);
+    if (traits && traits->IsClassTraits()) traits = static_cast<ScriptClassTraits*>(traits)->GetInstanceTraits();
+    return traits;
+}
+
+template <bool Super>
+void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result,
+                        unsigned argc, const ScriptValue* argv)
+{
+    const ScriptValue none;
+    ScriptTraits* traits = NamingTraits(vm, argc >= 1 ? argv[0] : none);
+    if (traits && Super) traits = traits->GetParent();
+    if (!traits) {
+        result.SetNull();
+        return;
+    }
+    ASString name(vm.GetStringManager());
+    traits->GetQualifiedName(name, false);
+    result.AssignString(name);
+}
+
+constexpr uint64_t GlobalArgs1 = MethodThunkEntry::Pack(0, 0, 0, 1);
+constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
+
+} // namespace
+
+void EscapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            out.AppendString(text + i, 1);
+            continue;
+        }
+        const char escaped[3] = {'%', Hex[c >> 4], Hex[c & 15]};
+        out.AppendString(escaped, 3);
+    }
+}
+
+void UnescapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
+{
+    auto value = [](unsigned char c) {
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        const int v = int(c) - 48;
+        return v <= 9 ? v : int(c) - 55;
+    };
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] != '%' || size - i < 3) {
+            out.AppendString(text + i, 1);
+            continue;
+        }
+        const int high = value(static_cast<unsigned char>(text[i + 1]));
+        const int low = value(static_cast<unsigned char>(text[i + 2]));
+        i += 2;
+        if (high >= 16 || low >= 16) continue;
+        const char byte = char(uint8_t((16 * high + low) & 0xFF));
+        out.AppendString(&byte, 1);
+    }
+}
+
+const MethodThunkEntry GlobalFunctionRows[20] = {
+    {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
+    {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
+    {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
+    {Encode<NumberUtil::EscapeSet::UriComponent, true>, nullptr, "encodeURIComponent", nullptr, GlobalArgs1},
+    {EscapeBody<false>, nullptr, "escape", nullptr, GlobalArgsAny},
+    {EscapeBody<true>, nullptr, "unescape", nullptr, GlobalArgsAny},
+    {NumberTest<false>, nullptr, "isNaN", nullptr, GlobalArgs1},
+    {NumberTest<true>, nullptr, "isFinite", nullptr, GlobalArgs1},
+    {ParseInt, nullptr, "parseInt", nullptr, GlobalArgsAny},
+    {ParseFloat, nullptr, "parseFloat", nullptr, GlobalArgs1},
+    {IsXMLName, nullptr, "isXMLName", nullptr, GlobalArgs1},
+    {DescribeType, nullptr, "describeType", "flash.utils", GlobalArgs1},
+    {MultiByte<false>, nullptr, "escapeMultiByte", "flash.utils", GlobalArgs1},
+    {GetDefinitionByName, nullptr, "getDefinitionByName", "flash.utils", GlobalArgs1},
+    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "flash.utils", GlobalArgs1},
+    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "flash.utils", GlobalArgs1},
+    {MultiByte<true>, nullptr, "unescapeMultiByte", "flash.utils", GlobalArgs1},
+    {DescribeType, nullptr, "describeType", "avmplus", GlobalArgs1},
+    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "avmplus", GlobalArgs1},
+    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "avmplus", GlobalArgs1},
+};
+
+} // namespace Vantorium::Wqo

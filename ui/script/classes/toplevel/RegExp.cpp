@@ -1,0 +1,564 @@
+#include "ui/script/classes/toplevel/RegExp.h"
+
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Array.h"
+#include "ui/script/classes/ObjectClass.h"
+
+#include <pcre.h>
+
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <string>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+enum : int32_t { RegExpWithFlags = 1100, NotARegExp = 1004 };
+// 33 pairs and PCRE's work area.
+constexpr int VectorSize = instance::RegExp::VectorSize;
+
+// UTF-8 as PCRE accepts it: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t n;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (size - i <= n) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+instance::RegExp* AsRegExp(const ScriptValue& value)
+{
+    if (!value.IsObjectKind() || !value.GetObject()) return nullptr;
+    return dynamic_cast<instance::RegExp*>(static_cast<ScriptObject*>(value.GetObject()));
+}
+
+ASString Piece(ASStringManager& strings, const char* bytes, size_t size)
+{
+    ASString s(strings);
+    s = "";
+    s.Append(bytes, size);
+    return s;
+}
+
+// The RegExp a String method works with: the argument itself, or a new one from its text. Null
+// with nothing pending for undefined and null; null with the error pending when construction failed.
+instance::RegExp* PatternOf(ScriptVM& vm, const ScriptValue& pattern, ScriptPtr<ScriptObject>& made)
+{
+    if (pattern.IsUndefined() || pattern.IsNull()) return nullptr;
+    if (instance::RegExp* r = AsRegExp(pattern)) return r;
+    ASString text(vm.GetStringManager());
+    if (!pattern.ToString(text)) return nullptr;
+    const ScriptValue arg(text);
+    vm.ConstructBuiltinObject(made, "RegExp", 1, &arg);
+    return made ? dynamic_cast<instance::RegExp*>(made.Get()) : nullptr;
+}
+
+#define ORV_REGEXP_METHOD(name)                                                                                        \
+    void name(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,              \
+              unsigned argc, const ScriptValue* argv)
+
+// The RegExp this of a method; TypeError 1004 for anything else.
+instance::RegExp* RegExpThis(ScriptVM& vm, const ScriptValue& thisValue)
+{
+    if (instance::RegExp* r = AsRegExp(thisValue)) return r;
+    vm.ThrowTypeError(ScriptError(NotARegExp, vm));
+    return nullptr;
+}
+
+ORV_REGEXP_METHOD(GetSource)
+{
+    (void)argc, (void)argv;
+    if (instance::RegExp* r = RegExpThis(vm, thisValue)) result.AssignString(r->Source);
+}
+
+template <int Bit>
+ORV_REGEXP_METHOD(GetFlag)
+{
+    (void)argc, (void)argv;
+    instance::RegExp* r = RegExpThis(vm, thisValue);
+    if (!r) return;
+    result.SetBool(Bit == 0 ? r->Global : (r->Options & Bit) != 0);
+}
+
+ORV_REGEXP_METHOD(GetLastIndex)
+{
+    (void)argc, (void)argv;
+    if (instance::RegExp* r = RegExpThis(vm, thisValue)) result.SetInt32(r->LastIndex);
+}
+
+ORV_REGEXP_METHOD(SetLastIndex)
+{
+    (void)result;
+    instance::RegExp* r = RegExpThis(vm, thisValue);
+    int32_t value = 0;
+    if (r && argc >= 1 && argv[0].ToInt32(value)) r->LastIndex = value;
+}
+
+// exec and test take a String parameter: null and undefined search the null string's empty text.
+bool SubjectArgument(ScriptVM& vm, unsigned argc, const ScriptValue* argv, ASString& out)
+{
+    if (argc == 0 || argv[0].IsUndefined() || argv[0].IsNull()) {
+        out = argc == 0 ? "undefined" : "";
+        return true;
+    }
+    (void)vm;
+    return argv[0].ToString(out);
+}
+
+ORV_REGEXP_METHOD(Exec)
+{
+    instance::RegExp* r = RegExpThis(vm, thisValue);
+    ASString subject(vm.GetStringManager());
+    if (r && SubjectArgument(vm, argc, argv, subject)) r->Exec(vm, subject, result);
+}
+
+ORV_REGEXP_METHOD(Test)
+{
+    instance::RegExp* r = RegExpThis(vm, thisValue);
+    ASString subject(vm.GetStringManager());
+    if (!r || !SubjectArgument(vm, argc, argv, subject)) return;
+    ScriptValue found;
+    r->Exec(vm, subject, found);
+    if (!vm.IsExceptionPending()) result.SetBool(found.IsObjectKind() && found.GetObject());
+}
+
+ORV_REGEXP_METHOD(RegExpPrototypeToString)
+{
+    (void)argc, (void)argv;
+    if (instance::RegExp* r = RegExpThis(vm, thisValue)) result.AssignString(r->TextForm(vm.GetStringManager()));
+}
+
+#undef ORV_REGEXP_METHOD
+
+constexpr uint64_t RegExpGetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0);
+constexpr uint64_t RegExpSetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1);
+constexpr uint64_t RegExpOneArg = MethodThunkEntry::Pack(0, 0, 1, 1);
+
+constexpr MethodThunkEntry RegExpInstanceMethods[] = {
+    {GetSource, nullptr, "source", nullptr, RegExpGetter},
+    {GetFlag<0>, nullptr, "global", nullptr, RegExpGetter},
+    {GetFlag<PCRE_CASELESS>, nullptr, "ignoreCase", nullptr, RegExpGetter},
+    {GetFlag<PCRE_MULTILINE>, nullptr, "multiline", nullptr, RegExpGetter},
+    {GetLastIndex, nullptr, "lastIndex", nullptr, RegExpGetter},
+    {SetLastIndex, nullptr, "lastIndex", nullptr, RegExpSetter},
+    {GetFlag<PCRE_DOTALL>, nullptr, "dotall", nullptr, RegExpGetter},
+    {GetFlag<PCRE_EXTENDED>, nullptr, "extended", nullptr, RegExpGetter},
+    {Exec, nullptr, "exec", ScriptVM::BuiltinNamespaceUri, RegExpOneArg},
+    {Test, nullptr, "test", ScriptVM::BuiltinNamespaceUri, RegExpOneArg},
+};
+constexpr MethodThunkEntry RegExpPrototypeRows[] = {
+    {RegExpPrototypeToString, nullptr, "toString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+};
+
+ScriptClass* MakeRegExpClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
+{
+    void* block = ScriptCollectable::AllocObject(collector, sizeof(RegExpClass));
+    return block ? new (block) RegExpClass(collector, traits) : nullptr;
+}
+
+ScriptInstanceTraits* MakeRegExpInstanceTraits(void* memory, ScriptVM& vm, const ClassRegistration& registration,
+                                               ScriptTraits* parent)
+{
+    return new (memory) RegExpInstanceTraits(vm, registration, parent);
+}
+
+void RegExpFactory(ScriptVM& vm, ScriptTraits*& out)
+{
+    out = ScriptClassTraits::BuildNative(vm, RegExpClass::Registration, vm.GetObjectTraits(), MakeRegExpClass, nullptr,
+                                         0, MakeRegExpInstanceTraits, sizeof(RegExpInstanceTraits));
+}
+
+} // namespace
+
+namespace instance {
+
+RegExp::RegExp(ScriptCycleCollector* collector, ScriptTraits* traits)
+    : Object(collector, traits), Source(collector->GetVM()->GetStringManager()),
+      CheckedSubject(collector->GetVM()->GetStringManager())
+{
+    Source = "";
+    CheckedSubject = "";
+}
+
+RegExp::~RegExp()
+{
+    if (Extra) pcre_free(Extra);
+    if (Code) pcre_free(Code);
+}
+
+void RegExp::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    if (argc == 0 || argv[0].IsUndefined() || argv[0].IsNull()) return;
+    const bool flagsGiven = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull();
+    if (RegExp* other = AsRegExp(argv[0])) {
+        if (flagsGiven) {
+            vm.ThrowTypeError(ScriptError(RegExpWithFlags, vm));
+            return;
+        }
+        char flags[8];
+        other->FlagText(flags);
+        const ASString source = other->Source;
+        Compile(source.ToCStr(), source.GetSize(), flags, std::strlen(flags));
+        return;
+    }
+    ASString source(vm.GetStringManager()), flags(vm.GetStringManager());
+    flags = "";
+    if (!argv[0].ToString(source)) return;
+    if (flagsGiven && !argv[1].ToString(flags)) return;
+    Compile(source.ToCStr(), source.GetSize(), flags.ToCStr(), flags.GetSize());
+}
+
+void RegExp::Compile(const char* source, size_t size, const char* flags, size_t flagsSize)
+{
+    Source = "";
+    Source.Append(source, size);
+    for (size_t i = 0; i + 4 <= size; ++i)
+        if (std::memcmp(source + i, "(?P<", 4) == 0) HasNamedGroups = true;
+    for (size_t i = 0; i < flagsSize; ++i) {
+        switch (flags[i]) {
+        case 'g': Global = true; break;
+        case 'i': Options |= PCRE_CASELESS; break;
+        case 'm': Options |= PCRE_MULTILINE; break;
+        case 's': Options |= PCRE_DOTALL; break;
+        case 'x': Options |= PCRE_EXTENDED; break;
+        default: break;
+        }
+    }
+    if (Extra) pcre_free(Extra);
+    if (Code) pcre_free(Code);
+    Extra = nullptr;
+    const char* error = nullptr;
+    int errorOffset = 0;
+    Code = pcre_compile(Source.ToCStr(), Options, &error, &errorOffset, nullptr);
+    if (!Code) return;
+    // PCRE 8 matches on the machine stack: bound both the work and the depth of every search.
+    Extra = static_cast<pcre_extra*>(pcre_malloc(sizeof(pcre_extra)));
+    if (!Extra) {
+        pcre_free(Code);
+        Code = nullptr;
+        return;
+    }
+    std::memset(Extra, 0, sizeof *Extra);
+    Extra->flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    Extra->match_limit = MatchLimit;
+    Extra->match_limit_recursion = RecursionLimit;
+}
+
+bool RegExp::IsValidSubject(const ASString& subject)
+{
+    if (subject != CheckedSubject || CheckedSubject.IsEmpty()) {
+        CheckedValid = IsValidUtf8(reinterpret_cast<const unsigned char*>(subject.ToCStr()), subject.GetSize());
+        CheckedSubject = subject;
+    }
+    return CheckedValid;
+}
+
+int RegExp::Search(const ASString& subject, int* vector)
+{
+    MatchStart = 0;
+    MatchLength = 0;
+    const int32_t entryLastIndex = LastIndex;
+    int32_t start = Global ? LastIndex : 0;
+    const int32_t size = subject.GetSize() > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(subject.GetSize());
+    if (start < 0 || start > size) return PCRE_ERROR_NOMATCH;
+    const char* text = subject.ToCStr();
+    // A start inside a character moves on to the next character.
+    while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+    int rc = PCRE_ERROR_NOMATCH;
+    if (Code && IsValidSubject(subject))
+        rc = pcre_exec(Code, Extra, text, size, start, PCRE_NO_UTF8_CHECK, vector, VectorSize);
+    if (rc < 0) {
+        MatchStart = rc;
+        return rc;
+    }
+    MatchStart = vector[0];
+    MatchLength = vector[1] - vector[0];
+    if (Global) LastIndex = MatchStart + MatchLength;
+    if (LastIndex == entryLastIndex && LastIndex < 0x7FFFFFFF) ++LastIndex;
+    return rc;
+}
+
+void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
+{
+    int vector[VectorSize];
+    const int rc = Search(subject, vector);
+    if (rc < 0) {
+        result.SetNull();
+        return;
+    }
+    const char* text = subject.ToCStr();
+    ScriptObject* array = vm.MakeArray();
+    if (!array) {
+        result.SetNull();
+        return;
+    }
+    ScriptValue arrayValue(array);
+    array->Release();
+    ASStringManager& strings = vm.GetStringManager();
+    for (int k = 0; k < rc; ++k) {
+        if (vector[2 * k] < 0)
+            ArrayPush(array, ScriptValue());
+        else
+            ArrayPush(array, ScriptValue(Piece(strings, text + vector[2 * k], size_t(vector[2 * k + 1] - vector[2 * k]))));
+    }
+    ASString name(strings);
+    name = "index";
+    ScriptValue index;
+    index.SetInt32(MatchStart);
+    array->SetDynamicProperty(name, index, 0);
+    name = "input";
+    array->SetDynamicProperty(name, ScriptValue(subject), 0);
+    if (HasNamedGroups) {
+        int count = 0, entrySize = 0;
+        const unsigned char* table = nullptr;
+        if (pcre_fullinfo(Code, Extra, PCRE_INFO_NAMECOUNT, &count) == 0 &&
+            pcre_fullinfo(Code, Extra, PCRE_INFO_NAMEENTRYSIZE, &entrySize) == 0 &&
+            pcre_fullinfo(Code, Extra, PCRE_INFO_NAMETABLE, &table) == 0 && table) {
+            for (int e = 0; e < count; ++e) {
+                const unsigned char* entry = table + size_t(e) * size_t(entrySize);
+                const int group = (entry[0] << 8) | entry[1];
+                name = reinterpret_cast<const char*>(entry + 2);
+                // Groups past the match vector, or that took no part, give the empty string.
+                ASString value(strings);
+                value = "";
+                if (group < rc && group < VectorSize / 3 && vector[2 * group] >= 0)
+                    value = Piece(strings, text + vector[2 * group], size_t(vector[2 * group + 1] - vector[2 * group]));
+                array->SetDynamicProperty(name, ScriptValue(value), 0);
+            }
+        }
+    }
+    result = arrayValue;
+}
+
+void RegExp::FlagText(char* out) const
+{
+    char* p = out;
+    if (Global) *p++ = 'g';
+    if (Options & PCRE_CASELESS) *p++ = 'i';
+    if (Options & PCRE_MULTILINE) *p++ = 'm';
+    if (Options & PCRE_DOTALL) *p++ = 's';
+    if (Options & PCRE_EXTENDED) *p++ = 'x';
+    *p = 0;
+}
+
+ASString RegExp::TextForm(ASStringManager& strings) const
+{
+    char flags[8];
+    FlagText(flags);
+    ASString text(strings);
+    text = "/";
+    text.Append(Source);
+    text.Append("/", 1);
+    text.Append(flags, std::strlen(flags));
+    return text;
+}
+
+} // namespace instance
+
+RegExpInstanceTraits::RegExpInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent)
+    : ScriptInstanceTraits(vm, registration, parent)
+{
+    InstanceSize = uint32_t(sizeof(instance::RegExp));
+}
+
+void RegExpInstanceTraits::MakeObject(ScriptValue& out)
+{
+    void* block = AllocObject(&pVM->GetCollector(), GetInstanceSize());
+    if (!block) return out.SetNull();
+    out.PickObject(new (block) instance::RegExp(&pVM->GetCollector(), this));
+}
+
+const ClassTypeDesc RegExpClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "RegExp", "",
+                                          &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
+const ClassRegistration RegExpClass::Registration{&TypeDesc, RegExpFactory, 0, 0,
+                                                  uint8_t(std::size(RegExpInstanceMethods)), 0, nullptr, nullptr,
+                                                  RegExpInstanceMethods, nullptr};
+
+void RegExpClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    ScriptValue made;
+    Construct(made, argc, argv, false);
+    ScriptVM& vm = *GetCollector()->GetVM();
+    if (vm.IsExceptionPending()) return;
+    if (instance::RegExp* r = AsRegExp(made)) result.AssignString(r->TextForm(vm.GetStringManager()));
+}
+
+ScriptObject* RegExpClass::MakePrototype()
+{
+    ScriptValue made;
+    if (ScriptNamedTraits* traits = GetInstanceTraits()) traits->MakeObject(made);
+    if (made.IsNull() || made.IsUndefined()) return nullptr;
+    auto* object = static_cast<ScriptObject*>(made.GetObject());
+    object->AddRef();
+    return object;
+}
+
+void RegExpClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    CopyMethodsToPrototype(prototype);
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, RegExpPrototypeRows,
+                         unsigned(std::size(RegExpPrototypeRows)));
+}
+
+bool IsRegExpValue(ScriptVM&, const ScriptValue& value) { return AsRegExp(value) != nullptr; }
+
+bool ArrayPush(ScriptObject* array, const ScriptValue& value)
+{
+    return static_cast<instance::Array*>(array)->Append(value);
+}
+
+void RegExpMatch(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result)
+{
+    ScriptPtr<ScriptObject> made;
+    instance::RegExp* r = argc >= 1 ? PatternOf(vm, argv[0], made) : nullptr;
+    if (!r) return;
+    if (!r->Global) {
+        r->Exec(vm, self, result);
+        return;
+    }
+    ScriptObject* array = vm.MakeArray();
+    if (!array) return;
+    ScriptValue arrayValue(array);
+    array->Release();
+    for (;;) {
+        ScriptValue found;
+        r->Exec(vm, self, found);
+        if (!found.IsObjectKind() || !found.GetObject()) break;
+        ArrayPush(array, found);
+    }
+    result = arrayValue;
+}
+
+void RegExpSearch(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result)
+{
+    result.SetInt32(-1);
+    ScriptPtr<ScriptObject> made;
+    instance::RegExp* r = argc >= 1 ? PatternOf(vm, argv[0], made) : nullptr;
+    if (!r) return;
+    int vector[VectorSize];
+    if (r->Search(self, vector) >= 0)
+        result.SetInt32(int32_t(UTF8Util::GetLength(self.ToCStr(), r->MatchStart)));
+}
+
+void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result)
+{
+    if (argc < 2 || argv[1].IsUndefined() || argv[1].IsNull()) return;
+    ScriptPtr<ScriptObject> made;
+    instance::RegExp* r = PatternOf(vm, argv[0], made);
+    if (!r) return;
+    ASString replacement(vm.GetStringManager());
+    if (!argv[1].ToString(replacement)) return;
+    // Built in one growing buffer and interned once: appending to an interned text would copy it
+    // per match.
+    std::string out;
+    out.reserve(self.GetSize());
+    const char* text = self.ToCStr();
+    size_t copied = 0;
+    bool any = false;
+    int vector[VectorSize];
+    do {
+        if (r->Search(self, vector) < 0) break;
+        any = true;
+        const size_t at = size_t(r->MatchStart);
+        if (at >= copied) {
+            out.append(text + copied, at - copied);
+            out.append(replacement.ToCStr(), replacement.GetSize());
+            copied = at + size_t(r->MatchLength);
+        }
+    } while (r->Global);
+    if (!any) {
+        result.AssignString(self);
+        return;
+    }
+    if (copied < self.GetSize()) out.append(text + copied, self.GetSize() - copied);
+    ASString rebuilt(vm.GetStringManager());
+    rebuilt = "";
+    rebuilt.Append(out.data(), out.size());
+    result.AssignString(rebuilt);
+}
+
+void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separator, unsigned argc,
+                 const ScriptValue* argv, ScriptValue& result)
+{
+    instance::RegExp* r = AsRegExp(separator);
+    uint32_t limit = 2147483647u;
+    if (argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull()) {
+        double x = 0;
+        if (!argv[1].ToNumber(x)) return;
+        limit = (x != x || x >= 9223372036854775808.0 || x < -9223372036854775808.0) ? 0 : uint32_t(uint64_t(int64_t(x)));
+    }
+    r->Global = true;
+    ScriptObject* array = vm.MakeArray();
+    if (!array) return;
+    ScriptValue arrayValue(array);
+    array->Release();
+    ASStringManager& strings = vm.GetStringManager();
+    if (r->Source.IsEmpty()) {
+        // An empty pattern splits into characters, as the empty string separator does.
+        const char* p = self.ToCStr();
+        const char* end = p + self.GetSize();
+        if (p == end) ArrayPush(array, ScriptValue(self));
+        while (p < end) {
+            const char* at = p;
+            UTF8Util::DecodeNextChar(&p, end);
+            if (p == at) ++p;
+            ArrayPush(array, ScriptValue(Piece(strings, at, size_t(p - at))));
+        }
+        result = arrayValue;
+        return;
+    }
+    const char* text = self.ToCStr();
+    size_t pos = 0;
+    uint32_t used = 0;
+    int vector[VectorSize];
+    for (;;) {
+        if (r->Search(self, vector) < 0 || used >= limit) break;
+        const size_t at = size_t(r->MatchStart);
+        ArrayPush(array, ScriptValue(Piece(strings, text + pos, at > pos ? at - pos : 0)));
+        ++used;
+        pos = at + size_t(r->MatchLength);
+    }
+    if (static_cast<instance::Array*>(array)->GetLength() < limit)
+        ArrayPush(array, ScriptValue(Piece(strings, text + (pos < self.GetSize() ? pos : self.GetSize()),
+                                           pos < self.GetSize() ? self.GetSize() - pos : 0)));
+    result = arrayValue;
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,97 @@
+// RegExp: regular expressions compiled by PCRE in UTF-8 mode and matched on the UTF-8 bytes of
+// script strings, so `index` and `lastIndex` are byte offsets. Searches are bounded (match and
+// recursion limits; a search that reaches them finds nothing), a subject that is not valid UTF-8
+// matches nothing, and a start offset inside a character moves on to the next character. Also
+// the String methods that take a regular expression: match, replace, search and split.
+#pragma once
+
+#include "ui/player/ASString.h"
+#include "ui/script/ScriptClass.h"
+#include "ui/script/ScriptInstanceTraits.h"
+#include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/Object.h"
+
+#include <cstdint>
+
+struct real_pcre;
+struct pcre_extra;
+
+namespace Vantorium::Wqo {
+
+namespace instance {
+
+class RegExp : public Object {
+public:
+    RegExp(ScriptCycleCollector* collector, ScriptTraits* traits);
+    ~RegExp() override;
+
+    // new RegExp(pattern, flags): compiles the pattern; TypeError 1100 for flags beside a RegExp.
+    void InitInstance(unsigned argc, const ScriptValue* argv) override;
+    // Compiles source with the flag text (no script error: a bad pattern leaves Code null).
+    void Compile(const char* source, size_t size, const char* flags, size_t flagsSize);
+
+    // One search from LastIndex (global) or 0; the match result Array into result, or null.
+    void Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result);
+    // The same search and lastIndex rules without the result Array: PCRE's count (negative when
+    // nothing matched) with the offsets in vector (VectorSize ints).
+    int Search(const ASString& subject, int* vector);
+    static constexpr int VectorSize = 99;
+    // "/source/flags".
+    ASString TextForm(ASStringManager& strings) const;
+    void FlagText(char* out) const;
+
+    // The bounds every search runs under.
+    static constexpr unsigned long MatchLimit = 1000000;
+    static constexpr unsigned long RecursionLimit = 4000;
+
+    real_pcre* Code = nullptr;
+    pcre_extra* Extra = nullptr;
+    int32_t MatchStart = -1;
+    int32_t MatchLength = 0;
+    ASString Source;
+    bool Global = false;
+    int32_t LastIndex = 0;
+    int32_t Options = 0x800;
+    bool HasNamedGroups = false;
+
+private:
+    // Whether the subject is valid UTF-8, remembered for the last subject searched.
+    bool IsValidSubject(const ASString& subject);
+    ASString CheckedSubject;
+    bool CheckedValid = false;
+};
+
+} // namespace instance
+
+class RegExpInstanceTraits : public ScriptInstanceTraits {
+public:
+    RegExpInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent);
+    void MakeObject(ScriptValue& out) override;
+};
+
+class RegExpClass : public ScriptClass {
+public:
+    RegExpClass(ScriptCycleCollector* collector, ScriptClassTraits* traits) : ScriptClass(collector, traits) {}
+
+    static const ClassTypeDesc TypeDesc;
+    static const ClassRegistration Registration;
+
+    // RegExp(...) constructs as new does and answers the text form.
+    void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
+    // The prototype is itself an empty RegExp.
+    ScriptObject* MakePrototype() override;
+    void AddPrototypeMembers(ScriptObject& prototype) override;
+};
+
+// Whether value is a RegExp object.
+bool IsRegExpValue(ScriptVM& vm, const ScriptValue& value);
+// The String methods over a converted this.
+void RegExpMatch(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result);
+void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result);
+void RegExpSearch(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result);
+void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separator, unsigned argc,
+                 const ScriptValue* argv, ScriptValue& result);
+// Appends a value to an Array object; false when memory ran out.
+bool ArrayPush(ScriptObject* array, const ScriptValue& value);
+
+} // namespace Vantorium::Wqo
