@@ -19,6 +19,7 @@
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOBase.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelNode.h"

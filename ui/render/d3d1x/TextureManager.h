@@ -15,6 +15,7 @@ class DeviceContext;
 namespace Vantorium::Render::D3D1x {
 
 class MappedTexture;
+class Texture;
 class RenderSync;
 
 class TextureManager : public Render::TextureManager {
