@@ -81,6 +81,7 @@ public:
     uint64_t GetSparseCount() const { return Sparse.GetCount(); }
     uint64_t GetLow() const { return Low; }
     uint64_t GetHigh() const { return High; }
+    const ScriptValueArray& GetDense() const { return Dense; }
 
     const ScriptValue& At(uint64_t index) const;
     // True when index holds a stored element (not a hole).
