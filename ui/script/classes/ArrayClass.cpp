@@ -30,7 +30,8 @@ ScriptInstanceTraits* MakeArrayInstanceTraits(void* memory, ScriptVM& vm, const 
 
 const ClassTypeDesc ArrayClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Array", "",
                                          &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration ArrayClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration ArrayClass::Registration{
+    &TypeDesc, nullptr, 0, 0, uint8_t(InstanceMethodCount), 0, nullptr, nullptr, InstanceMethods, nullptr};
 
 ScriptClassTraits* ArrayClass::Create(ScriptVM& vm)
 {
@@ -44,6 +45,11 @@ ScriptClassTraits* ArrayClass::Create(ScriptVM& vm)
 void ArrayClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
     Construct(result, argc, argv, false);
+}
+
+void ArrayClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, PrototypeRows, PrototypeRowCount);
 }
 
 void ArrayClass::Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv)

@@ -15,12 +15,19 @@ public:
 
     static const ClassTypeDesc TypeDesc;
     static const ClassRegistration Registration;
+    // The instance methods in declaration order (length accessors public, the rest built-in), and
+    // the prototype functions.
+    static constexpr unsigned InstanceMethodCount = 18;
+    static const MethodThunkEntry InstanceMethods[InstanceMethodCount];
+    static constexpr unsigned PrototypeRowCount = 1;
+    static const MethodThunkEntry PrototypeRows[PrototypeRowCount];
     // Builds Array under Object (which must exist). The class traits with a reference, or null
     // with the VM's pending error.
     static ScriptClassTraits* Create(ScriptVM& vm);
 
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv) override;
+    void AddPrototypeMembers(ScriptObject& prototype) override;
 };
 
 } // namespace Vantorium::Wqo

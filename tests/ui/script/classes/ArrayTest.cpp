@@ -4,6 +4,7 @@
 
 #include "ui/script/Multiname.h"
 #include "ui/script/classes/Array.h"
+#include "ui/script/classes/ArrayClass.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +41,40 @@ protected:
         value.SetUInt32(v);
         return value;
     }
+    // Calls a method as script code would: built-in namespace, except for the public length.
+    ScriptValue Call(const ScriptValue& self, const char* name, std::vector<ScriptValue> args = {})
+    {
+        auto* object = static_cast<ScriptObject*>(self.GetObject());
+        ScriptValue function, result;
+        EXPECT_TRUE(object->GetProperty(Multiname(VM->GetBuiltinNamespace(), ScriptValue(Str(name))), function))
+            << name;
+        VM->Execute(function, self, result, unsigned(args.size()), args.empty() ? nullptr : args.data());
+        return result;
+    }
+    // Builds an array of ints; INT32_MIN leaves a hole.
+    ScriptValue List(std::vector<int32_t> values)
+    {
+        ScriptValue holder;
+        instance::Array* array = MakeArray(holder);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i] != INT32_MIN) EXPECT_TRUE(array->Set(i, Int(values[i])));
+        EXPECT_TRUE(array->Resize(values.size()));
+        return holder;
+    }
+    std::string Text(const ScriptValue& value) { return VM->ValueToString(value).ToCStr(); }
+    // The array as joined text, "u" for undefined.
+    std::string Show(const ScriptValue& value)
+    {
+        auto* array = static_cast<instance::Array*>(value.GetObject());
+        std::string out;
+        for (uint32_t i = 0; i < array->GetLength(); ++i) {
+            if (i) out += ',';
+            const ScriptValue& v = array->At(i);
+            out += v.IsUndefined() ? std::string("u") : v.IsObjectKind() ? std::string("[") + Show(v) + "]" : Text(v);
+        }
+        return out;
+    }
+
     // The names for-in yields, as text.
     std::vector<std::string> ForIn(instance::Array* array)
     {
@@ -135,4 +170,74 @@ TEST_F(ArrayObjects, CollectorSeesElementsInBothParts)
     holder.SetUndefined();
     Collector->Collect(2, false, nullptr);
     // TearDown checks that nothing is left.
+}
+
+TEST_F(ArrayObjects, MethodsOverTheStorage)
+{
+    const ScriptValue dash(Str("-"));
+    ScriptValue undefined, null;
+    null.SetNull();
+    struct Case {
+        std::vector<int32_t> list;
+        const char* method;
+        std::vector<ScriptValue> args;
+        std::string result;   // the result as text
+        std::string receiver; // the receiver afterwards
+    };
+    const int32_t H = INT32_MIN;
+    const Case cases[] = {
+        {{1, 2}, "join", {}, "1,2", "1,2"},
+        {{1, H, H, 4}, "join", {dash}, "1---4", "1,u,u,4"},
+        {{1, 2}, "join", {undefined}, "1undefined2", "1,2"},
+        {{}, "pop", {}, "undefined", ""},
+        {{1, 2, 3}, "pop", {}, "3", "1,2"},
+        {{}, "shift", {}, "undefined", ""},
+        {{1, 2, H}, "shift", {}, "1", "2,u"},
+        {{1}, "push", {}, "1", "1"},
+        {{1}, "push", {Int(2), Int(3)}, "3", "1,2,3"},
+        {{1}, "unshift", {Int(7), Int(8)}, "3", "7,8,1"},
+        {{1, 2, 3}, "reverse", {}, "3,2,1", "3,2,1"},
+        {{1, 2, 3, 4}, "slice", {Int(-2)}, "3,4", "1,2,3,4"},
+        {{1, 2, 3, 4}, "slice", {Int(2), Int(1)}, "", "1,2,3,4"},
+        {{1, H, 3}, "slice", {Int(1)}, "u,3", "1,u,3"},
+        {{1, 2, 3}, "splice", {}, "1,2,3", ""},
+        {{1, 2}, "splice", {Int(1), Int(0), Int(9)}, "", "1,9,2"},
+        {{1, 2, 3, 4}, "splice", {Int(-3), Int(2)}, "2,3", "1,4"},
+        {{5, 6, 7}, "indexOf", {Int(6)}, "1", "5,6,7"},
+        {{5, 6, 7}, "indexOf", {Int(6), Int(-10)}, "-1", "5,6,7"},
+        {{5, 6, 7}, "indexOf", {Int(7), Int(-1)}, "2", "5,6,7"},
+        {{5, H, 7}, "indexOf", {undefined}, "1", "5,u,7"},
+        {{6, 6, 7}, "lastIndexOf", {Int(6)}, "1", "6,6,7"},
+        {{5, 6, 7}, "lastIndexOf", {Int(6), Int(-10)}, "-1", "5,6,7"},
+        {{}, "every", {null}, "false", ""},
+        {{1}, "some", {null}, "false", "1"},
+    };
+    for (const Case& c : cases) {
+        ScriptValue list = List(c.list);
+        ScriptValue result = Call(list, c.method, c.args);
+        ASSERT_FALSE(VM->IsExceptionPending()) << c.method;
+        EXPECT_EQ(result.IsObjectKind() && !result.IsNull() ? Show(result) : Text(result), c.result) << c.method;
+        EXPECT_EQ(Show(list), c.receiver) << c.method;
+    }
+
+    // concat flattens one Array argument only.
+    ScriptValue one = List({1});
+    EXPECT_EQ(Show(Call(one, "concat", {List({2, 3})})), "1,2,3");
+    EXPECT_EQ(Show(Call(one, "concat", {List({2}), List({3})})), "1,[2],[3]");
+
+    // The length accessors are public.
+    ScriptValue function, length;
+    auto* object = static_cast<ScriptObject*>(one.GetObject());
+    ASSERT_TRUE(object->GetProperty(Name("length"), length));
+    EXPECT_EQ(length.GetUInt32(), 1u);
+    ASSERT_TRUE(object->SetProperty(Name("length"), Int(4)));
+    EXPECT_EQ(Show(one), "1,u,u,u");
+
+    // A native body reached with a this that is not an Array: TypeError, nothing read.
+    ScriptValue plain, result;
+    plain.PickObject(VM->MakeObject());
+    const MethodThunkEntry& pop = ArrayClass::InstanceMethods[3];
+    ASSERT_STREQ(pop.Name, "pop");
+    pop.Thunk(pop, *VM, plain, result, 0, nullptr);
+    EXPECT_TRUE(VM->IsExceptionPending());
 }

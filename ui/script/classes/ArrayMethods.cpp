@@ -1,0 +1,340 @@
+// The native methods of Array: the length accessors, join, the stack and queue operations,
+// concat, slice, splice, the searches and the callback methods, all over the receiver's storage.
+#include "ui/script/classes/ArrayClass.h"
+
+#include "ui/kernel/StringBuffer.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Array.h"
+
+#include <algorithm>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+// The receiver as an Array, or null with TypeError 1034.
+instance::Array* ArrayThis(ScriptVM& vm, const ScriptValue& thisValue)
+{
+    if (thisValue.IsObjectKind() && thisValue.GetObject()) {
+        auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
+        if (object->GetTraits() && object->GetTraits()->GetTypeNumber() == ScriptTraits::Type_Array)
+            return static_cast<instance::Array*>(object);
+    }
+    vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+    return nullptr;
+}
+
+void ThrowNoMemory(ScriptVM& vm)
+{
+    if (!vm.IsExceptionPending())
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+}
+
+// A new array of the receiver's own class, put into result; no script constructor runs.
+instance::Array* MakeLike(ScriptVM& vm, instance::Array& receiver, ScriptValue& result)
+{
+    ScriptValue made;
+    static_cast<ScriptNamedTraits*>(receiver.GetTraits())->MakeObject(made);
+    if (!made.IsObjectKind() || !made.GetObject()) {
+        ThrowNoMemory(vm);
+        return nullptr;
+    }
+    result.Pick(made);
+    return static_cast<instance::Array*>(result.GetObject());
+}
+
+void LengthGet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+               const ScriptValue*)
+{
+    if (instance::Array* array = ArrayThis(vm, thisValue)) result.SetUInt32(array->GetLength());
+}
+
+void LengthSet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue&, unsigned argc,
+               const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    uint32_t length = 0;
+    if (!array || argc < 1 || !argv[0].ToUInt32(length)) return;
+    if (!array->Resize(length)) ThrowNoMemory(vm);
+}
+
+// Elements as text with separator between them; null and undefined (holes too) add nothing.
+void JoinInto(ScriptVM& vm, instance::Array& array, const char* separator, size_t separatorSize, ScriptValue& result)
+{
+    StringBuffer buffer(vm.GetHeap());
+    const uint64_t length = array.GetStorage().GetLength();
+    for (uint64_t i = 0; i < length; ++i) {
+        if (i) buffer.AppendString(separator, intptr_t(separatorSize));
+        const ScriptValue& value = array.At(i);
+        if (value.IsUndefined() || value.IsNull()) continue;
+        const ScriptValue held = value; // the conversion may run script that changes the array
+        if (!held.AppendToStringBuffer(buffer)) return;
+    }
+    ASStringNode* node = vm.GetStringManager().CreateStringNode(buffer.ToCStr(), buffer.GetSize());
+    if (!node) return ThrowNoMemory(vm);
+    ASString text(vm.GetStringManager());
+    text.AssignNode(node); // takes the new node's reference
+    result.AssignString(text);
+}
+
+void Join(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    ASString separator(vm.GetStringManager());
+    if (argc == 0) separator = ",";
+    else if (!argv[0].ToString(separator)) return;
+    JoinInto(vm, *array, separator.ToCStr(), separator.GetSize(), result);
+}
+
+void Pop(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+         const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    SparseArray& storage = array->GetStorage();
+    if (storage.GetLength() == 0) return result.SetUndefined();
+    result.Assign(storage.At(storage.GetLength() - 1));
+    storage.DeleteAt(storage.GetLength() - 1, false);
+}
+
+void Push(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    if (!array->GetStorage().Append(argc, argv)) return ThrowNoMemory(vm);
+    result.SetUInt32(array->GetLength());
+}
+
+void Reverse(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+             const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    if (!array->GetStorage().Reverse()) return ThrowNoMemory(vm);
+    result.Assign(thisValue);
+}
+
+bool IsArrayInstance(const ScriptValue& value)
+{
+    if (!value.IsObjectKind() || !value.GetObject()) return false;
+    ScriptTraits* traits = static_cast<ScriptObject*>(value.GetObject())->GetTraits();
+    return traits && traits->GetTypeNumber() == ScriptTraits::Type_Array;
+}
+
+void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    instance::Array* made = MakeLike(vm, *array, result);
+    if (!made) return;
+    SparseArray& storage = made->GetStorage();
+    bool ok = (storage = array->GetStorage());
+    if (ok && argc == 1 && IsArrayInstance(argv[0])) {
+        const SparseArray& source = static_cast<instance::Array*>(argv[0].GetObject())->GetStorage();
+        ok = storage.AppendRange(source, 0, source.GetLength());
+    } else if (ok) {
+        ok = storage.Append(argc, argv);
+    }
+    if (!ok) ThrowNoMemory(vm);
+}
+
+void Shift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+           const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    SparseArray& storage = array->GetStorage();
+    if (storage.GetLength() == 0) return result.SetUndefined();
+    result.Assign(storage.At(0));
+    // Removing index 0 closes the gap; the length follows the old length, not the bounds.
+    const uint64_t length = storage.GetLength();
+    storage.RemoveRange(0, 1, nullptr);
+    storage.Resize(length - 1);
+}
+
+void Slice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+           const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    int32_t start = 0, end = 0xFFFFFF;
+    if (argc >= 1 && !argv[0].ToInt32(start)) return;
+    if (argc >= 2 && !argv[1].ToInt32(end)) return;
+    instance::Array* made = MakeLike(vm, *array, result);
+    if (!made) return;
+    const int64_t length = int32_t(array->GetLength());
+    int64_t s = start, e = end;
+    if (s < 0) s = std::max<int64_t>(s + length, 0);
+    if (e < 0) e += length;
+    const int64_t upper = std::min(length, e);
+    for (int64_t i = s; i < upper; ++i) {
+        const ScriptValue value = array->At(uint64_t(i));
+        if (!made->Append(value)) return ThrowNoMemory(vm);
+    }
+}
+
+void Unshift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+             const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    if (!array->GetStorage().InsertMultipleAt(0, argc, argv)) return ThrowNoMemory(vm);
+    result.SetUInt32(array->GetLength());
+}
+
+void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    const uint32_t length = array->GetLength();
+    int32_t start = 0;
+    if (argc >= 1) {
+        if (!argv[0].ToInt32(start)) return;
+        if (start < 0) start = int32_t(uint32_t(start) + length);
+        start = std::max(start, 0);
+    }
+    uint32_t count = length - uint32_t(start);
+    if (argc >= 2 && !argv[1].ToUInt32(count)) return;
+    instance::Array* made = MakeLike(vm, *array, result);
+    if (!made) return;
+    SparseArray& storage = array->GetStorage();
+    if (!storage.RemoveRange(uint64_t(start), count, &made->GetStorage())) return ThrowNoMemory(vm);
+    if (argc >= 3) {
+        const uint64_t pos = std::min<uint64_t>(uint64_t(start), storage.GetLength());
+        if (!storage.InsertMultipleAt(pos, argc - 2, argv + 2)) ThrowNoMemory(vm);
+    }
+}
+
+void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+             const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    int32_t from = 0;
+    if (argc >= 2 && !argv[1].ToInt32(from)) return;
+    const uint32_t length = array->GetLength();
+    if (from < 0) from = int32_t(uint32_t(from) + length);
+    result.SetInt32(-1);
+    if (from < 0 || uint32_t(from) >= length) return;
+    for (uint32_t i = uint32_t(from); i < array->GetLength(); ++i) {
+        if (ScriptValue::StrictEqual(array->At(i), argv[0])) return result.SetInt32(int32_t(i));
+    }
+}
+
+void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                 unsigned argc, const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    int32_t from = 0x7FFFFFFF;
+    if (argc >= 2 && !argv[1].ToInt32(from)) return;
+    const uint32_t length = array->GetLength();
+    if (from < 0) from = int32_t(uint32_t(from) + length);
+    int64_t i = std::min<int64_t>(from, int64_t(length) - 1);
+    for (; i >= 0; --i) {
+        if (ScriptValue::StrictEqual(array->At(uint64_t(i)), argv[0])) return result.SetInt32(int32_t(i));
+    }
+    result.SetInt32(-1);
+}
+
+enum class Walk { Every, Filter, ForEach, Map, Some };
+
+void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+                  const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    instance::Array* made = nullptr;
+    if (kind == Walk::Filter || kind == Walk::Map) {
+        made = MakeLike(vm, *array, result);
+        if (!made) return;
+    }
+    const bool answer = kind == Walk::Every;
+    if (kind == Walk::Every || kind == Walk::Some) result.SetBool(false);
+    const ScriptValue callback = argc >= 1 ? argv[0] : ScriptValue();
+    if (callback.IsUndefined() || callback.IsNull()) return;
+    const ScriptValue receiver = thisValue; // held: a callback may drop every other reference
+    const ScriptValue self = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull() ? argv[1] : callback;
+    const ScriptValue::Kind callbackKind = callback.GetKind();
+    const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
+                          callbackKind == ScriptValue::Kind_ThunkClosure;
+    for (uint32_t i = 0; i < array->GetLength(); ++i) {
+        if (!callable) return;
+        ScriptValue args[3] = {array->At(i), ScriptValue(), receiver};
+        args[1].SetUInt32(i);
+        ScriptValue answered;
+        vm.Execute(callback, self, answered, 3, args);
+        if (vm.IsExceptionPending()) return;
+        const bool isTrue = answered.GetKind() == ScriptValue::Kind_Boolean && answered.GetBool();
+        const bool isFalse = answered.GetKind() == ScriptValue::Kind_Boolean && !answered.GetBool();
+        switch (kind) {
+        case Walk::Every:
+            if (!isTrue) return;
+            break;
+        case Walk::Some:
+            if (!isFalse) return result.SetBool(true);
+            break;
+        case Walk::Filter:
+            if (isTrue && !made->Append(ScriptValue(array->At(i)))) return ThrowNoMemory(vm);
+            break;
+        case Walk::Map:
+            if (!made->Append(answered)) return ThrowNoMemory(vm);
+            break;
+        case Walk::ForEach: break;
+        }
+    }
+    if (kind == Walk::Every) result.SetBool(answer);
+}
+
+template <Walk kind>
+void Callback(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+              const ScriptValue* argv)
+{
+    CallbackWalk(kind, vm, thisValue, result, argc, argv);
+}
+
+void PrototypeToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                       unsigned, const ScriptValue*)
+{
+    if (instance::Array* array = ArrayThis(vm, thisValue)) JoinInto(vm, *array, ",", 1, result);
+}
+
+constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
+constexpr uint32_t Any = MethodThunkEntry::AnyArgumentCount;
+
+} // namespace
+
+const MethodThunkEntry ArrayClass::InstanceMethods[ArrayClass::InstanceMethodCount] = {
+    {LengthGet, nullptr, "length", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0)},
+    {LengthSet, nullptr, "length", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1)},
+    {Join, nullptr, "join", Builtin, MethodThunkEntry::Pack(0, 0, 0, 1)},
+    {Pop, nullptr, "pop", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Push, nullptr, "push", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Reverse, nullptr, "reverse", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Concat, nullptr, "concat", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Shift, nullptr, "shift", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Slice, nullptr, "slice", Builtin, MethodThunkEntry::Pack(0, 0, 0, 2)},
+    {Unshift, nullptr, "unshift", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Splice, nullptr, "splice", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {IndexOf, nullptr, "indexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {LastIndexOf, nullptr, "lastIndexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Every>, nullptr, "every", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Filter>, nullptr, "filter", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::ForEach>, nullptr, "forEach", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Map>, nullptr, "map", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Some>, nullptr, "some", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+};
+
+const MethodThunkEntry ArrayClass::PrototypeRows[ArrayClass::PrototypeRowCount] = {
+    {PrototypeToString, nullptr, "toString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+};
+
+} // namespace Vantorium::Wqo
