@@ -3,6 +3,7 @@
 #include "../ScriptTestSupport.h"
 
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ArrayClass.h"
 
@@ -12,6 +13,33 @@
 using namespace Vantorium::Wqo;
 
 namespace {
+
+// Callbacks as native rows: accept positive elements, answer nothing, or throw at the element 2.
+ScriptValue::Kind SeenThisKind;
+void Positive(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+              const ScriptValue* argv)
+{
+    SeenThisKind = thisValue.GetKind();
+    result.SetBool(argc >= 1 && argv[0].GetInt32() > 0);
+}
+void Nothing(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*) {}
+void ThrowsAtTwo(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
+                 const ScriptValue* argv)
+{
+    if (argc >= 1 && argv[0].GetInt32() == 2) return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+    result.SetInt32(argc >= 1 ? argv[0].GetInt32() * 10 : 0);
+}
+constexpr MethodThunkEntry CallbackRows[] = {
+    {Positive, nullptr, "positive", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
+    {Nothing, nullptr, "nothing", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
+    {ThrowsAtTwo, nullptr, "throws", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
+};
+ScriptValue Callback(int row)
+{
+    ScriptValue value;
+    value.SetRaw(ScriptValue::Kind_Thunk, uint64_t(uintptr_t(&CallbackRows[row])), 0);
+    return value;
+}
 
 class ArrayObjects : public ScriptTest {
 protected:
@@ -61,7 +89,11 @@ protected:
         EXPECT_TRUE(array->Resize(values.size()));
         return holder;
     }
-    std::string Text(const ScriptValue& value) { return VM->ValueToString(value).ToCStr(); }
+    std::string Text(const ScriptValue& value)
+    {
+        if (value.GetKind() == ScriptValue::Kind_Boolean) return value.GetBool() ? "true" : "false";
+        return VM->ValueToString(value).ToCStr();
+    }
     // The array as joined text, "u" for undefined.
     std::string Show(const ScriptValue& value)
     {
@@ -240,4 +272,70 @@ TEST_F(ArrayObjects, MethodsOverTheStorage)
     ASSERT_STREQ(pop.Name, "pop");
     pop.Thunk(pop, *VM, plain, result, 0, nullptr);
     EXPECT_TRUE(VM->IsExceptionPending());
+}
+
+TEST_F(ArrayObjects, CallbackMethods)
+{
+    const ScriptValue positive = Callback(0), nothing = Callback(1), throws = Callback(2);
+    ScriptValue null;
+    null.SetNull();
+    const int32_t H = INT32_MIN;
+    struct Case {
+        std::vector<int32_t> list;
+        const char* method;
+        ScriptValue callback;
+        std::string result;
+        bool error;
+    };
+    const Case cases[] = {
+        {{}, "every", positive, "true", false},
+        {{1, 2}, "every", positive, "true", false},
+        {{1, -2, 3}, "every", positive, "false", false},
+        {{-1, -2}, "some", positive, "false", false},
+        {{-1, 2}, "some", positive, "true", false},
+        {{-1}, "some", nothing, "true", false}, // undefined counts as accepting
+        {{1, -2, 3, H}, "filter", positive, "1,3", false},
+        {{1, 2}, "filter", null, "", false},
+        {{1, 3}, "map", throws, "10,30", false},
+        {{1, H}, "map", nothing, "u,u", false},
+        {{1, 2, 3}, "map", throws, "10", true}, // stops at the error; what was made stays
+        {{1, 2, 3}, "forEach", throws, "undefined", true},
+    };
+    for (const Case& c : cases) {
+        ScriptValue list = List(c.list);
+        ScriptValue result = Call(list, c.method, {c.callback});
+        EXPECT_EQ(VM->IsExceptionPending(), c.error) << c.method;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        EXPECT_EQ(result.IsObjectKind() && !result.IsNull() ? Show(result) : Text(result), c.result) << c.method;
+    }
+    // Without a thisObject the callback is its own this.
+    SeenThisKind = ScriptValue::Kind_Undefined;
+    ScriptValue list = List({1});
+    Call(list, "forEach", {positive});
+    EXPECT_EQ(SeenThisKind, ScriptValue::Kind_Thunk);
+    Call(list, "forEach", {positive, list});
+    EXPECT_EQ(SeenThisKind, list.GetKind());
+}
+
+TEST_F(ArrayObjects, Construction)
+{
+    ScriptClass* arrayClass = VM->GetBuiltinClass(ScriptVM::Builtin::Array);
+    ASSERT_NE(arrayClass, nullptr);
+    ScriptValue args[] = {Int(3), ScriptValue(Str("3"))};
+    ScriptValue made;
+    arrayClass->Call(ScriptValue(), made, 1, &args[0]);
+    EXPECT_EQ(Show(made), "u,u,u");
+    EXPECT_EQ(static_cast<instance::Array*>(made.GetObject())->GetStorage().GetNextIndex(-1), -1);
+    arrayClass->Call(ScriptValue(), made, 1, &args[1]);
+    EXPECT_EQ(Show(made), "3");
+    for (double bad : {-1.0, 2.5}) {
+        ScriptValue n;
+        n.SetNumber(bad);
+        ScriptValue result;
+        arrayClass->Call(ScriptValue(), result, 1, &n);
+        EXPECT_TRUE(VM->IsExceptionPending()) << bad;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
 }
