@@ -8,6 +8,7 @@
 #include "ui/script/classes/ArrayInstanceTraits.h"
 #include "ui/script/classes/ObjectClass.h"
 
+#include <cmath>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -61,11 +62,13 @@ void ArrayClass::Initialize(const ScriptValue& value, unsigned argc, const Scrip
                       argv[0].GetKind() == ScriptValue::Kind_Number)) {
         double length = 0;
         argv[0].ToNumber(length);
-        if (!(length >= 0 && length <= 4294967295.0 && length == double(uint32_t(length)))) {
+        // NaN, fractions and negatives are refused; larger whole numbers keep their low 32 bits
+        // (4294967296 and +Infinity give 0).
+        if (std::isnan(length) || length < 0 || (std::isfinite(length) && length != std::floor(length))) {
             vm.ThrowRangeError(ScriptError(ScriptError::ArrayLengthNotInteger, vm));
             return;
         }
-        stored = array->Resize(uint32_t(length));
+        stored = array->Resize(std::isfinite(length) ? uint32_t(std::fmod(length, 4294967296.0)) : 0);
     } else {
         for (unsigned i = 0; i < argc && stored; ++i) stored = array->Append(argv[i]);
     }

@@ -7,6 +7,7 @@
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ArrayClass.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -329,7 +330,14 @@ TEST_F(ArrayObjects, Construction)
     EXPECT_EQ(static_cast<instance::Array*>(made.GetObject())->GetStorage().GetNextIndex(-1), -1);
     arrayClass->Call(ScriptValue(), made, 1, &args[1]);
     EXPECT_EQ(Show(made), "3");
-    for (double bad : {-1.0, 2.5}) {
+    for (double wraps : {4294967296.0, 4294967298.0, double(INFINITY)}) {
+        ScriptValue n;
+        n.SetNumber(wraps);
+        arrayClass->Call(ScriptValue(), made, 1, &n);
+        ASSERT_FALSE(VM->IsExceptionPending()) << wraps;
+        EXPECT_EQ(static_cast<instance::Array*>(made.GetObject())->GetLength(), wraps == 4294967298.0 ? 2u : 0u);
+    }
+    for (double bad : {-1.0, 2.5, double(NAN), -double(INFINITY)}) {
         ScriptValue n;
         n.SetNumber(bad);
         ScriptValue result;
