@@ -1,13 +1,16 @@
 // The native methods of Array: the length accessors, join, the stack and queue operations,
-// concat, slice, splice, the searches and the callback methods, all over the receiver's storage.
+// concat, slice, splice, sort, the searches and the callback methods, all over the receiver's storage.
 #include "ui/script/classes/ArrayClass.h"
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Array.h"
+#include "ui/script/classes/GuardedQuickSort.h"
+#include "ui/script/classes/SortOrderings.h"
 
 #include <algorithm>
 
@@ -213,6 +216,122 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     }
 }
 
+// One record per stored element: the element (kept alive whatever a compare function does to
+// the array), its index, and its key.
+struct SortRecord {
+    ScriptValue Element;
+    ScriptValue Key;
+    double Number = 0;
+    uint32_t Index = 0;
+};
+
+// Copies the stored elements out first; keys are computed afterwards, since a conversion may run
+// script that changes the storage being walked.
+struct CollectRecords : SparseArrayVisitor {
+    ArrayData<SortRecord>* pRecords;
+    bool Ok = true;
+    void Visit(uint32_t index, ScriptValue* value) override
+    {
+        if (!Ok) return;
+        SortRecord record;
+        record.Element = *value;
+        record.Index = index;
+        Ok = pRecords->PushBack(record);
+    }
+};
+
+constexpr int32_t SortCaseInsensitive = 1, SortDescending = 2, SortUnique = 4, SortIndexed = 8, SortNumeric = 16,
+                  SortLocale = 0x400;
+
+bool IsFunctionOrObject(const ScriptValue& value)
+{
+    return value.IsObjectKind() || value.GetKind() == ScriptValue::Kind_Thunk ||
+           value.GetKind() == ScriptValue::Kind_ThunkClosure;
+}
+
+void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    ScriptValue compare;
+    int32_t options = 0;
+    if (argc >= 1) {
+        if (IsFunctionOrObject(argv[0])) compare = argv[0];
+        else if (!argv[0].ToInt32(options)) return;
+    }
+    if (argc >= 2 && !argv[1].ToInt32(options)) return;
+    const ScriptValue receiver = thisValue; // held while script runs
+    const bool byFunction = !compare.IsUndefined() && !compare.IsNull();
+    const bool numeric = !byFunction && (options & SortNumeric);
+
+    ArrayData<SortRecord> records(vm.GetHeap());
+    CollectRecords collect;
+    collect.pRecords = &records;
+    array->GetStorage().ForEach(collect);
+    if (!collect.Ok) return ThrowNoMemory(vm);
+    const size_t count = records.GetSize();
+    SortRecord* r = records.GetData();
+    // A key that cannot be made (a conversion raised) stops the sort with the array unchanged.
+    if (!byFunction) {
+        for (size_t i = 0; i < count; ++i) {
+            if (numeric) {
+                if (!r[i].Element.ToNumber(r[i].Number)) return;
+            } else {
+                ASString text(vm.GetStringManager());
+                if (!r[i].Element.ToString(text)) return;
+                r[i].Key.AssignString(text);
+            }
+        }
+    }
+    SortStringFlags flags;
+    flags.Descending = (options & SortDescending) != 0;
+    flags.CaseInsensitive = (options & SortCaseInsensitive) != 0;
+    flags.Locale = (options & SortLocale) != 0;
+    auto compareStrings = [&](const SortRecord& a, const SortRecord& b) {
+        return CompareSortStrings(flags, ASString(a.Key.GetStringNode()), ASString(b.Key.GetStringNode()));
+    };
+    bool equalNeighbours = false;
+    if (byFunction) {
+        GuardedQuickSort(r, 0, count,
+                         [&](const SortRecord& a, const SortRecord& b) {
+                             return MapCompareResult(vm, compare, a.Element, b.Element) < 0;
+                         });
+        for (size_t i = 1; i < count && !equalNeighbours; ++i)
+            equalNeighbours = MapCompareResult(vm, compare, r[i - 1].Element, r[i].Element) == 0;
+    } else if (numeric) {
+        const bool descending = flags.Descending;
+        GuardedQuickSort(r, 0, count, [descending](const SortRecord& a, const SortRecord& b) {
+            return descending ? a.Number > b.Number : a.Number < b.Number;
+        });
+        for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = r[i - 1].Number == r[i].Number;
+    } else {
+        GuardedQuickSort(r, 0, count,
+                         [&](const SortRecord& a, const SortRecord& b) { return compareStrings(a, b) < 0; });
+        for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = compareStrings(r[i - 1], r[i]) == 0;
+    }
+    if ((options & SortUnique) && equalNeighbours) return result.SetNull();
+
+    const bool indexed = (options & SortIndexed) != 0;
+    ScriptValue target;
+    if (indexed) {
+        target.PickObject(vm.MakeArray());
+        if (target.IsNull()) return ThrowNoMemory(vm);
+    }
+    SparseArray sorted(vm.GetHeap());
+    for (size_t i = 0; i < count; ++i) {
+        ScriptValue index;
+        index.SetUInt32(r[i].Index);
+        if (!sorted.PushBack(indexed ? index : r[i].Element)) return ThrowNoMemory(vm);
+    }
+    const uint64_t length = array->GetStorage().GetLength();
+    if (count < length && !sorted.Resize(length)) return ThrowNoMemory(vm);
+    SparseArray& destination =
+        indexed ? static_cast<instance::Array*>(target.GetObject())->GetStorage() : array->GetStorage();
+    if (!(destination = sorted)) return ThrowNoMemory(vm);
+    result.Assign(indexed ? target : thisValue);
+}
+
 void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
              const ScriptValue* argv)
 {
@@ -324,6 +443,7 @@ const MethodThunkEntry ArrayClass::InstanceMethods[ArrayClass::InstanceMethodCou
     {Slice, nullptr, "slice", Builtin, MethodThunkEntry::Pack(0, 0, 0, 2)},
     {Unshift, nullptr, "unshift", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
     {Splice, nullptr, "splice", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Sort, nullptr, "sort", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
     {IndexOf, nullptr, "indexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
     {LastIndexOf, nullptr, "lastIndexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
     {Callback<Walk::Every>, nullptr, "every", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},

@@ -347,3 +347,76 @@ TEST_F(ArrayObjects, Construction)
         VM->ClearExceptionPending();
     }
 }
+
+// A compare function by numeric difference, and one that raises.
+void Difference(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
+                const ScriptValue* argv)
+{
+    result.SetNumber(argc >= 2 ? double(argv[0].GetInt32()) - double(argv[1].GetInt32()) : 0);
+}
+void CompareThrows(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)
+{
+    vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+}
+constexpr MethodThunkEntry CompareRows[] = {
+    {Difference, nullptr, "difference", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
+    {CompareThrows, nullptr, "throws", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
+};
+
+TEST_F(ArrayObjects, Sort)
+{
+    ScriptValue difference, throws;
+    difference.SetRaw(ScriptValue::Kind_Thunk, uint64_t(uintptr_t(&CompareRows[0])), 0);
+    throws.SetRaw(ScriptValue::Kind_Thunk, uint64_t(uintptr_t(&CompareRows[1])), 0);
+    const int32_t H = INT32_MIN;
+    struct Case {
+        std::vector<int32_t> list;
+        std::vector<ScriptValue> args;
+        std::string result; // "null", or the returned array
+        std::string receiver;
+        bool error;
+    };
+    const Case cases[] = {
+        {{10, 9, 1}, {}, "1,10,9", "1,10,9", false},
+        {{10, 9, 1}, {Int(16)}, "1,9,10", "1,9,10", false},
+        {{10, 9, 1}, {Int(16 | 2)}, "10,9,1", "10,9,1", false},
+        {{3, 1, 3}, {Int(4)}, "null", "3,1,3", false},
+        {{3, 1, 2}, {Int(4)}, "1,2,3", "1,2,3", false},
+        {{3, 1, 3}, {difference, Int(4)}, "1,3,3", "1,3,3", false}, // 0 maps to 1: never equal
+        {{30, 10, 20}, {Int(16 | 8)}, "1,2,0", "30,10,20", false},
+        {{5, 1, H, H, 3}, {Int(16)}, "1,3,5,u,u", "1,3,5,u,u", false},
+        {{12, 3, 7, 1, 9, 4, 11, 2, 8, 6, 10, 5}, {difference}, "1,2,3,4,5,6,7,8,9,10,11,12",
+         "1,2,3,4,5,6,7,8,9,10,11,12", false},
+        {{3, 1, 2}, {throws}, "", "", true}, // the sort ends; the error stays pending
+    };
+    for (const Case& c : cases) {
+        ScriptValue list = List(c.list);
+        ScriptValue result = Call(list, "sort", c.args);
+        EXPECT_EQ(VM->IsExceptionPending(), c.error) << c.receiver;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        if (c.error) continue;
+        EXPECT_EQ(result.IsNull() ? std::string("null") : Show(result), c.result) << c.receiver;
+        EXPECT_EQ(Show(list), c.receiver);
+    }
+
+    // Text order: undefined sorts as its text; case-insensitive puts a before b and B.
+    ScriptValue holder;
+    instance::Array* words = MakeArray(holder);
+    ASSERT_TRUE(words->Append(ScriptValue()) && words->Append(ScriptValue(Str("b"))) &&
+                words->Append(ScriptValue(Str("B"))) && words->Append(ScriptValue(Str("a"))));
+    Call(holder, "sort", {});
+    EXPECT_EQ(Show(holder), "B,a,b,u");
+    Call(holder, "sort", {Int(1)});
+    EXPECT_EQ(Text(words->At(0)), "a");
+
+    // A far sparse element at a 2^32 - 1 index sorts with the rest; the length is kept.
+    ScriptValue sparse;
+    instance::Array* far = MakeArray(sparse);
+    ASSERT_TRUE(far->Set(4294967294u, Int(2)) && far->Set(0, Int(9)));
+    Call(sparse, "sort", {Int(16)});
+    EXPECT_EQ(far->At(0).GetInt32(), 2);
+    EXPECT_EQ(far->At(1).GetInt32(), 9);
+    EXPECT_EQ(far->GetStorage().GetLength(), 4294967295ull);
+    EXPECT_EQ(far->GetStorage().GetSparseCount(), 0u);
+}
