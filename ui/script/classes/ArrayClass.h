@@ -17,7 +17,7 @@ public:
     static const ClassRegistration Registration;
     // The instance methods in declaration order (length accessors public, the rest built-in), and
     // the prototype functions.
-    static constexpr unsigned InstanceMethodCount = 19;
+    static constexpr unsigned InstanceMethodCount = 20;
     static const MethodThunkEntry InstanceMethods[InstanceMethodCount];
     static constexpr unsigned PrototypeRowCount = 1;
     static const MethodThunkEntry PrototypeRows[PrototypeRowCount];

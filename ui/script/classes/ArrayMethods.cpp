@@ -4,7 +4,9 @@
 
 #include "ui/kernel/ArrayData.h"
 #include "ui/kernel/StringBuffer.h"
+#include "ui/kernel/StringUtil.h"
 #include "ui/player/ASStringManager.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
@@ -13,6 +15,7 @@
 #include "ui/script/classes/SortOrderings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vantorium::Wqo {
 
@@ -240,6 +243,7 @@ struct CollectRecords : SparseArrayVisitor {
     }
 };
 
+constexpr uint64_t MaxSortFields = 65536;
 constexpr int32_t SortCaseInsensitive = 1, SortDescending = 2, SortUnique = 4, SortIndexed = 8, SortNumeric = 16,
                   SortLocale = 0x400;
 
@@ -247,6 +251,124 @@ bool IsFunctionOrObject(const ScriptValue& value)
 {
     return value.IsObjectKind() || value.GetKind() == ScriptValue::Kind_Thunk ||
            value.GetKind() == ScriptValue::Kind_ThunkClosure;
+}
+
+// The sortOn ordering over the named fields; fields an element lacks compare equal. Values are
+// read and converted at every comparison; a read or conversion that raises ends the comparison
+// with what was reached.
+double CompareSortFields(ScriptVM& vm, const ASString* names, const uint32_t* options, size_t fields,
+                         const ScriptValue& a, const ScriptValue& b)
+{
+    double r = 0;
+    for (size_t i = 0; i < fields && r == 0; ++i) {
+        const Multiname name(vm.GetPublicNamespace(), ScriptValue(names[i]));
+        const ScriptPropertyRef refA = vm.FindProperty(a, name, ScriptObject::Find_Read);
+        const ScriptPropertyRef refB = vm.FindProperty(b, name, ScriptObject::Find_Read);
+        if (vm.IsExceptionPending()) return r;
+        if (!refA.IsFound() || !refB.IsFound()) continue;
+        ScriptValue first, second;
+        if (!vm.GetPropertyValue(refA, first) || !vm.GetPropertyValue(refB, second)) return r;
+        const uint32_t opt = options[i];
+        if (opt & SortNumeric) {
+            double x = 0, y = 0;
+            if (!first.ToNumber(x) || !second.ToNumber(y)) return r;
+            r = x - y;
+        } else {
+            ASString x(vm.GetStringManager()), y(vm.GetStringManager());
+            if (!first.ToString(x) || !second.ToString(y)) return r;
+            int cmp;
+            if (opt & SortLocale) cmp = x.LocaleCompare(y.ToCStr(), y.GetSize(), !(opt & SortCaseInsensitive));
+            else if (opt & SortCaseInsensitive) cmp = StrCompareNoCase(x.ToCStr(), y.ToCStr());
+            else cmp = CompareBytes(x.ToCStr(), x.GetSize(), y.ToCStr(), y.GetSize());
+            r = double(cmp);
+        }
+        if (opt & SortDescending) r = -r;
+    }
+    return r;
+}
+
+// Replaces the receiver's storage with the records' elements, or returns a new array of their
+// indexes; holes keep the length.
+void FinishSort(ScriptVM& vm, instance::Array& array, const ScriptValue& thisValue, const SortRecord* r,
+                size_t count, bool indexed, ScriptValue& result)
+{
+    ScriptValue target;
+    if (indexed) {
+        target.PickObject(vm.MakeArray());
+        if (target.IsNull()) return ThrowNoMemory(vm);
+    }
+    SparseArray sorted(vm.GetHeap());
+    for (size_t i = 0; i < count; ++i) {
+        ScriptValue index;
+        index.SetUInt32(r[i].Index);
+        if (!sorted.PushBack(indexed ? index : r[i].Element)) return ThrowNoMemory(vm);
+    }
+    const uint64_t length = array.GetStorage().GetLength();
+    if (count < length && !sorted.Resize(length)) return ThrowNoMemory(vm);
+    SparseArray& destination =
+        indexed ? static_cast<instance::Array*>(target.GetObject())->GetStorage() : array.GetStorage();
+    if (!(destination = sorted)) return ThrowNoMemory(vm);
+    result.Assign(indexed ? target : thisValue);
+}
+
+void SortOn(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    result.SetNull();
+    const ScriptValue receiver = thisValue;
+    const ScriptValue names = argc >= 1 ? argv[0] : ScriptValue();
+    const ScriptValue optionsValue = argc >= 2 ? argv[1] : ScriptValue::GetNull();
+    // Field names: each element of an Array, or the one value.
+    uint64_t fields = 1;
+    const instance::Array* nameList = IsArrayInstance(names) ? static_cast<instance::Array*>(names.GetObject()) : nullptr;
+    if (nameList) fields = nameList->GetLength();
+    // Every comparison walks all fields: a list longer than this is refused, not allocated.
+    if (fields > MaxSortFields) return ThrowNoMemory(vm);
+    ArrayData<ScriptValue> texts(vm.GetHeap());
+    if (!texts.Resize(fields)) return ThrowNoMemory(vm);
+    for (uint64_t i = 0; i < fields; ++i) {
+        ASString text(vm.GetStringManager());
+        const ScriptValue source = nameList ? ScriptValue(nameList->At(i)) : names;
+        if (!source.ToString(text)) return;
+        texts[i].AssignString(text);
+    }
+    ArrayData<uint32_t> options(vm.GetHeap());
+    if (!options.Resize(fields)) return ThrowNoMemory(vm);
+    if (!optionsValue.IsUndefined() && !optionsValue.IsNull()) {
+        if (IsArrayInstance(optionsValue)) {
+            const auto* list = static_cast<instance::Array*>(optionsValue.GetObject());
+            if (list->GetLength() == fields && fields != 0) {
+                for (uint64_t i = 0; i < fields; ++i)
+                    if (!ScriptValue(list->At(i)).ToUInt32(options[i])) return;
+            }
+        } else {
+            uint32_t all = 0;
+            if (!optionsValue.ToUInt32(all)) return;
+            for (uint64_t i = 0; i < fields; ++i) options[i] = all;
+        }
+    }
+    ArrayData<SortRecord> records(vm.GetHeap());
+    CollectRecords collect;
+    collect.pRecords = &records;
+    array->GetStorage().ForEach(collect);
+    if (!collect.Ok) return ThrowNoMemory(vm);
+    const size_t count = records.GetSize();
+    SortRecord* r = records.GetData();
+    std::vector<ASString> fieldNames;
+    fieldNames.reserve(fields);
+    for (uint64_t i = 0; i < fields; ++i) fieldNames.emplace_back(texts[i].GetStringNode());
+    auto compare = [&](const SortRecord& a, const SortRecord& b) {
+        return CompareSortFields(vm, fieldNames.data(), options.GetData(), fields, a.Element, b.Element);
+    };
+    GuardedQuickSort(r, 0, count, [&](const SortRecord& a, const SortRecord& b) { return compare(a, b) < 0; });
+    const uint32_t first = fields ? options[0] : 0;
+    if (first & SortUnique) {
+        for (size_t i = 1; i < count; ++i)
+            if (compare(r[i - 1], r[i]) == 0) return;
+    }
+    FinishSort(vm, *array, thisValue, r, count, (first & SortIndexed) != 0, result);
 }
 
 void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
@@ -312,24 +434,7 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     }
     if ((options & SortUnique) && equalNeighbours) return result.SetNull();
 
-    const bool indexed = (options & SortIndexed) != 0;
-    ScriptValue target;
-    if (indexed) {
-        target.PickObject(vm.MakeArray());
-        if (target.IsNull()) return ThrowNoMemory(vm);
-    }
-    SparseArray sorted(vm.GetHeap());
-    for (size_t i = 0; i < count; ++i) {
-        ScriptValue index;
-        index.SetUInt32(r[i].Index);
-        if (!sorted.PushBack(indexed ? index : r[i].Element)) return ThrowNoMemory(vm);
-    }
-    const uint64_t length = array->GetStorage().GetLength();
-    if (count < length && !sorted.Resize(length)) return ThrowNoMemory(vm);
-    SparseArray& destination =
-        indexed ? static_cast<instance::Array*>(target.GetObject())->GetStorage() : array->GetStorage();
-    if (!(destination = sorted)) return ThrowNoMemory(vm);
-    result.Assign(indexed ? target : thisValue);
+    FinishSort(vm, *array, thisValue, r, records.GetSize(), (options & SortIndexed) != 0, result);
 }
 
 void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
@@ -444,6 +549,7 @@ const MethodThunkEntry ArrayClass::InstanceMethods[ArrayClass::InstanceMethodCou
     {Unshift, nullptr, "unshift", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
     {Splice, nullptr, "splice", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
     {Sort, nullptr, "sort", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {SortOn, nullptr, "sortOn", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
     {IndexOf, nullptr, "indexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
     {LastIndexOf, nullptr, "lastIndexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
     {Callback<Walk::Every>, nullptr, "every", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},

@@ -420,3 +420,57 @@ TEST_F(ArrayObjects, Sort)
     EXPECT_EQ(far->GetStorage().GetLength(), 4294967295ull);
     EXPECT_EQ(far->GetStorage().GetSparseCount(), 0u);
 }
+
+TEST_F(ArrayObjects, SortOnFields)
+{
+    // Objects with a field n, one without it, and a field s of text.
+    auto record = [&](int n, const char* text) {
+        ScriptValue object;
+        object.PickObject(VM->MakeObject());
+        auto* o = static_cast<ScriptObject*>(object.GetObject());
+        if (n >= 0) EXPECT_TRUE(o->SetProperty(Name("n"), Int(n)));
+        if (text) EXPECT_TRUE(o->SetProperty(Name("s"), ScriptValue(Str(text))));
+        return object;
+    };
+    auto field = [&](const ScriptValue& list, uint32_t i, const char* name) {
+        ScriptValue out;
+        auto* array = static_cast<instance::Array*>(list.GetObject());
+        static_cast<ScriptObject*>(array->At(i).GetObject())->GetProperty(Name(name), out);
+        return Text(out);
+    };
+    ScriptValue holder;
+    instance::Array* list = MakeArray(holder);
+    ASSERT_TRUE(list->Append(record(10, "b")) && list->Append(record(9, "a")) && list->Append(record(1, "c")));
+
+    Call(holder, "sortOn", {ScriptValue(Str("n"))});
+    EXPECT_EQ(field(holder, 0, "n") + field(holder, 1, "n") + field(holder, 2, "n"), "1109"); // text order
+    Call(holder, "sortOn", {ScriptValue(Str("n")), Int(16)});
+    EXPECT_EQ(field(holder, 0, "n") + field(holder, 1, "n") + field(holder, 2, "n"), "1910");
+    Call(holder, "sortOn", {ScriptValue(Str("s")), Int(2)});
+    EXPECT_EQ(field(holder, 0, "s") + field(holder, 1, "s") + field(holder, 2, "s"), "cba");
+
+    // Two names, options of another length: no option applies (text order again).
+    ScriptValue names;
+    MakeArray(names);
+    Call(names, "push", {ScriptValue(Str("n")), ScriptValue(Str("s"))});
+    ScriptValue numericOnly = List({16});
+    Call(holder, "sortOn", {names, numericOnly});
+    EXPECT_EQ(field(holder, 0, "n") + field(holder, 1, "n") + field(holder, 2, "n"), "1109");
+
+    // Unique with equal fields gives null and leaves the array; indexed leaves it too.
+    ASSERT_TRUE(list->Append(record(9, "d")));
+    ScriptValue result = Call(holder, "sortOn", {ScriptValue(Str("n")), Int(16 | 4)});
+    EXPECT_TRUE(result.IsNull());
+    EXPECT_EQ(field(holder, 3, "s"), "d");
+    result = Call(holder, "sortOn", {ScriptValue(Str("n")), Int(16 | 8)});
+    EXPECT_EQ(Show(result), "0,2,3,1");
+    EXPECT_EQ(field(holder, 0, "n"), "1");
+
+    // An element without the field compares equal to every other one.
+    ScriptValue pair;
+    instance::Array* two = MakeArray(pair);
+    ASSERT_TRUE(two->Append(record(-1, "x")) && two->Append(record(2, "y")));
+    Call(pair, "sortOn", {ScriptValue(Str("n")), Int(16)});
+    EXPECT_EQ(field(pair, 0, "s") + field(pair, 1, "s"), "xy");
+    EXPECT_FALSE(VM->IsExceptionPending());
+}
