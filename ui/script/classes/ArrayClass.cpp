@@ -9,6 +9,8 @@
 #include "ui/script/classes/ObjectClass.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -27,12 +29,26 @@ ScriptInstanceTraits* MakeArrayInstanceTraits(void* memory, ScriptVM& vm, const 
     return new (memory) ArrayInstanceTraits(vm, registration, parent);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define ORV_ARRAY_CONST(name, i)                                                                                     \
+    {name, nullptr,                                                                                                \
+     SlotMemberEntry::Pack(uint32_t(offsetof(ArrayClass, SortOptions) + (i) * sizeof(uint32_t)), 0,                \
+                           SlotMemberEntry::Type_UInt, true)}
+const SlotMemberEntry ArrayClassMembers[] = {
+    ORV_ARRAY_CONST("CASEINSENSITIVE", 0), ORV_ARRAY_CONST("DESCENDING", 1), ORV_ARRAY_CONST("UNIQUESORT", 2),
+    ORV_ARRAY_CONST("RETURNINDEXEDARRAY", 3), ORV_ARRAY_CONST("NUMERIC", 4),
+};
+#undef ORV_ARRAY_CONST
+#pragma GCC diagnostic pop
+
 } // namespace
 
 const ClassTypeDesc ArrayClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Array", "",
                                          &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
 const ClassRegistration ArrayClass::Registration{
-    &TypeDesc, nullptr, 0, 0, uint8_t(InstanceMethodCount), 0, nullptr, nullptr, InstanceMethods, nullptr};
+    &TypeDesc, nullptr, 0, uint8_t(std::size(ArrayClassMembers)), uint8_t(InstanceMethodCount), 0, nullptr,
+    ArrayClassMembers,   InstanceMethods, nullptr};
 
 ScriptClassTraits* ArrayClass::Create(ScriptVM& vm)
 {

@@ -7,6 +7,8 @@
 #include "ui/script/ScriptClass.h"
 #include "ui/script/classes/ClassRegistration.h"
 
+#include <cstdint>
+
 namespace Vantorium::Wqo {
 
 class ArrayClass : public ScriptClass {
@@ -28,6 +30,10 @@ public:
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv) override;
     void AddPrototypeMembers(ScriptObject& prototype) override;
+
+    // The sort option constants, read-only uint slots of the class object: CASEINSENSITIVE,
+    // DESCENDING, UNIQUESORT, RETURNINDEXEDARRAY, NUMERIC.
+    uint32_t SortOptions[5] = {1, 2, 4, 8, 16};
 };
 
 } // namespace Vantorium::Wqo

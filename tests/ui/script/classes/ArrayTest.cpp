@@ -323,6 +323,18 @@ TEST_F(ArrayObjects, Construction)
 {
     ScriptClass* arrayClass = VM->GetBuiltinClass(ScriptVM::Builtin::Array);
     ASSERT_NE(arrayClass, nullptr);
+    const std::pair<const char*, uint32_t> constants[] = {
+        {"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4}, {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16}};
+    for (const auto& [name, value] : constants) {
+        ScriptValue read;
+        ASSERT_TRUE(arrayClass->GetProperty(Name(name), read)) << name;
+        EXPECT_EQ(read.GetUInt32(), value) << name;
+        arrayClass->SetProperty(Name(name), Int(0)); // read-only: the write changes nothing
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        ASSERT_TRUE(arrayClass->GetProperty(Name(name), read));
+        EXPECT_EQ(read.GetUInt32(), value) << name;
+    }
     ScriptValue args[] = {Int(3), ScriptValue(Str("3"))};
     ScriptValue made;
     arrayClass->Call(ScriptValue(), made, 1, &args[0]);
