@@ -21,7 +21,7 @@ public:
     // the prototype functions.
     static constexpr unsigned InstanceMethodCount = 20;
     static const MethodThunkEntry InstanceMethods[InstanceMethodCount];
-    static constexpr unsigned PrototypeRowCount = 1;
+    static constexpr unsigned PrototypeRowCount = 2;
     static const MethodThunkEntry PrototypeRows[PrototypeRowCount];
     // Builds Array under Object (which must exist). The class traits with a reference, or null
     // with the VM's pending error.

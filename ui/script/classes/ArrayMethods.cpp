@@ -531,6 +531,35 @@ void PrototypeToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&
     if (instance::Array* array = ArrayThis(vm, thisValue)) JoinInto(vm, *array, ",", 1, result);
 }
 
+// Like toString, each element that is neither null nor undefined giving the result of its own
+// toLocaleString; a call that raises ends the text there.
+void PrototypeToLocaleString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                             unsigned, const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    const ScriptValue receiver = thisValue;
+    ASString method(vm.GetStringManager());
+    ASStringNode* methodNode = vm.GetStringManager().CreateConstStringNode("toLocaleString");
+    if (!methodNode) return ThrowNoMemory(vm);
+    method.AssignNode(methodNode);
+    const Multiname name(vm.GetPublicNamespace(), ScriptValue(method));
+    StringBuffer buffer(vm.GetHeap());
+    for (uint64_t i = 0; i < array->GetStorage().GetLength(); ++i) {
+        if (i) buffer.AppendString(",", 1);
+        const ScriptValue element = array->At(i);
+        if (element.IsUndefined() || element.IsNull()) continue;
+        ScriptValue text;
+        if (!vm.CallPropertyOfValue(element, name, text, 0, nullptr) || vm.IsExceptionPending()) break;
+        if (!text.AppendToStringBuffer(buffer)) break;
+    }
+    ASStringNode* node = vm.GetStringManager().CreateStringNode(buffer.ToCStr(), buffer.GetSize());
+    if (!node) return ThrowNoMemory(vm);
+    ASString joined(vm.GetStringManager());
+    joined.AssignNode(node);
+    result.AssignString(joined);
+}
+
 constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
 constexpr uint32_t Any = MethodThunkEntry::AnyArgumentCount;
 
@@ -560,6 +589,7 @@ const MethodThunkEntry ArrayClass::InstanceMethods[ArrayClass::InstanceMethodCou
 };
 
 const MethodThunkEntry ArrayClass::PrototypeRows[ArrayClass::PrototypeRowCount] = {
+    {PrototypeToLocaleString, nullptr, "toLocaleString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
     {PrototypeToString, nullptr, "toString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
 };
 

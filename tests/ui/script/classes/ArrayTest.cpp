@@ -486,3 +486,23 @@ TEST_F(ArrayObjects, SortOnFields)
     EXPECT_EQ(field(pair, 0, "s") + field(pair, 1, "s"), "xy");
     EXPECT_FALSE(VM->IsExceptionPending());
 }
+
+TEST_F(ArrayObjects, PrototypeTextFunctions)
+{
+    ScriptValue holder;
+    instance::Array* array = MakeArray(holder);
+    ScriptValue object, null;
+    object.PickObject(VM->MakeObject());
+    null.SetNull();
+    ASSERT_TRUE(array->Append(object) && array->Append(null) && array->Set(3, Int(4)));
+    auto callPublic = [&](const char* name) {
+        ScriptValue function, result;
+        EXPECT_TRUE(array->GetProperty(Name(name), function)) << name;
+        VM->Execute(function, holder, result, 0, nullptr);
+        return result;
+    };
+    EXPECT_EQ(Text(callPublic("toString")), "[object Object],,,4");
+    // Each element answers through its own toLocaleString (here Object's, for the int too).
+    EXPECT_EQ(Text(callPublic("toLocaleString")), "[object Object],,,[object int]");
+    EXPECT_FALSE(VM->IsExceptionPending());
+}
