@@ -53,7 +53,9 @@ bool SparseIndexHash::Set(uint64_t key, const ScriptValue& value)
         present->Assign(value);
         return true;
     }
-    return Add(key, value, Hash(key));
+    // The value may live in this table, which growth frees: hold a copy.
+    const ScriptValue held = value;
+    return Add(key, held, Hash(key));
 }
 
 bool SparseIndexHash::Add(uint64_t key, const ScriptValue& value, uint64_t hash)
@@ -223,7 +225,8 @@ bool SparseArray::Set(uint64_t index, const ScriptValue& value)
         return true;
     }
     if (index == dense) {
-        if (!Dense.PushBack(value)) return false;
+        const ScriptValue held = value; // may be an element of this array, moved by growth
+        if (!Dense.PushBack(held)) return false;
         Sparse.Remove(index);
         return MoveToDense();
     }
@@ -233,7 +236,8 @@ bool SparseArray::Set(uint64_t index, const ScriptValue& value)
 bool SparseArray::PushBack(const ScriptValue& value)
 {
     if (Length == Dense.GetSize()) {
-        if (!Dense.PushBack(value)) return false;
+        const ScriptValue held = value; // may be an element of this array, moved by growth
+        if (!Dense.PushBack(held)) return false;
     } else if (!StoreSparse(Length, value)) {
         return false;
     }

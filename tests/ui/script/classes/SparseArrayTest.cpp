@@ -136,6 +136,20 @@ TEST_F(SparseArrayTest, WritesPlaceElementsAndPullTheRunTogether)
     }
 }
 
+TEST_F(SparseArrayTest, StoresOfItsOwnElementsSurviveGrowth)
+{
+    // Each store reads an element of the same array while the store may move that storage.
+    SparseArray a;
+    ASSERT_TRUE(a.PushBack(Num(1)));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(a.PushBack(a.At(a.GetLength() - 1)));
+    for (uint64_t i = 0; i < 40; ++i) ASSERT_TRUE(a.Set(1000 + i * 7, a.At(1000 + (i ? i - 1 : 0) * 7)));
+    EXPECT_EQ(a.At(40).GetNumber(), 1);
+    EXPECT_TRUE(a.At(1000 + 39 * 7).IsUndefined()); // the first far store copied a hole
+    ASSERT_TRUE(a.Set(1000, Num(5)));
+    ASSERT_TRUE(a.Set(41, a.At(1000)));
+    EXPECT_EQ(a.At(41).GetNumber(), 5);
+}
+
 TEST_F(SparseArrayTest, LengthChangesDropAndReadHoles)
 {
     SparseArray a;
