@@ -180,10 +180,8 @@ void Slice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, 
     if (s < 0) s = std::max<int64_t>(s + length, 0);
     if (e < 0) e += length;
     const int64_t upper = std::min(length, e);
-    for (int64_t i = s; i < upper; ++i) {
-        const ScriptValue value = array->At(uint64_t(i));
-        if (!made->Append(value)) return ThrowNoMemory(vm);
-    }
+    if (s < upper && !made->GetStorage().AppendRange(array->GetStorage(), uint64_t(s), uint64_t(upper - s)))
+        ThrowNoMemory(vm);
 }
 
 void Unshift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,

@@ -254,12 +254,29 @@ bool SparseArray::Append(uint32_t count, const ScriptValue* values)
 
 bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_t count)
 {
-    // Each value is copied before the push: appending to itself may move the source's storage.
-    for (uint64_t taken = 0, i = start; taken < count && i < source.Length; ++taken, ++i) {
-        const ScriptValue value = source.At(i);
-        if (!PushBack(value)) return false;
+    if (start >= source.Length) return true;
+    count = std::min(count, source.Length - start);
+    const uint64_t end = start + count;
+    const uint64_t denseEnd = std::max(start, std::min(end, uint64_t(source.Dense.GetSize())));
+    // Holes arrive as undefined values; past a span no script could fill by hand, the holes of a
+    // far sparse part stay holes, so the copy costs the stored elements and not the span.
+    if (end - denseEnd <= MaxFilledHoles) {
+        for (uint64_t i = start; i < end; ++i) {
+            const ScriptValue value = source.At(i); // copied: appending to itself moves the storage
+            if (!PushBack(value)) return false;
+        }
+        return true;
     }
-    return true;
+    for (uint64_t i = start; i < denseEnd; ++i)
+        if (!PushBack(source.Dense[i])) return false;
+    uint64_t* keys;
+    uint64_t n;
+    if (!source.CollectKeys(denseEnd, end - 1, keys, n)) return false;
+    const uint64_t base = Length - (denseEnd - start);
+    bool ok = true;
+    for (uint64_t k = 0; k < n && ok; ++k) ok = Set(base + (keys[k] - start), *source.Sparse.Get(keys[k]));
+    FreeKeys(keys);
+    return ok && (Length >= base + count || Resize(base + count));
 }
 
 bool SparseArray::AppendFromStack(ScriptValue*& top, uint32_t count)

@@ -72,6 +72,9 @@ public:
 
 class SparseArray {
 public:
+    // AppendRange turns at most this many holes beyond the source's dense run into undefined values.
+    static constexpr uint64_t MaxFilledHoles = 1 << 16;
+
     // Both parts allocate first from heap (null: the global heap).
     explicit SparseArray(MemoryHeap* heap = nullptr) : Dense(heap), Sparse(heap) {}
     SparseArray(const SparseArray&) = delete;

@@ -354,6 +354,19 @@ TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
     copy.ForEach(visit);
     EXPECT_EQ(visit.seen, (std::vector<uint32_t>{0, 1, 6}));
 
+    // A far sparse source: its holes stay holes, so copying costs its elements, not its span.
+    SparseArray far;
+    FillRun(far, 2);
+    ASSERT_TRUE(far.Set(3000000000ull, Num(7)));
+    ASSERT_TRUE(far.Resize(4000000000ull));
+    SparseArray copyFar;
+    ASSERT_TRUE(copyFar.PushBack(Num(9)));
+    ASSERT_TRUE(copyFar.AppendRange(far, 1, 3500000000ull));
+    EXPECT_EQ(copyFar.GetLength(), 3500000001ull);
+    EXPECT_EQ(Indexes(copyFar), (std::vector<int64_t>{0, 1, 3000000000ll}));
+    EXPECT_EQ(copyFar.At(1).GetNumber(), 1);
+    EXPECT_EQ(copyFar.At(3000000000ull).GetNumber(), 7);
+
     ScriptValue stack[3] = {Num(1), Num(2), Num(3)};
     ScriptValue* top = &stack[2];
     SparseArray literal;
