@@ -446,7 +446,15 @@ void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue
     if (from < 0) from = int32_t(uint32_t(from) + length);
     result.SetInt32(-1);
     if (from < 0 || uint32_t(from) >= length) return;
-    for (uint32_t i = uint32_t(from); i < array->GetLength(); ++i) {
+    // Past the dense run only stored elements can equal a defined value: jump between them
+    // rather than probing every hole of a huge sparse array.
+    const SparseArray& storage = array->GetStorage();
+    for (uint64_t i = uint32_t(from); i < array->GetLength(); ++i) {
+        if (i >= storage.GetDenseSize() && !argv[0].IsUndefined()) {
+            if (storage.GetSparseCount() == 0) return;
+            i = storage.FindFirstSparse(std::max(i, storage.GetLow()), storage.GetHigh());
+            if (i > storage.GetHigh() || i >= array->GetLength()) return;
+        }
         if (ScriptValue::StrictEqual(array->At(i), argv[0])) return result.SetInt32(int32_t(i));
     }
 }
@@ -461,7 +469,13 @@ void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisV
     const uint32_t length = array->GetLength();
     if (from < 0) from = int32_t(uint32_t(from) + length);
     int64_t i = std::min<int64_t>(from, int64_t(length) - 1);
+    const SparseArray& storage = array->GetStorage();
     for (; i >= 0; --i) {
+        if (uint64_t(i) >= storage.GetDenseSize() && !argv[0].IsUndefined()) {
+            const int64_t stored = storage.FindLastSparse(uint64_t(i));
+            i = stored >= int64_t(storage.GetDenseSize()) ? stored : int64_t(storage.GetDenseSize()) - 1;
+            if (i < 0) break;
+        }
         if (ScriptValue::StrictEqual(array->At(uint64_t(i)), argv[0])) return result.SetInt32(int32_t(i));
     }
     result.SetInt32(-1);

@@ -253,6 +253,21 @@ TEST_F(ArrayObjects, MethodsOverTheStorage)
         EXPECT_EQ(Show(list), c.receiver) << c.method;
     }
 
+    // Searches over a huge sparse array jump between the stored elements.
+    ScriptValue sparse;
+    instance::Array* far = MakeArray(sparse);
+    ASSERT_TRUE(far->Set(0, Int(1)) && far->Set(2000000000, Int(6)) && far->Set(2100000000, Int(6)));
+    EXPECT_EQ(Call(sparse, "indexOf", {Int(6)}).GetInt32(), 2000000000);
+    EXPECT_EQ(Call(sparse, "lastIndexOf", {Int(6)}).GetInt32(), 2100000000);
+    EXPECT_EQ(Call(sparse, "lastIndexOf", {Int(6), Int(2050000000)}).GetInt32(), 2000000000);
+    EXPECT_EQ(Call(sparse, "indexOf", {Int(7)}).GetInt32(), -1);
+    ASSERT_TRUE(far->Resize(4000000000u)); // trailing holes after the last stored element
+    EXPECT_EQ(Call(sparse, "indexOf", {Int(7)}).GetInt32(), -1);
+    EXPECT_EQ(Call(sparse, "indexOf", {Int(6), Int(2000000001)}).GetInt32(), 2100000000);
+    EXPECT_EQ(Call(sparse, "lastIndexOf", {Int(1)}).GetInt32(), 0);
+    EXPECT_EQ(Call(sparse, "indexOf", {ScriptValue()}).GetInt32(), 1);
+    EXPECT_EQ(Call(sparse, "lastIndexOf", {ScriptValue()}).GetInt32(), 2147483647); // the default start, a hole
+
     // concat flattens one Array argument only.
     ScriptValue one = List({1});
     EXPECT_EQ(Show(Call(one, "concat", {List({2, 3})})), "1,2,3");
