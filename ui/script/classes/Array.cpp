@@ -1,38 +1,103 @@
 #include "ui/script/classes/Array.h"
 
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 
 namespace Vantorium::Wqo::instance {
 
 Array::Array(ScriptCycleCollector* collector, ScriptTraits* traits)
-    : Object(collector, traits), Values(collector->GetVM() ? collector->GetVM()->GetHeap() : nullptr)
+    : Object(collector, traits), Elements(collector->GetVM() ? collector->GetVM()->GetHeap() : nullptr)
 {
 }
 
 void Array::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     Object::ForEachChild(collector, visitor);
-    for (size_t i = 0; i < Values.GetSize(); ++i) VisitValue(collector, visitor, Values[i]);
+    struct Children : SparseArrayVisitor {
+        ScriptCycleCollector* pCollector;
+        Visitor pVisitor;
+        void Visit(uint32_t, ScriptValue* value) override { VisitValue(pCollector, pVisitor, *value); }
+    } children;
+    children.pCollector = collector;
+    children.pVisitor = visitor;
+    Elements.ForEach(children);
 }
 
-const ScriptValue& Array::At(uint32_t index) const
+bool Array::GetProperty(const Multiname& name, ScriptValue& out)
 {
-    return index < Values.GetSize() ? Values[index] : ScriptValue::GetUndefined();
-}
-
-bool Array::Append(const ScriptValue& value) { return Values.PushBack(value); }
-
-bool Array::AppendRange(const ScriptValueArray& source, size_t start)
-{
-    return ScriptVM::AppendValues(Values, start, source);
-}
-
-bool Array::Set(uint32_t index, const ScriptValue& value)
-{
-    if (index >= Values.GetSize() && !Values.Resize(size_t(index) + 1)) return false;
-    Values[index].Assign(value);
+    uint32_t index;
+    if (!name.GetIndex(index)) return Object::GetProperty(name, out);
+    out.Assign(Elements.At(index));
     return true;
+}
+
+bool Array::SetProperty(const Multiname& name, const ScriptValue& value)
+{
+    uint32_t index;
+    if (!name.GetIndex(index)) return Object::SetProperty(name, value);
+    if (Elements.Set(index, value)) return true;
+    if (ScriptVM* vm = GetCollector()->GetVM())
+        vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
+    return false;
+}
+
+bool Array::HasProperty(const Multiname& name, bool checkPrototypes)
+{
+    const ScriptValue& key = name.GetName();
+    switch (key.GetKind()) {
+    case ScriptValue::Kind_Int:
+    case ScriptValue::Kind_UInt: {
+        // Read as signed: a uint above 2^31 - 1 is never an element.
+        const int32_t value = key.GetInt32();
+        return value >= 0 && uint64_t(value) < Elements.GetLength();
+    }
+    case ScriptValue::Kind_String: {
+        uint32_t index;
+        if (ScriptStringToIndex(key.GetStringNode(), index)) return index < Elements.GetLength();
+        break;
+    }
+    default: break;
+    }
+    return Object::HasProperty(name, checkPrototypes);
+}
+
+bool Array::DeleteProperty(const Multiname& name)
+{
+    uint32_t index;
+    if (!name.GetIndex(index)) return Object::DeleteProperty(name);
+    if (index >= Elements.GetLength()) return false;
+    return Elements.DeleteAt(index, true);
+}
+
+// Positions 1 .. length name the elements (a hole is skipped); later positions continue with the
+// dynamic properties, offset by the length.
+uint32_t Array::GetNextPropertyIndex(uint32_t index)
+{
+    const uint64_t length = Elements.GetLength();
+    if (index <= length) {
+        const int64_t next = Elements.GetNextIndex(int64_t(index) - 1);
+        if (next >= 0) return uint32_t(next + 1);
+    }
+    const uint32_t dynamic = Object::GetNextPropertyIndex(index > length ? uint32_t(index - length) : 0);
+    return dynamic == 0 ? 0 : uint32_t(dynamic + length);
+}
+
+void Array::GetNextPropertyName(ScriptValue& out, uint32_t index)
+{
+    const uint64_t length = Elements.GetLength();
+    if (index == 0) out.SetUndefined();
+    else if (index <= length) out.SetUInt32(index - 1);
+    else Object::GetNextPropertyName(out, uint32_t(index - length));
+}
+
+void Array::GetNextPropertyValue(ScriptValue& out, uint32_t index)
+{
+    const uint64_t length = Elements.GetLength();
+    if (index == 0) out.SetUndefined();
+    else if (index <= length) out.Assign(Elements.At(index - 1));
+    else Object::GetNextPropertyValue(out, uint32_t(index - length));
 }
 
 } // namespace Vantorium::Wqo::instance

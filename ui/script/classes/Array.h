@@ -1,9 +1,10 @@
-// instance::Array: an Array object. Here its elements are a dense run of values from index 0
-// (holes read as undefined); the length is the run's length.
+// instance::Array: an Array object. Its elements live in a SparseArray (a dense run from index 0
+// and a table for the rest); element names read and write the storage, holes read undefined and
+// for-in yields the stored indexes before the dynamic properties.
 #pragma once
 
-#include "ui/script/ScriptValueArray.h"
 #include "ui/script/classes/Object.h"
+#include "ui/script/classes/SparseArray.h"
 
 namespace Vantorium::Wqo::instance {
 
@@ -13,19 +14,27 @@ public:
     Array(ScriptCycleCollector* collector, ScriptTraits* traits);
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+    bool GetProperty(const Multiname& name, ScriptValue& out) override;
+    bool SetProperty(const Multiname& name, const ScriptValue& value) override;
+    bool HasProperty(const Multiname& name, bool checkPrototypes) override;
+    bool DeleteProperty(const Multiname& name) override;
+    uint32_t GetNextPropertyIndex(uint32_t index) override;
+    void GetNextPropertyName(ScriptValue& out, uint32_t index) override;
+    void GetNextPropertyValue(ScriptValue& out, uint32_t index) override;
 
-    uint32_t GetLength() const { return uint32_t(Values.GetSize()); }
-    // The element at index; undefined past the end.
-    const ScriptValue& At(uint32_t index) const;
-    // False when memory ran out (nothing changed).
-    bool Append(const ScriptValue& value);
-    bool AppendRange(const ScriptValueArray& source, size_t start);
-    bool Set(uint32_t index, const ScriptValue& value);
-    bool Resize(uint32_t length) { return Values.Resize(length); }
-    const ScriptValueArray& GetValues() const { return Values; }
+    // The script-visible length: the low 32 bits of the stored one (index 2^32 - 1 gives 0).
+    uint32_t GetLength() const { return uint32_t(Elements.GetLength()); }
+    // The element at index; undefined for holes and past the end.
+    const ScriptValue& At(uint64_t index) const { return Elements.At(index); }
+    // False when memory ran out.
+    bool Append(const ScriptValue& value) { return Elements.PushBack(value); }
+    bool Set(uint64_t index, const ScriptValue& value) { return Elements.Set(index, value); }
+    bool Resize(uint64_t length) { return Elements.Resize(length); }
+    SparseArray& GetStorage() { return Elements; }
+    const SparseArray& GetStorage() const { return Elements; }
 
 private:
-    ScriptValueArray Values;
+    SparseArray Elements;
 };
 
 } // namespace Vantorium::Wqo::instance

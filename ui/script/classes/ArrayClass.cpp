@@ -8,6 +8,9 @@
 #include "ui/script/classes/ArrayInstanceTraits.h"
 #include "ui/script/classes/ObjectClass.h"
 
+#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -26,11 +29,26 @@ ScriptInstanceTraits* MakeArrayInstanceTraits(void* memory, ScriptVM& vm, const 
     return new (memory) ArrayInstanceTraits(vm, registration, parent);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define ORV_ARRAY_CONST(name, i)                                                                                     \
+    {name, nullptr,                                                                                                \
+     SlotMemberEntry::Pack(uint32_t(offsetof(ArrayClass, SortOptions) + (i) * sizeof(uint32_t)), 0,                \
+                           SlotMemberEntry::Type_UInt, true)}
+const SlotMemberEntry ArrayClassMembers[] = {
+    ORV_ARRAY_CONST("CASEINSENSITIVE", 0), ORV_ARRAY_CONST("DESCENDING", 1), ORV_ARRAY_CONST("UNIQUESORT", 2),
+    ORV_ARRAY_CONST("RETURNINDEXEDARRAY", 3), ORV_ARRAY_CONST("NUMERIC", 4),
+};
+#undef ORV_ARRAY_CONST
+#pragma GCC diagnostic pop
+
 } // namespace
 
 const ClassTypeDesc ArrayClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Array", "",
                                          &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
-const ClassRegistration ArrayClass::Registration{&TypeDesc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ClassRegistration ArrayClass::Registration{
+    &TypeDesc, nullptr, 0, uint8_t(std::size(ArrayClassMembers)), uint8_t(InstanceMethodCount), 0, nullptr,
+    ArrayClassMembers,   InstanceMethods, nullptr};
 
 ScriptClassTraits* ArrayClass::Create(ScriptVM& vm)
 {
@@ -46,6 +64,11 @@ void ArrayClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, co
     Construct(result, argc, argv, false);
 }
 
+void ArrayClass::AddPrototypeMembers(ScriptObject& prototype)
+{
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, PrototypeRows, PrototypeRowCount);
+}
+
 void ArrayClass::Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv)
 {
     ScriptVM& vm = *GetCollector()->GetVM();
@@ -55,11 +78,13 @@ void ArrayClass::Initialize(const ScriptValue& value, unsigned argc, const Scrip
                       argv[0].GetKind() == ScriptValue::Kind_Number)) {
         double length = 0;
         argv[0].ToNumber(length);
-        if (!(length >= 0 && length <= 4294967295.0 && length == double(uint32_t(length)))) {
+        // NaN, fractions and negatives are refused; larger whole numbers keep their low 32 bits
+        // (4294967296 and +Infinity give 0).
+        if (std::isnan(length) || length < 0 || (std::isfinite(length) && length != std::floor(length))) {
             vm.ThrowRangeError(ScriptError(ScriptError::ArrayLengthNotInteger, vm));
             return;
         }
-        stored = array->Resize(uint32_t(length));
+        stored = array->Resize(std::isfinite(length) ? uint32_t(std::fmod(length, 4294967296.0)) : 0);
     } else {
         for (unsigned i = 0; i < argc && stored; ++i) stored = array->Append(argv[i]);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
+#include "ui/script/RegisterStack.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptInstanceTraits.h"
@@ -46,7 +47,20 @@ void FunctionApplyBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&
     }
     auto* array = list.IsNull() ? nullptr : static_cast<instance::Array*>(list.GetObject());
     if (!array) return vm.Execute(thisValue, self, result, 0, nullptr);
-    const ScriptValueArray& values = array->GetValues();
+    // Holes pass as undefined; a sparse list is copied out first, within what a call can carry.
+    const SparseArray& storage = array->GetStorage();
+    const uint64_t length = storage.GetLength();
+    ScriptValueArray values(vm.GetHeap());
+    if (length > storage.GetDenseSize()) {
+        if (length > RegisterStack::MaxRequest || !values.Resize(length)) {
+            vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+            return;
+        }
+        for (uint64_t i = 0; i < length; ++i) values[i].Assign(storage.At(i));
+    } else if (!ScriptVM::AppendValues(values, 0, storage.GetDense())) {
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return;
+    }
     vm.Execute(thisValue, self, result, unsigned(values.GetSize()), values.GetSize() ? &values[0] : nullptr);
 }
 

@@ -1,0 +1,376 @@
+// Array storage: the dense run and the sparse table, the way indexes move between them, lengths
+// at the 2^32 edge, splice removal and insertion, reversal and enumeration order, and hostile
+// lengths that must cost the stored entries rather than the span.
+#include "../ScriptTestSupport.h"
+
+#include "ui/script/classes/SparseArray.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Vantorium::Wqo;
+
+namespace {
+
+ScriptValue Num(double v)
+{
+    ScriptValue value;
+    value.SetNumber(v);
+    return value;
+}
+
+// "u" for a hole or stored undefined, "o" for an object, else the number; over 0 .. length - 1.
+std::string Dump(const SparseArray& a)
+{
+    std::string out;
+    for (uint64_t i = 0; i < a.GetLength(); ++i) {
+        if (i) out += ',';
+        const ScriptValue& v = a.At(i);
+        out += v.IsUndefined() ? std::string("u")
+               : v.IsObjectKind() ? std::string("o")
+                                  : std::to_string(int64_t(v.GetNumber()));
+    }
+    return out;
+}
+
+std::vector<int64_t> Indexes(const SparseArray& a)
+{
+    std::vector<int64_t> out;
+    for (int64_t i = a.GetNextIndex(-1); i >= 0; i = a.GetNextIndex(i)) {
+        out.push_back(i);
+        if (out.size() > 100) break;
+    }
+    return out;
+}
+
+// Index/value pairs written in order.
+void Fill(SparseArray& a, std::initializer_list<std::pair<uint64_t, double>> cells)
+{
+    for (const auto& [i, v] : cells) ASSERT_TRUE(a.Set(i, Num(v)));
+}
+
+void FillRun(SparseArray& a, int n)
+{
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(a.PushBack(Num(i)));
+}
+
+// Checks the storage rules: dense size within length, sparse keys above the dense run, below the
+// length and within the bounds.
+void CheckInvariants(const SparseArray& a)
+{
+    EXPECT_LE(a.GetDenseSize(), a.GetLength());
+    for (int64_t i = a.GetNextIndex(-1); i >= 0; i = a.GetNextIndex(i)) {
+        EXPECT_LT(uint64_t(i), a.GetLength());
+        if (uint64_t(i) >= a.GetDenseSize()) {
+            EXPECT_LE(a.GetLow(), uint64_t(i));
+            EXPECT_GE(a.GetHigh(), uint64_t(i));
+        }
+    }
+}
+
+class SparseArrayTest : public ScriptTest {};
+
+} // namespace
+
+TEST_F(SparseArrayTest, HashKeepsEveryKeyThroughGrowthAndRemoval)
+{
+    SparseIndexHash hash;
+    // Keys that collide in small tables, removed in an order that exercises chain heads,
+    // middles and displaced entries.
+    std::map<uint64_t, double> model;
+    for (uint64_t k = 0; k < 200; ++k) {
+        const uint64_t key = k * 8 + (k % 3) * 4294967296ull;
+        ASSERT_TRUE(hash.Set(key, Num(double(k))));
+        model[key] = double(k);
+        if (k == 6) EXPECT_EQ(hash.GetBucketCount(), 8u);
+        if (k == 7) EXPECT_EQ(hash.GetBucketCount(), 16u); // the eighth entry grows the table
+    }
+    for (uint64_t k = 0; k < 200; k += 3) {
+        const uint64_t key = k * 8 + (k % 3) * 4294967296ull;
+        hash.Remove(key);
+        model.erase(key);
+    }
+    hash.Remove(123456789); // absent: nothing changes
+    EXPECT_EQ(hash.GetCount(), model.size());
+    for (const auto& [key, v] : model) {
+        const ScriptValue* value = hash.Get(key);
+        ASSERT_NE(value, nullptr) << key;
+        EXPECT_EQ(value->GetNumber(), v);
+    }
+    EXPECT_EQ(hash.Get(0), nullptr);
+
+    SparseIndexHash copy;
+    ASSERT_TRUE(copy.Assign(hash));
+    EXPECT_EQ(copy.GetCount(), model.size());
+    for (const auto& [key, v] : model) EXPECT_NE(copy.Get(key), nullptr);
+}
+
+TEST_F(SparseArrayTest, WritesPlaceElementsAndPullTheRunTogether)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint64_t, double>> writes;
+        std::string dump;
+        uint64_t dense;
+        std::vector<int64_t> indexes;
+    };
+    const Case cases[] = {
+        {"one far write", {{10, 5}}, "u,u,u,u,u,u,u,u,u,u,5", 0, {10}},
+        {"0 2 1 all dense", {{0, 1}, {2, 3}, {1, 2}}, "1,2,3", 3, {0, 1, 2}},
+        {"run joins a chain", {{3, 4}, {2, 3}, {1, 2}, {0, 1}}, "1,2,3,4", 4, {0, 1, 2, 3}},
+        {"stored undefined stops the pull", {{2, NAN}, {1, 2}, {0, 1}}, "1,2,u", 2, {0, 1}},
+        {"overwrite sparse", {{5, 1}, {5, 2}}, "u,u,u,u,u,2", 0, {5}},
+    };
+    for (const Case& c : cases) {
+        SparseArray a;
+        for (const auto& [i, v] : c.writes) {
+            ScriptValue value = std::isnan(v) ? ScriptValue() : Num(v);
+            ASSERT_TRUE(a.Set(i, value));
+        }
+        EXPECT_EQ(Dump(a), c.dump) << c.name;
+        EXPECT_EQ(a.GetDenseSize(), c.dense) << c.name;
+        EXPECT_EQ(Indexes(a), c.indexes) << c.name;
+        CheckInvariants(a);
+    }
+}
+
+TEST_F(SparseArrayTest, StoresOfItsOwnElementsSurviveGrowth)
+{
+    // Each store reads an element of the same array while the store may move that storage.
+    SparseArray a;
+    ASSERT_TRUE(a.PushBack(Num(1)));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(a.PushBack(a.At(a.GetLength() - 1)));
+    for (uint64_t i = 0; i < 40; ++i) ASSERT_TRUE(a.Set(1000 + i * 7, a.At(1000 + (i ? i - 1 : 0) * 7)));
+    EXPECT_EQ(a.At(40).GetNumber(), 1);
+    EXPECT_TRUE(a.At(1000 + 39 * 7).IsUndefined()); // the first far store copied a hole
+    ASSERT_TRUE(a.Set(1000, Num(5)));
+    ASSERT_TRUE(a.Set(41, a.At(1000)));
+    EXPECT_EQ(a.At(41).GetNumber(), 5);
+}
+
+TEST_F(SparseArrayTest, LengthChangesDropAndReadHoles)
+{
+    SparseArray a;
+    FillRun(a, 3);
+    ASSERT_TRUE(a.Resize(2));
+    ASSERT_TRUE(a.Resize(5));
+    EXPECT_EQ(Dump(a), "0,1,u,u,u");
+
+    // Cutting a sparse array at its highest index removes that element too.
+    SparseArray b;
+    Fill(b, {{3, 3}, {7, 7}, {9, 9}});
+    ASSERT_TRUE(b.Resize(9));
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{3, 7}));
+    ASSERT_TRUE(b.Resize(4));
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{3}));
+    ASSERT_TRUE(b.Resize(2));
+    EXPECT_EQ(b.GetSparseCount(), 0u);
+    ASSERT_TRUE(b.Resize(20));
+    EXPECT_TRUE(a.At(3).IsUndefined());
+    CheckInvariants(b);
+
+    // The highest index gives the 2^32 length; the low 32 bits read 0.
+    SparseArray c;
+    ASSERT_TRUE(c.Set(4294967295ull, Num(1)));
+    EXPECT_EQ(c.GetLength(), 4294967296ull);
+    EXPECT_EQ(uint32_t(c.GetLength()), 0u);
+    EXPECT_EQ(c.At(4294967295ull).GetNumber(), 1);
+    EXPECT_EQ(Indexes(c), (std::vector<int64_t>{4294967295ll}));
+}
+
+TEST_F(SparseArrayTest, DeleteMakesHoles)
+{
+    SparseArray a;
+    FillRun(a, 4);
+    ASSERT_TRUE(a.DeleteAt(1, true));
+    EXPECT_EQ(a.GetLength(), 4u);
+    EXPECT_EQ(Dump(a), "0,u,2,3");
+    EXPECT_EQ(Indexes(a), (std::vector<int64_t>{0, 2, 3}));
+    CheckInvariants(a);
+    // Filling the hole pulls the tail back into the dense run.
+    ASSERT_TRUE(a.Set(1, Num(9)));
+    EXPECT_EQ(a.GetDenseSize(), 4u);
+    EXPECT_EQ(a.GetSparseCount(), 0u);
+
+    // Pop-style deletes shorten the length; deleting the last sparse key clears the table.
+    SparseArray b;
+    Fill(b, {{4, 4}, {8, 8}});
+    ASSERT_TRUE(b.DeleteAt(8, false));
+    EXPECT_EQ(b.GetLength(), 8u);
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{4}));
+    ASSERT_TRUE(b.DeleteAt(4, true));
+    EXPECT_EQ(b.GetSparseCount(), 0u);
+    EXPECT_EQ(Indexes(b), std::vector<int64_t>{});
+    ASSERT_TRUE(b.DeleteAt(100, true)); // beyond everything: nothing changes
+    EXPECT_EQ(b.GetLength(), 8u);
+}
+
+TEST_F(SparseArrayTest, RemoveRangeClosesTheGap)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint64_t, double>> cells;
+        uint64_t length;
+        uint64_t pos, count;
+        std::string dump;
+        std::string removed;
+    };
+    const Case cases[] = {
+        {"front of a long dense array", {{0, 1}, {1, 2}, {2, 3}}, 10, 0, 1, "2,3", "1"},
+        {"range over the last element", {{0, 0}, {3, 3}, {6, 6}}, 7, 5, 4, "0,u,u,3", "6"},
+        {"only element moves down", {{5, 5}}, 6, 0, 5, "5", ""},
+        {"dense run and a far element", {{0, 0}, {1, 1}, {2, 2}, {12, 12}}, 13, 2, 5, "0,1,u,u,u,u,u,12", "2"},
+        {"middle of a sparse run", {{4, 4}, {6, 6}, {8, 8}, {10, 10}}, 11, 5, 3, "u,u,u,u,4,8,u,10", "6"},
+        {"count beyond the end", {{0, 0}, {1, 1}}, 2, 1, 4294967295ull, "0", "1"},
+    };
+    for (const Case& c : cases) {
+        SparseArray a;
+        for (const auto& [i, v] : c.cells) ASSERT_TRUE(a.Set(i, Num(v)));
+        ASSERT_TRUE(a.Resize(c.length));
+        SparseArray removed;
+        ASSERT_TRUE(a.RemoveRange(c.pos, c.count, &removed));
+        EXPECT_EQ(Dump(a), c.dump) << c.name;
+        EXPECT_EQ(Dump(removed), c.removed) << c.name;
+        CheckInvariants(a);
+    }
+    SparseArray d;
+    FillRun(d, 10);
+    ASSERT_TRUE(d.Set(12, Num(12)));
+    ASSERT_TRUE(d.RemoveRange(10, 5, nullptr));
+    EXPECT_EQ(d.GetLength(), 10u);
+    EXPECT_EQ(d.GetSparseCount(), 0u);
+}
+
+TEST_F(SparseArrayTest, InsertOpensSlots)
+{
+    const ScriptValue values[] = {Num(7), Num(8)};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint64_t, double>> cells;
+        uint64_t pos;
+        std::string dump;
+    };
+    const Case cases[] = {
+        {"inside dense, shifting sparse", {{0, 0}, {1, 1}, {4, 4}}, 1, "0,7,8,1,u,u,4"},
+        {"at dense end", {{0, 0}, {3, 3}}, 1, "0,7,8,u,u,3"},
+        {"before the sparse keys", {{0, 0}, {5, 5}}, 2, "0,u,7,8,u,u,u,5"},
+        {"between sparse keys", {{3, 3}, {6, 6}}, 4, "u,u,u,3,7,8,u,u,6"},
+        {"at the end of a sparse array", {{3, 3}}, 4, "u,u,u,3,7,8"},
+        {"empty array", {}, 0, "7,8"},
+    };
+    for (const Case& c : cases) {
+        SparseArray a;
+        for (const auto& [i, v] : c.cells) ASSERT_TRUE(a.Set(i, Num(v)));
+        ASSERT_TRUE(a.InsertMultipleAt(c.pos, 2, values));
+        EXPECT_EQ(Dump(a), c.dump) << c.name;
+        CheckInvariants(a);
+    }
+}
+
+TEST_F(SparseArrayTest, ReverseMirrorsStoredElementsAndHoles)
+{
+    SparseArray a;
+    FillRun(a, 8);
+    ASSERT_TRUE(a.Resize(10));
+    ASSERT_TRUE(a.Reverse());
+    EXPECT_EQ(Dump(a), "u,u,7,6,5,4,3,2,1,0");
+
+    SparseArray b;
+    Fill(b, {{1, 1}, {5, 5}});
+    ASSERT_TRUE(b.Resize(8));
+    ASSERT_TRUE(b.Reverse());
+    EXPECT_EQ(Dump(b), "u,u,5,u,u,u,1,u");
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{2, 6}));
+    CheckInvariants(b);
+
+    SparseArray c;
+    FillRun(c, 5);
+    ASSERT_TRUE(c.Reverse());
+    EXPECT_EQ(Dump(c), "4,3,2,1,0");
+
+    // A length of 2^32 with two elements: mirrored by entries, not by walking the span.
+    SparseArray d;
+    Fill(d, {{0, 1}, {10, 2}});
+    ASSERT_TRUE(d.Resize(4294967296ull));
+    ASSERT_TRUE(d.Reverse());
+    EXPECT_EQ(d.At(4294967295ull).GetNumber(), 1);
+    EXPECT_EQ(d.At(4294967285ull).GetNumber(), 2);
+    // The hole read at the far end lands at 0 as a stored undefined.
+    EXPECT_EQ(Indexes(d), (std::vector<int64_t>{0, 4294967285ll, 4294967295ll}));
+    CheckInvariants(d);
+}
+
+TEST_F(SparseArrayTest, HugeSpansStayCheap)
+{
+    // Each of these walks would probe billions of indexes one by one.
+    SparseArray a;
+    Fill(a, {{5, 5}, {4000000000ull, 4}});
+    ASSERT_TRUE(a.Set(0, Num(0)));
+    EXPECT_EQ(Indexes(a), (std::vector<int64_t>{0, 5, 4000000000ll}));
+    ASSERT_TRUE(a.DeleteAt(5, true));
+    EXPECT_EQ(a.GetLow(), 4000000000ull);
+    ASSERT_TRUE(a.RemoveRange(1, 3000000000ull, nullptr));
+    EXPECT_EQ(a.GetLength(), 1000000001ull);
+    EXPECT_EQ(a.At(1000000000ull).GetNumber(), 4);
+    const ScriptValue one = Num(1);
+    ASSERT_TRUE(a.InsertMultipleAt(1, 1, &one));
+    EXPECT_EQ(a.GetLength(), 1000000002ull);
+    EXPECT_EQ(a.At(1000000001ull).GetNumber(), 4);
+    ASSERT_TRUE(a.Resize(4294967295ull));
+    ASSERT_TRUE(a.Resize(500));
+    EXPECT_EQ(Dump(a).substr(0, 6), "0,1,u,");
+    EXPECT_EQ(a.GetSparseCount(), 0u);
+}
+
+TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
+{
+    ScriptValue object;
+    object.PickObject(VM->MakeObject());
+    ASSERT_FALSE(object.IsNull());
+    ScriptCollectable* node = object.GetObject();
+
+    SparseArray a;
+    FillRun(a, 2);
+    ASSERT_TRUE(a.Set(6, object));
+    SparseArray copy;
+    ASSERT_TRUE(copy = a);
+    ASSERT_TRUE(a.Resize(0));
+    EXPECT_EQ(Dump(copy), "0,1,u,u,u,u,o");
+    EXPECT_EQ(copy.At(6).GetObject(), node);
+
+    SparseArray tail;
+    ASSERT_TRUE(tail.AppendRange(copy, 1, 100));
+    EXPECT_EQ(tail.GetLength(), 6u);
+    // Holes of the source arrive as stored undefined values.
+    EXPECT_EQ(Indexes(tail), (std::vector<int64_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(tail.At(5).GetObject(), node);
+
+    struct Collect : SparseArrayVisitor {
+        std::vector<uint32_t> seen;
+        void Visit(uint32_t index, ScriptValue*) override { seen.push_back(index); }
+    } visit;
+    copy.ForEach(visit);
+    EXPECT_EQ(visit.seen, (std::vector<uint32_t>{0, 1, 6}));
+
+    // A far sparse source: its holes stay holes, so copying costs its elements, not its span.
+    SparseArray far;
+    FillRun(far, 2);
+    ASSERT_TRUE(far.Set(3000000000ull, Num(7)));
+    ASSERT_TRUE(far.Resize(4000000000ull));
+    SparseArray copyFar;
+    ASSERT_TRUE(copyFar.PushBack(Num(9)));
+    ASSERT_TRUE(copyFar.AppendRange(far, 1, 3500000000ull));
+    EXPECT_EQ(copyFar.GetLength(), 3500000001ull);
+    EXPECT_EQ(Indexes(copyFar), (std::vector<int64_t>{0, 1, 3000000000ll}));
+    EXPECT_EQ(copyFar.At(1).GetNumber(), 1);
+    EXPECT_EQ(copyFar.At(3000000000ull).GetNumber(), 7);
+
+    ScriptValue stack[3] = {Num(1), Num(2), Num(3)};
+    ScriptValue* top = &stack[2];
+    SparseArray literal;
+    ASSERT_TRUE(literal.AppendFromStack(top, 3));
+    EXPECT_EQ(top + 3, &stack[2]);
+    EXPECT_EQ(Dump(literal), "1,2,3");
+}

@@ -1,0 +1,608 @@
+// The native methods of Array: the length accessors, join, the stack and queue operations,
+// concat, slice, splice, sort, the searches and the callback methods, all over the receiver's storage.
+#include "ui/script/classes/ArrayClass.h"
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/StringBuffer.h"
+#include "ui/kernel/StringUtil.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/Array.h"
+#include "ui/script/classes/GuardedQuickSort.h"
+#include "ui/script/classes/SortOrderings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+// The receiver as an Array, or null with TypeError 1034.
+instance::Array* ArrayThis(ScriptVM& vm, const ScriptValue& thisValue)
+{
+    if (thisValue.IsObjectKind() && thisValue.GetObject()) {
+        auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
+        if (object->GetTraits() && object->GetTraits()->GetTypeNumber() == ScriptTraits::Type_Array)
+            return static_cast<instance::Array*>(object);
+    }
+    vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+    return nullptr;
+}
+
+void ThrowNoMemory(ScriptVM& vm)
+{
+    if (!vm.IsExceptionPending())
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+}
+
+// A new array of the receiver's own class, put into result; no script constructor runs.
+instance::Array* MakeLike(ScriptVM& vm, instance::Array& receiver, ScriptValue& result)
+{
+    ScriptValue made;
+    static_cast<ScriptNamedTraits*>(receiver.GetTraits())->MakeObject(made);
+    if (!made.IsObjectKind() || !made.GetObject()) {
+        ThrowNoMemory(vm);
+        return nullptr;
+    }
+    result.Pick(made);
+    return static_cast<instance::Array*>(result.GetObject());
+}
+
+void LengthGet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+               const ScriptValue*)
+{
+    if (instance::Array* array = ArrayThis(vm, thisValue)) result.SetUInt32(array->GetLength());
+}
+
+void LengthSet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue&, unsigned argc,
+               const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    uint32_t length = 0;
+    if (!array || argc < 1 || !argv[0].ToUInt32(length)) return;
+    if (!array->Resize(length)) ThrowNoMemory(vm);
+}
+
+// Elements as text with separator between them; null and undefined (holes too) add nothing.
+void JoinInto(ScriptVM& vm, instance::Array& array, const char* separator, size_t separatorSize, ScriptValue& result)
+{
+    StringBuffer buffer(vm.GetHeap());
+    const uint64_t length = array.GetStorage().GetLength();
+    for (uint64_t i = 0; i < length; ++i) {
+        if (i) buffer.AppendString(separator, intptr_t(separatorSize));
+        const ScriptValue& value = array.At(i);
+        if (value.IsUndefined() || value.IsNull()) continue;
+        const ScriptValue held = value; // the conversion may run script that changes the array
+        if (!held.AppendToStringBuffer(buffer)) return;
+    }
+    ASStringNode* node = vm.GetStringManager().CreateStringNode(buffer.ToCStr(), buffer.GetSize());
+    if (!node) return ThrowNoMemory(vm);
+    ASString text(vm.GetStringManager());
+    text.AssignNode(node); // takes the new node's reference
+    result.AssignString(text);
+}
+
+void Join(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    ASString separator(vm.GetStringManager());
+    if (argc == 0) separator = ",";
+    else if (!argv[0].ToString(separator)) return;
+    JoinInto(vm, *array, separator.ToCStr(), separator.GetSize(), result);
+}
+
+void Pop(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+         const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    SparseArray& storage = array->GetStorage();
+    if (storage.GetLength() == 0) return result.SetUndefined();
+    result.Assign(storage.At(storage.GetLength() - 1));
+    storage.DeleteAt(storage.GetLength() - 1, false);
+}
+
+void Push(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    if (!array->GetStorage().Append(argc, argv)) return ThrowNoMemory(vm);
+    result.SetUInt32(array->GetLength());
+}
+
+void Reverse(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+             const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    if (!array->GetStorage().Reverse()) return ThrowNoMemory(vm);
+    result.Assign(thisValue);
+}
+
+bool IsArrayInstance(const ScriptValue& value)
+{
+    if (!value.IsObjectKind() || !value.GetObject()) return false;
+    ScriptTraits* traits = static_cast<ScriptObject*>(value.GetObject())->GetTraits();
+    return traits && traits->GetTypeNumber() == ScriptTraits::Type_Array;
+}
+
+void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    instance::Array* made = MakeLike(vm, *array, result);
+    if (!made) return;
+    SparseArray& storage = made->GetStorage();
+    bool ok = (storage = array->GetStorage());
+    if (ok && argc == 1 && IsArrayInstance(argv[0])) {
+        const SparseArray& source = static_cast<instance::Array*>(argv[0].GetObject())->GetStorage();
+        ok = storage.AppendRange(source, 0, source.GetLength());
+    } else if (ok) {
+        ok = storage.Append(argc, argv);
+    }
+    if (!ok) ThrowNoMemory(vm);
+}
+
+void Shift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+           const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    SparseArray& storage = array->GetStorage();
+    if (storage.GetLength() == 0) return result.SetUndefined();
+    result.Assign(storage.At(0));
+    // Removing index 0 closes the gap; the length follows the old length, not the bounds.
+    const uint64_t length = storage.GetLength();
+    storage.RemoveRange(0, 1, nullptr);
+    storage.Resize(length - 1);
+}
+
+void Slice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+           const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    int32_t start = 0, end = 0xFFFFFF;
+    if (argc >= 1 && !argv[0].ToInt32(start)) return;
+    if (argc >= 2 && !argv[1].ToInt32(end)) return;
+    instance::Array* made = MakeLike(vm, *array, result);
+    if (!made) return;
+    const int64_t length = int32_t(array->GetLength());
+    int64_t s = start, e = end;
+    if (s < 0) s = std::max<int64_t>(s + length, 0);
+    if (e < 0) e += length;
+    const int64_t upper = std::min(length, e);
+    if (s < upper && !made->GetStorage().AppendRange(array->GetStorage(), uint64_t(s), uint64_t(upper - s)))
+        ThrowNoMemory(vm);
+}
+
+void Unshift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+             const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    if (!array->GetStorage().InsertMultipleAt(0, argc, argv)) return ThrowNoMemory(vm);
+    result.SetUInt32(array->GetLength());
+}
+
+void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    const uint32_t length = array->GetLength();
+    int32_t start = 0;
+    if (argc >= 1) {
+        if (!argv[0].ToInt32(start)) return;
+        if (start < 0) start = int32_t(uint32_t(start) + length);
+        start = std::max(start, 0);
+    }
+    uint32_t count = length - uint32_t(start);
+    if (argc >= 2 && !argv[1].ToUInt32(count)) return;
+    instance::Array* made = MakeLike(vm, *array, result);
+    if (!made) return;
+    SparseArray& storage = array->GetStorage();
+    if (!storage.RemoveRange(uint64_t(start), count, &made->GetStorage())) return ThrowNoMemory(vm);
+    if (argc >= 3) {
+        const uint64_t pos = std::min<uint64_t>(uint64_t(start), storage.GetLength());
+        if (!storage.InsertMultipleAt(pos, argc - 2, argv + 2)) ThrowNoMemory(vm);
+    }
+}
+
+// One record per stored element: the element (kept alive whatever a compare function does to
+// the array), its index, and its key.
+struct SortRecord {
+    ScriptValue Element;
+    ScriptValue Key;
+    double Number = 0;
+    uint32_t Index = 0;
+};
+
+// Copies the stored elements out first; keys are computed afterwards, since a conversion may run
+// script that changes the storage being walked.
+struct CollectRecords : SparseArrayVisitor {
+    ArrayData<SortRecord>* pRecords;
+    bool Ok = true;
+    void Visit(uint32_t index, ScriptValue* value) override
+    {
+        if (!Ok) return;
+        SortRecord record;
+        record.Element = *value;
+        record.Index = index;
+        Ok = pRecords->PushBack(record);
+    }
+};
+
+constexpr uint64_t MaxSortFields = 65536;
+constexpr int32_t SortCaseInsensitive = 1, SortDescending = 2, SortUnique = 4, SortIndexed = 8, SortNumeric = 16,
+                  SortLocale = 0x400;
+
+bool IsFunctionOrObject(const ScriptValue& value)
+{
+    return value.IsObjectKind() || value.GetKind() == ScriptValue::Kind_Thunk ||
+           value.GetKind() == ScriptValue::Kind_ThunkClosure;
+}
+
+// The sortOn ordering over the named fields; fields an element lacks compare equal. Values are
+// read and converted at every comparison; a read or conversion that raises ends the comparison
+// with what was reached.
+double CompareSortFields(ScriptVM& vm, const ASString* names, const uint32_t* options, size_t fields,
+                         const ScriptValue& a, const ScriptValue& b)
+{
+    double r = 0;
+    for (size_t i = 0; i < fields && r == 0; ++i) {
+        const Multiname name(vm.GetPublicNamespace(), ScriptValue(names[i]));
+        const ScriptPropertyRef refA = vm.FindProperty(a, name, ScriptObject::Find_Read);
+        const ScriptPropertyRef refB = vm.FindProperty(b, name, ScriptObject::Find_Read);
+        if (vm.IsExceptionPending()) return r;
+        if (!refA.IsFound() || !refB.IsFound()) continue;
+        ScriptValue first, second;
+        if (!vm.GetPropertyValue(refA, first) || !vm.GetPropertyValue(refB, second)) return r;
+        const uint32_t opt = options[i];
+        if (opt & SortNumeric) {
+            double x = 0, y = 0;
+            if (!first.ToNumber(x) || !second.ToNumber(y)) return r;
+            r = x - y;
+        } else {
+            ASString x(vm.GetStringManager()), y(vm.GetStringManager());
+            if (!first.ToString(x) || !second.ToString(y)) return r;
+            int cmp;
+            if (opt & SortLocale) cmp = x.LocaleCompare(y.ToCStr(), y.GetSize(), !(opt & SortCaseInsensitive));
+            else if (opt & SortCaseInsensitive) cmp = StrCompareNoCase(x.ToCStr(), y.ToCStr());
+            else cmp = CompareBytes(x.ToCStr(), x.GetSize(), y.ToCStr(), y.GetSize());
+            r = double(cmp);
+        }
+        if (opt & SortDescending) r = -r;
+    }
+    return r;
+}
+
+// Replaces the receiver's storage with the records' elements, or returns a new array of their
+// indexes; holes keep the length.
+void FinishSort(ScriptVM& vm, instance::Array& array, const ScriptValue& thisValue, const SortRecord* r,
+                size_t count, bool indexed, ScriptValue& result)
+{
+    ScriptValue target;
+    if (indexed) {
+        target.PickObject(vm.MakeArray());
+        if (target.IsNull()) return ThrowNoMemory(vm);
+    }
+    SparseArray sorted(vm.GetHeap());
+    for (size_t i = 0; i < count; ++i) {
+        ScriptValue index;
+        index.SetUInt32(r[i].Index);
+        if (!sorted.PushBack(indexed ? index : r[i].Element)) return ThrowNoMemory(vm);
+    }
+    const uint64_t length = array.GetStorage().GetLength();
+    if (count < length && !sorted.Resize(length)) return ThrowNoMemory(vm);
+    SparseArray& destination =
+        indexed ? static_cast<instance::Array*>(target.GetObject())->GetStorage() : array.GetStorage();
+    if (!(destination = sorted)) return ThrowNoMemory(vm);
+    result.Assign(indexed ? target : thisValue);
+}
+
+void SortOn(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+            const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    result.SetNull();
+    const ScriptValue receiver = thisValue;
+    const ScriptValue names = argc >= 1 ? argv[0] : ScriptValue();
+    const ScriptValue optionsValue = argc >= 2 ? argv[1] : ScriptValue::GetNull();
+    // Field names: each element of an Array, or the one value.
+    uint64_t fields = 1;
+    const instance::Array* nameList = IsArrayInstance(names) ? static_cast<instance::Array*>(names.GetObject()) : nullptr;
+    if (nameList) fields = nameList->GetLength();
+    // Every comparison walks all fields: a list longer than this is refused, not allocated.
+    if (fields > MaxSortFields) return ThrowNoMemory(vm);
+    ArrayData<ScriptValue> texts(vm.GetHeap());
+    if (!texts.Resize(fields)) return ThrowNoMemory(vm);
+    for (uint64_t i = 0; i < fields; ++i) {
+        ASString text(vm.GetStringManager());
+        const ScriptValue source = nameList ? ScriptValue(nameList->At(i)) : names;
+        if (!source.ToString(text)) return;
+        texts[i].AssignString(text);
+    }
+    ArrayData<uint32_t> options(vm.GetHeap());
+    if (!options.Resize(fields)) return ThrowNoMemory(vm);
+    if (!optionsValue.IsUndefined() && !optionsValue.IsNull()) {
+        if (IsArrayInstance(optionsValue)) {
+            const auto* list = static_cast<instance::Array*>(optionsValue.GetObject());
+            if (list->GetLength() == fields && fields != 0) {
+                for (uint64_t i = 0; i < fields; ++i)
+                    if (!ScriptValue(list->At(i)).ToUInt32(options[i])) return;
+            }
+        } else {
+            uint32_t all = 0;
+            if (!optionsValue.ToUInt32(all)) return;
+            for (uint64_t i = 0; i < fields; ++i) options[i] = all;
+        }
+    }
+    ArrayData<SortRecord> records(vm.GetHeap());
+    CollectRecords collect;
+    collect.pRecords = &records;
+    array->GetStorage().ForEach(collect);
+    if (!collect.Ok) return ThrowNoMemory(vm);
+    const size_t count = records.GetSize();
+    SortRecord* r = records.GetData();
+    std::vector<ASString> fieldNames;
+    fieldNames.reserve(fields);
+    for (uint64_t i = 0; i < fields; ++i) fieldNames.emplace_back(texts[i].GetStringNode());
+    auto compare = [&](const SortRecord& a, const SortRecord& b) {
+        return CompareSortFields(vm, fieldNames.data(), options.GetData(), fields, a.Element, b.Element);
+    };
+    GuardedQuickSort(r, 0, count, [&](const SortRecord& a, const SortRecord& b) { return compare(a, b) < 0; });
+    const uint32_t first = fields ? options[0] : 0;
+    if (first & SortUnique) {
+        for (size_t i = 1; i < count; ++i)
+            if (compare(r[i - 1], r[i]) == 0) return;
+    }
+    FinishSort(vm, *array, thisValue, r, count, (first & SortIndexed) != 0, result);
+}
+
+void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    ScriptValue compare;
+    int32_t options = 0;
+    if (argc >= 1) {
+        if (IsFunctionOrObject(argv[0])) compare = argv[0];
+        else if (!argv[0].ToInt32(options)) return;
+    }
+    if (argc >= 2 && !argv[1].ToInt32(options)) return;
+    const ScriptValue receiver = thisValue; // held while script runs
+    const bool byFunction = !compare.IsUndefined() && !compare.IsNull();
+    const bool numeric = !byFunction && (options & SortNumeric);
+
+    ArrayData<SortRecord> records(vm.GetHeap());
+    CollectRecords collect;
+    collect.pRecords = &records;
+    array->GetStorage().ForEach(collect);
+    if (!collect.Ok) return ThrowNoMemory(vm);
+    const size_t count = records.GetSize();
+    SortRecord* r = records.GetData();
+    // A key that cannot be made (a conversion raised) stops the sort with the array unchanged.
+    if (!byFunction) {
+        for (size_t i = 0; i < count; ++i) {
+            if (numeric) {
+                if (!r[i].Element.ToNumber(r[i].Number)) return;
+            } else {
+                ASString text(vm.GetStringManager());
+                if (!r[i].Element.ToString(text)) return;
+                r[i].Key.AssignString(text);
+            }
+        }
+    }
+    SortStringFlags flags;
+    flags.Descending = (options & SortDescending) != 0;
+    flags.CaseInsensitive = (options & SortCaseInsensitive) != 0;
+    flags.Locale = (options & SortLocale) != 0;
+    auto compareStrings = [&](const SortRecord& a, const SortRecord& b) {
+        return CompareSortStrings(flags, ASString(a.Key.GetStringNode()), ASString(b.Key.GetStringNode()));
+    };
+    bool equalNeighbours = false;
+    if (byFunction) {
+        GuardedQuickSort(r, 0, count,
+                         [&](const SortRecord& a, const SortRecord& b) {
+                             return MapCompareResult(vm, compare, a.Element, b.Element) < 0;
+                         });
+        for (size_t i = 1; i < count && !equalNeighbours; ++i)
+            equalNeighbours = MapCompareResult(vm, compare, r[i - 1].Element, r[i].Element) == 0;
+    } else if (numeric) {
+        const bool descending = flags.Descending;
+        GuardedQuickSort(r, 0, count, [descending](const SortRecord& a, const SortRecord& b) {
+            return descending ? a.Number > b.Number : a.Number < b.Number;
+        });
+        for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = r[i - 1].Number == r[i].Number;
+    } else {
+        GuardedQuickSort(r, 0, count,
+                         [&](const SortRecord& a, const SortRecord& b) { return compareStrings(a, b) < 0; });
+        for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = compareStrings(r[i - 1], r[i]) == 0;
+    }
+    if ((options & SortUnique) && equalNeighbours) return result.SetNull();
+
+    FinishSort(vm, *array, thisValue, r, records.GetSize(), (options & SortIndexed) != 0, result);
+}
+
+void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+             const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    int32_t from = 0;
+    if (argc >= 2 && !argv[1].ToInt32(from)) return;
+    const uint32_t length = array->GetLength();
+    if (from < 0) from = int32_t(uint32_t(from) + length);
+    result.SetInt32(-1);
+    if (from < 0 || uint32_t(from) >= length) return;
+    // Past the dense run only stored elements can equal a defined value: jump between them
+    // rather than probing every hole of a huge sparse array.
+    const SparseArray& storage = array->GetStorage();
+    for (uint64_t i = uint32_t(from); i < array->GetLength(); ++i) {
+        if (i >= storage.GetDenseSize() && !argv[0].IsUndefined()) {
+            if (storage.GetSparseCount() == 0) return;
+            i = storage.FindFirstSparse(std::max(i, storage.GetLow()), storage.GetHigh());
+            if (i > storage.GetHigh() || i >= array->GetLength()) return;
+        }
+        if (ScriptValue::StrictEqual(array->At(i), argv[0])) return result.SetInt32(int32_t(i));
+    }
+}
+
+void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                 unsigned argc, const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    int32_t from = 0x7FFFFFFF;
+    if (argc >= 2 && !argv[1].ToInt32(from)) return;
+    const uint32_t length = array->GetLength();
+    if (from < 0) from = int32_t(uint32_t(from) + length);
+    int64_t i = std::min<int64_t>(from, int64_t(length) - 1);
+    const SparseArray& storage = array->GetStorage();
+    for (; i >= 0; --i) {
+        if (uint64_t(i) >= storage.GetDenseSize() && !argv[0].IsUndefined()) {
+            const int64_t stored = storage.FindLastSparse(uint64_t(i));
+            i = stored >= int64_t(storage.GetDenseSize()) ? stored : int64_t(storage.GetDenseSize()) - 1;
+            if (i < 0) break;
+        }
+        if (ScriptValue::StrictEqual(array->At(uint64_t(i)), argv[0])) return result.SetInt32(int32_t(i));
+    }
+    result.SetInt32(-1);
+}
+
+enum class Walk { Every, Filter, ForEach, Map, Some };
+
+void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+                  const ScriptValue* argv)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    instance::Array* made = nullptr;
+    if (kind == Walk::Filter || kind == Walk::Map) {
+        made = MakeLike(vm, *array, result);
+        if (!made) return;
+    }
+    const bool answer = kind == Walk::Every;
+    if (kind == Walk::Every || kind == Walk::Some) result.SetBool(false);
+    const ScriptValue callback = argc >= 1 ? argv[0] : ScriptValue();
+    if (callback.IsUndefined() || callback.IsNull()) return;
+    const ScriptValue receiver = thisValue; // held: a callback may drop every other reference
+    const ScriptValue self = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull() ? argv[1] : callback;
+    const ScriptValue::Kind callbackKind = callback.GetKind();
+    const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
+                          callbackKind == ScriptValue::Kind_ThunkClosure;
+    for (uint32_t i = 0; i < array->GetLength(); ++i) {
+        if (!callable) return;
+        ScriptValue args[3] = {array->At(i), ScriptValue(), receiver};
+        args[1].SetUInt32(i);
+        ScriptValue answered;
+        vm.Execute(callback, self, answered, 3, args);
+        if (vm.IsExceptionPending()) return;
+        const bool isTrue = answered.GetKind() == ScriptValue::Kind_Boolean && answered.GetBool();
+        const bool isFalse = answered.GetKind() == ScriptValue::Kind_Boolean && !answered.GetBool();
+        switch (kind) {
+        case Walk::Every:
+            if (!isTrue) return;
+            break;
+        case Walk::Some:
+            if (!isFalse) return result.SetBool(true);
+            break;
+        case Walk::Filter:
+            if (isTrue && !made->Append(ScriptValue(array->At(i)))) return ThrowNoMemory(vm);
+            break;
+        case Walk::Map:
+            if (!made->Append(answered)) return ThrowNoMemory(vm);
+            break;
+        case Walk::ForEach: break;
+        }
+    }
+    if (kind == Walk::Every) result.SetBool(answer);
+}
+
+template <Walk kind>
+void Callback(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+              const ScriptValue* argv)
+{
+    CallbackWalk(kind, vm, thisValue, result, argc, argv);
+}
+
+void PrototypeToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                       unsigned, const ScriptValue*)
+{
+    if (instance::Array* array = ArrayThis(vm, thisValue)) JoinInto(vm, *array, ",", 1, result);
+}
+
+// Like toString, each element that is neither null nor undefined giving the result of its own
+// toLocaleString; a call that raises ends the text there.
+void PrototypeToLocaleString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                             unsigned, const ScriptValue*)
+{
+    instance::Array* array = ArrayThis(vm, thisValue);
+    if (!array) return;
+    const ScriptValue receiver = thisValue;
+    ASString method(vm.GetStringManager());
+    ASStringNode* methodNode = vm.GetStringManager().CreateConstStringNode("toLocaleString");
+    if (!methodNode) return ThrowNoMemory(vm);
+    method.AssignNode(methodNode);
+    const Multiname name(vm.GetPublicNamespace(), ScriptValue(method));
+    StringBuffer buffer(vm.GetHeap());
+    for (uint64_t i = 0; i < array->GetStorage().GetLength(); ++i) {
+        if (i) buffer.AppendString(",", 1);
+        const ScriptValue element = array->At(i);
+        if (element.IsUndefined() || element.IsNull()) continue;
+        ScriptValue text;
+        if (!vm.CallPropertyOfValue(element, name, text, 0, nullptr) || vm.IsExceptionPending()) break;
+        if (!text.AppendToStringBuffer(buffer)) break;
+    }
+    ASStringNode* node = vm.GetStringManager().CreateStringNode(buffer.ToCStr(), buffer.GetSize());
+    if (!node) return ThrowNoMemory(vm);
+    ASString joined(vm.GetStringManager());
+    joined.AssignNode(node);
+    result.AssignString(joined);
+}
+
+constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
+constexpr uint32_t Any = MethodThunkEntry::AnyArgumentCount;
+
+} // namespace
+
+const MethodThunkEntry ArrayClass::InstanceMethods[ArrayClass::InstanceMethodCount] = {
+    {LengthGet, nullptr, "length", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0)},
+    {LengthSet, nullptr, "length", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1)},
+    {Join, nullptr, "join", Builtin, MethodThunkEntry::Pack(0, 0, 0, 1)},
+    {Pop, nullptr, "pop", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Push, nullptr, "push", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Reverse, nullptr, "reverse", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Concat, nullptr, "concat", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Shift, nullptr, "shift", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Slice, nullptr, "slice", Builtin, MethodThunkEntry::Pack(0, 0, 0, 2)},
+    {Unshift, nullptr, "unshift", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Splice, nullptr, "splice", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Sort, nullptr, "sort", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {SortOn, nullptr, "sortOn", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {IndexOf, nullptr, "indexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {LastIndexOf, nullptr, "lastIndexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Every>, nullptr, "every", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Filter>, nullptr, "filter", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::ForEach>, nullptr, "forEach", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Map>, nullptr, "map", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Callback<Walk::Some>, nullptr, "some", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+};
+
+const MethodThunkEntry ArrayClass::PrototypeRows[ArrayClass::PrototypeRowCount] = {
+    {PrototypeToLocaleString, nullptr, "toLocaleString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {PrototypeToString, nullptr, "toString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+};
+
+} // namespace Vantorium::Wqo

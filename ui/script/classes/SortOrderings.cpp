@@ -1,0 +1,44 @@
+#include "ui/script/classes/SortOrderings.h"
+
+#include "ui/kernel/StringUtil.h"
+#include "ui/script/ScriptVM.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Vantorium::Wqo {
+
+int CompareBytes(const char* a, size_t aSize, const char* b, size_t bSize)
+{
+    const size_t common = aSize < bSize ? aSize : bSize;
+    const int c = common ? std::memcmp(a, b, common) : 0;
+    if (c != 0) return c < 0 ? -1 : 1;
+    return aSize < bSize ? -1 : aSize > bSize ? 1 : 0;
+}
+
+int CompareSortStrings(const SortStringFlags& flags, const ASString& a, const ASString& b)
+{
+    if (flags.Locale) {
+        const ASString& first = flags.Descending ? b : a;
+        const ASString& second = flags.Descending ? a : b;
+        return first.LocaleCompare(second.ToCStr(), second.GetSize(), !flags.CaseInsensitive);
+    }
+    const int cmp = flags.CaseInsensitive ? StrCompareNoCase(a.ToCStr(), b.ToCStr())
+                                          : CompareBytes(a.ToCStr(), a.GetSize(), b.ToCStr(), b.GetSize());
+    return flags.Descending ? -cmp : cmp;
+}
+
+int MapCompareResult(ScriptVM& vm, const ScriptValue& compare, const ScriptValue& a, const ScriptValue& b)
+{
+    const ScriptValue args[2] = {a, b};
+    ScriptValue result;
+    vm.Execute(compare, ScriptValue(), result, 2, args);
+    double x = 0;
+    if (vm.IsExceptionPending() || !result.ToNumber(x)) return 0;
+    // Zero counts as greater: a function answering 0 never makes two elements equal.
+    if (x == 0) return std::signbit(x) ? -1 : 1;
+    if (std::isnan(x)) return 1;
+    return x < 0 ? -1 : 1;
+}
+
+} // namespace Vantorium::Wqo
