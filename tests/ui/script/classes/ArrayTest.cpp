@@ -517,7 +517,7 @@ TEST_F(ArrayObjects, PrototypeTextFunctions)
         return result;
     };
     EXPECT_EQ(Text(callPublic("toString")), "[object Object],,,4");
-    // Each element answers through its own toLocaleString (here Object's, for the int too).
-    EXPECT_EQ(Text(callPublic("toLocaleString")), "[object Object],,,[object int]");
+    // Each element answers through its own toLocaleString: Object's for the object, int's for 4.
+    EXPECT_EQ(Text(callPublic("toLocaleString")), "[object Object],,,4");
     EXPECT_FALSE(VM->IsExceptionPending());
 }
