@@ -516,12 +516,11 @@ TEST_F(LoaderTest, TagLoaderTableRefusesCodesFrom92AndDispatchesTheCompactedFont
     ASSERT_NE(table.Get(1005), nullptr);
     EXPECT_EQ(table.Get(92), nullptr);
     EXPECT_EQ(table.Get(1004), nullptr);
-    // The player's own table reads shapes, fonts and text fields but leaves static text and
-    // script tags to their code.
+    // The player's own table reads shapes, fonts and text but leaves script tags to their code.
     const Wqo::TagLoaderTable& def = Wqo::TagLoaderTable::GetDefault();
-    for (uint32_t code : {1u, 2u, 22u, 26u, 32u, 39u, 43u, 83u, 10u, 13u, 48u, 62u, 75u, 1005u, 37u, 74u})
+    for (uint32_t code : {1u, 2u, 22u, 26u, 32u, 39u, 43u, 83u, 10u, 13u, 48u, 62u, 75u, 1005u, 11u, 33u, 37u, 74u})
         EXPECT_NE(def.Get(code), nullptr) << code;
-    for (uint32_t code : {11u, 33u, 76u, 82u}) EXPECT_EQ(def.Get(code), nullptr) << code;
+    for (uint32_t code : {76u, 82u}) EXPECT_EQ(def.Get(code), nullptr) << code;
 }
 
 TEST_F(LoaderTest, PreloadTaskLoadsOnTheTaskManager)

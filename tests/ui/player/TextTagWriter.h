@@ -1,5 +1,5 @@
-// Text tags for the loader tests: DefineEditText with any mix of optional fields, and
-// CSMTextSettings.
+// Text tags for the loader tests: DefineEditText with any mix of optional fields, DefineText and
+// DefineText2 records, and CSMTextSettings.
 #pragma once
 
 #include "SwfWriter.h"
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace SwfTest {
 
@@ -53,6 +54,42 @@ inline Bytes DefineEditText(uint16_t id, const EditTextOptions& o)
     b.String(o.VariableName);
     if (o.Text) b.String(*o.Text);
     return Tag(37, b.Data, true);
+}
+
+struct TextRecordSpec {
+    std::optional<uint16_t> FontId; // with Height
+    uint16_t Height = 0;
+    std::optional<uint32_t> Color;  // 0xAARRGGBB
+    std::optional<int16_t> X, Y;
+    std::vector<std::pair<uint32_t, int32_t>> Glyphs; // index, advance
+};
+
+// Tag 11 writes colours without alpha, tag 33 with it. The records end with a zero byte.
+inline Bytes DefineText(uint32_t code, uint16_t id, const std::vector<TextRecordSpec>& records,
+                        unsigned glyphBits = 8, unsigned advanceBits = 12)
+{
+    BitWriter b;
+    b.U16(id);
+    b.Rect(0, 2000, -300, 100);
+    b.Matrix();
+    b.U8(glyphBits);
+    b.U8(advanceBits);
+    for (const TextRecordSpec& r : records) {
+        b.U8(0x80 | (r.FontId ? 0x08 : 0) | (r.Color ? 0x04 : 0) | (r.Y ? 0x02 : 0) | (r.X ? 0x01 : 0));
+        if (r.FontId) b.U16(*r.FontId);
+        if (r.Color) code == 33 ? b.Rgba(*r.Color) : b.Rgb(*r.Color);
+        if (r.X) b.U16(uint16_t(*r.X));
+        if (r.Y) b.U16(uint16_t(*r.Y));
+        if (r.FontId) b.U16(r.Height);
+        b.U8(uint32_t(r.Glyphs.size()));
+        for (const auto& g : r.Glyphs) {
+            b.UB(g.first, glyphBits);
+            b.SB(g.second, advanceBits);
+        }
+        b.Align();
+    }
+    b.U8(0);
+    return Tag(code, b.Data, true);
 }
 
 inline Bytes CSMTextSettings(uint16_t id, uint32_t flashType, uint32_t gridFit, float thickness = 0.0f,
