@@ -1,6 +1,7 @@
 #include "ui/player/MovieDataDef.h"
 
 #include "ui/player/ButtonDef.h"
+#include "ui/player/TextFieldDef.h"
 #include "ui/render/image/JPEGExtraData.h"
 
 #include <cstring>
@@ -9,13 +10,18 @@ namespace Vantorium::Wqo {
 
 MovieDataDef::LoadTaskData::LoadTaskData(MemoryHeap* heap) : pHeap(heap)
 {
-    // Built-in empty characters that scripts instantiate. The empty text field (0x10002) comes
-    // with the text field definitions.
+    // Built-in empty characters that scripts instantiate.
     Ptr<SpriteDef> sprite = Ptr<SpriteDef>::Adopt(new SpriteDef(1));
     if (sprite) {
         sprite->SetId(kEmptySpriteId);
         sprite->CommitFrame();
         AddResource(kEmptySpriteId, sprite.Get());
+    }
+    Ptr<TextFieldDef> text = Ptr<TextFieldDef>::Adopt(new TextFieldDef());
+    if (text) {
+        text->SetId(kEmptyTextFieldId);
+        text->InitEmptyTextDef();
+        AddResource(kEmptyTextFieldId, text.Get());
     }
     Ptr<ButtonDef> button = Ptr<ButtonDef>::Adopt(new ButtonDef());
     if (button) {

@@ -2,6 +2,7 @@
 
 #include "ui/player/DefaultTagLoaders.h"
 #include "ui/player/FontTagLoader.h"
+#include "ui/player/TextTagLoader.h"
 
 namespace Vantorium::Wqo {
 
@@ -11,6 +12,7 @@ TagLoaderTable& TagLoaderTable::GetDefault()
         TagLoaderTable t;
         RegisterDefaultTagLoaders(&t);
         RegisterFontTagLoaders(&t);
+        RegisterTextTagLoaders(&t);
         return t;
     }();
     return table;

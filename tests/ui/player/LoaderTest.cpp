@@ -189,9 +189,9 @@ TEST_F(LoaderTest, DefinitionsVisitTheirResourcesByKindAndKeepTheLoadersStates)
     } cases[] = {
         {Wqo::MovieDef::Visit_Fonts, 0},
         {Wqo::MovieDef::Visit_Bitmaps, 1},
-        // three shapes, a sprite, a button and the two empty built-ins
-        {Wqo::MovieDef::Visit_Characters, 7},
-        {Wqo::MovieDef::Visit_All, 8},
+        // three shapes, a sprite, a button and the three empty built-ins
+        {Wqo::MovieDef::Visit_Characters, 8},
+        {Wqo::MovieDef::Visit_All, 9},
     };
     for (const Case& c : cases) {
         Counter counter;
@@ -279,7 +279,7 @@ TEST_F(LoaderTest, EveryMovieHoldsTheReservedEmptyCharacters)
         bool Present;
         Wqo::CharacterDef::CharacterDefType Type;
     } reserved[] = {{0x10001, true, Wqo::CharacterDef::Sprite},
-                    {0x10002, false, Wqo::CharacterDef::TextField},
+                    {0x10002, true, Wqo::CharacterDef::TextField},
                     {0x10003, true, Wqo::CharacterDef::Button}};
     for (const Reserved& r : reserved) {
         Ptr<Wqo::CharacterDef> ch = Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(r.Id));
@@ -516,11 +516,11 @@ TEST_F(LoaderTest, TagLoaderTableRefusesCodesFrom92AndDispatchesTheCompactedFont
     ASSERT_NE(table.Get(1005), nullptr);
     EXPECT_EQ(table.Get(92), nullptr);
     EXPECT_EQ(table.Get(1004), nullptr);
-    // The player's own table reads shapes and fonts but leaves text and script tags to their code.
+    // The player's own table reads shapes, fonts and text but leaves script tags to their code.
     const Wqo::TagLoaderTable& def = Wqo::TagLoaderTable::GetDefault();
-    for (uint32_t code : {1u, 2u, 22u, 26u, 32u, 39u, 43u, 83u, 10u, 13u, 48u, 62u, 75u, 1005u})
+    for (uint32_t code : {1u, 2u, 22u, 26u, 32u, 39u, 43u, 83u, 10u, 13u, 48u, 62u, 75u, 1005u, 11u, 33u, 37u, 74u})
         EXPECT_NE(def.Get(code), nullptr) << code;
-    for (uint32_t code : {11u, 33u, 37u, 74u, 76u, 82u}) EXPECT_EQ(def.Get(code), nullptr) << code;
+    for (uint32_t code : {76u, 82u}) EXPECT_EQ(def.Get(code), nullptr) << code;
 }
 
 TEST_F(LoaderTest, PreloadTaskLoadsOnTheTaskManager)
