@@ -102,40 +102,48 @@ TEST_F(BackEnd, ComplexMeshesDrawEachFillWhereItsShapeLies)
     // Fill matrices map shape twips to the fill's space: the ramp's 0 to 1 across pixels 0 to 16.
     gradientFill->FillMatrix = Matrix2x4{{{1.0f / 320, 0, 0, 0}, {0, 1.0f / 320, 0, -1}}};
 
-    auto* p = new ShapeDataFloatMP();
-    ShapeDataFloat& s = *p->GetShapeData();
-    s.AddFillStyle(Style(0xFFFF0000));
-    s.AddFillStyle(Style(0, ImageStyleFill(image.Get(), Matrix2x4{{{1.0f / 160, 0, 0, -2}, {0, 1.0f / 160, 0, 0}}}, ComplexFill::Mode_Clamp)));
-    s.AddFillStyle(Style(0, gradientFill));
-    Polygon(s, 1, 0, 0, Square(0, 0, 320, 320));
-    Polygon(s, 2, 0, 0, Square(320, 0, 640, 320));
-    Polygon(s, 3, 0, 0, Square(0, 320, 320, 640));
-    p->Finish();
-    Providers.push_back(p);
-    Shape(Root, p);
+    // The same picture whichever order the styles and paths come in: solid, image or gradient first.
+    const FillStyle styles[3] = {Style(0xFFFF0000),
+                                 Style(0, ImageStyleFill(image.Get(), Matrix2x4{{{1.0f / 160, 0, 0, -2}, {0, 1.0f / 160, 0, 0}}},
+                                                         ComplexFill::Mode_Clamp)),
+                                 Style(0, gradientFill)};
+    const std::vector<ShapePt> squares[3] = {Square(0, 0, 320, 320), Square(320, 0, 640, 320), Square(0, 320, 320, 640)};
+    const uint32_t orders[][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {1, 0, 2}};
+    for (const auto& order : orders) {
+        const std::string name = "order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+        auto* p = new ShapeDataFloatMP();
+        ShapeDataFloat& s = *p->GetShapeData();
+        for (uint32_t k = 0; k < 3; ++k) s.AddFillStyle(styles[order[k]]);
+        for (uint32_t k = 0; k < 3; ++k) Polygon(s, k + 1, 0, 0, squares[order[k]]);
+        p->Finish();
+        Providers.push_back(p);
+        Shape(Root, p);
 
-    const std::vector<Rgba> px = Frame();
-    // Away from the edges (anti-aliased) each part shows its own fill.
-    for (uint32_t y = 2; y < 14; ++y)
-        for (uint32_t x = 2; x < 14; ++x) EXPECT_EQ(At(px, x, y), (Rgba{255, 0, 0, 255})) << x << "," << y;
-    for (uint32_t y = 2; y < 14; ++y)
-        for (uint32_t x = 18; x < 30; ++x) {
-            // Texel edges fall at 24 and 8; point sampling picks one texel per pixel.
-            if (x == 24 || y == 8) continue;
-            EXPECT_EQ(At(px, x, y), kComplexTexels[2 * (y >= 8) + (x >= 24)]) << x << "," << y;
+        const std::vector<Rgba> px = Frame();
+        // Away from the edges (anti-aliased) each part shows its own fill.
+        for (uint32_t y = 2; y < 14; ++y)
+            for (uint32_t x = 2; x < 14; ++x)
+                EXPECT_EQ(At(px, x, y), (Rgba{255, 0, 0, 255})) << name << " at " << x << "," << y;
+        for (uint32_t y = 2; y < 14; ++y)
+            for (uint32_t x = 18; x < 30; ++x) {
+                // Texel edges fall at 24 and 8; point sampling picks one texel per pixel.
+                if (x == 24 || y == 8) continue;
+                EXPECT_EQ(At(px, x, y), kComplexTexels[2 * (y >= 8) + (x >= 24)]) << name << " at " << x << "," << y;
+            }
+        for (uint32_t x = 2; x < 14; ++x) {
+            // The ramp from blue to green across the gradient square, by its table position.
+            const double t = (x + 0.5) / 16;
+            const Rgba got = At(px, x, 24);
+            EXPECT_NEAR(got.b, 255 * (1 - t), 12) << name << " at " << x;
+            EXPECT_NEAR(got.g, 255 * t, 12) << name << " at " << x;
+            EXPECT_EQ(got.r, 0) << name << " at " << x;
         }
-    for (uint32_t x = 2; x < 14; ++x) {
-        // The ramp from blue to green across the gradient square, by its table position.
-        const double t = (x + 0.5) / 16;
-        const Rgba got = At(px, x, 24);
-        EXPECT_NEAR(got.b, 255 * (1 - t), 12) << x;
-        EXPECT_NEAR(got.g, 255 * t, 12) << x;
-        EXPECT_EQ(got.r, 0) << x;
+        // Nothing lands outside the shape.
+        for (uint32_t y = 18; y < 32; ++y)
+            for (uint32_t x = 18; x < 32; ++x) EXPECT_EQ(At(px, x, y), (Rgba{0, 0, 0, 255})) << name << " at " << x << "," << y;
+        ExpectGolden("complex_mesh_fills", px);
+        Root->Remove(0, 1); // the shape is the root's one child
     }
-    // Nothing lands outside the shape.
-    for (uint32_t y = 18; y < 32; ++y)
-        for (uint32_t x = 18; x < 32; ++x) EXPECT_EQ(At(px, x, y), (Rgba{0, 0, 0, 255})) << x << "," << y;
-    ExpectGolden("complex_mesh_fills", px);
 }
 
 TEST_F(BackEnd, ComplexMeshFillsMixTwoImages)
@@ -167,4 +175,34 @@ TEST_F(BackEnd, ComplexMeshFillsMixTwoImages)
         ExpectGolden(code == 3 ? "complex_mesh_type10" : "complex_mesh_type9", px);
         Root->Remove(0, 1); // the quad is the root's one child
     }
+}
+
+TEST_F(BackEnd, ComplexMeshesMaskWithTheirWholeShape)
+{
+    // A mask shape of a solid square and an image square side by side (one complex mesh) over the
+    // top half: a blue square under it shows there only, whatever the fills' colours.
+    Root->SetBackgroundColor(0xFF000000);
+    Ptr<RawImage> image = MakeTexels(kComplexTexels, 2);
+    auto* p = new ShapeDataFloatMP();
+    ShapeDataFloat& s = *p->GetShapeData();
+    s.AddFillStyle(Style(0xFFFF0000));
+    s.AddFillStyle(Style(0, ImageStyleFill(image.Get(), Matrix2x4::Scaling(1.0f / 160, 1.0f / 160), ComplexFill::Mode_Clamp)));
+    Polygon(s, 1, 0, 0, Square(0, 0, 320, 320));
+    Polygon(s, 2, 0, 0, Square(320, 0, 640, 320));
+    p->Finish();
+    Providers.push_back(p);
+    TreeContainer* masked = Keep(TreeContainer::Create(Context));
+    Root->Add(masked);
+    TreeShape* mask = Keep(TreeShape::Create(Context));
+    mask->SetMeshProvider(p);
+    masked->SetMaskNode(mask);
+    Shape(masked, Rect(0, 0, 32, 32, 0xFF0000FF));
+    const std::vector<Rgba> px = Frame();
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            if (y == 16) continue; // the mask's edge
+            EXPECT_EQ(At(px, x, y), y < 16 ? (Rgba{0, 0, 255, 255}) : (Rgba{0, 0, 0, 255})) << x << "," << y;
+        }
+    EXPECT_EQ(Hal->GetMaskDepth(), 0u);
+    ExpectGolden("complex_mesh_mask", px);
 }
