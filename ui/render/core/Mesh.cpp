@@ -67,7 +67,7 @@ void ComplexMesh::ReleaseRecord(FillRecord& r)
     r = FillRecord();
 }
 
-bool ComplexMesh::InitFills(const VertexOutputFill* fills, uint32_t fillCount, const Matrix2x4& viewMatrix, HAL* hal,
+bool ComplexMesh::InitFills(const VertexOutputFill* fills, uint32_t fillCount, const Matrix2x4& base, HAL* hal,
                             uint64_t* vertexBytes, uint32_t* vertexCount, uint32_t* indexCount)
 {
     for (size_t i = 0; i < FillRecords.GetSize(); ++i) ReleaseRecord(FillRecords[i]);
@@ -116,8 +116,8 @@ bool ComplexMesh::InitFills(const VertexOutputFill* fills, uint32_t fillCount, c
         *vertexCount += desc.VertexCount;
         *indexCount += desc.IndexCount;
     }
-    FillMatrixBase = viewMatrix;
-    UpdateFillMatrices(viewMatrix);
+    FillMatrixBase = base;
+    UpdateFillMatrices(base);
     if (Renderer2DImpl* r = GetRenderer(); r && OnImageList) r->AddToImageUpdateList(this);
     return true;
 }

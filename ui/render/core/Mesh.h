@@ -63,15 +63,19 @@ public:
     bool HasNoCacheData() const override { return StagingSize == 0 && pCacheItem == nullptr; }
 
     // Builds one fill record per description; false when a fill cannot be made (the records
-    // built so far stay).
-    bool InitFills(const VertexOutputFill* fills, uint32_t fillCount, const Matrix2x4& viewMatrix, HAL* hal,
+    // built so far stay). The base is the vertex matrix of the mesh's data: it maps the stored
+    // vertices to shape space and comes first in every fill matrix.
+    bool InitFills(const VertexOutputFill* fills, uint32_t fillCount, const Matrix2x4& base, HAL* hal,
                    uint64_t* vertexBytes, uint32_t* vertexCount, uint32_t* indexCount);
     void UpdateFills(HAL* hal);
-    void UpdateFillMatrices(const Matrix2x4& viewMatrix);
+    void UpdateFillMatrices(const Matrix2x4& base);
 
     size_t GetFillCount() const { return FillRecords.GetSize(); }
     const FillRecord& GetFill(size_t i) const { return FillRecords[i]; }
-    const Matrix2x4& GetFillMatrix(size_t i) const { return FillMatrices[i]; }
+    // The matrix of the provider's layer fill i (not of fill record i), base included; the
+    // identity past the end.
+    Matrix2x4 GetFillMatrix(size_t i) const { return i < FillMatrices.GetSize() ? FillMatrices[i] : Matrix2x4(); }
+    const Matrix2x4& GetFillMatrixBase() const { return FillMatrixBase; }
     bool UsesImageFills() const { return OnImageList; }
     bool IsOnImageUpdateList() const { return Next != nullptr; }
 

@@ -493,7 +493,6 @@ bool ComplexMeshVertexOutput::BeginOutput(const VertexOutputFill* fills, uint32_
 {
     uint64_t vertexBytes = 0;
     uint32_t vertexCount = 0, indexCount = 0;
-    (void)vertexMatrix;
     // A build writes the mesh's data afresh, so an item of an earlier build goes first; left in
     // place it would still name the mesh after the mesh had moved on to the new item, and its
     // eviction would reach a mesh that no longer knows it (or no longer exists). The mesh is kept
@@ -504,7 +503,9 @@ bool ComplexMeshVertexOutput::BeginOutput(const VertexOutputFill* fills, uint32_
     }
     // The verdict is the new build's.
     pMesh->Failed = false;
-    if (!pMesh->InitFills(fills, fillCount, pMesh->GetViewMatrix(), pHAL, &vertexBytes, &vertexCount, &indexCount)) {
+    // The vertex matrix maps the packed vertices back to shape space; as the fill matrix base it
+    // goes first in every fill matrix and places the mesh when it is drawn.
+    if (!pMesh->InitFills(fills, fillCount, vertexMatrix, pHAL, &vertexBytes, &vertexCount, &indexCount)) {
         pMesh->Failed = true;
         return false;
     }

@@ -243,7 +243,9 @@ PrimitiveFill* PrimitiveFillManager::CreateMergedFill(uint32_t mergeFlags, const
     }
     const uint32_t lookup0 = kinds[0] == FillData::Kind_VertexColorValue ? FillData::Kind_VertexColor : kinds[0];
     const uint32_t lookup1 = kinds[1] == FillData::Kind_VertexColorValue ? FillData::Kind_VertexColor : kinds[1];
-    const uint32_t type = MergedFillType(lookup0, lookup1, mergeFlags);
+    // A mask writes only the stencil: the fills of a complex mesh drawn into a mask (every one of
+    // them the mask fill) have no second fill or factors to merge, and would find no row.
+    const uint32_t type = MergedFillType(lookup0, lookup1, lookup0 == FillData::Kind_Mask ? 0 : mergeFlags);
     if (type == 0) return nullptr;
     PrimitiveFillData d;
     d.Type = type;

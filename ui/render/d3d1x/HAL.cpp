@@ -911,10 +911,13 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
         pContext->IASetIndexBuffer(pCache->GetIndexBuffer(), Gfx::Format::R16_Uint,
                                    uint32_t(place.IndexUnit * MeshCache::Unit));
         for (uint32_t i = 0; i < matrices.Count; ++i) {
-            // Complex fills carry their own fill matrices in place of the handle's texture matrices.
+            // The mesh's vertex matrix places its packed vertices; complex fills carry their own
+            // fill matrices (vertex matrix included) in place of the handle's texture matrices,
+            // one per layer fill the record draws.
             MeshConstants c;
-            c.Set(composed, matrices[i], Matrix2x4());
-            if (f < mesh->GetFillCount()) c.Tex[0] = c.Tex[1] = mesh->GetFillMatrix(f);
+            c.Set(composed, matrices[i], mesh->GetFillMatrixBase());
+            c.Tex[0] = mesh->GetFillMatrix(r.FillIndex0);
+            c.Tex[1] = mesh->GetFillMatrix(r.FillIndex1);
             SetBatchConstants(&c, 1);
             pContext->DrawIndexed(r.IndexCount, r.IndexStart, 0);
             ++Stats.DrawCalls;

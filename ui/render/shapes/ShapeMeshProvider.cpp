@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace Vantorium::Render {
 
@@ -690,8 +691,11 @@ bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matri
         reader->ReadStrokeStyle(info.StrokeStyle, &st);
         strokeColor = st.Color;
     }
+    // Solid colours share the layer's entry 0 (the tessellator names them by their own style or
+    // by 0); a complex style has an entry of its own.
     const auto position = [&](uint32_t style) {
-        return info.StrokeStyle == 0 && style <= fillCount ? positions.GetData()[style] : 0u;
+        if (info.StrokeStyle != 0 || style > fillCount) return 0u;
+        return positions.GetData()[StyleIsComplex(style) ? style : 0];
     };
 
     Matrix2x4 inverse;
@@ -709,9 +713,17 @@ bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matri
         fill.VertexCount = vertices;
         fill.IndexCount = 3 * triangles;
         fill.pFormat = &ShapeVertexFormat;
-        fill.FillIndex0 = position(mesh.Style1);
-        fill.FillIndex1 = position(mesh.Style2);
-        fill.FillCountCode = (mesh.Flags1 & 0x8000) ? 3 : 1;
+        // Merged fills take the image or gradient first: a mesh whose complex style is its
+        // second names it first.
+        uint32_t first = mesh.Style1, second = mesh.Style2;
+        bool complex = mesh.Flags1 & 0x8000;
+        if (!complex && (mesh.Flags2 & 0x8000)) {
+            std::swap(first, second);
+            complex = true;
+        }
+        fill.FillIndex0 = position(first);
+        fill.FillIndex1 = position(second);
+        fill.FillCountCode = complex ? 3 : 1;
         fill.MeshIndex = m;
         if (!fills.PushBack(fill)) return WriteEmptyMesh(output);
         total += vertices;

@@ -43,7 +43,7 @@ public:
             fills[f].FillIndex1 = 0;
             fills[f].FillCountCode = f == 1 ? 3 : 1;
         }
-        if (!out->BeginOutput(fills, FillCount, Matrix2x4())) return false;
+        if (!out->BeginOutput(fills, FillCount, Matrix2x4::Scaling(2, 2))) return false;
         for (uint32_t f = 0; f < FillCount; ++f) {
             ShapeVertex v[3] = {};
             for (int i = 0; i < 3; ++i) v[i].x = int16_t(10 * f + i);
@@ -99,7 +99,7 @@ protected:
         Hal->Release();
         KernelTest::TearDown();
     }
-    ComplexMesh* NewMesh() { return new ComplexMesh(nullptr, &Provider, Matrix2x4::Scaling(2, 2), 0.0f, 0, 0, Fills.get()); }
+    ComplexMesh* NewMesh() { return new ComplexMesh(nullptr, &Provider, Matrix2x4::Scaling(3, 3), 0.0f, 0, 0, Fills.get()); }
 
     RecordingHAL* Hal = nullptr;
     std::unique_ptr<PrimitiveFillManager> Fills;
@@ -122,7 +122,9 @@ TEST_F(ComplexMeshTest, FillRecordsAndMatrices)
     EXPECT_EQ(mesh->GetFill(1).IndexStart, 3u);
     EXPECT_EQ(mesh->GetFill(1).VertexOffset, 36u);
     EXPECT_TRUE(mesh->UsesImageFills());
-    // The base (scale 2) acts first, then the fill's own translation.
+    // The vertex matrix (scale 2, not the view's 3) is the base: it acts first, then the fill's
+    // own translation.
+    EXPECT_EQ(mesh->GetFillMatrixBase().M[1][1], 2.0f);
     EXPECT_EQ(mesh->GetFillMatrix(1).M[0][0], 2.0f);
     EXPECT_EQ(mesh->GetFillMatrix(1).M[0][3], 1.0f);
     ASSERT_NE(mesh->pCacheItem, nullptr);

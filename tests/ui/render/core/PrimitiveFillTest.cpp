@@ -125,6 +125,15 @@ TEST_F(PrimitiveFillTest, MergeTable)
     EXPECT_EQ(Manager->CreateMergedFill(1, &ShapeVertexFormat, FillData::OfKind(2, 1), FillData(), nullptr, nullptr,
                                         Hal->Textures, 0.0f),
               nullptr);
+    // A complex mesh drawn into a mask takes the mask fill whatever its merge flags.
+    for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+        PrimitiveFill* m = Manager->CreateMergedFill(flags, &ShapeVertexFormat, FillData::OfKind(FillData::Kind_Mask),
+                                                     FillData::OfKind(FillData::Kind_Mask), nullptr, nullptr,
+                                                     Hal->Textures, 0.0f);
+        ASSERT_NE(m, nullptr) << flags;
+        EXPECT_EQ(m->GetType(), 1u) << flags;
+        m->Release();
+    }
 }
 
 TEST_F(PrimitiveFillTest, FillsFromProviderData)

@@ -495,6 +495,48 @@ TEST_F(ShapeMeshProviderTest, VertexPacking)
     EXPECT_EQ(out.Indices[0], (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
 }
 
+TEST_F(ShapeMeshProviderTest, FillPositionsPutTheComplexFillFirst)
+{
+    // The complex style 3 comes first in the layer (position 0), the solid entry second.
+    auto s = NewShape(3, 3);
+    Polygon(*s, 3, 0, 0, Square(0, 0, 1, 1));
+    Polygon(*s, 1, 2, 0, Square(0, 0, 1, 1));
+    auto p = Provider(s.Get());
+    ASSERT_EQ(p->LayerCount(), 1u);
+    ASSERT_EQ(p->LayerFillCount(0, 0), 2u);
+
+    struct Case {
+        const char* Name;
+        uint32_t Style1, Style2, Flags1, Flags2;
+        uint32_t Fill0, Fill1, Code;
+    } cases[] = {
+        {"complex beside a solid style", 3, 1, 0x8000, 0, 0, 1, 3},
+        {"complex beside solid, unnamed", 3, 0, 0x8000, 0, 0, 1, 3},
+        {"complex on the second side", 1, 3, 0, 0x8000, 0, 1, 3},
+        {"solid styles only", 2, 0, 0, 0, 1, 1, 1},
+        {"the shared solid mesh", 0, 0, 0, 0, 1, 1, 1},
+        {"complex alone", 3, 3, 0x8000, 0x8000, 0, 0, 3},
+    };
+    FixedGenerator g;
+    for (const Case& c : cases) {
+        g.Meshes.emplace_back(3, TessVertex());
+        TessMesh info;
+        info.Style1 = c.Style1;
+        info.Style2 = c.Style2;
+        info.Flags1 = c.Flags1;
+        info.Flags2 = c.Flags2;
+        g.Info.push_back(info);
+    }
+    RecordingOutput out;
+    ASSERT_TRUE(p->RenderMeshes(g, Matrix2x4(), &out, 0));
+    ASSERT_EQ(out.Fills.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(out.Fills[i].FillIndex0, cases[i].Fill0) << cases[i].Name;
+        EXPECT_EQ(out.Fills[i].FillIndex1, cases[i].Fill1) << cases[i].Name;
+        EXPECT_EQ(out.Fills[i].FillCountCode, cases[i].Code) << cases[i].Name;
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, EmptyMeshesAndRefusals)
 {
     auto s = NewShape(1);
