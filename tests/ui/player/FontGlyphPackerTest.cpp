@@ -3,6 +3,9 @@
 #include "PlayerTestSupport.h"
 
 #include "ui/player/FontData.h"
+#include "ui/player/FontDataBound.h"
+#include "ui/player/MovieDataDef.h"
+#include "ui/player/MovieDefImpl.h"
 #include "ui/player/FontGlyphPacker.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/TextureGlyphData.h"
@@ -296,6 +299,55 @@ TEST_F(OutlineHash, EqualOutlinesHashAlikeAndDifferentOnesDiffer)
     auto twoPaths = Box(0, 0, 10, 20);
     twoPaths->Paths.push_back({1, 1, 2, 1, 2, 2});
     EXPECT_FALSE(FontGlyphPacker::EqualOutlines(*a, *twoPaths));
+}
+
+using FontBinding = PlayerTest;
+
+// Glyphs loaded with a movie name their images by bind index; binding wraps the font so each
+// movie sees its own images, and only image resources are taken.
+TEST_F(FontBinding, GlyphsTakeTheImagesTheirIndexNames)
+{
+    auto data = Ptr<MovieDataDef>::Adopt(new MovieDataDef(String("fonts.swf"), nullptr));
+    for (uint32_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(data->GetLoadData().AddImport({String("lib.swf"), String(), String("x"), 10 + i, i}));
+    auto def = Ptr<MovieDefImpl>::Adopt(new MovieDefImpl(data.Get()));
+    auto image = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_A8, 1, {8, 8}, 2));
+    auto imageRes = Ptr<ImageResource>::Adopt(new ImageResource(image.Get(), ImageResource::Use_FontTexture));
+    auto otherFont = Ptr<OutlineFont>::Adopt(new OutlineFont());
+    auto fontRes = Ptr<FontResource>::Adopt(new FontResource(otherFont.Get(), nullptr));
+    ASSERT_TRUE(def->SetBindData(0, imageRes.Get(), nullptr));
+    ASSERT_TRUE(def->SetBindData(1, fontRes.Get(), nullptr));
+
+    auto font = Ptr<OutlineFont>::Adopt(new OutlineFont());
+    font->Ascent = 900;
+    font->Glyphs = {Box(0, 0, 10, 10), Box(0, 0, 10, 10), Box(0, 0, 10, 10)};
+    auto loaded = Ptr<TextureGlyphData>::Adopt(new TextureGlyphData(3, 1));
+    const int32_t indexes[] = {0, 1, -1};
+    for (unsigned i = 0; i < 3; ++i) loaded->GetTextureGlyph(i)->ImageResourceIndex = indexes[i];
+    font->SetTextureGlyphData(loaded.Get());
+
+    FontResource resource(font.Get(), def.Get());
+    resource.BindTextures();
+    auto* bound = dynamic_cast<FontDataBound*>(resource.GetFont());
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetWrappedFont(), font.Get());
+    EXPECT_FLOAT_EQ(bound->Ascent, 900);
+    EXPECT_EQ(bound->GetGlyphShapeCount(), 3u);
+    EXPECT_EQ(bound->GetTextureGlyph(0)->GetImage(), image.Get());
+    EXPECT_EQ(bound->GetTextureGlyph(0)->ImageResourceIndex, -1);
+    EXPECT_EQ(bound->GetTextureGlyph(1)->GetImage(), nullptr);
+    EXPECT_EQ(bound->GetTextureGlyph(1)->ImageResourceIndex, 1);
+    EXPECT_EQ(bound->GetTextureGlyph(2)->GetImage(), nullptr);
+    EXPECT_EQ(bound->GetTextureGlyph(3), nullptr);
+    // The loaded data stays as it was: another movie binds it afresh.
+    EXPECT_EQ(loaded->GetTextureGlyph(0)->GetImage(), nullptr);
+
+    resource.BindTextures();
+    EXPECT_EQ(resource.GetFont(), bound);
+
+    FontResource plain(otherFont.Get(), def.Get());
+    plain.BindTextures();
+    EXPECT_EQ(plain.GetFont(), otherFont.Get());
 }
 
 } // namespace
