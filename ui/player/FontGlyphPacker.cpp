@@ -49,7 +49,7 @@ uint32_t ShrinkSide(uint32_t used, uint32_t configured)
 } // namespace
 
 FontGlyphPacker::FontGlyphPacker(const FontPackParams& params, uint32_t* nextTextureId, MemoryHeap* heap)
-    : Params(params), pNextTextureId(nextTextureId), pHeap(heap), Packer(heap), Raster(heap)
+    : SeparateTextures(params.SeparateTextures), GlyphCountLimit(params.GlyphCountLimit), pNextTextureId(nextTextureId), pHeap(heap), Packer(heap), Raster(heap)
 {
     NominalSize = Clamp(params.NominalSize, 1, FontPackParams::kMaxNominalSize);
     Margin = std::min(params.Margin, FontPackParams::kMaxMargin);
@@ -76,7 +76,7 @@ void FontGlyphPacker::Pack(const ArrayData<FontResource*>& fonts)
         auto* font = fonts[i] ? dynamic_cast<FontData*>(fonts[i]->GetFont()) : nullptr;
         if (!font || font->GetTextureGlyphData()) continue;
         const uint32_t count = font->GetGlyphShapeCount();
-        if (Params.GlyphCountLimit != 0 && count > Params.GlyphCountLimit) continue;
+        if (GlyphCountLimit != 0 && count > GlyphCountLimit) continue;
         if (!taking.PushBack(font)) return;
         total += count;
     }
@@ -131,7 +131,7 @@ void FontGlyphPacker::CollectGlyphs(FontData* font)
 
 uint32_t FontGlyphPacker::ArrangeRecords()
 {
-    if (!Params.SeparateTextures) return ArrangeRun(0, Records.GetSize(), 0);
+    if (!SeparateTextures) return ArrangeRun(0, Records.GetSize(), 0);
     uint32_t textures = 0;
     for (size_t first = 0; first < Records.GetSize();) {
         size_t end = first + 1;

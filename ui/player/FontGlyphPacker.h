@@ -67,7 +67,8 @@ private:
     void RenderTexture(uint32_t index);
     void RasteriseGlyph(const GlyphRecord& record, uint8_t* pixels, uint64_t pitch, uint32_t width, uint32_t height);
 
-    FontPackParams Params;
+    bool SeparateTextures = false;
+    uint32_t GlyphCountLimit = 0;
     uint32_t NominalSize = 48;
     uint32_t Margin = 3;
     uint32_t TextureWidth = 1024;

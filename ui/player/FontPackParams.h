@@ -1,18 +1,24 @@
-// FontPackParams: how the host wants the glyphs of a movie's fonts pre-rendered at bind time:
-// the size glyphs are drawn at (pixels per 1536 outline units), the margin around each glyph,
-// the texture size, whether every font gets textures of its own, and the largest glyph count of a
-// font still packed (0: any).
+// FontPackParams: the loader state (kStateType) by which the host asks for the glyphs of a
+// movie's fonts to be pre-rendered at bind time: the size glyphs are drawn at (pixels per 1536
+// outline units), the margin around each glyph, the texture size, whether every font gets
+// textures of its own, and the largest glyph count of a font still packed (0: any).
 #pragma once
+
+#include "ui/player/StateBag.h"
 
 #include <cstdint>
 
 namespace Vantorium::Wqo {
 
-struct FontPackParams {
+class FontPackParams : public State {
+public:
+    static constexpr uint32_t kStateType = 14;
     // Beyond these, glyphs would be drawn larger than any texture can hold.
     static constexpr uint32_t kMaxNominalSize = 4096;
     static constexpr uint32_t kMaxMargin = 256;
     static constexpr uint32_t kMaxTextureSize = 8192;
+
+    FontPackParams() : State(kStateType) {}
 
     uint32_t NominalSize = 48;
     uint32_t Margin = 3;

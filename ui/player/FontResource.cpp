@@ -5,10 +5,10 @@
 
 namespace Vantorium::Wqo {
 
-void FontResource::BindTextures()
+void FontResource::BindTextures(MovieDef* binding)
 {
     if (!pFont || !pFont->GetTextureGlyphData() || dynamic_cast<FontDataBound*>(pFont.Get())) return;
-    pFont = Ptr<Render::Font>::Adopt(new FontDataBound(pFont.Get(), dynamic_cast<MovieDefImpl*>(pBinding)));
+    pFont = Ptr<Render::Font>::Adopt(new FontDataBound(pFont.Get(), dynamic_cast<MovieDefImpl*>(binding ? binding : pBinding)));
 }
 
 } // namespace Vantorium::Wqo

@@ -71,6 +71,8 @@ public:
     size_t GetBindCount() const { return Bindings.GetSize(); }
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
+    // Ids of the glyph textures made for this definition's fonts.
+    uint32_t* GetNextTextureIdCounter() { return &NextTextureId; }
 
     // The font of a name (any letter case) and style: the definition's own fonts, then its
     // imports, its exports and the fonts of the movies it imports from. With a reference, or null;
@@ -87,6 +89,7 @@ private:
     ArrayData<ResourceBindData> Bindings;
     ArrayData<Ptr<MovieDefImpl>> ImportSources;
     std::atomic<bool> Frozen{false};
+    uint32_t NextTextureId = 0;
 };
 
 } // namespace Vantorium::Wqo

@@ -1,5 +1,7 @@
 // Texture glyphs packed from outlines the tests build: glyph rectangles, shared bitmaps of equal
 // outlines, texture sizes, per-font textures, the drawn coverage and the texture glyph data itself.
+#include "FontTagWriter.h"
+#include "LoaderTestSupport.h"
 #include "OutlineFontSupport.h"
 #include "PlayerTestSupport.h"
 
@@ -8,6 +10,7 @@
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/FontGlyphPacker.h"
+#include "ui/player/FontPackParams.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/TextureGlyphData.h"
 #include "ui/render/image/RawImage.h"
@@ -182,7 +185,11 @@ TEST_F(GlyphPacking, HostileParametersAreBounded)
     for (const Case& c : cases) {
         PackedFont f;
         f.Font->Glyphs = {Box(0, 0, 1536, 1536), Box(-1e30f, 0, 1e30f, 10)};
-        FontPackParams params{c.Nominal, c.Margin, c.Width, c.Height, false, 0};
+        FontPackParams params;
+        params.NominalSize = c.Nominal;
+        params.Margin = c.Margin;
+        params.TextureWidth = c.Width;
+        params.TextureHeight = c.Height;
         Pack({&f}, params);
         auto* data = static_cast<TextureGlyphData*>(f.Font->GetTextureGlyphData());
         ASSERT_NE(data, nullptr);
@@ -295,6 +302,40 @@ TEST_F(FontBinding, GlyphsTakeTheImagesTheirIndexNames)
     FontResource plain(otherFont.Get(), def.Get());
     plain.BindTextures();
     EXPECT_EQ(plain.GetFont(), otherFont.Get());
+}
+
+class BoundMovieFonts : public LoaderTest {};
+
+// Loading binds the movie: with pack parameters set on the loader its fonts come with drawn
+// glyphs, each texture under its own id; without them the fonts stay outline-only.
+TEST_F(BoundMovieFonts, AreDrawnWhenTheLoaderHasPackParameters)
+{
+    using namespace SwfTest;
+    const std::vector<FontGlyph> glyphs = {{'a', GlyphBox(0, -500, 400, 500), 450},
+                                           {'b', GlyphBox(0, -600, 400, 600), 460}};
+    const Bytes movie = Movie(Concat({DefineFont2(1, "Sans", glyphs), ShowFrame(), End()}));
+    for (const bool withParams : {false, true}) {
+        if (withParams) {
+            auto params = Ptr<FontPackParams>::Adopt(new FontPackParams());
+            params->SeparateTextures = true;
+            TheLoader->SetState(FontPackParams::kStateType, params.Get());
+        }
+        DefPtr def = Load(withParams ? "packed.swf" : "plain.swf", movie);
+        ASSERT_TRUE(def);
+        auto res = Ptr<Resource>::Adopt(def->GetResource(1));
+        ASSERT_TRUE(res);
+        ASSERT_TRUE(Resource::IsFontType(res->GetResourceTypeCode()));
+        Render::Font* font = static_cast<FontResource*>(res.Get())->GetFont();
+        if (!withParams) {
+            EXPECT_EQ(font->GetTextureGlyphData(), nullptr);
+            continue;
+        }
+        for (unsigned i = 0; i < 2; ++i) {
+            ASSERT_NE(font->GetTextureGlyph(i), nullptr) << i;
+            EXPECT_NE(font->GetTextureGlyph(i)->GetImage(), nullptr) << i;
+        }
+        EXPECT_EQ(*def->GetNextTextureIdCounter(), 1u);
+    }
 }
 
 } // namespace
