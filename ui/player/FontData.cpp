@@ -123,4 +123,15 @@ bool FontData::AddKerning(uint16_t first, uint16_t second, float adjustment)
     return Kerning.Add(KerningEntry{key, adjustment});
 }
 
+Render::TextureGlyph* FontData::GetTextureGlyph(unsigned glyphIndex) const
+{
+    if (!pTextureGlyphs || glyphIndex >= pTextureGlyphs->GetGlyphCount()) return nullptr;
+    return pTextureGlyphs->GetTextureGlyph(glyphIndex);
+}
+
+float FontData::GetTextureGlyphHeight() const
+{
+    return pTextureGlyphs ? float(pTextureGlyphs->NominalSize) * 1024.0f / 1536.0f : 0.0f;
+}
+
 } // namespace Vantorium::Wqo

@@ -8,6 +8,7 @@
 #include "ui/kernel/HashSet.h"
 #include "ui/kernel/String.h"
 #include "ui/player/ConstShapeNoStyles.h"
+#include "ui/player/TextureGlyphData.h"
 #include "ui/render/text/Font.h"
 
 #include <cstdint>
@@ -56,6 +57,15 @@ public:
     uint32_t GetGlyphShapeCount() const override { return uint32_t(Shapes.GetSize()); }
     bool HasGlyphs() const override { return Codes.GetSize() != 0; }
     String GetCharRanges() const override;
+    // Pre-rendered glyphs: null outside the texture glyph data or without it.
+    Render::TextureGlyph* GetTextureGlyph(unsigned glyphIndex) const override;
+    Render::TextureGlyphData* GetTextureGlyphData() const override { return pTextureGlyphs.Get(); }
+    // Only the player's TextureGlyphData is ever set on a font.
+    void SetTextureGlyphData(Render::TextureGlyphData* data) override
+    {
+        pTextureGlyphs = static_cast<TextureGlyphData*>(data);
+    }
+    float GetTextureGlyphHeight() const override;
 
     // Loading: the tag readers fill the tables through these.
     void SetName(const char* bytes, size_t size);
@@ -99,6 +109,7 @@ private:
     HashSet<CodeEntry, CodeHash> CodeIndex;
     ArrayData<AdvanceEntry> Layout;
     HashSet<KerningEntry, PairHash> Kerning;
+    Ptr<TextureGlyphData> pTextureGlyphs;
 };
 
 } // namespace Vantorium::Wqo

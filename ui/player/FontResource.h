@@ -24,6 +24,9 @@ public:
     MovieDef* GetBinding() const { return pBinding; }
     uint32_t GetFontFlags() const { return pFont ? pFont->Flags : 0; }
     const char* GetName() const { return pFont ? pFont->GetName() : nullptr; }
+    // A font with texture glyphs is wrapped once for its binding (the one given, else the
+    // resource's own), so its glyphs take the images of that movie.
+    void BindTextures(MovieDef* binding = nullptr);
 
 private:
     Ptr<Render::Font> pFont;

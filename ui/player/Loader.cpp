@@ -5,7 +5,9 @@
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
 #include "ui/player/LoadProcess.h"
+#include "ui/player/FontPackParams.h"
 #include "ui/player/LoadStates.h"
+#include "ui/player/MovieBindProcess.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/ResourceWeakLib.h"
 #include "ui/player/ZlibSupport.h"
@@ -198,7 +200,10 @@ MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain
     default: return nullptr;
     }
     auto* def = new MovieDefImpl(data.Get(), &States);
-    if (def) BindImports(def, states.Get(), chain);
+    if (def) {
+        BindImports(def, states.Get(), chain);
+        MovieBindProcess::BindFonts(def, States.GetState<FontPackParams>(FontPackParams::kStateType).Get(), GlobalHeap);
+    }
     return def;
 }
 

@@ -75,6 +75,8 @@ public:
     // A new movie playing this definition at level 0, with a reference; with initFirstFrame its
     // first frame is shown (an advance by 0). Null when the definition has no timeline.
     MovieImpl* CreateInstance(bool initFirstFrame = true);
+    // Ids of the glyph textures made for this definition's fonts.
+    uint32_t* GetNextTextureIdCounter() { return &NextTextureId; }
 
     // The font of a name (any letter case) and style: the definition's own fonts, then its
     // imports, its exports and the fonts of the movies it imports from. With a reference, or null;
@@ -91,6 +93,7 @@ private:
     ArrayData<ResourceBindData> Bindings;
     ArrayData<Ptr<MovieDefImpl>> ImportSources;
     std::atomic<bool> Frozen{false};
+    uint32_t NextTextureId = 0;
 };
 
 } // namespace Vantorium::Wqo

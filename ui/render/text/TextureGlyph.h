@@ -23,9 +23,18 @@ public:
 
     float UvBox[4] = {0, 0, 0, 0}; // s1, t1, s2, t2
     float UvOrigin[2] = {0, 0};
+    // The movie resource holding the image while the image is not set yet; -1 for none.
+    int32_t ImageResourceIndex = -1;
 
 private:
     Image* pImage = nullptr;
+};
+
+// The counted holder of a font's texture glyphs; the player gives it its content. Plain counts:
+// it stays with the thread that loads the font.
+class TextureGlyphData : public RefCountBaseNTS<TextureGlyphData, 74> {
+public:
+    ~TextureGlyphData() override = default;
 };
 
 } // namespace Vantorium::Render
