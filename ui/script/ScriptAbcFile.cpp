@@ -213,6 +213,17 @@ void ScriptAbcFile::GetConstant(ScriptValue& out, int64_t index, uint32_t kind)
     }
 }
 
+bool ScriptAbcFile::GetQualifiedName(int64_t index, instance::Namespace*& ns, ASStringNode*& name)
+{
+    const AbcMultiname* record = GetMultinameRecord(index);
+    if (!record || index == 0 ||
+        (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::NamespaceSet | AbcMultiname::RuntimeName)))
+        return false;
+    ns = GetNamespace(record->NamespaceIndex);
+    name = GetString(record->NameIndex);
+    return ns && name;
+}
+
 ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
 {
     if (index < 0 || uint64_t(index) >= Data->Instances.GetSize()) return nullptr;

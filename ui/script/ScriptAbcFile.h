@@ -46,6 +46,9 @@ public:
 
     // The multiname record of an index, or null beyond the pool.
     const AbcMultiname* GetMultinameRecord(int64_t index) const;
+    // The name and namespace of a qualified-name multiname (sets, run-time parts and the any name
+    // cannot name a member or a class); false otherwise.
+    bool GetQualifiedName(int64_t index, instance::Namespace*& ns, ASStringNode*& name);
     // The interned string of an index (index 0: ""); null beyond the pool or without memory. The
     // file keeps the reference.
     ASStringNode* GetString(int64_t index);

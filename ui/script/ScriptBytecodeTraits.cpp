@@ -31,32 +31,17 @@ constexpr ClassTypeDesc BytecodeClassDesc{ClassTypeDesc::Flag_Dynamic, "", "", n
 constexpr ClassRegistration BytecodeClassRecord{&BytecodeClassDesc, nullptr, 0, 0, 0, 0,
                                                 nullptr, nullptr, nullptr, nullptr};
 
-using Slot = ScriptSlotRecord;
-
-// The name and namespace of a trait or class: a qualified name only (sets and run-time parts
-// cannot name a member).
-bool ReadQualifiedName(ScriptAbcFile& file, int64_t index, instance::Namespace*& ns, ASStringNode*& name)
-{
-    const AbcMultiname* record = file.GetMultinameRecord(index);
-    if (!record || index == 0 ||
-        (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::NamespaceSet | AbcMultiname::RuntimeName)))
-        return false;
-    ns = file.GetNamespace(record->NamespaceIndex);
-    name = file.GetString(record->NameIndex);
-    return ns && name;
-}
-
 // The class record of this file a super name names, or -1.
 int64_t FindDefinedClass(ScriptAbcFile& file, int64_t superName)
 {
     instance::Namespace* ns = nullptr;
     ASStringNode* name = nullptr;
-    if (superName <= 0 || !ReadQualifiedName(file, superName, ns, name)) return -1;
+    if (superName <= 0 || !file.GetQualifiedName(superName, ns, name)) return -1;
     const auto& classes = file.GetData().Instances;
     for (size_t i = 0; i < classes.GetSize(); ++i) {
         instance::Namespace* otherNs = nullptr;
         ASStringNode* otherName = nullptr;
-        if (ReadQualifiedName(file, classes[i]->Name, otherNs, otherName) && otherName == name && otherNs == ns)
+        if (file.GetQualifiedName(classes[i]->Name, otherNs, otherName) && otherName == name && otherNs == ns)
             return int64_t(i);
     }
     return -1;
@@ -152,150 +137,12 @@ ScriptClassTraits* ScriptBytecodeTraits::MakeClass(ScriptAbcFile& file, uint32_t
     return result;
 }
 
-int ScriptBytecodeTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex, ScriptClassTraits*& type)
-{
-    type = nullptr;
-    const AbcMultiname* record = file.GetMultinameRecord(typeIndex);
-    if (typeIndex <= 0 || !record || (record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0))
-        return Slot::Kind_Value;
-    type = pVM->ResolveMultiname(file, typeIndex);
-    if (!type) return Slot::Kind_Value;
-    const ScriptNamedTraits* instanceTraits = type->GetInstanceTraits();
-    switch (instanceTraits ? instanceTraits->GetTypeNumber() : type->GetTypeNumber()) {
-    case 1: return Slot::Kind_Boolean;
-    case 2: return Slot::Kind_Int;
-    case 3: return Slot::Kind_UInt;
-    case 4: return Slot::Kind_Number;
-    case 5: return Slot::Kind_String;
-    default: break;
-    }
-    return type == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Object) ? Slot::Kind_Value : Slot::Kind_Tagged;
-}
-
-bool ScriptBytecodeTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, bool methods)
-{
-    const AbcFile& data = file.GetData();
-    const auto fail = [this](int32_t code) {
-        pVM->ThrowVerifyError(ScriptError(code, *pVM));
-        return false;
-    };
-    const auto outOfMemory = [this] {
-        pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
-        return false;
-    };
-    for (size_t i = 0; i < traitList.GetSize(); ++i) {
-        const int32_t traitIndex = traitList[i];
-        if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) return fail(ScriptError::ClassNotFound);
-        const AbcTrait& trait = *data.Traits[size_t(traitIndex)];
-        const uint8_t kind = trait.GetKind();
-        const bool isMethod = kind == AbcTrait::Method || kind == AbcTrait::Getter || kind == AbcTrait::Setter;
-        if (isMethod != methods) continue;
-        if (kind > AbcTrait::Const) return fail(ScriptError::ClassNotFound);
-        instance::Namespace* ns = nullptr;
-        ASStringNode* node = nullptr;
-        if (!ReadQualifiedName(file, trait.Name, ns, node)) return fail(ScriptError::ClassNotFound);
-        const ASString name(node);
-        const int64_t match = Slots.FindSlot(name, ns);
-
-        if (!methods) {
-            // A data member never shares a name with another member the type can see.
-            if (match >= 0) return fail(ScriptError::IllegalOverride);
-            // Slot ids count from 1 among the list's members; 0 leaves the choice to us.
-            if (trait.Id < 0 || size_t(trait.Id) > traitList.GetSize()) return fail(ScriptError::IllegalOverride);
-            ScriptClassTraits* type = nullptr;
-            const bool typed = kind == AbcTrait::Slot || kind == AbcTrait::Const;
-            const int slotKind = typed ? SlotKindOfType(file, trait.Index, type) : Slot::Kind_Value;
-            if (pVM->IsExceptionPending()) return false;
-            uint32_t info = Slot::WithKind(Slot::WithOffset(Slot::Info_Bound, Slot::Unassigned), slotKind);
-            if (kind == AbcTrait::Const) info |= Slot::Info_ReadOnly;
-            const int64_t index = Slots.AddSlot(name, ns, info);
-            if (index < 0) return outOfMemory();
-            Slot* record = Slots.GetRecord(index);
-            record->pFile = &data;
-            record->pAbcTrait = &trait;
-            continue;
-        }
-
-        if (trait.Index < 0 || size_t(trait.Index) >= data.Methods.GetSize()) return fail(ScriptError::ClassNotFound);
-        const int slotKind = kind == AbcTrait::Getter   ? Slot::Kind_Getter
-                             : kind == AbcTrait::Setter ? Slot::Kind_Setter
-                                                        : Slot::Kind_Method;
-        ScriptValue value;
-        value.SetInt32(trait.Index);
-        int64_t target = -1;
-        if (match < 0) {
-            target = Slots.AddSlot(name, ns, Slot::WithOffset(Slot::Info_Bound, Slot::Unassigned));
-            if (target < 0) return outOfMemory();
-        } else {
-            const Slot& found = *Slots.GetRecord(match);
-            const int foundKind = found.GetKind();
-            const bool own = uint64_t(match) >= Slots.GetFirstIndex();
-            const bool accessors = slotKind != Slot::Kind_Method &&
-                                   (foundKind == Slot::Kind_Getter || foundKind == Slot::Kind_Setter ||
-                                    foundKind == Slot::Kind_GetterSetter);
-            const auto* declared = static_cast<const AbcTrait*>(found.pAbcTrait);
-            if (Slot::IsDataKind(foundKind)) return fail(ScriptError::IllegalOverride);
-            // A final method keeps its body in every subclass.
-            if (!own && declared && (declared->KindByte & AbcTrait::Attr_Final)) return fail(ScriptError::IllegalOverride);
-            if (own) {
-                // The same member twice, or a method and an accessor under one name.
-                const bool completesPair = accessors && foundKind != slotKind && foundKind != Slot::Kind_GetterSetter;
-                if (!completesPair) return fail(ScriptError::IllegalOverride);
-                target = match;
-            } else if (foundKind == slotKind) {
-                // An override: the inherited record stays, this type's method table takes the body.
-                ScriptVTable* table = GetVTable();
-                if (!table) return outOfMemory();
-                table->SetMethod(size_t(found.GetOffset()), value, slotKind);
-                continue;
-            } else if (accessors) {
-                target = Slots.AddSlotCopy(found, nullptr);
-                if (target < 0) return outOfMemory();
-            } else {
-                return fail(ScriptError::IllegalOverride);
-            }
-        }
-        Slot* record = Slots.GetRecord(target);
-        record->pFile = &data;
-        record->pAbcTrait = &trait;
-        if (!SetMethodSlot(record->Info, value, slotKind)) return outOfMemory();
-    }
-    return true;
-}
-
 bool ScriptBytecodeTraits::Bind(const AbcInstanceInfo& classInfo, ScriptAbcFile& file, uint32_t startOffset)
 {
     if (!AddTraits(file, classInfo.InstanceTraits, false) || !AddTraits(file, classInfo.InstanceTraits, true))
         return false;
     Layout(startOffset);
     return true;
-}
-
-bool ScriptBytecodeTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList,
-                                            ScriptObject& object)
-{
-    const AbcFile& data = file.GetData();
-    pVM->BeginDefaultWrites();
-    bool written = true;
-    for (size_t i = 0; written && i < traitList.GetSize(); ++i) {
-        const int32_t traitIndex = traitList[i];
-        if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) continue;
-        const AbcTrait& trait = *data.Traits[size_t(traitIndex)];
-        if (trait.GetKind() != AbcTrait::Slot && trait.GetKind() != AbcTrait::Const) continue;
-        instance::Namespace* ns = nullptr;
-        ASStringNode* node = nullptr;
-        if (!ReadQualifiedName(file, trait.Name, ns, node)) continue;
-        const int64_t index = Slots.FindSlot(ASString(node), ns);
-        if (index < 0) continue;
-        ScriptValue value;
-        if (trait.ValueIndex > 0)
-            file.GetConstant(value, trait.ValueIndex, trait.ValueKind);
-        else
-            pVM->GetDefaultValue(file, trait.Index, value);
-        written = Slots.GetRecord(index)->SetValue(*pVM, object, value);
-    }
-    pVM->EndDefaultWrites();
-    return written;
 }
 
 void ScriptBytecodeTraits::MakeObject(ScriptValue& out)

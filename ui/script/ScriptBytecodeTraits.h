@@ -34,9 +34,6 @@ public:
     // (1014 a bad name, type or method index; 1053 a member bound twice, a method over a data slot
     // or an override of a final method; 1001 a slot id out of range).
     bool Bind(const AbcInstanceInfo& classInfo, ScriptAbcFile& file, uint32_t startOffset);
-    // Writes the declared defaults of a trait list's slots and constants into the object (read-only
-    // slots accept them); false at the first failing write.
-    bool SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, ScriptObject& object);
     // The parent's defaults first, then these traits' own.
     bool InitSlots(ScriptObject& object) override;
     // A new object with its declared defaults written; null when a default is refused (its error
@@ -50,9 +47,6 @@ public:
     static ScriptClassTraits* MakeClass(ScriptAbcFile& file, uint32_t classIndex);
 
 private:
-    bool AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, bool methods);
-    int SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex, ScriptClassTraits*& type);
-
     ScriptPtr<ScriptAbcFile> File;
     uint32_t ClassIndex;
     ASStringNode* pName;
