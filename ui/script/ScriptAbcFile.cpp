@@ -4,6 +4,7 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
+#include "ui/script/ActivationTraits.h"
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClassTraits.h"
@@ -39,6 +40,7 @@ bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, p
 
 ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
     : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
+      ActivationCache(vm.GetHeap()),
       NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
 {
     Header |= HasFinaliser;
@@ -71,6 +73,7 @@ ScriptAbcFile::~ScriptAbcFile()
     Traced.Clear();
     Classes.Destroy();
     TraitsCache.Clear();
+    ActivationCache.Clear();
     NamespaceCache.Clear();
     for (size_t i = Strings.GetSize(); i-- > 0;)
         if (Strings[i]) Strings[i]->Release();
@@ -88,6 +91,9 @@ void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visito
         if (ns.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(ns.GetWordAddress()));
     });
     TraitsCache.ForEachMutable([&](uint32_t, ScriptPtr<ScriptClassTraits>& traits) {
+        if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
+    });
+    ActivationCache.ForEachMutable([&](uint32_t, ScriptPtr<ActivationTraits>& traits) {
         if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
     for (size_t i = 0; i < Classes.GetSize(); ++i)
@@ -231,6 +237,16 @@ ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
     ScriptPtr<ScriptClassTraits> made;
     made.Pick(ScriptBytecodeTraits::MakeClass(*this, uint32_t(index)));
     if (!made || !TraitsCache.Insert(uint32_t(index), made)) return nullptr;
+    return made.Get();
+}
+
+ActivationTraits* ScriptAbcFile::GetActivationTraits(int64_t bodyIndex)
+{
+    if (bodyIndex < 0 || uint64_t(bodyIndex) >= Data->MethodBodies.GetSize()) return nullptr;
+    if (ScriptPtr<ActivationTraits>* cached = ActivationCache.Find(uint32_t(bodyIndex))) return cached->Get();
+    ScriptPtr<ActivationTraits> made;
+    made.Pick(ActivationTraits::Make(*this, uint32_t(bodyIndex)));
+    if (!made || !ActivationCache.Insert(uint32_t(bodyIndex), made)) return nullptr;
     return made.Get();
 }
 

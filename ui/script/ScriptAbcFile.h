@@ -18,6 +18,7 @@
 namespace Vantorium::Wqo {
 
 class AbcFile;
+class ActivationTraits;
 class ASStringNode;
 class ScriptAppDomain;
 class ScriptClassTraits;
@@ -64,6 +65,9 @@ public:
     // The class traits of a class record, made once (ScriptBytecodeTraits::MakeClass); null when
     // its names or its parent do not resolve.
     ScriptClassTraits* GetClassTraits(int64_t index);
+    // The traits of the activation objects of a method body, made and bound once; null with the
+    // VerifyError pending when its trait list is refused (the next call tries again).
+    ActivationTraits* GetActivationTraits(int64_t bodyIndex);
     // Registers the classes the file defines in its domain: a class the domains already know
     // (and the middleware's own vantorium.wqo classes) is left to them. False when classes exist
     // and none was registered, or an error is pending.
@@ -92,6 +96,7 @@ private:
     Ptr<AbcFile> Data;
     ScriptHashTable<uint64_t, ScriptPtr<instance::Namespace>, PairKey> NamespaceCache;
     ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TraitsCache;
+    ScriptHashTable<uint32_t, ScriptPtr<ActivationTraits>, IndexKey> ActivationCache;
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
     ArrayData<ASStringNode*> Strings;
     ScriptPtrArray<ScriptClassTraits> Classes;

@@ -6,6 +6,7 @@
 #include "ScriptTestSupport.h"
 
 #include "ui/script/AbcFile.h"
+#include "ui/script/ActivationTraits.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
@@ -246,6 +247,49 @@ TEST_F(ScriptBytecodeTraitsTest, HostileTraitListsAreRefused)
         VM->DetachDomain(domain);
         domain->Release();
     }
+}
+
+TEST_F(ScriptBytecodeTraitsTest, MethodBodiesGetActivationTraitsOnce)
+{
+    W::AbcTestBlock block = Block();
+    const W::Bytes code = W::W().U8(0x47); // returnvoid
+    // Body 0: count:int = 7 and an untyped slot; body 1 binds count twice.
+    block.Bodies = {W::Body(0, code, W::W().U30(0),
+                            W::Traits({W::SlotTrait(MCount, 1, MIntT, 1, 0x03), W::SlotTrait(MAny, 2, 0)})),
+                    W::Body(1, code, W::W().U30(0),
+                            W::Traits({W::SlotTrait(MCount, 0, MIntT), W::SlotTrait(MCount, 0, MIntT)}))};
+    ScriptAbcFile* file = Load(block);
+    ASSERT_NE(file, nullptr) << PendingNumber();
+
+    ActivationTraits* traits = file->GetActivationTraits(0);
+    ASSERT_NE(traits, nullptr) << PendingNumber();
+    EXPECT_EQ(file->GetActivationTraits(0), traits);
+    EXPECT_EQ(traits->GetTypeNumber(), uint32_t(ScriptTraits::Type_Activation));
+    EXPECT_TRUE(traits->IsDynamic());
+    EXPECT_EQ(traits->GetParent(), nullptr);
+    ASString name(*Strings);
+    traits->GetName(name);
+    EXPECT_STREQ(name.ToCStr(), "activation@");
+    EXPECT_EQ(SlotOf(traits, "count")->GetKind(), ScriptSlotRecord::Kind_Int);
+    EXPECT_EQ(SlotOf(traits, "any")->GetKind(), ScriptSlotRecord::Kind_Value);
+
+    ScriptValue made;
+    traits->MakeObject(made);
+    ASSERT_TRUE(made.IsObjectKind());
+    auto* object = static_cast<ScriptObject*>(made.GetObject());
+    EXPECT_EQ(Read(object, "count"), "7");
+    EXPECT_EQ(Read(object, "any"), "undefined");
+    made.SetUndefined();
+
+    // A refused trait list leaves nothing cached and is refused again; bad indexes find nothing.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(file->GetActivationTraits(1), nullptr);
+        EXPECT_EQ(PendingNumber(), 1053);
+    }
+    EXPECT_EQ(file->GetActivationTraits(2), nullptr);
+    EXPECT_EQ(file->GetActivationTraits(-1), nullptr);
+    EXPECT_EQ(PendingNumber(), 0);
+    file->Release();
 }
 
 } // namespace
