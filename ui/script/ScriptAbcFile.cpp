@@ -8,6 +8,7 @@
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamespaceSet.h"
@@ -253,24 +254,56 @@ ActivationTraits* ScriptAbcFile::GetActivationTraits(int64_t bodyIndex)
 bool ScriptAbcFile::RegisterClasses()
 {
     const auto& classes = Data->Instances;
+    // The name of a record the file may define: null for the middleware's own package and for
+    // records that do not name a class.
+    const auto defined = [&](size_t i, instance::Namespace*& ns) -> ASStringNode* {
+        ASStringNode* node = nullptr;
+        if (!GetQualifiedName(classes[i]->Name, ns, node) || IsNativePackage(ns)) return nullptr;
+        return node;
+    };
     size_t registered = 0;
-    for (size_t i = 0; i < classes.GetSize(); ++i) {
-        const AbcMultiname* record = GetMultinameRecord(classes[i]->Name);
-        if (!record) continue;
-        instance::Namespace* ns = GetNamespace(record->NamespaceIndex);
-        ASStringNode* node = GetString(record->NameIndex);
-        if (!ns || !node || IsNativePackage(ns)) continue;
-        const ASString name(node);
-        ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
-        if (entry && entry->Get()) continue;
-        // A class the file defines itself: its traits (their members come with the binder of
-        // trait lists) in the file's domain.
-        ScriptClassTraits* made = GetClassTraits(int64_t(i));
-        if (pVM->IsExceptionPending()) return false;
-        if (!made || !Domain || !Domain->AddClassTraits(name, ns, made) || !Classes.PushBack(made)) continue;
-        ++registered;
+    // A second pass makes the classes listed before a parent of the file's own.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < classes.GetSize(); ++i) {
+            instance::Namespace* ns = nullptr;
+            ASStringNode* node = defined(i, ns);
+            if (!node) continue;
+            const ASString name(node);
+            ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
+            if (entry && entry->Get()) continue;
+            ScriptClassTraits* made = GetClassTraits(int64_t(i));
+            if (pVM->IsExceptionPending()) return UnregisterClasses();
+            if (!made || !Domain || !Domain->AddClassTraits(name, ns, made)) continue;
+            if (!Classes.PushBack(made)) {
+                Domain->RemoveClassTraits(name, ns);
+                continue;
+            }
+            ++registered;
+        }
     }
-    return classes.GetSize() == 0 || registered > 0;
+    if (classes.GetSize() != 0 && registered == 0) return false;
+    // Every class the file defines must now stand in its domains, or none of them stays.
+    for (size_t i = 0; i < classes.GetSize(); ++i) {
+        instance::Namespace* ns = nullptr;
+        ASStringNode* node = defined(i, ns);
+        if (!node) continue;
+        ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(ASString(node), ns) : nullptr;
+        if (!entry || !entry->Get()) return UnregisterClasses();
+    }
+    return true;
+}
+
+bool ScriptAbcFile::UnregisterClasses()
+{
+    for (size_t i = 0; i < Classes.GetSize(); ++i) {
+        ScriptNamedTraits* traits = Classes[i].Get() ? Classes[i]->GetInstanceTraits() : nullptr;
+        if (!traits || !Domain) continue;
+        ASString name(pVM->GetStringManager());
+        traits->GetName(name);
+        Domain->RemoveClassTraits(name, traits->GetNamespace());
+    }
+    Classes.Destroy();
+    return false;
 }
 
 bool ScriptAbcFile::InitScripts(bool)

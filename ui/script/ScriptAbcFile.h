@@ -69,8 +69,10 @@ public:
     // VerifyError pending when its trait list is refused (the next call tries again).
     ActivationTraits* GetActivationTraits(int64_t bodyIndex);
     // Registers the classes the file defines in its domain: a class the domains already know
-    // (and the middleware's own vantorium.wqo classes) is left to them. False when classes exist
-    // and none was registered, or an error is pending.
+    // (and the middleware's own vantorium.wqo classes) is left to them; a class listed before a
+    // parent the file defines is made once that parent is. False when classes exist and none was
+    // registered; false with every class of the file unregistered again when one of them cannot
+    // be made (its parent does not resolve, or its members are refused with the error pending).
     bool RegisterClasses();
     // Makes the global object of every script and runs the last initialiser when asked.
     bool InitScripts(bool runLastScript);
@@ -90,6 +92,8 @@ private:
         static bool Equal(uint64_t a, uint64_t b) { return a == b; }
     };
     instance::Namespace* MakeNamespacePair(int64_t index, int64_t second);
+    // Takes the file's classes out of its domain again; false for the caller to answer.
+    bool UnregisterClasses();
 
     ScriptVM* pVM;
     ScriptPtr<ScriptAppDomain> Domain;

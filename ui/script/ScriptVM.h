@@ -65,6 +65,9 @@
 //   whose super names lead back to itself give VerifyError 1014. An override keeps the inherited
 //   record and writes only the subclass's method table; an accessor completing an inherited one
 //   gets a record of its own, so parents are never changed by their subclasses.
+// - A file registers its classes in two passes, so a class listed before a parent the file
+//   defines is still made; when any class of the file cannot be made (its parent resolves nowhere,
+//   or its members are refused) every class of the file leaves the domain again and the load fails.
 // - A method body's activation traits are made by its file on first request and kept there; their
 //   trait list is bound by the same rules as a class's, and a refused list is not cached.
 // - Slots of bytecode classes are laid out from the parent's instance size (the plain object's

@@ -249,6 +249,49 @@ TEST_F(ScriptBytecodeTraitsTest, HostileTraitListsAreRefused)
     }
 }
 
+TEST_F(ScriptBytecodeTraitsTest, ClassesRegisterInAnyOrderOrNotAtAll)
+{
+    // Derived is listed before the Base it extends: both are made.
+    W::AbcTestBlock block = Block();
+    block.Classes = {{BoundClass(MDerived, MBase, W::Traits({})), W::W().U30(0).U30(0)},
+                     {BoundClass(MBase, 0, W::Traits({})), W::W().U30(0).U30(0)}};
+    ScriptAppDomain* domain = VM->MakeChildDomain(VM->GetDefaultDomain());
+    ScriptAbcFile* file = Load(block, domain);
+    ASSERT_NE(file, nullptr) << PendingNumber();
+    EXPECT_EQ(file->GetRegisteredCount(), 2u);
+    ScriptClass* derived = VM->GetClassByName("Derived", 7, domain);
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->GetParentClass(), VM->GetClassByName("Base", 4, domain));
+    file->Release();
+    VM->DetachDomain(domain);
+    domain->Release();
+
+    // A class that cannot be made takes the file's other classes out of the domain with it:
+    // a parent that resolves nowhere (nothing raised), or members refused (the error stays).
+    struct Case {
+        const char* What;
+        uint32_t Super;
+        W::Bytes Traits;
+        int32_t Error;
+    };
+    const Case cases[] = {
+        {"an unknown parent", MOther, W::Traits({}), 0},
+        {"a member bound twice", 0, W::Traits({W::MethodTrait(MRun, 1, 0, 0), W::MethodTrait(MRun, 1, 0, 0)}), 1053},
+    };
+    for (const Case& c : cases) {
+        W::AbcTestBlock bad = Block();
+        bad.Classes = {{BoundClass(MBase, 0, W::Traits({})), W::W().U30(0).U30(0)},
+                       {BoundClass(MDerived, c.Super, c.Traits), W::W().U30(0).U30(0)}};
+        domain = VM->MakeChildDomain(VM->GetDefaultDomain());
+        EXPECT_EQ(Load(bad, domain), nullptr) << c.What;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.What;
+        EXPECT_EQ(VM->GetClassByName("Base", 4, domain), nullptr) << c.What;
+        PendingNumber();
+        VM->DetachDomain(domain);
+        domain->Release();
+    }
+}
+
 TEST_F(ScriptBytecodeTraitsTest, MethodBodiesGetActivationTraitsOnce)
 {
     W::AbcTestBlock block = Block();
