@@ -2,15 +2,18 @@
 // converts to a string, a namespace, a namespace set, a constant or a class (or to nothing)
 // without reading outside the bytes, looping on type names that name themselves, or leaving
 // anything behind when the file and its domain go; registering its classes answers without a
-// crash; every method body traces or is refused with a VerifyError, and traced exception records
-// stay inside the traced words.
+// crash; the classes it binds and the activation traits of its bodies make objects with their
+// defaults or refuse with an error; every method body traces or is refused with a VerifyError,
+// and traced exception records stay inside the traced words.
 #include "UiKernelFuzz.h"
 
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
+#include "ui/script/ActivationTraits.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptValue.h"
 #include "ui/script/ScriptVM.h"
@@ -59,6 +62,19 @@ void Walk(ScriptVM& vm, ScriptAbcFile& file)
         }
     file.RegisterClasses();
     vm.ClearExceptionPending();
+    // New objects of every class and activation get their declared defaults, or an error.
+    const auto makeOne = [&](ScriptNamedTraits* traits) {
+        if (!traits) return vm.ClearExceptionPending();
+        ScriptValue object;
+        traits->MakeObject(object);
+        if (object.IsNull() && !vm.IsExceptionPending()) __builtin_trap();
+        vm.ClearExceptionPending();
+    };
+    for (size_t i = 0; i < file.GetData().Instances.GetSize(); ++i) {
+        ScriptClassTraits* classTraits = file.GetClassTraits(int64_t(i));
+        makeOne(classTraits ? classTraits->GetInstanceTraits() : nullptr);
+    }
+    for (size_t i = 0; i < file.GetData().MethodBodies.GetSize(); ++i) makeOne(file.GetActivationTraits(int64_t(i)));
     for (size_t i = 0; i < file.GetData().MethodBodies.GetSize(); ++i) {
         const TracedMethod* traced = file.GetTracedCode(int64_t(i), nullptr);
         if (!traced) {

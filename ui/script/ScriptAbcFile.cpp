@@ -4,9 +4,11 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
+#include "ui/script/ActivationTraits.h"
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamespaceSet.h"
@@ -39,6 +41,7 @@ bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, p
 
 ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
     : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
+      ActivationCache(vm.GetHeap()),
       NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
 {
     Header |= HasFinaliser;
@@ -71,6 +74,7 @@ ScriptAbcFile::~ScriptAbcFile()
     Traced.Clear();
     Classes.Destroy();
     TraitsCache.Clear();
+    ActivationCache.Clear();
     NamespaceCache.Clear();
     for (size_t i = Strings.GetSize(); i-- > 0;)
         if (Strings[i]) Strings[i]->Release();
@@ -88,6 +92,9 @@ void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visito
         if (ns.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(ns.GetWordAddress()));
     });
     TraitsCache.ForEachMutable([&](uint32_t, ScriptPtr<ScriptClassTraits>& traits) {
+        if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
+    });
+    ActivationCache.ForEachMutable([&](uint32_t, ScriptPtr<ActivationTraits>& traits) {
         if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
     for (size_t i = 0; i < Classes.GetSize(); ++i)
@@ -213,6 +220,17 @@ void ScriptAbcFile::GetConstant(ScriptValue& out, int64_t index, uint32_t kind)
     }
 }
 
+bool ScriptAbcFile::GetQualifiedName(int64_t index, instance::Namespace*& ns, ASStringNode*& name)
+{
+    const AbcMultiname* record = GetMultinameRecord(index);
+    if (!record || index == 0 ||
+        (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::NamespaceSet | AbcMultiname::RuntimeName)))
+        return false;
+    ns = GetNamespace(record->NamespaceIndex);
+    name = GetString(record->NameIndex);
+    return ns && name;
+}
+
 ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
 {
     if (index < 0 || uint64_t(index) >= Data->Instances.GetSize()) return nullptr;
@@ -223,27 +241,69 @@ ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
     return made.Get();
 }
 
+ActivationTraits* ScriptAbcFile::GetActivationTraits(int64_t bodyIndex)
+{
+    if (bodyIndex < 0 || uint64_t(bodyIndex) >= Data->MethodBodies.GetSize()) return nullptr;
+    if (ScriptPtr<ActivationTraits>* cached = ActivationCache.Find(uint32_t(bodyIndex))) return cached->Get();
+    ScriptPtr<ActivationTraits> made;
+    made.Pick(ActivationTraits::Make(*this, uint32_t(bodyIndex)));
+    if (!made || !ActivationCache.Insert(uint32_t(bodyIndex), made)) return nullptr;
+    return made.Get();
+}
+
 bool ScriptAbcFile::RegisterClasses()
 {
     const auto& classes = Data->Instances;
+    // The name of a record the file may define: null for the middleware's own package and for
+    // records that do not name a class.
+    const auto defined = [&](size_t i, instance::Namespace*& ns) -> ASStringNode* {
+        ASStringNode* node = nullptr;
+        if (!GetQualifiedName(classes[i]->Name, ns, node) || IsNativePackage(ns)) return nullptr;
+        return node;
+    };
     size_t registered = 0;
-    for (size_t i = 0; i < classes.GetSize(); ++i) {
-        const AbcMultiname* record = GetMultinameRecord(classes[i]->Name);
-        if (!record) continue;
-        instance::Namespace* ns = GetNamespace(record->NamespaceIndex);
-        ASStringNode* node = GetString(record->NameIndex);
-        if (!ns || !node || IsNativePackage(ns)) continue;
-        const ASString name(node);
-        ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
-        if (entry && entry->Get()) continue;
-        // A class the file defines itself: its traits (their members come with the binder of
-        // trait lists) in the file's domain.
-        ScriptClassTraits* made = GetClassTraits(int64_t(i));
-        if (pVM->IsExceptionPending()) return false;
-        if (!made || !Domain || !Domain->AddClassTraits(name, ns, made) || !Classes.PushBack(made)) continue;
-        ++registered;
+    // A second pass makes the classes listed before a parent of the file's own.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < classes.GetSize(); ++i) {
+            instance::Namespace* ns = nullptr;
+            ASStringNode* node = defined(i, ns);
+            if (!node) continue;
+            const ASString name(node);
+            ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
+            if (entry && entry->Get()) continue;
+            ScriptClassTraits* made = GetClassTraits(int64_t(i));
+            if (pVM->IsExceptionPending()) return UnregisterClasses();
+            if (!made || !Domain || !Domain->AddClassTraits(name, ns, made)) continue;
+            if (!Classes.PushBack(made)) {
+                Domain->RemoveClassTraits(name, ns);
+                continue;
+            }
+            ++registered;
+        }
     }
-    return classes.GetSize() == 0 || registered > 0;
+    if (classes.GetSize() != 0 && registered == 0) return false;
+    // Every class the file defines must now stand in its domains, or none of them stays.
+    for (size_t i = 0; i < classes.GetSize(); ++i) {
+        instance::Namespace* ns = nullptr;
+        ASStringNode* node = defined(i, ns);
+        if (!node) continue;
+        ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(ASString(node), ns) : nullptr;
+        if (!entry || !entry->Get()) return UnregisterClasses();
+    }
+    return true;
+}
+
+bool ScriptAbcFile::UnregisterClasses()
+{
+    for (size_t i = 0; i < Classes.GetSize(); ++i) {
+        ScriptNamedTraits* traits = Classes[i].Get() ? Classes[i]->GetInstanceTraits() : nullptr;
+        if (!traits || !Domain) continue;
+        ASString name(pVM->GetStringManager());
+        traits->GetName(name);
+        Domain->RemoveClassTraits(name, traits->GetNamespace());
+    }
+    Classes.Destroy();
+    return false;
 }
 
 bool ScriptAbcFile::InitScripts(bool)

@@ -18,6 +18,7 @@
 namespace Vantorium::Wqo {
 
 class AbcFile;
+class ActivationTraits;
 class ASStringNode;
 class ScriptAppDomain;
 class ScriptClassTraits;
@@ -46,6 +47,9 @@ public:
 
     // The multiname record of an index, or null beyond the pool.
     const AbcMultiname* GetMultinameRecord(int64_t index) const;
+    // The name and namespace of a qualified-name multiname (sets, run-time parts and the any name
+    // cannot name a member or a class); false otherwise.
+    bool GetQualifiedName(int64_t index, instance::Namespace*& ns, ASStringNode*& name);
     // The interned string of an index (index 0: ""); null beyond the pool or without memory. The
     // file keeps the reference.
     ASStringNode* GetString(int64_t index);
@@ -61,9 +65,14 @@ public:
     // The class traits of a class record, made once (ScriptBytecodeTraits::MakeClass); null when
     // its names or its parent do not resolve.
     ScriptClassTraits* GetClassTraits(int64_t index);
+    // The traits of the activation objects of a method body, made and bound once; null with the
+    // VerifyError pending when its trait list is refused (the next call tries again).
+    ActivationTraits* GetActivationTraits(int64_t bodyIndex);
     // Registers the classes the file defines in its domain: a class the domains already know
-    // (and the middleware's own vantorium.wqo classes) is left to them. False when classes exist
-    // and none was registered, or an error is pending.
+    // (and the middleware's own vantorium.wqo classes) is left to them; a class listed before a
+    // parent the file defines is made once that parent is. False when classes exist and none was
+    // registered; false with every class of the file unregistered again when one of them cannot
+    // be made (its parent does not resolve, or its members are refused with the error pending).
     bool RegisterClasses();
     // Makes the global object of every script and runs the last initialiser when asked.
     bool InitScripts(bool runLastScript);
@@ -83,12 +92,15 @@ private:
         static bool Equal(uint64_t a, uint64_t b) { return a == b; }
     };
     instance::Namespace* MakeNamespacePair(int64_t index, int64_t second);
+    // Takes the file's classes out of its domain again; false for the caller to answer.
+    bool UnregisterClasses();
 
     ScriptVM* pVM;
     ScriptPtr<ScriptAppDomain> Domain;
     Ptr<AbcFile> Data;
     ScriptHashTable<uint64_t, ScriptPtr<instance::Namespace>, PairKey> NamespaceCache;
     ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TraitsCache;
+    ScriptHashTable<uint32_t, ScriptPtr<ActivationTraits>, IndexKey> ActivationCache;
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
     ArrayData<ASStringNode*> Strings;
     ScriptPtrArray<ScriptClassTraits> Classes;

@@ -63,7 +63,9 @@ void ScriptClass::Construct(ScriptValue& result, unsigned argc, const ScriptValu
     ScriptNamedTraits* instanceTraits = GetInstanceTraits();
     if (instanceTraits) instanceTraits->MakeObject(result);
     if (!instanceTraits || result.IsNull()) {
-        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        // A refused default value has raised its own error already.
+        if (!vm.IsExceptionPending())
+            vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
         return;
     }
     if (!PreInit(result)) return;

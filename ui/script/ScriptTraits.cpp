@@ -2,7 +2,11 @@
 
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/player/ASStringManager.h"
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcTrait.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptClass.h"
@@ -353,6 +357,142 @@ void ScriptTraits::ForEachSlotChild(ScriptCycleCollector* collector, void* objec
         default: break;
         }
     }
+}
+
+int ScriptTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex)
+{
+    const AbcMultiname* record = file.GetMultinameRecord(typeIndex);
+    if (typeIndex <= 0 || !record || (record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0))
+        return ScriptSlotRecord::Kind_Value;
+    const ScriptClassTraits* type = pVM->ResolveMultiname(file, typeIndex);
+    if (!type) return ScriptSlotRecord::Kind_Value;
+    const ScriptNamedTraits* instanceTraits = type->GetInstanceTraits();
+    switch (instanceTraits ? instanceTraits->GetTypeNumber() : type->GetTypeNumber()) {
+    case 1: return ScriptSlotRecord::Kind_Boolean;
+    case 2: return ScriptSlotRecord::Kind_Int;
+    case 3: return ScriptSlotRecord::Kind_UInt;
+    case 4: return ScriptSlotRecord::Kind_Number;
+    case 5: return ScriptSlotRecord::Kind_String;
+    default: break;
+    }
+    return type == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Object) ? ScriptSlotRecord::Kind_Value : ScriptSlotRecord::Kind_Tagged;
+}
+
+bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, bool methods)
+{
+    const AbcFile& data = file.GetData();
+    const auto fail = [this](int32_t code) {
+        pVM->ThrowVerifyError(ScriptError(code, *pVM));
+        return false;
+    };
+    const auto outOfMemory = [this] {
+        pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    };
+    for (size_t i = 0; i < traitList.GetSize(); ++i) {
+        const int32_t traitIndex = traitList[i];
+        if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) return fail(ScriptError::ClassNotFound);
+        const AbcTrait& trait = *data.Traits[size_t(traitIndex)];
+        const uint8_t kind = trait.GetKind();
+        const bool isMethod = kind == AbcTrait::Method || kind == AbcTrait::Getter || kind == AbcTrait::Setter;
+        if (isMethod != methods) continue;
+        if (kind > AbcTrait::Const) return fail(ScriptError::ClassNotFound);
+        instance::Namespace* ns = nullptr;
+        ASStringNode* node = nullptr;
+        if (!file.GetQualifiedName(trait.Name, ns, node)) return fail(ScriptError::ClassNotFound);
+        const ASString name(node);
+        const int64_t match = Slots.FindSlot(name, ns);
+
+        if (!methods) {
+            // A data member never shares a name with another member the type can see.
+            if (match >= 0) return fail(ScriptError::IllegalOverride);
+            // Slot ids count from 1 among the list's members; 0 leaves the choice to us.
+            if (trait.Id < 0 || size_t(trait.Id) > traitList.GetSize()) return fail(ScriptError::IllegalOverride);
+            const bool typed = kind == AbcTrait::Slot || kind == AbcTrait::Const;
+            const int slotKind = typed ? SlotKindOfType(file, trait.Index) : ScriptSlotRecord::Kind_Value;
+            if (pVM->IsExceptionPending()) return false;
+            uint32_t info = ScriptSlotRecord::WithKind(ScriptSlotRecord::WithOffset(ScriptSlotRecord::Info_Bound, ScriptSlotRecord::Unassigned), slotKind);
+            if (kind == AbcTrait::Const) info |= ScriptSlotRecord::Info_ReadOnly;
+            const int64_t index = Slots.AddSlot(name, ns, info);
+            if (index < 0) return outOfMemory();
+            ScriptSlotRecord* record = Slots.GetRecord(index);
+            record->pFile = &data;
+            record->pAbcTrait = &trait;
+            continue;
+        }
+
+        if (trait.Index < 0 || size_t(trait.Index) >= data.Methods.GetSize()) return fail(ScriptError::ClassNotFound);
+        const int slotKind = kind == AbcTrait::Getter   ? ScriptSlotRecord::Kind_Getter
+                             : kind == AbcTrait::Setter ? ScriptSlotRecord::Kind_Setter
+                                                        : ScriptSlotRecord::Kind_Method;
+        ScriptValue value;
+        value.SetInt32(trait.Index);
+        int64_t target = -1;
+        if (match < 0) {
+            target = Slots.AddSlot(name, ns, ScriptSlotRecord::WithOffset(ScriptSlotRecord::Info_Bound, ScriptSlotRecord::Unassigned));
+            if (target < 0) return outOfMemory();
+        } else {
+            const ScriptSlotRecord& found = *Slots.GetRecord(match);
+            const int foundKind = found.GetKind();
+            const bool own = uint64_t(match) >= Slots.GetFirstIndex();
+            const bool accessors = slotKind != ScriptSlotRecord::Kind_Method &&
+                                   (foundKind == ScriptSlotRecord::Kind_Getter || foundKind == ScriptSlotRecord::Kind_Setter ||
+                                    foundKind == ScriptSlotRecord::Kind_GetterSetter);
+            const auto* declared = static_cast<const AbcTrait*>(found.pAbcTrait);
+            if (ScriptSlotRecord::IsDataKind(foundKind)) return fail(ScriptError::IllegalOverride);
+            // A final method keeps its body in every subclass.
+            if (!own && declared && (declared->KindByte & AbcTrait::Attr_Final)) return fail(ScriptError::IllegalOverride);
+            if (own) {
+                // The same member twice, or a method and an accessor under one name.
+                const bool completesPair = accessors && foundKind != slotKind && foundKind != ScriptSlotRecord::Kind_GetterSetter;
+                if (!completesPair) return fail(ScriptError::IllegalOverride);
+                target = match;
+            } else if (foundKind == slotKind) {
+                // An override: the inherited record stays, this type's method table takes the body.
+                ScriptVTable* table = GetVTable();
+                if (!table) return outOfMemory();
+                table->SetMethod(size_t(found.GetOffset()), value, slotKind);
+                continue;
+            } else if (accessors) {
+                target = Slots.AddSlotCopy(found, nullptr);
+                if (target < 0) return outOfMemory();
+            } else {
+                return fail(ScriptError::IllegalOverride);
+            }
+        }
+        ScriptSlotRecord* record = Slots.GetRecord(target);
+        record->pFile = &data;
+        record->pAbcTrait = &trait;
+        if (!SetMethodSlot(record->Info, value, slotKind)) return outOfMemory();
+    }
+    return true;
+}
+
+bool ScriptTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList,
+                                            ScriptObject& object)
+{
+    const AbcFile& data = file.GetData();
+    pVM->BeginDefaultWrites();
+    bool written = true;
+    for (size_t i = 0; written && i < traitList.GetSize(); ++i) {
+        const int32_t traitIndex = traitList[i];
+        if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) continue;
+        const AbcTrait& trait = *data.Traits[size_t(traitIndex)];
+        if (trait.GetKind() != AbcTrait::Slot && trait.GetKind() != AbcTrait::Const) continue;
+        instance::Namespace* ns = nullptr;
+        ASStringNode* node = nullptr;
+        if (!file.GetQualifiedName(trait.Name, ns, node)) continue;
+        const int64_t index = Slots.FindSlot(ASString(node), ns);
+        if (index < 0) continue;
+        ScriptValue value;
+        if (trait.ValueIndex > 0)
+            file.GetConstant(value, trait.ValueIndex, trait.ValueKind);
+        else
+            pVM->GetDefaultValue(file, trait.Index, value);
+        written = Slots.GetRecord(index)->SetValue(*pVM, object, value);
+    }
+    pVM->EndDefaultWrites();
+    return written;
 }
 
 } // namespace Vantorium::Wqo

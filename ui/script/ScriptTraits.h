@@ -19,6 +19,7 @@
 namespace Vantorium::Wqo {
 
 class AbcFile;
+class ScriptAbcFile;
 class Multiname;
 class ScriptClass;
 class ScriptObject;
@@ -117,6 +118,16 @@ public:
     // Gives a method slot its method-table entries (a getter and a setter meet as kind 14).
     bool SetMethodSlot(uint32_t& info, const ScriptValue& value, int methodKind);
 
+    // Binds the data traits (methods false) or the method and accessor traits (methods true) of an
+    // ABC trait list as members of these traits. False with a pending VerifyError for a bad trait:
+    // 1014 a name that is not a qualified name, a bad trait or method index; 1053 a member bound
+    // twice, a data member over a visible member, a method over a data slot, a method and an
+    // accessor under one name, an override of a final method, a slot id beyond the list.
+    bool AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, bool methods);
+    // Writes the declared defaults of a trait list's slots and constants into the object (read-only
+    // slots accept them); false at the first failing write.
+    bool SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, ScriptObject& object);
+
     // Lays out this type's own VM-managed slots from startOffset: Booleans first, then 32-bit
     // numbers (4-aligned), 8-byte kinds (8-aligned), then whole values (32-aligned); the instance
     // size follows.
@@ -147,6 +158,9 @@ protected:
     bool GlobalObjectTraits = false;
 
 private:
+    // The storage kind of a declared type: unboxed for the primitive classes, a tagged pointer for
+    // other classes, a whole value for Object, the any type and types that do not resolve.
+    int SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex);
     instance::Namespace* MakeRowNamespace(int kind, const char* uri, bool slotRow);
 };
 

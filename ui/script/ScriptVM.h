@@ -55,8 +55,24 @@
 //   holds its domain and the classes it registers there hold the file, and that cycle must be
 //   reclaimable when nobody unloads the file.
 // - A bytecode file registers the classes it defines with traits named, flagged and parented
-//   from their class records; their members come with the binder of trait lists. A file with
+//   from their class records, and their instance members bound from the trait lists. A file with
 //   scripts is refused (VerifyError 1001) until script global objects exist.
+// - Binding a trait list refuses, with VerifyError 1053: a member bound twice in one class, a data
+//   member over any visible member of its name, a method over a data slot, a method and an
+//   accessor under one name (own or inherited: the table entry of one kind would be overwritten
+//   by the other), an override of a final method, and a slot id beyond the list's length. A
+//   trait or super name that is not a qualified name, a bad trait or method index, and a class
+//   whose super names lead back to itself give VerifyError 1014. An override keeps the inherited
+//   record and writes only the subclass's method table; an accessor completing an inherited one
+//   gets a record of its own, so parents are never changed by their subclasses.
+// - A file registers its classes in two passes, so a class listed before a parent the file
+//   defines is still made; when any class of the file cannot be made (its parent resolves nowhere,
+//   or its members are refused) every class of the file leaves the domain again and the load fails.
+// - A method body's activation traits are made by its file on first request and kept there; their
+//   trait list is bound by the same rules as a class's, and a refused list is not cached.
+// - Slots of bytecode classes are laid out from the parent's instance size (the plain object's
+//   own size for a root class); a new object gets the declared defaults as it is made, and a
+//   refused default fails the construction with its own error.
 // - A native class's instance methods are copied onto its prototype as function objects bound to
 //   the class (TypeError 1034 for a this of another class); the rows a class lists as prototype
 //   functions stay plain native methods.
