@@ -432,7 +432,7 @@ public:
     void OnBeginFrame() override { Calls += "F"; }
     void AddCacheRef() override { ++Refs; }
     void ReleaseCache() override { --Refs; }
-    static GlyphCacheBase* Make(MemoryHeap*)
+    static GlyphCacheBase* Make(Vantorium::MemoryHeap*)
     {
         Last = std::make_unique<LoggedGlyphCache>();
         Last->Refs = 1;
