@@ -8,6 +8,7 @@
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptObject.h"
