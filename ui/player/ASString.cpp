@@ -63,16 +63,9 @@ void ASString::Append(const char* bytes, size_t size)
         AssignNode(GetManager()->CreateStringNode(bytes, size));
         return;
     }
-    const uint64_t total = uint64_t(pNode->Size) + size;
-    if (total >= (uint64_t(1) << 32)) return;
-    const AllocLabel label(2);
-    auto* text = static_cast<char*>(GlobalHeap->Alloc(total, &label));
-    if (!text) return;
-    std::memcpy(text, pNode->pData, pNode->Size);
-    std::memcpy(text + pNode->Size, bytes, size);
-    ASStringNode* node = GetManager()->CreateStringNode(text, size_t(total));
-    GlobalHeap->Free(text);
-    AssignNode(node);
+    if (size >= (uint64_t(1) << 32) - pNode->Size) return;
+    // Interned from both pieces: no joined copy is made first.
+    AssignNode(GetManager()->CreateStringNode(pNode->pData, pNode->Size, bytes, size));
 }
 
 void ASString::Append(const ASString& other)

@@ -17,7 +17,9 @@ constexpr uint32_t StringStatId = 2;
 
 bool ASStringManager::Slot::operator==(const Key& key) const
 {
-    return Node->GetHash() == key.Hash && Node->Size == key.Size && std::memcmp(Node->pData, key.Bytes, key.Size) == 0;
+    return Node->GetHash() == key.Hash && Node->Size == key.FirstSize + key.SecondSize &&
+           (key.FirstSize == 0 || std::memcmp(Node->pData, key.First, key.FirstSize) == 0) &&
+           (key.SecondSize == 0 || std::memcmp(Node->pData + key.FirstSize, key.Second, key.SecondSize) == 0);
 }
 
 uint64_t ASStringManager::SlotHash::operator()(const Slot& slot) const { return slot.Node->GetHash(); }
@@ -25,6 +27,14 @@ uint64_t ASStringManager::SlotHash::operator()(const Slot& slot) const { return 
 uint32_t ASStringManager::HashText(const char* bytes, size_t size)
 {
     return uint32_t(String::HashNoCase(bytes, size, 5381)) & ASStringNode::HashMask;
+}
+
+uint32_t ASStringManager::HashText(const char* first, size_t firstSize, const char* second, size_t secondSize)
+{
+    // The hash walks the text from its end, so the second piece goes first and its full state
+    // seeds the first piece: the result is the hash of the joined text.
+    const uint64_t tail = String::HashNoCase(second, secondSize, 5381);
+    return uint32_t(String::HashNoCase(first, firstSize, tail)) & ASStringNode::HashMask;
 }
 
 ASStringManager::ASStringManager(MemoryHeap* heap)
@@ -81,6 +91,12 @@ ASStringNode* ASStringManager::CreateStringNode(const char* bytes, size_t size)
     return Intern(bytes, size, false);
 }
 
+ASStringNode* ASStringManager::CreateStringNode(const char* first, size_t firstSize, const char* second,
+                                               size_t secondSize)
+{
+    return Intern(first, firstSize, second, secondSize, false);
+}
+
 ASStringNode* ASStringManager::CreateStringNode(const char16_t* units, size_t count)
 {
     if (!units || count == 0) return Intern(nullptr, 0, false);
@@ -102,13 +118,21 @@ ASStringNode* ASStringManager::CreateConstStringNode(const char* text)
 
 ASStringNode* ASStringManager::Intern(const char* bytes, size_t size, bool constText)
 {
-    if (size == 0) {
+    return Intern(bytes, size, nullptr, 0, constText);
+}
+
+ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const char* second, size_t secondSize,
+                                      bool constText)
+{
+    if (firstSize == 0 && secondSize == 0) {
         if (pEmpty) pEmpty->AddRef();
         return pEmpty;
     }
-    // Node sizes are 32-bit.
-    if (size > std::numeric_limits<uint32_t>::max() - 1) return nullptr;
-    const Key key{bytes, size, HashText(bytes, size)};
+    // Node sizes are 32-bit; checked before any byte is read, and without overflowing the sum.
+    constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max() - 1;
+    if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return nullptr;
+    const size_t size = firstSize + secondSize;
+    const Key key{first, firstSize, second, secondSize, HashText(first, firstSize, second, secondSize)};
     if (Slot* found = Nodes.Find(key)) {
         found->Node->AddRef();
         return found->Node;
@@ -118,10 +142,11 @@ ASStringNode* ASStringManager::Intern(const char* bytes, size_t size, bool const
     void* block = pHeap ? pHeap->Alloc(blockSize, &label) : nullptr;
     if (!block) return nullptr;
     auto* node = static_cast<ASStringNode*>(block);
-    const char* data = bytes;
+    const char* data = first;
     if (!constText) {
         char* copy = reinterpret_cast<char*>(node + 1);
-        std::memcpy(copy, bytes, size);
+        if (firstSize) std::memcpy(copy, first, firstSize);
+        if (secondSize) std::memcpy(copy + firstSize, second, secondSize);
         copy[size] = 0;
         data = copy;
     }

@@ -32,6 +32,9 @@ public:
     ASStringNode* CreateStringNode(const char* text);
     // Interns a byte range (zero bytes included); the empty range gives the empty-string node.
     ASStringNode* CreateStringNode(const char* bytes, size_t size);
+    // Interns the text made of two byte ranges joined, without joining them first: a
+    // concatenation costs one copy and one hash of the result.
+    ASStringNode* CreateStringNode(const char* first, size_t firstSize, const char* second, size_t secondSize);
     // Interns UTF-16 units converted to UTF-8.
     ASStringNode* CreateStringNode(const char16_t* units, size_t count);
     // Interns a text that stays owned by the caller (it must outlive the node); when the text is
@@ -45,13 +48,18 @@ public:
     size_t GetNodeCount() const { return Nodes.GetSize(); }
 
     static uint32_t HashText(const char* bytes, size_t size);
+    // The hash of the two ranges joined.
+    static uint32_t HashText(const char* first, size_t firstSize, const char* second, size_t secondSize);
 
 private:
     friend class ASStringNode;
 
+    // A text in up to two pieces: First then Second.
     struct Key {
-        const char* Bytes;
-        size_t Size;
+        const char* First;
+        size_t FirstSize;
+        const char* Second;
+        size_t SecondSize;
         uint32_t Hash;
     };
     struct Slot {
@@ -65,6 +73,7 @@ private:
     };
 
     ASStringNode* Intern(const char* bytes, size_t size, bool constText);
+    ASStringNode* Intern(const char* first, size_t firstSize, const char* second, size_t secondSize, bool constText);
     void Forget(ASStringNode* node);
     ASStringNode* MakeBuiltin();
 

@@ -2,6 +2,9 @@
 
 #include "ui/player/ASString.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 
 using Vantorium::Wqo::ASString;
@@ -48,6 +51,91 @@ TEST_F(ASStrings, ConstantTextsAreInternedWithoutCopy)
     EXPECT_EQ(again, k);
     again->Release();
     k->Release();
+}
+
+TEST_F(ASStrings, TwoPieceInterningMatchesTheJoinedText)
+{
+    struct Case {
+        std::string First, Second;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"", "abc"},
+        {"abc", ""},
+        {"hello", " world"},
+        {"Mixed", "CASE"},
+        {"caf\xC3", "\xA9s"}, // a character split between the pieces
+        {std::string("a\0", 2), std::string("\0b", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.First + "|" + c.Second);
+        const std::string joined = c.First + c.Second;
+        const size_t before = Strings->GetNodeCount();
+        ASStringNode* two =
+            Strings->CreateStringNode(c.First.data(), c.First.size(), c.Second.data(), c.Second.size());
+        ASStringNode* one = Strings->CreateStringNode(joined.data(), joined.size());
+        ASStringNode* again =
+            Strings->CreateStringNode(c.First.data(), c.First.size(), c.Second.data(), c.Second.size());
+        EXPECT_EQ(two, one);
+        EXPECT_EQ(again, one);
+        EXPECT_EQ(Strings->GetNodeCount(), before + (joined.empty() ? 0 : 1));
+        EXPECT_EQ(std::string(two->pData, two->Size), joined);
+        EXPECT_EQ(two->pData[two->Size], '\0');
+        EXPECT_EQ(two->GetHash(), Strings->HashText(joined.data(), joined.size()));
+        EXPECT_EQ(Strings->HashText(c.First.data(), c.First.size(), c.Second.data(), c.Second.size()),
+                  Strings->HashText(joined.data(), joined.size()));
+        EXPECT_EQ(two->Flags & ~uint32_t(ASStringNode::HashMask),
+                  joined.empty() ? one->Flags & ~uint32_t(ASStringNode::HashMask) : 0u);
+        two->Release();
+        one->Release();
+        again->Release();
+        EXPECT_EQ(Strings->GetNodeCount(), before);
+    }
+}
+
+TEST_F(ASStrings, TwoPieceInterningComparesBytesAcrossBothPieces)
+{
+    // The hash folds case: these texts share one hash but are different strings.
+    ASStringNode* lower = Strings->CreateStringNode("abcd");
+    const struct {
+        const char* First;
+        const char* Second;
+    } cases[] = {{"A", "bcd"}, {"ab", "cD"}, {"abc", "D"}, {"", "abcD"}, {"Abcd", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.First) + "|" + c.Second);
+        ASStringNode* node =
+            Strings->CreateStringNode(c.First, std::strlen(c.First), c.Second, std::strlen(c.Second));
+        ASSERT_NE(node, nullptr);
+        EXPECT_NE(node, lower);
+        EXPECT_EQ(node->GetHash(), lower->GetHash());
+        node->Release();
+    }
+    ASStringNode* same = Strings->CreateStringNode("ab", 2, "cd", 2);
+    EXPECT_EQ(same, lower);
+    same->Release();
+    lower->Release();
+}
+
+TEST_F(ASStrings, TextsPastTheSizeLimitAreRefusedBeforeAnyByteIsRead)
+{
+    // The pointers reach four bytes: a size check after reading would trip the address checker.
+    static const char bytes[4] = {'a', 'b', 'c', 'd'};
+    constexpr size_t Max32 = std::numeric_limits<uint32_t>::max();
+    const struct {
+        size_t First, Second;
+    } cases[] = {{Max32, 0}, {0, Max32}, {Max32 - 1, 1}, {1, Max32 - 1}, {size_t(1) << 31, size_t(1) << 31},
+                 {std::numeric_limits<size_t>::max(), 2}, {2, std::numeric_limits<size_t>::max()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.First) + "+" + std::to_string(c.Second));
+        EXPECT_EQ(Strings->CreateStringNode(bytes, c.First, bytes, c.Second), nullptr);
+    }
+    ASString s(*Strings);
+    s = "ab";
+    ASStringNode* node = s.GetNode();
+    s.Append(bytes, Max32 - 1);
+    s.Append(bytes, std::numeric_limits<size_t>::max());
+    EXPECT_EQ(s.GetNode(), node) << "a refused append keeps the text";
+    EXPECT_EQ(Text(s), "ab");
 }
 
 TEST_F(ASStrings, HandlesCountTheirNode)
