@@ -3,7 +3,7 @@
 #include "ui/render/core/HAL.h"
 #include "ui/render/image/DIPixelCursor.h"
 #include "ui/render/image/DrawableImage.h"
-#include "ui/render/shapes/MorphShape.h"
+#include "ui/render/image/ColorBlend.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ui/render/image/GradientData.h"
 
 #include "ui/kernel/MemoryHeap.h"
-#include "ui/render/shapes/MorphShape.h"
+#include "ui/render/image/ColorBlend.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,12 +6,10 @@
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
+#include "ui/render/image/ColorBlend.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
 
 namespace Vantorium::Render {
-
-// Per byte: truncate((end - start) x ratio + start + 0.5).
-uint32_t ColorBlend(uint32_t start, uint32_t end, float ratio);
 
 class MorphShapeData : public RefCountBase<MorphShapeData, 71> {
 public:
