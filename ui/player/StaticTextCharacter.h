@@ -33,6 +33,8 @@ public:
     const Render::RectF& GetLayoutBounds() const { return LayoutBounds; }
     // False when a record's font is missing: then nothing is drawn.
     bool HasLayout() const { return LayoutOk; }
+    // The record's font; null when its handle names nothing or something else.
+    Render::Font* ResolveFont(const StaticTextDef::TextRecord& rec) const;
     // Fills the writer with the records' glyphs; false (writer left empty) when a font is missing.
     bool BuildLayout(Render::Text::TextLayoutWriter* writer) const;
 
@@ -41,7 +43,6 @@ protected:
 
 private:
     Log* DefLog() const;
-    Render::Font* ResolveFont(const StaticTextDef::TextRecord& rec) const;
 
     Ptr<StaticTextDef> pDef;
     Render::RectF LayoutBounds;

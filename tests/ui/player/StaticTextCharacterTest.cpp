@@ -6,6 +6,7 @@
 
 #include "ui/player/Sprite.h"
 #include "ui/player/StaticTextCharacter.h"
+#include "ui/player/StaticTextSnapshotData.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/text/LayoutRecord.h"
 #include "ui/render/text/TextLayout.h"
@@ -112,4 +113,42 @@ TEST_F(MovieTest, StaticTextWithAMissingFontDrawsNothingAndSaysSoPerPlacement)
     ASSERT_NE(firstAt, std::string::npos) << all;
     EXPECT_NE(all.find(message, firstAt + 1), std::string::npos) << "one error for each placement";
     EXPECT_TRUE(movie->Capture());
+}
+
+TEST_F(MovieTest, StaticTextSnapshotsReadAndSearchTheTextOfTheirCharacters)
+{
+    const Bytes font = DefineFont2(7, "Sans",
+                                   {{'A', GlyphBox(0, -500, 400, 500), 600},
+                                    {'B', GlyphBox(0, -500, 400, 500), 600},
+                                    {'C', GlyphBox(0, -500, 400, 500), 600},
+                                    {'D', GlyphBox(0, -500, 400, 500), 600}},
+                                   {}, {});
+    // Two lines: the second record starts again at the first one's x.
+    MoviePtr movie = Play(Concat({font, DefineText(11, 12, {Record(7, 0, {{0, 100}, {1, 100}}), Record(7, 0, {{2, 100}, {3, 100}})}),
+                                  PlaceObject2(1, 12), ShowFrame(), End()}));
+    ASSERT_TRUE(movie) << Log->All();
+    auto* text = static_cast<StaticTextCharacter*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(text, nullptr);
+    StaticTextSnapshotData snapshot;
+    snapshot.Add(text);
+    EXPECT_EQ(snapshot.GetCharCount(), 4u);
+
+    struct Find {
+        uint64_t Start;
+        const char* Text;
+        bool CaseSensitive;
+        int64_t At;
+    };
+    for (const Find f : {Find{0, "bc", false, 1}, Find{0, "bc", true, -1}, Find{0, "BC", true, 1}, Find{0, "CD", true, 2},
+                         Find{3, "CD", true, -1}, Find{2, "", true, 2}, Find{0, "DA", true, -1}, Find{9, "A", false, -1}})
+        EXPECT_EQ(snapshot.FindText(f.Start, f.Text, f.CaseSensitive), f.At) << f.Start << " " << f.Text;
+
+    struct Get {
+        uint64_t Start, End;
+        bool KeepLineEnds;
+        const char* Text;
+    };
+    for (const Get g : {Get{1, 3, false, "BC"}, Get{1, 3, true, "B\nC"}, Get{0, 4, true, "AB\nCD"}, Get{2, 2, true, "C"},
+                        Get{1, 2, true, "B"}, Get{7, 9, true, ""}})
+        EXPECT_EQ(std::string(snapshot.GetText(g.Start, g.End, g.KeepLineEnds).ToCStr()), g.Text) << g.Start << "-" << g.End;
 }
