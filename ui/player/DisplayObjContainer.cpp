@@ -7,6 +7,8 @@
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/ShapeObject.h"
+#include "ui/player/StaticTextCharacter.h"
+#include "ui/player/TextField.h"
 #include "ui/player/Sprite.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeShape.h"
@@ -164,8 +166,14 @@ DisplayObject* DisplayObjContainer::CreateCharacter(uint32_t characterId)
     case CharacterDef::Button:
         object = new Button(pMovie, pDefImpl, this, characterId, static_cast<ButtonDef*>(def.Get()));
         break;
+    case CharacterDef::TextField:
+        object = new TextField(pMovie, pDefImpl, this, characterId, static_cast<TextFieldDef*>(def.Get()));
+        break;
+    case CharacterDef::StaticText:
+        object = new StaticTextCharacter(pMovie, pDefImpl, this, characterId, static_cast<StaticTextDef*>(def.Get()));
+        break;
     default:
-        break; // text characters are made by the text code
+        break;
     }
     return object;
 }

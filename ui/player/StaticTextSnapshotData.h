@@ -1,0 +1,34 @@
+// StaticTextSnapshotData: the text of a timeline's static text characters, in the order they were
+// added, as scripts read and search it. Character indices count characters only: the line feeds put
+// between lines are there for reading, not for counting.
+#pragma once
+
+#include "ui/kernel/String.h"
+#include "ui/player/StaticTextCharacter.h"
+
+#include <string>
+#include <vector>
+
+namespace Vantorium::Wqo {
+
+class StaticTextSnapshotData {
+public:
+    void Add(StaticTextCharacter* character);
+    uint64_t GetCharCount() const { return Count; }
+    // Characters start to end - 1 (one character when end <= start); line ends between two copied
+    // characters only with keepLineEnds. Empty when start is out of range.
+    String GetText(uint64_t start, uint64_t end, bool keepLineEnds) const;
+    // The first index >= start where text matches, or -1. Line ends inside a match are skipped.
+    int64_t FindText(uint64_t start, const char* utf8, bool caseSensitive) const;
+
+private:
+    struct Entry {
+        Ptr<StaticTextCharacter> Character;
+        uint64_t Count = 0;
+    };
+    std::vector<Entry> Entries;
+    std::u16string Text; // with line feeds
+    uint64_t Count = 0;
+};
+
+} // namespace Vantorium::Wqo
