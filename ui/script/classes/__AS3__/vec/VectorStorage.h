@@ -1,0 +1,112 @@
+// VectorStorage: the element store of one element form. Element is int32_t, uint32_t, double
+// (unboxed, 4 or 8 bytes each) or ScriptValue (object vectors: each element holds a reference
+// when counted). Stores coerce through the element type's class traits; the elements live in a
+// kernel array on the VM's heap.
+#pragma once
+
+#include "ui/kernel/ArrayData.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptValue.h"
+#include "ui/script/classes/__AS3__/vec/VectorStorageBase.h"
+
+#include <type_traits>
+
+namespace Vantorium::Wqo {
+
+template <typename Element> class VectorStorage : public VectorStorageBase {
+    static_assert(std::is_same_v<Element, int32_t> || std::is_same_v<Element, uint32_t> ||
+                  std::is_same_v<Element, double> || std::is_same_v<Element, ScriptValue>);
+
+public:
+    // elementType: the class traits stores coerce to (held with a reference); for the unboxed forms
+    // the VM's int, uint or Number class traits.
+    VectorStorage(ScriptVM* vm, ScriptClassTraits* elementType)
+        : VectorStorageBase(vm), ElementType(elementType), Elements(vm ? vm->GetHeap() : nullptr)
+    {
+    }
+
+    ScriptClassTraits* GetElementType() const { return ElementType.Get(); }
+    const Element* GetData() const { return Elements.GetData(); }
+
+    uint32_t GetLength() const override { return uint32_t(Elements.GetSize()); }
+
+    void GetValue(uint32_t index, ScriptValue& out) const override { Read(Elements[index], out); }
+    void InitValue(uint32_t index, ScriptValue& out) const override { Read(Elements[index], out); }
+
+    bool AppendValue(const ScriptValue& value) override
+    {
+        if (Elements.PushBack(Payload(value))) return true;
+        ThrowOutOfMemory();
+        return false;
+    }
+
+protected:
+    bool ResizeElements(uint32_t length) override
+    {
+        const size_t old = Elements.GetSize();
+        if (!Elements.Resize(length)) return false;
+        // Kernel arrays value-initialise; object vectors start their new slots at null.
+        if constexpr (std::is_same_v<Element, ScriptValue>)
+            for (size_t i = old; i < length; ++i) Elements[i].SetNull();
+        return true;
+    }
+
+    uint64_t GetElementSize() const override { return sizeof(Element); }
+
+    bool CoerceAndStore(uint32_t index, const ScriptValue& value) override
+    {
+        ScriptValue coerced;
+        if (!ElementType || !ElementType->Coerce(value, coerced)) {
+            if (pVM && !pVM->IsExceptionPending()) pVM->ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *pVM));
+            return false;
+        }
+        if constexpr (std::is_same_v<Element, ScriptValue>) Elements[index].Assign(coerced);
+        else Elements[index] = Payload(coerced);
+        return true;
+    }
+
+    void RemoveElement(uint32_t index) override { Elements.RemoveAt(index); }
+
+private:
+    static void Read(const Element& element, ScriptValue& out)
+    {
+        if constexpr (std::is_same_v<Element, int32_t>) out.SetInt32(element);
+        else if constexpr (std::is_same_v<Element, uint32_t>) out.SetUInt32(element);
+        else if constexpr (std::is_same_v<Element, double>) out.SetNumber(element);
+        else out.Assign(element);
+    }
+
+    // The element form of a value already of the element type; a coerced number may come in any
+    // numeric kind.
+    static Element Payload(const ScriptValue& value)
+    {
+        if constexpr (std::is_same_v<Element, ScriptValue>) {
+            return value;
+        } else {
+            double number = 0;
+            switch (value.GetKind()) {
+            case ScriptValue::Kind_Int: number = value.GetInt32(); break;
+            case ScriptValue::Kind_UInt: number = value.GetUInt32(); break;
+            case ScriptValue::Kind_Number: number = value.GetNumber(); break;
+            default: break;
+            }
+            if constexpr (std::is_same_v<Element, double>) return number;
+            else {
+                Element out{};
+                ScriptValue n;
+                n.SetNumber(number);
+                if constexpr (std::is_same_v<Element, int32_t>) n.ToInt32(out);
+                else n.ToUInt32(out);
+                return out;
+            }
+        }
+    }
+
+    ScriptPtr<ScriptClassTraits> ElementType;
+    ArrayData<Element> Elements;
+};
+
+} // namespace Vantorium::Wqo
