@@ -26,6 +26,15 @@ public:
     VectorStorage(ScriptVM* vm, ScriptClassTraits* elementType)
         : VectorStorageBase(vm), ElementType(elementType), Elements(vm ? vm->GetHeap() : nullptr)
     {
+        if constexpr (std::is_same_v<Element, ScriptValue>) Default.SetNull();
+    }
+
+    // What growth writes into object-form slots: null unless set (String vectors use the text
+    // "null").
+    void SetDefault(const ScriptValue& value)
+        requires std::is_same_v<Element, ScriptValue>
+    {
+        Default.Assign(value);
     }
 
     ScriptClassTraits* GetElementType() const { return ElementType.Get(); }
@@ -48,9 +57,9 @@ protected:
     {
         const size_t old = Elements.GetSize();
         if (!Elements.Resize(length)) return false;
-        // Kernel arrays value-initialise; object vectors start their new slots at null.
+        // Kernel arrays value-initialise; object-form slots start at the default element.
         if constexpr (std::is_same_v<Element, ScriptValue>)
-            for (size_t i = old; i < length; ++i) Elements[i].SetNull();
+            for (size_t i = old; i < length; ++i) Elements[i].Assign(Default);
         return true;
     }
 
@@ -69,6 +78,10 @@ protected:
     }
 
     void RemoveElement(uint32_t index) override { Elements.RemoveAt(index); }
+
+public:
+    // Object-form elements for the collector's visit.
+    Element* GetMutableData() { return Elements.GetData(); }
 
 private:
     static void Read(const Element& element, ScriptValue& out)
@@ -107,6 +120,8 @@ private:
 
     ScriptPtr<ScriptClassTraits> ElementType;
     ArrayData<Element> Elements;
+    struct NoDefault {};
+    [[no_unique_address]] std::conditional_t<std::is_same_v<Element, ScriptValue>, ScriptValue, NoDefault> Default;
 };
 
 } // namespace Vantorium::Wqo
