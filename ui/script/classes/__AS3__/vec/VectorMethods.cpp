@@ -1,4 +1,5 @@
-// The native rows of the typed vectors: the length and fixed accessors.
+// The native rows of the typed vectors: the length and fixed accessors, push, pop, shift and
+// reverse.
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
@@ -37,13 +38,49 @@ void FixedSet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValu
         if (argc >= 1) v->GetStorage().SetFixed(argv[0].ToBoolean());
 }
 
+void Push(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+          const ScriptValue* argv)
+{
+    instance::VectorObject* v = instance::VectorObject::FromThis(vm, thisValue);
+    if (!v) return;
+    if (v->GetStorage().Push(argc, argv)) result.SetUInt32(v->GetStorage().GetLength());
+}
+
+void Pop(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+         const ScriptValue*)
+{
+    if (instance::VectorObject* v = instance::VectorObject::FromThis(vm, thisValue)) v->GetStorage().Pop(result);
+}
+
+void Shift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+           const ScriptValue*)
+{
+    if (instance::VectorObject* v = instance::VectorObject::FromThis(vm, thisValue)) v->GetStorage().Shift(result);
+}
+
+void Reverse(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+             const ScriptValue*)
+{
+    if (instance::VectorObject* v = instance::VectorObject::FromThis(vm, thisValue)) {
+        v->GetStorage().Reverse();
+        result.Assign(thisValue);
+    }
+}
+
+constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
+constexpr uint32_t Any = MethodThunkEntry::AnyArgumentCount;
+
 } // namespace
 
 const MethodThunkEntry VectorClass::InstanceMethods[VectorClass::InstanceMethodCount] = {
     {LengthGet, nullptr, "length", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0)},
     {LengthSet, nullptr, "length", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1)},
-    {FixedGet, nullptr, "fixed", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0)},
     {FixedSet, nullptr, "fixed", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1)},
+    {FixedGet, nullptr, "fixed", nullptr, MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0)},
+    {Push, nullptr, "push", Builtin, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Pop, nullptr, "pop", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Reverse, nullptr, "reverse", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Shift, nullptr, "shift", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
 };
 
 } // namespace Vantorium::Wqo

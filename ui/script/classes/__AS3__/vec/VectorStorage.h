@@ -12,7 +12,12 @@
 #include "ui/script/ScriptValue.h"
 #include "ui/script/classes/__AS3__/vec/VectorStorageBase.h"
 
+#include "ui/player/ASStringManager.h"
+
+#include <cstring>
+#include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace Vantorium::Wqo {
 
@@ -52,7 +57,33 @@ public:
         return false;
     }
 
+    void Reverse() override
+    {
+        Element* data = Elements.GetData();
+        for (size_t i = 0, j = Elements.GetSize(); i + 1 < j; ++i, --j) {
+            if constexpr (std::is_same_v<Element, ScriptValue>) {
+                // Counted values swap as plain bytes: no reference changes hands.
+                alignas(ScriptValue) unsigned char t[sizeof(ScriptValue)];
+                std::memcpy(t, static_cast<void*>(&data[i]), sizeof(ScriptValue));
+                std::memcpy(static_cast<void*>(&data[i]), &data[j - 1], sizeof(ScriptValue));
+                std::memcpy(static_cast<void*>(&data[j - 1]), t, sizeof(ScriptValue));
+            } else {
+                std::swap(data[i], data[j - 1]);
+            }
+        }
+    }
+
 protected:
+    void GetDefaultResult(ScriptValue& out) const override
+    {
+        if constexpr (std::is_same_v<Element, int32_t>) out.SetInt32(0);
+        else if constexpr (std::is_same_v<Element, uint32_t>) out.SetUInt32(0);
+        else if constexpr (std::is_same_v<Element, double>) out.SetNumber(std::numeric_limits<double>::quiet_NaN());
+        else if (ElementType && pVM && ElementType.Get() == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::String))
+            out.Assign(ScriptValue(pVM->GetStringManager().GetEmptyStringNode()));
+        else out.SetUndefined();
+    }
+
     bool ResizeElements(uint32_t length) override
     {
         const size_t old = Elements.GetSize();

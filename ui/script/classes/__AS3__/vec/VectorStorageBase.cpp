@@ -58,4 +58,38 @@ bool VectorStorageBase::DeleteElement(uint32_t index)
     return true;
 }
 
+bool VectorStorageBase::Push(unsigned count, const ScriptValue* values)
+{
+    if (Fixed) {
+        ThrowRange(ScriptError::FixedVectorLength);
+        return false;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t length = GetLength();
+        if (!SetLength(length + 1)) return false;
+        if (!CoerceAndStore(length, values[i])) {
+            RemoveElement(length);
+            return false;
+        }
+    }
+    return true;
+}
+
+void VectorStorageBase::Pop(ScriptValue& out)
+{
+    if (Fixed) ThrowRange(ScriptError::FixedVectorLength);
+    const uint32_t length = GetLength();
+    if (Fixed || length == 0) return GetDefaultResult(out);
+    GetValue(length - 1, out);
+    RemoveElement(length - 1);
+}
+
+void VectorStorageBase::Shift(ScriptValue& out)
+{
+    if (Fixed) ThrowRange(ScriptError::FixedVectorLength);
+    if (Fixed || GetLength() == 0) return GetDefaultResult(out);
+    GetValue(0, out);
+    RemoveElement(0);
+}
+
 } // namespace Vantorium::Wqo

@@ -41,6 +41,16 @@ public:
     bool WriteElement(uint32_t index, const ScriptValue& value);
     // Removes element index and moves the later ones down (also when fixed); false past the end.
     bool DeleteElement(uint32_t index);
+    // push: appends each value coerced, in order; a fixed vector raises RangeError 1126 and a
+    // value that does not coerce raises TypeError 1034 (the ones before it stay).
+    bool Push(unsigned count, const ScriptValue* values);
+    // pop and shift: remove the last or first element into out; a fixed vector raises RangeError
+    // 1126; fixed or empty vectors give the default result (0, NaN, "", undefined).
+    void Pop(ScriptValue& out);
+    void Shift(ScriptValue& out);
+    // Reverses the elements in place (allowed when fixed: the length does not change).
+    virtual void Reverse() = 0;
+
     // Whether index names an element.
     bool HasElement(uint32_t index) const { return index < GetLength(); }
 
@@ -56,6 +66,8 @@ protected:
     // pending TypeError.
     virtual bool CoerceAndStore(uint32_t index, const ScriptValue& value) = 0;
     virtual void RemoveElement(uint32_t index) = 0;
+    // What pop and shift answer when they remove nothing.
+    virtual void GetDefaultResult(ScriptValue& out) const = 0;
 
     void ThrowOutOfMemory() const;
     void ThrowRange(int32_t number) const;

@@ -64,7 +64,87 @@ protected:
         EXPECT_TRUE(static_cast<ScriptObject*>(self.GetObject())->GetProperty(Name(name), out)) << name;
         return out;
     }
+    // Calls a built-in method the way script code does.
+    ScriptValue Call(const ScriptValue& self, const char* name, std::vector<ScriptValue> args = {})
+    {
+        ScriptValue function, result;
+        EXPECT_TRUE(static_cast<ScriptObject*>(self.GetObject())
+                        ->GetProperty(Multiname(VM->GetBuiltinNamespace(), ScriptValue(Str(name))), function))
+            << name;
+        VM->Execute(function, self, result, unsigned(args.size()), args.empty() ? nullptr : args.data());
+        return result;
+    }
+    // The elements as text joined by ",".
+    std::string Show(instance::VectorObject* v)
+    {
+        std::string text;
+        for (uint32_t i = 0; i < v->GetStorage().GetLength(); ++i) {
+            ScriptValue e;
+            v->GetStorage().GetValue(i, e);
+            text += (i ? "," : "") + Text(e);
+        }
+        return text;
+    }
 };
+
+TEST_F(VectorObjects, PushPopShiftAndReverseFollowTheFixedFlag)
+{
+    const struct {
+        ScriptVM::Builtin Class;
+        bool Fixed;
+        const char* Method;
+        std::vector<ScriptValue> Args;
+        int32_t Error;
+        const char* Result;
+        const char* After;
+    } cases[] = {
+        {ScriptVM::Builtin::VectorInt, false, "push", {Num(4.9), Num(-1)}, 0, "5", "1,2,3,4,-1"},
+        {ScriptVM::Builtin::VectorUInt, false, "push", {Num(-1)}, 0, "4", "1,2,3,4294967295"},
+        {ScriptVM::Builtin::VectorInt, true, "push", {}, ScriptError::FixedVectorLength, "undefined", "1,2,3"},
+        {ScriptVM::Builtin::VectorDouble, false, "pop", {}, 0, "3", "1,2"},
+        {ScriptVM::Builtin::VectorDouble, true, "pop", {}, ScriptError::FixedVectorLength, "NaN", "1,2,3"},
+        {ScriptVM::Builtin::VectorString, true, "shift", {}, ScriptError::FixedVectorLength, "", "1,2,3"},
+        {ScriptVM::Builtin::VectorString, false, "shift", {}, 0, "1", "2,3"},
+        {ScriptVM::Builtin::VectorUInt, true, "reverse", {}, 0, "3,2,1", "3,2,1"},
+        {ScriptVM::Builtin::VectorString, false, "reverse", {}, 0, "3,2,1", "3,2,1"},
+    };
+    for (const auto& c : cases) {
+        ScriptValue holder;
+        instance::VectorObject* v = Make(holder, c.Class);
+        ASSERT_TRUE(v->GetStorage().Push(3, std::vector<ScriptValue>{Num(1), Num(2), Num(3)}.data()));
+        v->GetStorage().SetFixed(c.Fixed);
+        const ScriptValue result = Call(holder, c.Method, c.Args);
+        EXPECT_EQ(TakeError(), c.Error) << c.Method;
+        const std::string shown = result.GetObject() == holder.GetObject() && result.IsObjectKind()
+                                      ? Show(v)
+                                      : Text(result);
+        EXPECT_EQ(shown, c.Result) << c.Method;
+        EXPECT_EQ(Show(v), c.After) << c.Method;
+    }
+}
+
+TEST_F(VectorObjects, PopOfEmptyVectorsGivesTheDefaultResult)
+{
+    const struct {
+        ScriptVM::Builtin Class;
+        ScriptValue::Kind Kind;
+        const char* Text;
+    } cases[] = {
+        {ScriptVM::Builtin::VectorInt, ScriptValue::Kind_Int, "0"},
+        {ScriptVM::Builtin::VectorUInt, ScriptValue::Kind_UInt, "0"},
+        {ScriptVM::Builtin::VectorDouble, ScriptValue::Kind_Number, "NaN"},
+        {ScriptVM::Builtin::VectorString, ScriptValue::Kind_String, ""},
+    };
+    for (const auto& c : cases)
+        for (const char* method : {"pop", "shift"}) {
+            ScriptValue holder;
+            Make(holder, c.Class);
+            const ScriptValue result = Call(holder, method);
+            EXPECT_EQ(TakeError(), 0) << method;
+            EXPECT_EQ(result.GetKind(), c.Kind) << method;
+            EXPECT_EQ(Text(result), c.Text) << method;
+        }
+}
 
 TEST_F(VectorObjects, NewVectorsHoldTheDefaultElement)
 {

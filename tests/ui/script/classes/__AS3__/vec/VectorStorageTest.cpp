@@ -191,6 +191,20 @@ TEST_F(VectorStores, FailedCoercionAtTheEndStillGrows)
     EXPECT_EQ(out.GetObject(), nullptr);
 }
 
+TEST_F(VectorStores, PushStopsAtTheFirstValueThatDoesNotCoerce)
+{
+    VectorStorage<ScriptValue> v(VM.get(), Type(ScriptVM::Builtin::Array));
+    ScriptValue null;
+    null.SetNull();
+    const ScriptValue values[] = {null, Num(1), null};
+    ScriptVM::ErrorClass errorClass{};
+    EXPECT_FALSE(v.Push(3, values));
+    EXPECT_EQ(TakeError(&errorClass), ScriptError::CheckTypeFailed);
+    EXPECT_EQ(errorClass, ScriptVM::ErrorClass::TypeError);
+    // The null before the refused number stays; nothing after it is added.
+    EXPECT_EQ(v.GetLength(), 1u);
+}
+
 TEST_F(VectorStores, ObjectElementsHoldTheirStrings)
 {
     VectorStorage<ScriptValue> v(VM.get(), Type(ScriptVM::Builtin::Object));
