@@ -24,8 +24,8 @@ public:
     static const ClassRegistration DoubleRegistration;
     static const ClassRegistration StringRegistration;
     // The instance rows the typed vectors share: the length and fixed accessors, then push, pop,
-    // reverse and shift in the built-in namespace.
-    static constexpr unsigned InstanceMethodCount = 8;
+    // reverse, shift, indexOf and lastIndexOf in the built-in namespace.
+    static constexpr unsigned InstanceMethodCount = 10;
     static const MethodThunkEntry InstanceMethods[InstanceMethodCount];
     // Builds the five vector classes under Object (which must exist); false with the VM's pending
     // error.

@@ -1,5 +1,5 @@
-// The native rows of the typed vectors: the length and fixed accessors, push, pop, shift and
-// reverse.
+// The native rows of the typed vectors: the length and fixed accessors, push, pop, shift,
+// reverse, indexOf and lastIndexOf.
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
@@ -67,6 +67,32 @@ void Reverse(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue
     }
 }
 
+// fromIndex defaults to 0 for indexOf and 2147483647 for lastIndexOf.
+void Search(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv,
+            bool last)
+{
+    instance::VectorObject* v = instance::VectorObject::FromThis(vm, thisValue);
+    if (!v) return;
+    int32_t from = last ? 2147483647 : 0;
+    if (argc >= 2 && !argv[1].ToInt32(from)) return;
+    ScriptValue search;
+    if (argc >= 1) search.Assign(argv[0]);
+    const int32_t index = v->GetStorage().IndexOf(search, from, last);
+    if (!vm.IsExceptionPending()) result.SetInt32(index);
+}
+
+void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+             const ScriptValue* argv)
+{
+    Search(vm, thisValue, result, argc, argv, false);
+}
+
+void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                 unsigned argc, const ScriptValue* argv)
+{
+    Search(vm, thisValue, result, argc, argv, true);
+}
+
 constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
 constexpr uint32_t Any = MethodThunkEntry::AnyArgumentCount;
 
@@ -81,6 +107,8 @@ const MethodThunkEntry VectorClass::InstanceMethods[VectorClass::InstanceMethodC
     {Pop, nullptr, "pop", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
     {Reverse, nullptr, "reverse", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
     {Shift, nullptr, "shift", Builtin, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {IndexOf, nullptr, "indexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {LastIndexOf, nullptr, "lastIndexOf", Builtin, MethodThunkEntry::Pack(0, 0, 1, 2)},
 };
 
 } // namespace Vantorium::Wqo

@@ -12,8 +12,10 @@
 #include "ui/script/ScriptValue.h"
 #include "ui/script/classes/__AS3__/vec/VectorStorageBase.h"
 
+#include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -57,6 +59,43 @@ public:
         return false;
     }
 
+    int32_t IndexOf(const ScriptValue& search, int32_t from, bool last) const override
+    {
+        Element wanted{};
+        if constexpr (std::is_same_v<Element, int32_t>) {
+            if (!search.ToInt32(wanted)) return -1;
+        } else if constexpr (std::is_same_v<Element, uint32_t>) {
+            if (!search.ToUInt32(wanted)) return -1;
+        } else if constexpr (std::is_same_v<Element, double>) {
+            if (!search.ToNumber(wanted)) return -1;
+        } else if (IsStringForm() && !search.IsNull() && search.GetKind() != ScriptValue::Kind_String) {
+            ASString text(pVM->GetStringManager());
+            if (!search.ToString(text)) return -1;
+            wanted = ScriptValue(text);
+        } else {
+            wanted = search;
+        }
+        const int64_t length = int64_t(Elements.GetSize());
+        int64_t f = from;
+        if (f < 0) {
+            if (!IsStringForm() && std::is_same_v<Element, ScriptValue>) return -1;
+            f += length;
+        }
+        const Element* data = Elements.GetData();
+        const auto matches = [&](int64_t i) {
+            if constexpr (std::is_same_v<Element, ScriptValue>) return ScriptValue::StrictEqual(data[i], wanted);
+            else return data[i] == wanted; // NaN equals nothing, -0 equals +0
+        };
+        if (last) {
+            for (int64_t i = std::min(f, length - 1); i >= 0; --i)
+                if (matches(i)) return int32_t(i);
+        } else {
+            for (int64_t i = f < 0 ? length : f; i < length; ++i)
+                if (matches(i)) return int32_t(i);
+        }
+        return -1;
+    }
+
     void Reverse() override
     {
         Element* data = Elements.GetData();
@@ -74,12 +113,18 @@ public:
     }
 
 protected:
+    bool IsStringForm() const
+    {
+        return std::is_same_v<Element, ScriptValue> && ElementType && pVM &&
+               ElementType.Get() == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::String);
+    }
+
     void GetDefaultResult(ScriptValue& out) const override
     {
         if constexpr (std::is_same_v<Element, int32_t>) out.SetInt32(0);
         else if constexpr (std::is_same_v<Element, uint32_t>) out.SetUInt32(0);
         else if constexpr (std::is_same_v<Element, double>) out.SetNumber(std::numeric_limits<double>::quiet_NaN());
-        else if (ElementType && pVM && ElementType.Get() == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::String))
+        else if (IsStringForm())
             out.Assign(ScriptValue(pVM->GetStringManager().GetEmptyStringNode()));
         else out.SetUndefined();
     }

@@ -48,6 +48,10 @@ public:
     // 1126; fixed or empty vectors give the default result (0, NaN, "", undefined).
     void Pop(ScriptValue& out);
     void Shift(ScriptValue& out);
+    // indexOf (last false) and lastIndexOf (last true): the index of the first match of search,
+    // converted to the element form, from index from on; a negative from counts from the end except
+    // in object vectors, where it finds nothing. -1 when nothing matches or the conversion raised.
+    virtual int32_t IndexOf(const ScriptValue& search, int32_t from, bool last) const = 0;
     // Reverses the elements in place (allowed when fixed: the length does not change).
     virtual void Reverse() = 0;
 

@@ -9,6 +9,7 @@
 #include "ui/script/classes/Error.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,40 @@ TEST_F(VectorObjects, PushPopShiftAndReverseFollowTheFixedFlag)
                                       : Text(result);
         EXPECT_EQ(shown, c.Result) << c.Method;
         EXPECT_EQ(Show(v), c.After) << c.Method;
+    }
+}
+
+TEST_F(VectorObjects, IndexOfConvertsTheSearchAndCountsNegativeStartsFromTheEnd)
+{
+    const double nan = std::nan("");
+    const struct {
+        ScriptVM::Builtin Class;
+        std::vector<double> Elements;
+        const char* Method;
+        std::vector<ScriptValue> Args;
+        int32_t Found;
+    } cases[] = {
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "indexOf", {Num(5)}, 0},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "indexOf", {Num(5), Num(1)}, 2},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "indexOf", {Num(6), Num(-1)}, -1},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "indexOf", {Num(5), Num(-1)}, 2},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "indexOf", {Num(5), Num(3)}, -1},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "lastIndexOf", {Num(5)}, 2},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "lastIndexOf", {Num(5), Num(-2)}, 0},
+        {ScriptVM::Builtin::VectorInt, {5, 6, 5}, "lastIndexOf", {Num(5), Num(-100)}, -1},
+        {ScriptVM::Builtin::VectorUInt, {4294967295.0}, "indexOf", {Num(-1)}, 0},
+        {ScriptVM::Builtin::VectorDouble, {nan, 0}, "indexOf", {Num(nan)}, -1},
+        {ScriptVM::Builtin::VectorDouble, {nan, 0}, "indexOf", {Num(-0.0)}, 1},
+        {ScriptVM::Builtin::VectorString, {1, 2}, "indexOf", {Num(2)}, 1},
+        {ScriptVM::Builtin::VectorString, {1, 2}, "lastIndexOf", {ScriptValue(Str("1"))}, 0},
+    };
+    for (const auto& c : cases) {
+        ScriptValue holder;
+        instance::VectorObject* v = Make(holder, c.Class);
+        for (double e : c.Elements) ASSERT_TRUE(v->GetStorage().Push(1, std::vector<ScriptValue>{Num(e)}.data()));
+        const ScriptValue result = Call(holder, c.Method, c.Args);
+        EXPECT_EQ(TakeError(), 0) << c.Method;
+        EXPECT_EQ(result.GetInt32(), c.Found) << c.Method << " " << c.Elements.size();
     }
 }
 
