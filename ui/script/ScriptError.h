@@ -43,6 +43,8 @@ public:
         NotAConstructor = 1115,
         ApplyNeedsArray = 1116,
         InterfaceMethodNotFound = 1122,
+        IndexOutOfRange = 1125,
+        FixedVectorLength = 1126,
     };
 
 private:

@@ -1,0 +1,46 @@
+// TypedVectorInstanceTraits: the instance traits of a typed vector class: array-like, built-in type
+// 11, and MakeObject gives an empty, unfixed instance of the element form whose stores coerce to
+// the given element class.
+#pragma once
+
+#include "ui/player/ASStringManager.h"
+#include "ui/script/ScriptInstanceTraits.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/__AS3__/vec/TypedVector.h"
+
+#include <new>
+
+namespace Vantorium::Wqo {
+
+template <typename Element> class TypedVectorInstanceTraits : public ScriptInstanceTraits {
+public:
+    TypedVectorInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent,
+                              ScriptVM::Builtin element)
+        : ScriptInstanceTraits(vm, registration, parent), Element_(element)
+    {
+        InstanceSize = uint32_t(sizeof(instance::TypedVector<Element>));
+        TypeNumber = Type_Vector;
+        Flags |= Flag_ArrayLike;
+    }
+
+    void MakeObject(ScriptValue& out) override
+    {
+        void* block = AllocObject(&pVM->GetCollector(), GetInstanceSize());
+        if (!block) return out.SetNull();
+        auto* vector = new (block) instance::TypedVector<Element>(&pVM->GetCollector(), this,
+                                                                   pVM->GetBuiltinClassTraits(Element_), true);
+        // String vectors grow with the text "null", not the null value.
+        if constexpr (std::is_same_v<Element, ScriptValue>)
+            if (Element_ == ScriptVM::Builtin::String)
+                if (ASStringNode* node = pVM->GetStringManager().CreateStringNode("null", 4)) {
+                    vector->GetElements().SetDefault(ScriptValue(node));
+                    node->Release(); // the new node's own reference
+                }
+        out.PickObject(vector);
+    }
+
+private:
+    ScriptVM::Builtin Element_;
+};
+
+} // namespace Vantorium::Wqo

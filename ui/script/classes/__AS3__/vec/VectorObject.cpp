@@ -1,0 +1,91 @@
+#include "ui/script/classes/__AS3__/vec/VectorObject.h"
+
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptVM.h"
+
+namespace Vantorium::Wqo::instance {
+
+namespace {
+
+// Index names: whole non-negative numbers and texts such as "01" or "1.000"; "-1", "1.5" and "2x"
+// are ordinary names.
+bool IndexName(const Multiname& name, uint32_t& index) { return name.GetArrayIndex(index); }
+
+} // namespace
+
+VectorObject* VectorObject::FromThis(ScriptVM& vm, const ScriptValue& thisValue)
+{
+    if (thisValue.IsObjectKind() && thisValue.GetObject()) {
+        auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
+        if (object->GetTraits() && object->GetTraits()->GetTypeNumber() == ScriptTraits::Type_Vector &&
+            object->GetTraits()->GetInstanceSize() > sizeof(Object))
+            return static_cast<VectorObject*>(object);
+    }
+    vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+    return nullptr;
+}
+
+bool VectorObject::GetProperty(const Multiname& name, ScriptValue& out)
+{
+    uint32_t index;
+    if (!IndexName(name, index)) return Object::GetProperty(name, out);
+    return GetStorage().ReadElement(index, out);
+}
+
+bool VectorObject::SetProperty(const Multiname& name, const ScriptValue& value)
+{
+    uint32_t index;
+    if (IndexName(name, index)) return GetStorage().WriteElement(index, value);
+    if (AcceptsDynamicNames()) return Object::SetProperty(name, value);
+    if (ScriptVM* vm = GetCollector()->GetVM())
+        vm->ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, *vm));
+    return false;
+}
+
+bool VectorObject::HasProperty(const Multiname& name, bool checkPrototypes)
+{
+    uint32_t index;
+    if (IndexName(name, index)) return GetStorage().HasElement(index);
+    return Object::HasProperty(name, checkPrototypes);
+}
+
+bool VectorObject::DeleteProperty(const Multiname& name)
+{
+    uint32_t index;
+    if (IndexName(name, index)) return GetStorage().DeleteElement(index);
+    return Object::DeleteProperty(name);
+}
+
+void VectorObject::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    if (argc >= 1) {
+        uint32_t length = 0;
+        if (!argv[0].ToUInt32(length)) return;
+        if (!GetStorage().SetLength(length)) return;
+    }
+    if (argc >= 2) GetStorage().SetFixed(argv[1].ToBoolean());
+}
+
+// Cursor 0 starts, cursor c > 0 stands after index c - 1; a vector emptied during the loop ends
+// it at the next step.
+uint32_t VectorObject::GetNextPropertyIndex(uint32_t index)
+{
+    const uint32_t length = GetStorage().GetLength();
+    if (index == 0) return length != 0 ? 1 : 0;
+    return index < length ? index + 1 : 0;
+}
+
+void VectorObject::GetNextPropertyName(ScriptValue& out, uint32_t index)
+{
+    if (index == 0) out.SetUndefined();
+    else out.SetUInt32(index - 1);
+}
+
+void VectorObject::GetNextPropertyValue(ScriptValue& out, uint32_t index)
+{
+    if (index == 0 || index > GetStorage().GetLength()) return out.SetUndefined();
+    GetStorage().GetValue(index - 1, out);
+}
+
+} // namespace Vantorium::Wqo::instance

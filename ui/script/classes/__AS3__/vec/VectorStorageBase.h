@@ -1,0 +1,83 @@
+// VectorStorageBase: the element store of every vector: a fixed flag, the VM that errors go to,
+// and a dense run of elements of one type. The five virtual operations read and append elements in
+// the store's own form without index checks; the rest are the checked element and length rules
+// scripts see (reads and writes past the end, growth by one, the fixed flag).
+#pragma once
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class ScriptValue;
+class ScriptVM;
+
+class VectorStorageBase {
+public:
+    explicit VectorStorageBase(ScriptVM* vm) : pVM(vm) {}
+    virtual ~VectorStorageBase() = default;
+    VectorStorageBase(const VectorStorageBase&) = delete;
+    VectorStorageBase& operator=(const VectorStorageBase&) = delete;
+
+    virtual uint32_t GetLength() const = 0;
+    // Element index into out, releasing out's old content first; index must be below the length.
+    virtual void GetValue(uint32_t index, ScriptValue& out) const = 0;
+    // The same for an out that holds nothing counted.
+    virtual void InitValue(uint32_t index, ScriptValue& out) const = 0;
+    // Appends a value already of the element type, unconverted; false when memory ran out.
+    virtual bool AppendValue(const ScriptValue& value) = 0;
+
+    bool IsFixed() const { return Fixed; }
+    // Always allowed, also turning the flag off again.
+    void SetFixed(bool fixed) { Fixed = fixed; }
+
+    // The length setter: a fixed vector raises RangeError 1126; new slots get the default element.
+    // A length whose elements would not fit the size limit raises a MemoryError, as does running
+    // out of memory; the length is then unchanged.
+    bool SetLength(uint32_t length);
+    // Element read: an index at or past the length raises RangeError 1125.
+    bool ReadElement(uint32_t index, ScriptValue& out) const;
+    // Element write: past the length (at it, for a fixed vector) raises RangeError 1125; at the
+    // length grows by one first; a value that does not coerce raises TypeError 1034.
+    bool WriteElement(uint32_t index, const ScriptValue& value);
+    // Removes element index and moves the later ones down (also when fixed); false past the end.
+    bool DeleteElement(uint32_t index);
+    // push: appends each value coerced, in order; a fixed vector raises RangeError 1126 and a
+    // value that does not coerce raises TypeError 1034 (the ones before it stay).
+    bool Push(unsigned count, const ScriptValue* values);
+    // pop and shift: remove the last or first element into out; a fixed vector raises RangeError
+    // 1126; fixed or empty vectors give the default result (0, NaN, "", undefined).
+    void Pop(ScriptValue& out);
+    void Shift(ScriptValue& out);
+    // indexOf (last false) and lastIndexOf (last true): the index of the first match of search,
+    // converted to the element form, from index from on; a negative from counts from the end except
+    // in object vectors, where it finds nothing. -1 when nothing matches or the conversion raised.
+    virtual int32_t IndexOf(const ScriptValue& search, int32_t from, bool last) const = 0;
+    // Reverses the elements in place (allowed when fixed: the length does not change).
+    virtual void Reverse() = 0;
+
+    // Whether index names an element.
+    bool HasElement(uint32_t index) const { return index < GetLength(); }
+
+    // The most bytes the elements of one vector may take.
+    static constexpr uint64_t MaxElementBytes = uint64_t(1) << 30;
+
+protected:
+    // Resizes to length, default elements in the new slots; false when memory ran out.
+    virtual bool ResizeElements(uint32_t length) = 0;
+    // Bytes one element takes.
+    virtual uint64_t GetElementSize() const = 0;
+    // Coerces value to the element type and stores it at index (below the length); false with a
+    // pending TypeError.
+    virtual bool CoerceAndStore(uint32_t index, const ScriptValue& value) = 0;
+    virtual void RemoveElement(uint32_t index) = 0;
+    // What pop and shift answer when they remove nothing.
+    virtual void GetDefaultResult(ScriptValue& out) const = 0;
+
+    void ThrowOutOfMemory() const;
+    void ThrowRange(int32_t number) const;
+
+    bool Fixed = false;
+    ScriptVM* pVM;
+};
+
+} // namespace Vantorium::Wqo
