@@ -104,3 +104,29 @@ protected:
     Vantorium::Ptr<Vantorium::Wqo::ZlibSupport> Zlib;
     std::unique_ptr<Vantorium::Wqo::Loader> TheLoader;
 };
+
+// Loads movies of the tags given, one file name each, and hands back the definition of an id when
+// it is of the resource type asked for.
+template <class Definition, uint32_t TypeCode>
+class DefinitionLoaderTest : public LoaderTest {
+protected:
+    Definition* LoadText(const SwfTest::Bytes& tags, uint32_t id)
+    {
+        Def = Load("def" + std::to_string(++Loads) + ".swf",
+                   SwfTest::Movie(SwfTest::Concat({tags, SwfTest::ShowFrame(), SwfTest::End()})));
+        if (!Def) return nullptr;
+        Res = Vantorium::Ptr<Vantorium::Wqo::Resource>::Adopt(Def->GetResource(id));
+        if (!Res || Res->GetResourceTypeCode() != TypeCode) return nullptr;
+        return static_cast<Definition*>(Res.Get());
+    }
+    void TearDown() override
+    {
+        Res = nullptr;
+        Def = nullptr;
+        LoaderTest::TearDown();
+    }
+
+    DefPtr Def;
+    Vantorium::Ptr<Vantorium::Wqo::Resource> Res;
+    int Loads = 0;
+};

@@ -14,27 +14,7 @@ using namespace Vantorium::Wqo;
 
 namespace {
 
-class StaticTextDefTest : public LoaderTest {
-protected:
-    StaticTextDef* LoadText(const Bytes& tags, uint32_t id)
-    {
-        Def = Load("static" + std::to_string(++Loads) + ".swf", Movie(Concat({tags, ShowFrame(), End()})));
-        if (!Def) return nullptr;
-        Res = Ptr<Resource>::Adopt(Def->GetResource(id));
-        if (!Res || Res->GetResourceTypeCode() != Resource::RT_CharDef_StaticText) return nullptr;
-        return static_cast<StaticTextDef*>(Res.Get());
-    }
-    void TearDown() override
-    {
-        Res = nullptr;
-        Def = nullptr;
-        LoaderTest::TearDown();
-    }
-
-    DefPtr Def;
-    Ptr<Resource> Res;
-    int Loads = 0;
-};
+using StaticTextDefTest = DefinitionLoaderTest<StaticTextDef, Resource::RT_CharDef_StaticText>;
 
 TEST_F(StaticTextDefTest, RecordsCarryTheirStyleOver)
 {

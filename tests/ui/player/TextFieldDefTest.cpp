@@ -14,28 +14,7 @@ using namespace Vantorium::Wqo;
 
 namespace {
 
-class TextFieldDefTest : public LoaderTest {
-protected:
-    // Loads a movie of the tags given; the text field definition of an id, or null.
-    TextFieldDef* LoadText(const Bytes& tags, uint32_t id)
-    {
-        Def = Load("text" + std::to_string(++Loads) + ".swf", Movie(Concat({tags, ShowFrame(), End()})));
-        if (!Def) return nullptr;
-        Res = Ptr<Resource>::Adopt(Def->GetResource(id));
-        if (!Res || Res->GetResourceTypeCode() != Resource::RT_CharDef_TextField) return nullptr;
-        return static_cast<TextFieldDef*>(Res.Get());
-    }
-    void TearDown() override
-    {
-        Res = nullptr;
-        Def = nullptr;
-        LoaderTest::TearDown();
-    }
-
-    DefPtr Def;
-    Ptr<Resource> Res;
-    int Loads = 0;
-};
+using TextFieldDefTest = DefinitionLoaderTest<TextFieldDef, Resource::RT_CharDef_TextField>;
 
 TEST_F(TextFieldDefTest, EachTagBitSetsItsFlag)
 {
