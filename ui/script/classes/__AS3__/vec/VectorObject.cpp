@@ -1,6 +1,7 @@
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
 
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 
