@@ -72,34 +72,36 @@ int32_t Date::GetLocalOffset() const
     return OffsetFromBiasMinutes(bias);
 }
 
-void Date::SetDateFields(ScriptValue& result, unsigned argc, const ScriptValue* argv, int first, int32_t offset)
+namespace {
+
+// Replaces the components from `first` on (up to `fields` of them) with the arguments and answers
+// the new time value; a conversion that raises leaves the time value as it was.
+template <class Breakdown>
+void ReplaceComponents(double& timeValue, Breakdown parts, int fields, ScriptValue& result, unsigned argc,
+               const ScriptValue* argv, int first)
 {
     if (argc > 0) {
-        DateMath::DateBreakdown parts = DateMath::BreakDownDate(TimeValue, offset);
-        const unsigned count = argc < unsigned(3 - first) ? argc : unsigned(3 - first);
+        const unsigned count = argc < unsigned(fields - first) ? argc : unsigned(fields - first);
         for (unsigned i = 0; i < count; ++i) {
             double value = InvalidTime;
             if (!argv[i].ToNumber(value)) return;
             parts.Component(first + int(i)) = value;
         }
-        TimeValue = parts.ToTimeValue();
+        timeValue = parts.ToTimeValue();
     }
-    result.SetNumber(TimeValue);
+    result.SetNumber(timeValue);
+}
+
+} // namespace
+
+void Date::SetDateFields(ScriptValue& result, unsigned argc, const ScriptValue* argv, int first, int32_t offset)
+{
+    ReplaceComponents(TimeValue, DateMath::BreakDownDate(TimeValue, offset), 3, result, argc, argv, first);
 }
 
 void Date::SetTimeFields(ScriptValue& result, unsigned argc, const ScriptValue* argv, int first, int32_t offset)
 {
-    if (argc > 0) {
-        DateMath::TimeBreakdown parts = DateMath::BreakDownTime(TimeValue, offset);
-        const unsigned count = argc < unsigned(4 - first) ? argc : unsigned(4 - first);
-        for (unsigned i = 0; i < count; ++i) {
-            double value = InvalidTime;
-            if (!argv[i].ToNumber(value)) return;
-            parts.Component(first + int(i)) = value;
-        }
-        TimeValue = parts.ToTimeValue();
-    }
-    result.SetNumber(TimeValue);
+    ReplaceComponents(TimeValue, DateMath::BreakDownTime(TimeValue, offset), 4, result, argc, argv, first);
 }
 
 double Date::SetDateField(int index, double value, int32_t offset)
