@@ -45,6 +45,8 @@ public:
         InterfaceMethodNotFound = 1122,
         IndexOutOfRange = 1125,
         FixedVectorLength = 1126,
+        StackOverflow = 1023,
+        NullArgument = 2007,
     };
 
 private:

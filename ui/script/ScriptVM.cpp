@@ -161,6 +161,7 @@ ScriptVM::~ScriptVM()
 
 void ScriptVM::ReleaseAll()
 {
+    for (auto& cached : ClassCache) cached.Reset();
     GlobalValue.SetUndefined();
     GlobalObject.Reset();
     FunctionTraits.Reset();

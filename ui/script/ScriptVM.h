@@ -152,6 +152,7 @@ class ScriptClass;
 class ScriptClassTraits;
 class ScriptNamedTraits;
 class ScriptObject;
+class ScriptEventHost;
 class Multiname;
 struct ClassTypeDesc;
 struct ClassRegistration;
@@ -435,6 +436,42 @@ public:
     // The built-in empty string, with a reference.
     void GetEmptyString(ASString& result) const;
 
+    // ---- events ----
+    // The movie root's side of event dispatch (none: plain dispatchers only).
+    void SetEventHost(ScriptEventHost* host) { pEventHost = host; }
+    ScriptEventHost* GetEventHost() const { return pEventHost; }
+    // The extended-events switch: off until a movie turns it on.
+    bool GetExtendedEvents() const { return ExtendedEvents; }
+    void SetExtendedEvents(bool on) { ExtendedEvents = on; }
+    // Native code that runs script again (a listener dispatching an event) counts as a call frame:
+    // beyond MaxCallDepth frames Error 1023 is raised and false answered; every true is paired
+    // with LeaveNativeCall.
+    static constexpr size_t MaxCallDepth = 128;
+    bool EnterNativeCall();
+    void LeaveNativeCall() { --NativeDepth; }
+    size_t GetNativeDepth() const { return NativeDepth; }
+    // Clears the pending exception and writes it to the output (errors) as an uncaught one.
+    void ClearAndReportException();
+    // Classes the player's event code constructs, looked up once by name and held until teardown.
+    enum class CachedClass {
+        Event,
+        MouseEvent,
+        KeyboardEvent,
+        FocusEvent,
+        TextEvent,
+        MouseEventEx,
+        KeyboardEventEx,
+        FocusEventEx,
+        TextEventEx,
+        GamePadAnalogEvent,
+        TimerEvent,
+        ProgressEvent,
+        EventDispatcher,
+        Count
+    };
+    // Null when the class is not registered (yet).
+    ScriptClass* GetCachedClass(CachedClass which);
+
 private:
     MemoryHeap* pHeap;
     ASStringManager& Strings;
@@ -468,6 +505,10 @@ private:
     ArrayData<ScriptObject*> Globals;
     ArrayData<ScriptAbcFile*> Files;
     ScriptOutputInterface* pOutput = nullptr;
+    ScriptEventHost* pEventHost = nullptr;
+    bool ExtendedEvents = false;
+    size_t NativeDepth = 0;
+    ScriptPtr<ScriptClass> ClassCache[int(CachedClass::Count)];
 
     void BuildClasses();
     void ReleaseAll();

@@ -4,6 +4,11 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
+#include "ui/script/classes/flash/events/FocusEvent.h"
+#include "ui/script/classes/flash/events/KeyboardEvent.h"
+#include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
@@ -412,16 +417,16 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[45],
     &Waiting[46],
     &Waiting[47],
-    &Waiting[48],
-    &Waiting[49],
-    &Waiting[50],
-    &Waiting[51],
+    &EventClass::Registration,
+    &EventDispatcherClass::Registration,
+    &EventPhaseClass::Registration,
+    &FocusEventClass::Registration,
     &Waiting[52],
     &Waiting[53],
-    &Waiting[54],
+    &IEventDispatcherClass::Registration,
     &Waiting[55],
-    &Waiting[56],
-    &Waiting[57],
+    &KeyboardEventClass::Registration,
+    &MouseEventClass::Registration,
     &Waiting[58],
     &Waiting[59],
     &Waiting[60],

@@ -1,0 +1,41 @@
+#include "ui/script/classes/flash/events/EventSupport.h"
+
+#include "ui/kernel/StringBuffer.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptOutputInterface.h"
+
+namespace Vantorium::Wqo {
+
+void ReportNotImplemented(ScriptVM& vm, const char* member)
+{
+    StringBuffer text;
+    text.AppendString("The method ");
+    text.AppendString(member);
+    text.AppendString("() is not implemented\n");
+    vm.Output(ScriptOutputInterface::Kind_Warning, text.ToCStr());
+}
+
+bool IsInteractiveObject(const ScriptValue& value)
+{
+    if (!value.IsObjectKind() || !value.GetObject()) return false;
+    const ScriptTraits* traits = static_cast<ScriptObject*>(value.GetObject())->GetTraits();
+    if (!traits || traits->IsClassTraits()) return false;
+    const uint32_t type = traits->GetTypeNumber();
+    return type == 18 || (type >= 23 && type <= 28);
+}
+
+void SetRelatedObjectArgument(ScriptVM& vm, ScriptPtr<ScriptObject>& field, unsigned argc, const ScriptValue* argv)
+{
+    const ScriptValue& value = argc > 0 ? argv[0] : ScriptValue::GetUndefined();
+    if (value.IsUndefined() || value.IsNull()) return field.Reset();
+    if (!IsInteractiveObject(value)) return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+    field.SetPtr(static_cast<ScriptObject*>(value.GetObject()));
+}
+
+void SetRelatedObjectLenient(ScriptPtr<ScriptObject>& field, const ScriptValue& value)
+{
+    field.Reset();
+    if (IsInteractiveObject(value)) field.SetPtr(static_cast<ScriptObject*>(value.GetObject()));
+}
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,144 @@
+#include "ui/script/classes/flash/events/FocusEvent.h"
+
+#include "ui/script/Multiname.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
+#include "ui/script/classes/flash/events/EventSupport.h"
+
+#include <iterator>
+
+namespace Vantorium::Wqo {
+
+namespace instance {
+
+void FocusEvent::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
+{
+    Event::ForEachChild(collector, visitor);
+    if (RelatedObject) visitor(collector, reinterpret_cast<ScriptCollectable**>(RelatedObject.GetWordAddress()));
+}
+
+void FocusEvent::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    Event::InitInstance(argc, argv);
+    if (GetVM().IsExceptionPending()) return;
+    if (argc > 3) SetRelatedObjectLenient(RelatedObject, argv[3]);
+    if (argc > 4) ShiftKey = argv[4].ToBoolean();
+    if (argc > 5) argv[5].ToUInt32(KeyCode);
+}
+
+ScriptClass* FocusEvent::GetEventClass() { return GetVM().GetCachedClass(ScriptVM::CachedClass::FocusEvent); }
+
+void FocusEvent::ToString(ScriptValue& result)
+{
+    static constexpr const char* Names[] = {"type",          "bubbles",  "cancelable", "eventPhase",
+                                            "relatedObject", "shiftKey", "keyCode"};
+    FormatEventString(GetVM(), *this, "FocusEvent", Names, unsigned(std::size(Names)), result);
+}
+
+void FocusEvent::CopyFieldsTo(Event& clone) const
+{
+    auto* to = dynamic_cast<FocusEvent*>(&clone);
+    if (!to) return;
+    to->RelatedObject = RelatedObject;
+    to->ShiftKey = ShiftKey;
+    to->KeyCode = KeyCode;
+}
+
+} // namespace instance
+
+namespace FocusEventMembers {
+
+using instance::FocusEvent;
+
+void DirectionGet(ORV_EVENT_THUNK_ARGS)
+{
+    if (!NativeThis<FocusEvent>(vm, thisValue)) return;
+    ReportNotImplemented(vm, "FocusEvent::directionGet");
+    ASString empty(vm.GetStringManager());
+    result.AssignString(empty);
+}
+
+void DirectionSet(ORV_EVENT_THUNK_ARGS)
+{
+    ASString text(vm.GetStringManager());
+    if (argc > 0 && !argv[0].ToString(text)) return;
+    if (NativeThis<FocusEvent>(vm, thisValue)) ReportNotImplemented(vm, "FocusEvent::directionSet");
+}
+
+void RelatedGet(ORV_EVENT_THUNK_ARGS)
+{
+    FocusEvent* e = NativeThis<FocusEvent>(vm, thisValue);
+    if (!e) return;
+    if (e->RelatedObject) result.AssignObject(e->RelatedObject.Get());
+    else result.SetNull();
+}
+
+void RelatedSet(ORV_EVENT_THUNK_ARGS)
+{
+    if (FocusEvent* e = NativeThis<FocusEvent>(vm, thisValue)) SetRelatedObjectArgument(vm, e->RelatedObject, argc, argv);
+}
+
+constexpr MethodThunkEntry Methods[] = {
+    {DirectionGet, nullptr, "direction", nullptr, RowGetter},
+    {DirectionSet, nullptr, "direction", nullptr, RowSetter},
+    {UIntFieldGet<FocusEvent, &FocusEvent::KeyCode>, nullptr, "keyCode", nullptr, RowGetter},
+    {UIntFieldSet<FocusEvent, &FocusEvent::KeyCode>, nullptr, "keyCode", nullptr, RowSetter},
+    {RelatedGet, nullptr, "relatedObject", nullptr, RowGetter},
+    {RelatedSet, nullptr, "relatedObject", nullptr, RowSetter},
+    {BoolFieldGet<FocusEvent, &FocusEvent::ShiftKey>, nullptr, "shiftKey", nullptr, RowGetter},
+    {BoolFieldSet<FocusEvent, &FocusEvent::ShiftKey>, nullptr, "shiftKey", nullptr, RowSetter},
+};
+
+constexpr EventConstant Constants[] = {
+    {"FOCUS_IN", "focusIn", 0},
+    {"FOCUS_OUT", "focusOut", 0},
+    {"KEY_FOCUS_CHANGE", "keyFocusChange", 0},
+    {"MOUSE_FOCUS_CHANGE", "mouseFocusChange", 0},
+};
+constexpr ConstantRows ConstantSlots(Constants);
+
+} // namespace FocusEventMembers
+
+const ClassTypeDesc FocusEventClass::TypeDesc{SealedClass, "FocusEvent", "flash.events", &EventClass::TypeDesc,
+                                              ClassTypeDesc::NoInterfaces};
+const ClassRegistration FocusEventClass::Registration{
+    &TypeDesc,
+    NativeEventFactory<FocusEventClass::Registration, instance::FocusEvent,
+                       EventClassObject::Make<FocusEventMembers::Constants, std::size(FocusEventMembers::Constants)>>,
+    0,
+    uint8_t(std::size(FocusEventMembers::Constants)),
+    uint8_t(std::size(FocusEventMembers::Methods)),
+    0,
+    nullptr,
+    FocusEventMembers::ConstantSlots.Rows,
+    FocusEventMembers::Methods,
+    nullptr};
+
+bool EventDispatcherClass::CreateFocusEvent(ScriptVM& vm, ScriptPtr<ScriptObject>& out, const ASString& type,
+                                            ScriptObject* relatedObject, int32_t controllerIndex, bool shiftKey,
+                                            uint32_t keyCode)
+{
+    out.Reset();
+    const bool extended = vm.GetExtendedEvents();
+    ScriptClass* eventClass = vm.GetCachedClass(extended ? ScriptVM::CachedClass::FocusEventEx
+                                                         : ScriptVM::CachedClass::FocusEvent);
+    ScriptValue args[6];
+    args[0] = ScriptValue(type);
+    args[1].SetBool(true);
+    args[2].SetBool(false);
+    if (relatedObject) args[3].AssignObject(relatedObject);
+    else args[3].SetNull();
+    args[4].SetBool(shiftKey);
+    args[5].SetUInt32(keyCode);
+    if (!eventClass || !vm.ConstructInstance(out, eventClass, 6, args)) return false;
+    if (extended) {
+        ASString name(vm.GetStringManager());
+        name = "controllerIdx";
+        ScriptValue index;
+        index.SetUInt32(uint32_t(controllerIndex));
+        out->SetProperty(Multiname(vm.GetPublicNamespace(), ScriptValue(name)), index);
+        vm.ClearExceptionPending();
+    }
+    return true;
+}
+
+} // namespace Vantorium::Wqo
