@@ -5,10 +5,13 @@
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 #include "ui/script/classes/flash/events/FocusEvent.h"
 #include "ui/script/classes/flash/events/KeyboardEvent.h"
 #include "ui/script/classes/flash/events/MouseEvent.h"
+#include "ui/script/classes/flash/events/ProgressEvent.h"
+#include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
@@ -412,28 +415,28 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &ErrorClass::Registrations[ErrorClass::MemoryError],
     &ErrorClass::Registrations[ErrorClass::ScriptTimeoutError],
     &ErrorClass::Registrations[ErrorClass::StackOverflowError],
-    &Waiting[43],
-    &Waiting[44],
-    &Waiting[45],
-    &Waiting[46],
-    &Waiting[47],
+    &ActivityEventClass::Registration,
+    &AsyncErrorEventClass::Registration,
+    &ContextMenuEventClass::Registration,
+    &DataEventClass::Registration,
+    &ErrorEventClass::Registration,
     &EventClass::Registration,
     &EventDispatcherClass::Registration,
     &EventPhaseClass::Registration,
     &FocusEventClass::Registration,
-    &Waiting[52],
-    &Waiting[53],
+    &FullScreenEventClass::Registration,
+    &HTTPStatusEventClass::Registration,
     &IEventDispatcherClass::Registration,
-    &Waiting[55],
+    &IOErrorEventClass::Registration,
     &KeyboardEventClass::Registration,
     &MouseEventClass::Registration,
-    &Waiting[58],
-    &Waiting[59],
-    &Waiting[60],
-    &Waiting[61],
-    &Waiting[62],
-    &Waiting[63],
-    &Waiting[64],
+    &NetStatusEventClass::Registration,
+    &ProgressEventClass::Registration,
+    &SecurityErrorEventClass::Registration,
+    &StatusEventClass::Registration,
+    &SyncEventClass::Registration,
+    &TextEventClass::Registration,
+    &TimerEventClass::Registration,
     &Waiting[65],
     &Waiting[66],
     &Waiting[67],
@@ -523,7 +526,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[149],
     &Waiting[150],
     &Waiting[151],
-    &Waiting[152],
+    &IMEEventClass::Registration,
     &Waiting[153],
     &Waiting[154],
     &Waiting[155],

@@ -228,10 +228,12 @@ void TargetGet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisVal
     else result.SetNull();
 }
 
-void CloneMethod(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
+} // namespace EventMembers
+
+void EventCloneThunk(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
                  const ScriptValue*)
 {
-    Event* e = NativeThis<Event>(vm, thisValue);
+    auto* e = NativeThis<instance::Event>(vm, thisValue);
     if (!e) return;
     ScriptPtr<ScriptObject> clone;
     e->Clone(clone);
@@ -239,6 +241,16 @@ void CloneMethod(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisV
     if (clone) result.AssignObject(clone.Get());
     else result.SetNull();
 }
+
+void EventToStringThunk(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                        unsigned, const ScriptValue*)
+{
+    if (auto* e = NativeThis<instance::Event>(vm, thisValue)) e->ToString(result);
+}
+
+namespace EventMembers {
+
+using instance::Event;
 
 void FormatToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                     unsigned argc, const ScriptValue* argv)
@@ -263,12 +275,6 @@ void Stop(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     if (Event* e = NativeThis<Event>(vm, thisValue)) e->SetFlag(Flag, true);
 }
 
-void ToStringMethod(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
-                    unsigned, const ScriptValue*)
-{
-    if (Event* e = NativeThis<Event>(vm, thisValue)) e->ToString(result);
-}
-
 constexpr MethodThunkEntry Methods[] = {
     {TypeGet, nullptr, "type", nullptr, RowGetter},
     {FlagGet<Event::Flag_Bubbles>, nullptr, "bubbles", nullptr, RowGetter},
@@ -276,13 +282,13 @@ constexpr MethodThunkEntry Methods[] = {
     {PhaseGet, nullptr, "eventPhase", nullptr, RowGetter},
     {TargetGet<false>, nullptr, "target", nullptr, RowGetter},
     {TargetGet<true>, nullptr, "currentTarget", nullptr, RowGetter},
-    {CloneMethod, nullptr, "clone", nullptr, RowMethod(0, 0)},
+    {EventCloneThunk, nullptr, "clone", nullptr, RowMethod(0, 0)},
     {FormatToString, nullptr, "formatToString", nullptr, RowMethod(0, 63)},
     {FlagGet<Event::Flag_DefaultPrevented>, nullptr, "isDefaultPrevented", nullptr, RowMethod(0, 0)},
     {PreventDefault, nullptr, "preventDefault", nullptr, RowMethod(0, 0)},
     {Stop<Event::Flag_StopImmediatePropagation>, nullptr, "stopImmediatePropagation", nullptr, RowMethod(0, 0)},
     {Stop<Event::Flag_StopPropagation>, nullptr, "stopPropagation", nullptr, RowMethod(0, 0)},
-    {ToStringMethod, nullptr, "toString", nullptr, RowMethod(0, 0)},
+    {EventToStringThunk, nullptr, "toString", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {

@@ -81,6 +81,13 @@ bool ConstructEvent(ScriptVM& vm, ScriptClass* eventClass, const ASString& type,
 // The Event a value holds (null for anything else).
 instance::Event* EventOfValue(const ScriptValue& value);
 
+// Event's clone and toString members, which run the instance's own Clone and ToString; classes
+// that replace a parent's rows with these get the native behaviour back.
+void EventCloneThunk(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                     unsigned argc, const ScriptValue* argv);
+void EventToStringThunk(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                        unsigned argc, const ScriptValue* argv);
+
 struct EventClass {
     static const ClassTypeDesc TypeDesc;
     static const ClassRegistration Registration;

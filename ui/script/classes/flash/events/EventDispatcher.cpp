@@ -615,7 +615,7 @@ using instance::EventDispatcher;
 bool TypeArgument(ScriptVM& vm, const ScriptValue& value, ASString& out)
 {
     if (value.IsNull()) {
-        out.AssignNode(vm.GetStringManager().GetNullStringNode());
+        out = NullString(vm);
         return true;
     }
     return value.ToString(out);

@@ -3,6 +3,7 @@
 // its parent, the receiver test of member thunks and the "not implemented" report.
 #pragma once
 
+#include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
@@ -178,6 +179,23 @@ template <class T, auto Member> void TwipsFieldSet(ORV_EVENT_THUNK_ARGS)
     if (T* e = NativeThis<T>(vm, thisValue)) e->*Member = value * 20.0;
 }
 
+// The string manager's null string (distinct from the empty one).
+inline ASString NullString(ScriptVM& vm) { return ASString(vm.GetStringManager().GetNullStringNode()); }
+
+// Text accessors over an ASString field: the setter keeps null as the null string, which the
+// getter gives back as null.
+template <class T, auto Member> void TextFieldGet(ORV_EVENT_THUNK_ARGS)
+{
+    if (T* e = NativeThis<T>(vm, thisValue)) result = ScriptValue(e->*Member);
+}
+template <class T, auto Member> void TextFieldSet(ORV_EVENT_THUNK_ARGS)
+{
+    ASString text(vm.GetStringManager());
+    if (argc == 0 || argv[0].IsNull()) text = NullString(vm);
+    else if (!argv[0].ToString(text)) return;
+    if (T* e = NativeThis<T>(vm, thisValue)) e->*Member = text;
+}
+
 // Whether a value holds an interactive display object (the display classes' type numbers: 18
 // InteractiveObject and 23 to 28, the interactive classes).
 bool IsInteractiveObject(const ScriptValue& value);
@@ -194,6 +212,18 @@ constexpr uint64_t RowMethod(uint32_t minArgs, uint32_t maxArgs)
 {
     return MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Method, minArgs, maxArgs);
 }
+
+// The registration of a native event class whose members are Members::Methods and whose
+// constants are Members::Constants with their rows Members::ConstantSlots.
+#define ORV_EVENT_REGISTRATION(ClassStruct, Instance, Members)                                                         \
+    const ClassRegistration ClassStruct::Registration                                                                  \
+    {                                                                                                                  \
+        &ClassStruct::TypeDesc,                                                                                        \
+            NativeEventFactory<ClassStruct::Registration, Instance,                                                    \
+                               EventClassObject::Make<Members::Constants, std::size(Members::Constants)>>,             \
+            0, uint8_t(std::size(Members::Constants)), uint8_t(std::size(Members::Methods)), 0, nullptr,              \
+            Members::ConstantSlots.Rows, Members::Methods, nullptr                                                     \
+    }
 
 // The flags of a sealed native class, final or not.
 inline constexpr uint32_t SealedClass = ClassTypeDesc::Flag_Native;

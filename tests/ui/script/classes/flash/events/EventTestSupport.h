@@ -14,6 +14,7 @@
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
+#include "ui/script/classes/flash/events/TextEvent.h"
 
 #include <cstring>
 #include <functional>
@@ -88,6 +89,7 @@ public:
 struct ListenerLog {
     std::vector<int> Calls;
     std::vector<ScriptObject*> Events;
+    std::vector<ScriptValue> Kept; // the events seen, held until the case ends
     std::vector<uint32_t> Phases;
     std::map<int, std::function<void(ScriptValue& event)>> Actions;
     static ListenerLog*& Current()
@@ -107,6 +109,7 @@ void RecordingListener(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, S
     ScriptValue event = argc ? argv[0] : ScriptValue();
     auto* object = event.IsObjectKind() ? static_cast<ScriptObject*>(event.GetObject()) : nullptr;
     log->Events.push_back(object);
+    log->Kept.push_back(event);
     if (auto* e = dynamic_cast<instance::Event*>(object)) log->Phases.push_back(e->Phase);
     if (auto it = log->Actions.find(N); it != log->Actions.end()) it->second(event);
 }
@@ -131,6 +134,7 @@ protected:
         ListenerLog::Current() = nullptr;
         Log.Actions.clear();
         Log.Events.clear();
+        Log.Kept.clear();
         Held.clear();
         Host.Peers.clear();
         Host.Related = nullptr;

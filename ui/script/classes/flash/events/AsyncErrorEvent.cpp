@@ -1,0 +1,65 @@
+// flash.events.AsyncErrorEvent: an error event with a plain "error" property kept in a native
+// field; its clone (a TextEvent) does not carry it, and its clone and toString members are not
+// implemented.
+#include "ui/script/classes/flash/events/EventClasses.h"
+#include "ui/script/classes/flash/events/EventSupport.h"
+#include "ui/script/classes/flash/events/TextEvent.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace Vantorium::Wqo {
+
+namespace instance {
+
+class AsyncErrorEvent : public TextEvent {
+public:
+    AsyncErrorEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : TextEvent(collector, traits) {}
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override
+    {
+        TextEvent::ForEachChild(collector, visitor);
+        if (Error) visitor(collector, reinterpret_cast<ScriptCollectable**>(Error.GetWordAddress()));
+    }
+
+    ScriptPtr<ScriptObject> Error;
+};
+
+} // namespace instance
+
+namespace AsyncErrorEventMembers {
+
+constexpr MethodThunkEntry Methods[] = {
+    {InterfaceMethodNotImplemented, nullptr, "clone", nullptr, RowMethod(0, 0)},
+    {InterfaceMethodNotImplemented, nullptr, "toString", nullptr, RowMethod(0, 0)},
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr SlotMemberEntry Slots[] = {
+    {"error", nullptr,
+     SlotMemberEntry::Pack(uint32_t(offsetof(instance::AsyncErrorEvent, Error)), 0, SlotMemberEntry::Type_Object, false)},
+};
+#pragma GCC diagnostic pop
+
+constexpr EventConstant Constants[] = {{"ASYNC_ERROR", "asyncError", 0}};
+constexpr ConstantRows ConstantSlots(Constants);
+
+} // namespace AsyncErrorEventMembers
+
+const ClassTypeDesc AsyncErrorEventClass::TypeDesc{SealedClass, "AsyncErrorEvent", "flash.events",
+                                                   &ErrorEventClass::TypeDesc, ClassTypeDesc::NoInterfaces};
+const ClassRegistration AsyncErrorEventClass::Registration{
+    &TypeDesc,
+    NativeEventFactory<AsyncErrorEventClass::Registration, instance::AsyncErrorEvent,
+                       EventClassObject::Make<AsyncErrorEventMembers::Constants,
+                                              std::size(AsyncErrorEventMembers::Constants)>>,
+    0,
+    uint8_t(std::size(AsyncErrorEventMembers::Constants)),
+    uint8_t(std::size(AsyncErrorEventMembers::Methods)),
+    uint8_t(std::size(AsyncErrorEventMembers::Slots)),
+    nullptr,
+    AsyncErrorEventMembers::ConstantSlots.Rows,
+    AsyncErrorEventMembers::Methods,
+    AsyncErrorEventMembers::Slots};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,59 @@
+#include "ui/script/classes/flash/events/TextEvent.h"
+
+#include "ui/player/ASStringManager.h"
+#include "ui/script/classes/flash/events/EventSupport.h"
+
+#include <iterator>
+
+namespace Vantorium::Wqo {
+
+namespace instance {
+
+TextEvent::TextEvent(ScriptCycleCollector* collector, ScriptTraits* traits)
+    : Event(collector, traits), Text(collector->GetVM()->GetStringManager())
+{
+}
+
+ScriptClass* TextEvent::GetEventClass() { return GetVM().GetCachedClass(ScriptVM::CachedClass::TextEvent); }
+
+void TextEvent::ToString(ScriptValue& result)
+{
+    static constexpr const char* Names[] = {"type", "bubbles", "cancelable", "eventPhase", "text"};
+    FormatEventString(GetVM(), *this, "TextEvent", Names, unsigned(std::size(Names)), result);
+}
+
+void TextEvent::SetText(const char16_t* units, size_t count)
+{
+    // The new node comes with its reference.
+    Text.AssignNode(GetVM().GetStringManager().CreateStringNode(units, count));
+}
+
+void TextEvent::CopyFieldsTo(Event& clone) const
+{
+    if (auto* to = dynamic_cast<TextEvent*>(&clone)) to->Text = Text;
+}
+
+} // namespace instance
+
+namespace TextEventMembers {
+
+using instance::TextEvent;
+
+constexpr MethodThunkEntry Methods[] = {
+    {TextFieldGet<TextEvent, &TextEvent::Text>, nullptr, "text", nullptr, RowGetter},
+    {TextFieldSet<TextEvent, &TextEvent::Text>, nullptr, "text", nullptr, RowSetter},
+};
+
+constexpr EventConstant Constants[] = {
+    {"LINK", "link", 0},
+    {"TEXT_INPUT", "textInput", 0},
+};
+constexpr ConstantRows ConstantSlots(Constants);
+
+} // namespace TextEventMembers
+
+const ClassTypeDesc TextEventClass::TypeDesc{SealedClass, "TextEvent", "flash.events", &EventClass::TypeDesc,
+                                             ClassTypeDesc::NoInterfaces};
+ORV_EVENT_REGISTRATION(TextEventClass, instance::TextEvent, TextEventMembers);
+
+} // namespace Vantorium::Wqo
