@@ -1,6 +1,7 @@
 #include "ui/script/classes/flash/events/EventSupport.h"
 
 #include "ui/kernel/StringBuffer.h"
+#include "ui/player/DisplayObjectBase.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptOutputInterface.h"
 
@@ -13,6 +14,17 @@ void ReportNotImplemented(ScriptVM& vm, const char* member)
     text.AppendString(member);
     text.AppendString("() is not implemented\n");
     vm.Output(ScriptOutputInterface::Kind_Warning, text.ToCStr());
+}
+
+bool TargetInverseMatrix(ScriptObject* target, Render::Matrix2x4& inverse)
+{
+    inverse = Render::Matrix2x4();
+    DisplayObjectBase* display = DisplayObjectOfTarget(target);
+    if (!display) return false;
+    Render::Matrix2x4 world;
+    display->GetWorldMatrix(&world);
+    inverse.SetInverse(world);
+    return true;
 }
 
 bool IsInteractiveObject(const ScriptValue& value)

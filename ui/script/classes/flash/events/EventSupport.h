@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/player/ASStringManager.h"
+#include "ui/render/core/Matrix2x4.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
@@ -119,6 +120,8 @@ class ScriptObject;
 
 // The player object of a target that is a display-class dispatcher, else null.
 DisplayObjectBase* DisplayObjectOfTarget(ScriptObject* target);
+// The inverse of the world matrix of such a target; false (identity) without one.
+bool TargetInverseMatrix(ScriptObject* target, Render::Matrix2x4& inverse);
 
 // Writes "The method <member>() is not implemented" to the VM's output as a warning.
 void ReportNotImplemented(ScriptVM& vm, const char* member);
