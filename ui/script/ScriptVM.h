@@ -114,6 +114,29 @@
 // - RegExp searches run under PCRE match and recursion limits (a search that reaches them finds
 //   nothing); a subject that is not valid UTF-8 matches nothing, and a start offset inside a
 //   character moves on to the next character.
+// - Events (classes/flash/events): the movie root's side is the ScriptEventHost the VM is given
+//   (script objects of display objects, broadcast lists, log, mouse state); broadcasts are queued
+//   there and reach a display object at its target through DispatchTypeAtTarget or
+//   DispatchEventId as its has-had-listeners bits say. A dispatcher is a display object when its
+//   instance traits carry a display type number, 17 to 28; an interactive object is 18 or 23 to
+//   28. A display object leaves a broadcast list only when neither listener table holds a
+//   listener of the type (resize too). An event class's script constructor is InitInstance, run
+//   after the native construction.
+// - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
+//   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
+//   interactive object (the event constructors leave null instead).
+// - Native code that calls script again (a listener dispatching an event) counts as a call frame
+//   against MaxCallDepth and ends in Error 1023, never in a native stack overflow. An exception a
+//   listener leaves is cleared and written to the error output as "Uncaught exception: " and its
+//   text.
+// - The event classes the player constructs are looked up by name on first use and held until
+//   teardown; the middleware's extended event classes are not there yet, so their factories make
+//   nothing while the extensions switch (off by default) is on.
+// - ProgressEvent's byte counts take Numbers by explicit range tests (NaN and values outside
+//   (-2^63, 2^64) give 2^63); NetStatusEvent.info set to anything but an object changes nothing;
+//   AppLifecycleEvent.status reads the text it was made with; a TransformGestureEvent made with
+//   offsets reads them through offsetX and offsetY; a gesture phase argument goes through ToString
+//   and the phase setter.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
