@@ -290,3 +290,19 @@ TEST_F(DispatcherTest, ListenersThatDispatchAgainAreBounded)
     ASSERT_FALSE(Host.Lines.empty());
     EXPECT_NE(Host.Lines[0].find("Error #1023"), std::string::npos) << Host.Lines[0];
 }
+
+TEST_F(DispatcherTest, ListenersOfAnUnloadedMovieGo)
+{
+    instance::EventDispatcher* stage = Dispatcher();
+    ScriptValue ours = Listener(1), theirs = Listener(2), theirsWeak = Listener(3);
+    Add(stage, "resize", ours);
+    Add(stage, "resize", theirs);
+    Add(stage, "keyDown", theirsWeak, true, 0, true);
+    const auto* movie = reinterpret_cast<const MovieDefImpl*>(&Host);
+    Host.UnloadedMovie = movie;
+    Host.MovieFunctions = {theirs.GetObject(), theirsWeak.GetObject()};
+    stage->RemoveListenersOfFile(movie);
+    EXPECT_FALSE(stage->HasListenersFor(Str("keyDown"), true));
+    stage->Dispatch(*NewEvent("resize"), nullptr);
+    EXPECT_EQ(Log.Calls, (std::vector<int>{1}));
+}

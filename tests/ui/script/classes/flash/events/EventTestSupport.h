@@ -73,6 +73,10 @@ public:
         return true;
     }
     ScriptObject* GetMouseRelatedObject(unsigned) override { return Related; }
+    bool IsDefinedByMovie(const ScriptValue& function, const MovieDefImpl* movie) override
+    {
+        return movie == UnloadedMovie && MovieFunctions.count(function.GetObject()) != 0;
+    }
     void Output(Kind kind, const char* text) override { Lines.push_back(std::to_string(int(kind)) + ":" + text); }
     bool Registered(uint32_t code, DisplayObjectBase* display) const { return Lists.count({code, display}) != 0; }
 
@@ -83,6 +87,8 @@ public:
     std::vector<std::string> Lines;
     MousePoint Mouse;
     ScriptObject* Related = nullptr;
+    const MovieDefImpl* UnloadedMovie = nullptr;
+    std::set<const void*> MovieFunctions;
 };
 
 // What the recording listeners do: each call appends its number to Calls, then runs its action.

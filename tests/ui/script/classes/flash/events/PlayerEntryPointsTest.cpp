@@ -275,6 +275,11 @@ TEST_F(EntryPointsTest, FactoriesMakeTheirEvents)
                                                                chain[0], made));
     EXPECT_FALSE(made);
     EXPECT_FALSE(EventDispatcherClass::CreateMouseCursorEvent(*VM, 0, Str("hand"), made));
+    // With the extensions switch on, the extended classes they would make are missing.
+    VM->SetExtendedEvents(true);
+    EXPECT_FALSE(EventDispatcherClass::CreateMouseEvent(*VM, made, Record(0x10), Str("mouseDown"), chain[0]));
+    EXPECT_FALSE(EventDispatcherClass::CreateKeyboardEvent(*VM, made, Record(0x40), Str("keyDown"), chain[0]));
+    VM->SetExtendedEvents(false);
     Add(chain[0], "gamePadAnalogChange", Listener(1));
     EXPECT_TRUE(chain[0]->DispatchEventId(Record(0x1000023), chain[0]->GetDisplayObject()));
     EXPECT_TRUE(Log.Calls.empty());
