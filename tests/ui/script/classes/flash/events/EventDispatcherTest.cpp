@@ -306,3 +306,22 @@ TEST_F(DispatcherTest, ListenersOfAnUnloadedMovieGo)
     stage->Dispatch(*NewEvent("resize"), nullptr);
     EXPECT_EQ(Log.Calls, (std::vector<int>{1}));
 }
+
+TEST_F(DispatcherTest, ACycleThroughAListenerIsCollected)
+{
+    ClassOf("flash.events.EventDispatcher"); // the class is made before counting
+    const size_t before = Collector->GetObjectCount();
+    {
+        ScriptValue dispatcher;
+        ClassOf("flash.events.EventDispatcher")->Construct(dispatcher, 0, nullptr, true);
+        auto* d = static_cast<instance::EventDispatcher*>(dispatcher.GetObject());
+        ScriptValue listener;
+        instance::ThunkFunction::Make(*VM, ListenerRows[1], listener);
+        // The listener holds its dispatcher: a cycle only the listener tables' visit reveals.
+        static_cast<ScriptObject*>(listener.GetObject())->SetDynamicProperty(Str("owner"), dispatcher, 0);
+        d->AddEventListener(Str("go"), listener, false, 0, false);
+        d->AddEventListener(Str("go"), listener, true, 0, false);
+    }
+    Collector->Collect(2, false, nullptr);
+    EXPECT_EQ(Collector->GetObjectCount(), before);
+}
