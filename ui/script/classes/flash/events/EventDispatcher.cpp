@@ -670,13 +670,6 @@ constexpr MethodThunkEntry Methods[] = {
     {Query<true>, nullptr, "willTrigger", nullptr, RowMethod(1, 1)},
 };
 
-constexpr MethodThunkEntry InterfaceMethods[] = {
-    {InterfaceMethodNotImplemented, nullptr, "addEventListener", nullptr, RowMethod(2, 5)},
-    {InterfaceMethodNotImplemented, nullptr, "dispatchEvent", nullptr, RowMethod(1, 1)},
-    {InterfaceMethodNotImplemented, nullptr, "hasEventListener", nullptr, RowMethod(1, 1)},
-    {InterfaceMethodNotImplemented, nullptr, "removeEventListener", nullptr, RowMethod(2, 3)},
-    {InterfaceMethodNotImplemented, nullptr, "willTrigger", nullptr, RowMethod(1, 1)},
-};
 
 ScriptClass* MakeClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
 {
@@ -684,11 +677,6 @@ ScriptClass* MakeClass(ScriptCycleCollector* collector, ScriptClassTraits* trait
     return block ? new (block) EventDispatcherClass(collector, traits) : nullptr;
 }
 
-void InterfaceFactory(ScriptVM& vm, ScriptTraits*& out)
-{
-    out = ScriptClassTraits::BuildNative(vm, IEventDispatcherClass::Registration, vm.GetObjectTraits(),
-                                         ScriptClass::MakePlain);
-}
 
 } // namespace EventDispatcherMembers
 
@@ -696,20 +684,6 @@ EventDispatcherClass::EventDispatcherClass(ScriptCycleCollector* collector, Scri
     : ScriptClass(collector, traits)
 {
 }
-
-const ClassTypeDesc IEventDispatcherClass::TypeDesc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Interface,
-                                                    "IEventDispatcher", "flash.events", &ObjectClass::TypeDesc,
-                                                    ClassTypeDesc::NoInterfaces};
-const ClassRegistration IEventDispatcherClass::Registration{&TypeDesc,
-                                                            EventDispatcherMembers::InterfaceFactory,
-                                                            0,
-                                                            0,
-                                                            uint8_t(std::size(EventDispatcherMembers::InterfaceMethods)),
-                                                            0,
-                                                            nullptr,
-                                                            nullptr,
-                                                            EventDispatcherMembers::InterfaceMethods,
-                                                            nullptr};
 
 const ClassTypeDesc* const EventDispatcherClass::Interfaces[2] = {&IEventDispatcherClass::TypeDesc, nullptr};
 const ClassTypeDesc EventDispatcherClass::TypeDesc{SealedClass, "EventDispatcher", "flash.events",

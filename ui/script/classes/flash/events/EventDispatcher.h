@@ -14,6 +14,7 @@
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptInstance.h"
 #include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/flash/events/IEventDispatcher.h"
 
 #include <cstdint>
 
@@ -126,11 +127,6 @@ private:
 };
 
 } // namespace instance
-
-struct IEventDispatcherClass {
-    static const ClassTypeDesc TypeDesc;
-    static const ClassRegistration Registration;
-};
 
 class EventDispatcherClass : public ScriptClass {
 public:

@@ -1,7 +1,7 @@
-// The touch and gesture events: their modifier flags (five independent bytes), stage values in
-// twips and local values derived from them on first access through the inverse of the target's
-// world matrix, then kept. A constructor argument or setter that supplies a local value marks the
-// derivation as done.
+// instance::GestureEvent: a gesture with its phase and modifier flags (five independent bytes, as
+// touch events have them too). Its stage point is kept in twips and its local point derived from
+// it on first access through the inverse of the target's world matrix, then kept; a constructor
+// argument or setter that supplies a local value marks the derivation as done.
 #pragma once
 
 #include "ui/script/classes/flash/events/Event.h"
@@ -46,67 +46,6 @@ protected:
     bool InitCommon(unsigned argc, const ScriptValue* argv, bool deriveFirst);
     void CopyFieldsTo(Event& clone) const override;
     virtual const char* GetQualifiedClassName() const { return "flash.events.GestureEvent"; }
-};
-
-class TransformGestureEvent : public GestureEvent {
-public:
-    TransformGestureEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : GestureEvent(collector, traits) {}
-
-    void InitInstance(unsigned argc, const ScriptValue* argv) override;
-    void ToString(ScriptValue& result) override;
-    void DeriveOffsets();
-
-    double StageOffsetX = 0, StageOffsetY = 0;
-    double LocalOffsetX = 0, LocalOffsetY = 0;
-    double ScaleX = 1, ScaleY = 1;
-    double Rotation = 0;
-    uint8_t OffsetsDerived = 0;
-
-protected:
-    void CopyFieldsTo(Event& clone) const override;
-    const char* GetQualifiedClassName() const override { return "flash.events.TransformGestureEvent"; }
-};
-
-class PressAndTapGestureEvent : public GestureEvent {
-public:
-    PressAndTapGestureEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : GestureEvent(collector, traits) {}
-
-    void InitInstance(unsigned argc, const ScriptValue* argv) override;
-    void ToString(ScriptValue& result) override;
-    void DeriveTap();
-
-    double TapLocalX = 0, TapLocalY = 0;
-    double TapStageX = 0, TapStageY = 0;
-    uint8_t TapDerived = 0;
-    uint8_t TapPointSupplied = 0;
-
-protected:
-    void CopyFieldsTo(Event& clone) const override;
-    const char* GetQualifiedClassName() const override { return "flash.events.PressAndTapGestureEvent"; }
-};
-
-class TouchEvent : public Event, public ModifierFlags {
-public:
-    TouchEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : Event(collector, traits) {}
-
-    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
-    void InitInstance(unsigned argc, const ScriptValue* argv) override;
-    ScriptClass* GetEventClass() override;
-    void ToString(ScriptValue& result) override;
-    // The local point and the contact size (a vector: no translation).
-    void DeriveLocal();
-
-    ScriptPtr<ScriptObject> RelatedObject;
-    double LocalX = 0, LocalY = 0;
-    double SizeX = 0, SizeY = 0;
-    double StageX = 0, StageY = 0;
-    double Pressure = 1.0;
-    int32_t TouchPointID = 0;
-    uint8_t IsPrimaryTouchPoint = 0;
-    uint8_t LocalDerived = 0;
-
-protected:
-    void CopyFieldsTo(Event& clone) const override;
 };
 
 } // namespace Vantorium::Wqo::instance

@@ -2,7 +2,7 @@
 // the tap stage point only when a stage point was supplied, which no member does, so scripts
 // see the value they set or 0.
 #include "ui/script/classes/flash/events/EventClasses.h"
-#include "ui/script/classes/flash/events/GestureEvent.h"
+#include "ui/script/classes/flash/events/PressAndTapGestureEvent.h"
 
 #include <iterator>
 

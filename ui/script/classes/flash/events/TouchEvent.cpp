@@ -2,7 +2,7 @@
 // object. The local point and the size are derived from the stage values through the target's
 // inverse matrix on first access (the size as a vector, without the translation).
 #include "ui/script/classes/flash/events/EventClasses.h"
-#include "ui/script/classes/flash/events/GestureEvent.h"
+#include "ui/script/classes/flash/events/TouchEvent.h"
 
 #include <iterator>
 

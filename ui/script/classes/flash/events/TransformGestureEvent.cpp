@@ -2,7 +2,7 @@
 // kept in stage space and derived into local space on first access; offsets given to the
 // constructor are read back as given.
 #include "ui/script/classes/flash/events/EventClasses.h"
-#include "ui/script/classes/flash/events/GestureEvent.h"
+#include "ui/script/classes/flash/events/TransformGestureEvent.h"
 
 #include <iterator>
 

@@ -119,6 +119,8 @@ TEST_F(DispatcherTest, PlainDispatchersRunOnlyTheirOwnTargetListeners)
     EXPECT_EQ(Log.Calls, (std::vector<int>{2}));
     EXPECT_EQ(event->Phase, 2u);
     EXPECT_EQ(event->CurrentTarget.Get(), d);
+    EXPECT_TRUE(VM->IsOfTypeName(Value(d), "flash.events.IEventDispatcher", nullptr));
+    EXPECT_FALSE(VM->IsOfTypeName(Value(event), "flash.events.IEventDispatcher", nullptr));
 }
 
 TEST_F(DispatcherTest, RedispatchDeliversACloneAndDefaultPreventionCounts)

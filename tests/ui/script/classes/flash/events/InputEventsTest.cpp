@@ -3,7 +3,9 @@
 // constructed transform offsets read back, and the orientation and status values as given.
 #include "EventTestSupport.h"
 
-#include "ui/script/classes/flash/events/GestureEvent.h"
+#include "ui/script/classes/flash/events/PressAndTapGestureEvent.h"
+#include "ui/script/classes/flash/events/TouchEvent.h"
+#include "ui/script/classes/flash/events/TransformGestureEvent.h"
 
 using namespace EventTest;
 
