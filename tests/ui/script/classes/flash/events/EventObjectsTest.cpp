@@ -78,15 +78,15 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
         EXPECT_EQ(event->Phase, 2u);
         Host.Lines.clear();
         const std::string shown = Show(Call(event, "toString"));
-        if (c.Text) EXPECT_EQ(shown, c.Text);
-        else EXPECT_EQ(shown, "undefined");
+        EXPECT_EQ(shown, c.Text ? c.Text : "undefined");
         ScriptPtr<ScriptObject> clone;
         event->Clone(clone);
         ASSERT_TRUE(clone);
         EXPECT_EQ(ClassNameOf(clone.Get()), c.CloneClass);
         EXPECT_EQ(Show(Get(clone.Get(), "type")), Show(Get(event, "type")));
-        if (std::string(c.CloneClass) == c.Class && c.Text && *c.Text)
+        if (std::string(c.CloneClass) == c.Class && c.Text && *c.Text) {
             EXPECT_EQ(Show(Call(clone.Get(), "toString")), shown) << "a clone shows the same values";
+        }
         // Without arguments every event class refuses to be made.
         EXPECT_EQ(New(className.c_str()), nullptr);
         EXPECT_EQ(PendingNumber(), 1063);
@@ -120,8 +120,7 @@ TEST_F(EventObjectsTest, NotImplementedMembersWriteTheirNote)
         Host.Lines.clear();
         ScriptValue r = c.Method ? Call(event, c.Member) : Get(event, c.Member);
         EXPECT_EQ(Show(r), c.Result);
-        if (c.Line) EXPECT_EQ(Host.Lines, std::vector<std::string>{c.Line});
-        else EXPECT_TRUE(Host.Lines.empty());
+        EXPECT_EQ(Host.Lines, c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{});
     }
     ScriptObject* focus = New("flash.events.FocusEvent", {Text("x")});
     Set(focus, "direction", Text("top"));
