@@ -44,8 +44,8 @@
 // - Built-in classes whose own members come later (Number, int, uint, String, Array, QName, the
 //   vectors, ApplicationDomain, Domain) have their layout, type numbers and coercions now. The
 //   global object's registry lists every native class record; a record without a factory yet
-//   resolves as not found. Until the vector class makes typed vectors of other elements, a
-//   "Vector.<T>" of any T but int, uint, Number and String is the generic Vector class.
+//   resolves as not found. A "Vector.<T>" of any T but int, uint, Number and String is the object
+//   vector class made for T on first use (Vector.<*> is Vector.<Object>).
 // - A class lookup given no domain searches the system domain (and then the registry).
 // - A name the global object does not hold, looked up in a public namespace, resolves to the class
 //   of that name as the property's object (the class stays held by the system domain).
@@ -471,9 +471,9 @@ private:
 
     void BuildClasses();
     void ReleaseAll();
-    // The typed vector class of an element class: the int, uint, Number and String ones, the
-    // generic Vector for any other.
-    ScriptClassTraits* TypedVectorOf(const ScriptClassTraits* element) const;
+    // The typed vector class of an element class (VectorClass::TypedVectorOf); null with the
+    // pending error when it cannot be made.
+    ScriptClassTraits* TypedVectorOf(ScriptClassTraits* element);
 };
 
 } // namespace Vantorium::Wqo

@@ -15,14 +15,21 @@ bool IndexName(const Multiname& name, uint32_t& index) { return name.GetArrayInd
 
 } // namespace
 
+VectorObject* VectorObject::FromValue(const ScriptValue& value)
+{
+    if (!value.IsObjectKind() || !value.GetObject()) return nullptr;
+    auto* object = static_cast<ScriptObject*>(value.GetObject());
+    // Class traits carry type 11 too; only instance traits have the vector's instance size.
+    const ScriptTraits* traits = object->GetTraits();
+    if (traits && traits->GetTypeNumber() == ScriptTraits::Type_Vector && !traits->IsClassTraits() &&
+        traits->GetInstanceSize() > sizeof(Object))
+        return static_cast<VectorObject*>(object);
+    return nullptr;
+}
+
 VectorObject* VectorObject::FromThis(ScriptVM& vm, const ScriptValue& thisValue)
 {
-    if (thisValue.IsObjectKind() && thisValue.GetObject()) {
-        auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
-        if (object->GetTraits() && object->GetTraits()->GetTypeNumber() == ScriptTraits::Type_Vector &&
-            object->GetTraits()->GetInstanceSize() > sizeof(Object))
-            return static_cast<VectorObject*>(object);
-    }
+    if (VectorObject* vector = FromValue(thisValue)) return vector;
     vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
     return nullptr;
 }
