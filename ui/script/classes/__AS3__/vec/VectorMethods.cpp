@@ -242,10 +242,10 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     if (s < 0) s += length;
     if (argc < 2) {
         count = uint32_t(length - s);
-    } else if (count != 0 &&
-               (int32_t(uint32_t(s) + count) < 0 || uint64_t(uint32_t(uint32_t(s) + count)) > uint64_t(length))) {
-        // Only a range that removes something is checked: splice(5, 0, x) on three elements
-        // inserts nothing and raises nothing.
+    } else if (count != 0 && (s + int64_t(count) < 0 || s + int64_t(count) > length)) {
+        // The end is taken in 64 bits, so a huge count cannot wrap round to a small end. Only a
+        // range that removes something is checked: splice(5, 0, x) on three elements inserts
+        // nothing and raises nothing.
         return vm.ThrowRangeError(ScriptError(ScriptError::IndexOutOfRange, vm));
     }
     instance::VectorObject* made = MakeLike(vm, *v, result);
