@@ -46,6 +46,9 @@
 //   global object's registry lists every native class record; a record without a factory yet
 //   resolves as not found. A "Vector.<T>" of any T but int, uint, Number and String is the object
 //   vector class made for T on first use (Vector.<*> is Vector.<Object>).
+// - Array's every, some, forEach, filter and map call their callback for stored elements only
+//   (holes are skipped, so a huge sparse length costs nothing); map keeps each answer at its
+//   element's index. Vector sort works on counted copies of the elements and writes them back.
 // - A class lookup given no domain searches the system domain (and then the registry).
 // - A name the global object does not hold, looked up in a public namespace, resolves to the class
 //   of that name as the property's object (the class stays held by the system domain).

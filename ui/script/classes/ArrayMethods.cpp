@@ -483,6 +483,51 @@ void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisV
 
 enum class Walk { Every, Filter, ForEach, Map, Some };
 
+// The stored indexes of an Array in ascending order, below its current length. The dense run is
+// walked by index; the sparse keys come from one sorted snapshot, taken again only when the
+// storage changed since, so a callback sees the elements it adds or removes while a run of
+// billions of holes costs nothing.
+class StoredIndexWalk {
+public:
+    explicit StoredIndexWalk(const SparseArray& storage) : Storage(storage) {}
+    ~StoredIndexWalk() { SparseArray::FreeKeys(Keys); }
+    StoredIndexWalk(const StoredIndexWalk&) = delete;
+    StoredIndexWalk& operator=(const StoredIndexWalk&) = delete;
+
+    // The first stored index after previous (-1: from the start), or -1 when none is left; false
+    // when memory ran out.
+    bool Next(int64_t previous, int64_t& next)
+    {
+        next = -1;
+        const uint64_t from = uint64_t(previous + 1);
+        if (from >= Storage.GetLength()) return true;
+        if (from < Storage.GetDenseSize()) {
+            next = int64_t(from);
+            return true;
+        }
+        if (Storage.GetSparseCount() == 0) return true;
+        if (!Keys || Storage.GetChangeCount() != Seen) {
+            SparseArray::FreeKeys(Keys);
+            Keys = nullptr;
+            Count = Cursor = 0;
+            if (!Storage.CollectKeys(from, Storage.GetLength() - 1, Keys, Count)) return false;
+            Seen = Storage.GetChangeCount();
+        }
+        while (Cursor < Count && Keys[Cursor] < from) ++Cursor;
+        if (Cursor < Count && Keys[Cursor] < Storage.GetLength()) next = int64_t(Keys[Cursor]);
+        return true;
+    }
+
+private:
+    const SparseArray& Storage;
+    uint64_t* Keys = nullptr;
+    uint64_t Count = 0, Cursor = 0, Seen = 0;
+};
+
+// The callback runs for the stored elements only, in index order; holes are skipped, as in the
+// language's standard Array methods, so a length of 4000000000 with two elements makes two
+// calls, not four billion. On arrays without holes every index is visited, as before. map
+// keeps each answer at its element's index, and its result has the receiver's length.
 void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
                   const ScriptValue* argv)
 {
@@ -502,10 +547,14 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     const ScriptValue::Kind callbackKind = callback.GetKind();
     const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
                           callbackKind == ScriptValue::Kind_ThunkClosure;
-    for (uint32_t i = 0; i < array->GetLength(); ++i) {
+    StoredIndexWalk walk(array->GetStorage());
+    int64_t i = -1;
+    for (;;) {
+        if (!walk.Next(i, i)) return ThrowNoMemory(vm);
+        if (i < 0) break;
         if (!callable) return;
-        ScriptValue args[3] = {array->At(i), ScriptValue(), receiver};
-        args[1].SetUInt32(i);
+        ScriptValue args[3] = {array->At(uint64_t(i)), ScriptValue(), receiver};
+        args[1].SetUInt32(uint32_t(i));
         ScriptValue answered;
         vm.Execute(callback, self, answered, 3, args);
         if (vm.IsExceptionPending()) return;
@@ -519,14 +568,17 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
             if (!isFalse) return result.SetBool(true);
             break;
         case Walk::Filter:
-            if (isTrue && !made->Append(ScriptValue(array->At(i)))) return ThrowNoMemory(vm);
+            if (isTrue && !made->Append(ScriptValue(array->At(uint64_t(i))))) return ThrowNoMemory(vm);
             break;
         case Walk::Map:
-            if (!made->Append(answered)) return ThrowNoMemory(vm);
+            if (!made->Set(uint64_t(i), answered)) return ThrowNoMemory(vm);
             break;
         case Walk::ForEach: break;
         }
     }
+    if (kind == Walk::Map && made->GetStorage().GetLength() < array->GetStorage().GetLength() &&
+        !made->Resize(array->GetStorage().GetLength()))
+        return ThrowNoMemory(vm);
     if (kind == Walk::Every) result.SetBool(answer);
 }
 
