@@ -408,6 +408,25 @@ TEST_F(ArrayObjects, CallbackMethodsVisitOnlyTheStoredElements)
     EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 1, 2}));
 }
 
+TEST_F(ArrayObjects, JoinsOfHugeSparseAndCyclicArraysEnd)
+{
+    ScriptValue holder;
+    instance::Array* array = MakeArray(holder);
+    ASSERT_TRUE(array->Set(1, Int(1)) && array->Set(4000000000u, Int(2)));
+    // Holes add only separators, written in one go: no step per hole.
+    EXPECT_EQ(Text(Call(holder, "join", {ScriptValue(Str(""))})), "12");
+    // Four billion commas would not fit: MemoryError before anything is built.
+    Call(holder, "join", {});
+    EXPECT_EQ(PendingNumber(), ScriptError::OutOfMemory);
+    ASSERT_TRUE(array->Resize(5));
+    EXPECT_EQ(Text(Call(holder, "join", {ScriptValue(Str("--"))})), "--1------");
+    // An array that holds itself joins as the empty text where it recurs.
+    ASSERT_TRUE(array->Set(3, holder));
+    EXPECT_EQ(Text(Call(holder, "join", {})), ",1,,,");
+    EXPECT_EQ(PendingNumber(), 0);
+    ASSERT_TRUE(array->Resize(0)); // breaks the cycle for the fixture's count
+}
+
 TEST_F(ArrayObjects, Construction)
 {
     ScriptClass* arrayClass = VM->GetBuiltinClass(ScriptVM::Builtin::Array);

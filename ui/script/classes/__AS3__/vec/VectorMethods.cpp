@@ -11,6 +11,7 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/GuardedQuickSort.h"
+#include "ui/script/classes/JoinGuard.h"
 #include "ui/script/classes/SortOrderings.h"
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
@@ -114,13 +115,17 @@ void Reverse(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue
 }
 
 // Elements as text with the separator between them; null elements add nothing. An element's
-// conversion may run script that shortens the vector: the text then ends at the new length.
+// conversion may run script that shortens the vector: the text then ends at the new length. A
+// vector that holds itself joins as the empty text where it recurs.
 void JoinInto(ScriptVM& vm, instance::VectorObject& vector, const char* separator, size_t separatorSize,
               ScriptValue& result)
 {
+    const JoinGuard guard(vm, &vector);
+    if (!guard.MayJoin() && !guard.IsCycle()) return;
     StringBuffer buffer(vm.GetHeap());
     VectorStorageBase& storage = vector.GetStorage();
-    const uint32_t length = storage.GetLength();
+    const uint32_t length = guard.IsCycle() ? 0 : storage.GetLength();
+    if (!JoinGuard::SeparatorsFit(vm, length, separatorSize)) return;
     for (uint32_t i = 0; i < length && i < storage.GetLength(); ++i) {
         if (i) buffer.AppendString(separator, intptr_t(separatorSize));
         ScriptValue element;

@@ -157,3 +157,37 @@ TEST_F(VectorMethods, LengthsBeyondTheHeapRaiseMemoryErrors)
 }
 
 } // namespace
+
+
+namespace {
+
+TEST_F(VectorMethods, JoinsEndOnCyclesAndDeepNesting)
+{
+    const ScriptValue any;
+    ScriptClass* ofObject = VM->GetBuiltinClass(ScriptVM::Builtin::Vector)->ApplyTypeArgs(1, &any);
+    // A vector that holds itself joins as the empty text where it recurs.
+    ScriptValue self;
+    VectorObject* v = MakeOf(self, ofObject);
+    ASSERT_TRUE(v->GetStorage().Push(1, &self));
+    const ScriptValue one = Int(1);
+    ASSERT_TRUE(v->GetStorage().Push(1, &one));
+    EXPECT_EQ(Text(Call(self, "join")), ",1");
+    EXPECT_EQ(TakeError(), 0);
+    // A chain nested deeper than the call-frame limit raises Error 1023 instead of running the
+    // native stack out; one within it joins.
+    for (const auto& [depth, error] : {std::pair{100, 0}, std::pair{300, 1023}}) {
+        ScriptValue outer;
+        MakeOf(outer, ofObject);
+        ScriptValue inner = outer;
+        for (int i = 0; i < depth; ++i) {
+            ScriptValue next;
+            MakeOf(next, ofObject);
+            ASSERT_TRUE(VectorObject::FromValue(inner)->GetStorage().Push(1, &next));
+            inner = next;
+        }
+        Call(outer, "join");
+        EXPECT_EQ(TakeError(), error) << depth;
+    }
+}
+
+} // namespace
