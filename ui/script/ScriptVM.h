@@ -48,7 +48,15 @@
 //   vector class made for T on first use (Vector.<*> is Vector.<Object>).
 // - Array's every, some, forEach, filter and map call their callback for stored elements only
 //   (holes are skipped, so a huge sparse length costs nothing); map keeps each answer at its
-//   element's index. Vector sort works on counted copies of the elements and writes them back.
+//   element's index. Array and vector joins give the empty text for a container met again inside
+//   its own join and raise Error 1023 past 128 nested joins.
+// - Vectors: traits flag 0x01 stays off Array, so concat tells an Array argument by built-in type
+//   7 (Error 1001) and another vector class by the mark (TypeError 1034). splice converts its
+//   items as push does (1034 for the first that does not convert, the ones before it inserted) and
+//   checks the removed range in 64 bits, only when it removes something. sort works on counted
+//   copies of the elements and writes them back over what is left of the vector. Vector.<T> of a
+//   bytecode class lives in that class's domain, of a native class in the system domain; the
+//   "Vector$object" record only serves to build them and is not found by name.
 // - A class lookup given no domain searches the system domain (and then the registry).
 // - A name the global object does not hold, looked up in a public namespace, resolves to the class
 //   of that name as the property's object (the class stays held by the system domain).
