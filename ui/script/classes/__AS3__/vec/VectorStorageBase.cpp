@@ -42,7 +42,8 @@ bool VectorStorageBase::FillFrom(const ScriptValue& value)
         ScriptValue coerced;
         return CoerceElement(element, coerced) && CheckFits(uint64_t(GetLength()) + 1) && AppendValue(coerced);
     };
-    if (object->GetTraits() && object->GetTraits()->GetTypeNumber() == ScriptTraits::Type_Array) {
+    const ScriptTraits* traits = object->GetTraits();
+    if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Array) {
         const auto* array = static_cast<instance::Array*>(object);
         const uint64_t length = array->GetStorage().GetLength();
         // A huge sparse Array would fill past the limit anyway: refuse before converting.

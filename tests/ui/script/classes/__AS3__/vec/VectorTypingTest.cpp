@@ -178,6 +178,11 @@ TEST_F(VectorTyping, CallingAVectorClassConverts)
         {VM->GetBuiltinClass(ScriptVM::Builtin::VectorInt), {ints, ints}, "<undefined>", ScriptError::ClassCallArgumentCount},
         {ofRangeError, {ArrayOf({Null(), ErrorValue(ScriptVM::ErrorClass::TypeError)})}, "<undefined>",
          ScriptError::CheckTypeFailed},
+        // Class objects are neither Arrays nor vectors, whatever their type numbers.
+        {VM->GetBuiltinClass(ScriptVM::Builtin::VectorInt), {ClassValue(VM->GetBuiltinClass(ScriptVM::Builtin::Array))},
+         "<undefined>", ScriptError::CheckTypeFailed},
+        {VM->GetBuiltinClass(ScriptVM::Builtin::VectorInt), {ClassValue(ofRangeError)}, "<undefined>",
+         ScriptError::CheckTypeFailed},
         // A huge sparse Array is refused before any element is converted.
         {VM->GetBuiltinClass(ScriptVM::Builtin::VectorDouble), {sparse}, "<undefined>", ScriptError::OutOfMemory},
     };
