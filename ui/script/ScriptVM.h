@@ -56,7 +56,10 @@
 //   checks the removed range in 64 bits, only when it removes something. sort works on counted
 //   copies of the elements and writes them back over what is left of the vector. Vector.<T> of a
 //   bytecode class lives in that class's domain, of a native class in the system domain; the
-//   "Vector$object" record only serves to build them and is not found by name.
+//   "Vector$object" record only serves to build them and is not found by name. Native code that
+//   fills vectors (BitmapData's pixel readers and writers) goes through VectorStorageBase's
+//   SetLength, ReadElement, WriteElement and Push, so a write at the length grows before it
+//   converts there too.
 // - A class lookup given no domain searches the system domain (and then the registry).
 // - A name the global object does not hold, looked up in a public namespace, resolves to the class
 //   of that name as the property's object (the class stays held by the system domain).
