@@ -154,6 +154,12 @@ TEST_F(VectorMethods, LengthsBeyondTheHeapRaiseMemoryErrors)
     Call(holder, "splice", {Num(1), Num(4294967295.0), Num(1)});
     EXPECT_EQ(TakeError(), ScriptError::IndexOutOfRange);
     EXPECT_EQ(v->GetStorage().GetLength(), 2u);
+    // slice() stops at 16777215 elements; from a start, the end is 16777215 too.
+    ScriptValue large;
+    VectorObject* big = Make(large, ScriptVM::Builtin::VectorInt, {Num(16777216)});
+    ASSERT_EQ(big->GetStorage().GetLength(), 16777216u);
+    EXPECT_EQ(VectorObject::FromValue(Call(large, "slice", {Num(16777213)}))->GetStorage().GetLength(), 2u);
+    EXPECT_EQ(VectorObject::FromValue(Call(large, "slice"))->GetStorage().GetLength(), 16777215u);
 }
 
 } // namespace
