@@ -418,7 +418,9 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     VectorStorageBase& storage = v->GetStorage();
     ArrayData<ScriptValue> sorted(vm.GetHeap());
     const uint32_t count = storage.GetLength();
-    if (!sorted.Resize(count)) return ThrowNoMemory(vm);
+    // The copies are whole values: they answer to the same size limit as the elements.
+    if (uint64_t(count) * sizeof(ScriptValue) > VectorStorageBase::MaxElementBytes || !sorted.Resize(count))
+        return ThrowNoMemory(vm);
     for (uint32_t i = 0; i < count; ++i) storage.InitValue(i, sorted[i]);
     const auto compareOf = [&](const ScriptValue& a, const ScriptValue& b) {
         return vm.IsExceptionPending() ? 0 : MapCompareResult(vm, compare, a, b);
