@@ -4,6 +4,9 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/VectorClass.h"
+
+#include <initializer_list>
 
 namespace Vantorium::Wqo::instance {
 
@@ -19,11 +22,15 @@ VectorObject* VectorObject::FromValue(const ScriptValue& value)
 {
     if (!value.IsObjectKind() || !value.GetObject()) return nullptr;
     auto* object = static_cast<ScriptObject*>(value.GetObject());
-    // Class traits carry type 11 too; only instance traits have the vector's instance size.
+    // Told by the class record: the generic Vector's instances and the vector classes' class
+    // objects carry type 11 too, and hold no element store.
     const ScriptTraits* traits = object->GetTraits();
-    if (traits && traits->GetTypeNumber() == ScriptTraits::Type_Vector && !traits->IsClassTraits() &&
-        traits->GetInstanceSize() > sizeof(Object))
-        return static_cast<VectorObject*>(object);
+    if (!traits || traits->IsClassTraits() || traits->GetTypeNumber() != ScriptTraits::Type_Vector) return nullptr;
+    const ClassTypeDesc* desc = traits->GetTypeDesc();
+    for (const ClassTypeDesc* typed : {&VectorClass::IntTypeDesc, &VectorClass::UIntTypeDesc,
+                                       &VectorClass::DoubleTypeDesc, &VectorClass::StringTypeDesc,
+                                       &VectorClass::ObjectTypeDesc})
+        if (desc == typed) return static_cast<VectorObject*>(object);
     return nullptr;
 }
 

@@ -83,6 +83,11 @@ TEST_F(VectorTyping, TypeApplicationSelectsOneClassPerElementClass)
     EXPECT_EQ(Named("Vector.<TypeError>"), ofTypeError);
     EXPECT_EQ(Named("__AS3__.vec.Vector$TypeError"), ofTypeError);
     EXPECT_EQ(Named("Vector.<*>"), Named("Vector.<Object>"));
+    // Instances of the generic class hold no elements: vector methods refuse them.
+    ScriptValue plain;
+    Generic()->GetInstanceTraits()->MakeObject(plain);
+    EXPECT_EQ(VectorObject::FromValue(plain), nullptr);
+    EXPECT_EQ(VectorObject::FromValue(ClassValue(ofTypeError)), nullptr);
     // Only the generic class takes type arguments.
     EXPECT_EQ(ofTypeError->ApplyTypeArgs(1, &typeError), ofTypeError);
     EXPECT_EQ(TakeError(), 1127);
