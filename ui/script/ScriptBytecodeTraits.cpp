@@ -90,6 +90,8 @@ void ScriptBytecodeTraits::GetName(ASString& out) const
 
 const AbcFile* ScriptBytecodeTraits::GetAbcFile() const { return File ? &File->GetData() : nullptr; }
 
+ScriptAppDomain* ScriptBytecodeTraits::GetAppDomain() const { return File ? File->GetDomain() : nullptr; }
+
 ScriptClassTraits* ScriptBytecodeTraits::MakeClass(ScriptAbcFile& file, uint32_t classIndex)
 {
     ScriptVM& vm = file.GetVM();

@@ -27,6 +27,7 @@ public:
     void GetName(ASString& out) const override;
     const AbcFile* GetAbcFile() const override;
     ScriptAbcFile* GetFile() const { return File.Get(); }
+    ScriptAppDomain* GetAppDomain() const override;
     uint32_t GetClassIndex() const { return ClassIndex; }
 
     // Binds the record's instance trait list (data traits first, then methods and accessors) and

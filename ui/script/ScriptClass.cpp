@@ -42,6 +42,14 @@ ScriptClass* ScriptClass::GetParentClass() const
     return parent ? parent->GetClass() : nullptr;
 }
 
+ScriptClass* ScriptClass::ApplyTypeArgs(unsigned, const ScriptValue*)
+{
+    constexpr int32_t NotParameterized = 1127;
+    ScriptVM& vm = *GetCollector()->GetVM();
+    vm.ThrowTypeError(ScriptError(NotParameterized, vm));
+    return this;
+}
+
 void ScriptClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
     ScriptVM& vm = *GetCollector()->GetVM();

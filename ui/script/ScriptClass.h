@@ -23,6 +23,9 @@ public:
     // One argument: the class traits' Coerce into result (TypeError 1034 when refused); any other
     // count: RangeError 1112.
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
+    // Type application (Vector.<T>): the class object the arguments select. Only the generic
+    // Vector class takes type arguments; any other raises TypeError 1127 and answers itself.
+    virtual ScriptClass* ApplyTypeArgs(unsigned argc, const ScriptValue* argv);
     // MakeObject of the instance traits (MemoryError 1000 when none was made), then PreInit,
     // OnConstructed and Initialize.
     virtual void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag);

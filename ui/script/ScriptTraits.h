@@ -20,6 +20,7 @@ namespace Vantorium::Wqo {
 
 class AbcFile;
 class ScriptAbcFile;
+class ScriptAppDomain;
 class Multiname;
 class ScriptClass;
 class ScriptObject;
@@ -70,6 +71,8 @@ public:
     virtual uint32_t GetInstanceSize() const { return InstanceSize; }
     // The bytecode file that defined these traits: none for native traits.
     virtual const AbcFile* GetAbcFile() const { return nullptr; }
+    // The domain that defined the traits: none for native traits.
+    virtual ScriptAppDomain* GetAppDomain() const { return nullptr; }
     // Subclasses that own a class object create it here.
     virtual void InitClassObject() {}
     // Fills an object's fixed slots with their declared defaults; native slots need none.

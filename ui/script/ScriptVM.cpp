@@ -452,14 +452,9 @@ ScriptAbcFile* ScriptVM::FindFile(const char* name, ScriptAppDomain* domain) con
     return nullptr;
 }
 
-ScriptClassTraits* ScriptVM::TypedVectorOf(const ScriptClassTraits* element) const
+ScriptClassTraits* ScriptVM::TypedVectorOf(ScriptClassTraits* element)
 {
-    Builtin typed = Builtin::Vector;
-    if (element == GetBuiltinClassTraits(Builtin::Int)) typed = Builtin::VectorInt;
-    else if (element == GetBuiltinClassTraits(Builtin::UInt)) typed = Builtin::VectorUInt;
-    else if (element == GetBuiltinClassTraits(Builtin::Number)) typed = Builtin::VectorDouble;
-    else if (element == GetBuiltinClassTraits(Builtin::String)) typed = Builtin::VectorString;
-    return GetBuiltinClassTraits(typed);
+    return VectorClass::TypedVectorOf(*this, element);
 }
 
 ScriptClassTraits* ScriptVM::ResolveMultiname(ScriptAbcFile& file, int64_t index)
@@ -472,7 +467,8 @@ ScriptClassTraits* ScriptVM::ResolveMultiname(ScriptAbcFile& file, int64_t index
         const AbcMultiname* record = file.GetMultinameRecord(index);
         if (!record) return nullptr;
         if (index == 0 || (record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0)) {
-            traits = GetBuiltinClassTraits(Builtin::Class);
+            // As a type argument the any type stands for Object: Vector.<*> is Vector.<Object>.
+            traits = GetBuiltinClassTraits(depth > 0 ? Builtin::Object : Builtin::Class);
             break;
         }
         if (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::RuntimeName)) return nullptr;
@@ -592,7 +588,9 @@ ScriptClass* ScriptVM::GetClassByName(const char* text, size_t length, ScriptApp
     if (name.empty()) return nullptr;
     const std::string qualified(name);
     Multiname multiname(*this, qualified.c_str());
-    ScriptClassTraits* traits = FindClassTraits(multiname, domain);
+    // As a type argument the any type stands for Object: Vector.<*> is Vector.<Object>.
+    ScriptClassTraits* traits = depth > 0 && name == "*" ? GetBuiltinClassTraits(Builtin::Object)
+                                                         : FindClassTraits(multiname, domain);
     if (!traits || IsExceptionPending()) return nullptr;
     ScriptNamedTraits* instanceTraits = traits->GetInstanceTraits();
     ScriptClass* found = instanceTraits ? instanceTraits->GetClass() : nullptr;

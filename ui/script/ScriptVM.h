@@ -44,8 +44,22 @@
 // - Built-in classes whose own members come later (Number, int, uint, String, Array, QName, the
 //   vectors, ApplicationDomain, Domain) have their layout, type numbers and coercions now. The
 //   global object's registry lists every native class record; a record without a factory yet
-//   resolves as not found. Until the vector class makes typed vectors of other elements, a
-//   "Vector.<T>" of any T but int, uint, Number and String is the generic Vector class.
+//   resolves as not found. A "Vector.<T>" of any T but int, uint, Number and String is the object
+//   vector class made for T on first use (Vector.<*> is Vector.<Object>).
+// - Array's every, some, forEach, filter and map call their callback for stored elements only
+//   (holes are skipped, so a huge sparse length costs nothing); map keeps each answer at its
+//   element's index. Array and vector joins give the empty text for a container met again inside
+//   its own join and raise Error 1023 past 128 nested joins.
+// - Vectors: traits flag 0x01 stays off Array, so concat tells an Array argument by built-in type
+//   7 (Error 1001) and another vector class by the mark (TypeError 1034). splice converts its
+//   items as push does (1034 for the first that does not convert, the ones before it inserted) and
+//   checks the removed range in 64 bits, only when it removes something. sort works on counted
+//   copies of the elements and writes them back over what is left of the vector. Vector.<T> of a
+//   bytecode class lives in that class's domain, of a native class in the system domain; the
+//   "Vector$object" record only serves to build them and is not found by name. Native code that
+//   fills vectors (BitmapData's pixel readers and writers) goes through VectorStorageBase's
+//   SetLength, ReadElement, WriteElement and Push, so a write at the length grows before it
+//   converts there too.
 // - A class lookup given no domain searches the system domain (and then the registry).
 // - A name the global object does not hold, looked up in a public namespace, resolves to the class
 //   of that name as the property's object (the class stays held by the system domain).
@@ -535,9 +549,9 @@ private:
 
     void BuildClasses();
     void ReleaseAll();
-    // The typed vector class of an element class: the int, uint, Number and String ones, the
-    // generic Vector for any other.
-    ScriptClassTraits* TypedVectorOf(const ScriptClassTraits* element) const;
+    // The typed vector class of an element class (VectorClass::TypedVectorOf); null with the
+    // pending error when it cannot be made.
+    ScriptClassTraits* TypedVectorOf(ScriptClassTraits* element);
 };
 
 } // namespace Vantorium::Wqo

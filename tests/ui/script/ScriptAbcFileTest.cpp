@@ -167,7 +167,8 @@ TEST_F(ScriptAbcFileTest, TypeNamesResolveToClassesAndDefaults)
         {4, VM->GetBuiltinClassTraits(B::Vector)},
         {5, VM->GetBuiltinClassTraits(B::VectorInt)},
         {7, VM->GetBuiltinClassTraits(B::Number)},
-        {8, VM->GetBuiltinClassTraits(B::Vector)},
+        // Vector.<Vector.<int>>: the object vector class of Vector$int.
+        {8, VM->GetClassByName("Vector.<Vector.<int>>", 21, nullptr)->GetClassTraits()},
         {9, nullptr},
         {10, nullptr},
         {11, nullptr},

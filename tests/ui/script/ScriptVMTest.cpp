@@ -205,28 +205,36 @@ TEST_F(ScriptVMTest, VectorNamesResolveInALoop)
 {
     const struct {
         const char* Name;
-        int Builtin; // -1: not found
+        const char* Class; // the class's own name; null: not found
     } cases[] = {
-        {"Vector.<int>", int(ScriptVM::Builtin::VectorInt)},
-        {"Vector.<uint>", int(ScriptVM::Builtin::VectorUInt)},
-        {"Vector.<Number>", int(ScriptVM::Builtin::VectorDouble)},
-        {"Vector.<String>", int(ScriptVM::Builtin::VectorString)},
-        {"Vector.<Object>", int(ScriptVM::Builtin::Vector)},
-        {"Vector.<Vector.<int>>", int(ScriptVM::Builtin::Vector)},
-        {"__AS3__.vec.Vector", int(ScriptVM::Builtin::Vector)},
-        {"__AS3__.vec.Vector$int", int(ScriptVM::Builtin::VectorInt)},
-        {"Vector.<>", -1},
-        {"Vector.<int", -1},
-        {"Vector.<", -1},
-        {"Vector.<flash.geom.Point>", -1},
-        {"Vector", -1},
+        {"Vector.<int>", "Vector$int"},
+        {"Vector.<uint>", "Vector$uint"},
+        {"Vector.<Number>", "Vector$double"},
+        {"Vector.<String>", "Vector$String"},
+        {"Vector.<Object>", "Vector$Object"},
+        {"Vector.<*>", "Vector$Object"},
+        {"Vector.<Vector.<int>>", "Vector$__AS3__.vec::Vector$int"},
+        {"__AS3__.vec.Vector", "Vector"},
+        {"__AS3__.vec.Vector$int", "Vector$int"},
+        {"Vector.<>", nullptr},
+        {"Vector.<int", nullptr},
+        {"Vector.<", nullptr},
+        {"Vector.<flash.geom.Point>", nullptr},
+        {"Vector", nullptr},
     };
     for (const auto& c : cases) {
         ScriptClass* found = ClassNamed(c.Name);
-        if (c.Builtin < 0) EXPECT_EQ(found, nullptr) << c.Name;
-        else EXPECT_EQ(found, VM->GetBuiltinClass(ScriptVM::Builtin(c.Builtin))) << c.Name;
+        if (!c.Class) {
+            EXPECT_EQ(found, nullptr) << c.Name;
+        } else {
+            ASSERT_NE(found, nullptr) << c.Name;
+            ASString name(*Strings);
+            found->GetInstanceTraits()->GetName(name);
+            EXPECT_STREQ(name.ToCStr(), c.Class) << c.Name;
+        }
         EXPECT_FALSE(VM->IsExceptionPending()) << c.Name;
     }
+    EXPECT_EQ(ClassNamed("Vector.<*>"), ClassNamed("Vector.<Object>"));
     // Nesting is bounded: 16 levels resolve, 17 do not.
     std::string deep = "int";
     for (int i = 0; i < 16; ++i) deep = "Vector.<" + deep + ">";

@@ -12,6 +12,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/GuardedQuickSort.h"
+#include "ui/script/classes/JoinGuard.h"
 #include "ui/script/classes/SortOrderings.h"
 
 #include <algorithm>
@@ -52,6 +53,47 @@ instance::Array* MakeLike(ScriptVM& vm, instance::Array& receiver, ScriptValue& 
     return static_cast<instance::Array*>(result.GetObject());
 }
 
+// The stored indexes of an Array in ascending order, below its current length. The dense run is
+// walked by index; the sparse keys come from one sorted snapshot, taken again only when the
+// storage changed since, so a callback sees the elements it adds or removes while a run of
+// billions of holes costs nothing.
+class StoredIndexWalk {
+public:
+    explicit StoredIndexWalk(const SparseArray& storage) : Storage(storage) {}
+    ~StoredIndexWalk() { SparseArray::FreeKeys(Keys); }
+    StoredIndexWalk(const StoredIndexWalk&) = delete;
+    StoredIndexWalk& operator=(const StoredIndexWalk&) = delete;
+
+    // The first stored index after previous (-1: from the start), or -1 when none is left; false
+    // when memory ran out.
+    bool Next(int64_t previous, int64_t& next)
+    {
+        next = -1;
+        const uint64_t from = uint64_t(previous + 1);
+        if (from >= Storage.GetLength()) return true;
+        if (from < Storage.GetDenseSize()) {
+            next = int64_t(from);
+            return true;
+        }
+        if (Storage.GetSparseCount() == 0) return true;
+        if (!Keys || Storage.GetChangeCount() != Seen) {
+            SparseArray::FreeKeys(Keys);
+            Keys = nullptr;
+            Count = Cursor = 0;
+            if (!Storage.CollectKeys(from, Storage.GetLength() - 1, Keys, Count)) return false;
+            Seen = Storage.GetChangeCount();
+        }
+        while (Cursor < Count && Keys[Cursor] < from) ++Cursor;
+        if (Cursor < Count && Keys[Cursor] < Storage.GetLength()) next = int64_t(Keys[Cursor]);
+        return true;
+    }
+
+private:
+    const SparseArray& Storage;
+    uint64_t* Keys = nullptr;
+    uint64_t Count = 0, Cursor = 0, Seen = 0;
+};
+
 void LengthGet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
                const ScriptValue*)
 {
@@ -68,22 +110,42 @@ void LengthSet(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisVal
 }
 
 // Elements as text with separator between them; null and undefined (holes too) add nothing.
-void JoinInto(ScriptVM& vm, instance::Array& array, const char* separator, size_t separatorSize, ScriptValue& result)
+// Only stored elements are visited: the separators of a run of holes go in with one resize, so
+// a huge sparse length costs its text, not a step per hole. appendElement adds one element's
+// text and answers false to stop (a conversion raised).
+template <typename AppendElement>
+void JoinStored(ScriptVM& vm, instance::Array& array, const char* separator, size_t separatorSize,
+                ScriptValue& result, AppendElement appendElement)
 {
+    const JoinGuard guard(vm, &array);
+    if (!guard.MayJoin() && !guard.IsCycle()) return;
+    const uint64_t length = guard.IsCycle() ? 0 : array.GetStorage().GetLength();
+    if (!JoinGuard::SeparatorsFit(vm, length, separatorSize)) return;
     StringBuffer buffer(vm.GetHeap());
-    const uint64_t length = array.GetStorage().GetLength();
-    for (uint64_t i = 0; i < length; ++i) {
-        if (i) buffer.AppendString(separator, intptr_t(separatorSize));
-        const ScriptValue& value = array.At(i);
+    StoredIndexWalk walk(array.GetStorage());
+    uint64_t separators = 0; // one goes before every index but the first
+    for (int64_t i = -1;;) {
+        if (!walk.Next(i, i)) return ThrowNoMemory(vm);
+        if (i < 0 || uint64_t(i) >= length) break;
+        JoinGuard::AppendRepeated(buffer, separator, separatorSize, uint64_t(i) - separators);
+        separators = uint64_t(i);
+        const ScriptValue value = array.At(uint64_t(i)); // the conversion may run script that changes the array
         if (value.IsUndefined() || value.IsNull()) continue;
-        const ScriptValue held = value; // the conversion may run script that changes the array
-        if (!held.AppendToStringBuffer(buffer)) return;
+        if (!appendElement(buffer, value)) break;
     }
+    if (!vm.IsExceptionPending() && length > 0)
+        JoinGuard::AppendRepeated(buffer, separator, separatorSize, length - 1 - separators);
     ASStringNode* node = vm.GetStringManager().CreateStringNode(buffer.ToCStr(), buffer.GetSize());
     if (!node) return ThrowNoMemory(vm);
     ASString text(vm.GetStringManager());
     text.AssignNode(node); // takes the new node's reference
     result.AssignString(text);
+}
+
+void JoinInto(ScriptVM& vm, instance::Array& array, const char* separator, size_t separatorSize, ScriptValue& result)
+{
+    JoinStored(vm, array, separator, separatorSize, result,
+               [](StringBuffer& buffer, const ScriptValue& value) { return value.AppendToStringBuffer(buffer); });
 }
 
 void Join(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
@@ -483,6 +545,10 @@ void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisV
 
 enum class Walk { Every, Filter, ForEach, Map, Some };
 
+// The callback runs for the stored elements only, in index order; holes are skipped, as in the
+// language's standard Array methods, so a length of 4000000000 with two elements makes two
+// calls, not four billion. On arrays without holes every index is visited, as before. map
+// keeps each answer at its element's index, and its result has the receiver's length.
 void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
                   const ScriptValue* argv)
 {
@@ -502,10 +568,14 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     const ScriptValue::Kind callbackKind = callback.GetKind();
     const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
                           callbackKind == ScriptValue::Kind_ThunkClosure;
-    for (uint32_t i = 0; i < array->GetLength(); ++i) {
+    StoredIndexWalk walk(array->GetStorage());
+    int64_t i = -1;
+    for (;;) {
+        if (!walk.Next(i, i)) return ThrowNoMemory(vm);
+        if (i < 0) break;
         if (!callable) return;
-        ScriptValue args[3] = {array->At(i), ScriptValue(), receiver};
-        args[1].SetUInt32(i);
+        ScriptValue args[3] = {array->At(uint64_t(i)), ScriptValue(), receiver};
+        args[1].SetUInt32(uint32_t(i));
         ScriptValue answered;
         vm.Execute(callback, self, answered, 3, args);
         if (vm.IsExceptionPending()) return;
@@ -519,14 +589,17 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
             if (!isFalse) return result.SetBool(true);
             break;
         case Walk::Filter:
-            if (isTrue && !made->Append(ScriptValue(array->At(i)))) return ThrowNoMemory(vm);
+            if (isTrue && !made->Append(ScriptValue(array->At(uint64_t(i))))) return ThrowNoMemory(vm);
             break;
         case Walk::Map:
-            if (!made->Append(answered)) return ThrowNoMemory(vm);
+            if (!made->Set(uint64_t(i), answered)) return ThrowNoMemory(vm);
             break;
         case Walk::ForEach: break;
         }
     }
+    if (kind == Walk::Map && made->GetStorage().GetLength() < array->GetStorage().GetLength() &&
+        !made->Resize(array->GetStorage().GetLength()))
+        return ThrowNoMemory(vm);
     if (kind == Walk::Every) result.SetBool(answer);
 }
 
@@ -556,20 +629,11 @@ void PrototypeToLocaleString(const MethodThunkEntry&, ScriptVM& vm, const Script
     if (!methodNode) return ThrowNoMemory(vm);
     method.AssignNode(methodNode);
     const Multiname name(vm.GetPublicNamespace(), ScriptValue(method));
-    StringBuffer buffer(vm.GetHeap());
-    for (uint64_t i = 0; i < array->GetStorage().GetLength(); ++i) {
-        if (i) buffer.AppendString(",", 1);
-        const ScriptValue element = array->At(i);
-        if (element.IsUndefined() || element.IsNull()) continue;
+    JoinStored(vm, *array, ",", 1, result, [&](StringBuffer& buffer, const ScriptValue& element) {
         ScriptValue text;
-        if (!vm.CallPropertyOfValue(element, name, text, 0, nullptr) || vm.IsExceptionPending()) break;
-        if (!text.AppendToStringBuffer(buffer)) break;
-    }
-    ASStringNode* node = vm.GetStringManager().CreateStringNode(buffer.ToCStr(), buffer.GetSize());
-    if (!node) return ThrowNoMemory(vm);
-    ASString joined(vm.GetStringManager());
-    joined.AssignNode(node);
-    result.AssignString(joined);
+        if (!vm.CallPropertyOfValue(element, name, text, 0, nullptr) || vm.IsExceptionPending()) return false;
+        return text.AppendToStringBuffer(buffer);
+    });
 }
 
 constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;

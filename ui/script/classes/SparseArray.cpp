@@ -218,6 +218,7 @@ bool SparseArray::StoreSparse(uint64_t index, const ScriptValue& value)
 
 bool SparseArray::Set(uint64_t index, const ScriptValue& value)
 {
+    ++Changes;
     if (index >= Length && !Resize(index + 1)) return false;
     const uint64_t dense = Dense.GetSize();
     if (index < dense) {
@@ -235,6 +236,7 @@ bool SparseArray::Set(uint64_t index, const ScriptValue& value)
 
 bool SparseArray::PushBack(const ScriptValue& value)
 {
+    ++Changes;
     if (Length == Dense.GetSize()) {
         const ScriptValue held = value; // may be an element of this array, moved by growth
         if (!Dense.PushBack(held)) return false;
@@ -247,6 +249,7 @@ bool SparseArray::PushBack(const ScriptValue& value)
 
 bool SparseArray::Append(uint32_t count, const ScriptValue* values)
 {
+    ++Changes;
     for (uint32_t i = 0; i < count; ++i)
         if (!PushBack(values[i])) return false;
     return true;
@@ -254,6 +257,7 @@ bool SparseArray::Append(uint32_t count, const ScriptValue* values)
 
 bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_t count)
 {
+    ++Changes;
     if (start >= source.Length) return true;
     count = std::min(count, source.Length - start);
     const uint64_t end = start + count;
@@ -281,6 +285,7 @@ bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_
 
 bool SparseArray::AppendFromStack(ScriptValue*& top, uint32_t count)
 {
+    ++Changes;
     const size_t base = Dense.GetSize();
     if (!Dense.Resize(base + count)) return false;
     ScriptValue* first = top - (int64_t(count) - 1);
@@ -392,6 +397,7 @@ void SparseArray::FreeKeys(uint64_t* keys)
 
 bool SparseArray::Resize(uint64_t n)
 {
+    ++Changes;
     const uint64_t dense = Dense.GetSize();
     if (n == 0) {
         Dense.Clear();
@@ -443,6 +449,7 @@ bool SparseArray::RemoveSparseRange(uint64_t pos, uint64_t count, SparseArray* r
 
 bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed)
 {
+    ++Changes;
     if (count == 0) return true;
     const uint64_t dense = Dense.GetSize();
     if (pos < dense) {
@@ -480,6 +487,7 @@ bool SparseArray::ShiftSparse(uint64_t from, uint64_t count)
 
 bool SparseArray::InsertMultipleAt(uint64_t pos, uint32_t count, const ScriptValue* values)
 {
+    ++Changes;
     if (count == 0) return true;
     if (pos > Length) pos = Length;
     const uint64_t dense = Dense.GetSize();
@@ -514,6 +522,7 @@ bool SparseArray::InsertMultipleAt(uint64_t pos, uint32_t count, const ScriptVal
 
 bool SparseArray::DeleteAt(uint64_t i, bool keepLength)
 {
+    ++Changes;
     const uint64_t dense = Dense.GetSize();
     if (i < dense) {
         for (uint64_t j = i + 1; j < dense; ++j)
@@ -538,6 +547,7 @@ bool SparseArray::DeleteAt(uint64_t i, bool keepLength)
 
 bool SparseArray::Reverse()
 {
+    ++Changes;
     if (Length == Dense.GetSize()) {
         for (uint64_t i = 0, j = Length; i + 1 < j; ++i, --j) Dense[i].Swap(Dense[j - 1]);
         return true;
@@ -615,6 +625,7 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
 
 bool SparseArray::operator=(const SparseArray& source)
 {
+    ++Changes;
     if (this == &source) return true;
     Dense.Clear();
     if (!Dense.Reserve(source.Dense.GetSize())) return false;

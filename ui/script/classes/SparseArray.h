@@ -110,6 +110,13 @@ public:
     // Largest present sparse key <= index, or -1; smallest present key in [from, to], or to + 1.
     int64_t FindLastSparse(uint64_t index) const;
     uint64_t FindFirstSparse(uint64_t from, uint64_t to) const;
+    // The present sparse keys in [from, to], ascending, in a buffer from the global heap (freed
+    // by the caller with FreeKeys); false when memory ran out.
+    bool CollectKeys(uint64_t from, uint64_t to, uint64_t*& keys, uint64_t& count) const;
+    static void FreeKeys(uint64_t* keys);
+    // Moves on with every operation that may change the elements or the length, so a walk that
+    // keeps positions across script calls knows when to look again.
+    uint64_t GetChangeCount() const { return Changes; }
 
 private:
     bool MoveToDense();
@@ -118,12 +125,9 @@ private:
     bool ShiftSparse(uint64_t from, uint64_t count);
     bool StoreSparse(uint64_t index, const ScriptValue& value);
     void ClearSparse();
-    // The present sparse keys in [from, to], ascending, in a buffer from the global heap (freed
-    // by the caller with FreeKeys); false when memory ran out.
-    bool CollectKeys(uint64_t from, uint64_t to, uint64_t*& keys, uint64_t& count) const;
-    static void FreeKeys(uint64_t* keys);
 
     uint64_t Length = 0;
+    uint64_t Changes = 0;
     uint64_t Low = 0;
     uint64_t High = 0;
     ScriptValue DefaultValue;

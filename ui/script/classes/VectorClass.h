@@ -1,8 +1,8 @@
 // VectorClass: the vector classes of package __AS3__.vec: the generic Vector and the typed
 // vectors of int, uint, Number and String ("Vector$int", "Vector$uint", "Vector$double",
-// "Vector$String"). Their instance traits are typed-vector traits of built-in type 11; applying a
-// type to the generic class comes with the vector steps. Instances of the typed vectors are
-// instance::TypedVector objects.
+// "Vector$String"), which the VM builds at start-up, and the object vectors Vector.<T> of every
+// other class T, each made from the "Vector$object" record on its first type application and
+// registered in T's domain. Their instance traits are typed-vector traits of built-in type 11.
 #pragma once
 
 #include "ui/script/classes/ClassRegistration.h"
@@ -18,18 +18,25 @@ public:
     static const ClassTypeDesc UIntTypeDesc;
     static const ClassTypeDesc DoubleTypeDesc;
     static const ClassTypeDesc StringTypeDesc;
+    static const ClassTypeDesc ObjectTypeDesc;
     static const ClassRegistration Registration;
     static const ClassRegistration IntRegistration;
     static const ClassRegistration UIntRegistration;
     static const ClassRegistration DoubleRegistration;
     static const ClassRegistration StringRegistration;
-    // The instance rows the typed vectors share: the length and fixed accessors, then push, pop,
-    // reverse, shift, indexOf and lastIndexOf in the built-in namespace.
-    static constexpr unsigned InstanceMethodCount = 10;
+    static const ClassRegistration ObjectRegistration;
+    // The 23 instance rows every typed vector class shares: the length and fixed accessors
+    // (public), then the methods in the built-in namespace.
+    static constexpr unsigned InstanceMethodCount = 23;
     static const MethodThunkEntry InstanceMethods[InstanceMethodCount];
-    // Builds the five vector classes under Object (which must exist); false with the VM's pending
-    // error.
+    // Builds the generic and the four unboxed vector classes under Object (which must exist);
+    // false with the VM's pending error.
     static bool Create(ScriptVM& vm);
+    // The typed vector class of an element class: the int, uint, Number and String vectors, or
+    // Vector.<T>, found in T's domain (the running code's for a native T) or made and registered
+    // there (the system domain for a native T). The domain holds the class; null with the VM's
+    // pending error when memory ran out.
+    static ScriptClassTraits* TypedVectorOf(ScriptVM& vm, ScriptClassTraits* element);
 };
 
 } // namespace Vantorium::Wqo

@@ -8,6 +8,7 @@
 #include "ui/script/classes/ArrayClass.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,23 @@ void ThrowsAtTwo(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scri
     if (argc >= 1 && argv[0].GetInt32() == 2) return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
     result.SetInt32(argc >= 1 ? argv[0].GetInt32() * 10 : 0);
 }
+// Records each index it is called with, answers Answer, then runs OnVisit.
+std::vector<uint32_t> SeenIndexes;
+bool Answer = true;
+std::function<void(uint32_t)> OnVisit;
+void Records(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
+             const ScriptValue* argv)
+{
+    const uint32_t index = argc >= 2 ? argv[1].GetUInt32() : 0;
+    SeenIndexes.push_back(index);
+    result.SetBool(Answer);
+    if (OnVisit) OnVisit(index);
+}
 constexpr MethodThunkEntry CallbackRows[] = {
     {Positive, nullptr, "positive", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
     {Nothing, nullptr, "nothing", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
     {ThrowsAtTwo, nullptr, "throws", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
+    {Records, nullptr, "records", nullptr, MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)},
 };
 ScriptValue Callback(int row)
 {
@@ -332,6 +346,85 @@ TEST_F(ArrayObjects, CallbackMethods)
     EXPECT_EQ(SeenThisKind, ScriptValue::Kind_Thunk);
     Call(list, "forEach", {positive, list});
     EXPECT_EQ(SeenThisKind, list.GetKind());
+}
+
+TEST_F(ArrayObjects, CallbackMethodsVisitOnlyTheStoredElements)
+{
+    const ScriptValue recorder = Callback(3);
+    const struct {
+        const char* Method;
+        bool Answers;
+        const char* Result;
+    } cases[] = {
+        {"every", true, "true"}, {"some", false, "false"}, {"forEach", true, "undefined"},
+        {"filter", true, "1,2"}, {"map", true, "<4000000001>"},
+    };
+    for (const auto& c : cases) {
+        // a[10] = 1; a[4000000000] = 2: two calls, not four billion.
+        ScriptValue holder;
+        instance::Array* array = MakeArray(holder);
+        ASSERT_TRUE(array->Set(10, Int(1)) && array->Set(4000000000u, Int(2)));
+        SeenIndexes.clear();
+        Answer = c.Answers;
+        const ScriptValue result = Call(holder, c.Method, {recorder});
+        EXPECT_FALSE(VM->IsExceptionPending()) << c.Method;
+        EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{10, 4000000000u})) << c.Method;
+        if (std::string(c.Method) == "map") {
+            const auto* made = static_cast<instance::Array*>(result.GetObject());
+            EXPECT_EQ("<" + std::to_string(made->GetLength()) + ">", c.Result);
+            EXPECT_TRUE(made->At(10).GetBool());
+            EXPECT_TRUE(made->At(4000000000u).GetBool());
+            EXPECT_TRUE(made->At(11).IsUndefined());
+        } else {
+            EXPECT_EQ(result.IsObjectKind() && !result.IsNull() ? Show(result) : Text(result), c.Result) << c.Method;
+        }
+    }
+
+    // The walk sees what the callback changes: an element stored ahead is visited, one deleted
+    // ahead is not, and a shortened length ends it.
+    ScriptValue holder;
+    instance::Array* array = MakeArray(holder);
+    ASSERT_TRUE(array->Set(0, Int(0)) && array->Set(10, Int(1)) && array->Set(3000000000u, Int(2)) &&
+                array->Set(4000000000u, Int(3)));
+    SeenIndexes.clear();
+    Answer = true;
+    OnVisit = [&](uint32_t index) {
+        if (index == 10) {
+            EXPECT_TRUE(array->Set(20, Int(5)));
+            EXPECT_TRUE(array->GetStorage().DeleteAt(3000000000u, true));
+        }
+        if (index == 20) EXPECT_TRUE(array->Resize(100));
+    };
+    Call(holder, "forEach", {recorder});
+    OnVisit = nullptr;
+    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 10, 20}));
+
+    // Holes inside a short array are skipped too; every index of a dense one is visited.
+    SeenIndexes.clear();
+    Call(List({1, INT32_MIN, 3}), "forEach", {recorder});
+    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 2}));
+    SeenIndexes.clear();
+    Call(List({1, 2, 3}), "forEach", {recorder});
+    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 1, 2}));
+}
+
+TEST_F(ArrayObjects, JoinsOfHugeSparseAndCyclicArraysEnd)
+{
+    ScriptValue holder;
+    instance::Array* array = MakeArray(holder);
+    ASSERT_TRUE(array->Set(1, Int(1)) && array->Set(4000000000u, Int(2)));
+    // Holes add only separators, written in one go: no step per hole.
+    EXPECT_EQ(Text(Call(holder, "join", {ScriptValue(Str(""))})), "12");
+    // Four billion commas would not fit: MemoryError before anything is built.
+    Call(holder, "join", {});
+    EXPECT_EQ(PendingNumber(), ScriptError::OutOfMemory);
+    ASSERT_TRUE(array->Resize(5));
+    EXPECT_EQ(Text(Call(holder, "join", {ScriptValue(Str("--"))})), "--1------");
+    // An array that holds itself joins as the empty text where it recurs.
+    ASSERT_TRUE(array->Set(3, holder));
+    EXPECT_EQ(Text(Call(holder, "join", {})), ",1,,,");
+    EXPECT_EQ(PendingNumber(), 0);
+    ASSERT_TRUE(array->Resize(0)); // breaks the cycle for the fixture's count
 }
 
 TEST_F(ArrayObjects, Construction)

@@ -25,6 +25,8 @@ public:
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override
     {
         VectorObject::ForEachChild(collector, visitor);
+        if (ScriptPtr<ScriptClassTraits>& type = Storage.GetElementTypeRef())
+            visitor(collector, reinterpret_cast<ScriptCollectable**>(type.GetWordAddress()));
         if constexpr (std::is_same_v<Element, ScriptValue>) {
             ScriptValue* data = Storage.GetMutableData();
             for (uint32_t i = 0, n = Storage.GetLength(); i < n; ++i) VisitValue(collector, visitor, data[i]);

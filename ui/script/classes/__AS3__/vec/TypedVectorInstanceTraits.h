@@ -1,6 +1,7 @@
 // TypedVectorInstanceTraits: the instance traits of a typed vector class: array-like, built-in type
 // 11, and MakeObject gives an empty, unfixed instance of the element form whose stores coerce to
-// the given element class.
+// the element class. The int, uint, Number and String vectors name a class the VM builds; object
+// vectors (VectorInstanceTraits) hold the class of their Vector.<T>.
 #pragma once
 
 #include "ui/player/ASStringManager.h"
@@ -23,12 +24,16 @@ public:
         Flags |= Flag_ArrayLike;
     }
 
+    // The class stores coerce to (null while an object vector's is not set yet).
+    virtual ScriptClassTraits* GetElementType() const { return pVM->GetBuiltinClassTraits(Element_); }
+
     void MakeObject(ScriptValue& out) override
     {
-        void* block = AllocObject(&pVM->GetCollector(), GetInstanceSize());
+        ScriptClassTraits* element = GetElementType();
+        void* block = element ? AllocObject(&pVM->GetCollector(), GetInstanceSize()) : nullptr;
         if (!block) return out.SetNull();
-        auto* vector = new (block) instance::TypedVector<Element>(&pVM->GetCollector(), this,
-                                                                   pVM->GetBuiltinClassTraits(Element_), true);
+        auto* vector = new (block) instance::TypedVector<Element>(&pVM->GetCollector(), this, element,
+                                                                   AcceptsDynamicNames());
         // String vectors grow with the text "null", not the null value.
         if constexpr (std::is_same_v<Element, ScriptValue>)
             if (Element_ == ScriptVM::Builtin::String)
@@ -38,6 +43,10 @@ public:
                 }
         out.PickObject(vector);
     }
+
+protected:
+    // Object vectors refuse names that are not indexes (ReferenceError 1056).
+    virtual bool AcceptsDynamicNames() const { return true; }
 
 private:
     ScriptVM::Builtin Element_;

@@ -4,6 +4,9 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/VectorClass.h"
+
+#include <initializer_list>
 
 namespace Vantorium::Wqo::instance {
 
@@ -15,14 +18,25 @@ bool IndexName(const Multiname& name, uint32_t& index) { return name.GetArrayInd
 
 } // namespace
 
+VectorObject* VectorObject::FromValue(const ScriptValue& value)
+{
+    if (!value.IsObjectKind() || !value.GetObject()) return nullptr;
+    auto* object = static_cast<ScriptObject*>(value.GetObject());
+    // Told by the class record: the generic Vector's instances and the vector classes' class
+    // objects carry type 11 too, and hold no element store.
+    const ScriptTraits* traits = object->GetTraits();
+    if (!traits || traits->IsClassTraits() || traits->GetTypeNumber() != ScriptTraits::Type_Vector) return nullptr;
+    const ClassTypeDesc* desc = traits->GetTypeDesc();
+    for (const ClassTypeDesc* typed : {&VectorClass::IntTypeDesc, &VectorClass::UIntTypeDesc,
+                                       &VectorClass::DoubleTypeDesc, &VectorClass::StringTypeDesc,
+                                       &VectorClass::ObjectTypeDesc})
+        if (desc == typed) return static_cast<VectorObject*>(object);
+    return nullptr;
+}
+
 VectorObject* VectorObject::FromThis(ScriptVM& vm, const ScriptValue& thisValue)
 {
-    if (thisValue.IsObjectKind() && thisValue.GetObject()) {
-        auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
-        if (object->GetTraits() && object->GetTraits()->GetTypeNumber() == ScriptTraits::Type_Vector &&
-            object->GetTraits()->GetInstanceSize() > sizeof(Object))
-            return static_cast<VectorObject*>(object);
-    }
+    if (VectorObject* vector = FromValue(thisValue)) return vector;
     vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
     return nullptr;
 }

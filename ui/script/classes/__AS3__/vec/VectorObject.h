@@ -17,6 +17,8 @@ public:
 
     // The vector behind a method's receiver; a TypeError (1034) when it is none.
     static VectorObject* FromThis(ScriptVM& vm, const ScriptValue& thisValue);
+    // The vector a value holds, or null (nothing raised).
+    static VectorObject* FromValue(const ScriptValue& value);
 
     bool GetProperty(const Multiname& name, ScriptValue& out) override;
     bool SetProperty(const Multiname& name, const ScriptValue& value) override;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -44,8 +45,18 @@ public:
         Default.Assign(value);
     }
 
-    ScriptClassTraits* GetElementType() const { return ElementType.Get(); }
+    ScriptClassTraits* GetElementType() const override { return ElementType.Get(); }
     const Element* GetData() const { return Elements.GetData(); }
+    // The counted element type, for the collector's visit.
+    ScriptPtr<ScriptClassTraits>& GetElementTypeRef() { return ElementType; }
+
+    void StoreValue(uint32_t index, const ScriptValue& value) override
+    {
+        if constexpr (std::is_same_v<Element, ScriptValue>) Elements[index].Assign(value);
+        else Elements[index] = Payload(value);
+    }
+
+    void RemoveRange(uint32_t pos, uint32_t count) override { Elements.RemoveMultipleAt(pos, count); }
 
     uint32_t GetLength() const override { return uint32_t(Elements.GetSize()); }
 
@@ -141,19 +152,34 @@ protected:
 
     uint64_t GetElementSize() const override { return sizeof(Element); }
 
-    bool CoerceAndStore(uint32_t index, const ScriptValue& value) override
+    bool InsertRaw(uint32_t pos, uint32_t count, const ScriptValue* values) override
     {
-        ScriptValue coerced;
-        if (!ElementType || !ElementType->Coerce(value, coerced)) {
-            if (pVM && !pVM->IsExceptionPending()) pVM->ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *pVM));
-            return false;
-        }
-        if constexpr (std::is_same_v<Element, ScriptValue>) Elements[index].Assign(coerced);
-        else Elements[index] = Payload(coerced);
+        const size_t old = Elements.GetSize();
+        if (!Elements.Resize(old + count)) return false;
+        Element* data = Elements.GetData();
+        // The new tail slots hold nothing counted: move the tail up over them as plain bytes and
+        // construct the opened slots afresh.
+        std::memmove(static_cast<void*>(data + pos + count), static_cast<const void*>(data + pos),
+                     (old - pos) * sizeof(Element));
+        for (uint32_t i = 0; i < count; ++i) new (&data[pos + i]) Element(Payload(values[i]));
         return true;
     }
 
-    void RemoveElement(uint32_t index) override { Elements.RemoveAt(index); }
+    bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count) override
+    {
+        // Callers pair stores of one class, so the source has this element form.
+        const auto& same = static_cast<const VectorStorage&>(source);
+        const size_t old = Elements.GetSize();
+        // The pointers are taken after the resize, so source and this may be one store.
+        if (!Elements.Resize(old + count)) return false;
+        const Element* from = same.Elements.GetData() + start;
+        Element* to = Elements.GetData() + old;
+        for (uint32_t i = 0; i < count; ++i) {
+            if constexpr (std::is_same_v<Element, ScriptValue>) to[i].Assign(from[i]);
+            else to[i] = from[i];
+        }
+        return true;
+    }
 
 public:
     // Object-form elements for the collector's visit.

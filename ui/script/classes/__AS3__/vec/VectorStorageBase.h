@@ -8,6 +8,7 @@
 
 namespace Vantorium::Wqo {
 
+class ScriptClassTraits;
 class ScriptValue;
 class ScriptVM;
 
@@ -58,6 +59,30 @@ public:
     // Whether index names an element.
     bool HasElement(uint32_t index) const { return index < GetLength(); }
 
+    // The class traits stores coerce to.
+    virtual ScriptClassTraits* GetElementType() const = 0;
+    // The value converted to the element type into out; false with TypeError 1034 pending (or the
+    // conversion's own error). The conversion may run script that changes this vector.
+    bool CoerceElement(const ScriptValue& value, ScriptValue& out) const;
+    // Stores a value already of the element type at index (below the length), releasing the old
+    // element.
+    virtual void StoreValue(uint32_t index, const ScriptValue& value) = 0;
+    // Opens count slots at pos (at most the length) and stores the values, already of the element
+    // type; MemoryError 1000 and nothing inserted when the result would not fit.
+    bool InsertValues(uint32_t pos, uint32_t count, const ScriptValue* values);
+    // Removes count elements from pos on (clipped to the length); the later ones move down.
+    virtual void RemoveRange(uint32_t pos, uint32_t count) = 0;
+    // Appends elements start .. start + count - 1 of a store of the same element form (clipped to
+    // its length); MemoryError 1000 and nothing appended when the result would not fit.
+    bool AppendRange(const VectorStorageBase& source, uint32_t start, uint32_t count);
+    // The conversion Vector.<T>(value) fills a new vector: every element of an Array (holes read
+    // undefined) or of a vector, converted to the element type and appended. False without an
+    // error for any other value; false with TypeError 1034 pending for an element that does not
+    // convert (the ones before it stay), with RangeError 1126 when this vector is fixed.
+    bool FillFrom(const ScriptValue& value);
+    // Whether length elements fit the size limit; MemoryError 1000 when not.
+    bool CheckFits(uint64_t length) const;
+
     // The most bytes the elements of one vector may take.
     static constexpr uint64_t MaxElementBytes = uint64_t(1) << 30;
 
@@ -66,10 +91,10 @@ protected:
     virtual bool ResizeElements(uint32_t length) = 0;
     // Bytes one element takes.
     virtual uint64_t GetElementSize() const = 0;
-    // Coerces value to the element type and stores it at index (below the length); false with a
-    // pending TypeError.
-    virtual bool CoerceAndStore(uint32_t index, const ScriptValue& value) = 0;
-    virtual void RemoveElement(uint32_t index) = 0;
+    // Unchecked forms of InsertValues and AppendRange (memory may still run out).
+    virtual bool InsertRaw(uint32_t pos, uint32_t count, const ScriptValue* values) = 0;
+    virtual bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count) = 0;
+    void RemoveElement(uint32_t index) { RemoveRange(index, 1); }
     // What pop and shift answer when they remove nothing.
     virtual void GetDefaultResult(ScriptValue& out) const = 0;
 

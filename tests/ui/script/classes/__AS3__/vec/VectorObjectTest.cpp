@@ -1,13 +1,6 @@
 // Typed vector objects as the VM sees them: construction, index names against ordinary names,
 // the length and fixed accessors, delete and for-in.
-#include "../../../ScriptTestSupport.h"
-
-#include "ui/script/Multiname.h"
-#include "ui/script/ScriptClassTraits.h"
-#include "ui/script/ScriptNamedTraits.h"
-#include "ui/script/ScriptError.h"
-#include "ui/script/classes/Error.h"
-#include "ui/script/classes/__AS3__/vec/VectorObject.h"
+#include "VectorTestSupport.h"
 
 #include <cmath>
 #include <string>
@@ -17,76 +10,7 @@ using namespace Vantorium::Wqo;
 
 namespace {
 
-class VectorObjects : public ScriptTest {
-protected:
-    void TearDown() override
-    {
-        TakeError();
-        Collector->Collect(2, false, nullptr);
-        ScriptTest::TearDown();
-    }
-    int32_t TakeError()
-    {
-        if (!VM->IsExceptionPending()) return 0;
-        const ScriptValue& e = VM->GetException();
-        int32_t id = -1;
-        if (e.GetKind() == ScriptValue::Kind_Object && e.GetObject())
-            id = static_cast<instance::Error*>(static_cast<ScriptObject*>(e.GetObject()))->ErrorId;
-        VM->SetException(ScriptValue());
-        VM->ClearExceptionPending();
-        return id;
-    }
-    // new Vector.<...>(args...) of a typed vector class.
-    instance::VectorObject* Make(ScriptValue& holder, ScriptVM::Builtin which, std::vector<ScriptValue> args = {})
-    {
-        VM->GetBuiltinClassTraits(which)->GetInstanceTraits()->MakeObject(holder);
-        auto* v = static_cast<instance::VectorObject*>(holder.GetObject());
-        if (v) v->InitInstance(unsigned(args.size()), args.empty() ? nullptr : args.data());
-        return v;
-    }
-    Multiname Name(const char* text) { return Multiname(VM->GetPublicNamespace(), ScriptValue(Str(text))); }
-    static ScriptValue Num(double v)
-    {
-        ScriptValue value;
-        value.SetNumber(v);
-        return value;
-    }
-    static ScriptValue Bool(bool b)
-    {
-        ScriptValue value;
-        value.SetBool(b);
-        return value;
-    }
-    std::string Text(const ScriptValue& value) { return VM->ValueToString(value).ToCStr(); }
-    // Calls a public accessor or method the way script code does.
-    ScriptValue Get(const ScriptValue& self, const char* name)
-    {
-        ScriptValue out;
-        EXPECT_TRUE(static_cast<ScriptObject*>(self.GetObject())->GetProperty(Name(name), out)) << name;
-        return out;
-    }
-    // Calls a built-in method the way script code does.
-    ScriptValue Call(const ScriptValue& self, const char* name, std::vector<ScriptValue> args = {})
-    {
-        ScriptValue function, result;
-        EXPECT_TRUE(static_cast<ScriptObject*>(self.GetObject())
-                        ->GetProperty(Multiname(VM->GetBuiltinNamespace(), ScriptValue(Str(name))), function))
-            << name;
-        VM->Execute(function, self, result, unsigned(args.size()), args.empty() ? nullptr : args.data());
-        return result;
-    }
-    // The elements as text joined by ",".
-    std::string Show(instance::VectorObject* v)
-    {
-        std::string text;
-        for (uint32_t i = 0; i < v->GetStorage().GetLength(); ++i) {
-            ScriptValue e;
-            v->GetStorage().GetValue(i, e);
-            text += (i ? "," : "") + Text(e);
-        }
-        return text;
-    }
-};
+class VectorObjects : public VectorTest {};
 
 TEST_F(VectorObjects, PushPopShiftAndReverseFollowTheFixedFlag)
 {
