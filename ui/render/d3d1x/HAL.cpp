@@ -675,8 +675,28 @@ bool HAL::FilterRect(const FilterPrimitive* primitive, RectI* out)
     return true;
 }
 
+RenderTarget* HAL::CachedResult(const FilterPrimitive* p)
+{
+    RenderTarget* t = p && p->GetCacheState() ? p->GetCachedTarget(0) : nullptr;
+    if (!t || t->pOwner != p || !t->GetTexture()) return nullptr;
+    const uint32_t status = t->GetStatus();
+    return status == 2 || status == RenderTarget::Status_Lost ? nullptr : t;
+}
+
 void HAL::PushFilters(FilterPrimitive* primitive)
 {
+    if (HALState & HS_CachedFilter) {
+        // Inside a block drawn from its kept result: nothing of it is drawn.
+        PushFilterEntry(primitive, nullptr);
+        return;
+    }
+    if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && CachedResult(primitive)) {
+        CachedFilterDepth = int32_t(FilterStack.GetSize());
+        PushFilterEntry(primitive, nullptr);
+        HALState |= HS_InFilter | HS_CachedFilter;
+        Processor.SkipEmit = 1;
+        return;
+    }
     RectI r;
     RenderTarget* target = nullptr;
     if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && FilterRect(primitive, &r))
@@ -688,6 +708,28 @@ void HAL::PushFilters(FilterPrimitive* primitive)
     target->Rect = RectI{0, 0, r.x2 - r.x1, r.y2 - r.y1};
     PushRenderTarget(RectF{float(r.x1) * 20, float(r.y1) * 20, float(r.x2) * 20, float(r.y2) * 20}, target, 0);
     target->Release();
+}
+
+void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels)
+{
+    Matrix2x4 toClip = pMatrixState->Composed2D;
+    Matrix2x4 twips = pixels;
+    for (auto& row : twips.M)
+        for (float& v : row) v *= 20;
+    toClip.Prepend(twips);
+    const HMatrix& h = primitive->GetMatrix();
+    const Cxform cx = !h.IsNull() && (h.GetFormat() & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    // The result's colours are weighted by alpha already: the source-alpha blend set.
+    applyBlendModeImpl(BlendMode, true, ForceAlpha);
+    Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx);
+    ++Stats.DrawCalls;
+    // Kept for later frames, yet the pool may take it back when it needs the memory.
+    result->SetInUse(2);
+    pContext->RSSetState(RasterStates[CurrentRaster]);
+    applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
+    Gfx::Buffer* constants[2] = {pBatchConstants, pFillConstants};
+    pContext->VSSetConstantBuffers(0, 2, constants);
+    pContext->PSSetConstantBuffers(0, 2, constants);
 }
 
 void HAL::drawFilter(FilterStackEntry& entry)
@@ -704,20 +746,27 @@ void HAL::drawFilter(FilterStackEntry& entry)
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
     HALState |= HS_ViewValid;
-    if (result) {
-        Matrix2x4 toClip = pMatrixState->Composed2D;
-        toClip.Prepend(Matrix2x4{{{float(w) * 20, 0, 0, float(r.x1) * 20}, {0, float(h) * 20, 0, float(r.y1) * 20}}});
-        // The result's colours are weighted by alpha already: the source-alpha blend set.
-        applyBlendModeImpl(BlendMode, true, ForceAlpha);
-        Filters.DrawResult(result, w, h, toClip);
-        ++Stats.DrawCalls;
-        result->Release();
+    if (!result) {
+        pContext->RSSetState(RasterStates[CurrentRaster]);
+        applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
+        return;
     }
-    pContext->RSSetState(RasterStates[CurrentRaster]);
-    applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
-    Gfx::Buffer* constants[2] = {pBatchConstants, pFillConstants};
-    pContext->VSSetConstantBuffers(0, 2, constants);
-    pContext->PSSetConstantBuffers(0, 2, constants);
+    // The result is kept for the next frames; the block's content, filters or scale changing
+    // drops it again (the tree cache and the pool see to that).
+    result->Rect = RectI{0, 0, int32_t(w), int32_t(h)};
+    result->pOwner = entry.pPrimitive;
+    entry.pPrimitive->SetCacheResults(1, &result, 1);
+    DrawFilterResult(result, entry.pPrimitive,
+                     Matrix2x4{{{float(w), 0, 0, float(r.x1)}, {0, float(h), 0, float(r.y1)}}});
+    result->Release();
+}
+
+void HAL::drawCachedFilter(FilterPrimitive* primitive)
+{
+    RenderTarget* result = CachedResult(primitive);
+    if (!result) return;
+    // The handle places the unit square where the kept result now goes (moved with its node).
+    DrawFilterResult(result, primitive, primitive->GetMatrix().GetMatrix2D());
 }
 
 // ---- drawing ----

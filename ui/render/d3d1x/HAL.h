@@ -95,8 +95,11 @@ public:
     void applyRasterMode(uint32_t mode) override;
     // A filter block draws into a pooled target over the block's screen rectangle; at its end the
     // filters run over that target and the result is drawn where the content would have been.
+    // A block whose filtered result is kept (same content, filters and transform class) is not
+    // drawn again: its content is skipped and the kept result drawn where the handle now places it.
     void PushFilters(FilterPrimitive* primitive) override;
     void drawFilter(FilterStackEntry& entry) override;
+    void drawCachedFilter(FilterPrimitive* primitive) override;
     void clearMaskStack() override;
     void drawMaskClearRectangles(const HMatrix* areas, uint32_t count) override;
 
@@ -121,6 +124,11 @@ private:
     void BindTarget(RenderTarget* target);
     // The screen rectangle (pixels from the viewport's corner) of a filter block.
     static bool FilterRect(const FilterPrimitive* primitive, RectI* out);
+    // The primitive's kept result, when the pool has not taken it back.
+    static RenderTarget* CachedResult(const FilterPrimitive* primitive);
+    // Draws a filter result (its w x h corner texels) with the unit square placed by a pixel
+    // matrix, tinted by the block's colour transform, into the current target.
+    void DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels);
     void ApplyStencil(uint32_t mode, uint32_t ref);
     // What the batch block holds for one mesh.
     struct MeshConstants {
