@@ -48,7 +48,7 @@ constexpr VertexElement kTextShapeBatchElements[] = {
 
 // The batch block of the fill shaders (std140): position rows, texture rows, colour transforms.
 struct BatchBlock {
-    float Position[2 * HAL::MaxBatchMeshes][4];
+    float Position[4 * HAL::MaxBatchMeshes][4];
     float Tex[4 * HAL::MaxBatchMeshes][4];
     float CxMul[HAL::MaxBatchMeshes][4];
     float CxAdd[HAL::MaxBatchMeshes][4];
@@ -810,8 +810,7 @@ void HAL::SetBatchConstants(const MeshConstants* meshes, uint32_t count)
     auto* block = static_cast<BatchBlock*>(m.data);
     for (uint32_t i = 0; i < count && i < MaxBatchMeshes; ++i) {
         const MeshConstants& c = meshes[i];
-        Row(block->Position[2 * i], c.Position, 0);
-        Row(block->Position[2 * i + 1], c.Position, 1);
+        std::memcpy(block->Position[4 * i], c.Position.M, sizeof c.Position.M);
         for (unsigned t = 0; t < 2; ++t) {
             Row(block->Tex[4 * i + 2 * t], c.Tex[t], 0);
             Row(block->Tex[4 * i + 2 * t + 1], c.Tex[t], 1);
@@ -824,11 +823,29 @@ void HAL::SetBatchConstants(const MeshConstants* meshes, uint32_t count)
     pContext->Unmap(pBatchConstants, 0);
 }
 
-void HAL::MeshConstants::Set(const Matrix2x4& composed, const HMatrix& h, const Matrix2x4& vertex)
+void HAL::MeshConstants::SetPosition2D(const Matrix2x4& toClip)
 {
-    Matrix2x4 world;
-    Matrix2x4::SetProduct(&world, h.GetMatrix2D(), vertex);
-    Matrix2x4::SetProduct(&Position, composed, world);
+    Position = Matrix4x4();
+    for (int r = 0; r < 2; ++r) {
+        Position.M[r][0] = toClip.M[r][0];
+        Position.M[r][1] = toClip.M[r][1];
+        Position.M[r][2] = 0;
+        Position.M[r][3] = toClip.M[r][3];
+    }
+}
+
+void HAL::MeshConstants::Set(MatrixState& state, const HMatrix& h, const Matrix2x4& vertex)
+{
+    if (h.Is3D()) {
+        Matrix3x4 world;
+        Matrix3x4::SetProductWith2D(&world, h.GetMatrix3D(), vertex);
+        Matrix4x4::SetProduct(&Position, state.GetUVPO(), world);
+    } else {
+        Matrix2x4 world, toClip;
+        Matrix2x4::SetProduct(&world, h.GetMatrix2D(), vertex);
+        Matrix2x4::SetProduct(&toClip, state.Composed2D, world);
+        SetPosition2D(toClip);
+    }
     const uint8_t parts = h.GetFormat();
     // Texture matrices act on the shape's coordinates, which the vertex matrix gives.
     for (unsigned t = 0; t < 2; ++t) {
@@ -870,7 +887,7 @@ void HAL::BindFillTextures(const PrimitiveFill* fill)
 void HAL::DrawQuad(const Matrix2x4& toClip, uint32_t fillType, uint32_t color)
 {
     MeshConstants c;
-    c.Position = toClip;
+    c.SetPosition2D(toClip);
     SetBatchConstants(&c, 1);
     SetFillConstants(color);
     pContext->IASetInputLayout(Shaders.GetInputLayout(&PositionOnlyVertexFormat, fillType, ShaderManager::Mode_Single));
@@ -894,7 +911,6 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
     BindFillTextures(fill);
     pContext->PSSetShader(Shaders.GetPixelShader(type));
     Gfx::Buffer* vb = pCache->GetVertexBuffer();
-    const Matrix2x4& composed = pMatrixState->Composed2D;
     for (MeshBatch* b = first; b != end && b; b = b->pNext) {
         CacheItem* item = b->pItem;
         if (!item || !b->pFormat || b->MeshCount == 0) continue;
@@ -920,7 +936,7 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
                 const uint32_t index = b->StartIndex + done + i;
                 if (index >= primitive->GetMeshCount()) return;
                 const Mesh* mesh = primitive->GetMesh(mode == ShaderManager::Mode_Instanced ? b->StartIndex : index);
-                constants[i].Set(composed, primitive->GetMatrix(index), mesh ? mesh->Matrix : Matrix2x4());
+                constants[i].Set(*pMatrixState, primitive->GetMatrix(index), mesh ? mesh->Matrix : Matrix2x4());
             }
             SetBatchConstants(constants, n);
             if (mode == ShaderManager::Mode_Instanced)
@@ -942,7 +958,6 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
     if (!item || !pContext || !(HALState & HS_ViewValid)) return;
     const MeshCache::Place& place = *MeshCache::PlaceOf(item);
     Gfx::Buffer* vb = pCache->GetVertexBuffer();
-    const Matrix2x4& composed = pMatrixState->Composed2D;
     for (size_t f = 0; f < mesh->GetFillCount(); ++f) {
         const ComplexMesh::FillRecord& r = mesh->GetFill(f);
         const uint32_t type = r.pFill ? r.pFill->GetType() : 0;
@@ -964,7 +979,7 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
             // fill matrices (vertex matrix included) in place of the handle's texture matrices,
             // one per layer fill the record draws.
             MeshConstants c;
-            c.Set(composed, matrices[i], mesh->GetFillMatrixBase());
+            c.Set(*pMatrixState, matrices[i], mesh->GetFillMatrixBase());
             c.Tex[0] = mesh->GetFillMatrix(r.FillIndex0);
             c.Tex[1] = mesh->GetFillMatrix(r.FillIndex1);
             SetBatchConstants(&c, 1);

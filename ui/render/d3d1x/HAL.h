@@ -132,12 +132,15 @@ private:
     void ApplyStencil(uint32_t mode, uint32_t ref);
     // What the batch block holds for one mesh.
     struct MeshConstants {
-        Matrix2x4 Position; // vertex to clip space
+        Matrix4x4 Position; // vertex to clip space
         Matrix2x4 Tex[2];   // vertex to texture coordinates
         Cxform Cx;
         const uint8_t* pUser = nullptr; // 64 bytes of the handle's user data, or none
-        // Position = view x handle's matrix x vertex matrix; textures from the handle.
-        void Set(const Matrix2x4& composed, const HMatrix& handle, const Matrix2x4& vertex);
+        // Position = view x handle's matrix x vertex matrix: the composed 2D view for a 2D
+        // handle, the state's 3D user-view-projection for a 3D one (whose w gives perspective);
+        // textures from the handle.
+        void Set(MatrixState& state, const HMatrix& handle, const Matrix2x4& vertex);
+        void SetPosition2D(const Matrix2x4& toClip);
     };
     void SetBatchConstants(const MeshConstants* meshes, uint32_t count);
     void SetFillConstants(uint32_t color);

@@ -35,6 +35,9 @@ public:
 private:
     // The meshes are stale: the bundle places the node again.
     void DropMeshes();
+    // Where a 3D node's view and projection put it: the view-projection goes to out, which view
+    // points at (nothing for a 2D node or one without both states).
+    TextMeshProvider::View3D ViewFor3D(Matrix4x4* out) const;
 
     TextMeshProvider Provider;
 };
