@@ -593,7 +593,7 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
     ClipBox = layout->GetClipBox();
     if (ClipBox.x1 < ClipBox.x2 && ClipBox.y1 < ClipBox.y2) Flags |= Flag_HasClip;
     else Flags &= ~Flag_HasClip;
-    Flags |= Flag_Building;
+    Flags = (Flags & ~Flag_CacheFull) | Flag_Building;
 
     const auto snapPenY = [&] { r.PenY = SnapY(b, r.PenX, r.PenY); };
     LayoutRecord rec;
@@ -605,7 +605,10 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
             if (!(gf & GlyphHidden))
                 ok = AddGlyph(b, rec.GlyphIndex(), gf & GlyphBold, gf & GlyphItalic, b.Snap, buildFlags);
             r.PenX += rec.GlyphAdvance();
-            if (!ok) next = 0;
+            if (!ok) {
+                next = 0;
+                Flags |= Flag_CacheFull;
+            }
             break;
         }
         case LayoutRecordKind::TextColor: r.Color = rec.Color(); break;

@@ -101,6 +101,8 @@ public:
         Flag_Underlines = 0x080,
         Flag_Mask = 0x100,
         Flag_TextureGlyphsEx = 0x200,
+        // The last build stopped early: the glyph cache had no room for a raster glyph.
+        Flag_CacheFull = 0x400,
     };
     enum BuildFlags : uint32_t { Build_EdgeAA = 0x1, Build_MaskMode = 0x2 };
     // Glyphs per layer: four vertices each stay below 65,536.
