@@ -351,6 +351,7 @@ void HAL::updateViewport()
     view.Prepend(Matrix2x4::Scaling(0.05f, 0.05f));
     pMatrixState->SetViewMatrix(view);
     pMatrixState->ViewRect = r;
+    pMatrixState->Changed = true; // 3D content is placed against the view rectangle too
 }
 
 void HAL::clearSolidRectangle(const RectI& rect, uint32_t color)
@@ -548,6 +549,8 @@ void HAL::ReleaseRenderTargets(RenderEvent* event)
     if (!TargetsReleased && pContext) {
         if (HALState & HS_InScene) Flush();
         destroyRenderTargets();
+        // Pooled targets go too, kept filter results with them: they were made for the old size.
+        if (pRenderBufferManager) pRenderBufferManager->ReleaseAll();
         pContext->OMSetRenderTargets(0, nullptr, nullptr);
         TargetsReleased = true;
         NotifyListeners(2);

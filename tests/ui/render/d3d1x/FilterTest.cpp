@@ -297,11 +297,20 @@ TEST_F(BackEndFilterCache, ChangesThatMakeTheResultStaleFilterAgain)
 
 TEST_F(BackEndFilterCache, PoolTakingTheResultBackFiltersAgain)
 {
-    int32_t passes = 0;
-    const std::vector<Rgba> fresh = Frame(&passes);
-    // The pool needs its memory: every target it keeps for reuse goes, the kept result with them.
-    Hal->GetRenderBufferManager()->ReleaseAll();
-    const std::vector<Rgba> again = Frame(&passes);
-    EXPECT_GT(passes, 0);
-    EXPECT_EQ(again, fresh);
+    // The pool needs its memory (every target it keeps for reuse goes), or the targets are
+    // released around a resize: the kept result goes with them.
+    for (bool resize : {false, true}) {
+        int32_t passes = 0;
+        const std::vector<Rgba> fresh = Frame(&passes);
+        if (resize) {
+            Hal->ReleaseRenderTargets(nullptr);
+            DeviceContext->OMSetRenderTargets(1, &TargetView, DepthView); // the same size again
+            ASSERT_TRUE(Hal->ReacquireRenderTargets(nullptr));
+        } else {
+            Hal->GetRenderBufferManager()->ReleaseAll();
+        }
+        const std::vector<Rgba> again = Frame(&passes);
+        EXPECT_GT(passes, 0) << resize;
+        EXPECT_EQ(again, fresh) << resize;
+    }
 }
