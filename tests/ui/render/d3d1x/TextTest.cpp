@@ -1,6 +1,8 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/text/TextTestSupport.h"
 
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/GlyphCache.h"
 #include "ui/render/text/GlyphShape.h"
@@ -310,4 +312,29 @@ TEST_F(BackEndText, TurnedTextIsSizedAndDrawnThroughTheProjection)
             }
         }
     EXPECT_GT(inside, 60);
+}
+
+// Blurred text drawn from its kept result: the text is neither built nor drawn again, and the
+// frame equals the one that filtered it.
+TEST_F(BackEndText, BlurredTextIsDrawnFromItsKeptResult)
+{
+    Root->SetBackgroundColor(0xFF000000); // each frame starts from a cleared target
+    TreeText* t = Text({{1, 320, 40, 300}, {2, 320, 240, 300}}, Blue);
+    BlurFilterParams p;
+    p.BlurX = p.BlurY = 3 * 20;
+    auto* blur = new BlurFilter(p);
+    auto* filters = new FilterSet(blur);
+    blur->Release();
+    t->SetFilters(filters);
+    filters->Release();
+    HALStats stats;
+    const auto fresh = Frame();
+    Hal->GetStats(&stats, true);
+    EXPECT_GT(stats.FilterPasses, 0);
+    const auto kept = Frame();
+    Hal->GetStats(&stats, true);
+    EXPECT_EQ(stats.FilterPasses, 0);
+    EXPECT_EQ(kept, fresh);
+    // Blurred, the block's middle is no longer the solid text colour.
+    EXPECT_FALSE(Near(At(kept, 2, 11), Blue));
 }
