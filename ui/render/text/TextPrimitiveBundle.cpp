@@ -260,11 +260,14 @@ int TextPrimitiveBundle::Prepare(RenderQueueItem&, RenderQueueProcessor& process
                 node->GetProvider().GetCache()->PurgeFontHandles();
         StartPass();
         PlacePending(hal, false);
+        // New primitives may sit where released ones were: no preparation state carries over.
+        processor.State.Item = RenderQueueItem();
     } else if (PendingLeft) {
         // What was placed has been drawn: start afresh with the nodes still waiting.
         Clear();
         PendingLeft = false;
         PlacePending(hal, true);
+        processor.State.Item = RenderQueueItem();
     }
     for (; PrepareIndex < Primitives.GetSize(); ++PrepareIndex) {
         TextLayerPrimitive* prim = Primitives[PrepareIndex];
