@@ -4,6 +4,8 @@
 // layer's calls) and the wait for the GPU to finish (llvmpipe rasterising). The same frames on
 // the device-free recording back end give the renderer's own share of the submission; the rest
 // of it is the back end and the graphics layer. Counters: draw calls per frame and the times.
+// A third program draws an unchanged scene of blurred shapes, whose filtered results the back
+// end keeps from frame to frame.
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "platform/gfx/GfxDevice.h"
@@ -20,6 +22,8 @@
 #include "ui/render/core/TreeRoot.h"
 #include "ui/render/core/TreeShape.h"
 #include "ui/render/d3d1x/HAL.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include <benchmark/benchmark.h>
@@ -40,9 +44,10 @@ struct KernelScope {
 
 constexpr uint32_t Width = 640, Height = 480, Shapes = 1000;
 
-// A tree of 1,000 small squares over the target; distinct shapes differ in size.
+// A tree of small squares over the target (1,000 unless told); distinct shapes differ in size.
+// Filtered, each square is blurred by four pixels.
 struct Scene {
-    Scene(HAL* hal, bool identical)
+    Scene(HAL* hal, bool identical, uint32_t count = Shapes, bool filtered = false)
     {
         Context = new ContextImpl(Vantorium::GlobalHeap);
         Renderer = std::make_unique<Renderer2DImpl>(hal);
@@ -53,7 +58,15 @@ struct Scene {
         Root->SetViewport(v);
         Root->SetBackgroundColor(0xFF000000);
         Handle = RTHandle(Root);
-        for (uint32_t i = 0; i < Shapes; ++i) {
+        FilterSet* blur = nullptr;
+        if (filtered) {
+            BlurFilterParams p;
+            p.BlurX = p.BlurY = 4 * 20;
+            auto* f = new BlurFilter(p);
+            blur = new FilterSet(f);
+            f->Release();
+        }
+        for (uint32_t i = 0; i < count; ++i) {
             if (identical ? Providers.empty() : true) {
                 auto* p = new ShapeDataFloatMP();
                 FillStyle fs;
@@ -67,9 +80,11 @@ struct Scene {
             TreeShape* s = TreeShape::Create(Context);
             s->SetMeshProvider(Providers.back());
             s->SetMatrix(Matrix2x4::Translation(float(i % 40) * 16 * 20, float(i / 40) * 19 * 20));
+            if (blur) s->SetFilters(blur);
             Root->Add(s);
             Nodes.push_back(s);
         }
+        if (blur) blur->Release();
     }
     ~Scene()
     {
@@ -143,7 +158,9 @@ struct Device {
 
 using Clock = std::chrono::steady_clock;
 
-void FrameOnDevice(benchmark::State& state)
+// Frames of a scene on the device: per frame the submission and GPU times, draw calls and
+// filter passes.
+void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool filtered)
 {
     KernelScope kernel;
     Device device;
@@ -160,7 +177,7 @@ void FrameOnDevice(benchmark::State& state)
         return;
     }
     {
-        Scene scene(hal, state.range(0) != 0);
+        Scene scene(hal, identical, count, filtered);
         scene.Frame();
         device.Finish();
         HALStats stats;
@@ -179,12 +196,18 @@ void FrameOnDevice(benchmark::State& state)
         }
         hal->GetStats(&stats, true);
         state.counters["draws_per_frame"] = double(stats.DrawCalls) / double(frames);
+        if (filtered) state.counters["filter_passes_per_frame"] = double(stats.FilterPasses) / double(frames);
         state.counters["submit_ms"] = submit / double(frames);
         state.counters["gpu_wait_ms"] = wait / double(frames);
         state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     }
     hal->Release();
 }
+
+void FrameOnDevice(benchmark::State& state) { DeviceFrames(state, state.range(0) != 0, Shapes, false); }
+
+// 200 blurred squares that do not change: after the first frame each is drawn from its kept result.
+void UnchangedFilteredFrame(benchmark::State& state) { DeviceFrames(state, false, 200, true); }
 
 // The renderer's own share: the same frames on a back end that draws nothing.
 void FrameOnRecorder(benchmark::State& state)
@@ -210,6 +233,7 @@ void FrameOnRecorder(benchmark::State& state)
 } // namespace
 
 BENCHMARK(FrameOnDevice)->ArgName("identical")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UnchangedFilteredFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FrameOnRecorder)->ArgName("identical")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,15 @@
 #version 450 core
 // The vertex stage of every fill. Compiled once per fill type and batch mode, with FILL_TYPE
 // (1 to 13) and BATCH_MODE (0 one mesh, 1 merged meshes picked by the batch byte, 2 instances)
-// defined after the version line. Each mesh of a draw has two position rows, four texture rows
+// defined after the version line. Each mesh of a draw has four position rows (vertex to clip
+// space; under a 3D matrix the fourth row gives w, so the perspective divide and the
+// interpolation of every output follow the projection), four texture rows
 // (two per texture), its colour transform and four rows of its matrix handle's user data in the
 // batch block. Types 11 to 13 read float positions with their own texture coordinates; 12 and 13
 // (text glyphs) also a colour per vertex.
 
 layout(std140, binding = 0) uniform UIBatch {
-    vec4 uPosition[48];
+    vec4 uPosition[96];
     vec4 uTexture[96];
     vec4 uCxMul[24];
     vec4 uCxAdd[24];
@@ -48,7 +50,8 @@ void main()
     int m = 0;
 #endif
     vec4 p = vec4(vec2(POSITION), 0.0, 1.0);
-    gl_Position = vec4(dot(uPosition[2 * m], p), dot(uPosition[2 * m + 1], p), 0.0, 1.0);
+    gl_Position = vec4(dot(uPosition[4 * m], p), dot(uPosition[4 * m + 1], p), dot(uPosition[4 * m + 2], p),
+                       dot(uPosition[4 * m + 3], p));
 #if FILL_TYPE >= 3 && FILL_TYPE <= 10
     vColor = COLOR;
     vFactors = COLOR1;

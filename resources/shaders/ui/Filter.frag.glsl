@@ -1,6 +1,6 @@
 #version 450 core
 // Filter passes over colours weighted by alpha (what drawing into a cleared target leaves).
-// FILTER_MODE: 0 copy; 1 box blur along uParams.xy (one texel in texture coordinates) of width
+// FILTER_MODE: 0 copy (with a colour transform when uParams.x is 1); 1 box blur along uParams.xy (one texel in texture coordinates) of width
 // uParams.z texels; 2 shadow or glow: texture 0's blurred alpha, moved by uParams.xy, times the
 // strength uParams.z, coloured with uColor and put under texture 1 (mode bits in uParams.w:
 // 1 inner, 2 knockout, 4 hide the object); 3 bevel: the blurred alpha seen from both sides of the
@@ -27,6 +27,13 @@ void main()
 {
 #if FILTER_MODE == 0
     FragColor = texture(uTexture0, vUV0);
+    if (uParams.x > 0.5) {
+        // The block's colour transform (uMatrix[0] multipliers, uMatrix[1] added terms) acts on
+        // plain colours.
+        vec4 c = FragColor.a > 0.0 ? vec4(FragColor.rgb / FragColor.a, FragColor.a) : vec4(0.0);
+        c = clamp(c * uMatrix[0] + uMatrix[1], 0.0, 1.0);
+        FragColor = vec4(c.rgb * c.a, c.a);
+    }
 #elif FILTER_MODE == 1
     // Texel i covers [i - 0.5, i + 0.5]; the box covers [-width / 2, width / 2].
     float half_ = uParams.z * 0.5;

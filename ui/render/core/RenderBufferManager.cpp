@@ -277,6 +277,8 @@ Render::RenderTarget* RenderBufferManager::CreateTempRenderTarget(uint32_t w, ui
         auto* rt = static_cast<RenderTarget*>(found->pBuffer);
         rt->SetInUse(1);
         rt->Rect = {0, 0, int32_t(w), int32_t(h)};
+        // A cached filter result taken for new drawing is no longer that filter's.
+        rt->pOwner = nullptr;
         rt->AddRef();
         return rt;
     }

@@ -70,12 +70,15 @@ CacheEffect* CreateUserData(TreeCacheNode* node, void* state, CacheEffect* next)
 CacheEffect* CreateFilter(TreeCacheNode* node, void* state, CacheEffect* next)
 {
     Matrix2x4 screen;
-    if (node->CalcFilterScreenRect(&screen) == 0) screen.SetIdentity();
+    const uint32_t visible = node->CalcFilterScreenRect(&screen);
+    if (visible == 0) screen.SetIdentity();
     HMatrix m = node->GetRenderer()->GetMatrixPool()->CreateMatrix(screen, 0);
     Cxform cx;
     node->GetCombinedCxform(&cx);
     m.SetCxform(cx);
-    return new (node->GetRenderer()->GetHeap()) FilterEffect(node, static_cast<FilterSet*>(state), m, next);
+    auto* effect = new (node->GetRenderer()->GetHeap()) FilterEffect(node, static_cast<FilterSet*>(state), m, next);
+    if (effect && visible) effect->SetCacheBase();
+    return effect;
 }
 
 CacheEffect* CreateMask(TreeCacheNode* node, void*, CacheEffect* next)
@@ -277,6 +280,31 @@ bool FilterEffect::UpdateMatrix(const Matrix2x4& s, const Matrix2x4& a, bool for
     Matrix.SetMatrix2D(s);
     Matrix.SetTextureMatrix(s, 0);
     return true;
+}
+
+void FilterEffect::DropCachedResult()
+{
+    auto* bundle = static_cast<FilterBundle*>(Start.GetBundle());
+    if (FilterPrimitive* p = bundle ? bundle->GetPrimitive() : nullptr; p && p->GetCacheState()) {
+        const bool based = !(Matrix.GetTextureMatrix(1) == Matrix2x4{{{0, 0, 0, 0}, {0, 0, 0, 0}}});
+        p->SetCacheResults(0, nullptr, 0);
+        if (based) SetCacheBase();
+    }
+}
+
+void FilterEffect::SetCacheBase()
+{
+    // The next result is made where the handle now draws, under the node's present matrix (in
+    // pixels, as the screen matrices are); under a 3D matrix every change draws anew.
+    auto* node = static_cast<TreeCacheNode*>(Start.pOwner);
+    if (!node || node->IsIn3D() || Matrix.IsNull()) return;
+    Matrix2x4 a;
+    node->GetCombinedMatrix(&a);
+    for (auto& row : a.M)
+        for (float& v : row) v *= 0.05f;
+    Matrix.SetTextureMatrix(a, 1);
+    const Matrix2x4 s = Matrix.GetMatrix2D();
+    Matrix.SetUserData(&s, sizeof s);
 }
 
 // Masks.

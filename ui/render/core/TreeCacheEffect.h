@@ -74,6 +74,10 @@ public:
     void UpdateCxform(const Cxform& cx) { Matrix.SetCxform(cx); }
     // True when the cached result must be drawn again; otherwise the drawing matrix moves.
     bool UpdateMatrix(const Matrix2x4& screen, const Matrix2x4& accumulated, bool force);
+    // What the block draws changed: its cached result goes and the next draw filters afresh.
+    void DropCachedResult();
+    // Records the matrices the next cached result is made under, so later moves can reuse it.
+    void SetCacheBase();
 
     bool Active = true;
     BundleEntry Start, End;

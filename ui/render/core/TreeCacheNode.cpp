@@ -301,8 +301,17 @@ uint16_t TreeCacheNode::EdgeModeUnder(const TreeCacheNode* parent, uint16_t data
     return own ? own : inherited;
 }
 
+void TreeCacheNode::DropStaleFilterResults(uint32_t bits)
+{
+    constexpr uint32_t moves = TreeNode::Change_Matrix | TreeNode::Change_Cxform | TreeNode::Change_Bounds;
+    for (TreeCacheNode* n = (bits & ~moves) ? this : pParent; n; n = n->pParent)
+        if (auto* e = static_cast<FilterEffect*>(CacheEffect::Find(n->pEffects, CacheEffect::Type_Filter)))
+            e->DropCachedResult();
+}
+
 void TreeCacheNode::ApplyChanges(uint32_t bits)
 {
+    DropStaleFilterResults(bits);
     if (bits & 0x3730) HandleChanges(bits);
     if (bits & 0x7E008C) {
         const TreeNode::NodeData* data = GetNodeData();

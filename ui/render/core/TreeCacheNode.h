@@ -109,6 +109,10 @@ public:
     void UpdateMaskNode(const TreeNode::NodeData* data, uint16_t depth, bool force);
     // Applies one change record of a snapshot.
     void ApplyChanges(uint32_t bits);
+    // Drops the cached filter results whose images the changes make stale: every filtered
+    // ancestor's, and this node's own unless only its matrix or colour transform changed (the
+    // image then moves or is tinted as it is drawn).
+    void DropStaleFilterResults(uint32_t bits);
 
     // The render-thread data of the node's entry (or, without one, its parent's).
     const TreeNode::NodeData* GetNodeData() const;

@@ -165,7 +165,8 @@ void FilterRenderer::Pass(uint32_t mode, RenderTarget* out, RenderTarget* t0, Re
     pContext->PSSetShaderResources(0, 2, none);
 }
 
-void FilterRenderer::DrawResult(RenderTarget* result, uint32_t width, uint32_t height, const Matrix2x4& toClip)
+void FilterRenderer::DrawResult(RenderTarget* result, uint32_t width, uint32_t height, const Matrix2x4& toClip,
+                                const Cxform& cx)
 {
     // Binds the quad pipeline; with a result, also draws it through the copy shader.
     pContext->IASetInputLayout(nullptr);
@@ -182,6 +183,11 @@ void FilterRenderer::DrawResult(RenderTarget* result, uint32_t width, uint32_t h
     std::memcpy(block.Pos, pos, sizeof pos);
     CornerUV(block.UV0, result, width, height);
     CornerUV(block.UV1, result, width, height);
+    if (!cx.IsIdentity()) {
+        block.Params[0] = 1;
+        std::memcpy(block.Matrix[0], cx.Mul, sizeof cx.Mul);
+        std::memcpy(block.Matrix[1], cx.Add, sizeof cx.Add);
+    }
     Gfx::ShaderResourceView* view = ViewOf(result);
     pContext->PSSetShaderResources(0, 1, &view);
     pContext->PSSetSamplers(0, 1, &pLinear);

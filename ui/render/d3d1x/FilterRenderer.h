@@ -4,6 +4,7 @@
 // unchanged.
 #pragma once
 
+#include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
 
 #include <cstdint>
@@ -47,8 +48,9 @@ public:
     RenderTarget* Apply(HAL& hal, const FilterSet& filters, RenderTarget* source, uint32_t width, uint32_t height,
                         uint32_t* passes);
     // Draws the width x height texels at the corner of a target with the unit square placed by
-    // toClip, under the blend state bound now.
-    void DrawResult(RenderTarget* result, uint32_t width, uint32_t height, const Matrix2x4& toClip);
+    // toClip, under the blend state bound now, tinted by a colour transform.
+    void DrawResult(RenderTarget* result, uint32_t width, uint32_t height, const Matrix2x4& toClip,
+                    const Cxform& cx = Cxform());
 
 private:
     struct Block;

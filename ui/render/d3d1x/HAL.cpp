@@ -48,7 +48,7 @@ constexpr VertexElement kTextShapeBatchElements[] = {
 
 // The batch block of the fill shaders (std140): position rows, texture rows, colour transforms.
 struct BatchBlock {
-    float Position[2 * HAL::MaxBatchMeshes][4];
+    float Position[4 * HAL::MaxBatchMeshes][4];
     float Tex[4 * HAL::MaxBatchMeshes][4];
     float CxMul[HAL::MaxBatchMeshes][4];
     float CxAdd[HAL::MaxBatchMeshes][4];
@@ -351,6 +351,7 @@ void HAL::updateViewport()
     view.Prepend(Matrix2x4::Scaling(0.05f, 0.05f));
     pMatrixState->SetViewMatrix(view);
     pMatrixState->ViewRect = r;
+    pMatrixState->Changed = true; // 3D content is placed against the view rectangle too
 }
 
 void HAL::clearSolidRectangle(const RectI& rect, uint32_t color)
@@ -548,6 +549,8 @@ void HAL::ReleaseRenderTargets(RenderEvent* event)
     if (!TargetsReleased && pContext) {
         if (HALState & HS_InScene) Flush();
         destroyRenderTargets();
+        // Pooled targets go too, kept filter results with them: they were made for the old size.
+        if (pRenderBufferManager) pRenderBufferManager->ReleaseAll();
         pContext->OMSetRenderTargets(0, nullptr, nullptr);
         TargetsReleased = true;
         NotifyListeners(2);
@@ -675,8 +678,28 @@ bool HAL::FilterRect(const FilterPrimitive* primitive, RectI* out)
     return true;
 }
 
+RenderTarget* HAL::CachedResult(const FilterPrimitive* p)
+{
+    RenderTarget* t = p && p->GetCacheState() ? p->GetCachedTarget(0) : nullptr;
+    if (!t || t->pOwner != p || !t->GetTexture()) return nullptr;
+    const uint32_t status = t->GetStatus();
+    return status == 2 || status == RenderTarget::Status_Lost ? nullptr : t;
+}
+
 void HAL::PushFilters(FilterPrimitive* primitive)
 {
+    if (HALState & HS_CachedFilter) {
+        // Inside a block drawn from its kept result: nothing of it is drawn.
+        PushFilterEntry(primitive, nullptr);
+        return;
+    }
+    if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && CachedResult(primitive)) {
+        CachedFilterDepth = int32_t(FilterStack.GetSize());
+        PushFilterEntry(primitive, nullptr);
+        HALState |= HS_InFilter | HS_CachedFilter;
+        Processor.SkipEmit = 1;
+        return;
+    }
     RectI r;
     RenderTarget* target = nullptr;
     if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && FilterRect(primitive, &r))
@@ -688,6 +711,28 @@ void HAL::PushFilters(FilterPrimitive* primitive)
     target->Rect = RectI{0, 0, r.x2 - r.x1, r.y2 - r.y1};
     PushRenderTarget(RectF{float(r.x1) * 20, float(r.y1) * 20, float(r.x2) * 20, float(r.y2) * 20}, target, 0);
     target->Release();
+}
+
+void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels)
+{
+    Matrix2x4 toClip = pMatrixState->Composed2D;
+    Matrix2x4 twips = pixels;
+    for (auto& row : twips.M)
+        for (float& v : row) v *= 20;
+    toClip.Prepend(twips);
+    const HMatrix& h = primitive->GetMatrix();
+    const Cxform cx = !h.IsNull() && (h.GetFormat() & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    // The result's colours are weighted by alpha already: the source-alpha blend set.
+    applyBlendModeImpl(BlendMode, true, ForceAlpha);
+    Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx);
+    ++Stats.DrawCalls;
+    // Kept for later frames, yet the pool may take it back when it needs the memory.
+    result->SetInUse(2);
+    pContext->RSSetState(RasterStates[CurrentRaster]);
+    applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
+    Gfx::Buffer* constants[2] = {pBatchConstants, pFillConstants};
+    pContext->VSSetConstantBuffers(0, 2, constants);
+    pContext->PSSetConstantBuffers(0, 2, constants);
 }
 
 void HAL::drawFilter(FilterStackEntry& entry)
@@ -704,20 +749,27 @@ void HAL::drawFilter(FilterStackEntry& entry)
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
     HALState |= HS_ViewValid;
-    if (result) {
-        Matrix2x4 toClip = pMatrixState->Composed2D;
-        toClip.Prepend(Matrix2x4{{{float(w) * 20, 0, 0, float(r.x1) * 20}, {0, float(h) * 20, 0, float(r.y1) * 20}}});
-        // The result's colours are weighted by alpha already: the source-alpha blend set.
-        applyBlendModeImpl(BlendMode, true, ForceAlpha);
-        Filters.DrawResult(result, w, h, toClip);
-        ++Stats.DrawCalls;
-        result->Release();
+    if (!result) {
+        pContext->RSSetState(RasterStates[CurrentRaster]);
+        applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
+        return;
     }
-    pContext->RSSetState(RasterStates[CurrentRaster]);
-    applyBlendModeImpl(BlendMode, SourceAlpha, ForceAlpha);
-    Gfx::Buffer* constants[2] = {pBatchConstants, pFillConstants};
-    pContext->VSSetConstantBuffers(0, 2, constants);
-    pContext->PSSetConstantBuffers(0, 2, constants);
+    // The result is kept for the next frames; the block's content, filters or scale changing
+    // drops it again (the tree cache and the pool see to that).
+    result->Rect = RectI{0, 0, int32_t(w), int32_t(h)};
+    result->pOwner = entry.pPrimitive;
+    entry.pPrimitive->SetCacheResults(1, &result, 1);
+    DrawFilterResult(result, entry.pPrimitive,
+                     Matrix2x4{{{float(w), 0, 0, float(r.x1)}, {0, float(h), 0, float(r.y1)}}});
+    result->Release();
+}
+
+void HAL::drawCachedFilter(FilterPrimitive* primitive)
+{
+    RenderTarget* result = CachedResult(primitive);
+    if (!result) return;
+    // The handle places the unit square where the kept result now goes (moved with its node).
+    DrawFilterResult(result, primitive, primitive->GetMatrix().GetMatrix2D());
 }
 
 // ---- drawing ----
@@ -761,8 +813,7 @@ void HAL::SetBatchConstants(const MeshConstants* meshes, uint32_t count)
     auto* block = static_cast<BatchBlock*>(m.data);
     for (uint32_t i = 0; i < count && i < MaxBatchMeshes; ++i) {
         const MeshConstants& c = meshes[i];
-        Row(block->Position[2 * i], c.Position, 0);
-        Row(block->Position[2 * i + 1], c.Position, 1);
+        std::memcpy(block->Position[4 * i], c.Position.M, sizeof c.Position.M);
         for (unsigned t = 0; t < 2; ++t) {
             Row(block->Tex[4 * i + 2 * t], c.Tex[t], 0);
             Row(block->Tex[4 * i + 2 * t + 1], c.Tex[t], 1);
@@ -775,11 +826,29 @@ void HAL::SetBatchConstants(const MeshConstants* meshes, uint32_t count)
     pContext->Unmap(pBatchConstants, 0);
 }
 
-void HAL::MeshConstants::Set(const Matrix2x4& composed, const HMatrix& h, const Matrix2x4& vertex)
+void HAL::MeshConstants::SetPosition2D(const Matrix2x4& toClip)
 {
-    Matrix2x4 world;
-    Matrix2x4::SetProduct(&world, h.GetMatrix2D(), vertex);
-    Matrix2x4::SetProduct(&Position, composed, world);
+    Position = Matrix4x4();
+    for (int r = 0; r < 2; ++r) {
+        Position.M[r][0] = toClip.M[r][0];
+        Position.M[r][1] = toClip.M[r][1];
+        Position.M[r][2] = 0;
+        Position.M[r][3] = toClip.M[r][3];
+    }
+}
+
+void HAL::MeshConstants::Set(MatrixState& state, const HMatrix& h, const Matrix2x4& vertex)
+{
+    if (h.Is3D()) {
+        Matrix3x4 world;
+        Matrix3x4::SetProductWith2D(&world, h.GetMatrix3D(), vertex);
+        Matrix4x4::SetProduct(&Position, state.GetUVPO(), world);
+    } else {
+        Matrix2x4 world, toClip;
+        Matrix2x4::SetProduct(&world, h.GetMatrix2D(), vertex);
+        Matrix2x4::SetProduct(&toClip, state.Composed2D, world);
+        SetPosition2D(toClip);
+    }
     const uint8_t parts = h.GetFormat();
     // Texture matrices act on the shape's coordinates, which the vertex matrix gives.
     for (unsigned t = 0; t < 2; ++t) {
@@ -821,7 +890,7 @@ void HAL::BindFillTextures(const PrimitiveFill* fill)
 void HAL::DrawQuad(const Matrix2x4& toClip, uint32_t fillType, uint32_t color)
 {
     MeshConstants c;
-    c.Position = toClip;
+    c.SetPosition2D(toClip);
     SetBatchConstants(&c, 1);
     SetFillConstants(color);
     pContext->IASetInputLayout(Shaders.GetInputLayout(&PositionOnlyVertexFormat, fillType, ShaderManager::Mode_Single));
@@ -845,7 +914,6 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
     BindFillTextures(fill);
     pContext->PSSetShader(Shaders.GetPixelShader(type));
     Gfx::Buffer* vb = pCache->GetVertexBuffer();
-    const Matrix2x4& composed = pMatrixState->Composed2D;
     for (MeshBatch* b = first; b != end && b; b = b->pNext) {
         CacheItem* item = b->pItem;
         if (!item || !b->pFormat || b->MeshCount == 0) continue;
@@ -871,7 +939,7 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
                 const uint32_t index = b->StartIndex + done + i;
                 if (index >= primitive->GetMeshCount()) return;
                 const Mesh* mesh = primitive->GetMesh(mode == ShaderManager::Mode_Instanced ? b->StartIndex : index);
-                constants[i].Set(composed, primitive->GetMatrix(index), mesh ? mesh->Matrix : Matrix2x4());
+                constants[i].Set(*pMatrixState, primitive->GetMatrix(index), mesh ? mesh->Matrix : Matrix2x4());
             }
             SetBatchConstants(constants, n);
             if (mode == ShaderManager::Mode_Instanced)
@@ -893,7 +961,6 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
     if (!item || !pContext || !(HALState & HS_ViewValid)) return;
     const MeshCache::Place& place = *MeshCache::PlaceOf(item);
     Gfx::Buffer* vb = pCache->GetVertexBuffer();
-    const Matrix2x4& composed = pMatrixState->Composed2D;
     for (size_t f = 0; f < mesh->GetFillCount(); ++f) {
         const ComplexMesh::FillRecord& r = mesh->GetFill(f);
         const uint32_t type = r.pFill ? r.pFill->GetType() : 0;
@@ -915,7 +982,7 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
             // fill matrices (vertex matrix included) in place of the handle's texture matrices,
             // one per layer fill the record draws.
             MeshConstants c;
-            c.Set(composed, matrices[i], mesh->GetFillMatrixBase());
+            c.Set(*pMatrixState, matrices[i], mesh->GetFillMatrixBase());
             c.Tex[0] = mesh->GetFillMatrix(r.FillIndex0);
             c.Tex[1] = mesh->GetFillMatrix(r.FillIndex1);
             SetBatchConstants(&c, 1);

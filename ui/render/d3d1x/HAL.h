@@ -95,8 +95,11 @@ public:
     void applyRasterMode(uint32_t mode) override;
     // A filter block draws into a pooled target over the block's screen rectangle; at its end the
     // filters run over that target and the result is drawn where the content would have been.
+    // A block whose filtered result is kept (same content, filters and transform class) is not
+    // drawn again: its content is skipped and the kept result drawn where the handle now places it.
     void PushFilters(FilterPrimitive* primitive) override;
     void drawFilter(FilterStackEntry& entry) override;
+    void drawCachedFilter(FilterPrimitive* primitive) override;
     void clearMaskStack() override;
     void drawMaskClearRectangles(const HMatrix* areas, uint32_t count) override;
 
@@ -121,15 +124,23 @@ private:
     void BindTarget(RenderTarget* target);
     // The screen rectangle (pixels from the viewport's corner) of a filter block.
     static bool FilterRect(const FilterPrimitive* primitive, RectI* out);
+    // The primitive's kept result, when the pool has not taken it back.
+    static RenderTarget* CachedResult(const FilterPrimitive* primitive);
+    // Draws a filter result (its w x h corner texels) with the unit square placed by a pixel
+    // matrix, tinted by the block's colour transform, into the current target.
+    void DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels);
     void ApplyStencil(uint32_t mode, uint32_t ref);
     // What the batch block holds for one mesh.
     struct MeshConstants {
-        Matrix2x4 Position; // vertex to clip space
+        Matrix4x4 Position; // vertex to clip space
         Matrix2x4 Tex[2];   // vertex to texture coordinates
         Cxform Cx;
         const uint8_t* pUser = nullptr; // 64 bytes of the handle's user data, or none
-        // Position = view x handle's matrix x vertex matrix; textures from the handle.
-        void Set(const Matrix2x4& composed, const HMatrix& handle, const Matrix2x4& vertex);
+        // Position = view x handle's matrix x vertex matrix: the composed 2D view for a 2D
+        // handle, the state's 3D user-view-projection for a 3D one (whose w gives perspective);
+        // textures from the handle.
+        void Set(MatrixState& state, const HMatrix& handle, const Matrix2x4& vertex);
+        void SetPosition2D(const Matrix2x4& toClip);
     };
     void SetBatchConstants(const MeshConstants* meshes, uint32_t count);
     void SetFillConstants(uint32_t color);

@@ -194,12 +194,22 @@ void TextMeshProvider::ReleaseContent()
     Layers.Resize(0);
 }
 
-float TextMeshProvider::ComputeTextPixelScale(const HMatrix& nodeMatrix)
+float TextMeshProvider::ComputeTextPixelScale(const HMatrix& nodeMatrix, const View3D& view)
 {
     float ax, ay, bx, by;
     if (nodeMatrix.Is3D()) {
         const Matrix3x4 m = nodeMatrix.GetMatrix3D();
         ax = m.M[0][0], ay = m.M[1][0], bx = m.M[0][1], by = m.M[1][1];
+        if (view.pViewProjection && view.Width > 0 && view.Height > 0) {
+            // The unit box through world and view-projection onto a viewport measured in the
+            // node's units (twips under a render tree, as the 2D scale is); three corners give
+            // the box's two sides on the screen.
+            Matrix4x4 wvp;
+            Matrix4x4::SetProduct(&wvp, *view.pViewProjection, m);
+            float c[8];
+            Matrix4x4::ProjectCorners(wvp, RectF{0, 0, 1, 1}, view.Width * 20, view.Height * 20, c);
+            ax = c[2] - c[0], ay = c[3] - c[1], bx = c[4] - c[2], by = c[5] - c[3];
+        }
         const float s = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
         return s < 0.00001f || !std::isfinite(s) ? 1.0f : s;
     }
@@ -212,9 +222,9 @@ float TextMeshProvider::ComputeTextPixelScale(const HMatrix& nodeMatrix)
     return d < 1e-8 || !std::isfinite(d) ? 1.0f : float(d);
 }
 
-bool TextMeshProvider::NeedsRebuild(const HMatrix& nodeMatrix, uint16_t keyFlags) const
+bool TextMeshProvider::NeedsRebuild(const HMatrix& nodeMatrix, uint16_t keyFlags, const View3D& view) const
 {
-    const float s = ComputeTextPixelScale(nodeMatrix) * TreeUnitPixels;
+    const float s = ComputeTextPixelScale(nodeMatrix, view) * TreeUnitPixels;
     const float f = (keyFlags & GlyphKey::QuarterPixelSizes) ? 0.99f : 0.85f;
     return PixelScale * f > s || s > PixelScale / f;
 }
@@ -553,7 +563,7 @@ void TextMeshProvider::BuildLayers(Build& b)
 }
 
 bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl* renderer, const HMatrix& nodeMatrix,
-                                       uint32_t buildFlags)
+                                       uint32_t buildFlags, const View3D& view3D)
 {
     if (Entries.GetSize() || Layers.GetSize() || Pins.GetSize()) DropMeshes();
     pRenderer = renderer;
@@ -573,7 +583,7 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
     r.InverseNodeMatrix.SetInverse(r.NodeMatrix);
     const bool is3D = nodeMatrix.Is3D();
     b.Snap = !is3D && !(std::fabs(r.NodeMatrix.M[0][0]) > 1e-6f && std::fabs(r.NodeMatrix.M[1][0]) > 1e-6f);
-    PixelScale = ComputeTextPixelScale(nodeMatrix) * TreeUnitPixels;
+    PixelScale = ComputeTextPixelScale(nodeMatrix, view3D) * TreeUnitPixels;
     r.PixelScale = PixelScale;
     if (is3D) {
         r.Params.Glyph.Flags &= uint16_t(~(GlyphKey::QuarterPixelSizes | GlyphKey::GridFitWanted));
@@ -583,7 +593,7 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
     ClipBox = layout->GetClipBox();
     if (ClipBox.x1 < ClipBox.x2 && ClipBox.y1 < ClipBox.y2) Flags |= Flag_HasClip;
     else Flags &= ~Flag_HasClip;
-    Flags |= Flag_Building;
+    Flags = (Flags & ~Flag_CacheFull) | Flag_Building;
 
     const auto snapPenY = [&] { r.PenY = SnapY(b, r.PenX, r.PenY); };
     LayoutRecord rec;
@@ -595,7 +605,10 @@ bool TextMeshProvider::BuildFromLayout(const TextLayout* layout, Renderer2DImpl*
             if (!(gf & GlyphHidden))
                 ok = AddGlyph(b, rec.GlyphIndex(), gf & GlyphBold, gf & GlyphItalic, b.Snap, buildFlags);
             r.PenX += rec.GlyphAdvance();
-            if (!ok) next = 0;
+            if (!ok) {
+                next = 0;
+                Flags |= Flag_CacheFull;
+            }
             break;
         }
         case LayoutRecordKind::TextColor: r.Color = rec.Color(); break;

@@ -19,6 +19,7 @@
 namespace Vantorium::Render {
 
 class FenceHandle;
+struct Matrix4x4;
 class Font;
 class GlyphCache;
 class Image;
@@ -81,6 +82,13 @@ struct TextMeshLayer {
     float GlyphScale = 1.0f;
 };
 
+// How a 3D text node reaches the screen: the view-projection of its nearest view and projection
+// (null: none, the node's own 3D matrix then gives the scale) and the viewport's size in pixels.
+struct TextView3D {
+    const Matrix4x4* pViewProjection = nullptr;
+    float Width = 0, Height = 0;
+};
+
 class TextMeshProvider : public MeshProvider, public ListNode<TextMeshProvider> {
 public:
     enum FlagBits : uint32_t {
@@ -93,6 +101,8 @@ public:
         Flag_Underlines = 0x080,
         Flag_Mask = 0x100,
         Flag_TextureGlyphsEx = 0x200,
+        // The last build stopped early: the glyph cache had no room for a raster glyph.
+        Flag_CacheFull = 0x400,
     };
     enum BuildFlags : uint32_t { Build_EdgeAA = 0x1, Build_MaskMode = 0x2 };
     // Glyphs per layer: four vertices each stay below 65,536.
@@ -103,8 +113,10 @@ public:
     TextMeshProvider(const TextMeshProvider&) = delete;
     TextMeshProvider& operator=(const TextMeshProvider&) = delete;
 
+    using View3D = TextView3D;
+
     bool BuildFromLayout(const TextLayout* layout, Renderer2DImpl* renderer, const HMatrix& nodeMatrix,
-                         uint32_t buildFlags);
+                         uint32_t buildFlags, const View3D& view = View3D());
     void DropMeshes();
     void JoinNotifyList();
     void TakePin(GlyphSlotPin* pin);
@@ -113,8 +125,10 @@ public:
     // Counted, or null.
     FenceHandle* NewestFence() const;
     int UseState() const;
-    bool NeedsRebuild(const HMatrix& nodeMatrix, uint16_t keyFlags) const;
-    static float ComputeTextPixelScale(const HMatrix& nodeMatrix);
+    bool NeedsRebuild(const HMatrix& nodeMatrix, uint16_t keyFlags, const View3D& view = View3D()) const;
+    // The node matrix's scale, in the node's own units; a projected 3D node's is that of the
+    // unit box as the projection lays it on the viewport.
+    static float ComputeTextPixelScale(const HMatrix& nodeMatrix, const View3D& view = View3D());
     // Pixels per unit of the node matrix's output: 1 when it gives pixels, 0.05 under a render
     // tree, whose coordinates are twips. Pixel scale and snapping are measured in pixels.
     void SetTreeUnitPixels(float pixels) { TreeUnitPixels = pixels; }

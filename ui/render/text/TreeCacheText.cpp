@@ -44,11 +44,26 @@ uint32_t TreeCacheText::BuildFlags() const
     return flags;
 }
 
+TextMeshProvider::View3D TreeCacheText::ViewFor3D(Matrix4x4* out) const
+{
+    TextMeshProvider::View3D view;
+    Matrix3x4 world;
+    if (!pRoot || Matrix.IsNull() || !Matrix.Is3D() || !Calc3DMatrices(&world, out)) return view;
+    const Viewport& v = pRoot->GetViewport();
+    const bool turned = (v.Flags & Viewport::Flag_OrientationMask) == 0x10 ||
+                        (v.Flags & Viewport::Flag_OrientationMask) == 0x30;
+    view.pViewProjection = out;
+    view.Width = float(turned ? v.Height : v.Width);
+    view.Height = float(turned ? v.Width : v.Height);
+    return view;
+}
+
 TextMeshProvider* TreeCacheText::BuildProvider()
 {
     const auto* data = static_cast<const TreeText::NodeData*>(GetNodeData());
     if (!data || !data->pLayout || !pRoot || Matrix.IsNull()) return nullptr;
-    Provider.BuildFromLayout(data->pLayout, pRenderer, Matrix, BuildFlags());
+    Matrix4x4 vp;
+    Provider.BuildFromLayout(data->pLayout, pRenderer, Matrix, BuildFlags(), ViewFor3D(&vp));
     if (!GetBuiltProvider()) return nullptr;
     RefreshShadowData();
     return &Provider;
@@ -133,7 +148,8 @@ uint32_t TreeCacheText::UpdateTransform(const TreeNode::NodeData* data, TreeCach
                 Matrix.SetMatrix2D(m);
             }
         }
-        if (Entry.pBundle && GetBuiltProvider() && Provider.NeedsRebuild(Matrix, keyFlags)) {
+        Matrix4x4 vp;
+        if (Entry.pBundle && GetBuiltProvider() && Provider.NeedsRebuild(Matrix, keyFlags, ViewFor3D(&vp))) {
             DropMeshes();
             return flags;
         }

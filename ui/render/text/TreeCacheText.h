@@ -31,10 +31,16 @@ public:
     // colour, offset and blur as the matrix handle's user data.
     void RefreshShadowData();
     TextMeshProvider& GetProvider() { return Provider; }
-
-private:
     // The meshes are stale: the bundle places the node again.
     void DropMeshes();
+
+    // Link of its bundle's list of nodes waiting to be placed.
+    TreeCacheText* pNextPending = nullptr;
+
+private:
+    // Where a 3D node's view and projection put it: the view-projection goes to out, which view
+    // points at (nothing for a 2D node or one without both states).
+    TextMeshProvider::View3D ViewFor3D(Matrix4x4* out) const;
 
     TextMeshProvider Provider;
 };

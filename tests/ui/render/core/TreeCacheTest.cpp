@@ -611,21 +611,21 @@ TEST_F(TreeCacheTest, CachedFilterKeptWhenItsNodeOnlyMoves)
     FilterSet* filters = VisibleBlur();
     s->SetFilters(filters);
     filters->Release();
-    Frame();
-    s->SetMatrix(Matrix2x4::Translation(600, 400)); // the cache starts here
-    Frame();
+    Frame(); // the cache starts with the filter, at the node's first place
     auto* filter = static_cast<FilterEffect*>(CacheEffect::Find(Cache(s)->pEffects, CacheEffect::Type_Filter));
     ASSERT_NE(filter, nullptr);
     Bundle* bundle = filter->Start.GetBundle();
     const Matrix2x4 made = filter->Matrix.GetTextureMatrix(1);
-    EXPECT_EQ(made.Tx(), 30); // 600 twips
+    EXPECT_EQ(made.Tx(), 20); // 400 twips
 
-    // A move keeps the cache and shifts the drawing matrix by the move, in pixels of the screen.
-    s->SetMatrix(Matrix2x4::Translation(1000, 400));
-    Frame();
-    EXPECT_EQ(filter->Start.GetBundle(), bundle);
-    EXPECT_EQ(filter->Matrix.GetTextureMatrix(1), made);
-    EXPECT_NEAR(filter->Matrix.GetMatrix2D().Tx() - filter->Matrix.GetTextureMatrix(0).Tx(), 0, 1e-3);
+    // Moves keep the cache and shift the drawing matrix by the move, in pixels of the screen.
+    for (float x : {600.0f, 1000.0f}) {
+        s->SetMatrix(Matrix2x4::Translation(x, 400));
+        Frame();
+        EXPECT_EQ(filter->Start.GetBundle(), bundle) << x;
+        EXPECT_EQ(filter->Matrix.GetTextureMatrix(1), made) << x;
+        EXPECT_NEAR(filter->Matrix.GetMatrix2D().Tx() - filter->Matrix.GetTextureMatrix(0).Tx(), 0, 1e-3) << x;
+    }
 
     // Scaling with a filter that does not accept it restarts the cache.
     Matrix2x4 scaled = Matrix2x4::Scaling(2, 2);

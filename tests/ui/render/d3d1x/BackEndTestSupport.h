@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,6 +79,43 @@ inline bool WritePng(const std::string& path, std::vector<Rgba> pixels, uint32_t
     file->Release();
     return ok;
 }
+
+// A camera F pixels in front of a View x View pixel view, looking at its centre, and nodes turned
+// about the vertical line through the centre: the view-projection of twips the tree takes, and
+// where, by the same geometry worked out on the CPU, a screen pixel lands on a turned node.
+struct Perspective {
+    float F = 40, View = 32;
+
+    Matrix4x4 ViewProjection() const
+    {
+        Matrix4x4 p;
+        p.M[0][0] = 2 / (20 * View);
+        p.M[0][3] = -1;
+        p.M[1][1] = -2 / (20 * View);
+        p.M[1][3] = 1;
+        p.M[2][2] = 0;
+        p.M[3][2] = 1 / (20 * F); // w = 1 + z / F (z in pixels)
+        return p;
+    }
+    // Turned by angle (radians) about x = View / 2: the right side comes towards the camera.
+    Matrix3x4 Turn(float angle) const
+    {
+        const float c = std::cos(angle), s = std::sin(angle), cx = View / 2 * 20;
+        Matrix3x4 m;
+        m.M[0][0] = c, m.M[0][2] = s, m.M[0][3] = cx * (1 - c);
+        m.M[2][0] = -s, m.M[2][2] = c, m.M[2][3] = cx * s;
+        return m;
+    }
+    // The node's point (pixels) seen at screen point (sx, sy) under Turn(angle).
+    void Unproject(float angle, double sx, double sy, double* x, double* y) const
+    {
+        const double c = std::cos(angle), s = std::sin(angle), k = View / 2;
+        const double d = (sx - k) / (c + (sx - k) * s / F); // x - k, from sx - k = d c / w
+        const double w = 1 - d * s / F;
+        *x = k + d;
+        *y = k + (sy - k) * w;
+    }
+};
 
 class BackEnd : public RenderContextTest {
 protected:

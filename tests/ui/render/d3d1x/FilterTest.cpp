@@ -169,3 +169,148 @@ TEST_F(BackEndFilters, FilteredContentInsideAMaskDrawsWithinIt)
             EXPECT_EQ(At(p, x, y), red ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 0, 0, 255})) << x << "," << y;
         }
 }
+
+namespace {
+
+// A white bar from x0 to x1 (pixels, full height) blurred across by a box of width pixels, as the
+// CPU works it out: the share of the box over the bar at the pixel's centre.
+double BoxCover(uint32_t x, double x0, double x1, double width)
+{
+    const double lo = x + 0.5 - width / 2, hi = x + 0.5 + width / 2;
+    return std::max(0.0, std::min(hi, x1) - std::max(lo, x0)) / width;
+}
+
+class BackEndFilterCache : public BackEndFilters {
+protected:
+    // A bar in a container whose filter is a horizontal box blur.
+    void SetUp() override
+    {
+        BackEndFilters::SetUp();
+        if (IsSkipped()) return;
+        Root->SetBackgroundColor(0xFF000000);
+        Build();
+    }
+    // The scene afresh, in place of what the root held.
+    void Build()
+    {
+        if (Box) Root->Remove(0, 1);
+        Box = Keep(TreeContainer::Create(Context));
+        Root->Add(Box);
+        Bar = Shape(Box, Rect(10, 0, 20, 32, 0xFFFFFFFF));
+        SetFilter(Box, Blur(5));
+    }
+    static Filter* Blur(float pixels)
+    {
+        BlurFilterParams p;
+        p.BlurX = pixels * 20;
+        return new BlurFilter(p);
+    }
+    // One frame and the filter passes it drew.
+    std::vector<Rgba> Frame(int32_t* passes)
+    {
+        Hal->GetStats(&Stats, true);
+        std::vector<Rgba> px = BackEnd::Frame();
+        Hal->GetStats(&Stats, true);
+        *passes = Stats.FilterPasses;
+        return px;
+    }
+    // Row 16 against the blurred bar, each channel scaled by its weight.
+    void ExpectBar(const std::vector<Rgba>& px, double x0, double x1, double width, const char* what,
+                   double r = 1, double g = 1, double b = 1)
+    {
+        for (uint32_t x = 0; x < Width; ++x) {
+            const double c = 255 * BoxCover(x, x0, x1, width);
+            EXPECT_NEAR(At(px, x, 16).r, c * r, 2) << what << " at " << x;
+            EXPECT_NEAR(At(px, x, 16).g, c * g, 2) << what << " at " << x;
+            EXPECT_NEAR(At(px, x, 16).b, c * b, 2) << what << " at " << x;
+        }
+    }
+
+    TreeContainer* Box = nullptr;
+    TreeShape* Bar = nullptr;
+    HALStats Stats;
+};
+
+} // namespace
+
+TEST_F(BackEndFilterCache, UnchangedBlockIsDrawnFromItsKeptResult)
+{
+    int32_t passes = 0;
+    const std::vector<Rgba> fresh = Frame(&passes);
+    EXPECT_GT(passes, 0);
+    ExpectBar(fresh, 10, 20, 5, "fresh");
+    const std::vector<Rgba> kept = Frame(&passes);
+    EXPECT_EQ(passes, 0) << "an unchanged block filtered again";
+    EXPECT_EQ(kept, fresh);
+
+    // A move by whole pixels keeps the result and draws it at the new place.
+    Box->SetMatrix(Matrix2x4::Translation(3 * 20, 0));
+    const std::vector<Rgba> moved = Frame(&passes);
+    EXPECT_EQ(passes, 0) << "a blur filtered again after a move";
+    ExpectBar(moved, 13, 23, 5, "moved");
+    ExpectGolden("filter_cache_moved", moved);
+
+    // The colour transform tints the kept result without filtering again.
+    Cxform half;
+    half.Mul[0] = 0.5f;
+    half.Mul[2] = 0;
+    Box->SetCxform(half);
+    const std::vector<Rgba> tinted = Frame(&passes);
+    EXPECT_EQ(passes, 0);
+    ExpectBar(tinted, 13, 23, 5, "tinted", 0.5, 1, 0);
+}
+
+TEST_F(BackEndFilterCache, ChangesThatMakeTheResultStaleFilterAgain)
+{
+    enum Change { Content, NewFilter, Scale, ChildMoved };
+    struct Case {
+        const char* Name;
+        Change What;
+        double X0, X1, Width, R, G, B; // what the fresh pass then shows
+    };
+    const Case cases[] = {
+        {"content", Content, 10, 20, 5, 1, 0, 1},
+        {"filter", NewFilter, 10, 20, 9, 1, 1, 1},
+        {"scale", Scale, 15, 30, 5, 1, 1, 1},
+        {"child moved", ChildMoved, 6, 16, 5, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Build();
+        int32_t passes = 0;
+        Frame(&passes);
+        Frame(&passes);
+        ASSERT_EQ(passes, 0) << c.Name;
+        switch (c.What) {
+        case Content: Bar->SetMeshProvider(Rect(10, 0, 20, 32, 0xFFFF00FF)); break;
+        case NewFilter: SetFilter(Box, Blur(9)); break;
+        case Scale: Box->SetMatrix(Matrix2x4::Scaling(1.5f, 1)); break;
+        case ChildMoved: Bar->SetMatrix(Matrix2x4::Translation(-4 * 20, 0)); break;
+        }
+        const std::vector<Rgba> px = Frame(&passes);
+        EXPECT_GT(passes, 0) << c.Name << ": the stale result was drawn";
+        ExpectBar(px, c.X0, c.X1, c.Width, c.Name, c.R, c.G, c.B);
+        // Once redrawn, the new result is kept in turn.
+        EXPECT_EQ(Frame(&passes), px) << c.Name;
+        EXPECT_EQ(passes, 0) << c.Name;
+    }
+}
+
+TEST_F(BackEndFilterCache, PoolTakingTheResultBackFiltersAgain)
+{
+    // The pool needs its memory (every target it keeps for reuse goes), or the targets are
+    // released around a resize: the kept result goes with them.
+    for (bool resize : {false, true}) {
+        int32_t passes = 0;
+        const std::vector<Rgba> fresh = Frame(&passes);
+        if (resize) {
+            Hal->ReleaseRenderTargets(nullptr);
+            DeviceContext->OMSetRenderTargets(1, &TargetView, DepthView); // the same size again
+            ASSERT_TRUE(Hal->ReacquireRenderTargets(nullptr));
+        } else {
+            Hal->GetRenderBufferManager()->ReleaseAll();
+        }
+        const std::vector<Rgba> again = Frame(&passes);
+        EXPECT_GT(passes, 0) << resize;
+        EXPECT_EQ(again, fresh) << resize;
+    }
+}

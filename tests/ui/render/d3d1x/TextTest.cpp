@@ -1,6 +1,8 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/text/TextTestSupport.h"
 
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/GlyphCache.h"
 #include "ui/render/text/GlyphShape.h"
@@ -253,3 +255,86 @@ TEST_F(BackEndText, GlyphsAddedLaterKeepEarlierOnes)
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32_t Red = 0xFFE02020;
+
+} // namespace
+
+// A turned text node under a perspective camera: its glyphs are sized by the projection (the
+// pixel scale of the unit box at the node's origin as the CPU projects it) and drawn where the
+// CPU projects the block glyph, solid well inside and clear well outside.
+TEST_F(BackEndText, TurnedTextIsSizedAndDrawnThroughTheProjection)
+{
+    const Perspective camera;
+    TreeContainer* scene = Keep(TreeContainer::Create(Context));
+    scene->SetViewMatrix3D(Matrix3x4());
+    scene->SetProjectionMatrix3D(camera.ViewProjection());
+    Root->Add(scene);
+    // A 16-pixel block (32 pixels to the em) at x 8..24, y 8..24.
+    TreeText* t = Text({{1, 640, 160, 480}}, Red);
+    Root->Remove(1, 1);
+    scene->Add(t);
+    const float angle = 40 * float(M_PI) / 180;
+    t->SetMatrix3D(camera.Turn(angle));
+    const auto px = Frame();
+    ExpectGolden("text_projected", px);
+
+    // The unit box at the origin: its sides as the camera shows them, in pixels per twip.
+    const auto screen = [&](double x, double y, double* sx, double* sy) {
+        const double c = std::cos(angle), s = std::sin(angle), k = camera.View / 2;
+        const double d = x / 20 - k, w = 1 - d * s / camera.F;
+        *sx = k + d * c / w;
+        *sy = k + (y / 20 - k) / w;
+    };
+    double ox, oy, ax, ay, bx, by;
+    screen(0, 0, &ox, &oy);
+    screen(1, 0, &ax, &ay);
+    screen(1, 1, &bx, &by);
+    const double scale = std::sqrt(std::max((ax - ox) * (ax - ox) + (ay - oy) * (ay - oy),
+                                            (bx - ax) * (bx - ax) + (by - ay) * (by - ay)));
+    auto* cache = static_cast<TreeCacheText*>(TreeCacheNode::Of(t));
+    ASSERT_NE(cache, nullptr);
+    EXPECT_NEAR(cache->GetProvider().GetPixelScale(), scale, scale * 0.01);
+
+    int inside = 0;
+    for (uint32_t y = 0; y < Height; ++y)
+        for (uint32_t x = 0; x < Width; ++x) {
+            double lx, ly;
+            camera.Unproject(angle, x + 0.5, y + 0.5, &lx, &ly);
+            const double m = 1.5;
+            if (lx > 8 + m && lx < 24 - m && ly > 8 + m && ly < 24 - m) {
+                ++inside;
+                EXPECT_TRUE(Near(At(px, x, y), Red, 6)) << x << "," << y;
+            } else if (lx < 8 - m || lx > 24 + m || ly < 8 - m || ly > 24 + m) {
+                EXPECT_TRUE(Clear(At(px, x, y))) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 60);
+}
+
+// Blurred text drawn from its kept result: the text is neither built nor drawn again, and the
+// frame equals the one that filtered it.
+TEST_F(BackEndText, BlurredTextIsDrawnFromItsKeptResult)
+{
+    Root->SetBackgroundColor(0xFF000000); // each frame starts from a cleared target
+    TreeText* t = Text({{1, 320, 40, 300}, {2, 320, 240, 300}}, Blue);
+    BlurFilterParams p;
+    p.BlurX = p.BlurY = 3 * 20;
+    auto* blur = new BlurFilter(p);
+    auto* filters = new FilterSet(blur);
+    blur->Release();
+    t->SetFilters(filters);
+    filters->Release();
+    HALStats stats;
+    const auto fresh = Frame();
+    Hal->GetStats(&stats, true);
+    EXPECT_GT(stats.FilterPasses, 0);
+    const auto kept = Frame();
+    Hal->GetStats(&stats, true);
+    EXPECT_EQ(stats.FilterPasses, 0);
+    EXPECT_EQ(kept, fresh);
+    // Blurred, the block's middle is no longer the solid text colour.
+    EXPECT_FALSE(Near(At(kept, 2, 11), Blue));
+}

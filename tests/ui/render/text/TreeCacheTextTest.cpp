@@ -17,6 +17,7 @@
 #include "ui/render/text/TreeCacheText.h"
 #include "ui/render/text/TreeText.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,13 @@ public:
     TextureGlyph* GetTextureGlyph(unsigned) const override { return Texture; }
     float GetTextureGlyphHeight() const override { return 16; }
     TextureGlyph* Texture = nullptr;
-    ShapeDataInterface* GetGlyphShape(unsigned) const override { return Block; }
+    ShapeDataInterface* GetGlyphShape(unsigned index) const override
+    {
+        if (OnGlyph) OnGlyph(index);
+        return Block;
+    }
+    // Told of each outline asked for, while a node is built.
+    std::function<void(unsigned)> OnGlyph;
     GlyphBox& GetGlyphBounds(unsigned, GlyphBox* box) const override
     {
         *box = {0, -512, 512, 0};
@@ -88,7 +95,7 @@ protected:
         RenderContextTest::TearDown();
     }
     // Nodes stand one below the other (100 pixels apart), so that their runs may merge.
-    TreeText* Text(int glyphs, bool underline = false)
+    TreeText* Text(int glyphs, bool underline = false, unsigned firstGlyph = 1)
     {
         TreeText* t = TreeText::Create(Context);
         Nodes.push_back(t);
@@ -97,7 +104,7 @@ protected:
         if (underline) w.ClipBox = RectF{0, 0, 1000, 500};
         w.SetFont(TheFont, 320);
         w.AddPenMove(0, 400);
-        for (int g = 0; g < glyphs; ++g) w.AddGlyph(1 + g, 200, false, false, false);
+        for (int g = 0; g < glyphs; ++g) w.AddGlyph(firstGlyph + g, 200, false, false, false);
         if (underline) w.AddUnderline(0, 420, 800, 1, 0xFF000000);
         t->SetLayout(w);
         Matrix2x4 m; // the layout's twips are the tree's
@@ -133,7 +140,7 @@ protected:
 
 TEST_F(TextInTheTree, NodesOfOneRunShareTheirLayerPrimitives)
 {
-    TreeText* a = Text(3);
+    TreeText* a = Text(24);
     TreeText* b = Text(2);
     const std::string log = Frame();
     TextPrimitiveBundle* bundle = BundleOf(a);
@@ -158,7 +165,7 @@ TEST_F(TextInTheTree, NodesOfOneRunShareTheirLayerPrimitives)
 
 TEST_F(TextInTheTree, NewLayoutsAndScalesRebuildTheMeshes)
 {
-    TreeText* a = Text(2);
+    TreeText* a = Text(24);
     Frame();
     auto* cache = static_cast<TreeCacheText*>(TreeCacheNode::Of(a));
     ASSERT_NE(cache, nullptr);
@@ -276,4 +283,69 @@ TEST_F(TextInTheTree, VectorGlyphsFollowTheNodeWithSharedMeshes)
     ASSERT_EQ(bundle->GetPrimitiveCount(), 1u);
     ASSERT_EQ(bundle->GetPrimitive(0)->GetMeshCount(), 1u);
     EXPECT_EQ(bundle->GetPrimitive(0)->GetMesh(0), cache->GetProvider().GetLayers()[0].pMesh);
+}
+
+namespace {
+
+size_t Count(const std::string& log, const char* what)
+{
+    size_t n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+// A node whose glyphs the full cache cannot take waits while the nodes placed before it are drawn
+// (their slots held by the bundle's use count meanwhile), and is drawn whole once there is room.
+TEST_F(TextInTheTree, NodesTheFullGlyphCacheCannotTakeWaitForRoom)
+{
+    // One small texture: the first node's sixteen glyphs take all of it.
+    GlyphCacheParams params;
+    params.TexturePixelWidth = params.TexturePixelHeight = 64;
+    params.MaxSlotHeight = 16;
+    Cache->SetParams(params);
+    TreeText* a = Text(16);
+    TreeText* b = Text(3, false, 100);
+    // While the second node is built, the first one's layer counts it in use.
+    uint64_t countWhileBuilding = 0;
+    int stateWhileBuilding = 0;
+    TheFont->OnGlyph = [&](unsigned index) {
+        auto* c = static_cast<TreeCacheText*>(TreeCacheNode::Of(a));
+        if (index != 100 || !c || countWhileBuilding) return;
+        countWhileBuilding = c->GetProvider().BundleUseCount;
+        stateWhileBuilding = c->GetProvider().UseState();
+    };
+    const std::string first = Frame();
+    TheFont->OnGlyph = nullptr;
+    EXPECT_EQ(countWhileBuilding, 1u);
+    EXPECT_EQ(stateWhileBuilding, 5);
+    auto* ca = static_cast<TreeCacheText*>(TreeCacheNode::Of(a));
+    auto* cb = static_cast<TreeCacheText*>(TreeCacheNode::Of(b));
+    ASSERT_NE(ca, nullptr);
+    ASSERT_NE(cb, nullptr);
+    const TextMeshProvider& pa = ca->GetProvider();
+    const TextMeshProvider& pb = cb->GetProvider();
+    ASSERT_EQ(pa.GetLayers().GetSize(), 1u);
+    EXPECT_EQ(pa.GetLayers()[0].EntryCount, 16u) << "the waiting node took the slots of one placed";
+    EXPECT_FALSE(pa.GetFlags() & TextMeshProvider::Flag_CacheFull);
+    EXPECT_TRUE(pb.GetFlags() & TextMeshProvider::Flag_CacheFull);
+    EXPECT_EQ(Count(first, "DrawPrimitive"), 1u) << first;
+    EXPECT_EQ(pa.BundleUseCount, 0u);
+    EXPECT_EQ(pb.BundleUseCount, 0u);
+    EXPECT_EQ(BundleOf(b)->GetFirstPending(), nullptr);
+
+    // The first node goes with its glyphs: the waiting one is built again, whole, and drawn.
+    Root->Remove(0, 1);
+    Nodes.erase(Nodes.begin());
+    a->Release();
+    const std::string second = Frame();
+    ASSERT_EQ(pb.GetLayers().GetSize(), 1u);
+    EXPECT_EQ(pb.GetLayers()[0].EntryCount, 3u);
+    EXPECT_FALSE(pb.GetFlags() & TextMeshProvider::Flag_CacheFull);
+    TextPrimitiveBundle* bundle = BundleOf(b);
+    ASSERT_EQ(bundle->GetPrimitiveCount(), 1u);
+    EXPECT_EQ(bundle->GetPrimitive(0)->GetMeshCount(), 1u);
+    EXPECT_EQ(Count(second, "DrawPrimitive"), 1u) << second;
+    EXPECT_EQ(pb.BundleUseCount, 0u);
 }
