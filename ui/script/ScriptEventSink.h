@@ -16,8 +16,10 @@ public:
     virtual void HandleEvent(DisplayObjectBase* target, const ActionEvent& event) = 0;
     // The script-event path (activate and deactivate take it).
     virtual void DispatchScriptEvent(DisplayObjectBase* target, const ActionEvent& event) { HandleEvent(target, event); }
-    // The object's script object, or null.
+    // The object's script object (made when it has none yet), or null.
     virtual ScriptObject* GetScriptObject(DisplayObjectBase*) { return nullptr; }
+    // The display object a script object stands for, or null.
+    virtual DisplayObjectBase* GetDisplayObject(ScriptObject*) { return nullptr; }
 };
 
 } // namespace Vantorium::Wqo

@@ -3,6 +3,7 @@
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
+#include "ui/player/DisplayObjContainer.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
@@ -718,21 +719,55 @@ void ScriptMovieRoot::FromExternalValue(const ExternalValue& value, ScriptValue&
     }
 }
 
-ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject*, const char*)
+DisplayObjectBase* ScriptMovieRoot::DisplayObjectOf(ScriptObject* object) const
 {
-    // A display object's script object leads to its children once display objects have peers.
-    return nullptr;
+    const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+    if (!pSink || !traits || traits->IsClassTraits() || traits->GetTypeNumber() < TraitsType_DisplayFirst ||
+        traits->GetTypeNumber() > TraitsType_DisplayLast)
+        return nullptr;
+    return pSink->GetDisplayObject(object);
 }
 
-bool ScriptMovieRoot::GotoLabeledFrame(ScriptObject*, const char*, bool)
+ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject* container, const char* name)
 {
-    // Only the script object of a movie clip qualifies, and those come with the peers.
-    return false;
+    DisplayObjectBase* display = DisplayObjectOf(container);
+    if (!display || !display->IsContainer() || !pMovie || !name) return nullptr;
+    ASString childName(pMovie->GetStringManager());
+    childName = name;
+    DisplayObject* child = static_cast<DisplayObjContainer*>(display)->GetChildByName(childName);
+    return child ? pSink->GetScriptObject(child) : nullptr;
 }
 
-bool ScriptMovieRoot::GetWorldMatrix(ScriptObject*, float*)
+bool ScriptMovieRoot::GotoLabeledFrame(ScriptObject* object, const char* label, bool stop)
 {
-    return false;
+    DisplayObjectBase* display = DisplayObjectOf(object);
+    if (!display || !display->IsSprite() || !label) return false;
+    auto* sprite = static_cast<Sprite*>(display);
+    String name;
+    name = label;
+    uint32_t frame = 0;
+    if (!sprite->GetLabeledFrame(name, &frame)) return false;
+    sprite->GotoFrame(frame);
+    sprite->SetPlayState(stop ? Sprite::State_Stopped : Sprite::State_Playing);
+    ExecuteFrameScripts();
+    RunLevel(0);
+    RunLevel(1);
+    RunLevel(3);
+    return true;
+}
+
+bool ScriptMovieRoot::GetWorldMatrix(ScriptObject* object, float* matrix)
+{
+    DisplayObjectBase* display = DisplayObjectOf(object);
+    if (!display || !matrix) return false;
+    Render::Matrix2x4 world;
+    display->GetWorldMatrix(&world);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) matrix[row * 4 + col] = world.M[row][col];
+    // Twips to pixels.
+    matrix[3] *= 0.05f;
+    matrix[7] *= 0.05f;
+    return true;
 }
 
 } // namespace Vantorium::Wqo

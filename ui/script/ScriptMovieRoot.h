@@ -158,6 +158,8 @@ private:
         bool Entered;
     };
 
+    // The display object of a display object's script object (traits types 17 to 28), or null.
+    DisplayObjectBase* DisplayObjectOf(ScriptObject* object) const;
     void ExecuteEntry(ActionEntry& entry);
     void RunPendingInits();
     void WritePending();

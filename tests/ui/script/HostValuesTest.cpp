@@ -1,8 +1,10 @@
 #include "MovieRootTestSupport.h"
+#include "tests/ui/player/MovieTestSupport.h"
 
 #include "ui/script/ExternalValueInterface.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptInstanceTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/classes/Array.h"
@@ -223,4 +225,87 @@ TEST_F(HostValues, HeldValuesKeepTheirObjectsAlive)
     held.Release();
     EXPECT_EQ(held.pObjectInterface, nullptr);
     EXPECT_EQ(Root()->GetMovieHeapContext()->GetCollector()->GetObjectCount(), alive - 1);
+}
+
+namespace {
+
+// Display objects' script objects as their peers will make them: traits of a display type.
+class PeerSink : public MovieRootTest::RecordingSink {
+public:
+    ScriptObject* GetScriptObject(DisplayObjectBase* d) override
+    {
+        for (auto& [display, object] : Pairs)
+            if (display == d) return object;
+        return nullptr;
+    }
+    DisplayObjectBase* GetDisplayObject(ScriptObject* o) override
+    {
+        for (auto& [display, object] : Pairs)
+            if (object == o) return display;
+        return nullptr;
+    }
+    std::vector<std::pair<DisplayObjectBase*, ScriptObject*>> Pairs;
+};
+
+} // namespace
+
+TEST_F(HostValues, DisplayObjectsAnswerByTheirChildrenFramesAndMatrices)
+{
+    Movie = nullptr;
+    using namespace SwfTest;
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 100, 100), PlaceNamed(1, 1, "text", 200, 40), ShowFrame(),
+                              SwfTest::FrameLabel("intro"), ShowFrame(), End()}),
+                      2));
+    ASSERT_TRUE(Root()->Init());
+    VM = Root()->GetVM();
+    Host = Root()->GetExternalInterface();
+    static constexpr ClassTypeDesc desc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Clip", "", nullptr,
+                                        ClassTypeDesc::NoInterfaces};
+    static constexpr ClassRegistration registration{&desc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+    auto make = [&](uint32_t type) {
+        ScriptCycleCollector* collector = &VM->GetCollector();
+        ScriptPtr<ScriptInstanceTraits> traits;
+        traits.Pick(new (ScriptCollectable::AllocObject(collector, sizeof(ScriptInstanceTraits)))
+                        ScriptInstanceTraits(*VM, registration, VM->GetObjectTraits()));
+        traits->SetTypeNumber(type);
+        return Keep(new (ScriptCollectable::AllocObject(collector, sizeof(ScriptObject))) ScriptObject(collector, traits.Get()));
+    };
+    const ScriptValue& clip = make(ScriptMovieRoot::TraitsType_ContainerFirst);
+    const ScriptValue& shape = make(ScriptMovieRoot::TraitsType_DisplayFirst);
+    PeerSink sink;
+    DisplayObject* child = Stage()->GetDisplayList().GetAt(0);
+    sink.Pairs = {{Stage(), static_cast<ScriptObject*>(clip.GetObject())}, {child, static_cast<ScriptObject*>(shape.GetObject())}};
+    Root()->SetEventSink(&sink);
+    ExternalValue held, out, value;
+    Root()->ToExternalValue(clip, held);
+    EXPECT_EQ(held.Type, 0x4Au);
+    value.SetString("hello");
+
+    ASSERT_TRUE(Host->GetMember(held.Data, "text", &out)) << "a child stands in for a missing property";
+    EXPECT_EQ(out.Type, 0x4Au);
+    EXPECT_EQ(out.Data, uint64_t(reinterpret_cast<uintptr_t>(shape.GetObject())));
+    EXPECT_FALSE(Host->SetMember(held.Data, "text", value));
+    EXPECT_TRUE(Log->Has("Property 'text' already exists as a DisplayObject. SetMember aborted.")) << Log->All();
+    EXPECT_TRUE(Host->SetMember(held.Data, "other", value));
+    EXPECT_FALSE(Host->GetMember(held.Data, "nothing", &out));
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << "only the refused set was written: " << Log->All();
+
+    EXPECT_FALSE(Host->GotoLabeledFrame(held.Data, "outro", true));
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 0u) << "a missing label changes nothing";
+    ASSERT_TRUE(Host->GotoLabeledFrame(held.Data, "intro", true));
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 1u);
+    EXPECT_EQ(Stage()->GetPlayState(), Sprite::State_Stopped);
+
+    ExternalValue heldShape;
+    Root()->ToExternalValue(shape, heldShape);
+    float m[8] = {};
+    ASSERT_TRUE(Host->GetWorldMatrix(heldShape.Data, m));
+    EXPECT_FLOAT_EQ(m[0], 1);
+    EXPECT_FLOAT_EQ(m[3], 10) << "200 twips";
+    EXPECT_FLOAT_EQ(m[7], 2);
+    EXPECT_FALSE(Host->GotoLabeledFrame(heldShape.Data, "intro", false)) << "a shape has no frames";
+    held.Release();
+    heldShape.Release();
+    out.Release();
+    Root()->SetEventSink(nullptr);
 }
