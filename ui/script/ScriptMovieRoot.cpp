@@ -18,6 +18,7 @@
 #include "ui/script/ActionQueueIterator.h"
 #include "ui/script/DoABCTag.h"
 #include "ui/script/ExternalValueInterface.h"
+#include "ui/script/HostFunction.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptCycleCollector.h"
@@ -717,6 +718,17 @@ void ScriptMovieRoot::FromExternalValue(const ExternalValue& value, ScriptValue&
     }
     default: return;
     }
+}
+
+bool ScriptMovieRoot::CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out)
+{
+    if (!handler || !Init()) return false;
+    ScriptValue function;
+    HostFunction::Make(*this, handler, userData, function);
+    if (function.IsNull()) return false;
+    out.Release();
+    ToExternalValue(function, out);
+    return true;
 }
 
 DisplayObjectBase* ScriptMovieRoot::DisplayObjectOf(ScriptObject* object) const

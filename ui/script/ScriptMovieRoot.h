@@ -32,6 +32,7 @@ class AbcDataBuffer;
 class AS3Support;
 class ASStringNode;
 class ExternalValueInterface;
+class HostFunctionHandler;
 class MovieDefImpl;
 class MovieImpl;
 class ScriptAbcFile;
@@ -141,6 +142,9 @@ public:
     void FromExternalValue(const ExternalValue& value, ScriptValue& out);
     void SetExternalInterfaceRetVal(const ExternalValue& value) { FromExternalValue(value, ExternalRetVal); }
     const ScriptValue& GetExternalInterfaceRetVal() const { return ExternalRetVal; }
+    // A script function whose calls go to the host's handler, as a host value (Object); false
+    // without a VM or memory.
+    bool CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out);
     // The script object of the child of that name of a container's script object, or null.
     ScriptObject* FindChildScriptObject(ScriptObject* container, const char* name);
     bool GotoLabeledFrame(ScriptObject* object, const char* label, bool stop);

@@ -2,6 +2,8 @@
 #include "tests/ui/player/MovieTestSupport.h"
 
 #include "ui/script/ExternalValueInterface.h"
+#include "ui/script/ExternalValueArray.h"
+#include "ui/script/HostFunctionHandler.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptInstanceTraits.h"
@@ -308,4 +310,74 @@ TEST_F(HostValues, DisplayObjectsAnswerByTheirChildrenFramesAndMatrices)
     heldShape.Release();
     out.Release();
     Root()->SetEventSink(nullptr);
+}
+
+namespace {
+
+class RecordingHandler : public HostFunctionHandler {
+public:
+    void Call(const HostFunctionParams& p) override
+    {
+        Calls.push_back({p.ArgCount, p.pArgs != nullptr, p.pThis->Type, p.pUserData});
+        if (p.ArgCount) Sums.push_back(p.pArgs[0].GetInt() + (p.ArgCount > 1 ? p.pArgs[1].GetInt() : 0));
+        if (p.ArgCount) p.pResult->SetInt(p.pArgs[0].GetInt() * 10);
+    }
+    struct Record {
+        uint32_t Count;
+        bool HasArgs;
+        uint32_t ThisType;
+        void* UserData;
+    };
+    std::vector<Record> Calls;
+    std::vector<int> Sums;
+};
+
+} // namespace
+
+TEST_F(HostValues, HostFunctionsHandTheirCallsToTheHost)
+{
+    auto handler = Ptr<RecordingHandler>::Adopt(new RecordingHandler());
+    int tag = 0;
+    ExternalValue function;
+    ASSERT_TRUE(Root()->CreateFunction(handler.Get(), &tag, function));
+    EXPECT_EQ(function.Type, 0x48u);
+    ScriptValue callable, result;
+    Root()->FromExternalValue(function, callable);
+    EXPECT_EQ(callable.GetKind(), ScriptValue::Kind_Function);
+
+    VM->Execute(callable, ScriptValue::GetUndefined(), result, 0, nullptr);
+    ScriptValue args[2];
+    args[0].SetInt32(4);
+    args[1].SetInt32(5);
+    const ScriptValue& self = Keep(VM->MakeObject());
+    VM->Execute(callable, self, result, 2, args);
+    ASSERT_EQ(handler->Calls.size(), 2u);
+    EXPECT_EQ(handler->Calls[0].Count, 0u);
+    EXPECT_FALSE(handler->Calls[0].HasArgs) << "no arguments: no argument pointer";
+    EXPECT_EQ(handler->Calls[0].ThisType, 0u);
+    EXPECT_EQ(handler->Calls[0].UserData, &tag);
+    EXPECT_EQ(handler->Calls[1].Count, 2u);
+    EXPECT_EQ(handler->Calls[1].ThisType, 0x48u);
+    EXPECT_EQ(handler->Sums, (std::vector<int>{9}));
+    EXPECT_EQ(result.GetInt32(), 40) << "the host's result";
+    function.Release();
+}
+
+TEST_F(HostValues, HostValueArraysGrowByAQuarterAndKeepTheirReferences)
+{
+    ExternalValueArray array;
+    const ScriptValue& object = Keep(VM->MakeObject());
+    ExternalValue held;
+    Root()->ToExternalValue(object, held);
+    const uint32_t before = static_cast<ScriptObject*>(object.GetObject())->GetRefCount();
+    const struct {
+        size_t Size, Capacity;
+    } steps[] = {{1, 4}, {5, 8}, {9, 12}, {12, 12}, {7, 12}, {5, 8}, {2, 4}, {0, 0}};
+    for (const auto& s : steps) {
+        while (array.GetSize() < s.Size) ASSERT_TRUE(array.PushBack(held));
+        if (array.GetSize() > s.Size) ASSERT_TRUE(array.Resize(s.Size));
+        EXPECT_EQ(array.GetCapacity(), s.Capacity) << s.Size;
+        EXPECT_EQ(static_cast<ScriptObject*>(object.GetObject())->GetRefCount(), before + s.Size) << s.Size;
+        for (size_t i = 0; i < array.GetSize(); ++i) EXPECT_EQ(array[i].Data, held.Data);
+    }
 }
