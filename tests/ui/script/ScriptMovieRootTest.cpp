@@ -1,5 +1,7 @@
 #include "MovieRootTestSupport.h"
 
+#include "ui/player/UserEventHandler.h"
+#include "ui/render/text/Allocator.h"
 #include "ui/script/ActionQueue.h"
 #include "ui/script/EventChains.h"
 #include "ui/script/ScriptCycleCollector.h"
@@ -249,4 +251,42 @@ TEST_F(MovieRoots, ShutdownLeavesNoScriptState)
     EXPECT_EQ(Root()->GetEventChains().GetPlaceCount(EventChains::Event_EnterFrame), 0u);
     EXPECT_EQ(Root()->GetMovieHeapContext()->GetCollector()->GetObjectCount(), 0u) << "every collectable is gone";
     EXPECT_EQ(gCalls, 0);
+}
+
+namespace {
+
+class CursorEvents : public UserEventHandler {
+public:
+    void HandleEvent(MovieImpl*, const Event& e) override
+    {
+        if (e.Code == Event_MouseCursorChange) Types.push_back({e.MouseIndex, int32_t(e.CursorType)});
+    }
+    std::vector<std::pair<uint32_t, int32_t>> Types;
+};
+
+} // namespace
+
+TEST_F(MovieRoots, CursorNamesBecomeCursorTypesForTheHost)
+{
+    auto handler = Ptr<CursorEvents>::Adopt(new CursorEvents());
+    Movie->GetStateBag().SetState(StateBag::State_UserEventHandler, handler.Get());
+    const struct {
+        const char* Name;
+        int32_t Type;
+    } cases[] = {{"arrow", 0}, {"hand", 1}, {"ibeam", 2}, {"button", 3}, {"auto", -1}, {"Hand", -1}, {"", -1}};
+    for (const auto& c : cases) Root()->SetMouseCursorByName(c.Name, 2);
+    ASSERT_EQ(handler->Types.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(handler->Types[i].first, 2u) << cases[i].Name;
+        EXPECT_EQ(handler->Types[i].second, cases[i].Type) << cases[i].Name;
+    }
+    Movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
+}
+
+TEST_F(MovieRoots, TheTextAllocatorIsMadeOnceOnTheMovieHeap)
+{
+    Render::Text::Allocator* first = Root()->GetTextAllocator();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Root()->GetTextAllocator(), first);
+    EXPECT_EQ(Root()->GetMovieHeapContext()->GetTextAllocator(), first);
 }
