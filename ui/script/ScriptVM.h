@@ -118,8 +118,9 @@
 // - Uncaught errors are written by OutputError: a getStackTrace text of "null" (what an error
 //   without a stack gives) counts as empty, so the error's own text is written instead.
 // - The action queue's entries and the movie's timers are checked when made: one that cannot be
-//   had is dropped with a logged error. A mouse-cursor change reaches the stage's script side
-//   only while script extensions are on; its listener count is not consulted.
+//   had is dropped with a logged error. A mouse-cursor change is for the stage's script side only
+//   while script extensions are on and the stage has one (the display classes bring it; until
+//   then only the host hears of the change); no listener count is consulted.
 // - The host's member operations take three arguments (object, name, value); SetElement answers
 //   false unless its target is an Array; a Boolean requested (0x82) converts with ToBoolean;
 //   requests for types 8 to 11 of a value of another kind write nothing (type 0).
