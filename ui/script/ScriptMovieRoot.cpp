@@ -72,6 +72,8 @@ void ScriptMovieRoot::ReleaseScriptState()
     ClearAll();
     Chains.Clear();
     FrameScripts.clear();
+    for (BlocksRun& run : RanBlocks) run.Timeline->Release();
+    RanBlocks.clear();
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     if (pVM) {
@@ -200,10 +202,27 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
     MovieDefImpl* def = sprite ? sprite->GetResourceMovieDef() : nullptr;
     if (!def || sprite->GetSpriteDef() != def->GetTimeline()) return;
     MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
-    if (!data.HasFrameScriptBlocks(frame)) return;
+    // Each timeline instance runs a frame's blocks once, however often it comes back to it.
+    if (!data.HasFrameScriptBlocks(frame) || !FirstRunOfBlocks(sprite, frame)) return;
     ArrayData<Ptr<RefCountImpl>> blocks;
     data.GetFrameScriptBlocks(frame, &blocks);
     for (size_t i = 0; i < blocks.GetSize(); ++i) static_cast<DoABCTag*>(blocks[i].Get())->Execute(*this, sprite);
+}
+
+bool ScriptMovieRoot::FirstRunOfBlocks(Sprite* sprite, uint32_t frame)
+{
+    for (size_t i = RanBlocks.size(); i-- > 0;) {
+        void* alive = RanBlocks[i].Timeline->GetObject();
+        if (!alive) { // that timeline is gone
+            RanBlocks[i].Timeline->Release();
+            RanBlocks.erase(RanBlocks.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (alive == static_cast<RefCountWeakSupportImpl*>(sprite) && RanBlocks[i].Frame == frame) return false;
+    }
+    WeakPtrProxy* proxy = sprite->CreateWeakProxy();
+    if (proxy) RanBlocks.push_back(BlocksRun{proxy, frame});
+    return true;
 }
 
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)

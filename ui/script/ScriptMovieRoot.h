@@ -155,6 +155,11 @@ private:
         MovieDefImpl* Def;
         std::vector<ScriptPtr<ScriptAbcFile>> Files;
     };
+    // A timeline instance (held weakly) and a frame whose script blocks it ran.
+    struct BlocksRun {
+        WeakPtrProxy* Timeline;
+        uint32_t Frame;
+    };
     struct FrameScript {
         Ptr<Sprite> Timeline;
         uint32_t Frame;
@@ -169,6 +174,8 @@ private:
     void WritePending();
     DefRootNode* RootNodeFor(MovieDefImpl* def);
     void ReleaseScriptState();
+    // True the first time a timeline instance reaches a frame with script blocks.
+    bool FirstRunOfBlocks(Sprite* sprite, uint32_t frame);
     static void ReleaseEntry(ActionNode* node);
 
     MovieImpl* pMovie;
@@ -190,6 +197,7 @@ private:
     std::unique_ptr<ExternalValueInterface> pExternal;
     std::vector<DefRootNode> DefRoots;
     std::vector<FrameScript> FrameScripts;
+    std::vector<BlocksRun> RanBlocks;
 };
 
 } // namespace Vantorium::Wqo

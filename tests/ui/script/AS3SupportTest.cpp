@@ -141,3 +141,15 @@ TEST_F(ScriptMovies, TheMovieVMResolvesWhatPlayerClassesExistAndKnowsItsRoot)
     EXPECT_TRUE(root->Init()) << "a second Init keeps the VM";
     EXPECT_EQ(root->GetMovieVM(), vm);
 }
+
+TEST_F(ScriptMovies, ALoopingTimelineRunsItsFramesBlocksOnce)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("", EmptyAbc()), ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
+    for (int i = 0; i < 6; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 0u) << "back at the first frame";
+    EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 1u) << "the block ran once for this timeline";
+    // Another instance of the timeline runs the block for itself.
+    Ptr<Sprite> other = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), nullptr, 0, Def->GetTimeline()));
+    other->OnPlaced();
+    EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 2u);
+}
