@@ -137,6 +137,7 @@ bool MovieImpl::SetLevelMovie(int level, Sprite* root)
         SetViewport(Viewport);
     }
     root->OnPlaced();
+    if (level == 0 && pScriptRoot) pScriptRoot->OnRootPlaced(this, root);
     return true;
 }
 

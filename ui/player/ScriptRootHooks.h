@@ -19,6 +19,8 @@ public:
     // Before the timelines move to a new frame, and after they did.
     virtual void OnEnterFrame(MovieImpl*) {}
     virtual void OnFrameConstructed(MovieImpl*) {}
+    // The movie's root timeline took level 0 (its first frame is placed).
+    virtual void OnRootPlaced(MovieImpl*, Sprite* /*root*/) {}
     // A timeline reached a frame, before that frame's display-list tags run.
     virtual void OnFrameEntered(Sprite*, uint32_t /*frame*/) {}
     // After each advance: a step of the script heap's collection.

@@ -209,6 +209,16 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
     for (size_t i = 0; i < blocks.GetSize(); ++i) static_cast<DoABCTag*>(blocks[i].Get())->Execute(*this, sprite);
 }
 
+void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
+{
+    Init();
+    RunLevel(0);
+    RunLevel(1);
+    RunPendingInits();
+    RunRootFrameStep(true);
+    RunLevel(3);
+}
+
 bool ScriptMovieRoot::FirstRunOfBlocks(Sprite* sprite, uint32_t frame)
 {
     for (size_t i = RanBlocks.size(); i-- > 0;) {

@@ -74,6 +74,8 @@ public:
     void OnEnterFrame(MovieImpl*) override { BroadcastEnterFrame(); }
     void OnFrameConstructed(MovieImpl*) override;
     void OnFrameEntered(Sprite* sprite, uint32_t frame) override;
+    // The root movie starts: the VM is made and the first frame's step runs, then level 3.
+    void OnRootPlaced(MovieImpl*, Sprite*) override;
     void OnCollect(MovieImpl*) override;
     void OnResize(MovieImpl*) override { NotifyStageResize(); }
     bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;

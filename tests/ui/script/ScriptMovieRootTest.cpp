@@ -290,3 +290,16 @@ TEST_F(MovieRoots, TheTextAllocatorIsMadeOnceOnTheMovieHeap)
     EXPECT_EQ(Root()->GetTextAllocator(), first);
     EXPECT_EQ(Root()->GetMovieHeapContext()->GetTextAllocator(), first);
 }
+
+TEST_F(MovieRoots, PlacingTheRootMovieRunsItsFirstFrameStep)
+{
+    ASSERT_TRUE(Movie->ReleaseLevelMovie(0));
+    Ptr<Sprite> clip = NewSprite();
+    Queue(3, clip.Get(), ActionEntry::Kind_Function)->Function = Native(CountRow);
+    Queue(6, clip.Get(), ActionEntry::Kind_Function)->Function = Native(CountRow);
+    Queue(5, clip.Get(), ActionEntry::Kind_Function)->Function = Native(CountRow);
+    ASSERT_TRUE(Movie->CreateLevelMovie(Def.Get(), 0));
+    EXPECT_EQ(gCalls, 2) << "level 3, with what level 6 held; level 5 waits for the actions' run";
+    EXPECT_EQ(Root()->GetActionCount(5), 1u);
+    EXPECT_NE(Root()->GetVM(), nullptr);
+}
