@@ -42,13 +42,6 @@ struct HostName {
     std::unique_ptr<Multiname> Name;
 };
 
-void WritePending(ScriptVM& vm)
-{
-    if (!vm.IsExceptionPending()) return;
-    vm.ClearExceptionPending();
-    vm.OutputError(vm.GetException());
-}
-
 } // namespace
 
 bool ExternalValueInterface::GetMember(uint64_t object, const char* name, ExternalValue* out)
@@ -63,7 +56,7 @@ bool ExternalValueInterface::GetMember(uint64_t object, const char* name, Extern
         return true;
     }
     if (!IsInstanceOfType(target, ScriptMovieRoot::TraitsType_ContainerFirst, ScriptMovieRoot::TraitsType_DisplayLast)) {
-        WritePending(*vm);
+        vm->OutputPendingError();
         out->Release();
         return false;
     }
@@ -95,7 +88,7 @@ bool ExternalValueInterface::SetMember(uint64_t object, const char* name, const 
     ScriptValue converted;
     pRoot->FromExternalValue(value, converted);
     const bool set = target->SetProperty(*key.Name, converted) && !vm->IsExceptionPending();
-    WritePending(*vm);
+    vm->OutputPendingError();
     return set;
 }
 
@@ -123,7 +116,7 @@ bool ExternalValueInterface::Invoke(uint64_t object, ExternalValue* result, cons
     }
     ScriptValue method;
     if (!vm->GetPropertyValue(ref, method) || vm->IsExceptionPending()) {
-        WritePending(*vm);
+        vm->OutputPendingError();
         return false;
     }
     std::vector<ScriptValue> arguments(count);
@@ -131,7 +124,7 @@ bool ExternalValueInterface::Invoke(uint64_t object, ExternalValue* result, cons
     ScriptValue returned;
     vm->Execute(method, self, returned, count, count ? arguments.data() : nullptr);
     if (vm->IsExceptionPending()) {
-        WritePending(*vm);
+        vm->OutputPendingError();
         return false;
     }
     if (result) pRoot->ToExternalValue(returned, *result);

@@ -49,10 +49,7 @@ void ScriptIntervalTimer::OnFire()
     ScriptValue result;
     vm->Execute(function, ScriptValue::GetUndefined(), result, unsigned(arguments.size()),
                 arguments.empty() ? nullptr : arguments.data());
-    if (vm->IsExceptionPending()) {
-        vm->ClearExceptionPending();
-        vm->OutputError(vm->GetException());
-    }
+    vm->OutputPendingError();
 }
 
 } // namespace Vantorium::Wqo

@@ -126,9 +126,7 @@ void ScriptMovieRoot::LogError(const char* format, ...) const
 
 void ScriptMovieRoot::WritePending()
 {
-    if (!pVM || !pVM->IsExceptionPending()) return;
-    pVM->ClearExceptionPending();
-    pVM->OutputError(pVM->GetException());
+    if (pVM) pVM->OutputPendingError();
 }
 
 // VM and blocks -----------------------------------------------------------------------------------

@@ -216,6 +216,8 @@ public:
     // Writes an uncaught error as an error line: the text of its getStackTrace (a text of "null"
     // counts as none), else the value's own text ("undefined" for undefined).
     void OutputError(const ScriptValue& value);
+    // A pending exception is cleared and written with OutputError; false when none was pending.
+    bool OutputPendingError();
     // The movie root of a player's VM (null for a VM of no movie).
     ScriptMovieRoot* GetMovieRoot() const { return pMovieRoot; }
 

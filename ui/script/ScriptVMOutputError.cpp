@@ -40,4 +40,13 @@ void ScriptVM::OutputError(const ScriptValue& value)
     if (value.ToString(text)) Output(ScriptOutputInterface::Kind_Error, text.ToCStr());
 }
 
+bool ScriptVM::OutputPendingError()
+{
+    if (!ExceptionPending) return false;
+    ExceptionPending = false;
+    const ScriptValue error(Exception);
+    OutputError(error);
+    return true;
+}
+
 } // namespace Vantorium::Wqo
