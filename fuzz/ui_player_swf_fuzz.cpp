@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Played as CreateInstance plays it, with a small object budget so that every run stays cheap.
     Ptr<Wqo::MovieImpl> movie;
-    if (def->GetScriptSupportStateType() == Wqo::StateBag::State_AS3Support) {
+    // A movie's VM is the dear part of a run: only script movies that carry blocks get one.
+    if (def->GetScriptSupportStateType() == Wqo::StateBag::State_AS3Support &&
+        def->GetDataDef()->GetLoadData().DoAbcCount != 0) {
         Ptr<Wqo::MovieHeapContext> context =
             Ptr<Wqo::MovieHeapContext>::Adopt(support->CreateMovieHeap("fuzz", support->HeapParameters, false));
         if (!context) return 0;
