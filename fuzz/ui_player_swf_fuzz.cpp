@@ -1,7 +1,9 @@
 // Whole movie files through the loader: the input is the file, opened by name through an
 // in-memory file opener, read stored or inflated, its tags loaded into a definition, whose
 // shapes, timelines and resources are then walked as a player would; then the movie plays a few
-// frames with capture, jumps back and takes pointer and key input.
+// frames with capture, jumps back and takes pointer and key input. Script movies (the script flag
+// of their file attributes) are made through the script support, so their DoABC blocks load
+// into the movie's VM as their frames are reached and SymbolClass binds their ids.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryFile.h"
@@ -13,6 +15,7 @@
 #include "ui/player/ShapeDef.h"
 #include "ui/player/Stream.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/script/AS3Support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     opener->Size = size;
     Ptr<Wqo::ZlibSupport> zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
     Wqo::Loader loader(opener.Get(), zlib.Get());
+    // Made once: it puts the script tags' loaders in the process-wide table.
+    static Wqo::AS3Support* support = new Wqo::AS3Support();
+    loader.SetState(Wqo::StateBag::State_AS3Support, support);
     Ptr<Wqo::MovieDefImpl> def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("fuzz/movie.swf", 2));
     if (!def) return 0;
     WalkShapes walk;
@@ -91,7 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     // Played as CreateInstance plays it, with a small object budget so that every run stays cheap.
-    Ptr<Wqo::MovieImpl> movie = Ptr<Wqo::MovieImpl>::Adopt(new Wqo::MovieImpl(def.Get()));
+    Ptr<Wqo::MovieImpl> movie;
+    // A movie's VM is the dear part of a run: only script movies that carry blocks get one.
+    if (def->GetScriptSupportStateType() == Wqo::StateBag::State_AS3Support &&
+        def->GetDataDef()->GetLoadData().DoAbcCount != 0) {
+        Ptr<Wqo::MovieHeapContext> context =
+            Ptr<Wqo::MovieHeapContext>::Adopt(support->CreateMovieHeap("fuzz", support->HeapParameters, false));
+        if (!context) return 0;
+        movie = Ptr<Wqo::MovieImpl>::Adopt(support->CreateMovie(context.Get(), def.Get()));
+    } else {
+        movie = Ptr<Wqo::MovieImpl>::Adopt(new Wqo::MovieImpl(def.Get()));
+    }
+    if (!movie) return 0;
     movie->SetObjectBudget(2000);
     if (!movie->CreateLevelMovie(def.Get(), 0)) return 0;
     Wqo::MovieImpl::ViewportRecord vp;

@@ -27,7 +27,8 @@ class DisplayObjContainer;
 class MovieDefImpl;
 class MovieImpl;
 
-class DisplayObjectBase : public RefCountBaseNTS<DisplayObjectBase, 2> {
+// Weakly referable: the script side's broadcast lists must not keep objects alive.
+class DisplayObjectBase : public RefCountBaseWeakSupport<DisplayObjectBase, 2> {
 public:
     enum ObjectType : uint8_t { Type_Shape = 1, Type_Sprite = 3, Type_TextField = 4, Type_StaticText = 5, Type_Button = 6 };
     // Geometry as scripts see it: x and y in whole twips, scales in percent, angles in degrees.

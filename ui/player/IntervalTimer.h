@@ -17,17 +17,22 @@ public:
     int32_t GetId() const { return Id; }
     void SetId(int32_t id) { Id = id; }
     bool IsActive() const { return Active; }
-    void Clear() { Active = false; }
+    // Inactive for good; the script side also lets go of what it holds.
+    virtual void Clear() { Active = false; }
     uint32_t GetFireCount() const { return FireCount; }
     uint64_t GetNextFireTime() const { return NextFireUs; }
+    uint64_t GetIntervalMicros() const { return IntervalUs; }
     // Starts counting at the given movie time (microseconds).
     void Start(uint64_t nowUs) { NextFireUs = nowUs + IntervalUs; }
-    // True when it fired. A timer far behind does not fire for every interval it missed.
-    bool Tick(uint64_t nowUs);
+    // True when it fired. A timer far behind does not fire for every interval it missed, and
+    // none fires more often than ten times a frame (frameTimeUs, 0: no such bound).
+    bool Tick(uint64_t nowUs, uint64_t frameTimeUs = 0);
 
 protected:
     // The script side runs the callback here.
     virtual void OnFire() {}
+    // Whether it goes on after this firing (a Timer stops at its repeat count).
+    virtual bool Repeats() const { return Repeat; }
 
 private:
     uint64_t IntervalUs;

@@ -1,5 +1,7 @@
 #include "ui/player/MovieDefImpl.h"
 
+#include "ui/player/ScriptSupport.h"
+
 #include "ui/player/CharacterDef.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/ResourceSearchInfo.h"
@@ -125,7 +127,11 @@ void MovieDefImpl::VisitResources(ResourceVisitor* visitor, uint32_t mask, void*
 MovieImpl* MovieDefImpl::CreateInstance(bool initFirstFrame)
 {
     if (!GetTimeline()) return nullptr;
-    MovieImpl* movie = new MovieImpl(this);
+    // A script-version-3 movie is made by its script support, with its script root.
+    Ptr<RefCountImpl> state = Ptr<RefCountImpl>::Adopt(GetScriptSupportAddRef());
+    auto* support = static_cast<ScriptSupport*>(state.Get());
+    const bool scripted = support && support->GetStateType() == StateBag::State_AS3Support;
+    MovieImpl* movie = scripted ? support->CreateMovieInstance(this) : new MovieImpl(this);
     if (!movie) return nullptr;
     if (!movie->CreateLevelMovie(this, 0)) {
         movie->Release();

@@ -56,6 +56,12 @@ MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), States(def ? &def->GetS
 
 MovieImpl::~MovieImpl()
 {
+    if (pScriptRoot) {
+        // The root may hold the last references to objects it reaches through the movie.
+        Ptr<ScriptRootHooks> root = pScriptRoot;
+        root->Shutdown(this);
+        pScriptRoot = nullptr;
+    }
     for (auto& f : Focus) f = nullptr;
     for (auto& m : Mice) {
         m.pTopMost = nullptr;
@@ -74,6 +80,14 @@ MovieImpl::~MovieImpl()
     if (pTopmostLayer) pTopmostLayer->Release();
     if (pRoot) pRoot->Release();
     pContext.reset();
+}
+
+void MovieImpl::SetScriptRoot(ScriptRootHooks* root) { pScriptRoot = root; }
+
+void MovieImpl::ClearIntervalTimers()
+{
+    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Clear();
+    Timers.Clear();
 }
 
 bool MovieImpl::ChargeObjectBudget()
@@ -123,6 +137,7 @@ bool MovieImpl::SetLevelMovie(int level, Sprite* root)
         SetViewport(Viewport);
     }
     root->OnPlaced();
+    if (level == 0 && pScriptRoot) pScriptRoot->OnRootPlaced(this, root);
     return true;
 }
 
@@ -172,7 +187,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     // Timers first; the cleared ones leave now.
     uint64_t nextTimer = UINT64_MAX;
-    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Tick(TimeUs);
+    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Tick(TimeUs, FrameTimeUs);
     for (size_t i = Timers.GetSize(); i-- > 0;) {
         if (!Timers[i]->IsActive()) Timers.RemoveAt(i);
         else nextTimer = std::min(nextTimer, Timers[i]->GetNextFireTime());

@@ -101,8 +101,9 @@ public:
     ASStringManager& GetStringManager() { return Strings; }
     uint32_t NextInstanceNumber() { return ++InstanceCounter; }
     TimelineScratch& GetTimelineScratch() { return Scratch; }
-    void SetScriptRoot(ScriptRootHooks* root) { pScriptRoot = root; }
-    ScriptRootHooks* GetScriptRoot() const { return pScriptRoot; }
+    // Kept counted; told to shut down before the movie lets go of its objects.
+    void SetScriptRoot(ScriptRootHooks* root);
+    ScriptRootHooks* GetScriptRoot() const { return pScriptRoot.Get(); }
 
     // Display objects a movie will make in all; the data
     // of a movie decides how many, so a limit keeps a hostile movie from taking all memory.
@@ -154,6 +155,8 @@ public:
     int32_t AddIntervalTimer(IntervalTimer* timer);
     void ClearIntervalTimer(int32_t id);
     size_t GetIntervalTimerCount() const { return Timers.GetSize(); }
+    // Clears every timer and empties the list (the script side going away).
+    void ClearIntervalTimers();
 
     // Loads waiting to finish, in queue order; a finished movie load takes its level.
     uint32_t AppendLoadQueueEntry(LoadQueueEntryMT* entry);
@@ -245,7 +248,7 @@ private:
     std::unique_ptr<Render::ContextImpl> pContext;
     Render::TreeRoot* pRoot = nullptr; // counted
     ASStringManager Strings;
-    ScriptRootHooks* pScriptRoot = nullptr;
+    Ptr<ScriptRootHooks> pScriptRoot;
     ArrayData<Level> Levels;
     ArrayData<Ptr<IntervalTimer>> Timers;
     ArrayData<QueueEntry> LoadQueue;

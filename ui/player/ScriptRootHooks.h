@@ -1,6 +1,9 @@
 // ScriptRootHooks: what a movie asks of its script root. A movie without one plays its
-// timelines, buttons and drawings; Invoke then logs and does nothing.
+// timelines, buttons and drawings; Invoke then logs and does nothing. The movie keeps its root
+// counted and tells it to shut down before it lets go of its display objects.
 #pragma once
+
+#include "ui/kernel/RefCount.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -8,19 +11,26 @@
 namespace Vantorium::Wqo {
 
 class MovieImpl;
+class Sprite;
 
-class ScriptRootHooks {
+class ScriptRootHooks : public RefCountBase<ScriptRootHooks, 2> {
 public:
-    virtual ~ScriptRootHooks() = default;
+    ~ScriptRootHooks() override = default;
     // Before the timelines move to a new frame, and after they did.
     virtual void OnEnterFrame(MovieImpl*) {}
     virtual void OnFrameConstructed(MovieImpl*) {}
+    // The movie's root timeline took level 0 (its first frame is placed).
+    virtual void OnRootPlaced(MovieImpl*, Sprite* /*root*/) {}
+    // A timeline reached a frame, before that frame's display-list tags run.
+    virtual void OnFrameEntered(Sprite*, uint32_t /*frame*/) {}
     // After each advance: a step of the script heap's collection.
     virtual void OnCollect(MovieImpl*) {}
     // The visible rectangle or the viewport changed the way the scale mode cares about.
     virtual void OnResize(MovieImpl*) {}
     // A call of a script function by path; false when there is none.
     virtual bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) = 0;
+    // The movie goes away: drop every script reference to it and its objects.
+    virtual void Shutdown(MovieImpl*) {}
 };
 
 } // namespace Vantorium::Wqo

@@ -4,6 +4,7 @@
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/PlaceObjectTag.h"
+#include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Stream.h"
 #include "ui/player/TimelineScratch.h"
 
@@ -54,6 +55,8 @@ void Sprite::OnPlaced()
 
 void Sprite::ExecuteFrameTags(uint32_t frame)
 {
+    // The frame's script blocks run before its display-list tags.
+    if (ScriptRootHooks* root = pMovie ? pMovie->GetScriptRoot() : nullptr) root->OnFrameEntered(this, frame);
     ForEachFrameTag(pDefImpl, pDef.Get(), frame, [&](const PlaceObjectTag& tag) {
         if (tag.Flags & PlaceObjectTag::Remove) RemoveTimelineObject(int32_t(tag.Depth));
         else if (tag.Flags & PlaceObjectTag::Has_Move) MoveTimelineObject(tag, frame);

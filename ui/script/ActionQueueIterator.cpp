@@ -12,7 +12,9 @@ ActionQueueIterator::ActionQueueIterator(ActionQueue& queue, unsigned level)
 ActionNode* ActionQueueIterator::Next()
 {
     ActionQueue::Level& level = Queue.Levels[LevelIndex];
-    if (Queue.ChangeCount != SeenCount) {
+    // Entries leave from the front only, so the level's first entry is the next one whenever the
+    // counter moved or the cursor ran off the end (the running action may have queued more).
+    if (Queue.ChangeCount != SeenCount || !pCurrent) {
         SeenCount = Queue.ChangeCount;
         pCurrent = level.pFirst;
     }

@@ -94,7 +94,10 @@ public:
     uint8_t GetFlags() const { return Flags; }
     void SetFlags(uint8_t flags) { Flags = flags; }
     void SetDisabled(bool disabled) { Disabled = disabled; }
+    bool IsDisabled() const { return Disabled; }
     uint32_t GetPendingRequest() const { return PendingRequest; }
+    // A collection the next frame step runs (the request bits of ForceCollect).
+    void SetPendingRequest(uint32_t request) { PendingRequest = request; }
     void ClearPendingRequest() { PendingRequest = 0; }
     uint32_t GetCollectCount() const { return CollectCount; }
     uint32_t GetRootThreshold() const { return RootThreshold; }

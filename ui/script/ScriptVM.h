@@ -125,6 +125,21 @@
 // - escape and unescape take their argument unconverted (none gives "undefined", undefined and null
 //   give "null"); their code-page forms wait for flash.system.System, whose useCodePage reads false
 //   until then.
+// - The player's VM (ScriptMovieVM) knows its movie root; the timer functions, getTimer,
+//   navigateToURL and fscommand do nothing (setInterval and setTimeout answer 0) in a VM without
+//   one. No URL navigator or host command handler exists: navigateToURL writes its warning and
+//   fscommand does nothing.
+// - Uncaught errors are written by OutputError: a getStackTrace text of "null" (what an error
+//   without a stack gives) counts as empty, so the error's own text is written instead.
+// - The action queue's entries and the movie's timers are checked when made: one that cannot be
+//   had is dropped with a logged error. A mouse-cursor change is for the stage's script side only
+//   while script extensions are on and the stage has one (the display classes bring it; until
+//   then only the host hears of the change); no listener count is consulted.
+// - The host's member operations take three arguments (object, name, value); SetElement answers
+//   false unless its target is an Array; a Boolean requested (0x82) converts with ToBoolean;
+//   requests for types 8 to 11 of a value of another kind write nothing (type 0).
+// - Exceptions left pending by the initialisations ExecuteActions and the root's frame step run
+//   are written out before they are cleared.
 // - RegExp searches run under PCRE match and recursion limits (a search that reaches them finds
 //   nothing); a subject that is not valid UTF-8 matches nothing, and a start offset inside a
 //   character moves on to the next character.
@@ -178,6 +193,7 @@ class ASString;
 class ASStringManager;
 class ScriptError;
 class ScriptOutputInterface;
+class ScriptMovieRoot;
 class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
@@ -235,6 +251,13 @@ public:
     // Where script output goes (none: dropped); set by the movie root.
     void SetOutput(ScriptOutputInterface* output) { pOutput = output; }
     void Output(int kind, const char* text);
+    // Writes an uncaught error as an error line: the text of its getStackTrace (a text of "null"
+    // counts as none), else the value's own text ("undefined" for undefined).
+    void OutputError(const ScriptValue& value);
+    // A pending exception is cleared and written with OutputError; false when none was pending.
+    bool OutputPendingError();
+    // The movie root of a player's VM (null for a VM of no movie).
+    ScriptMovieRoot* GetMovieRoot() const { return pMovieRoot; }
 
     // ---- operand stack ----
     // Copies the value on top with a reference; false when the running area is full.
@@ -546,6 +569,11 @@ private:
     bool ExtendedEvents = false;
     size_t NativeDepth = 0;
     ScriptPtr<ScriptClass> ClassCache[int(CachedClass::Count)];
+
+protected:
+    ScriptMovieRoot* pMovieRoot = nullptr;
+
+private:
 
     void BuildClasses();
     void ReleaseAll();

@@ -79,10 +79,10 @@ TEST_F(MovieTest, IntervalTimersGetIdsTickAndLeaveOnceCleared)
     EXPECT_EQ(cleared->GetFireCount(), 0u);
     EXPECT_EQ(movie->GetIntervalTimerCount(), 1u) << "the one-shot timer ticked, then dropped";
     movie->Advance(0.05f, 2, false);
-    EXPECT_EQ(repeat->GetFireCount(), 1u);
+    EXPECT_EQ(repeat->GetFireCount(), 2u) << "due at 300 ms: a late timer keeps to its interval's grid";
     movie->Advance(0.05f, 2, false);
-    EXPECT_EQ(repeat->GetFireCount(), 2u) << "due at 350 ms";
-    EXPECT_EQ(repeat->GetNextFireTime(), 450000u);
+    EXPECT_EQ(repeat->GetFireCount(), 2u);
+    EXPECT_EQ(repeat->GetNextFireTime(), 400000u);
     auto later = Ptr<IntervalTimer>::Adopt(new IntervalTimer(0, true));
     EXPECT_EQ(movie->AddIntervalTimer(later.Get()), 4) << "ids are never reused";
 }

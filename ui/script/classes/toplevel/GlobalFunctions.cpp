@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/toplevel/MovieGlobalFunctions.h"
 #include "ui/script/classes/toplevel/XmlNameTables.h"
 
 #include <algorithm>
@@ -275,7 +276,7 @@ void UnescapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
     }
 }
 
-const MethodThunkEntry GlobalFunctionRows[20] = {
+const MethodThunkEntry GlobalFunctionRows[27] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
     {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
@@ -296,6 +297,13 @@ const MethodThunkEntry GlobalFunctionRows[20] = {
     {DescribeType, nullptr, "describeType", "avmplus", GlobalArgs1},
     {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "avmplus", GlobalArgs1},
     {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "avmplus", GlobalArgs1},
+    {GlobalNavigateToURL, nullptr, "navigateToURL", "flash.net", MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {GlobalFSCommand, nullptr, "fscommand", "flash.system", GlobalArgsAny},
+    {GlobalClearTimer, nullptr, "clearInterval", "flash.utils", MethodThunkEntry::Pack(0, 0, 1, 1)},
+    {GlobalClearTimer, nullptr, "clearTimeout", "flash.utils", MethodThunkEntry::Pack(0, 0, 1, 1)},
+    {GlobalGetTimer, nullptr, "getTimer", "flash.utils", MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {GlobalSetTimer, nullptr, "setInterval", "flash.utils", GlobalArgsAny},
+    {GlobalSetTimer, nullptr, "setTimeout", "flash.utils", GlobalArgsAny},
 };
 
 } // namespace Vantorium::Wqo

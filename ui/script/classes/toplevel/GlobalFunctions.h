@@ -1,7 +1,8 @@
 // The package functions of the global object: at top level the URI and escape encoders and
 // decoders, isNaN, isFinite, parseInt, parseFloat and isXMLName; in flash.utils (and avmplus)
 // describeType, escapeMultiByte, unescapeMultiByte, getDefinitionByName, getQualifiedClassName and
-// getQualifiedSuperclassName. ScriptGlobalObject lists these rows as its methods.
+// getQualifiedSuperclassName; navigateToURL, fscommand and the flash.utils timer functions and
+// getTimer (MovieGlobalFunctions.h). ScriptGlobalObject lists these rows as its methods.
 #pragma once
 
 #include "ui/script/classes/ClassRegistration.h"
@@ -14,7 +15,7 @@ class StringBuffer;
 
 namespace Vantorium::Wqo {
 
-extern const MethodThunkEntry GlobalFunctionRows[20];
+extern const MethodThunkEntry GlobalFunctionRows[27];
 
 // The byte-wise forms escapeMultiByte and unescapeMultiByte take while System.useCodePage is true
 // (flash.system.System joins later; until then the flag reads false and the plain forms run).

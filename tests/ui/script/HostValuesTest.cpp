@@ -1,0 +1,383 @@
+#include "MovieRootTestSupport.h"
+#include "tests/ui/player/MovieTestSupport.h"
+
+#include "ui/script/ExternalValueInterface.h"
+#include "ui/script/ExternalValueArray.h"
+#include "ui/script/HostFunctionHandler.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptInstanceTraits.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/classes/Array.h"
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using MovieRootTest::Native;
+using SwfTest::Concat;
+using SwfTest::ShowFrame;
+
+namespace {
+
+void Twice(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
+           const ScriptValue* argv)
+{
+    double v = 0;
+    if (argc && argv[0].ToNumber(v)) result.SetNumber(v * 2);
+}
+void Fail(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)
+{
+    vm.ThrowTypeError(ScriptError(ScriptError::WrongArgumentCount, vm));
+}
+constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
+const MethodThunkEntry TwiceRow{Twice, nullptr, "twice", nullptr, AnyArgs};
+const MethodThunkEntry FailRow{Fail, nullptr, "fail", nullptr, AnyArgs};
+
+} // namespace
+
+class HostValues : public ScriptMovieTest {
+protected:
+    void SetUp() override
+    {
+        ScriptMovieTest::SetUp();
+        ASSERT_TRUE(Start(Concat({ShowFrame(), SwfTest::End()})));
+        ASSERT_TRUE(Root()->Init());
+        VM = Root()->GetVM();
+        Host = Root()->GetExternalInterface();
+    }
+    void TearDown() override
+    {
+        Objects.clear();
+        ScriptMovieTest::TearDown();
+    }
+    ScriptValue Text(const char* text)
+    {
+        ASString s(VM->GetStringManager());
+        s = text;
+        return ScriptValue(s);
+    }
+    // A new object kept by the test as a value.
+    const ScriptValue& Keep(ScriptObject* object)
+    {
+        Objects.emplace_back();
+        Objects.back().PickObject(object);
+        return Objects.back();
+    }
+    ExternalValue To(const ScriptValue& v, uint32_t request = 0)
+    {
+        ExternalValue out;
+        if (request) out.Request(ExternalValue::TypeCode(request & 0x0F));
+        Root()->ToExternalValue(v, out);
+        return out;
+    }
+
+    ScriptVM* VM = nullptr;
+    ExternalValueInterface* Host = nullptr;
+    std::deque<ScriptValue> Objects; // stable addresses
+};
+
+TEST_F(HostValues, ScriptValuesBecomeHostValuesByKindOrRequest)
+{
+    ScriptValue t, i, u, n, big, nul;
+    t.SetBool(true);
+    i.SetInt32(-7);
+    u.SetUInt32(4000000000u);
+    n.SetNumber(2.9);
+    big.SetNumber(1e300);
+    nul.SetNull();
+    const ScriptValue& object = Keep(VM->MakeObject());
+    const ScriptValue& array = Keep(VM->MakeArray());
+    const ScriptValue s = Text("tä");
+    const struct {
+        const char* Name;
+        const ScriptValue& Value;
+        uint32_t Request;
+        uint32_t Type;
+    } cases[] = {
+        {"undefined", ScriptValue::GetUndefined(), 0, 0x00},
+        {"Boolean", t, 0, 0x02},
+        {"int", i, 0, 0x03},
+        {"uint", u, 0, 0x04},
+        {"Number", n, 0, 0x05},
+        {"String", s, 0, 0x46},
+        {"null object", nul, 0, 0x01},
+        {"Object", object, 0, 0x48},
+        {"Array", array, 0, 0x49},
+        {"Number as int", n, 0x83, 0x03},
+        {"int as String", i, 0x86, 0x46},
+        {"String as Boolean", s, 0x82, 0x02},
+        {"int as Array", i, 0x89, 0x00},
+        {"Object as Array", object, 0x89, 0x00},
+        {"Array as Array", array, 0x89, 0x49},
+        {"String as StringW", s, 0x87, 0x47},
+        {"Number as uint", big, 0x84, 0x04},
+    };
+    for (const auto& c : cases) {
+        ExternalValue out = To(c.Value, c.Request);
+        EXPECT_EQ(out.Type, c.Type) << c.Name;
+        EXPECT_EQ(out.pObjectInterface != nullptr, (c.Type & 0x40) != 0) << c.Name;
+    }
+    EXPECT_EQ(To(n, 0x83).GetInt(), 2);
+    EXPECT_STREQ(To(i, 0x86).GetString(), "-7");
+    EXPECT_TRUE(To(s, 0x82).GetBoolean()) << "converted, not a payload byte";
+    EXPECT_DOUBLE_EQ(To(n).GetNumber(), 2.9);
+    EXPECT_EQ(To(u).GetUInt(), 4000000000u);
+    EXPECT_STREQ(To(s).GetString(), "tä");
+    const ExternalValue wide = To(s, 0x87);
+    EXPECT_EQ(std::u16string(wide.GetStringW()), u"tä");
+    ExternalValue copy = wide; // shares the buffer with a reference of its own
+    EXPECT_EQ(copy.GetStringW(), wide.GetStringW());
+}
+
+TEST_F(HostValues, HostValuesBecomeScriptValues)
+{
+    const ScriptValue& object = Keep(VM->MakeObject());
+    const ScriptValue s = Text("kept");
+    ExternalValue hostText, hostWide, managed, managedWide, number, obj, nul, requested;
+    hostText.SetString("host text");
+    hostWide.SetStringW(u"wide ü");
+    Root()->ToExternalValue(s, managed);
+    managedWide.Request(ExternalValue::Type_StringW);
+    Root()->ToExternalValue(s, managedWide);
+    number.SetNumber(-0.5);
+    Root()->ToExternalValue(object, obj);
+    nul.SetNull();
+    requested.Request(ExternalValue::Type_Int);
+    auto from = [&](const ExternalValue& v) {
+        ScriptValue out;
+        out.SetInt32(99);
+        Root()->FromExternalValue(v, out);
+        return out;
+    };
+    auto text = [&](const ScriptValue& v) {
+        ASString t(VM->GetStringManager());
+        return v.ToString(t) ? std::string(t.ToCStr()) : std::string("?");
+    };
+    EXPECT_EQ(text(from(hostText)), "host text");
+    EXPECT_EQ(text(from(hostWide)), "wide ü");
+    EXPECT_EQ(from(managed).GetStringNode(), s.GetStringNode()) << "the script string itself";
+    EXPECT_EQ(from(managedWide).GetStringNode(), s.GetStringNode());
+    EXPECT_EQ(from(number).GetNumber(), -0.5);
+    EXPECT_EQ(from(obj).GetObject(), object.GetObject());
+    EXPECT_TRUE(from(nul).IsNull());
+    EXPECT_EQ(from(requested).GetInt32(), 99) << "a request is no value: out stays";
+}
+
+TEST_F(HostValues, MembersAreReadWrittenAndCalledThroughTheInterface)
+{
+    const ScriptValue& object = Keep(VM->MakeObject());
+    ExternalValue held;
+    Root()->ToExternalValue(object, held);
+    ExternalValue five, out;
+    five.SetInt(5);
+    EXPECT_TRUE(Host->SetMember(held.Data, "a", five));
+    ASSERT_TRUE(Host->GetMember(held.Data, "a", &out));
+    EXPECT_EQ(out.Type, uint32_t(ExternalValue::Type_Int));
+    EXPECT_EQ(out.GetInt(), 5);
+    EXPECT_FALSE(Host->GetMember(held.Data, "missing", &out));
+    EXPECT_EQ(out.Type, 0u) << "emptied";
+
+    ASSERT_TRUE(static_cast<ScriptObject*>(object.GetObject())->SetProperty(
+        Multiname(VM->GetPublicNamespace(), Text("twice")), Native(TwiceRow)));
+    ASSERT_TRUE(static_cast<ScriptObject*>(object.GetObject())->SetProperty(
+        Multiname(VM->GetPublicNamespace(), Text("fail")), Native(FailRow)));
+    ExternalValue arg, result;
+    arg.SetNumber(21);
+    ASSERT_TRUE(Host->Invoke(held.Data, &result, "twice", &arg, 1));
+    EXPECT_EQ(result.GetNumber(), 42);
+    EXPECT_TRUE(Host->Invoke(held.Data, nullptr, "twice", nullptr, 0)) << "no arguments, no result wanted";
+    EXPECT_FALSE(Host->Invoke(held.Data, &result, "nothing", nullptr, 0));
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << "a missing method is no script error";
+    EXPECT_FALSE(Host->Invoke(held.Data, &result, "fail", nullptr, 0));
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_FALSE(VM->IsExceptionPending());
+
+    const ScriptValue& array = Keep(VM->MakeArray());
+    ExternalValue heldArray;
+    Root()->ToExternalValue(array, heldArray);
+    EXPECT_TRUE(Host->SetElement(heldArray.Data, 3, five));
+    auto* a = static_cast<instance::Array*>(array.GetObject());
+    EXPECT_EQ(a->GetLength(), 4u);
+    EXPECT_EQ(a->At(3).GetInt32(), 5);
+    EXPECT_FALSE(Host->SetElement(held.Data, 0, five)) << "only an Array takes elements";
+
+    float matrix[8] = {};
+    EXPECT_FALSE(Host->GotoLabeledFrame(held.Data, "intro", true)) << "not a movie clip";
+    EXPECT_FALSE(Host->GetWorldMatrix(held.Data, matrix));
+}
+
+TEST_F(HostValues, HeldValuesKeepTheirObjectsAlive)
+{
+    ExternalValue held;
+    {
+        ScriptValue object;
+        object.PickObject(VM->MakeObject());
+        Root()->ToExternalValue(object, held);
+    }
+    const size_t alive = Root()->GetMovieHeapContext()->GetCollector()->GetObjectCount();
+    Root()->ForceCollectGarbage(2);
+    EXPECT_EQ(Root()->GetMovieHeapContext()->GetCollector()->GetObjectCount(), alive);
+    ExternalValue five;
+    five.SetInt(5);
+    EXPECT_TRUE(Host->SetMember(held.Data, "b", five)) << "the object is still there";
+    held.Release();
+    EXPECT_EQ(held.pObjectInterface, nullptr);
+    EXPECT_EQ(Root()->GetMovieHeapContext()->GetCollector()->GetObjectCount(), alive - 1);
+}
+
+namespace {
+
+// Display objects' script objects as their peers will make them: traits of a display type.
+class PeerSink : public MovieRootTest::RecordingSink {
+public:
+    ScriptObject* GetScriptObject(DisplayObjectBase* d) override
+    {
+        for (auto& [display, object] : Pairs)
+            if (display == d) return object;
+        return nullptr;
+    }
+    DisplayObjectBase* GetDisplayObject(ScriptObject* o) override
+    {
+        for (auto& [display, object] : Pairs)
+            if (object == o) return display;
+        return nullptr;
+    }
+    std::vector<std::pair<DisplayObjectBase*, ScriptObject*>> Pairs;
+};
+
+} // namespace
+
+TEST_F(HostValues, DisplayObjectsAnswerByTheirChildrenFramesAndMatrices)
+{
+    Movie = nullptr;
+    using namespace SwfTest;
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 100, 100), PlaceNamed(1, 1, "text", 200, 40), ShowFrame(),
+                              SwfTest::FrameLabel("intro"), ShowFrame(), End()}),
+                      2));
+    ASSERT_TRUE(Root()->Init());
+    VM = Root()->GetVM();
+    Host = Root()->GetExternalInterface();
+    static constexpr ClassTypeDesc desc{ClassTypeDesc::Flag_Native | ClassTypeDesc::Flag_Dynamic, "Clip", "", nullptr,
+                                        ClassTypeDesc::NoInterfaces};
+    static constexpr ClassRegistration registration{&desc, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+    auto make = [&](uint32_t type) {
+        ScriptCycleCollector* collector = &VM->GetCollector();
+        ScriptPtr<ScriptInstanceTraits> traits;
+        traits.Pick(new (ScriptCollectable::AllocObject(collector, sizeof(ScriptInstanceTraits)))
+                        ScriptInstanceTraits(*VM, registration, VM->GetObjectTraits()));
+        traits->SetTypeNumber(type);
+        return Keep(new (ScriptCollectable::AllocObject(collector, sizeof(ScriptObject))) ScriptObject(collector, traits.Get()));
+    };
+    const ScriptValue& clip = make(ScriptMovieRoot::TraitsType_ContainerFirst);
+    const ScriptValue& shape = make(ScriptMovieRoot::TraitsType_DisplayFirst);
+    PeerSink sink;
+    DisplayObject* child = Stage()->GetDisplayList().GetAt(0);
+    sink.Pairs = {{Stage(), static_cast<ScriptObject*>(clip.GetObject())}, {child, static_cast<ScriptObject*>(shape.GetObject())}};
+    Root()->SetEventSink(&sink);
+    ExternalValue held, out, value;
+    Root()->ToExternalValue(clip, held);
+    EXPECT_EQ(held.Type, 0x4Au);
+    value.SetString("hello");
+
+    ASSERT_TRUE(Host->GetMember(held.Data, "text", &out)) << "a child stands in for a missing property";
+    EXPECT_EQ(out.Type, 0x4Au);
+    EXPECT_EQ(out.Data, uint64_t(reinterpret_cast<uintptr_t>(shape.GetObject())));
+    EXPECT_FALSE(Host->SetMember(held.Data, "text", value));
+    EXPECT_TRUE(Log->Has("Property 'text' already exists as a DisplayObject. SetMember aborted.")) << Log->All();
+    EXPECT_TRUE(Host->SetMember(held.Data, "other", value));
+    EXPECT_FALSE(Host->GetMember(held.Data, "nothing", &out));
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << "only the refused set was written: " << Log->All();
+
+    EXPECT_FALSE(Host->GotoLabeledFrame(held.Data, "outro", true));
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 0u) << "a missing label changes nothing";
+    ASSERT_TRUE(Host->GotoLabeledFrame(held.Data, "intro", true));
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 1u);
+    EXPECT_EQ(Stage()->GetPlayState(), Sprite::State_Stopped);
+
+    ExternalValue heldShape;
+    Root()->ToExternalValue(shape, heldShape);
+    float m[8] = {};
+    ASSERT_TRUE(Host->GetWorldMatrix(heldShape.Data, m));
+    EXPECT_FLOAT_EQ(m[0], 1);
+    EXPECT_FLOAT_EQ(m[3], 10) << "200 twips";
+    EXPECT_FLOAT_EQ(m[7], 2);
+    EXPECT_FALSE(Host->GotoLabeledFrame(heldShape.Data, "intro", false)) << "a shape has no frames";
+    held.Release();
+    heldShape.Release();
+    out.Release();
+    Root()->SetEventSink(nullptr);
+}
+
+namespace {
+
+class RecordingHandler : public HostFunctionHandler {
+public:
+    void Call(const HostFunctionParams& p) override
+    {
+        Calls.push_back({p.ArgCount, p.pArgs != nullptr, p.pThis->Type, p.pUserData});
+        if (p.ArgCount) Sums.push_back(p.pArgs[0].GetInt() + (p.ArgCount > 1 ? p.pArgs[1].GetInt() : 0));
+        if (p.ArgCount) p.pResult->SetInt(p.pArgs[0].GetInt() * 10);
+    }
+    struct Record {
+        uint32_t Count;
+        bool HasArgs;
+        uint32_t ThisType;
+        void* UserData;
+    };
+    std::vector<Record> Calls;
+    std::vector<int> Sums;
+};
+
+} // namespace
+
+TEST_F(HostValues, HostFunctionsHandTheirCallsToTheHost)
+{
+    auto handler = Ptr<RecordingHandler>::Adopt(new RecordingHandler());
+    int tag = 0;
+    ExternalValue function;
+    ASSERT_TRUE(Root()->CreateFunction(handler.Get(), &tag, function));
+    EXPECT_EQ(function.Type, 0x48u);
+    ScriptValue callable, result;
+    Root()->FromExternalValue(function, callable);
+    EXPECT_EQ(callable.GetKind(), ScriptValue::Kind_Function);
+
+    VM->Execute(callable, ScriptValue::GetUndefined(), result, 0, nullptr);
+    ScriptValue args[2];
+    args[0].SetInt32(4);
+    args[1].SetInt32(5);
+    const ScriptValue& self = Keep(VM->MakeObject());
+    VM->Execute(callable, self, result, 2, args);
+    ASSERT_EQ(handler->Calls.size(), 2u);
+    EXPECT_EQ(handler->Calls[0].Count, 0u);
+    EXPECT_FALSE(handler->Calls[0].HasArgs) << "no arguments: no argument pointer";
+    EXPECT_EQ(handler->Calls[0].ThisType, 0u);
+    EXPECT_EQ(handler->Calls[0].UserData, &tag);
+    EXPECT_EQ(handler->Calls[1].Count, 2u);
+    EXPECT_EQ(handler->Calls[1].ThisType, 0x48u);
+    EXPECT_EQ(handler->Sums, (std::vector<int>{9}));
+    EXPECT_EQ(result.GetInt32(), 40) << "the host's result";
+    function.Release();
+}
+
+TEST_F(HostValues, HostValueArraysGrowByAQuarterAndKeepTheirReferences)
+{
+    ExternalValueArray array;
+    const ScriptValue& object = Keep(VM->MakeObject());
+    ExternalValue held;
+    Root()->ToExternalValue(object, held);
+    const uint32_t before = static_cast<ScriptObject*>(object.GetObject())->GetRefCount();
+    const struct {
+        size_t Size, Capacity;
+    } steps[] = {{1, 4}, {5, 8}, {9, 12}, {12, 12}, {7, 12}, {5, 8}, {2, 4}, {0, 0}};
+    for (const auto& s : steps) {
+        while (array.GetSize() < s.Size) ASSERT_TRUE(array.PushBack(held));
+        if (array.GetSize() > s.Size) ASSERT_TRUE(array.Resize(s.Size));
+        EXPECT_EQ(array.GetCapacity(), s.Capacity) << s.Size;
+        EXPECT_EQ(static_cast<ScriptObject*>(object.GetObject())->GetRefCount(), before + s.Size) << s.Size;
+        for (size_t i = 0; i < array.GetSize(); ++i) EXPECT_EQ(array[i].Data, held.Data);
+    }
+}

@@ -1,0 +1,97 @@
+#include "ScriptTestSupport.h"
+
+#include "ui/kernel/MemoryHeap.h"
+#include "ui/script/MovieHeapContext.h"
+#include "ui/script/MovieHeapLimitHandler.h"
+
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+
+class MovieHeaps : public ::testing::Test {
+protected:
+    void SetUp() override { Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton()); }
+    void TearDown() override { Vantorium::System::Destroy(); }
+};
+
+TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
+{
+    using Step = MovieHeapLimitHandler::Step;
+    const struct {
+        const char* Name;
+        uint64_t Footprint, Limit, Requested, UserLimit, AtCollect;
+        int Nesting;
+        bool Set, Collect, Postpone;
+        uint64_t NewLimit;
+    } cases[] = {
+        // growth = footprint x 0.5
+        {"grows by the step and the request", 1000, 1000, 10, 0, 0, 0, false, true, false, 0},
+        {"little added since the collection", 1000, 1000, 10, 0, 600, 0, true, false, false, 1510},
+        {"within the user limit", 1000, 1000, 10, 1510, 600, 0, true, false, false, 1510},
+        {"past the user limit", 1000, 1000, 10, 1509, 600, 0, false, true, false, 0},
+        {"reallocating: the next frame collects", 1000, 1000, 10, 1509, 600, 1, false, false, true, 0},
+        {"reallocating within the step", 1000, 1000, 10, 0, 600, 1, true, false, false, 1510},
+    };
+    for (const auto& c : cases) {
+        MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
+        handler.SetFootprintAtCollect(c.AtCollect);
+        handler.ReallocDepth = c.Nesting;
+        const Step s = handler.Decide(c.Footprint, c.Limit, c.Requested);
+        EXPECT_EQ(s.SetLimit, c.Set) << c.Name;
+        EXPECT_EQ(s.Collect, c.Collect) << c.Name;
+        EXPECT_EQ(s.Postpone, c.Postpone) << c.Name;
+        if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.Name;
+    }
+
+    // After a collection (footprint 1000 -> after), limit 1000, request 100, user limit 1200.
+    const struct {
+        uint64_t After, UserLimit, Current;
+        bool Set, Refuse;
+        uint64_t NewLimit;
+    } settle[] = {
+        {900, 0, 0, false, false, 0},          // no user limit: the limit stays
+        {900, 5000, 0, false, false, 0},       // room under it: stays
+        {800, 1200, 1111, true, false, 1111},  // the collection freed the request's room: the last limit
+        {950, 1200, 1111, true, false, 1050},  // freed 50 of 100: the rest on top
+        {950, 1040, 1111, false, true, 0},     // that would pass the caller's limit: refused
+    };
+    for (const auto& c : settle) {
+        MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
+        handler.SetCurrentLimit(c.Current);
+        const Step s = handler.Settle(1000, 1000, 100, c.After);
+        EXPECT_EQ(s.SetLimit, c.Set) << c.After << " " << c.UserLimit;
+        EXPECT_EQ(s.Refuse, c.Refuse) << c.After << " " << c.UserLimit;
+        if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.After;
+    }
+}
+
+TEST_F(MovieHeaps, AContextStartsSmallWithDefaultTuningAndGrowsToItsUserLimit)
+{
+    MovieHeapContext::HeapParams params;
+    params.Desc.FootprintLimit = 1u << 20;
+    Ptr<MovieHeapContext> context = Ptr<MovieHeapContext>::Adopt(MovieHeapContext::Create("Test", params, false));
+    ASSERT_TRUE(context);
+    MemoryHeap* heap = context->GetHeap();
+    EXPECT_EQ(heap->GetDesc().FootprintLimit, MovieHeapContext::DefaultInitialLimit);
+    EXPECT_EQ(context->GetCollector()->GetRootThreshold(), 1000u);
+    EXPECT_EQ(context->GetLimitHandler().GetUserLimit(), 1u << 20);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) {
+        void* b = heap->Alloc(8192);
+        if (!b) break;
+        blocks.push_back(b);
+    }
+    EXPECT_EQ(blocks.size(), 64u) << "the limit rose past its first 128 KiB";
+    EXPECT_GT(heap->GetDesc().FootprintLimit, MovieHeapContext::DefaultInitialLimit);
+    EXPECT_LE(heap->GetDesc().FootprintLimit, uint64_t(1u << 20) + (1u << 16));
+    void* huge = heap->Alloc(4u << 20);
+    EXPECT_EQ(huge, nullptr) << "nothing past the user limit";
+    for (void* b : blocks) heap->Free(b);
+
+    // On segment freed with the current limit at the user limit: nothing changes.
+    MovieHeapLimitHandler handler(nullptr, 4096, 0.5f);
+    handler.SetCurrentLimit(4096);
+    handler.OnSegmentFreed(heap, 100);
+    EXPECT_EQ(handler.GetCurrentLimit(), 4096u);
+}

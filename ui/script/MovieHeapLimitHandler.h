@@ -1,0 +1,57 @@
+// MovieHeapLimitHandler: lets a movie's heap grow in steps. The heap starts small; while the
+// memory added since the last collection stays below the growth step (footprint times the growth
+// factor) the limit moves up by that step and the request. Otherwise a collection runs (only asked
+// for the next frame while the heap reallocates and holds its locks), and the limit rises only as
+// far as the caller's limit allows: a request the collection cannot make room for under it is
+// refused (the allocation fails) rather than taking the heap past the caller's limit.
+#pragma once
+
+#include "ui/kernel/MemoryHeap.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class MovieHeapContext;
+
+class MovieHeapLimitHandler : public MemoryHeap::LimitHandler {
+public:
+    // What one call decides, from the heap's figures.
+    struct Step {
+        bool SetLimit = false;  // the heap's limit becomes NewLimit
+        bool Collect = false;   // a collection runs now
+        bool Postpone = false;  // a full collection is asked for the next frame step
+        bool Refuse = false;    // no room within the caller's limit: the allocation fails
+        uint64_t NewLimit = 0;
+    };
+
+    MovieHeapLimitHandler(MovieHeapContext* context, uint64_t userLimit, float growthFactor)
+        : pContext(context), UserLimit(userLimit), GrowthFactor(growthFactor)
+    {
+    }
+
+    bool OnLimitExceeded(MemoryHeap* heap, uint64_t requested) override;
+    void OnSegmentFreed(MemoryHeap* heap, uint64_t bytes) override;
+
+    // The first decision (footprint, limit, request), before any collection; when it asks for a
+    // collection, Settle gives the limit from the footprint after it.
+    Step Decide(uint64_t footprint, uint64_t limit, uint64_t requested) const;
+    Step Settle(uint64_t footprintBefore, uint64_t limit, uint64_t requested, uint64_t footprintAfter) const;
+
+    uint64_t GetUserLimit() const { return UserLimit; }
+    uint64_t GetCurrentLimit() const { return CurrentLimit; }
+    uint64_t GetFootprintAtCollect() const { return FootprintAtCollect; }
+    void SetFootprintAtCollect(uint64_t bytes) { FootprintAtCollect = bytes; }
+    void SetCurrentLimit(uint64_t bytes) { CurrentLimit = bytes; }
+
+private:
+    uint64_t Growth(uint64_t footprint) const { return uint64_t(double(footprint) * double(GrowthFactor)); }
+
+    MovieHeapContext* pContext;
+    uint64_t UserLimit;
+    uint64_t FootprintAtCollect = 0;
+    uint64_t CurrentLimit = 0;
+    float GrowthFactor;
+};
+
+} // namespace Vantorium::Wqo

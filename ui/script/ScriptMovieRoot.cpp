@@ -1,0 +1,812 @@
+#include "ui/script/ScriptMovieRoot.h"
+
+#include "ui/player/ASString.h"
+#include "ui/player/ASStringManager.h"
+#include "ui/player/ASStringNode.h"
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/LogState.h"
+#include "ui/player/MovieDataDef.h"
+#include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
+#include "ui/player/UserEventHandler.h"
+#include "ui/render/text/Allocator.h"
+#include "ui/script/AS3Support.h"
+#include "ui/script/AbcDataBuffer.h"
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcReader.h"
+#include "ui/script/ActionQueueIterator.h"
+#include "ui/script/DoABCTag.h"
+#include "ui/script/ExternalValueInterface.h"
+#include "ui/script/HostFunction.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptEventSink.h"
+#include "ui/script/ScriptMovieVM.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptTraits.h"
+#include "ui/script/WideStringBuffer.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace Vantorium::Wqo {
+
+const char* const ScriptMovieRoot::BuiltinNames[BuiltinCount] = {
+    "", "undefined", "null", "void", "true", "false", "boolean", "number", "string", "function", "object", "xml",
+    "unknown", "hitArea", ",", "0", "NaN", "Infinity", "-Infinity", "[object ", "]", "namespace", "global", "length",
+    "toString", "valueOf", "Class", "Date", "activate", "added", "addedToStage", "removed", "removedFromStage",
+    "deactivate", "enterFrame", "frameConstructed", "exitFrame", "timer", "timerComplete", "complete", "progress",
+    "socketData", "open", "init", "render", "resize", "mouseCursorChange", "click", "doubleClick", "mouseDown",
+    "mouseMove", "mouseOut", "mouseOver", "mouseUp", "mouseWheel", "rollOut", "rollOver", "keyDown", "keyUp",
+    "gamePadAnalogChange", "textInput", "change", "scroll",
+};
+
+ScriptMovieRoot::ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS3Support* support)
+    : pMovie(movie), pSupport(support), VMVersion(support ? support->GetVersion() : 2), pHeapContext(context)
+{
+    Actions.ReleaseNodeContents = ReleaseEntry;
+    for (unsigned i = 0; i < BuiltinCount; ++i) Builtins[i] = GetStringManager()->CreateStringNode(BuiltinNames[i]);
+    if (!movie) return;
+    pExternal = std::make_unique<ExternalValueInterface>(movie, this);
+    movie->SetScriptRoot(this);
+}
+
+ScriptMovieRoot::~ScriptMovieRoot()
+{
+    ReleaseScriptState();
+    for (ASStringNode*& name : Builtins) {
+        if (name) name->Release();
+        name = nullptr;
+    }
+    if (ScriptCycleCollector* collector = pHeapContext->GetCollector()) collector->ForceCollect(nullptr, 1);
+}
+
+void ScriptMovieRoot::ReleaseScriptState()
+{
+    ClearAll();
+    Chains.Clear();
+    FrameScripts.clear();
+    for (BlocksRun& run : RanBlocks) run.Timeline->Release();
+    RanBlocks.clear();
+    DefRoots.clear();
+    ExternalRetVal.SetUndefined();
+    if (pVM) {
+        ForceCollectGarbage(2);
+        pVM.reset();
+    }
+}
+
+ScriptVM* ScriptMovieRoot::GetVM() const { return pVM.get(); }
+
+Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
+{
+    if (!pHeapContext->GetTextAllocator()) {
+        Ptr<Render::Text::Allocator> made =
+            Ptr<Render::Text::Allocator>::Adopt(new (GlobalHeap) Render::Text::Allocator(pHeapContext->GetHeap(), 0));
+        pHeapContext->SetTextAllocator(made.Get());
+    }
+    return pHeapContext->GetTextAllocator();
+}
+
+// Output ------------------------------------------------------------------------------------------
+
+void ScriptMovieRoot::Output(Kind kind, const char* text)
+{
+    LogById(kind == Kind_Error ? Log_Error : kind == Kind_Warning ? Log_Warning : kind == Kind_Other ? Log_Other : Log_Trace,
+            text);
+}
+
+void ScriptMovieRoot::LogById(int32_t id, const char* text) const
+{
+    if (!pMovie) return;
+    Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
+    Log* log = state ? state->GetLog() : nullptr;
+    if (log) log->LogMessageById(id, "%s", text ? text : "");
+}
+
+void ScriptMovieRoot::LogError(const char* format, ...) const
+{
+    if (!pMovie) return;
+    Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
+    Log* log = state ? state->GetLog() : nullptr;
+    if (!log) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log->LogError("%s", text);
+}
+
+void ScriptMovieRoot::WritePending()
+{
+    if (pVM) pVM->OutputPendingError();
+}
+
+// VM and blocks -----------------------------------------------------------------------------------
+
+bool ScriptMovieRoot::Init()
+{
+    if (pVM) return true;
+    ScriptCycleCollector* collector = pHeapContext->GetCollector();
+    ASStringManager* strings = pHeapContext->GetStrings();
+    if (!collector || !strings) return false;
+    pVM.reset(new (std::nothrow) ScriptMovieVM(this, pHeapContext->GetHeap(), *strings, *collector));
+    if (!pVM) return false;
+    pVM->SetOutput(this);
+    return true;
+}
+
+ScriptMovieRoot::DefRootNode* ScriptMovieRoot::RootNodeFor(MovieDefImpl* def)
+{
+    for (DefRootNode& node : DefRoots)
+        if (node.Def == def) return &node;
+    DefRoots.push_back(DefRootNode{def, {}});
+    return &DefRoots.back();
+}
+
+size_t ScriptMovieRoot::GetLoadedFileCount(MovieDefImpl* def) const
+{
+    for (const DefRootNode& node : DefRoots)
+        if (node.Def == def) return node.Files.size();
+    return 0;
+}
+
+bool ScriptMovieRoot::ExecuteAbc(AbcDataBuffer* block, Sprite* sprite)
+{
+    if (!block || !Init()) return false;
+    std::string fileName = block->GetSourceUrl().ToCStr();
+    if (block->GetName().GetSize()) fileName += std::string("[") + block->GetName().ToCStr() + "]";
+    // Peers give each timeline its domain; until then every block loads into the default one.
+    ScriptAppDomain* domain = pVM->GetDefaultDomain();
+    ScriptPtr<ScriptAbcFile> file;
+    file.Pick(pVM->FindFile(fileName.c_str(), domain));
+    bool ok = true;
+    if (!file) {
+        Ptr<AbcFile> data = Ptr<AbcFile>::Adopt(new AbcFile());
+        if (!data) return false;
+        data->Name = fileName.c_str();
+        AbcReader reader(block->GetData(), block->GetLength());
+        if (!reader.ReadFile(*data)) return false;
+        file.Pick(pVM->LoadFile(data.Get(), domain, true));
+        if (!file || pVM->IsExceptionPending()) {
+            WritePending();
+            ok = false;
+        }
+    }
+    if (file) RootNodeFor(sprite ? sprite->GetResourceMovieDef() : nullptr)->Files.push_back(file);
+    return ok;
+}
+
+void ScriptMovieRoot::RunPendingInits()
+{
+    if (PendingInits == 0) return;
+    // The interpreter runs the announced initialisations; what they leave pending is written.
+    PendingInits = 0;
+    WritePending();
+}
+
+void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
+{
+    for (FrameScript& script : FrameScripts)
+        if (script.Timeline.Get() == sprite && script.Frame == frame) script.Entered = true;
+    // Script blocks belong to the movie's own timeline.
+    MovieDefImpl* def = sprite ? sprite->GetResourceMovieDef() : nullptr;
+    if (!def || sprite->GetSpriteDef() != def->GetTimeline()) return;
+    MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
+    // Each timeline instance runs a frame's blocks once, however often it comes back to it.
+    if (!data.HasFrameScriptBlocks(frame) || !FirstRunOfBlocks(sprite, frame)) return;
+    ArrayData<Ptr<RefCountImpl>> blocks;
+    data.GetFrameScriptBlocks(frame, &blocks);
+    for (size_t i = 0; i < blocks.GetSize(); ++i) static_cast<DoABCTag*>(blocks[i].Get())->Execute(*this, sprite);
+}
+
+void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
+{
+    Init();
+    RunLevel(0);
+    RunLevel(1);
+    RunPendingInits();
+    RunRootFrameStep(true);
+    RunLevel(3);
+}
+
+bool ScriptMovieRoot::FirstRunOfBlocks(Sprite* sprite, uint32_t frame)
+{
+    for (size_t i = RanBlocks.size(); i-- > 0;) {
+        void* alive = RanBlocks[i].Timeline->GetObject();
+        if (!alive) { // that timeline is gone
+            RanBlocks[i].Timeline->Release();
+            RanBlocks.erase(RanBlocks.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (alive == static_cast<RefCountWeakSupportImpl*>(sprite) && RanBlocks[i].Frame == frame) return false;
+    }
+    WeakPtrProxy* proxy = sprite->CreateWeakProxy();
+    if (proxy) RanBlocks.push_back(BlocksRun{proxy, frame});
+    return true;
+}
+
+bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
+{
+    for (size_t i = 0; i < FrameScripts.size(); ++i) {
+        if (FrameScripts[i].Timeline.Get() != sprite || FrameScripts[i].Frame != frame) continue;
+        if (function.IsUndefined() || function.IsNull()) FrameScripts.erase(FrameScripts.begin() + std::ptrdiff_t(i));
+        else FrameScripts[i].Function.Assign(function);
+        return true;
+    }
+    if (!sprite || function.IsUndefined() || function.IsNull()) return false;
+    FrameScripts.push_back(FrameScript{Ptr<Sprite>(sprite), frame, function, sprite->GetCurrentFrame() == frame});
+    return true;
+}
+
+// Frame processing --------------------------------------------------------------------------------
+
+void ScriptMovieRoot::OnFrameConstructed(MovieImpl*)
+{
+    RunRootFrameStep(true);
+    ExecuteActions();
+}
+
+void ScriptMovieRoot::OnCollect(MovieImpl* movie)
+{
+    const uint64_t frames = movie ? movie->GetFrameCounter() : LastFrameCounter;
+    const bool nextFrame = frames != LastFrameCounter;
+    LastFrameCounter = frames;
+    AdvanceFrame(nextFrame);
+}
+
+void ScriptMovieRoot::AdvanceFrame(bool nextFrame)
+{
+    // Loading progress goes to the root's LoaderInfo, which the display classes bring; without
+    // one the root counts as loaded.
+    if (!(RootLoadFlags & 0x2)) RootLoadFlags |= 0x2;
+    if (RenderInvalidated) {
+        Broadcast(EventChains::Event_Render);
+        ExecuteActions();
+        RenderInvalidated = false;
+    }
+    ScriptCycleCollector* collector = pHeapContext->GetCollector();
+    if (!nextFrame || !collector || !pVM) return;
+    if (const uint32_t request = collector->GetPendingRequest()) {
+        collector->ClearPendingRequest();
+        collector->ForceCollect(nullptr, request);
+    }
+    collector->AdvanceFrame(CollectCounters[0], CollectCounters[1], nullptr);
+}
+
+void ScriptMovieRoot::ExecuteActions()
+{
+    RunPendingInits();
+    RunLevels0to5();
+    WritePending();
+}
+
+void ScriptMovieRoot::RunRootFrameStep(bool firstFrame)
+{
+    if (!firstFrame) return;
+    RunPendingInits();
+    RunLevel(0);
+    RunLevel(1);
+    ExecuteFrameScripts();
+    MoveLevel(6, 3);
+}
+
+void ScriptMovieRoot::ExecuteFrameScripts()
+{
+    Broadcast(EventChains::Event_FrameConstructed);
+    for (size_t i = 0; i < FrameScripts.size(); ++i) {
+        FrameScript& script = FrameScripts[i];
+        if (!script.Entered) continue;
+        script.Entered = false;
+        if (script.Timeline->HasStateFlag(DOState_PendingRemoval)) continue;
+        ActionEntry* entry = InsertAction(3);
+        if (!entry) continue;
+        entry->Kind = ActionEntry::Kind_Function;
+        entry->Target = script.Timeline.Get();
+        entry->Function.Assign(script.Function);
+    }
+    Broadcast(EventChains::Event_ExitFrame);
+}
+
+void ScriptMovieRoot::SetActive(bool active)
+{
+    ActionEvent event;
+    event.EventId = active ? EventChains::Event_Activate : EventChains::Event_Deactivate;
+    Chains.Broadcast(event.EventId, [&](DisplayObjectBase* object) {
+        if (pSink) pSink->DispatchScriptEvent(object, event);
+    });
+}
+
+// Action queue ------------------------------------------------------------------------------------
+
+void ScriptMovieRoot::ReleaseEntry(ActionNode* node) { static_cast<ActionEntry*>(node)->Reset(); }
+
+ActionEntry* ScriptMovieRoot::InsertAction(unsigned level)
+{
+    if (level >= LevelCount) return nullptr;
+    auto* entry = static_cast<ActionEntry*>(Actions.TakeFreeNode());
+    if (!entry) {
+        void* block = GlobalHeap->Alloc(sizeof(ActionEntry));
+        if (!block) {
+            LogError("Action queue: no memory for an entry at level %u; the action is dropped", level);
+            return nullptr;
+        }
+        entry = new (block) ActionEntry();
+    }
+    entry->Reset();
+    ActionQueue::Level& l = Actions.Levels[level];
+    if (l.pInsertAfter) {
+        entry->pNext = l.pInsertAfter->pNext;
+        l.pInsertAfter->pNext = entry;
+    } else {
+        entry->pNext = l.pFirst;
+        l.pFirst = entry;
+    }
+    l.pInsertAfter = entry;
+    if (!entry->pNext) l.pLast = entry;
+    return entry;
+}
+
+void ScriptMovieRoot::ExecuteEntry(ActionEntry& entry)
+{
+    DisplayObjectBase* target = entry.Target.Get();
+    if (!target || target->HasStateFlag(DOState_PendingRemoval)) return;
+    switch (entry.Kind) {
+    case ActionEntry::Kind_Event:
+        if (pSink) pSink->HandleEvent(target, entry.Event);
+        break;
+    case ActionEntry::Kind_Function: {
+        if (!pVM) return;
+        ScriptObject* self = pSink ? pSink->GetScriptObject(target) : nullptr;
+        const ScriptValue thisValue = self ? ScriptValue(self) : ScriptValue::GetUndefined();
+        const ScriptValue function(entry.Function);
+        ScriptValue result;
+        pVM->Execute(function, thisValue, result, 0, nullptr);
+        if (pVM->IsExceptionPending()) {
+            WritePending();
+            target->SetStateFlag(DOState_ScriptError);
+        }
+        break;
+    }
+    case ActionEntry::Kind_Callback:
+        if (entry.Callback) entry.Callback(&entry, 0);
+        break;
+    default: break;
+    }
+}
+
+void ScriptMovieRoot::RunLevel(unsigned level)
+{
+    if (level >= LevelCount) return;
+    ActionQueueIterator cursor(Actions, level);
+    while (ActionNode* node = cursor.Next()) ExecuteEntry(*static_cast<ActionEntry*>(node));
+}
+
+void ScriptMovieRoot::RunLevels0to5()
+{
+    for (unsigned level = 0; level <= 5; ++level) RunLevel(level);
+}
+
+void ScriptMovieRoot::MoveLevel(unsigned from, unsigned to)
+{
+    if (from >= LevelCount || to >= LevelCount || from == to) return;
+    ActionQueueIterator cursor(Actions, from);
+    while (ActionNode* node = cursor.Next()) {
+        auto* taken = static_cast<ActionEntry*>(node);
+        ActionEntry* copy = InsertAction(to);
+        if (!copy) continue;
+        copy->Kind = taken->Kind;
+        copy->Target = taken->Target;
+        copy->Event = taken->Event;
+        copy->Function.Assign(taken->Function);
+        copy->Callback = taken->Callback;
+        copy->CallbackData = taken->CallbackData;
+    }
+}
+
+void ScriptMovieRoot::RemoveActionsFor(unsigned level, DisplayObjectBase* object)
+{
+    if (level >= LevelCount) return;
+    for (ActionNode* n = Actions.Levels[level].pFirst; n; n = n->pNext) {
+        auto* entry = static_cast<ActionEntry*>(n);
+        if (entry->Target.Get() == object) entry->Target = nullptr;
+    }
+}
+
+void ScriptMovieRoot::ClearAll()
+{
+    for (ActionQueue::Level& level : Actions.Levels) {
+        ActionNode* n = level.pFirst;
+        level = ActionQueue::Level();
+        while (n) {
+            ActionNode* next = n->pNext;
+            n->pNext = nullptr;
+            Actions.RecycleNode(n);
+            n = next;
+        }
+    }
+}
+
+size_t ScriptMovieRoot::GetActionCount(unsigned level) const
+{
+    size_t count = 0;
+    if (level < LevelCount)
+        for (const ActionNode* n = Actions.Levels[level].pFirst; n; n = n->pNext) ++count;
+    return count;
+}
+
+// Chains ------------------------------------------------------------------------------------------
+
+bool ScriptMovieRoot::AddToChain(uint32_t id, DisplayObjectBase* object) { return Chains.Add(id, object); }
+
+void ScriptMovieRoot::Broadcast(uint32_t id)
+{
+    ActionEvent event;
+    event.EventId = id;
+    Chains.Broadcast(id, [&](DisplayObjectBase* object) {
+        if (pSink) pSink->HandleEvent(object, event);
+    });
+}
+
+// Collection --------------------------------------------------------------------------------------
+
+void ScriptMovieRoot::ForceCollectGarbage(int kind)
+{
+    ScriptCycleCollector* collector = pHeapContext->GetCollector();
+    if (!collector) return;
+    uint32_t request = kind == 0 ? 8 : kind == 1 ? 16 : kind == 2 ? 32 : 0;
+    if (!pMovie || !pMovie->GetRenderRoot()) request += 1;
+    collector->ForceCollect(nullptr, request);
+}
+
+void ScriptMovieRoot::CollectGarbageSoon()
+{
+    ScriptCycleCollector* collector = pHeapContext->GetCollector();
+    if (!collector) return;
+    if (collector->IsDisabled()) {
+        collector->SetPendingRequest(10);
+        return;
+    }
+    collector->CollectForHeap();
+}
+
+void ScriptMovieRoot::SuspendGarbageCollection(bool suspend)
+{
+    if (suspend) ++SuspendCount;
+    else if (SuspendCount) --SuspendCount;
+    if (ScriptCycleCollector* collector = pHeapContext->GetCollector()) collector->SetDisabled(SuspendCount != 0);
+}
+
+void ScriptMovieRoot::ScheduleGarbageCollection(int kind)
+{
+    if (ScriptCycleCollector* collector = pHeapContext->GetCollector())
+        collector->SetPendingRequest(kind == 1 ? 0x18 : kind == 2 ? 0x28 : 0x08);
+}
+
+// Cursor ------------------------------------------------------------------------------------------
+
+void ScriptMovieRoot::ChangeMouseCursorType(unsigned mouseIndex, int32_t cursorType)
+{
+    // The stage's cursor event (extensions on) needs the stage's script object; the host hears
+    // of the change in every case.
+    if (!pMovie) return;
+    if (Ptr<UserEventHandler> handler = pMovie->GetStateBag().GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
+        UserEventHandler::Event e;
+        e.Code = UserEventHandler::Event_MouseCursorChange;
+        e.MouseIndex = mouseIndex;
+        e.CursorType = uint32_t(cursorType);
+        handler->HandleEvent(pMovie, e);
+    }
+}
+
+void ScriptMovieRoot::SetMouseCursorByName(const char* name, unsigned mouseIndex)
+{
+    int32_t type = -1;
+    if (name) {
+        if (std::strcmp(name, "arrow") == 0) type = 0;
+        else if (std::strcmp(name, "button") == 0) type = 3;
+        else if (std::strcmp(name, "hand") == 0) type = 1;
+        else if (std::strcmp(name, "ibeam") == 0) type = 2;
+    }
+    ChangeMouseCursorType(mouseIndex, type);
+}
+
+// Invoke ------------------------------------------------------------------------------------------
+
+bool ScriptMovieRoot::Invoke(MovieImpl*, const char* path, const char* format, va_list args)
+{
+    if (!path || !Init()) return false;
+    // The path's last name is a function of the global object; the format gives the arguments.
+    ASString name(*GetStringManager());
+    name = path;
+    std::vector<ScriptValue> arguments;
+    for (const char* f = format; f && *f; ++f) {
+        if (*f != '%' || !f[1]) continue;
+        ++f;
+        ScriptValue v;
+        switch (*f) {
+        case 'd': v.SetInt32(va_arg(args, int)); break;
+        case 'u': v.SetUInt32(va_arg(args, unsigned)); break;
+        case 'f': v.SetNumber(va_arg(args, double)); break;
+        case 's': {
+            ASString text(*GetStringManager());
+            const char* s = va_arg(args, const char*);
+            text = s ? s : "";
+            v = ScriptValue(text);
+            break;
+        }
+        default: continue;
+        }
+        arguments.push_back(v);
+    }
+    ScriptValue nameValue(name);
+    Multiname key(pVM->GetPublicNamespace(), nameValue);
+    ScriptValue result;
+    const bool ok = pVM->CallPropertyOfValue(pVM->GetGlobalValue(), key, result, unsigned(arguments.size()),
+                                             arguments.empty() ? nullptr : arguments.data());
+    if (!ok || pVM->IsExceptionPending()) {
+        WritePending();
+        return false;
+    }
+    return true;
+}
+
+// Shutdown ----------------------------------------------------------------------------------------
+
+void ScriptMovieRoot::Shutdown(MovieImpl* movie)
+{
+    if (movie) movie->ClearIntervalTimers();
+    ReleaseScriptState();
+    pExternal.reset();
+}
+
+// Host values -------------------------------------------------------------------------------------
+
+void ScriptMovieRoot::ToExternalValue(const ScriptValue& value, ExternalValue& out)
+{
+    uint32_t code;
+    const ScriptValue::Kind kind = value.GetKind();
+    const bool requested = (out.Type & ExternalValue::RequestBit) != 0;
+    if (requested) {
+        code = out.Type & ExternalValue::CodeMask;
+    } else if (kind == ScriptValue::Kind_Undefined) {
+        code = ExternalValue::Type_Undefined;
+    } else if (kind == ScriptValue::Kind_Boolean) {
+        code = ExternalValue::Type_Boolean;
+    } else if (kind == ScriptValue::Kind_Int) {
+        code = ExternalValue::Type_Int;
+    } else if (kind == ScriptValue::Kind_UInt) {
+        code = ExternalValue::Type_UInt;
+    } else if (kind == ScriptValue::Kind_Number) {
+        code = ExternalValue::Type_Number;
+    } else if (kind >= ScriptValue::Kind_Thunk && kind <= ScriptValue::Kind_Namespace) {
+        code = ExternalValue::Type_String;
+    } else if (kind >= ScriptValue::Kind_Object && kind <= ScriptValue::Kind_ThunkFunction) {
+        code = value.GetObject() ? ExternalValue::Type_Object : ExternalValue::Type_Null;
+    } else {
+        code = value.GetCountedObject() ? ExternalValue::Type_Closure : ExternalValue::Type_Null;
+    }
+    out.Release();
+    auto failed = [&] { WritePending(); };
+    switch (code) {
+    case ExternalValue::Type_Undefined:
+    case ExternalValue::Type_Null: out.Type = code; return;
+    case ExternalValue::Type_Boolean: out.SetBoolean(value.ToBoolean()); return;
+    case ExternalValue::Type_Int: {
+        int32_t v = 0;
+        if (value.ToInt32(v)) out.SetInt(v);
+        else {
+            failed();
+            out.SetNumber(std::nan(""));
+            out.Type = code;
+        }
+        return;
+    }
+    case ExternalValue::Type_UInt: {
+        uint32_t v = 0;
+        if (value.ToUInt32(v)) out.SetUInt(v);
+        else {
+            failed();
+            out.SetNumber(std::nan(""));
+            out.Type = code;
+        }
+        return;
+    }
+    case ExternalValue::Type_Number: {
+        double v = 0;
+        if (!value.ToNumber(v)) {
+            failed();
+            v = std::nan("");
+        }
+        out.SetNumber(v);
+        return;
+    }
+    case ExternalValue::Type_String:
+    case ExternalValue::Type_StringW: {
+        ASString text(*GetStringManager());
+        if (!value.ToString(text)) failed();
+        ASStringNode* node = text.GetNode();
+        if (code == ExternalValue::Type_String) {
+            node->AddRef();
+            out.Data = uint64_t(reinterpret_cast<uintptr_t>(node));
+        } else {
+            WideStringBuffer* buffer = WideStringBuffer::Create(pHeapContext->GetHeap(), node);
+            if (!buffer) return; // undefined: no memory for the text
+            out.Data = uint64_t(reinterpret_cast<uintptr_t>(buffer->GetUnits()));
+        }
+        out.Type = ExternalValue::ManagedBit | uint32_t(code);
+        out.pObjectInterface = pExternal.get();
+        return;
+    }
+    case ExternalValue::Type_Object:
+    case ExternalValue::Type_Array:
+    case ExternalValue::Type_DisplayObject: {
+        // Only objects convert this way; a request for another kind writes nothing.
+        if (!value.IsObjectKind() || !value.GetObject()) return;
+        auto* object = static_cast<ScriptObject*>(value.GetObject());
+        const ScriptTraits* traits = object->GetTraits();
+        uint32_t made = ExternalValue::Type_Object;
+        if (traits && !traits->IsClassTraits()) {
+            const uint32_t type = traits->GetTypeNumber();
+            if (type >= TraitsType_DisplayFirst && type <= TraitsType_DisplayLast) made = ExternalValue::Type_DisplayObject;
+            else if (type == ScriptTraits::Type_Array) made = ExternalValue::Type_Array;
+        }
+        if (requested && made != code) return;
+        object->AddRef();
+        out.Data = uint64_t(reinterpret_cast<uintptr_t>(object));
+        out.Type = ExternalValue::ManagedBit | uint32_t(made);
+        out.pObjectInterface = pExternal.get();
+        return;
+    }
+    case ExternalValue::Type_Closure: {
+        if (kind != ScriptValue::Kind_ThunkClosure && kind != ScriptValue::Kind_VTableClosure) return;
+        ScriptCollectable* bound = value.GetCountedObject();
+        if (!bound) return;
+        bound->AddRef();
+        out.Data = uint64_t(reinterpret_cast<uintptr_t>(bound)) | (kind == ScriptValue::Kind_VTableClosure ? 2u : 0u);
+        // The method-table index (sign-extended) or the thunk word.
+        out.Extra = kind == ScriptValue::Kind_VTableClosure ? uint64_t(int64_t(int32_t(uint32_t(value.GetPrimaryBits()))))
+                                                           : value.GetPrimaryBits();
+        out.Type = ExternalValue::ManagedBit | ExternalValue::Type_Closure;
+        out.pObjectInterface = pExternal.get();
+        return;
+    }
+    default: return;
+    }
+}
+
+void ScriptMovieRoot::FromExternalValue(const ExternalValue& value, ScriptValue& out)
+{
+    const bool managed = value.IsManaged();
+    switch (value.Type & ExternalValue::KeyMask) {
+    case ExternalValue::Type_Undefined: out.SetUndefined(); return;
+    case ExternalValue::Type_Null: out.SetNull(); return;
+    case ExternalValue::Type_Boolean: out.SetBool(value.GetBoolean()); return;
+    case ExternalValue::Type_Int: out.SetInt32(value.GetInt()); return;
+    case ExternalValue::Type_UInt: out.SetUInt32(value.GetUInt()); return;
+    case ExternalValue::Type_Number: out.SetNumber(value.GetNumber()); return;
+    case ExternalValue::Type_String: {
+        if (managed) {
+            auto* node = reinterpret_cast<ASStringNode*>(uintptr_t(value.Data));
+            if (!node || node == GetStringManager()->GetNullStringNode()) out.SetNull();
+            else out.AssignStringNode(node);
+            return;
+        }
+        const char* text = reinterpret_cast<const char*>(uintptr_t(value.Data));
+        ASString s(*GetStringManager());
+        s = text ? text : "";
+        out.AssignString(s);
+        return;
+    }
+    case ExternalValue::Type_StringW: {
+        if (managed) {
+            out.AssignStringNode(WideStringBuffer::FromUnits(value.Data)->GetNode());
+            return;
+        }
+        const char16_t* units = reinterpret_cast<const char16_t*>(uintptr_t(value.Data));
+        size_t count = 0;
+        while (units && units[count]) ++count;
+        ASStringNode* node = GetStringManager()->CreateStringNode(units ? units : u"", count);
+        if (!node) return;
+        out.AssignStringNode(node);
+        node->Release();
+        return;
+    }
+    case ExternalValue::Type_Object:
+    case ExternalValue::Type_Array:
+    case ExternalValue::Type_DisplayObject: {
+        auto* object = reinterpret_cast<ScriptObject*>(uintptr_t(value.Data));
+        if (!object) {
+            out.SetNull();
+            return;
+        }
+        const ScriptTraits* traits = object->GetTraits();
+        if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function)
+            out.AssignFunction(object);
+        else out.AssignObject(object);
+        return;
+    }
+    case ExternalValue::Type_Closure: {
+        auto* bound = reinterpret_cast<ScriptCollectable*>(uintptr_t(value.Data) & ~uintptr_t(2));
+        const bool table = (value.Data & 2) != 0;
+        bound->AddRef();
+        ScriptValue made;
+        made.SetRaw(table ? ScriptValue::Kind_VTableClosure : ScriptValue::Kind_ThunkClosure, value.Extra,
+                    reinterpret_cast<uintptr_t>(bound));
+        out = std::move(made);
+        return;
+    }
+    default: return;
+    }
+}
+
+bool ScriptMovieRoot::CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out)
+{
+    if (!handler || !Init()) return false;
+    ScriptValue function;
+    HostFunction::Make(*this, handler, userData, function);
+    if (function.IsNull()) return false;
+    out.Release();
+    ToExternalValue(function, out);
+    return true;
+}
+
+DisplayObjectBase* ScriptMovieRoot::DisplayObjectOf(ScriptObject* object) const
+{
+    const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+    if (!pSink || !traits || traits->IsClassTraits() || traits->GetTypeNumber() < TraitsType_DisplayFirst ||
+        traits->GetTypeNumber() > TraitsType_DisplayLast)
+        return nullptr;
+    return pSink->GetDisplayObject(object);
+}
+
+ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject* container, const char* name)
+{
+    DisplayObjectBase* display = DisplayObjectOf(container);
+    if (!display || !display->IsContainer() || !pMovie || !name) return nullptr;
+    ASString childName(pMovie->GetStringManager());
+    childName = name;
+    DisplayObject* child = static_cast<DisplayObjContainer*>(display)->GetChildByName(childName);
+    return child ? pSink->GetScriptObject(child) : nullptr;
+}
+
+bool ScriptMovieRoot::GotoLabeledFrame(ScriptObject* object, const char* label, bool stop)
+{
+    DisplayObjectBase* display = DisplayObjectOf(object);
+    if (!display || !display->IsSprite() || !label) return false;
+    auto* sprite = static_cast<Sprite*>(display);
+    String name;
+    name = label;
+    uint32_t frame = 0;
+    if (!sprite->GetLabeledFrame(name, &frame)) return false;
+    sprite->GotoFrame(frame);
+    sprite->SetPlayState(stop ? Sprite::State_Stopped : Sprite::State_Playing);
+    ExecuteFrameScripts();
+    RunLevel(0);
+    RunLevel(1);
+    RunLevel(3);
+    return true;
+}
+
+bool ScriptMovieRoot::GetWorldMatrix(ScriptObject* object, float* matrix)
+{
+    DisplayObjectBase* display = DisplayObjectOf(object);
+    if (!display || !matrix) return false;
+    Render::Matrix2x4 world;
+    display->GetWorldMatrix(&world);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) matrix[row * 4 + col] = world.M[row][col];
+    // Twips to pixels.
+    matrix[3] *= 0.05f;
+    matrix[7] *= 0.05f;
+    return true;
+}
+
+} // namespace Vantorium::Wqo

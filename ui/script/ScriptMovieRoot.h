@@ -1,0 +1,205 @@
+// ScriptMovieRoot: the script side of one script-version-3 movie. It owns the movie's VM (made on
+// first need) and the built-in names, loads the DoABC blocks a timeline reaches, keeps the action
+// queue and the broadcast chains that run frame scripts and frame events, writes script output
+// and uncaught errors to the movie's log, and is the movie's script root: frame steps,
+// broadcasts, collection requests, Invoke and the host's values reach the scripts through it.
+// Display objects' script sides (peers) are reached through an event sink; without one their
+// events are dropped.
+#pragma once
+
+#include "ui/kernel/Log.h"
+#include "ui/player/ScriptRootHooks.h"
+#include "ui/script/ActionEntry.h"
+#include "ui/script/ActionQueue.h"
+#include "ui/script/EventChains.h"
+#include "ui/script/ExternalValue.h"
+#include "ui/script/MovieHeapContext.h"
+#include "ui/script/ScriptOutputInterface.h"
+#include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Vantorium::Render::Text {
+class Allocator;
+}
+
+namespace Vantorium::Wqo {
+
+class AbcDataBuffer;
+class AS3Support;
+class ASStringNode;
+class ExternalValueInterface;
+class HostFunctionHandler;
+class MovieDefImpl;
+class MovieImpl;
+class ScriptAbcFile;
+class ScriptEventSink;
+class ScriptMovieVM;
+class ScriptObject;
+class ScriptVM;
+class Sprite;
+
+class ScriptMovieRoot : public ScriptRootHooks, public ScriptOutputInterface {
+public:
+    static constexpr unsigned BuiltinCount = 63;
+    static const char* const BuiltinNames[BuiltinCount];
+    enum : unsigned { LevelCount = ActionQueue::LevelCount };
+    // Script traits type numbers of display objects: 17 to 28, containers from 24.
+    enum : uint32_t { TraitsType_DisplayFirst = 17, TraitsType_ContainerFirst = 24, TraitsType_DisplayLast = 28 };
+    // Log ids of script output by kind (trace and the fourth kind, errors, warnings).
+    enum : int32_t { Log_Trace = 0x1000, Log_Error = 0x34000, Log_Warning = 0x24000, Log_Other = 0x6000 };
+    // The player's own warnings.
+    static constexpr int32_t Log_PlayerWarning = 0x21000;
+
+    // Attaches itself to the movie (which keeps it) with the movie's host-value interface.
+    ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS3Support* support);
+    ~ScriptMovieRoot() override;
+
+    MovieImpl* GetMovie() const { return pMovie; }
+    void SetMovie(MovieImpl* movie) { pMovie = movie; }
+    uint8_t GetVMVersion() const { return VMVersion; }
+    MovieHeapContext* GetMovieHeapContext() const { return pHeapContext.Get(); }
+    ASStringManager* GetStringManager() const { return pHeapContext->GetStrings(); }
+    Render::Text::Allocator* GetTextAllocator();
+    ExternalValueInterface* GetExternalInterface() const { return pExternal.get(); }
+    ScriptVM* GetVM() const;
+    ScriptMovieVM* GetMovieVM() const { return pVM.get(); }
+    ASStringNode* GetBuiltin(unsigned index) const { return Builtins[index]; }
+    void SetEventSink(ScriptEventSink* sink) { pSink = sink; }
+
+    // ---- the movie's hooks ----
+    void OnEnterFrame(MovieImpl*) override { BroadcastEnterFrame(); }
+    void OnFrameConstructed(MovieImpl*) override;
+    void OnFrameEntered(Sprite* sprite, uint32_t frame) override;
+    // The root movie starts: the VM is made and the first frame's step runs, then level 3.
+    void OnRootPlaced(MovieImpl*, Sprite*) override;
+    void OnCollect(MovieImpl*) override;
+    void OnResize(MovieImpl*) override { NotifyStageResize(); }
+    bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;
+    void Shutdown(MovieImpl*) override;
+
+    // ---- output ----
+    void Output(Kind kind, const char* text) override;
+    void LogError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // A line under a message id of the movie's log (nothing without a log).
+    void LogById(int32_t id, const char* text) const;
+
+    // ---- VM and script blocks ----
+    // Makes the VM when missing; whether one exists.
+    bool Init();
+    // Loads a block for the timeline that reached it and runs its initialisation; a block of the
+    // same name already in the domain is not run again. False when it does not parse or throws.
+    bool ExecuteAbc(AbcDataBuffer* block, Sprite* sprite);
+    // The files loaded from a definition's blocks (each block reached counts).
+    size_t GetLoadedFileCount(MovieDefImpl* def) const;
+    // Initialisations display objects announced; the next frame step or ExecuteActions runs them.
+    void AnnounceInits(uint32_t count) { PendingInits += count; }
+    uint32_t GetPendingInits() const { return PendingInits; }
+
+    // ---- frame processing ----
+    void AdvanceFrame(bool nextFrame);
+    void ExecuteActions();
+    // The root timeline's frame step (nothing without the first-frame flag).
+    void RunRootFrameStep(bool firstFrame);
+    void ExecuteFrameScripts();
+    void BroadcastEnterFrame() { Broadcast(EventChains::Event_EnterFrame); }
+    void NotifyStageResize() { Broadcast(EventChains::Event_Resize); }
+    void SetActive(bool active);
+    void InvalidateRender() { RenderInvalidated = true; }
+    // A timeline's script for one of its frames (what addFrameScript stores); undefined removes it.
+    bool SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function);
+
+    // ---- action queue ----
+    // A fresh entry linked at the end of the level; null (logged) when memory ran out.
+    ActionEntry* InsertAction(unsigned level);
+    void RunLevel(unsigned level);
+    void RunLevels0to5();
+    void MoveLevel(unsigned from, unsigned to);
+    void RemoveActionsFor(unsigned level, DisplayObjectBase* object);
+    void ClearAll();
+    size_t GetActionCount(unsigned level) const;
+    const ActionQueue& GetActionQueue() const { return Actions; }
+
+    // ---- broadcast chains ----
+    bool AddToChain(uint32_t id, DisplayObjectBase* object);
+    void RemoveFromChain(uint32_t id, DisplayObjectBase* object) { Chains.Remove(id, object); }
+    void Broadcast(uint32_t id);
+    const EventChains& GetEventChains() const { return Chains; }
+
+    // ---- collection ----
+    void ForceCollectGarbage(int kind);
+    void CollectGarbageSoon();
+    void SuspendGarbageCollection(bool suspend);
+    void ScheduleGarbageCollection(int kind);
+
+    // ---- cursor ----
+    void ChangeMouseCursorType(unsigned mouseIndex, int32_t cursorType);
+    void SetMouseCursorByName(const char* name, unsigned mouseIndex);
+
+    // ---- host values ----
+    void ToExternalValue(const ScriptValue& value, ExternalValue& out);
+    void FromExternalValue(const ExternalValue& value, ScriptValue& out);
+    void SetExternalInterfaceRetVal(const ExternalValue& value) { FromExternalValue(value, ExternalRetVal); }
+    const ScriptValue& GetExternalInterfaceRetVal() const { return ExternalRetVal; }
+    // A script function whose calls go to the host's handler, as a host value (Object); false
+    // without a VM or memory.
+    bool CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out);
+    // The script object of the child of that name of a container's script object, or null.
+    ScriptObject* FindChildScriptObject(ScriptObject* container, const char* name);
+    bool GotoLabeledFrame(ScriptObject* object, const char* label, bool stop);
+    bool GetWorldMatrix(ScriptObject* object, float* matrix);
+
+private:
+    struct DefRootNode {
+        MovieDefImpl* Def;
+        std::vector<ScriptPtr<ScriptAbcFile>> Files;
+    };
+    // A timeline instance (held weakly) and a frame whose script blocks it ran.
+    struct BlocksRun {
+        WeakPtrProxy* Timeline;
+        uint32_t Frame;
+    };
+    struct FrameScript {
+        Ptr<Sprite> Timeline;
+        uint32_t Frame;
+        ScriptValue Function;
+        bool Entered;
+    };
+
+    // The display object of a display object's script object (traits types 17 to 28), or null.
+    DisplayObjectBase* DisplayObjectOf(ScriptObject* object) const;
+    void ExecuteEntry(ActionEntry& entry);
+    void RunPendingInits();
+    void WritePending();
+    DefRootNode* RootNodeFor(MovieDefImpl* def);
+    void ReleaseScriptState();
+    // True the first time a timeline instance reaches a frame with script blocks.
+    bool FirstRunOfBlocks(Sprite* sprite, uint32_t frame);
+    static void ReleaseEntry(ActionNode* node);
+
+    MovieImpl* pMovie;
+    Ptr<AS3Support> pSupport;
+    uint8_t VMVersion;
+    Ptr<MovieHeapContext> pHeapContext;
+    std::unique_ptr<ScriptMovieVM> pVM;
+    ScriptValue ExternalRetVal;
+    uint32_t CollectCounters[2] = {};
+    ActionQueue Actions;
+    EventChains Chains;
+    ASStringNode* Builtins[BuiltinCount] = {};
+    uint32_t PendingInits = 0;
+    uint32_t SuspendCount = 0;
+    uint64_t LastFrameCounter = 0;
+    bool RenderInvalidated = false;
+    uint8_t RootLoadFlags = 0;
+    ScriptEventSink* pSink = nullptr;
+    std::unique_ptr<ExternalValueInterface> pExternal;
+    std::vector<DefRootNode> DefRoots;
+    std::vector<FrameScript> FrameScripts;
+    std::vector<BlocksRun> RanBlocks;
+};
+
+} // namespace Vantorium::Wqo
