@@ -1,10 +1,10 @@
 package {
 public dynamic class Array {
-    public static const CASEINSENSITIVE:uint = 1;
-    public static const DESCENDING:uint = 2;
-    public static const UNIQUESORT:uint = 4;
-    public static const RETURNINDEXEDARRAY:uint = 8;
-    public static const NUMERIC:uint = 16;
+    public static const CASEINSENSITIVE:uint;
+    public static const DESCENDING:uint;
+    public static const UNIQUESORT:uint;
+    public static const RETURNINDEXEDARRAY:uint;
+    public static const NUMERIC:uint;
     public native function Array(... args);
     public native function get length():uint;
     public native function set length(value:uint):void;

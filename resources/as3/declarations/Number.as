@@ -1,10 +1,10 @@
 package {
 public final class Number {
-    public static const NaN:Number = 0 / 0;
-    public static const NEGATIVE_INFINITY:Number = -1 / 0;
-    public static const POSITIVE_INFINITY:Number = 1 / 0;
-    public static const MIN_VALUE:Number = 4.9e-324;
-    public static const MAX_VALUE:Number = 1.7976931348623157e308;
+    public static const NaN:Number;
+    public static const NEGATIVE_INFINITY:Number;
+    public static const POSITIVE_INFINITY:Number;
+    public static const MIN_VALUE:Number;
+    public static const MAX_VALUE:Number;
     public native function Number(value:* = 0);
 
     AS3 native function toExponential(fractionDigits:* = 0):String;

@@ -1,7 +1,7 @@
 package {
 public final class int {
-    public static const MIN_VALUE:int = -2147483648;
-    public static const MAX_VALUE:int = 2147483647;
+    public static const MIN_VALUE:int;
+    public static const MAX_VALUE:int;
     public native function int(value:* = 0);
 
     AS3 native function toExponential(fractionDigits:* = 0):String;

@@ -1,7 +1,7 @@
 package {
 public final class uint {
-    public static const MIN_VALUE:uint = 0;
-    public static const MAX_VALUE:uint = 4294967295;
+    public static const MIN_VALUE:uint;
+    public static const MAX_VALUE:uint;
     public native function uint(value:* = 0);
 
     AS3 native function toExponential(fractionDigits:* = 0):String;
