@@ -36,7 +36,7 @@ trace(q1.uri, q1.localName, q1, q1.toString());
 trace("[" + q2.uri + "]", q2.localName, q2);
 trace(star.uri, star.localName, star, anyNs.uri, anyNs);
 trace(undef.uri, undef, emptyNs, fromNs.uri, fromNs);
-trace(new QName(q1) === q1, new QName(q1, "other"), new QName("http://a.example/", n2), new QName("u", undefined) == "u::");
+trace(new QName(q1) === q1, new QName(q1, "other"), new QName("http://a.example/", n2), String(new QName("u", undefined)) == "u::");
 var nsOfStar:Namespace = new Namespace(star);
 var nsOfQ:Namespace = new Namespace(q1);
 trace(nsOfStar.uri, nsOfQ.uri, nsOfQ.prefix);
