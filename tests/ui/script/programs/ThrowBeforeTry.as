@@ -6,7 +6,7 @@ use namespace AS3;
 // The throw is the last instruction before the protected range begins: the handler below guards only
 // the range, so the error leaves the function uncaught.
 function run(fail:Boolean):void {
-    if (fail) throw new ArgumentError("before the range", 2001);
+    if (fail) throw new ArgumentError("Error #2001", 2001);
     try {
         trace("inside the range");
     } catch (e:Error) {
