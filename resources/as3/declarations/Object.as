@@ -1,6 +1,6 @@
 package {
 public dynamic class Object {
-    public function Object() {}
+    public native function Object();
     AS3 native function isPrototypeOf(value:* = undefined):Boolean;
     AS3 native function hasOwnProperty(name:* = undefined):Boolean;
     AS3 native function propertyIsEnumerable(name:* = undefined, ... rest):Boolean;
