@@ -1,3 +1,3 @@
 package {
-public native function decodeURI(uri:String = "undefined"):String;
+public native function decodeURI(uri:String = ""):String;
 }

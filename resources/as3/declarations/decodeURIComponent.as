@@ -1,3 +1,3 @@
 package {
-public native function decodeURIComponent(uri:String = "undefined"):String;
+public native function decodeURIComponent(uri:String = ""):String;
 }

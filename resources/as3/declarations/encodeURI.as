@@ -1,3 +1,3 @@
 package {
-public native function encodeURI(uri:String = "undefined"):String;
+public native function encodeURI(uri:String = ""):String;
 }

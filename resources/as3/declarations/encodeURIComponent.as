@@ -1,3 +1,3 @@
 package {
-public native function encodeURIComponent(uri:String = "undefined"):String;
+public native function encodeURIComponent(uri:String = ""):String;
 }

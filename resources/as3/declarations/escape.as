@@ -1,3 +1,3 @@
 package {
-public native function escape(s:String = "undefined"):String;
+public native function escape(s:* = undefined):String;
 }

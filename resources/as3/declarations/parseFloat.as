@@ -1,3 +1,3 @@
 package {
-public native function parseFloat(s:String = "NaN"):Number;
+public native function parseFloat(s:String = ""):Number;
 }

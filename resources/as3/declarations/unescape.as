@@ -1,3 +1,3 @@
 package {
-public native function unescape(s:String = "undefined"):String;
+public native function unescape(s:* = undefined):String;
 }
