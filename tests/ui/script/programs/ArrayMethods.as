@@ -1,7 +1,6 @@
 package {
 public class ArrayMethods {}
 }
-use namespace AS3;
 
 var a:Array = [1, 2, 3];
 trace(a.push(4, 5), a.pop(), a.shift(), a.unshift(0), a);

@@ -1,7 +1,6 @@
 package {
 public class ArraySort {}
 }
-use namespace AS3;
 
 var nums:Array = [10, 9, 1];
 trace(nums.sort().join(), nums.sort(Array.NUMERIC).join(), nums.sort(Array.NUMERIC | Array.DESCENDING).join());

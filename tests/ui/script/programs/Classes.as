@@ -1,7 +1,6 @@
 package {
 public class Classes {}
 }
-use namespace AS3;
 
 interface INamed {
     function get name():String;

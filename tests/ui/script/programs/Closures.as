@@ -1,7 +1,6 @@
 package {
 public class Closures {}
 }
-use namespace AS3;
 
 function makeCounter(start:int):Function {
     var count:int = start;

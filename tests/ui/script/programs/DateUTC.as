@@ -1,7 +1,6 @@
 package {
 public class DateUTC {}
 }
-use namespace AS3;
 
 // Only UTC forms: the output is the same in every time zone.
 trace(Date.UTC(1970, 0), Date.UTC(1970, 0, 1, 0, 0, 0, 999.9), Date.UTC(2000, 0, 1), Date.UTC(99, 11, 31));

@@ -1,7 +1,6 @@
 package {
 public class DeepRecursion {}
 }
-use namespace AS3;
 
 class Deep {
     public function down(n:int):int { return down(n + 1) + 1; }

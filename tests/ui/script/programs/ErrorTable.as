@@ -1,7 +1,6 @@
 package {
 public class ErrorTable {}
 }
-use namespace AS3;
 
 class Sealed {
     public function method():int { return 1; }

@@ -1,7 +1,6 @@
 package {
 public class ExceptionFrames {}
 }
-use namespace AS3;
 
 class AppError extends Error {
     public var depth:int;

@@ -1,7 +1,6 @@
 package {
 public class GlobalFunctions {}
 }
-use namespace AS3;
 import flash.errors.IOError;
 import flash.utils.describeType;
 import flash.utils.getDefinitionByName;

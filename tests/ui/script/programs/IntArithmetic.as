@@ -1,7 +1,6 @@
 package {
 public class IntArithmetic {}
 }
-use namespace AS3;
 
 // int wraps at 32 bits only when the result is stored back into an int.
 var i:int = 2147483647;

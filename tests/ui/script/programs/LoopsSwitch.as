@@ -1,7 +1,6 @@
 package {
 public class LoopsSwitch {}
 }
-use namespace AS3;
 
 function kind(v:*):String {
     switch (v) {

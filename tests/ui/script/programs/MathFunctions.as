@@ -1,7 +1,6 @@
 package {
 public class MathFunctions {}
 }
-use namespace AS3;
 
 var mzero:Number = -0;
 var minf:Number = -Infinity;

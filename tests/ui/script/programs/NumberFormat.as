@@ -1,7 +1,6 @@
 package {
 public class NumberFormat {}
 }
-use namespace AS3;
 
 function rangeError(f:Function):String {
     try {

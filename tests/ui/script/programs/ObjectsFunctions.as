@@ -1,7 +1,6 @@
 package {
 public class ObjectsFunctions {}
 }
-use namespace AS3;
 
 class Point {
     public var x:Number;

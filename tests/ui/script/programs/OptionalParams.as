@@ -1,7 +1,6 @@
 package {
 public class OptionalParams {}
 }
-use namespace AS3;
 
 function greet(name:String, greeting:String = "hello", times:int = 1):String {
     var s:String = "";

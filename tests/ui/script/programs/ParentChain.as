@@ -2,7 +2,6 @@
 package {
 public class ParentChain {}
 }
-use namespace AS3;
 
 class C0 {
     public function root():String { return "C0"; }

@@ -1,7 +1,6 @@
 package {
 public class QNameNamespace {}
 }
-use namespace AS3;
 
 function fails(f:Function):String {
     try {

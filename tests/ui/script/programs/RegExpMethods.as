@@ -1,7 +1,6 @@
 package {
 public class RegExpMethods {}
 }
-use namespace AS3;
 
 var r:RegExp = /b/g;
 var s:String = "abcb";

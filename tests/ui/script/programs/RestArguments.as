@@ -1,7 +1,6 @@
 package {
 public class RestArguments {}
 }
-use namespace AS3;
 
 function count(... rest):String {
     return rest.length + ":" + rest.join("|");

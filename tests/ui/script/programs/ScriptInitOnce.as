@@ -2,7 +2,6 @@ package {
 import helpers.Registry;
 public class ScriptInitOnce {}
 }
-use namespace AS3;
 import helpers.Registry;
 
 trace("first add", Registry.add("a"));

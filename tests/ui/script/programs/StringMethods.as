@@ -1,7 +1,6 @@
 package {
 public class StringMethods {}
 }
-use namespace AS3;
 
 var abc:String = "abc";
 var s6:String = "abcdef";

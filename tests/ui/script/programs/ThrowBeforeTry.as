@@ -1,7 +1,6 @@
 package {
 public class ThrowBeforeTry {}
 }
-use namespace AS3;
 
 // The throw is the last instruction before the protected range begins: the handler below guards only
 // the range, so the error leaves the function uncaught.

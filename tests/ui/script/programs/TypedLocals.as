@@ -1,7 +1,6 @@
 package {
 public class TypedLocals {}
 }
-use namespace AS3;
 
 // Typed locals live in registers; the compiler picks the int forms of increment and decrement.
 function wrapUp():String {

@@ -1,7 +1,6 @@
 package {
 public class UncaughtArgumentCount {}
 }
-use namespace AS3;
 
 function two(a:int, b:int):int {
     return a + b;

@@ -1,7 +1,6 @@
 package {
 public class UncaughtCoercion {}
 }
-use namespace AS3;
 
 class Shape {
     public var sides:int = 3;

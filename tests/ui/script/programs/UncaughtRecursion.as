@@ -1,7 +1,6 @@
 package {
 public class UncaughtRecursion {}
 }
-use namespace AS3;
 
 function forever(n:Number):Number {
     return forever(n + 1) * 2;

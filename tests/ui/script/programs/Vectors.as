@@ -1,7 +1,6 @@
 package {
 public class Vectors {}
 }
-use namespace AS3;
 
 function show(v:*):String {
     var out:Array = [];

@@ -12,7 +12,6 @@ lines = [
     "package {",
     "public class ParentChain {}",
     "}",
-    "use namespace AS3;",
     "",
     "class C0 {",
     "    public function root():String { return \"C0\"; }",

@@ -1,6 +1,4 @@
 package helpers {
-use namespace AS3;
-
 public class Registry {
     public static var entries:Array = [];
 
