@@ -13,6 +13,8 @@
 //   GetElement, GetDescendants, FindPropertyRef, OnPropertyFound, Invoke, Enter and the length
 //   query, and enumerates through GetNextPropertyName, GetNextPropertyIndex and GetNextPropertyValue.
 // - ASString::Substring takes character indexes, not byte offsets.
+// - The built-in namespace has the URI script compilers build in for their AS3 namespace, so
+//   compiled movies bind the native methods without declaring any namespace in their sources.
 // - The action queue's change counter starts at 1 and moves when an entry leaves a level (the
 //   iterator's recycling included), not on insertion.
 // - Number texts are written with std::to_chars (general format, the printing precision) and read
@@ -480,7 +482,7 @@ public:
                                 const ScriptValue* argv);
 
     // The namespace of the language's built-in methods, and its URI.
-    static constexpr const char* BuiltinNamespaceUri = "http://vantorium.halvoran/script/builtin";
+    static constexpr const char* BuiltinNamespaceUri = "http://adobe.com/AS3/2006/builtin";
     static constexpr const char* VectorNamespaceUri = "__AS3__.vec";
     static constexpr const char* ProxyNamespaceUri = "http://www.adobe.com/2006/actionscript/flash/proxy";
     static constexpr const char* XmlNamespaceUri = "http://www.w3.org/XML/1998/namespace";

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Compares the ActionScript declarations in declarations/ with the member rows that the VM's native
+classes register (ui/script/classes), so the two stay in step.
+
+For every class below it lists the members the VM binds (method, getter, setter and slot rows, with
+their namespace: the VM's builtin namespace, declared here as AS3, or public) and the members the
+declaration file declares, and reports each difference. Global functions are compared the same way.
+Exit status 1 when anything differs. Prototype-only rows are not class members and are not compared.
+
+    resources/as3/check-declarations.py [repository root]
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+CLASSES = os.path.join(ROOT, "ui", "script", "classes")
+DECLS = os.path.join(ROOT, "resources", "as3", "declarations")
+
+VECTORS = ["Vector$int", "Vector$uint", "Vector$double", "Vector$String", "Vector$object"]
+
+# (source file, row table) -> [(declaration file, static side)]
+TABLES = {
+    ("ObjectClass.cpp", "ObjectInstanceMethods"): [("Object.as", False)],
+    ("ClassClass.cpp", "ClassProtocolRows"): [("Class.as", False)],
+    ("FunctionClass.cpp", "CallableRows"): [("Function.as", False)],
+    ("FunctionClass.cpp", "FunctionMembers"): [("Function.as", False)],
+    ("BooleanClass.cpp", "BooleanInstanceMethods"): [("Boolean.as", False)],
+    ("toplevel/Number.cpp", "NumberInstanceMethods"): [("Number.as", False)],
+    ("toplevel/Number.cpp", "IntInstanceMethods"): [("int.as", False)],
+    ("toplevel/Number.cpp", "UIntInstanceMethods"): [("uint.as", False)],
+    ("NumberClass.cpp", "NumberClassMembers"): [("Number.as", True)],
+    ("IntClass.cpp", "IntClassMembers"): [("int.as", True)],
+    ("UIntClass.cpp", "UIntClassMembers"): [("uint.as", True)],
+    ("toplevel/String.cpp", "StringInstanceMethods"): [("String.as", False)],
+    ("toplevel/String.cpp", "StringClassMethods"): [("String.as", True)],
+    ("ArrayMethods.cpp", "ArrayClass::InstanceMethods"): [("Array.as", False)],
+    ("ArrayClass.cpp", "ArrayClassMembers"): [("Array.as", True)],
+    ("toplevel/Math.cpp", "MathMethods"): [("Math.as", True)],
+    ("toplevel/Math.cpp", "MathMembers"): [("Math.as", True)],
+    ("toplevel/RegExp.cpp", "RegExpInstanceMethods"): [("RegExp.as", False)],
+    ("toplevel/DateClass.cpp", "DateInstanceMethods"): [("Date.as", False)],
+    ("toplevel/DateClass.cpp", "DateClassMethods"): [("Date.as", True)],
+    ("QNameClass.cpp", "InstanceMethods"): [("QName.as", False)],
+    ("NamespaceClass.cpp", "NamespaceInstanceMethods"): [("Namespace.as", False)],
+    ("ErrorClass.cpp", "ErrorInstanceMethods"): [("Error.as", False)],
+    ("ErrorClass.cpp", "ErrorInstanceMembers"): [("Error.as", False)],
+    ("ErrorClass.cpp", "ErrorClassMethods"): [("Error.as", True)],
+    ("__AS3__/vec/VectorMethods.cpp", "VectorClass::InstanceMethods"): [
+        ("__AS3__/vec/%s.as" % v, False) for v in VECTORS],
+}
+GLOBALS = ("toplevel/GlobalFunctions.cpp", "GlobalFunctionRows")
+# Global functions the VM's global object binds outside that table.
+EXTRA_GLOBALS = {("", "trace"), ("", "print")}
+
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def table_body(path, name):
+    text = open(path, encoding="utf-8").read()
+    m = re.search(r"(?:MethodThunkEntry|SlotMemberEntry)\s+" + re.escape(name) + r"\s*(?:\[[^\]]*\])?\s*=\s*\{", text)
+    if not m:
+        sys.exit("check-declarations: table %s not found in %s" % (name, path))
+    depth, i = 1, m.end()
+    while depth:
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        i += 1
+    return text[m.end():i - 1]
+
+
+def rows(path, name):
+    """(name, builtin, uri text) of each row: the first string literal of a row is its name; the token
+    after it names the namespace."""
+    body = re.sub(r"//[^\n]*", "", table_body(path, name))
+    found = []
+    for m in STRING.finditer(body):
+        before = body[:m.start()].rstrip()
+        if before.endswith(","):
+            prev = body[:m.start()].rstrip()[:-1].rstrip()
+            if prev.endswith('"'):
+                continue  # a namespace text after the name, not a row of its own
+        rest = body[m.end():].lstrip()
+        token = ""
+        if rest.startswith(","):
+            token = re.match(r",\s*([^,}]*)", rest).group(1).strip()
+        found.append((m.group(1), "Builtin" in token, token))
+    return found
+
+
+def declared(path):
+    """(name, static, builtin) of each member a declaration file declares, constructor excluded."""
+    cls = os.path.splitext(os.path.basename(path))[0]
+    out = set()
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("//"):
+            continue
+        m = re.match(r"((?:\w+\s+)*?)(?:function\s+(?:(?:get|set)\s+)?|const\s+|var\s+)([\w$]+)", line)
+        if not m or m.group(2) == cls:
+            continue
+        words = m.group(1).split()
+        if not any(w in ("public", "AS3") for w in words):
+            continue
+        out.add((m.group(2), "static" in words, "AS3" in words))
+    return out
+
+
+def main():
+    expected = {}
+    for (src, table), targets in TABLES.items():
+        for name, builtin, _ in rows(os.path.join(CLASSES, src), table):
+            for decl, static in targets:
+                expected.setdefault(decl, set()).add((name, static, builtin))
+    problems = []
+    for decl, want in sorted(expected.items()):
+        path = os.path.join(DECLS, decl)
+        if not os.path.exists(path):
+            problems.append("%s: no declaration file" % decl)
+            continue
+        have = declared(path)
+        # A member bound in both namespaces is declared once: two declarations would be ambiguous.
+        both = {(n, st) for n, st, b in want if (n, st, not b) in want}
+        want = {(n, st, b) for n, st, b in want if (n, st) not in both or (n, st, b) in have}
+        for name, static, builtin in sorted(want - have):
+            problems.append("%s: the VM binds %s%s%s, not declared" %
+                            (decl, "static " if static else "", "AS3::" if builtin else "", name))
+        for name, static, builtin in sorted(have - want):
+            problems.append("%s: declares %s%s%s, which the VM does not bind" %
+                            (decl, "static " if static else "", "AS3::" if builtin else "", name))
+    bound = {(uri if uri not in ("nullptr", "") else "", name)
+             for name, _, uri in ((n, b, t.strip('"')) for n, b, t in rows(os.path.join(CLASSES, GLOBALS[0]), GLOBALS[1]))}
+    bound |= EXTRA_GLOBALS
+    present = set()
+    for dirpath, _, files in os.walk(DECLS):
+        for f in files:
+            text = open(os.path.join(dirpath, f), encoding="utf-8").read()
+            m = re.search(r"package\s*([\w.]*)\s*\{\s*public\s+native\s+function\s+(\w+)", text)
+            if m:
+                present.add((m.group(1), m.group(2)))
+    for pkg, name in sorted(bound - present):
+        problems.append("global function %s%s: bound, not declared" % (pkg + "." if pkg else "", name))
+    for pkg, name in sorted(present - bound):
+        problems.append("global function %s%s: declared, not bound" % (pkg + "." if pkg else "", name))
+    for p in problems:
+        print(p)
+    if problems:
+        print("check-declarations: %d difference(s)" % len(problems))
+        return 1
+    print("check-declarations: declarations match the VM's registered members")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,5 @@
+package {
+public dynamic class DefinitionError extends Error {
+    public native function DefinitionError(message:* = "", id:* = 0);
+}
+}

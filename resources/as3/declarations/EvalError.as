@@ -1,0 +1,5 @@
+package {
+public dynamic class EvalError extends Error {
+    public native function EvalError(message:* = "", id:* = 0);
+}
+}

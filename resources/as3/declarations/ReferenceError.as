@@ -1,0 +1,5 @@
+package {
+public dynamic class ReferenceError extends Error {
+    public native function ReferenceError(message:* = "", id:* = 0);
+}
+}

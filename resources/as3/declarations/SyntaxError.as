@@ -1,0 +1,5 @@
+package {
+public dynamic class SyntaxError extends Error {
+    public native function SyntaxError(message:* = "", id:* = 0);
+}
+}

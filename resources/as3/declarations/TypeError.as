@@ -1,0 +1,5 @@
+package {
+public dynamic class TypeError extends Error {
+    public native function TypeError(message:* = "", id:* = 0);
+}
+}

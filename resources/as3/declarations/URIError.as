@@ -1,0 +1,5 @@
+package {
+public dynamic class URIError extends Error {
+    public native function URIError(message:* = "", id:* = 0);
+}
+}

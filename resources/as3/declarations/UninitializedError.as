@@ -1,0 +1,5 @@
+package {
+public dynamic class UninitializedError extends Error {
+    public native function UninitializedError(message:* = "", id:* = 0);
+}
+}

@@ -1,0 +1,3 @@
+package avmplus {
+public native function describeType(value:*):Object;
+}

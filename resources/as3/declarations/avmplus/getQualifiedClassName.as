@@ -1,0 +1,3 @@
+package avmplus {
+public native function getQualifiedClassName(value:*):String;
+}

@@ -1,0 +1,3 @@
+package avmplus {
+public native function getQualifiedSuperclassName(value:*):String;
+}

@@ -1,0 +1,5 @@
+package flash.errors {
+public dynamic class IOError extends Error {
+    public native function IOError(message:* = "", id:* = 0);
+}
+}

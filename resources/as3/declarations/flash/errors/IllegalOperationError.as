@@ -1,0 +1,5 @@
+package flash.errors {
+public dynamic class IllegalOperationError extends Error {
+    public native function IllegalOperationError(message:* = "", id:* = 0);
+}
+}

@@ -1,0 +1,4 @@
+package flash.system {
+public final class ApplicationDomain {
+}
+}

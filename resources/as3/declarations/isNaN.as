@@ -1,0 +1,3 @@
+package {
+public native function isNaN(n:Number = 0 / 0):Boolean;
+}

@@ -1,0 +1,3 @@
+package {
+public native function isXMLName(str:* = undefined):Boolean;
+}

@@ -1,0 +1,3 @@
+package {
+public native function print(... rest):void;
+}

@@ -1,0 +1,3 @@
+package {
+public native function unescape(s:* = undefined):String;
+}
