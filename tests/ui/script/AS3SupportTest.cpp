@@ -7,6 +7,8 @@
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptMovieVM.h"
 
+#include <cstring>
+
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
 using MovieRootTest::DoAbc;
@@ -135,9 +137,15 @@ TEST_F(ScriptMovies, TheMovieVMResolvesWhatPlayerClassesExistAndKnowsItsRoot)
     EXPECT_EQ(vm->GetMovieRoot(), root);
     EXPECT_FALSE(vm->AreExtensionsEnabled());
     EXPECT_FALSE(vm->IsExceptionPending());
-    for (int i = 0; i < ScriptMovieVM::PC_Count; ++i)
-        EXPECT_EQ(vm->GetPlayerClass(ScriptMovieVM::PlayerClass(i)), nullptr)
-            << ScriptMovieVM::PlayerClassNames[i] << ": no library defines it yet";
+    // Each entry is the class of its name where a library defines it, and null where none does yet.
+    bool anyResolved = false;
+    for (int i = 0; i < ScriptMovieVM::PC_Count; ++i) {
+        const char* name = ScriptMovieVM::PlayerClassNames[i];
+        ScriptClass* cls = vm->GetPlayerClass(ScriptMovieVM::PlayerClass(i));
+        EXPECT_EQ(cls, vm->GetClassByName(name, std::strlen(name), vm->GetDefaultDomain())) << name;
+        anyResolved = anyResolved || cls != nullptr;
+    }
+    EXPECT_TRUE(anyResolved) << "the event classes are defined";
     EXPECT_TRUE(root->Init()) << "a second Init keeps the VM";
     EXPECT_EQ(root->GetMovieVM(), vm);
 }
