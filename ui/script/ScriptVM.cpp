@@ -159,6 +159,11 @@ ScriptVM::~ScriptVM()
     if (pBuiltinNamespace) pBuiltinNamespace->Release();
 }
 
+void ScriptVM::SetDefaultXmlNamespace(instance::Namespace* ns)
+{
+    DefaultXmlNamespace.SetPtr(ns);
+}
+
 void ScriptVM::ReleaseAll()
 {
     GlobalValue.SetUndefined();
@@ -167,6 +172,7 @@ void ScriptVM::ReleaseAll()
     VoidTraits.Reset();
     NullTraits.Reset();
     for (size_t i = size_t(Builtin::Count); i-- > 0;) BuiltinClasses[i].Reset();
+    DefaultXmlNamespace.Reset();
     XmlNamespace.Reset();
     ProxyNamespace.Reset();
     VectorNamespace.Reset();
