@@ -61,11 +61,14 @@ void XMLElement::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 bool XMLElement::WouldContainItself(const XMLNode* node) const
 {
     if (!node) return false;
-    for (const XMLNode* up = this; up; up = up->GetParent())
-        if (up == node) return true;
+    if (node == this) return true;
     if (node->GetKind() != XMLNodeKind::Element) return false;
-    // A node may sit under several parents, so Parent alone cannot tell: search its children.
-    std::vector<const XMLElement*> pending{static_cast<const XMLElement*>(node)};
+    // An ancestor holds this element among its children, and a node may sit under several parents,
+    // so the children are searched rather than the Parent chain: the cost is the size of what is
+    // inserted, not the depth it is inserted at.
+    const auto* root = static_cast<const XMLElement*>(node);
+    if (root->Children.GetSize() == 0) return false;
+    std::vector<const XMLElement*> pending{root};
     std::unordered_set<const XMLElement*> seen;
     while (!pending.empty()) {
         const XMLElement* e = pending.back();
@@ -73,7 +76,7 @@ bool XMLElement::WouldContainItself(const XMLNode* node) const
         for (size_t i = 0; i < e->Children.GetSize(); ++i) {
             const XMLNode* c = e->Children[i].Get();
             if (c == this) return true;
-            if (c && c->GetKind() == XMLNodeKind::Element &&
+            if (c && c->GetKind() == XMLNodeKind::Element && static_cast<const XMLElement*>(c)->Children.GetSize() &&
                 seen.insert(static_cast<const XMLElement*>(c)).second)
                 pending.push_back(static_cast<const XMLElement*>(c));
         }

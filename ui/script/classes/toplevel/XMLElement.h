@@ -71,7 +71,7 @@ public:
     bool SetChildAt(size_t position, const ScriptValue& value);
 
     // Whether placing node under this element would put this element below itself: the node is
-    // this element, an ancestor through Parent, or holds this element somewhere among its children.
+    // this element or holds it somewhere among its children (through any parent).
     bool WouldContainItself(const XMLNode* node) const;
     // TypeError 1118 when WouldContainItself; answers whether it was raised.
     bool RefuseSelfInsertion(const XMLNode* node);

@@ -282,6 +282,14 @@ bool XMLList::CollectByName(const Multiname& m, XMLList& result)
     return ForEachMatchingChild(m, result) != 0;
 }
 
+bool XMLList::ToPrimitive(ScriptValue& result, int)
+{
+    StringBuffer buffer;
+    AppendStringValue(buffer);
+    result.AssignString(XMLNode::MakeString(GetVM().GetStringManager(), buffer.ToCStr(), buffer.GetSize()));
+    return true;
+}
+
 bool XMLList::GetProperty(const Multiname& name, ScriptValue& out)
 {
     uint32_t index = 0;

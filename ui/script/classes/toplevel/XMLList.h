@@ -35,6 +35,9 @@ public:
     // The constructor: a node becomes the one member; any other value is parsed as markup, item
     // after item.
     void InitInstance(unsigned argc, const ScriptValue* argv) override;
+    // A node or list converts to its string value whatever the hint: its names are E4X reads, so
+    // toString and valueOf are not looked up as properties.
+    bool ToPrimitive(ScriptValue& result, int hint) override;
     const char* GetTypeName() const override { return "XMLList"; }
 
     // ---- E4X protocol ----

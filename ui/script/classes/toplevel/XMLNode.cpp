@@ -246,6 +246,14 @@ XMLNode* XMLNode::FromValue(const ScriptValue& value)
     return FromObject(static_cast<ScriptObject*>(value.GetObject()));
 }
 
+bool XMLNode::ToPrimitive(ScriptValue& result, int)
+{
+    StringBuffer buffer;
+    AppendStringValue(buffer);
+    result.AssignString(XMLNode::MakeString(GetVM().GetStringManager(), buffer.ToCStr(), buffer.GetSize()));
+    return true;
+}
+
 bool XMLNode::GetProperty(const Multiname& name, ScriptValue& out)
 {
     uint32_t index = 0;
@@ -445,6 +453,8 @@ void XMLNode::AppendXMLString(StringBuffer& out, int32_t indent, const XMLNamesp
     open.emplace_back();
     if (!StartElement(out, static_cast<XMLElement*>(this), indent, scope, extra, open.back())) return;
     while (!open.empty()) {
+        // The kernel buffer grows by a fixed step; doubling keeps a long output linear.
+        if (out.GetCapacity() - out.GetSize() < 4096) out.Reserve(out.GetCapacity() * 2 + 4096);
         OpenElement& top = open.back();
         if (top.Next < top.Element->GetChildCount()) {
             XMLNode* child = top.Element->GetChild(top.Next++);
@@ -621,7 +631,10 @@ instance::Namespace* XMLNode::CopyNamespace(ScriptVM& vm, const instance::Namesp
 {
     NamespacePoolHandle* handle = vm.GetNamespacePool();
     if (!handle || !ns) return nullptr;
-    return handle->GetPool().MakeNamespace(NamespaceKind::Public, ns->GetUri(), ns->GetPrefix());
+    // The VM's xml namespace carries no prefix of its own, but names in it are always "xml:".
+    ScriptValue prefix(ns->GetPrefix());
+    if (ns == vm.GetXmlNamespace() && prefix.IsUndefined()) prefix = ScriptValue(MakeString(vm.GetStringManager(), "xml", 3));
+    return handle->GetPool().MakeNamespace(NamespaceKind::Public, ns->GetUri(), prefix);
 }
 
 bool XMLNode::SameUri(const instance::Namespace* a, const instance::Namespace* b)

@@ -57,6 +57,9 @@ public:
     void GetNextPropertyName(ScriptValue& out, uint32_t index) override;
     uint32_t GetNextPropertyIndex(uint32_t index) override;
     void GetNextPropertyValue(ScriptValue& out, uint32_t index) override;
+    // A node or list converts to its string value whatever the hint: its names are E4X reads, so
+    // toString and valueOf are not looked up as properties.
+    bool ToPrimitive(ScriptValue& result, int hint) override;
     const char* GetTypeName() const override { return "XML"; }
 
     // ---- node operations ----
