@@ -1,6 +1,7 @@
 #include "ui/script/classes/toplevel/XMLAttribute.h"
 
 #include "ui/kernel/StringBuffer.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/QName.h"

@@ -1,6 +1,7 @@
 #include "ui/script/classes/toplevel/XMLComment.h"
 
 #include "ui/script/ScriptValue.h"
+#include "ui/script/ScriptVM.h"
 
 #include <new>
 

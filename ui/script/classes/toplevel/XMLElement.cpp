@@ -6,6 +6,7 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/QName.h"

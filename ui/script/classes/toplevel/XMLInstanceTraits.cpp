@@ -1,7 +1,6 @@
 #include "ui/script/classes/toplevel/XMLInstanceTraits.h"
 
 #include "ui/script/ScriptVM.h"
-#include "ui/script/classes/toplevel/XMLList.h"
 #include "ui/script/classes/toplevel/XMLNode.h"
 
 #include <new>
@@ -20,20 +19,6 @@ void XMLInstanceTraits::MakeObject(ScriptValue& out)
     void* block = AllocObject(&pVM->GetCollector(), sizeof(XMLNode));
     if (!block) return out.SetNull();
     out.PickObject(new (block) XMLNode(this, ASString(pVM->GetStringManager()), nullptr));
-}
-
-XMLListInstanceTraits::XMLListInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent)
-    : ScriptInstanceTraits(vm, registration, parent)
-{
-    InstanceSize = uint32_t(sizeof(XMLList));
-    TypeNumber = Type_XMLList;
-}
-
-void XMLListInstanceTraits::MakeObject(ScriptValue& out)
-{
-    XMLList* list = XMLList::MakeEmpty(this);
-    if (list) out.PickObject(list);
-    else out.SetNull();
 }
 
 } // namespace Vantorium::Wqo

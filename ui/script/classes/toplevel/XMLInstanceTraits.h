@@ -12,11 +12,4 @@ public:
     void MakeObject(ScriptValue& out) override;
 };
 
-// XMLListInstanceTraits: the instance traits of XMLList (built-in type 14); objects start empty.
-class XMLListInstanceTraits : public ScriptInstanceTraits {
-public:
-    XMLListInstanceTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptTraits* parent);
-    void MakeObject(ScriptValue& out) override;
-};
-
 } // namespace Vantorium::Wqo

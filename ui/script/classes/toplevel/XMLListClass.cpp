@@ -1,6 +1,7 @@
 #include "ui/script/classes/toplevel/XMLListClass.h"
 
 #include "ui/kernel/StringBuffer.h"
+#include "ui/player/ASStringManager.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
@@ -11,7 +12,7 @@
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/XMLClass.h"
 #include "ui/script/classes/toplevel/XMLElement.h"
-#include "ui/script/classes/toplevel/XMLInstanceTraits.h"
+#include "ui/script/classes/toplevel/XMLListInstanceTraits.h"
 #include "ui/script/classes/toplevel/XMLList.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "ui/script/classes/toplevel/XMLProcessingInstruction.h"
 
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/QName.h"
 

@@ -256,3 +256,28 @@ TEST_F(XMLMethodsTest, MillionDeepTreeOnASmallStack)
     EXPECT_EQ(work.XmlSize, 7 * (Depth - 1) + 4) << "<a> and </a> per level, <a/> at the bottom";
     EXPECT_TRUE(work.Copied);
 }
+
+TEST_F(XMLMethodsTest, PrototypeFunctions)
+{
+    ScriptObject* prototype = XmlClass->GetPrototype();
+    ScriptValue self(prototype);
+    EXPECT_EQ(Show(CallOn(prototype, "toString", self)), "");
+    EXPECT_EQ(Show(CallOn(prototype, "toString", Xml("<a>t</a>"))), "t");
+    CallOn(prototype, "toString", Int(3));
+    EXPECT_EQ(PendingNumber(), 1004);
+    CallOn(prototype, "hasOwnProperty", Xml("<a/>"), {Int(0)});
+    EXPECT_EQ(PendingNumber(), 1508);
+    EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::ArgumentError);
+    EXPECT_TRUE(CallOn(prototype, "hasOwnProperty", Xml("<a><b/></a>"), {Text("b")}).GetBool());
+    EXPECT_TRUE(CallOn(prototype, "propertyIsEnumerable", Xml("<a/>"), {Int(0)}).GetBool());
+
+    ScriptObject* listPrototype = ListClass->GetPrototype();
+    EXPECT_EQ(Show(CallOn(listPrototype, "toString", ScriptValue(listPrototype))), "");
+    CallOn(listPrototype, "toString", Xml("<a/>"));
+    EXPECT_EQ(PendingNumber(), 1004);
+    EXPECT_EQ(Show(CallOn(Builtin(ScriptVM::Builtin::Object)->GetPrototype(), "toString", List("<a>t</a>"))), "[object XMLList]");
+    ScriptValue made;
+    static_cast<ScriptNamedTraits*>(XmlClass->GetInstanceTraits())->MakeObject(made);
+    EXPECT_EQ(Show(Call(made, "nodeKind")), "text");
+    EXPECT_EQ(XmlString(made), "");
+}
