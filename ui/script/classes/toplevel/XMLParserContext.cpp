@@ -35,7 +35,7 @@ constexpr int32_t DuplicateAttribute = 1104;
 } // namespace XMLParserErrors
 
 XMLParserContext::XMLParserContext(ScriptVM& vm, ScriptTraits* traits)
-    : VM(vm), Traits(traits), TopLevel(vm.GetHeap(), 340), Open(vm.GetHeap(), 340)
+    : VM(vm), Traits(traits), TopLevel(vm.GetHeap(), 340), Open(vm.GetHeap(), 340), ScopeCounts(vm.GetHeap(), 340)
 {
     Parser = XML_ParserCreate(nullptr);
     if (!Parser) return;
@@ -161,6 +161,10 @@ void XMLParserContext::OnEndElement(void* user, const char*)
     self->SetState(Element);
     if (self->Open.GetSize()) self->Open.RemoveAt(self->Open.GetSize() - 1);
     if (self->Depth) --self->Depth;
+    if (const size_t n = self->ScopeCounts.GetSize()) {
+        self->InScope -= self->ScopeCounts[n - 1];
+        self->ScopeCounts.RemoveAt(n - 1);
+    }
     if (XMLNode* current = self->Current.Get())
         if (XMLElement* parent = current->GetParent()) self->Current.SetPtr(parent);
 }
@@ -207,7 +211,8 @@ void XMLParserContext::StartElement(const char* name, const char** attributes)
             break;
         }
     }
-    if (!ns && current) ns = current->FindNamespaceByPrefix(prefix, nullptr);
+    const bool xmlPrefix = prefix.GetSize() == 3 && std::memcmp(prefix.ToCStr(), "xml", 3) == 0;
+    if (!ns && current && (InScope || xmlPrefix)) ns = current->FindNamespaceByPrefix(prefix, nullptr);
     if (!ns) {
         if (prefix.GetSize() != 0) return Abort(XMLParserErrors::UnboundPrefix);
         if (instance::Namespace* dflt = VM.GetDefaultXmlNamespace()) {
@@ -216,7 +221,8 @@ void XMLParserContext::StartElement(const char* name, const char** attributes)
                     ns = d.Get();
                     break;
                 }
-            if (!ns && current) ns = current->FindNamespaceByURI(dflt->GetUri(), nullptr);
+            if (!ns && current && (InScope || XMLNode::SameUri(dflt, VM.GetXmlNamespace())))
+                ns = current->FindNamespaceByURI(dflt->GetUri(), nullptr);
             if (!ns) ns = dflt;
         } else {
             ns = VM.GetPublicNamespace();
@@ -230,6 +236,8 @@ void XMLParserContext::StartElement(const char* name, const char** attributes)
     if (parent) parent->AddChild(element.Get());
     else TopLevel.PushBack(ScriptPtr<XMLNode>(element.Get()));
     for (const auto& d : declared) element->AddDeclaration(d.Get());
+    if (!ScopeCounts.PushBack(uint32_t(declared.size()))) return Abort(XMLParserErrors::NoMemory);
+    InScope += declared.size();
     for (const char** a = attributes; a[0]; a += 2) {
         const char* n = a[0];
         const size_t length = std::strlen(n);
@@ -238,7 +246,9 @@ void XMLParserContext::StartElement(const char* name, const char** attributes)
         instance::Namespace* attributeNs = VM.GetPublicNamespace();
         if (c) {
             const ASString p = XMLNode::MakeString(strings, n, size_t(c - n));
-            if (instance::Namespace* found = element->FindNamespaceByPrefix(p, nullptr)) attributeNs = found;
+            const bool xml = p.GetSize() == 3 && std::memcmp(p.ToCStr(), "xml", 3) == 0;
+            instance::Namespace* found = InScope || xml ? element->FindNamespaceByPrefix(p, nullptr) : nullptr;
+            if (found) attributeNs = found;
         }
         const char* attributeName = c ? c + 1 : n;
         ScriptPtr<XMLAttribute> attribute;

@@ -69,6 +69,10 @@ private:
     std::string Accumulator;
     ArrayData<uint8_t> Open;
     uint32_t Depth = 0;
+    // Declarations made by the open elements (per element, and in all): with none in scope the
+    // walks up the parents are skipped, so deep documents parse in linear time.
+    ArrayData<uint32_t> ScopeCounts;
+    size_t InScope = 0;
 };
 
 } // namespace Vantorium::Wqo

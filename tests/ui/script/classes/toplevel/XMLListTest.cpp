@@ -29,6 +29,7 @@ TEST_F(XMLListTest, ConstructionFromText)
         {"<a", "", 1097},
         {"<a/>&", "", 1090},
         {"<a;/><b/>", "te", 0},
+        {"<a><<b/>", "ee", 0},
         {"<a><b></a><c/>", "", 1085},
     };
     for (const Case& c : cases) {

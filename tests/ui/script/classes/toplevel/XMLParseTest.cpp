@@ -29,8 +29,10 @@ const ParseCase ParseCases[] = {
     {"<!DOCTYPE a><a/>", "<a/>", 0},
     {"  <a/>  ", "<a/>", 0},
     {"<a xml:lang=\"en\"/>", "<a xml:lang=\"en\" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/>", 0},
-    // aborted by a handler (Expat code 35)
+    {"<a xmlns=\"u\"><b/></a>", "<a xmlns=\"u\"><b/></a>", 0},
+    // aborted by a handler (Expat code 35); a declaration ends with its element
     {"<p:a/>", nullptr, 1083},
+    {"<r><a xmlns:p=\"u\"/><p:b/></r>", nullptr, 1083},
     {"<a :b=\"1\"/>", nullptr, 1084},
     {"<:a/>", nullptr, 1084},
     // Expat codes 3, 4, 5, 7, 8, 9, 20 and the rest
