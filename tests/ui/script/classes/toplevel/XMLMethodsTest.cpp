@@ -281,3 +281,28 @@ TEST_F(XMLMethodsTest, PrototypeFunctions)
     EXPECT_EQ(Show(Call(made, "nodeKind")), "text");
     EXPECT_EQ(XmlString(made), "");
 }
+
+TEST_F(XMLMethodsTest, SettingsAreClassSlotsAndQNamesRename)
+{
+    ScriptValue indent;
+    ASSERT_TRUE(XmlClass->GetProperty(Name("prettyIndent"), indent));
+    EXPECT_EQ(Show(indent), "2");
+    EXPECT_TRUE(XmlClass->SetProperty(Name("prettyIndent"), Int(5)));
+    EXPECT_EQ(Settings().PrettyIndent, 5);
+    ScriptValue flag;
+    flag.SetBool(false);
+    EXPECT_TRUE(XmlClass->SetProperty(Name("ignoreComments"), flag));
+    EXPECT_EQ(Settings().IgnoreComments, 0);
+    ScriptValue read;
+    ASSERT_TRUE(XmlClass->GetProperty(Name("ignoreComments"), read));
+    EXPECT_FALSE(read.GetBool());
+
+    ScriptValue x = Xml("<a k=\"1\"/>");
+    ScriptValue qname;
+    ScriptValue parts[2] = {Text("u"), Text("b")};
+    Builtin(ScriptVM::Builtin::QName)->Construct(qname, 2, parts, false);
+    Call(x, "setName", {qname});
+    EXPECT_EQ(PendingNumber(), 0);
+    EXPECT_EQ(Show(Call(x, "name")), "u::b");
+    EXPECT_EQ(Show(Call(Index(Call(x, "attributes"), 0), "name")), "u::k") << "attributes take the namespace too";
+}
