@@ -478,14 +478,19 @@ bool XMLList::SetIndexed(uint32_t i, const ScriptValue& value)
                 const size_t at = re->GetChildCount() ? j + 1 : 0;
                 if (!re->InsertChildrenAt(at, ScriptValue(static_cast<ScriptObject*>(y.Get())))) return false;
             }
+            // The new node takes the value's name (a list's target name) as setName gives it.
             ScriptValue name;
             if (XMLNode* v = XMLNode::FromValue(value)) name.AssignString(v->Name);
             else if (XMLList* l = FromValue(value)) {
                 if (l->HasTarget() && !l->TargetName.IsNull()) name.AssignString(l->TargetName);
                 else name.SetNull();
             }
-            if (!name.IsUndefined() && !name.IsNull() && XMLNode::IsValidName(ASString(name.GetStringNode())))
-                y->Name = ASString(name.GetStringNode());
+            if (!name.IsUndefined()) {
+                const MethodThunkEntry* setName = XMLClass::FindInstanceRow("setName");
+                ScriptValue ignored;
+                setName->Thunk(*setName, vm, ScriptValue(static_cast<ScriptObject*>(y.Get())), ignored, 1, &name);
+                if (vm.IsExceptionPending()) return false;
+            }
         }
         Append(y.Get());
     }

@@ -116,6 +116,12 @@ TEST_F(XMLPropertyTest, ListAssignmentThroughTargets)
     EXPECT_EQ(XmlString(x), "<a><b>t</b></a>");
     EXPECT_EQ(Length(missing), 1u);
 
+    ScriptValue w = Xml("<a/>");
+    ScriptValue element = Xml("<c>t</c>");
+    EXPECT_TRUE(SetIndex(Get(w, "b"), 0, element));
+    EXPECT_EQ(XmlString(w), "<a><c>t</c></a>");
+    EXPECT_EQ(Element(w)->GetChild(0), Node(element)) << "a node value is placed itself";
+
     ScriptValue named = Get(Xml("<a/>"), "c");
     EXPECT_TRUE(Set(named, "d", Text("u")));
     EXPECT_EQ(XmlString(Index(named, 0)), "<c><d>u</d></c>");
