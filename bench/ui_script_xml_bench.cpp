@@ -30,7 +30,7 @@ std::string MakeDocument()
     std::string doc = "<catalog xmlns:m=\"urn:meta\">";
     for (int i = 0; doc.size() < 1000000; ++i) {
         const std::string n = std::to_string(i);
-        doc += "<item id=\"" + n + "\" m:kind=\"part\"><name>Part &amp; piece " + n +
+        doc += "<item id=\"" + n + "\" m:kind=\"part\"><name>Gear &amp; wheel " + n +
                "</name><price currency=\"EUR\">" + std::to_string(i % 997) + ".50</price><tags><tag>a</tag><tag>b" +
                "</tag></tags><!-- note --></item>";
     }

@@ -594,9 +594,9 @@ void XMLNode::AppendIndent(StringBuffer& out, int32_t count)
 {
     static constexpr char Spaces[] = "          ";
     while (count > 0) {
-        const int32_t piece = count > 10 ? 10 : count;
-        out.AppendString(Spaces, piece);
-        count -= piece;
+        const int32_t chunk = count > 10 ? 10 : count;
+        out.AppendString(Spaces, chunk);
+        count -= chunk;
     }
 }
 

@@ -178,9 +178,9 @@ TEST_F(XMLMethodsTest, QueriesAndNames)
 TEST_F(XMLMethodsTest, NormalizeJoinsTextRuns)
 {
     ScriptValue x = Xml("<a/>");
-    for (const char* piece : {"a", "b", "<e/>", " ", "c"}) {
-        ScriptValue child = Xml(piece);
-        if (piece[0] != '<') child.PickObject(XmlClass->MakeText(Str(piece)));
+    for (const char* item : {"a", "b", "<e/>", " ", "c"}) {
+        ScriptValue child = Xml(item);
+        if (item[0] != '<') child.PickObject(XmlClass->MakeText(Str(item)));
         Call(x, "appendChild", {child});
     }
     Call(x, "normalize");

@@ -50,9 +50,9 @@ TEST_F(XMLSerialiseTest, EscapingAndStringValues)
     Settings().IgnoreProcessingInstructions = 0;
     EXPECT_EQ(String(Xml("<a>x<!--c-->y</a>")), "xy");
     EXPECT_EQ(String(Xml("<a><b/></a>")), "<a><b/></a>");
-    ScriptValue pieces = Xml("<a><!--c-d--><?t?></a>");
-    EXPECT_EQ(String(Index(Call(pieces, "children"), 0)), "<!--c-d-->");
-    EXPECT_EQ(String(Index(Call(pieces, "children"), 1)), "<?t ?>");
+    ScriptValue parts = Xml("<a><!--c-d--><?t?></a>");
+    EXPECT_EQ(String(Index(Call(parts, "children"), 0)), "<!--c-d-->");
+    EXPECT_EQ(String(Index(Call(parts, "children"), 1)), "<?t ?>");
     // With pretty printing, text is trimmed where it is written.
     Settings().PrettyPrinting = 1;
     Settings().IgnoreWhitespace = 0;
