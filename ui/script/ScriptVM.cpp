@@ -159,6 +159,11 @@ ScriptVM::~ScriptVM()
     if (pBuiltinNamespace) pBuiltinNamespace->Release();
 }
 
+void ScriptVM::SetDefaultXmlNamespace(instance::Namespace* ns)
+{
+    DefaultXmlNamespace.SetPtr(ns);
+}
+
 void ScriptVM::ReleaseAll()
 {
     for (auto& cached : ClassCache) cached.Reset();
@@ -168,6 +173,7 @@ void ScriptVM::ReleaseAll()
     VoidTraits.Reset();
     NullTraits.Reset();
     for (size_t i = size_t(Builtin::Count); i-- > 0;) BuiltinClasses[i].Reset();
+    DefaultXmlNamespace.Reset();
     XmlNamespace.Reset();
     ProxyNamespace.Reset();
     VectorNamespace.Reset();

@@ -168,6 +168,17 @@
 //   AppLifecycleEvent.status reads the text it was made with; a TransformGestureEvent made with
 //   offsets reads them through offsetX and offsetY; a gesture phase argument goes through ToString
 //   and the phase setter.
+// - XML and XMLList are complete native classes that no registry lists (tests hand their records
+//   to the global object). Every walk over a node tree runs on an explicit stack, and inserting a
+//   node under an element it already contains (through any parent, not only its Parent chain)
+//   raises 1118, so child arrays never form cycles. The parser runs Expat without namespace
+//   processing and expands nothing: a document that declares an entity, or nests elements deeper
+//   than XMLParserContext::MaxDepth, is refused with TypeError 1090. A base node's nodeKind() is
+//   "text"; an attribute made for a name that is neither a String nor an index takes the name's
+//   string form; a list member that is an attribute without a parent takes no index assignment;
+//   XMLList construction stopping at a "<" with no ">" before it ends with the parse error pending.
+//   Descendants are reached through descendants(), and an element on a scope chain answers
+//   XMLElement::FindPropertyRef.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
@@ -490,6 +501,10 @@ public:
     instance::Namespace* GetVectorNamespace() const { return VectorNamespace.Get(); }
     instance::Namespace* GetProxyNamespace() const { return ProxyNamespace.Get(); }
     instance::Namespace* GetXmlNamespace() const { return XmlNamespace.Get(); }
+    // The namespace 'default xml namespace' sets (null while unset): unqualified XML names and new
+    // elements take it.
+    instance::Namespace* GetDefaultXmlNamespace() const { return DefaultXmlNamespace.Get(); }
+    void SetDefaultXmlNamespace(instance::Namespace* ns);
 
     // ---- conversions ----
     // The value's text; the empty string when the conversion failed.
@@ -558,6 +573,7 @@ private:
     ScriptPtr<instance::Namespace> VectorNamespace;
     ScriptPtr<instance::Namespace> ProxyNamespace;
     ScriptPtr<instance::Namespace> XmlNamespace;
+    ScriptPtr<instance::Namespace> DefaultXmlNamespace;
     ScriptPtr<ScriptClassTraits> BuiltinClasses[int(Builtin::Count)];
     ScriptPtr<ScriptNamedTraits> NullTraits;
     ScriptPtr<ScriptNamedTraits> VoidTraits;
