@@ -12,6 +12,8 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/utils/ByteArray.h"
+#include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
@@ -503,11 +505,11 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[126],
     &Waiting[127],
     &Waiting[128],
-    &Waiting[129],
+    &ByteArrayClass::Registration,
     &Waiting[130],
-    &Waiting[131],
-    &Waiting[132],
-    &Waiting[133],
+    &EndianClass::Registration,
+    &IDataInputClass::Registration,
+    &IDataOutputClass::Registration,
     &Waiting[134],
     &Waiting[135],
     &Waiting[136],
@@ -534,7 +536,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[157],
     &Waiting[158],
     &Waiting[159],
-    &Waiting[160],
+    &IExternalizableClass::Registration,
     nullptr,
 };
 
