@@ -12,6 +12,7 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
@@ -467,7 +468,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[90],
     &Waiting[91],
     &Waiting[92],
-    &Waiting[93],
+    &PointClass::Registration,
     &Waiting[94],
     &Waiting[95],
     &Waiting[96],
