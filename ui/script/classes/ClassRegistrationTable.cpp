@@ -13,6 +13,7 @@
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/geom/Point.h"
+#include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
@@ -469,7 +470,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[91],
     &Waiting[92],
     &PointClass::Registration,
-    &Waiting[94],
+    &RectangleClass::Registration,
     &Waiting[95],
     &Waiting[96],
     &ApplicationDomainClass::Registration,

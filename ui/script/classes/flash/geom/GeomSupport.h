@@ -61,3 +61,11 @@ inline bool ConstructWithNumbers(ScriptVM& vm, const char* qualifiedName, std::i
 }
 
 } // namespace Vantorium::Wqo
+
+namespace Vantorium::Wqo {
+
+// "(" name0 "=" value0 ", " name1 "=" ... ")" with each Number in the script Number-to-String
+// form, as the geometry classes' toString give it.
+ASString GeomText(ScriptVM& vm, std::initializer_list<const char*> names, std::initializer_list<double> values);
+
+} // namespace Vantorium::Wqo

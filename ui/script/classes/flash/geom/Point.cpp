@@ -1,6 +1,5 @@
 #include "ui/script/classes/flash/geom/Point.h"
 
-#include "ui/kernel/StringBuffer.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/geom/GeomSupport.h"
 
@@ -78,18 +77,7 @@ void ToString(ORV_EVENT_THUNK_ARGS)
 {
     Point* p = NativeThis<Point>(vm, thisValue);
     if (!p) return;
-    ScriptValue x, y;
-    x.SetNumber(p->X);
-    y.SetNumber(p->Y);
-    StringBuffer text;
-    text.AppendString("(x=");
-    text.AppendString(vm.ValueToString(x).ToCStr());
-    text.AppendString(", y=");
-    text.AppendString(vm.ValueToString(y).ToCStr());
-    text.AppendString(")");
-    ASString out(vm.GetStringManager());
-    out.AssignNode(vm.GetStringManager().CreateStringNode(text.ToCStr(), text.GetSize()));
-    result.AssignString(out);
+    result.AssignString(GeomText(vm, {"x", "y"}, {p->X, p->Y}));
 }
 void Distance(ORV_EVENT_THUNK_ARGS)
 {
