@@ -15,6 +15,7 @@
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
+#include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
@@ -508,7 +509,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[127],
     &Waiting[128],
     &ByteArrayClass::Registration,
-    &Waiting[130],
+    &DictionaryClass::Registration,
     &EndianClass::Registration,
     &IDataInputClass::Registration,
     &IDataOutputClass::Registration,
