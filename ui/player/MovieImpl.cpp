@@ -172,7 +172,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     // Timers first; the cleared ones leave now.
     uint64_t nextTimer = UINT64_MAX;
-    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Tick(TimeUs);
+    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Tick(TimeUs, FrameTimeUs);
     for (size_t i = Timers.GetSize(); i-- > 0;) {
         if (!Timers[i]->IsActive()) Timers.RemoveAt(i);
         else nextTimer = std::min(nextTimer, Timers[i]->GetNextFireTime());

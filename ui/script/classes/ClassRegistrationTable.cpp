@@ -16,6 +16,7 @@
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
+#include "ui/script/classes/flash/utils/Timer.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
@@ -514,7 +515,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &IDataInputClass::Registration,
     &IDataOutputClass::Registration,
     &Waiting[134],
-    &Waiting[135],
+    &TimerClass::Registration,
     &Waiting[136],
     &Waiting[137],
     &Waiting[138],
