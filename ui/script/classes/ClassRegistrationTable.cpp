@@ -14,6 +14,8 @@
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/net/SharedObject.h"
+#include "ui/script/classes/flash/net/URLRequest.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/Timer.h"
@@ -474,7 +476,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &PointClass::Registration,
     &RectangleClass::Registration,
     &Waiting[95],
-    &Waiting[96],
+    &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,
     &Waiting[97],
@@ -536,8 +538,8 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[153],
     &Waiting[154],
     &Waiting[155],
-    &Waiting[156],
-    &Waiting[157],
+    &SharedObjectClass::Registration,
+    &SharedObjectFlushStatusClass::Registration,
     &Waiting[158],
     &Waiting[159],
     &IExternalizableClass::Registration,
