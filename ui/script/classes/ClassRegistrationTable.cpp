@@ -12,6 +12,7 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
@@ -471,7 +472,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[88],
     &Waiting[89],
     &Waiting[90],
-    &Waiting[91],
+    &MatrixClass::Registration,
     &Waiting[92],
     &PointClass::Registration,
     &RectangleClass::Registration,
