@@ -12,6 +12,7 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
@@ -469,7 +470,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[85],
     &Waiting[86],
     &Waiting[87],
-    &Waiting[88],
+    &ColorTransformClass::Registration,
     &Waiting[89],
     &Waiting[90],
     &MatrixClass::Registration,
