@@ -16,6 +16,7 @@
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
@@ -471,7 +472,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[86],
     &Waiting[87],
     &ColorTransformClass::Registration,
-    &Waiting[89],
+    &Vector3DClass::Registration,
     &Waiting[90],
     &MatrixClass::Registration,
     &Waiting[92],
