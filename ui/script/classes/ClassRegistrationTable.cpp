@@ -21,6 +21,7 @@
 #include "ui/script/classes/flash/net/URLRequest.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
+#include "ui/script/classes/flash/utils/Proxy.h"
 #include "ui/script/classes/flash/utils/Timer.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
@@ -519,7 +520,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &EndianClass::Registration,
     &IDataInputClass::Registration,
     &IDataOutputClass::Registration,
-    &Waiting[134],
+    &ProxyClass::Registration,
     &TimerClass::Registration,
     &Waiting[136],
     &Waiting[137],
