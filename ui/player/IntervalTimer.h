@@ -13,19 +13,24 @@ class IntervalTimer : public RefCountBase<IntervalTimer, 2> {
 public:
     // Intervals below one millisecond count as one.
     IntervalTimer(uint32_t intervalMs, bool repeat);
+    // A script Timer's: counts on from startCount and goes inactive once the count reaches
+    // repeatLimit (0: never; compared unsigned); any interval is kept.
+    IntervalTimer(uint64_t intervalUs, uint32_t startCount, int32_t repeatLimit);
+    virtual ~IntervalTimer() = default;
 
     int32_t GetId() const { return Id; }
     void SetId(int32_t id) { Id = id; }
     bool IsActive() const { return Active; }
-    // Inactive for good; the script side also lets go of what it holds.
+    // Inactive for good; subclasses that hold what they fire for let go of it here.
     virtual void Clear() { Active = false; }
     uint32_t GetFireCount() const { return FireCount; }
     uint64_t GetNextFireTime() const { return NextFireUs; }
     uint64_t GetIntervalMicros() const { return IntervalUs; }
     // Starts counting at the given movie time (microseconds).
     void Start(uint64_t nowUs) { NextFireUs = nowUs + IntervalUs; }
-    // True when it fired. A timer far behind does not fire for every interval it missed, and
-    // none fires more often than ten times a frame (frameTimeUs, 0: no such bound).
+    // True when it fired. A timer far behind does not fire for every interval it missed (its
+    // next firing is the first step after the movie time), and none fires more often than ten
+    // times a frame (frameTimeUs, 0: no such bound).
     bool Tick(uint64_t nowUs, uint64_t frameTimeUs = 0);
 
 protected:
@@ -39,7 +44,9 @@ private:
     uint64_t NextFireUs = 0;
     uint32_t FireCount = 0;
     int32_t Id = 0;
+    int32_t RepeatLimit = 0;
     bool Repeat;
+    bool Limited = false;
     bool Active = true;
 };
 

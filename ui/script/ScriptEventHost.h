@@ -11,6 +11,7 @@ namespace Vantorium::Wqo {
 
 class DisplayObjectBase;
 class MovieDefImpl;
+class MovieImpl;
 class ScriptObject;
 class ScriptValue;
 
@@ -51,6 +52,8 @@ public:
     virtual ScriptObject* GetMouseRelatedObject(unsigned index) { return nullptr; }
     // Whether a listener function was defined by script code of that movie.
     virtual bool IsDefinedByMovie(const ScriptValue& function, const MovieDefImpl* movie) { return false; }
+    // The running movie whose clock drives the script Timers (null: Timers do not run).
+    virtual MovieImpl* GetMovie() { return nullptr; }
 };
 
 } // namespace Vantorium::Wqo

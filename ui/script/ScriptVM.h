@@ -179,6 +179,26 @@
 //   XMLList construction stopping at a "<" with no ">" before it ends with the parse error pending.
 //   Descendants are reached through descendants(), and an element on a scope chain answers
 //   XMLElement::FindPropertyRef.
+// - flash.utils, flash.net and flash.geom (classes/flash/utils, net, geom): Dictionary overrides
+//   the one table's slots (GetProperty, AddDynamicProperty, FindDynamicProperty, DeleteProperty,
+//   GetDynamicValueAt, GetNextPropertyName, GetNextPropertyIndex) and carries type number 10, never
+//   the 0x01 traits flag. Its numeric-text keys ("12", "012", "12.", "12.00") are read with
+//   std::from_chars and become the Number they name; -0 keys are 0.
+// - ByteArray positions and lengths are 32-bit script values whose ends are computed in 64 bits:
+//   a write, a length or an index write past the length limit (1 GiB, lower when native code
+//   sets it) or beyond what the heap gives raises MemoryError 1000 and writes nothing; compress
+//   sizes its buffer with zlib's compressBound, and uncompress stops at the limit with Error
+//   1509, keeping what was inflated. readBytes into null raises TypeError 1009.
+// - Geometry arguments of another class raise TypeError 1034 and null ones TypeError 1009, for
+//   every member that takes a Point, Rectangle, Matrix, ColorTransform or Vector3D (distance,
+//   interpolate and ColorTransform.concat included); no member reads a foreign object as one.
+//   Rectangle.setEmpty empties the rectangle (all four fields 0). A Rectangle of no size is
+//   inside another when it lies strictly inside both corners. Vector3D's axes are made on their
+//   first read and kept by the class object.
+// - A script Timer runs on the movie the event host gives (ScriptEventHost::GetMovie); its
+//   interval timer counts on from the Timer's count, stops at the repeat limit (compared
+//   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
+// - SharedObject stores nothing: no member reads or writes a file.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -173,7 +173,7 @@ TEST_F(ScriptVMTest, ClassesResolveThroughDomainsAndTheRegistryOnce)
     EXPECT_EQ(ClassNamed("Local"), nullptr) << "a parent never sees its child's classes";
 
     // Names in another package, records not built yet and unknown names are not found.
-    const char* missing[] = {"flash.display.Point", "flash.geom.Point", "flash.display.Sprite", "Nowhere", "",
+    const char* missing[] = {"flash.display.Point", "flash.net.Socket", "flash.display.Sprite", "Nowhere", "",
                              "errors.TypeError"};
     for (const char* name : missing) {
         EXPECT_EQ(ClassNamed(name), nullptr) << name;
@@ -219,7 +219,8 @@ TEST_F(ScriptVMTest, VectorNamesResolveInALoop)
         {"Vector.<>", nullptr},
         {"Vector.<int", nullptr},
         {"Vector.<", nullptr},
-        {"Vector.<flash.geom.Point>", nullptr},
+        {"Vector.<flash.geom.Point>", "Vector$flash.geom::Point"},
+        {"Vector.<flash.net.Socket>", nullptr},
         {"Vector", nullptr},
     };
     for (const auto& c : cases) {
@@ -379,7 +380,7 @@ TEST_F(ScriptVMTest, ConstructionByName)
     EXPECT_TRUE(VM->IsOfType(result, Builtin(ScriptVM::Builtin::Object)));
 
     ScriptValue missing;
-    EXPECT_FALSE(VM->ConstructByName("flash.geom.Point", VM->GetDefaultDomain(), missing, 0, nullptr, false));
+    EXPECT_FALSE(VM->ConstructByName("flash.net.Socket", VM->GetDefaultDomain(), missing, 0, nullptr, false));
     EXPECT_EQ(PendingNumber(), 1065);
     EXPECT_TRUE(VM->IsOfTypeName(VM->GetException(), "ReferenceError", nullptr));
     // Over a pending error the lookup raises nothing of its own.

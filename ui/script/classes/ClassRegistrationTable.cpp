@@ -12,6 +12,18 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/geom/ColorTransform.h"
+#include "ui/script/classes/flash/geom/Matrix.h"
+#include "ui/script/classes/flash/geom/Point.h"
+#include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/geom/Vector3D.h"
+#include "ui/script/classes/flash/net/SharedObject.h"
+#include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/utils/ByteArray.h"
+#include "ui/script/classes/flash/utils/Dictionary.h"
+#include "ui/script/classes/flash/utils/Proxy.h"
+#include "ui/script/classes/flash/utils/Timer.h"
+#include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
@@ -460,15 +472,15 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[85],
     &Waiting[86],
     &Waiting[87],
-    &Waiting[88],
-    &Waiting[89],
+    &ColorTransformClass::Registration,
+    &Vector3DClass::Registration,
     &Waiting[90],
-    &Waiting[91],
+    &MatrixClass::Registration,
     &Waiting[92],
-    &Waiting[93],
-    &Waiting[94],
+    &PointClass::Registration,
+    &RectangleClass::Registration,
     &Waiting[95],
-    &Waiting[96],
+    &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,
     &Waiting[97],
@@ -503,13 +515,13 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[126],
     &Waiting[127],
     &Waiting[128],
-    &Waiting[129],
-    &Waiting[130],
-    &Waiting[131],
-    &Waiting[132],
-    &Waiting[133],
-    &Waiting[134],
-    &Waiting[135],
+    &ByteArrayClass::Registration,
+    &DictionaryClass::Registration,
+    &EndianClass::Registration,
+    &IDataInputClass::Registration,
+    &IDataOutputClass::Registration,
+    &ProxyClass::Registration,
+    &TimerClass::Registration,
     &Waiting[136],
     &Waiting[137],
     &Waiting[138],
@@ -530,11 +542,11 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[153],
     &Waiting[154],
     &Waiting[155],
-    &Waiting[156],
-    &Waiting[157],
+    &SharedObjectClass::Registration,
+    &SharedObjectFlushStatusClass::Registration,
     &Waiting[158],
     &Waiting[159],
-    &Waiting[160],
+    &IExternalizableClass::Registration,
     nullptr,
 };
 

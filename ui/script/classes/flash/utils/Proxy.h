@@ -1,0 +1,61 @@
+// flash.utils.Proxy: turns every property operation on its instances (read, write, test, delete,
+// call, enumeration) into a call of the method of that name that a subclass declares in the
+// flash_proxy namespace. Proxy's own ten public members are never reached by that routing; when a
+// subclass declares no handler the operation raises the error of Proxy's member of that name.
+#pragma once
+
+#include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/Object.h"
+
+namespace Vantorium::Wqo {
+
+namespace instance {
+
+class Proxy : public Object {
+public:
+    enum Handler : unsigned {
+        OnCallProperty,
+        OnDeleteProperty,
+        OnGetDescendants,
+        OnGetProperty,
+        OnHasProperty,
+        OnIsAttribute,
+        OnNextName,
+        OnNextNameIndex,
+        OnNextValue,
+        OnSetProperty,
+        HandlerCount
+    };
+
+    Proxy(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits) {}
+
+    bool GetProperty(const Multiname& name, ScriptValue& out) override;
+    bool SetProperty(const Multiname& name, const ScriptValue& value) override;
+    bool HasProperty(const Multiname& name, bool checkPrototypes) override;
+    bool DeleteProperty(const Multiname& name) override;
+    bool CallProperty(const Multiname& name, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
+    uint32_t GetNextPropertyIndex(uint32_t index) override;
+    void GetNextPropertyName(ScriptValue& out, uint32_t index) override;
+    void GetNextPropertyValue(ScriptValue& out, uint32_t index) override;
+
+    // The error number each handler's absence raises.
+    static int32_t MissingHandlerError(Handler handler);
+
+private:
+    // Calls the subclass's flash_proxy handler; false (its error raised, or the handler's left
+    // pending) when there is none or it threw.
+    bool Invoke(Handler handler, unsigned argc, const ScriptValue* argv, ScriptValue& result);
+    // The name argument of an access; false when its conversion raised.
+    bool NameArgument(const Multiname& name, ScriptValue& out);
+
+    int32_t MethodIndexes[HandlerCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+} // namespace instance
+
+struct ProxyClass {
+    static const ClassTypeDesc TypeDesc;
+    static const ClassRegistration Registration;
+};
+
+} // namespace Vantorium::Wqo
