@@ -2,10 +2,15 @@
 """Compares the ActionScript declarations in declarations/ with the member rows that the VM's native
 classes register (ui/script/classes), so the two stay in step.
 
-For every class below it lists the members the VM binds (method, getter, setter and slot rows, with
-their namespace: the VM's builtin namespace, declared here as AS3, or public) and the members the
+For every class it lists the members the VM binds (method, getter, setter, slot and constant rows,
+with their namespace: the VM's builtin namespace, declared here as AS3, or public) and the members the
 declaration file declares, and reports each difference. Global functions are compared the same way.
-Exit status 1 when anything differs. Prototype-only rows are not class members and are not compared.
+The classes of the top-level files are listed below by table; a file that defines one class
+(`X::TypeDesc{flags, "Name", "package", ...}`) joins by itself, its file found from its package and
+name, its constant rows static and its other rows instance members unless the table's name says
+Class or Static. A row table the check does not cover is itself a difference, so a new table cannot
+go unchecked. Exit status 1 when anything differs. Prototype-only rows are not class members and are
+not compared.
 
     resources/as3/check-declarations.py [repository root]
 """
@@ -50,6 +55,11 @@ TABLES = {
         ("__AS3__/vec/%s.as" % v, False) for v in VECTORS],
 }
 GLOBALS = ("toplevel/GlobalFunctions.cpp", "GlobalFunctionRows")
+# Tables that declare no class members: the global object's constant slots (Infinity, NaN and
+# undefined are declared at the root as package-level constants; the describeType flags are read
+# by name from the global scope).
+UNCHECKED = {("ScriptGlobalObject.cpp", "GlobalMembers")}
+TABLE_KINDS = r"(?:MethodThunkEntry|SlotMemberEntry|EventConstant)"
 # Global functions the VM's global object binds outside that table.
 EXTRA_GLOBALS = {("", "trace"), ("", "print")}
 
@@ -58,7 +68,7 @@ STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 def table_body(path, name):
     text = open(path, encoding="utf-8").read()
-    m = re.search(r"(?:MethodThunkEntry|SlotMemberEntry)\s+" + re.escape(name) + r"\s*(?:\[[^\]]*\])?\s*=\s*\{", text)
+    m = re.search(TABLE_KINDS + r"\s+" + re.escape(name) + r"\s*(?:\[[^\]]*\])?\s*=\s*\{", text)
     if not m:
         sys.exit("check-declarations: table %s not found in %s" % (name, path))
     depth, i = 1, m.end()
@@ -87,11 +97,45 @@ def rows(path, name):
     return found
 
 
+def table_names(text):
+    """(kind, name) of every row table a source file defines."""
+    return re.findall(r"\b(MethodThunkEntry|SlotMemberEntry|EventConstant)\s+([\w:]+)\s*(?:\[[^\]]*\])?\s*=\s*\{", text)
+
+
+def discovered_tables(listed):
+    """(source, table) -> [(declaration file, static side)] of the files that define one class each and
+    whose tables the list above does not name; the tables no rule covers go to the second result."""
+    found, uncovered = {}, []
+    for dirpath, _, files in os.walk(CLASSES):
+        for f in sorted(files):
+            if not f.endswith(".cpp"):
+                continue
+            src = os.path.relpath(os.path.join(dirpath, f), CLASSES)
+            text = open(os.path.join(dirpath, f), encoding="utf-8").read()
+            classes = re.findall(r'const\s+ClassTypeDesc\s+[\w:]+::TypeDesc\s*\{\s*[^,{}]+,\s*"([\w$]+)",\s*"([\w.]*)"',
+                                 text)
+            for kind, table in table_names(text):
+                key = (src, table)
+                if key in listed or key == GLOBALS or key in UNCHECKED or "Prototype" in table:
+                    continue
+                if len(classes) != 1:
+                    uncovered.append(key)
+                    continue
+                name, package = classes[0]
+                decl = os.path.join(*package.split("."), name + ".as") if package else name + ".as"
+                static = kind == "EventConstant" or "Class" in table or "Static" in table
+                found[key] = [(decl, static)]
+    return found, uncovered
+
+
 def declared(path):
-    """(name, static, builtin) of each member a declaration file declares, constructor excluded."""
+    """(name, static, builtin) of each member a declaration file declares, constructor excluded. The
+    members of an interface carry no namespace and are public."""
     cls = os.path.splitext(os.path.basename(path))[0]
+    text = open(path, encoding="utf-8").read()
+    interface = re.search(r"\binterface\s+" + re.escape(cls) + r"\b", text) is not None
     out = set()
-    for line in open(path, encoding="utf-8"):
+    for line in text.splitlines():
         line = line.strip()
         if line.startswith("//"):
             continue
@@ -99,7 +143,7 @@ def declared(path):
         if not m or m.group(2) == cls:
             continue
         words = m.group(1).split()
-        if not any(w in ("public", "AS3") for w in words):
+        if not any(w in ("public", "AS3") for w in words) and not interface:
             continue
         out.add((m.group(2), "static" in words, "AS3" in words))
     return out
@@ -107,11 +151,14 @@ def declared(path):
 
 def main():
     expected = {}
-    for (src, table), targets in TABLES.items():
+    problems = []
+    discovered, uncovered = discovered_tables(TABLES)
+    for src, table in uncovered:
+        problems.append("%s: row table %s belongs to no single class; list it in the check" % (src, table))
+    for (src, table), targets in list(TABLES.items()) + sorted(discovered.items()):
         for name, builtin, _ in rows(os.path.join(CLASSES, src), table):
             for decl, static in targets:
                 expected.setdefault(decl, set()).add((name, static, builtin))
-    problems = []
     for decl, want in sorted(expected.items()):
         path = os.path.join(DECLS, decl)
         if not os.path.exists(path):

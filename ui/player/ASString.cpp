@@ -13,9 +13,11 @@ namespace Vantorium::Wqo {
 
 ASString::ASString(ASStringManager& manager) : pNode(manager.GetEmptyStringNode()) { pNode->AddRef(); }
 
+void ASString::Settle() const { GetManager()->InternPending(pNode); }
+
 ASString& ASString::operator=(const ASString& other)
 {
-    other.pNode->AddRef();
+    other.Settled()->AddRef();
     pNode->Release();
     pNode = other.pNode;
     return *this;
@@ -38,7 +40,7 @@ bool ASString::IsNull() const { return pNode == GetManager()->GetNullStringNode(
 
 uint32_t ASString::GetCharAt(size_t index) const
 {
-    if (pNode->GetLength() == pNode->Size) return uint8_t(pNode->pData[index]);
+    if (Settled()->GetLength() == pNode->Size) return uint8_t(pNode->pData[index]);
     return UTF8Util::GetCharAt(intptr_t(index), pNode->pData, intptr_t(pNode->Size));
 }
 
@@ -49,7 +51,7 @@ ASString ASString::Substring(intptr_t start, intptr_t end) const
     if (start < 0) start = 0;
     if (end > length) end = length;
     if (start >= end) return result;
-    if (start == 0 && end == length) return *this;
+    if (start == 0 && end == length) return *this; // GetLength settled the node
     const intptr_t from = UTF8Util::GetByteIndex(start, pNode->pData, intptr_t(pNode->Size));
     const intptr_t to = UTF8Util::GetByteIndex(end, pNode->pData, intptr_t(pNode->Size));
     result.AssignNode(GetManager()->CreateStringNode(pNode->pData + from, size_t(to - from)));
@@ -64,8 +66,26 @@ void ASString::Append(const char* bytes, size_t size)
         return;
     }
     if (size >= (uint64_t(1) << 32) - pNode->Size) return;
-    // Interned from both pieces: no joined copy is made first.
-    AssignNode(GetManager()->CreateStringNode(pNode->pData, pNode->Size, bytes, size));
+    const size_t needed = size_t(pNode->Size) + size;
+    if (!(pNode->Flags & ASStringNode::Flag_Pending)) {
+        // The first append copies the text with exact room: a single concatenation wastes nothing.
+        AssignNode(GetManager()->CreatePendingNode(pNode->pData, pNode->Size, bytes, size, needed));
+        return;
+    }
+    if (needed > pNode->Length) {
+        // The bytes may be this text's own (s.Append(s)): find them again after the move.
+        const bool own = bytes >= pNode->pData && bytes < pNode->pData + pNode->Size;
+        const size_t offset = own ? size_t(bytes - pNode->pData) : 0;
+        const size_t doubled = size_t(pNode->Length) * 2;
+        ASStringNode* grown = GetManager()->GrowPending(pNode, doubled > needed ? doubled : needed);
+        if (!grown) return;
+        pNode = grown;
+        if (own) bytes = pNode->pData + offset;
+    }
+    char* text = const_cast<char*>(pNode->pData);
+    std::memcpy(text + pNode->Size, bytes, size);
+    text[needed] = 0;
+    pNode->Size = uint32_t(needed);
 }
 
 void ASString::Append(const ASString& other)
@@ -92,6 +112,7 @@ ASString ASString::AppendChar(uint32_t ch) const
     ASString result(*this);
     const bool ascii = (pNode->Flags & ASStringNode::Flag_LengthKnown) && pNode->IsAscii() && ch < 128;
     result.Append(bytes, size_t(n));
+    result.Settled();
     if (ascii && !(result.pNode->Flags & ASStringNode::Flag_LengthKnown)) {
         result.pNode->Length = result.pNode->Size;
         result.pNode->Flags |= ASStringNode::Flag_Ascii | ASStringNode::Flag_LengthKnown;
@@ -101,6 +122,7 @@ ASString ASString::AppendChar(uint32_t ch) const
 
 ASString ASString::Trim() const
 {
+    Settled(); // an unchanged text answers this very node
     const char* text = pNode->pData;
     const size_t size = pNode->Size;
     const size_t lead = NumberUtil::CharCountToByteCount(text, size, NumberUtil::SkipWhiteSpace(text, size));
@@ -121,7 +143,8 @@ ASString ASString::Trim() const
 
 ASString ASString::ToLower() const
 {
-    if (pNode->pLower) return ASString(pNode->pLower);
+    // The twin is kept on an interned node only.
+    if (Settled()->pLower) return ASString(pNode->pLower);
     const String mapped = String(pNode->pData, pNode->Size).ToLower();
     ASString result(*GetManager());
     result.AssignNode(GetManager()->CreateStringNode(mapped.ToCStr(), mapped.GetSize()));

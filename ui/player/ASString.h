@@ -3,6 +3,12 @@
 // so two handles of equal texts hold the same node. Character positions count code points of the
 // UTF-8 text (malformed sequences as U+FFFD). An operation whose new text cannot be interned
 // (the heap is out of memory) leaves the handle as it was.
+//
+// Appends build in place: the first append to an interned text copies it into a pending node that
+// only this handle holds, later appends extend that node (its room doubles), and the handle interns
+// it on the first use that can see the node (GetNode, GetHash, comparison, copy, character access).
+// Repeated appends thus cost linear time, and every other user only ever sees interned nodes. Should
+// the pool's table be unable to grow at that moment, the text stays readable in its pending node.
 #pragma once
 
 #include "ui/player/ASStringNode.h"
@@ -19,7 +25,7 @@ public:
     explicit ASString(ASStringManager& manager);
     // Takes a new reference on the node (which must not be null).
     explicit ASString(ASStringNode* node) : pNode(node) { pNode->AddRef(); }
-    ASString(const ASString& other) : pNode(other.pNode) { pNode->AddRef(); }
+    ASString(const ASString& other) : pNode(other.Settled()) { pNode->AddRef(); }
     ~ASString() { pNode->Release(); }
 
     ASString& operator=(const ASString& other);
@@ -28,16 +34,16 @@ public:
     // Takes over a node reference the caller holds (null is ignored).
     void AssignNode(ASStringNode* node);
 
-    ASStringNode* GetNode() const { return pNode; }
+    ASStringNode* GetNode() const { return Settled(); }
     ASStringManager* GetManager() const { return pNode->pManager; }
     const char* ToCStr() const { return pNode->pData; }
     size_t GetSize() const { return pNode->Size; }
     bool IsEmpty() const { return pNode->Size == 0; }
     bool IsNull() const;
-    uint32_t GetHash() const { return pNode->GetHash(); }
+    uint32_t GetHash() const { return Settled()->GetHash(); }
 
     // Characters; records the node's all-ASCII flag on the first count.
-    size_t GetLength() const { return pNode->GetLength(); }
+    size_t GetLength() const { return Settled()->GetLength(); }
     // The code point at a character index below the length.
     uint32_t GetCharAt(size_t index) const;
     // Characters from start up to end: equal indexes give the empty string, a negative start counts
@@ -55,13 +61,22 @@ public:
     // Collation order of the two texts in the process's collation (the sign matters).
     int LocaleCompare(const char* text, size_t size, bool caseSensitive) const;
 
-    bool operator==(const ASString& other) const { return pNode == other.pNode; }
-    bool operator!=(const ASString& other) const { return pNode != other.pNode; }
+    bool operator==(const ASString& other) const { return Settled() == other.Settled(); }
+    bool operator!=(const ASString& other) const { return Settled() != other.Settled(); }
     // The same node is not less; otherwise unsigned bytes over the shorter size, then the shorter.
     bool operator<(const ASString& other) const;
 
 private:
-    ASStringNode* pNode;
+    // The node, interned first when appends left it pending.
+    ASStringNode* Settled() const
+    {
+        if (pNode->Flags & ASStringNode::Flag_Pending) Settle();
+        return pNode;
+    }
+    void Settle() const;
+
+    // Mutable: interning a pending node changes which node holds the same text.
+    mutable ASStringNode* pNode;
 };
 
 } // namespace Vantorium::Wqo

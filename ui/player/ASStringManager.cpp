@@ -159,6 +159,62 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
     return node;
 }
 
+ASStringNode* ASStringManager::CreatePendingNode(const char* first, size_t firstSize, const char* second,
+                                                size_t secondSize, size_t capacity)
+{
+    constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max() - 1;
+    if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return nullptr;
+    const size_t size = firstSize + secondSize;
+    if (capacity < size) capacity = size;
+    if (capacity > MaxSize) capacity = MaxSize;
+    const AllocLabel label(StringStatId);
+    void* block = pHeap ? pHeap->Alloc(sizeof(ASStringNode) + uint64_t(capacity) + 1, &label) : nullptr;
+    if (!block) return nullptr;
+    auto* node = static_cast<ASStringNode*>(block);
+    char* copy = reinterpret_cast<char*>(node + 1);
+    if (firstSize) std::memcpy(copy, first, firstSize);
+    if (secondSize) std::memcpy(copy + firstSize, second, secondSize);
+    copy[size] = 0;
+    *node = ASStringNode{copy, this, nullptr, 1, ASStringNode::Flag_Pending, uint32_t(size), uint32_t(capacity)};
+    return node;
+}
+
+ASStringNode* ASStringManager::GrowPending(ASStringNode* node, size_t capacity)
+{
+    constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max() - 1;
+    if (capacity > MaxSize) capacity = MaxSize;
+    if (capacity < node->Size) return nullptr;
+    auto* moved = static_cast<ASStringNode*>(GlobalHeap->Realloc(node, sizeof(ASStringNode) + uint64_t(capacity) + 1));
+    if (!moved) return nullptr;
+    moved->pData = reinterpret_cast<char*>(moved + 1);
+    moved->Length = uint32_t(capacity);
+    return moved;
+}
+
+bool ASStringManager::InternPending(ASStringNode*& node)
+{
+    const Key key{node->pData, node->Size, nullptr, 0, HashText(node->pData, node->Size)};
+    if (Slot* found = Nodes.Find(key)) {
+        found->Node->AddRef();
+        FreePending(node);
+        node = found->Node;
+        return true;
+    }
+    // Room left by doubling goes back once the text is final; a heap that cannot shrink keeps it.
+    const size_t spare = size_t(node->Length) - node->Size;
+    if (spare > 64 && spare > node->Size / 8)
+        if (ASStringNode* shrunk = GrowPending(node, node->Size)) node = shrunk;
+    const uint32_t capacity = node->Length;
+    node->Flags = key.Hash;
+    node->Length = 0;
+    if (Nodes.Add(Slot{node})) return true;
+    node->Flags = ASStringNode::Flag_Pending;
+    node->Length = capacity;
+    return false;
+}
+
+void ASStringManager::FreePending(ASStringNode* node) { GlobalHeap->Free(node); }
+
 void ASStringManager::Forget(ASStringNode* node)
 {
     Nodes.Remove(Slot{node});

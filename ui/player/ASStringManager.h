@@ -53,6 +53,20 @@ public:
 
 private:
     friend class ASStringNode;
+    friend class ASString;
+
+    // Appends: a pending node holding the two pieces joined, with room for capacity bytes (at least
+    // their sum); null when the heap has no memory.
+    ASStringNode* CreatePendingNode(const char* first, size_t firstSize, const char* second, size_t secondSize,
+                                    size_t capacity);
+    // Moves a pending node to a block with room for capacity bytes; null (the node kept) when the
+    // heap has no memory.
+    ASStringNode* GrowPending(ASStringNode* node, size_t capacity);
+    // Ends a pending node: node becomes the interned node of its text, holding the pending node's
+    // reference (the node itself, spare room given back, when the text is new). False when the table
+    // cannot grow: node is then still pending, perhaps moved.
+    bool InternPending(ASStringNode*& node);
+    void FreePending(ASStringNode* node);
 
     // A text in up to two pieces: First then Second.
     struct Key {

@@ -9,6 +9,7 @@ void ASStringNode::ReleaseNode()
 {
     // The built-in nodes belong to the manager; an unbalanced release must not free them.
     if (Flags & Flag_Builtin) return;
+    if (Flags & Flag_Pending) return pManager->FreePending(this);
     pManager->Forget(this);
 }
 

@@ -1,7 +1,9 @@
 // ASStringNode: one interned script string of an ASStringManager. The node and its bytes (with a
 // NUL after them) live in one block of the manager's heap, except for constant nodes, whose bytes
 // stay with the caller. The count is plain: script strings belong to the movie's thread. Equal
-// texts of one manager are one node, so string equality is pointer equality.
+// texts of one manager are one node, so string equality is pointer equality. A node being built
+// by appends (Flag_Pending) is the exception: it is held by one ASString only, is in no table and
+// has no hash yet, and its handle interns it before anything else can see it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@ public:
         Flag_Builtin = 0x02000000,   // the manager's empty and null nodes, never freed by a release
         Flag_Ascii = 0x08000000,     // every character is below 128 (set once the length was counted)
         Flag_LengthKnown = 0x10000000,
+        Flag_Pending = 0x40000000, // being appended to: not interned, Length holds the byte capacity
     };
 
     const char* pData;
@@ -26,7 +29,7 @@ public:
     int32_t RefCount;
     uint32_t Flags; // low 24 bits: the hash
     uint32_t Size;  // bytes
-    uint32_t Length; // characters, valid with Flag_LengthKnown
+    uint32_t Length; // characters, valid with Flag_LengthKnown; the capacity of a pending node
 
     void AddRef() { ++RefCount; }
     void Release()

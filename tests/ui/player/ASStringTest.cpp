@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 using Vantorium::Wqo::ASString;
 using Vantorium::Wqo::ASStringNode;
@@ -246,4 +247,110 @@ TEST_F(ASStrings, LocaleCompareHonoursCase)
     EXPECT_NE(s.LocaleCompare("alpha", 5, true), 0);
     EXPECT_EQ(s.LocaleCompare("alpha", 5, false), 0);
     EXPECT_LT(s.LocaleCompare("beta", 4, false), 0);
+}
+
+TEST_F(ASStrings, AppendsKeepEveryObservableProperty)
+{
+    std::vector<std::string> manyPieces(2000, "0123456789");
+    struct Case {
+        const char* Name;
+        std::string Start;
+        std::vector<std::string> Pieces;
+        size_t Length;      // characters of the result
+        uint32_t LastChar;  // its last code point
+        bool InternedFirst; // the result's text is interned before the appends
+        bool NamedFirst;    // the start is held elsewhere (as a property name) while appended to
+        bool SelfLast;      // the text is finally appended to itself
+    };
+    const Case cases[] = {
+        {"empty start", "", {"a", "bc", "def"}, 6, 'f', false, false, false},
+        {"empty pieces", "abc", {"", "", ""}, 3, 'c', false, false, false},
+        {"one char", "x", {"y"}, 2, 'y', false, false, false},
+        {"one char at a time", "", std::vector<std::string>(300, "z"), 300, 'z', false, false, false},
+        {"multi-byte", "caf\xC3", {"\xA9", " \xE2\x82\xAC", "\xF0\x9F\x98\x80"}, 7, 0x1F600, false, false, false},
+        {"interned twice", "ab", {"cd", "ef"}, 6, 'f', true, false, false},
+        {"property name", "name", {"1", "2"}, 6, '2', false, true, false},
+        {"appended to itself", "ab", {"c"}, 6, 'c', false, false, true},
+        {"many pieces", "", manyPieces, 20000, '9', false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string expected = c.Start;
+        for (const std::string& piece : c.Pieces) expected += piece;
+        if (c.SelfLast) expected += expected;
+
+        ASStringNode* early = c.InternedFirst ? Strings->CreateStringNode(expected.data(), expected.size()) : nullptr;
+        ASString s(*Strings);
+        s.AssignNode(Strings->CreateStringNode(c.Start.data(), c.Start.size()));
+        ASString name(*Strings);
+        if (c.NamedFirst) name = s;
+        ASStringNode* nameNode = name.GetNode();
+        const int32_t nameCount = nameNode->RefCount;
+
+        std::string prefix = c.Start;
+        ASString snapshot(*Strings);
+        for (size_t i = 0; i < c.Pieces.size(); ++i) {
+            // Both overloads: raw bytes, and another handle's text.
+            if (i % 2 == 0) {
+                s.Append(c.Pieces[i].data(), c.Pieces[i].size());
+            } else {
+                ASString piece(*Strings);
+                piece.AssignNode(Strings->CreateStringNode(c.Pieces[i].data(), c.Pieces[i].size()));
+                s.Append(piece);
+            }
+            prefix += c.Pieces[i];
+            ASSERT_EQ(Text(s), prefix) << "the text reads right while it is built";
+            ASSERT_EQ(s.ToCStr()[s.GetSize()], '\0');
+            if (i == 0) snapshot = s; // a copy taken mid-way keeps its text
+        }
+        if (c.SelfLast) s.Append(s);
+
+        ASStringNode* fresh = Strings->CreateStringNode(expected.data(), expected.size());
+        EXPECT_EQ(Text(s), expected);
+        EXPECT_EQ(s.GetNode(), fresh) << "an appended text is the one interned node of its text";
+        if (early) EXPECT_EQ(fresh, early);
+        ASString same(fresh);
+        EXPECT_TRUE(s == same);
+        EXPECT_EQ(s.GetHash(), Strings->HashText(expected.data(), expected.size()));
+        EXPECT_EQ(s.GetLength(), c.Length);
+        EXPECT_EQ(s.GetCharAt(c.Length - 1), c.LastChar);
+        if (!c.Pieces.empty() && !snapshot.IsEmpty())
+            EXPECT_EQ(Text(snapshot), c.Start + c.Pieces[0]);
+        if (c.NamedFirst) {
+            EXPECT_EQ(Text(name), c.Start) << "the name's node is never extended in place";
+            ASStringNode* again = Strings->CreateStringNode(c.Start.data(), c.Start.size());
+            EXPECT_EQ(again, nameNode);
+            again->Release();
+            EXPECT_EQ(nameNode->RefCount, nameCount - 1) << "only the appended handle let go of it";
+        }
+        // The pool counts the result once, next to the texts still held.
+        size_t held = 1;
+        if (c.NamedFirst) ++held;
+        if (!snapshot.IsEmpty() && snapshot != s) ++held;
+        EXPECT_EQ(Strings->GetNodeCount(), held);
+        fresh->Release();
+        if (early) early->Release();
+    }
+}
+
+TEST_F(ASStrings, ConcatenationAndCharactersSettleAPendingText)
+{
+    ASString s(*Strings);
+    s = "ab";
+    s.Append("c", 1);
+    // Operations that make a new text from a pending one see its whole text.
+    EXPECT_EQ(Text(s + s), "abcabc");
+    EXPECT_EQ(Text(s.AppendChar(0x20AC)), "abc\xE2\x82\xAC");
+    EXPECT_EQ(s.AppendChar('d').GetLength(), 4u);
+    s.Append("  ", 2);
+    EXPECT_EQ(Text(s.Trim()), "abc");
+    s.Append("D", 1);
+    EXPECT_EQ(Text(s.ToLower()), "abc  d");
+    EXPECT_EQ(Text(s.ToUpper()), "ABC  D");
+    s.Append("e", 1);
+    ASString other(*Strings);
+    other = "abc  De";
+    EXPECT_FALSE(s < other);
+    EXPECT_FALSE(other < s);
+    EXPECT_EQ(s, other);
 }

@@ -11,5 +11,18 @@ internal final dynamic class Vector$String {
     AS3 native function shift():String;
     AS3 native function indexOf(searchElement:String, fromIndex:Number = 0):Number;
     AS3 native function lastIndexOf(searchElement:String, fromIndex:Number = 0x7fffffff):Number;
+    AS3 native function toString():String;
+    AS3 native function toLocaleString():String;
+    AS3 native function join(separator:String = ","):String;
+    AS3 native function every(callback:Function, thisObject:Object = null):Boolean;
+    AS3 native function forEach(callback:Function, thisObject:Object = null):void;
+    AS3 native function map(callback:Function, thisObject:Object = null):Vector$String;
+    AS3 native function some(callback:Function, thisObject:Object = null):Boolean;
+    AS3 native function filter(callback:Function, thisObject:Object = null):Vector$String;
+    AS3 native function unshift(... args):uint;
+    AS3 native function concat(... args):Vector$String;
+    AS3 native function slice(startIndex:Number = 0, endIndex:Number = 16777215):Vector$String;
+    AS3 native function sort(... args):Vector$String;
+    AS3 native function splice(startIndex:Number = 0, deleteCount:Number = 4294967295, ... items):Vector$String;
 }
 }

@@ -1,0 +1,56 @@
+package flash.events {
+public class Event {
+    public static const ACTIVATE:String;
+    public static const ADDED:String;
+    public static const ADDED_TO_STAGE:String;
+    public static const CANCEL:String;
+    public static const CHANGE:String;
+    public static const CLOSE:String;
+    public static const CLOSING:String;
+    public static const COMPLETE:String;
+    public static const CONNECT:String;
+    public static const DEACTIVATE:String;
+    public static const DISPLAYING:String;
+    public static const ENTER_FRAME:String;
+    public static const EXITING:String;
+    public static const EXIT_FRAME:String;
+    public static const FRAME_CONSTRUCTED:String;
+    public static const FULLSCREEN:String;
+    public static const HTML_BOUNDS_CHANGE:String;
+    public static const HTML_DOM_INITIALIZE:String;
+    public static const HTML_RENDER:String;
+    public static const ID3:String;
+    public static const INIT:String;
+    public static const LOCATION_CHANGE:String;
+    public static const MOUSE_LEAVE:String;
+    public static const NETWORK_CHANGE:String;
+    public static const OPEN:String;
+    public static const REMOVED:String;
+    public static const REMOVED_FROM_STAGE:String;
+    public static const RENDER:String;
+    public static const RESIZE:String;
+    public static const SCROLL:String;
+    public static const SELECT:String;
+    public static const SOUND_COMPLETE:String;
+    public static const TAB_CHILDREN_CHANGE:String;
+    public static const TAB_ENABLED_CHANGE:String;
+    public static const TAB_INDEX_CHANGE:String;
+    public static const UNLOAD:String;
+    public static const USER_IDLE:String;
+    public static const USER_PRESENT:String;
+    public native function Event(type:String, bubbles:Boolean = false, cancelable:Boolean = false);
+    public native function get type():String;
+    public native function get bubbles():Boolean;
+    public native function get cancelable():Boolean;
+    public native function get eventPhase():uint;
+    public native function get target():Object;
+    public native function get currentTarget():Object;
+    public native function clone():Event;
+    public native function formatToString(className:String, ... args):String;
+    public native function isDefaultPrevented():Boolean;
+    public native function preventDefault():void;
+    public native function stopImmediatePropagation():void;
+    public native function stopPropagation():void;
+    public native function toString():String;
+}
+}

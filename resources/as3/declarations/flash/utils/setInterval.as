@@ -1,0 +1,3 @@
+package flash.utils {
+public native function setInterval(closure:Function, delay:Number, ... args):uint;
+}
