@@ -6,6 +6,7 @@
 #include "ui/player/MovieImpl.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -122,11 +123,24 @@ void MovieDefImpl::VisitResources(ResourceVisitor* visitor, uint32_t mask, void*
     });
 }
 
-MovieImpl* MovieDefImpl::CreateInstance(bool initFirstFrame)
+MovieImpl* MovieDefImpl::CreateInstance(const MovieMemoryParams& params, bool initFirstFrame, uint32_t actionFlags,
+                                        Render::ThreadCommandQueue* queue)
 {
-    if (!GetTimeline()) return nullptr;
-    MovieImpl* movie = new MovieImpl(this);
-    if (!movie) return nullptr;
+    if (!GetTimeline() || !GlobalHeap) return nullptr;
+    // The file part of the URL names the heap.
+    const char* url = GetFileURL();
+    const char* file = url;
+    for (const char* c = url; *c; ++c)
+        if (*c == '/' || *c == '\\') file = c + 1;
+    char name[256];
+    std::snprintf(name, sizeof(name), "MovieView \"%s\"", file);
+    MemoryHeap* heap = GlobalHeap->CreateHeap(name, params.Desc);
+    if (!heap) return nullptr;
+    MovieImpl* movie = new MovieImpl(this, heap);
+    heap->Release(); // the movie holds it now
+    movie->SetMemoryParams(params);
+    movie->SetActionFlags(actionFlags);
+    movie->SetRenderQueue(queue);
     if (!movie->CreateLevelMovie(this, 0)) {
         movie->Release();
         return nullptr;

@@ -8,9 +8,14 @@
 #include "ui/kernel/Lock.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDef.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/StateBag.h"
 
 #include <atomic>
+
+namespace Vantorium::Render {
+class ThreadCommandQueue;
+}
 
 namespace Vantorium::Wqo {
 
@@ -73,8 +78,12 @@ public:
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
     // A new movie playing this definition at level 0, with a reference; with initFirstFrame its
-    // first frame is shown (an advance by 0). Null when the definition has no timeline.
-    MovieImpl* CreateInstance(bool initFirstFrame = true);
+    // first frame is shown (an advance by 0). The movie gets a heap of its own made from the
+    // memory parameters ("MovieView \"<file>\""), the action-control flags and the render queue
+    // (null: none). Null when the definition has no timeline or the heap cannot be made.
+    MovieImpl* CreateInstance(const MovieMemoryParams& params, bool initFirstFrame = true, uint32_t actionFlags = 0,
+                              Render::ThreadCommandQueue* queue = nullptr);
+    MovieImpl* CreateInstance(bool initFirstFrame = true) { return CreateInstance(MovieMemoryParams::Defaults(), initFirstFrame); }
     // Ids of the glyph textures made for this definition's fonts.
     uint32_t* GetNextTextureIdCounter() { return &NextTextureId; }
 

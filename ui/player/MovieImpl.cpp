@@ -41,9 +41,10 @@ float WholePixels(float twips) { return std::floor(twips / 20.0f) * 20.0f; }
 
 } // namespace
 
-MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), States(def ? &def->GetStateBag() : nullptr), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
+MovieImpl::MovieImpl(MovieDefImpl* def, MemoryHeap* heap) : pHeap(heap), pMainDef(def), States(def ? &def->GetStateBag() : nullptr), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
 {
     pRoot = Render::TreeRoot::Create(pContext.get());
+    if (pHeap) pHeap->AddRef();
     if (pRoot) {
         pTopmostLayer = Render::TreeContainer::Create(pContext.get());
         if (pTopmostLayer) pRoot->Add(pTopmostLayer);
@@ -74,6 +75,17 @@ MovieImpl::~MovieImpl()
     if (pTopmostLayer) pTopmostLayer->Release();
     if (pRoot) pRoot->Release();
     pContext.reset();
+    pStringHolder.reset();
+    pMainDef = nullptr;
+    Defs.Clear();
+    if (pHeap) pHeap->Release();
+}
+
+StringHolder* MovieImpl::GetStringHolder()
+{
+    // Its buffers come from the movie's heap.
+    if (!pStringHolder) pStringHolder = std::make_unique<StringHolder>(GetHeap());
+    return pStringHolder.get();
 }
 
 bool MovieImpl::ChargeObjectBudget()
@@ -186,9 +198,14 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
         uint64_t frames = AccumUs / FrameTimeUs;
         AccumUs -= frames * FrameTimeUs;
         if (catchUp && frames > catchUp) frames = catchUp; // the time past the limit is dropped
+        const Sprite* stage = GetStage();
+        if ((ActionFlags & Action_NoInvisibleAdvance) && stage && !stage->GetVisible()) frames = 0;
         for (uint64_t f = 0; f < frames; ++f) AdvanceFrame();
     }
     MoveDragged();
+    // Top-most objects draw without their parents' nodes: they follow them here.
+    for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeMatrix();
+    for (auto& m : Mice) m.WheelDelta = 0;
     UpdateDrawingContexts();
     if (pScriptRoot) pScriptRoot->OnCollect(this);
     if (capture) Capture();
@@ -586,11 +603,8 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
     const DisplayList& list = container->GetDisplayList();
     for (size_t i = list.GetCount(); i-- > 0;) {
         DisplayObject* child = list.GetAt(i);
-        if (!child->GetVisible() || child == exclude || child->GetClipDepth()) continue;
-        Render::Matrix2x4 inverse;
-        inverse.SetInverse(child->GetMatrix());
         float lx, ly;
-        inverse.TransformPoint(x, y, &lx, &ly);
+        if (child == exclude || !container->MapToChild(i, x, y, &lx, &ly)) continue;
         if (child->GetObjectType() == DisplayObjectBase::Type_Shape) {
             if (child->PointTestLocal(lx, ly, true)) return container;
             continue;
@@ -712,9 +726,14 @@ bool MovieImpl::HandleEvent(const Event& e)
         }
         return true;
     }
-    case Event_MouseWheel:
-        m.WheelDelta = std::isfinite(e.WheelDelta) ? e.WheelDelta : 0;
-        return true;
+    case Event_MouseWheel: {
+        if (index >= MouseCount || !std::isfinite(e.WheelDelta)) return false;
+        // Turns between two advances add up.
+        m.WheelDelta += e.WheelDelta;
+        InteractiveObject* target = GetTopMostEntity(m.X, m.Y);
+        if (pScriptRoot && target) pScriptRoot->OnMouseWheel(this, index, target, e.WheelDelta);
+        return target != nullptr;
+    }
     case Event_KeyDown: {
         KeyboardState& k = Keyboards[index];
         k.OnKeyDown(e.KeyCode);

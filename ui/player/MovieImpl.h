@@ -13,6 +13,8 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/player/KeyboardState.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieMemoryParams.h"
+#include "ui/player/StringHolder.h"
 #include "ui/player/TimelineScratch.h"
 #include "ui/render/core/RectF.h"
 
@@ -21,6 +23,7 @@
 
 namespace Vantorium::Render {
 class ContextImpl;
+class ThreadCommandQueue;
 class TreeContainer;
 class TreeRoot;
 } // namespace Vantorium::Render
@@ -87,13 +90,30 @@ public:
         bool Permanent = false;
     };
 
-    // The definition is kept counted; the movie draws into a render context of its own.
-    explicit MovieImpl(MovieDefImpl* def);
+    // Action-control bits of the first flag word.
+    enum : uint32_t { Action_Verbose = 0x4, Action_NoInvisibleAdvance = 0x800 };
+
+    // The definition is kept counted; the movie draws into a render context of its own. The
+    // heap, when given, is the movie's own (a reference is taken); else the global heap serves.
+    explicit MovieImpl(MovieDefImpl* def, MemoryHeap* heap = nullptr);
     ~MovieImpl() override;
     MovieImpl(const MovieImpl&) = delete;
     MovieImpl& operator=(const MovieImpl&) = delete;
 
     MovieDefImpl* GetMovieDef() const { return pMainDef.Get(); }
+    MemoryHeap* GetHeap() const { return pHeap ? pHeap : GlobalHeap; }
+    // The script collector's tuning the movie was made with.
+    const MovieMemoryParams& GetMemoryParams() const { return MemoryParams; }
+    void SetMemoryParams(const MovieMemoryParams& params) { MemoryParams = params; }
+    // Action control: verbose actions (0x4), no advance while invisible (0x800).
+    uint32_t GetActionFlags() const { return ActionFlags; }
+    void SetActionFlags(uint32_t flags) { ActionFlags = flags & (Action_Verbose | Action_NoInvisibleAdvance); }
+    // The queue the movie's render work is handed through, or null (the caller's thread draws).
+    void SetRenderQueue(Render::ThreadCommandQueue* queue) { pRenderQueue = queue; }
+    Render::ThreadCommandQueue* GetRenderQueue() const { return pRenderQueue; }
+    // Texts handed to the host, kept valid until it asks again; made on first use, null when
+    // memory ran out.
+    StringHolder* GetStringHolder();
     // The movie's own states; what it does not hold is asked of its definition's.
     StateBag& GetStateBag() { return States; }
     Render::ContextImpl* GetRenderContext() const { return pContext.get(); }
@@ -183,7 +203,9 @@ public:
     bool MoveFocusByArrow(unsigned controller, uint32_t keyCode);
 
     // Input. Pointer events of a mouse past the cursor count are not taken. A change of the
-    // cursor a pointer should show goes to the host's user-event handler.
+    // cursor a pointer should show goes to the host's user-event handler. A wheel turn is kept as
+    // the wheel delta of the mouse until the next advance and goes to the script root with the
+    // object under the pointer.
     bool HandleEvent(const Event& e);
     // The modifier keys of a controller's keyboard, as key events left them.
     const KeyboardState& GetKeyboardState(unsigned index) const { return Keyboards[index < kMaxControllers ? index : 0]; }
@@ -193,7 +215,8 @@ public:
     // The top-most interactive object at a stage point, the excluded one passed over.
     InteractiveObject* GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude = nullptr) const;
     // Objects drawn above every level (a layer of the root node of their own), hit first, the
-    // last added first. Both names are the same operation.
+    // last added first; each advance moves them with their parents. Both names are the same
+    // operation.
     bool AddTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
@@ -239,7 +262,12 @@ private:
     void UpdateMouse(unsigned index);
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+    MemoryHeap* pHeap = nullptr; // counted; released after everything made from it
     Ptr<MovieDefImpl> pMainDef;
+    MovieMemoryParams MemoryParams = MovieMemoryParams::Defaults();
+    uint32_t ActionFlags = 0;
+    Render::ThreadCommandQueue* pRenderQueue = nullptr;
+    std::unique_ptr<StringHolder> pStringHolder;
     StateBag States;
     ArrayData<Ptr<MovieDefImpl>> Defs; // every definition a level plays
     std::unique_ptr<Render::ContextImpl> pContext;

@@ -7,6 +7,7 @@
 
 namespace Vantorium::Wqo {
 
+class InteractiveObject;
 class MovieImpl;
 
 class ScriptRootHooks {
@@ -19,6 +20,8 @@ public:
     virtual void OnCollect(MovieImpl*) {}
     // The visible rectangle or the viewport changed the way the scale mode cares about.
     virtual void OnResize(MovieImpl*) {}
+    // A wheel turn over an object (the delta of this event).
+    virtual void OnMouseWheel(MovieImpl*, unsigned /*mouse*/, InteractiveObject*, float /*delta*/) {}
     // A call of a script function by path; false when there is none.
     virtual bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) = 0;
 };
