@@ -4,6 +4,8 @@
 #include "ui/kernel/Log.h"
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
+#include "ui/player/FontData.h"
+#include "ui/player/FontResource.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/FontPackParams.h"
 #include "ui/player/LoadStates.h"
@@ -217,9 +219,21 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
     // Imports naming one file come in a row: load it once for them.
     Ptr<MovieDefImpl> source;
     const String* sourcePath = nullptr;
+    // An import nothing answers stays a font known by name only (flagged not resolved), so that
+    // text asking for it goes on to the movie's font library, map and provider.
+    auto unresolved = [def](const MovieDataDef::ImportInfo& import) {
+        auto font = Ptr<FontData>::Adopt(new FontData(import.SymbolName.ToCStr(), 0));
+        if (!font) return;
+        font->Flags |= FF_NotResolved;
+        auto res = Ptr<FontResource>::Adopt(new FontResource(font.Get(), nullptr));
+        if (res) def->SetBindData(import.BindIndex, res.Get(), nullptr);
+    };
     for (uint32_t i = 0; i < data.GetImportCount(); ++i) {
         const MovieDataDef::ImportInfo& import = data.GetImport(i);
-        if (import.ResolvedPath.IsEmpty()) continue; // refused when read, and logged then
+        if (import.ResolvedPath.IsEmpty()) { // refused when read, and logged then
+            unresolved(import);
+            continue;
+        }
         if (!sourcePath || std::strcmp(sourcePath->ToCStr(), import.ResolvedPath.ToCStr()) != 0) {
             sourcePath = &import.ResolvedPath;
             source = nullptr;
@@ -229,22 +243,28 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
             if (cycle) {
                 LoadError(log, "Loader: '%s' imports from '%s', which is already being bound; import skipped", name,
                           import.ResolvedPath.ToCStr());
+                unresolved(import);
                 continue;
             }
             if (here.Depth >= kMaxImportDepth || *here.pBudget <= 0) {
                 LoadError(log, "Loader: '%s' imports from '%s' past the limit of imported movies; import skipped", name,
                           import.ResolvedPath.ToCStr());
+                unresolved(import);
                 continue;
             }
             --*here.pBudget;
             source = Ptr<MovieDefImpl>::Adopt(CreateMovieInChain(import.ResolvedPath.ToCStr(), &here, nullptr));
             if (source) def->AddImportSource(source.Get());
         }
-        if (!source) continue;
+        if (!source) {
+            unresolved(import);
+            continue;
+        }
         Ptr<Resource> found = Ptr<Resource>::Adopt(source->GetExportedResource(import.SymbolName));
         if (!found) {
             LoadError(log, "Loader: '%s' imports '%s' from '%s', which does not export it", name,
                       import.SymbolName.ToCStr(), import.ResolvedPath.ToCStr());
+            unresolved(import);
             continue;
         }
         def->SetBindData(import.BindIndex, found.Get(), source.Get());

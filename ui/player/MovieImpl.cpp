@@ -3,6 +3,9 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/player/FontManager.h"
+#include "ui/player/FontManagerStates.h"
+#include "ui/player/FontResource.h"
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
@@ -49,6 +52,8 @@ MovieImpl::MovieImpl(MovieDefImpl* def, MemoryHeap* heap) : pHeap(heap), pMainDe
         pTopmostLayer = Render::TreeContainer::Create(pContext.get());
         if (pTopmostLayer) pRoot->Add(pTopmostLayer);
     }
+    pFontStates = Ptr<FontManagerStates>::Adopt(new FontManagerStates(&States));
+    UpdateFontStates();
     if (def) {
         FrameRect = def->GetDataDef()->GetHeader().FrameRect;
         VisibleRect = FrameRect;
@@ -77,7 +82,9 @@ MovieImpl::~MovieImpl()
     pContext.reset();
     pStringHolder.reset();
     pMainDef = nullptr;
+    RegisteredFonts.Clear();
     Defs.Clear();
+    pFontStates = nullptr;
     if (pHeap) pHeap->Release();
 }
 
@@ -162,9 +169,7 @@ bool MovieImpl::ReleaseLevelMovie(int level)
 Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
 {
     if (!def || !def->GetTimeline() || GetLevelMovie(level) || level < 0) return nullptr;
-    bool kept = false;
-    for (size_t i = 0; i < Defs.GetSize() && !kept; ++i) kept = Defs[i].Get() == def;
-    if (!kept && !Defs.PushBack(Ptr<MovieDefImpl>(def))) return nullptr;
+    if (!BindMovieDef(def)) return nullptr;
     Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(this, def, nullptr, 0, def->GetTimeline()));
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
@@ -192,6 +197,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     ProcessLoadQueue();
     ProcessTasks();
+    UpdateFontStates(); // states the host set since the last advance reach the font managers
 
     if (FrameTimeUs && Levels.GetSize()) {
         AccumUs += elapsed;
@@ -842,7 +848,7 @@ Resource* MovieImpl::FindExportedResource(MovieDefImpl* def, const String& name)
     if (!def) return nullptr;
     if (Resource* r = def->GetExportedResource(name)) return r;
     for (size_t i = 0; i < Defs.GetSize(); ++i) {
-        MovieDefImpl* other = Defs[i].Get();
+        MovieDefImpl* other = Defs[i].pDef.Get();
         if (other == def) continue;
         for (size_t k = 0; k < other->GetBindCount(); ++k) {
             MovieDef* binding = nullptr;
@@ -872,6 +878,70 @@ void MovieImpl::UpdateDrawingContexts()
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
         else Drawings[i]->UpdateRenderNode();
     }
+}
+
+// Bound definitions and fonts ---------------------------------------------------------------------
+
+bool MovieImpl::BindMovieDef(MovieDefImpl* def)
+{
+    if (!def) return false;
+    for (size_t i = 0; i < Defs.GetSize(); ++i)
+        if (Defs[i].pDef.Get() == def) return true;
+    Binding b;
+    b.pDef = def;
+    b.pFonts = Ptr<FontManager>::Adopt(new FontManager(this, def, pFontStates.Get()));
+    return b.pFonts && Defs.PushBack(b);
+}
+
+FontManager* MovieImpl::GetFontManager(MovieDefImpl* def) const
+{
+    for (size_t i = 0; i < Defs.GetSize(); ++i)
+        if (Defs[i].pDef.Get() == def) return Defs[i].pFonts.Get();
+    return nullptr;
+}
+
+uint8_t MovieImpl::UpdateFontStates()
+{
+    if (!pFontStates) return 0;
+    auto lib = Ptr<FontLib>::Adopt(static_cast<FontLib*>(States.GetStateAddRef(StateBag::State_FontLib)));
+    auto map = Ptr<FontMap>::Adopt(static_cast<FontMap*>(States.GetStateAddRef(StateBag::State_FontMap)));
+    auto provider = Ptr<FontProvider>::Adopt(static_cast<FontProvider*>(States.GetStateAddRef(StateBag::State_FontProvider)));
+    auto translator = Ptr<RefCountImpl>::Adopt(States.GetStateAddRef(StateBag::State_Translator));
+    return pFontStates->SetStates(lib.Get(), map.Get(), provider.Get(), translator.Get());
+}
+
+bool MovieImpl::RegisterFont(MovieDefImpl* source, FontResource* font)
+{
+    if (!font) return false;
+    RegisteredFont r;
+    r.pSource = source;
+    r.pFont = font;
+    return RegisteredFonts.PushBack(r);
+}
+
+FontResource* MovieImpl::FindRegisteredFont(const char* name, uint32_t flags, MovieDefImpl** source) const
+{
+    if (source) *source = nullptr;
+    if (!name) return nullptr;
+    const size_t size = std::strlen(name);
+    for (size_t i = 0; i < RegisteredFonts.GetSize(); ++i) {
+        FontResource* font = RegisteredFonts[i].pFont.Get();
+        const char* fontName = font->GetName();
+        if (!fontName || !MovieDefImpl::FontFlagsMatch(font->GetFontFlags(), flags)) continue;
+        if (std::strlen(fontName) != size || String::CompareNoCase(fontName, size, name) != 0) continue;
+        if (source) *source = RegisteredFonts[i].pSource.Get();
+        font->AddRef();
+        return font;
+    }
+    return nullptr;
+}
+
+void MovieImpl::UnregisterFonts(MovieDefImpl* source)
+{
+    for (size_t i = RegisteredFonts.GetSize(); i-- > 0;)
+        if (RegisteredFonts[i].pSource.Get() == source) RegisteredFonts.RemoveAt(i);
+    for (size_t i = 0; i < Defs.GetSize(); ++i)
+        if (Defs[i].pFonts) Defs[i].pFonts->DropHandlesOfMovieDef(source);
 }
 
 // Scripts -----------------------------------------------------------------------------------------

@@ -34,6 +34,9 @@ class DisplayObject;
 class DisplayObjContainer;
 class DrawingContext;
 class DisplayObjectBase;
+class FontManager;
+class FontManagerStates;
+class FontResource;
 class InteractiveObject;
 class IntervalTimer;
 class LoadQueueEntryMT;
@@ -242,6 +245,27 @@ public:
     void UpdateDrawingContexts();
     size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
 
+    // Definitions bound into the movie: each gets a font manager of its own, made with the
+    // movie's font states. Binding one twice keeps the first binding.
+    bool BindMovieDef(MovieDefImpl* def);
+    // The font manager of a bound definition, or null.
+    FontManager* GetFontManager(MovieDefImpl* def) const;
+    size_t GetBoundMovieDefCount() const { return Defs.GetSize(); }
+    FontManagerStates* GetFontManagerStates() const { return pFontStates.Get(); }
+    // Hands the font library, font map, font provider and translator of the movie's states to
+    // its font managers' states; answers which of them changed.
+    uint8_t UpdateFontStates();
+
+    // Fonts registered with the movie, searched by every font manager after its definition.
+    bool RegisterFont(MovieDefImpl* source, FontResource* font);
+    // The first registered font of the name (any letter case) whose flags answer the request,
+    // with a reference, and the definition it came from; null when none.
+    FontResource* FindRegisteredFont(const char* name, uint32_t flags, MovieDefImpl** source = nullptr) const;
+    // Drops the fonts a definition registered; every font manager forgets the handles it made
+    // from them.
+    void UnregisterFonts(MovieDefImpl* source);
+    size_t GetRegisteredFontCount() const { return RegisteredFonts.GetSize(); }
+
     // Calls a script function by path; without a script root it logs and answers false.
     bool Invoke(const char* path, const char* format, ...);
 
@@ -269,7 +293,17 @@ private:
     Render::ThreadCommandQueue* pRenderQueue = nullptr;
     std::unique_ptr<StringHolder> pStringHolder;
     StateBag States;
-    ArrayData<Ptr<MovieDefImpl>> Defs; // every definition a level plays
+    struct Binding {
+        Ptr<MovieDefImpl> pDef;
+        Ptr<FontManager> pFonts;
+    };
+    struct RegisteredFont {
+        Ptr<MovieDefImpl> pSource;
+        Ptr<FontResource> pFont;
+    };
+    ArrayData<Binding> Defs; // every definition bound into the movie
+    ArrayData<RegisteredFont> RegisteredFonts;
+    Ptr<FontManagerStates> pFontStates;
     std::unique_ptr<Render::ContextImpl> pContext;
     Render::TreeRoot* pRoot = nullptr; // counted
     ASStringManager Strings;

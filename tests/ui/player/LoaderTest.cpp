@@ -3,6 +3,9 @@
 // reserved characters, the states a load uses, and files that are cut short or lie.
 #include "LoaderTestSupport.h"
 
+#include "ui/player/FontData.h"
+#include "ui/player/FontResource.h"
+
 #include "ui/player/ButtonDef.h"
 #include "ui/player/ImageResource.h"
 #include "ui/player/LoadProcess.h"
@@ -352,7 +355,12 @@ TEST_F(LoaderTest, ImportPathsStayInsideTheMoviesFolder)
     EXPECT_STREQ(data.GetImport(1).ResolvedPath.ToCStr(), "");
     EXPECT_TRUE(Log->Has("'../../secret.swf' lies outside the movie's folder"));
     EXPECT_EQ(def->GetBindCount(), 2u);
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(5))) << "its file is not there";
+    // Its file is not there: the import is only a name, kept as a font not resolved.
+    Ptr<Wqo::Resource> body = Ptr<Wqo::Resource>::Adopt(def->GetResource(5));
+    ASSERT_TRUE(body && Wqo::Resource::IsFontType(body->GetResourceTypeCode()));
+    EXPECT_EQ(static_cast<Wqo::FontResource*>(body.Get())->GetFontFlags() & Wqo::FF_NotResolved, uint32_t(Wqo::FF_NotResolved));
+    EXPECT_STREQ(static_cast<Wqo::FontResource*>(body.Get())->GetName(), "Body");
+    EXPECT_FALSE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(5)));
     EXPECT_TRUE(Log->Has("Loader failed to open 'ui/menus/fonts.swf'"));
     EXPECT_TRUE(def->IsBindingFrozen());
 }
@@ -375,9 +383,14 @@ TEST_F(LoaderTest, ImportsBindToTheExportsOfTheMoviesTheyName)
     EXPECT_EQ(bound.Get(), box.Get());
     ASSERT_NE(from, nullptr);
     EXPECT_STREQ(from->GetFileURL(), "ui/shapes.swf");
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(8)));
+    // Unresolved imports are names only: fonts flagged not resolved, never characters.
+    for (uint32_t id : {8u, 9u}) {
+        Ptr<Wqo::Resource> r = Ptr<Wqo::Resource>::Adopt(def->GetResource(id));
+        ASSERT_TRUE(r && Wqo::Resource::IsFontType(r->GetResourceTypeCode())) << id;
+        EXPECT_NE(static_cast<Wqo::FontResource*>(r.Get())->GetFontFlags() & Wqo::FF_NotResolved, 0u) << id;
+        EXPECT_FALSE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(id))) << id;
+    }
     EXPECT_TRUE(Log->Has("imports 'Missing' from 'ui/shapes.swf', which does not export it"));
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(9)));
     EXPECT_TRUE(Log->Has("'ui/main.swf' imports from 'ui/main.swf', which is already being bound"));
     EXPECT_TRUE(Log->Has("'ui/shapes.swf' imports from 'ui/main.swf', which is already being bound"));
 }
