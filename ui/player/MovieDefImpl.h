@@ -37,7 +37,8 @@ public:
     MovieDefImpl(MovieDataDef* data, const StateBag* loaderStates = nullptr);
     ~MovieDefImpl() override;
 
-    int GetVersion() const override { return int(pData->GetVersion()); }
+    // -1 for an image definition.
+    int GetVersion() const override { return pData->IsImage() ? -1 : int(pData->GetVersion()); }
     float GetFrameRate() const override { return pData->GetFrameRate(); }
     float GetWidth() const override;
     float GetHeight() const override;
@@ -48,7 +49,9 @@ public:
     uint32_t GetLoadingState() const override;
     void VisitResources(ResourceVisitor* visitor, uint32_t mask, void* context = nullptr) override;
 
-    uint32_t GetResourceKind() const { return Kind_Movie; }
+    uint32_t GetResourceKind() const { return pData->IsImage() ? Kind_Image : Kind_Movie; }
+    // The image of an image definition, or null.
+    ImageResource* GetImageResource() const { return pData->GetImageResource(); }
     uint32_t GetFileAttributes() const { return pData->GetFileAttributes(); }
     uint64_t GetBytesLoaded() const { return pData->GetBytesLoaded(); }
     uint64_t GetFileBytes() const { return pData->GetHeader().FileLength; }
