@@ -13,6 +13,7 @@
 #include "ui/player/ShapeDef.h"
 #include "ui/player/Stream.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/render/image/GradientData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,11 @@ public:
             Render::StrokeStyle line;
             shape->ReadFillStyle(styles[0], &fill);
             shape->ReadStrokeStyle(styles[2], &line);
+            // Gradients from the file, turned into the colours an image is made from.
+            if (fill.pFill && fill.pFill->pGradient) {
+                uint32_t table[Render::GradientData::TableSize];
+                fill.pFill->pGradient->BuildColorTable(table);
+            }
             shape->SkipPathEdges(&state);
             if (++paths > 1 << 20) std::abort(); // a walk that never ends
         }

@@ -213,6 +213,7 @@ void DisplayObjectBase::SetMask(DisplayObjectBase* mask)
         Ptr<DisplayObjectBase> old = std::move(pMask);
         pMask = nullptr;
         old->pMaskOwner = nullptr;
+        if (old->pMovie) old->pMovie->TrackMask(old.Get(), false);
         if (pRenderNode) pRenderNode->SetMaskNode(nullptr);
         old->ReturnNodeToParent();
     }
@@ -222,6 +223,7 @@ void DisplayObjectBase::SetMask(DisplayObjectBase* mask)
         mask->TakeNodeFromParent();
         pMask = mask;
         mask->pMaskOwner = this;
+        if (mask->pMovie) mask->pMovie->TrackMask(mask, true);
     }
     ApplyNodeMask();
 }

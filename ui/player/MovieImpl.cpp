@@ -211,6 +211,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     MoveDragged();
     // Top-most objects draw without their parents' nodes: they follow them here.
     for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeMatrix();
+    for (size_t i = 0; i < Masks.GetSize(); ++i) Masks[i]->UpdateNodeMatrix();
     for (auto& m : Mice) m.WheelDelta = 0;
     UpdateDrawingContexts();
     if (pScriptRoot) pScriptRoot->OnCollect(this);
@@ -878,6 +879,16 @@ void MovieImpl::UpdateDrawingContexts()
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
         else Drawings[i]->UpdateRenderNode();
     }
+}
+
+void MovieImpl::TrackMask(DisplayObjectBase* mask, bool on)
+{
+    for (size_t i = 0; i < Masks.GetSize(); ++i)
+        if (Masks[i] == mask) {
+            if (!on) Masks.RemoveAt(i);
+            return;
+        }
+    if (on) Masks.PushBack(mask);
 }
 
 // Bound definitions and fonts ---------------------------------------------------------------------

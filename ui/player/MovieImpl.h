@@ -245,6 +245,11 @@ public:
     void UpdateDrawingContexts();
     size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
 
+    // Objects masking others: their nodes hang under the nodes they mask, so each advance
+    // places them again where their own parents put them.
+    void TrackMask(DisplayObjectBase* mask, bool on);
+    size_t GetMaskCount() const { return Masks.GetSize(); }
+
     // Definitions bound into the movie: each gets a font manager of its own, made with the
     // movie's font states. Binding one twice keeps the first binding.
     bool BindMovieDef(MovieDefImpl* def);
@@ -319,6 +324,7 @@ private:
     ArrayData<TaskEntry> Tasks;
     uint32_t NextTaskId = 1;
     ArrayData<Ptr<DisplayObject>> Topmost;
+    ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
     TimelineScratch Scratch;

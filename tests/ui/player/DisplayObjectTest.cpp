@@ -193,6 +193,16 @@ TEST_F(MovieTest, MasksTakeTheNodeOfTheirObjectAndLimitItsHits)
         EXPECT_EQ(movie->GetTopMostEntity(c.X, c.Y) != nullptr, c.Hit) << "the mask itself is never hit: " << c.X;
     }
 
+    // The mask's node is placed relative to its owner's content, again after the owner moves.
+    EXPECT_EQ(movie->GetMaskCount(), 1u);
+    sprite->SetX(60);
+    movie->Advance(0, 0, false);
+    Render::Matrix2x4 relative;
+    relative.M[0][3] = 1100 - 1200;
+    relative.M[1][3] = 0;
+    EXPECT_TRUE(SameMatrix(squareNode->GetData()->GetMatrix2D(), relative));
+    sprite->SetX(50);
+
     // Refused: masking oneself, or with an object inside oneself.
     DisplayObject* inner = static_cast<Sprite*>(sprite)->GetDisplayList().GetAtDepth(1);
     square->SetMask(square);
@@ -207,6 +217,7 @@ TEST_F(MovieTest, MasksTakeTheNodeOfTheirObjectAndLimitItsHits)
     EXPECT_EQ(square->GetMaskOwner(), inner);
     inner->SetMask(nullptr);
     EXPECT_EQ(square->GetMaskOwner(), nullptr);
+    EXPECT_EQ(movie->GetMaskCount(), 0u);
     EXPECT_TRUE(HasChild(container, squareNode)) << "back in its parent at its place";
     EXPECT_EQ(container->GetChild(container->GetChildCount() - 1), squareNode);
     EXPECT_TRUE(square->HitTest(1150, 1050, true));
