@@ -61,7 +61,7 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
     e.RenderIndex = int32_t(index);
     if (!Entries.InsertAt(index, e)) return false;
     object->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
-    if (renderParent && !object->HasStateFlag(DOState_TopmostLevel)) {
+    if (renderParent && !object->HasStateFlag(DOState_TopmostLevel) && !object->GetMaskOwner()) {
         if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(GetRenderPosition(index), node);
     }
     RenumberFrom(index + 1);

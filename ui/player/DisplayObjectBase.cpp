@@ -54,7 +54,7 @@ Render::TreeNode* DisplayObjectBase::GetRenderNode()
     pRenderNode = CreateRenderNode(pMovie->GetRenderContext());
     if (pRenderNode) {
         if (pMatrix3D) pRenderNode->SetMatrix3D(*pMatrix3D);
-        else if (!Matrix.IsIdentity() || pScrollRect) UpdateNodeMatrix();
+        else if (!Matrix.IsIdentity() || pScrollRect || pMaskOwner) UpdateNodeMatrix();
         if (!ColorTransform.IsIdentity()) pRenderNode->SetCxform(ColorTransform);
         if (!Visible) pRenderNode->SetVisible(false);
         if (BlendMode > Blend_Normal) pRenderNode->SetBlendMode(BlendMode);
@@ -205,10 +205,15 @@ void DisplayObjectBase::GetWorldMatrix3D(Render::Matrix3x4* out) const
 void DisplayObjectBase::SetMask(DisplayObjectBase* mask)
 {
     if (mask == this || mask == pMask.Get()) return;
-    // A mask inside the object it masks would mask itself.
-    if (mask)
+    // A top-most object draws on the movie's own layer; it cannot hang under another node too.
+    if (mask && mask->HasStateFlag(DOState_TopmostLevel)) return;
+    // A mask inside the object it masks would mask itself; one holding it, its own content.
+    if (mask) {
         for (const DisplayObjectBase* p = mask->pParent; p; p = p->pParent)
             if (p == this) return;
+        for (const DisplayObjectBase* p = pParent; p; p = p->pParent)
+            if (p == mask) return;
+    }
     if (pMask) {
         Ptr<DisplayObjectBase> old = std::move(pMask);
         pMask = nullptr;

@@ -49,6 +49,8 @@ public:
     virtual CharacterDef* GetCharacterDef() const { return nullptr; }
     bool IsContainer() const { return GetObjectType() == Type_Sprite || GetObjectType() == Type_Button; }
     bool IsSprite() const { return GetObjectType() == Type_Sprite; }
+    // Sprites, buttons and text fields take input; shapes and static text do not.
+    bool IsInteractive() const { return IsContainer() || GetObjectType() == Type_TextField; }
 
     MovieImpl* GetMovieImpl() const { return pMovie; }
     MovieDefImpl* GetResourceMovieDef() const { return pDefImpl; }

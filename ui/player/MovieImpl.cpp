@@ -529,8 +529,7 @@ void MovieImpl::CollectTabable(DisplayObjContainer* container, ArrayData<Interac
     const DisplayList& list = container->GetDisplayList();
     for (size_t i = 0; i < list.GetCount(); ++i) {
         DisplayObject* child = list.GetAt(i);
-        if (!child->GetVisible()) continue;
-        if (child->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        if (!child->GetVisible() || !child->IsInteractive()) continue;
         auto* io = static_cast<InteractiveObject*>(child);
         if (io->IsTabable()) out->PushBack(io);
         if (child->IsSprite() && !io->HasInputFlag(IOFlag_TabChildrenDisabled))
@@ -612,13 +611,14 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
         DisplayObject* child = list.GetAt(i);
         float lx, ly;
         if (child == exclude || !container->MapToChild(i, x, y, &lx, &ly)) continue;
-        if (child->GetObjectType() == DisplayObjectBase::Type_Shape) {
+        // Shapes and static text are hit as part of their container.
+        if (!child->IsInteractive()) {
             if (child->PointTestLocal(lx, ly, true)) return container;
             continue;
         }
         auto* io = static_cast<InteractiveObject*>(child);
         if (io->IsMouseDisabled()) continue;
-        if (child->GetObjectType() == DisplayObjectBase::Type_Button) {
+        if (!child->IsSprite()) {
             if (child->PointTestLocal(lx, ly, true)) return io;
             continue;
         }
@@ -638,12 +638,13 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
 {
     for (size_t i = Topmost.GetSize(); i-- > 0;) {
         DisplayObject* object = Topmost[i].Get();
-        if (object == exclude || !object->GetVisible() || object->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        if (object == exclude || !object->GetVisible() || !object->IsInteractive()) continue;
         float lx, ly;
         object->GlobalToLocal(x, y, &lx, &ly);
+        if (!object->ScrollRectContains(lx, ly)) continue;
         auto* io = static_cast<InteractiveObject*>(object);
         if (io->IsMouseDisabled()) continue;
-        if (object->GetObjectType() == DisplayObjectBase::Type_Button) {
+        if (!object->IsSprite()) {
             if (object->PointTestLocal(lx, ly, true)) return io;
         } else if (InteractiveObject* hit = TopMostIn(static_cast<DisplayObjContainer*>(object), lx, ly, exclude)) {
             return hit;
@@ -654,6 +655,7 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
         if (!root->GetVisible() || root == exclude) continue;
         float lx, ly;
         root->GlobalToLocal(x, y, &lx, &ly);
+        if (!root->ScrollRectContains(lx, ly)) continue;
         if (InteractiveObject* hit = TopMostIn(root, lx, ly, exclude)) return hit;
     }
     return nullptr;
@@ -798,7 +800,8 @@ void MovieImpl::MoveDragged()
 
 bool MovieImpl::AddTopmostLevelCharacter(DisplayObject* object)
 {
-    if (!object) return false;
+    // A mask draws under the node it masks only.
+    if (!object || object->GetMaskOwner()) return false;
     for (size_t i = 0; i < Topmost.GetSize(); ++i)
         if (Topmost[i].Get() == object) return false;
     if (!Topmost.PushBack(Ptr<DisplayObject>(object))) return false;

@@ -1,7 +1,9 @@
 // What display objects hand to the render tree beyond their 2D transform and what the movie's
 // hit tests make of it: scroll rectangles, 3D matrices, masks, clip layers, top-most objects
 // following their parents; the movie's wheel input, string holder and creation parameters.
+#include "FontTagWriter.h"
 #include "MovieTestSupport.h"
+#include "TextTagWriter.h"
 
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
@@ -203,12 +205,22 @@ TEST_F(MovieTest, MasksTakeTheNodeOfTheirObjectAndLimitItsHits)
     EXPECT_TRUE(SameMatrix(squareNode->GetData()->GetMatrix2D(), relative));
     sprite->SetX(50);
 
+    // A mask cannot go to the top-most layer, nor a top-most object become a mask.
+    EXPECT_FALSE(movie->AddTopmostLevelCharacter(square));
+    DisplayObject* innerShape = static_cast<Sprite*>(sprite)->GetDisplayList().GetAtDepth(1);
+    ASSERT_TRUE(movie->AddTopmostLevelCharacter(innerShape));
+    square->SetMask(innerShape);
+    EXPECT_EQ(square->GetMask(), nullptr);
+    ASSERT_TRUE(movie->RemoveTopmostLevelCharacter(innerShape));
+
     // Refused: masking oneself, or with an object inside oneself.
     DisplayObject* inner = static_cast<Sprite*>(sprite)->GetDisplayList().GetAtDepth(1);
     square->SetMask(square);
     EXPECT_EQ(square->GetMask(), nullptr);
     sprite->SetMask(inner);
     EXPECT_EQ(sprite->GetMask(), square);
+    inner->SetMask(sprite);
+    EXPECT_EQ(inner->GetMask(), nullptr) << "nor with an object holding oneself";
 
     // Taking the mask for another object frees the first owner.
     inner->SetMask(square);
@@ -388,4 +400,36 @@ TEST_F(MovieTest, CreateInstanceMakesTheMovieHeapAndKeepsItsControls)
     auto plain = MoviePtr::Adopt(def->CreateInstance(false));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->GetActionFlags(), 0u);
+}
+
+TEST_F(MovieTest, StaticTextIsHitAsPartOfItsContainerAndNeverTakesFocus)
+{
+    TextRecordSpec record;
+    record.FontId = 7;
+    record.Height = 240;
+    record.X = 0;
+    record.Y = 0;
+    record.Glyphs = {{0, 600}};
+    const Bytes text = DefineText(33, 12, {record});
+    const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphBox(0, -500, 400, 500), 600}}, {}, {});
+    // The text alone on the stage, inside a sprite, and on the top-most layer.
+    MoviePtr movie = Play(Concat({font, text, DefineSprite(2, 1, Concat({PlaceObject2(1, 12), ShowFrame(), End()})),
+                                  PlaceObject2(1, 12, 0, 1000), PlaceObject2(2, 2, 4000, 1000), ShowFrame(), End()}));
+    ASSERT_TRUE(movie) << Log->All();
+    Sprite* stage = movie->GetStage();
+    DisplayObject* onStage = stage->GetDisplayList().GetAtDepth(1);
+    auto* sprite = static_cast<Sprite*>(stage->GetDisplayList().GetAtDepth(2));
+    ASSERT_TRUE(onStage && sprite);
+    ASSERT_EQ(onStage->GetObjectType(), DisplayObjectBase::Type_StaticText);
+    EXPECT_FALSE(onStage->IsInteractive());
+
+    struct Case {
+        float X, Y;
+        const InteractiveObject* Expected;
+    } const cases[] = {{10, 950, stage}, {4010, 950, sprite}, {3000, 3000, nullptr}};
+    for (const Case& c : cases) EXPECT_EQ(movie->GetTopMostEntity(c.X, c.Y), c.Expected) << c.X;
+    EXPECT_FALSE(movie->MoveFocusByTab(0, false)) << "nothing here takes the focus";
+
+    ASSERT_TRUE(movie->AddTopmostLevelCharacter(onStage));
+    EXPECT_EQ(movie->GetTopMostEntity(10, 950), stage) << "the top-most text is passed over, the stage below hit";
 }
