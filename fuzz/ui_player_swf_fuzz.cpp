@@ -1,11 +1,13 @@
 // Whole movie files through the loader: the input is the file, opened by name through an
-// in-memory file opener, read stored or inflated, its tags loaded into a definition, whose
+// in-memory file opener, read stored or inflated (or, without a movie signature, by the image
+// readers into an image definition), its tags loaded into a definition, whose
 // shapes, timelines and resources are then walked as a player would; then the movie plays a few
 // frames with capture, jumps back and takes pointer and key input.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/Loader.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
@@ -78,8 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     opener->Size = size;
     Ptr<Wqo::ZlibSupport> zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
     Wqo::Loader loader(opener.Get(), zlib.Get());
+    // Inputs without a movie signature go to the image readers and may make an image definition.
+    static Wqo::ImageFileHandlerRegistry* images = new Wqo::ImageFileHandlerRegistry();
+    loader.SetState(Wqo::StateBag::State_ImageFileHandlerRegistry, images);
     Ptr<Wqo::MovieDefImpl> def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("fuzz/movie.swf", 2));
     if (!def) return 0;
+    if (Wqo::ImageResource* image = def->GetImageResource()) {
+        if (def->GetVersion() != -1 || def->GetTimeline() || !image->GetImage()) std::abort();
+        return 0;
+    }
     WalkShapes walk;
     def->VisitResources(&walk, Wqo::MovieDef::Visit_All);
     // The frames' display-list tags, read as the timeline will read them.
