@@ -386,7 +386,66 @@ void DisplayObjectBase::UpdateMatrixFromGeom()
     if (!MatrixFinite(m)) return;
     Matrix = m;
     SetStateFlag(DOState_ScriptDirty);
-    UpdateNodeMatrix();
+    if (pMatrix3D) UpdateMatrix3DFromGeom(); // a 3D object moves in 3D
+    else UpdateNodeMatrix();
+}
+
+void DisplayObjectBase::UpdateMatrix3DFromGeom()
+{
+    const GeomData& g = GetGeomData();
+    auto rotation = [](double degrees, double* c, double* s) {
+        const double r = degrees * kPi / 180.0;
+        *c = std::cos(r);
+        *s = std::sin(r);
+    };
+    double cx, sx, cy, sy, cz, sz;
+    rotation(g.XRotation, &cx, &sx);
+    rotation(g.YRotation, &cy, &sy);
+    rotation(g.Rotation, &cz, &sz);
+    // Rz x Ry x Rx, then the scales applied first.
+    const double r[3][3] = {
+        {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+        {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+        {-sy, cy * sx, cy * cx},
+    };
+    const double scale[3] = {std::fabs(g.XScale) > 1e16 ? 0.0 : g.XScale / 100.0,
+                             std::fabs(g.YScale) > 1e16 ? 0.0 : g.YScale / 100.0,
+                             std::fabs(g.ZScale) > 1e16 ? 0.0 : g.ZScale / 100.0};
+    Render::Matrix3x4 m;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) m.M[row][col] = float(r[row][col] * scale[col]);
+    m.M[0][3] = float(g.X);
+    m.M[1][3] = float(g.Y);
+    m.M[2][3] = float(g.Z);
+    SetMatrix3D(m);
+}
+
+void DisplayObjectBase::SetZ(double twips)
+{
+    if (std::isnan(twips)) return;
+    GetGeomData().Z = std::isinf(twips) ? 0.0 : twips;
+    UpdateMatrix3DFromGeom();
+}
+
+void DisplayObjectBase::SetZScale(double percent)
+{
+    if (!std::isfinite(percent)) return;
+    GetGeomData().ZScale = percent;
+    UpdateMatrix3DFromGeom();
+}
+
+void DisplayObjectBase::SetXRotation(double degrees)
+{
+    if (!std::isfinite(degrees)) return;
+    GetGeomData().XRotation = FoldDegrees(degrees);
+    UpdateMatrix3DFromGeom();
+}
+
+void DisplayObjectBase::SetYRotation(double degrees)
+{
+    if (!std::isfinite(degrees)) return;
+    GetGeomData().YRotation = FoldDegrees(degrees);
+    UpdateMatrix3DFromGeom();
 }
 
 void DisplayObjectBase::SetX(double pixels)

@@ -151,6 +151,16 @@ public:
     double GetYScale() { return GetGeomData().YScale; }
     void SetXScale(double percent);
     void SetYScale(double percent);
+    // 3D geometry: z in twips, scale in percent, rotations about x and y in degrees. Setting one
+    // gives the object a 3D matrix built from its geometry; NaN never changes anything.
+    double GetZ() { return GetGeomData().Z; }
+    void SetZ(double twips);
+    double GetZScale() { return GetGeomData().ZScale; }
+    void SetZScale(double percent);
+    double GetXRotation() { return GetGeomData().XRotation; }
+    void SetXRotation(double degrees);
+    double GetYRotation() { return GetGeomData().YRotation; }
+    void SetYRotation(double degrees);
     double GetAlpha() const { return double(float(ColorTransform.Mul[3] * 100.0f)); }
     void SetAlpha(double percent);
     double GetWidth() const;
@@ -166,6 +176,8 @@ public:
 protected:
     virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;
     void UpdateMatrixFromGeom();
+    // The 3D matrix of the geometry record: scale, rotations about x, y and z, then translation.
+    void UpdateMatrix3DFromGeom();
     // Hands the mask, else the scroll rectangle's clip, to the render node.
     void ApplyNodeMask();
     // A mask's node leaves its parent's render container while it masks, and comes back after.

@@ -155,14 +155,65 @@ TEST_F(MovieTest, ThreeDMatricesReachTheNodeAndComposeWithTheParents)
     sprite->SetMatrix3D(broken);
     EXPECT_EQ(sprite->GetMatrix3D(), m) << "a NaN matrix is refused";
 
-    // Script moves while in 3D do not reach the node; clearing returns to the 2D matrix.
+    // A script move of a 3D object rebuilds its 3D matrix from the geometry; clearing returns to
+    // the 2D matrix.
     sprite->SetX(75);
-    EXPECT_EQ(node->GetData()->M, m);
+    EXPECT_TRUE(node->GetData()->Is3D());
+    EXPECT_FLOAT_EQ(node->GetData()->M.M[0][3], 1500.0f);
+    EXPECT_FLOAT_EQ(node->GetData()->M.M[1][3], 1000.0f);
     sprite->Clear3DMatrix();
     EXPECT_FALSE(sprite->Has3DMatrix());
     EXPECT_FALSE(node->GetData()->Is3D());
     EXPECT_TRUE(SameMatrix(node->GetData()->GetMatrix2D(), sprite->GetMatrix()));
     EXPECT_FLOAT_EQ(sprite->GetMatrix().Tx(), 1500.0f);
+}
+
+TEST_F(MovieTest, ThreeDGeometrySettersBuildTheMatrixAndIgnoreWhatScriptsCannotMean)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    enum Prop { Z, XRot, YRot, ZScale };
+    struct Case {
+        const char* Name;
+        Prop What;
+        double Value;
+        bool Changes;
+        double Stored;
+        // A point (100, 0, 0) of the object after the matrix.
+        float X, Y, Zc;
+    };
+    const Case cases[] = {
+        {"z in twips, unrounded", Z, 12.25, true, 12.25, 1100, 1000, 12.25f},
+        {"z infinity is 0", Z, inf, true, 0, 1100, 1000, 0},
+        {"z NaN changes nothing", Z, nan, false, 0, 0, 0, 0},
+        {"y rotation 90: x goes into -z", YRot, 90, true, 90, 1000, 1000, -100},
+        {"x rotation leaves x alone", XRot, 45, true, 45, 1100, 1000, 0},
+        {"rotations fold into -180..180", YRot, 450, true, 90, 1000, 1000, -100},
+        {"rotation NaN changes nothing", XRot, nan, false, 0, 0, 0, 0},
+        {"rotation infinity changes nothing", YRot, -inf, false, 0, 0, 0, 0},
+        {"z scale has no effect on flat points", ZScale, 300, true, 300, 1100, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoviePtr movie = Play(SpriteAndSquare());
+        ASSERT_TRUE(movie);
+        DisplayObject* sprite = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+        switch (c.What) {
+        case Z: sprite->SetZ(c.Value); break;
+        case XRot: sprite->SetXRotation(c.Value); break;
+        case YRot: sprite->SetYRotation(c.Value); break;
+        case ZScale: sprite->SetZScale(c.Value); break;
+        }
+        EXPECT_EQ(sprite->Has3DMatrix(), c.Changes);
+        if (!c.Changes) continue;
+        const double stored = c.What == Z ? sprite->GetZ() : c.What == XRot ? sprite->GetXRotation()
+                            : c.What == YRot ? sprite->GetYRotation() : sprite->GetZScale();
+        EXPECT_DOUBLE_EQ(stored, c.Stored);
+        const Render::Matrix3x4 m = sprite->GetMatrix3D();
+        EXPECT_NEAR(m.M[0][0] * 100 + m.M[0][3], c.X, 1e-3);
+        EXPECT_NEAR(m.M[1][0] * 100 + m.M[1][3], c.Y, 1e-3);
+        EXPECT_NEAR(m.M[2][0] * 100 + m.M[2][3], c.Zc, 1e-3);
+        EXPECT_EQ(sprite->GetRenderNode()->GetData()->M, m);
+    }
 }
 
 TEST_F(MovieTest, MasksTakeTheNodeOfTheirObjectAndLimitItsHits)
