@@ -1,5 +1,6 @@
 // Whole movie files through the loader: the input is the file, opened by name through an
-// in-memory file opener, read stored or inflated, its tags loaded into a definition, whose
+// in-memory file opener, read stored or inflated (or, without a movie signature, by the image
+// readers into an image definition), its tags loaded into a definition, whose
 // shapes, timelines and resources are then walked as a player would; then the movie plays a few
 // frames with capture, jumps back and takes pointer and key input. Script movies (the script flag
 // of their file attributes) are made through the script support, so their DoABC blocks load
@@ -8,6 +9,7 @@
 
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/Loader.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
@@ -15,6 +17,7 @@
 #include "ui/player/ShapeDef.h"
 #include "ui/player/Stream.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/render/image/GradientData.h"
 #include "ui/script/AS3Support.h"
 
 #include <cstddef>
@@ -56,6 +59,11 @@ public:
             Render::StrokeStyle line;
             shape->ReadFillStyle(styles[0], &fill);
             shape->ReadStrokeStyle(styles[2], &line);
+            // Gradients from the file, turned into the colours an image is made from.
+            if (fill.pFill && fill.pFill->pGradient) {
+                uint32_t table[Render::GradientData::TableSize];
+                fill.pFill->pGradient->BuildColorTable(table);
+            }
             shape->SkipPathEdges(&state);
             if (++paths > 1 << 20) std::abort(); // a walk that never ends
         }
@@ -78,8 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Made once: it puts the script tags' loaders in the process-wide table.
     static Wqo::AS3Support* support = new Wqo::AS3Support();
     loader.SetState(Wqo::StateBag::State_AS3Support, support);
+    // Inputs without a movie signature go to the image readers and may make an image definition.
+    static Wqo::ImageFileHandlerRegistry* images = new Wqo::ImageFileHandlerRegistry();
+    loader.SetState(Wqo::StateBag::State_ImageFileHandlerRegistry, images);
     Ptr<Wqo::MovieDefImpl> def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("fuzz/movie.swf", 2));
     if (!def) return 0;
+    if (Wqo::ImageResource* image = def->GetImageResource()) {
+        if (def->GetVersion() != -1 || def->GetTimeline() || !image->GetImage()) std::abort();
+        return 0;
+    }
     WalkShapes walk;
     def->VisitResources(&walk, Wqo::MovieDef::Visit_All);
     // The frames' display-list tags, read as the timeline will read them.

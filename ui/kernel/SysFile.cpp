@@ -42,6 +42,7 @@ bool SysFile::GetFileStat(FileStat* stat, const String& path)
     stat->ModifyTime = status.modificationTime;
     stat->AccessTime = status.accessTime;
     stat->FileSize = status.size;
+    stat->IsRegular = status.isFile;
     return true;
 }
 

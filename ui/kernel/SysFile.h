@@ -13,6 +13,7 @@ struct FileStat {
     int64_t ModifyTime = 0; // seconds since 1970
     int64_t AccessTime = 0; // seconds since 1970
     int64_t FileSize = 0;
+    bool IsRegular = false; // a plain file, not a folder, pipe or device
 };
 
 class SysFile : public DelegatedFile {

@@ -4,6 +4,7 @@
 #include "ui/player/LoadProcess.h"
 #include "ui/player/PageArena.h"
 #include "ui/player/Stream.h"
+#include "ui/render/image/GradientData.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
 
 #include <cstring>
@@ -125,17 +126,34 @@ bool ConstShapeNoStyles::ParseOneFill(Stream& in, uint32_t kind, FillStyle* styl
     if (type == 0x10 || type == 0x12 || (type == 0x13 && kind == 83)) {
         style->pFill = Ptr<Render::ComplexFill>::Adopt(new Render::ComplexFill());
         if (!style->pFill) return false;
-        in.ReadMatrix(&style->pFill->FillMatrix);
+        Render::Matrix2x4 gradientToShape;
+        in.ReadMatrix(&gradientToShape);
+        // The file's matrix places the gradient square (-16384 to 16384 twips) in the shape: the
+        // fill maps shape twips back into it and on to the gradient image (0 to 1).
+        Render::Matrix2x4 toUnit;
+        toUnit.M[0][0] = toUnit.M[1][1] = 1.0f / 32768.0f;
+        toUnit.M[0][3] = toUnit.M[1][3] = 0.5f;
+        style->pFill->FillMatrix.SetInverse(gradientToShape);
+        style->pFill->FillMatrix.Append(toUnit);
         const uint32_t head = in.ReadU8();
-        // The fill type and the spread and interpolation bits; the gradient itself binds later.
+        // The fill type and the spread and interpolation bits.
         style->pFill->FillSetting = uint32_t(type) << 8 | (head & 0xF0) << 12;
-        const uint32_t stops = head & 0xF;
+        const uint32_t stops = head & 0xF; // at most 15: nothing to check against the tag
+        const auto kindOf = type == 0x10 ? Render::GradientType_Linear
+                            : type == 0x12 ? Render::GradientType_Radial
+                                           : Render::GradientType_Focal;
+        // Interpolation mode 1 is linear RGB.
+        auto gradient = Ptr<Render::GradientData>::Adopt(new Render::GradientData(kindOf, uint16_t(stops), ((head >> 4) & 3) == 1));
+        if (!gradient || gradient->RecordCount != stops) return false;
         for (uint32_t k = 0; k < stops; ++k) {
-            in.ReadU8();
+            gradient->Records[k].Ratio = in.ReadU8();
             const uint32_t color = rgba ? in.ReadRgba() : in.ReadRgb();
+            gradient->Records[k].SetARGB(color);
             if (k == 0) style->Color = color;
         }
-        if (type == 0x13) in.ReadS16();
+        // The focal point as a signed 8.8 ratio.
+        if (type == 0x13) gradient->FocalRatio = float(in.ReadS16()) / 256.0f;
+        style->pFill->pGradient = gradient;
         return true;
     }
     if (type >= 0x40 && type <= 0x43) {

@@ -61,7 +61,7 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
     e.RenderIndex = int32_t(index);
     if (!Entries.InsertAt(index, e)) return false;
     object->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
-    if (renderParent && !object->HasStateFlag(DOState_TopmostLevel)) {
+    if (renderParent && !object->HasStateFlag(DOState_TopmostLevel) && !object->GetMaskOwner()) {
         if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(GetRenderPosition(index), node);
     }
     RenumberFrom(index + 1);
@@ -98,7 +98,17 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
     Ptr<DisplayObject> first = Entries[a].pObject, second = Entries[b].pObject;
     Entries[a].pObject = second;
     Entries[b].pObject = first;
-    if (renderParent && first->PeekRenderNode() && second->PeekRenderNode()) {
+    if (renderParent && DrawsInParent(first.Get()) != DrawsInParent(second.Get())) {
+        // Only one of them has a node here: it moves to its new place.
+        DisplayObject* drawn = DrawsInParent(first.Get()) ? first.Get() : second.Get();
+        const size_t from = drawn == first.Get() ? a : b, to = drawn == first.Get() ? b : a;
+        Entries[a].pObject = first;
+        Entries[b].pObject = second;
+        renderParent->Remove(GetRenderPosition(from), 1);
+        Entries[a].pObject = second;
+        Entries[b].pObject = first;
+        renderParent->Insert(GetRenderPosition(to), drawn->PeekRenderNode());
+    } else if (renderParent && DrawsInParent(first.Get())) {
         // b first, so that a's position still holds when it is replaced.
         const size_t pa = GetRenderPosition(a), pb = GetRenderPosition(b);
         renderParent->Remove(pb, 1);

@@ -58,7 +58,8 @@ public:
     // Where the node of the entry at index goes in the owner's container: after the owner's own
     // nodes and the nodes of the entries before it (top-most objects draw elsewhere).
     size_t GetRenderPosition(size_t index) const;
-    static bool DrawsInParent(const DisplayObject* o) { return o->PeekRenderNode() && !o->HasStateFlag(DOState_TopmostLevel); }
+    // Top-most objects draw on the movie's layer, masks under the node they mask.
+    static bool DrawsInParent(const DisplayObject* o) { return o->PeekRenderNode() && !o->HasStateFlag(DOState_TopmostLevel) && !o->GetMaskOwner(); }
 
     // While the owner has clip layers it lays out its render node itself (children under a clip
     // go into a group the clip masks); the list then leaves the render container alone.

@@ -114,7 +114,7 @@ void DisplayObjContainer::UpdateClipLayers()
     for (size_t i = 0; i < Children.GetCount(); ++i) {
         DisplayObject* child = Children.GetAt(i);
         Render::TreeNode* childNode = child->GetRenderNode();
-        if (!childNode || child->HasStateFlag(DOState_TopmostLevel)) continue;
+        if (!childNode || child->HasStateFlag(DOState_TopmostLevel) || child->GetMaskOwner()) continue;
         if (group && (child->GetDepth() < 0 || child->GetDepth() > groupEnd)) group = nullptr;
         if (child->GetClipDepth() && child->GetDepth() >= 0 && pMovie->GetRenderContext()) {
             Render::TreeContainer* g = Render::TreeContainer::Create(pMovie->GetRenderContext());
@@ -277,9 +277,13 @@ Render::RectF DisplayObjContainer::GetBounds(const Render::Matrix2x4& m) const
     }
     for (size_t i = 0; i < Children.GetCount(); ++i) {
         const DisplayObject* child = Children.GetAt(i);
-        Render::Matrix2x4 cm = child->GetMatrix();
+        if (child->GetMaskOwner()) continue; // masks are not drawn
+        Render::Matrix2x4 cm = child->GetContentMatrix();
         cm.Append(m);
-        const Render::RectF b = child->GetBounds(cm);
+        Render::RectF b;
+        // A scroll rectangle is the extent of what shows.
+        if (const Render::RectF* scroll = child->GetScrollRect()) cm.TransformBounds(&b, *scroll);
+        else b = child->GetBounds(cm);
         if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) continue;
         if (!any) result = b;
         else result.Union(b);
@@ -292,14 +296,39 @@ DisplayObject* DisplayObjContainer::GetTopMostChildAt(float x, float y) const
 {
     for (size_t i = Children.GetCount(); i-- > 0;) {
         DisplayObject* child = Children.GetAt(i);
-        if (!child->GetVisible() || child->GetClipDepth()) continue;
-        Render::Matrix2x4 inverse;
-        inverse.SetInverse(child->GetMatrix());
         float lx, ly;
-        inverse.TransformPoint(x, y, &lx, &ly);
-        if (child->PointTestLocal(lx, ly, true)) return child;
+        if (MapToChild(i, x, y, &lx, &ly) && child->PointTestLocal(lx, ly, true)) return child;
     }
     return nullptr;
+}
+
+bool DisplayObjContainer::MapToChild(size_t index, float x, float y, float* lx, float* ly) const
+{
+    const DisplayObject* child = Children.GetAt(index);
+    if (!child->GetVisible() || child->GetClipDepth() || child->GetMaskOwner()) return false;
+    Render::Matrix2x4 inverse;
+    inverse.SetInverse(child->GetContentMatrix());
+    inverse.TransformPoint(x, y, lx, ly);
+    if (!child->ScrollRectContains(*lx, *ly)) return false;
+    // Under a clip layer only what the layer's shape covers can be hit.
+    const int32_t depth = child->GetDepth();
+    if (depth >= 0)
+        for (size_t k = 0; k < index; ++k) {
+            const DisplayObject* clip = Children.GetAt(k);
+            if (!clip->GetClipDepth() || clip->GetDepth() < 0 || depth <= clip->GetDepth() || depth > int32_t(clip->GetClipDepth()))
+                continue;
+            Render::Matrix2x4 clipInverse;
+            clipInverse.SetInverse(clip->GetContentMatrix());
+            float cx, cy;
+            clipInverse.TransformPoint(x, y, &cx, &cy);
+            if (!clip->PointTestLocal(cx, cy, true)) return false;
+        }
+    if (DisplayObjectBase* mask = child->GetMask()) {
+        float sx, sy;
+        LocalToGlobal(x, y, &sx, &sy);
+        if (!mask->HitTest(sx, sy, true)) return false;
+    }
+    return true;
 }
 
 bool DisplayObjContainer::PointTestLocal(float x, float y, bool testShape) const

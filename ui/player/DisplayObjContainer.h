@@ -52,6 +52,10 @@ public:
 
     Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
     bool PointTestLocal(float x, float y, bool testShape) const override;
+    // A point of this container's content space in the content space of the child at an index;
+    // false when the child cannot be hit there (hidden, a clip layer or mask, outside its scroll
+    // rectangle, outside the clip layer covering it or outside its mask).
+    bool MapToChild(size_t index, float x, float y, float* lx, float* ly) const;
     // The top-most child under a local point, or null.
     DisplayObject* GetTopMostChildAt(float x, float y) const;
     void OnEventUnload() override;

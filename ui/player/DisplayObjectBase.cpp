@@ -2,6 +2,8 @@
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/DrawingContext.h"
+#include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeNode.h"
 #include "ui/render/image/FilterSet.h"
 
@@ -40,6 +42,9 @@ DisplayObjectBase::DisplayObjectBase(MovieImpl* movie, MovieDefImpl* defImpl, Di
 
 DisplayObjectBase::~DisplayObjectBase()
 {
+    // A mask going first leaves no dangling back link in its owner, and the other way round.
+    if (pMaskOwner) pMaskOwner->SetMask(nullptr);
+    SetMask(nullptr);
     if (pRenderNode) pRenderNode->Release();
 }
 
@@ -48,12 +53,14 @@ Render::TreeNode* DisplayObjectBase::GetRenderNode()
     if (pRenderNode || !pMovie || !pMovie->GetRenderContext()) return pRenderNode;
     pRenderNode = CreateRenderNode(pMovie->GetRenderContext());
     if (pRenderNode) {
-        if (!Matrix.IsIdentity()) pRenderNode->SetMatrix(Matrix);
+        if (pMatrix3D) pRenderNode->SetMatrix3D(*pMatrix3D);
+        else if (!Matrix.IsIdentity() || pScrollRect || pMaskOwner) UpdateNodeMatrix();
         if (!ColorTransform.IsIdentity()) pRenderNode->SetCxform(ColorTransform);
         if (!Visible) pRenderNode->SetVisible(false);
         if (BlendMode > Blend_Normal) pRenderNode->SetBlendMode(BlendMode);
         if (!Scale9.IsEmpty()) pRenderNode->SetScale9Grid(Scale9);
         if (pFilters) pRenderNode->SetFilters(pFilters.Get());
+        ApplyNodeMask();
     }
     return pRenderNode;
 }
@@ -67,15 +74,163 @@ void DisplayObjectBase::SetMatrix(const Render::Matrix2x4& m)
 
 void DisplayObjectBase::UpdateNodeMatrix()
 {
-    if (!pRenderNode) return;
-    // On the movie's top-most layer the node has no parent node to carry the parents' transforms.
+    if (!pRenderNode || pMatrix3D) return;
     if (HasStateFlag(DOState_TopmostLevel)) {
+        // On the movie's top-most layer the node has no parent node to carry the parents'
+        // transforms.
         Render::Matrix2x4 world;
         GetWorldMatrix(&world);
         pRenderNode->SetMatrix(world);
+    } else if (pMaskOwner) {
+        // A mask's node hangs under its owner's node: it is placed relative to the owner's
+        // content.
+        Render::Matrix2x4 world, owner, inverse;
+        GetWorldMatrix(&world);
+        pMaskOwner->GetWorldMatrix(&owner);
+        inverse.SetInverse(owner);
+        Render::Matrix2x4 relative;
+        relative.SetToProduct(world, inverse);
+        pRenderNode->SetMatrix(relative);
     } else {
-        pRenderNode->SetMatrix(Matrix);
+        pRenderNode->SetMatrix(GetContentMatrix());
     }
+}
+
+Render::Matrix2x4 DisplayObjectBase::GetContentMatrix() const
+{
+    Render::Matrix2x4 m = Matrix;
+    if (pScrollRect) {
+        Render::Matrix2x4 shift;
+        shift.M[0][3] = -pScrollRect->x1;
+        shift.M[1][3] = -pScrollRect->y1;
+        m.Prepend(shift);
+    }
+    return m;
+}
+
+bool DisplayObjectBase::ScrollRectContains(float x, float y) const
+{
+    if (!pScrollRect) return true;
+    const Render::RectF& r = *pScrollRect;
+    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+}
+
+bool DisplayObjectBase::SetScrollRect(const Render::RectF* rect)
+{
+    if (rect && !(std::isfinite(rect->x1) && std::isfinite(rect->y1) && std::isfinite(rect->x2) && std::isfinite(rect->y2)))
+        return false;
+    if (rect && !rect->IsEmpty()) {
+        if (!pScrollRect) pScrollRect = std::make_unique<Render::RectF>();
+        *pScrollRect = *rect;
+    } else {
+        pScrollRect.reset();
+    }
+    UpdateNodeMatrix();
+    ApplyNodeMask();
+    return true;
+}
+
+void DisplayObjectBase::ApplyNodeMask()
+{
+    if (!pRenderNode) return;
+    // The object's mask wins over its scroll rectangle's clip: a node has one mask slot.
+    if (pMask) {
+        pScrollClip = nullptr;
+        if (Render::TreeNode* maskNode = pMask->GetRenderNode()) {
+            pRenderNode->SetMaskNode(maskNode);
+            pMask->UpdateNodeMatrix();
+        }
+        return;
+    }
+    if (!pScrollRect) {
+        if (pScrollClip) {
+            pRenderNode->SetMaskNode(nullptr);
+            pScrollClip = nullptr;
+        }
+        return;
+    }
+    if (!pScrollClip) {
+        pScrollClip = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie ? pMovie->GetRenderContext() : nullptr));
+        if (!pScrollClip) return;
+    }
+    const Render::RectF& r = *pScrollRect;
+    pScrollClip->Clear();
+    pScrollClip->BeginSolidFill(0xFFFFFFFFu);
+    pScrollClip->MoveTo(r.x1, r.y1);
+    pScrollClip->LineTo(r.x2, r.y1);
+    pScrollClip->LineTo(r.x2, r.y2);
+    pScrollClip->LineTo(r.x1, r.y2);
+    pScrollClip->LineTo(r.x1, r.y1);
+    pScrollClip->EndFill();
+    pScrollClip->UpdateRenderNode();
+    if (Render::TreeNode* clip = pScrollClip->GetRenderNode()) pRenderNode->SetMaskNode(clip);
+}
+
+void DisplayObjectBase::SetMatrix3D(const Render::Matrix3x4& m)
+{
+    for (const auto& row : m.M)
+        for (float v : row)
+            if (!std::isfinite(v)) return;
+    if (!pMatrix3D) pMatrix3D = std::make_unique<Render::Matrix3x4>();
+    *pMatrix3D = m;
+    if (pRenderNode) pRenderNode->SetMatrix3D(m);
+}
+
+void DisplayObjectBase::Clear3DMatrix()
+{
+    if (!pMatrix3D) return;
+    pMatrix3D.reset();
+    if (pRenderNode) {
+        pRenderNode->Clear3D();
+        UpdateNodeMatrix();
+    }
+}
+
+bool DisplayObjectBase::Is3D() const
+{
+    for (const DisplayObjectBase* p = this; p; p = p->pParent)
+        if (p->pMatrix3D) return true;
+    return false;
+}
+
+void DisplayObjectBase::GetWorldMatrix3D(Render::Matrix3x4* out) const
+{
+    *out = pMatrix3D ? *pMatrix3D : Render::Matrix3x4::From2D(GetContentMatrix());
+    for (const DisplayObjectBase* p = pParent; p; p = p->pParent) {
+        const Render::Matrix3x4 parent = p->pMatrix3D ? *p->pMatrix3D : Render::Matrix3x4::From2D(p->GetContentMatrix());
+        Render::Matrix3x4::SetProduct(out, parent, *out);
+    }
+}
+
+void DisplayObjectBase::SetMask(DisplayObjectBase* mask)
+{
+    if (mask == this || mask == pMask.Get()) return;
+    // A top-most object draws on the movie's own layer; it cannot hang under another node too.
+    if (mask && mask->HasStateFlag(DOState_TopmostLevel)) return;
+    // A mask inside the object it masks would mask itself; one holding it, its own content.
+    if (mask) {
+        for (const DisplayObjectBase* p = mask->pParent; p; p = p->pParent)
+            if (p == this) return;
+        for (const DisplayObjectBase* p = pParent; p; p = p->pParent)
+            if (p == mask) return;
+    }
+    if (pMask) {
+        Ptr<DisplayObjectBase> old = std::move(pMask);
+        pMask = nullptr;
+        old->pMaskOwner = nullptr;
+        if (old->pMovie) old->pMovie->TrackMask(old.Get(), false);
+        if (pRenderNode) pRenderNode->SetMaskNode(nullptr);
+        old->ReturnNodeToParent();
+    }
+    if (mask) {
+        if (mask->pMaskOwner) mask->pMaskOwner->SetMask(nullptr);
+        if (mask->pMask.Get() == this) mask->SetMask(nullptr);
+        mask->TakeNodeFromParent();
+        pMask = mask;
+        mask->pMaskOwner = this;
+        if (mask->pMovie) mask->pMovie->TrackMask(mask, true);
+    }
+    ApplyNodeMask();
 }
 
 void DisplayObjectBase::SetCxform(const Render::Cxform& cx)
@@ -126,9 +281,10 @@ void DisplayObjectBase::SetCacheAsBitmap(bool on)
 
 void DisplayObjectBase::GetWorldMatrix(Render::Matrix2x4* out) const
 {
-    *out = Matrix;
-    // Parents' matrices apply after the own one, up to the level root.
-    for (const DisplayObjectBase* p = pParent; p; p = p->pParent) out->Append(p->Matrix);
+    *out = GetContentMatrix();
+    // Parents' matrices apply after the own one, up to the level root; their scroll offsets
+    // shift what they hold.
+    for (const DisplayObjectBase* p = pParent; p; p = p->pParent) out->Append(p->GetContentMatrix());
 }
 
 void DisplayObjectBase::GlobalToLocal(float x, float y, float* outX, float* outY) const
@@ -153,9 +309,45 @@ bool DisplayObjectBase::PointTestLocal(float, float, bool) const { return false;
 bool DisplayObjectBase::HitTest(float stageX, float stageY, bool testShape)
 {
     if (!Visible) return false;
+    if (pMask && !pMask->HitTest(stageX, stageY, true)) return false;
+    // Scroll rectangles of the object and its parents clip what can be hit.
+    for (const DisplayObjectBase* p = this; p; p = p->pParent) {
+        if (!p->pScrollRect) continue;
+        float cx, cy;
+        p->GlobalToLocal(stageX, stageY, &cx, &cy);
+        if (!p->ScrollRectContains(cx, cy)) return false;
+    }
     float lx, ly;
     GlobalToLocal(stageX, stageY, &lx, &ly);
     return PointTestLocal(lx, ly, testShape);
+}
+
+void DisplayObjectBase::TakeNodeFromParent()
+{
+    if (!pRenderNode || !pParent) return;
+    Render::TreeContainer* from = pParent->GetRenderContainer();
+    if (!from) return;
+    for (size_t i = 0; i < from->GetChildCount(); ++i)
+        if (from->GetChild(i) == pRenderNode) {
+            from->Remove(i, 1);
+            return;
+        }
+    // Covered by a clip layer: the layers are laid out again without it.
+    pParent->UpdateClipLayers();
+}
+
+void DisplayObjectBase::ReturnNodeToParent()
+{
+    if (!pRenderNode || !pParent || HasStateFlag(DOState_TopmostLevel)) return;
+    UpdateNodeMatrix();
+    DisplayList& list = pParent->GetDisplayList();
+    if (list.IsOwnerLayingOut()) {
+        pParent->UpdateClipLayers();
+        return;
+    }
+    const intptr_t at = list.Find(static_cast<DisplayObject*>(this));
+    Render::TreeContainer* to = pParent->GetRenderContainer();
+    if (at >= 0 && to) to->Insert(list.GetRenderPosition(size_t(at)), pRenderNode);
 }
 
 DisplayObjectBase::GeomData& DisplayObjectBase::GetGeomData()
@@ -194,7 +386,66 @@ void DisplayObjectBase::UpdateMatrixFromGeom()
     if (!MatrixFinite(m)) return;
     Matrix = m;
     SetStateFlag(DOState_ScriptDirty);
-    UpdateNodeMatrix();
+    if (pMatrix3D) UpdateMatrix3DFromGeom(); // a 3D object moves in 3D
+    else UpdateNodeMatrix();
+}
+
+void DisplayObjectBase::UpdateMatrix3DFromGeom()
+{
+    const GeomData& g = GetGeomData();
+    auto rotation = [](double degrees, double* c, double* s) {
+        const double r = degrees * kPi / 180.0;
+        *c = std::cos(r);
+        *s = std::sin(r);
+    };
+    double cx, sx, cy, sy, cz, sz;
+    rotation(g.XRotation, &cx, &sx);
+    rotation(g.YRotation, &cy, &sy);
+    rotation(g.Rotation, &cz, &sz);
+    // Rz x Ry x Rx, then the scales applied first.
+    const double r[3][3] = {
+        {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+        {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+        {-sy, cy * sx, cy * cx},
+    };
+    const double scale[3] = {std::fabs(g.XScale) > 1e16 ? 0.0 : g.XScale / 100.0,
+                             std::fabs(g.YScale) > 1e16 ? 0.0 : g.YScale / 100.0,
+                             std::fabs(g.ZScale) > 1e16 ? 0.0 : g.ZScale / 100.0};
+    Render::Matrix3x4 m;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) m.M[row][col] = float(r[row][col] * scale[col]);
+    m.M[0][3] = float(g.X);
+    m.M[1][3] = float(g.Y);
+    m.M[2][3] = float(g.Z);
+    SetMatrix3D(m);
+}
+
+void DisplayObjectBase::SetZ(double twips)
+{
+    if (std::isnan(twips)) return;
+    GetGeomData().Z = std::isinf(twips) ? 0.0 : twips;
+    UpdateMatrix3DFromGeom();
+}
+
+void DisplayObjectBase::SetZScale(double percent)
+{
+    if (!std::isfinite(percent)) return;
+    GetGeomData().ZScale = percent;
+    UpdateMatrix3DFromGeom();
+}
+
+void DisplayObjectBase::SetXRotation(double degrees)
+{
+    if (!std::isfinite(degrees)) return;
+    GetGeomData().XRotation = FoldDegrees(degrees);
+    UpdateMatrix3DFromGeom();
+}
+
+void DisplayObjectBase::SetYRotation(double degrees)
+{
+    if (!std::isfinite(degrees)) return;
+    GetGeomData().YRotation = FoldDegrees(degrees);
+    UpdateMatrix3DFromGeom();
 }
 
 void DisplayObjectBase::SetX(double pixels)

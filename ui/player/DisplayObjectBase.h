@@ -9,6 +9,7 @@
 #include "ui/player/DisplayObjectFlags.h"
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
+#include "ui/render/core/Matrix3x4.h"
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ namespace Vantorium::Wqo {
 
 class CharacterDef;
 class DisplayObjContainer;
+class DrawingContext;
 class MovieDefImpl;
 class MovieImpl;
 
@@ -48,6 +50,8 @@ public:
     virtual CharacterDef* GetCharacterDef() const { return nullptr; }
     bool IsContainer() const { return GetObjectType() == Type_Sprite || GetObjectType() == Type_Button; }
     bool IsSprite() const { return GetObjectType() == Type_Sprite; }
+    // Sprites, buttons and text fields take input; shapes and static text do not.
+    bool IsInteractive() const { return IsContainer() || GetObjectType() == Type_TextField; }
 
     MovieImpl* GetMovieImpl() const { return pMovie; }
     MovieDefImpl* GetResourceMovieDef() const { return pDefImpl; }
@@ -95,6 +99,33 @@ public:
     bool GetCacheAsBitmap() const;
     void SetCacheAsBitmap(bool on);
 
+    // The scroll rectangle (twips): the content is shifted by its top-left corner and clipped to
+    // it. Null or an empty rectangle removes it; non-finite corners are refused.
+    const Render::RectF* GetScrollRect() const { return pScrollRect.get(); }
+    bool SetScrollRect(const Render::RectF* rect);
+    // The matrix the content is drawn with: the own matrix with the scroll offset prepended.
+    Render::Matrix2x4 GetContentMatrix() const;
+    // Whether a point of the content's space lies inside the scroll rectangle (true without one).
+    bool ScrollRectContains(float x, float y) const;
+
+    // The 3D matrix (twips in the last column); identity when the object has none of its own.
+    Render::Matrix3x4 GetMatrix3D() const { return pMatrix3D ? *pMatrix3D : Render::Matrix3x4(); }
+    virtual void SetMatrix3D(const Render::Matrix3x4& m);
+    bool Has3DMatrix() const { return pMatrix3D != nullptr; }
+    // Back to 2D drawing with the 2D matrix.
+    void Clear3DMatrix();
+    // The object's or an ancestor's own 3D matrix.
+    bool Is3D() const;
+    // The 3D matrices from here up to the top of the display list (2D ones taken as flat).
+    void GetWorldMatrix3D(Render::Matrix3x4* out) const;
+
+    // The object masking this one, or null. A mask masks one object at a time: taking it for
+    // another frees the first; null removes the mask.
+    DisplayObjectBase* GetMask() const { return pMask.Get(); }
+    void SetMask(DisplayObjectBase* mask);
+    // The object this one masks, or null.
+    DisplayObjectBase* GetMaskOwner() const { return pMaskOwner; }
+
     // The matrix to the stage (twips): the parent's world matrix with this one's prepended.
     void GetWorldMatrix(Render::Matrix2x4* out) const;
     void GlobalToLocal(float x, float y, float* outX, float* outY) const;
@@ -121,6 +152,16 @@ public:
     double GetYScale() { return GetGeomData().YScale; }
     void SetXScale(double percent);
     void SetYScale(double percent);
+    // 3D geometry: z in twips, scale in percent, rotations about x and y in degrees. Setting one
+    // gives the object a 3D matrix built from its geometry; NaN never changes anything.
+    double GetZ() { return GetGeomData().Z; }
+    void SetZ(double twips);
+    double GetZScale() { return GetGeomData().ZScale; }
+    void SetZScale(double percent);
+    double GetXRotation() { return GetGeomData().XRotation; }
+    void SetXRotation(double degrees);
+    double GetYRotation() { return GetGeomData().YRotation; }
+    void SetYRotation(double degrees);
     double GetAlpha() const { return double(float(ColorTransform.Mul[3] * 100.0f)); }
     void SetAlpha(double percent);
     double GetWidth() const;
@@ -136,6 +177,13 @@ public:
 protected:
     virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;
     void UpdateMatrixFromGeom();
+    // The 3D matrix of the geometry record: scale, rotations about x, y and z, then translation.
+    void UpdateMatrix3DFromGeom();
+    // Hands the mask, else the scroll rectangle's clip, to the render node.
+    void ApplyNodeMask();
+    // A mask's node leaves its parent's render container while it masks, and comes back after.
+    void TakeNodeFromParent();
+    void ReturnNodeToParent();
     void SetDimension(double pixels, bool width);
 
     MovieImpl* pMovie;
@@ -143,6 +191,11 @@ protected:
     DisplayObjContainer* pParent;
     Render::TreeNode* pRenderNode = nullptr; // counted
     std::unique_ptr<GeomData> pGeom;
+    std::unique_ptr<Render::RectF> pScrollRect;
+    std::unique_ptr<Render::Matrix3x4> pMatrix3D;
+    Ptr<DisplayObjectBase> pMask;
+    DisplayObjectBase* pMaskOwner = nullptr; // the owner keeps the mask alive
+    Ptr<DrawingContext> pScrollClip;         // the scroll rectangle's clip shape
     Ptr<Render::FilterSet> pFilters;
     Render::RectF Scale9;
     Render::Matrix2x4 Matrix;

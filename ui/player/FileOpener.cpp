@@ -7,6 +7,8 @@ namespace Vantorium::Wqo {
 
 File* FileOpener::OpenFile(const char* url, int32_t flags, int32_t mode)
 {
+    FileStat stat;
+    if ((flags & File::Open_Write) == 0 && (!SysFile::GetFileStat(&stat, String(url)) || !stat.IsRegular)) return nullptr;
     return new SysFile(String(url), flags, mode);
 }
 

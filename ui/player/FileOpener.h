@@ -17,7 +17,8 @@ class FileOpener : public State {
 public:
     FileOpener() : State(StateBag::State_FileOpener) {}
 
-    // A new file (one reference for the caller) or null.
+    // A new file (one reference for the caller) or null. The file system's opener opens regular
+    // files only: a folder, pipe or device named by a movie is never read.
     virtual File* OpenFile(const char* url, int32_t flags = File::Open_Read | File::Open_Buffered, int32_t mode = 0666);
     // Seconds since 1970, 0 when unknown.
     virtual int64_t GetFileModifyTime(const char* url);

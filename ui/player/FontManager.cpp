@@ -3,6 +3,7 @@
 #include "ui/player/FontData.h"
 #include "ui/player/FontManagerStates.h"
 #include "ui/player/FontResource.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/ResourceSearchInfo.h"
 #include "ui/player/WqoSystemFontResourceKey.h"
 
@@ -76,6 +77,12 @@ FontManager::FontManager(MovieDefImpl* movieDef, FontManagerStates* states, Reso
     auto data = Ptr<FontData>::Adopt(new FontData());
     auto res = data ? Ptr<FontResource>::Adopt(new FontResource(data.Get(), nullptr)) : Ptr<FontResource>();
     if (res) pEmptyFont = Ptr<FontHandle>::Adopt(new FontHandle(nullptr, res->GetFont(), nullptr, 0, nullptr));
+}
+
+FontManager::FontManager(MovieImpl* movie, MovieDefImpl* movieDef, FontManagerStates* states)
+    : FontManager(movieDef, states, nullptr)
+{
+    pMovie = movie;
 }
 
 FontManager::~FontManager()
@@ -209,6 +216,16 @@ FontHandle* FontManager::SearchFontSources(const char* name, uint32_t flags, Ptr
         Ptr<FontResource> res;
         if (pMovieDef) res = Ptr<FontResource>::Adopt(pMovieDef->GetFontResource(name, flags, log ? &info : nullptr));
         if (log) PrintResourceLines(log, name, flags, info);
+        MovieDefImpl* source = nullptr;
+        if (!res && pMovie) {
+            res = Ptr<FontResource>::Adopt(pMovie->FindRegisteredFont(name, flags, &source));
+            if (!res && log) {
+                Line l;
+                l << "Registered fonts: ";
+                l.Quoted(name) << FlagsText(flags) << " not found.";
+                Print(log, l.Text.ToCStr());
+            }
+        }
 
         Ptr<FontHandle> handle;
         if (res && res->GetFont() && !(res->GetFontFlags() & FF_NotResolved)) {
@@ -221,7 +238,7 @@ FontHandle* FontManager::SearchFontSources(const char* name, uint32_t flags, Ptr
                 if (log) log->Indent = entryIndent;
                 return nullptr;
             }
-            handle = Ptr<FontHandle>::Adopt(new FontHandle(log ? nullptr : this, res->GetFont(), name, 0, nullptr));
+            handle = Ptr<FontHandle>::Adopt(new FontHandle(log ? nullptr : this, res->GetFont(), name, 0, source));
         }
         if (!handle && candidate) {
             // The device font stands for this request from now on.

@@ -1,6 +1,6 @@
 // FontManager: the fonts of one bound movie definition for its text. A request (name, style) is
 // searched in the manager's handle cache, then in the definition's fonts (its own, its imports
-// and exports, the movies it imports from); a bold or italic request that only a regular font
+// and exports, the movies it imports from), then in the fonts registered with its movie; a bold or italic request that only a regular font
 // answers gets that font with the style faked, and a device-font request nobody answers is
 // searched again without the device bit. The movie's font map, font library and font provider,
 // when it has them, come after the definition. Found handles are cached by name (any letter case) and
@@ -18,6 +18,7 @@
 namespace Vantorium::Wqo {
 
 class FontManagerStates;
+class MovieImpl;
 class FontResource;
 class ResourceWeakLib;
 struct ResourceSearchInfo;
@@ -29,6 +30,9 @@ public:
     // states: the movie's font library, font map and font provider (any may be missing); lib:
     // where system fonts are shared.
     explicit FontManager(MovieDefImpl* movieDef, FontManagerStates* states = nullptr, ResourceWeakLib* lib = nullptr);
+    // The manager a movie keeps for one bound definition: the movie's registered fonts are
+    // searched after the definition's.
+    FontManager(MovieImpl* movie, MovieDefImpl* movieDef, FontManagerStates* states);
     ~FontManager() override;
 
     Render::Text::FontHandle* CreateFontHandle(const char* name, uint32_t flags, bool nameList,
@@ -37,6 +41,9 @@ public:
     void CleanCache() override;
     // Handles whose font came from the given definition leave the cache.
     void DropMovieDefHandles(MovieDefImpl* def);
+    void DropHandlesOfMovieDef(MovieDefImpl* def) { DropMovieDefHandles(def); }
+    MovieImpl* GetMovie() const { return pMovie; }
+    MovieDefImpl* GetMovieDef() const { return pMovieDef; }
 
     size_t GetCacheSize() const { return Cache.GetSize(); }
 
@@ -77,6 +84,7 @@ private:
 
     HashSet<Entry, EntryHash> Cache;
     MovieDefImpl* pMovieDef;
+    MovieImpl* pMovie = nullptr; // the movie keeps its managers: not counted
     ResourceWeakLib* pResourceLib;
     Ptr<FontManagerStates> pStates;
     Ptr<FontHandle> pEmptyFont;

@@ -4,13 +4,18 @@
 #include "ui/kernel/Log.h"
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
+#include "ui/player/FontData.h"
+#include "ui/player/FontResource.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/FontPackParams.h"
 #include "ui/player/LoadStates.h"
 #include "ui/player/MovieBindProcess.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/ResourceWeakLib.h"
+#include "ui/player/URLBuilder.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/render/image/ImageCreateArgs.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -152,6 +157,45 @@ MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
     return CreateMovieInChain(fileName, nullptr, nullptr);
 }
 
+MovieDefImpl* Loader::CreateMovieFrom(const char* parentPath, const char* url, uint32_t)
+{
+    if (!url || !*url || !parentPath || !*parentPath) return nullptr;
+    Ptr<LoadStates> states = Ptr<LoadStates>::Adopt(new LoadStates(States));
+    if (!states) return nullptr;
+    URLBuilder::LocationInfo loc;
+    loc.Use = URLBuilder::File_Load;
+    loc.FileName = url;
+    loc.ParentPath = parentPath;
+    String path;
+    if (!states->BuildURL(&path, loc)) {
+        LoadError(states->GetLog(), "Loader: '%s' names '%s', which lies outside its folder or has a scheme; not loaded", parentPath, url);
+        return nullptr;
+    }
+    return CreateMovieInChain(path.ToCStr(), nullptr, nullptr);
+}
+
+bool Loader::ReadImageFile(File* file, MovieDataDef* data, LoadStates* states)
+{
+    ImageFileHandlerRegistry* registry = states ? states->GetImageRegistry() : nullptr;
+    if (!registry) return false;
+    Render::ImageCreateArgs args;
+    args.pHeap = data->GetHeap();
+    auto image = Ptr<Render::Image>::Adopt(registry->ReadImage(file, args));
+    if (!image) return false;
+    auto resource = Ptr<ImageResource>::Adopt(new ImageResource(image.Get(), ImageResource::Use_Bitmap));
+    if (!resource) return false;
+    const Render::ImageSize size = image->GetDimensions();
+    MovieHeaderInfo& h = data->GetHeaderForLoad();
+    h.FrameRect = Render::RectF{0, 0, float(size.Width) * 20.0f, float(size.Height) * 20.0f};
+    h.FrameCount = 1;
+    const int64_t length = file->LGetLength();
+    h.FileLength = length > 0 && length <= 0xFFFFFFFF ? uint32_t(length) : 0;
+    data->SetImageResource(resource.Get());
+    data->SetBytesLoaded(h.FileLength);
+    data->SetLoadState(MovieDataDef::LS_LoadFinished);
+    return true;
+}
+
 MovieDefImpl* Loader::CreateMovieFromMemory(const char* fileName, const uint8_t* data, size_t size)
 {
     if (!data || size == 0 || size > 0x7FFFFFFF) return nullptr;
@@ -190,6 +234,15 @@ MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain
         data = Ptr<MovieDataDef>::Adopt(new MovieDataDef(path, GlobalHeap));
         if (!data) return nullptr;
         data->FileModifyTime = modifyTime;
+        // Files without a movie signature may be images.
+        uint8_t sig[3] = {};
+        const bool movie = file->Read(sig, 3) == 3 && sig[1] == 'W' && sig[2] == 'S';
+        file->Seek(0);
+        if (!movie && ReadImageFile(file.Get(), data.Get(), states.Get())) {
+            bind.ResolveResource(data.Get());
+            break;
+        }
+        file->Seek(0);
         if (!ReadMovieFile(file.Get(), data.Get(), states.Get())) {
             bind.CancelResolve("cannot read movie");
             return nullptr;
@@ -217,9 +270,21 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
     // Imports naming one file come in a row: load it once for them.
     Ptr<MovieDefImpl> source;
     const String* sourcePath = nullptr;
+    // An import nothing answers stays a font known by name only (flagged not resolved), so that
+    // text asking for it goes on to the movie's font library, map and provider.
+    auto unresolved = [def](const MovieDataDef::ImportInfo& import) {
+        auto font = Ptr<FontData>::Adopt(new FontData(import.SymbolName.ToCStr(), 0));
+        if (!font) return;
+        font->Flags |= FF_NotResolved;
+        auto res = Ptr<FontResource>::Adopt(new FontResource(font.Get(), nullptr));
+        if (res) def->SetBindData(import.BindIndex, res.Get(), nullptr);
+    };
     for (uint32_t i = 0; i < data.GetImportCount(); ++i) {
         const MovieDataDef::ImportInfo& import = data.GetImport(i);
-        if (import.ResolvedPath.IsEmpty()) continue; // refused when read, and logged then
+        if (import.ResolvedPath.IsEmpty()) { // refused when read, and logged then
+            unresolved(import);
+            continue;
+        }
         if (!sourcePath || std::strcmp(sourcePath->ToCStr(), import.ResolvedPath.ToCStr()) != 0) {
             sourcePath = &import.ResolvedPath;
             source = nullptr;
@@ -229,22 +294,28 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
             if (cycle) {
                 LoadError(log, "Loader: '%s' imports from '%s', which is already being bound; import skipped", name,
                           import.ResolvedPath.ToCStr());
+                unresolved(import);
                 continue;
             }
             if (here.Depth >= kMaxImportDepth || *here.pBudget <= 0) {
                 LoadError(log, "Loader: '%s' imports from '%s' past the limit of imported movies; import skipped", name,
                           import.ResolvedPath.ToCStr());
+                unresolved(import);
                 continue;
             }
             --*here.pBudget;
             source = Ptr<MovieDefImpl>::Adopt(CreateMovieInChain(import.ResolvedPath.ToCStr(), &here, nullptr));
             if (source) def->AddImportSource(source.Get());
         }
-        if (!source) continue;
+        if (!source) {
+            unresolved(import);
+            continue;
+        }
         Ptr<Resource> found = Ptr<Resource>::Adopt(source->GetExportedResource(import.SymbolName));
         if (!found) {
             LoadError(log, "Loader: '%s' imports '%s' from '%s', which does not export it", name,
                       import.SymbolName.ToCStr(), import.ResolvedPath.ToCStr());
+            unresolved(import);
             continue;
         }
         def->SetBindData(import.BindIndex, found.Get(), source.Get());

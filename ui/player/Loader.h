@@ -42,6 +42,11 @@ public:
     // A movie definition with one reference, or null when the name is empty, the file cannot be
     // opened or it is not a movie this player reads (the reason is logged).
     MovieDefImpl* CreateMovie(const char* fileName, uint32_t loadFlags = 0, size_t memoryArena = 0);
+    // A movie or image file a movie names: the URL resolves inside the folder of the naming
+    // movie's path (absolute names, schemes and ".." leaving it are refused). An image file read
+    // by the image readers of the loader's registry gives an image definition (resource kind 2,
+    // version -1).
+    MovieDefImpl* CreateMovieFrom(const char* parentPath, const char* url, uint32_t loadFlags = 0);
     // The same from bytes in memory (copied while loading); fileName names the movie, and imports
     // resolve against its folder.
     MovieDefImpl* CreateMovieFromMemory(const char* fileName, const uint8_t* data, size_t size);
@@ -54,6 +59,9 @@ public:
 
     // Reads a movie file from its header on into data (exposed for the preload task and tests).
     static bool ReadMovieFile(File* file, MovieDataDef* data, LoadStates* states);
+    // Reads an image file into data as an image definition; false (nothing logged) when no
+    // reader of the registry takes it.
+    static bool ReadImageFile(File* file, MovieDataDef* data, LoadStates* states);
 
 private:
     // The movies whose imports are being bound, innermost first.

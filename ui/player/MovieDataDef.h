@@ -9,6 +9,7 @@
 #include "ui/kernel/HashSet.h"
 #include "ui/kernel/Lock.h"
 #include "ui/kernel/String.h"
+#include "ui/player/ImageResource.h"
 #include "ui/player/PageArena.h"
 #include "ui/player/Resource.h"
 #include "ui/player/ResourceHandle.h"
@@ -182,7 +183,13 @@ public:
 
     int64_t FileModifyTime = 0;
 
+    // An image file loaded by URL makes a definition of its own: the image and no timeline.
+    bool IsImage() const { return pImage.Get() != nullptr; }
+    ImageResource* GetImageResource() const { return pImage.Get(); }
+    void SetImageResource(ImageResource* image) { pImage = image; }
+
 private:
+    Ptr<ImageResource> pImage;
     String FileURL;
     MovieHeaderInfo Header;
     ArrayData<uint8_t> Bytes;

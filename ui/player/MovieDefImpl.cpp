@@ -8,6 +8,7 @@
 #include "ui/player/MovieImpl.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -124,15 +125,36 @@ void MovieDefImpl::VisitResources(ResourceVisitor* visitor, uint32_t mask, void*
     });
 }
 
-MovieImpl* MovieDefImpl::CreateInstance(bool initFirstFrame)
+MovieImpl* MovieDefImpl::CreateInstance(const MovieMemoryParams& params, bool initFirstFrame, uint32_t actionFlags,
+                                        Render::ThreadCommandQueue* queue)
 {
     if (!GetTimeline()) return nullptr;
-    // A script-version-3 movie is made by its script support, with its script root.
+    // A script-version-3 movie is made by its script support, with its script root and the
+    // script heap that support gives it.
     Ptr<RefCountImpl> state = Ptr<RefCountImpl>::Adopt(GetScriptSupportAddRef());
     auto* support = static_cast<ScriptSupport*>(state.Get());
     const bool scripted = support && support->GetStateType() == StateBag::State_AS3Support;
-    MovieImpl* movie = scripted ? support->CreateMovieInstance(this) : new MovieImpl(this);
+    MovieImpl* movie = nullptr;
+    if (scripted) {
+        movie = support->CreateMovieInstance(this);
+    } else {
+        if (!GlobalHeap) return nullptr;
+        // The file part of the URL names the heap.
+        const char* url = GetFileURL();
+        const char* file = url;
+        for (const char* c = url; *c; ++c)
+            if (*c == '/' || *c == '\\') file = c + 1;
+        char name[256];
+        std::snprintf(name, sizeof(name), "MovieView \"%s\"", file);
+        MemoryHeap* heap = GlobalHeap->CreateHeap(name, params.Desc);
+        if (!heap) return nullptr;
+        movie = new MovieImpl(this, heap);
+        heap->Release(); // the movie holds it now
+    }
     if (!movie) return nullptr;
+    movie->SetMemoryParams(params);
+    movie->SetActionFlags(actionFlags);
+    movie->SetRenderQueue(queue);
     if (!movie->CreateLevelMovie(this, 0)) {
         movie->Release();
         return nullptr;

@@ -8,9 +8,14 @@
 #include "ui/kernel/Lock.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDef.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/StateBag.h"
 
 #include <atomic>
+
+namespace Vantorium::Render {
+class ThreadCommandQueue;
+}
 
 namespace Vantorium::Wqo {
 
@@ -32,7 +37,8 @@ public:
     MovieDefImpl(MovieDataDef* data, const StateBag* loaderStates = nullptr);
     ~MovieDefImpl() override;
 
-    int GetVersion() const override { return int(pData->GetVersion()); }
+    // -1 for an image definition.
+    int GetVersion() const override { return pData->IsImage() ? -1 : int(pData->GetVersion()); }
     float GetFrameRate() const override { return pData->GetFrameRate(); }
     float GetWidth() const override;
     float GetHeight() const override;
@@ -43,7 +49,9 @@ public:
     uint32_t GetLoadingState() const override;
     void VisitResources(ResourceVisitor* visitor, uint32_t mask, void* context = nullptr) override;
 
-    uint32_t GetResourceKind() const { return Kind_Movie; }
+    uint32_t GetResourceKind() const { return pData->IsImage() ? Kind_Image : Kind_Movie; }
+    // The image of an image definition, or null.
+    ImageResource* GetImageResource() const { return pData->GetImageResource(); }
     uint32_t GetFileAttributes() const { return pData->GetFileAttributes(); }
     uint64_t GetBytesLoaded() const { return pData->GetBytesLoaded(); }
     uint64_t GetFileBytes() const { return pData->GetHeader().FileLength; }
@@ -73,8 +81,12 @@ public:
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
     // A new movie playing this definition at level 0, with a reference; with initFirstFrame its
-    // first frame is shown (an advance by 0). Null when the definition has no timeline.
-    MovieImpl* CreateInstance(bool initFirstFrame = true);
+    // first frame is shown (an advance by 0). The movie gets a heap of its own made from the
+    // memory parameters ("MovieView \"<file>\""), the action-control flags and the render queue
+    // (null: none). Null when the definition has no timeline or the heap cannot be made.
+    MovieImpl* CreateInstance(const MovieMemoryParams& params, bool initFirstFrame = true, uint32_t actionFlags = 0,
+                              Render::ThreadCommandQueue* queue = nullptr);
+    MovieImpl* CreateInstance(bool initFirstFrame = true) { return CreateInstance(MovieMemoryParams::Defaults(), initFirstFrame); }
     // Ids of the glyph textures made for this definition's fonts.
     uint32_t* GetNextTextureIdCounter() { return &NextTextureId; }
 

@@ -3,6 +3,9 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/player/FontManager.h"
+#include "ui/player/FontManagerStates.h"
+#include "ui/player/FontResource.h"
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
@@ -41,13 +44,16 @@ float WholePixels(float twips) { return std::floor(twips / 20.0f) * 20.0f; }
 
 } // namespace
 
-MovieImpl::MovieImpl(MovieDefImpl* def) : pMainDef(def), States(def ? &def->GetStateBag() : nullptr), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
+MovieImpl::MovieImpl(MovieDefImpl* def, MemoryHeap* heap) : pHeap(heap), pMainDef(def), States(def ? &def->GetStateBag() : nullptr), pContext(std::make_unique<Render::ContextImpl>(GlobalHeap))
 {
     pRoot = Render::TreeRoot::Create(pContext.get());
+    if (pHeap) pHeap->AddRef();
     if (pRoot) {
         pTopmostLayer = Render::TreeContainer::Create(pContext.get());
         if (pTopmostLayer) pRoot->Add(pTopmostLayer);
     }
+    pFontStates = Ptr<FontManagerStates>::Adopt(new FontManagerStates(&States));
+    UpdateFontStates();
     if (def) {
         FrameRect = def->GetDataDef()->GetHeader().FrameRect;
         VisibleRect = FrameRect;
@@ -80,6 +86,19 @@ MovieImpl::~MovieImpl()
     if (pTopmostLayer) pTopmostLayer->Release();
     if (pRoot) pRoot->Release();
     pContext.reset();
+    pStringHolder.reset();
+    pMainDef = nullptr;
+    RegisteredFonts.Clear();
+    Defs.Clear();
+    pFontStates = nullptr;
+    if (pHeap) pHeap->Release();
+}
+
+StringHolder* MovieImpl::GetStringHolder()
+{
+    // Its buffers come from the movie's heap.
+    if (!pStringHolder) pStringHolder = std::make_unique<StringHolder>(GetHeap());
+    return pStringHolder.get();
 }
 
 void MovieImpl::SetScriptRoot(ScriptRootHooks* root) { pScriptRoot = root; }
@@ -165,9 +184,7 @@ bool MovieImpl::ReleaseLevelMovie(int level)
 Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
 {
     if (!def || !def->GetTimeline() || GetLevelMovie(level) || level < 0) return nullptr;
-    bool kept = false;
-    for (size_t i = 0; i < Defs.GetSize() && !kept; ++i) kept = Defs[i].Get() == def;
-    if (!kept && !Defs.PushBack(Ptr<MovieDefImpl>(def))) return nullptr;
+    if (!BindMovieDef(def)) return nullptr;
     Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(this, def, nullptr, 0, def->GetTimeline()));
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
@@ -195,15 +212,22 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     ProcessLoadQueue();
     ProcessTasks();
+    UpdateFontStates(); // states the host set since the last advance reach the font managers
 
     if (FrameTimeUs && Levels.GetSize()) {
         AccumUs += elapsed;
         uint64_t frames = AccumUs / FrameTimeUs;
         AccumUs -= frames * FrameTimeUs;
         if (catchUp && frames > catchUp) frames = catchUp; // the time past the limit is dropped
+        const Sprite* stage = GetStage();
+        if ((ActionFlags & Action_NoInvisibleAdvance) && stage && !stage->GetVisible()) frames = 0;
         for (uint64_t f = 0; f < frames; ++f) AdvanceFrame();
     }
     MoveDragged();
+    // Top-most objects draw without their parents' nodes: they follow them here.
+    for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeMatrix();
+    for (size_t i = 0; i < Masks.GetSize(); ++i) Masks[i]->UpdateNodeMatrix();
+    for (auto& m : Mice) m.WheelDelta = 0;
     UpdateDrawingContexts();
     if (pScriptRoot) pScriptRoot->OnCollect(this);
     if (capture) Capture();
@@ -520,8 +544,7 @@ void MovieImpl::CollectTabable(DisplayObjContainer* container, ArrayData<Interac
     const DisplayList& list = container->GetDisplayList();
     for (size_t i = 0; i < list.GetCount(); ++i) {
         DisplayObject* child = list.GetAt(i);
-        if (!child->GetVisible()) continue;
-        if (child->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        if (!child->GetVisible() || !child->IsInteractive()) continue;
         auto* io = static_cast<InteractiveObject*>(child);
         if (io->IsTabable()) out->PushBack(io);
         if (child->IsSprite() && !io->HasInputFlag(IOFlag_TabChildrenDisabled))
@@ -601,18 +624,16 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
     const DisplayList& list = container->GetDisplayList();
     for (size_t i = list.GetCount(); i-- > 0;) {
         DisplayObject* child = list.GetAt(i);
-        if (!child->GetVisible() || child == exclude || child->GetClipDepth()) continue;
-        Render::Matrix2x4 inverse;
-        inverse.SetInverse(child->GetMatrix());
         float lx, ly;
-        inverse.TransformPoint(x, y, &lx, &ly);
-        if (child->GetObjectType() == DisplayObjectBase::Type_Shape) {
+        if (child == exclude || !container->MapToChild(i, x, y, &lx, &ly)) continue;
+        // Shapes and static text are hit as part of their container.
+        if (!child->IsInteractive()) {
             if (child->PointTestLocal(lx, ly, true)) return container;
             continue;
         }
         auto* io = static_cast<InteractiveObject*>(child);
         if (io->IsMouseDisabled()) continue;
-        if (child->GetObjectType() == DisplayObjectBase::Type_Button) {
+        if (!child->IsSprite()) {
             if (child->PointTestLocal(lx, ly, true)) return io;
             continue;
         }
@@ -632,12 +653,13 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
 {
     for (size_t i = Topmost.GetSize(); i-- > 0;) {
         DisplayObject* object = Topmost[i].Get();
-        if (object == exclude || !object->GetVisible() || object->GetObjectType() == DisplayObjectBase::Type_Shape) continue;
+        if (object == exclude || !object->GetVisible() || !object->IsInteractive()) continue;
         float lx, ly;
         object->GlobalToLocal(x, y, &lx, &ly);
+        if (!object->ScrollRectContains(lx, ly)) continue;
         auto* io = static_cast<InteractiveObject*>(object);
         if (io->IsMouseDisabled()) continue;
-        if (object->GetObjectType() == DisplayObjectBase::Type_Button) {
+        if (!object->IsSprite()) {
             if (object->PointTestLocal(lx, ly, true)) return io;
         } else if (InteractiveObject* hit = TopMostIn(static_cast<DisplayObjContainer*>(object), lx, ly, exclude)) {
             return hit;
@@ -648,6 +670,7 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
         if (!root->GetVisible() || root == exclude) continue;
         float lx, ly;
         root->GlobalToLocal(x, y, &lx, &ly);
+        if (!root->ScrollRectContains(lx, ly)) continue;
         if (InteractiveObject* hit = TopMostIn(root, lx, ly, exclude)) return hit;
     }
     return nullptr;
@@ -727,9 +750,14 @@ bool MovieImpl::HandleEvent(const Event& e)
         }
         return true;
     }
-    case Event_MouseWheel:
-        m.WheelDelta = std::isfinite(e.WheelDelta) ? e.WheelDelta : 0;
-        return true;
+    case Event_MouseWheel: {
+        if (index >= MouseCount || !std::isfinite(e.WheelDelta)) return false;
+        // Turns between two advances add up.
+        m.WheelDelta += e.WheelDelta;
+        InteractiveObject* target = GetTopMostEntity(m.X, m.Y);
+        if (pScriptRoot && target) pScriptRoot->OnMouseWheel(this, index, target, e.WheelDelta);
+        return target != nullptr;
+    }
     case Event_KeyDown: {
         KeyboardState& k = Keyboards[index];
         k.OnKeyDown(e.KeyCode);
@@ -787,7 +815,8 @@ void MovieImpl::MoveDragged()
 
 bool MovieImpl::AddTopmostLevelCharacter(DisplayObject* object)
 {
-    if (!object) return false;
+    // A mask draws under the node it masks only.
+    if (!object || object->GetMaskOwner()) return false;
     for (size_t i = 0; i < Topmost.GetSize(); ++i)
         if (Topmost[i].Get() == object) return false;
     if (!Topmost.PushBack(Ptr<DisplayObject>(object))) return false;
@@ -838,7 +867,7 @@ Resource* MovieImpl::FindExportedResource(MovieDefImpl* def, const String& name)
     if (!def) return nullptr;
     if (Resource* r = def->GetExportedResource(name)) return r;
     for (size_t i = 0; i < Defs.GetSize(); ++i) {
-        MovieDefImpl* other = Defs[i].Get();
+        MovieDefImpl* other = Defs[i].pDef.Get();
         if (other == def) continue;
         for (size_t k = 0; k < other->GetBindCount(); ++k) {
             MovieDef* binding = nullptr;
@@ -868,6 +897,80 @@ void MovieImpl::UpdateDrawingContexts()
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
         else Drawings[i]->UpdateRenderNode();
     }
+}
+
+void MovieImpl::TrackMask(DisplayObjectBase* mask, bool on)
+{
+    for (size_t i = 0; i < Masks.GetSize(); ++i)
+        if (Masks[i] == mask) {
+            if (!on) Masks.RemoveAt(i);
+            return;
+        }
+    if (on) Masks.PushBack(mask);
+}
+
+// Bound definitions and fonts ---------------------------------------------------------------------
+
+bool MovieImpl::BindMovieDef(MovieDefImpl* def)
+{
+    if (!def) return false;
+    for (size_t i = 0; i < Defs.GetSize(); ++i)
+        if (Defs[i].pDef.Get() == def) return true;
+    Binding b;
+    b.pDef = def;
+    b.pFonts = Ptr<FontManager>::Adopt(new FontManager(this, def, pFontStates.Get()));
+    return b.pFonts && Defs.PushBack(b);
+}
+
+FontManager* MovieImpl::GetFontManager(MovieDefImpl* def) const
+{
+    for (size_t i = 0; i < Defs.GetSize(); ++i)
+        if (Defs[i].pDef.Get() == def) return Defs[i].pFonts.Get();
+    return nullptr;
+}
+
+uint8_t MovieImpl::UpdateFontStates()
+{
+    if (!pFontStates) return 0;
+    auto lib = Ptr<FontLib>::Adopt(static_cast<FontLib*>(States.GetStateAddRef(StateBag::State_FontLib)));
+    auto map = Ptr<FontMap>::Adopt(static_cast<FontMap*>(States.GetStateAddRef(StateBag::State_FontMap)));
+    auto provider = Ptr<FontProvider>::Adopt(static_cast<FontProvider*>(States.GetStateAddRef(StateBag::State_FontProvider)));
+    auto translator = Ptr<RefCountImpl>::Adopt(States.GetStateAddRef(StateBag::State_Translator));
+    return pFontStates->SetStates(lib.Get(), map.Get(), provider.Get(), translator.Get());
+}
+
+bool MovieImpl::RegisterFont(MovieDefImpl* source, FontResource* font)
+{
+    if (!font) return false;
+    RegisteredFont r;
+    r.pSource = source;
+    r.pFont = font;
+    return RegisteredFonts.PushBack(r);
+}
+
+FontResource* MovieImpl::FindRegisteredFont(const char* name, uint32_t flags, MovieDefImpl** source) const
+{
+    if (source) *source = nullptr;
+    if (!name) return nullptr;
+    const size_t size = std::strlen(name);
+    for (size_t i = 0; i < RegisteredFonts.GetSize(); ++i) {
+        FontResource* font = RegisteredFonts[i].pFont.Get();
+        const char* fontName = font->GetName();
+        if (!fontName || !MovieDefImpl::FontFlagsMatch(font->GetFontFlags(), flags)) continue;
+        if (std::strlen(fontName) != size || String::CompareNoCase(fontName, size, name) != 0) continue;
+        if (source) *source = RegisteredFonts[i].pSource.Get();
+        font->AddRef();
+        return font;
+    }
+    return nullptr;
+}
+
+void MovieImpl::UnregisterFonts(MovieDefImpl* source)
+{
+    for (size_t i = RegisteredFonts.GetSize(); i-- > 0;)
+        if (RegisteredFonts[i].pSource.Get() == source) RegisteredFonts.RemoveAt(i);
+    for (size_t i = 0; i < Defs.GetSize(); ++i)
+        if (Defs[i].pFonts) Defs[i].pFonts->DropHandlesOfMovieDef(source);
 }
 
 // Scripts -----------------------------------------------------------------------------------------

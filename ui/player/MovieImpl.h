@@ -13,6 +13,8 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/player/KeyboardState.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieMemoryParams.h"
+#include "ui/player/StringHolder.h"
 #include "ui/player/TimelineScratch.h"
 #include "ui/render/core/RectF.h"
 
@@ -21,6 +23,7 @@
 
 namespace Vantorium::Render {
 class ContextImpl;
+class ThreadCommandQueue;
 class TreeContainer;
 class TreeRoot;
 } // namespace Vantorium::Render
@@ -31,6 +34,9 @@ class DisplayObject;
 class DisplayObjContainer;
 class DrawingContext;
 class DisplayObjectBase;
+class FontManager;
+class FontManagerStates;
+class FontResource;
 class InteractiveObject;
 class IntervalTimer;
 class LoadQueueEntryMT;
@@ -87,13 +93,30 @@ public:
         bool Permanent = false;
     };
 
-    // The definition is kept counted; the movie draws into a render context of its own.
-    explicit MovieImpl(MovieDefImpl* def);
+    // Action-control bits of the first flag word.
+    enum : uint32_t { Action_Verbose = 0x4, Action_NoInvisibleAdvance = 0x800 };
+
+    // The definition is kept counted; the movie draws into a render context of its own. The
+    // heap, when given, is the movie's own (a reference is taken); else the global heap serves.
+    explicit MovieImpl(MovieDefImpl* def, MemoryHeap* heap = nullptr);
     ~MovieImpl() override;
     MovieImpl(const MovieImpl&) = delete;
     MovieImpl& operator=(const MovieImpl&) = delete;
 
     MovieDefImpl* GetMovieDef() const { return pMainDef.Get(); }
+    MemoryHeap* GetHeap() const { return pHeap ? pHeap : GlobalHeap; }
+    // The script collector's tuning the movie was made with.
+    const MovieMemoryParams& GetMemoryParams() const { return MemoryParams; }
+    void SetMemoryParams(const MovieMemoryParams& params) { MemoryParams = params; }
+    // Action control: verbose actions (0x4), no advance while invisible (0x800).
+    uint32_t GetActionFlags() const { return ActionFlags; }
+    void SetActionFlags(uint32_t flags) { ActionFlags = flags & (Action_Verbose | Action_NoInvisibleAdvance); }
+    // The queue the movie's render work is handed through, or null (the caller's thread draws).
+    void SetRenderQueue(Render::ThreadCommandQueue* queue) { pRenderQueue = queue; }
+    Render::ThreadCommandQueue* GetRenderQueue() const { return pRenderQueue; }
+    // Texts handed to the host, kept valid until it asks again; made on first use, null when
+    // memory ran out.
+    StringHolder* GetStringHolder();
     // The movie's own states; what it does not hold is asked of its definition's.
     StateBag& GetStateBag() { return States; }
     Render::ContextImpl* GetRenderContext() const { return pContext.get(); }
@@ -186,7 +209,9 @@ public:
     bool MoveFocusByArrow(unsigned controller, uint32_t keyCode);
 
     // Input. Pointer events of a mouse past the cursor count are not taken. A change of the
-    // cursor a pointer should show goes to the host's user-event handler.
+    // cursor a pointer should show goes to the host's user-event handler. A wheel turn is kept as
+    // the wheel delta of the mouse until the next advance and goes to the script root with the
+    // object under the pointer.
     bool HandleEvent(const Event& e);
     // The modifier keys of a controller's keyboard, as key events left them.
     const KeyboardState& GetKeyboardState(unsigned index) const { return Keyboards[index < kMaxControllers ? index : 0]; }
@@ -196,7 +221,8 @@ public:
     // The top-most interactive object at a stage point, the excluded one passed over.
     InteractiveObject* GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude = nullptr) const;
     // Objects drawn above every level (a layer of the root node of their own), hit first, the
-    // last added first. Both names are the same operation.
+    // last added first; each advance moves them with their parents. Both names are the same
+    // operation.
     bool AddTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
@@ -222,6 +248,32 @@ public:
     void UpdateDrawingContexts();
     size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
 
+    // Objects masking others: their nodes hang under the nodes they mask, so each advance
+    // places them again where their own parents put them.
+    void TrackMask(DisplayObjectBase* mask, bool on);
+    size_t GetMaskCount() const { return Masks.GetSize(); }
+
+    // Definitions bound into the movie: each gets a font manager of its own, made with the
+    // movie's font states. Binding one twice keeps the first binding.
+    bool BindMovieDef(MovieDefImpl* def);
+    // The font manager of a bound definition, or null.
+    FontManager* GetFontManager(MovieDefImpl* def) const;
+    size_t GetBoundMovieDefCount() const { return Defs.GetSize(); }
+    FontManagerStates* GetFontManagerStates() const { return pFontStates.Get(); }
+    // Hands the font library, font map, font provider and translator of the movie's states to
+    // its font managers' states; answers which of them changed.
+    uint8_t UpdateFontStates();
+
+    // Fonts registered with the movie, searched by every font manager after its definition.
+    bool RegisterFont(MovieDefImpl* source, FontResource* font);
+    // The first registered font of the name (any letter case) whose flags answer the request,
+    // with a reference, and the definition it came from; null when none.
+    FontResource* FindRegisteredFont(const char* name, uint32_t flags, MovieDefImpl** source = nullptr) const;
+    // Drops the fonts a definition registered; every font manager forgets the handles it made
+    // from them.
+    void UnregisterFonts(MovieDefImpl* source);
+    size_t GetRegisteredFontCount() const { return RegisteredFonts.GetSize(); }
+
     // Calls a script function by path; without a script root it logs and answers false.
     bool Invoke(const char* path, const char* format, ...);
 
@@ -242,9 +294,24 @@ private:
     void UpdateMouse(unsigned index);
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+    MemoryHeap* pHeap = nullptr; // counted; released after everything made from it
     Ptr<MovieDefImpl> pMainDef;
+    MovieMemoryParams MemoryParams = MovieMemoryParams::Defaults();
+    uint32_t ActionFlags = 0;
+    Render::ThreadCommandQueue* pRenderQueue = nullptr;
+    std::unique_ptr<StringHolder> pStringHolder;
     StateBag States;
-    ArrayData<Ptr<MovieDefImpl>> Defs; // every definition a level plays
+    struct Binding {
+        Ptr<MovieDefImpl> pDef;
+        Ptr<FontManager> pFonts;
+    };
+    struct RegisteredFont {
+        Ptr<MovieDefImpl> pSource;
+        Ptr<FontResource> pFont;
+    };
+    ArrayData<Binding> Defs; // every definition bound into the movie
+    ArrayData<RegisteredFont> RegisteredFonts;
+    Ptr<FontManagerStates> pFontStates;
     std::unique_ptr<Render::ContextImpl> pContext;
     Render::TreeRoot* pRoot = nullptr; // counted
     ASStringManager Strings;
@@ -260,6 +327,7 @@ private:
     ArrayData<TaskEntry> Tasks;
     uint32_t NextTaskId = 1;
     ArrayData<Ptr<DisplayObject>> Topmost;
+    ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
     TimelineScratch Scratch;

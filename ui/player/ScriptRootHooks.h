@@ -10,6 +10,7 @@
 
 namespace Vantorium::Wqo {
 
+class InteractiveObject;
 class MovieImpl;
 class Sprite;
 
@@ -27,6 +28,8 @@ public:
     virtual void OnCollect(MovieImpl*) {}
     // The visible rectangle or the viewport changed the way the scale mode cares about.
     virtual void OnResize(MovieImpl*) {}
+    // A wheel turn over an object (the delta of this event).
+    virtual void OnMouseWheel(MovieImpl*, unsigned /*mouse*/, InteractiveObject*, float /*delta*/) {}
     // A call of a script function by path; false when there is none.
     virtual bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) = 0;
     // The movie goes away: drop every script reference to it and its objects.

@@ -6,6 +6,7 @@
 #include "ui/player/FontData.h"
 #include "ui/player/FontManager.h"
 #include "ui/player/FontManagerStates.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/ResourceWeakLib.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/ResourceSearchInfo.h"
@@ -449,6 +450,141 @@ TEST_F(FontStatesTest, TheFontLibraryAnswersAndRetriesWithoutTheDeviceBit)
     h = nullptr;
     device = nullptr;
     lib->Source = nullptr;
+    States->SetStates(nullptr, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using MoviePtr = Ptr<MovieImpl>;
+
+TEST_F(FontStatesTest, MoviesSearchTheirRegisteredFontsAfterTheDefinition)
+{
+    LoadMovie(DefineFont2(1, "Own", Glyphs()));
+    auto movie = MoviePtr::Adopt(Def->CreateInstance());
+    ASSERT_TRUE(movie);
+    DefPtr other = Load("other.swf", Movie(Concat({DefineFont2(1, "Reg", Glyphs(), {}, Style(true)), ShowFrame(), End()})));
+    ASSERT_TRUE(other);
+    Ptr<FontResource> reg = Ptr<FontResource>::Adopt(other->GetFontResource("Reg", FF_Bold));
+    ASSERT_TRUE(reg);
+    EXPECT_FALSE(movie->RegisterFont(other.Get(), nullptr));
+    ASSERT_TRUE(movie->RegisterFont(other.Get(), reg.Get()));
+
+    struct Case {
+        const char* Name;
+        uint32_t Flags;
+        bool Found;
+    } const cases[] = {
+        {"reg", FF_Bold, true},
+        {"REG", FF_Bold, true},
+        {"Reg", 0, false},                      // bold and italic match exactly
+        {"Reg", FF_Bold | FF_DeviceFont, false}, // a device request needs a device font
+        {"Re", FF_Bold, false},
+        {"Own", 0, false}, // the definition's own fonts are not registered
+    };
+    for (const Case& c : cases) {
+        MovieDefImpl* source = nullptr;
+        Ptr<FontResource> r = Ptr<FontResource>::Adopt(movie->FindRegisteredFont(c.Name, c.Flags, &source));
+        EXPECT_EQ(r.Get() != nullptr, c.Found) << c.Name << " " << c.Flags;
+        EXPECT_EQ(source, c.Found ? other.Get() : nullptr) << c.Name;
+    }
+
+    FontManager* fonts = movie->GetFontManager(Def.Get());
+    ASSERT_NE(fonts, nullptr);
+    HandlePtr own = HandlePtr::Adopt(fonts->CreateFontHandle("Own", 0, false, nullptr));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(static_cast<Wqo::FontHandle*>(own.Get())->GetSourceMovieDef(), nullptr) << "the definition's own font";
+    HandlePtr h = HandlePtr::Adopt(fonts->CreateFontHandle("reg", FF_Bold, false, nullptr));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->GetFont(), reg->GetFont());
+    EXPECT_EQ(static_cast<Wqo::FontHandle*>(h.Get())->GetSourceMovieDef(), other.Get());
+    EXPECT_EQ(fonts->GetCacheSize(), 2u);
+
+    Render::Text::FontSearchInfo log;
+    EXPECT_FALSE(HandlePtr::Adopt(fonts->CreateFontHandle("Nope", FF_Italic, false, &log)));
+    EXPECT_NE(std::string(log.Text.ToCStr()).find("   Registered fonts: \"Nope\"[Italic] not found.\n"), std::string::npos)
+        << log.Text.ToCStr();
+
+    // Unregistering drops the fonts and the handles made from them, not the others.
+    movie->UnregisterFonts(other.Get());
+    EXPECT_EQ(movie->GetRegisteredFontCount(), 0u);
+    EXPECT_EQ(fonts->GetCacheSize(), 1u);
+    EXPECT_EQ(h->pManager, nullptr);
+    EXPECT_EQ(own->pManager, fonts);
+    EXPECT_FALSE(HandlePtr::Adopt(fonts->CreateFontHandle("Reg", FF_Bold, false, nullptr)));
+}
+
+TEST_F(FontStatesTest, EachBoundDefinitionHasAFontManagerOnTheMoviesStates)
+{
+    LoadMovie(DefineFont2(1, "Own", Glyphs()));
+    auto movie = MoviePtr::Adopt(Def->CreateInstance());
+    ASSERT_TRUE(movie);
+    DefPtr other = Load("other.swf", Movie(Concat({ShowFrame(), End()})));
+    ASSERT_TRUE(other);
+
+    FontManager* main = movie->GetFontManager(Def.Get());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetMovie(), movie.Get());
+    EXPECT_EQ(main->GetMovieDef(), Def.Get());
+    EXPECT_EQ(movie->GetFontManager(other.Get()), nullptr) << "not bound yet";
+    EXPECT_TRUE(movie->BindMovieDef(other.Get()));
+    FontManager* second = movie->GetFontManager(other.Get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, main);
+    EXPECT_TRUE(movie->BindMovieDef(other.Get()));
+    EXPECT_EQ(movie->GetFontManager(other.Get()), second) << "bound once";
+    EXPECT_EQ(movie->GetBoundMovieDefCount(), 2u);
+    EXPECT_FALSE(movie->BindMovieDef(nullptr));
+
+    // States set on the movie reach its managers at the next advance.
+    EXPECT_FALSE(HandlePtr::Adopt(main->CreateFontHandle("SysUi", 0, false, nullptr)));
+    movie->GetStateBag().SetState(StateBag::State_FontProvider, Provider.Get());
+    EXPECT_EQ(movie->UpdateFontStates(), FontManagerStates::Changed_FontProvider);
+    EXPECT_EQ(movie->UpdateFontStates(), 0u) << "nothing changed since";
+    EXPECT_EQ(movie->GetFontManagerStates()->GetFontProvider(), Provider.Get());
+    HandlePtr sys = HandlePtr::Adopt(second->CreateFontHandle("SysUi", 0, false, nullptr));
+    ASSERT_TRUE(sys);
+    EXPECT_STREQ(sys->GetFontName(), "SysUi");
+    sys = nullptr;
+    movie->GetStateBag().SetState(StateBag::State_FontProvider, nullptr);
+    movie->Advance(0, 0, false);
+    EXPECT_EQ(movie->GetFontManagerStates()->GetFontProvider(), nullptr);
+}
+
+TEST_F(FontStatesTest, ImportsNothingAnswersBecomeFontsKnownByNameOnly)
+{
+    Opener->Files["lib.swf"] = Movie(Concat({DefineFont2(1, "Lib", Glyphs()), ExportAssets({{1, "LibFont"}}), ShowFrame(), End()}));
+    LoadMovie(Concat({ImportAssets2("missing.swf", {{10, "SysMissing"}}), ImportAssets2("lib.swf", {{11, "LibFont"}, {12, "SysGone"}}),
+                      ImportAssets2("/abs/x.swf", {{13, "SysRefused"}})}));
+    struct Case {
+        const char* Name;
+        bool Placeholder;
+    } const cases[] = {{"SysMissing", true}, {"SysGone", true}, {"SysRefused", true}, {"LibFont", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResourceSearchInfo info;
+        Ptr<FontResource> r = Ptr<FontResource>::Adopt(Def->GetFontResource(c.Name, 0, &info));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(info.Status, uint32_t(ResourceSearchInfo::FoundInImports));
+        EXPECT_EQ((r->GetFontFlags() & FF_NotResolved) != 0, c.Placeholder);
+        if (c.Placeholder) {
+            EXPECT_STREQ(r->GetName(), c.Name);
+            EXPECT_FALSE(r->GetFont()->HasGlyphs());
+        }
+    }
+    // Not a character: nothing is placed for the id.
+    EXPECT_EQ(Def->GetCharacterDef(10), nullptr);
+
+    // Without other sources the name alone gives no font; a provider resolves it.
+    EXPECT_FALSE(Create("SysMissing", 0));
+    States->SetStates(nullptr, nullptr, Provider.Get(), nullptr);
+    Manager = MakeManager(Def.Get());
+    HandlePtr h = Create("SysMissing", 0);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->GetFont()->HasGlyphs());
+    h = nullptr;
+    Manager = nullptr;
     States->SetStates(nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -3,17 +3,24 @@
 // reserved characters, the states a load uses, and files that are cut short or lie.
 #include "LoaderTestSupport.h"
 
+#include "ui/player/FontData.h"
+#include "ui/player/FontResource.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
+
 #include "ui/player/ButtonDef.h"
 #include "ui/player/ImageResource.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LoadStates.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/MoviePreloadTask.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/TagLoaderTable.h"
 #include "ui/player/TaskManager.h"
 #include "ui/render/image/RawImage.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace Vantorium;
@@ -352,7 +359,12 @@ TEST_F(LoaderTest, ImportPathsStayInsideTheMoviesFolder)
     EXPECT_STREQ(data.GetImport(1).ResolvedPath.ToCStr(), "");
     EXPECT_TRUE(Log->Has("'../../secret.swf' lies outside the movie's folder"));
     EXPECT_EQ(def->GetBindCount(), 2u);
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(5))) << "its file is not there";
+    // Its file is not there: the import is only a name, kept as a font not resolved.
+    Ptr<Wqo::Resource> body = Ptr<Wqo::Resource>::Adopt(def->GetResource(5));
+    ASSERT_TRUE(body && Wqo::Resource::IsFontType(body->GetResourceTypeCode()));
+    EXPECT_EQ(static_cast<Wqo::FontResource*>(body.Get())->GetFontFlags() & Wqo::FF_NotResolved, uint32_t(Wqo::FF_NotResolved));
+    EXPECT_STREQ(static_cast<Wqo::FontResource*>(body.Get())->GetName(), "Body");
+    EXPECT_FALSE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(5)));
     EXPECT_TRUE(Log->Has("Loader failed to open 'ui/menus/fonts.swf'"));
     EXPECT_TRUE(def->IsBindingFrozen());
 }
@@ -375,9 +387,14 @@ TEST_F(LoaderTest, ImportsBindToTheExportsOfTheMoviesTheyName)
     EXPECT_EQ(bound.Get(), box.Get());
     ASSERT_NE(from, nullptr);
     EXPECT_STREQ(from->GetFileURL(), "ui/shapes.swf");
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(8)));
+    // Unresolved imports are names only: fonts flagged not resolved, never characters.
+    for (uint32_t id : {8u, 9u}) {
+        Ptr<Wqo::Resource> r = Ptr<Wqo::Resource>::Adopt(def->GetResource(id));
+        ASSERT_TRUE(r && Wqo::Resource::IsFontType(r->GetResourceTypeCode())) << id;
+        EXPECT_NE(static_cast<Wqo::FontResource*>(r.Get())->GetFontFlags() & Wqo::FF_NotResolved, 0u) << id;
+        EXPECT_FALSE(Ptr<Wqo::CharacterDef>::Adopt(def->GetCharacterDef(id))) << id;
+    }
     EXPECT_TRUE(Log->Has("imports 'Missing' from 'ui/shapes.swf', which does not export it"));
-    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(9)));
     EXPECT_TRUE(Log->Has("'ui/main.swf' imports from 'ui/main.swf', which is already being bound"));
     EXPECT_TRUE(Log->Has("'ui/shapes.swf' imports from 'ui/main.swf', which is already being bound"));
 }
@@ -651,4 +668,97 @@ TEST_F(LoaderTest, MoviesLoadFromMemoryUnderTheirNameAndFindImportsBesideIt)
     EXPECT_EQ(Opener->Opens, 1) << "only the import came through the opener";
     EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovieFromMemory("x.swf", bytes.data(), 5)));
     EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovieFromMemory("x.swf", nullptr, 0)));
+}
+
+TEST_F(LoaderTest, ImageFilesAMovieNamesBecomeImageDefinitionsInsideItsFolder)
+{
+    auto registry = Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry());
+    TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry, registry.Get());
+    // A 3 x 2 uncompressed true-colour TGA.
+    SwfTest::Bytes tga(18);
+    tga[2] = 2, tga[12] = 3, tga[14] = 2, tga[16] = 24;
+    tga.insert(tga.end(), 3 * 2 * 3, 0x7F);
+    Opener->Files["ui/menus/pic.tga"] = tga;
+    Opener->Files["ui/icons/pic.tga"] = tga;
+    Opener->Files["pic.tga"] = tga; // where a path leaving the folder would end
+    Opener->Files["ui/menus/child.swf"] = Movie(Concat({RectangleShape(1, 2, 20, 20), ShowFrame(), End()}));
+    Opener->Files["ui/menus/noise.bin"] = SwfTest::Bytes(40, 'n');
+
+    struct Case {
+        const char* Url;
+        int Version;   // 0: refused or unreadable
+        uint32_t Kind; // resource kind
+    } const cases[] = {
+        {"pic.tga", -1, Wqo::MovieDefImpl::Kind_Image},
+        {"./sub/../pic.tga", -1, Wqo::MovieDefImpl::Kind_Image},
+        {"../icons/pic.tga", 0, 0}, // a sibling folder is outside too
+        {"child.swf", 10, Wqo::MovieDefImpl::Kind_Movie}, // the writer's version
+        {"../../pic.tga", 0, 0},
+        {"../../../pic.tga", 0, 0},
+        {"/ui/menus/pic.tga", 0, 0},
+        {"\\ui\\menus\\pic.tga", 0, 0},
+        {"file:pic.tga", 0, 0},
+        {"http://host/pic.tga", 0, 0},
+        {"C:pic.tga", 0, 0},
+        {"noise.bin", 0, 0},
+        {"absent.tga", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Url);
+        DefPtr def = DefPtr::Adopt(TheLoader->CreateMovieFrom("ui/menus/main.swf", c.Url));
+        if (!c.Version) {
+            EXPECT_FALSE(def);
+            continue;
+        }
+        ASSERT_TRUE(def) << Log->All();
+        EXPECT_EQ(def->GetVersion(), c.Version);
+        EXPECT_EQ(def->GetResourceKind(), c.Kind);
+        if (c.Kind != Wqo::MovieDefImpl::Kind_Image) {
+            EXPECT_EQ(def->GetImageResource(), nullptr);
+            continue;
+        }
+        Wqo::ImageResource* image = def->GetImageResource();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->GetImage(), nullptr);
+        EXPECT_EQ(image->GetImage()->GetDimensions(), (Render::ImageSize{3, 2}));
+        EXPECT_EQ(def->GetWidth(), 3.0f);
+        EXPECT_EQ(def->GetHeight(), 2.0f);
+        EXPECT_EQ(def->GetLoadingState() & 0xF, uint32_t(Wqo::MovieDataDef::LS_LoadFinished));
+        EXPECT_EQ(def->GetTimeline(), nullptr) << "an image has no timeline";
+        EXPECT_FALSE(Ptr<Wqo::MovieImpl>::Adopt(def->CreateInstance())) << "nor plays";
+    }
+    EXPECT_TRUE(Log->Has("'../../pic.tga', which lies outside its folder or has a scheme"));
+    EXPECT_TRUE(Log->Has("unknown signature 6E 6E 6E")) << "a file no reader takes fails as a movie";
+
+    // Without image readers an image file is not a movie either.
+    TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry, nullptr);
+    Opener->Files["ui/menus/other.tga"] = tga;
+    EXPECT_FALSE(DefPtr::Adopt(TheLoader->CreateMovieFrom("ui/menus/main.swf", "other.tga")));
+}
+
+TEST_F(LoaderTest, TheFileSystemOpenerReadsRegularFilesOnly)
+{
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orv_player_opener";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "folder.tga"));
+    {
+        std::ofstream out(dir / "plain.tga", std::ios::binary);
+        out << "bytes";
+    }
+    Wqo::FileOpener opener;
+    struct Case {
+        std::string Path;
+        bool Opens;
+    } const cases[] = {
+        {(dir / "plain.tga").string(), true},
+        {(dir / "folder.tga").string(), false},
+        {(dir / "missing.tga").string(), false},
+        {"/dev/null", false},
+    };
+    for (const Case& c : cases) {
+        Ptr<File> file = Ptr<File>::Adopt(opener.OpenFile(c.Path.c_str()));
+        EXPECT_EQ(file && file->IsValid(), c.Opens) << c.Path;
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -186,11 +186,30 @@ inline Bytes FrameLabel(const std::string& name)
     return Tag(43, w.Data);
 }
 
+// A gradient fill style (type 0x10 linear, 0x12 radial, 0x13 focal): the matrix as 16.16 scales
+// and twips, the spread and interpolation head bits, the stops as (ratio, ARGB), the focal point
+// as signed 8.8.
+inline Bytes GradientFill(uint8_t type, bool rgba, const std::vector<std::pair<uint8_t, uint32_t>>& stops, uint8_t headBits = 0,
+                          int32_t sx = 65536, int32_t sy = 65536, int32_t tx = 0, int32_t ty = 0, int16_t focal = 0)
+{
+    BitWriter b;
+    b.U8(type);
+    b.Matrix(sx, sy, 0, 0, tx, ty);
+    b.U8(uint32_t(headBits & 0xF0) | uint32_t(stops.size() & 0xF));
+    for (const auto& [ratio, color] : stops) {
+        b.U8(ratio);
+        if (rgba) b.Rgba(color);
+        else b.Rgb(color);
+    }
+    if (type == 0x13) b.U16(uint16_t(focal));
+    return b.Data;
+}
+
 // A DefineShape of the given kind (2, 22, 32, 83): a w x h rectangle at the origin, filled with
-// a solid colour and outlined by one line style; with newStyles the records switch to a second
-// pair of style arrays halfway.
+// a solid colour (or the fill style given) and outlined by one line style; with newStyles the
+// records switch to a second pair of style arrays halfway.
 inline Bytes RectangleShape(uint16_t id, uint32_t kind, int32_t w, int32_t h, uint32_t color = 0xFF336699,
-                            bool newStyles = false)
+                            bool newStyles = false, const Bytes* fillStyle = nullptr)
 {
     const bool rgba = kind == 32 || kind == 83;
     BitWriter b;
@@ -202,9 +221,13 @@ inline Bytes RectangleShape(uint16_t id, uint32_t kind, int32_t w, int32_t h, ui
     }
     auto styles = [&](uint32_t fill) {
         b.U8(1); // fill styles
-        b.U8(0x00);
-        if (rgba) b.Rgba(fill);
-        else b.Rgb(fill);
+        if (fillStyle) {
+            b.Append(*fillStyle);
+        } else {
+            b.U8(0x00);
+            if (rgba) b.Rgba(fill);
+            else b.Rgb(fill);
+        }
         b.U8(1); // line styles
         b.U16(20);
         if (kind == 83) {

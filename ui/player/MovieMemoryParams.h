@@ -1,0 +1,36 @@
+// MovieMemoryParams: how a new movie's own heap is made and how its script heap is collected.
+// The first words are the heap description; the rest tune the collector of script movies.
+#pragma once
+
+#include "ui/kernel/MemoryHeap.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+struct MovieMemoryParams {
+    MemoryHeap::HeapDesc Desc;
+    // The share of the heap's footprint it may grow by before a collection runs.
+    float HeapLimitMultiplier = 0.25f;
+    // All ones: no limit of roots, no forced collection by frame count.
+    uint32_t MaxCollectionRoots = UINT32_MAX;
+    uint32_t FramesBetweenCollections = UINT32_MAX;
+
+    // What the viewer passes: a 16-byte aligned heap growing by 8192 bytes with no big-block
+    // threshold and no footprint limit.
+    static MovieMemoryParams Defaults()
+    {
+        MovieMemoryParams p;
+        p.Desc.Flags = 0;
+        p.Desc.MinAlignment = 16;
+        p.Desc.SegmentGranularity = 8192;
+        p.Desc.InitialReserve = 8192;
+        p.Desc.LargeBlockThreshold = UINT64_MAX;
+        p.Desc.FootprintLimit = 0;
+        p.Desc.HeapId = 0;
+        p.Desc.AllocatorSlot = 0;
+        return p;
+    }
+};
+
+} // namespace Vantorium::Wqo
