@@ -462,7 +462,7 @@ TEST_F(MovieTest, StaticTextIsHitAsPartOfItsContainerAndNeverTakesFocus)
     record.Y = 0;
     record.Glyphs = {{0, 600}};
     const Bytes text = DefineText(33, 12, {record});
-    const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphBox(0, -500, 400, 500), 600}}, {}, {});
+    const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}}, {}, {});
     // The text alone on the stage, inside a sprite, and on the top-most layer.
     MoviePtr movie = Play(Concat({font, text, DefineSprite(2, 1, Concat({PlaceObject2(1, 12), ShowFrame(), End()})),
                                   PlaceObject2(1, 12, 0, 1000), PlaceObject2(2, 2, 4000, 1000), ShowFrame(), End()}));

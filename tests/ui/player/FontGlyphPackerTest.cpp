@@ -311,8 +311,8 @@ class BoundMovieFonts : public LoaderTest {};
 TEST_F(BoundMovieFonts, AreDrawnWhenTheLoaderHasPackParameters)
 {
     using namespace SwfTest;
-    const std::vector<FontGlyph> glyphs = {{'a', GlyphBox(0, -500, 400, 500), 450},
-                                           {'b', GlyphBox(0, -600, 400, 600), 460}};
+    const std::vector<FontGlyph> glyphs = {{'a', GlyphOutlineBox(0, -500, 400, 500), 450},
+                                           {'b', GlyphOutlineBox(0, -600, 400, 600), 460}};
     const Bytes movie = Movie(Concat({DefineFont2(1, "Sans", glyphs), ShowFrame(), End()}));
     for (const bool withParams : {false, true}) {
         if (withParams) {

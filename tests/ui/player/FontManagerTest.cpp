@@ -52,7 +52,7 @@ protected:
     Ptr<FontManager> Manager;
 };
 
-std::vector<FontGlyph> Glyphs() { return {{'a', GlyphBox(0, -500, 400, 500), 450}, {'b', GlyphBox(0, -600, 400, 600), 460}}; }
+std::vector<FontGlyph> Glyphs() { return {{'a', GlyphOutlineBox(0, -500, 400, 500), 450}, {'b', GlyphOutlineBox(0, -600, 400, 600), 460}}; }
 
 Font2Options Style(bool bold, bool italic = false)
 {

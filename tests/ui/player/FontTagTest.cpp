@@ -51,8 +51,8 @@ protected:
 
 std::vector<FontGlyph> ThreeGlyphs()
 {
-    return {{'A', GlyphBox(10, -700, 500, 700), 600}, {'B', GlyphBox(0, -500, 400, 500), 0xFFFF},
-            {0x263A, GlyphBox(0, 0, 0, 0), 300}};
+    return {{'A', GlyphOutlineBox(10, -700, 500, 700), 600}, {'B', GlyphOutlineBox(0, -500, 400, 500), 0xFFFF},
+            {0x263A, GlyphOutlineBox(0, 0, 0, 0), 300}};
 }
 
 TEST_F(FontTagTest, DefineFont2And3ReadCodesLayoutAndKerningInTheEm)
@@ -65,8 +65,8 @@ TEST_F(FontTagTest, DefineFont2And3ReadCodesLayoutAndKerningInTheEm)
     for (const Case c : {Case{48, 1.0f, false}, Case{48, 1.0f, true}, Case{75, 0.05f, false}}) {
         SCOPED_TRACE(c.Code);
         const int32_t u = c.Code == 75 ? 20 : 1; // outline units per em unit
-        std::vector<FontGlyph> glyphs = {{'A', GlyphBox(10 * u, -700 * u, 500 * u, 700 * u), 600},
-                                         {'B', GlyphBox(0, -500 * u, 400 * u, 500 * u), 0xFFFF}};
+        std::vector<FontGlyph> glyphs = {{'A', GlyphOutlineBox(10 * u, -700 * u, 500 * u, 700 * u), 600},
+                                         {'B', GlyphOutlineBox(0, -500 * u, 400 * u, 500 * u), 0xFFFF}};
         Font2Options o;
         o.Code = c.Code;
         o.WideOffsets = c.WideOffsets;
@@ -207,7 +207,7 @@ TEST_F(FontTagTest, DefineFontGetsNameAndCodesFromItsInformationTag)
     };
     for (const Case c : {Case{13, false}, Case{13, true}, Case{62, false}, Case{62, true}}) {
         SCOPED_TRACE(testing::Message() << c.Code << (c.Wide ? " wide" : " narrow"));
-        const Bytes tags = Concat({DefineFont1(2, {GlyphBox(0, -600, 300, 600), GlyphBox(0, -600, 200, 600)}),
+        const Bytes tags = Concat({DefineFont1(2, {GlyphOutlineBox(0, -600, 300, 600), GlyphOutlineBox(0, -600, 200, 600)}),
                                    DefineFontInfo(c.Code, 2, "Info", {c.Wide ? uint16_t(0x410) : uint16_t('a'), 'b'},
                                                   c.Wide, true)});
         Render::Font* f = LoadFont(tags, 2);
@@ -236,7 +236,7 @@ TEST_F(FontTagTest, DefineFontWithAZeroOffsetHasNoOutlines)
     b.U16(8);
     b.U16(4); // two glyphs
     b.U16(0); // the second offset is 0
-    b.Append(GlyphBox(0, 0, 10, 10));
+    b.Append(GlyphOutlineBox(0, 0, 10, 10));
     Render::Font* f = LoadFont(Tag(10, b.Data, true), 8);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->Flags & FF_GlyphShapesIncomplete);

@@ -11,7 +11,7 @@
 namespace SwfTest {
 
 // One glyph: a closed w x h box whose top left corner is (x, y), in the tag's own units.
-inline Bytes GlyphBox(int32_t x, int32_t y, int32_t w, int32_t h)
+inline Bytes GlyphOutlineBox(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     BitWriter b;
     b.UB(1, 4); // fill index bits

@@ -42,7 +42,7 @@ std::string LayoutOf(DisplayObject* object)
     return out.str();
 }
 
-Bytes Font7() { return DefineFont2(7, "Sans", {{'A', GlyphBox(0, -500, 400, 500), 600}}, {}, {}); }
+Bytes Font7() { return DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}}, {}, {}); }
 
 TextRecordSpec Record(std::optional<uint16_t> font, std::optional<int16_t> x, std::vector<std::pair<uint32_t, int32_t>> glyphs)
 {
@@ -118,10 +118,10 @@ TEST_F(MovieTest, StaticTextWithAMissingFontDrawsNothingAndSaysSoPerPlacement)
 TEST_F(MovieTest, StaticTextSnapshotsReadAndSearchTheTextOfTheirCharacters)
 {
     const Bytes font = DefineFont2(7, "Sans",
-                                   {{'A', GlyphBox(0, -500, 400, 500), 600},
-                                    {'B', GlyphBox(0, -500, 400, 500), 600},
-                                    {'C', GlyphBox(0, -500, 400, 500), 600},
-                                    {'D', GlyphBox(0, -500, 400, 500), 600}},
+                                   {{'A', GlyphOutlineBox(0, -500, 400, 500), 600},
+                                    {'B', GlyphOutlineBox(0, -500, 400, 500), 600},
+                                    {'C', GlyphOutlineBox(0, -500, 400, 500), 600},
+                                    {'D', GlyphOutlineBox(0, -500, 400, 500), 600}},
                                    {}, {});
     // Two lines: the second record starts again at the first one's x.
     MoviePtr movie = Play(Concat({font, DefineText(11, 12, {Record(7, 0, {{0, 100}, {1, 100}}), Record(7, 0, {{2, 100}, {3, 100}})}),

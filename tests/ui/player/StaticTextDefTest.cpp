@@ -25,7 +25,7 @@ TEST_F(StaticTextDefTest, RecordsCarryTheirStyleOver)
     };
     for (const Case c : {Case{11, 0x10203040, 0xFF203040}, Case{33, 0x10203040, 0x10203040}}) {
         SCOPED_TRACE(c.Code);
-        const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphBox(0, -500, 400, 500), 600}}, {}, {});
+        const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}}, {}, {});
         TextRecordSpec first;
         first.FontId = 7;
         first.Height = 240;

@@ -82,7 +82,7 @@ TEST_F(TextFieldDefTest, ReadsEveryOptionalFieldAndResolvesTheFont)
     o.Indent = 0xFFEC;
     o.Leading = 0xFFEC;
     o.VariableName = "_root.score";
-    const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphBox(0, -500, 400, 500), 600}}, {}, {});
+    const Bytes font = DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}}, {}, {});
     TextFieldDef* def = LoadText(Concat({font, DefineEditText(9, o)}), 9);
     ASSERT_NE(def, nullptr) << Log->All();
     EXPECT_FLOAT_EQ(def->TextRect.x1, -40.0f);

@@ -47,7 +47,7 @@ TEST_F(MovieTest, TextFieldsArePlacedWithTheirTextAndDrawnByTheirView)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        MoviePtr movie = Play(Concat({DefineFont2(7, "Sans", {{'A', GlyphBox(0, -500, 400, 500), 600}}, {}, {}),
+        MoviePtr movie = Play(Concat({DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}}, {}, {}),
                                       DefineEditText(5, c.Options), PlaceObject2(1, 5, 100, 40), ShowFrame(), End()}));
         ASSERT_TRUE(movie) << Log->All();
         DisplayObject* object = movie->GetStage()->GetDisplayList().GetAtDepth(1);
