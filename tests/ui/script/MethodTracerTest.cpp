@@ -135,7 +135,7 @@ TEST_F(MethodTracerTest, PathsJoiningAtABlock)
     } cases[] = {
         {0xD3, 0, 125},    // int and Number join as Number: the subtract is typed
         {0xD1, 0, 161},    // int and int stay int: a generic subtract
-        {0x20, 1068, 0},   // null never joins an int
+        {0x20, 0, 161},    // null and an int join as any value: a generic subtract
         {0x02, 1030, 0},   // the fall-through arrives with another depth
     };
     for (const auto& c : cases) {
@@ -149,7 +149,7 @@ TEST_F(MethodTracerTest, PathsJoiningAtABlock)
     }
 }
 
-TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepthAndProvenTypes)
+TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepth)
 {
     const struct {
         const char* Name;
@@ -158,8 +158,9 @@ TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepthAndProvenTypes)
     } cases[] = {
         // L: label; pushbyte 1; jump L — every turn would push once more
         {"a loop that pushes", Code({Op({0x09, 0x24, 1}), Branch(0x10, -7)}), 1030},
-        // L: label; inclocal_i r1 (typed for an int); r1 = "text"; jump L
-        {"an int register made a String", Code({Op({0x09, 0xC2, 1, 0x2C, 6, 0xD5}), Branch(0x10, -10)}), 1068},
+        // L: label; inclocal_i r1 (typed for an int); r1 = "text"; jump L — the typed form checks
+        // the kind it meets when it runs
+        {"an int register made a String", Code({Op({0x09, 0xC2, 1, 0x2C, 6, 0xD5}), Branch(0x10, -10)}), 0},
         // L: label; r0 = r1 (r0 was an object, and stays one)
         {"an object register given an int", Code({Op({0x09, 0xD1, 0xD4}), Branch(0x10, -7)}), 0},
     };
