@@ -733,11 +733,9 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         return TraceLookupSwitch();
     case OpThrow:
     case OpReturnValue:
+        // Neither falls through: what follows is reached only by a branch (or is dead).
         if (!Pop(1) || !Emit(opcode)) return false;
-        if (opcode == OpReturnValue) return BlockAfterTransfer(Pos);
-        // Code after a throw is traced on with the current state.
-        LastTransfers = true;
-        return true;
+        return BlockAfterTransfer(Pos);
     case OpReturnVoid:
         return Emit(opcode) && BlockAfterTransfer(Pos);
     case OpPushWith:

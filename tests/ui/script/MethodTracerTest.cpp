@@ -234,7 +234,7 @@ TEST_F(MethodTracerTest, InstructionForms)
         {"convert_d of a pushed byte", Op({0x24, 5, 0x75, 0x90, 0x48}), {36, 5, 117, 84, 72}},
         {"not of a Boolean", Op({0x27, 0x96, 0x48}), {39, 34, 72}},
         {"pop of an object stays counted", Op({0xD0, 0x29, 0x47}), {208, 41, 71}},
-        {"code after a throw goes on", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3, 208, 3}},
+        {"code after a throw is dead unless a branch reaches it", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3}},
         {"convert_o keeps the type", Op({0xD1, 0x77, 0x29, 0x47}), {209, 119, 107, 71}},
         {"a global slot read", Op({0x64, 0x6C, 2, 0x48}), {110, 2, 72}},
         {"a global slot write", Op({0x24, 1, 0x64, 0x2B, 0x6D, 3, 0x47}), {36, 1, 111, 3, 71}},
