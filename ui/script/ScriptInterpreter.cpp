@@ -141,7 +141,10 @@ ScriptNamedTraits* InstanceTraitsOfClassValue(const ScriptValue& v)
 
 bool ScriptVM::CheckDepth()
 {
-    if (Frames.GetFrameCount() + NativeDepth < MaxFrameDepth) return true;
+    const char probe = 0;
+    const bool stackLeft = !NativeDepth || !pStackBase || pStackBase < &probe ||
+                           size_t(pStackBase - &probe) <= NativeStackBudget;
+    if (Frames.GetFrameCount() + NativeDepth < MaxFrameDepth && stackLeft) return true;
     ThrowError(ScriptError(ErrStackDepth, *this));
     return false;
 }
@@ -278,6 +281,8 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
                                const ScriptValue* attached)
 {
     if (!CheckDepth()) return false;
+    const char probe = 0;
+    if (Frames.GetFrameCount() == 0 && NativeDepth == 0) pStackBase = &probe;
     const AbcFile& data = file.GetData();
     const auto verifyError = [this](int32_t number) {
         ThrowVerifyError(ScriptError(number, *this));

@@ -89,7 +89,8 @@
 //   them without a rest array, arguments object or ignore-rest flag, is ArgumentError 1063.
 // - Bytecode calls push frames; native re-entry while script runs (Execute without push, the
 //   conversions' valueOf and toString, getters, apply and call, thunks calling thunks) counts
-//   as a level against the same limit of 128, so the native stack stays bounded: Error 1023.
+//   as a level against the same limit of 128, and stops as well once it has used 160 KiB of the
+//   native stack since the outermost frame, so a 256 KiB thread never overflows: Error 1023.
 // - pushshort pushes its operand as a signed 16-bit number, as compilers write it.
 // - A fuzz build sets an instruction budget (taken branches): when it runs out the running code
 //   ends with Error 1502, which no handler takes.
@@ -299,7 +300,10 @@ public:
     // Native levels now running (calls without push).
     size_t GetNativeDepth() const { return NativeDepth; }
     // Whether one more level (frame or native call) would pass the limit; raises Error 1023 then.
+    // Native levels also stop once the native stack used since the outermost frame passes
+    // NativeStackBudget (builds with large frames reach that before the count).
     bool CheckDepth();
+    static constexpr size_t NativeStackBudget = 160 * 1024;
     // The global object of the running code: the top frame's saved scope entry 0, else its
     // register 0 object; null when no frame runs.
     ScriptObject* GetFrameGlobalObject() const;
@@ -528,6 +532,8 @@ private:
     ArrayData<ScriptAbcFile*> Files;
     ScriptOutputInterface* pOutput = nullptr;
     size_t NativeDepth = 0;
+    // The native stack position where the outermost frame was pushed.
+    const char* pStackBase = nullptr;
     int64_t InstructionBudget = -1;
 
     void BuildClasses();
