@@ -18,6 +18,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptInstance.h"
+#include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSlotRecord.h"
@@ -1612,11 +1613,12 @@ restart:
             case 8: regs[pc[1]].SetUndefined(); pc += 2; continue;
             case 32: (++sp)->SetNull(); ++pc; continue;
             case 33: (++sp)->SetUndefined(); ++pc; continue;
-            case 36: (++sp)->SetInt32(int8_t(uint8_t(pc[1]))); pc += 2; continue;
-            case 37: (++sp)->SetInt32(int16_t(uint16_t(pc[1]))); pc += 2; continue;
-            case 38: (++sp)->SetBool(true); ++pc; continue;
-            case 39: (++sp)->SetBool(false); ++pc; continue;
-            case 40: (++sp)->SetNumber(std::nan("")); ++pc; continue;
+            // Slots above the top hold nothing counted: pushes of plain values store directly.
+            case 36: (++sp)->SetInt32Unsafe(int8_t(uint8_t(pc[1]))); pc += 2; continue;
+            case 37: (++sp)->SetInt32Unsafe(int16_t(uint16_t(pc[1]))); pc += 2; continue;
+            case 38: (++sp)->SetBoolUnsafe(true); ++pc; continue;
+            case 39: (++sp)->SetBoolUnsafe(false); ++pc; continue;
+            case 40: (++sp)->SetNumberUnsafe(std::nan("")); ++pc; continue;
             case 41: case 107: sp->SetUndefined(); --sp; ++pc; continue;
             case 42: case 105: sp[1].AssignUnsafe(*sp); ++sp; ++pc; continue;
             case 43: sp->Swap(sp[-1]); ++pc; continue;
@@ -1627,9 +1629,9 @@ restart:
                 pc += 2;
                 continue;
             }
-            case 45: (++sp)->SetInt32(file.GetData().ConstPool.Ints[size_t(pc[1])]); pc += 2; continue;
-            case 46: (++sp)->SetUInt32(file.GetData().ConstPool.UInts[size_t(pc[1])]); pc += 2; continue;
-            case 47: (++sp)->SetNumber(file.GetData().ConstPool.GetDouble(uint32_t(pc[1]))); pc += 2; continue;
+            case 45: (++sp)->SetInt32Unsafe(file.GetData().ConstPool.Ints[size_t(pc[1])]); pc += 2; continue;
+            case 46: (++sp)->SetUInt32Unsafe(file.GetData().ConstPool.UInts[size_t(pc[1])]); pc += 2; continue;
+            case 47: (++sp)->SetNumberUnsafe(file.GetData().ConstPool.GetDouble(uint32_t(pc[1]))); pc += 2; continue;
             case 49: {
                 instance::Namespace* ns = file.GetNamespace(int64_t(pc[1]));
                 pc += 2;
@@ -1678,7 +1680,7 @@ restart:
                 const uint32_t y = uint32_t(sp->GetInt32());
                 const int which = (op >= 197 ? int(op) - 197 : int(op) - 121);
                 --sp;
-                sp->SetInt32(int32_t(which == 0 ? x + y : which == 1 ? x - y : x * y));
+                sp->SetInt32Unsafe(int32_t(which == 0 ? x + y : which == 1 ? x - y : x * y));
                 continue;
             }
             case 124: case 125: case 126: case 127: {
@@ -1687,7 +1689,7 @@ restart:
                     const double x = sp[-1].GetNumber();
                     const double y = sp->GetNumber();
                     --sp;
-                    sp->SetNumber(op == 124 ? x + y : op == 125 ? x - y : op == 126 ? x * y : x / y);
+                    sp->SetNumberUnsafe(op == 124 ? x + y : op == 125 ? x - y : op == 126 ? x * y : x / y);
                     continue;
                 }
                 if (op == 124) goto generic_add;
@@ -1727,19 +1729,24 @@ restart:
             }
             case 165: case 166: case 167: case 168: case 169: case 170: {
                 ++pc;
-                if (!sp->ToUInt32InPlace()) ORV_FAIL();
-                if (op == 167 ? !sp[-1].ToUInt32InPlace() : !sp[-1].ToInt32InPlace()) ORV_FAIL();
-                if (op >= 168 && !sp->ToInt32InPlace()) ORV_FAIL();
+                const auto integral = [](const ScriptValue& v) {
+                    return v.GetKind() == ScriptValue::Kind_Int || v.GetKind() == ScriptValue::Kind_UInt;
+                };
+                // ints and uints convert by their bits; anything else through the conversions.
+                if (!integral(*sp) || !integral(sp[-1])) {
+                    if (!sp->ToUInt32InPlace()) ORV_FAIL();
+                    if (op == 167 ? !sp[-1].ToUInt32InPlace() : !sp[-1].ToInt32InPlace()) ORV_FAIL();
+                }
                 const uint32_t x = uint32_t(sp[-1].GetInt32());
                 const uint32_t y = uint32_t(sp->GetInt32());
                 --sp;
                 switch (op) {
-                case 165: sp->SetInt32(int32_t(x << (y & 31))); break;
-                case 166: sp->SetInt32(int32_t(x) >> (y & 31)); break;
-                case 167: sp->SetUInt32(x >> (y & 31)); break;
-                case 168: sp->SetInt32(int32_t(x & y)); break;
-                case 169: sp->SetInt32(int32_t(x | y)); break;
-                default: sp->SetInt32(int32_t(x ^ y)); break;
+                case 165: sp->SetInt32Unsafe(int32_t(x << (y & 31))); break;
+                case 166: sp->SetInt32Unsafe(int32_t(x) >> (y & 31)); break;
+                case 167: sp->SetUInt32Unsafe(x >> (y & 31)); break;
+                case 168: sp->SetInt32Unsafe(int32_t(x & y)); break;
+                case 169: sp->SetInt32Unsafe(int32_t(x | y)); break;
+                default: sp->SetInt32Unsafe(int32_t(x ^ y)); break;
                 }
                 continue;
             }
@@ -1766,7 +1773,7 @@ restart:
                 ++pc;
                 if (sp->GetKind() != ScriptValue::Kind_Number && !sp->ToNumberInPlace()) ORV_FAIL();
                 const double x = sp->GetNumber();
-                sp->SetNumber(op == 145 ? x + 1 : op == 147 ? x - 1 : -x);
+                sp->SetNumberUnsafe(op == 145 ? x + 1 : op == 147 ? x - 1 : -x);
                 continue;
             }
             case 150: case 34: {
@@ -1787,12 +1794,12 @@ restart:
                 const bool down = op == 153 || op == 54 || op == 193;
                 const bool typed = op == 152 || op == 153 || op == 53 || op == 54;
                 if (typed && sp->GetKind() == ScriptValue::Kind_UInt) {
-                    sp->SetUInt32(sp->GetUInt32() + (up ? 1u : ~0u));
+                    sp->SetUInt32Unsafe(sp->GetUInt32() + (up ? 1u : ~0u));
                     continue;
                 }
                 if (sp->GetKind() != ScriptValue::Kind_Int && !sp->ToInt32InPlace()) ORV_FAIL();
                 const uint32_t x = uint32_t(sp->GetInt32());
-                sp->SetInt32(int32_t(up ? x + 1 : down ? x - 1 : 0u - x));
+                sp->SetInt32Unsafe(int32_t(up ? x + 1 : down ? x - 1 : 0u - x));
                 continue;
             }
             case 146: case 148: {
@@ -1806,7 +1813,7 @@ restart:
                 ScriptValue& r = regs[pc[1]];
                 pc += 2;
                 if (r.GetKind() != ScriptValue::Kind_Int && !r.ToInt32InPlace()) ORV_FAIL();
-                r.SetInt32(int32_t(uint32_t(r.GetInt32()) + ((op == 10 || op == 194) ? 1u : ~0u)));
+                r.SetInt32Unsafe(int32_t(uint32_t(r.GetInt32()) + ((op == 10 || op == 194) ? 1u : ~0u)));
                 continue;
             }
             case 55: case 56: {
