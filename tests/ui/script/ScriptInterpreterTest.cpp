@@ -1,12 +1,16 @@
 // The interpreter on programs the tests assemble: branches on NaN in their typed and generic
-// forms, the exception ranges, and hostile programs on a thread with a 256 KiB stack: recursion
-// through frames and through native re-entry, a 100,000-class parent chain and a looping one.
+// forms, the exception ranges, hostile programs on a thread with a 256 KiB stack (recursion
+// through frames and through native re-entry, a 100,000-class parent chain and a looping one), and
+// a call loop that, once warm, leaves the heap and the collector as it found them.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
+#include "ui/kernel/MemoryHeap.h"
 #include "ui/kernel/Thread.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptOutputInterface.h"
 
@@ -215,4 +219,49 @@ TEST_F(ScriptInterpreterTest, HostileProgramsEndInScriptErrorsOnASmallStack)
         EXPECT_EQ(PendingNumber(), 1014) << "a looping chain";
     });
     EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+}
+
+TEST_F(ScriptInterpreterTest, ASecondRunOfACallLoopAllocatesNothing)
+{
+    // run(n): s = 0; for (i = 0; i < n; i++) s = f(s); return s — with f(x:int):int = x + 1.
+    AbcProgram p;
+    const uint32_t f = p.Name("f");
+    const uint32_t run = p.Name("run");
+    const uint32_t intType = p.Name("int");
+    const uint32_t callee = p.Method({intType}, W().U8(op::GetLocal1).U8(0xC0).U8(op::ReturnValue), 4, 0, {}, {}, intType);
+    const Bytes body = W().U8(op::Label).U8(op::FindPropStrict).U30(f).U8(op::GetLocal2).U8(op::CallProperty).U30(f)
+                           .U30(1).U8(op::ConvertI).U8(op::SetLocal2).U8(op::IncLocalI).U30(3);
+    const Bytes code = Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushByte).U8(0).U8(op::SetLocal2)
+                                .U8(op::PushByte).U8(0).U8(op::SetLocal3).U8(op::Jump).S24(int32_t(body.size())),
+                            body, W().U8(op::GetLocal3).U8(op::GetLocal1).U8(op::IfLt).S24(-int32_t(body.size()) - 6),
+                            W().U8(op::GetLocal2).U8(op::ReturnValue)});
+    const uint32_t loop = p.Method({intType}, code, 6);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+             abctest::Traits({abctest::MethodTrait(f, 1, 1, callee), abctest::MethodTrait(run, 1, 2, loop)}));
+    Block = p.Write();
+    auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+    ASSERT_TRUE(AbcReader(Block.data(), Block.size()).ReadFile(*data));
+    ScriptPtr<ScriptAbcFile> file;
+    file.Pick(VM->LoadFile(data.Get(), VM->GetDefaultDomain(), true));
+    ASSERT_TRUE(file) << PendingNumber();
+    ScriptValue function;
+    const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, "run"), nullptr, VM->GetDefaultDomain());
+    ASSERT_TRUE(ref.IsFound());
+    ASSERT_TRUE(VM->GetPropertyValue(ref, function));
+    const auto call = [&] {
+        ScriptValue n;
+        n.SetInt32(1000);
+        ScriptValue result;
+        VM->Execute(function, ScriptValue(), result, 1, &n);
+        EXPECT_FALSE(VM->IsExceptionPending());
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), 1000);
+    };
+    call(); // traces both bodies and makes the stacks' pages
+    const size_t objects = Collector->GetObjectCount();
+    const uint64_t used = Vantorium::GlobalHeap->GetUsedSize();
+    call();
+    EXPECT_EQ(Collector->GetObjectCount(), objects);
+    EXPECT_EQ(Vantorium::GlobalHeap->GetUsedSize(), used);
+    function.SetUndefined();
 }
