@@ -243,7 +243,8 @@ void BM_CppNumberLoop(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * Turns * 11, benchmark::Counter::kIsRate);
 }
 
-void RunLua(benchmark::State& state, const char* source, double instructionsPerTurn)
+void RunLua(benchmark::State& state, const char* source, double instructionsPerTurn,
+            const char* counter = "instructions/s")
 {
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
@@ -262,7 +263,7 @@ void RunLua(benchmark::State& state, const char* source, double instructionsPerT
         lua_pop(lua, 1);
     }
     lua_close(lua);
-    state.counters["instructions/s"] =
+    state.counters[counter] =
         benchmark::Counter(double(state.iterations()) * Turns * instructionsPerTurn, benchmark::Counter::kIsRate);
 }
 
@@ -293,7 +294,7 @@ void BM_LuaCalls(benchmark::State& state)
     RunLua(state,
            "local function f(x) return x + 1 end function run(n) local s = 0 local i = 0 while i < n do s = f(s) "
            "i = i + 1 end return s end",
-           1);
+           1, "calls/s");
 }
 
 } // namespace
