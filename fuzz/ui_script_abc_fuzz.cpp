@@ -1,11 +1,18 @@
 // ABC blocks from movies and script-loaded files: any bytes either give a valid file or false,
 // without reading outside the bytes or reserving beyond what they can hold; a valid file holds
 // only indexes that name entries of their pools and tables, and every string, double and body's
-// code it points at lies inside the bytes.
+// code it points at lies inside the bytes. A valid file is then loaded into a VM, its classes
+// registered and its last script run under an instruction budget (a script that loops forever is
+// no fault of the VM); whatever it does ends in a result or a script error.
 #include "UiKernelFuzz.h"
 
+#include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptVM.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +110,33 @@ void CheckFile(const AbcFile& file)
     }
 }
 
+// One VM for the whole run: making its classes for every input would cost more than running it.
+struct FuzzVM {
+    ASStringManager Strings;
+    ScriptCycleCollector Collector;
+    ScriptVM VM{nullptr, Strings, Collector};
+};
+
+void RunFile(AbcFile& data)
+{
+    static FuzzVM* fuzz = new FuzzVM;
+    ScriptVM& vm = fuzz->VM;
+    if (!vm.IsReady()) return;
+    vm.SetInstructionBudget(20000);
+    ScriptAppDomain* domain = vm.MakeChildDomain(vm.GetDefaultDomain());
+    if (!domain) return;
+    ScriptAbcFile* file = vm.LoadFile(&data, domain, true);
+    vm.ClearExceptionPending();
+    vm.SetException(ScriptValue());
+    vm.ClearExceptionPending();
+    Require(vm.GetCallFrames().GetFrameCount() == 0 && vm.GetNativeDepth() == 0);
+    if (file) file->Release();
+    vm.DetachDomain(domain);
+    domain->Release();
+    // What the file made (its globals, classes and their cycles) goes before the next input.
+    fuzz->Collector.ForceCollect(nullptr, 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -115,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Hi = bytes.data() + bytes.size();
     Ptr<AbcFile> file = Ptr<AbcFile>::Adopt(new AbcFile);
     if (!file) return 0;
-    if (AbcReader(bytes.data(), bytes.size()).ReadFile(*file)) CheckFile(*file);
+    if (!AbcReader(bytes.data(), bytes.size()).ReadFile(*file)) return 0;
+    CheckFile(*file);
+    RunFile(*file);
     return 0;
 }

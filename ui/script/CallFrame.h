@@ -1,6 +1,9 @@
 // CallFrame: one running method's record in the frame store: its this value, the operand base
-// and register count to hand back when it ends, whether its caller discards the result, and the
-// bytecode file and method it runs (which give the running code's domain).
+// and register count to hand back when it ends, whether its caller discards the result, the
+// bytecode file and method it runs (which give the running code's domain), where it resumes after
+// a call it made, the scope chain its method closed over, the traits that define the method, the
+// operand top it started from, the value it was called through, and the object a construction
+// answers with instead of the method's own result.
 #pragma once
 
 #include "ui/script/ScriptValue.h"
@@ -11,6 +14,9 @@
 namespace Vantorium::Wqo {
 
 class ScriptAbcFile;
+class ScriptTraits;
+class ScriptValueArray;
+struct TracedMethod;
 
 class CallFrame {
 public:
@@ -18,18 +24,36 @@ public:
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
 
-    // Releases what the frame holds.
-    void Destroy() { ThisValue.SetUndefined(); }
+    // Releases what the frame holds (the VM hands its stack areas back before).
+    void Destroy()
+    {
+        ThisValue.SetUndefined();
+        Callee.SetUndefined();
+        Attached.SetUndefined();
+    }
 
     ScriptValue ThisValue;
     ScriptValue* SavedOperandBase = nullptr;
     uint16_t RegisterCount = 0;
     bool DiscardResult = false;
+    // Set on frames whose stack areas the VM reserved (handed back when the frame ends).
+    bool Owned = false;
     // The file and method index of the running method (none for frames of native code).
     ScriptAbcFile* pFile = nullptr;
     int32_t MethodIndex = -1;
+    int32_t BodyIndex = -1;
     // The first scope-stack entry of this frame: names are not searched below it.
     size_t ScopeBase = 0;
+    // Null until the frame first runs; then the word it continues at after a call returns.
+    const uint64_t* pResume = nullptr;
+    const TracedMethod* pCode = nullptr;
+    // The captured scope chain (entry 0 the outermost); null or empty for none.
+    const ScriptValueArray* pSavedScope = nullptr;
+    ScriptTraits* pOrigin = nullptr;
+    ScriptValue* pOperandTopAtEntry = nullptr;
+    ScriptValue Callee;
+    // A construction's new object: returned in place of the method's result.
+    ScriptValue Attached;
 };
 
 } // namespace Vantorium::Wqo

@@ -366,8 +366,6 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
         if (size_t(StackDepths[landing]) != Cur.Operands.GetSize() ||
             size_t(ScopeDepths[landing]) != Cur.Scopes.GetSize())
             return Fail(DepthMismatch);
-        if (const TraceBlock* head = FindBlock(uint32_t(landing)); head && head->Established && !KeepsLoopTypes(*head))
-            return Fail(TypeJoinFailed);
         const int64_t word = int64_t(PositionMap[size_t(target)]) + adjustment - int64_t(Out.Code.GetSize());
         return EmitWord(uint64_t(word));
     }
@@ -383,24 +381,6 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
     }
     if (!FixUps.PushBack({Out.Code.GetSize(), adjustment})) return FailMemory();
     return EmitWord(uint64_t(target));
-}
-
-bool MethodTracer::KeepsLoopTypes(const TraceBlock& head) const
-{
-    // The loop head was traced with its first state only: where that state proved a value that
-    // holds no reference (a number, a Boolean, undefined or null), the code there may use typed
-    // or uncounted forms, so the way back must bring the same type.
-    const auto same = [this](const ScriptValue& proven, const ScriptValue& incoming) {
-        ScriptTraits* type = TypeOf(proven);
-        const bool plain = IsValueType(type) || type == VM.GetVoidTraits() || type == VM.GetNullTraits();
-        return !plain || TypeOf(incoming) == type;
-    };
-    const TraceState& state = head.State;
-    for (size_t r = 0; r < state.Registers.GetSize(); ++r)
-        if (!same(state.Registers[r], Cur.Registers[r])) return false;
-    for (size_t i = 0; i < state.Operands.GetSize() && i < Cur.Operands.GetSize(); ++i)
-        if (!same(state.Operands[i], Cur.Operands[i])) return false;
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -642,7 +622,10 @@ bool MethodTracer::JoinValue(ScriptValue& into, const ScriptValue& incoming)
     const bool bNull = b == VM.GetNullTraits();
     if (aNull || bNull || incoming.IsUndefined()) {
         ScriptTraits* other = aNull ? b : a;
-        if (IsNumeric(aNull ? incoming : into)) return false;
+        if (IsNumeric(aNull ? incoming : into)) {
+            into = MakeType(object, TraceState::MayBeNull);
+            return true;
+        }
         // A Boolean that may be null is no longer a Boolean the typed forms may assume.
         into = other == VM.GetBuiltinTraits(B::Boolean) ? MakeType(object, TraceState::MayBeNull)
                                                         : MakeType(other, TraceState::MayBeNull);
@@ -653,8 +636,9 @@ bool MethodTracer::JoinValue(ScriptValue& into, const ScriptValue& incoming)
     for (ScriptTraits* t = b; t && !common; t = t->GetParent())
         if (t->GetFlags() & 0x80) common = t;
     for (ScriptTraits* t = a; t; t = t->GetParent()) t->SetFlags(t->GetFlags() & ~uint64_t(0x80));
-    if (!common) return false;
-    into = MakeType(common, joined);
+    // Types without a common class join as any value: the interpreter checks the kinds of
+    // every typed form it runs, so a join never needs to refuse the code.
+    into = common ? MakeType(common, joined) : MakeType(object, TraceState::MayBeNull);
     return true;
 }
 
@@ -749,11 +733,9 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         return TraceLookupSwitch();
     case OpThrow:
     case OpReturnValue:
+        // Neither falls through: what follows is reached only by a branch (or is dead).
         if (!Pop(1) || !Emit(opcode)) return false;
-        if (opcode == OpReturnValue) return BlockAfterTransfer(Pos);
-        // Code after a throw is traced on with the current state.
-        LastTransfers = true;
-        return true;
+        return BlockAfterTransfer(Pos);
     case OpReturnVoid:
         return Emit(opcode) && BlockAfterTransfer(Pos);
     case OpPushWith:
@@ -1194,7 +1176,9 @@ bool MethodTracer::TraceConvert(uint8_t opcode)
     case OpConvertB: {
         const B target = opcode == OpConvertI ? B::Int : opcode == OpConvertU ? B::UInt
                          : opcode == OpConvertD ? B::Number : B::Boolean;
-        if (Is(top, int(target))) return true;
+        // Only a literal is known for sure: a value whose type came from a join may be of another
+        // kind on a path the model did not merge, so its conversion still runs.
+        if (Is(top, int(target)) && constant) return true;
         if (!Emit(opcode)) return false;
         if (constant || top.IsUndefined()) {
             // The instruction still runs; the model keeps the converted constant.

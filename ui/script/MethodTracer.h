@@ -102,8 +102,6 @@ private:
     bool SkipDeadCode();
     bool BlockAfterTransfer(uint32_t position);
     bool RecordBranch(uint32_t base, int32_t offset, int64_t adjustment);
-    // Whether a backward branch brings the types the loop head's code was traced for.
-    bool KeepsLoopTypes(const TraceBlock& head) const;
 
     // ---- the type model ----
     ScriptTraits* TypeOf(const ScriptValue& value) const;

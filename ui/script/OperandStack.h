@@ -60,6 +60,9 @@ public:
     // Moves the top value into destination (released first) and the top down.
     void PopInto(ScriptValue& destination);
     ScriptValue& Top() { return *pTop; }
+    // The top pointer itself, for the interpreter's inline operations (which keep it within the
+    // running frame's area).
+    ScriptValue*& TopPointer() { return pTop; }
 
     // Takes the run-time parts of a multiname off the top: the namespace (flags 1, 9), the name
     // then the namespace (5, 13) or the name (6, 14). A namespace operand that is undefined or

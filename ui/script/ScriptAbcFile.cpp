@@ -1,8 +1,12 @@
 #include "ui/script/ScriptAbcFile.h"
 
+#include "ui/script/AbcScriptGlobal.h"
+#include "ui/script/AbcScriptTraits.h"
+
 #include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
+#include "ui/script/AbcInstanceInfo.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ActivationTraits.h"
 #include "ui/script/ScriptAppDomain.h"
@@ -18,6 +22,7 @@
 #include "ui/script/TracedMethod.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -73,6 +78,7 @@ ScriptAbcFile::~ScriptAbcFile()
     for (size_t i = 0; i < Traced.GetSize(); ++i) delete Traced[i];
     Traced.Clear();
     Classes.Destroy();
+    ScriptGlobals.Destroy();
     TraitsCache.Clear();
     ActivationCache.Clear();
     NamespaceCache.Clear();
@@ -85,6 +91,9 @@ ScriptAbcFile::~ScriptAbcFile()
 void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     if (Domain) visitor(collector, reinterpret_cast<ScriptCollectable**>(Domain.GetWordAddress()));
+    for (size_t i = 0; i < ScriptGlobals.GetSize(); ++i)
+        if (ScriptGlobals[i].Get())
+            visitor(collector, reinterpret_cast<ScriptCollectable**>(ScriptGlobals[i].GetWordAddress()));
     for (size_t i = 0; i < NamespaceSets.GetSize(); ++i)
         if (NamespaceSets[i].Get())
             visitor(collector, reinterpret_cast<ScriptCollectable**>(NamespaceSets[i].GetWordAddress()));
@@ -254,6 +263,7 @@ ActivationTraits* ScriptAbcFile::GetActivationTraits(int64_t bodyIndex)
 bool ScriptAbcFile::RegisterClasses()
 {
     const auto& classes = Data->Instances;
+    const size_t count = classes.GetSize();
     // The name of a record the file may define: null for the middleware's own package and for
     // records that do not name a class.
     const auto defined = [&](size_t i, instance::Namespace*& ns) -> ASStringNode* {
@@ -261,33 +271,88 @@ bool ScriptAbcFile::RegisterClasses()
         if (!GetQualifiedName(classes[i]->Name, ns, node) || IsNativePackage(ns)) return nullptr;
         return node;
     };
+    const auto outOfMemory = [this] {
+        pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+        return UnregisterClasses();
+    };
+    // The file's records sorted by name, so each super name finds the record it names at once.
+    struct Named {
+        uintptr_t Ns;
+        uintptr_t Name;
+        size_t Index;
+        bool operator<(const Named& other) const
+        {
+            return Ns != other.Ns ? Ns < other.Ns : Name != other.Name ? Name < other.Name : Index < other.Index;
+        }
+    };
+    ArrayData<Named> names(nullptr, 338);
+    ArrayData<int64_t> parents(nullptr, 338);
+    ArrayData<uint8_t> state(nullptr, 338);
+    ArrayData<size_t> path(nullptr, 338);
+    if (!names.Reserve(count) || !parents.Resize(count) || !state.Resize(count)) return outOfMemory();
+    for (size_t i = 0; i < count; ++i) {
+        instance::Namespace* ns = nullptr;
+        if (ASStringNode* node = defined(i, ns)) names.PushBack({uintptr_t(ns), uintptr_t(node), i});
+        state[i] = 0;
+    }
+    std::sort(names.GetData(), names.GetData() + names.GetSize());
+    for (size_t i = 0; i < count; ++i) {
+        parents[i] = -1;
+        instance::Namespace* ns = nullptr;
+        ASStringNode* node = nullptr;
+        if (classes[i]->SuperName <= 0 || !GetQualifiedName(classes[i]->SuperName, ns, node)) continue;
+        const Named key{uintptr_t(ns), uintptr_t(node), 0};
+        const Named* found = std::lower_bound(names.GetData(), names.GetData() + names.GetSize(), key);
+        if (found != names.GetData() + names.GetSize() && found->Ns == key.Ns && found->Name == key.Name)
+            parents[i] = int64_t(found->Index);
+    }
+    // Parents first: each record's chain of unmade parents of this file is walked in a loop, then
+    // made from the top down. A chain that comes back to a record on it is refused.
+    enum : uint8_t { Unvisited = 0, OnPath = 1, Done = 2 };
     size_t registered = 0;
-    // A second pass makes the classes listed before a parent of the file's own.
+    // Interfaces first: a class names the members of those it implements as it is made.
     for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < classes.GetSize(); ++i) {
-            instance::Namespace* ns = nullptr;
-            ASStringNode* node = defined(i, ns);
-            if (!node) continue;
-            const ASString name(node);
-            ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
-            if (entry && entry->Get()) continue;
-            ScriptClassTraits* made = GetClassTraits(int64_t(i));
-            if (pVM->IsExceptionPending()) return UnregisterClasses();
-            if (!made || !Domain || !Domain->AddClassTraits(name, ns, made)) continue;
-            if (!Classes.PushBack(made)) {
-                Domain->RemoveClassTraits(name, ns);
-                continue;
+        for (size_t i = 0; i < count; ++i) {
+            if (pass == 0 && !(classes[i]->Flags & AbcInstanceInfo::Flag_Interface)) continue;
+            path.Clear();
+            int64_t current = int64_t(i);
+            while (current >= 0 && state[size_t(current)] == Unvisited) {
+                state[size_t(current)] = OnPath;
+                if (!path.PushBack(size_t(current))) return outOfMemory();
+                current = parents[size_t(current)];
             }
-            ++registered;
+            if (current >= 0 && state[size_t(current)] == OnPath) {
+                pVM->ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, *pVM));
+                return UnregisterClasses();
+            }
+            for (size_t k = path.GetSize(); k-- > 0;) {
+                const size_t index = path[k];
+                state[index] = Done;
+                instance::Namespace* ns = nullptr;
+                ASStringNode* node = defined(index, ns);
+                if (!node) continue;
+                const ASString name(node);
+                ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(name, ns) : nullptr;
+                if (entry && entry->Get()) continue;
+                ScriptClassTraits* made = GetClassTraits(int64_t(index));
+                if (pVM->IsExceptionPending()) return UnregisterClasses();
+                if (!made || !Domain || !Domain->AddClassTraits(name, ns, made)) continue;
+                if (!Classes.PushBack(made)) {
+                    Domain->RemoveClassTraits(name, ns);
+                    return outOfMemory();
+                }
+                ++registered;
+            }
         }
     }
-    if (classes.GetSize() != 0 && registered == 0) return false;
+    if (count != 0 && registered == 0) return false;
     // Every class the file defines must now stand in its domains, or none of them stays.
-    for (size_t i = 0; i < classes.GetSize(); ++i) {
-        instance::Namespace* ns = nullptr;
-        ASStringNode* node = defined(i, ns);
-        if (!node) continue;
-        ScriptPtr<ScriptClassTraits>* entry = Domain ? Domain->FindClassTraits(ASString(node), ns) : nullptr;
+    for (size_t i = 0; i < names.GetSize(); ++i) {
+        const Named& named = names[i];
+        ScriptPtr<ScriptClassTraits>* entry =
+            Domain ? Domain->FindClassTraits(ASString(reinterpret_cast<ASStringNode*>(named.Name)),
+                                             reinterpret_cast<instance::Namespace*>(named.Ns))
+                   : nullptr;
         if (!entry || !entry->Get()) return UnregisterClasses();
     }
     return true;
@@ -306,13 +371,21 @@ bool ScriptAbcFile::UnregisterClasses()
     return false;
 }
 
-bool ScriptAbcFile::InitScripts(bool)
+bool ScriptAbcFile::InitScripts(bool runLastScript)
 {
-    // The global objects of scripts are made by the script classes, which this VM does not have
-    // yet: a file with scripts is refused (VerifyError 1001) rather than left half started.
-    if (Data->Scripts.GetSize() == 0) return !pVM->IsExceptionPending();
-    pVM->ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *pVM));
-    return false;
+    const auto& scripts = Data->Scripts;
+    for (size_t i = 0; i < scripts.GetSize(); ++i) {
+        ScriptPtr<AbcScriptGlobal> global;
+        global.Pick(AbcScriptTraits::MakeGlobal(*this, uint32_t(i)));
+        if (!global) return false;
+        if (!ScriptGlobals.PushBack(global.Get()) || !pVM->AddGlobal(global.Get())) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+        global->SetListed();
+    }
+    if (runLastScript && ScriptGlobals.GetSize()) ScriptGlobals[ScriptGlobals.GetSize() - 1]->Invoke();
+    return !pVM->IsExceptionPending();
 }
 
 } // namespace Vantorium::Wqo

@@ -18,6 +18,7 @@
 namespace Vantorium::Wqo {
 
 class AbcFile;
+class AbcScriptGlobal;
 class ActivationTraits;
 class ASStringNode;
 class ScriptAppDomain;
@@ -74,8 +75,11 @@ public:
     // registered; false with every class of the file unregistered again when one of them cannot
     // be made (its parent does not resolve, or its members are refused with the error pending).
     bool RegisterClasses();
-    // Makes the global object of every script and runs the last initialiser when asked.
+    // Makes the global object of every script, lists it in the VM, and runs the last one's
+    // initialiser when asked (the others run when something they define is first looked up).
     bool InitScripts(bool runLastScript);
+    size_t GetScriptCount() const { return ScriptGlobals.GetSize(); }
+    AbcScriptGlobal* GetScriptGlobal(size_t index) const { return ScriptGlobals[index].Get(); }
     size_t GetRegisteredCount() const { return Classes.GetSize(); }
     // The traced form of a method body, traced on first use with origin as register 0's type
     // (null: Object). Null with the VerifyError pending when the body is refused; the next call
@@ -104,6 +108,7 @@ private:
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
     ArrayData<ASStringNode*> Strings;
     ScriptPtrArray<ScriptClassTraits> Classes;
+    ScriptPtrArray<AbcScriptGlobal> ScriptGlobals;
     // One entry per method body, made on the first trace.
     ArrayData<TracedMethod*> Traced;
 };

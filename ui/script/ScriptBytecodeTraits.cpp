@@ -1,5 +1,8 @@
 #include "ui/script/ScriptBytecodeTraits.h"
 
+#include "ui/script/AbcClass.h"
+#include "ui/script/AbcClassTraits.h"
+
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcInstanceInfo.h"
@@ -20,54 +23,16 @@
 #include "ui/script/classes/Object.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace Vantorium::Wqo {
-
-namespace {
-
-// The class side of a bytecode class has no native rows of its own.
-constexpr ClassTypeDesc BytecodeClassDesc{ClassTypeDesc::Flag_Dynamic, "", "", nullptr, ClassTypeDesc::NoInterfaces};
-constexpr ClassRegistration BytecodeClassRecord{&BytecodeClassDesc, nullptr, 0, 0, 0, 0,
-                                                nullptr, nullptr, nullptr, nullptr};
-
-// The class record of this file a super name names, or -1.
-int64_t FindDefinedClass(ScriptAbcFile& file, int64_t superName)
-{
-    instance::Namespace* ns = nullptr;
-    ASStringNode* name = nullptr;
-    if (superName <= 0 || !file.GetQualifiedName(superName, ns, name)) return -1;
-    const auto& classes = file.GetData().Instances;
-    for (size_t i = 0; i < classes.GetSize(); ++i) {
-        instance::Namespace* otherNs = nullptr;
-        ASStringNode* otherName = nullptr;
-        if (file.GetQualifiedName(classes[i]->Name, otherNs, otherName) && otherName == name && otherNs == ns)
-            return int64_t(i);
-    }
-    return -1;
-}
-
-// True when following super names through the file's own classes comes back to classIndex.
-bool InheritsFromItself(ScriptAbcFile& file, uint32_t classIndex)
-{
-    const auto& classes = file.GetData().Instances;
-    int64_t current = classIndex;
-    // Each step visits another record, so more steps than records means a loop.
-    for (size_t steps = 0; steps <= classes.GetSize(); ++steps) {
-        current = FindDefinedClass(file, classes[size_t(current)]->SuperName);
-        if (current < 0) return false;
-        if (current == int64_t(classIndex)) return true;
-    }
-    return true;
-}
-
-} // namespace
 
 ScriptBytecodeTraits::ScriptBytecodeTraits(ScriptVM& vm, ScriptAbcFile& file, uint32_t classIndex,
                                            ScriptTraits* parent, instance::Namespace* ns, ASStringNode* name)
     : ScriptNamedTraits(vm, parent, !(file.GetData().Instances[classIndex]->Flags & AbcInstanceInfo::Flag_Sealed),
                         (file.GetData().Instances[classIndex]->Flags & AbcInstanceInfo::Flag_Final) != 0, ns),
-      File(&file), ClassIndex(classIndex), pName(name)
+      File(&file), SavedScope(vm.GetHeap()), ClassIndex(classIndex), pName(name)
 {
     pName->AddRef();
     Flags |= Flag_ScriptDefined;
@@ -80,6 +45,35 @@ void ScriptBytecodeTraits::ForEachChild(ScriptCycleCollector* collector, Visitor
 {
     ScriptNamedTraits::ForEachChild(collector, visitor);
     if (File) visitor(collector, reinterpret_cast<ScriptCollectable**>(File.GetWordAddress()));
+    for (size_t i = 0; i < SavedScope.GetSize(); ++i) ScriptObject::VisitValue(collector, visitor, SavedScope[i]);
+}
+
+bool ScriptBytecodeTraits::ImplementsInterface(const ScriptTraits* traits) const
+{
+    // The interfaces named by the record and those they extend, walked with a list of their own
+    // rather than by recursion; a looping declaration ends when the budget of visits runs out.
+    constexpr size_t MaxVisits = 4096;
+    const ScriptBytecodeTraits* pending[64];
+    size_t count = 0;
+    size_t visits = 0;
+    pending[count++] = this;
+    while (count && visits++ < MaxVisits) {
+        const ScriptBytecodeTraits* current = pending[--count];
+        ScriptAbcFile& file = *current->File.Get();
+        const auto& names = file.GetData().Instances[current->ClassIndex]->Interfaces;
+        for (size_t i = 0; i < names.GetSize(); ++i) {
+            ScriptClassTraits* found = pVM->ResolveMultiname(file, names[i]);
+            ScriptNamedTraits* instance = found ? found->GetInstanceTraits() : nullptr;
+            if (!instance) continue;
+            if (instance == traits) return true;
+            if (instance->GetFlags() & Flag_ScriptDefined) {
+                if (count < std::size(pending)) pending[count++] = static_cast<const ScriptBytecodeTraits*>(instance);
+            } else if (instance->ImplementsInterface(traits)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ScriptBytecodeTraits::GetName(ASString& out) const
@@ -102,11 +96,8 @@ ScriptClassTraits* ScriptBytecodeTraits::MakeClass(ScriptAbcFile& file, uint32_t
     instance::Namespace* ns = record ? file.GetNamespace(record->NamespaceIndex) : nullptr;
     ASStringNode* name = record ? file.GetString(record->NameIndex) : nullptr;
     if (!ns || !name) return nullptr;
-    if (InheritsFromItself(file, classIndex)) {
-        vm.ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, vm));
-        return nullptr;
-    }
     // No super name: a root class under Object; one that names no class leaves the class unmade.
+    // The parent is looked up, never made from here, so a chain that loops cannot recurse.
     ScriptClassTraits* parentClass = info.SuperName > 0 ? vm.ResolveMultiname(file, info.SuperName)
                                                         : vm.GetBuiltinClassTraits(ScriptVM::Builtin::Object);
     if (parentClass == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Class) && info.SuperName > 0) parentClass = nullptr;
@@ -114,19 +105,20 @@ ScriptClassTraits* ScriptBytecodeTraits::MakeClass(ScriptAbcFile& file, uint32_t
     if (!parentInstance || (parentInstance->GetFlags() & Flag_Final)) return nullptr;
 
     ScriptCycleCollector* collector = &vm.GetCollector();
-    ScriptPtr<ScriptClassTraits> classTraits;
-    if (void* block = AllocObject(collector, sizeof(ScriptClassTraits)))
-        classTraits.Pick(new (block) ScriptClassTraits(vm, BytecodeClassRecord, parentClass));
+    ScriptPtr<AbcClassTraits> classTraits;
+    if (void* block = AllocObject(collector, sizeof(AbcClassTraits)))
+        classTraits.Pick(new (block) AbcClassTraits(vm, file, classIndex, parentClass));
     ScriptPtr<ScriptBytecodeTraits> instanceTraits;
     if (classTraits && classTraits->IsBound())
         if (void* block = AllocObject(collector, sizeof(ScriptBytecodeTraits)))
             instanceTraits.Pick(new (block) ScriptBytecodeTraits(vm, file, classIndex, parentInstance, ns, name));
     ScriptPtr<ScriptClass> classObject;
     const uint32_t start = std::max<uint32_t>(parentInstance->GetInstanceSize(), uint32_t(sizeof(instance::Object)));
-    if (instanceTraits && instanceTraits->IsReady() && instanceTraits->Bind(info, file, start)) {
-        classTraits->SetFlags(classTraits->GetFlags() | Flag_ScriptDefined);
+    const uint32_t staticStart = std::max<uint32_t>(parentClass->GetInstanceSize(), uint32_t(sizeof(AbcClass)));
+    if (instanceTraits && instanceTraits->IsReady() && instanceTraits->Bind(info, file, start) &&
+        classTraits->BindStatics(staticStart)) {
         classTraits->SetInstanceTraits(instanceTraits.Get());
-        classObject.Pick(ScriptClass::MakePlain(collector, classTraits.Get()));
+        classObject.Pick(AbcClass::Make(collector, classTraits.Get()));
     }
     if (!classObject) {
         if (!vm.IsExceptionPending())
@@ -144,12 +136,67 @@ bool ScriptBytecodeTraits::Bind(const AbcInstanceInfo& classInfo, ScriptAbcFile&
     if (!AddTraits(file, classInfo.InstanceTraits, false) || !AddTraits(file, classInfo.InstanceTraits, true))
         return false;
     Layout(startOffset);
+    return (Flags & Flag_Interface) || BindInterfaceNames(classInfo, file);
+}
+
+bool ScriptBytecodeTraits::BindInterfaceNames(const AbcInstanceInfo& classInfo, ScriptAbcFile& file)
+{
+    // Calls through an interface name the member in the interface's namespace: each member an
+    // implemented interface (or one it extends) declares gets that name beside the public one.
+    constexpr size_t MaxVisits = 4096;
+    struct Pending {
+        ScriptAbcFile* File;
+        const ArrayData<int32_t>* Names;
+    };
+    Pending pending[64];
+    size_t count = 0;
+    size_t visits = 0;
+    pending[count++] = {&file, &classInfo.Interfaces};
+    while (count && visits++ < MaxVisits) {
+        const Pending current = pending[--count];
+        for (size_t i = 0; i < current.Names->GetSize(); ++i) {
+            ScriptClassTraits* found = pVM->ResolveMultiname(*current.File, (*current.Names)[i]);
+            ScriptNamedTraits* iface = found ? found->GetInstanceTraits() : nullptr;
+            if (!iface || !iface->IsInterface()) continue;
+            const ScriptSlotTable& table = iface->GetSlots();
+            for (uint64_t k = 0; k < table.GetOwnCount(); ++k) {
+                const ScriptSlotRecord* member = table.GetRecord(int64_t(table.GetFirstIndex() + k));
+                const ASString name(member->pName);
+                if (Slots.FindSlot(name, member->Ns.Get()) >= 0) continue;
+                const int64_t own = Slots.FindSlot(name, pVM->GetPublicNamespace());
+                if (own < 0) continue;
+                if (Slots.AddSlotCopy(*Slots.GetRecord(own), member->Ns.Get()) < 0) {
+                    pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+                    return false;
+                }
+            }
+            if ((iface->GetFlags() & Flag_ScriptDefined) && count < std::size(pending)) {
+                auto* declared = static_cast<ScriptBytecodeTraits*>(iface);
+                pending[count++] = {declared->File.Get(),
+                                    &declared->File->GetData().Instances[declared->ClassIndex]->Interfaces};
+            }
+        }
+    }
     return true;
 }
 
 void ScriptBytecodeTraits::MakeObject(ScriptValue& out)
 {
-    ScriptNamedTraits::MakeObject(out);
+    // A subclass of a native class other than Object gets the native object, made with room for
+    // the subclass's own slots and then given the subclass's traits.
+    ScriptTraits* native = Parent.Get();
+    while (native && (native->GetFlags() & Flag_ScriptDefined)) native = native->GetParent();
+    if (native && native != pVM->GetObjectTraits() && !native->IsClassTraits()) {
+        MinimumObjectSize = GetInstanceSize();
+        static_cast<ScriptNamedTraits*>(native)->MakeObject(out);
+        MinimumObjectSize = 0;
+        if (auto* object = out.IsObjectKind() ? static_cast<ScriptObject*>(out.GetObject()) : nullptr) {
+            object->RebindTraits(this);
+            ClearSlots(object);
+        }
+    } else {
+        ScriptNamedTraits::MakeObject(out);
+    }
     if (out.IsObjectKind() && out.GetObject() && !InitSlots(*static_cast<ScriptObject*>(out.GetObject()))) out.SetNull();
 }
 

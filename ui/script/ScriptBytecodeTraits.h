@@ -28,7 +28,15 @@ public:
     const AbcFile* GetAbcFile() const override;
     ScriptAbcFile* GetFile() const { return File.Get(); }
     ScriptAppDomain* GetAppDomain() const override;
+    ScriptAbcFile* GetScriptFile() const override { return File.Get(); }
     uint32_t GetClassIndex() const { return ClassIndex; }
+    // The outer scope of the instance methods: the scopes where the class was defined, then the
+    // class object.
+    const ScriptValueArray* GetSavedScope() const override { return &SavedScope; }
+    ScriptValueArray& GetSavedScopeArray() { return SavedScope; }
+    // Whether the record names the interface's instance traits, directly or through the
+    // interfaces it extends, for this class or an ancestor.
+    bool ImplementsInterface(const ScriptTraits* traits) const override;
 
     // Binds the record's instance trait list (data traits first, then methods and accessors) and
     // lays the own slots out from startOffset. False with a pending VerifyError for a bad trait
@@ -48,7 +56,10 @@ public:
     static ScriptClassTraits* MakeClass(ScriptAbcFile& file, uint32_t classIndex);
 
 private:
+    bool BindInterfaceNames(const AbcInstanceInfo& classInfo, ScriptAbcFile& file);
+
     ScriptPtr<ScriptAbcFile> File;
+    ScriptValueArray SavedScope;
     uint32_t ClassIndex;
     ASStringNode* pName;
 };

@@ -36,8 +36,11 @@ void ScriptCollectable::operator delete(void* block) noexcept
     if (GlobalHeap) GlobalHeap->Free(block);
 }
 
+thread_local size_t ScriptCollectable::MinimumObjectSize = 0;
+
 void* ScriptCollectable::AllocObject(ScriptCycleCollector* collector, size_t size)
 {
+    if (size < MinimumObjectSize) size = MinimumObjectSize;
     const AllocLabel label(ObjectStatId);
     MemoryHeap* heap = collector->GetHeap();
     return heap ? heap->Alloc(size, &label) : nullptr;

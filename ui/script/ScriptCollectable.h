@@ -74,6 +74,9 @@ public:
     unsigned GetGeneration() const { return unsigned(CollectorLink & 3); }
     // Allocates object memory in the heap of the collector's VM (null on failure).
     static void* AllocObject(ScriptCycleCollector* collector, size_t size);
+    // While not 0, AllocObject gives at least this many bytes: set around the making of a native
+    // object for a bytecode subclass, whose own slots follow the native fields.
+    static thread_local size_t MinimumObjectSize;
 
 protected:
     friend class ScriptCycleCollector;

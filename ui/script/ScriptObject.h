@@ -95,6 +95,8 @@ public:
     bool RemoveDynamicProperty(const ASString& name);
 
     ScriptTraits* GetTraits() const { return Traits.Get(); }
+    // Gives a native object made for a bytecode subclass the subclass's traits.
+    void RebindTraits(ScriptTraits* traits) { Traits.SetPtr(traits); }
     // Objects without traits behave as dynamic.
     bool IsDynamic() const { return !Traits || Traits->IsDynamic(); }
     // Visits the counted object of a value (strings and weak values are skipped).

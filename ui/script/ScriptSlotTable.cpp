@@ -10,6 +10,9 @@ ScriptSlotTable::ScriptSlotTable(MemoryHeap* heap, const ScriptSlotTable* parent
     if (parent) {
         FirstIndex = parent->GetTotalCount();
         Ready = NameIndex.Copy(parent->NameIndex);
+        // Tables without records of their own are stepped over: a long chain of classes that add
+        // no slots costs one step, not one per class.
+        pRecordParent = parent->Records.GetSize() ? parent : parent->pRecordParent;
     }
 }
 
@@ -17,7 +20,7 @@ ScriptSlotRecord* ScriptSlotTable::GetRecord(int64_t index) const
 {
     if (index < 0) return nullptr;
     const ScriptSlotTable* table = this;
-    while (table && uint64_t(index) < table->FirstIndex) table = table->pParent;
+    while (table && uint64_t(index) < table->FirstIndex) table = table->pRecordParent;
     if (!table || uint64_t(index) - table->FirstIndex >= table->Records.GetSize()) return nullptr;
     return const_cast<ScriptSlotRecord*>(&table->Records[size_t(uint64_t(index) - table->FirstIndex)]);
 }

@@ -61,6 +61,8 @@ private:
 
     uint64_t FirstIndex = 0;
     const ScriptSlotTable* pParent = nullptr;
+    // The nearest table above that had records of its own when this one was made.
+    const ScriptSlotTable* pRecordParent = nullptr;
     ArrayData<ScriptSlotRecord> Records;
     ScriptHashTable<ASString, int64_t, NameKey> NameIndex;
     bool Ready = true;

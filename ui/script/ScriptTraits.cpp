@@ -374,6 +374,8 @@ int ScriptTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex)
     case 3: return ScriptSlotRecord::Kind_UInt;
     case 4: return ScriptSlotRecord::Kind_Number;
     case 5: return ScriptSlotRecord::Kind_String;
+    // Functions include closures and methods, which are not one object pointer.
+    case Type_Function: return ScriptSlotRecord::Kind_Value;
     default: break;
     }
     return type == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Object) ? ScriptSlotRecord::Kind_Value : ScriptSlotRecord::Kind_Tagged;

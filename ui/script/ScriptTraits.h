@@ -73,6 +73,11 @@ public:
     virtual const AbcFile* GetAbcFile() const { return nullptr; }
     // The domain that defined the traits: none for native traits.
     virtual ScriptAppDomain* GetAppDomain() const { return nullptr; }
+    // The loaded file whose methods these traits' method table holds: none for native traits.
+    virtual ScriptAbcFile* GetScriptFile() const { return nullptr; }
+    // The scope chain the methods of these traits close over (entry 0 the outermost): none for
+    // native traits.
+    virtual const ScriptValueArray* GetSavedScope() const { return nullptr; }
     // Subclasses that own a class object create it here.
     virtual void InitClassObject() {}
     // Fills an object's fixed slots with their declared defaults; native slots need none.

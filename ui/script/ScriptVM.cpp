@@ -310,40 +310,6 @@ ASString ScriptVM::ValueToString(const ScriptValue& value)
 namespace Vantorium::Wqo {
 
 
-void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
-                       const ScriptValue* argv)
-{
-    switch (callable.GetKind()) {
-    case ScriptValue::Kind_Thunk:
-    case ScriptValue::Kind_ThunkClosure: {
-        const auto* row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(callable.GetPrimaryBits()));
-        if (!row->AcceptsArgumentCount(argc)) {
-            ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
-            return;
-        }
-        if (callable.GetKind() == ScriptValue::Kind_Thunk) {
-            row->Thunk(*row, *this, thisValue, result, argc, argv);
-        } else {
-            // The closure's bound object is this.
-            ScriptValue bound(static_cast<ScriptObject*>(callable.GetCountedObject()));
-            row->Thunk(*row, *this, bound, result, argc, argv);
-        }
-        return;
-    }
-    case ScriptValue::Kind_Object:
-    case ScriptValue::Kind_Class:
-    case ScriptValue::Kind_Function:
-    case ScriptValue::Kind_ThunkFunction:
-        if (auto* object = static_cast<ScriptObject*>(callable.GetObject())) {
-            object->Call(thisValue, result, argc, argv);
-            return;
-        }
-        break;
-    default: break;
-    }
-    ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
-}
-
 } // namespace Vantorium::Wqo
 
 namespace Vantorium::Wqo {

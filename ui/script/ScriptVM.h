@@ -71,8 +71,10 @@
 //   holds its domain and the classes it registers there hold the file, and that cycle must be
 //   reclaimable when nobody unloads the file.
 // - A bytecode file registers the classes it defines with traits named, flagged and parented
-//   from their class records, and their instance members bound from the trait lists. A file with
-//   scripts is refused (VerifyError 1001) until script global objects exist.
+//   from their class records, and their instance members bound from the trait lists. Each script
+//   gets a global object listed in the VM; the last script's initialiser runs when the file
+//   starts, the others when a name they define is first looked up (once: the flag is set as the
+//   frame is pushed).
 // - Binding a trait list refuses, with VerifyError 1053: a member bound twice in one class, a data
 //   member over any visible member of its name, a method over a data slot, a method and an
 //   accessor under one name (own or inherited: the table entry of one kind would be overwritten
@@ -81,9 +83,33 @@
 //   whose super names lead back to itself give VerifyError 1014. An override keeps the inherited
 //   record and writes only the subclass's method table; an accessor completing an inherited one
 //   gets a record of its own, so parents are never changed by their subclasses.
-// - A file registers its classes in two passes, so a class listed before a parent the file
-//   defines is still made; when any class of the file cannot be made (its parent resolves nowhere,
-//   or its members are refused) every class of the file leaves the domain again and the load fails.
+// - A file registers its interfaces first, then each class after the chain of its parents the
+//   file defines: the chain is walked in a loop (no recursion, however long), and a chain that
+//   comes back to itself is VerifyError 1014. When any class of the file cannot be made (its
+//   parent resolves nowhere, or its members are refused) every class of the file leaves the
+//   domain again and the load fails.
+// - A class that implements an interface also names each member the interface (or one it
+//   extends) declares in the interface's namespace, so calls through the interface find it.
+// - A bytecode subclass of a native class other than Object gets the native object, made with
+//   room for its own slots and then given the subclass's traits.
+// - Exception records cover the instructions from `from` up to before `to`: the handler search
+//   gets the word after the raising instruction and takes a record when from < p <= to (the
+//   instruction just before the range is not covered).
+// - The Number forms of the negated branches (ifnlt, ifnle, ifngt, ifnge) jump when the
+//   comparison is false or unordered, as the generic forms do.
+// - The tracer's model is not sound where paths join (first state wins, backward branches are
+//   not merged, handlers start from the entry registers): every typed form checks its operand
+//   kinds when it runs and takes the generic path when they differ, types that do not join
+//   become any value, and a conversion is dropped only for a literal.
+// - Argument counts follow the language: fewer than the required parameters, or more than all of
+//   them without a rest array, arguments object or ignore-rest flag, is ArgumentError 1063.
+// - Bytecode calls push frames; native re-entry while script runs (Execute without push, the
+//   conversions' valueOf and toString, getters, apply and call, thunks calling thunks) counts
+//   as a level against the same limit of 128, and stops as well once it has used 160 KiB of the
+//   native stack since the outermost frame, so a 256 KiB thread never overflows: Error 1023.
+// - pushshort pushes its operand as a signed 16-bit number, as compilers write it.
+// - A fuzz build sets an instruction budget (taken branches): when it runs out the running code
+//   ends with Error 1502, which no handler takes.
 // - A method body's activation traits are made by its file on first request and kept there; their
 //   trait list is bound by the same rules as a class's, and a refused list is not cached.
 // - Slots of bytecode classes are laid out from the parent's instance size (the plain object's
@@ -103,9 +129,7 @@
 //   block gives its state, later fall-throughs and forward branches are joined into it (operand
 //   stack, scope stack, then registers by their written bits). Every path into an instruction,
 //   backward branches included, must bring the operand and scope depths recorded there (a branch
-//   into skipped code lands on the next traced instruction), else VerifyError 1030. A backward
-//   branch to a block must also bring the types its code was traced for wherever they hold no
-//   reference (numbers, Booleans, undefined, null), else VerifyError 1068.
+//   into skipped code lands on the next traced instruction), else VerifyError 1030.
 // - The tracer refuses coerce_b, coerce_i, coerce_d, coerce_u and coerce_o, the codes only traced
 //   code holds (typed and resolved forms), dxns, dxnslate, the memory and sign-extension codes,
 //   callmethod, callstatic and getdescendants with VerifyError 1001.
@@ -116,9 +140,8 @@
 //   stack; 1020 code that runs off the end or an operand cut short; 1021 a branch outside the code
 //   or into an instruction; 1023 operand stack past max_stack; 1024 a pop of more values than the
 //   stack holds; 1025 a register past the declared locals; 1027 a method, class or body index out
-//   of range; 1030 depths that differ where paths meet; 1031 scope stacks that do not join (after
-//   1068); 1032 a pool, multiname, catch or slot index out of range; 1054 an exception record
-//   outside the code; 1068 types that do not join.
+//   of range; 1030 depths that differ where paths meet; 1031 with-scopes that do not join; 1032 a
+//   pool, multiname, catch or slot index out of range; 1054 an exception record outside the code.
 // - coerce of the constant null to int, uint, Number or Boolean is kept (it gives 0 or false);
 //   to any other class it is dropped.
 // - Types the tracer cannot prove are not assumed: a slot read, a global slot read, a joined
@@ -157,7 +180,7 @@
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).
 // - Native code that calls script again (a listener dispatching an event) counts as a call frame
-//   against MaxCallDepth and ends in Error 1023, never in a native stack overflow. An exception a
+//   against the frame limit (MaxFrameDepth) and ends in Error 1023, never in a native stack overflow. An exception a
 //   listener leaves is cleared and written to the error output as "Uncaught exception: " and its
 //   text.
 // - The event classes the player constructs are looked up by name on first use and held until
@@ -202,6 +225,7 @@
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
+#include "ui/script/CallFrame.h"
 #include "ui/script/OperandStack.h"
 #include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/RegisterStack.h"
@@ -340,8 +364,46 @@ public:
     // (ArgumentError 1063); objects and functions (12-15) through their Call; bytecode methods
     // wait for the interpreter, so they and the kinds that are not callable raise TypeError 1006.
     // The pending flag tells whether the call raised.
+    // With push (the interpreter's calls) a result goes onto the operand stack and a bytecode
+    // method's frame is left on the frame store for the running loop; without it a bytecode method
+    // runs to its end into result. Native re-entry (calls without push) counts against the frame
+    // limit like frames do: the 129th level raises Error 1023.
     void Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
-                 const ScriptValue* argv);
+                 const ScriptValue* argv, bool push = false);
+
+    // ---- the interpreter ----
+    static constexpr size_t MaxFrameDepth = 128;
+    // Pushes the frame of a bytecode method: its operand area and registers reserved, register 0
+    // this (the saved scope's global object when this is undefined or null), the parameters
+    // coerced (ArgumentError 1063, TypeError 1034, ReferenceError 1014), the rest or arguments
+    // array. A frame with attached set answers with that value when it returns. False with the
+    // error pending and nothing pushed.
+    bool PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
+                         const ScriptValueArray* savedScope, const ScriptValue& thisValue, const ScriptValue& callee,
+                         unsigned argc, const ScriptValue* argv, bool discard, const ScriptValue* attached = nullptr);
+    // Runs the top frames until owned of them have ended; the remaining count (0 normally).
+    size_t Interpret(size_t owned);
+    // Runs the top frame to its end and moves its result into result (a pending exception: result
+    // untouched).
+    void RunToCompletion(ScriptValue& result);
+    // The handler of the top frame for the pending exception raised before word position p: the
+    // operand area holds the caught value alone and the scope stack is trimmed; -1 when none.
+    int64_t FindExceptionHandler(uint64_t position, CallFrame& frame);
+    // Hands the top frame's areas back and removes it.
+    void PopFrame();
+    // Native levels now running (calls without push).
+    size_t GetNativeDepth() const { return NativeDepth; }
+    // Whether one more level (frame or native call) would pass the limit; raises Error 1023 then.
+    // Native levels also stop once the native stack used since the outermost frame passes
+    // NativeStackBudget (builds with large frames reach that before the count).
+    bool CheckDepth();
+    static constexpr size_t NativeStackBudget = 160 * 1024;
+    // The global object of the running code: the top frame's saved scope entry 0, else its
+    // register 0 object; null when no frame runs.
+    ScriptObject* GetFrameGlobalObject() const;
+    // Instructions left before the interpreter stops with Error 1502 (negative: no budget).
+    void SetInstructionBudget(int64_t budget) { InstructionBudget = budget; }
+    int64_t GetInstructionBudget() const { return InstructionBudget; }
     // While positive, read-only slots accept writes (the VM writing declared defaults).
     void BeginDefaultWrites() { ++DefaultWriting; }
     void EndDefaultWrites() { --DefaultWriting; }
@@ -389,6 +451,7 @@ public:
     size_t GetGlobalCount() const { return Globals.GetSize(); }
     ScriptObject* GetGlobal(size_t index) const { return Globals[index]; }
     bool AddGlobal(ScriptObject* global) { return Globals.PushBack(global); }
+    void RemoveGlobal(ScriptObject* global);
     ScriptAppDomain* GetSystemDomain() const { return SystemDomain.Get(); }
     ScriptAppDomain* GetDefaultDomain() const { return DefaultDomain.Get(); }
     // A new domain under parent, with a reference for the caller (null when memory ran out).
@@ -540,13 +603,11 @@ public:
     // The extended-events switch: off until a movie turns it on.
     bool GetExtendedEvents() const { return ExtendedEvents; }
     void SetExtendedEvents(bool on) { ExtendedEvents = on; }
-    // Native code that runs script again (a listener dispatching an event) counts as a call frame:
-    // beyond MaxCallDepth frames Error 1023 is raised and false answered; every true is paired
-    // with LeaveNativeCall.
-    static constexpr size_t MaxCallDepth = 128;
+    // Native code that runs script again (a listener dispatching an event) counts as a call frame
+    // under CheckDepth's limit (Error 1023 raised and false answered); every true is paired with
+    // LeaveNativeCall.
     bool EnterNativeCall();
     void LeaveNativeCall() { --NativeDepth; }
-    size_t GetNativeDepth() const { return NativeDepth; }
     // Clears the pending exception and writes it to the output (errors) as an uncaught one.
     void ClearAndReportException();
     // Classes the player's event code constructs, looked up once by name and held until teardown.
@@ -605,13 +666,16 @@ private:
     ScriptOutputInterface* pOutput = nullptr;
     ScriptEventHost* pEventHost = nullptr;
     bool ExtendedEvents = false;
-    size_t NativeDepth = 0;
     ScriptPtr<ScriptClass> ClassCache[int(CachedClass::Count)];
 
 protected:
     ScriptMovieRoot* pMovieRoot = nullptr;
 
 private:
+    size_t NativeDepth = 0;
+    // The native stack position where the outermost frame was pushed.
+    const char* pStackBase = nullptr;
+    int64_t InstructionBudget = -1;
 
     void BuildClasses();
     void ReleaseAll();

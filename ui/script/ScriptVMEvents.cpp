@@ -15,10 +15,7 @@ namespace Vantorium::Wqo {
 
 bool ScriptVM::EnterNativeCall()
 {
-    if (Frames.GetFrameCount() + NativeDepth >= MaxCallDepth) {
-        ThrowError(ScriptError(ScriptError::StackOverflow, *this));
-        return false;
-    }
+    if (!CheckDepth()) return false;
     ++NativeDepth;
     return true;
 }

@@ -150,15 +150,6 @@ void ScriptValue::Assign(const ScriptValue& other)
     copy.pWeak = nullptr;
 }
 
-void ScriptValue::AssignUnsafe(const ScriptValue& other)
-{
-    if (this == &other) return;
-    Flags = other.Flags;
-    pWeak = other.pWeak;
-    Primary = other.Primary;
-    Secondary = other.Secondary;
-    AddRef();
-}
 
 ASStringNode* ScriptValue::AssignStringNodeUnsafe(ASStringNode* node)
 {
@@ -241,18 +232,6 @@ void ScriptValue::PickClass(ScriptObject* classObject)
 {
     Release();
     StoreObject(Kind_Class, classObject, false);
-}
-
-void ScriptValue::Pick(ScriptValue& other)
-{
-    if (this == &other) return;
-    Release();
-    Flags = other.Flags;
-    pWeak = other.pWeak;
-    Primary = other.Primary;
-    Secondary = other.Secondary;
-    other.Flags = 0;
-    other.pWeak = nullptr;
 }
 
 void ScriptValue::SetObjectKind14(ScriptObject* object)

@@ -115,7 +115,15 @@ public:
 
     // ---- assignment ----
     void Assign(const ScriptValue& other);
-    void AssignUnsafe(const ScriptValue& other);
+    void AssignUnsafe(const ScriptValue& other)
+    {
+        if (this == &other) return;
+        Flags = other.Flags;
+        pWeak = other.pWeak;
+        Primary = other.Primary;
+        Secondary = other.Secondary;
+        AddRef();
+    }
     // Returns the stored node (null when null was stored).
     ASStringNode* AssignString(const ASString& text);
     ASStringNode* AssignStringUnsafe(const ASString& text);
@@ -133,7 +141,17 @@ public:
     void PickObjectUnsafe(ScriptObject* object);
     void PickClass(ScriptObject* classObject);
     // Moves the other value in; the other's flag word becomes 0.
-    void Pick(ScriptValue& other);
+    void Pick(ScriptValue& other)
+    {
+        if (this == &other) return;
+        Release();
+        Flags = other.Flags;
+        pWeak = other.pWeak;
+        Primary = other.Primary;
+        Secondary = other.Secondary;
+        other.Flags = 0;
+        other.pWeak = nullptr;
+    }
     // Only the kind bits change; nothing is released or referenced.
     void SetObjectKind14(ScriptObject* object);
     void SetObjectKind15(ScriptObject* object);
@@ -144,6 +162,17 @@ public:
     void SetInt32(int32_t value);
     void SetUInt32(uint32_t value);
     void SetNumber(double value);
+    // The same into a value that holds no counted reference (the interpreter's typed operands).
+    void SetBoolUnsafe(bool value) { StorePlain(Kind_Boolean, value ? 1 : 0); }
+    void SetInt32Unsafe(int32_t value) { StorePlain(Kind_Int, uint32_t(value)); }
+    void SetUInt32Unsafe(uint32_t value) { StorePlain(Kind_UInt, value); }
+    void SetNumberUnsafe(double value)
+    {
+        Flags = Kind_Number;
+        pWeak = nullptr;
+        Primary.Number = value;
+        Secondary = 0;
+    }
 
     static const ScriptValue& GetUndefined();
     static const ScriptValue& GetNull();
@@ -222,6 +251,13 @@ public:
 
 private:
     void SetKindKeepFlags(Kind kind) { Flags = (Flags & ~KindMask) | kind; }
+    void StorePlain(Kind kind, uint64_t bits)
+    {
+        Flags = kind;
+        pWeak = nullptr;
+        Primary.Bits = bits;
+        Secondary = 0;
+    }
     void StoreObject(Kind kind, ScriptCollectable* object, bool addRef);
     static void AddRefObject(uintptr_t word);
     static void ReleaseObject(uintptr_t* word);

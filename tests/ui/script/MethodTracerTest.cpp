@@ -135,7 +135,7 @@ TEST_F(MethodTracerTest, PathsJoiningAtABlock)
     } cases[] = {
         {0xD3, 0, 125},    // int and Number join as Number: the subtract is typed
         {0xD1, 0, 161},    // int and int stay int: a generic subtract
-        {0x20, 1068, 0},   // null never joins an int
+        {0x20, 0, 161},    // null and an int join as any value: a generic subtract
         {0x02, 1030, 0},   // the fall-through arrives with another depth
     };
     for (const auto& c : cases) {
@@ -149,7 +149,7 @@ TEST_F(MethodTracerTest, PathsJoiningAtABlock)
     }
 }
 
-TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepthAndProvenTypes)
+TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepth)
 {
     const struct {
         const char* Name;
@@ -158,8 +158,9 @@ TEST_F(MethodTracerTest, LoopsMustComeBackWithTheirDepthAndProvenTypes)
     } cases[] = {
         // L: label; pushbyte 1; jump L — every turn would push once more
         {"a loop that pushes", Code({Op({0x09, 0x24, 1}), Branch(0x10, -7)}), 1030},
-        // L: label; inclocal_i r1 (typed for an int); r1 = "text"; jump L
-        {"an int register made a String", Code({Op({0x09, 0xC2, 1, 0x2C, 6, 0xD5}), Branch(0x10, -10)}), 1068},
+        // L: label; inclocal_i r1 (typed for an int); r1 = "text"; jump L — the typed form checks
+        // the kind it meets when it runs
+        {"an int register made a String", Code({Op({0x09, 0xC2, 1, 0x2C, 6, 0xD5}), Branch(0x10, -10)}), 0},
         // L: label; r0 = r1 (r0 was an object, and stays one)
         {"an object register given an int", Code({Op({0x09, 0xD1, 0xD4}), Branch(0x10, -7)}), 0},
     };
@@ -233,7 +234,7 @@ TEST_F(MethodTracerTest, InstructionForms)
         {"convert_d of a pushed byte", Op({0x24, 5, 0x75, 0x90, 0x48}), {36, 5, 117, 84, 72}},
         {"not of a Boolean", Op({0x27, 0x96, 0x48}), {39, 34, 72}},
         {"pop of an object stays counted", Op({0xD0, 0x29, 0x47}), {208, 41, 71}},
-        {"code after a throw goes on", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3, 208, 3}},
+        {"code after a throw is dead unless a branch reaches it", Op({0xD0, 0x03, 0xD0, 0x03}), {208, 3}},
         {"convert_o keeps the type", Op({0xD1, 0x77, 0x29, 0x47}), {209, 119, 107, 71}},
         {"a global slot read", Op({0x64, 0x6C, 2, 0x48}), {110, 2, 72}},
         {"a global slot write", Op({0x24, 1, 0x64, 0x2B, 0x6D, 3, 0x47}), {36, 1, 111, 3, 71}},

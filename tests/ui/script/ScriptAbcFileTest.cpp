@@ -54,6 +54,8 @@ abctest::AbcTestBlock Block(bool withClasses, bool withScript)
                      {ClassRecord(9, 0), abctest::W().U30(0).U30(0)}};
     }
     if (withScript) b.Scripts = {abctest::W().U30(0).U30(0)};
+    // Method 0, the classes' and the script's initialiser, returns at once.
+    b.Bodies = {abctest::Body(0, abctest::W().U8(0x47))};
     return b;
 }
 
@@ -296,10 +298,16 @@ TEST_F(ScriptAbcFileTest, LoadingRegistersClassesAndKeepsTheFileList)
     EXPECT_EQ(VM->LoadFile(Read(orphan).Get(), VM->GetDefaultDomain(), false), nullptr);
     EXPECT_EQ(VM->GetFileCount(), 0u);
     EXPECT_FALSE(VM->IsExceptionPending());
-    // Scripts cannot start before the script classes exist: refused with VerifyError 1001.
-    EXPECT_EQ(VM->LoadFile(Read(Block(false, true)).Get(), VM->GetDefaultDomain(), true), nullptr);
+    // A script's initialiser runs as the file starts; one without a body is refused (VerifyError
+    // 1001) and the file goes again.
+    ScriptAbcFile* started = VM->LoadFile(Read(Block(false, true)).Get(), VM->GetDefaultDomain(), true);
+    ASSERT_NE(started, nullptr) << PendingNumber();
+    EXPECT_EQ(started->GetScriptCount(), 1u);
+    started->Release();
+    abctest::AbcTestBlock bodiless = Block(false, true);
+    bodiless.Bodies.clear();
+    EXPECT_EQ(VM->LoadFile(Read(bodiless).Get(), VM->GetDefaultDomain(), true), nullptr);
     EXPECT_EQ(PendingNumber(), 1001);
-    EXPECT_EQ(VM->GetFileCount(), 0u);
 }
 
 namespace {

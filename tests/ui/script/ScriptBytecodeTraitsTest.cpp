@@ -37,7 +37,7 @@ W::Bytes ConstTrait(uint32_t name, uint32_t type, uint32_t value, uint32_t kind)
 
 // Strings 1-15 name multinames 1-15 in the public package (namespace 1); multiname 16 is
 // "hidden" in a private namespace (namespace 2). Ints: 1 is 7; doubles: 1 is 2.5.
-// Methods 0-2 take nothing.
+// Methods 0-2 take nothing; method 0 has a body that returns.
 W::AbcTestBlock Block()
 {
     W::AbcTestBlock b;
@@ -49,6 +49,8 @@ W::AbcTestBlock Block()
     for (uint32_t i = 1; i <= 15; ++i) b.Multinames.push_back(W::QName(1, i));
     b.Multinames.push_back(W::QName(2, 16));
     b.Methods = {W::Signature({}), W::Signature({}), W::Signature({})};
+    // Method 0, every class's initialiser, returns at once.
+    b.Bodies = {W::Body(0, W::W().U8(0x47))};
     return b;
 }
 

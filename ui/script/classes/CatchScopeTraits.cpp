@@ -21,12 +21,13 @@ int CatchScopeTraits::SlotKindFor(ScriptVM& vm, const ScriptTraits* type)
     }
 }
 
-CatchScopeTraits::CatchScopeTraits(ScriptVM& vm, const ASString& variable, ScriptTraits* type)
+CatchScopeTraits::CatchScopeTraits(ScriptVM& vm, const ASString& variable, ScriptTraits* type,
+                                   instance::Namespace* ns)
     : ScriptInstanceTraits(vm, CatchClass::Registration, vm.GetObjectTraits())
 {
     TypeNumber = Type_Catch;
     if (!IsBound()) return;
-    SlotIndex = Slots.AddSlot(variable, vm.GetPublicNamespace(),
+    SlotIndex = Slots.AddSlot(variable, ns ? ns : vm.GetPublicNamespace(),
                               ScriptSlotRecord::WithOffset(ScriptSlotRecord::WithKind(ScriptSlotRecord::Info_Bound,
                                                                                       SlotKindFor(vm, type)),
                                                            ScriptSlotRecord::Unassigned));

@@ -276,7 +276,30 @@ void UnescapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
     }
 }
 
-const MethodThunkEntry GlobalFunctionRows[27] = {
+// trace and print: every argument as text, joined by one space, then a line feed, handed to the
+// VM's trace output in pieces of at most 1999 bytes; nothing is written when a conversion fails.
+void Trace(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned argc,
+           const ScriptValue* argv)
+{
+    constexpr size_t Piece = 1999;
+    StringBuffer text(vm.GetHeap());
+    ASString part(vm.GetStringManager());
+    for (unsigned i = 0; i < argc; ++i) {
+        if (!argv[i].ToString(part)) return;
+        if (i) text.AppendString(" ", 1);
+        text.AppendString(part.ToCStr(), intptr_t(part.GetSize()));
+    }
+    text.AppendString("\n", 1);
+    char chunk[Piece + 1];
+    for (size_t at = 0; at < text.GetSize(); at += Piece) {
+        const size_t size = std::min(Piece, text.GetSize() - at);
+        std::memcpy(chunk, text.ToCStr() + at, size);
+        chunk[size] = 0;
+        vm.Output(0, chunk);
+    }
+}
+
+const MethodThunkEntry GlobalFunctionRows[29] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
     {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
@@ -304,6 +327,8 @@ const MethodThunkEntry GlobalFunctionRows[27] = {
     {GlobalGetTimer, nullptr, "getTimer", "flash.utils", MethodThunkEntry::Pack(0, 0, 0, 0)},
     {GlobalSetTimer, nullptr, "setInterval", "flash.utils", GlobalArgsAny},
     {GlobalSetTimer, nullptr, "setTimeout", "flash.utils", GlobalArgsAny},
+    {Trace, nullptr, "trace", nullptr, GlobalArgsAny},
+    {Trace, nullptr, "print", nullptr, GlobalArgsAny},
 };
 
 } // namespace Vantorium::Wqo

@@ -1,5 +1,5 @@
 // The package functions of the global object: at top level the URI and escape encoders and
-// decoders, isNaN, isFinite, parseInt, parseFloat and isXMLName; in flash.utils (and avmplus)
+// decoders, isNaN, isFinite, parseInt, parseFloat, isXMLName, trace and print; in flash.utils (and avmplus)
 // describeType, escapeMultiByte, unescapeMultiByte, getDefinitionByName, getQualifiedClassName and
 // getQualifiedSuperclassName; navigateToURL, fscommand and the flash.utils timer functions and
 // getTimer (MovieGlobalFunctions.h). ScriptGlobalObject lists these rows as its methods.
@@ -15,7 +15,7 @@ class StringBuffer;
 
 namespace Vantorium::Wqo {
 
-extern const MethodThunkEntry GlobalFunctionRows[27];
+extern const MethodThunkEntry GlobalFunctionRows[29];
 
 // The byte-wise forms escapeMultiByte and unescapeMultiByte take while System.useCodePage is true
 // (flash.system.System joins later; until then the flag reads false and the plain forms run).

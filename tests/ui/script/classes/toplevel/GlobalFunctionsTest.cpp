@@ -1,8 +1,10 @@
 // The global functions as script code calls them on the global object: the URI and escape
-// encoders and decoders with URIError, isNaN and isFinite, parseInt and parseFloat.
+// encoders and decoders with URIError, isNaN and isFinite, parseInt and parseFloat, trace and
+// print.
 #include "CoreLibTestSupport.h"
 
 #include "ui/kernel/StringBuffer.h"
+#include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/classes/toplevel/GlobalFunctions.h"
 #include "ui/script/classes/Namespace.h"
@@ -11,6 +13,9 @@
 #include <cstring>
 
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Vantorium::Wqo;
 
@@ -213,4 +218,40 @@ TEST(CodePageForms, EscapeAndUnescapeBytewise)
         }
     }
     Vantorium::System::Destroy();
+}
+
+namespace {
+
+class TraceOutput : public ScriptOutputInterface {
+public:
+    void Output(Kind kind, const char* text) override { Pieces.push_back({kind, text}); }
+    std::vector<std::pair<Kind, std::string>> Pieces;
+};
+
+} // namespace
+
+TEST_F(CoreLibTest, TraceAndPrintJoinTheirArgumentsIntoTraceOutput)
+{
+    ScriptObject* global = VM->GetGlobalObject();
+    TraceOutput output;
+    VM->SetOutput(&output);
+    for (const char* name : {"trace", "print"}) {
+        output.Pieces.clear();
+        CallOn(global, name, ScriptValue(), {Text("a"), Num(1), ScriptValue(), Null()});
+        ASSERT_EQ(output.Pieces.size(), 1u) << name;
+        EXPECT_EQ(output.Pieces[0].first, ScriptOutputInterface::Kind_Trace);
+        EXPECT_EQ(output.Pieces[0].second, "a 1 undefined null\n") << name;
+    }
+    // No argument writes the line end alone; 5000 bytes go out in pieces of at most 1999.
+    output.Pieces.clear();
+    CallOn(global, "trace", ScriptValue(), {});
+    ASSERT_EQ(output.Pieces.size(), 1u);
+    EXPECT_EQ(output.Pieces[0].second, "\n");
+    output.Pieces.clear();
+    CallOn(global, "trace", ScriptValue(), {Text(std::string(5000, 'x').c_str())});
+    ASSERT_EQ(output.Pieces.size(), 3u);
+    EXPECT_EQ(output.Pieces[0].second.size(), 1999u);
+    EXPECT_EQ(output.Pieces[1].second.size(), 1999u);
+    EXPECT_EQ(output.Pieces[0].second + output.Pieces[1].second + output.Pieces[2].second, std::string(5000, 'x') + "\n");
+    VM->SetOutput(nullptr);
 }

@@ -287,7 +287,7 @@ TEST_F(DispatcherTest, ListenersThatDispatchAgainAreBounded)
     };
     Call(d, "dispatchEvent", {Value(NewEvent("again"))});
     EXPECT_FALSE(VM->IsExceptionPending());
-    EXPECT_EQ(size_t(depth), ScriptVM::MaxCallDepth);
+    EXPECT_EQ(size_t(depth), ScriptVM::MaxFrameDepth);
     EXPECT_EQ(VM->GetNativeDepth(), 0u);
     ASSERT_FALSE(Host.Lines.empty());
     EXPECT_NE(Host.Lines[0].find("Error #1023"), std::string::npos) << Host.Lines[0];

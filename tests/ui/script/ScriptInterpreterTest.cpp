@@ -1,0 +1,267 @@
+// The interpreter on programs the tests assemble: branches on NaN in their typed and generic
+// forms, the exception ranges, hostile programs on a thread with a 256 KiB stack (recursion
+// through frames and through native re-entry, a 100,000-class parent chain and a looping one), and
+// a call loop that, once warm, leaves the heap and the collector as it found them.
+#include "AbcProgramWriter.h"
+#include "ScriptTestSupport.h"
+
+#include "ui/kernel/MemoryHeap.h"
+#include "ui/kernel/Thread.h"
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcReader.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptPropertyRef.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptOutputInterface.h"
+
+#include <functional>
+#include <string>
+
+using namespace Vantorium::Wqo;
+using Vantorium::Ptr;
+using abctest::AbcProgram;
+using abctest::Bytes;
+using abctest::W;
+namespace op = abctest::op;
+
+namespace {
+
+class CollectOutput : public ScriptOutputInterface {
+public:
+    void Output(Kind kind, const char* text) override
+    {
+        if (kind == Kind_Trace) Text += text;
+    }
+    std::string Text;
+};
+
+// A branch with its 24-bit offset.
+Bytes Branch(uint8_t code, int32_t offset) { return W().U8(code).S24(offset); }
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+} // namespace
+
+class ScriptInterpreterTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        VM->SetOutput(&Output);
+    }
+    void TearDown() override
+    {
+        VM->ClearExceptionPending();
+        VM->SetException(ScriptValue());
+        ScriptTest::TearDown();
+    }
+
+    // Loads the program and runs its script; true when nothing was left pending.
+    bool Run(const AbcProgram& program)
+    {
+        Block = program.Write();
+        auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+        if (!AbcReader(Block.data(), Block.size()).ReadFile(*data)) {
+            ADD_FAILURE() << "the program does not read";
+            return false;
+        }
+        ScriptPtr<ScriptAbcFile> file;
+        file.Pick(VM->LoadFile(data.Get(), VM->GetDefaultDomain(), true));
+        return file && !VM->IsExceptionPending();
+    }
+
+    // Runs work on a thread whose stack is 256 KiB.
+    static void OnSmallStack(const std::function<void()>& work)
+    {
+        struct Job {
+            const std::function<void()>* Work;
+        } job{&work};
+        Ptr<Vantorium::Thread> thread = Ptr<Vantorium::Thread>::Adopt(new Vantorium::Thread(
+            [](Vantorium::Thread*, void* handle) -> int32_t {
+                (*static_cast<Job*>(handle)->Work)();
+                return 0;
+            },
+            &job, 256 * 1024));
+        ASSERT_TRUE(thread->Start());
+        thread->Wait();
+    }
+
+    // A script that traces what code leaves on the stack.
+    static void TraceScript(AbcProgram& p, const Bytes& value)
+    {
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace), value,
+                                   W().U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)})));
+    }
+
+    CollectOutput Output;
+    Bytes Block;
+};
+
+TEST_F(ScriptInterpreterTest, NegatedBranchesJumpOnNaNInTypedAndGenericForms)
+{
+    // a OP b: pushbyte 1 when the branch is taken, else 0. NaN against NaN is typed Number on
+    // both sides; undefined against NaN takes the generic comparison.
+    const struct {
+        uint8_t Code;
+        const char* Taken;
+    } cases[] = {{0x0C, "1"}, {0x0D, "1"}, {0x0E, "1"}, {0x0F, "1"}, {0x15, "0"},
+                 {0x16, "0"}, {0x17, "0"}, {0x18, "0"}, {0x13, "0"}, {0x14, "1"}};
+    for (const bool typed : {true, false}) {
+        for (const auto& c : cases) {
+            AbcProgram p;
+            const Bytes left = typed ? W().U8(op::PushNaN) : W().U8(op::PushUndefined);
+            TraceScript(p, Cat({left, W().U8(op::PushNaN), Branch(c.Code, 6), W().U8(op::PushByte).U8(0),
+                                Branch(op::Jump, 2), W().U8(op::PushByte).U8(1)}));
+            Output.Text.clear();
+            ASSERT_TRUE(Run(p)) << PendingNumber();
+            EXPECT_EQ(Output.Text, std::string(c.Taken) + "\n") << int(c.Code) << (typed ? " typed" : " generic");
+        }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ExceptionRangesCoverTheirOwnInstructionsOnly)
+{
+    // 0 getlocal0; 1 pushscope; 2 pushbyte 7; 4 throw; then, from 5, code the range may hold,
+    // and a handler that traces "caught".
+    const auto program = [](AbcProgram& p, const Bytes& tail, uint32_t from, uint32_t to, uint32_t target) {
+        const uint32_t trace = p.Name("trace");
+        const uint32_t caught = p.String("caught");
+        const Bytes handler = W()
+                                  .U8(op::Pop)
+                                  .U8(op::FindPropStrict)
+                                  .U30(trace)
+                                  .U8(op::PushString)
+                                  .U30(caught)
+                                  .U8(op::CallPropVoid)
+                                  .U30(trace)
+                                  .U30(1)
+                                  .U8(op::ReturnVoid);
+        const Bytes code = Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushByte).U8(7).U8(op::Throw), tail, handler});
+        p.Script(p.Method({}, code, 8, 0, {}, {{from, to, target, 0, 0}}));
+    };
+    // The throw is the last instruction of the range [2, 5): caught.
+    AbcProgram inside;
+    program(inside, {}, 2, 5, 5);
+    ASSERT_TRUE(Run(inside)) << PendingNumber();
+    EXPECT_EQ(Output.Text, "caught\n");
+
+    // The range [5, 9) starts right after the throw: it does not cover it.
+    Output.Text.clear();
+    AbcProgram before;
+    program(before, W().U8(op::PushByte).U8(1).U8(op::Pop).U8(op::ReturnVoid), 5, 9, 9);
+    EXPECT_FALSE(Run(before));
+    ASSERT_TRUE(VM->IsExceptionPending());
+    EXPECT_EQ(VM->GetException().GetKind(), ScriptValue::Kind_Int);
+    EXPECT_EQ(VM->GetException().GetInt32(), 7);
+    EXPECT_EQ(Output.Text, "");
+}
+
+TEST_F(ScriptInterpreterTest, HostileProgramsEndInScriptErrorsOnASmallStack)
+{
+    // Recursion through frames: f() { f(); }
+    AbcProgram frames;
+    {
+        const uint32_t f = frames.Name("f");
+        const uint32_t body = frames.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(f)
+                                                    .U8(op::CallPropVoid).U30(f).U30(0).U8(op::ReturnVoid));
+        const uint32_t init = frames.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(f)
+                                                    .U8(op::CallPropVoid).U30(f).U30(0).U8(op::ReturnVoid));
+        frames.Script(init, abctest::Traits({abctest::MethodTrait(f, 1, 1, body)}));
+    }
+    // Recursion through native re-entry: f() { f.call(null); }
+    AbcProgram native;
+    {
+        const uint32_t f = native.Name("f");
+        const uint32_t call = native.Name("call");
+        const uint32_t body = native.Method({}, W().U8(op::GetLex).U30(f).U8(op::PushNull).U8(op::CallPropVoid)
+                                                    .U30(call).U30(1).U8(op::ReturnVoid));
+        const uint32_t init = native.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(f)
+                                                    .U8(op::CallPropVoid).U30(f).U30(0).U8(op::ReturnVoid));
+        native.Script(init, abctest::Traits({abctest::MethodTrait(f, 1, 1, body)}));
+    }
+    // A chain of 100,000 classes, each listed before its parent; and A extends B extends A.
+    constexpr uint32_t ChainLength = 100000;
+    AbcProgram chain;
+    {
+        const uint32_t init = chain.Method({}, W().U8(op::ReturnVoid));
+        // Straight into the pools: the writer's lookups by value would take quadratic time here.
+        std::vector<uint32_t> names(ChainLength);
+        for (uint32_t i = 0; i < ChainLength; ++i) {
+            chain.Block.Strings.push_back("C" + std::to_string(i));
+            chain.Block.Multinames.push_back(abctest::QName(chain.Public, uint32_t(chain.Block.Strings.size())));
+            names[i] = uint32_t(chain.Block.Multinames.size());
+        }
+        for (uint32_t i = ChainLength; i-- > 0;) chain.Class(names[i], i ? names[i - 1] : 0, init, init);
+    }
+    AbcProgram loop;
+    {
+        const uint32_t init = loop.Method({}, W().U8(op::ReturnVoid));
+        loop.Class(loop.Name("A"), loop.Name("B"), init, init);
+        loop.Class(loop.Name("B"), loop.Name("A"), init, init);
+    }
+
+    OnSmallStack([&] {
+        EXPECT_FALSE(Run(frames));
+        EXPECT_EQ(PendingNumber(), 1023) << "bytecode recursion";
+        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+        EXPECT_FALSE(Run(native));
+        EXPECT_EQ(PendingNumber(), 1023) << "native re-entry";
+        EXPECT_EQ(VM->GetNativeDepth(), 0u);
+        EXPECT_TRUE(Run(chain)) << PendingNumber();
+        EXPECT_NE(VM->GetClassByName("C99999", 6, VM->GetDefaultDomain()), nullptr);
+        EXPECT_FALSE(Run(loop));
+        EXPECT_EQ(PendingNumber(), 1014) << "a looping chain";
+    });
+    EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+}
+
+TEST_F(ScriptInterpreterTest, ASecondRunOfACallLoopAllocatesNothing)
+{
+    // run(n): s = 0; for (i = 0; i < n; i++) s = f(s); return s — with f(x:int):int = x + 1.
+    AbcProgram p;
+    const uint32_t f = p.Name("f");
+    const uint32_t run = p.Name("run");
+    const uint32_t intType = p.Name("int");
+    const uint32_t callee = p.Method({intType}, W().U8(op::GetLocal1).U8(0xC0).U8(op::ReturnValue), 4, 0, {}, {}, intType);
+    const Bytes body = W().U8(op::Label).U8(op::FindPropStrict).U30(f).U8(op::GetLocal2).U8(op::CallProperty).U30(f)
+                           .U30(1).U8(op::ConvertI).U8(op::SetLocal2).U8(op::IncLocalI).U30(3);
+    const Bytes code = Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushByte).U8(0).U8(op::SetLocal2)
+                                .U8(op::PushByte).U8(0).U8(op::SetLocal3).U8(op::Jump).S24(int32_t(body.size())),
+                            body, W().U8(op::GetLocal3).U8(op::GetLocal1).U8(op::IfLt).S24(-int32_t(body.size()) - 6),
+                            W().U8(op::GetLocal2).U8(op::ReturnValue)});
+    const uint32_t loop = p.Method({intType}, code, 6);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+             abctest::Traits({abctest::MethodTrait(f, 1, 1, callee), abctest::MethodTrait(run, 1, 2, loop)}));
+    Block = p.Write();
+    auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+    ASSERT_TRUE(AbcReader(Block.data(), Block.size()).ReadFile(*data));
+    ScriptPtr<ScriptAbcFile> file;
+    file.Pick(VM->LoadFile(data.Get(), VM->GetDefaultDomain(), true));
+    ASSERT_TRUE(file) << PendingNumber();
+    ScriptValue function;
+    const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, "run"), nullptr, VM->GetDefaultDomain());
+    ASSERT_TRUE(ref.IsFound());
+    ASSERT_TRUE(VM->GetPropertyValue(ref, function));
+    const auto call = [&] {
+        ScriptValue n;
+        n.SetInt32(1000);
+        ScriptValue result;
+        VM->Execute(function, ScriptValue(), result, 1, &n);
+        EXPECT_FALSE(VM->IsExceptionPending());
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), 1000);
+    };
+    call(); // traces both bodies and makes the stacks' pages
+    const size_t objects = Collector->GetObjectCount();
+    const uint64_t used = Vantorium::GlobalHeap->GetUsedSize();
+    call();
+    EXPECT_EQ(Collector->GetObjectCount(), objects);
+    EXPECT_EQ(Vantorium::GlobalHeap->GetUsedSize(), used);
+    function.SetUndefined();
+}

@@ -1,0 +1,1957 @@
+// The interpreter of ScriptVM: calls (Execute and the frames of bytecode methods), the run loop
+// over traced code, the handler search, and the operations the loop hands out of line.
+#include "ui/script/ScriptVM.h"
+
+#include "ui/player/ASStringManager.h"
+#include "ui/script/AbcClass.h"
+#include "ui/script/AbcClassTraits.h"
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcInstanceInfo.h"
+#include "ui/script/AbcMultiname.h"
+#include "ui/script/AbcScriptGlobal.h"
+#include "ui/script/ActivationTraits.h"
+#include "ui/script/ArgumentBlock.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptBytecodeTraits.h"
+#include "ui/script/ScriptClass.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptInstance.h"
+#include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptSlotRecord.h"
+#include "ui/script/ScriptVTable.h"
+#include "ui/script/TracedMethod.h"
+#include "ui/script/classes/Array.h"
+#include "ui/script/classes/CatchScopeTraits.h"
+#include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/Function.h"
+#include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/ScriptClosure.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace Vantorium::Wqo {
+
+namespace {
+
+// Error numbers the interpreter raises besides those ScriptError names.
+enum : int32_t {
+    ErrUndefinedReceiver = 1010,
+    ErrNoBaseClass = 1035,
+    ErrNotClassOrFunction = 1040,
+    ErrNotAClass = 1041,
+    ErrConstructTableMethod = 1064,
+    ErrNoSuperMethod = 1070,
+    ErrRuntimeQualified = 1078,
+    ErrDeleteOfPrimitive = 1120,
+    ErrNotXml = 1123,
+    ErrSameRegisters = 1124,
+    ErrApplyTypeOfNonClass = 1127,
+    ErrScriptTimeout = 1502,
+    ErrOuterScope = 2006,
+};
+
+inline bool IsNullish(const ScriptValue& v) { return v.IsUndefined() || v.IsNull(); }
+
+inline ScriptObject* ObjectOf(const ScriptValue& v)
+{
+    return v.IsObjectKind() ? static_cast<ScriptObject*>(v.GetObject()) : nullptr;
+}
+
+// The receiver test: TypeError 1010 for undefined, 1009 for null.
+bool ReceiverOk(ScriptVM& vm, const ScriptValue& v)
+{
+    if (v.IsUndefined()) {
+        vm.ThrowTypeError(ScriptError(ErrUndefinedReceiver, vm));
+        return false;
+    }
+    if (v.IsNull()) {
+        vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+        return false;
+    }
+    return true;
+}
+
+bool IsPrimitiveKind(const ScriptValue& v)
+{
+    return v.GetKind() <= ScriptValue::Kind_Number || v.GetKind() == ScriptValue::Kind_String;
+}
+
+// The compile-time parts of a multiname of the file (the tracer checked the index).
+Multiname MakeName(ScriptAbcFile& file, uint64_t index)
+{
+    const AbcMultiname* record = file.GetMultinameRecord(int64_t(index));
+    const uint32_t flags = record ? uint32_t(record->Kind & 0x0F) : uint32_t(Multiname::Form_None);
+    ScriptCollectable* ns = nullptr;
+    ScriptValue name;
+    if (record) {
+        if (flags & AbcMultiname::NamespaceSet) ns = file.GetNamespaceSet(record->NamespaceIndex);
+        else if (!(flags & AbcMultiname::RuntimeNamespace)) ns = file.GetNamespace(record->NamespaceIndex);
+        if (!(flags & AbcMultiname::RuntimeName))
+            if (ASStringNode* node = file.GetString(record->NameIndex)) name.AssignStringNode(node);
+    }
+    return Multiname(flags, ns, name);
+}
+
+bool IsRuntimeQualified(ScriptAbcFile& file, uint64_t index)
+{
+    const AbcMultiname* record = file.GetMultinameRecord(int64_t(index));
+    return record && (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::RuntimeName));
+}
+
+// The record of slot id of an object's traits: the trait that declared that id, walking up the
+// parents; a slot without a declared id counts by its place among its table's own data slots.
+ScriptSlotRecord* FindSlotById(ScriptTraits* traits, uint64_t id)
+{
+    for (ScriptTraits* t = traits; t; t = t->GetParent()) {
+        const ScriptSlotTable& table = t->GetSlots();
+        const uint64_t first = table.GetFirstIndex();
+        const uint64_t count = table.GetOwnCount();
+        if (id >= 1 && id <= count) {
+            ScriptSlotRecord* guess = table.GetRecord(int64_t(first + id - 1));
+            const auto* trait = static_cast<const AbcTrait*>(guess->pAbcTrait);
+            if (ScriptSlotRecord::IsDataKind(guess->GetKind()) && (!trait || trait->Id == int32_t(id) || trait->Id == 0))
+                return guess;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            ScriptSlotRecord* record = table.GetRecord(int64_t(first + i));
+            const auto* trait = static_cast<const AbcTrait*>(record->pAbcTrait);
+            if (trait && trait->Id == int32_t(id) && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
+        }
+    }
+    return nullptr;
+}
+
+ScriptNamedTraits* InstanceTraitsOfClassValue(const ScriptValue& v)
+{
+    auto* object = ObjectOf(v);
+    if (v.GetKind() != ScriptValue::Kind_Class || !object) return nullptr;
+    return static_cast<ScriptClass*>(object)->GetInstanceTraits();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// frames
+
+bool ScriptVM::CheckDepth()
+{
+    const char probe = 0;
+    const bool stackLeft = !NativeDepth || !pStackBase || pStackBase < &probe ||
+                           size_t(pStackBase - &probe) <= NativeStackBudget;
+    if (Frames.GetFrameCount() + NativeDepth < MaxFrameDepth && stackLeft) return true;
+    ThrowError(ScriptError(ScriptError::StackOverflow, *this));
+    return false;
+}
+
+void ScriptVM::RemoveGlobal(ScriptObject* global)
+{
+    for (size_t i = Globals.GetSize(); i-- > 0;)
+        if (Globals[i] == global) {
+            Globals.RemoveAt(i);
+            return;
+        }
+}
+
+ScriptObject* ScriptVM::GetFrameGlobalObject() const
+{
+    const CallFrame* top = Frames.GetTop();
+    if (!top) return nullptr;
+    if (top->pSavedScope && top->pSavedScope->GetSize()) return ObjectOf((*top->pSavedScope)[0]);
+    if (top->Owned) {
+        const ScriptValue& self = *Registers.GetBase();
+        if (self.IsObjectKind()) return ObjectOf(self);
+    }
+    return nullptr;
+}
+
+void ScriptVM::PopFrame()
+{
+    CallFrame* frame = Frames.GetTop();
+    if (!frame) return;
+    if (frame->Owned) {
+        Operands.Release(frame->SavedOperandBase);
+        Registers.Release(frame->RegisterCount);
+        if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(Scopes.GetSize() - frame->ScopeBase);
+    }
+    Frames.Pop();
+}
+
+namespace {
+
+// Register 0 and the parameters of a new frame (see PushMethodFrame).
+bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method, ScriptValue* regs,
+                    const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv)
+{
+    ScriptAbcFile& file = *frame.pFile;
+    if (!IsNullish(thisValue)) {
+        regs[0].Assign(thisValue);
+    } else if (frame.pSavedScope && frame.pSavedScope->GetSize()) {
+        ScriptObject* global = ObjectOf((*frame.pSavedScope)[0]);
+        if (global) regs[0].AssignObject(global);
+        else regs[0].SetNull();
+    } else {
+        regs[0].SetNull();
+    }
+    const size_t params = method.ParamTypes.GetSize();
+    const size_t optionals = (method.Flags & AbcMethodInfo::Flag_HasOptional) ? method.Optionals.GetSize() : 0;
+    // The language's argument counts: fewer than the required parameters, or more than all of
+    // them without a rest array, arguments object or the ignore-rest flag, is ArgumentError 1063.
+    constexpr uint8_t TakesExtra = AbcMethodInfo::Flag_NeedArguments | AbcMethodInfo::Flag_NeedRest | 0x10;
+    if (argc + optionals < params || (argc > params && !(method.Flags & TakesExtra))) {
+        vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
+        return false;
+    }
+    for (size_t i = 0; i < params; ++i) {
+        const int32_t typeIndex = method.ParamTypes[i];
+        ScriptClassTraits* type = nullptr;
+        if (typeIndex != 0) {
+            type = vm.ResolveMultiname(file, typeIndex);
+            if (!type) {
+                if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::ClassNotFound, vm));
+                return false;
+            }
+        }
+        ScriptValue value;
+        if (i < argc) {
+            value.Assign(argv[i]);
+        } else if (optionals && i >= params - optionals && i - (params - optionals) < optionals) {
+            const AbcMethodInfo::OptionalValue& given = method.Optionals[i - (params - optionals)];
+            file.GetConstant(value, given.Index, given.Kind);
+        } else if (!type) {
+            value.SetUndefined();
+        } else {
+            vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
+            return false;
+        }
+        if (type) {
+            ScriptValue coerced;
+            if (!type->Coerce(value, coerced)) {
+                if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+                return false;
+            }
+            regs[i + 1].Pick(coerced);
+        } else {
+            regs[i + 1].Pick(value);
+        }
+    }
+    const bool rest = (method.Flags & AbcMethodInfo::Flag_NeedRest) != 0;
+    const bool arguments = !rest && (method.Flags & AbcMethodInfo::Flag_NeedArguments);
+    if (!rest && !arguments) return true;
+    ScriptObject* made = vm.MakeArray();
+    if (!made) {
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    }
+    auto* array = static_cast<instance::Array*>(made);
+    regs[params + 1].PickObject(made);
+    bool ok = true;
+    if (rest) {
+        for (size_t j = params; ok && j < argc; ++j) ok = array->Append(argv[j]);
+    } else {
+        for (size_t j = 0; ok && j < argc; ++j) ok = array->Append(j < params ? regs[j + 1] : argv[j]);
+        ScriptValue callee;
+        if (frame.Callee.GetKind() == ScriptValue::Kind_VTableIndex) {
+            // A method reached through a table: a closure of it bound to this.
+            ScriptTraits* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(frame.Callee.GetSecondaryBits()));
+            ScriptVTable* table = owner ? owner->GetVTable() : nullptr;
+            if (table && ObjectOf(regs[0]))
+                table->MakeClosure(callee, size_t(frame.Callee.GetPrimaryBits()), ObjectOf(regs[0]), false);
+        } else {
+            callee.Assign(frame.Callee);
+        }
+        ASString name(vm.GetStringManager());
+        name.AssignNode(vm.GetStringManager().CreateConstStringNode("callee"));
+        ok = ok && array->SetDynamicProperty(name, callee, ScriptObject::Mode_NotEnumerable);
+    }
+    if (!ok) vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+    return ok;
+}
+
+} // namespace
+
+bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
+                               const ScriptValueArray* savedScope, const ScriptValue& thisValue,
+                               const ScriptValue& callee, unsigned argc, const ScriptValue* argv, bool discard,
+                               const ScriptValue* attached)
+{
+    if (!CheckDepth()) return false;
+    const char probe = 0;
+    if (Frames.GetFrameCount() == 0 && NativeDepth == 0) pStackBase = &probe;
+    const AbcFile& data = file.GetData();
+    const auto verifyError = [this](int32_t number) {
+        ThrowVerifyError(ScriptError(number, *this));
+        return false;
+    };
+    if (methodIndex < 0 || uint64_t(methodIndex) >= data.Methods.GetSize()) return verifyError(1027);
+    const AbcMethodInfo& method = *data.Methods[size_t(methodIndex)];
+    // A signature without a body is a native method, which no bytecode file may bring.
+    if (method.BodyIndex < 0 || size_t(method.BodyIndex) >= data.MethodBodies.GetSize())
+        return verifyError(ScriptError::MethodNotImplemented);
+    const AbcMethodBody& body = *data.MethodBodies[size_t(method.BodyIndex)];
+    // The tracer checks the same limits; the areas are reserved before it runs.
+    constexpr int32_t MaxArea = 65471;
+    const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
+    if (body.MaxStack < 0 || body.MaxStack > MaxArea) return verifyError(1023);
+    if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
+        uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
+        return verifyError(1025);
+    ScriptValue* entryTop = Operands.GetTop();
+    ScriptValue* savedBase = Operands.GetBase();
+    if (!Operands.Reserve(uint32_t(body.MaxStack) + 1)) {
+        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+        return false;
+    }
+    if (!Registers.Reserve(uint32_t(body.LocalCount))) {
+        Operands.Release(savedBase);
+        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+        return false;
+    }
+    CallFrame* frame = Frames.Push();
+    if (!frame) {
+        Registers.Release(uint32_t(body.LocalCount));
+        Operands.Release(savedBase);
+        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+        return false;
+    }
+    frame->Owned = true;
+    frame->DiscardResult = discard;
+    frame->SavedOperandBase = savedBase;
+    frame->pOperandTopAtEntry = entryTop;
+    frame->RegisterCount = uint16_t(body.LocalCount);
+    frame->pFile = &file;
+    frame->MethodIndex = int32_t(methodIndex);
+    frame->BodyIndex = method.BodyIndex;
+    frame->ScopeBase = Scopes.GetSize();
+    frame->pSavedScope = savedScope;
+    frame->pOrigin = origin;
+    frame->Callee.Assign(callee);
+    if (attached) frame->Attached.Assign(*attached);
+    if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
+        PopFrame();
+        return false;
+    }
+    frame->ThisValue.Assign(Registers.GetBase()[0]);
+    return true;
+}
+
+void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
+                       const ScriptValue* argv, bool push)
+{
+    // Native re-entry while script runs counts as a level of its own.
+    const bool nested = !push && Frames.GetFrameCount() != 0;
+    if (nested) {
+        if (!CheckDepth()) return;
+        ++NativeDepth;
+    }
+    const auto pushResult = [&] {
+        if (!push || ExceptionPending) return;
+        ScriptValue*& top = Operands.TopPointer();
+        ++top;
+        top->Pick(result);
+    };
+    // A bytecode method of a table entry: its frame (run here without push).
+    const auto callEntry = [&](const ScriptValue& entry, ScriptTraits* tableOwner, size_t index,
+                               const ScriptValue& self) {
+        if (entry.GetKind() == ScriptValue::Kind_MethodInfo) {
+            auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+            ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
+            if (!file) {
+                ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+                return;
+            }
+            ScriptValue callee;
+            callee.SetRaw(ScriptValue::Kind_VTableIndex, index, uint64_t(uintptr_t(tableOwner)));
+            if (!PushMethodFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, owner->GetSavedScope(), self,
+                                 callee, argc, argv, false))
+                return;
+            if (!push) {
+                ScriptValue fresh;
+                Interpret(1);
+                if (!ExceptionPending) {
+                    Operands.PopInto(fresh);
+                    result.Pick(fresh);
+                }
+            }
+            return;
+        }
+        if (entry.GetKind() == ScriptValue::Kind_Thunk) {
+            const auto* row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits()));
+            if (!row->AcceptsArgumentCount(argc)) {
+                ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
+                return;
+            }
+            row->Thunk(*row, *this, self, result, argc, argv);
+            pushResult();
+            return;
+        }
+        ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+    };
+
+    switch (callable.GetKind()) {
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_ThunkClosure: {
+        const auto* row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(callable.GetPrimaryBits()));
+        if (!row->AcceptsArgumentCount(argc)) {
+            ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
+            break;
+        }
+        if (callable.GetKind() == ScriptValue::Kind_Thunk) {
+            row->Thunk(*row, *this, thisValue, result, argc, argv);
+        } else {
+            // The closure's bound object is this.
+            ScriptValue bound(static_cast<ScriptObject*>(callable.GetCountedObject()));
+            row->Thunk(*row, *this, bound, result, argc, argv);
+        }
+        pushResult();
+        break;
+    }
+    case ScriptValue::Kind_VTableIndex: {
+        auto* traits = reinterpret_cast<ScriptTraits*>(uintptr_t(callable.GetSecondaryBits()));
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const size_t index = size_t(callable.GetPrimaryBits());
+        if (!table || index >= table->GetSize()) {
+            ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+            break;
+        }
+        callEntry(table->GetEntry(index), traits, index, thisValue);
+        break;
+    }
+    case ScriptValue::Kind_VTableClosure: {
+        auto* bound = static_cast<ScriptObject*>(callable.GetCountedObject());
+        ScriptTraits* traits = bound ? bound->GetTraits() : nullptr;
+        if (traits && (callable.GetFlags() & ScriptValue::SuperFlag)) traits = traits->GetParent();
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const size_t index = size_t(callable.GetPrimaryBits());
+        if (!table || index >= table->GetSize()) {
+            ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+            break;
+        }
+        const ScriptValue self(bound);
+        callEntry(table->GetEntry(index), traits, index, self);
+        break;
+    }
+    case ScriptValue::Kind_Function:
+        if (auto* closure = dynamic_cast<instance::ScriptClosure*>(ObjectOf(callable)); closure && push) {
+            closure->PushFrame(thisValue, argc, argv, false, nullptr);
+            break;
+        }
+        [[fallthrough]];
+    case ScriptValue::Kind_Object:
+    case ScriptValue::Kind_Class:
+    case ScriptValue::Kind_ThunkFunction:
+        if (auto* object = ObjectOf(callable)) {
+            // Held for the call: the callee may drop the last other reference to itself.
+            const ScriptValue held(callable);
+            object->Call(thisValue, result, argc, argv);
+            pushResult();
+            break;
+        }
+        ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
+        break;
+    default: ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this)); break;
+    }
+    if (nested) --NativeDepth;
+}
+
+void ScriptVM::RunToCompletion(ScriptValue& result)
+{
+    CallFrame* frame = Frames.GetTop();
+    if (!frame) return;
+    if (ExceptionPending) {
+        Operands.UnwindTo(frame->pOperandTopAtEntry);
+        PopFrame();
+        return;
+    }
+    const bool discard = frame->DiscardResult;
+    const bool nested = Frames.GetFrameCount() > 1;
+    if (nested) ++NativeDepth;
+    Interpret(1);
+    if (nested) --NativeDepth;
+    if (ExceptionPending || discard) return;
+    ScriptValue fresh;
+    Operands.PopInto(fresh);
+    result.Pick(fresh);
+}
+
+int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
+{
+    // An exhausted budget ends the activation: nothing may catch it.
+    if (!frame.pCode || InstructionBudget == 0) return -1;
+    const ArrayData<AbcExceptionInfo>& table = frame.pCode->Exceptions;
+    for (size_t i = 0; i < table.GetSize(); ++i) {
+        const AbcExceptionInfo& record = table[i];
+        // The instruction that raised starts before position: a record covers it when it starts
+        // at or after from and before to.
+        if (!(uint64_t(uint32_t(record.From)) < position && position <= uint64_t(uint32_t(record.To)))) continue;
+        if (record.ExceptionType != 0) {
+            if (Exception.IsUndefined()) continue;
+            ExceptionPending = false;
+            ScriptClassTraits* type = ResolveMultiname(*frame.pFile, record.ExceptionType);
+            const bool match = !ExceptionPending && type && IsOfType(Exception, type);
+            ExceptionPending = true;
+            if (!match) continue;
+        }
+        Operands.UnwindTo(frame.pOperandTopAtEntry);
+        ScriptValue*& top = Operands.TopPointer();
+        ++top;
+        top->Pick(Exception);
+        ExceptionPending = false;
+        if (Scopes.GetSize() > frame.ScopeBase) Scopes.Pop(Scopes.GetSize() - frame.ScopeBase);
+        return record.Target;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the out-of-line operations
+
+namespace {
+
+struct Ops {
+    // ---- properties ----
+    static bool GetProperty(ScriptVM& vm, ScriptAbcFile& file, uint64_t index)
+    {
+        Multiname name = MakeName(file, index);
+        OperandStack& stack = vm.GetOperandStack();
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue& receiver = stack.Top();
+        if (!ReceiverOk(vm, receiver)) return false;
+        ScriptValue out;
+        if (ScriptObject* object = ObjectOf(receiver)) {
+            object->GetProperty(name, out);
+            if (vm.IsExceptionPending()) return false;
+        } else {
+            const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Read);
+            if (vm.IsExceptionPending()) return false;
+            if (!ref.IsFound() || !vm.GetPropertyValue(ref, out)) {
+                if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
+        }
+        stack.Top().Pick(out);
+        return true;
+    }
+
+    static bool SetProperty(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, bool init)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue value;
+        stack.PopInto(value);
+        Multiname name = MakeName(file, index);
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        if (!ReceiverOk(vm, receiver)) return false;
+        if (init) vm.BeginDefaultWrites();
+        const bool ok = vm.SetPropertyOfValue(receiver, name, value);
+        if (init) vm.EndDefaultWrites();
+        return ok && !vm.IsExceptionPending();
+    }
+
+    static bool DeleteProperty(ScriptVM& vm, ScriptAbcFile& file, uint64_t index)
+    {
+        Multiname name = MakeName(file, index);
+        OperandStack& stack = vm.GetOperandStack();
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue& receiver = stack.Top();
+        if (!ReceiverOk(vm, receiver)) return false;
+        if (IsPrimitiveKind(receiver)) {
+            vm.ThrowReferenceError(ScriptError(ErrDeleteOfPrimitive, vm));
+            return false;
+        }
+        bool deleted = false;
+        if (ScriptObject* object = ObjectOf(receiver); object && object->IsDynamic()) {
+            deleted = object->DeleteProperty(name);
+            if (vm.IsExceptionPending()) return false;
+        }
+        receiver.SetBool(deleted);
+        return true;
+    }
+
+    // The base of the running method's class: ReferenceError 1035 when there is none.
+    static ScriptTraits* BaseTraits(ScriptVM& vm, const CallFrame& frame)
+    {
+        ScriptTraits* base = frame.pOrigin ? frame.pOrigin->GetParent() : nullptr;
+        if (!base) vm.ThrowReferenceError(ScriptError(ErrNoBaseClass, vm));
+        return base;
+    }
+
+    static ScriptSlotRecord* FindIn(ScriptVM& vm, ScriptTraits* traits, const Multiname& name, size_t& offset)
+    {
+        ASString text(vm.GetStringManager());
+        if (!name.GetName().ToString(text)) return nullptr;
+        const int64_t index = traits->FindSlotIndex(name, text);
+        if (index < 0) return nullptr;
+        ScriptSlotRecord* record = traits->GetSlots().GetRecord(index);
+        offset = size_t(record->GetOffset());
+        return record;
+    }
+
+    static bool GetSuper(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        Multiname name = MakeName(*frame.pFile, index);
+        OperandStack& stack = vm.GetOperandStack();
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue& receiver = stack.Top();
+        if (!ReceiverOk(vm, receiver)) return false;
+        ScriptTraits* base = BaseTraits(vm, frame);
+        if (!base) return false;
+        size_t offset = 0;
+        ScriptSlotRecord* record = FindIn(vm, base, name, offset);
+        ScriptObject* object = ObjectOf(receiver);
+        if (!record || !object) {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        ScriptValue out;
+        if (!record->GetValue(vm, *object, out, base->GetVTable())) return false;
+        stack.Top().Pick(out);
+        return true;
+    }
+
+    static bool SetSuper(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue value;
+        stack.PopInto(value);
+        Multiname name = MakeName(*frame.pFile, index);
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        if (!ReceiverOk(vm, receiver)) return false;
+        ScriptTraits* base = BaseTraits(vm, frame);
+        if (!base) return false;
+        size_t offset = 0;
+        ScriptSlotRecord* record = FindIn(vm, base, name, offset);
+        ScriptObject* object = ObjectOf(receiver);
+        if (!record || !object) {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        return record->SetValue(vm, *object, value, base->GetVTable()) && !vm.IsExceptionPending();
+    }
+
+    // A script global found by a lookup runs its initialiser before its slot is read.
+    static bool EnsureScriptRan(ScriptVM& vm, const ScriptPropertyRef& ref)
+    {
+        ScriptObject* owner = ObjectOf(ref.GetOwner());
+        ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
+        if (!traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined))
+            return true;
+        return static_cast<AbcScriptGlobal*>(owner)->Invoke();
+    }
+
+    static ScriptPropertyRef Search(ScriptVM& vm, const CallFrame& frame, const Multiname& name)
+    {
+        return vm.FindPropertyInScopes(name, frame.pSavedScope, frame.pFile->GetDomain());
+    }
+
+    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict)
+    {
+        Multiname name = MakeName(*frame.pFile, index);
+        OperandStack& stack = vm.GetOperandStack();
+        if (!stack.ReadMultiname(vm, name)) return false;
+        const ScriptPropertyRef ref = Search(vm, frame, name);
+        if (vm.IsExceptionPending()) return false;
+        ScriptValue found;
+        if (ref.IsFound()) {
+            if (!EnsureScriptRan(vm, ref)) return false;
+            found.Assign(ref.GetOwner());
+            found.SetFlags(found.GetFlags() & ~ScriptVM::WithScopeFlag);
+        } else if (strict) {
+            vm.ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, vm));
+            return false;
+        } else if (ScriptObject* global = vm.GetFrameGlobalObject()) {
+            found.AssignObject(global);
+        } else {
+            found.SetNull();
+        }
+        ScriptValue*& top = stack.TopPointer();
+        ++top;
+        top->Pick(found);
+        return true;
+    }
+
+    static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        if (IsRuntimeQualified(*frame.pFile, index)) {
+            vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
+            return false;
+        }
+        Multiname name = MakeName(*frame.pFile, index);
+        const ScriptPropertyRef ref = Search(vm, frame, name);
+        if (vm.IsExceptionPending()) return false;
+        if (!ref.IsFound()) {
+            vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        if (!EnsureScriptRan(vm, ref)) return false;
+        ScriptValue out;
+        if (!vm.GetPropertyValue(ref, out)) {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->Pick(out);
+        return true;
+    }
+
+    // ---- slots ----
+    static ScriptSlotRecord* SlotOf(ScriptVM& vm, const ScriptValue& object, uint64_t id)
+    {
+        ScriptObject* o = ObjectOf(object);
+        ScriptSlotRecord* record = o ? FindSlotById(o->GetTraits(), id) : nullptr;
+        if (!record) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+        return record;
+    }
+
+    static bool GetSlot(ScriptVM& vm, uint64_t id)
+    {
+        ScriptValue& top = vm.GetOperandStack().Top();
+        if (!ReceiverOk(vm, top)) return false;
+        ScriptSlotRecord* record = SlotOf(vm, top, id);
+        if (!record) return false;
+        ScriptValue out;
+        if (!record->GetValue(vm, *ObjectOf(top), out)) return false;
+        vm.GetOperandStack().Top().Pick(out);
+        return true;
+    }
+
+    static bool SetSlot(ScriptVM& vm, uint64_t id)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue value;
+        ScriptValue object;
+        stack.PopInto(value);
+        stack.PopInto(object);
+        if (!ReceiverOk(vm, object)) return false;
+        ScriptSlotRecord* record = SlotOf(vm, object, id);
+        return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
+    }
+
+    static ScriptValue GlobalScopeOf(ScriptVM& vm, const CallFrame& frame)
+    {
+        if (frame.pSavedScope && frame.pSavedScope->GetSize()) return (*frame.pSavedScope)[0];
+        ScopeStack& scopes = vm.GetScopeStack();
+        if (scopes.GetSize() > frame.ScopeBase) return scopes[frame.ScopeBase];
+        const ScriptValue& self = vm.GetRegisterStack().GetBase()[0];
+        return self.IsObjectKind() ? self : ScriptValue::GetNull();
+    }
+
+    static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
+    {
+        ScriptValue global = GlobalScopeOf(vm, frame);
+        global.SetFlags(global.GetFlags() & ~ScriptVM::WithScopeFlag);
+        if (!ReceiverOk(vm, global)) return false;
+        ScriptSlotRecord* record = SlotOf(vm, global, id);
+        ScriptValue out;
+        if (!record || !record->GetValue(vm, *ObjectOf(global), out)) return false;
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->Pick(out);
+        return true;
+    }
+
+    static bool SetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
+    {
+        ScriptValue value;
+        vm.GetOperandStack().PopInto(value);
+        ScriptValue global = GlobalScopeOf(vm, frame);
+        global.SetFlags(global.GetFlags() & ~ScriptVM::WithScopeFlag);
+        if (!ReceiverOk(vm, global)) return false;
+        ScriptSlotRecord* record = SlotOf(vm, global, id);
+        return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
+    }
+
+    // ---- enumeration ----
+    static int32_t IndexOperand(const ScriptValue& v)
+    {
+        int32_t index = 0;
+        if (v.GetKind() == ScriptValue::Kind_Int || v.GetKind() == ScriptValue::Kind_UInt) return v.GetInt32();
+        if (v.GetKind() == ScriptValue::Kind_Number && !v.ToInt32(index)) return 0;
+        return index;
+    }
+
+    static bool Enumerate(ScriptVM& vm, uint8_t opcode)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue indexValue;
+        stack.PopInto(indexValue);
+        const int32_t index = IndexOperand(indexValue);
+        ScriptValue& top = stack.Top();
+        ScriptObject* object = ObjectOf(top);
+        ScriptValue out;
+        if (opcode == 31) { // hasnext
+            out.SetUInt32(object ? object->GetNextPropertyIndex(uint32_t(index)) : 0);
+        } else if (object) {
+            if (opcode == 30) object->GetNextPropertyName(out, uint32_t(index));
+            else object->GetNextPropertyValue(out, uint32_t(index));
+        }
+        if (vm.IsExceptionPending()) return false;
+        top.Pick(out);
+        return true;
+    }
+
+    static bool HasNext2(ScriptVM& vm, uint64_t objectReg, uint64_t indexReg)
+    {
+        if (objectReg == indexReg) {
+            vm.ThrowTypeError(ScriptError(ErrSameRegisters, vm));
+            return false;
+        }
+        ScriptValue* regs = vm.GetRegisterStack().GetBase();
+        ScriptValue& objectValue = regs[objectReg];
+        uint32_t index = uint32_t(IndexOperand(regs[indexReg]));
+        bool more = false;
+        // The object, then the prototypes of its class chain, each at most once.
+        for (int hops = 0; hops < 32 && !more; ++hops) {
+            ScriptObject* object = ObjectOf(objectValue);
+            if (!object) break;
+            const uint32_t next = object->GetNextPropertyIndex(index);
+            if (vm.IsExceptionPending()) return false;
+            if (next) {
+                index = next;
+                more = true;
+                break;
+            }
+            ScriptClass* owner = object->GetTraits() && !object->GetTraits()->IsClassTraits() ? object->GetTraits()->GetClass()
+                                                                                            : nullptr;
+            ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
+            if (!prototype || prototype == object) {
+                objectValue.SetNull();
+                break;
+            }
+            objectValue.AssignObject(prototype);
+            index = 0;
+        }
+        if (!more) objectValue.SetNull();
+        regs[indexReg].SetInt32(more ? int32_t(index) : 0);
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->SetBool(more);
+        return true;
+    }
+
+    // ---- calls ----
+    // After a call with push: a void form pops a native result, or makes a pushed frame discard.
+    static void DropResult(ScriptVM& vm, size_t framesBefore)
+    {
+        if (vm.IsExceptionPending()) return;
+        if (vm.GetCallFrames().GetFrameCount() > framesBefore) {
+            vm.GetCallFrames().GetTop()->DiscardResult = true;
+            return;
+        }
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        top->SetUndefined();
+        --top;
+    }
+
+    static bool Call(ScriptVM& vm, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        ScriptValue receiver;
+        ScriptValue function;
+        stack.PopInto(receiver);
+        stack.PopInto(function);
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!ReceiverOk(vm, function)) return false;
+        ScriptValue result;
+        vm.Execute(function, receiver, result, args.GetCount(), args.GetValues(), true);
+        return !vm.IsExceptionPending();
+    }
+
+    static bool OutOfMemory(ScriptVM& vm)
+    {
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    }
+
+    // Constructs a class, function or object value, leaving the object (or a frame that answers
+    // with it) for the loop.
+    static bool ConstructValue(ScriptVM& vm, const ScriptValue& callee, unsigned argc, const ScriptValue* argv)
+    {
+        const ScriptValue::Kind kind = callee.GetKind();
+        if (kind == ScriptValue::Kind_VTableIndex || kind == ScriptValue::Kind_VTableClosure) {
+            vm.ThrowTypeError(ScriptError(ErrConstructTableMethod, vm));
+            return false;
+        }
+        ScriptObject* object = ObjectOf(callee);
+        if (!callee.IsObjectKind()) {
+            vm.ThrowTypeError(ScriptError(ScriptError::NotAConstructor, vm));
+            return false;
+        }
+        if (!object) {
+            vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+            return false;
+        }
+        const ScriptValue held(callee);
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        ScriptValue result;
+        if (kind == ScriptValue::Kind_Class) {
+            static_cast<ScriptClass*>(object)->Construct(result, argc, argv, true);
+        } else if (auto* instance = dynamic_cast<ScriptInstance*>(object)) {
+            instance->Construct(result, argc, argv, true);
+        } else {
+            vm.ThrowTypeError(ScriptError(ScriptError::NotAConstructor, vm));
+        }
+        if (vm.IsExceptionPending()) return false;
+        if (vm.GetCallFrames().GetFrameCount() > before) return true;
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->Pick(result);
+        return true;
+    }
+
+    static bool Construct(ScriptVM& vm, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        ScriptValue callee;
+        stack.PopInto(callee);
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!ReceiverOk(vm, callee)) return false;
+        return ConstructValue(vm, callee, args.GetCount(), args.GetValues());
+    }
+
+    static bool ConstructProp(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        Multiname name = MakeName(file, index);
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        if (!ReceiverOk(vm, receiver)) return false;
+        const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Read);
+        if (vm.IsExceptionPending()) return false;
+        if (!ref.IsFound()) {
+            vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        if (!EnsureScriptRan(vm, ref)) return false;
+        ScriptValue callee;
+        if (!vm.GetPropertyValue(ref, callee)) {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        if (callee.IsNull()) {
+            vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+            return false;
+        }
+        if (!callee.IsObjectKind() && callee.GetKind() != ScriptValue::Kind_VTableIndex &&
+            callee.GetKind() != ScriptValue::Kind_VTableClosure) {
+            vm.ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, vm));
+            return false;
+        }
+        return ConstructValue(vm, callee, args.GetCount(), args.GetValues());
+    }
+
+    static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        Multiname name = MakeName(file, index);
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        if (!ReceiverOk(vm, receiver)) return false;
+        const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Call);
+        if (vm.IsExceptionPending()) return false;
+        if (!ref.IsFound()) {
+            const ScriptTraits* traits = vm.GetValueTraits(receiver);
+            if (IsPrimitiveKind(receiver) || (traits && traits->IsDynamic()))
+                vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
+            else
+                vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        ScriptValue callee;
+        if (!vm.GetPropertyValue(ref, callee)) {
+            if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
+            return false;
+        }
+        if (IsNullish(callee)) {
+            vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
+            return false;
+        }
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        ScriptValue result;
+        vm.Execute(callee, opcode == 76 ? ScriptValue::GetUndefined() : receiver, result, args.GetCount(),
+                   args.GetValues(), true);
+        if (opcode == 79) DropResult(vm, before);
+        return !vm.IsExceptionPending();
+    }
+
+    static bool CallSuper(ScriptVM& vm, const CallFrame& frame, bool isVoid, uint64_t index, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        Multiname name = MakeName(*frame.pFile, index);
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!stack.ReadMultiname(vm, name)) return false;
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        if (!ReceiverOk(vm, receiver)) return false;
+        ScriptTraits* base = BaseTraits(vm, frame);
+        if (!base) return false;
+        size_t offset = 0;
+        ScriptSlotRecord* record = FindIn(vm, base, name, offset);
+        ScriptVTable* table = base->GetVTable();
+        ScriptValue callee;
+        if (record && record->GetKind() == ScriptSlotRecord::Kind_Method && table && offset < table->GetSize()) {
+            table->GetMethod(callee, offset);
+        } else if (record && ObjectOf(receiver)) {
+            if (!record->GetValue(vm, *ObjectOf(receiver), callee, table)) return false;
+        } else {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ErrNoSuperMethod, vm));
+            return false;
+        }
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        ScriptValue result;
+        vm.Execute(callee, receiver, result, args.GetCount(), args.GetValues(), true);
+        if (isVoid) DropResult(vm, before);
+        return !vm.IsExceptionPending();
+    }
+
+    static bool ConstructSuper(ScriptVM& vm, const CallFrame& frame, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!ReceiverOk(vm, receiver)) return false;
+        ScriptTraits* base = frame.pOrigin ? frame.pOrigin->GetParent() : nullptr;
+        if (!base) return true;
+        ScriptClass* baseClass = base->GetClass();
+        if (!baseClass) return true;
+        if (base->GetFlags() & ScriptTraits::Flag_ScriptDefined) {
+            static_cast<AbcClass*>(baseClass)->CallInitialiser(receiver, args.GetCount(), args.GetValues(), true);
+        } else {
+            baseClass->Initialize(receiver, args.GetCount(), args.GetValues());
+        }
+        return !vm.IsExceptionPending();
+    }
+
+    static bool ApplyType(ScriptVM& vm, uint64_t argc)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ArgumentBlock args(stack, unsigned(argc));
+        ScriptValue& base = stack.Top();
+        if (!args.Valid()) return OutOfMemory(vm);
+        if (!ReceiverOk(vm, base)) return false;
+        if (base.GetKind() != ScriptValue::Kind_Class || argc != 1) {
+            vm.ThrowTypeError(ScriptError(ErrApplyTypeOfNonClass, vm));
+            return false;
+        }
+        // Vector.<T>: the typed vector class of the element class (the generic one for others).
+        const ScriptValue& element = args.GetValues()[0];
+        const char* name = "__AS3__.vec::Vector.<*>";
+        if (element.GetKind() == ScriptValue::Kind_Class && ObjectOf(element)) {
+            ScriptClassTraits* traits = static_cast<ScriptClass*>(ObjectOf(element))->GetClassTraits();
+            if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Int)) name = "__AS3__.vec::Vector.<int>";
+            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::UInt)) name = "__AS3__.vec::Vector.<uint>";
+            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Number)) name = "__AS3__.vec::Vector.<Number>";
+            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::String)) name = "__AS3__.vec::Vector.<String>";
+        }
+        ScriptVM::Builtin which = ScriptVM::Builtin::Vector;
+        if (std::strcmp(name, "__AS3__.vec::Vector.<int>") == 0) which = ScriptVM::Builtin::VectorInt;
+        else if (std::strcmp(name, "__AS3__.vec::Vector.<uint>") == 0) which = ScriptVM::Builtin::VectorUInt;
+        else if (std::strcmp(name, "__AS3__.vec::Vector.<Number>") == 0) which = ScriptVM::Builtin::VectorDouble;
+        else if (std::strcmp(name, "__AS3__.vec::Vector.<String>") == 0) which = ScriptVM::Builtin::VectorString;
+        ScriptClass* made = vm.GetBuiltinClass(which);
+        if (!made) {
+            vm.ThrowTypeError(ScriptError(ErrApplyTypeOfNonClass, vm));
+            return false;
+        }
+        base.AssignClass(made);
+        return true;
+    }
+
+    // ---- creation ----
+    static bool NewObject(ScriptVM& vm, uint64_t pairs)
+    {
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ScriptObject* made = vm.MakeObject();
+        if (!made) return OutOfMemory(vm);
+        ScriptValue object;
+        object.PickObject(made);
+        ScriptValue* first = top - 2 * pairs + 1;
+        bool ok = true;
+        for (uint64_t i = 0; ok && i < pairs; ++i) {
+            ok = made->AddDynamicProperty(first[2 * i], first[2 * i + 1], 0);
+            if (vm.IsExceptionPending()) ok = false;
+        }
+        for (uint64_t i = 0; i < 2 * pairs; ++i) {
+            top->SetUndefined();
+            --top;
+        }
+        if (!ok) return vm.IsExceptionPending() ? false : OutOfMemory(vm);
+        ++top;
+        top->Pick(object);
+        return true;
+    }
+
+    static bool NewArray(ScriptVM& vm, uint64_t count)
+    {
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ScriptObject* made = vm.MakeArray();
+        if (!made) return OutOfMemory(vm);
+        ScriptValue array;
+        array.PickObject(made);
+        ScriptValue* first = top - count + 1;
+        bool ok = true;
+        for (uint64_t i = 0; ok && i < count; ++i) ok = static_cast<instance::Array*>(made)->Append(first[i]);
+        for (uint64_t i = 0; i < count; ++i) {
+            top->SetUndefined();
+            --top;
+        }
+        if (!ok) return OutOfMemory(vm);
+        ++top;
+        top->Pick(array);
+        return true;
+    }
+
+    static bool PushNew(ScriptVM& vm, ScriptValue& value)
+    {
+        if (!value.IsObjectKind() || !value.GetObject()) return vm.IsExceptionPending() ? false : OutOfMemory(vm);
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->Pick(value);
+        return true;
+    }
+
+    static bool NewActivation(ScriptVM& vm, const CallFrame& frame)
+    {
+        ActivationTraits* traits = frame.pFile->GetActivationTraits(frame.BodyIndex);
+        if (!traits) return vm.IsExceptionPending() ? false : OutOfMemory(vm);
+        ScriptValue made;
+        traits->MakeObject(made);
+        return PushNew(vm, made);
+    }
+
+    static bool NewFunction(ScriptVM& vm, const CallFrame& frame, uint64_t method)
+    {
+        ScriptValue made;
+        instance::ScriptClosure::Make(vm, *frame.pFile, uint32_t(method), frame.pSavedScope, frame.ScopeBase, made);
+        return PushNew(vm, made);
+    }
+
+    static bool NewCatch(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        const AbcExceptionInfo& record = frame.pCode->Exceptions[size_t(index)];
+        ScriptAbcFile& file = *frame.pFile;
+        ASString variable(vm.GetStringManager());
+        instance::Namespace* ns = nullptr;
+        ASStringNode* node = nullptr;
+        if (record.VariableName > 0 && file.GetQualifiedName(record.VariableName, ns, node)) variable = ASString(node);
+        ScriptTraits* type = nullptr;
+        if (record.ExceptionType > 0)
+            if (ScriptClassTraits* found = vm.ResolveMultiname(file, record.ExceptionType))
+                type = found->GetInstanceTraits();
+        ScriptPtr<CatchScopeTraits> traits;
+        if (void* block = ScriptCollectable::AllocObject(&vm.GetCollector(), sizeof(CatchScopeTraits)))
+            traits.Pick(new (block) CatchScopeTraits(vm, variable, type, ns));
+        if (!traits || !traits->IsBound()) return vm.IsExceptionPending() ? false : OutOfMemory(vm);
+        ScriptValue made;
+        traits->MakeObject(made);
+        return PushNew(vm, made);
+    }
+
+    static bool NewClass(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        ScriptValue base;
+        vm.GetOperandStack().PopInto(base);
+        ScriptAbcFile& file = *frame.pFile;
+        ScriptClassTraits* found = file.GetClassTraits(int64_t(index));
+        if (!found || !(found->GetFlags() & ScriptTraits::Flag_ScriptDefined)) {
+            if (!vm.IsExceptionPending()) vm.ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, vm));
+            return false;
+        }
+        auto* classTraits = static_cast<AbcClassTraits*>(found);
+        auto* instanceTraits = static_cast<ScriptBytecodeTraits*>(classTraits->GetInstanceTraits());
+        ScriptClass* classObject = instanceTraits ? instanceTraits->GetClass() : nullptr;
+        if (!classObject) return OutOfMemory(vm);
+        ScriptValue classValue;
+        classValue.AssignClass(classObject);
+        if (!classTraits->IsDefined()) {
+            classTraits->SetDefined();
+            // The scopes where the class is defined become the outer scope of its methods.
+            const ScriptValueArray& scopes = vm.GetScopeStack().GetEntries();
+            ScriptValueArray& statics = classTraits->GetSavedScopeArray();
+            ScriptValueArray& instances = instanceTraits->GetSavedScopeArray();
+            bool ok = (!frame.pSavedScope || ScriptVM::AppendValues(statics, 0, *frame.pSavedScope)) &&
+                      ScriptVM::AppendValues(statics, frame.ScopeBase, scopes);
+            ok = ok && ScriptVM::AppendValues(instances, 0, statics);
+            for (size_t i = 0; ok && i < statics.GetSize(); ++i)
+                statics[i].SetFlags(statics[i].GetFlags() & ~ScriptVM::WithScopeFlag);
+            for (size_t i = 0; ok && i < instances.GetSize(); ++i)
+                instances[i].SetFlags(instances[i].GetFlags() & ~ScriptVM::WithScopeFlag);
+            ok = ok && statics.PushBack(classValue) && instances.PushBack(classValue);
+            if (!ok) return OutOfMemory(vm);
+            if (!classTraits->InitSlots(*classObject)) return false;
+        }
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->Assign(classValue);
+        const int64_t init = file.GetData().Instances[size_t(index)]->ClassInit;
+        ScriptValue callee;
+        return vm.PushMethodFrame(file, init, classTraits, &classTraits->GetSavedScopeArray(), classValue, callee, 0,
+                                  nullptr, true);
+    }
+
+    // ---- scopes ----
+    static bool PushScope(ScriptVM& vm, bool with)
+    {
+        ScriptValue value;
+        vm.GetOperandStack().PopInto(value);
+        if (!ReceiverOk(vm, value)) return false;
+        if (with) value.SetFlags(value.GetFlags() | ScriptVM::WithScopeFlag);
+        if (!vm.GetScopeStack().Push(value)) return OutOfMemory(vm);
+        return true;
+    }
+
+    // ---- types ----
+    static ScriptClassTraits* TypeOperand(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, int32_t missing,
+                                          bool reference)
+    {
+        if (IsRuntimeQualified(file, index)) {
+            vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
+            return nullptr;
+        }
+        ScriptClassTraits* type = vm.ResolveMultiname(file, int64_t(index));
+        if (!type && !vm.IsExceptionPending()) {
+            if (reference) vm.ThrowReferenceError(ScriptError(missing, vm));
+            else vm.ThrowTypeError(ScriptError(missing, vm));
+        }
+        return type;
+    }
+
+    static bool Coerce(ScriptVM& vm, ScriptAbcFile& file, uint64_t index)
+    {
+        ScriptClassTraits* type = TypeOperand(vm, file, index, ScriptError::PropertyNotFound, true);
+        if (!type) return false;
+        ScriptValue& top = vm.GetOperandStack().Top();
+        ScriptValue out;
+        if (!type->Coerce(top, out)) {
+            if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+            return false;
+        }
+        top.Pick(out);
+        return true;
+    }
+
+    static bool AsType(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, bool test)
+    {
+        ScriptClassTraits* type = TypeOperand(vm, file, index, ScriptError::ClassNotFound, false);
+        if (!type) return false;
+        ScriptValue& top = vm.GetOperandStack().Top();
+        const bool is = vm.IsOfType(top, type);
+        if (test) top.SetBool(is);
+        else if (!is) top.SetNull();
+        return true;
+    }
+
+    static bool TypeLate(ScriptVM& vm, bool test)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue type;
+        stack.PopInto(type);
+        if (!test && !ReceiverOk(vm, type)) return false;
+        ScriptNamedTraits* instanceTraits = InstanceTraitsOfClassValue(type);
+        if (!instanceTraits) {
+            vm.ThrowTypeError(ScriptError(ErrNotAClass, vm));
+            return false;
+        }
+        ScriptClassTraits* classTraits = static_cast<ScriptClass*>(ObjectOf(type))->GetClassTraits();
+        ScriptValue& top = stack.Top();
+        const bool is = vm.IsOfType(top, classTraits);
+        if (test) top.SetBool(is);
+        else if (!is) top.SetNull();
+        return true;
+    }
+
+    static bool InstanceOf(ScriptVM& vm)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue right;
+        stack.PopInto(right);
+        ScriptValue& left = stack.Top();
+        if ((right.GetKind() != ScriptValue::Kind_Class && right.GetKind() != ScriptValue::Kind_Function) ||
+            !ObjectOf(right)) {
+            vm.ThrowTypeError(ScriptError(ErrNotClassOrFunction, vm));
+            return false;
+        }
+        bool result = false;
+        if (!IsNullish(left) && right.GetKind() == ScriptValue::Kind_Class) {
+            ScriptClassTraits* type = static_cast<ScriptClass*>(ObjectOf(right))->GetClassTraits();
+            // Classes, not interfaces, are on an object's prototype chain.
+            for (ScriptTraits* c = vm.GetValueClassTraits(left); c && !result; c = c->GetParent()) result = c == type;
+        }
+        left.SetBool(result);
+        return true;
+    }
+
+    static bool In(ScriptVM& vm)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptValue object;
+        stack.PopInto(object);
+        ScriptValue& nameValue = stack.Top();
+        if (!ReceiverOk(vm, object)) return false;
+        const Multiname name(vm.GetPublicNamespace(), nameValue);
+        bool has = false;
+        if (ScriptObject* o = ObjectOf(object)) {
+            has = o->HasProperty(name, true);
+        } else {
+            has = vm.FindProperty(object, name, ScriptObject::Find_Read).IsFound();
+        }
+        if (vm.IsExceptionPending()) return false;
+        nameValue.SetBool(has);
+        return true;
+    }
+
+    static void TypeOf(ScriptVM& vm)
+    {
+        ScriptValue& top = vm.GetOperandStack().Top();
+        const char* text = "unknown";
+        switch (top.GetKind()) {
+        case ScriptValue::Kind_Undefined: text = "undefined"; break;
+        case ScriptValue::Kind_Boolean: text = "boolean"; break;
+        case ScriptValue::Kind_Int:
+        case ScriptValue::Kind_UInt:
+        case ScriptValue::Kind_Number: text = "number"; break;
+        case ScriptValue::Kind_String: text = "string"; break;
+        case ScriptValue::Kind_Thunk:
+        case ScriptValue::Kind_VTableIndex:
+        case ScriptValue::Kind_Function:
+        case ScriptValue::Kind_ThunkFunction:
+        case ScriptValue::Kind_ThunkClosure:
+        case ScriptValue::Kind_VTableClosure: text = "function"; break;
+        case ScriptValue::Kind_Namespace:
+        case ScriptValue::Kind_Object: {
+            const ScriptObject* o = top.GetKind() == ScriptValue::Kind_Object ? ObjectOf(top) : nullptr;
+            text = o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o)) ? "xml" : "object";
+            break;
+        }
+        default: break;
+        }
+        ASString result(vm.GetStringManager());
+        result.AssignNode(vm.GetStringManager().CreateConstStringNode(text));
+        top.AssignString(result);
+    }
+
+    static bool CheckFilter(ScriptVM& vm)
+    {
+        const ScriptObject* o = ObjectOf(vm.GetOperandStack().Top());
+        if (o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o))) return true;
+        vm.ThrowTypeError(ScriptError(ErrNotXml, vm));
+        return false;
+    }
+
+    static bool EscapeAttribute(ScriptVM& vm)
+    {
+        ScriptValue& top = vm.GetOperandStack().Top();
+        ASString text(vm.GetStringManager());
+        if (!top.ToString(text)) return false;
+        StringBufferLite out;
+        for (size_t i = 0; i < text.GetSize(); ++i) {
+            const char c = text.ToCStr()[i];
+            switch (c) {
+            case '&': out.Append("&amp;"); break;
+            case '<': out.Append("&lt;"); break;
+            case '"': out.Append("&quot;"); break;
+            case '\n': out.Append("&#xA;"); break;
+            case '\r': out.Append("&#xD;"); break;
+            case '\t': out.Append("&#x9;"); break;
+            default: out.Append(&c, 1); break;
+            }
+            if (!out.Ok) return OutOfMemory(vm);
+        }
+        ASString result(vm.GetStringManager());
+        result.AssignNode(vm.GetStringManager().CreateStringNode(out.Data.GetData() ? out.Data.GetData() : "",
+                                                                 out.Data.GetSize()));
+        top.AssignString(result);
+        return true;
+    }
+
+    struct StringBufferLite {
+        ArrayData<char> Data{nullptr, 337};
+        bool Ok = true;
+        void Append(const char* text, size_t size)
+        {
+            for (size_t i = 0; Ok && i < size; ++i) Ok = Data.PushBack(text[i]);
+        }
+        void Append(const char* text) { Append(text, std::strlen(text)); }
+    };
+};
+
+// The comparison of a generic branch: whether it jumps (the pending flag tells a failure).
+bool BranchTaken(ScriptVM& vm, uint32_t opcode, const ScriptValue& a, const ScriptValue& b)
+{
+    int r = 0;
+    bool equal = false;
+    switch (opcode) {
+    case 12: return ScriptValue::AbstractLessThan(a, b, r) && r != 1;  // ifnlt
+    case 13: return ScriptValue::AbstractLessThan(b, a, r) && r != 2;  // ifnle
+    case 14: return ScriptValue::AbstractLessThan(b, a, r) && r != 1;  // ifngt
+    case 15: return ScriptValue::AbstractLessThan(a, b, r) && r != 2;  // ifnge
+    case 19: return ScriptValue::AbstractEqual(a, b, equal) && equal;  // ifeq
+    case 20: return ScriptValue::AbstractEqual(a, b, equal) && !equal; // ifne
+    case 21: return ScriptValue::AbstractLessThan(a, b, r) && r == 1;  // iflt
+    case 22: return ScriptValue::AbstractLessThan(b, a, r) && r == 2;  // ifle
+    case 23: return ScriptValue::AbstractLessThan(b, a, r) && r == 1;  // ifgt
+    case 24: return ScriptValue::AbstractLessThan(a, b, r) && r == 2;  // ifge
+    case 25: return ScriptValue::StrictEqual(a, b);
+    case 26: return !ScriptValue::StrictEqual(a, b);
+    default: return false;
+    }
+    (void)vm;
+}
+
+// The generic branch each typed form stands for (0: not a typed branch).
+constexpr uint8_t TypedBranchOrigin(uint32_t opcode)
+{
+    switch (opcode) {
+    case 138: case 200: return 12;
+    case 139: case 201: return 13;
+    case 140: case 202: return 14;
+    case 141: case 203: return 15;
+    case 142: case 204: return 19;
+    case 159: case 191: return 20;
+    case 158: case 190: return 21;
+    case 157: case 189: return 22;
+    case 156: case 188: return 23;
+    case 143: case 205: return 24;
+    default: return 0;
+    }
+}
+
+// The typed branches on proven operands; the unordered (NaN) cases jump for the negated forms.
+bool TypedBranchTaken(uint32_t opcode, const ScriptValue& a, const ScriptValue& b)
+{
+    if (opcode < 160) {
+        const int32_t x = a.GetInt32();
+        const int32_t y = b.GetInt32();
+        switch (opcode) {
+        case 138: case 143: return x >= y;
+        case 139: case 156: return x > y;
+        case 140: case 157: return x <= y;
+        case 141: case 158: return x < y;
+        case 142: return x == y;
+        default: return x != y; // 159
+        }
+    }
+    const double x = a.GetNumber();
+    const double y = b.GetNumber();
+    switch (opcode) {
+    case 188: return x > y;
+    case 189: return x <= y;
+    case 190: return x < y;
+    case 205: return x >= y;
+    case 200: return !(x < y);
+    case 201: return !(x <= y);
+    case 202: return !(x > y);
+    case 203: return !(x >= y);
+    case 204: return x == y;
+    default: return !(x == y); // 191
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// the run loop
+
+size_t ScriptVM::Interpret(size_t owned)
+{
+    ScriptValue*& sp = Operands.TopPointer();
+    using K = ScriptValue::Kind;
+restart:
+    if (owned == 0 || Frames.GetFrameCount() == 0) return owned;
+    {
+        CallFrame* frame = Frames.GetTop();
+        const size_t frameCount = Frames.GetFrameCount();
+        if (!frame->pResume) {
+            // The tracer must not see an exception that is on its way up.
+            const bool wasPending = ExceptionPending;
+            ScriptValue aside;
+            if (wasPending) {
+                aside.Pick(Exception);
+                ExceptionPending = false;
+            }
+            const TracedMethod* code = frame->pFile->GetTracedCode(frame->BodyIndex, frame->pOrigin);
+            if (!code || code->Code.GetSize() == 0) {
+                if (!ExceptionPending) ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *this));
+                Operands.UnwindTo(frame->pOperandTopAtEntry);
+                PopFrame();
+                --owned;
+                goto restart;
+            }
+            if (wasPending) {
+                Exception.Pick(aside);
+                ExceptionPending = true;
+            }
+            frame->pCode = code;
+            frame->pResume = code->Code.GetData();
+        }
+        const uint64_t* const base = frame->pCode->Code.GetData();
+        const uint64_t* pc = frame->pResume;
+        ScriptValue* const regs = Registers.GetBase();
+        ScriptAbcFile& file = *frame->pFile;
+
+        // Searches the handlers for the pending exception raised before pc; unwinds the frame
+        // when none takes it.
+#define ORV_FAIL()                                                                                 \
+    do {                                                                                           \
+        const int64_t target = FindExceptionHandler(uint64_t(pc - base), *frame);                  \
+        if (target < 0) goto unwind;                                                               \
+        pc = base + target;                                                                        \
+        goto dispatch;                                                                             \
+    } while (0)
+#define ORV_CHECK()                                                                                \
+    do {                                                                                           \
+        if (ExceptionPending) ORV_FAIL();                                                          \
+    } while (0)
+        // After an operation that may have pushed a frame: switch to it.
+#define ORV_CALLED()                                                                               \
+    do {                                                                                           \
+        ORV_CHECK();                                                                               \
+        if (Frames.GetFrameCount() > frameCount) {                                                 \
+            frame->pResume = pc;                                                                   \
+            ++owned;                                                                               \
+            goto restart;                                                                          \
+        }                                                                                          \
+        goto dispatch;                                                                             \
+    } while (0)
+#define ORV_JUMP(target)                                                                           \
+    do {                                                                                           \
+        pc = (target);                                                                             \
+        if (InstructionBudget >= 0 && --InstructionBudget < 0) goto timeout;                       \
+        goto dispatch;                                                                             \
+    } while (0)
+
+        if (ExceptionPending) ORV_FAIL();
+
+    dispatch:
+        for (;;) {
+            const uint32_t op = uint32_t(*pc);
+            switch (op) {
+            // ---- branches ----
+            case 12: case 13: case 14: case 15: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
+            case 26: {
+                const bool taken = BranchTaken(*this, op, sp[-1], *sp);
+                sp->SetUndefined();
+                sp[-1].SetUndefined();
+                sp -= 2;
+                const uint64_t* next = pc + 2;
+                pc = next;
+                ORV_CHECK();
+                if (taken) ORV_JUMP(next + int64_t(next[-1]));
+                continue;
+            }
+            case 138: case 139: case 140: case 141: case 142: case 143: case 156: case 157: case 158: case 159:
+            case 188: case 189: case 190: case 191: case 200: case 201: case 202: case 203: case 204: case 205: {
+                const K want = op < 160 ? ScriptValue::Kind_Int : ScriptValue::Kind_Number;
+                bool taken;
+                const uint64_t* next = pc + 2;
+                if (sp->GetKind() == want && sp[-1].GetKind() == want) {
+                    taken = TypedBranchTaken(op, sp[-1], *sp);
+                    sp -= 2;
+                } else {
+                    // The tracer's proof did not hold on this path: the generic comparison.
+                    taken = BranchTaken(*this, TypedBranchOrigin(op), sp[-1], *sp);
+                    sp->SetUndefined();
+                    sp[-1].SetUndefined();
+                    sp -= 2;
+                    pc = next;
+                    ORV_CHECK();
+                }
+                pc = next;
+                if (taken) ORV_JUMP(next + int64_t(next[-1]));
+                continue;
+            }
+            case 16: {
+                const uint64_t* next = pc + 2;
+                ORV_JUMP(next + int64_t(next[-1]));
+            }
+            case 17: case 18: case 51: case 52: {
+                const bool truth = sp->GetKind() == ScriptValue::Kind_Boolean ? sp->GetBool() : sp->ToBoolean();
+                sp->SetUndefined();
+                --sp;
+                const uint64_t* next = pc + 2;
+                pc = next;
+                if (truth == (op == 17 || op == 51)) ORV_JUMP(next + int64_t(next[-1]));
+                continue;
+            }
+            case 27: { // lookupswitch
+                const uint64_t highest = pc[2];
+                int64_t index = -1;
+                if (sp->GetKind() == ScriptValue::Kind_Int || sp->GetKind() == ScriptValue::Kind_UInt) {
+                    index = sp->GetInt32();
+                } else if (sp->GetKind() == ScriptValue::Kind_Number) {
+                    int32_t converted = 0;
+                    if (sp->ToInt32(converted)) index = converted;
+                }
+                sp->SetUndefined();
+                --sp;
+                const int64_t offset = index < 0 || uint64_t(index) > highest ? int64_t(pc[1]) : int64_t(pc[3 + index]);
+                ORV_JUMP(pc + offset);
+            }
+
+            // ---- stack, constants and locals ----
+            case 8: regs[pc[1]].SetUndefined(); pc += 2; continue;
+            case 32: (++sp)->SetNull(); ++pc; continue;
+            case 33: (++sp)->SetUndefined(); ++pc; continue;
+            // Slots above the top hold nothing counted: pushes of plain values store directly.
+            case 36: (++sp)->SetInt32Unsafe(int8_t(uint8_t(pc[1]))); pc += 2; continue;
+            case 37: (++sp)->SetInt32Unsafe(int16_t(uint16_t(pc[1]))); pc += 2; continue;
+            case 38: (++sp)->SetBoolUnsafe(true); ++pc; continue;
+            case 39: (++sp)->SetBoolUnsafe(false); ++pc; continue;
+            case 40: (++sp)->SetNumberUnsafe(std::nan("")); ++pc; continue;
+            case 41: case 107: sp->SetUndefined(); --sp; ++pc; continue;
+            case 42: case 105: sp[1].AssignUnsafe(*sp); ++sp; ++pc; continue;
+            case 43: sp->Swap(sp[-1]); ++pc; continue;
+            case 44: {
+                ASStringNode* node = file.GetString(int64_t(pc[1]));
+                if (node) (++sp)->AssignStringNodeUnsafe(node);
+                else (++sp)->SetNull();
+                pc += 2;
+                continue;
+            }
+            case 45: (++sp)->SetInt32Unsafe(file.GetData().ConstPool.Ints[size_t(pc[1])]); pc += 2; continue;
+            case 46: (++sp)->SetUInt32Unsafe(file.GetData().ConstPool.UInts[size_t(pc[1])]); pc += 2; continue;
+            case 47: (++sp)->SetNumberUnsafe(file.GetData().ConstPool.GetDouble(uint32_t(pc[1]))); pc += 2; continue;
+            case 49: {
+                instance::Namespace* ns = file.GetNamespace(int64_t(pc[1]));
+                pc += 2;
+                if (!ns) {
+                    Ops::OutOfMemory(*this);
+                    ORV_FAIL();
+                }
+                (++sp)->AssignNamespaceUnsafe(ns);
+                continue;
+            }
+            case 98: sp[1].AssignUnsafe(regs[pc[1]]); ++sp; pc += 2; continue;
+            case 208: case 209: case 210: case 211: sp[1].AssignUnsafe(regs[op - 208]); ++sp; ++pc; continue;
+            case 99: regs[pc[1]].Pick(*sp); --sp; pc += 2; continue;
+            case 212: case 213: case 214: case 215: regs[op - 212].Pick(*sp); --sp; ++pc; continue;
+            case 100: { // getglobalscope
+                ScriptValue global = Ops::GlobalScopeOf(*this, *frame);
+                global.SetFlags(global.GetFlags() & ~WithScopeFlag);
+                (++sp)->AssignUnsafe(global);
+                ++pc;
+                continue;
+            }
+            case 101: { // getscopeobject
+                const size_t at = frame->ScopeBase + size_t(pc[1]);
+                pc += 2;
+                if (at >= Scopes.GetSize()) {
+                    ThrowVerifyError(ScriptError(1019, *this));
+                    ORV_FAIL();
+                }
+                (++sp)->AssignUnsafe(Scopes[at]);
+                sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
+                continue;
+            }
+            case 48: case 28: pc += 1; if (!Ops::PushScope(*this, op == 28)) ORV_FAIL(); continue;
+            case 29:
+                if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(1);
+                ++pc;
+                continue;
+
+            // ---- arithmetic ----
+            case 121: case 122: case 123: case 197: case 198: case 199: {
+                ++pc;
+                if (sp->GetKind() != ScriptValue::Kind_Int || sp[-1].GetKind() != ScriptValue::Kind_Int) {
+                    if (!sp->ToInt32InPlace() || !sp[-1].ToInt32InPlace()) ORV_FAIL();
+                }
+                const uint32_t x = uint32_t(sp[-1].GetInt32());
+                const uint32_t y = uint32_t(sp->GetInt32());
+                const int which = (op >= 197 ? int(op) - 197 : int(op) - 121);
+                --sp;
+                sp->SetInt32Unsafe(int32_t(which == 0 ? x + y : which == 1 ? x - y : x * y));
+                continue;
+            }
+            case 124: case 125: case 126: case 127: {
+                ++pc;
+                if (sp->GetKind() == ScriptValue::Kind_Number && sp[-1].GetKind() == ScriptValue::Kind_Number) {
+                    const double x = sp[-1].GetNumber();
+                    const double y = sp->GetNumber();
+                    --sp;
+                    sp->SetNumberUnsafe(op == 124 ? x + y : op == 125 ? x - y : op == 126 ? x * y : x / y);
+                    continue;
+                }
+                if (op == 124) goto generic_add;
+                goto generic_arith;
+            }
+            case 160: {
+                ++pc;
+            generic_add:
+                ScriptValue sum;
+                const bool ok = ScriptValue::Add(*this, sum, sp[-1], *sp);
+                sp->SetUndefined();
+                --sp;
+                if (!ok) ORV_FAIL();
+                sp->Pick(sum);
+                continue;
+            }
+            case 155: { // add_d
+                ++pc;
+                if (!sp[-1].ToNumberInPlace() || !sp->ToNumberInPlace()) ORV_FAIL();
+                const double y = sp->GetNumber();
+                --sp;
+                sp->SetNumber(sp->GetNumber() + y);
+                continue;
+            }
+            case 161: case 162: case 163: case 164: {
+                ++pc;
+            generic_arith:
+                if (!sp[-1].ToNumberInPlace() || !sp->ToNumberInPlace()) {
+                    ORV_FAIL();
+                }
+                const double x = sp[-1].GetNumber();
+                const double y = sp->GetNumber();
+                --sp;
+                const uint32_t kind = op == 125 ? 161 : op == 126 ? 162 : op == 127 ? 163 : op;
+                sp->SetNumber(kind == 161 ? x - y : kind == 162 ? x * y : kind == 163 ? x / y : std::fmod(x, y));
+                continue;
+            }
+            case 165: case 166: case 167: case 168: case 169: case 170: {
+                ++pc;
+                const auto integral = [](const ScriptValue& v) {
+                    return v.GetKind() == ScriptValue::Kind_Int || v.GetKind() == ScriptValue::Kind_UInt;
+                };
+                // ints and uints convert by their bits; anything else through the conversions.
+                if (!integral(*sp) || !integral(sp[-1])) {
+                    if (!sp->ToUInt32InPlace()) ORV_FAIL();
+                    if (op == 167 ? !sp[-1].ToUInt32InPlace() : !sp[-1].ToInt32InPlace()) ORV_FAIL();
+                }
+                const uint32_t x = uint32_t(sp[-1].GetInt32());
+                const uint32_t y = uint32_t(sp->GetInt32());
+                --sp;
+                switch (op) {
+                case 165: sp->SetInt32Unsafe(int32_t(x << (y & 31))); break;
+                case 166: sp->SetInt32Unsafe(int32_t(x) >> (y & 31)); break;
+                case 167: sp->SetUInt32Unsafe(x >> (y & 31)); break;
+                case 168: sp->SetInt32Unsafe(int32_t(x & y)); break;
+                case 169: sp->SetInt32Unsafe(int32_t(x | y)); break;
+                default: sp->SetInt32Unsafe(int32_t(x ^ y)); break;
+                }
+                continue;
+            }
+            case 171: case 172: case 173: case 174: case 175: case 176: {
+                ++pc;
+                bool result = false;
+                int r = 0;
+                bool ok = true;
+                switch (op) {
+                case 171: ok = ScriptValue::AbstractEqual(sp[-1], *sp, result); break;
+                case 172: result = ScriptValue::StrictEqual(sp[-1], *sp); break;
+                case 173: ok = ScriptValue::AbstractLessThan(sp[-1], *sp, r); result = r == 1; break;
+                case 174: ok = ScriptValue::AbstractLessThan(*sp, sp[-1], r); result = r == 2; break;
+                case 175: ok = ScriptValue::AbstractLessThan(*sp, sp[-1], r); result = r == 1; break;
+                default: ok = ScriptValue::AbstractLessThan(sp[-1], *sp, r); result = r == 2; break;
+                }
+                sp->SetUndefined();
+                --sp;
+                if (!ok) ORV_FAIL();
+                sp->SetBool(result);
+                continue;
+            }
+            case 144: case 145: case 147: case 84: {
+                ++pc;
+                if (sp->GetKind() != ScriptValue::Kind_Number && !sp->ToNumberInPlace()) ORV_FAIL();
+                const double x = sp->GetNumber();
+                sp->SetNumberUnsafe(op == 145 ? x + 1 : op == 147 ? x - 1 : -x);
+                continue;
+            }
+            case 150: case 34: {
+                const bool truth = sp->GetKind() == ScriptValue::Kind_Boolean ? sp->GetBool() : sp->ToBoolean();
+                sp->SetBool(!truth);
+                ++pc;
+                continue;
+            }
+            case 151: {
+                ++pc;
+                if (!sp->ToInt32InPlace()) ORV_FAIL();
+                sp->SetInt32(~sp->GetInt32());
+                continue;
+            }
+            case 152: case 153: case 53: case 54: case 192: case 193: case 63: case 196: {
+                ++pc;
+                const bool up = op == 152 || op == 53 || op == 192;
+                const bool down = op == 153 || op == 54 || op == 193;
+                const bool typed = op == 152 || op == 153 || op == 53 || op == 54;
+                if (typed && sp->GetKind() == ScriptValue::Kind_UInt) {
+                    sp->SetUInt32Unsafe(sp->GetUInt32() + (up ? 1u : ~0u));
+                    continue;
+                }
+                if (sp->GetKind() != ScriptValue::Kind_Int && !sp->ToInt32InPlace()) ORV_FAIL();
+                const uint32_t x = uint32_t(sp->GetInt32());
+                sp->SetInt32Unsafe(int32_t(up ? x + 1 : down ? x - 1 : 0u - x));
+                continue;
+            }
+            case 146: case 148: {
+                ScriptValue& r = regs[pc[1]];
+                pc += 2;
+                if (r.GetKind() != ScriptValue::Kind_Number && !r.ToNumberInPlace()) ORV_FAIL();
+                r.SetNumber(r.GetNumber() + (op == 146 ? 1 : -1));
+                continue;
+            }
+            case 10: case 11: case 194: case 195: {
+                ScriptValue& r = regs[pc[1]];
+                pc += 2;
+                if (r.GetKind() != ScriptValue::Kind_Int && !r.ToInt32InPlace()) ORV_FAIL();
+                r.SetInt32Unsafe(int32_t(uint32_t(r.GetInt32()) + ((op == 10 || op == 194) ? 1u : ~0u)));
+                continue;
+            }
+            case 55: case 56: {
+                ScriptValue& r = regs[pc[1]];
+                pc += 2;
+                if (r.GetKind() == ScriptValue::Kind_UInt) {
+                    r.SetUInt32(r.GetUInt32() + (op == 55 ? 1u : ~0u));
+                    continue;
+                }
+                // The fused getlocal, increment, convert_u, setlocal it stands for.
+                if (!r.ToNumberInPlace()) ORV_FAIL();
+                r.SetNumber(r.GetNumber() + (op == 55 ? 1 : -1));
+                if (!r.ToUInt32InPlace()) ORV_FAIL();
+                continue;
+            }
+
+            // ---- conversions and types ----
+            case 112: ++pc; if (!sp->ToStringInPlace(Strings)) ORV_FAIL(); continue;
+            case 115: ++pc; if (sp->GetKind() != ScriptValue::Kind_Int && !sp->ToInt32InPlace()) ORV_FAIL(); continue;
+            case 116: ++pc; if (sp->GetKind() != ScriptValue::Kind_UInt && !sp->ToUInt32InPlace()) ORV_FAIL(); continue;
+            case 117: ++pc; if (sp->GetKind() != ScriptValue::Kind_Number && !sp->ToNumberInPlace()) ORV_FAIL(); continue;
+            case 118: sp->SetBool(sp->ToBoolean()); ++pc; continue;
+            case 119:
+                ++pc;
+                if (IsNullish(*sp)) {
+                    ReceiverOk(*this, *sp);
+                    ORV_FAIL();
+                }
+                continue;
+            case 133:
+                ++pc;
+                if (IsNullish(*sp)) sp->SetNull();
+                else if (!sp->ToStringInPlace(Strings)) ORV_FAIL();
+                continue;
+            case 128: pc += 2; if (!Ops::Coerce(*this, file, pc[-1])) ORV_FAIL(); continue;
+            case 134: case 178: pc += 2; if (!Ops::AsType(*this, file, pc[-1], op == 178)) ORV_FAIL(); continue;
+            case 135: case 179: ++pc; if (!Ops::TypeLate(*this, op == 179)) ORV_FAIL(); continue;
+            case 177: ++pc; if (!Ops::InstanceOf(*this)) ORV_FAIL(); continue;
+            case 180: ++pc; if (!Ops::In(*this)) ORV_FAIL(); continue;
+            case 149: ++pc; Ops::TypeOf(*this); continue;
+            case 120: ++pc; if (!Ops::CheckFilter(*this)) ORV_FAIL(); continue;
+            case 114: ++pc; if (!Ops::EscapeAttribute(*this)) ORV_FAIL(); continue;
+            case 89: case 113:
+                pc += op == 89 ? 2 : 1;
+                ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *this));
+                ORV_FAIL();
+            case 129: case 130: case 131: case 132: case 136: case 137: ++pc; continue;
+
+            // ---- properties, slots, scopes ----
+            case 102: pc += 2; if (!Ops::GetProperty(*this, file, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 97: case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], op == 104)) ORV_FAIL(); ORV_CALLED();
+            case 106: pc += 2; if (!Ops::DeleteProperty(*this, file, pc[-1])) ORV_FAIL(); continue;
+            case 4: pc += 2; if (!Ops::GetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 5: pc += 2; if (!Ops::SetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 93: case 94:
+                pc += 2;
+                if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93)) ORV_FAIL();
+                ORV_CALLED();
+            case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 108: case 182: pc += 2; if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0))) ORV_FAIL(); ORV_CALLED();
+            case 109: case 183: case 184: {
+                pc += 2;
+                if (op == 184) BeginDefaultWrites();
+                const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1));
+                if (op == 184) EndDefaultWrites();
+                if (!ok) ORV_FAIL();
+                ORV_CALLED();
+            }
+            case 110: pc += 2; if (!Ops::GetGlobalSlot(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 111: pc += 2; if (!Ops::SetGlobalSlot(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 30: case 31: case 35: ++pc; if (!Ops::Enumerate(*this, uint8_t(op))) ORV_FAIL(); ORV_CALLED();
+            case 50: pc += 3; if (!Ops::HasNext2(*this, pc[-2], pc[-1])) ORV_FAIL(); ORV_CALLED();
+
+            // ---- calls and creation ----
+            case 65: pc += 2; Ops::Call(*this, pc[-1]); ORV_CALLED();
+            case 66: pc += 2; Ops::Construct(*this, pc[-1]); ORV_CALLED();
+            case 69: case 78: pc += 3; Ops::CallSuper(*this, *frame, op == 78, pc[-2], pc[-1]); ORV_CALLED();
+            case 70: case 76: case 79: pc += 3; Ops::CallProperty(*this, file, uint8_t(op), pc[-2], pc[-1]); ORV_CALLED();
+            case 73: pc += 2; Ops::ConstructSuper(*this, *frame, pc[-1]); ORV_CALLED();
+            case 74: pc += 3; Ops::ConstructProp(*this, file, pc[-2], pc[-1]); ORV_CALLED();
+            case 83: pc += 2; Ops::ApplyType(*this, pc[-1]); ORV_CHECK(); continue;
+            case 64: pc += 2; Ops::NewFunction(*this, *frame, pc[-1]); ORV_CHECK(); continue;
+            case 85: pc += 2; Ops::NewObject(*this, pc[-1]); ORV_CALLED();
+            case 86: pc += 2; Ops::NewArray(*this, pc[-1]); ORV_CHECK(); continue;
+            case 87: ++pc; Ops::NewActivation(*this, *frame); ORV_CHECK(); continue;
+            case 88: pc += 2; Ops::NewClass(*this, *frame, pc[-1]); ORV_CALLED();
+            case 90: pc += 2; Ops::NewCatch(*this, *frame, pc[-1]); ORV_CHECK(); continue;
+            case 3: // throw
+                ++pc;
+                Exception.Pick(*sp);
+                --sp;
+                ExceptionPending = true;
+                ORV_FAIL();
+
+            // ---- returns ----
+            case 71: case 72: {
+                ++pc;
+                ScriptValue value;
+                if (op == 72) {
+                    ScriptValue raw;
+                    Operands.PopInto(raw);
+                    if (!frame->DiscardResult && frame->Attached.IsUndefined() && !CoerceReturnValue(raw, value))
+                        ORV_FAIL();
+                }
+                if (!frame->Attached.IsUndefined()) value.Assign(frame->Attached);
+                const bool discard = frame->DiscardResult;
+                Operands.UnwindTo(frame->pOperandTopAtEntry);
+                PopFrame();
+                if (!discard) {
+                    ++sp;
+                    sp->Pick(value);
+                }
+                --owned;
+                goto restart;
+            }
+
+            // ---- debug information ----
+            case 239: pc += 5; continue;
+            case 240: case 241: case 242: pc += 2; continue;
+            default: ++pc; continue;
+            }
+        }
+
+    unwind:
+        Operands.UnwindTo(frame->pOperandTopAtEntry);
+        PopFrame();
+        --owned;
+        goto restart;
+
+    timeout:
+        // Reported once; the exhausted budget keeps every handler from taking it.
+        InstructionBudget = 0;
+        ThrowError(ScriptError(ErrScriptTimeout, *this));
+        goto unwind;
+#undef ORV_FAIL
+#undef ORV_CHECK
+#undef ORV_CALLED
+#undef ORV_JUMP
+    }
+}
+
+} // namespace Vantorium::Wqo

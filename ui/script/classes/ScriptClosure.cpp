@@ -1,0 +1,89 @@
+#include "ui/script/classes/ScriptClosure.h"
+
+#include "ui/script/AbcFile.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptVM.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Vantorium::Wqo::instance {
+
+ScriptClosure::ScriptClosure(ScriptCycleCollector* collector, ScriptTraits* traits, ScriptAbcFile& file,
+                             uint32_t methodIndex)
+    : Function(collector, traits), File(&file), MethodIndex(methodIndex), SavedScope(collector->GetVM()->GetHeap())
+{
+}
+
+void ScriptClosure::Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex, const ScriptValueArray* savedScope,
+                         size_t scopeBase, ScriptValue& out)
+{
+    ScriptTraits* traits = vm.GetFunctionTraits();
+    const size_t size = std::max<size_t>(sizeof(ScriptClosure), traits->GetInstanceSize());
+    void* block = ScriptCollectable::AllocObject(&vm.GetCollector(), size);
+    if (!block) return out.SetNull();
+    auto* closure = new (block) ScriptClosure(&vm.GetCollector(), traits, file, methodIndex);
+    out.PickObject(closure);
+    out.SetObjectKind14(closure);
+    const ScriptValueArray& scopes = vm.GetScopeStack().GetEntries();
+    if ((savedScope && !ScriptVM::AppendValues(closure->SavedScope, 0, *savedScope)) ||
+        !ScriptVM::AppendValues(closure->SavedScope, scopeBase, scopes))
+        return out.SetNull();
+    // The with mark belongs to the scope stack, not to the captured chain.
+    for (size_t i = 0; i < closure->SavedScope.GetSize(); ++i) {
+        ScriptValue& entry = closure->SavedScope[i];
+        entry.SetFlags(entry.GetFlags() & ~ScriptVM::WithScopeFlag);
+    }
+}
+
+void ScriptClosure::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
+{
+    Function::ForEachChild(collector, visitor);
+    if (File) visitor(collector, reinterpret_cast<ScriptCollectable**>(File.GetWordAddress()));
+    for (size_t i = 0; i < SavedScope.GetSize(); ++i) ScriptObject::VisitValue(collector, visitor, SavedScope[i]);
+}
+
+bool ScriptClosure::PushFrame(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard,
+                              const ScriptValue* attached)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    ScriptValue callee(static_cast<ScriptObject*>(this));
+    callee.SetObjectKind14(this);
+    return vm.PushMethodFrame(*File.Get(), MethodIndex, nullptr, &SavedScope, thisValue, callee, argc, argv, discard,
+                              attached);
+}
+
+void ScriptClosure::Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    if (PushFrame(thisValue, argc, argv, false, nullptr)) vm.RunToCompletion(result);
+}
+
+void ScriptClosure::Enter(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard)
+{
+    PushFrame(thisValue, argc, argv, discard, nullptr);
+}
+
+void ScriptClosure::Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag)
+{
+    ScriptVM& vm = *GetCollector()->GetVM();
+    ScriptObject* made = vm.MakeObject();
+    if (!made) {
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return;
+    }
+    result.PickObject(made);
+    const ScriptValue self(result);
+    if (PushFrame(self, argc, argv, false, &self) && !flag) vm.RunToCompletion(result);
+}
+
+uint32_t ScriptClosure::GetLength() const
+{
+    const auto& methods = File->GetData().Methods;
+    return MethodIndex < methods.GetSize() ? uint32_t(methods[MethodIndex]->ParamTypes.GetSize()) : 0;
+}
+
+} // namespace Vantorium::Wqo::instance

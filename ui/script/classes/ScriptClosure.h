@@ -1,0 +1,47 @@
+// instance::ScriptClosure: a function object over a bytecode method, made by newfunction: the
+// method's file and index and the scope chain it captured where it was made. Called with this
+// undefined or null it runs with the captured chain's global object as this. Its length is the
+// method's parameter count.
+#pragma once
+
+#include "ui/script/ScriptValueArray.h"
+#include "ui/script/classes/Function.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+class ScriptAbcFile;
+}
+
+namespace Vantorium::Wqo::instance {
+
+class ScriptClosure : public Function {
+public:
+    // Memory of at least sizeof(ScriptClosure), from AllocObject; the file is counted.
+    ScriptClosure(ScriptCycleCollector* collector, ScriptTraits* traits, ScriptAbcFile& file, uint32_t methodIndex);
+    // A new closure (kind 14 in out) capturing the frame's saved scope then the scope stack from the
+    // frame's first entry; out null when memory ran out.
+    static void Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex, const ScriptValueArray* savedScope,
+                     size_t scopeBase, ScriptValue& out);
+
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+    void Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
+    void Enter(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard) override;
+    uint32_t GetLength() const override;
+    // A new plain object as this; with flag the frame is left for the running loop, which answers
+    // with the object when it returns.
+    void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
+    const char* GetTypeName() const override { return "Function"; }
+
+    // Pushes the method's frame for the running loop; with attached, the frame answers with that
+    // value (a construction). False with the error pending.
+    bool PushFrame(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard,
+                   const ScriptValue* attached);
+
+private:
+    ScriptPtr<ScriptAbcFile> File;
+    uint32_t MethodIndex;
+    ScriptValueArray SavedScope;
+};
+
+} // namespace Vantorium::Wqo::instance
