@@ -24,7 +24,7 @@ CLASSES = os.path.join(ROOT, "ui", "script", "classes")
 DECLS = os.path.join(ROOT, "resources", "as3", "declarations")
 # Classes no registry offers to the movies' scripts (the library must not declare them, or a movie could
 # name a class the VM would not find) are declared next to the test programs that use them.
-UNREGISTERED_DECLS = os.path.join(ROOT, "tests", "ui", "script", "programs", "xml-declarations")
+UNREGISTERED_DECLS = os.path.join(ROOT, "tests", "ui", "script", "xml-declarations")
 UNREGISTERED = {"XML.as", "XMLList.as"}
 
 VECTORS = ["Vector$int", "Vector$uint", "Vector$double", "Vector$String", "Vector$object"]

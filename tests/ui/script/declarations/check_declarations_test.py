@@ -13,7 +13,7 @@ ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
 CHECK = os.path.join(ROOT, "resources", "as3", "check-declarations.py")
 CLASSES = os.path.join("ui", "script", "classes")
 DECLS = os.path.join("resources", "as3", "declarations")
-XML_DECLS = os.path.join("tests", "ui", "script", "programs", "xml-declarations")
+XML_DECLS = os.path.join("tests", "ui", "script", "xml-declarations")
 
 NEW_CLASS = '''
 namespace WidgetMembers {
