@@ -9,9 +9,9 @@ The classes of the top-level files are listed below by table; a file that define
 (`X::TypeDesc{flags, "Name", "package", ...}`) joins by itself, its file found from its package and
 name, its constant rows static and its other rows instance members unless the table's name says
 Class or Static. A row table the check does not cover is itself a difference, so a new table cannot
-go unchecked. XML and XMLList, which no registry offers to the movies' scripts, are declared with the
-test programs and compared from there. Exit status 1 when anything differs. Prototype-only rows are not class members and are
-not compared.
+go unchecked. XML and XMLList, which no registry offers to the movies' scripts, are declared beside
+the script tests and compared from there. Exit status 1 when anything differs. Prototype-only rows
+are not class members and are not compared.
 
     resources/as3/check-declarations.py [repository root]
 """
@@ -23,7 +23,7 @@ ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.pat
 CLASSES = os.path.join(ROOT, "ui", "script", "classes")
 DECLS = os.path.join(ROOT, "resources", "as3", "declarations")
 # Classes no registry offers to the movies' scripts (the library must not declare them, or a movie could
-# name a class the VM would not find) are declared next to the test programs that use them.
+# name a class the VM would not find) are declared beside the script tests.
 UNREGISTERED_DECLS = os.path.join(ROOT, "tests", "ui", "script", "xml-declarations")
 UNREGISTERED = {"XML.as", "XMLList.as"}
 
@@ -80,10 +80,10 @@ STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
 def table_kinds(text):
-    """Pattern of the row table types of a source file: the entry types and the file's aliases of them
-    (`using Row = MethodThunkEntry;`)."""
+    """Alternation of the row table types of a source file: the entry types and the file's aliases of
+    them (`using Row = MethodThunkEntry;`)."""
     aliases = re.findall(r"\busing\s+(\w+)\s*=\s*(?:\w+::)*(?:%s)\s*;" % "|".join(KINDS), text)
-    return "(?:%s)" % "|".join(KINDS + tuple(aliases))
+    return "|".join(KINDS + tuple(aliases))
 
 
 def builtin_aliases(text):
@@ -93,7 +93,7 @@ def builtin_aliases(text):
 
 def table_body(path, name):
     text = open(path, encoding="utf-8").read()
-    m = re.search(table_kinds(text) + r"\s+" + re.escape(name) + r"\s*(?:\[[^\]]*\])?\s*=\s*\{", text)
+    m = re.search(r"(?:%s)\s+" % table_kinds(text) + re.escape(name) + r"\s*(?:\[[^\]]*\])?\s*=\s*\{", text)
     if not m:
         sys.exit("check-declarations: table %s not found in %s" % (name, path))
     depth, i = 1, m.end()
@@ -125,8 +125,7 @@ def rows(path, name):
 
 def table_names(text):
     """(kind, name) of every row table a source file defines."""
-    kinds = table_kinds(text)
-    return re.findall(r"\b(%s)\s+([\w:]+)\s*(?:\[[^\]]*\])?\s*=\s*\{" % kinds[3:-1], text)
+    return re.findall(r"\b(%s)\s+([\w:]+)\s*(?:\[[^\]]*\])?\s*=\s*\{" % table_kinds(text), text)
 
 
 def discovered_tables(listed):
