@@ -13,6 +13,7 @@ ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
 CHECK = os.path.join(ROOT, "resources", "as3", "check-declarations.py")
 CLASSES = os.path.join("ui", "script", "classes")
 DECLS = os.path.join("resources", "as3", "declarations")
+XML_DECLS = os.path.join("tests", "ui", "script", "xml-declarations")
 
 NEW_CLASS = '''
 namespace WidgetMembers {
@@ -75,11 +76,24 @@ class CheckDeclarationsTest(unittest.TestCase):
              lambda r: add_file(os.path.join(r, CLASSES, "flash", "widgets", "Rows.cpp"),
                                 'constexpr MethodThunkEntry LooseRows[] = {\n    {Thunk, nullptr, "x", nullptr, RowGetter},\n};\n'),
              ["flash/widgets/Rows.cpp: row table LooseRows belongs to no single class; list it in the check"]),
+            ("a proxy handler declared public",
+             lambda r: edit(os.path.join(r, DECLS, "flash", "utils", "Proxy.as"),
+                            "flash_proxy native function getProperty", "public native function getProperty"),
+             ["flash/utils/Proxy.as: the VM binds flash_proxy::getProperty, not declared",
+              "flash/utils/Proxy.as: declares getProperty, which the VM does not bind"]),
+            ("a builtin row of a class declared with the tests",
+             lambda r: edit(os.path.join(r, XML_DECLS, "XMLList.as"), "AS3 native function copy", "public native function copy"),
+             ["XMLList.as: the VM binds AS3::copy, not declared",
+              "XMLList.as: declares copy, which the VM does not bind"]),
+            ("a class no registry offers declared in the library",
+             lambda r: shutil.copy(os.path.join(r, XML_DECLS, "XML.as"), os.path.join(r, DECLS, "XML.as")),
+             ["XML.as: no registry offers this class to scripts; declare it only in " + XML_DECLS]),
         ]
         for name, change, expected in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
                 shutil.copytree(os.path.join(ROOT, CLASSES), os.path.join(root, CLASSES))
                 shutil.copytree(os.path.join(ROOT, DECLS), os.path.join(root, DECLS))
+                shutil.copytree(os.path.join(ROOT, XML_DECLS), os.path.join(root, XML_DECLS))
                 change(root)
                 code, out = run(root)
                 self.assertEqual(code, 1, out)
