@@ -5,6 +5,11 @@
 #include "ui/player/FontHandle.h"
 #include "ui/player/FontManager.h"
 #include "ui/player/FontResource.h"
+#include "ui/player/FileOpener.h"
+#include "ui/player/ImageCreator.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
+#include "ui/player/ImageResource.h"
+#include "ui/player/Loader.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
@@ -14,6 +19,8 @@
 #include "ui/player/TextKeyMap.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
+#include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/image/Image.h"
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
 #include "ui/render/text/TreeText.h"
@@ -157,7 +164,9 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
         Render::Text::TextFormat text;
         Render::Text::ParagraphFormat para;
         SetDefaultFormats(&text, &para);
-        pView->SetHtml(utf8, intptr_t(length), (Flags & Flag_CondenseWhite) ? 1 : 0, nullptr, false, &text, &para);
+        Render::Text::HTMLImageTagInfoArray images;
+        pView->SetHtml(utf8, intptr_t(length), (Flags & Flag_CondenseWhite) ? 1 : 0, &images, false, &text, &para);
+        ProcessImageTags(images);
     } else {
         pView->SetPlainText(utf8, intptr_t(length));
     }
@@ -178,6 +187,76 @@ void TextField::OnPlaced()
 void TextField::Refresh()
 {
     if (auto* node = static_cast<Render::TreeText*>(PeekRenderNode())) node->InvalidateLayout();
+}
+
+// --- image tags ---
+
+void TextField::ProcessImageTags(Render::Text::HTMLImageTagInfoArray& images)
+{
+    if (images.GetSize() == 0) return;
+    Refresh();
+    Log* log = LogOf(pDefImpl);
+    Ptr<MovieDefImpl> def(pDefImpl);
+    for (size_t i = 0; i < images.GetSize(); ++i) {
+        Render::Text::HTMLImageTagInfo& tag = images[i];
+        if (!tag.Desc) continue;
+        Ptr<ImageCreator> creator;
+        if (def) creator = def->GetStateBag().GetState<ImageCreator>(StateBag::State_ImageCreator);
+        if (!creator && pMovie) creator = pMovie->GetStateBag().GetState<ImageCreator>(StateBag::State_ImageCreator);
+        Ptr<Render::Image> image;
+        if (Loader::IsProtocolImage(tag.Url.ToCStr())) {
+            if (!creator) {
+                LogGlobalMessage(LogMessageId(0x21000), "Image resource creation failed - ImageCreator not installed");
+            } else {
+                ImageCreator::ImageCreateInfo info;
+                info.pLog = log;
+                if (def) {
+                    info.pFileOpener = def->GetStateBag().GetState<FileOpener>(StateBag::State_FileOpener).Get();
+                    info.pRegistry =
+                        def->GetStateBag().GetState<ImageFileHandlerRegistry>(StateBag::State_ImageFileHandlerRegistry).Get();
+                    info.ParentPath = def->GetFileUrl();
+                }
+                image = Ptr<Render::Image>::Adopt(creator->LoadProtocolImage(info, tag.Url));
+            }
+        } else {
+            // Both lookups hand over a reference.
+            Ptr<Resource> res;
+            if (pMovie) res = Ptr<Resource>::Adopt(pMovie->FindExportedResource(def.Get(), tag.Url));
+            if (!res && def) res = Ptr<Resource>::Adopt(def->GetExportedResource(tag.Url));
+            if (!res) {
+                log->LogWarning("ProcessImageTags: can't find a resource for export name '%s'\n", tag.Url.ToCStr());
+                continue;
+            }
+            if (!Resource::IsImageType(res->GetResourceTypeCode())) continue;
+            Render::Image* source = static_cast<ImageResource*>(res.Get())->GetImage();
+            if (!source) {
+                log->LogWarning("ProcessImageTags: can't load the image '%s'\n", tag.Url.ToCStr());
+                continue;
+            }
+            // The player's own images draw as they are.
+            image = Ptr<Render::Image>(source);
+        }
+        if (!image) {
+            LogGlobalMessage(LogMessageId(0x21000), "Image '%s' wasn't created in ProcessImageTags", tag.Url.ToCStr());
+            continue;
+        }
+        const Render::ImageSize size = image->GetDimensions();
+        if (!size.Width || !size.Height) continue;
+        Render::Text::HTMLImageTagDesc& desc = *tag.Desc;
+        desc.pImage.Set(image.Get());
+        const float w = float(size.Width), h = float(size.Height);
+        const float width = tag.Width ? float(tag.Width) : w * 20.0f;
+        const float height = tag.Height ? float(tag.Height) : h * 20.0f;
+        const float baseline = (h * 20.0f + float(tag.VSpace)) * 0.05f;
+        desc.ScreenWidth = width;
+        desc.ScreenHeight = height;
+        desc.BaseLineX = baseline;
+        desc.Matrix = Render::Matrix2x4();
+        desc.Matrix.M[0][0] = width / w;
+        desc.Matrix.M[1][1] = height / h;
+        desc.Matrix.M[1][3] = -baseline;
+        pView->NotifyTextChanged(0x100);
+    }
 }
 
 // --- editor kit ---

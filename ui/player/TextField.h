@@ -13,6 +13,7 @@
 
 namespace Vantorium::Render::Text {
 class Allocator;
+class HTMLImageTagInfoArray;
 class TextFormat;
 class ParagraphFormat;
 } // namespace Vantorium::Render::Text
@@ -82,6 +83,9 @@ public:
     // Stores the text and puts it in the document, as HTML when html is set; false when nothing
     // changed. With notify the script peer hears that the text was set.
     bool SetTextValue(const char* utf8, bool html, bool notify = false);
+    // Loads the image of each IMG tag (an export name, or an "img://" or "imgps://" URL) and
+    // places it in the text at the tag's size.
+    void ProcessImageTags(Render::Text::HTMLImageTagInfoArray& images);
     // The definition's font, size, colour, alignment and margins.
     void SetDefaultFormats(Render::Text::TextFormat* text, Render::Text::ParagraphFormat* para);
     // The kit, made on first need for this field's view (one reference for the caller).

@@ -12,6 +12,7 @@
 #include "ui/player/TextFieldPeer.h"
 #include "ui/player/TextKeyMap.h"
 #include "ui/render/text/DocView.h"
+#include "ui/render/text/HTMLImageTagInfo.h"
 
 #include <cmath>
 #include <limits>
@@ -66,7 +67,7 @@ Bytes LetterFont()
 
 class TextFieldInputTest : public MovieTest {
 protected:
-    TextField* Place(const EditTextOptions& options)
+    TextField* Place(const EditTextOptions& options, const Bytes& extra = {})
     {
         EditTextOptions o = options;
         o.FontId = 7;
@@ -76,7 +77,7 @@ protected:
         SwfTest::MovieOptions mo;
         mo.FrameRate = 10 << 8;
         DefPtr def = Load("field" + std::to_string(++Placed) + ".swf",
-                          SwfTest::Movie(Concat({LetterFont(), DefineEditText(5, o), PlaceObject2(1, 5), ShowFrame(), End()}), mo));
+                          SwfTest::Movie(Concat({LetterFont(), extra, DefineEditText(5, o), PlaceObject2(1, 5), ShowFrame(), End()}), mo));
         if (!def) return nullptr;
         Movies.push_back(MoviePtr::Adopt(def->CreateInstance()));
         const MoviePtr& Movie = Movies.back();
@@ -378,4 +379,51 @@ TEST_F(TextFieldInputTest, TheWheelScrollsByLinesWithinTheText)
     EXPECT_EQ(v->CurrentFirstLine(), v->FirstLineLimit()) << "never below the last page";
     f->SetFieldFlag(TextField::Flag_WheelScrolls, false);
     EXPECT_FALSE(f->OnMouseWheel(1));
+}
+
+TEST_F(TextFieldInputTest, ImageTagsTakeTheirExportedImageAtTheTagsSize)
+{
+    EditTextOptions o;
+    o.Html = true;
+    o.Text = "<p>a<img src='pic'>b</p>";
+    TextField* f = Place(o, Concat({LosslessImage(9, 40, 20), ExportAssets({{9, "pic"}, {7, "letters"}})}));
+    ASSERT_NE(f, nullptr) << Log->All();
+    EXPECT_FALSE(Log->Has("ProcessImageTags")) << Log->All();
+
+    struct Case {
+        const char* Url;
+        uint32_t Width, Height;
+        bool WantImage;
+        float WantScaleX, WantScaleY, WantWidth;
+        const char* WantWarning;
+    };
+    const Case cases[] = {
+        {"pic", 0, 0, true, 20, 20, 800, nullptr},
+        {"pic", 400, 0, true, 10, 20, 400, nullptr},
+        {"pic", 0, 200, true, 20, 10, 800, nullptr},
+        {"letters", 0, 0, false, 0, 0, 0, nullptr},
+        {"nothing", 0, 0, false, 0, 0, 0, "ProcessImageTags: can't find a resource for export name 'nothing'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Url << " " << c.Width << "x" << c.Height);
+        Log->Messages.clear();
+        Render::Text::HTMLImageTagInfoArray images;
+        Render::Text::HTMLImageTagInfo* tag = images.Add();
+        ASSERT_NE(tag, nullptr);
+        tag->Desc = Ptr<Render::Text::HTMLImageTagDesc>::Adopt(new Render::Text::HTMLImageTagDesc());
+        tag->Url = c.Url;
+        tag->Width = c.Width;
+        tag->Height = c.Height;
+        f->ProcessImageTags(images);
+        const Render::Text::HTMLImageTagDesc& desc = *tag->Desc;
+        EXPECT_EQ(desc.pImage.Get() != nullptr, c.WantImage);
+        if (c.WantImage) {
+            EXPECT_FLOAT_EQ(desc.Matrix.M[0][0], c.WantScaleX);
+            EXPECT_FLOAT_EQ(desc.Matrix.M[1][1], c.WantScaleY);
+            EXPECT_FLOAT_EQ(desc.ScreenWidth, c.WantWidth);
+            EXPECT_FLOAT_EQ(desc.BaseLineX, 20) << "the image's height in pixels";
+        }
+        if (c.WantWarning) EXPECT_TRUE(Log->Has(c.WantWarning)) << Log->All();
+        else EXPECT_FALSE(Log->Has("ProcessImageTags")) << Log->All();
+    }
 }
