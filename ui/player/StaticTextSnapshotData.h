@@ -21,14 +21,29 @@ public:
     // The first index >= start where text matches, or -1. Line ends inside a match are skipped.
     int64_t FindText(uint64_t start, const char* utf8, bool caseSensitive) const;
 
+    // Whether any character of [start, end) is selected.
+    bool IsSelected(uint64_t start, uint64_t end) const;
+    // The selected characters in order, line ends between them only with keepLineEnds.
+    String GetSelectedText(bool keepLineEnds) const;
+    void SetSelected(uint64_t start, uint64_t end, bool select);
+    void SetSelectColor(uint32_t color);
+    uint32_t GetSelectColor() const { return SelectColor; }
+    // The index of the character at or nearest to a point of the parent's coordinates (twips),
+    // within maxDistance; -1 when none is that near or the point misses every line.
+    int64_t HitTestTextNearPos(float x, float y, float maxDistance) const;
+
 private:
     struct Entry {
         Ptr<StaticTextCharacter> Character;
         uint64_t Count = 0;
     };
     std::vector<Entry> Entries;
+    // Calls f(entry, first index) for each character whose span meets [start, end).
+    template <typename F> void ForEachMeeting(uint64_t start, uint64_t end, F&& f) const;
+
     std::u16string Text; // with line feeds
     uint64_t Count = 0;
+    uint32_t SelectColor = 0xFFFFFF00u;
 };
 
 } // namespace Vantorium::Wqo
