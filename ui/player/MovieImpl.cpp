@@ -3,6 +3,7 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/player/FontManager.h"
 #include "ui/player/IntervalTimer.h"
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
@@ -13,6 +14,7 @@
 #include "ui/render/core/ContextImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
+#include "ui/render/text/Allocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +76,11 @@ MovieImpl::~MovieImpl()
     if (pTopmostLayer) pTopmostLayer->Release();
     if (pRoot) pRoot->Release();
     pContext.reset();
+    // The fields are gone with the levels; what they shared goes last.
+    for (size_t i = 0; i < FontManagers.GetSize(); ++i) FontManagers[i].pManager->Release();
+    FontManagers.Clear();
+    if (pTextAllocator) pTextAllocator->Release();
+    pTextAllocator = nullptr;
 }
 
 bool MovieImpl::ChargeObjectBudget()
@@ -816,6 +823,25 @@ bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
         return true;
     }
     return false;
+}
+
+Render::Text::Allocator* MovieImpl::GetTextAllocator()
+{
+    if (!pTextAllocator) pTextAllocator = new Render::Text::Allocator(nullptr, 0);
+    return pTextAllocator;
+}
+
+FontManager* MovieImpl::GetFontManager(MovieDefImpl* def)
+{
+    for (size_t i = 0; i < FontManagers.GetSize(); ++i)
+        if (FontManagers[i].pDef == def) return FontManagers[i].pManager;
+    auto* manager = new FontManager(def);
+    if (!manager) return nullptr;
+    if (!FontManagers.PushBack({def, manager})) {
+        manager->Release();
+        return nullptr;
+    }
+    return manager;
 }
 
 Resource* MovieImpl::FindExportedResource(MovieDefImpl* def, const String& name) const

@@ -23,6 +23,9 @@ namespace Vantorium::Render {
 class ContextImpl;
 class TreeContainer;
 class TreeRoot;
+namespace Text {
+class Allocator;
+}
 } // namespace Vantorium::Render
 
 namespace Vantorium::Wqo {
@@ -31,6 +34,7 @@ class DisplayObject;
 class DisplayObjContainer;
 class DrawingContext;
 class DisplayObjectBase;
+class FontManager;
 class InteractiveObject;
 class IntervalTimer;
 class LoadQueueEntryMT;
@@ -203,6 +207,10 @@ public:
     Resource* FindExportedResource(MovieDefImpl* def, const String& name) const;
     // Makes the renderer upload every image again (after a device reset).
     void ForceUpdateImages();
+    // What the movie's text fields share: one text allocator, and one font manager per movie
+    // definition, made on first need and kept while the movie lives. Null without memory.
+    Render::Text::Allocator* GetTextAllocator();
+    FontManager* GetFontManager(MovieDefImpl* def);
 
     // Window pixels; condition 3 tests shapes, others bounds.
     bool HitTest(float px, float py, int condition, unsigned controller) const;
@@ -259,6 +267,12 @@ private:
     ArrayData<Ptr<DisplayObject>> Topmost;
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
+    struct FontManagerEntry {
+        MovieDefImpl* pDef;      // the key; Defs or a level keeps the definition
+        FontManager* pManager;   // counted
+    };
+    ArrayData<FontManagerEntry> FontManagers;
+    Render::Text::Allocator* pTextAllocator = nullptr; // counted
     TimelineScratch Scratch;
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
     size_t AdvanceCount = 0;

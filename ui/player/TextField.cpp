@@ -51,8 +51,14 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
     using Render::Text::DocView;
     Flags = (pDef->IsFlag(TextFieldDef::Password) ? Flag_Password : 0) |
             (pDef->IsFlag(TextFieldDef::Html) ? Flag_Html : 0) | Flag_WheelScrolls;
-    pAllocator = new Render::Text::Allocator(nullptr, 0);
-    pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
+    // The movie shares one allocator and one font manager per definition among its fields.
+    if (pMovie) {
+        pAllocator = pMovie->GetTextAllocator();
+        if (pAllocator) pAllocator->AddRef();
+        pFonts = pMovie->GetFontManager(pDefImpl);
+    }
+    if (!pAllocator) pAllocator = new Render::Text::Allocator(nullptr, 0);
+    if (!pFonts) pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
     pView = new DocView(pAllocator, pFonts.Get(), LogOf(pDefImpl));
     pListener = Ptr<TextDocumentListener>::Adopt(new TextDocumentListener(this));
     pView->SetListener(pListener.Get());

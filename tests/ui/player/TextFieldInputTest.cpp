@@ -6,6 +6,8 @@
 #include "TextTagWriter.h"
 
 #include "ui/player/EditorKit.h"
+#include "ui/player/FontManager.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextField.h"
@@ -426,4 +428,31 @@ TEST_F(TextFieldInputTest, ImageTagsTakeTheirExportedImageAtTheTagsSize)
         if (c.WantWarning) EXPECT_TRUE(Log->Has(c.WantWarning)) << Log->All();
         else EXPECT_FALSE(Log->Has("ProcessImageTags")) << Log->All();
     }
+}
+
+TEST_F(TextFieldInputTest, FieldsOfOneMovieShareItsAllocatorAndFontManager)
+{
+    EditTextOptions o;
+    o.Text = "ab";
+    Bytes tags = Concat({LetterFont(), DefineEditText(5, o), PlaceObject2(1, 5), PlaceObject2(2, 5), ShowFrame(), End()});
+    SwfTest::MovieOptions mo;
+    DefPtr def = Load("shared.swf", SwfTest::Movie(tags, mo));
+    ASSERT_TRUE(def) << Log->All();
+    Movies.push_back(MoviePtr::Adopt(def->CreateInstance()));
+    MovieImpl* movie = Movies.back().Get();
+    ASSERT_NE(movie, nullptr);
+    auto* a = static_cast<TextField*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    auto* b = static_cast<TextField*>(movie->GetStage()->GetDisplayList().GetAtDepth(2));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetDocView()->pFontSource.Get(), b->GetDocView()->pFontSource.Get());
+    EXPECT_EQ(a->GetDocView()->pFontSource.Get(), static_cast<Render::Text::FontManagerBase*>(movie->GetFontManager(def.Get())));
+    EXPECT_EQ(a->GetDocView()->GetDocument()->GetAllocator(), movie->GetTextAllocator());
+    EXPECT_EQ(b->GetDocView()->GetDocument()->GetAllocator(), movie->GetTextAllocator());
+    EXPECT_NE(movie->GetFontManager(nullptr), movie->GetFontManager(def.Get())) << "one manager per definition";
+    // Editing one field leaves the other alone.
+    a->OnFocus(true, 0, TextField::FocusCause_Script);
+    a->SetSelection(2, 2);
+    a->OnCharEvent('c', 0);
+    EXPECT_EQ(TextOf(a), "abc");
+    EXPECT_EQ(TextOf(b), "ab");
 }
