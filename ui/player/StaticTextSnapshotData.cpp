@@ -199,4 +199,57 @@ int64_t StaticTextSnapshotData::HitTestTextNearPos(float x, float y, float maxDi
     return at < 0 ? -1 : int64_t(bestFirst) + at;
 }
 
+void StaticTextSnapshotData::GetTextRunInfo(uint64_t start, uint64_t end, SnapshotGlyphVisitor* visitor) const
+{
+    if (!visitor || end <= start) return;
+    uint64_t index = 0;
+    for (const Entry& e : Entries) {
+        if (index >= end) break;
+        const StaticTextCharacter* c = e.Character.Get();
+        const auto* def = static_cast<const StaticTextDef*>(c->GetCharacterDef());
+        const Render::Matrix2x4& m = c->GetMatrix();
+        // The character's rotation at unit scale.
+        const float angle = std::atan2(m.M[1][0], m.M[0][0]);
+        const float cosA = std::cos(angle), sinA = std::sin(angle);
+        for (size_t r = 0; e.Count && r < def->GetRecordCount(); ++r) {
+            const StaticTextDef::TextRecord& rec = *def->GetRecord(r);
+            Render::Font* font = c->ResolveFont(rec);
+            if (!font) break;
+            float pen = rec.XOffset;
+            uint32_t inRun = 0;
+            for (size_t g = 0; g < rec.Glyphs.GetSize(); ++g) {
+                const int32_t glyph = rec.Glyphs[g].Index;
+                const float advance = std::trunc(rec.Glyphs[g].Advance);
+                const bool counted = glyph >= 0 && glyph != 0xFFFF && font->GetCharValue(unsigned(glyph)) >= 0;
+                if (counted) {
+                    if (index >= start && index < end) {
+                        SnapshotGlyphInfo info;
+                        info.pFont = font;
+                        info.IndexInRun = inRun++;
+                        info.Height = rec.TextHeight * 0.05f;
+                        info.Matrix.M[0][0] = cosA;
+                        info.Matrix.M[0][1] = -sinA;
+                        info.Matrix.M[1][0] = sinA;
+                        info.Matrix.M[1][1] = cosA;
+                        info.Matrix.M[0][3] = m.Tx() + pen;
+                        info.Matrix.M[1][3] = m.Ty() + rec.YOffset;
+                        Render::GlyphBox box;
+                        font->GetGlyphBounds(unsigned(glyph), &box);
+                        const float scale = rec.TextHeight / 1024.0f;
+                        const float xs[4] = {box.X1, box.X2, box.X2, box.X1}, ys[4] = {box.Y1, box.Y1, box.Y2, box.Y2};
+                        for (int k = 0; k < 4; ++k)
+                            info.Matrix.TransformPoint(xs[k] * scale, ys[k] * scale, &info.Corners[2 * k],
+                                                       &info.Corners[2 * k + 1]);
+                        info.Color = rec.Color;
+                        info.Selected = IsSelected(index, index + 1);
+                        visitor->Emit(info);
+                    }
+                    ++index;
+                }
+                pen += advance;
+            }
+        }
+    }
+}
+
 } // namespace Vantorium::Wqo

@@ -9,7 +9,30 @@
 #include <string>
 #include <vector>
 
+namespace Vantorium::Render {
+class Font;
+}
+
 namespace Vantorium::Wqo {
+
+// One glyph of a snapshot as scripts see it: its font, its place in its run, its size in pixels,
+// a matrix of the character's rotation moved to the glyph's pen position, the corners of its
+// bounds under that matrix (x, y four times, twips), its colour and whether it is selected.
+struct SnapshotGlyphInfo {
+    Render::Font* pFont = nullptr;
+    uint32_t IndexInRun = 0;
+    float Height = 0;
+    Render::Matrix2x4 Matrix;
+    float Corners[8] = {};
+    uint32_t Color = 0;
+    bool Selected = false;
+};
+
+class SnapshotGlyphVisitor {
+public:
+    virtual ~SnapshotGlyphVisitor() = default;
+    virtual void Emit(const SnapshotGlyphInfo& info) = 0;
+};
 
 class StaticTextSnapshotData {
 public:
@@ -31,6 +54,8 @@ public:
     // The index of the character at or nearest to a point of the parent's coordinates (twips),
     // within maxDistance; -1 when none is that near or the point misses every line.
     int64_t HitTestTextNearPos(float x, float y, float maxDistance) const;
+    // Emits each counted glyph with index in [start, end), in order.
+    void GetTextRunInfo(uint64_t start, uint64_t end, SnapshotGlyphVisitor* visitor) const;
 
 private:
     struct Entry {

@@ -20,6 +20,7 @@
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/image/Image.h"
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
@@ -393,12 +394,7 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
     switch (event) {
     case Mouse_Move: {
         if (kit) kit->OnMouseMove(x, y);
-        const bool links = (Flags & Flag_Html) && (pView->GetDocument()->Flags & Render::Text::StyledText::HasLinks);
-        if (links) {
-            const Render::RectF& frame = pView->GetFrame();
-            const bool over = pView->LinkAtPoint(x - frame.x1, y - frame.y1);
-            SetFieldFlag(Flag_MouseOverLink, over);
-        }
+        if (Flags & Flag_Html) SetFieldFlag(Flag_MouseOverLink, IsUrlAtPoint(x, y));
         break;
     }
     case Mouse_Down:
@@ -516,6 +512,45 @@ void TextField::SetHeight(double pixels)
     pView->SetFrame(frame, 0);
     Flags |= Flag_PositionChanged;
     Refresh();
+}
+
+// --- filters and links ---
+
+bool TextField::SetFilters(Render::FilterSet* filters)
+{
+    pFilterCache = filters;
+    Render::Text::TextFilter next;
+    for (size_t i = 0; filters && i < filters->GetFilterCount(); ++i)
+        if (const Render::Filter* f = filters->GetFilter(i)) Render::Text::ApplyFilterDesc(&next, *f);
+    Render::Text::TextFilter& current = pView->Filter;
+    if (next.BlurX == current.BlurX && next.BlurY == current.BlurY && next.Strength == current.Strength &&
+        next.ShadowFlags == current.ShadowFlags && Render::Text::ShadowEquals(next, current))
+        return false;
+    current.BlurX = next.BlurX;
+    current.BlurY = next.BlurY;
+    current.Strength = next.Strength;
+    current.ShadowMode = next.ShadowMode;
+    current.ShadowPass = next.ShadowPass;
+    current.ShadowBlurX = next.ShadowBlurX;
+    current.ShadowBlurY = next.ShadowBlurY;
+    current.ShadowOffsetX = next.ShadowOffsetX;
+    current.ShadowOffsetY = next.ShadowOffsetY;
+    current.ShadowStrength = next.ShadowStrength;
+    current.ShadowColor = next.ShadowColor;
+    current.ShadowColor2 = next.ShadowColor2;
+    current.ShadowFlags = next.ShadowFlags;
+    current.ShadowAngle = next.ShadowAngle;
+    current.ShadowDistance = next.ShadowDistance;
+    current.ShadowAlpha = next.ShadowAlpha;
+    Refresh();
+    return true;
+}
+
+bool TextField::IsUrlAtPoint(float x, float y, uint64_t* start, uint64_t* length) const
+{
+    if (!(pView->GetDocument()->Flags & Render::Text::StyledText::HasLinks)) return false;
+    const Render::RectF& frame = pView->GetFrame();
+    return pView->LinkAtPoint(x - frame.x1, y - frame.y1, start, length);
 }
 
 // --- script services ---

@@ -112,6 +112,13 @@ public:
     void SetWidth(double pixels);
     void SetHeight(double pixels);
 
+    // Filters become the view's text filter; a list that changes nothing leaves the node alone.
+    // Answers whether the text filter changed.
+    bool SetFilters(Render::FilterSet* filters);
+    Render::FilterSet* GetFilters() const { return pFilterCache.Get(); }
+    // The link under a point of the field's coordinates (twips), with its character range.
+    bool IsUrlAtPoint(float x, float y, uint64_t* start = nullptr, uint64_t* length = nullptr) const;
+
     // Script services.
     uint64_t GetSelectionBeginIndex() const;
     uint64_t GetSelectionEndIndex() const;
@@ -159,6 +166,7 @@ private:
     Render::Text::Allocator* pAllocator = nullptr;
     Render::Text::DocView* pView = nullptr;
     Ptr<TextDocumentListener> pListener;
+    Ptr<Render::FilterSet> pFilterCache;
     TextFieldPeer* pPeer = nullptr;
     uint32_t Flags = 0;
     int FocusController = -1;

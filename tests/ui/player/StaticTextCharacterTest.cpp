@@ -257,3 +257,36 @@ TEST_F(StaticTextSelectionTest, FiltersBecomeTheTextFilter)
     Texts[0]->SetFilters(nullptr);
     EXPECT_FLOAT_EQ(Texts[0]->GetTextFilter().BlurX, 0) << "no filters: the defaults again";
 }
+
+TEST_F(StaticTextSelectionTest, RunInfoDescribesEachGlyphOfARange)
+{
+    struct Collect : SnapshotGlyphVisitor {
+        void Emit(const SnapshotGlyphInfo& info) override { Glyphs.push_back(info); }
+        std::vector<SnapshotGlyphInfo> Glyphs;
+    } collect;
+    Snapshot.SetSelected(2, 3, true);
+    Snapshot.GetTextRunInfo(1, 4, &collect);
+    ASSERT_EQ(collect.Glyphs.size(), 3u);
+    struct Want {
+        uint32_t IndexInRun;
+        float Tx;
+        bool Selected;
+    };
+    // Glyph 1 of the first text, then both glyphs of the second (placed 3000 twips right).
+    const Want want[] = {{0, 100, false}, {0, 3000, true}, {1, 3100, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const SnapshotGlyphInfo& g = collect.Glyphs[i];
+        EXPECT_NE(g.pFont, nullptr);
+        EXPECT_EQ(g.IndexInRun, want[i].IndexInRun);
+        EXPECT_FLOAT_EQ(g.Matrix.Tx(), want[i].Tx);
+        EXPECT_FLOAT_EQ(g.Matrix.Ty(), -20);
+        EXPECT_FLOAT_EQ(g.Height, 12);
+        EXPECT_EQ(g.Selected, want[i].Selected);
+        EXPECT_LT(g.Corners[0], g.Corners[2]) << "the bounds' corners follow the glyph";
+    }
+    collect.Glyphs.clear();
+    Snapshot.GetTextRunInfo(6, 9, &collect);
+    Snapshot.GetTextRunInfo(3, 3, &collect);
+    EXPECT_TRUE(collect.Glyphs.empty()) << "nothing out of range or empty";
+}

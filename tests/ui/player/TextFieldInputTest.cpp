@@ -15,6 +15,8 @@
 #include "ui/player/TextKeyMap.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <cmath>
 #include <limits>
@@ -455,4 +457,50 @@ TEST_F(TextFieldInputTest, FieldsOfOneMovieShareItsAllocatorAndFontManager)
     a->OnCharEvent('c', 0);
     EXPECT_EQ(TextOf(a), "abc");
     EXPECT_EQ(TextOf(b), "ab");
+}
+
+TEST_F(TextFieldInputTest, LinksUnderTheMouseAndFiltersOfTheField)
+{
+    EditTextOptions o;
+    o.Html = true;
+    o.ReadOnly = true;
+    o.Text = "<a href='go'>abc</a>def";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    const Render::RectF view = f->GetDocView()->Lines.ViewRect;
+    const float y = view.y1 + 100;
+    struct Case {
+        const char* Name;
+        float X;
+        bool WantLink;
+        int WantCursor;
+    };
+    // Letters are 120 twips wide.
+    const Case cases[] = {
+        {"first letter of the link", view.x1 + 60, true, 1},
+        {"last letter of the link", view.x1 + 300, true, 1},
+        {"after the link", view.x1 + 420, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint64_t start = 9, length = 9;
+        EXPECT_EQ(f->IsUrlAtPoint(c.X, y, &start, &length), c.WantLink);
+        if (c.WantLink) {
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(length, 3u);
+        }
+        f->OnMouseEvent(TextField::Mouse_Move, c.X, y, 0);
+        EXPECT_EQ(f->GetCursorType(), c.WantCursor);
+    }
+
+    Render::BlurFilterParams params;
+    params.BlurX = params.BlurY = 60;
+    Ptr<Render::FilterSet> set = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+    set->AddFilter(Ptr<Render::BlurFilter>::Adopt(new Render::BlurFilter(params)).Get());
+    EXPECT_TRUE(f->SetFilters(set.Get()));
+    EXPECT_FLOAT_EQ(f->GetDocView()->Filter.BlurX, 60);
+    EXPECT_EQ(f->GetFilters(), set.Get());
+    EXPECT_FALSE(f->SetFilters(set.Get())) << "the same values change nothing";
+    EXPECT_TRUE(f->SetFilters(nullptr));
+    EXPECT_FLOAT_EQ(f->GetDocView()->Filter.BlurX, 0);
 }
