@@ -139,7 +139,7 @@ BENCHMARK(InsertStraightIntoTheDocument)->Unit(benchmark::kMicrosecond);
 
 std::string Html(size_t chars)
 {
-    const char* pieces[] = {"<b>lorem</b> ", "ipsum ", "<font color='#FF0000'>dolor</font> ", "sit amet, ",
+    const char* fragments[] = {"<b>lorem</b> ", "ipsum ", "<font color='#FF0000'>dolor</font> ", "sit amet, ",
                             "<i>consectetur</i> ", "adipiscing elit. "};
     std::string text, body;
     for (size_t i = 0; text.size() + body.size() < chars; ++i) {
@@ -147,7 +147,7 @@ std::string Html(size_t chars)
             text += "<p>" + body + "</p>";
             body.clear();
         }
-        body += pieces[i % 6];
+        body += fragments[i % 6];
     }
     return text + "<p>" + body + "</p>";
 }
