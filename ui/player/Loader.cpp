@@ -13,6 +13,8 @@
 #include "ui/player/MovieBindProcess.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/ResourceWeakLib.h"
+#include "ui/player/TextClipboard.h"
+#include "ui/player/TextKeyMap.h"
 #include "ui/player/URLBuilder.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/image/ImageCreateArgs.h"
@@ -99,6 +101,12 @@ Loader::Loader(FileOpener* opener, ZlibSupport* zlib) : pLib(Ptr<ResourceLib>::A
 {
     if (opener) States.SetState(StateBag::State_FileOpener, opener);
     if (zlib) States.SetState(StateBag::State_ZlibSupport, zlib);
+    // Every text field of the loader's movies shares one clipboard and one key map.
+    Ptr<TextClipboard> clipboard = Ptr<TextClipboard>::Adopt(new TextClipboard());
+    Ptr<TextKeyMap> keys = Ptr<TextKeyMap>::Adopt(new TextKeyMap());
+    if (keys) keys->InitWindowsKeyMap();
+    if (clipboard) States.SetState(StateBag::State_TextClipboard, clipboard.Get());
+    if (keys) States.SetState(StateBag::State_TextKeyMap, keys.Get());
 }
 
 Loader::~Loader() = default;

@@ -16,6 +16,7 @@
 #include "ui/render/core/ContextImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeRoot.h"
+#include "ui/render/text/Allocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,8 @@ MovieImpl::~MovieImpl()
     RegisteredFonts.Clear();
     Defs.Clear();
     pFontStates = nullptr;
+    if (pTextAllocator) pTextAllocator->Release();
+    pTextAllocator = nullptr;
     if (pHeap) pHeap->Release();
 }
 
@@ -860,6 +863,12 @@ bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
         return true;
     }
     return false;
+}
+
+Render::Text::Allocator* MovieImpl::GetTextAllocator()
+{
+    if (!pTextAllocator) pTextAllocator = new Render::Text::Allocator(nullptr, 0);
+    return pTextAllocator;
 }
 
 Resource* MovieImpl::FindExportedResource(MovieDefImpl* def, const String& name) const

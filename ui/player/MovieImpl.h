@@ -26,6 +26,9 @@ class ContextImpl;
 class ThreadCommandQueue;
 class TreeContainer;
 class TreeRoot;
+namespace Text {
+class Allocator;
+}
 } // namespace Vantorium::Render
 
 namespace Vantorium::Wqo {
@@ -232,6 +235,9 @@ public:
     Resource* FindExportedResource(MovieDefImpl* def, const String& name) const;
     // Makes the renderer upload every image again (after a device reset).
     void ForceUpdateImages();
+    // The text allocator the movie's text fields share, made on first need and kept while the
+    // movie lives (their font managers are the bound definitions'). Null without memory.
+    Render::Text::Allocator* GetTextAllocator();
 
     // Window pixels; condition 3 tests shapes, others bounds.
     bool HitTest(float px, float py, int condition, unsigned controller) const;
@@ -330,6 +336,7 @@ private:
     ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
+    Render::Text::Allocator* pTextAllocator = nullptr; // counted
     TimelineScratch Scratch;
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
     size_t AdvanceCount = 0;

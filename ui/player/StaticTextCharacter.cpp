@@ -6,6 +6,7 @@
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/render/core/TreeContainer.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/text/GlyphKey.h"
 #include "ui/render/text/TextLayoutWriter.h"
 #include "ui/render/text/TreeText.h"
@@ -62,6 +63,27 @@ bool StaticTextCharacter::BuildLayout(Render::Text::TextLayoutWriter* writer) co
         writer->Params.Glyph.Flags |= readable;
         writer->Params.Shadow.Flags |= readable;
     }
+    Render::Text::LoadRasterParams(&writer->Params, Filter);
+    if (!Selected.empty()) {
+        // Selection boxes go first so the glyphs draw over them.
+        uint64_t index = 0;
+        for (size_t i = 0; i < pDef->GetRecordCount(); ++i) {
+            const StaticTextDef::TextRecord& rec = *pDef->GetRecord(i);
+            Render::Font* font = ResolveFont(rec);
+            if (!font) break;
+            const float scale = rec.TextHeight / 1024.0f;
+            const float top = rec.YOffset - (font->Ascent > 0 ? font->Ascent * scale : rec.TextHeight);
+            const float bottom = rec.YOffset + (font->Descent > 0 ? font->Descent * scale : rec.TextHeight * 0.25f);
+            float x = std::round(rec.XOffset);
+            for (size_t g = 0; g < rec.Glyphs.GetSize(); ++g) {
+                const StaticTextDef::GlyphEntry& e = rec.Glyphs[g];
+                const float advance = std::trunc(e.Advance);
+                const bool counted = e.Index >= 0 && e.Index != 0xFFFF && font->GetCharValue(unsigned(e.Index)) >= 0;
+                if (counted && IsCharSelected(index++)) writer->AddMarkBox({x, top, x + advance, bottom}, SelectColor);
+                x += advance;
+            }
+        }
+    }
     for (size_t i = 0; i < pDef->GetRecordCount(); ++i) {
         const StaticTextDef::TextRecord& rec = *pDef->GetRecord(i);
         Render::Font* font = ResolveFont(rec);
@@ -78,6 +100,105 @@ bool StaticTextCharacter::BuildLayout(Render::Text::TextLayoutWriter* writer) co
         }
     }
     return true;
+}
+
+void StaticTextCharacter::SetFilters(Render::FilterSet* filters)
+{
+    Render::Text::TextFilter filter;
+    for (size_t i = 0; filters && i < filters->GetFilterCount(); ++i)
+        if (const Render::Filter* f = filters->GetFilter(i)) Render::Text::ApplyFilterDesc(&filter, *f);
+    SetTextFilter(filter);
+}
+
+void StaticTextCharacter::SetTextFilter(const Render::Text::TextFilter& filter)
+{
+    Filter.BlurX = filter.BlurX;
+    Filter.BlurY = filter.BlurY;
+    Filter.Strength = filter.Strength;
+    Filter.ShadowMode = filter.ShadowMode;
+    Filter.ShadowPass = filter.ShadowPass;
+    Filter.ShadowBlurX = filter.ShadowBlurX;
+    Filter.ShadowBlurY = filter.ShadowBlurY;
+    Filter.ShadowOffsetX = filter.ShadowOffsetX;
+    Filter.ShadowOffsetY = filter.ShadowOffsetY;
+    Filter.ShadowStrength = filter.ShadowStrength;
+    Filter.ShadowColor = filter.ShadowColor;
+    Filter.ShadowColor2 = filter.ShadowColor2;
+    Filter.ShadowFlags = filter.ShadowFlags;
+    Filter.ShadowAngle = filter.ShadowAngle;
+    Filter.ShadowDistance = filter.ShadowDistance;
+    Filter.ShadowAlpha = filter.ShadowAlpha;
+    RebuildLayout();
+}
+
+void StaticTextCharacter::SetCharsSelected(uint64_t start, uint64_t count, bool select, uint64_t total)
+{
+    if (Selected.size() != total) Selected.resize(size_t(total), 0);
+    for (uint64_t i = start; i < start + count && i < total; ++i) Selected[size_t(i)] = select ? 1 : 0;
+    RebuildLayout();
+}
+
+void StaticTextCharacter::SetSelectColor(uint32_t color)
+{
+    SelectColor = color;
+    if (!Selected.empty()) RebuildLayout();
+}
+
+std::vector<uint64_t> StaticTextCharacter::CharsPerRecord() const
+{
+    std::vector<uint64_t> out;
+    if (!LayoutOk) return out;
+    for (size_t r = 0; r < pDef->GetRecordCount(); ++r) {
+        const StaticTextDef::TextRecord& rec = *pDef->GetRecord(r);
+        Render::Font* font = ResolveFont(rec);
+        uint64_t n = 0;
+        for (size_t g = 0; font && g < rec.Glyphs.GetSize(); ++g) {
+            const int32_t index = rec.Glyphs[g].Index;
+            if (index >= 0 && index != 0xFFFF && font->GetCharValue(unsigned(index)) >= 0) ++n;
+        }
+        out.push_back(n);
+    }
+    return out;
+}
+
+int64_t StaticTextCharacter::CharAtPoint(float x, float y) const
+{
+    if (!LayoutOk) return -1;
+    uint64_t first = 0;
+    for (size_t r = 0; r < pDef->GetRecordCount(); ++r) {
+        const StaticTextDef::TextRecord& rec = *pDef->GetRecord(r);
+        Render::Font* font = ResolveFont(rec);
+        if (!font) return -1;
+        const float scale = rec.TextHeight / 1024.0f;
+        const float top = rec.YOffset - (font->Ascent > 0 ? font->Ascent * scale : rec.TextHeight);
+        const float bottom = rec.YOffset + (font->Descent > 0 ? font->Descent * scale : rec.TextHeight * 0.25f);
+        float width = 0;
+        for (size_t g = 0; g < rec.Glyphs.GetSize(); ++g) width += std::trunc(rec.Glyphs[g].Advance);
+        const float left = std::round(rec.XOffset);
+        uint64_t counted = 0;
+        const bool inside = y >= top && y < bottom && x >= left && x <= left + std::max(width, 0.0f);
+        float sum = 0;
+        for (size_t g = 0; g < rec.Glyphs.GetSize(); ++g) {
+            const int32_t index = rec.Glyphs[g].Index;
+            sum += std::trunc(rec.Glyphs[g].Advance);
+            if (inside && sum > x - left) return int64_t(first + counted);
+            if (index >= 0 && index != 0xFFFF && font->GetCharValue(unsigned(index)) >= 0) ++counted;
+        }
+        if (inside) return -1;
+        first += counted;
+    }
+    return -1;
+}
+
+void StaticTextCharacter::RebuildLayout()
+{
+    Render::TreeNode* node = PeekRenderNode();
+    if (!node) return;
+    auto* container = static_cast<Render::TreeContainer*>(node);
+    if (container->GetChildCount() == 0) return;
+    auto* text = static_cast<Render::TreeText*>(container->GetChild(0));
+    Render::Text::TextLayoutWriter writer;
+    if (BuildLayout(&writer)) text->SetLayout(writer);
 }
 
 Render::TreeNode* StaticTextCharacter::CreateRenderNode(Render::ContextImpl* context)

@@ -5,11 +5,15 @@
 
 #include "ui/player/DisplayObject.h"
 #include "ui/player/StaticTextDef.h"
+#include "ui/render/text/TextFilter.h"
+
+#include <vector>
 
 namespace Vantorium {
 class Log;
 }
 namespace Vantorium::Render {
+class FilterSet;
 class Font;
 namespace Text {
 class TextLayoutWriter;
@@ -38,6 +42,24 @@ public:
     // Fills the writer with the records' glyphs; false (writer left empty) when a font is missing.
     bool BuildLayout(Render::Text::TextLayoutWriter* writer) const;
 
+    // Static text draws its filters itself: blur, shadow and glow become its text filter.
+    void SetFilters(Render::FilterSet* filters);
+    void SetTextFilter(const Render::Text::TextFilter& filter);
+    const Render::Text::TextFilter& GetTextFilter() const { return Filter; }
+
+    // The snapshot's selection of this character's text, one flag per counted character, drawn as
+    // boxes of the selection colour behind the glyphs. Empty until something was selected.
+    bool HasHighlighter() const { return !Selected.empty(); }
+    bool IsCharSelected(uint64_t index) const { return index < Selected.size() && Selected[index]; }
+    void SetCharsSelected(uint64_t start, uint64_t count, bool select, uint64_t total);
+    void SetSelectColor(uint32_t color);
+    // Counted characters (glyphs whose font knows their code) of each record, in order.
+    std::vector<uint64_t> CharsPerRecord() const;
+    // The counted character under a point in record coordinates (twips), or -1.
+    int64_t CharAtPoint(float x, float y) const;
+    // Lays the text out again into the render node, when there is one.
+    void RebuildLayout();
+
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
 
@@ -46,6 +68,9 @@ private:
 
     Ptr<StaticTextDef> pDef;
     Render::RectF LayoutBounds;
+    Render::Text::TextFilter Filter;
+    std::vector<uint8_t> Selected;
+    uint32_t SelectColor = 0xFFFFFF00u;
     bool LayoutOk = true;
 };
 

@@ -3,6 +3,9 @@
 #include "ui/kernel/UTF8Util.h"
 #include "ui/render/text/Font.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vantorium::Wqo {
 
 namespace {
@@ -85,6 +88,168 @@ int64_t StaticTextSnapshotData::FindText(uint64_t start, const char* utf8, bool 
         ++index;
     }
     return -1;
+}
+
+template <typename F> void StaticTextSnapshotData::ForEachMeeting(uint64_t start, uint64_t end, F&& f) const
+{
+    uint64_t first = 0;
+    for (const Entry& e : Entries) {
+        if (first < end && start < first + e.Count) f(e, first);
+        first += e.Count;
+    }
+}
+
+bool StaticTextSnapshotData::IsSelected(uint64_t start, uint64_t end) const
+{
+    bool found = false;
+    ForEachMeeting(start, end, [&](const Entry& e, uint64_t first) {
+        if (!e.Character->HasHighlighter()) return;
+        const uint64_t from = start > first ? start - first : 0;
+        const uint64_t to = std::min(end - first, e.Count);
+        for (uint64_t i = from; i < to && !found; ++i) found = e.Character->IsCharSelected(i);
+    });
+    return found;
+}
+
+String StaticTextSnapshotData::GetSelectedText(bool keepLineEnds) const
+{
+    // Which counted characters are selected, in snapshot order.
+    std::vector<uint8_t> selected(size_t(Count), 0);
+    uint64_t first = 0;
+    for (const Entry& e : Entries) {
+        for (uint64_t i = 0; e.Character->HasHighlighter() && i < e.Count; ++i)
+            selected[size_t(first + i)] = e.Character->IsCharSelected(i);
+        first += e.Count;
+    }
+    std::u16string out;
+    uint64_t index = 0;
+    bool pendingLineEnd = false, previousSelected = false;
+    for (char16_t c : Text) {
+        if (c == kLineEnd) {
+            pendingLineEnd = true;
+            continue;
+        }
+        const bool on = index < selected.size() && selected[size_t(index)];
+        if (on) {
+            if (pendingLineEnd && previousSelected && keepLineEnds) out.push_back(kLineEnd);
+            out.push_back(c);
+        }
+        previousSelected = on;
+        pendingLineEnd = false;
+        ++index;
+    }
+    String result;
+    if (!out.empty()) result.AppendString(out.data(), intptr_t(out.size()));
+    return result;
+}
+
+void StaticTextSnapshotData::SetSelected(uint64_t start, uint64_t end, bool select)
+{
+    if (end <= start) return;
+    ForEachMeeting(start, end, [&](const Entry& e, uint64_t first) {
+        const uint64_t offset = start > first ? start - first : 0;
+        const uint64_t count = std::min(end - first, e.Count) - offset;
+        e.Character->SetSelectColor(SelectColor);
+        e.Character->SetCharsSelected(offset, count, select, e.Count);
+    });
+}
+
+void StaticTextSnapshotData::SetSelectColor(uint32_t color)
+{
+    SelectColor = color;
+    for (const Entry& e : Entries)
+        if (e.Character->HasHighlighter()) e.Character->SetSelectColor(color);
+}
+
+int64_t StaticTextSnapshotData::HitTestTextNearPos(float x, float y, float maxDistance) const
+{
+    const Entry* best = nullptr;
+    uint64_t bestFirst = 0, first = 0;
+    float bestX = 0, bestY = 0, bestDistance = maxDistance;
+    for (const Entry& e : Entries) {
+        const StaticTextCharacter* c = e.Character.Get();
+        const auto* def = static_cast<const StaticTextDef*>(c->GetCharacterDef());
+        // Into record coordinates: the object's matrix after the text matrix.
+        Render::Matrix2x4 full, inverse;
+        full.SetToProduct(def->TextMatrix, c->GetMatrix());
+        inverse.SetInverse(full);
+        float px = 0, py = 0;
+        inverse.TransformPoint(x, y, &px, &py);
+        const Render::RectF& b = c->GetLayoutBounds();
+        if (px >= b.x1 && px <= b.x2 && py >= b.y1 && py <= b.y2) {
+            best = &e;
+            bestFirst = first;
+            bestX = px;
+            bestY = py;
+            break;
+        }
+        const float cx = std::clamp(px, b.x1, b.x2), cy = std::clamp(py, b.y1, b.y2);
+        const float d = std::hypot(px - cx, py - cy);
+        if (d < bestDistance) {
+            best = &e;
+            bestFirst = first;
+            bestX = cx;
+            bestY = cy;
+            bestDistance = d;
+        }
+        first += e.Count;
+    }
+    if (!best) return -1;
+    const int64_t at = best->Character->CharAtPoint(bestX, bestY);
+    return at < 0 ? -1 : int64_t(bestFirst) + at;
+}
+
+void StaticTextSnapshotData::GetTextRunInfo(uint64_t start, uint64_t end, SnapshotGlyphVisitor* visitor) const
+{
+    if (!visitor || end <= start) return;
+    uint64_t index = 0;
+    for (const Entry& e : Entries) {
+        if (index >= end) break;
+        const StaticTextCharacter* c = e.Character.Get();
+        const auto* def = static_cast<const StaticTextDef*>(c->GetCharacterDef());
+        const Render::Matrix2x4& m = c->GetMatrix();
+        // The character's rotation at unit scale.
+        const float angle = std::atan2(m.M[1][0], m.M[0][0]);
+        const float cosA = std::cos(angle), sinA = std::sin(angle);
+        for (size_t r = 0; e.Count && r < def->GetRecordCount(); ++r) {
+            const StaticTextDef::TextRecord& rec = *def->GetRecord(r);
+            Render::Font* font = c->ResolveFont(rec);
+            if (!font) break;
+            float pen = rec.XOffset;
+            uint32_t inRun = 0;
+            for (size_t g = 0; g < rec.Glyphs.GetSize(); ++g) {
+                const int32_t glyph = rec.Glyphs[g].Index;
+                const float advance = std::trunc(rec.Glyphs[g].Advance);
+                const bool counted = glyph >= 0 && glyph != 0xFFFF && font->GetCharValue(unsigned(glyph)) >= 0;
+                if (counted) {
+                    if (index >= start && index < end) {
+                        SnapshotGlyphInfo info;
+                        info.pFont = font;
+                        info.IndexInRun = inRun++;
+                        info.Height = rec.TextHeight * 0.05f;
+                        info.Matrix.M[0][0] = cosA;
+                        info.Matrix.M[0][1] = -sinA;
+                        info.Matrix.M[1][0] = sinA;
+                        info.Matrix.M[1][1] = cosA;
+                        info.Matrix.M[0][3] = m.Tx() + pen;
+                        info.Matrix.M[1][3] = m.Ty() + rec.YOffset;
+                        Render::GlyphBox box;
+                        font->GetGlyphBounds(unsigned(glyph), &box);
+                        const float scale = rec.TextHeight / 1024.0f;
+                        const float xs[4] = {box.X1, box.X2, box.X2, box.X1}, ys[4] = {box.Y1, box.Y1, box.Y2, box.Y2};
+                        for (int k = 0; k < 4; ++k)
+                            info.Matrix.TransformPoint(xs[k] * scale, ys[k] * scale, &info.Corners[2 * k],
+                                                       &info.Corners[2 * k + 1]);
+                        info.Color = rec.Color;
+                        info.Selected = IsSelected(index, index + 1);
+                        visitor->Emit(info);
+                    }
+                    ++index;
+                }
+                pen += advance;
+            }
+        }
+    }
 }
 
 } // namespace Vantorium::Wqo

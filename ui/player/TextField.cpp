@@ -1,17 +1,32 @@
 #include "ui/player/TextField.h"
 
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/EditorKit.h"
 #include "ui/player/FontHandle.h"
 #include "ui/player/FontManager.h"
 #include "ui/player/FontResource.h"
+#include "ui/player/FileOpener.h"
+#include "ui/player/ImageCreator.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
+#include "ui/player/ImageResource.h"
+#include "ui/player/Loader.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/RestrictSet.h"
+#include "ui/player/TextClipboard.h"
+#include "ui/player/TextFieldPeer.h"
+#include "ui/player/TextKeyMap.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
+#include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/image/FilterSet.h"
+#include "ui/render/image/Image.h"
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
 #include "ui/render/text/TreeText.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -37,9 +52,20 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
     using Render::Text::DocView;
     Flags = (pDef->IsFlag(TextFieldDef::Password) ? Flag_Password : 0) |
             (pDef->IsFlag(TextFieldDef::Html) ? Flag_Html : 0) | Flag_WheelScrolls;
-    pAllocator = new Render::Text::Allocator(nullptr, 0);
-    pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
+    // The movie shares one allocator among its fields, and the font manager of the bound
+    // definition (which sees the movie's registered fonts and font states).
+    if (pMovie) {
+        pAllocator = pMovie->GetTextAllocator();
+        if (pAllocator) pAllocator->AddRef();
+        if (pMovie->BindMovieDef(pDefImpl)) pFonts = pMovie->GetFontManager(pDefImpl);
+    }
+    if (!pAllocator) pAllocator = new Render::Text::Allocator(nullptr, 0);
+    if (!pFonts) pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
     pView = new DocView(pAllocator, pFonts.Get(), LogOf(pDefImpl));
+    pListener = Ptr<TextDocumentListener>::Adopt(new TextDocumentListener(this));
+    pView->SetListener(pListener.Get());
+    // Text fields keep carriage returns as their line breaks.
+    pView->GetDocument()->Flags |= Render::Text::StyledText::CrNewLine;
     if (pDef->IsFlag(TextFieldDef::Border)) {
         pView->BackgroundColor = 0xFFFFFFFFu;
         pView->BorderColor = 0xFF000000u;
@@ -64,12 +90,17 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
         if (!(pDef->IsFlag(TextFieldDef::WordWrap) && pDef->IsFlag(TextFieldDef::Multiline))) pView->EnableAutoWidth();
         pView->EnableAutoHeight();
     }
+    if (!pDef->IsFlag(TextFieldDef::ReadOnly) || pDef->IsFlag(TextFieldDef::Selectable)) GetOrCreateEditorKit();
     Flags |= Flag_NeedsRefresh;
 }
 
 TextField::~TextField()
 {
-    if (pView) pView->Release();
+    if (pView) {
+        if (Text::EditorKit* kit = GetEditorKit()) kit->Detach();
+        pView->SetListener(nullptr);
+        pView->Release();
+    }
     if (pAllocator) pAllocator->Release();
 }
 
@@ -122,22 +153,35 @@ void TextField::SetDefaultFormats(Render::Text::TextFormat* text, Render::Text::
     }
 }
 
-bool TextField::SetTextValue(const char* utf8, bool html)
+bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
 {
     const size_t length = std::strlen(utf8);
-    if (!(Flags & Flag_NeedsRefresh) && Text.GetSize() == length && std::memcmp(Text.ToCStr(), utf8, length) == 0)
+    if (pPeer && pPeer->HasStyleSheet()) html = true;
+    // The same characters set the other way (plain after HTML) are a change too.
+    if (!(Flags & Flag_NeedsRefresh) && Text.GetSize() == length && std::memcmp(Text.ToCStr(), utf8, length) == 0 &&
+        ((Flags & Flag_StoredHtml) != 0) == html)
         return false;
     Flags &= ~Flag_NeedsRefresh;
+    if (pPeer && pPeer->HasStyleSheet()) {
+        Flags |= Flag_Html;
+        html = true;
+    }
     Text = String(utf8, length);
     Flags = html ? (Flags | Flag_StoredHtml) : (Flags & ~Flag_StoredHtml);
     if (html) {
         Render::Text::TextFormat text;
         Render::Text::ParagraphFormat para;
         SetDefaultFormats(&text, &para);
-        pView->SetHtml(utf8, intptr_t(length), 0, nullptr, false, &text, &para);
+        Render::Text::HTMLImageTagInfoArray images;
+        pView->SetHtml(utf8, intptr_t(length), (Flags & Flag_CondenseWhite) ? 1 : 0, &images, false, &text, &para);
+        ProcessImageTags(images);
     } else {
         pView->SetPlainText(utf8, intptr_t(length));
     }
+    Text::EditorKit* kit = GetEditorKit();
+    if (kit && !kit->IsReadOnly()) kit->OnDocumentChanged(0);
+    if (notify && pPeer) pPeer->NotifyTextSet();
+    Flags |= Flag_PositionChanged;
     Refresh();
     return true;
 }
@@ -152,6 +196,515 @@ void TextField::Refresh()
 {
     if (auto* node = static_cast<Render::TreeText*>(PeekRenderNode())) node->InvalidateLayout();
 }
+
+// --- image tags ---
+
+void TextField::ProcessImageTags(Render::Text::HTMLImageTagInfoArray& images)
+{
+    if (images.GetSize() == 0) return;
+    Refresh();
+    Log* log = LogOf(pDefImpl);
+    Ptr<MovieDefImpl> def(pDefImpl);
+    for (size_t i = 0; i < images.GetSize(); ++i) {
+        Render::Text::HTMLImageTagInfo& tag = images[i];
+        if (!tag.Desc) continue;
+        Ptr<ImageCreator> creator;
+        if (def) creator = def->GetStateBag().GetState<ImageCreator>(StateBag::State_ImageCreator);
+        if (!creator && pMovie) creator = pMovie->GetStateBag().GetState<ImageCreator>(StateBag::State_ImageCreator);
+        Ptr<Render::Image> image;
+        if (Loader::IsProtocolImage(tag.Url.ToCStr())) {
+            if (!creator) {
+                LogGlobalMessage(LogMessageId(0x21000), "Image resource creation failed - ImageCreator not installed");
+            } else {
+                ImageCreator::ImageCreateInfo info;
+                info.pLog = log;
+                if (def) {
+                    info.pFileOpener = def->GetStateBag().GetState<FileOpener>(StateBag::State_FileOpener).Get();
+                    info.pRegistry =
+                        def->GetStateBag().GetState<ImageFileHandlerRegistry>(StateBag::State_ImageFileHandlerRegistry).Get();
+                    info.ParentPath = def->GetFileUrl();
+                }
+                image = Ptr<Render::Image>::Adopt(creator->LoadProtocolImage(info, tag.Url));
+            }
+        } else {
+            // Both lookups hand over a reference.
+            Ptr<Resource> res;
+            if (pMovie) res = Ptr<Resource>::Adopt(pMovie->FindExportedResource(def.Get(), tag.Url));
+            if (!res && def) res = Ptr<Resource>::Adopt(def->GetExportedResource(tag.Url));
+            if (!res) {
+                log->LogWarning("ProcessImageTags: can't find a resource for export name '%s'\n", tag.Url.ToCStr());
+                continue;
+            }
+            if (!Resource::IsImageType(res->GetResourceTypeCode())) continue;
+            Render::Image* source = static_cast<ImageResource*>(res.Get())->GetImage();
+            if (!source) {
+                log->LogWarning("ProcessImageTags: can't load the image '%s'\n", tag.Url.ToCStr());
+                continue;
+            }
+            // The player's own images draw as they are.
+            image = Ptr<Render::Image>(source);
+        }
+        if (!image) {
+            LogGlobalMessage(LogMessageId(0x21000), "Image '%s' wasn't created in ProcessImageTags", tag.Url.ToCStr());
+            continue;
+        }
+        const Render::ImageSize size = image->GetDimensions();
+        if (!size.Width || !size.Height) continue;
+        Render::Text::HTMLImageTagDesc& desc = *tag.Desc;
+        desc.pImage.Set(image.Get());
+        const float w = float(size.Width), h = float(size.Height);
+        const float width = tag.Width ? float(tag.Width) : w * 20.0f;
+        const float height = tag.Height ? float(tag.Height) : h * 20.0f;
+        const float baseline = (h * 20.0f + float(tag.VSpace)) * 0.05f;
+        desc.ScreenWidth = width;
+        desc.ScreenHeight = height;
+        desc.BaseLineX = baseline;
+        desc.Matrix = Render::Matrix2x4();
+        desc.Matrix.M[0][0] = width / w;
+        desc.Matrix.M[1][1] = height / h;
+        desc.Matrix.M[1][3] = -baseline;
+        pView->NotifyTextChanged(0x100);
+    }
+}
+
+// --- editor kit ---
+
+Text::EditorKit* TextField::GetEditorKit() const
+{
+    return static_cast<Text::EditorKit*>(pView ? pView->pEditorKit.Get() : nullptr);
+}
+
+Ptr<Text::EditorKit> TextField::GetOrCreateEditorKit()
+{
+    if (Text::EditorKit* kit = GetEditorKit()) return Ptr<Text::EditorKit>(kit);
+    Ptr<Text::EditorKit> kit = Ptr<Text::EditorKit>::Adopt(new Text::EditorKit(pView));
+    if (!kit) return kit;
+    kit->SetFlag(Text::EditorKit::ReadOnly, pDef->IsFlag(TextFieldDef::ReadOnly));
+    kit->SetFlag(Text::EditorKit::Selectable, pDef->IsFlag(TextFieldDef::Selectable));
+    kit->SetFlag(Text::EditorKit::UseRichClipboard, (Flags & Flag_RichClipboard) != 0);
+    kit->SetListener(pListener.Get());
+    if (pMovie) {
+        kit->SetClipboard(pMovie->GetStateBag().GetState<TextClipboard>(StateBag::State_TextClipboard).Get());
+        kit->SetKeyMap(pMovie->GetStateBag().GetState<TextKeyMap>(StateBag::State_TextKeyMap).Get());
+    }
+    return kit;
+}
+
+// --- document listener ---
+
+void TextField::TextDocumentListener::HScrollMoved(Render::Text::DocView*, uint32_t)
+{
+    if (pField->pPeer) pField->pPeer->DispatchScroll();
+}
+
+void TextField::TextDocumentListener::FirstLineMoved(Render::Text::DocView*, uint32_t)
+{
+    if (pField->pPeer) pField->pPeer->DispatchScroll();
+}
+
+void TextField::TextDocumentListener::ScrollLimitsChanged(Render::Text::DocView*)
+{
+    if (pField->pPeer) pField->pPeer->DispatchScroll();
+}
+
+void TextField::TextDocumentListener::ViewReflowed(Render::Text::DocView*) { pField->Refresh(); }
+
+void TextField::TextDocumentListener::OwnerNameForLog(String* name) { (void)name; }
+
+void TextField::TextDocumentListener::EditorTextChanged(Text::EditorKit*)
+{
+    pField->CopyDocumentText();
+    if (pField->pPeer) {
+        pField->pPeer->NotifyTextSet();
+        pField->pPeer->DispatchChange();
+    }
+    pField->Refresh();
+}
+
+void TextField::TextDocumentListener::EditorCursorMoved(Text::EditorKit*) { pField->Refresh(); }
+
+void TextField::TextDocumentListener::EditorBlinkChanged(Text::EditorKit*, bool) { pField->Refresh(); }
+
+bool TextField::TextDocumentListener::MayInsert(Text::EditorKit*, uint64_t position, uint64_t length,
+                                                const char16_t* text)
+{
+    return !pField->pPeer || pField->pPeer->DispatchTextInput(position, length, text, 0);
+}
+
+bool TextField::TextDocumentListener::MayRemove(Text::EditorKit*, uint64_t, uint64_t) { return true; }
+
+void TextField::CopyDocumentText()
+{
+    // The stored text follows the document, in the form the field keeps it.
+    Text = (Flags & Flag_StoredHtml) ? pView->HtmlText() : pView->PlainText();
+}
+
+// --- input ---
+
+void TextField::OnFocus(bool gained, unsigned controller, uint32_t cause)
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return;
+    Text::EditorKit* kit = GetEditorKit();
+    // An editable field takes the focus like a selectable one, or its caret would never show.
+    if (!kit || (!IsSelectable() && kit->IsReadOnly())) return;
+    if (gained) {
+        if (!(Flags & Flag_NoSelectOnFocus) && cause == FocusCause_Keyboard && IsSelectable())
+            kit->SetSelection(0, pView->GetDocument()->GetLength());
+        FocusController = int(controller);
+        kit->OnSetFocus();
+    } else {
+        FocusController = -1;
+        if (!(Flags & Flag_AlwaysShowSelection)) pView->SetSelection(0, 0, true);
+        kit->OnKillFocus();
+    }
+    if (!kit->IsReadOnly()) kit->ResetBlink(gained, gained);
+    Refresh();
+}
+
+bool TextField::OnKeyEvent(bool keyDown, int32_t keyCode, uint8_t specKeys)
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    if (pPeer) pPeer->OnKeyEvent(keyDown, keyCode, specKeys);
+    Text::EditorKit* kit = GetEditorKit();
+    if (!kit || (IsReadOnly() && !IsSelectable())) return true;
+    if (keyDown) {
+        kit->OnKeyDown(keyCode, uint8_t(specKeys | 0x80));
+        if (keyCode == 45) kit->SetFlag(Text::EditorKit::Overwrite, !kit->IsFlag(Text::EditorKit::Overwrite));
+    } else {
+        kit->OnKeyUp(keyCode, specKeys);
+    }
+    Refresh();
+    return true;
+}
+
+bool TextField::OnCharEvent(uint32_t ch, unsigned controller)
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    Text::EditorKit* kit = GetEditorKit();
+    if (!kit || (IsReadOnly() && !IsSelectable()) || FocusController != int(controller)) return true;
+    // The kit asks the peer through the listener once the character is admitted, so a key
+    // makes one "textInput" event, with the character that goes in.
+    kit->OnChar(ch);
+    return true;
+}
+
+void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic) || !GetVisible()) return;
+    Text::EditorKit* kit = GetEditorKit();
+    switch (event) {
+    case Mouse_Move: {
+        if (kit) kit->OnMouseMove(x, y);
+        if (Flags & Flag_Html) SetFieldFlag(Flag_MouseOverLink, IsUrlAtPoint(x, y));
+        break;
+    }
+    case Mouse_Down:
+        if (kit) kit->OnMouseDown(x, y, buttons);
+        break;
+    case Mouse_Up:
+    case Mouse_UpOutside:
+        if (kit) kit->OnMouseUp(buttons);
+        break;
+    default:
+        return;
+    }
+    Refresh();
+}
+
+bool TextField::OnMouseWheel(int delta)
+{
+    if (!(Flags & Flag_WheelScrolls)) return false;
+    const int64_t limit = pView->FirstLineLimit();
+    int64_t line = int64_t(pView->CurrentFirstLine()) - delta;
+    if (line > limit) line = limit;
+    if (line < 0) line = 0;
+    pView->ScrollToLine(uint32_t(line));
+    Refresh();
+    return true;
+}
+
+void TextField::Advance(bool nextFrame)
+{
+    SetFieldFlag(Flag_AdvancedThisFrame, nextFrame);
+    Text::EditorKit* kit = GetEditorKit();
+    if (kit && pMovie) {
+        const bool focused = FocusController >= 0 && pMovie->GetFocusedObject(unsigned(FocusController)) == this;
+        if (focused || kit->IsFlag(Text::EditorKit::MouseCaptured))
+            kit->Advance(double(pMovie->GetTimeMicros()) / 1000000.0);
+    }
+    if (Flags & Flag_NeedsRefresh) Refresh();
+}
+
+int TextField::GetCursorType() const
+{
+    if (Flags & Flag_MouseOverLink) return 1;
+    return IsSelectable() ? 2 : 0;
+}
+
+// --- geometry ---
+
+void TextField::RecomputePosition(bool)
+{
+    const Render::RectF& frame = pView->GetFrame();
+    float x = 0, y = 0;
+    GetMatrix().TransformPoint(frame.x1, frame.y1, &x, &y);
+    PosX = int32_t(std::round(double(x)));
+    PosY = int32_t(std::round(double(y)));
+    Flags &= ~Flag_PositionChanged;
+}
+
+double TextField::GetX()
+{
+    RecomputePosition(true);
+    return PosX * 0.05;
+}
+
+double TextField::GetY()
+{
+    RecomputePosition(true);
+    return PosY * 0.05;
+}
+
+void TextField::SetX(double pixels)
+{
+    if (std::isnan(pixels)) return;
+    if (std::isinf(pixels)) pixels = 0;
+    Render::Matrix2x4 inverse;
+    inverse.SetInverse(GetMatrix());
+    float px = 0, py = 0;
+    inverse.TransformPoint(float(pixels * 20.0), 0, &px, &py);
+    px -= pView->GetFrame().x1;
+    const Render::Matrix2x4& m = GetMatrix();
+    const double x = double(m.M[0][0]) * px + double(m.M[0][1]) * py + double(m.M[0][3]);
+    DisplayObjectBase::SetX(x * 0.05);
+    Flags |= Flag_PositionChanged;
+}
+
+void TextField::SetY(double pixels)
+{
+    if (std::isnan(pixels)) return;
+    if (std::isinf(pixels)) pixels = 0;
+    Render::Matrix2x4 inverse;
+    inverse.SetInverse(GetMatrix());
+    float px = 0, py = 0;
+    inverse.TransformPoint(0, float(pixels * 20.0), &px, &py);
+    py -= pView->GetFrame().y1;
+    const Render::Matrix2x4& m = GetMatrix();
+    const double y = double(m.M[1][0]) * px + double(m.M[1][1]) * py + double(m.M[1][3]);
+    DisplayObjectBase::SetY(y * 0.05);
+    Flags |= Flag_PositionChanged;
+}
+
+void TextField::SetWidth(double pixels)
+{
+    if (!std::isfinite(pixels)) return;
+    Render::RectF frame = pView->GetFrame();
+    frame.x2 = frame.x1 + float(pixels * 20.0);
+    pView->SetFrame(frame, 0);
+    Flags |= Flag_PositionChanged;
+    Refresh();
+}
+
+void TextField::SetHeight(double pixels)
+{
+    if (!std::isfinite(pixels)) return;
+    Render::RectF frame = pView->GetFrame();
+    frame.y2 = frame.y1 + float(pixels * 20.0);
+    pView->SetFrame(frame, 0);
+    Flags |= Flag_PositionChanged;
+    Refresh();
+}
+
+// --- filters and links ---
+
+bool TextField::SetFilters(Render::FilterSet* filters)
+{
+    pFilterCache = filters;
+    Render::Text::TextFilter next;
+    for (size_t i = 0; filters && i < filters->GetFilterCount(); ++i)
+        if (const Render::Filter* f = filters->GetFilter(i)) Render::Text::ApplyFilterDesc(&next, *f);
+    Render::Text::TextFilter& current = pView->Filter;
+    if (next.BlurX == current.BlurX && next.BlurY == current.BlurY && next.Strength == current.Strength &&
+        next.ShadowFlags == current.ShadowFlags && Render::Text::ShadowEquals(next, current))
+        return false;
+    current.BlurX = next.BlurX;
+    current.BlurY = next.BlurY;
+    current.Strength = next.Strength;
+    current.ShadowMode = next.ShadowMode;
+    current.ShadowPass = next.ShadowPass;
+    current.ShadowBlurX = next.ShadowBlurX;
+    current.ShadowBlurY = next.ShadowBlurY;
+    current.ShadowOffsetX = next.ShadowOffsetX;
+    current.ShadowOffsetY = next.ShadowOffsetY;
+    current.ShadowStrength = next.ShadowStrength;
+    current.ShadowColor = next.ShadowColor;
+    current.ShadowColor2 = next.ShadowColor2;
+    current.ShadowFlags = next.ShadowFlags;
+    current.ShadowAngle = next.ShadowAngle;
+    current.ShadowDistance = next.ShadowDistance;
+    current.ShadowAlpha = next.ShadowAlpha;
+    Refresh();
+    return true;
+}
+
+bool TextField::IsUrlAtPoint(float x, float y, uint64_t* start, uint64_t* length) const
+{
+    if (!(pView->GetDocument()->Flags & Render::Text::StyledText::HasLinks)) return false;
+    const Render::RectF& frame = pView->GetFrame();
+    return pView->LinkAtPoint(x - frame.x1, y - frame.y1, start, length);
+}
+
+// --- script services ---
+
+uint64_t TextField::GetSelectionBeginIndex() const
+{
+    if (!GetEditorKit() || pView->SelectionStart < 0) return 0;
+    return uint64_t(std::min(pView->SelectionStart, pView->SelectionEnd));
+}
+
+uint64_t TextField::GetSelectionEndIndex() const
+{
+    if (!GetEditorKit() || pView->SelectionStart < 0) return 0;
+    return uint64_t(std::max(pView->SelectionStart, pView->SelectionEnd));
+}
+
+int64_t TextField::GetCaretIndex() const
+{
+    const Text::EditorKit* kit = GetEditorKit();
+    if (!kit || (IsReadOnly() && !IsSelectable())) return -1;
+    return kit->GetCursorPos() == Text::EditorKit::NoPosition ? -1 : int64_t(kit->GetCursorPos());
+}
+
+void TextField::SetSelection(int64_t begin, int64_t end)
+{
+    Ptr<Text::EditorKit> kit = GetOrCreateEditorKit();
+    if (!kit) return;
+    const int64_t length = int64_t(pView->GetDocument()->GetLength());
+    begin = begin < 0 ? 0 : (begin > length ? length : begin);
+    end = end < 0 ? 0 : (end > length ? length : end);
+    kit->SetSelection(uint64_t(begin), uint64_t(end));
+    Refresh();
+}
+
+void TextField::SetSelectable(bool on)
+{
+    if (on) {
+        if (Ptr<Text::EditorKit> kit = GetOrCreateEditorKit()) kit->SetFlag(Text::EditorKit::Selectable, true);
+    } else if (Text::EditorKit* kit = GetEditorKit()) {
+        kit->SetFlag(Text::EditorKit::Selectable, false);
+    }
+}
+
+void TextField::SetOverwriteMode(bool on)
+{
+    if (Text::EditorKit* kit = GetEditorKit()) kit->SetFlag(Text::EditorKit::Overwrite, on);
+}
+
+bool TextField::SetRestrict(const char* utf8)
+{
+    if (!utf8) {
+        if (Text::EditorKit* kit = GetEditorKit()) kit->ClearRestrict();
+        return false;
+    }
+    Ptr<Text::EditorKit> kit = GetOrCreateEditorKit();
+    if (!kit) return false;
+    kit->SetRestrict(String(utf8));
+    return kit->GetRestrict() != nullptr;
+}
+
+const char* TextField::GetRestrict() const
+{
+    const Text::EditorKit* kit = GetEditorKit();
+    return kit && kit->GetRestrict() ? kit->GetRestrict()->GetText().ToCStr() : nullptr;
+}
+
+String TextField::GetText() const { return pView->PlainText(); }
+
+String TextField::GetHtmlText(bool html) const
+{
+    if (!html) return pView->PlainText();
+    if (pPeer && pPeer->HasStyleSheet()) return Text;
+    return (Flags & Flag_Html) ? pView->HtmlText() : pView->PlainText();
+}
+
+void TextField::ReplaceText(const char16_t* text, uint64_t start, uint64_t end, uint64_t length)
+{
+    pView->ReplaceRange(text, start, end, length);
+    Text::EditorKit* kit = GetEditorKit();
+    if (kit && kit->GetCursorPos() != Text::EditorKit::NoPosition &&
+        kit->GetCursorPos() > pView->GetDocument()->GetLength())
+        kit->SetCursorPos(pView->GetDocument()->GetLength(), false);
+    CopyDocumentText();
+    if (pPeer) {
+        pPeer->NotifyTextSet();
+        pPeer->DispatchChange();
+    }
+    Flags |= Flag_NeedsRefresh;
+    Refresh();
+}
+
+uint32_t TextField::GetTextColor() const
+{
+    const Render::Text::TextFormat* f = pView->GetDocument()->GetDefaultTextFormat();
+    return f ? (f->Color & 0xFFFFFFu) : 0;
+}
+
+void TextField::SetTextColor(uint32_t rgb)
+{
+    Render::Text::TextFormat colour;
+    colour.Color = 0xFF000000u | (rgb & 0xFFFFFFu);
+    colour.PresentMask = Render::Text::ColorSet;
+    pView->ApplyTextFormat(colour, 0, pView->GetDocument()->GetLength());
+    if (const Render::Text::TextFormat* current = pView->GetDocument()->GetDefaultTextFormat()) {
+        Render::Text::TextFormat updated = *current;
+        updated.Color = (current->Color & 0xFF000000u) | (rgb & 0xFFFFFFu);
+        updated.PresentMask |= Render::Text::ColorSet;
+        pView->GetDocument()->SetDefaultTextFormat(updated);
+    }
+    Flags |= Flag_NeedsRefresh;
+    Refresh();
+}
+
+double TextField::GetTextWidth() const { return double(pView->ContentWidthNow()) * 0.05; }
+double TextField::GetTextHeight() const { return double(pView->ContentHeightNow()) * 0.05; }
+
+void TextField::SetBackground(bool on)
+{
+    pView->BackgroundColor = (pView->BackgroundColor & 0xFFFFFFu) | (on ? 0xFF000000u : 0);
+    Refresh();
+}
+
+void TextField::SetBackgroundColor(uint32_t rgb)
+{
+    pView->BackgroundColor = (pView->BackgroundColor & 0xFF000000u) | (rgb & 0xFFFFFFu);
+    Refresh();
+}
+
+void TextField::SetBorder(bool on)
+{
+    pView->BorderColor = (pView->BorderColor & 0xFFFFFFu) | (on ? 0xFF000000u : 0);
+    Refresh();
+}
+
+void TextField::SetBorderColor(uint32_t rgb)
+{
+    pView->BorderColor = (pView->BorderColor & 0xFF000000u) | (rgb & 0xFFFFFFu);
+    Refresh();
+}
+
+bool TextField::IsReadOnly() const
+{
+    const Text::EditorKit* kit = GetEditorKit();
+    return kit ? kit->IsReadOnly() : pDef->IsFlag(TextFieldDef::ReadOnly);
+}
+
+bool TextField::IsSelectable() const
+{
+    const Text::EditorKit* kit = GetEditorKit();
+    return kit ? kit->IsFlag(Text::EditorKit::Selectable) : pDef->IsFlag(TextFieldDef::Selectable);
+}
+
+bool TextField::CheckScriptVeto() const { return pPeer && pPeer->HasStyleSheet(); }
 
 Render::TreeNode* TextField::CreateRenderNode(Render::ContextImpl* context)
 {

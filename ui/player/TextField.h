@@ -1,15 +1,19 @@
 // TextField: an instance of a dynamic or input text field. Its document view holds the styled text,
 // formats it in the field's view rectangle and draws it through a text node. The definition's font,
-// size, colour and paragraph layout become the document's default formats.
+// size, colour and paragraph layout become the document's default formats. An editable or
+// selectable field owns an editor kit that takes its keys, characters, mouse and focus; the field's
+// document listener turns the view's and the kit's reports into refreshes and script events.
 #pragma once
 
 #include "ui/kernel/String.h"
+#include "ui/player/EditorKitListener.h"
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/TextFieldDef.h"
+#include "ui/render/text/DocView.h"
 
 namespace Vantorium::Render::Text {
 class Allocator;
-class DocView;
+class HTMLImageTagInfoArray;
 class TextFormat;
 class ParagraphFormat;
 } // namespace Vantorium::Render::Text
@@ -17,15 +21,54 @@ class ParagraphFormat;
 namespace Vantorium::Wqo {
 
 class FontManager;
+class TextFieldPeer;
+namespace Text {
+class EditorKit;
+}
 
 class TextField : public InteractiveObject {
 public:
     enum FieldFlags : uint32_t {
+        Flag_AutoSize = 0x00001,
         Flag_Html = 0x00002,
         Flag_Password = 0x00004,
+        Flag_NoTranslate = 0x00008,
+        Flag_CondenseWhite = 0x00010,
+        Flag_MouseOverLink = 0x00020,
+        Flag_AdvancedThisFrame = 0x00040,
         Flag_WheelScrolls = 0x00080,
+        Flag_RichClipboard = 0x00100,
+        Flag_AlwaysShowSelection = 0x00200,
+        Flag_NoSelectOnFocus = 0x00400,
         Flag_StoredHtml = 0x01000,
+        Flag_PositionChanged = 0x02000,
+        Flag_RecheckAdvance = 0x04000,
+        Flag_PeerWantsFrames = 0x08000,
         Flag_NeedsRefresh = 0x10000,
+    };
+    // Mouse events as the movie numbers them.
+    enum MouseEventKind : uint32_t { Mouse_Move = 8, Mouse_Down = 16, Mouse_Up = 32, Mouse_UpOutside = 4096 };
+    // Why the focus moved.
+    enum FocusCause : uint32_t { FocusCause_Script = 0, FocusCause_Mouse = 1, FocusCause_Keyboard = 2 };
+
+    // The view's and the editor kit's reports to the field.
+    class TextDocumentListener : public Render::Text::DocView::DocumentListener, public Text::EditorKitListener {
+    public:
+        explicit TextDocumentListener(TextField* field) : pField(field) { ListenerFlags = 0x0E; }
+
+        void HScrollMoved(Render::Text::DocView*, uint32_t) override;
+        void FirstLineMoved(Render::Text::DocView*, uint32_t) override;
+        void ScrollLimitsChanged(Render::Text::DocView*) override;
+        void ViewReflowed(Render::Text::DocView*) override;
+        void OwnerNameForLog(String* name) override;
+
+        void EditorTextChanged(Text::EditorKit*) override;
+        void EditorCursorMoved(Text::EditorKit*) override;
+        void EditorBlinkChanged(Text::EditorKit*, bool visible) override;
+        bool MayInsert(Text::EditorKit*, uint64_t position, uint64_t length, const char16_t* text) override;
+        bool MayRemove(Text::EditorKit*, uint64_t position, uint64_t length) override;
+
+        TextField* pField;
     };
 
     TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id, TextFieldDef* def);
@@ -37,26 +80,97 @@ public:
     bool PointTestLocal(float x, float y, bool testShape) const override;
     void OnPlaced() override;
 
-    // Stores the text and puts it in the document, as HTML when html is set; false when nothing changed.
-    bool SetTextValue(const char* utf8, bool html);
+    // Stores the text and puts it in the document, as HTML when html is set; false when nothing
+    // changed. With notify the script peer hears that the text was set.
+    bool SetTextValue(const char* utf8, bool html, bool notify = false);
+    // Loads the image of each IMG tag (an export name, or an "img://" or "imgps://" URL) and
+    // places it in the text at the tag's size.
+    void ProcessImageTags(Render::Text::HTMLImageTagInfoArray& images);
     // The definition's font, size, colour, alignment and margins.
     void SetDefaultFormats(Render::Text::TextFormat* text, Render::Text::ParagraphFormat* para);
+    // The kit, made on first need for this field's view (one reference for the caller).
+    Ptr<Text::EditorKit> GetOrCreateEditorKit();
+    Text::EditorKit* GetEditorKit() const;
 
+    // Input, as the movie routes it. Answers say whether the field took the event.
+    void OnFocus(bool gained, unsigned controller, uint32_t cause);
+    bool OnKeyEvent(bool keyDown, int32_t keyCode, uint8_t specKeys);
+    bool OnCharEvent(uint32_t ch, unsigned controller);
+    // x and y in the field's own coordinates (twips).
+    void OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
+    bool OnMouseWheel(int delta);
+    // The frame step: the caret's blink and drag scrolling while the field has the focus.
+    void Advance(bool nextFrame);
+    // 1 for a link under the mouse, 2 for a selectable field, else 0.
+    int GetCursorType() const;
+
+    // Geometry in pixels. Position is the view rectangle's top-left corner under the matrix.
+    double GetX();
+    double GetY();
+    void SetX(double pixels);
+    void SetY(double pixels);
+    void SetWidth(double pixels);
+    void SetHeight(double pixels);
+
+    // Filters become the view's text filter; a list that changes nothing leaves the node alone.
+    // Answers whether the text filter changed.
+    bool SetFilters(Render::FilterSet* filters);
+    Render::FilterSet* GetFilters() const { return pFilterCache.Get(); }
+    // The link under a point of the field's coordinates (twips), with its character range.
+    bool IsUrlAtPoint(float x, float y, uint64_t* start = nullptr, uint64_t* length = nullptr) const;
+
+    // Script services.
+    uint64_t GetSelectionBeginIndex() const;
+    uint64_t GetSelectionEndIndex() const;
+    int64_t GetCaretIndex() const;
+    void SetSelection(int64_t begin, int64_t end);
+    void SetSelectable(bool on);
+    void SetOverwriteMode(bool on);
+    // A null text lifts the restriction.
+    bool SetRestrict(const char* utf8);
+    const char* GetRestrict() const;
+    String GetText() const;
+    String GetHtmlText(bool html) const;
+    void ReplaceText(const char16_t* text, uint64_t start, uint64_t end, uint64_t length);
+    uint32_t GetTextColor() const;
+    void SetTextColor(uint32_t rgb);
+    double GetTextWidth() const;
+    double GetTextHeight() const;
+    void SetBackground(bool on);
+    void SetBackgroundColor(uint32_t rgb);
+    void SetBorder(bool on);
+    void SetBorderColor(uint32_t rgb);
+    bool IsReadOnly() const;
+    bool IsSelectable() const;
+    // True when a style sheet holds the text: script edits then stop.
+    bool CheckScriptVeto() const;
+    void Refresh();
+
+    void SetPeer(TextFieldPeer* peer) { pPeer = peer; }
+    TextFieldPeer* GetPeer() const { return pPeer; }
     Render::Text::DocView* GetDocView() const { return pView; }
     uint32_t GetFieldFlags() const { return Flags; }
+    void SetFieldFlag(uint32_t f, bool on) { Flags = on ? (Flags | f) : (Flags & ~f); }
     const String& GetStoredText() const { return Text; }
+    int GetFocusController() const { return FocusController; }
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
 
 private:
-    void Refresh();
+    void RecomputePosition(bool force);
+    void CopyDocumentText();
 
     Ptr<TextFieldDef> pDef;
     Ptr<FontManager> pFonts;
     Render::Text::Allocator* pAllocator = nullptr;
     Render::Text::DocView* pView = nullptr;
+    Ptr<TextDocumentListener> pListener;
+    Ptr<Render::FilterSet> pFilterCache;
+    TextFieldPeer* pPeer = nullptr;
     uint32_t Flags = 0;
+    int FocusController = -1;
+    int32_t PosX = 0, PosY = 0;
     String Text;
 };
 

@@ -8,6 +8,8 @@
 #include "ui/player/StaticTextCharacter.h"
 #include "ui/player/StaticTextSnapshotData.h"
 #include "ui/render/core/TreeContainer.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/text/LayoutRecord.h"
 #include "ui/render/text/TextLayout.h"
 #include "ui/render/text/TreeText.h"
@@ -36,6 +38,9 @@ std::string LayoutOf(DisplayObject* object)
         case Render::LayoutRecordKind::FontSwitch: out << "f" << rec.F32(4) << " "; break;
         case Render::LayoutRecordKind::PenMove: out << "p" << rec.PenX() << "," << rec.PenY() << " "; break;
         case Render::LayoutRecordKind::Glyph: out << "g" << rec.GlyphIndex() << ":" << rec.GlyphAdvance() << " "; break;
+        case Render::LayoutRecordKind::MarkBox:
+            out << "m" << std::hex << rec.Color() << std::dec << "@" << rec.Box(0) << "-" << rec.Box(2) << " ";
+            break;
         default: out << "?" << int(rec.Kind()) << " "; break;
         }
     }
@@ -151,4 +156,137 @@ TEST_F(MovieTest, StaticTextSnapshotsReadAndSearchTheTextOfTheirCharacters)
     for (const Get g : {Get{1, 3, false, "BC"}, Get{1, 3, true, "B\nC"}, Get{0, 4, true, "AB\nCD"}, Get{2, 2, true, "C"},
                         Get{1, 2, true, "B"}, Get{7, 9, true, ""}})
         EXPECT_EQ(std::string(snapshot.GetText(g.Start, g.End, g.KeepLineEnds).ToCStr()), g.Text) << g.Start << "-" << g.End;
+}
+
+// Three static texts of "AB" on a timeline, 3000 twips apart: indices 0-1, 2-3 and 4-5.
+class StaticTextSelectionTest : public MovieTest {
+protected:
+    void SetUp() override
+    {
+        MovieTest::SetUp();
+        const Bytes font = DefineFont2(7, "Sans",
+                                       {{'A', GlyphBox(0, -500, 400, 500), 600}, {'B', GlyphBox(0, -500, 400, 500), 600}},
+                                       {}, {});
+        Movie = Play(Concat({font, DefineText(11, 12, {Record(7, 0, {{0, 100}, {1, 100}})}), PlaceObject2(1, 12, 0, 0),
+                             PlaceObject2(2, 12, 3000, 0), PlaceObject2(3, 12, 6000, 0), ShowFrame(), End()}));
+        ASSERT_TRUE(Movie) << Log->All();
+        for (int depth = 1; depth <= 3; ++depth) {
+            Texts[depth - 1] = static_cast<StaticTextCharacter*>(Movie->GetStage()->GetDisplayList().GetAtDepth(depth));
+            ASSERT_NE(Texts[depth - 1], nullptr);
+            Snapshot.Add(Texts[depth - 1]);
+        }
+    }
+    void TearDown() override
+    {
+        Snapshot = StaticTextSnapshotData();
+        Movie = nullptr;
+        MovieTest::TearDown();
+    }
+
+    MoviePtr Movie;
+    StaticTextCharacter* Texts[3] = {};
+    StaticTextSnapshotData Snapshot;
+};
+
+TEST_F(StaticTextSelectionTest, ASelectionInTheThirdTextIsFoundByItsSnapshotIndex)
+{
+    ASSERT_EQ(Snapshot.GetCharCount(), 6u);
+    Snapshot.SetSelected(4, 6, true);
+    EXPECT_FALSE(Texts[0]->HasHighlighter()) << "the first two texts were never selected";
+    EXPECT_FALSE(Texts[1]->HasHighlighter());
+    struct Case {
+        uint64_t Start, End;
+        bool Want;
+    };
+    for (const Case c : {Case{4, 5, true}, Case{5, 6, true}, Case{0, 4, false}, Case{3, 5, true}, Case{6, 9, false}})
+        EXPECT_EQ(Snapshot.IsSelected(c.Start, c.End), c.Want) << c.Start << "-" << c.End;
+    EXPECT_EQ(std::string(Snapshot.GetSelectedText(false).ToCStr()), "AB");
+
+    // A selection across the first two texts, then part of it taken back.
+    Snapshot.SetSelected(1, 3, true);
+    EXPECT_EQ(std::string(Snapshot.GetSelectedText(true).ToCStr()), "BAAB");
+    Snapshot.SetSelected(4, 5, false);
+    EXPECT_EQ(std::string(Snapshot.GetSelectedText(false).ToCStr()), "BAB");
+    EXPECT_FALSE(Snapshot.IsSelected(4, 5));
+    Snapshot.SetSelected(9, 12, true);
+    EXPECT_EQ(std::string(Snapshot.GetSelectedText(false).ToCStr()), "BAB") << "out of range: no change";
+
+    // The selection colour reaches every highlighter and is drawn behind the glyphs.
+    Snapshot.SetSelectColor(0xFF00FF00u);
+    EXPECT_EQ(Snapshot.GetSelectColor(), 0xFF00FF00u);
+    const std::string drawn = LayoutOf(Texts[0]);
+    EXPECT_EQ(drawn.substr(0, drawn.find(' ')), "mff00ff00@100-200") << drawn;
+    const std::string second = LayoutOf(Texts[1]);
+    EXPECT_EQ(second.substr(0, second.find(' ')), "mff00ff00@0-100") << second;
+}
+
+TEST_F(StaticTextSelectionTest, HitTestsFindTheCharacterAtOrNearAPoint)
+{
+    // Glyphs are 100 twips wide from x 0; the line runs from about 187 above the baseline at -20
+    // to about 47 below it.
+    struct Case {
+        const char* Name;
+        float X, Y, MaxDistance;
+        int64_t Want;
+    };
+    const Case cases[] = {
+        {"first glyph", 50, -50, 10, 0},
+        {"second glyph", 150, -50, 10, 1},
+        {"second text", 3150, -50, 10, 3},
+        {"third text", 6020, -100, 10, 4},
+        {"left of the first text, near enough", -500, -50, 1000, 0},
+        {"too far", -500, -50, 100, -1},
+        {"inside the bounds but below the line", 50, 90, 10, -1},
+        {"right of the glyphs", 900, -50, 10, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Snapshot.HitTestTextNearPos(c.X, c.Y, c.MaxDistance), c.Want) << c.Name;
+}
+
+TEST_F(StaticTextSelectionTest, FiltersBecomeTheTextFilter)
+{
+    Render::BlurFilterParams params;
+    params.BlurX = 80;
+    params.BlurY = 40;
+    Ptr<Render::BlurFilter> blur = Ptr<Render::BlurFilter>::Adopt(new Render::BlurFilter(params));
+    Ptr<Render::FilterSet> set = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+    set->AddFilter(blur.Get());
+    Texts[0]->SetFilters(set.Get());
+    EXPECT_FLOAT_EQ(Texts[0]->GetTextFilter().BlurX, 80);
+    EXPECT_FLOAT_EQ(Texts[0]->GetTextFilter().BlurY, 40);
+    EXPECT_FLOAT_EQ(Texts[1]->GetTextFilter().BlurX, 0) << "one character's filter only";
+    Texts[0]->SetFilters(nullptr);
+    EXPECT_FLOAT_EQ(Texts[0]->GetTextFilter().BlurX, 0) << "no filters: the defaults again";
+}
+
+TEST_F(StaticTextSelectionTest, RunInfoDescribesEachGlyphOfARange)
+{
+    struct Collect : SnapshotGlyphVisitor {
+        void Emit(const SnapshotGlyphInfo& info) override { Glyphs.push_back(info); }
+        std::vector<SnapshotGlyphInfo> Glyphs;
+    } collect;
+    Snapshot.SetSelected(2, 3, true);
+    Snapshot.GetTextRunInfo(1, 4, &collect);
+    ASSERT_EQ(collect.Glyphs.size(), 3u);
+    struct Want {
+        uint32_t IndexInRun;
+        float Tx;
+        bool Selected;
+    };
+    // Glyph 1 of the first text, then both glyphs of the second (placed 3000 twips right).
+    const Want want[] = {{0, 100, false}, {0, 3000, true}, {1, 3100, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const SnapshotGlyphInfo& g = collect.Glyphs[i];
+        EXPECT_NE(g.pFont, nullptr);
+        EXPECT_EQ(g.IndexInRun, want[i].IndexInRun);
+        EXPECT_FLOAT_EQ(g.Matrix.Tx(), want[i].Tx);
+        EXPECT_FLOAT_EQ(g.Matrix.Ty(), -20);
+        EXPECT_FLOAT_EQ(g.Height, 12);
+        EXPECT_EQ(g.Selected, want[i].Selected);
+        EXPECT_LT(g.Corners[0], g.Corners[2]) << "the bounds' corners follow the glyph";
+    }
+    collect.Glyphs.clear();
+    Snapshot.GetTextRunInfo(6, 9, &collect);
+    Snapshot.GetTextRunInfo(3, 3, &collect);
+    EXPECT_TRUE(collect.Glyphs.empty()) << "nothing out of range or empty";
 }

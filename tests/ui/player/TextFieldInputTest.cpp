@@ -1,0 +1,506 @@
+// Text fields taking input: which fields get an editor kit, keys, characters and focus through
+// the field with a recording script peer, text set from outside, the script services (selection,
+// caret, restrict, colours, border and background), geometry setters and wheel scrolling.
+#include "FontTagWriter.h"
+#include "MovieTestSupport.h"
+#include "TextTagWriter.h"
+
+#include "ui/player/EditorKit.h"
+#include "ui/player/FontManager.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
+#include "ui/player/TextClipboard.h"
+#include "ui/player/TextField.h"
+#include "ui/player/TextFieldPeer.h"
+#include "ui/player/TextKeyMap.h"
+#include "ui/render/text/DocView.h"
+#include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using namespace SwfTest;
+
+namespace {
+
+enum : int32_t { kBack = 8, kLeft = 37, kInsert = 45, kV = 86 };
+
+struct RecordingPeer : TextFieldPeer {
+    void OnKeyEvent(bool down, int32_t key, uint8_t) override
+    {
+        Calls.push_back(std::string(down ? "key down " : "key up ") + std::to_string(key));
+    }
+    bool AcceptsFocusFrom(uint32_t) override { return false; }
+    bool IsTabEnabled() override { return true; }
+    bool HasStyleSheet() override { return StyleSheet; }
+    void DispatchChange() override { Calls.push_back("change"); }
+    void DispatchLinkEvent(uint64_t start, uint64_t length) override
+    {
+        Calls.push_back("link " + std::to_string(start) + "+" + std::to_string(length));
+    }
+    void DispatchScroll() override { Calls.push_back("scroll"); }
+    bool DispatchTextInput(uint64_t position, uint64_t length, const char16_t* text, unsigned) override
+    {
+        std::string s;
+        for (uint64_t i = 0; i < length; ++i) s += char(text[i]);
+        Calls.push_back("textInput " + std::to_string(position) + " " + s);
+        return !Cancel;
+    }
+    bool OnTextFieldClick(uint32_t) override { return false; }
+    void NotifyTextSet() override { Calls.push_back("textSet"); }
+
+    std::vector<std::string> Calls;
+    bool Cancel = false, StyleSheet = false;
+};
+
+// Lower-case letters, 512 units wide: at 240 twips (12 pixels) a letter is 120 twips.
+Bytes LetterFont()
+{
+    std::vector<FontGlyph> glyphs;
+    for (char c = 'a'; c <= 'z'; ++c) glyphs.push_back({uint16_t(c), GlyphBox(0, -500, 400, 500), 512});
+    return DefineFont2(7, "Letters", glyphs);
+}
+
+} // namespace
+
+class TextFieldInputTest : public MovieTest {
+protected:
+    TextField* Place(const EditTextOptions& options, const Bytes& extra = {})
+    {
+        EditTextOptions o = options;
+        o.FontId = 7;
+        o.FontHeight = 240;
+        o.UseOutlines = true;
+        // A file name per field: the loader keeps definitions by name.
+        SwfTest::MovieOptions mo;
+        mo.FrameRate = 10 << 8;
+        DefPtr def = Load("field" + std::to_string(++Placed) + ".swf",
+                          SwfTest::Movie(Concat({LetterFont(), extra, DefineEditText(5, o), PlaceObject2(1, 5), ShowFrame(), End()}), mo));
+        if (!def) return nullptr;
+        Movies.push_back(MoviePtr::Adopt(def->CreateInstance()));
+        const MoviePtr& Movie = Movies.back();
+        if (!Movie) return nullptr;
+        DisplayObject* object = Movie->GetStage()->GetDisplayList().GetAtDepth(1);
+        return object ? static_cast<TextField*>(object) : nullptr;
+    }
+    void TearDown() override
+    {
+        Movies.clear();
+        MovieTest::TearDown();
+    }
+    static std::string TextOf(TextField* f) { return f->GetText().ToCStr(); }
+
+    std::vector<MoviePtr> Movies;
+    int Placed = 0;
+    RecordingPeer Peer;
+};
+
+TEST_F(TextFieldInputTest, OnlyEditableOrSelectableFieldsTakeInput)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly, NoSelect;
+        bool WantKit;
+        const char* WantAfterTyping;
+        int WantCursorType;
+    };
+    const Case cases[] = {
+        {"input field", false, false, true, "abx", 2},
+        {"input field without selection", false, true, true, "abx", 0},
+        {"selectable dynamic field", true, false, true, "ab", 2},
+        {"plain dynamic field", true, true, false, "ab", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        o.ReadOnly = c.ReadOnly;
+        o.NoSelect = c.NoSelect;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        EXPECT_EQ(f->GetEditorKit() != nullptr, c.WantKit);
+        EXPECT_EQ(f->IsReadOnly(), c.ReadOnly);
+        EXPECT_EQ(f->IsSelectable(), !c.NoSelect);
+        if (f->GetEditorKit()) {
+            EXPECT_NE(f->GetEditorKit()->GetClipboard(), nullptr) << "the loader's clipboard";
+            EXPECT_NE(f->GetEditorKit()->GetKeyMap(), nullptr) << "the loader's key map";
+        }
+        f->OnFocus(true, 0, TextField::FocusCause_Script);
+        f->SetSelection(2, 2);
+        f->OnCharEvent('x', 0);
+        f->OnKeyEvent(true, kLeft, 0);
+        EXPECT_EQ(TextOf(f), c.WantAfterTyping);
+        EXPECT_EQ(f->GetCursorType(), c.WantCursorType);
+        EXPECT_EQ(f->GetCaretIndex() < 0, c.ReadOnly && c.NoSelect) << "no caret where there is nothing to select";
+    }
+}
+
+TEST_F(TextFieldInputTest, EditsReachTheScriptPeerInOrder)
+{
+    EditTextOptions o;
+    o.Text = "ab";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    f->SetPeer(&Peer);
+
+    // The keyboard focus selects the whole text; typing replaces it.
+    f->OnFocus(true, 0, TextField::FocusCause_Keyboard);
+    EXPECT_EQ(f->GetSelectionBeginIndex(), 0u);
+    EXPECT_EQ(f->GetSelectionEndIndex(), 2u);
+    EXPECT_EQ(f->GetFocusController(), 0);
+    f->OnCharEvent('x', 0);
+    EXPECT_EQ(TextOf(f), "x");
+    EXPECT_EQ(std::string(f->GetStoredText().ToCStr()), "x") << "the stored text follows the document";
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"textInput 0 x", "textSet", "change"}));
+
+    // A cancelled text input leaves the text alone; characters for another controller are not ours.
+    Peer.Calls.clear();
+    Peer.Cancel = true;
+    f->OnCharEvent('y', 0);
+    Peer.Cancel = false;
+    f->OnCharEvent('z', 1);
+    EXPECT_EQ(TextOf(f), "x");
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"textInput 1 y"}));
+
+    // Keys reach the peer first, then the editor.
+    Peer.Calls.clear();
+    f->OnKeyEvent(true, kBack, 0);
+    f->OnKeyEvent(false, kBack, 0);
+    EXPECT_EQ(TextOf(f), "");
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"key down 8", "textSet", "change", "key up 8"}));
+
+    // Paste asks once for the whole text.
+    Peer.Calls.clear();
+    f->GetEditorKit()->GetClipboard()->SetText(u"cd", 2);
+    f->OnKeyEvent(true, kV, TextKeyMap::Mod_Ctrl);
+    EXPECT_EQ(TextOf(f), "cd");
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"key down 86", "textInput 0 cd", "textSet", "change"}));
+
+    // Insert toggles overwrite each time it goes down.
+    f->OnKeyEvent(true, kInsert, 0);
+    EXPECT_TRUE(f->GetEditorKit()->IsFlag(Text::EditorKit::Overwrite));
+    f->OnKeyEvent(true, kInsert, 0);
+    EXPECT_FALSE(f->GetEditorKit()->IsFlag(Text::EditorKit::Overwrite));
+
+    // Losing the focus collapses the selection unless the field keeps it shown.
+    f->SetSelection(0, 2);
+    f->OnFocus(false, 0, TextField::FocusCause_Mouse);
+    EXPECT_EQ(f->GetFocusController(), -1);
+    EXPECT_EQ(f->GetSelectionEndIndex(), 0u);
+    f->SetFieldFlag(TextField::Flag_AlwaysShowSelection, true);
+    f->OnFocus(true, 0, TextField::FocusCause_Mouse);
+    EXPECT_EQ(f->GetSelectionEndIndex(), 0u) << "a mouse focus does not select";
+    f->SetSelection(0, 2);
+    f->OnFocus(false, 0, TextField::FocusCause_Mouse);
+    EXPECT_EQ(f->GetSelectionEndIndex(), 2u);
+}
+
+TEST_F(TextFieldInputTest, TextSetFromOutsideIsParsedStoredAndAnnounced)
+{
+    EditTextOptions o;
+    o.Text = "hello";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    f->SetPeer(&Peer);
+    f->SetSelection(5, 5);
+
+    struct Case {
+        const char* Text;
+        bool Html, Notify;
+        bool WantChanged;
+        const char* WantPlain;
+        std::vector<std::string> WantCalls;
+    };
+    const Case cases[] = {
+        {"hello", false, true, false, "hello", {}},
+        {"<b>hi</b>", true, true, true, "hi", {"textSet"}},
+        {"<b>hi</b>", true, true, false, "hi", {}},
+        {"a&amp;b", false, false, true, "a&amp;b", {}},
+        {"a&amp;b", true, false, true, "a&b", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Peer.Calls.clear();
+        EXPECT_EQ(f->SetTextValue(c.Text, c.Html, c.Notify), c.WantChanged);
+        EXPECT_EQ(TextOf(f), c.WantPlain);
+        EXPECT_EQ(std::string(f->GetStoredText().ToCStr()), c.Text);
+        EXPECT_EQ((f->GetFieldFlags() & TextField::Flag_StoredHtml) != 0, c.Html);
+        EXPECT_LE(uint64_t(f->GetCaretIndex()), f->GetDocView()->GetDocument()->GetLength());
+        EXPECT_EQ(Peer.Calls, c.WantCalls);
+    }
+
+    // A style sheet makes every text HTML.
+    Peer.StyleSheet = true;
+    EXPECT_TRUE(f->CheckScriptVeto());
+    EXPECT_TRUE(f->SetTextValue("<i>x</i>", false));
+    EXPECT_EQ(TextOf(f), "x");
+    EXPECT_EQ(std::string(f->GetHtmlText(true).ToCStr()), "<i>x</i>");
+    Peer.StyleSheet = false;
+
+    // ReplaceText edits the document and tells the peer.
+    f->SetTextValue("abcdef", false);
+    f->SetSelection(6, 6);
+    Peer.Calls.clear();
+    f->ReplaceText(u"X", 1, 5, 1);
+    EXPECT_EQ(TextOf(f), "aXf");
+    EXPECT_EQ(f->GetCaretIndex(), 3);
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"textSet", "change"}));
+}
+
+TEST_F(TextFieldInputTest, ScriptServicesClampAndKeepTheirColours)
+{
+    EditTextOptions o;
+    o.Text = "abcdefghij";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+
+    f->SetSelection(-5, 1000);
+    EXPECT_EQ(f->GetSelectionBeginIndex(), 0u);
+    EXPECT_EQ(f->GetSelectionEndIndex(), 10u);
+    EXPECT_EQ(f->GetCaretIndex(), 10);
+    f->SetSelection(7, 3);
+    EXPECT_EQ(f->GetSelectionBeginIndex(), 3u);
+    EXPECT_EQ(f->GetSelectionEndIndex(), 7u);
+
+    // Restrict: the text stays with the set; null lifts it.
+    EXPECT_TRUE(f->SetRestrict("a-c"));
+    EXPECT_STREQ(f->GetRestrict(), "a-c");
+    f->SetSelection(10, 10);
+    f->OnFocus(true, 0, TextField::FocusCause_Mouse);
+    f->OnCharEvent('z', 0);
+    f->OnCharEvent('B', 0);
+    EXPECT_EQ(TextOf(f), "abcdefghijb");
+    f->SetRestrict(nullptr);
+    EXPECT_EQ(f->GetRestrict(), nullptr);
+
+    // Border and background keep their colour while hidden.
+    struct Step {
+        const char* Name;
+        void (TextField::*Flag)(bool);
+        void (TextField::*Colour)(uint32_t);
+        uint32_t Render::Text::DocView::*Field;
+    };
+    const Step steps[] = {
+        {"border", &TextField::SetBorder, &TextField::SetBorderColor, &Render::Text::DocView::BorderColor},
+        {"background", &TextField::SetBackground, &TextField::SetBackgroundColor,
+         &Render::Text::DocView::BackgroundColor},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Name);
+        (f->*s.Flag)(false);
+        (f->*s.Colour)(0x00FF00);
+        EXPECT_EQ(f->GetDocView()->*s.Field, 0x0000FF00u) << "still invisible";
+        (f->*s.Flag)(true);
+        EXPECT_EQ(f->GetDocView()->*s.Field, 0xFF00FF00u) << "shown green";
+    }
+
+    f->SetTextColor(0x123456);
+    EXPECT_EQ(f->GetTextColor(), 0x123456u);
+    EXPECT_GT(f->GetTextWidth(), 0.0);
+    EXPECT_GT(f->GetTextHeight(), 0.0);
+
+    // A read-only field that is not selectable has no caret, even after a selection is set.
+    EditTextOptions fixed;
+    fixed.Text = "abc";
+    fixed.ReadOnly = true;
+    fixed.NoSelect = true;
+    TextField* g = Place(fixed);
+    ASSERT_NE(g, nullptr);
+    g->SetSelection(1, 2);
+    EXPECT_EQ(g->GetCaretIndex(), -1);
+    g->SetSelectable(true);
+    EXPECT_TRUE(g->IsSelectable());
+    EXPECT_EQ(g->GetCaretIndex(), 0) << "the selection set before did not move the cursor";
+    g->SetSelectable(false);
+    EXPECT_FALSE(g->IsSelectable());
+}
+
+TEST_F(TextFieldInputTest, GeometrySettersMoveTheViewRectangle)
+{
+    EditTextOptions o;
+    o.XMin = 100;
+    o.YMin = 60;
+    o.XMax = 2100;
+    o.YMax = 460;
+    o.Text = "ab";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    EXPECT_DOUBLE_EQ(f->GetX(), 5.0);
+    EXPECT_DOUBLE_EQ(f->GetY(), 3.0);
+
+    struct Case {
+        const char* Name;
+        double X;
+        double WantX;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"whole pixels", 10, 10},
+        {"NaN leaves x alone", std::nan(""), 10},
+        {"infinity counts as 0", inf, 0},
+        {"negative", -7.5, -7.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f->SetX(c.X);
+        EXPECT_DOUBLE_EQ(f->GetX(), c.WantX);
+    }
+    f->SetY(20);
+    EXPECT_DOUBLE_EQ(f->GetY(), 20.0);
+    EXPECT_FLOAT_EQ(f->GetMatrix().Ty(), 400 - 60) << "the matrix carries the offset of the view rectangle";
+
+    f->SetWidth(50);
+    f->SetHeight(30);
+    const Render::RectF& frame = f->GetDocView()->GetFrame();
+    EXPECT_FLOAT_EQ(frame.x2 - frame.x1, 1000);
+    EXPECT_FLOAT_EQ(frame.y2 - frame.y1, 600);
+}
+
+TEST_F(TextFieldInputTest, TheWheelScrollsByLinesWithinTheText)
+{
+    EditTextOptions o;
+    o.Multiline = true;
+    o.YMax = 600; // about two lines of 12-pixel text
+    o.Text = "a\rb\rc\rd\re\rf";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    Render::Text::DocView* v = f->GetDocView();
+    ASSERT_EQ(v->LineTotal(), 6u);
+    f->SetPeer(&Peer);
+    v->ScrollToLine(1);
+    ASSERT_EQ(v->CurrentFirstLine(), 1u);
+    Peer.Calls.clear();
+    EXPECT_TRUE(f->OnMouseWheel(3));
+    EXPECT_EQ(v->CurrentFirstLine(), 0u) << "never above the first line";
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"scroll"}));
+    f->OnMouseWheel(-100);
+    EXPECT_EQ(v->CurrentFirstLine(), v->FirstLineLimit()) << "never below the last page";
+    f->SetFieldFlag(TextField::Flag_WheelScrolls, false);
+    EXPECT_FALSE(f->OnMouseWheel(1));
+}
+
+TEST_F(TextFieldInputTest, ImageTagsTakeTheirExportedImageAtTheTagsSize)
+{
+    EditTextOptions o;
+    o.Html = true;
+    o.Text = "<p>a<img src='pic'>b</p>";
+    TextField* f = Place(o, Concat({LosslessImage(9, 40, 20), ExportAssets({{9, "pic"}, {7, "letters"}})}));
+    ASSERT_NE(f, nullptr) << Log->All();
+    EXPECT_FALSE(Log->Has("ProcessImageTags")) << Log->All();
+
+    struct Case {
+        const char* Url;
+        uint32_t Width, Height;
+        bool WantImage;
+        float WantScaleX, WantScaleY, WantWidth;
+        const char* WantWarning;
+    };
+    const Case cases[] = {
+        {"pic", 0, 0, true, 20, 20, 800, nullptr},
+        {"pic", 400, 0, true, 10, 20, 400, nullptr},
+        {"pic", 0, 200, true, 20, 10, 800, nullptr},
+        {"letters", 0, 0, false, 0, 0, 0, nullptr},
+        {"nothing", 0, 0, false, 0, 0, 0, "ProcessImageTags: can't find a resource for export name 'nothing'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Url << " " << c.Width << "x" << c.Height);
+        Log->Messages.clear();
+        Render::Text::HTMLImageTagInfoArray images;
+        Render::Text::HTMLImageTagInfo* tag = images.Add();
+        ASSERT_NE(tag, nullptr);
+        tag->Desc = Ptr<Render::Text::HTMLImageTagDesc>::Adopt(new Render::Text::HTMLImageTagDesc());
+        tag->Url = c.Url;
+        tag->Width = c.Width;
+        tag->Height = c.Height;
+        f->ProcessImageTags(images);
+        const Render::Text::HTMLImageTagDesc& desc = *tag->Desc;
+        EXPECT_EQ(desc.pImage.Get() != nullptr, c.WantImage);
+        if (c.WantImage) {
+            EXPECT_FLOAT_EQ(desc.Matrix.M[0][0], c.WantScaleX);
+            EXPECT_FLOAT_EQ(desc.Matrix.M[1][1], c.WantScaleY);
+            EXPECT_FLOAT_EQ(desc.ScreenWidth, c.WantWidth);
+            EXPECT_FLOAT_EQ(desc.BaseLineX, 20) << "the image's height in pixels";
+        }
+        if (c.WantWarning) EXPECT_TRUE(Log->Has(c.WantWarning)) << Log->All();
+        else EXPECT_FALSE(Log->Has("ProcessImageTags")) << Log->All();
+    }
+}
+
+TEST_F(TextFieldInputTest, FieldsOfOneMovieShareItsAllocatorAndFontManager)
+{
+    EditTextOptions o;
+    o.Text = "ab";
+    Bytes tags = Concat({LetterFont(), DefineEditText(5, o), PlaceObject2(1, 5), PlaceObject2(2, 5), ShowFrame(), End()});
+    SwfTest::MovieOptions mo;
+    DefPtr def = Load("shared.swf", SwfTest::Movie(tags, mo));
+    ASSERT_TRUE(def) << Log->All();
+    Movies.push_back(MoviePtr::Adopt(def->CreateInstance()));
+    MovieImpl* movie = Movies.back().Get();
+    ASSERT_NE(movie, nullptr);
+    auto* a = static_cast<TextField*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    auto* b = static_cast<TextField*>(movie->GetStage()->GetDisplayList().GetAtDepth(2));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetDocView()->pFontSource.Get(), b->GetDocView()->pFontSource.Get());
+    EXPECT_EQ(a->GetDocView()->pFontSource.Get(), static_cast<Render::Text::FontManagerBase*>(movie->GetFontManager(def.Get())));
+    EXPECT_EQ(a->GetDocView()->GetDocument()->GetAllocator(), movie->GetTextAllocator());
+    EXPECT_EQ(b->GetDocView()->GetDocument()->GetAllocator(), movie->GetTextAllocator());
+    EXPECT_NE(movie->GetFontManager(nullptr), movie->GetFontManager(def.Get())) << "one manager per definition";
+    // Editing one field leaves the other alone.
+    a->OnFocus(true, 0, TextField::FocusCause_Script);
+    a->SetSelection(2, 2);
+    a->OnCharEvent('c', 0);
+    EXPECT_EQ(TextOf(a), "abc");
+    EXPECT_EQ(TextOf(b), "ab");
+}
+
+TEST_F(TextFieldInputTest, LinksUnderTheMouseAndFiltersOfTheField)
+{
+    EditTextOptions o;
+    o.Html = true;
+    o.ReadOnly = true;
+    o.Text = "<a href='go'>abc</a>def";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    const Render::RectF view = f->GetDocView()->Lines.ViewRect;
+    const float y = view.y1 + 100;
+    struct Case {
+        const char* Name;
+        float X;
+        bool WantLink;
+        int WantCursor;
+    };
+    // Letters are 120 twips wide.
+    const Case cases[] = {
+        {"first letter of the link", view.x1 + 60, true, 1},
+        {"last letter of the link", view.x1 + 300, true, 1},
+        {"after the link", view.x1 + 420, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint64_t start = 9, length = 9;
+        EXPECT_EQ(f->IsUrlAtPoint(c.X, y, &start, &length), c.WantLink);
+        if (c.WantLink) {
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(length, 3u);
+        }
+        f->OnMouseEvent(TextField::Mouse_Move, c.X, y, 0);
+        EXPECT_EQ(f->GetCursorType(), c.WantCursor);
+    }
+
+    Render::BlurFilterParams params;
+    params.BlurX = params.BlurY = 60;
+    Ptr<Render::FilterSet> set = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+    set->AddFilter(Ptr<Render::BlurFilter>::Adopt(new Render::BlurFilter(params)).Get());
+    EXPECT_TRUE(f->SetFilters(set.Get()));
+    EXPECT_FLOAT_EQ(f->GetDocView()->Filter.BlurX, 60);
+    EXPECT_EQ(f->GetFilters(), set.Get());
+    EXPECT_FALSE(f->SetFilters(set.Get())) << "the same values change nothing";
+    EXPECT_TRUE(f->SetFilters(nullptr));
+    EXPECT_FLOAT_EQ(f->GetDocView()->Filter.BlurX, 0);
+}

@@ -1,0 +1,31 @@
+// TextFieldPeer: what a text field asks of and tells its script object. The script steps attach
+// the real one; a field without a peer skips every call and takes the answer given beside it.
+#pragma once
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class TextFieldPeer {
+public:
+    virtual ~TextFieldPeer() = default;
+
+    // A key event reaches the script before the editor (no peer: nothing).
+    virtual void OnKeyEvent(bool keyDown, int32_t keyCode, uint8_t specKeys) = 0;
+    // Whether a focus change of the given cause may reach a read-only field (no peer: false).
+    virtual bool AcceptsFocusFrom(uint32_t cause) = 0;
+    virtual bool IsTabEnabled() = 0;
+    virtual bool HasStyleSheet() = 0;
+    // "change", "link", "scroll" events.
+    virtual void DispatchChange() = 0;
+    virtual void DispatchLinkEvent(uint64_t start, uint64_t length) = 0;
+    virtual void DispatchScroll() = 0;
+    // A "textInput" event; false when a listener cancelled it (no peer: true).
+    virtual bool DispatchTextInput(uint64_t position, uint64_t length, const char16_t* text, unsigned controller) = 0;
+    // The script side's answer to a mouse event on the field (no peer: false).
+    virtual bool OnTextFieldClick(uint32_t mouseEvent) = 0;
+    // The text was set from outside the editor.
+    virtual void NotifyTextSet() = 0;
+};
+
+} // namespace Vantorium::Wqo
