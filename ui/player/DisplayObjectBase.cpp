@@ -1,4 +1,5 @@
 #include "ui/player/DisplayObjectBase.h"
+#include "ui/player/DisplayObjectPeer.h"
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieImpl.h"
@@ -40,7 +41,16 @@ DisplayObjectBase::DisplayObjectBase(MovieImpl* movie, MovieDefImpl* defImpl, Di
 
 DisplayObjectBase::~DisplayObjectBase()
 {
+    delete pScriptPeer;
     if (pRenderNode) pRenderNode->Release();
+}
+
+void DisplayObjectBase::SetScriptPeer(DisplayObjectPeer* peer)
+{
+    if (peer == pScriptPeer) return;
+    delete pScriptPeer;
+    pScriptPeer = peer;
+    SetStateFlag(DOState_ScriptPeer, peer != nullptr);
 }
 
 Render::TreeNode* DisplayObjectBase::GetRenderNode()

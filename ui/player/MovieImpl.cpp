@@ -172,6 +172,7 @@ Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
     root->SetInputFlag(IOFlag_RootTimeline);
+    if (pScriptRoot) pScriptRoot->OnObjectCreated(root.Get());
     if (!SetLevelMovie(level, root.Get())) return nullptr;
     return root.Get();
 }

@@ -10,12 +10,16 @@
 
 namespace Vantorium::Wqo {
 
+class DisplayObjectBase;
 class MovieImpl;
 class Sprite;
 
 class ScriptRootHooks : public RefCountBase<ScriptRootHooks, 2> {
 public:
     ~ScriptRootHooks() override = default;
+    // The player made a display object (a timeline's child or a level's root) and gives it its
+    // script side before it joins a display list.
+    virtual void OnObjectCreated(DisplayObjectBase*) {}
     // Before the timelines move to a new frame, and after they did.
     virtual void OnEnterFrame(MovieImpl*) {}
     virtual void OnFrameConstructed(MovieImpl*) {}

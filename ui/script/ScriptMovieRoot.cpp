@@ -22,11 +22,19 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptCycleCollector.h"
-#include "ui/script/ScriptEventSink.h"
+#include "ui/script/ScriptBitmap.h"
+#include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptSprite.h"
+#include "ui/script/ScriptMovieClip.h"
 #include "ui/script/ScriptMovieVM.h"
+#include "ui/script/ScriptShape.h"
+#include "ui/script/ScriptSimpleButton.h"
+#include "ui/script/ScriptStaticText.h"
+#include "ui/script/ScriptTextField.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptTraits.h"
 #include "ui/script/WideStringBuffer.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -69,11 +77,14 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    // The display objects may outlive the script heap: their peers let go of it now.
+    while (ScriptDisplayObject* peer = pFirstPeer) {
+        UnlinkPeer(peer);
+        peer->DetachFromRoot();
+    }
     ClearAll();
     Chains.Clear();
     FrameScripts.clear();
-    for (BlocksRun& run : RanBlocks) run.Timeline->Release();
-    RanBlocks.clear();
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     if (pVM) {
@@ -106,7 +117,7 @@ void ScriptMovieRoot::LogById(int32_t id, const char* text) const
 {
     if (!pMovie) return;
     Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
-    Log* log = state ? state->GetLog() : nullptr;
+    Vantorium::Log* log = state ? state->GetLog() : nullptr;
     if (log) log->LogMessageById(id, "%s", text ? text : "");
 }
 
@@ -114,7 +125,7 @@ void ScriptMovieRoot::LogError(const char* format, ...) const
 {
     if (!pMovie) return;
     Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
-    Log* log = state ? state->GetLog() : nullptr;
+    Vantorium::Log* log = state ? state->GetLog() : nullptr;
     if (!log) return;
     char text[1024];
     va_list args;
@@ -140,6 +151,7 @@ bool ScriptMovieRoot::Init()
     pVM.reset(new (std::nothrow) ScriptMovieVM(this, pHeapContext->GetHeap(), *strings, *collector));
     if (!pVM) return false;
     pVM->SetOutput(this);
+    pVM->SetEventHost(this);
     return true;
 }
 
@@ -196,15 +208,54 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
 {
     for (FrameScript& script : FrameScripts)
         if (script.Timeline.Get() == sprite && script.Frame == frame) script.Entered = true;
-    // Script blocks belong to the movie's own timeline.
-    MovieDefImpl* def = sprite ? sprite->GetResourceMovieDef() : nullptr;
-    if (!def || sprite->GetSpriteDef() != def->GetTimeline()) return;
-    MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
     // Each timeline instance runs a frame's blocks once, however often it comes back to it.
-    if (!data.HasFrameScriptBlocks(frame) || !FirstRunOfBlocks(sprite, frame)) return;
-    ArrayData<Ptr<RefCountImpl>> blocks;
-    data.GetFrameScriptBlocks(frame, &blocks);
-    for (size_t i = 0; i < blocks.GetSize(); ++i) static_cast<DoABCTag*>(blocks[i].Get())->Execute(*this, sprite);
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(sprite);
+    if (ScriptSprite* timeline = peer ? peer->AsSprite() : nullptr) timeline->RunFrameScripts(frame);
+}
+
+void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
+{
+    if (!object || object->GetScriptPeer()) return;
+    ScriptDisplayObject* peer = nullptr;
+    switch (object->GetObjectType()) {
+    case DisplayObjectBase::Type_Shape: peer = new (std::nothrow) ScriptShape(object, this); break;
+    case DisplayObjectBase::Type_Sprite:
+        peer = new (std::nothrow) ScriptMovieClip(static_cast<Sprite*>(object), this);
+        break;
+    case DisplayObjectBase::Type_TextField: peer = new (std::nothrow) ScriptTextField(object, this); break;
+    case DisplayObjectBase::Type_StaticText: peer = new (std::nothrow) ScriptStaticText(object, this); break;
+    case DisplayObjectBase::Type_Button: peer = new (std::nothrow) ScriptSimpleButton(object, this); break;
+    default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
+    }
+    object->SetScriptPeer(peer);
+}
+
+void ScriptMovieRoot::LinkPeer(ScriptDisplayObject* peer)
+{
+    peer->pPrevPeer = nullptr;
+    peer->pNextPeer = pFirstPeer;
+    if (pFirstPeer) pFirstPeer->pPrevPeer = peer;
+    pFirstPeer = peer;
+}
+
+void ScriptMovieRoot::UnlinkPeer(ScriptDisplayObject* peer)
+{
+    if (peer->pPrevPeer) peer->pPrevPeer->pNextPeer = peer->pNextPeer;
+    else if (pFirstPeer == peer) pFirstPeer = peer->pNextPeer;
+    if (peer->pNextPeer) peer->pNextPeer->pPrevPeer = peer->pPrevPeer;
+    peer->pPrevPeer = peer->pNextPeer = nullptr;
+}
+
+ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)
+{
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(display);
+    return peer ? peer->GetScriptObject() : nullptr;
+}
+
+bool ScriptMovieRoot::DeliverEvent(DisplayObjectBase* target, const ActionEvent& event)
+{
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(target);
+    return peer && peer->OnEvent(event);
 }
 
 void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
@@ -215,22 +266,6 @@ void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
     RunPendingInits();
     RunRootFrameStep(true);
     RunLevel(3);
-}
-
-bool ScriptMovieRoot::FirstRunOfBlocks(Sprite* sprite, uint32_t frame)
-{
-    for (size_t i = RanBlocks.size(); i-- > 0;) {
-        void* alive = RanBlocks[i].Timeline->GetObject();
-        if (!alive) { // that timeline is gone
-            RanBlocks[i].Timeline->Release();
-            RanBlocks.erase(RanBlocks.begin() + std::ptrdiff_t(i));
-            continue;
-        }
-        if (alive == static_cast<RefCountWeakSupportImpl*>(sprite) && RanBlocks[i].Frame == frame) return false;
-    }
-    WeakPtrProxy* proxy = sprite->CreateWeakProxy();
-    if (proxy) RanBlocks.push_back(BlocksRun{proxy, frame});
-    return true;
 }
 
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
@@ -320,7 +355,7 @@ void ScriptMovieRoot::SetActive(bool active)
     ActionEvent event;
     event.EventId = active ? EventChains::Event_Activate : EventChains::Event_Deactivate;
     Chains.Broadcast(event.EventId, [&](DisplayObjectBase* object) {
-        if (pSink) pSink->DispatchScriptEvent(object, event);
+        DeliverEvent(object, event);
     });
 }
 
@@ -360,11 +395,11 @@ void ScriptMovieRoot::ExecuteEntry(ActionEntry& entry)
     if (!target || target->HasStateFlag(DOState_PendingRemoval)) return;
     switch (entry.Kind) {
     case ActionEntry::Kind_Event:
-        if (pSink) pSink->HandleEvent(target, entry.Event);
+        DeliverEvent(target, entry.Event);
         break;
     case ActionEntry::Kind_Function: {
         if (!pVM) return;
-        ScriptObject* self = pSink ? pSink->GetScriptObject(target) : nullptr;
+        ScriptObject* self = GetScriptObject(target);
         const ScriptValue thisValue = self ? ScriptValue(self) : ScriptValue::GetUndefined();
         const ScriptValue function(entry.Function);
         ScriptValue result;
@@ -451,7 +486,7 @@ void ScriptMovieRoot::Broadcast(uint32_t id)
     ActionEvent event;
     event.EventId = id;
     Chains.Broadcast(id, [&](DisplayObjectBase* object) {
-        if (pSink) pSink->HandleEvent(object, event);
+        DeliverEvent(object, event);
     });
 }
 
@@ -761,10 +796,11 @@ bool ScriptMovieRoot::CreateFunction(HostFunctionHandler* handler, void* userDat
 DisplayObjectBase* ScriptMovieRoot::DisplayObjectOf(ScriptObject* object) const
 {
     const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
-    if (!pSink || !traits || traits->IsClassTraits() || traits->GetTypeNumber() < TraitsType_DisplayFirst ||
+    if (!traits || traits->IsClassTraits() || traits->GetTypeNumber() < TraitsType_DisplayFirst ||
         traits->GetTypeNumber() > TraitsType_DisplayLast)
         return nullptr;
-    return pSink->GetDisplayObject(object);
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);
+    return dispatcher ? dispatcher->GetDisplayObject() : nullptr;
 }
 
 ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject* container, const char* name)
@@ -774,7 +810,7 @@ ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject* container, co
     ASString childName(pMovie->GetStringManager());
     childName = name;
     DisplayObject* child = static_cast<DisplayObjContainer*>(display)->GetChildByName(childName);
-    return child ? pSink->GetScriptObject(child) : nullptr;
+    return child ? GetScriptObject(child) : nullptr;
 }
 
 bool ScriptMovieRoot::GotoLabeledFrame(ScriptObject* object, const char* label, bool stop)

@@ -151,6 +151,18 @@
 //   28. A display object leaves a broadcast list only when neither listener table holds a
 //   listener of the type (resize too). An event class's script constructor is InitInstance, run
 //   after the native construction.
+// - Display-object peers: the movie root is the one event host (ScriptEventHost); it gives every
+//   object the player makes (OnObjectCreated) the peer of its kind, and reaches an object's
+//   script side only through its peer. The peer is owned by its display object (a pointer, not a
+//   block offset); the movie root keeps a list of its peers and, when it lets go of its script
+//   heap, drops every peer's link, since display objects may outlive it. A weak link is a weak
+//   script value, so a collected script object reads as gone. A path joins names from the topmost
+//   parent down without a leading dot; the player's level timelines stand on the stage.
+//   Activate and deactivate reach a peer the same way as every other broadcast.
+//   CreateScriptObject tests the pending exception after the constructor ran: an object whose
+//   constructor threw is not kept. Frame bits cover the frame count at construction; frames past
+//   it run nothing. The added and removed-from-stage walks keep their own stack and go on after
+//   a child's new index when a handler changed the child list.
 // - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).

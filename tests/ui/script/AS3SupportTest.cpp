@@ -7,6 +7,8 @@
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptMovieVM.h"
 
+#include <cstring>
+
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
 using MovieRootTest::DoAbc;
@@ -135,9 +137,11 @@ TEST_F(ScriptMovies, TheMovieVMResolvesWhatPlayerClassesExistAndKnowsItsRoot)
     EXPECT_EQ(vm->GetMovieRoot(), root);
     EXPECT_FALSE(vm->AreExtensionsEnabled());
     EXPECT_FALSE(vm->IsExceptionPending());
-    for (int i = 0; i < ScriptMovieVM::PC_Count; ++i)
-        EXPECT_EQ(vm->GetPlayerClass(ScriptMovieVM::PlayerClass(i)), nullptr)
-            << ScriptMovieVM::PlayerClassNames[i] << ": no library defines it yet";
+    // The event classes are there; the display classes come with their own library.
+    for (int i = 0; i < ScriptMovieVM::PC_Count; ++i) {
+        const bool events = std::strncmp(ScriptMovieVM::PlayerClassNames[i], "flash.events.", 13) == 0;
+        EXPECT_EQ(vm->GetPlayerClass(ScriptMovieVM::PlayerClass(i)) != nullptr, events) << ScriptMovieVM::PlayerClassNames[i];
+    }
     EXPECT_TRUE(root->Init()) << "a second Init keeps the VM";
     EXPECT_EQ(root->GetMovieVM(), vm);
 }
@@ -150,6 +154,7 @@ TEST_F(ScriptMovies, ALoopingTimelineRunsItsFramesBlocksOnce)
     EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 1u) << "the block ran once for this timeline";
     // Another instance of the timeline runs the block for itself.
     Ptr<Sprite> other = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), nullptr, 0, Def->GetTimeline()));
+    Root()->OnObjectCreated(other.Get()); // as the player does for every object it makes
     other->OnPlaced();
     EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 2u);
 }

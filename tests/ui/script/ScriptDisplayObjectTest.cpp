@@ -1,0 +1,259 @@
+#include "MovieRootTestSupport.h"
+
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptBitmap.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptSprite.h"
+#include "ui/script/classes/ThunkFunction.h"
+#include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
+
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using SwfTest::Concat;
+using SwfTest::ShowFrame;
+
+namespace {
+
+// Each call notes "<listener>:<type>".
+std::vector<std::string> gHeard;
+template <char Who>
+void Heard(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned argc, const ScriptValue* argv)
+{
+    auto* e = argc && argv[0].IsObjectKind() ? dynamic_cast<instance::Event*>(static_cast<ScriptObject*>(argv[0].GetObject())) : nullptr;
+    gHeard.push_back(std::string(1, Who) + ":" + (e ? e->Type.ToCStr() : "?"));
+}
+constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
+const MethodThunkEntry RowP{Heard<'p'>, nullptr, "p", nullptr, AnyArgs};
+const MethodThunkEntry RowC{Heard<'c'>, nullptr, "c", nullptr, AnyArgs};
+const MethodThunkEntry RowG{Heard<'g'>, nullptr, "g", nullptr, AnyArgs};
+
+} // namespace
+
+class Peers : public ScriptMovieTest {
+protected:
+    void SetUp() override
+    {
+        ScriptMovieTest::SetUp();
+        gHeard.clear();
+        ASSERT_TRUE(Start(Concat({ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
+        ASSERT_TRUE(Root()->Init());
+        VM = Root()->GetVM();
+    }
+    void TearDown() override
+    {
+        Kept.clear();
+        Sprites.clear();
+        ScriptMovieTest::TearDown();
+    }
+    // A sprite of the movie under the parent (unplaced without one), with its peer.
+    Sprite* Child(DisplayObjContainer* parent, const char* name)
+    {
+        Ptr<Sprite> s = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), parent, 0, Def->GetTimeline()));
+        Root()->OnObjectCreated(s.Get());
+        ASString n(Movie->GetStringManager());
+        n = name;
+        s->SetName(n);
+        if (parent) EXPECT_TRUE(parent->AddChildAt(s.Get(), parent->GetDisplayList().GetCount()));
+        Sprites.push_back(s);
+        return s.Get();
+    }
+    static ScriptDisplayObject* PeerOf(DisplayObjectBase* d) { return ScriptDisplayObject::Of(d); }
+    // The object's script object: an event dispatcher made by class name through its peer.
+    instance::EventDispatcher* Script(DisplayObjectBase* d)
+    {
+        ScriptDisplayObject* peer = PeerOf(d);
+        peer->SetClassName("flash.events.EventDispatcher");
+        peer->CreateAndConstruct(true);
+        return dynamic_cast<instance::EventDispatcher*>(peer->GetScriptObject());
+    }
+    void Listen(instance::EventDispatcher* target, const char* type, const MethodThunkEntry& row)
+    {
+        ScriptValue f;
+        instance::ThunkFunction::Make(*VM, row, f);
+        Kept.push_back(f);
+        ASString t(VM->GetStringManager());
+        t = type;
+        target->AddEventListener(t, f, false, 0, false);
+    }
+    Multiname Name(const char* name)
+    {
+        ASString n(VM->GetStringManager());
+        n = name;
+        return Multiname(VM->GetPublicNamespace(), ScriptValue(n));
+    }
+
+    ScriptVM* VM = nullptr;
+    std::vector<ScriptValue> Kept;
+    std::vector<Ptr<Sprite>> Sprites;
+};
+
+TEST_F(Peers, EveryObjectOfAScriptMovieGetsThePeerOfItsKind)
+{
+    ScriptDisplayObject* root = PeerOf(Stage());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->AsSprite(), nullptr);
+    EXPECT_STREQ(root->GetDefaultClassName(), "flash.display.MovieClip");
+    EXPECT_TRUE(root->AsContainer());
+    EXPECT_TRUE(Stage()->HasStateFlag(DOState_ScriptPeer));
+    EXPECT_EQ(Root()->GetFirstPeer() != nullptr, true);
+
+    ScriptBitmap bitmap(Stage(), Root());
+    bitmap.SetClassName("my.Picture");
+    String chosen;
+    bitmap.GetClassName(chosen);
+    EXPECT_STREQ(chosen.ToCStr(), "my.Picture") << "a placement's class wins";
+    EXPECT_STREQ(bitmap.GetDefaultClassName(), "flash.display.Bitmap");
+    EXPECT_EQ(bitmap.AsInteractive(), nullptr);
+}
+
+TEST_F(Peers, TheLinkGoesFromStrongToWeakToNone)
+{
+    Sprite* a = Child(Stage(), "a");
+    ScriptDisplayObject* peer = PeerOf(a);
+    instance::EventDispatcher* object = Script(a);
+    ASSERT_NE(object, nullptr);
+    ScriptPtr<ScriptObject> alsoHeld(object); // as a script variable would
+    EXPECT_TRUE(peer->IsLinkStrong());
+    EXPECT_EQ(Root()->GetScriptObject(a), object) << "the movie root finds it through the peer";
+
+    peer->DispatchRemoved(true);
+    EXPECT_FALSE(peer->IsLinkStrong());
+    EXPECT_TRUE(peer->IsLinkWeak());
+    EXPECT_EQ(peer->GetScriptObject(), object);
+    peer->HoldScriptObject();
+    EXPECT_TRUE(peer->IsLinkStrong());
+    EXPECT_FALSE(peer->IsLinkWeak());
+
+    peer->DispatchRemoved(true);
+    ASSERT_TRUE(peer->IsLinkWeak());
+    alsoHeld.Reset();
+    VM->GetCollector().ForceCollect(nullptr, 32);
+    EXPECT_EQ(peer->GetScriptObject(), nullptr) << "nothing else held it: a weak link reads as gone";
+    peer->HoldScriptObject();
+    EXPECT_FALSE(peer->IsLinkStrong());
+
+    EXPECT_FALSE(peer->CreateAndConstruct(true)) << "a native constructor leaves no frame waiting";
+    ASSERT_NE(peer->GetScriptObject(), nullptr);
+    peer->ReleaseScriptObject();
+    EXPECT_EQ(peer->GetScriptObject(), nullptr);
+}
+
+TEST_F(Peers, AMissingClassIsAReferenceErrorAndTheObjectStays)
+{
+    Sprite* a = Child(Stage(), "a");
+    EXPECT_FALSE(PeerOf(a)->CreateAndConstruct(true));
+    EXPECT_EQ(PeerOf(a)->GetScriptObject(), nullptr);
+    EXPECT_TRUE(a->HasStateFlag(DOState_ScriptError));
+    EXPECT_TRUE(Log->Has("1065")) << Log->All();
+    EXPECT_FALSE(VM->IsExceptionPending());
+    EXPECT_EQ(Stage()->GetDisplayList().GetAt(0), a);
+}
+
+TEST_F(Peers, AddedBubblesAndAddedToStageWalksTheSubtree)
+{
+    Sprite* parent = Child(Stage(), "p");
+    Ptr<Sprite> loose = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), nullptr, 0, Def->GetTimeline()));
+    Root()->OnObjectCreated(loose.Get());
+    Sprite* child = Child(parent, "c");
+    Sprite* grandchild = Child(child, "g");
+    Listen(Script(parent), "added", RowP);
+    Listen(Script(child), "added", RowC);
+    Listen(Script(child), "addedToStage", RowC);
+    Listen(Script(grandchild), "addedToStage", RowG);
+
+    PeerOf(child)->DispatchAdded(false);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:added", "p:added", "c:addedToStage", "g:addedToStage"}));
+
+    gHeard.clear();
+    PeerOf(child)->DispatchAdded(true);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:added", "p:added", "c:addedToStage"})) << "self only";
+
+    gHeard.clear();
+    Listen(Script(loose.Get()), "addedToStage", RowG);
+    Listen(Script(loose.Get()), "added", RowG);
+    PeerOf(loose.Get())->DispatchAdded(false);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"g:added"})) << "off the stage: no addedToStage";
+}
+
+TEST_F(Peers, RemovalIsQueuedOnlyForListenersAndClearsTheParentsMemberOnlyWhenItIsTheChild)
+{
+    Sprite* parent = Child(Stage(), "p");
+    Sprite* quiet = Child(parent, "quiet");
+    Sprite* heard = Child(parent, "heard");
+    PeerOf(parent)->SetClassName("Object"); // a dynamic object takes the members
+    ASSERT_TRUE(PeerOf(parent)->CreateScriptObject(true));
+    ScriptObject* parentObject = PeerOf(parent)->GetScriptObject();
+    ScriptPtr<ScriptObject> held[2] = {ScriptPtr<ScriptObject>(Script(quiet)), ScriptPtr<ScriptObject>(Script(heard))};
+    Listen(Script(heard), "removed", RowC);
+
+    EXPECT_TRUE(PeerOf(quiet)->QueueRemovedEvent(true));
+    EXPECT_EQ(Root()->GetActionCount(2), 0u) << "no listener: nothing queued";
+    EXPECT_EQ(quiet->GetDepth(), DisplayObjectBase::kNoDepth);
+    EXPECT_FALSE(PeerOf(heard)->QueueRemovedEvent(false)) << "the caller's flag comes back";
+    EXPECT_EQ(Root()->GetActionCount(2), 1u);
+    EXPECT_EQ(heard->GetDepth(), -2);
+    EXPECT_TRUE(PeerOf(heard)->GetFlags() & ScriptDisplayObject::Flag_RemovedOnStage);
+    Root()->RunLevel(2);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:removed"}));
+    EXPECT_TRUE(PeerOf(heard)->IsLinkWeak());
+
+    // Timeline children are bound to their parent's member; only a member still naming the
+    // child is cleared.
+    quiet->SetStateFlag(DOState_TimelinePlaced);
+    heard->SetStateFlag(DOState_TimelinePlaced);
+    heard->SetDepth(3);
+    ASSERT_TRUE(parentObject->SetProperty(Name("quiet"), ScriptValue(PeerOf(quiet)->GetScriptObject())));
+    ASSERT_TRUE(parentObject->SetProperty(Name("heard"), ScriptValue(parentObject)));
+    PeerOf(quiet)->OnTimelineRemove();
+    PeerOf(heard)->OnTimelineRemove();
+    ScriptValue v;
+    ASSERT_TRUE(parentObject->GetProperty(Name("quiet"), v));
+    EXPECT_TRUE(v.IsNull());
+    ASSERT_TRUE(parentObject->GetProperty(Name("heard"), v));
+    EXPECT_EQ(v.GetObject(), parentObject) << "another value stays";
+    EXPECT_TRUE(PeerOf(quiet)->IsLinkWeak());
+}
+
+TEST_F(Peers, PathsJoinTheInstanceNamesFromTheRootDown)
+{
+    Sprite* panel = Child(Stage(), "Panel");
+    Sprite* box = Child(panel, "Box");
+    String path;
+    PeerOf(box)->AppendPath(path);
+    EXPECT_STREQ(path.ToCStr(), "Panel.Box") << "the root has no parent and adds nothing";
+    String none;
+    PeerOf(Stage())->AppendPath(none);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(Peers, FrameBitsStayWithinTheTimelineAndOnlyGrow)
+{
+    ScriptSprite* root = PeerOf(Stage())->AsSprite();
+    ASSERT_EQ(root->GetFrameCount(), 2u);
+    for (uint32_t frame : {2u, 8u, 0xFFFFFFFFu}) {
+        root->RunFrameScripts(frame);
+        EXPECT_FALSE(root->HasRunFrameScripts(frame)) << frame;
+    }
+    root->RunFrameScripts(1);
+    EXPECT_FALSE(root->HasRunFrameScripts(1)) << "a frame without blocks is asked again next time";
+    root->MarkFrameEntered(1);
+    EXPECT_TRUE(root->GetSpriteFlags() & ScriptSprite::Sprite_FrameEntered);
+}
+
+TEST_F(Peers, ThePeersLetGoOfTheScriptHeapWhenTheMovieShutsDown)
+{
+    Sprite* a = Child(Stage(), "a");
+    ASSERT_NE(Script(a), nullptr);
+    Root()->Shutdown(Movie.Get()); // the display objects may outlive the heap from here on
+    EXPECT_EQ(PeerOf(a)->GetScriptObject(), nullptr);
+    EXPECT_EQ(PeerOf(a)->GetRoot(), nullptr);
+    EXPECT_EQ(Root()->GetFirstPeer(), nullptr);
+    EXPECT_FALSE(PeerOf(a)->OnEvent(ActionEvent())) << "a detached peer takes nothing";
+}
