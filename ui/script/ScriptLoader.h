@@ -2,15 +2,14 @@
 // symbol binding names another.
 #pragma once
 
-#include "ui/script/ScriptInteractiveObject.h"
+#include "ui/script/ScriptContainer.h"
 
 namespace Vantorium::Wqo {
 
-class ScriptLoader : public ScriptInteractiveObject {
+class ScriptLoader : public ScriptContainer {
 public:
-    using ScriptInteractiveObject::ScriptInteractiveObject;
+    using ScriptContainer::ScriptContainer;
     const char* GetDefaultClassName() const override { return "flash.display.Loader"; }
-    bool AsContainer() const override { return true; }
 };
 
 } // namespace Vantorium::Wqo

@@ -9,7 +9,7 @@
 namespace Vantorium::Wqo {
 
 ScriptSprite::ScriptSprite(Sprite* sprite, ScriptMovieRoot* root)
-    : ScriptInteractiveObject(sprite, root), FrameCount(sprite && sprite->GetSpriteDef() ? sprite->GetFrameCount() : 0)
+    : ScriptContainer(sprite, root), FrameCount(sprite && sprite->GetSpriteDef() ? sprite->GetFrameCount() : 0)
 {
     FrameBits.assign((size_t(FrameCount) + 7) / 8, 0);
 }

@@ -3,7 +3,7 @@
 // player executed a frame's display-list tags, and keeps the button mode.
 #pragma once
 
-#include "ui/script/ScriptInteractiveObject.h"
+#include "ui/script/ScriptContainer.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,14 +12,13 @@ namespace Vantorium::Wqo {
 
 class Sprite;
 
-class ScriptSprite : public ScriptInteractiveObject {
+class ScriptSprite : public ScriptContainer {
 public:
     enum : uint8_t { Sprite_ButtonMode = 0x1, Sprite_FrameEntered = 0x2, Sprite_Prepared = 0x4 };
 
     ScriptSprite(Sprite* sprite, ScriptMovieRoot* root);
 
     ScriptSprite* AsSprite() override { return this; }
-    bool AsContainer() const override { return true; }
     const char* GetDefaultClassName() const override { return "flash.display.Sprite"; }
 
     // The frame's script blocks, the first time this instance reaches it; a frame outside the

@@ -1,16 +1,15 @@
 // ScriptStage: the peer of the stage; every on-stage test ends at it.
 #pragma once
 
-#include "ui/script/ScriptInteractiveObject.h"
+#include "ui/script/ScriptContainer.h"
 
 namespace Vantorium::Wqo {
 
-class ScriptStage : public ScriptInteractiveObject {
+class ScriptStage : public ScriptContainer {
 public:
-    using ScriptInteractiveObject::ScriptInteractiveObject;
+    using ScriptContainer::ScriptContainer;
     const char* GetDefaultClassName() const override { return "flash.display.Stage"; }
     bool IsStage() const override { return true; }
-    bool AsContainer() const override { return true; }
 };
 
 } // namespace Vantorium::Wqo

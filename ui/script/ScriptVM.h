@@ -163,6 +163,11 @@
 //   constructor threw is not kept. Frame bits cover the frame count at construction; frames past
 //   it run nothing. The added and removed-from-stage walks keep their own stack and go on after
 //   a child's new index when a handler changed the child list.
+// - Script display-list changes (ScriptContainer): a removal tests membership first, so an object
+//   that is not a child hears nothing and keeps its link; adding a container to itself or to its
+//   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
+//   while the child is still in the list, as RemoveChild does (the player clears the parent link
+//   as it takes the child out). No scroll rectangle is re-applied by AddChild (its answer is false).
 // - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).

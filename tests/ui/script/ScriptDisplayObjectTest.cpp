@@ -3,6 +3,7 @@
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptBitmap.h"
+#include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptObject.h"
@@ -256,4 +257,111 @@ TEST_F(Peers, ThePeersLetGoOfTheScriptHeapWhenTheMovieShutsDown)
     EXPECT_EQ(PeerOf(a)->GetRoot(), nullptr);
     EXPECT_EQ(Root()->GetFirstPeer(), nullptr);
     EXPECT_FALSE(PeerOf(a)->OnEvent(ActionEvent())) << "a detached peer takes nothing";
+}
+
+namespace {
+
+std::string Order(DisplayObjContainer* c)
+{
+    std::string out;
+    for (size_t i = 0; i < c->GetDisplayList().GetCount(); ++i) out += c->GetDisplayList().GetAt(i)->GetName().ToCStr();
+    return out;
+}
+
+} // namespace
+
+TEST_F(Peers, ChildIndexesAreLimitedAndMovesKeepTheOrderScriptsAskFor)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* a = Child(box, "a");
+    Sprite* b = Child(box, "b");
+    Sprite* c = Child(box, "c");
+    auto* peer = static_cast<ScriptContainer*>(PeerOf(box));
+    EXPECT_FALSE(peer->AddChild(c));
+    EXPECT_EQ(Order(box), "abc") << "the last child added again stays last";
+
+    Sprite* d = Child(nullptr, "d");
+    peer->AddChildAt(d, 100);
+    EXPECT_EQ(Order(box), "abcd") << "an index past the end appends";
+    EXPECT_EQ(d->GetParent(), box);
+    EXPECT_EQ(d->GetDepth(), DisplayObjectBase::kNoDepth);
+
+    struct Move {
+        Sprite* Child;
+        size_t Index;
+        bool Moved;
+        const char* Order;
+    } moves[] = {{a, 2, true, "bcad"}, {d, 0, true, "dbca"}, {b, 4, false, "dbca"}, {a, 3, true, "dbca"}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(peer->SetChildIndex(m.Child, m.Index), m.Moved) << m.Order;
+        EXPECT_EQ(Order(box), m.Order);
+    }
+    peer->AddChildAt(a, 0);
+    EXPECT_EQ(Order(box), "adbc") << "a child of the container only moves";
+
+    EXPECT_EQ(peer->RemoveChildAt(4).Get(), nullptr) << "the index equal to the count";
+    Ptr<DisplayObject> taken = peer->RemoveChildAt(1);
+    EXPECT_EQ(taken.Get(), d);
+    EXPECT_EQ(d->GetParent(), nullptr);
+    EXPECT_EQ(Order(box), "abc");
+}
+
+TEST_F(Peers, RemovingANonChildChangesNothing)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* other = Child(Stage(), "other");
+    Sprite* stranger = Child(other, "s");
+    ScriptPtr<ScriptObject> held(Script(stranger));
+    Listen(Script(stranger), "removed", RowC);
+    auto* peer = static_cast<ScriptContainer*>(PeerOf(box));
+    EXPECT_EQ(peer->RemoveChild(stranger), nullptr);
+    EXPECT_EQ(peer->RemoveChild(box), nullptr) << "itself is no child";
+    EXPECT_TRUE(gHeard.empty()) << "no removed event for a non-child";
+    EXPECT_TRUE(PeerOf(stranger)->IsLinkStrong());
+    EXPECT_EQ(stranger->GetParent(), other);
+}
+
+TEST_F(Peers, AContainerNeverGoesIntoItsOwnSubtree)
+{
+    Sprite* outer = Child(Stage(), "o");
+    Sprite* inner = Child(outer, "i");
+    Sprite* leaf = Child(inner, "l");
+    struct Case {
+        Sprite* Into;
+        Sprite* Added;
+        bool At;
+    } cases[] = {{outer, outer, false}, {inner, outer, false}, {leaf, outer, true}, {leaf, inner, false}};
+    for (const Case& c : cases) {
+        auto* peer = static_cast<ScriptContainer*>(PeerOf(c.Into));
+        if (c.At) peer->AddChildAt(c.Added, 0);
+        else EXPECT_FALSE(peer->AddChild(c.Added));
+        ASSERT_TRUE(VM->IsExceptionPending()) << c.Added->GetName().ToCStr();
+        EXPECT_TRUE(VM->GetExceptionClass() == ScriptVM::ErrorClass::ArgumentError);
+        EXPECT_TRUE(VM->OutputPendingError());
+        VM->ClearExceptionPending();
+    }
+    EXPECT_TRUE(Log->Has("2024")) << Log->All();
+    EXPECT_EQ(outer->GetParent(), Stage());
+    EXPECT_EQ(inner->GetParent(), outer);
+    EXPECT_EQ(leaf->GetDisplayList().GetCount(), 0u);
+}
+
+TEST_F(Peers, MovingAChildBetweenContainersGivesRemovedThenAdded)
+{
+    Sprite* first = Child(Stage(), "f");
+    Sprite* second = Child(Stage(), "s");
+    Sprite* moved = Child(first, "m");
+    Listen(Script(first), "removed", RowP);
+    Listen(Script(second), "added", RowG);
+    ScriptPtr<ScriptObject> held(Script(moved)); // the script that moves it holds it
+    Listen(Script(moved), "removed", RowC);
+    Listen(Script(moved), "added", RowC);
+    moved->SetStateFlag(DOState_TimelinePlaced);
+    moved->SetCreateFrame(1);
+    EXPECT_FALSE(static_cast<ScriptContainer*>(PeerOf(second))->AddChild(moved));
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:removed", "p:removed", "c:added", "g:added"}));
+    EXPECT_EQ(moved->GetParent(), second);
+    EXPECT_FALSE(moved->HasStateFlag(DOState_TimelinePlaced)) << "the timeline will not make it again";
+    EXPECT_EQ(moved->GetCreateFrame(), 0u);
+    EXPECT_TRUE(PeerOf(moved)->IsLinkStrong()) << "in a display list again";
 }
