@@ -726,14 +726,18 @@ bool MovieImpl::HandleEvent(const Event& e)
             m.pTopMost = nullptr; // shows the state under the pointer afresh
             UpdateMouse(index);
         }
+        if (pScriptRoot) pScriptRoot->OnMouseInput(this, index, m.Buttons, 0);
         return true;
     }
     case Event_MouseWheel:
         m.WheelDelta = std::isfinite(e.WheelDelta) ? e.WheelDelta : 0;
+        if (pScriptRoot && index < MouseCount)
+            pScriptRoot->OnMouseInput(this, index, m.Buttons, int8_t(std::clamp(m.WheelDelta, -127.0f, 127.0f)));
         return true;
     case Event_KeyDown: {
         KeyboardState& k = Keyboards[index];
         k.OnKeyDown(e.KeyCode);
+        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, true, e.KeyCode, uint8_t(e.Modifiers | k.GetModifiers()));
         const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
         if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
         if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
@@ -741,6 +745,7 @@ bool MovieImpl::HandleEvent(const Event& e)
     }
     case Event_KeyUp:
         Keyboards[index].OnKeyUp(e.KeyCode);
+        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, false, e.KeyCode, uint8_t(e.Modifiers | Keyboards[index].GetModifiers()));
         return false;
     default:
         return false;

@@ -185,6 +185,11 @@ bool ScriptDisplayObject::OnEvent(const ActionEvent& event)
     EventId record;
     record.Code = event.EventId;
     record.ControllerIndex = event.MouseIndex == ActionEvent::NoMouse ? int8_t(-1) : int8_t(event.MouseIndex);
+    record.KeyCode = event.Params[ActionEvent::Param_KeyCode];
+    record.AsciiCode = uint8_t(event.Params[ActionEvent::Param_Button]);
+    record.CharCode = event.Params[ActionEvent::Param_CharCode];
+    record.Modifiers = uint8_t(event.Params[ActionEvent::Param_Modifiers]);
+    record.WheelDelta = int8_t(event.Params[ActionEvent::Param_Wheel]);
     const bool handled = dispatcher->DispatchEventId(record, pDisplay);
     ReportPending(nullptr);
     return handled;

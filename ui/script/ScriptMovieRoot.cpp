@@ -4,6 +4,8 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/EventId.h"
+#include "ui/player/InteractiveObject.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
@@ -25,6 +27,7 @@
 #include "ui/script/ScriptBitmap.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptSprite.h"
+#include "ui/script/ScriptMouseInput.h"
 #include "ui/script/ScriptMovieClip.h"
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptShape.h"
@@ -56,7 +59,8 @@ const char* const ScriptMovieRoot::BuiltinNames[BuiltinCount] = {
 };
 
 ScriptMovieRoot::ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS3Support* support)
-    : pMovie(movie), pSupport(support), VMVersion(support ? support->GetVersion() : 2), pHeapContext(context)
+    : pMovie(movie), pSupport(support), VMVersion(support ? support->GetVersion() : 2), pHeapContext(context),
+      pMouse(std::make_unique<ScriptMouseInput>(this))
 {
     Actions.ReleaseNodeContents = ReleaseEntry;
     for (unsigned i = 0; i < BuiltinCount; ++i) Builtins[i] = GetStringManager()->CreateStringNode(BuiltinNames[i]);
@@ -77,6 +81,7 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    pMouse->Clear();
     // The display objects may outlive the script heap: their peers let go of it now.
     while (ScriptDisplayObject* peer = pFirstPeer) {
         UnlinkPeer(peer);
@@ -250,6 +255,33 @@ ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)
 {
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(display);
     return peer ? peer->GetScriptObject() : nullptr;
+}
+
+void ScriptMovieRoot::OnMouseInput(MovieImpl* movie, unsigned c, uint32_t buttons, int8_t wheel)
+{
+    if (!pVM) return;
+    pMouse->HandleEvent(movie, c, buttons, wheel);
+}
+
+void ScriptMovieRoot::OnKeyInput(MovieImpl*, unsigned c, bool down, uint32_t keyCode, uint8_t modifiers)
+{
+    RouteKeyEvent(c, down, keyCode, modifiers);
+}
+
+bool ScriptMovieRoot::RouteKeyEvent(unsigned c, bool down, uint32_t keyCode, uint8_t modifiers)
+{
+    if (!pMovie || !pVM || c >= MovieImpl::kMaxControllers) return false;
+    DisplayObjectBase* target = pMovie->GetFocusedObject(c);
+    if (!target || target->IsUnloading()) target = pMovie->GetStage();
+    if (!target) return false;
+    ActionEvent e;
+    e.EventId = down ? 64 : 128;
+    e.MouseIndex = uint8_t(c);
+    e.Params[ActionEvent::Param_KeyCode] = keyCode;
+    e.Params[ActionEvent::Param_CharCode] = EventId::ConvertKeyCodeToAscii(keyCode, modifiers);
+    e.Params[ActionEvent::Param_Modifiers] = modifiers;
+    Ptr<DisplayObjectBase> keep(target);
+    return DeliverEvent(target, e);
 }
 
 bool ScriptMovieRoot::DeliverEvent(DisplayObjectBase* target, const ActionEvent& event)

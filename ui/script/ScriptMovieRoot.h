@@ -39,6 +39,7 @@ class MovieDefImpl;
 class MovieImpl;
 class ScriptAbcFile;
 class ScriptDisplayObject;
+class ScriptMouseInput;
 class ScriptMovieVM;
 class ScriptObject;
 class ScriptVM;
@@ -81,6 +82,8 @@ public:
     void OnRootPlaced(MovieImpl*, Sprite*) override;
     void OnCollect(MovieImpl*) override;
     void OnResize(MovieImpl*) override { NotifyStageResize(); }
+    void OnMouseInput(MovieImpl* movie, unsigned c, uint32_t buttons, int8_t wheel) override;
+    void OnKeyInput(MovieImpl* movie, unsigned c, bool down, uint32_t keyCode, uint8_t modifiers) override;
     bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;
     void Shutdown(MovieImpl*) override;
 
@@ -95,6 +98,9 @@ public:
     void LinkPeer(ScriptDisplayObject* peer);
     void UnlinkPeer(ScriptDisplayObject* peer);
     ScriptDisplayObject* GetFirstPeer() const { return pFirstPeer; }
+    ScriptMouseInput& GetMouseInput() { return *pMouse; }
+    // A key record of controller c goes to the controller's focused object, else to the stage.
+    bool RouteKeyEvent(unsigned c, bool down, uint32_t keyCode, uint8_t modifiers);
     // Hands a player event to the object's peer; false when nothing took it.
     bool DeliverEvent(DisplayObjectBase* target, const ActionEvent& event);
 
@@ -207,6 +213,7 @@ private:
     uint8_t RootLoadFlags = 0;
     bool AdvanceListInvalid = false;
     ScriptDisplayObject* pFirstPeer = nullptr;
+    std::unique_ptr<ScriptMouseInput> pMouse;
     std::unique_ptr<ExternalValueInterface> pExternal;
     std::vector<DefRootNode> DefRoots;
     std::vector<FrameScript> FrameScripts;

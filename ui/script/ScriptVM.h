@@ -163,6 +163,13 @@
 //   constructor threw is not kept. Frame bits cover the frame count at construction; frames past
 //   it run nothing. The added and removed-from-stage walks keep their own stack and go on after
 //   a child's new index when a handler changed the child list.
+// - Mouse and keys (ScriptMouseInput, RouteKeyEvent): the player hands each pointer event (with
+//   its button word and wheel delta) and each key event to the script root after its own
+//   processing. The mouse state the script side keeps (object under the pointer, roll-over
+//   stack, pressed objects, click records) holds objects through weak proxies; movement is a
+//   change of position since the last step. Input records carry the button or key code, the
+//   character, the modifiers and the wheel delta in the action event's four values. A key goes
+//   to the controller's focused object, else to the stage.
 // - Script display-list changes (ScriptContainer): a removal tests membership first, so an object
 //   that is not a child hears nothing and keeps its link; adding a container to itself or to its
 //   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
