@@ -115,6 +115,34 @@ bool ScriptContainer::SetChildIndex(DisplayObject* child, size_t index)
     return true;
 }
 
+bool ScriptContainer::SwapChildren(DisplayObject* a, DisplayObject* b)
+{
+    DisplayObjContainer* container = Container();
+    if (!container || !a || !b) return false;
+    const intptr_t i = container->GetDisplayList().Find(a), j = container->GetDisplayList().Find(b);
+    // A missing child fails the range test as a position past the end.
+    return SwapChildrenAt(size_t(i), size_t(j));
+}
+
+bool ScriptContainer::SwapChildrenAt(size_t i, size_t j)
+{
+    DisplayObjContainer* container = Container();
+    if (!container) return false;
+    const DisplayList& list = container->GetDisplayList();
+    if (i >= list.GetCount() || j >= list.GetCount()) return false;
+    if (i == j) return true;
+    if (list.GetAt(i)->HasStateFlag(DOState_TopmostLevel) || list.GetAt(j)->HasStateFlag(DOState_TopmostLevel)) return false;
+    if (!container->SwapChildren(i, j)) return false;
+    for (size_t k : {i, j}) {
+        DisplayObject* child = list.GetAt(k);
+        child->SetStateFlag(DOState_TimelinePlaced, false);
+        child->SetStateFlag(DOState_ScriptDirty);
+        child->SetDepth(DisplayObjectBase::kNoDepth);
+        child->SetCreateFrame(0);
+    }
+    return true;
+}
+
 ScriptObject* ScriptContainer::GetChildScriptObject(size_t index)
 {
     DisplayObjContainer* container = Container();

@@ -30,6 +30,10 @@ public:
     // The child at the index (the caller gets a reference), or null past the end.
     Ptr<DisplayObject> RemoveChildAt(size_t index);
     bool SetChildIndex(DisplayObject* child, size_t index);
+    // Exchanges two children (by child or by position): false when either is not a child or may
+    // not be swapped (it sits in the movie's top-most layer). Both are then script-placed.
+    bool SwapChildren(DisplayObject* a, DisplayObject* b);
+    bool SwapChildrenAt(size_t i, size_t j);
     // A child's script object, made and constructed first when it has none; null when no such
     // child.
     ScriptObject* GetChildScriptObject(size_t index);

@@ -163,6 +163,10 @@
 //   constructor threw is not kept. Frame bits cover the frame count at construction; frames past
 //   it run nothing. The added and removed-from-stage walks keep their own stack and go on after
 //   a child's new index when a handler changed the child list.
+// - Swaps refuse a child in the movie's top-most layer and make both children script-placed.
+//   A button peer shows records 0 up, 1 over, 2 down (player codes 1 down, 2 over, else up)
+//   through the player's button, never the hit-test record, and nothing for a button that is
+//   removed (depth below -1), being removed or unloaded.
 // - Mouse and keys (ScriptMouseInput, RouteKeyEvent): the player hands each pointer event (with
 //   its button word and wheel delta) and each key event to the script root after its own
 //   processing. The mouse state the script side keeps (object under the pointer, roll-over

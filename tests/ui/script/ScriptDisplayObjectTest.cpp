@@ -1,5 +1,7 @@
 #include "MovieRootTestSupport.h"
 
+#include "tests/ui/player/MovieTestSupport.h"
+#include "ui/player/Button.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptBitmap.h"
@@ -7,6 +9,7 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptSimpleButton.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -364,4 +367,70 @@ TEST_F(Peers, MovingAChildBetweenContainersGivesRemovedThenAdded)
     EXPECT_FALSE(moved->HasStateFlag(DOState_TimelinePlaced)) << "the timeline will not make it again";
     EXPECT_EQ(moved->GetCreateFrame(), 0u);
     EXPECT_TRUE(PeerOf(moved)->IsLinkStrong()) << "in a display list again";
+}
+
+TEST_F(Peers, SwapsExchangeChildrenThatMayMoveAndMakeThemScriptPlaced)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* a = Child(box, "a");
+    Sprite* b = Child(box, "b");
+    Sprite* c = Child(box, "c");
+    Sprite* outsider = Child(Stage(), "x");
+    a->SetStateFlag(DOState_TimelinePlaced);
+    a->SetCreateFrame(1);
+    auto* peer = static_cast<ScriptContainer*>(PeerOf(box));
+    struct Case {
+        size_t I, J;
+        bool Swapped;
+        const char* Order;
+    } cases[] = {{0, 2, true, "cba"}, {1, 1, true, "cba"}, {0, 3, false, "cba"}, {size_t(-1), 0, false, "cba"}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(peer->SwapChildrenAt(k.I, k.J), k.Swapped) << k.I << "," << k.J;
+        EXPECT_EQ(Order(box), k.Order);
+    }
+    EXPECT_FALSE(a->HasStateFlag(DOState_TimelinePlaced)) << "the timeline leaves a swapped child alone";
+    EXPECT_EQ(a->GetCreateFrame(), 0u);
+    EXPECT_FALSE(peer->SwapChildren(a, outsider)) << "not a child";
+    EXPECT_TRUE(peer->SwapChildren(a, b));
+    EXPECT_EQ(Order(box), "cab");
+    c->SetStateFlag(DOState_TopmostLevel);
+    EXPECT_FALSE(peer->SwapChildren(c, b)) << "a top-most object stays";
+    EXPECT_EQ(Order(box), "cab");
+}
+
+TEST_F(Peers, AButtonShowsTheRecordThePlayersCodeNames)
+{
+    using namespace SwfTest;
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 200, 100), RectangleShape(2, 2, 300, 100), RectangleShape(3, 2, 400, 100),
+                              DefineButton2(7, {{1, 1, 1}, {2, 2, 1}, {4, 3, 1}, {8, 1, 1}}), PlaceObject2(1, 7),
+                              ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    DisplayObject* object = Stage()->GetDisplayList().GetAtDepth(1);
+    ASSERT_NE(object, nullptr);
+    auto* button = static_cast<Button*>(object);
+    auto* peer = dynamic_cast<ScriptSimpleButton*>(PeerOf(button));
+    ASSERT_NE(peer, nullptr);
+    struct Code {
+        int Code;
+        Button::StateIndex Shown;
+    } codes[] = {{1, Button::State_Down}, {2, Button::State_Over}, {0, Button::State_Up}, {7, Button::State_Up}};
+    for (const Code& c : codes) {
+        peer->OnStateChange(c.Code);
+        EXPECT_EQ(button->GetState(), c.Shown) << c.Code;
+    }
+    peer->ShowState(3);
+    EXPECT_EQ(button->GetState(), Button::State_Up) << "the hit-test record is never shown";
+    // Removed, being removed or unloaded: nothing changes (tested together, as the player sets them).
+    struct Gone {
+        int32_t Depth;
+        uint16_t Flags;
+    } gone[] = {{-2, 0}, {1, DOState_PendingRemoval}, {1, DOState_Unloaded}};
+    for (const Gone& g : gone) {
+        button->SetDepth(g.Depth);
+        button->SetStateFlag(g.Flags);
+        peer->OnStateChange(1);
+        EXPECT_EQ(button->GetState(), Button::State_Up) << g.Depth << "/" << g.Flags;
+        button->SetStateFlag(g.Flags, false);
+    }
+    button->SetDepth(1);
 }
