@@ -8,11 +8,20 @@
 #include "ui/script/ScriptInteractiveObject.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Vantorium::Wqo {
 
 class DisplayObjContainer;
 class DisplayObject;
+class InteractiveObject;
+
+// What the tab order collects: the objects in order, and the two switches the walk keeps.
+struct ScriptTabList {
+    std::vector<InteractiveObject*> Objects;
+    bool ByTabIndex = false; // set by the first child with a tab index above 0
+    bool Focusable = false;  // also take objects that answer the focusable test for tab lists
+};
 
 class ScriptContainer : public ScriptInteractiveObject {
 public:
@@ -34,6 +43,8 @@ public:
     // not be swapped (it sits in the movie's top-most layer). Both are then script-placed.
     bool SwapChildren(DisplayObject* a, DisplayObject* b);
     bool SwapChildrenAt(size_t i, size_t j);
+    // The container's tab order, children before their own children, however deep the tree.
+    void CollectTabList(ScriptTabList& list) const;
     // A child's script object, made and constructed first when it has none; null when no such
     // child.
     ScriptObject* GetChildScriptObject(size_t index);

@@ -13,6 +13,7 @@ class ScriptSimpleButton : public ScriptInteractiveObject {
 public:
     using ScriptInteractiveObject::ScriptInteractiveObject;
     const char* GetDefaultClassName() const override { return "flash.display.SimpleButton"; }
+    bool IsFocusable(unsigned) const override { return true; }
 
     // The player's code: 1 down, 2 over, anything else up.
     void OnStateChange(int code);

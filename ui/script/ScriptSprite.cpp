@@ -5,6 +5,7 @@
 #include "ui/player/Sprite.h"
 #include "ui/script/DoABCTag.h"
 #include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
 
 namespace Vantorium::Wqo {
 
@@ -40,6 +41,32 @@ void ScriptSprite::RunFrameScripts(uint32_t frame)
 void ScriptSprite::MarkFrameEntered(uint32_t)
 {
     SpriteFlags |= Sprite_FrameEntered;
+}
+
+bool ScriptSprite::IsMouseTarget() const
+{
+    if (SpriteFlags & Sprite_ButtonMode) return true;
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(GetScriptObject());
+    return dispatcher && dispatcher->HasMouseListeners();
+}
+
+bool ScriptSprite::IsFocusable(unsigned reason) const
+{
+    if (reason == Focus_Key) return (SpriteFlags & Sprite_ButtonMode) || IsTabEnabled();
+    if (reason == Focus_Script) return true;
+    return IsMouseTarget();
+}
+
+bool ScriptSprite::IsTabEnabledByDefault() const
+{
+    return ScriptContainer::IsTabEnabledByDefault() || (SpriteFlags & Sprite_ButtonMode);
+}
+
+bool ScriptSprite::RefusesDecidedTab() const
+{
+    for (const DisplayObjContainer* p = pDisplay->GetParent(); p; p = p->GetParent())
+        if (p->HasInputFlag(IOFlag_TabChildrenDisabled)) return true;
+    return false;
 }
 
 bool ScriptSprite::HasNoParent() const { return pDisplay->GetParent() == nullptr; }

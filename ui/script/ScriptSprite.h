@@ -30,6 +30,14 @@ public:
     uint8_t GetSpriteFlags() const { return SpriteFlags; }
     void SetSpriteFlag(uint8_t f, bool on) { SpriteFlags = on ? uint8_t(SpriteFlags | f) : uint8_t(SpriteFlags & ~f); }
     uint32_t GetFrameCount() const { return FrameCount; }
+    // Key focus: button mode or tab-enabled; script: always; a tab list: the mouse-target rule.
+    bool IsFocusable(unsigned reason) const override;
+    // Button mode, or a script object with mouse listeners.
+    bool IsMouseTarget() const;
+
+protected:
+    bool IsTabEnabledByDefault() const override;
+    bool RefusesDecidedTab() const override;
 
 private:
     std::vector<uint8_t> FrameBits;

@@ -2,6 +2,7 @@
 // symbol binding names another.
 #pragma once
 
+#include "ui/player/InteractiveObject.h"
 #include "ui/script/ScriptInteractiveObject.h"
 
 namespace Vantorium::Wqo {
@@ -10,6 +11,15 @@ class ScriptTextField : public ScriptInteractiveObject {
 public:
     using ScriptInteractiveObject::ScriptInteractiveObject;
     const char* GetDefaultClassName() const override { return "flash.text.TextField"; }
+    // Every field takes focus; the read-only test belongs to the field's editing state.
+    bool IsFocusable(unsigned) const override { return true; }
+
+protected:
+    bool IsTabEnabledByDefault() const override
+    {
+        const InteractiveObject* io = GetInteractive();
+        return io && io->GetTabIndex() >= 1;
+    }
 };
 
 } // namespace Vantorium::Wqo

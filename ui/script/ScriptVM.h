@@ -163,6 +163,9 @@
 //   constructor threw is not kept. Frame bits cover the frame count at construction; frames past
 //   it run nothing. The added and removed-from-stage walks keep their own stack and go on after
 //   a child's new index when a handler changed the child list.
+// - Tab order (CollectTabList) walks with its own stack; a text field without an explicit choice
+//   is tab-enabled by a tab index of 1 or more (its editable test joins when the field's editing
+//   state is reachable from the peer), and every text field answers the focusable test.
 // - Swaps refuse a child in the movie's top-most layer and make both children script-placed.
 //   A button peer shows records 0 up, 1 over, 2 down (player codes 1 down, 2 over, else up)
 //   through the player's button, never the hit-test record, and nothing for a button that is

@@ -3,6 +3,7 @@
 #include "tests/ui/player/MovieTestSupport.h"
 #include "ui/player/Button.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/InteractiveObject.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptBitmap.h"
 #include "ui/script/ScriptContainer.h"
@@ -433,4 +434,43 @@ TEST_F(Peers, AButtonShowsTheRecordThePlayersCodeNames)
         button->SetStateFlag(g.Flags, false);
     }
     button->SetDepth(1);
+}
+
+TEST_F(Peers, TabListsFollowChildOrderAndSwitchToTabIndexes)
+{
+    Sprite* a = Child(Stage(), "a");
+    Sprite* b = Child(Stage(), "b");
+    Sprite* c = Child(Stage(), "c");
+    Sprite* d = Child(c, "d");
+    Sprite* e = Child(c, "e");
+    EXPECT_EQ(a->GetTabIndex(), -1) << "an interactive peer leaves the tab index unset";
+    b->SetInputFlag(IOFlag_TabEnabledSet | IOFlag_TabEnabled);
+    PeerOf(d)->AsSprite()->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, true);
+    e->SetInputFlag(IOFlag_TabEnabledSet | IOFlag_TabEnabled);
+    auto names = [](const ScriptTabList& list) {
+        std::string out;
+        for (InteractiveObject* o : list.Objects) out += static_cast<DisplayObject*>(o)->GetName().ToCStr();
+        return out;
+    };
+    auto collect = [&](bool focusable) {
+        ScriptTabList list;
+        list.Focusable = focusable;
+        static_cast<ScriptContainer*>(PeerOf(Stage()))->CollectTabList(list);
+        return list;
+    };
+    EXPECT_EQ(names(collect(false)), "bde") << "children follow their container";
+
+    Listen(Script(a), "click", RowP);
+    EXPECT_EQ(names(collect(true)), "abde") << "a mouse target is focusable";
+
+    c->SetInputFlag(IOFlag_TabChildrenDisabled);
+    EXPECT_EQ(names(collect(false)), "b") << "tab children off";
+    EXPECT_FALSE(static_cast<ScriptInteractiveObject*>(PeerOf(e))->IsTabEnabled()) << "a decided sprite under it too";
+    c->SetInputFlag(IOFlag_TabChildrenDisabled, false);
+
+    e->SetTabIndex(2);
+    b->SetVisible(false);
+    const ScriptTabList byIndex = collect(false);
+    EXPECT_TRUE(byIndex.ByTabIndex);
+    EXPECT_EQ(names(byIndex), "e") << "with tab indexes only indexed objects count; invisible ones never";
 }
