@@ -159,6 +159,14 @@ TEST_F(Peers, AMissingClassIsAReferenceErrorAndTheObjectStays)
     EXPECT_TRUE(Log->Has("1065")) << Log->All();
     EXPECT_FALSE(VM->IsExceptionPending());
     EXPECT_EQ(Stage()->GetDisplayList().GetAt(0), a);
+
+    // A constructor that throws (Event needs its type): the object is not handed over as made.
+    Sprite* b = Child(Stage(), "b");
+    PeerOf(b)->SetClassName("flash.events.Event");
+    EXPECT_FALSE(PeerOf(b)->CreateScriptObject(true));
+    EXPECT_EQ(PeerOf(b)->GetScriptObject(), nullptr);
+    EXPECT_TRUE(b->HasStateFlag(DOState_ScriptError));
+    EXPECT_FALSE(VM->IsExceptionPending());
 }
 
 TEST_F(Peers, AddedBubblesAndAddedToStageWalksTheSubtree)
