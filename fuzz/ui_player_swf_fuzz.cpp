@@ -2,7 +2,9 @@
 // in-memory file opener, read stored or inflated (or, without a movie signature, by the image
 // readers into an image definition), its tags loaded into a definition, whose
 // shapes, timelines and resources are then walked as a player would; then the movie plays a few
-// frames with capture, jumps back and takes pointer and key input. Script movies (the script flag
+// frames with capture, jumps back and takes pointer and key input (a fixed sequence, then records
+// read from the input's last bytes, so the fuzzer steers presses, moves, wheels and keys over the
+// objects it placed). Script movies (the script flag
 // of their file attributes) are made through the script support, so their DoABC blocks load
 // into the movie's VM as their frames are reached and SymbolClass binds their ids.
 #include "UiKernelFuzz.h"
@@ -138,6 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         e.X = float(type * 7);
         e.Y = float(type * 5);
         e.KeyCode = 9;
+        movie->HandleEvent(e);
+    }
+    // Up to 16 records of 4 bytes from the end: type (1 to 6), x, y (pixels), key or wheel.
+    const size_t records = size / 4 < 16 ? size / 4 : 16;
+    for (size_t r = 0; r < records; ++r) {
+        const uint8_t* rec = data + size - 4 * (r + 1);
+        e = Wqo::MovieImpl::Event();
+        e.Type = 1 + rec[0] % 6;
+        e.X = float(rec[1] % 80);
+        e.Y = float(rec[2] % 60);
+        e.KeyCode = rec[3];
+        e.WheelDelta = float(int8_t(rec[3]));
         movie->HandleEvent(e);
     }
     movie->Advance(0.1f, 2, true);

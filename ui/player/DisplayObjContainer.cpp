@@ -1,4 +1,5 @@
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/ScriptRootHooks.h"
 
 #include "ui/player/Button.h"
 #include "ui/player/ButtonDef.h"
@@ -175,6 +176,8 @@ DisplayObject* DisplayObjContainer::CreateCharacter(uint32_t characterId)
     default:
         break;
     }
+    if (object)
+        if (ScriptRootHooks* root = pMovie->GetScriptRoot()) root->OnObjectCreated(object);
     return object;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/player/DisplayObjectBase.h"
+#include "ui/player/DisplayObjectPeer.h"
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieImpl.h"
@@ -45,7 +46,16 @@ DisplayObjectBase::~DisplayObjectBase()
     // A mask going first leaves no dangling back link in its owner, and the other way round.
     if (pMaskOwner) pMaskOwner->SetMask(nullptr);
     SetMask(nullptr);
+    delete pScriptPeer;
     if (pRenderNode) pRenderNode->Release();
+}
+
+void DisplayObjectBase::SetScriptPeer(DisplayObjectPeer* peer)
+{
+    if (peer == pScriptPeer) return;
+    delete pScriptPeer;
+    pScriptPeer = peer;
+    SetStateFlag(DOState_ScriptPeer, peer != nullptr);
 }
 
 Render::TreeNode* DisplayObjectBase::GetRenderNode()

@@ -25,6 +25,7 @@ namespace Vantorium::Wqo {
 
 class CharacterDef;
 class DisplayObjContainer;
+class DisplayObjectPeer;
 class DrawingContext;
 class MovieDefImpl;
 class MovieImpl;
@@ -169,6 +170,10 @@ public:
     void SetWidth(double pixels);
     void SetHeight(double pixels);
 
+    // The script peer (owned; null outside script movies). Setting one destroys the earlier one.
+    DisplayObjectPeer* GetScriptPeer() const { return pScriptPeer; }
+    void SetScriptPeer(DisplayObjectPeer* peer);
+
     // Called once the object joined its parent's display list (a timeline shows its first frame).
     virtual void OnPlaced() {}
     // Called when the object leaves the display list for good.
@@ -190,6 +195,7 @@ protected:
     MovieDefImpl* pDefImpl; // kept alive by the movie
     DisplayObjContainer* pParent;
     Render::TreeNode* pRenderNode = nullptr; // counted
+    DisplayObjectPeer* pScriptPeer = nullptr; // owned
     std::unique_ptr<GeomData> pGeom;
     std::unique_ptr<Render::RectF> pScrollRect;
     std::unique_ptr<Render::Matrix3x4> pMatrix3D;

@@ -192,6 +192,7 @@ Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
     root->SetInputFlag(IOFlag_RootTimeline);
+    if (pScriptRoot) pScriptRoot->OnObjectCreated(root.Get());
     if (!SetLevelMovie(level, root.Get())) return nullptr;
     return root.Get();
 }
@@ -751,6 +752,7 @@ bool MovieImpl::HandleEvent(const Event& e)
             m.pTopMost = nullptr; // shows the state under the pointer afresh
             UpdateMouse(index);
         }
+        if (pScriptRoot) pScriptRoot->OnMouseInput(this, index, m.Buttons, 0);
         return true;
     }
     case Event_MouseWheel: {
@@ -758,12 +760,16 @@ bool MovieImpl::HandleEvent(const Event& e)
         // Turns between two advances add up.
         m.WheelDelta += e.WheelDelta;
         InteractiveObject* target = GetTopMostEntity(m.X, m.Y);
-        if (pScriptRoot && target) pScriptRoot->OnMouseWheel(this, index, target, e.WheelDelta);
+        if (pScriptRoot) {
+            if (target) pScriptRoot->OnMouseWheel(this, index, target, e.WheelDelta);
+            pScriptRoot->OnMouseInput(this, index, m.Buttons, int8_t(std::clamp(e.WheelDelta, -127.0f, 127.0f)));
+        }
         return target != nullptr;
     }
     case Event_KeyDown: {
         KeyboardState& k = Keyboards[index];
         k.OnKeyDown(e.KeyCode);
+        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, true, e.KeyCode, uint8_t(e.Modifiers | k.GetModifiers()));
         const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
         if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
         if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
@@ -771,6 +777,7 @@ bool MovieImpl::HandleEvent(const Event& e)
     }
     case Event_KeyUp:
         Keyboards[index].OnKeyUp(e.KeyCode);
+        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, false, e.KeyCode, uint8_t(e.Modifiers | Keyboards[index].GetModifiers()));
         return false;
     default:
         return false;

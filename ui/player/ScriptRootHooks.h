@@ -10,6 +10,7 @@
 
 namespace Vantorium::Wqo {
 
+class DisplayObjectBase;
 class InteractiveObject;
 class MovieImpl;
 class Sprite;
@@ -17,6 +18,13 @@ class Sprite;
 class ScriptRootHooks : public RefCountBase<ScriptRootHooks, 2> {
 public:
     ~ScriptRootHooks() override = default;
+    // The player made a display object (a timeline's child or a level's root) and gives it its
+    // script side before it joins a display list.
+    virtual void OnObjectCreated(DisplayObjectBase*) {}
+    // The player took a pointer event of controller c (buttons: the current button word; wheel:
+    // this event's delta) or a key event; the script side turns it into script events.
+    virtual void OnMouseInput(MovieImpl*, unsigned /*c*/, uint32_t /*buttons*/, int8_t /*wheel*/) {}
+    virtual void OnKeyInput(MovieImpl*, unsigned /*c*/, bool /*down*/, uint32_t /*keyCode*/, uint8_t /*modifiers*/) {}
     // Before the timelines move to a new frame, and after they did.
     virtual void OnEnterFrame(MovieImpl*) {}
     virtual void OnFrameConstructed(MovieImpl*) {}

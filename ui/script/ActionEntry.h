@@ -13,8 +13,11 @@
 namespace Vantorium::Wqo {
 
 // The event record of input dispatch: new records have every field 0 but the mouse index.
+// Input records carry the mouse button or key code, the character, the modifier keys and the
+// wheel delta in the four values.
 struct ActionEvent {
     static constexpr uint8_t NoMouse = 0xFF;
+    enum : unsigned { Param_Button = 0, Param_KeyCode = 0, Param_CharCode = 1, Param_Modifiers = 2, Param_Wheel = 3 };
     uint32_t EventId = 0;
     uint32_t Params[4] = {};
     uint8_t MouseIndex = NoMouse;

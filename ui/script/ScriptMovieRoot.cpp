@@ -4,6 +4,8 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/EventId.h"
+#include "ui/player/InteractiveObject.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
@@ -22,11 +24,20 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptCycleCollector.h"
-#include "ui/script/ScriptEventSink.h"
+#include "ui/script/ScriptBitmap.h"
+#include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptSprite.h"
+#include "ui/script/ScriptMouseInput.h"
+#include "ui/script/ScriptMovieClip.h"
 #include "ui/script/ScriptMovieVM.h"
+#include "ui/script/ScriptShape.h"
+#include "ui/script/ScriptSimpleButton.h"
+#include "ui/script/ScriptStaticText.h"
+#include "ui/script/ScriptTextField.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptTraits.h"
 #include "ui/script/WideStringBuffer.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -48,7 +59,8 @@ const char* const ScriptMovieRoot::BuiltinNames[BuiltinCount] = {
 };
 
 ScriptMovieRoot::ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS3Support* support)
-    : pMovie(movie), pSupport(support), VMVersion(support ? support->GetVersion() : 2), pHeapContext(context)
+    : pMovie(movie), pSupport(support), VMVersion(support ? support->GetVersion() : 2), pHeapContext(context),
+      pMouse(std::make_unique<ScriptMouseInput>(this))
 {
     Actions.ReleaseNodeContents = ReleaseEntry;
     for (unsigned i = 0; i < BuiltinCount; ++i) Builtins[i] = GetStringManager()->CreateStringNode(BuiltinNames[i]);
@@ -69,11 +81,15 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    pMouse->Clear();
+    // The display objects may outlive the script heap: their peers let go of it now.
+    while (ScriptDisplayObject* peer = pFirstPeer) {
+        UnlinkPeer(peer);
+        peer->DetachFromRoot();
+    }
     ClearAll();
     Chains.Clear();
     FrameScripts.clear();
-    for (BlocksRun& run : RanBlocks) run.Timeline->Release();
-    RanBlocks.clear();
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     if (pVM) {
@@ -106,7 +122,7 @@ void ScriptMovieRoot::LogById(int32_t id, const char* text) const
 {
     if (!pMovie) return;
     Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
-    Log* log = state ? state->GetLog() : nullptr;
+    Vantorium::Log* log = state ? state->GetLog() : nullptr;
     if (log) log->LogMessageById(id, "%s", text ? text : "");
 }
 
@@ -114,7 +130,7 @@ void ScriptMovieRoot::LogError(const char* format, ...) const
 {
     if (!pMovie) return;
     Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
-    Log* log = state ? state->GetLog() : nullptr;
+    Vantorium::Log* log = state ? state->GetLog() : nullptr;
     if (!log) return;
     char text[1024];
     va_list args;
@@ -140,6 +156,7 @@ bool ScriptMovieRoot::Init()
     pVM.reset(new (std::nothrow) ScriptMovieVM(this, pHeapContext->GetHeap(), *strings, *collector));
     if (!pVM) return false;
     pVM->SetOutput(this);
+    pVM->SetEventHost(this);
     return true;
 }
 
@@ -196,15 +213,81 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
 {
     for (FrameScript& script : FrameScripts)
         if (script.Timeline.Get() == sprite && script.Frame == frame) script.Entered = true;
-    // Script blocks belong to the movie's own timeline.
-    MovieDefImpl* def = sprite ? sprite->GetResourceMovieDef() : nullptr;
-    if (!def || sprite->GetSpriteDef() != def->GetTimeline()) return;
-    MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
     // Each timeline instance runs a frame's blocks once, however often it comes back to it.
-    if (!data.HasFrameScriptBlocks(frame) || !FirstRunOfBlocks(sprite, frame)) return;
-    ArrayData<Ptr<RefCountImpl>> blocks;
-    data.GetFrameScriptBlocks(frame, &blocks);
-    for (size_t i = 0; i < blocks.GetSize(); ++i) static_cast<DoABCTag*>(blocks[i].Get())->Execute(*this, sprite);
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(sprite);
+    if (ScriptSprite* timeline = peer ? peer->AsSprite() : nullptr) timeline->RunFrameScripts(frame);
+}
+
+void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
+{
+    if (!object || object->GetScriptPeer()) return;
+    ScriptDisplayObject* peer = nullptr;
+    switch (object->GetObjectType()) {
+    case DisplayObjectBase::Type_Shape: peer = new (std::nothrow) ScriptShape(object, this); break;
+    case DisplayObjectBase::Type_Sprite:
+        peer = new (std::nothrow) ScriptMovieClip(static_cast<Sprite*>(object), this);
+        break;
+    case DisplayObjectBase::Type_TextField: peer = new (std::nothrow) ScriptTextField(object, this); break;
+    case DisplayObjectBase::Type_StaticText: peer = new (std::nothrow) ScriptStaticText(object, this); break;
+    case DisplayObjectBase::Type_Button: peer = new (std::nothrow) ScriptSimpleButton(object, this); break;
+    default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
+    }
+    object->SetScriptPeer(peer);
+}
+
+void ScriptMovieRoot::LinkPeer(ScriptDisplayObject* peer)
+{
+    peer->pPrevPeer = nullptr;
+    peer->pNextPeer = pFirstPeer;
+    if (pFirstPeer) pFirstPeer->pPrevPeer = peer;
+    pFirstPeer = peer;
+}
+
+void ScriptMovieRoot::UnlinkPeer(ScriptDisplayObject* peer)
+{
+    if (peer->pPrevPeer) peer->pPrevPeer->pNextPeer = peer->pNextPeer;
+    else if (pFirstPeer == peer) pFirstPeer = peer->pNextPeer;
+    if (peer->pNextPeer) peer->pNextPeer->pPrevPeer = peer->pPrevPeer;
+    peer->pPrevPeer = peer->pNextPeer = nullptr;
+}
+
+ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)
+{
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(display);
+    return peer ? peer->GetScriptObject() : nullptr;
+}
+
+void ScriptMovieRoot::OnMouseInput(MovieImpl* movie, unsigned c, uint32_t buttons, int8_t wheel)
+{
+    if (!pVM) return;
+    pMouse->HandleEvent(movie, c, buttons, wheel);
+}
+
+void ScriptMovieRoot::OnKeyInput(MovieImpl*, unsigned c, bool down, uint32_t keyCode, uint8_t modifiers)
+{
+    RouteKeyEvent(c, down, keyCode, modifiers);
+}
+
+bool ScriptMovieRoot::RouteKeyEvent(unsigned c, bool down, uint32_t keyCode, uint8_t modifiers)
+{
+    if (!pMovie || !pVM || c >= MovieImpl::kMaxControllers) return false;
+    DisplayObjectBase* target = pMovie->GetFocusedObject(c);
+    if (!target || target->IsUnloading()) target = pMovie->GetStage();
+    if (!target) return false;
+    ActionEvent e;
+    e.EventId = down ? 64 : 128;
+    e.MouseIndex = uint8_t(c);
+    e.Params[ActionEvent::Param_KeyCode] = keyCode;
+    e.Params[ActionEvent::Param_CharCode] = EventId::ConvertKeyCodeToAscii(keyCode, modifiers);
+    e.Params[ActionEvent::Param_Modifiers] = modifiers;
+    Ptr<DisplayObjectBase> keep(target);
+    return DeliverEvent(target, e);
+}
+
+bool ScriptMovieRoot::DeliverEvent(DisplayObjectBase* target, const ActionEvent& event)
+{
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(target);
+    return peer && peer->OnEvent(event);
 }
 
 void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
@@ -215,22 +298,6 @@ void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
     RunPendingInits();
     RunRootFrameStep(true);
     RunLevel(3);
-}
-
-bool ScriptMovieRoot::FirstRunOfBlocks(Sprite* sprite, uint32_t frame)
-{
-    for (size_t i = RanBlocks.size(); i-- > 0;) {
-        void* alive = RanBlocks[i].Timeline->GetObject();
-        if (!alive) { // that timeline is gone
-            RanBlocks[i].Timeline->Release();
-            RanBlocks.erase(RanBlocks.begin() + std::ptrdiff_t(i));
-            continue;
-        }
-        if (alive == static_cast<RefCountWeakSupportImpl*>(sprite) && RanBlocks[i].Frame == frame) return false;
-    }
-    WeakPtrProxy* proxy = sprite->CreateWeakProxy();
-    if (proxy) RanBlocks.push_back(BlocksRun{proxy, frame});
-    return true;
 }
 
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
@@ -320,7 +387,7 @@ void ScriptMovieRoot::SetActive(bool active)
     ActionEvent event;
     event.EventId = active ? EventChains::Event_Activate : EventChains::Event_Deactivate;
     Chains.Broadcast(event.EventId, [&](DisplayObjectBase* object) {
-        if (pSink) pSink->DispatchScriptEvent(object, event);
+        DeliverEvent(object, event);
     });
 }
 
@@ -360,11 +427,11 @@ void ScriptMovieRoot::ExecuteEntry(ActionEntry& entry)
     if (!target || target->HasStateFlag(DOState_PendingRemoval)) return;
     switch (entry.Kind) {
     case ActionEntry::Kind_Event:
-        if (pSink) pSink->HandleEvent(target, entry.Event);
+        DeliverEvent(target, entry.Event);
         break;
     case ActionEntry::Kind_Function: {
         if (!pVM) return;
-        ScriptObject* self = pSink ? pSink->GetScriptObject(target) : nullptr;
+        ScriptObject* self = GetScriptObject(target);
         const ScriptValue thisValue = self ? ScriptValue(self) : ScriptValue::GetUndefined();
         const ScriptValue function(entry.Function);
         ScriptValue result;
@@ -451,7 +518,7 @@ void ScriptMovieRoot::Broadcast(uint32_t id)
     ActionEvent event;
     event.EventId = id;
     Chains.Broadcast(id, [&](DisplayObjectBase* object) {
-        if (pSink) pSink->HandleEvent(object, event);
+        DeliverEvent(object, event);
     });
 }
 
@@ -761,10 +828,11 @@ bool ScriptMovieRoot::CreateFunction(HostFunctionHandler* handler, void* userDat
 DisplayObjectBase* ScriptMovieRoot::DisplayObjectOf(ScriptObject* object) const
 {
     const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
-    if (!pSink || !traits || traits->IsClassTraits() || traits->GetTypeNumber() < TraitsType_DisplayFirst ||
+    if (!traits || traits->IsClassTraits() || traits->GetTypeNumber() < TraitsType_DisplayFirst ||
         traits->GetTypeNumber() > TraitsType_DisplayLast)
         return nullptr;
-    return pSink->GetDisplayObject(object);
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);
+    return dispatcher ? dispatcher->GetDisplayObject() : nullptr;
 }
 
 ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject* container, const char* name)
@@ -774,7 +842,7 @@ ScriptObject* ScriptMovieRoot::FindChildScriptObject(ScriptObject* container, co
     ASString childName(pMovie->GetStringManager());
     childName = name;
     DisplayObject* child = static_cast<DisplayObjContainer*>(display)->GetChildByName(childName);
-    return child ? pSink->GetScriptObject(child) : nullptr;
+    return child ? GetScriptObject(child) : nullptr;
 }
 
 bool ScriptMovieRoot::GotoLabeledFrame(ScriptObject* object, const char* label, bool stop)

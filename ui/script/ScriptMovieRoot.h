@@ -3,8 +3,9 @@
 // queue and the broadcast chains that run frame scripts and frame events, writes script output
 // and uncaught errors to the movie's log, and is the movie's script root: frame steps,
 // broadcasts, collection requests, Invoke and the host's values reach the scripts through it.
-// Display objects' script sides (peers) are reached through an event sink; without one their
-// events are dropped.
+// It is also the VM's event host: display objects' script sides are their peers (made here by
+// character kind as the player creates the objects), and the broadcast lists the event classes
+// keep current are the movie root's chains.
 #pragma once
 
 #include "ui/kernel/Log.h"
@@ -14,6 +15,7 @@
 #include "ui/script/EventChains.h"
 #include "ui/script/ExternalValue.h"
 #include "ui/script/MovieHeapContext.h"
+#include "ui/script/ScriptEventHost.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptValue.h"
@@ -36,13 +38,14 @@ class HostFunctionHandler;
 class MovieDefImpl;
 class MovieImpl;
 class ScriptAbcFile;
-class ScriptEventSink;
+class ScriptDisplayObject;
+class ScriptMouseInput;
 class ScriptMovieVM;
 class ScriptObject;
 class ScriptVM;
 class Sprite;
 
-class ScriptMovieRoot : public ScriptRootHooks, public ScriptOutputInterface {
+class ScriptMovieRoot : public ScriptRootHooks, public ScriptOutputInterface, public ScriptEventHost {
 public:
     static constexpr unsigned BuiltinCount = 63;
     static const char* const BuiltinNames[BuiltinCount];
@@ -68,9 +71,10 @@ public:
     ScriptVM* GetVM() const;
     ScriptMovieVM* GetMovieVM() const { return pVM.get(); }
     ASStringNode* GetBuiltin(unsigned index) const { return Builtins[index]; }
-    void SetEventSink(ScriptEventSink* sink) { pSink = sink; }
 
     // ---- the movie's hooks ----
+    // Gives the object the peer of its kind.
+    void OnObjectCreated(DisplayObjectBase* object) override;
     void OnEnterFrame(MovieImpl*) override { BroadcastEnterFrame(); }
     void OnFrameConstructed(MovieImpl*) override;
     void OnFrameEntered(Sprite* sprite, uint32_t frame) override;
@@ -78,8 +82,27 @@ public:
     void OnRootPlaced(MovieImpl*, Sprite*) override;
     void OnCollect(MovieImpl*) override;
     void OnResize(MovieImpl*) override { NotifyStageResize(); }
+    void OnMouseInput(MovieImpl* movie, unsigned c, uint32_t buttons, int8_t wheel) override;
+    void OnKeyInput(MovieImpl* movie, unsigned c, bool down, uint32_t keyCode, uint8_t modifiers) override;
     bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;
     void Shutdown(MovieImpl*) override;
+
+    // ---- event host ----
+    ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
+    void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) override { AddToChain(code, display); }
+    void RemoveFromBroadcastList(uint32_t code, DisplayObjectBase* display) override { RemoveFromChain(code, display); }
+    void InvalidateAdvanceList() override { AdvanceListInvalid = true; }
+    bool IsAdvanceListInvalid() const { return AdvanceListInvalid; }
+    void Log(uint32_t messageId, const char* text) override { LogById(int32_t(messageId), text); }
+    // The peers of this movie's objects, kept so that the script heap can go before them.
+    void LinkPeer(ScriptDisplayObject* peer);
+    void UnlinkPeer(ScriptDisplayObject* peer);
+    ScriptDisplayObject* GetFirstPeer() const { return pFirstPeer; }
+    ScriptMouseInput& GetMouseInput() { return *pMouse; }
+    // A key record of controller c goes to the controller's focused object, else to the stage.
+    bool RouteKeyEvent(unsigned c, bool down, uint32_t keyCode, uint8_t modifiers);
+    // Hands a player event to the object's peer; false when nothing took it.
+    bool DeliverEvent(DisplayObjectBase* target, const ActionEvent& event);
 
     // ---- output ----
     void Output(Kind kind, const char* text) override;
@@ -157,11 +180,6 @@ private:
         MovieDefImpl* Def;
         std::vector<ScriptPtr<ScriptAbcFile>> Files;
     };
-    // A timeline instance (held weakly) and a frame whose script blocks it ran.
-    struct BlocksRun {
-        WeakPtrProxy* Timeline;
-        uint32_t Frame;
-    };
     struct FrameScript {
         Ptr<Sprite> Timeline;
         uint32_t Frame;
@@ -176,8 +194,6 @@ private:
     void WritePending();
     DefRootNode* RootNodeFor(MovieDefImpl* def);
     void ReleaseScriptState();
-    // True the first time a timeline instance reaches a frame with script blocks.
-    bool FirstRunOfBlocks(Sprite* sprite, uint32_t frame);
     static void ReleaseEntry(ActionNode* node);
 
     MovieImpl* pMovie;
@@ -195,11 +211,12 @@ private:
     uint64_t LastFrameCounter = 0;
     bool RenderInvalidated = false;
     uint8_t RootLoadFlags = 0;
-    ScriptEventSink* pSink = nullptr;
+    bool AdvanceListInvalid = false;
+    ScriptDisplayObject* pFirstPeer = nullptr;
+    std::unique_ptr<ScriptMouseInput> pMouse;
     std::unique_ptr<ExternalValueInterface> pExternal;
     std::vector<DefRootNode> DefRoots;
     std::vector<FrameScript> FrameScripts;
-    std::vector<BlocksRun> RanBlocks;
 };
 
 } // namespace Vantorium::Wqo

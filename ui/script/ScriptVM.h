@@ -176,6 +176,37 @@
 //   28. A display object leaves a broadcast list only when neither listener table holds a
 //   listener of the type (resize too). An event class's script constructor is InitInstance, run
 //   after the native construction.
+// - Display-object peers: the movie root is the one event host (ScriptEventHost); it gives every
+//   object the player makes (OnObjectCreated) the peer of its kind, and reaches an object's
+//   script side only through its peer. The peer is owned by its display object (a pointer, not a
+//   block offset); the movie root keeps a list of its peers and, when it lets go of its script
+//   heap, drops every peer's link, since display objects may outlive it. A weak link is a weak
+//   script value, so a collected script object reads as gone. A path joins names from the topmost
+//   parent down without a leading dot; the player's level timelines stand on the stage.
+//   Activate and deactivate reach a peer the same way as every other broadcast.
+//   CreateScriptObject tests the pending exception after the constructor ran: an object whose
+//   constructor threw is not kept. Frame bits cover the frame count at construction; frames past
+//   it run nothing. The added and removed-from-stage walks keep their own stack and go on after
+//   a child's new index when a handler changed the child list.
+// - Tab order (CollectTabList) walks with its own stack; a text field without an explicit choice
+//   is tab-enabled by a tab index of 1 or more (its editable test joins when the field's editing
+//   state is reachable from the peer), and every text field answers the focusable test.
+// - Swaps refuse a child in the movie's top-most layer and make both children script-placed.
+//   A button peer shows records 0 up, 1 over, 2 down (player codes 1 down, 2 over, else up)
+//   through the player's button, never the hit-test record, and nothing for a button that is
+//   removed (depth below -1), being removed or unloaded.
+// - Mouse and keys (ScriptMouseInput, RouteKeyEvent): the player hands each pointer event (with
+//   its button word and wheel delta) and each key event to the script root after its own
+//   processing. The mouse state the script side keeps (object under the pointer, roll-over
+//   stack, pressed objects, click records) holds objects through weak proxies; movement is a
+//   change of position since the last step. Input records carry the button or key code, the
+//   character, the modifiers and the wheel delta in the action event's four values. A key goes
+//   to the controller's focused object, else to the stage.
+// - Script display-list changes (ScriptContainer): a removal tests membership first, so an object
+//   that is not a child hears nothing and keeps its link; adding a container to itself or to its
+//   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
+//   while the child is still in the list, as RemoveChild does (the player clears the parent link
+//   as it takes the child out). No scroll rectangle is re-applied by AddChild (its answer is false).
 // - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).

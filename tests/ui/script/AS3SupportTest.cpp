@@ -158,6 +158,7 @@ TEST_F(ScriptMovies, ALoopingTimelineRunsItsFramesBlocksOnce)
     EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 1u) << "the block ran once for this timeline";
     // Another instance of the timeline runs the block for itself.
     Ptr<Sprite> other = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), nullptr, 0, Def->GetTimeline()));
+    Root()->OnObjectCreated(other.Get()); // as the player does for every object it makes
     other->OnPlaced();
     EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 2u);
 }

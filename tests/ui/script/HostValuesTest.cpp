@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/classes/Array.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cmath>
 #include <cstring>
@@ -231,22 +232,13 @@ TEST_F(HostValues, HeldValuesKeepTheirObjectsAlive)
 
 namespace {
 
-// Display objects' script objects as their peers will make them: traits of a display type.
-class PeerSink : public MovieRootTest::RecordingSink {
+// A display object's script object as the display classes make it: a dispatcher of a display
+// type that knows its player object.
+class LinkedObject : public instance::EventDispatcher {
 public:
-    ScriptObject* GetScriptObject(DisplayObjectBase* d) override
-    {
-        for (auto& [display, object] : Pairs)
-            if (display == d) return object;
-        return nullptr;
-    }
-    DisplayObjectBase* GetDisplayObject(ScriptObject* o) override
-    {
-        for (auto& [display, object] : Pairs)
-            if (object == o) return display;
-        return nullptr;
-    }
-    std::vector<std::pair<DisplayObjectBase*, ScriptObject*>> Pairs;
+    using EventDispatcher::EventDispatcher;
+    DisplayObjectBase* GetDisplayObject() const override { return Display; }
+    DisplayObjectBase* Display = nullptr;
 };
 
 } // namespace
@@ -270,14 +262,18 @@ TEST_F(HostValues, DisplayObjectsAnswerByTheirChildrenFramesAndMatrices)
         traits.Pick(new (ScriptCollectable::AllocObject(collector, sizeof(ScriptInstanceTraits)))
                         ScriptInstanceTraits(*VM, registration, VM->GetObjectTraits()));
         traits->SetTypeNumber(type);
-        return Keep(new (ScriptCollectable::AllocObject(collector, sizeof(ScriptObject))) ScriptObject(collector, traits.Get()));
+        return Keep(new (ScriptCollectable::AllocObject(collector, sizeof(LinkedObject))) LinkedObject(collector, traits.Get()));
     };
     const ScriptValue& clip = make(ScriptMovieRoot::TraitsType_ContainerFirst);
     const ScriptValue& shape = make(ScriptMovieRoot::TraitsType_DisplayFirst);
-    PeerSink sink;
     DisplayObject* child = Stage()->GetDisplayList().GetAt(0);
-    sink.Pairs = {{Stage(), static_cast<ScriptObject*>(clip.GetObject())}, {child, static_cast<ScriptObject*>(shape.GetObject())}};
-    Root()->SetEventSink(&sink);
+    // The player gave both objects their peers; the links go both ways.
+    static_cast<LinkedObject*>(clip.GetObject())->Display = Stage();
+    static_cast<LinkedObject*>(shape.GetObject())->Display = child;
+    ASSERT_NE(ScriptDisplayObject::Of(Stage()), nullptr);
+    ASSERT_NE(ScriptDisplayObject::Of(child), nullptr);
+    ScriptDisplayObject::Of(Stage())->SetScriptObject(static_cast<ScriptObject*>(clip.GetObject()));
+    ScriptDisplayObject::Of(child)->SetScriptObject(static_cast<ScriptObject*>(shape.GetObject()));
     ExternalValue held, out, value;
     Root()->ToExternalValue(clip, held);
     EXPECT_EQ(held.Type, 0x4Au);
@@ -309,7 +305,6 @@ TEST_F(HostValues, DisplayObjectsAnswerByTheirChildrenFramesAndMatrices)
     held.Release();
     heldShape.Release();
     out.Release();
-    Root()->SetEventSink(nullptr);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // What the movie-root tests share: the loader fixture with the script support set, script movies
-// written by the tests (a FileAttributes tag with the script flag first), a recording event sink
-// standing in for the display objects' script sides, and native functions to queue and call.
+// written by the tests (a FileAttributes tag with the script flag first), a recording peer that
+// stands in for a display object's script side, and native functions to queue and call.
 #pragma once
 
 #include "tests/ui/player/LoaderTestSupport.h"
@@ -10,7 +10,7 @@
 #include "ui/player/Sprite.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/ActionEntry.h"
-#include "ui/script/ScriptEventSink.h"
+#include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassRegistration.h"
@@ -41,22 +41,24 @@ inline Bytes EmptyAbc() { return abctest::AbcTestBlock().Write(); }
 struct Recorded {
     const Vantorium::Wqo::DisplayObjectBase* Target;
     uint32_t EventId;
-    bool ScriptPath;
 };
 
-class RecordingSink : public Vantorium::Wqo::ScriptEventSink {
+// A peer that notes the events the movie root hands it (into a list the test owns).
+class RecordingPeer : public Vantorium::Wqo::ScriptDisplayObject {
 public:
-    void HandleEvent(Vantorium::Wqo::DisplayObjectBase* target, const Vantorium::Wqo::ActionEvent& e) override
+    RecordingPeer(Vantorium::Wqo::DisplayObjectBase* display, Vantorium::Wqo::ScriptMovieRoot* root,
+                  std::vector<Recorded>* events)
+        : ScriptDisplayObject(display, root), Events(events)
     {
-        Events.push_back({target, e.EventId, false});
-        if (OnEvent) OnEvent(target);
     }
-    void DispatchScriptEvent(Vantorium::Wqo::DisplayObjectBase* target, const Vantorium::Wqo::ActionEvent& e) override
+    bool OnEvent(const Vantorium::Wqo::ActionEvent& e) override
     {
-        Events.push_back({target, e.EventId, true});
+        Events->push_back({GetDisplayObject(), e.EventId});
+        if (Hook) Hook(GetDisplayObject());
+        return true;
     }
-    std::vector<Recorded> Events;
-    std::function<void(Vantorium::Wqo::DisplayObjectBase*)> OnEvent;
+    std::vector<Recorded>* Events;
+    std::function<void(Vantorium::Wqo::DisplayObjectBase*)> Hook;
 };
 
 // A native function value whose body is the row's thunk.

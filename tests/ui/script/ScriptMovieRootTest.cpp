@@ -11,7 +11,7 @@
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
 using MovieRootTest::Native;
-using MovieRootTest::RecordingSink;
+using MovieRootTest::RecordingPeer;
 using SwfTest::Concat;
 using SwfTest::ShowFrame;
 
@@ -40,12 +40,14 @@ protected:
         gCalls = 0;
         ASSERT_TRUE(Start(Concat({ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
         ASSERT_TRUE(Root()->Init());
-        Root()->SetEventSink(&Sink);
+        Watch(Stage());
     }
-    void TearDown() override
+    // The object's script side becomes a recording peer.
+    RecordingPeer* Watch(DisplayObjectBase* object)
     {
-        if (Root()) Root()->SetEventSink(nullptr);
-        ScriptMovieTest::TearDown();
+        auto* peer = new RecordingPeer(object, Root(), &Sink.Events);
+        object->SetScriptPeer(peer);
+        return peer;
     }
     ActionEntry* Queue(unsigned level, DisplayObjectBase* target, ActionEntry::KindType kind = ActionEntry::Kind_Callback)
     {
@@ -55,7 +57,9 @@ protected:
         return e;
     }
 
-    RecordingSink Sink;
+    struct {
+        std::vector<MovieRootTest::Recorded> Events;
+    } Sink;
 };
 
 TEST_F(MovieRoots, ActionLevelsRunInOrderAndAnEntryQueuedWhileItsLevelRunsRunsInTheSameRun)
@@ -102,6 +106,8 @@ TEST_F(MovieRoots, InertEntriesDoNothingAndFreedEntriesArePooledUpToFifty)
     Ptr<Sprite> removed = NewSprite();
     removed->SetStateFlag(DOState_PendingRemoval);
     Ptr<Sprite> dropped = NewSprite();
+    Watch(removed.Get());
+    Watch(dropped.Get());
     Queue(2, nullptr, ActionEntry::Kind_Event)->Event.EventId = 2;
     Queue(2, removed.Get(), ActionEntry::Kind_Event)->Event.EventId = 2;
     Queue(2, dropped.Get(), ActionEntry::Kind_Event)->Event.EventId = 2;
@@ -158,6 +164,8 @@ TEST_F(MovieRoots, FrameScriptsQueueWhenTheirFrameIsEnteredBetweenTheFrameBroadc
 TEST_F(MovieRoots, ChainsHoldEachListenerOnceAndForgetObjectsThatDied)
 {
     Ptr<Sprite> a = NewSprite(), b = NewSprite();
+    Watch(a.Get());
+    Watch(b.Get());
     const uint32_t id = EventChains::Event_EnterFrame;
     EXPECT_TRUE(Root()->AddToChain(id, a.Get()));
     EXPECT_TRUE(Root()->AddToChain(id, a.Get()));
@@ -177,9 +185,8 @@ TEST_F(MovieRoots, ChainsHoldEachListenerOnceAndForgetObjectsThatDied)
     Root()->SetActive(true);
     Root()->NotifyStageResize();
     ASSERT_EQ(Sink.Events.size(), 2u);
-    EXPECT_TRUE(Sink.Events[0].ScriptPath) << "activate goes the script-event way";
+    EXPECT_EQ(Sink.Events[0].EventId, uint32_t(EventChains::Event_Activate));
     EXPECT_EQ(Sink.Events[1].EventId, uint32_t(EventChains::Event_Resize));
-    EXPECT_FALSE(Sink.Events[1].ScriptPath);
     EXPECT_EQ(EventChains::ListenerBit(EventChains::Event_ExitFrame), 0x40u);
 }
 

@@ -1,0 +1,484 @@
+#include "MovieRootTestSupport.h"
+
+#include "tests/ui/player/MovieTestSupport.h"
+#include "ui/player/Button.h"
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/InteractiveObject.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptBitmap.h"
+#include "ui/script/ScriptContainer.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptSimpleButton.h"
+#include "ui/script/ScriptSprite.h"
+#include "ui/script/classes/ThunkFunction.h"
+#include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
+
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using SwfTest::Concat;
+using SwfTest::ShowFrame;
+
+namespace {
+
+// Each call notes "<listener>:<type>".
+std::vector<std::string> gHeard;
+template <char Who>
+void Heard(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned argc, const ScriptValue* argv)
+{
+    auto* e = argc && argv[0].IsObjectKind() ? dynamic_cast<instance::Event*>(static_cast<ScriptObject*>(argv[0].GetObject())) : nullptr;
+    gHeard.push_back(std::string(1, Who) + ":" + (e ? e->Type.ToCStr() : "?"));
+}
+constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
+const MethodThunkEntry RowP{Heard<'p'>, nullptr, "p", nullptr, AnyArgs};
+const MethodThunkEntry RowC{Heard<'c'>, nullptr, "c", nullptr, AnyArgs};
+const MethodThunkEntry RowG{Heard<'g'>, nullptr, "g", nullptr, AnyArgs};
+
+} // namespace
+
+class Peers : public ScriptMovieTest {
+protected:
+    void SetUp() override
+    {
+        ScriptMovieTest::SetUp();
+        gHeard.clear();
+        ASSERT_TRUE(Start(Concat({ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
+        ASSERT_TRUE(Root()->Init());
+        VM = Root()->GetVM();
+    }
+    void TearDown() override
+    {
+        Kept.clear();
+        Sprites.clear();
+        ScriptMovieTest::TearDown();
+    }
+    // A sprite of the movie under the parent (unplaced without one), with its peer.
+    Sprite* Child(DisplayObjContainer* parent, const char* name)
+    {
+        Ptr<Sprite> s = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), parent, 0, Def->GetTimeline()));
+        Root()->OnObjectCreated(s.Get());
+        ASString n(Movie->GetStringManager());
+        n = name;
+        s->SetName(n);
+        if (parent) EXPECT_TRUE(parent->AddChildAt(s.Get(), parent->GetDisplayList().GetCount()));
+        Sprites.push_back(s);
+        return s.Get();
+    }
+    static ScriptDisplayObject* PeerOf(DisplayObjectBase* d) { return ScriptDisplayObject::Of(d); }
+    // The object's script object: an event dispatcher made by class name through its peer.
+    instance::EventDispatcher* Script(DisplayObjectBase* d)
+    {
+        ScriptDisplayObject* peer = PeerOf(d);
+        peer->SetClassName("flash.events.EventDispatcher");
+        peer->CreateAndConstruct(true);
+        return dynamic_cast<instance::EventDispatcher*>(peer->GetScriptObject());
+    }
+    void Listen(instance::EventDispatcher* target, const char* type, const MethodThunkEntry& row)
+    {
+        ScriptValue f;
+        instance::ThunkFunction::Make(*VM, row, f);
+        Kept.push_back(f);
+        ASString t(VM->GetStringManager());
+        t = type;
+        target->AddEventListener(t, f, false, 0, false);
+    }
+    Multiname Name(const char* name)
+    {
+        ASString n(VM->GetStringManager());
+        n = name;
+        return Multiname(VM->GetPublicNamespace(), ScriptValue(n));
+    }
+
+    ScriptVM* VM = nullptr;
+    std::vector<ScriptValue> Kept;
+    std::vector<Ptr<Sprite>> Sprites;
+};
+
+TEST_F(Peers, EveryObjectOfAScriptMovieGetsThePeerOfItsKind)
+{
+    ScriptDisplayObject* root = PeerOf(Stage());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->AsSprite(), nullptr);
+    EXPECT_STREQ(root->GetDefaultClassName(), "flash.display.MovieClip");
+    EXPECT_TRUE(root->AsContainer());
+    EXPECT_TRUE(Stage()->HasStateFlag(DOState_ScriptPeer));
+    EXPECT_EQ(Root()->GetFirstPeer() != nullptr, true);
+
+    ScriptBitmap bitmap(Stage(), Root());
+    bitmap.SetClassName("my.Picture");
+    String chosen;
+    bitmap.GetClassName(chosen);
+    EXPECT_STREQ(chosen.ToCStr(), "my.Picture") << "a placement's class wins";
+    EXPECT_STREQ(bitmap.GetDefaultClassName(), "flash.display.Bitmap");
+    EXPECT_EQ(bitmap.AsInteractive(), nullptr);
+}
+
+TEST_F(Peers, TheLinkGoesFromStrongToWeakToNone)
+{
+    Sprite* a = Child(Stage(), "a");
+    ScriptDisplayObject* peer = PeerOf(a);
+    instance::EventDispatcher* object = Script(a);
+    ASSERT_NE(object, nullptr);
+    ScriptPtr<ScriptObject> alsoHeld(object); // as a script variable would
+    EXPECT_TRUE(peer->IsLinkStrong());
+    EXPECT_EQ(Root()->GetScriptObject(a), object) << "the movie root finds it through the peer";
+
+    peer->DispatchRemoved(true);
+    EXPECT_FALSE(peer->IsLinkStrong());
+    EXPECT_TRUE(peer->IsLinkWeak());
+    EXPECT_EQ(peer->GetScriptObject(), object);
+    peer->HoldScriptObject();
+    EXPECT_TRUE(peer->IsLinkStrong());
+    EXPECT_FALSE(peer->IsLinkWeak());
+
+    peer->DispatchRemoved(true);
+    ASSERT_TRUE(peer->IsLinkWeak());
+    alsoHeld.Reset();
+    VM->GetCollector().ForceCollect(nullptr, 32);
+    EXPECT_EQ(peer->GetScriptObject(), nullptr) << "nothing else held it: a weak link reads as gone";
+    peer->HoldScriptObject();
+    EXPECT_FALSE(peer->IsLinkStrong());
+
+    EXPECT_FALSE(peer->CreateAndConstruct(true)) << "a native constructor leaves no frame waiting";
+    ASSERT_NE(peer->GetScriptObject(), nullptr);
+    peer->ReleaseScriptObject();
+    EXPECT_EQ(peer->GetScriptObject(), nullptr);
+}
+
+TEST_F(Peers, AMissingClassIsAReferenceErrorAndTheObjectStays)
+{
+    Sprite* a = Child(Stage(), "a");
+    EXPECT_FALSE(PeerOf(a)->CreateAndConstruct(true));
+    EXPECT_EQ(PeerOf(a)->GetScriptObject(), nullptr);
+    EXPECT_TRUE(a->HasStateFlag(DOState_ScriptError));
+    EXPECT_TRUE(Log->Has("1065")) << Log->All();
+    EXPECT_FALSE(VM->IsExceptionPending());
+    EXPECT_EQ(Stage()->GetDisplayList().GetAt(0), a);
+
+    // A constructor that throws (Event needs its type): the object is not handed over as made.
+    Sprite* b = Child(Stage(), "b");
+    PeerOf(b)->SetClassName("flash.events.Event");
+    EXPECT_FALSE(PeerOf(b)->CreateScriptObject(true));
+    EXPECT_EQ(PeerOf(b)->GetScriptObject(), nullptr);
+    EXPECT_TRUE(b->HasStateFlag(DOState_ScriptError));
+    EXPECT_FALSE(VM->IsExceptionPending());
+}
+
+TEST_F(Peers, AddedBubblesAndAddedToStageWalksTheSubtree)
+{
+    Sprite* parent = Child(Stage(), "p");
+    Ptr<Sprite> loose = Ptr<Sprite>::Adopt(new Sprite(Movie.Get(), Def.Get(), nullptr, 0, Def->GetTimeline()));
+    Root()->OnObjectCreated(loose.Get());
+    Sprite* child = Child(parent, "c");
+    Sprite* grandchild = Child(child, "g");
+    Listen(Script(parent), "added", RowP);
+    Listen(Script(child), "added", RowC);
+    Listen(Script(child), "addedToStage", RowC);
+    Listen(Script(grandchild), "addedToStage", RowG);
+
+    PeerOf(child)->DispatchAdded(false);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:added", "p:added", "c:addedToStage", "g:addedToStage"}));
+
+    gHeard.clear();
+    PeerOf(child)->DispatchAdded(true);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:added", "p:added", "c:addedToStage"})) << "self only";
+
+    gHeard.clear();
+    Listen(Script(loose.Get()), "addedToStage", RowG);
+    Listen(Script(loose.Get()), "added", RowG);
+    PeerOf(loose.Get())->DispatchAdded(false);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"g:added"})) << "off the stage: no addedToStage";
+}
+
+TEST_F(Peers, RemovalIsQueuedOnlyForListenersAndClearsTheParentsMemberOnlyWhenItIsTheChild)
+{
+    Sprite* parent = Child(Stage(), "p");
+    Sprite* quiet = Child(parent, "quiet");
+    Sprite* heard = Child(parent, "heard");
+    PeerOf(parent)->SetClassName("Object"); // a dynamic object takes the members
+    ASSERT_TRUE(PeerOf(parent)->CreateScriptObject(true));
+    ScriptObject* parentObject = PeerOf(parent)->GetScriptObject();
+    ScriptPtr<ScriptObject> held[2] = {ScriptPtr<ScriptObject>(Script(quiet)), ScriptPtr<ScriptObject>(Script(heard))};
+    Listen(Script(heard), "removed", RowC);
+
+    EXPECT_TRUE(PeerOf(quiet)->QueueRemovedEvent(true));
+    EXPECT_EQ(Root()->GetActionCount(2), 0u) << "no listener: nothing queued";
+    EXPECT_EQ(quiet->GetDepth(), DisplayObjectBase::kNoDepth);
+    EXPECT_FALSE(PeerOf(heard)->QueueRemovedEvent(false)) << "the caller's flag comes back";
+    EXPECT_EQ(Root()->GetActionCount(2), 1u);
+    EXPECT_EQ(heard->GetDepth(), -2);
+    EXPECT_TRUE(PeerOf(heard)->GetFlags() & ScriptDisplayObject::Flag_RemovedOnStage);
+    Root()->RunLevel(2);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:removed"}));
+    EXPECT_TRUE(PeerOf(heard)->IsLinkWeak());
+
+    // Timeline children are bound to their parent's member; only a member still naming the
+    // child is cleared.
+    quiet->SetStateFlag(DOState_TimelinePlaced);
+    heard->SetStateFlag(DOState_TimelinePlaced);
+    heard->SetDepth(3);
+    ASSERT_TRUE(parentObject->SetProperty(Name("quiet"), ScriptValue(PeerOf(quiet)->GetScriptObject())));
+    ASSERT_TRUE(parentObject->SetProperty(Name("heard"), ScriptValue(parentObject)));
+    PeerOf(quiet)->OnTimelineRemove();
+    PeerOf(heard)->OnTimelineRemove();
+    ScriptValue v;
+    ASSERT_TRUE(parentObject->GetProperty(Name("quiet"), v));
+    EXPECT_TRUE(v.IsNull());
+    ASSERT_TRUE(parentObject->GetProperty(Name("heard"), v));
+    EXPECT_EQ(v.GetObject(), parentObject) << "another value stays";
+    EXPECT_TRUE(PeerOf(quiet)->IsLinkWeak());
+}
+
+TEST_F(Peers, PathsJoinTheInstanceNamesFromTheRootDown)
+{
+    Sprite* panel = Child(Stage(), "Panel");
+    Sprite* box = Child(panel, "Box");
+    String path;
+    PeerOf(box)->AppendPath(path);
+    EXPECT_STREQ(path.ToCStr(), "Panel.Box") << "the root has no parent and adds nothing";
+    String none;
+    PeerOf(Stage())->AppendPath(none);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(Peers, FrameBitsStayWithinTheTimelineAndOnlyGrow)
+{
+    ScriptSprite* root = PeerOf(Stage())->AsSprite();
+    ASSERT_EQ(root->GetFrameCount(), 2u);
+    for (uint32_t frame : {2u, 8u, 0xFFFFFFFFu}) {
+        root->RunFrameScripts(frame);
+        EXPECT_FALSE(root->HasRunFrameScripts(frame)) << frame;
+    }
+    root->RunFrameScripts(1);
+    EXPECT_FALSE(root->HasRunFrameScripts(1)) << "a frame without blocks is asked again next time";
+    root->MarkFrameEntered(1);
+    EXPECT_TRUE(root->GetSpriteFlags() & ScriptSprite::Sprite_FrameEntered);
+}
+
+TEST_F(Peers, ThePeersLetGoOfTheScriptHeapWhenTheMovieShutsDown)
+{
+    Sprite* a = Child(Stage(), "a");
+    ASSERT_NE(Script(a), nullptr);
+    Root()->Shutdown(Movie.Get()); // the display objects may outlive the heap from here on
+    EXPECT_EQ(PeerOf(a)->GetScriptObject(), nullptr);
+    EXPECT_EQ(PeerOf(a)->GetRoot(), nullptr);
+    EXPECT_EQ(Root()->GetFirstPeer(), nullptr);
+    EXPECT_FALSE(PeerOf(a)->OnEvent(ActionEvent())) << "a detached peer takes nothing";
+}
+
+namespace {
+
+std::string Order(DisplayObjContainer* c)
+{
+    std::string out;
+    for (size_t i = 0; i < c->GetDisplayList().GetCount(); ++i) out += c->GetDisplayList().GetAt(i)->GetName().ToCStr();
+    return out;
+}
+
+} // namespace
+
+TEST_F(Peers, ChildIndexesAreLimitedAndMovesKeepTheOrderScriptsAskFor)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* a = Child(box, "a");
+    Sprite* b = Child(box, "b");
+    Sprite* c = Child(box, "c");
+    auto* peer = static_cast<ScriptContainer*>(PeerOf(box));
+    EXPECT_FALSE(peer->AddChild(c));
+    EXPECT_EQ(Order(box), "abc") << "the last child added again stays last";
+
+    Sprite* d = Child(nullptr, "d");
+    peer->AddChildAt(d, 100);
+    EXPECT_EQ(Order(box), "abcd") << "an index past the end appends";
+    EXPECT_EQ(d->GetParent(), box);
+    EXPECT_EQ(d->GetDepth(), DisplayObjectBase::kNoDepth);
+
+    struct Move {
+        Sprite* Child;
+        size_t Index;
+        bool Moved;
+        const char* Order;
+    } moves[] = {{a, 2, true, "bcad"}, {d, 0, true, "dbca"}, {b, 4, false, "dbca"}, {a, 3, true, "dbca"}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(peer->SetChildIndex(m.Child, m.Index), m.Moved) << m.Order;
+        EXPECT_EQ(Order(box), m.Order);
+    }
+    peer->AddChildAt(a, 0);
+    EXPECT_EQ(Order(box), "adbc") << "a child of the container only moves";
+
+    EXPECT_EQ(peer->RemoveChildAt(4).Get(), nullptr) << "the index equal to the count";
+    Ptr<DisplayObject> taken = peer->RemoveChildAt(1);
+    EXPECT_EQ(taken.Get(), d);
+    EXPECT_EQ(d->GetParent(), nullptr);
+    EXPECT_EQ(Order(box), "abc");
+}
+
+TEST_F(Peers, RemovingANonChildChangesNothing)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* other = Child(Stage(), "other");
+    Sprite* stranger = Child(other, "s");
+    ScriptPtr<ScriptObject> held(Script(stranger));
+    Listen(Script(stranger), "removed", RowC);
+    auto* peer = static_cast<ScriptContainer*>(PeerOf(box));
+    EXPECT_EQ(peer->RemoveChild(stranger), nullptr);
+    EXPECT_EQ(peer->RemoveChild(box), nullptr) << "itself is no child";
+    EXPECT_TRUE(gHeard.empty()) << "no removed event for a non-child";
+    EXPECT_TRUE(PeerOf(stranger)->IsLinkStrong());
+    EXPECT_EQ(stranger->GetParent(), other);
+}
+
+TEST_F(Peers, AContainerNeverGoesIntoItsOwnSubtree)
+{
+    Sprite* outer = Child(Stage(), "o");
+    Sprite* inner = Child(outer, "i");
+    Sprite* leaf = Child(inner, "l");
+    struct Case {
+        Sprite* Into;
+        Sprite* Added;
+        bool At;
+    } cases[] = {{outer, outer, false}, {inner, outer, false}, {leaf, outer, true}, {leaf, inner, false}};
+    for (const Case& c : cases) {
+        auto* peer = static_cast<ScriptContainer*>(PeerOf(c.Into));
+        if (c.At) peer->AddChildAt(c.Added, 0);
+        else EXPECT_FALSE(peer->AddChild(c.Added));
+        ASSERT_TRUE(VM->IsExceptionPending()) << c.Added->GetName().ToCStr();
+        EXPECT_TRUE(VM->GetExceptionClass() == ScriptVM::ErrorClass::ArgumentError);
+        EXPECT_TRUE(VM->OutputPendingError());
+        VM->ClearExceptionPending();
+    }
+    EXPECT_TRUE(Log->Has("2024")) << Log->All();
+    EXPECT_EQ(outer->GetParent(), Stage());
+    EXPECT_EQ(inner->GetParent(), outer);
+    EXPECT_EQ(leaf->GetDisplayList().GetCount(), 0u);
+}
+
+TEST_F(Peers, MovingAChildBetweenContainersGivesRemovedThenAdded)
+{
+    Sprite* first = Child(Stage(), "f");
+    Sprite* second = Child(Stage(), "s");
+    Sprite* moved = Child(first, "m");
+    Listen(Script(first), "removed", RowP);
+    Listen(Script(second), "added", RowG);
+    ScriptPtr<ScriptObject> held(Script(moved)); // the script that moves it holds it
+    Listen(Script(moved), "removed", RowC);
+    Listen(Script(moved), "added", RowC);
+    moved->SetStateFlag(DOState_TimelinePlaced);
+    moved->SetCreateFrame(1);
+    EXPECT_FALSE(static_cast<ScriptContainer*>(PeerOf(second))->AddChild(moved));
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:removed", "p:removed", "c:added", "g:added"}));
+    EXPECT_EQ(moved->GetParent(), second);
+    EXPECT_FALSE(moved->HasStateFlag(DOState_TimelinePlaced)) << "the timeline will not make it again";
+    EXPECT_EQ(moved->GetCreateFrame(), 0u);
+    EXPECT_TRUE(PeerOf(moved)->IsLinkStrong()) << "in a display list again";
+}
+
+TEST_F(Peers, SwapsExchangeChildrenThatMayMoveAndMakeThemScriptPlaced)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* a = Child(box, "a");
+    Sprite* b = Child(box, "b");
+    Sprite* c = Child(box, "c");
+    Sprite* outsider = Child(Stage(), "x");
+    a->SetStateFlag(DOState_TimelinePlaced);
+    a->SetCreateFrame(1);
+    auto* peer = static_cast<ScriptContainer*>(PeerOf(box));
+    struct Case {
+        size_t I, J;
+        bool Swapped;
+        const char* Order;
+    } cases[] = {{0, 2, true, "cba"}, {1, 1, true, "cba"}, {0, 3, false, "cba"}, {size_t(-1), 0, false, "cba"}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(peer->SwapChildrenAt(k.I, k.J), k.Swapped) << k.I << "," << k.J;
+        EXPECT_EQ(Order(box), k.Order);
+    }
+    EXPECT_FALSE(a->HasStateFlag(DOState_TimelinePlaced)) << "the timeline leaves a swapped child alone";
+    EXPECT_EQ(a->GetCreateFrame(), 0u);
+    EXPECT_FALSE(peer->SwapChildren(a, outsider)) << "not a child";
+    EXPECT_TRUE(peer->SwapChildren(a, b));
+    EXPECT_EQ(Order(box), "cab");
+    c->SetStateFlag(DOState_TopmostLevel);
+    EXPECT_FALSE(peer->SwapChildren(c, b)) << "a top-most object stays";
+    EXPECT_EQ(Order(box), "cab");
+}
+
+TEST_F(Peers, AButtonShowsTheRecordThePlayersCodeNames)
+{
+    using namespace SwfTest;
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 200, 100), RectangleShape(2, 2, 300, 100), RectangleShape(3, 2, 400, 100),
+                              DefineButton2(7, {{1, 1, 1}, {2, 2, 1}, {4, 3, 1}, {8, 1, 1}}), PlaceObject2(1, 7),
+                              ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    DisplayObject* object = Stage()->GetDisplayList().GetAtDepth(1);
+    ASSERT_NE(object, nullptr);
+    auto* button = static_cast<Button*>(object);
+    auto* peer = dynamic_cast<ScriptSimpleButton*>(PeerOf(button));
+    ASSERT_NE(peer, nullptr);
+    struct Code {
+        int Code;
+        Button::StateIndex Shown;
+    } codes[] = {{1, Button::State_Down}, {2, Button::State_Over}, {0, Button::State_Up}, {7, Button::State_Up}};
+    for (const Code& c : codes) {
+        peer->OnStateChange(c.Code);
+        EXPECT_EQ(button->GetState(), c.Shown) << c.Code;
+    }
+    peer->ShowState(3);
+    EXPECT_EQ(button->GetState(), Button::State_Up) << "the hit-test record is never shown";
+    // Removed, being removed or unloaded: nothing changes (tested together, as the player sets them).
+    struct Gone {
+        int32_t Depth;
+        uint16_t Flags;
+    } gone[] = {{-2, 0}, {1, DOState_PendingRemoval}, {1, DOState_Unloaded}};
+    for (const Gone& g : gone) {
+        button->SetDepth(g.Depth);
+        button->SetStateFlag(g.Flags);
+        peer->OnStateChange(1);
+        EXPECT_EQ(button->GetState(), Button::State_Up) << g.Depth << "/" << g.Flags;
+        button->SetStateFlag(g.Flags, false);
+    }
+    button->SetDepth(1);
+}
+
+TEST_F(Peers, TabListsFollowChildOrderAndSwitchToTabIndexes)
+{
+    Sprite* a = Child(Stage(), "a");
+    Sprite* b = Child(Stage(), "b");
+    Sprite* c = Child(Stage(), "c");
+    Sprite* d = Child(c, "d");
+    Sprite* e = Child(c, "e");
+    EXPECT_EQ(a->GetTabIndex(), -1) << "an interactive peer leaves the tab index unset";
+    b->SetInputFlag(IOFlag_TabEnabledSet | IOFlag_TabEnabled);
+    PeerOf(d)->AsSprite()->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, true);
+    e->SetInputFlag(IOFlag_TabEnabledSet | IOFlag_TabEnabled);
+    auto names = [](const ScriptTabList& list) {
+        std::string out;
+        for (InteractiveObject* o : list.Objects) out += static_cast<DisplayObject*>(o)->GetName().ToCStr();
+        return out;
+    };
+    auto collect = [&](bool focusable) {
+        ScriptTabList list;
+        list.Focusable = focusable;
+        static_cast<ScriptContainer*>(PeerOf(Stage()))->CollectTabList(list);
+        return list;
+    };
+    EXPECT_EQ(names(collect(false)), "bde") << "children follow their container";
+
+    Listen(Script(a), "click", RowP);
+    EXPECT_EQ(names(collect(true)), "abde") << "a mouse target is focusable";
+
+    c->SetInputFlag(IOFlag_TabChildrenDisabled);
+    EXPECT_EQ(names(collect(false)), "b") << "tab children off";
+    EXPECT_FALSE(static_cast<ScriptInteractiveObject*>(PeerOf(e))->IsTabEnabled()) << "a decided sprite under it too";
+    c->SetInputFlag(IOFlag_TabChildrenDisabled, false);
+
+    e->SetTabIndex(2);
+    b->SetVisible(false);
+    const ScriptTabList byIndex = collect(false);
+    EXPECT_TRUE(byIndex.ByTabIndex);
+    EXPECT_EQ(names(byIndex), "e") << "with tab indexes only indexed objects count; invisible ones never";
+}

@@ -1,0 +1,13 @@
+// DisplayObjectPeer: the script side a display object of a script movie carries. The object owns
+// its peer and destroys it with itself; the player knows no more of it than that, the script
+// root (ui/script) reaches its own peer classes through it.
+#pragma once
+
+namespace Vantorium::Wqo {
+
+class DisplayObjectPeer {
+public:
+    virtual ~DisplayObjectPeer() = default;
+};
+
+} // namespace Vantorium::Wqo

@@ -1,0 +1,333 @@
+#include "ui/script/ScriptDisplayObject.h"
+
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/DisplayObject.h"
+#include "ui/player/EventId.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Vantorium::Wqo {
+
+bool ScriptDisplayObject::DomainTracking = true;
+
+ScriptDisplayObject::ScriptDisplayObject(DisplayObjectBase* display, ScriptMovieRoot* root)
+    : pDisplay(display), pRoot(root)
+{
+    if (ScriptVM* vm = GetVM()) pAppDomain = DomainTracking ? vm->GetFrameAppDomain() : vm->GetDefaultDomain();
+    if (pRoot) pRoot->LinkPeer(this);
+}
+
+ScriptDisplayObject::~ScriptDisplayObject()
+{
+    ReleaseScriptObject();
+    if (pRoot) pRoot->UnlinkPeer(this);
+}
+
+void ScriptDisplayObject::DetachFromRoot()
+{
+    ReleaseScriptObject();
+    pAppDomain = nullptr;
+    pRoot = nullptr;
+}
+
+ScriptDisplayObject* ScriptDisplayObject::Of(const DisplayObjectBase* display)
+{
+    return display ? static_cast<ScriptDisplayObject*>(display->GetScriptPeer()) : nullptr;
+}
+
+ScriptVM* ScriptDisplayObject::GetVM() const { return pRoot ? pRoot->GetVM() : nullptr; }
+
+ScriptObject* ScriptDisplayObject::GetScriptObject() const
+{
+    if (WeakObject.IsObjectKind()) return WeakObject.IsAlive() ? static_cast<ScriptObject*>(WeakObject.GetObject()) : nullptr;
+    return StrongObject.Get();
+}
+
+bool ScriptDisplayObject::IsLinkWeak() const { return WeakObject.IsObjectKind() && WeakObject.IsAlive(); }
+
+void ScriptDisplayObject::SetScriptObject(ScriptObject* object)
+{
+    WeakObject.SetUndefined();
+    StrongObject.SetPtr(object);
+}
+
+void ScriptDisplayObject::SetScriptObjectWeak(ScriptObject* object)
+{
+    WeakObject = object ? ScriptValue(object) : ScriptValue();
+    if (object && !WeakObject.MakeWeakRef()) WeakObject.SetUndefined();
+    StrongObject.Reset();
+}
+
+void ScriptDisplayObject::HoldScriptObject()
+{
+    ScriptObject* object = GetScriptObject();
+    if (!object) return;
+    StrongObject.SetPtr(object);
+    WeakObject.SetUndefined();
+}
+
+void ScriptDisplayObject::ReleaseScriptObject()
+{
+    StrongObject.Reset();
+    WeakObject.SetUndefined();
+}
+
+void ScriptDisplayObject::SetAppDomain(ScriptAppDomain* domain)
+{
+    if (DomainTracking) pAppDomain = domain;
+}
+
+void ScriptDisplayObject::SetClassName(const char* name)
+{
+    if (name && *name && ClassName.IsEmpty()) ClassName = name;
+}
+
+void ScriptDisplayObject::GetClassName(String& out) const
+{
+    out = ClassName.IsEmpty() ? GetDefaultClassName() : ClassName.ToCStr();
+}
+
+String& ScriptDisplayObject::AppendPath(String& text) const
+{
+    DisplayObjContainer* parent = pDisplay ? pDisplay->GetParent() : nullptr;
+    if (!parent) return text;
+    if (ScriptDisplayObject* up = Of(parent)) up->AppendPath(text);
+    if (!text.IsEmpty()) text.AppendString(".");
+    text.AppendString(static_cast<DisplayObject*>(pDisplay)->GetName().ToCStr());
+    return text;
+}
+
+ScriptObject* ScriptDisplayObject::ParentScriptObject() const
+{
+    ScriptDisplayObject* up = pDisplay ? Of(pDisplay->GetParent()) : nullptr;
+    return up && up->AsInteractive() ? up->GetScriptObject() : nullptr;
+}
+
+bool ScriptDisplayObject::IsOnStage() const
+{
+    // The movie's level timelines stand on the stage; anything else must hang below one.
+    const DisplayObjectBase* top = pDisplay;
+    while (top && top->GetParent()) top = top->GetParent();
+    MovieImpl* movie = top ? top->GetMovieImpl() : nullptr;
+    if (!movie) return false;
+    for (size_t i = 0; i < movie->GetLevelCount(); ++i)
+        if (static_cast<const DisplayObjectBase*>(movie->GetLevelMovie(int(i))) == top) return true;
+    return false;
+}
+
+void ScriptDisplayObject::ReportPending(DisplayObjectBase* marked)
+{
+    ScriptVM* vm = GetVM();
+    if (!vm || !vm->IsExceptionPending()) return;
+    vm->OutputPendingError();
+    vm->ClearExceptionPending();
+    if (marked) marked->SetStateFlag(DOState_ScriptError);
+}
+
+bool ScriptDisplayObject::CreateScriptObject(bool runNow, bool* constructorWaits)
+{
+    if (constructorWaits) *constructorWaits = false;
+    ScriptVM* vm = GetVM();
+    if (!vm || GetScriptObject()) return GetScriptObject() != nullptr;
+    String name;
+    GetClassName(name);
+    ScriptValue made;
+    const bool waits = vm->ConstructByName(name.ToCStr(), pAppDomain, made, 0, nullptr, !runNow);
+    // An object whose constructor threw is not handed over as made.
+    if (vm->IsExceptionPending() || !made.IsObjectKind()) {
+        if (!vm->IsExceptionPending()) vm->ThrowReferenceError(ScriptError(1065, *vm));
+        ReportPending(pDisplay);
+        return false;
+    }
+    SetScriptObject(static_cast<ScriptObject*>(made.GetObject()));
+    if (constructorWaits) *constructorWaits = waits;
+    return true;
+}
+
+bool ScriptDisplayObject::CreateAndConstruct(bool runNow)
+{
+    if (GetScriptObject()) return false;
+    bool waits = false;
+    CreateScriptObject(runNow, &waits);
+    return waits;
+}
+
+bool ScriptDisplayObject::Listens(const char* type) const
+{
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(GetScriptObject());
+    ScriptVM* vm = GetVM();
+    if (!dispatcher || !vm) return false;
+    ASString name(vm->GetStringManager());
+    name = type;
+    return dispatcher->HasListenersFor(name, false) || dispatcher->HasListenersFor(name, true);
+}
+
+bool ScriptDisplayObject::OnEvent(const ActionEvent& event)
+{
+    if (event.EventId == Event_Removed) {
+        DispatchRemoved(false);
+        return true;
+    }
+    ScriptPtr<ScriptObject> self(GetScriptObject());
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(self.Get());
+    if (!dispatcher) return false;
+    if (event.EventId == EventChains::Event_EnterFrame) Flags |= Flag_EnteredFrame;
+    EventId record;
+    record.Code = event.EventId;
+    record.ControllerIndex = event.MouseIndex == ActionEvent::NoMouse ? int8_t(-1) : int8_t(event.MouseIndex);
+    record.KeyCode = event.Params[ActionEvent::Param_KeyCode];
+    record.AsciiCode = uint8_t(event.Params[ActionEvent::Param_Button]);
+    record.CharCode = event.Params[ActionEvent::Param_CharCode];
+    record.Modifiers = uint8_t(event.Params[ActionEvent::Param_Modifiers]);
+    record.WheelDelta = int8_t(event.Params[ActionEvent::Param_Wheel]);
+    const bool handled = dispatcher->DispatchEventId(record, pDisplay);
+    ReportPending(nullptr);
+    return handled;
+}
+
+void ScriptDisplayObject::DispatchNamed(const char* type, bool bubbles)
+{
+    ScriptVM* vm = GetVM();
+    ScriptPtr<ScriptObject> self(GetScriptObject());
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(self.Get());
+    if (!vm || !dispatcher) return;
+    ASString name(vm->GetStringManager());
+    name = type;
+    ScriptPtr<ScriptObject> made;
+    if (!EventDispatcherClass::CreateEvent(*vm, name, bubbles, false, made)) return;
+    if (auto* event = dynamic_cast<instance::Event*>(made.Get())) dispatcher->Dispatch(*event, pDisplay);
+    ReportPending(nullptr);
+}
+
+void ScriptDisplayObject::DispatchToTreeNamed(const char* type, bool intoChildren)
+{
+    ScriptVM* vm = GetVM();
+    if (!vm || vm->IsExceptionPending()) return;
+    ASString name(vm->GetStringManager());
+    name = type;
+    ScriptPtr<ScriptObject> made;
+    if (!EventDispatcherClass::CreateEvent(*vm, name, false, false, made)) return;
+    if (auto* event = dynamic_cast<instance::Event*>(made.Get())) DispatchToTree(*event, intoChildren);
+}
+
+void ScriptDisplayObject::DispatchToTree(instance::Event& event, bool intoChildren)
+{
+    // One frame per container being walked: the container and the child it handed the event to,
+    // so a handler that changes the child list moves the walk on from that child's new index.
+    struct Step {
+        Ptr<DisplayObjectBase> Container;
+        Ptr<DisplayObjectBase> Last;
+        size_t Next;
+    };
+    auto deliver = [&](ScriptDisplayObject* peer) {
+        ScriptPtr<ScriptObject> self(peer->GetScriptObject());
+        auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(self.Get());
+        if (!dispatcher) return;
+        ScriptPtr<ScriptObject> clone;
+        event.Clone(clone);
+        auto* copy = dynamic_cast<instance::Event*>(clone.Get());
+        if (!copy) return;
+        dispatcher->Dispatch(*copy, peer->pDisplay);
+        peer->ReportPending(nullptr);
+    };
+    deliver(this);
+    if (!intoChildren || !AsContainer() || !pDisplay->IsContainer()) return;
+    std::vector<Step> stack;
+    stack.push_back({Ptr<DisplayObjectBase>(pDisplay), nullptr, 0});
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        const DisplayList& list = static_cast<DisplayObjContainer*>(top.Container.Get())->GetDisplayList();
+        if (top.Last) {
+            // Where did the last child go? Gone from the list: the walk of this container ends.
+            size_t at = list.GetCount();
+            for (size_t i = 0; i < list.GetCount(); ++i)
+                if (list.GetAt(i) == top.Last.Get()) at = i;
+            if (at == list.GetCount()) {
+                stack.pop_back();
+                continue;
+            }
+            top.Next = at + 1;
+        }
+        if (top.Next >= list.GetCount()) {
+            stack.pop_back();
+            continue;
+        }
+        Ptr<DisplayObjectBase> child(list.GetAt(top.Next));
+        top.Last = child;
+        ScriptDisplayObject* peer = Of(child.Get());
+        if (!peer) continue;
+        deliver(peer);
+        if (peer->AsContainer() && child->IsContainer()) stack.push_back({child, nullptr, 0});
+    }
+}
+
+void ScriptDisplayObject::DispatchAdded(bool selfOnly)
+{
+    HoldScriptObject();
+    if (GetScriptObject()) DispatchNamed("added", true);
+    ScriptVM* vm = GetVM();
+    if (IsOnStage() && vm && !vm->IsExceptionPending()) DispatchToTreeNamed("addedToStage", !selfOnly);
+}
+
+void ScriptDisplayObject::DispatchRemoved(bool selfOnly)
+{
+    if (GetScriptObject()) DispatchNamed("removed", true);
+    ScriptVM* vm = GetVM();
+    if (IsOnStage() && vm && !vm->IsExceptionPending()) DispatchToTreeNamed("removedFromStage", !selfOnly);
+    if (ScriptObject* object = StrongObject.Get()) {
+        ScriptPtr<ScriptObject> keep(object);
+        SetScriptObjectWeak(object);
+    }
+}
+
+bool ScriptDisplayObject::QueueRemovedEvent(bool passThrough)
+{
+    if (!pRoot || !GetScriptObject() || !(Listens("removed") || Listens("removedFromStage"))) return passThrough;
+    ActionEntry* entry = pRoot->InsertAction(2);
+    if (!entry) return passThrough;
+    entry->Kind = ActionEntry::Kind_Event;
+    entry->Target = pDisplay;
+    entry->Event.EventId = Event_Removed;
+    pDisplay->SetDepth(-2);
+    if (IsOnStage()) Flags |= Flag_RemovedOnStage;
+    return passThrough;
+}
+
+void ScriptDisplayObject::OnTimelineRemove()
+{
+    if (pDisplay->GetDepth() < -1) {
+        if (pDisplay->HasStateFlag(DOState_PendingRemoval)) pDisplay->SetParent(nullptr);
+        pDisplay->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
+        return;
+    }
+    ScriptVM* vm = GetVM();
+    ScriptObject* parent = ParentScriptObject();
+    ScriptObject* self = GetScriptObject();
+    // Only a timeline's own child is bound to its parent's member.
+    if (vm && parent && self && pDisplay->HasStateFlag(DOState_TimelinePlaced)) {
+        // The player's names live in its own string table; the VM's are interned in the heap's.
+        ASString name(vm->GetStringManager());
+        name = static_cast<DisplayObject*>(pDisplay)->GetName().ToCStr();
+        Multiname key(vm->GetPublicNamespace(), ScriptValue(name));
+        ScriptValue held;
+        if (parent->GetProperty(key, held) && held.IsObjectKind() && held.GetObject() == self)
+            parent->SetProperty(key, ScriptValue::GetNull());
+        ReportPending(pDisplay->GetParent());
+    }
+    if (ScriptObject* object = StrongObject.Get()) {
+        ScriptPtr<ScriptObject> keep(object);
+        SetScriptObjectWeak(object);
+    }
+}
+
+} // namespace Vantorium::Wqo

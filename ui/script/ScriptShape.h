@@ -1,0 +1,15 @@
+// ScriptShape: the peer of a shape; its script class is flash.display.Shape unless a placement or a
+// symbol binding names another.
+#pragma once
+
+#include "ui/script/ScriptDisplayObject.h"
+
+namespace Vantorium::Wqo {
+
+class ScriptShape : public ScriptDisplayObject {
+public:
+    using ScriptDisplayObject::ScriptDisplayObject;
+    const char* GetDefaultClassName() const override { return "flash.display.Shape"; }
+};
+
+} // namespace Vantorium::Wqo

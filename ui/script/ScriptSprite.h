@@ -1,0 +1,48 @@
+// ScriptSprite: the peer of a sprite. It runs the script blocks of each frame of the sprite's
+// timeline once per instance (one bit per frame, bits are only ever gained), notes that the
+// player executed a frame's display-list tags, and keeps the button mode.
+#pragma once
+
+#include "ui/script/ScriptContainer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Vantorium::Wqo {
+
+class Sprite;
+
+class ScriptSprite : public ScriptContainer {
+public:
+    enum : uint8_t { Sprite_ButtonMode = 0x1, Sprite_FrameEntered = 0x2, Sprite_Prepared = 0x4 };
+
+    ScriptSprite(Sprite* sprite, ScriptMovieRoot* root);
+
+    ScriptSprite* AsSprite() override { return this; }
+    const char* GetDefaultClassName() const override { return "flash.display.Sprite"; }
+
+    // The frame's script blocks, the first time this instance reaches it; a frame outside the
+    // timeline, or without blocks, changes nothing (and is asked again next time).
+    void RunFrameScripts(uint32_t frame);
+    bool HasRunFrameScripts(uint32_t frame) const;
+    void MarkFrameEntered(uint32_t frame);
+    bool HasNoParent() const;
+    uint8_t GetSpriteFlags() const { return SpriteFlags; }
+    void SetSpriteFlag(uint8_t f, bool on) { SpriteFlags = on ? uint8_t(SpriteFlags | f) : uint8_t(SpriteFlags & ~f); }
+    uint32_t GetFrameCount() const { return FrameCount; }
+    // Key focus: button mode or tab-enabled; script: always; a tab list: the mouse-target rule.
+    bool IsFocusable(unsigned reason) const override;
+    // Button mode, or a script object with mouse listeners.
+    bool IsMouseTarget() const;
+
+protected:
+    bool IsTabEnabledByDefault() const override;
+    bool RefusesDecidedTab() const override;
+
+private:
+    std::vector<uint8_t> FrameBits;
+    uint32_t FrameCount;
+    uint8_t SpriteFlags = 0;
+};
+
+} // namespace Vantorium::Wqo
