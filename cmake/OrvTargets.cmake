@@ -14,14 +14,23 @@ endfunction()
 
 # orv_driver_program(TARGET): for programs that drive the code under test (tests, and benchmarks
 # in a sanitizer build, where they are built but not timed). Under the sanitizers their own code
-# is compiled unoptimised and without fuzzing coverage: it is still checked, and the libraries it
-# calls keep their options, but its large macro expansions cost a fifth of the -O1 time.
+# is compiled unoptimised: it is still checked, and the libraries it calls keep their options, but
+# its large macro expansions cost a fifth of the -O1 time.
 function(orv_driver_program target)
   if(ORV_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
-    if(ORV_FUZZ)
-      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
-    endif()
+  endif()
+endfunction()
+
+# orv_fuzz_coverage(TARGET ...): libFuzzer's coverage counters on these libraries' code, in builds
+# with ORV_FUZZ. Only code a fuzz target reads through gets them: every counter costs each run its
+# bookkeeping, and counters on code every input runs the same way (object model, rendering) only
+# slow the search.
+function(orv_fuzz_coverage)
+  if(ORV_FUZZ)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
   endif()
 endfunction()
 

@@ -406,4 +406,46 @@ TYPED_TEST(KvibChunkTest, InPlaceChunksFillMemoryAndFiles)
     EXPECT_EQ(QelGetFile(path), expected);
 }
 
+// The stream's own block ("mem:") grows under chunks written, chunks built in place and gaps
+// opened in place, and its bytes are those a file would hold.
+TYPED_TEST(KvibChunkTest, AGrowingMemoryStreamTakesWholeFiles)
+{
+    using F = TestFixture;
+    constexpr bool W = F::W;
+    using Size = typename F::Size;
+    auto* s = F::Open("mem:", "w+");
+    ASSERT_NE(s, nullptr);
+    const std::string big(5000, 'q');
+    ASSERT_EQ(kvibBeginGroupT(s, kvibTag('F', 'O', 'R', '4'), kvibTag('T', 'E', 'S', 'T')), 0);
+    ASSERT_EQ(kvibWriteChunkT(s, kvibTag('B', 'I', 'G', ' '), Size(big.size()), big.data()), 0);
+    uint8_t* area = kvibBeginChunkInPlaceT(s, kvibTag('P', 'L', 'C', 'E'), Size(3000));
+    EXPECT_EQ(area, nullptr); // inside a group whose size is still open
+    ASSERT_EQ(kvibEndGroupT(s), 0);
+    area = kvibBeginChunkInPlaceT(s, kvibTag('F', 'O', 'R', '4'), Size(3000));
+    ASSERT_NE(area, nullptr);
+    std::memcpy(area, "PLCE", 4);
+    std::memset(area + 4, 'p', 2996);
+    ASSERT_EQ(kvibCommitChunkInPlaceT(s, Size(3000)), 0);
+    Size size = 0;
+    const uint8_t* data = kvibMemoryDataT<W>(s, &size);
+    ASSERT_NE(data, nullptr);
+    const std::string first = F::Header("FOR4", 4 + F::kHeader + big.size()) + "TEST" + F::Header("BIG ", big.size()) + big;
+    const std::string second = F::Header("FOR4", 3000) + "PLCE" + std::string(2996, 'p');
+    std::string bytes(reinterpret_cast<const char*>(data), size_t(size));
+    EXPECT_EQ(bytes, first + second);
+
+    // A gap opened inside the first group pushes the rest along and grows every size around it.
+    ASSERT_EQ(kvibSeekT<W>(s, 0, 0), 0);
+    ASSERT_EQ(kvibEnterGroupT(s, nullptr, nullptr), 0);
+    ASSERT_EQ(kvibReadChunkHeaderT(s, nullptr, nullptr), 0);
+    uint8_t* gap = kvibResizeInPlaceT(s, Size(8));
+    ASSERT_NE(gap, nullptr);
+    std::memset(gap, 'g', 8);
+    data = kvibMemoryDataT<W>(s, &size);
+    bytes.assign(reinterpret_cast<const char*>(data), size_t(size));
+    EXPECT_EQ(bytes, F::Header("FOR4", 4 + F::kHeader + big.size() + 8) + "TEST" + F::Header("BIG ", big.size() + 8) +
+                         std::string(8, 'g') + big + second);
+    kvibCloseT(s);
+}
+
 } // namespace

@@ -328,4 +328,71 @@ TEST(KvibStreams, UserBlocksAndMemoryUsage)
     kvibClose8(s);
 }
 
+// Plain opens take the name as a path and nothing else, and read only regular files; what a
+// compressed file holds is read as it stands.
+TYPED_TEST(KvibStreamTest, PlainFilesAreOnlyFiles)
+{
+    constexpr bool W = TestFixture::W;
+    const std::string packed = this->Put("packed.Z", std::string("\x1f\x9d\x90raw", 6));
+    const std::string empty = this->Put("empty.bin", "");
+    struct Case {
+        std::string name;
+        int error;
+        std::string content;
+    } cases[] = {
+        {packed, 0, std::string("\x1f\x9d\x90raw", 6)},
+        {empty, 0, ""},
+        {"stdin", kKvibErrorSystem, ""},                     // a file of that name, which is not there
+        {"pipe:cat " + packed, kKvibErrorSystem, ""},
+        {"mem:", kKvibErrorSystem, ""},
+        {this->mScratch.Path(), kKvibErrorSystem, ""},       // like a missing file
+        {"/dev/null", kKvibErrorSystem, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvibStreamT<W>* s = kvibOpenFileT<W>(c.name.c_str(), "r");
+        if (c.error) {
+            EXPECT_EQ(s, nullptr);
+            EXPECT_EQ(kvibGetError(), c.error);
+            continue;
+        }
+        ASSERT_NE(s, nullptr) << kvibGetError();
+        EXPECT_EQ(TestFixture::ReadAll(s), c.content);
+        EXPECT_EQ(kvibCloseT<W>(s), 0);
+    }
+    // Written as named: no "compress" behind a ".Z" name.
+    KvibStreamT<W>* out = kvibOpenFileT<W>(packed.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(kvibPutStringT<W>(out, "plain"), 0);
+    EXPECT_EQ(kvibCloseT<W>(out), 0);
+    EXPECT_EQ(QelGetFile(packed), "plain");
+}
+
+TYPED_TEST(KvibStreamTest, AGrowingMemoryStreamKeepsWhatIsWritten)
+{
+    constexpr bool W = TestFixture::W;
+    using Size = typename TestFixture::Size;
+    auto* s = TestFixture::Open("mem:", "w+");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->size, 0);
+    const std::string many(70000, 'm');
+    EXPECT_EQ(kvibWriteT<W>(s, "abc", 3), 3);
+    EXPECT_EQ(kvibWriteT<W>(s, many.data(), Size(many.size())), Size(many.size()));
+    EXPECT_EQ(kvibSeekT<W>(s, 1, 0), 0);
+    EXPECT_EQ(kvibWriteT<W>(s, "Z", 1), 1);
+    EXPECT_EQ(kvibSeekT<W>(s, 1, 2), kKvibErrorBeyond); // no seek past what was written
+    Size size = 0;
+    const uint8_t* data = kvibMemoryDataT<W>(s, &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size_t(size)), "aZc" + many);
+    EXPECT_EQ(kvibSeekT<W>(s, 0, 0), 0);
+    EXPECT_EQ(TestFixture::ReadAll(s), "aZc" + many);
+    size_t overhead = 0;
+    EXPECT_GE(kvibMemoryUsageT<W>(s, &overhead), many.size());
+    // Its bytes cannot be drained into by a command while it grows.
+    EXPECT_EQ(kvibOpenPipeStreamT<W>("cat", "w", s, true), nullptr);
+    EXPECT_EQ(kvibGetError(), kKvibErrorBadName);
+    EXPECT_EQ(kvibMemoryDataT<W>(nullptr, &size), nullptr);
+}
+
 } // namespace

@@ -237,4 +237,87 @@ TEST_F(CacheFileIOTest, SmallChunksOfTheLibraryReadBack)
     EXPECT_FALSE(in.readBool(flag)); // the string chunk
 }
 
+// Every record kind the writers make, in both flavours, appended to once: the bytes stay as
+// stored files have them.
+TEST_F(CacheFileIOTest, WrittenFilesKeepTheirBytes)
+{
+    struct Case {
+        const char* format;
+        const char* hex;
+    } cases[] = {
+        {"mcc", "464f523400000028434143485652534e00000004322e30005354494d00000004000000fa4554494d00000004000001f4"
+          "464f5234000001044d59434854494d4500000004000000fa43484e4d000000026100000053495a450000000400000003"
+          "44424c41000000183fe0000000000000c0000000000000004202a05f2000000043484e4d000000036262000053495a45"
+          "000000040000000144564341000000183fe0000000000000c0000000000000004202a05f2000000043484e4d00000004"
+          "6363630053495a450000000400000003464243410000000c3fc00000be8000004040000043484e4d0000000564646464"
+          "0000000053495a450000000400000001465643410000000c3fc00000be8000004040000043484e4d0000000265000000"
+          "53495a450000000400000002494e54410000000800000007fffffff7464f52340000002858545241424f4f4c00000001"
+          "54000000494e543300000004fffffff94e4f5445000000046f646400464f5234000000384d59434854494d4500000004"
+          "000001f443484e4d000000026100000053495a45000000040000000144424c4100000008c000000000000000"},
+        {"mcx", "464f523800000000000000000000004c434143485652534e000000000000000000000004322e3000000000005354494d"
+          "000000000000000000000004000000fa000000004554494d000000000000000000000004000001f400000000464f5238"
+          "0000000000000000000001b44d59434854494d45000000000000000000000004000000fa0000000043484e4d00000000"
+          "0000000000000002610000000000000053495a45000000000000000000000004000000030000000044424c4100000000"
+          "00000000000000183fe0000000000000c0000000000000004202a05f2000000043484e4d000000000000000000000003"
+          "626200000000000053495a45000000000000000000000004000000010000000044564341000000000000000000000018"
+          "3fe0000000000000c0000000000000004202a05f2000000043484e4d0000000000000000000000046363630000000000"
+          "53495a4500000000000000000000000400000003000000004642434100000000000000000000000c3fc00000be800000"
+          "404000000000000043484e4d000000000000000000000005646464640000000053495a45000000000000000000000004"
+          "00000001000000004656434100000000000000000000000c3fc00000be800000404000000000000043484e4d00000000"
+          "0000000000000002650000000000000053495a450000000000000000000000040000000200000000494e544100000000"
+          "000000000000000800000007fffffff7464f523800000000000000000000004c58545241424f4f4c0000000000000000"
+          "000000015400000000000000494e5433000000000000000000000004fffffff9000000004e4f54450000000000000000"
+          "000000046f64640000000000464f52380000000000000000000000644d59434854494d45000000000000000000000004"
+          "000001f40000000043484e4d000000000000000000000002610000000000000053495a45000000000000000000000004"
+          "000000010000000044424c41000000000000000000000008c000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string path = mScratch / (std::string("kinds.") + c.format);
+        const double doubles[3] = {0.5, -2.0, 1e10};
+        const float floats[3] = {1.5f, -0.25f, 3.0f};
+        const int32_t ints[2] = {7, -9};
+        {
+            qzCacheFileIffIO out(qzCacheFileIO::kWrite, W(c.format));
+            ASSERT_TRUE(out.open(W(path)));
+            ASSERT_TRUE(out.writeHeader(W("2.0"), 250, 500));
+            ASSERT_TRUE(out.beginTimeGroup());
+            ASSERT_TRUE(out.writeTime(250));
+            ASSERT_TRUE(out.writeChannelName(W("a")));
+            ASSERT_TRUE(out.writeDoubleArray(doubles, 3));
+            ASSERT_TRUE(out.writeChannelName(W("bb")));
+            ASSERT_TRUE(out.writeDoubleVectorArray(doubles, 1));
+            ASSERT_TRUE(out.writeChannelName(W("ccc")));
+            ASSERT_TRUE(out.writeFloatArray(floats, 3));
+            ASSERT_TRUE(out.writeChannelName(W("dddd")));
+            ASSERT_TRUE(out.writeFloatVectorArray(floats, 1));
+            ASSERT_TRUE(out.writeChannelName(W("e")));
+            ASSERT_TRUE(out.writeInt32Array(ints, 2));
+            ASSERT_TRUE(out.endTimeGroup());
+            ASSERT_TRUE(out.beginGroupOfType(qzMakeTag('X', 'T', 'R', 'A')));
+            ASSERT_TRUE(out.writeBool(true));
+            ASSERT_TRUE(out.writeInt3(-7));
+            ASSERT_TRUE(out.writeStringChunk(qzMakeTag('N', 'O', 'T', 'E'), W("odd")));
+            ASSERT_TRUE(out.endTimeGroup());
+            out.close();
+        }
+        {
+            qzCacheFileIffIO more(qzCacheFileIO::kAppend, W(c.format));
+            ASSERT_TRUE(more.open(W(path)));
+            ASSERT_TRUE(more.beginTimeGroup());
+            ASSERT_TRUE(more.writeTime(500));
+            ASSERT_TRUE(more.writeChannelName(W("a")));
+            ASSERT_TRUE(more.writeDoubleArray(doubles + 1, 1));
+            ASSERT_TRUE(more.endTimeGroup());
+        }
+        std::string hex;
+        for (const char byte : QelGetFile(path)) {
+            static const char digits[] = "0123456789abcdef";
+            hex += digits[uint8_t(byte) >> 4];
+            hex += digits[uint8_t(byte) & 15];
+        }
+        EXPECT_EQ(hex, c.hex);
+    }
+}
+
 } // namespace

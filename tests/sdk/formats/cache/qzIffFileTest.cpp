@@ -37,19 +37,17 @@ std::unique_ptr<qzIffFile> Make(bool wide)
     return std::make_unique<qzIffFile4>();
 }
 
-std::string MemoryBytes(qzIffFile& file)
+std::string MemoryBytes(const qzIffFile& file)
 {
-    auto* memory = dynamic_cast<qzIffMemoryStream*>(
-        dynamic_cast<qzIffFile4*>(&file) ? static_cast<qzIffFile4&>(file).stream()
-                                         : static_cast<qzIffFile8&>(file).stream());
-    if (!memory) return {};
-    return std::string(memory->Bytes().begin(), memory->Bytes().end());
+    uint64_t size = 0;
+    const uint8_t* data = file.memoryData(size);
+    return data ? std::string(reinterpret_cast<const char*>(data), size_t(size)) : std::string();
 }
 
 std::unique_ptr<qzIffFile> Reader(bool wide, const std::string& bytes)
 {
     auto file = Make(wide);
-    EXPECT_EQ(file->openStream(std::make_unique<qzIffMemoryStream>(bytes.data(), bytes.size()), false), 0);
+    EXPECT_EQ(file->openMemory(bytes.data(), bytes.size()), 0);
     return file;
 }
 
@@ -98,7 +96,7 @@ TEST(IffFile, ChunksArePaddedAndGroupsSizedPerFlavour)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wide << " " << c.length << " " << c.unknownSize);
         auto file = Make(c.wide);
-        ASSERT_EQ(file->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+        ASSERT_EQ(file->openMemoryOutput(), 0);
         const std::string payload = std::string("abcdefgh").substr(0, c.length);
         ASSERT_EQ(file->beginGroup(file->groupTag(0), qzTagFromString("CACH")), 0);
         ASSERT_EQ(file->beginChunk(qzTagFromString("DATA"), c.unknownSize ? -1 : int64_t(c.length)), 0);
@@ -122,7 +120,7 @@ TEST(IffFile, NestedGroupsReadBackAndSkip)
     for (bool wide : {false, true}) {
         SCOPED_TRACE(wide);
         auto out = Make(wide);
-        ASSERT_EQ(out->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+        ASSERT_EQ(out->openMemoryOutput(), 0);
         const qzIffTag form = out->groupTag(0);
         ASSERT_EQ(out->beginGroup(form, qzTagFromString("HEAD")), 0);
         ASSERT_EQ(out->writeChunk(qzTagFromString("ONE "), 3, "abc"), 0);
@@ -187,11 +185,13 @@ TEST(IffFile, HostileBytesFailWithTheirCodes)
     } cases[] = {
         {"empty input", false, "", kIffEndOfGroup, 0},
         {"cut header", false, "FOR4\0\0", kIffEndOfGroup, 0},
-        {"group past the input", false, Header(false, "FOR4", 1000) + "CACH", kIffBeyondChunk, 0},
-        {"wide group past the input", true, Header(true, "FOR8", 0xFFFFFFFFFFFFFFF0ull) + "CACH", kIffBeyondChunk, 0},
+        {"group past the input", false, Header(false, "FOR4", 1000) + "CACH", kIffBadSize, 0},
+        {"wide size that is no size", true, Header(true, "FOR8", 0xFFFFFFFFFFFFFFF0ull) + "CACH", kIffTopLevel, 0},
         {"unknown width", false, Header(false, "FOR5", 4) + "CACH", kIffBadGroupWidth, 0},
         {"data at the top", false, Header(false, "DATA", 0), kIffTopLevel, 0},
-        {"prop outside a list", false, Header(false, "PROP", 4) + "CACH", kIffPropOutsideList, 0},
+        {"prop at the top", false, Header(false, "PROP", 4) + "CACH", kIffTopLevel, 0},
+        {"prop outside a list", false, Header(false, "FOR4", 16) + "CACH" + Header(false, "PRO4", 4) + "ITEM", 0,
+         kIffPropOutsideList},
         {"group without a type", false, Header(false, "FOR4", 2) + "CA", kIffBadSize, 0},
         {"chunk past its group", false, Header(false, "FOR4", 12) + "CACH" + Header(false, "VRSN", 100), 0, kIffBadSize},
         {"wide chunk past its group", true,
@@ -260,7 +260,7 @@ TEST(IffFile, ParseWalksTheFileWithItsHandlers)
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "8" : "4");
         auto writer = Make(wide);
-        ASSERT_EQ(writer->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+        ASSERT_EQ(writer->openMemoryOutput(), 0);
         ASSERT_EQ(writer->beginGroup(writer->groupTag(0), qzMakeTag('C', 'A', 'C', 'H')), 0);
         ASSERT_EQ(writer->writeChunk(qzMakeTag('V', 'R', 'S', 'N'), 4, "0.1"), 0);
         ASSERT_EQ(writer->beginGroup(writer->groupTag(2), qzMakeTag('I', 'T', 'E', 'M')), 0);
@@ -347,7 +347,7 @@ TEST(IffFile, MisusedNestingIsAnErrorNotAnAbort)
     auto file = Make(false);
     EXPECT_EQ(file->close(), -1);
     EXPECT_EQ(file->abandon(), -1);
-    ASSERT_EQ(file->openStream(std::make_unique<qzIffMemoryStream>(), true), 0);
+    ASSERT_EQ(file->openMemoryOutput(), 0);
     EXPECT_EQ(file->endGroup(), kIffNoGroup);
     EXPECT_EQ(file->endChunk(), kIffNoGroup);
     EXPECT_EQ(file->beginChunk(qzTagFromString("DATA"), 4), kIffTopLevel);
@@ -386,6 +386,12 @@ TEST_F(IffDiskTest, AWrittenFileAppearsOnlyWhenClosedComplete)
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(data[3], 1);
     EXPECT_EQ(in.close(), 0);
+    // A stream the caller opened serves as well.
+    ASSERT_EQ(in.openStream(kvibOpenFile(path.c_str(), "r"), false), 0);
+    ASSERT_EQ(in.enterGroup(tag, type), 0);
+    EXPECT_EQ(type, qzTagFromString("CACH"));
+    EXPECT_EQ(in.close(), 0);
+    EXPECT_EQ(in.openStream(nullptr, false), kIffBadName);
 
     // An unfinished file or an abandoned one leaves the earlier file as it was.
     const std::string before = QelGetFile(path);

@@ -3,21 +3,21 @@
 // tree of chunks: tag, big-endian size, payload, zero padding up to the enclosing group's
 // alignment; a group's payload is its 4-byte type followed by its chunks.
 //
-// Every size read from a file is checked, in 64 bits, against the group (or, at the top level,
-// the stream) that holds it before anything is read or allocated, so hostile bytes end in an
-// error code, never a crash. Errors are kept per file object (no process-wide state), and a
-// misuse of the nesting (ending a group never begun) is an error code too.
+// Both flavours are the KVIB chunk layer on a KVIB stream of their width (KVIB/kvibChunk.h), so
+// one engine reads and writes every IFF file: sizes read from a file are checked there, in 64 bits,
+// against the group (or the input) that holds them before anything is read or allocated. Names
+// are plain paths (no stream prefixes, search lists or filters), read only when they are regular
+// files. Errors are kept per file object, and a misuse of the nesting is an error code too.
 //
 // Writing goes to a temporary file beside the target that close() renames into place, so a
 // reader never meets half a file; abandon() drops it.
 #pragma once
 
 #include "sdk/core/QelString.h"
+#include "sdk/formats/cache/components/iff/KVIB/kvibStream.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 using qzIffTag = uint32_t;
 
@@ -33,21 +33,23 @@ constexpr qzIffTag qzSwapTag(qzIffTag tag)
     return (tag >> 24) | ((tag >> 8) & 0xFF00u) | ((tag << 8) & 0xFF0000u) | (tag << 24);
 }
 
-// Result codes. 0 is success; 1, 31 and 32 are outcomes rather than errors.
+// Result codes, those of the chunk layer. 0 is success; 1, 31 and 32 are outcomes, not errors.
 enum qzIffResult : int {
     kIffOk = 0,
     kIffEndOfGroup = 1,        // the current group (or the input, at the top level) ended
-    kIffBadType = 3,           // a group type with its top bit set
+    kIffBadType = 3,           // a group type with its top bit set; a group tag given to a chunk
     kIffNoRoomForHeader = 5,   // fewer bytes left in the group than a chunk header
     kIffNothingRead = 8,       // nothing could be read inside a chunk
     kIffShortRead = 9,         // a chunk read ended early
     kIffUnsupported = 10,      // PATH or INCL chunks, or an operation this stream cannot do
+    kIffNotRegular = 11,       // the named file is not a regular file
     kIffTopLevel = 12,         // a chunk that may not stand at the top level
     kIffBeyondChunk = 13,      // a read or write beyond the chunk; a chunk that does not fit
     kIffPropOutsideList = 14,  // a PROP group outside a LIST
-    kIffBadSize = 16,          // a size beyond its group; a chunk ending with another size
+    kIffBadSize = 16,          // a size beyond its group or the input; a chunk ending with another size
     kIffBadName = 24,          // a bad name or mode
     kIffNoGroup = 25,          // a chunk read, or a group left or ended, outside any group
+    kIffChunkOpen = 29,        // a chunk begun while another is open
     kIffNoMemory = 33,
     kIffBadGroupWidth = 34,    // FOR, CAT, LIS or PRO with a digit other than 4 or 8
     kIffSystem = 40,           // a system call failed, or no stream is attached
@@ -61,35 +63,6 @@ class qzIffVisitor;
 using qzIffGroupHandler = int (*)(qzIffFile* file, qzIffTag tag, qzIffTag type);
 using qzIffChunkHandler = int (*)(qzIffFile* file, qzIffTag tag, uint64_t size);
 
-// The byte stream beneath an IFF file.
-class qzIffStream {
-public:
-    virtual ~qzIffStream() = default;
-    virtual size_t Read(void* buffer, size_t count) = 0;
-    virtual size_t Write(const void* buffer, size_t count) = 0;
-    virtual bool Seek(uint64_t position) = 0;
-    virtual uint64_t Tell() = 0;
-    // The bytes the stream holds (for a file: its size when opened for reading).
-    virtual uint64_t Size() = 0;
-};
-
-// Bytes in memory: read from a copy of the caller's bytes, or written into a growing block.
-class qzIffMemoryStream : public qzIffStream {
-public:
-    qzIffMemoryStream() = default;
-    qzIffMemoryStream(const void* bytes, size_t count);
-    size_t Read(void* buffer, size_t count) override;
-    size_t Write(const void* buffer, size_t count) override;
-    bool Seek(uint64_t position) override;
-    uint64_t Tell() override { return mPosition; }
-    uint64_t Size() override { return mBytes.size(); }
-    const std::vector<uint8_t>& Bytes() const { return mBytes; }
-
-private:
-    std::vector<uint8_t> mBytes;
-    uint64_t mPosition = 0;
-};
-
 class qzIffFile {
 public:
     virtual ~qzIffFile() = default;
@@ -97,8 +70,13 @@ public:
     // mode "r" reads a regular file; "w" writes a new file under a temporary name; "r+" edits the
     // file in place, appending at its end. 0 or an error code.
     virtual int open(const char* name, const char* mode) = 0;
-    // Reads or writes through a caller's stream (owned from then on). 0 or an error code.
-    virtual int openStream(std::unique_ptr<qzIffStream> stream, bool forWrite) = 0;
+    // Reads a copy of count bytes. 0 or an error code.
+    virtual int openMemory(const void* bytes, size_t count) = 0;
+    // Writes into a block of memory that grows as it is written (memoryData gives it).
+    virtual int openMemoryOutput() = 0;
+    // The bytes of a file in memory up to its end, size set to their count; null for files on disk
+    // or without a stream. Valid until the next write or the close.
+    virtual const uint8_t* memoryData(uint64_t& size) const = 0;
     // 0 when closed cleanly (a written file is renamed into place), -1 without a stream or when the
     // file could not be completed (groups left open, a failed write): the target is left as it was.
     virtual int close() = 0;
@@ -112,6 +90,7 @@ public:
     virtual bool topLevelPosition(uint64_t& position) const = 0;
 
     // Reading. readChunkHeader: 0 (data chunk), 31 (group header; enter or skip it), 1 or an error.
+    // A group whose size the file leaves open reports 0; a data chunk of unknown size is error 16.
     virtual int readChunkHeader(qzIffTag& tag, uint64_t& size) = 0;
     // Skips what is left of the chunk (or group) whose header was read last, with its padding.
     virtual int skipChunk() = 0;
@@ -131,6 +110,7 @@ public:
 
     // Writing. A negative size is unknown: it is fixed when the chunk ends.
     virtual int beginChunk(qzIffTag tag, int64_t size) = 0;
+    // The whole count, or nothing when the chunk has no room for it (13).
     virtual int write(const void* data, size_t count) = 0;
     virtual int endChunk() = 0;
     virtual int writeChunk(qzIffTag tag, uint64_t size, const void* data) = 0;
@@ -167,20 +147,22 @@ private:
     int ParseLevel(int depth);
 };
 
-template <bool Wide> class qzIffFileT;
-class qzIffFile4;
-class qzIffFile8;
-
-// The engine of both flavours; Wide picks 16-byte headers with 64-bit sizes.
+// Both flavours over the KVIB stream of their width; Wide picks 16-byte headers with 64-bit sizes.
 template <bool Wide> class qzIffFileT : public qzIffFile {
 public:
+    using Stream = KvibStreamT<Wide>;
+
     qzIffFileT() = default;
     ~qzIffFileT() override;
     qzIffFileT(const qzIffFileT&) = delete;
     qzIffFileT& operator=(const qzIffFileT&) = delete;
 
     int open(const char* name, const char* mode) override;
-    int openStream(std::unique_ptr<qzIffStream> stream, bool forWrite) override;
+    int openMemory(const void* bytes, size_t count) override;
+    int openMemoryOutput() override;
+    const uint8_t* memoryData(uint64_t& size) const override;
+    // Reads or writes through a caller's stream, owned from then on. 0 or an error code.
+    int openStream(Stream* stream, bool forWrite);
     int close() override;
     int abandon() override;
     bool isOpen() const override { return mStream != nullptr; }
@@ -204,52 +186,26 @@ public:
     int endGroup() override;
 
     qzIffTag groupTag(int kind) const override;
-    uint32_t headerLength() const override { return kHeader; }
-    // The stream being read or written (null when closed); tests look at memory streams.
-    qzIffStream* stream() const { return mStream.get(); }
+    uint32_t headerLength() const override { return Wide ? 16 : 8; }
+    // The stream being read or written (null when closed).
+    Stream* stream() const { return mStream; }
 
 private:
-    static constexpr uint32_t kHeader = Wide ? 16 : 8;
-
-    struct Level {
-        qzIffTag tag = 0;
-        qzIffTag type = 0;
-        uint64_t headerAt = 0; // where the group's header begins
-        uint64_t start = 0;    // first payload byte (the type)
-        uint64_t size = 0;     // payload bytes, when read
-        uint32_t align = 2;    // alignment of the chunks inside
-    };
-    struct Chunk {
-        bool open = false;
-        bool group = false;
-        bool written = false;
-        bool unknown = false;
-        qzIffTag tag = 0;
-        qzIffTag type = 0;
-        uint64_t headerAt = 0;
-        uint64_t start = 0;
-        uint64_t size = 0;
-        uint64_t consumed = 0;
-        uint32_t align = 2; // of a group header: the alignment inside it
-    };
+    using Size = typename Stream::Size;
 
     int Fail(int code) { return mError = code; }
-    uint32_t Alignment() const { return mLevels.empty() ? 2 : mLevels.back().align; }
-    // 0 and the group's inner alignment for a group tag; 1 for a data tag; or an error code.
-    int Classify(qzIffTag tag, uint32_t& align, bool& prop) const;
-    bool WriteHeader(qzIffTag tag, uint64_t size);
-    bool WriteZeros(uint64_t count);
-    bool PatchSize(uint64_t headerAt, uint64_t size);
-    int ReadBytes(void* buffer, size_t count);
+    // The error the stream layer left, or code when it left none.
+    int FailWith(int code);
+    int Attach(Stream* stream, bool forWrite);
+    bool ChunkOpen() const;
+    // Bytes the open chunk of known size still takes; -1 when its size is open.
+    int64_t ChunkRoom() const;
 
-    std::unique_ptr<qzIffStream> mStream;
+    Stream* mStream = nullptr;
     bool mWriting = false;
     bool mFailed = false; // a write failed: the file cannot be completed
     QelString mTemporary;
     QelString mTarget;
-    std::vector<Level> mLevels;
-    Chunk mChunk;
-    std::vector<uint8_t> mScratch;
 };
 
 class qzIffFile4 : public qzIffFileT<false> {};

@@ -281,7 +281,14 @@ template <bool Wide> int kvibFinishChunkT(KvibStreamT<Wide>* s)
     const bool marked = node.size == K<Wide>::kMarked;
     if (marked) node.size = consumed;
     if (node.size < 0) return Fail((s->flags & kKvibUnseekable) ? int(kKvibErrorBadLength) : int(kKvibUnknownSize));
-    const int64_t end = Align(int64_t(node.dataStart) + node.size, node.alignMask);
+    // Padding follows from the payload's length (as written), not from the position in the file:
+    // in the wide flavour a group's 4-byte type leaves its chunks off 8-byte positions.
+    int64_t end = int64_t(node.dataStart) + Align(node.size, node.alignMask);
+    if (const auto* parent = Parent(s); parent && Known<Wide>(parent->size)) {
+        // Padding missing where the group ends is forgiven: the group's size is what holds.
+        const int64_t groupEnd = int64_t(parent->dataStart) + parent->size;
+        end = std::min(end, std::max(groupEnd, int64_t(node.dataStart) + node.size));
+    }
     if (end > s->position) {
         if (const int code = kvibSeekT(s, Size(end), 0)) return Fail(code);
     }
@@ -353,8 +360,7 @@ template <bool Wide> int kvibLeaveGroupT(KvibStreamT<Wide>* s)
     }
     group = Parent(s);
     if (Known<Wide>(group->size)) {
-        int64_t end = int64_t(group->dataStart) + group->size;
-        if (!Wide) end = Align(end, group->alignMask);
+        const int64_t end = int64_t(group->dataStart) + (Wide ? group->size : Align(group->size, group->alignMask));
         if (end > s->position) {
             if (const int code = kvibSeekT(s, Size(end), 0)) {
                 // A last group may stop before its padding.
@@ -672,8 +678,12 @@ template <bool Wide> uint8_t* kvibReserveChunkBufferT(KvibStreamT<Wide>* s, Kvib
         return nullptr;
     }
     if (s->flags & kKvibMemory) {
+        if (!kvibGrowMemoryT(s, int64_t(s->position) + length)) {
+            s->chunkRequest = 0;
+            return nullptr;
+        }
         // The caller's block ends at its size.
-        if (s->size >= 0 && int64_t(length) > int64_t(s->size) - s->position) {
+        if (!(s->flags & kKvibOwnedMemory) && s->size >= 0 && int64_t(length) > int64_t(s->size) - s->position) {
             kvibSetError(kKvibErrorBeyond);
             s->chunkRequest = 0;
             return nullptr;
@@ -789,7 +799,9 @@ template <bool Wide> uint8_t* kvibResizeInPlaceT(KvibStreamT<Wide>* s, KvibSizeT
     for (const auto& level : s->levels)
         if (level.tag != 0 && Known<Wide>(level.size))
             used = std::max<int64_t>(used, Align(int64_t(level.dataStart) + level.size, level.alignMask));
-    if (s->size >= 0) {
+    const bool owned = (s->flags & kKvibOwnedMemory) != 0;
+    if (owned && move > 0 && !kvibGrowMemoryT(s, std::max(extent, used) + move)) return nullptr;
+    if (s->size >= 0 && !owned) {
         if (move > 0 && used + move > s->size) {
             kvibSetError(kKvibErrorBeyond);
             return nullptr;
@@ -805,6 +817,7 @@ template <bool Wide> uint8_t* kvibResizeInPlaceT(KvibStreamT<Wide>* s, KvibSizeT
     if (move > 0) std::memmove(at + move, at, size_t(extent - s->position));
     else if (move < 0) std::memmove(at, at - move, size_t(extent - s->position + move));
     s->extent = Size(extent + move);
+    if (owned) s->size = s->extent; // the stream's own block holds what it holds
     for (auto level = s->levels.rbegin(); level != s->levels.rend(); ++level) {
         if (level->tag == 0 || !Known<Wide>(level->size)) continue;
         level->size = Size(level->size + move);

@@ -340,8 +340,9 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
 {
     using Size = typename KvibS<Wide>::Size;
     Platform::SetSystemError(0);
-    if (!s->name.empty() && s->name[0] == '|') s->name = "pipe:" + s->name.substr(1);
-    const KvibNameKind kind = KvibClassify(s->name, s->pathOffset);
+    if (!s->plainFile && !s->name.empty() && s->name[0] == '|') s->name = "pipe:" + s->name.substr(1);
+    s->pathOffset = 0;
+    const KvibNameKind kind = s->plainFile ? KvibNameKind::Plain : KvibClassify(s->name, s->pathOffset);
     const char* path = s->path();
     const bool reading = mode[0] == 'r';
     uint32_t flags = reading ? kKvibRead : kKvibWrite;
@@ -364,6 +365,15 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
         break;
     }
     case KvibNameKind::Memory: {
+        if (!*path) {
+            // The stream's own block, empty until written.
+            s->ownedMemory.clear();
+            s->data = nullptr;
+            s->size = s->extent = 0;
+            flags |= kKvibMemory | kKvibOwnedMemory;
+            statFile = false;
+            break;
+        }
         const char* comma = std::strchr(path, ',');
         int64_t address = 0, size = KvibS<Wide>::kUnknown;
         const char* addressEnd = comma ? comma : path + std::strlen(path);
@@ -399,6 +409,16 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
                 statFile = false;
                 break;
             }
+        }
+        if (s->plainFile) {
+            // Only a regular file is read, and opening one never blocks.
+            if (std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0)
+                s->file = Platform::OpenRegularFile(path, true, std::numeric_limits<int64_t>::max());
+            else
+                s->file = Platform::OpenFile(path, mode);
+            if (!s->file && reading && Platform::LastSystemError() == 0) Platform::SetSystemError(ENOENT);
+            flags |= kKvibNoCompressionTest;
+            break;
         }
         std::string opened = path;
         if (reading) {
@@ -437,7 +457,13 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
             break;
         case Platform::DescriptorKind::Fifo:
         case Platform::DescriptorKind::CharacterDevice:
-        case Platform::DescriptorKind::Missing: flags |= kKvibUnseekable; break;
+        case Platform::DescriptorKind::Missing:
+            if (s->plainFile) {
+                kvibSetError(kKvibErrorNotRegular);
+                return false;
+            }
+            flags |= kKvibUnseekable;
+            break;
         default: kvibSetError(kKvibErrorNotRegular); return false;
         }
     }
@@ -574,11 +600,11 @@ template <bool Wide> bool KvibCompression(KvibS<Wide>* s, bool reading)
 {
     const int options = gKvibOptions.load();
     if (!reading) {
-        if ((options & 0x200) || (s->flags & (kKvibUnseekable | kKvibMemory | kKvibMemoryImage)) ||
+        if ((options & 0x200) || s->plainFile || (s->flags & (kKvibUnseekable | kKvibMemory | kKvibMemoryImage)) ||
             !kvibHasExtension(s->name.c_str(), "Z"))
             return true;
     } else {
-        if (options & 0x400) return true;
+        if ((options & 0x400) || (s->flags & kKvibNoCompressionTest)) return true;
         uint8_t magic[2] = {};
         const auto got = kvibReadT<Wide>(s, magic, 2);
         if (got <= 0) {
@@ -632,7 +658,9 @@ template <bool Wide> void KvibDestroy(KvibS<Wide>* s)
 
 } // namespace
 
-template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const char* mode, size_t objectSize)
+namespace {
+
+template <bool Wide> KvibStreamT<Wide>* KvibOpenNew(const char* name, const char* mode, size_t objectSize, bool plain)
 {
     kvibSetError(0);
     if (!name || !*name || !kvibModeKind(mode)) {
@@ -651,6 +679,7 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
     s->wide = Wide;
     s->userAreaSize = bytes - sizeof(KvibS<Wide>);
     s->name = name;
+    s->plainFile = plain;
     KvibLink(s);
     if (!KvibOpenName(s, mode)) {
         const int error = kvibGetError();
@@ -660,6 +689,45 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
         return nullptr;
     }
     return s;
+}
+
+} // namespace
+
+template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const char* mode, size_t objectSize)
+{
+    return KvibOpenNew<Wide>(name, mode, objectSize, false);
+}
+
+template <bool Wide> KvibStreamT<Wide>* kvibOpenFileT(const char* path, const char* mode)
+{
+    return KvibOpenNew<Wide>(path, mode, sizeof(KvibS<Wide>), true);
+}
+
+template <bool Wide>
+const uint8_t* kvibMemoryDataT(const KvibStreamT<Wide>* s, typename KvibStreamT<Wide>::Size* size)
+{
+    if (!s || !KvibIsMemory(s)) return nullptr;
+    if (size) *size = s->extent >= 0 ? s->extent : s->size;
+    return s->data;
+}
+
+template <bool Wide> bool kvibGrowMemoryT(KvibStreamT<Wide>* s, int64_t end)
+{
+    using Size = typename KvibS<Wide>::Size;
+    if (!s || !(s->flags & kKvibOwnedMemory)) return true;
+    if (end < 0 || end > int64_t(std::numeric_limits<Size>::max())) {
+        kvibSetError(kKvibErrorBadLength);
+        return false;
+    }
+    if (uint64_t(end) <= s->ownedMemory.size()) return true;
+    try {
+        s->ownedMemory.resize(size_t(end));
+    } catch (const std::bad_alloc&) {
+        kvibSetError(kKvibErrorNoMemory);
+        return false;
+    }
+    s->data = s->ownedMemory.data();
+    return true;
 }
 
 template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* s)
@@ -816,8 +884,10 @@ typename KvibStreamT<Wide>::Size kvibWriteT(KvibStreamT<Wide>* s, const void* by
         return 0;
     }
     if (s->flags & kKvibMemory) {
-        // The caller's block ends at its size: nothing is written past it.
-        if (s->size != KvibS<Wide>::kUnknown && s->size - s->position < length) {
+        if (s->flags & kKvibOwnedMemory) {
+            if (!kvibGrowMemoryT(s, int64_t(s->position) + length)) return 0;
+        } else if (s->size != KvibS<Wide>::kUnknown && s->size - s->position < length) {
+            // The caller's block ends at its size: nothing is written past it.
             kvibSetError(kKvibErrorBeyond);
             return 0;
         }
@@ -938,10 +1008,13 @@ template <bool Wide> int kvibFlushT(KvibStreamT<Wide>* s)
 template <bool Wide> char* kvibGetLineT(KvibStreamT<Wide>* s, char* buffer, int capacity)
 {
     if (!s || !buffer || capacity < 2) return nullptr;
+    // Inside an open chunk the line ends with the chunk.
+    const bool inChunk = !s->levels.empty() && s->levels.back().tag != 0;
     int n = 0;
     while (n < capacity - 1) {
         char c = 0;
-        if (kvibReadT(s, &c, 1) != 1 || c == '\0') break;
+        const auto got = inChunk ? kvibReadChunkBytesT(s, &c, 1) : kvibReadT(s, &c, 1);
+        if (got != 1 || c == '\0') break;
         buffer[n++] = c;
         if (c == '\n' || c == '\r') break;
     }
@@ -955,7 +1028,19 @@ template <bool Wide> int kvibPutStringT(KvibStreamT<Wide>* s, const char* text)
         kvibSetError(kKvibErrorBadName);
         return kKvibErrorBadName;
     }
-    const auto length = typename KvibS<Wide>::Size(std::strlen(text));
+    using Size = typename KvibS<Wide>::Size;
+    const size_t count = std::strlen(text);
+    if (count >= size_t(std::numeric_limits<Size>::max())) {
+        kvibSetError(kKvibErrorBadLength);
+        return kKvibErrorBadLength;
+    }
+    // Inside an open chunk the text goes with its NUL, counted against the chunk.
+    if (!s->levels.empty() && s->levels.back().tag != 0) {
+        const Size length = Size(count + 1);
+        if (kvibWriteChunkBytesT(s, text, length) != length) return kvibGetError() ? kvibGetError() : kKvibErrorSystem;
+        return 0;
+    }
+    const Size length = Size(count);
     if (kvibWriteT(s, text, length) != length) return kvibGetError() ? kvibGetError() : kKvibErrorSystem;
     return 0;
 }
@@ -973,6 +1058,7 @@ template <bool Wide> size_t KvibStreamBytes(const KvibS<Wide>* s, size_t& overhe
 {
     size_t blocks = 0;
     const size_t bytes = s->scratch.capacity() + s->pushback.capacity() + s->writeBuffer.capacity() +
+                         s->ownedMemory.capacity() +
                          kvibBlockUsage(&s->userBlocks, &blocks);
     overhead += blocks + sizeof(*s) + s->userAreaSize;
     return bytes;
@@ -1033,8 +1119,9 @@ KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, Kv
     int fileFd = -1;
     const bool inMemory = KvibIsMemory(s);
     if (inMemory || (s->flags & kKvibUnseekable)) {
-        if (inMemory && s->size == KvibS<Wide>::kUnknown) {
-            kvibSetError(kKvibErrorBadName); // a block of unknown size cannot be pumped
+        if (inMemory && (s->size == KvibS<Wide>::kUnknown || (s->flags & kKvibOwnedMemory))) {
+            // A block of unknown size cannot be pumped, nor one that grows while it is drained into.
+            kvibSetError(kKvibErrorBadName);
             kvibCloseT(s);
             return nullptr;
         }
@@ -1116,6 +1203,9 @@ KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, Kv
 #define KVIB_INSTANTIATE(W)                                                                                         \
     template KvibStreamT<W>* kvibOpenSizedT<W>(const char*, const char*, size_t);                                    \
     template KvibStreamT<W>* kvibReopenT<W>(const char*, const char*, KvibStreamT<W>*);                              \
+    template KvibStreamT<W>* kvibOpenFileT<W>(const char*, const char*);                                             \
+    template const uint8_t* kvibMemoryDataT<W>(const KvibStreamT<W>*, KvibStreamT<W>::Size*);                        \
+    template bool kvibGrowMemoryT<W>(KvibStreamT<W>*, int64_t);                                                      \
     template int kvibCloseT<W>(KvibStreamT<W>*);                                                                     \
     template int kvibAbandonT<W>(KvibStreamT<W>*);                                                                   \
     template KvibStreamT<W>::Size kvibReadT<W>(KvibStreamT<W>*, void*, KvibStreamT<W>::Size);                        \

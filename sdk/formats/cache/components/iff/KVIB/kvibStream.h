@@ -1,6 +1,7 @@
 // KVIB streams: byte streams opened by name. The name picks a plain file, a standard stream
 // ("stdin", "stdout", "stderr"), an open descriptor ("fd:N"), a caller's memory block
-// ("mem:ADDRESS,SIZE"), a read-only memory image of a file ("mmap:PATH"), a command ("pipe:CMD" or
+// ("mem:ADDRESS,SIZE"; "mem:" alone is a block the stream owns and grows as it is written), a
+// read-only memory image of a file ("mmap:PATH"), a command ("pipe:CMD" or
 // "|CMD", run without a shell) or a driver program found on the driver path ("drv:PATH" runs
 // "drv read PATH" or "drv write PATH"). A prefix is a word of two or more characters before ":"
 // holding no "/" or "\": "/data/a:b" and "C:\a.mc" are plain files, and a prefix naming no
@@ -30,9 +31,11 @@ enum : uint32_t {
     kKvibRead = 0x1,
     kKvibWrite = 0x2,
     kKvibUnseekable = 0x10,
+    kKvibOwnedMemory = 0x40, // with kKvibMemory: the stream's own block, grown by writes
     kKvibMemory = 0x80,
     kKvibMemoryImage = 0x100,
     kKvibTemporaryCopy = 0x200, // unseekable "r+" input read from a temporary copy
+    kKvibNoCompressionTest = 0x400,
     kKvibStandard = 0x800,
     kKvibDeleteOnClose = 0x1000,
     kKvibDriver = 0x2000,
@@ -81,6 +84,8 @@ template <bool Wide> struct KvibStreamT : KvibListLinks {
     std::vector<uint8_t> scratch;
     std::vector<uint8_t> pushback;
     std::vector<uint8_t> writeBuffer;
+    std::vector<uint8_t> ownedMemory; // the block of a growing memory stream ("mem:")
+    bool plainFile = false;           // opened by kvibOpenFileT: the name is a path and nothing else
     Size writeHighWater = 0;
     Size writePosition = 0;
     Size writeCapacity = 0;
@@ -101,6 +106,17 @@ using KvibStream = KvibStreamT<false>;
 using KvibStream8 = KvibStreamT<true>;
 
 template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const char* mode, size_t objectSize);
+// Opens a path as a plain file and nothing else: no prefix, search list, driver or compression
+// filter, whatever the name holds. For reading only a regular file, opened without blocking;
+// anything else fails as a missing file does (error 40). For names that come from files, or from
+// callers that must not start processes.
+template <bool Wide> KvibStreamT<Wide>* kvibOpenFileT(const char* path, const char* mode);
+// The bytes of a memory stream (either kind) up to its extent; null for other streams.
+template <bool Wide>
+const uint8_t* kvibMemoryDataT(const KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size* size);
+// Makes room in a growing memory stream for bytes up to end (true for other streams); false, with
+// error 16 or 33, when it cannot.
+template <bool Wide> bool kvibGrowMemoryT(KvibStreamT<Wide>* stream, int64_t end);
 template <bool Wide> KvibStreamT<Wide>* kvibReopenT(const char* name, const char* mode, KvibStreamT<Wide>* stream);
 template <bool Wide> int kvibCloseT(KvibStreamT<Wide>* stream);
 template <bool Wide> int kvibAbandonT(KvibStreamT<Wide>* stream);
@@ -113,7 +129,10 @@ template <bool Wide> typename KvibStreamT<Wide>::Size kvibWriteT(KvibStreamT<Wid
                                                                  typename KvibStreamT<Wide>::Size length);
 template <bool Wide> int kvibSeekT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size offset, int origin);
 template <bool Wide> int kvibFlushT(KvibStreamT<Wide>* stream);
+// One line: stops after a CR or LF (kept), at a NUL (not kept), after capacity - 1 bytes or, inside
+// an open chunk, at its end. Null when nothing was read.
 template <bool Wide> char* kvibGetLineT(KvibStreamT<Wide>* stream, char* buffer, int capacity);
+// The text without its NUL; inside an open chunk with it, counted against the chunk.
 template <bool Wide> int kvibPutStringT(KvibStreamT<Wide>* stream, const char* text);
 template <bool Wide> void kvibSetWriteBufferT(KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size capacity);
 // Bytes held for the stream (buffers and user blocks; every open stream for null); *overhead
@@ -135,6 +154,7 @@ KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, Kv
 // The 4-byte flavour.
 inline KvibStream* kvibOpen(const char* name, const char* mode) { return kvibOpenSizedT<false>(name, mode, sizeof(KvibStream)); }
 inline KvibStream* kvibOpenSized(const char* name, const char* mode, size_t size) { return kvibOpenSizedT<false>(name, mode, size); }
+inline KvibStream* kvibOpenFile(const char* path, const char* mode) { return kvibOpenFileT<false>(path, mode); }
 inline KvibStream* kvibReopen(const char* name, const char* mode, KvibStream* s) { return kvibReopenT<false>(name, mode, s); }
 inline int kvibClose(KvibStream* s) { return kvibCloseT<false>(s); }
 inline int kvibAbandon(KvibStream* s) { return kvibAbandonT<false>(s); }

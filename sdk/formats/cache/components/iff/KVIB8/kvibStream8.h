@@ -6,6 +6,7 @@
 
 inline KvibStream8* kvibOpen8(const char* name, const char* mode) { return kvibOpenSizedT<true>(name, mode, sizeof(KvibStream8)); }
 inline KvibStream8* kvibOpenSized8(const char* name, const char* mode, size_t size) { return kvibOpenSizedT<true>(name, mode, size); }
+inline KvibStream8* kvibOpenFile8(const char* path, const char* mode) { return kvibOpenFileT<true>(path, mode); }
 inline KvibStream8* kvibReopen8(const char* name, const char* mode, KvibStream8* s) { return kvibReopenT<true>(name, mode, s); }
 inline int kvibClose8(KvibStream8* s) { return kvibCloseT<true>(s); }
 inline int kvibAbandon8(KvibStream8* s) { return kvibAbandonT<true>(s); }

@@ -129,7 +129,7 @@ bool qzCacheFileIffIO::openMemory(const void* bytes, size_t count)
     mode = kRead;
     mHasFirstGroup = false;
     mGroupIndex.clear();
-    if (mIff->openStream(std::make_unique<qzIffMemoryStream>(bytes, count), false) != 0) return false;
+    if (mIff->openMemory(bytes, count) != 0) return false;
     if (!readHeader()) return false;
     mHasFirstGroup = mIff->topLevelPosition(mFirstGroup);
     return true;
