@@ -53,7 +53,7 @@ public:
     // Whether a listener function was defined by script code of that movie.
     virtual bool IsDefinedByMovie(const ScriptValue& function, const MovieDefImpl* movie) { return false; }
     // The running movie whose clock drives the script Timers (null: Timers do not run).
-    virtual MovieImpl* GetMovie() { return nullptr; }
+    virtual MovieImpl* GetMovie() const { return nullptr; }
 };
 
 } // namespace Vantorium::Wqo

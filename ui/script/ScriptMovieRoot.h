@@ -61,7 +61,7 @@ public:
     ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS3Support* support);
     ~ScriptMovieRoot() override;
 
-    MovieImpl* GetMovie() const { return pMovie; }
+    MovieImpl* GetMovie() const override { return pMovie; }
     void SetMovie(MovieImpl* movie) { pMovie = movie; }
     uint8_t GetVMVersion() const { return VMVersion; }
     MovieHeapContext* GetMovieHeapContext() const { return pHeapContext.Get(); }

@@ -165,7 +165,7 @@ protected:
     {
         MovieTest::SetUp();
         const Bytes font = DefineFont2(7, "Sans",
-                                       {{'A', GlyphBox(0, -500, 400, 500), 600}, {'B', GlyphBox(0, -500, 400, 500), 600}},
+                                       {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}, {'B', GlyphOutlineBox(0, -500, 400, 500), 600}},
                                        {}, {});
         Movie = Play(Concat({font, DefineText(11, 12, {Record(7, 0, {{0, 100}, {1, 100}})}), PlaceObject2(1, 12, 0, 0),
                              PlaceObject2(2, 12, 3000, 0), PlaceObject2(3, 12, 6000, 0), ShowFrame(), End()}));

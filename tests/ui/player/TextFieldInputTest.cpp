@@ -63,7 +63,7 @@ struct RecordingPeer : TextFieldPeer {
 Bytes LetterFont()
 {
     std::vector<FontGlyph> glyphs;
-    for (char c = 'a'; c <= 'z'; ++c) glyphs.push_back({uint16_t(c), GlyphBox(0, -500, 400, 500), 512});
+    for (char c = 'a'; c <= 'z'; ++c) glyphs.push_back({uint16_t(c), GlyphOutlineBox(0, -500, 400, 500), 512});
     return DefineFont2(7, "Letters", glyphs);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 class TimerHost : public TestHost {
 public:
-    MovieImpl* GetMovie() override { return pMovie; }
+    MovieImpl* GetMovie() const override { return pMovie; }
     MovieImpl* pMovie = nullptr;
 };
 
