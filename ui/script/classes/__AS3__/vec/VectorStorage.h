@@ -201,6 +201,12 @@ private:
         if constexpr (std::is_same_v<Element, ScriptValue>) {
             return value;
         } else {
+            // Coercion already gave the element's own kind: take it as it stands.
+            if constexpr (std::is_same_v<Element, int32_t>) {
+                if (value.GetKind() == ScriptValue::Kind_Int) return value.GetInt32();
+            } else if constexpr (std::is_same_v<Element, uint32_t>) {
+                if (value.GetKind() == ScriptValue::Kind_UInt) return value.GetUInt32();
+            }
             double number = 0;
             switch (value.GetKind()) {
             case ScriptValue::Kind_Int: number = value.GetInt32(); break;
