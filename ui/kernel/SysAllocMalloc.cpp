@@ -1,5 +1,6 @@
 #include "ui/kernel/SysAllocMalloc.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,10 @@ void SysAllocMalloc::Free(void* block, uint64_t size, uint64_t alignment) { std:
 void* SysAllocMalloc::Realloc(void* block, uint64_t oldSize, uint64_t newSize, uint64_t alignment)
 {
     if (oldSize == newSize) return block;
+    // The C library grows a block in place or remaps its pages instead of copying them, which is
+    // what keeps a growing large array linear; its blocks only promise max_align_t alignment.
+    if (block && newSize != 0 && alignment <= alignof(std::max_align_t))
+        return std::realloc(block, size_t(newSize));
     void* moved = Alloc(newSize, alignment);
     if (!moved) return nullptr;
     if (block) std::memcpy(moved, block, size_t(oldSize < newSize ? oldSize : newSize));

@@ -12,7 +12,8 @@ public:
 
     void* Alloc(uint64_t size, uint64_t alignment) override;
     void Free(void* block, uint64_t size, uint64_t alignment) override;
-    // Equal sizes return the block unchanged; otherwise a new block gets the smaller size.
+    // Equal sizes return the block unchanged; otherwise the block, grown or shrunk in place or
+    // moved, keeps the smaller size's bytes.
     void* Realloc(void* block, uint64_t oldSize, uint64_t newSize, uint64_t alignment) override;
 
     friend class SysAllocBase_SingletonSupport<SysAllocMalloc, SysAlloc>;

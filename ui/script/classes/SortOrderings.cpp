@@ -33,8 +33,12 @@ int MapCompareResult(ScriptVM& vm, const ScriptValue& compare, const ScriptValue
     const ScriptValue args[2] = {a, b};
     ScriptValue result;
     vm.Execute(compare, ScriptValue(), result, 2, args);
+    if (vm.IsExceptionPending()) return 0;
+    // Compare functions mostly answer a Number or an int: read those without the general conversion.
     double x = 0;
-    if (vm.IsExceptionPending() || !result.ToNumber(x)) return 0;
+    if (result.GetKind() == ScriptValue::Kind_Number) x = result.GetNumber();
+    else if (result.GetKind() == ScriptValue::Kind_Int) x = result.GetInt32();
+    else if (!result.ToNumber(x)) return 0;
     // Zero counts as greater: a function answering 0 never makes two elements equal.
     if (x == 0) return std::signbit(x) ? -1 : 1;
     if (std::isnan(x)) return 1;

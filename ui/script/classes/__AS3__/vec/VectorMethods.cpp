@@ -15,8 +15,10 @@
 #include "ui/script/classes/SortOrderings.h"
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
+#include "ui/script/classes/__AS3__/vec/VectorStorage.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Vantorium::Wqo {
 
@@ -397,11 +399,70 @@ bool IsSortCallable(const ScriptValue& value)
     return kind > ScriptValue::Kind_ThunkFunction;
 }
 
-// Sorts counted copies of the elements, so a compare function that changes the vector cannot
-// make the sort read moved or freed storage; the copies are written back at the end, those
-// beyond a length the compare function shortened dropped. After a compare call raised, later
-// comparisons answer "not less" without calling again; the sort still completes and the error
-// reaches the script when sort returns.
+// An element copy as the value a compare function receives.
+ScriptValue Boxed(const ScriptValue& value) { return value; }
+ScriptValue Boxed(int32_t value)
+{
+    ScriptValue out;
+    out.SetInt32(value);
+    return out;
+}
+ScriptValue Boxed(uint32_t value)
+{
+    ScriptValue out;
+    out.SetUInt32(value);
+    return out;
+}
+ScriptValue Boxed(double value)
+{
+    ScriptValue out;
+    out.SetNumber(value);
+    return out;
+}
+
+// Sorts copies of the elements, so a compare function that changes the vector cannot make the
+// sort read moved or freed storage; the copies are written back at the end, those beyond a length
+// the compare function shortened dropped. Values are counted copies; the unboxed forms copy their
+// plain numbers, a quarter or an eighth of the bytes to move, and box each compare argument. After
+// a compare call raised, later comparisons answer "not less" without calling again; the sort still
+// completes and the error reaches the script when sort returns.
+template <typename Record>
+void SortCopies(ScriptVM& vm, instance::VectorObject& v, const ScriptValue& receiver, const ScriptValue& compare,
+                int32_t options, ScriptValue& result)
+{
+    VectorStorageBase& storage = v.GetStorage();
+    ArrayData<Record> sorted(vm.GetHeap());
+    const uint32_t count = storage.GetLength();
+    // The copies answer to the same size limit as the elements.
+    if (uint64_t(count) * sizeof(Record) > VectorStorageBase::MaxElementBytes || !sorted.Resize(count))
+        return ThrowNoMemory(vm);
+    if constexpr (std::is_same_v<Record, ScriptValue>) {
+        for (uint32_t i = 0; i < count; ++i) storage.InitValue(i, sorted[i]);
+    } else {
+        const Record* data = static_cast<VectorStorage<Record>&>(storage).GetData();
+        std::copy(data, data + count, sorted.GetData());
+    }
+    const auto compareOf = [&](const Record& a, const Record& b) {
+        if (vm.IsExceptionPending()) return 0;
+        if constexpr (std::is_same_v<Record, ScriptValue>) return MapCompareResult(vm, compare, a, b);
+        else return MapCompareResult(vm, compare, Boxed(a), Boxed(b));
+    };
+    GuardedQuickSort(sorted.GetData(), 0, count, [&](const Record& a, const Record& b) { return compareOf(a, b) < 0; });
+    if (options & SortUnique)
+        for (uint32_t j = 1; j < count; ++j)
+            if (compareOf(sorted[j - 1], sorted[j]) == 0) return result.SetNull();
+    if (options & SortIndexed) {
+        instance::VectorObject* made = MakeLike(vm, v, result);
+        if (!made) return;
+        for (uint32_t i = 0; i < count; ++i)
+            if (!AppendChecked(made->GetStorage(), Boxed(sorted[i]))) return ThrowNoMemory(vm);
+        return;
+    }
+    const uint32_t kept = std::min(count, storage.GetLength());
+    for (uint32_t i = 0; i < kept; ++i) storage.StoreValue(i, Boxed(sorted[i]));
+    result.Assign(receiver);
+}
+
 void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
           const ScriptValue* argv)
 {
@@ -415,31 +476,15 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
         vm.ClearExceptionPending();
         return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
     }
-    VectorStorageBase& storage = v->GetStorage();
-    ArrayData<ScriptValue> sorted(vm.GetHeap());
-    const uint32_t count = storage.GetLength();
-    // The copies are whole values: they answer to the same size limit as the elements.
-    if (uint64_t(count) * sizeof(ScriptValue) > VectorStorageBase::MaxElementBytes || !sorted.Resize(count))
-        return ThrowNoMemory(vm);
-    for (uint32_t i = 0; i < count; ++i) storage.InitValue(i, sorted[i]);
-    const auto compareOf = [&](const ScriptValue& a, const ScriptValue& b) {
-        return vm.IsExceptionPending() ? 0 : MapCompareResult(vm, compare, a, b);
-    };
-    GuardedQuickSort(sorted.GetData(), 0, count,
-                     [&](const ScriptValue& a, const ScriptValue& b) { return compareOf(a, b) < 0; });
-    if (options & SortUnique)
-        for (uint32_t j = 1; j < count; ++j)
-            if (compareOf(sorted[j - 1], sorted[j]) == 0) return result.SetNull();
-    if (options & SortIndexed) {
-        instance::VectorObject* made = MakeLike(vm, *v, result);
-        if (!made) return;
-        for (uint32_t i = 0; i < count; ++i)
-            if (!AppendChecked(made->GetStorage(), sorted[i])) return ThrowNoMemory(vm);
-        return;
-    }
-    const uint32_t kept = std::min(count, storage.GetLength());
-    for (uint32_t i = 0; i < kept; ++i) storage.StoreValue(i, sorted[i]);
-    result.Assign(receiver);
+    // Only the VM's own int, uint and Number vector classes make instances with these traits.
+    const ScriptTraits* traits = v->GetTraits();
+    if (traits == vm.GetBuiltinTraits(ScriptVM::Builtin::VectorInt))
+        return SortCopies<int32_t>(vm, *v, receiver, compare, options, result);
+    if (traits == vm.GetBuiltinTraits(ScriptVM::Builtin::VectorUInt))
+        return SortCopies<uint32_t>(vm, *v, receiver, compare, options, result);
+    if (traits == vm.GetBuiltinTraits(ScriptVM::Builtin::VectorDouble))
+        return SortCopies<double>(vm, *v, receiver, compare, options, result);
+    SortCopies<ScriptValue>(vm, *v, receiver, compare, options, result);
 }
 
 constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;

@@ -152,6 +152,41 @@ protected:
 
     uint64_t GetElementSize() const override { return sizeof(Element); }
 
+    bool PushValues(unsigned count, const ScriptValue* values) override
+    {
+        if constexpr (std::is_same_v<Element, ScriptValue>) {
+            return VectorStorageBase::PushValues(count, values);
+        } else {
+            for (unsigned i = 0; i < count; ++i) {
+                const ScriptValue& value = values[i];
+                const ScriptValue::Kind kind = value.GetKind();
+                if (kind != ScriptValue::Kind_Int && kind != ScriptValue::Kind_UInt && kind != ScriptValue::Kind_Number) {
+                    // Other kinds may run script to convert: the general path.
+                    if (!VectorStorageBase::PushValues(1, &value)) return false;
+                    continue;
+                }
+                // A number converts without running script, as the element class's coercion does.
+                Element element{};
+                if constexpr (std::is_same_v<Element, int32_t>) {
+                    if (kind == ScriptValue::Kind_Int) element = value.GetInt32();
+                    else value.ToInt32(element);
+                } else if constexpr (std::is_same_v<Element, uint32_t>) {
+                    if (kind == ScriptValue::Kind_UInt) element = value.GetUInt32();
+                    else value.ToUInt32(element);
+                } else {
+                    value.ToNumber(element);
+                }
+                if (Elements.GetSize() >= MaxElementBytes / sizeof(Element) && !CheckFits(Elements.GetSize() + 1))
+                    return false;
+                if (!Elements.PushBack(element)) {
+                    ThrowOutOfMemory();
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+
     bool InsertRaw(uint32_t pos, uint32_t count, const ScriptValue* values) override
     {
         const size_t old = Elements.GetSize();
@@ -201,6 +236,12 @@ private:
         if constexpr (std::is_same_v<Element, ScriptValue>) {
             return value;
         } else {
+            // Coercion already gave the element's own kind: take it as it stands.
+            if constexpr (std::is_same_v<Element, int32_t>) {
+                if (value.GetKind() == ScriptValue::Kind_Int) return value.GetInt32();
+            } else if constexpr (std::is_same_v<Element, uint32_t>) {
+                if (value.GetKind() == ScriptValue::Kind_UInt) return value.GetUInt32();
+            }
             double number = 0;
             switch (value.GetKind()) {
             case ScriptValue::Kind_Int: number = value.GetInt32(); break;

@@ -151,6 +151,11 @@ bool VectorStorageBase::Push(unsigned count, const ScriptValue* values)
         ThrowRange(ScriptError::FixedVectorLength);
         return false;
     }
+    return PushValues(count, values);
+}
+
+bool VectorStorageBase::PushValues(unsigned count, const ScriptValue* values)
+{
     for (unsigned i = 0; i < count; ++i) {
         ScriptValue coerced;
         if (!CoerceElement(values[i], coerced)) return false;

@@ -91,6 +91,9 @@ protected:
     virtual bool ResizeElements(uint32_t length) = 0;
     // Bytes one element takes.
     virtual uint64_t GetElementSize() const = 0;
+    // The element loop of Push once the fixed flag was checked; the unboxed forms convert numbers
+    // in place of the element class's coercion (which does the same conversion).
+    virtual bool PushValues(unsigned count, const ScriptValue* values);
     // Unchecked forms of InsertValues and AppendRange (memory may still run out).
     virtual bool InsertRaw(uint32_t pos, uint32_t count, const ScriptValue* values) = 0;
     virtual bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count) = 0;
