@@ -15,6 +15,7 @@
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
+#include "ui/script/classes/flash/geom/PerspectiveProjection.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
@@ -477,7 +478,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Vector3DClass::Registration,
     &Matrix3DClass::Registration,
     &MatrixClass::Registration,
-    &Waiting[92],
+    &PerspectiveProjectionClass::Registration,
     &PointClass::Registration,
     &RectangleClass::Registration,
     &Waiting[95],
