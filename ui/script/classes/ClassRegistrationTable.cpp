@@ -16,6 +16,7 @@
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
 #include "ui/script/classes/flash/geom/PerspectiveProjection.h"
+#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
@@ -481,7 +482,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &PerspectiveProjectionClass::Registration,
     &PointClass::Registration,
     &RectangleClass::Registration,
-    &Waiting[95],
+    &TransformClass::Registration,
     &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,
