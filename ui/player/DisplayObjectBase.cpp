@@ -186,6 +186,63 @@ void DisplayObjectBase::SetMatrix3D(const Render::Matrix3x4& m)
     if (pRenderNode) pRenderNode->SetMatrix3D(m);
 }
 
+namespace {
+
+// What a perspective setter stores: NaN is refused, infinities become 0.
+bool PerspectiveValue(double& v)
+{
+    if (std::isnan(v)) return false;
+    if (std::isinf(v)) v = 0;
+    return true;
+}
+
+} // namespace
+
+void DisplayObjectBase::SetFieldOfView(double degrees)
+{
+    if (!PerspectiveValue(degrees)) return;
+    if (!pPerspective) pPerspective = std::make_unique<Perspective>();
+    pPerspective->FieldOfView = degrees;
+}
+
+void DisplayObjectBase::SetFocalLength(double twips)
+{
+    if (!PerspectiveValue(twips)) return;
+    if (!pPerspective) pPerspective = std::make_unique<Perspective>();
+    pPerspective->FocalLength = twips;
+}
+
+void DisplayObjectBase::GetProjectionCenter(float* x, float* y) const
+{
+    *x = pPerspective ? pPerspective->CenterX : 0;
+    *y = pPerspective ? pPerspective->CenterY : 0;
+}
+
+void DisplayObjectBase::SetProjectionCenter(float x, float y)
+{
+    double dx = x, dy = y;
+    if (!PerspectiveValue(dx) || !PerspectiveValue(dy)) return;
+    if (!pPerspective) pPerspective = std::make_unique<Perspective>();
+    pPerspective->CenterX = float(dx);
+    pPerspective->CenterY = float(dy);
+}
+
+void DisplayObjectBase::ClearProjectionMatrix()
+{
+    if (pRenderNode) pRenderNode->ClearProjectionMatrix3D();
+}
+
+void DisplayObjectBase::ClearViewMatrix()
+{
+    if (pRenderNode) pRenderNode->ClearViewMatrix3D();
+}
+
+void DisplayObjectBase::SetDirty(bool timelineMayMove)
+{
+    GetGeomData();
+    SetStateFlag(DOState_ScriptDirty, !timelineMayMove);
+}
+
 void DisplayObjectBase::Clear3DMatrix()
 {
     if (!pMatrix3D) return;

@@ -120,6 +120,23 @@ public:
     // The 3D matrices from here up to the top of the display list (2D ones taken as flat).
     void GetWorldMatrix3D(Render::Matrix3x4* out) const;
 
+    // The perspective record, made by the first setter: field of view (degrees), focal length
+    // (twips) and projection centre (stage twips); zeros without one. NaN never changes anything
+    // and infinities are stored as 0.
+    bool HasPerspective() const { return pPerspective != nullptr; }
+    double GetFieldOfView() const { return pPerspective ? pPerspective->FieldOfView : 0; }
+    void SetFieldOfView(double degrees);
+    double GetFocalLength() const { return pPerspective ? pPerspective->FocalLength : 0; }
+    void SetFocalLength(double twips);
+    void GetProjectionCenter(float* x, float* y) const;
+    void SetProjectionCenter(float x, float y);
+    // Drop the projection and view matrices the render node was given.
+    void ClearProjectionMatrix();
+    void ClearViewMatrix();
+    // Makes sure the geometry record exists; false marks the object as moved by script, so the
+    // timeline leaves its transform alone from now on.
+    void SetDirty(bool timelineMayMove);
+
     // The object masking this one, or null. A mask masks one object at a time: taking it for
     // another frees the first; null removes the mask.
     DisplayObjectBase* GetMask() const { return pMask.Get(); }
@@ -199,6 +216,11 @@ protected:
     std::unique_ptr<GeomData> pGeom;
     std::unique_ptr<Render::RectF> pScrollRect;
     std::unique_ptr<Render::Matrix3x4> pMatrix3D;
+    struct Perspective {
+        double FieldOfView = 0, FocalLength = 0;
+        float CenterX = 0, CenterY = 0;
+    };
+    std::unique_ptr<Perspective> pPerspective;
     Ptr<DisplayObjectBase> pMask;
     DisplayObjectBase* pMaskOwner = nullptr; // the owner keeps the mask alive
     Ptr<DrawingContext> pScrollClip;         // the scroll rectangle's clip shape

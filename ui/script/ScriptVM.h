@@ -249,6 +249,13 @@
 //   Rectangle.setEmpty empties the rectangle (all four fields 0). A Rectangle of no size is
 //   inside another when it lies strictly inside both corners. Vector3D's axes are made on their
 //   first read and kept by the class object.
+// - Transform, a Matrix3D it gave and a PerspectiveProjection it linked hold their display object
+//   through its weak proxy (DisplayLink): once the object is gone they push nothing and read as
+//   having none. Matrix3D rotations keep their pivot in place (the point is moved by -pivot,
+//   rotated, then moved back). PerspectiveProjection.projectionCenter = null raises TypeError 1009;
+//   without a movie the visible width is 500 pixels. A Transform without a display object gives
+//   identity matrices and colour transforms; getRelativeMatrix3D reaches the other object through
+//   EventDispatcher::GetDisplayObject and gives null when either has none.
 // - A script Timer runs on the movie the event host gives (ScriptEventHost::GetMovie); its
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.

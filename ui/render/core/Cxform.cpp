@@ -21,4 +21,9 @@ void Cxform::Append(Cxform* result, const Cxform& a, const Cxform& b)
 
 void Cxform::Append(const Cxform& other) { Append(this, *this, other); }
 
+void Cxform::NormalizeOffsets()
+{
+    for (float& add : Add) add *= 0.003921569f;
+}
+
 } // namespace Vantorium::Render

@@ -16,6 +16,9 @@ struct Cxform {
     void Append(const Cxform& other);
     // result := a appended with b, as a.Append(b) would leave a; result may be a or b.
     static void Append(Cxform* result, const Cxform& a, const Cxform& b);
+    // Additive terms given on the 0-255 scale brought to the 0-1 scale of Mul (x 1/255 in single
+    // precision).
+    void NormalizeOffsets();
 };
 
 } // namespace Vantorium::Render

@@ -1,5 +1,7 @@
 #include "ui/render/core/Matrix3x4.h"
 
+#include <cmath>
+
 #include "ui/render/core/Matrix2x4.h"
 
 namespace Vantorium::Render {
@@ -59,5 +61,51 @@ void Matrix3x4::SetProductWith2D(Matrix3x4* out, const Matrix3x4& a, const Matri
 }
 
 void Matrix3x4::Prepend(const Matrix3x4& other) { SetProduct(this, *this, other); }
+
+void Matrix3x4::SetInverse(const Matrix3x4& source)
+{
+    const auto& m = source.M;
+    const float c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+    const float c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
+    const float c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+    const float det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
+    Matrix3x4 r;
+    if (det == 0) {
+        for (int i = 0; i < 3; ++i) r.M[i][3] = -m[i][3];
+        *this = r;
+        return;
+    }
+    const float k = 1.0f / det;
+    r.M[0][0] = c00 * k;
+    r.M[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * k;
+    r.M[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * k;
+    r.M[1][0] = c01 * k;
+    r.M[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * k;
+    r.M[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * k;
+    r.M[2][0] = c02 * k;
+    r.M[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * k;
+    r.M[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * k;
+    for (int i = 0; i < 3; ++i)
+        r.M[i][3] = -(r.M[i][0] * m[0][3] + r.M[i][1] * m[1][3] + r.M[i][2] * m[2][3]);
+    *this = r;
+}
+
+void Matrix3x4::GetEulerAngles(float* x, float* y, float* z) const
+{
+    const auto& m = M;
+    const float l0 = std::sqrt(m[0][0] * m[0][0] + m[1][0] * m[1][0] + m[2][0] * m[2][0]);
+    const float l1 = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1] + m[2][1] * m[2][1]);
+    const float l2 = std::sqrt(m[0][2] * m[0][2] + m[1][2] * m[1][2] + m[2][2] * m[2][2]);
+    const float s = m[1][0] / l0;
+    if (s > 0.998f || s < -0.998f) {
+        *z = s > 0 ? 1.5707964f : -1.5707964f;
+        *x = 0;
+        *y = std::atan2(m[0][2] / l2, m[2][2] / l2);
+        return;
+    }
+    *z = std::asin(s);
+    *x = std::atan2(-m[1][2] / l2, m[1][1] / l1);
+    *y = std::atan2(-m[2][0] / l0, m[0][0] / l0);
+}
 
 } // namespace Vantorium::Render

@@ -25,6 +25,13 @@ struct Matrix3x4 {
     // this := this x other (other acts first).
     void Prepend(const Matrix3x4& other);
 
+    // The affine inverse of source (row 3 taken as 0, 0, 0, 1); a determinant of exactly 0 gives
+    // the identity with the source's translation negated.
+    void SetInverse(const Matrix3x4& source);
+    // Rotations about x, y and z (radians, single precision) of the upper 3x3 block, the columns'
+    // scales divided out; near +-90 degrees about z the angle about x folds into the one about y.
+    void GetEulerAngles(float* x, float* y, float* z) const;
+
     // out = a x b (b acts first); out may be a or b.
     static void SetProduct(Matrix3x4* out, const Matrix3x4& a, const Matrix3x4& b);
     // out = a x b with b a Matrix2x4 taken as 3x4.

@@ -14,6 +14,9 @@
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
+#include "ui/script/classes/flash/geom/Matrix3D.h"
+#include "ui/script/classes/flash/geom/PerspectiveProjection.h"
+#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
@@ -474,12 +477,12 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[87],
     &ColorTransformClass::Registration,
     &Vector3DClass::Registration,
-    &Waiting[90],
+    &Matrix3DClass::Registration,
     &MatrixClass::Registration,
-    &Waiting[92],
+    &PerspectiveProjectionClass::Registration,
     &PointClass::Registration,
     &RectangleClass::Registration,
-    &Waiting[95],
+    &TransformClass::Registration,
     &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,

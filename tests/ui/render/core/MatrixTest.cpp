@@ -118,6 +118,51 @@ TEST(RenderMatrix3x4, ProductsAndBounds)
     EXPECT_EQ(out, (RectF{5, 0, 6, 1}));
 }
 
+TEST(RenderMatrix3x4, AffineInverseAndSingularCase)
+{
+    Matrix3x4 a;
+    a.M[0][0] = 2, a.M[0][1] = 1, a.M[1][2] = 4, a.M[2][0] = 1, a.M[2][2] = 3;
+    a.M[0][3] = 5, a.M[1][3] = -6, a.M[2][3] = 7;
+    Matrix3x4 inv, both;
+    inv.SetInverse(a);
+    Matrix3x4::SetProduct(&both, inv, a);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(both.M[r][c], r == c ? 1 : 0, 1e-5f) << r << c;
+    Matrix3x4 flat; // no z: only the translation is undone
+    flat.M[2][2] = 0, flat.M[0][3] = 3, flat.M[2][3] = -2;
+    inv.SetInverse(flat);
+    Matrix3x4 expected;
+    expected.M[0][3] = -3, expected.M[2][3] = 2;
+    EXPECT_EQ(inv, expected);
+}
+
+TEST(RenderMatrix3x4, EulerAnglesWithScalesDividedOut)
+{
+    const float half = float(std::numbers::pi / 2);
+    const struct {
+        float X, Y, Z; // the block built as Rz(z) with the columns scaled
+        float Scale;
+    } cases[] = {{0, 0, 0.5f, 1}, {0, 0, -0.25f, 3}, {0, 0, half, 2}, {0, 0, -half, 1}};
+    for (const auto& k : cases) {
+        Matrix3x4 m;
+        m.M[0][0] = std::cos(k.Z) * k.Scale, m.M[0][1] = -std::sin(k.Z) * k.Scale;
+        m.M[1][0] = std::sin(k.Z) * k.Scale, m.M[1][1] = std::cos(k.Z) * k.Scale;
+        m.M[2][2] = k.Scale;
+        float x = 9, y = 9, z = 9;
+        m.GetEulerAngles(&x, &y, &z);
+        EXPECT_NEAR(z, k.Z, 1e-5f);
+        EXPECT_NEAR(x, 0, 1e-5f);
+        EXPECT_NEAR(y, 0, 1e-5f);
+    }
+    // About x alone.
+    Matrix3x4 rx;
+    rx.M[1][1] = std::cos(0.3f), rx.M[1][2] = -std::sin(0.3f), rx.M[2][1] = std::sin(0.3f), rx.M[2][2] = std::cos(0.3f);
+    float x = 0, y = 0, z = 0;
+    rx.GetEulerAngles(&x, &y, &z);
+    EXPECT_NEAR(x, 0.3f, 1e-5f);
+    EXPECT_NEAR(z, 0, 1e-6f);
+}
+
 TEST(RenderMatrix4x4, Append2DPlacesThe2DMatrixFirst)
 {
     Matrix4x4 m;
@@ -142,4 +187,10 @@ TEST(RenderCxform, AppendMultipliesAndOffsets)
     a.Append(b);
     EXPECT_EQ(a, r);
     EXPECT_TRUE(Cxform().IsIdentity());
+    Cxform offsets;
+    offsets.Add[0] = 255, offsets.Add[3] = -51;
+    offsets.NormalizeOffsets();
+    EXPECT_EQ(offsets.Add[0], 255 * 0.003921569f);
+    EXPECT_FLOAT_EQ(offsets.Add[3], -0.2f);
+    EXPECT_EQ(offsets.Mul[0], 1);
 }

@@ -69,3 +69,30 @@ namespace Vantorium::Wqo {
 ASString GeomText(ScriptVM& vm, std::initializer_list<const char*> names, std::initializer_list<double> values);
 
 } // namespace Vantorium::Wqo
+
+namespace Vantorium {
+class WeakPtrProxy;
+}
+
+namespace Vantorium::Wqo {
+
+class DisplayObjectBase;
+
+// A display object held through its weak proxy: it does not keep the object alive, and Get gives
+// null once the object is gone.
+class DisplayLink {
+public:
+    DisplayLink() = default;
+    ~DisplayLink() { Reset(nullptr); }
+    DisplayLink(const DisplayLink&) = delete;
+    DisplayLink& operator=(const DisplayLink&) = delete;
+
+    // Links to object (null unlinks); false when its proxy could not be made (left unlinked).
+    bool Reset(DisplayObjectBase* object);
+    DisplayObjectBase* Get() const;
+
+private:
+    WeakPtrProxy* pProxy = nullptr;
+};
+
+} // namespace Vantorium::Wqo
