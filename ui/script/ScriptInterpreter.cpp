@@ -63,6 +63,11 @@ inline ScriptObject* ObjectOf(const ScriptValue& v)
     return v.IsObjectKind() ? static_cast<ScriptObject*>(v.GetObject()) : nullptr;
 }
 
+inline const instance::Namespace* NamespaceOf(const ScriptValue& v)
+{
+    return v.GetKind() == ScriptValue::Kind_Namespace ? static_cast<const instance::Namespace*>(v.GetObject()) : nullptr;
+}
+
 // The receiver test: TypeError 1010 for undefined, 1009 for null.
 bool ReceiverOk(ScriptVM& vm, const ScriptValue& v)
 {
@@ -786,8 +791,16 @@ struct Ops {
         stack.PopInto(indexValue);
         const int32_t index = IndexOperand(indexValue);
         ScriptValue& top = stack.Top();
-        ScriptObject* object = ObjectOf(top);
         ScriptValue out;
+        // A Namespace value is no object but enumerates its uri and prefix.
+        if (const instance::Namespace* ns = NamespaceOf(top)) {
+            if (opcode == 31) out.SetUInt32(instance::Namespace::GetNextNameIndex(uint32_t(index)));
+            else if (opcode == 30) ns->GetNextName(out, uint32_t(index));
+            else ns->GetNextValue(out, uint32_t(index));
+            top.Pick(out);
+            return true;
+        }
+        ScriptObject* object = ObjectOf(top);
         if (opcode == 31) { // hasnext
             out.SetUInt32(object ? object->GetNextPropertyIndex(uint32_t(index)) : 0);
         } else if (object) {
@@ -810,7 +823,11 @@ struct Ops {
         uint32_t index = uint32_t(IndexOperand(regs[indexReg]));
         bool more = false;
         // The object, then the prototypes of its class chain, each at most once.
-        for (int hops = 0; hops < 32 && !more; ++hops) {
+        if (NamespaceOf(objectValue)) {
+            index = instance::Namespace::GetNextNameIndex(index);
+            more = index != 0;
+        }
+        for (int hops = 0; hops < 32 && !more && !NamespaceOf(objectValue); ++hops) {
             ScriptObject* object = ObjectOf(objectValue);
             if (!object) break;
             const uint32_t next = object->GetNextPropertyIndex(index);
