@@ -186,10 +186,15 @@ bool ScriptMovieRoot::ExecuteAbc(AbcDataBuffer* block, Sprite* sprite)
 
 void ScriptMovieRoot::RunPendingInits()
 {
-    if (PendingInits == 0) return;
-    // The interpreter runs the announced initialisations; what they leave pending is written.
-    PendingInits = 0;
-    WritePending();
+    // Constructions that pushed their constructor frames wait on the VM's frame stack; one run of
+    // the interpreter owns them all. An error they leave is written, never dropped silently.
+    while (PendingInits != 0) {
+        const uint32_t count = PendingInits;
+        PendingInits = 0;
+        if (!pVM) return;
+        pVM->Interpret(count);
+        WritePending();
+    }
 }
 
 void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)

@@ -1,0 +1,146 @@
+// Script movies run their bytecode: a DoABC block's script when its frame is reached, bytecode
+// closures that setTimeout fires at movie time, and initialisations announced to the movie root.
+#include "MovieRootTestSupport.h"
+#include "tests/ui/script/AbcProgramWriter.h"
+
+#include "ui/script/AbcScriptGlobal.h"
+#include "ui/script/ScriptAbcFile.h"
+
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using MovieRootTest::DoAbc;
+using SwfTest::Concat;
+using SwfTest::ShowFrame;
+using namespace abctest;
+
+namespace {
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// trace(text) as code.
+Bytes TraceString(AbcProgram& p, const std::string& text)
+{
+    const uint32_t trace = p.Name("trace");
+    return W().U8(op::FindPropStrict).U30(trace).U8(op::PushString).U30(p.String(text)).U8(op::CallPropVoid).U30(trace).U30(1);
+}
+
+// A script that traces "script runs", then hands setTimeout a closure over its scope that traces
+// "timeout " and its argument, due after delay ms. A global function "pending" traces "pending"
+// and, with a true argument, throws a string.
+Bytes TimeoutProgram(int delay)
+{
+    AbcProgram p;
+    const uint32_t trace = p.Name("trace");
+    const uint32_t closure =
+        p.Method({0}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                               .U8(op::PushString).U30(p.String("timeout "))
+                               .U8(op::GetLocal1).U8(op::Add).U8(op::CallPropVoid).U30(trace).U30(1)
+                               .U8(op::ReturnVoid)}));
+    const uint32_t pending = p.Method({0}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "pending"),
+                                                W().U8(op::GetLocal1).U8(op::IfFalse).S24(3)
+                                                    .U8(op::PushString).U30(p.String("init failed")).U8(op::Throw)
+                                                    .U8(op::ReturnVoid)}));
+    const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+    const uint32_t pendingName = p.Name("pending");
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "script runs"),
+                              W().U8(op::FindPropStrict).U30(setTimeout).U8(op::NewFunction).U30(closure)
+                                  .U8(op::PushShort).U30(uint32_t(delay))
+                                  .U8(op::PushString).U30(p.String("fired"))
+                                  .U8(op::CallPropVoid).U30(setTimeout).U30(3)
+                                  .U8(op::GetGlobalScope).U8(op::NewFunction).U30(pending)
+                                  .U8(op::SetProperty).U30(pendingName)
+                                  .U8(op::ReturnVoid)})));
+    return p.Write();
+}
+
+} // namespace
+
+class MovieScripts : public ScriptMovieTest {
+protected:
+    std::vector<std::string> Traces() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : Log->Messages)
+            if (m.first == ScriptMovieRoot::Log_Trace) out.push_back(m.second);
+        return out;
+    }
+};
+
+TEST_F(MovieScripts, ABlockRunsItsScriptAndATimeoutFiresItsClosureAtMovieTime)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("main", TimeoutProgram(50)), ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
+    ASSERT_NE(Root(), nullptr);
+    Movie->Advance(0, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"script runs\n"})) << Log->All();
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 1u);
+
+    // 1/32 s a step: 31250 us after the first advance the closure is not due, after 62500 us it
+    // has fired, once.
+    Movie->Advance(1.0f / 32, 0, false);
+    EXPECT_EQ(Traces().size(), 1u) << Log->All();
+    for (int i = 0; i < 4; ++i) Movie->Advance(1.0f / 32, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"script runs\n", "timeout fired\n"})) << Log->All();
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 1u) << "the second frame has no blocks of its own";
+}
+
+TEST_F(MovieScripts, AnnouncedInitialisationsRunThroughTheInterpreterAndTheirErrorsAreWritten)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    ScriptVM* vm = Root()->GetVM();
+    ASSERT_NE(vm, nullptr);
+    ASSERT_EQ(vm->GetFileCount(), 1u) << Log->All();
+    ScriptAbcFile* file = vm->GetFile(0);
+    const int64_t pending = 1; // the second method of the block
+    const ScriptValue callee;
+    ASSERT_EQ(file->GetScriptCount(), 1u);
+    const ScriptValue global(static_cast<ScriptObject*>(file->GetScriptGlobal(0)));
+
+    // Two frames wait for the interpreter: without a throw both run; when the top one throws, the
+    // run ends with both frames gone and the error is written instead of being dropped.
+    struct Case {
+        bool Throws;
+        const char* Error;
+    };
+    const Case cases[] = {{false, nullptr}, {true, "init failed"}};
+    for (const Case& c : cases) {
+        const size_t traced = Traces().size();
+        const size_t errors = Count(ScriptMovieRoot::Log_Error);
+        ScriptValue argument;
+        argument.SetBool(c.Throws);
+        ASSERT_TRUE(vm->PushMethodFrame(*file, pending, nullptr, nullptr, global, callee, 1,
+                                        &argument, true));
+        ASSERT_TRUE(vm->PushMethodFrame(*file, pending, nullptr, nullptr, global, callee, 1,
+                                        &argument, true));
+        Root()->AnnounceInits(2);
+        Root()->ExecuteActions();
+        EXPECT_EQ(Root()->GetPendingInits(), 0u);
+        EXPECT_FALSE(vm->IsExceptionPending());
+        EXPECT_EQ(vm->GetCallFrames().GetFrameCount(), 0u) << "every announced frame ended";
+        const std::vector<std::string> traces = Traces();
+        EXPECT_EQ(traces.size() - traced, c.Throws ? 1u : 2u);
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error) - errors, c.Error ? 1u : 0u) << Log->All();
+        if (c.Error) EXPECT_TRUE(Log->Has(c.Error)) << Log->All();
+    }
+}
+
+TEST_F(MovieScripts, ABlockWhoseScriptThrowsIsWrittenAndReported)
+{
+    AbcProgram p;
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushString).U30(p.String("broken"))
+                              .U8(op::Throw)));
+    ASSERT_TRUE(Start(Concat({DoAbc("x", p.Write()), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    EXPECT_TRUE(Log->Has("broken")) << Log->All();
+    EXPECT_TRUE(Log->Has("Can't execute ABC from movie1.swf")) << Log->All();
+}
