@@ -76,6 +76,7 @@ void ScriptMovieRoot::ReleaseScriptState()
     RanBlocks.clear();
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
+    DocumentObject.SetUndefined();
     if (pVM) {
         ForceCollectGarbage(2);
         pVM.reset();
@@ -212,14 +213,31 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
     for (size_t i = 0; i < blocks.GetSize(); ++i) static_cast<DoABCTag*>(blocks[i].Get())->Execute(*this, sprite);
 }
 
-void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
+void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite* root)
 {
     Init();
+    CreateDocumentObject(root);
     RunLevel(0);
     RunLevel(1);
     RunPendingInits();
     RunRootFrameStep(true);
     RunLevel(3);
+}
+
+void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
+{
+    MovieDefImpl* def = root ? root->GetResourceMovieDef() : nullptr;
+    String className;
+    if (!pVM || !def || !def->GetDataDef()->GetLoadData().GetSymbolClassName(0, &className) || !className.GetSize())
+        return;
+    ScriptValue made;
+    const bool waiting = pVM->ConstructByName(className.ToCStr(), pVM->GetDefaultDomain(), made, 0, nullptr, true);
+    if (pVM->IsExceptionPending()) {
+        WritePending();
+        return;
+    }
+    DocumentObject.Assign(made);
+    if (waiting) AnnounceInits(1);
 }
 
 bool ScriptMovieRoot::FirstRunOfBlocks(Sprite* sprite, uint32_t frame)

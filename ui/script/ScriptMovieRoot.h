@@ -98,6 +98,9 @@ public:
     // Initialisations display objects announced; the next frame step or ExecuteActions runs them.
     void AnnounceInits(uint32_t count) { PendingInits += count; }
     uint32_t GetPendingInits() const { return PendingInits; }
+    // The instance of the document class (SymbolClass id 0) made when the root was placed, or
+    // undefined. Until display objects have script sides it is kept here, not bound to the root.
+    const ScriptValue& GetDocumentObject() const { return DocumentObject; }
 
     // ---- frame processing ----
     void AdvanceFrame(bool nextFrame);
@@ -173,6 +176,9 @@ private:
     DisplayObjectBase* DisplayObjectOf(ScriptObject* object) const;
     void ExecuteEntry(ActionEntry& entry);
     void RunPendingInits();
+    // Constructs the document class of the root's definition; its constructor waits as a pending
+    // initialisation.
+    void CreateDocumentObject(Sprite* root);
     void WritePending();
     DefRootNode* RootNodeFor(MovieDefImpl* def);
     void ReleaseScriptState();
@@ -186,6 +192,7 @@ private:
     Ptr<MovieHeapContext> pHeapContext;
     std::unique_ptr<ScriptMovieVM> pVM;
     ScriptValue ExternalRetVal;
+    ScriptValue DocumentObject;
     uint32_t CollectCounters[2] = {};
     ActionQueue Actions;
     EventChains Chains;

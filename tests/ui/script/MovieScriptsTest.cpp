@@ -144,3 +144,63 @@ TEST_F(MovieScripts, ABlockWhoseScriptThrowsIsWrittenAndReported)
     EXPECT_TRUE(Log->Has("broken")) << Log->All();
     EXPECT_TRUE(Log->Has("Can't execute ABC from movie1.swf")) << Log->All();
 }
+
+namespace {
+
+// A block defining the class Main (extending Object) whose constructor traces "constructed"; the
+// script traces "script" after making the class.
+Bytes DocumentClassProgram()
+{
+    AbcProgram p;
+    const uint32_t main = p.Name("Main");
+    const uint32_t object = p.Name("Object");
+    const uint32_t init = p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0)
+                                                .U8(op::ConstructSuper).U30(0),
+                                            TraceString(p, "constructed"), W().U8(op::ReturnVoid)}));
+    const uint32_t classInit = p.Method({}, W().U8(op::ReturnVoid));
+    const uint32_t index = p.Class(main, object, init, classInit, 0);
+    constexpr uint8_t PopScope = 0x1D;
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetScopeObject).U8(0)
+                                   .U8(op::GetLex).U30(object).U8(op::PushScope).U8(op::GetLex).U30(object)
+                                   .U8(op::NewClass).U30(index).U8(PopScope).U8(op::InitProperty).U30(main),
+                               TraceString(p, "script"), W().U8(op::ReturnVoid)})),
+             W().U30(1).Raw(ClassTrait(main, 1, index)));
+    return p.Write();
+}
+
+Bytes SymbolClassTag(uint16_t id, const std::string& name)
+{
+    SwfTest::BitWriter w;
+    w.U16(1);
+    w.U16(id);
+    w.String(name);
+    return SwfTest::Tag(76, w.Data);
+}
+
+} // namespace
+
+TEST_F(MovieScripts, TheDocumentClassIsConstructedAfterTheFirstFramesBlocksRan)
+{
+    struct Case {
+        const char* ClassName;
+        std::vector<std::string> Traces;
+        bool Made;
+    };
+    const Case cases[] = {
+        {"Main", {"script\n", "constructed\n"}, true},
+        {"Missing", {"script\n"}, false},
+    };
+    for (const Case& c : cases) {
+        Log->Messages.clear();
+        ASSERT_TRUE(Start(Concat({DoAbc("", DocumentClassProgram()), SymbolClassTag(0, c.ClassName), ShowFrame(),
+                                  SwfTest::End()})));
+        Movie->Advance(0, 0, false);
+        EXPECT_EQ(Traces(), c.Traces) << c.ClassName << "\n" << Log->All();
+        EXPECT_EQ(Root()->GetDocumentObject().IsObjectKind(), c.Made) << c.ClassName;
+        EXPECT_EQ(Root()->GetPendingInits(), 0u);
+        EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
+        // A class the blocks do not define is written as the script error it is.
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), c.Made ? 0u : 1u) << Log->All();
+        if (!c.Made) EXPECT_TRUE(Log->Has("1065")) << Log->All();
+    }
+}
