@@ -13,6 +13,7 @@
 #include "ui/render/text/Allocator.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/AbcDataBuffer.h"
+#include "ui/script/AbcScriptGlobal.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ActionQueueIterator.h"
@@ -25,6 +26,7 @@
 #include "ui/script/ScriptEventSink.h"
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptTraits.h"
 #include "ui/script/WideStringBuffer.h"
 
@@ -230,6 +232,17 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     String className;
     if (!pVM || !def || !def->GetDataDef()->GetLoadData().GetSymbolClassName(0, &className) || !className.GetSize())
         return;
+    // The script that defines the class runs first when nothing used it yet, as any first use of a
+    // script's definitions does.
+    const Multiname name(*pVM, className.ToCStr());
+    const ScriptPropertyRef ref = pVM->FindPropertyInScopes(name, nullptr, pVM->GetDefaultDomain());
+    auto* owner = ref.IsFound() && ref.GetOwner().IsObjectKind() ? static_cast<ScriptObject*>(ref.GetOwner().GetObject())
+                                                                 : nullptr;
+    if (owner && owner->GetTraits() && (owner->GetTraits()->GetFlags() & ScriptTraits::Flag_ScriptDefined) &&
+        owner->GetTraits()->IsGlobalObjectTraits() && !static_cast<AbcScriptGlobal*>(owner)->Invoke()) {
+        WritePending();
+        return;
+    }
     ScriptValue made;
     const bool waiting = pVM->ConstructByName(className.ToCStr(), pVM->GetDefaultDomain(), made, 0, nullptr, true);
     if (pVM->IsExceptionPending()) {
