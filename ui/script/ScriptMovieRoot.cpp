@@ -143,7 +143,14 @@ bool ScriptMovieRoot::Init()
     pVM.reset(new (std::nothrow) ScriptMovieVM(this, pHeapContext->GetHeap(), *strings, *collector));
     if (!pVM) return false;
     pVM->SetOutput(this);
+    pVM->SetInstructionBudget(InstructionBudget);
     return true;
+}
+
+void ScriptMovieRoot::SetInstructionBudget(int64_t budget)
+{
+    InstructionBudget = budget;
+    if (pVM) pVM->SetInstructionBudget(budget);
 }
 
 ScriptMovieRoot::DefRootNode* ScriptMovieRoot::RootNodeFor(MovieDefImpl* def)

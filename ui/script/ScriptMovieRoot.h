@@ -90,6 +90,9 @@ public:
     // ---- VM and script blocks ----
     // Makes the VM when missing; whether one exists.
     bool Init();
+    // The number of instructions the movie's scripts may run in all (-1 none), for hosts that
+    // play movies they do not trust; set before the VM is made, or on the VM made.
+    void SetInstructionBudget(int64_t budget);
     // Loads a block for the timeline that reached it and runs its initialisation; a block of the
     // same name already in the domain is not run again. False when it does not parse or throws.
     bool ExecuteAbc(AbcDataBuffer* block, Sprite* sprite);
@@ -198,6 +201,7 @@ private:
     EventChains Chains;
     ASStringNode* Builtins[BuiltinCount] = {};
     uint32_t PendingInits = 0;
+    int64_t InstructionBudget = -1;
     uint32_t SuspendCount = 0;
     uint64_t LastFrameCounter = 0;
     bool RenderInvalidated = false;

@@ -204,3 +204,24 @@ TEST_F(MovieScripts, TheDocumentClassIsConstructedAfterTheFirstFramesBlocksRan)
         if (!c.Made) EXPECT_TRUE(Log->Has("1065")) << Log->All();
     }
 }
+
+TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
+{
+    // A closure that loops back to its own label forever, handed to setTimeout by the script.
+    AbcProgram p;
+    const uint32_t spin = p.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
+    const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(setTimeout)
+                                   .U8(op::NewFunction).U30(spin).U8(op::PushByte).U8(10)
+                                   .U8(op::CallPropVoid).U30(setTimeout).U30(2),
+                               TraceString(p, "ready"), W().U8(op::ReturnVoid)})));
+    ASSERT_TRUE(Start(Concat({DoAbc("", p.Write()), ShowFrame(), SwfTest::End()})));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
+    Root()->SetInstructionBudget(5000);
+    for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << "the timeout is written once\n" << Log->All();
+    EXPECT_FALSE(Root()->GetVM()->IsExceptionPending());
+    EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
+    EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), 0) << "spent, and it stays spent";
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
+}
