@@ -4,6 +4,7 @@
 #include "tests/ui/script/AbcProgramWriter.h"
 
 #include "ui/script/AbcScriptGlobal.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 
 #include <string>
@@ -34,7 +35,7 @@ Bytes TraceString(AbcProgram& p, const std::string& text)
 
 // A script that traces "script runs", then hands setTimeout a closure over its scope that traces
 // "timeout " and its argument, due after delay ms. A global function "pending" traces "pending"
-// and, with a true argument, throws a string.
+// and, with a true argument, throws a string; "frame" traces "frame script".
 Bytes TimeoutProgram(int delay)
 {
     AbcProgram p;
@@ -48,8 +49,11 @@ Bytes TimeoutProgram(int delay)
                                                 W().U8(op::GetLocal1).U8(op::IfFalse).S24(3)
                                                     .U8(op::PushString).U30(p.String("init failed")).U8(op::Throw)
                                                     .U8(op::ReturnVoid)}));
+    const uint32_t frame =
+        p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "frame script"), W().U8(op::ReturnVoid)}));
     const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
     const uint32_t pendingName = p.Name("pending");
+    const uint32_t frameName = p.Name("frame");
     p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "script runs"),
                               W().U8(op::FindPropStrict).U30(setTimeout).U8(op::NewFunction).U30(closure)
                                   .U8(op::PushShort).U30(uint32_t(delay))
@@ -57,6 +61,8 @@ Bytes TimeoutProgram(int delay)
                                   .U8(op::CallPropVoid).U30(setTimeout).U30(3)
                                   .U8(op::GetGlobalScope).U8(op::NewFunction).U30(pending)
                                   .U8(op::SetProperty).U30(pendingName)
+                                  .U8(op::GetGlobalScope).U8(op::NewFunction).U30(frame)
+                                  .U8(op::SetProperty).U30(frameName)
                                   .U8(op::ReturnVoid)})));
     return p.Write();
 }
@@ -224,4 +230,22 @@ TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
     EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
     EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), 0) << "spent, and it stays spent";
     EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
+}
+
+TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    ScriptVM* vm = Root()->GetVM();
+    ASSERT_EQ(vm->GetFileCount(), 1u);
+    ScriptValue function;
+    ASSERT_TRUE(vm->GetFile(0)->GetScriptGlobal(0)->GetProperty(Multiname(*vm, "frame"), function));
+    ASSERT_TRUE(Root()->SetFrameScript(Stage(), Stage()->GetCurrentFrame(), function));
+    const size_t before = Traces().size();
+    Root()->ExecuteFrameScripts();
+    EXPECT_EQ(Root()->GetActionCount(3), 1u);
+    Root()->RunLevel(3);
+    ASSERT_EQ(Traces().size(), before + 1) << Log->All();
+    EXPECT_EQ(Traces().back(), "frame script\n");
+    EXPECT_EQ(vm->GetCallFrames().GetFrameCount(), 0u);
 }
