@@ -21,6 +21,7 @@
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/image/GradientData.h"
 #include "ui/script/AS3Support.h"
+#include "ui/script/ScriptMovieRoot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Ptr<Wqo::MovieHeapContext>::Adopt(support->CreateMovieHeap("fuzz", support->HeapParameters, false));
         if (!context) return 0;
         movie = Ptr<Wqo::MovieImpl>::Adopt(support->CreateMovie(context.Get(), def.Get()));
+        // The blocks' code runs now: a loop that never ends must not stall the run.
+        if (movie && movie->GetScriptRoot())
+            static_cast<Wqo::ScriptMovieRoot*>(movie->GetScriptRoot())->SetInstructionBudget(20000);
     } else {
         movie = Ptr<Wqo::MovieImpl>::Adopt(new Wqo::MovieImpl(def.Get()));
     }

@@ -35,12 +35,14 @@ public:
         va_end(copy);
         std::string text(size > 0 ? size_t(size) : 0, '\0');
         if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+        // Trace lines carry their own line end; log messages do not.
+        const bool ended = !text.empty() && text.back() == '\n';
         if (int32_t(id) == ScriptMovieRoot::Log_Trace) {
-            Out << text << '\n';
+            Out << text << (ended ? "" : "\n");
             return;
         }
         if (int32_t(id) == ScriptMovieRoot::Log_Error) ++ScriptErrors;
-        Err << text << '\n';
+        Err << text << (ended ? "" : "\n");
     }
     int ScriptErrors = 0;
 

@@ -15,6 +15,7 @@
 #include "ui/render/text/Allocator.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/AbcDataBuffer.h"
+#include "ui/script/AbcScriptGlobal.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ActionQueueIterator.h"
@@ -35,6 +36,7 @@
 #include "ui/script/ScriptStaticText.h"
 #include "ui/script/ScriptTextField.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptTraits.h"
 #include "ui/script/WideStringBuffer.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -92,6 +94,7 @@ void ScriptMovieRoot::ReleaseScriptState()
     FrameScripts.clear();
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
+    DocumentObject.SetUndefined();
     if (pVM) {
         ForceCollectGarbage(2);
         pVM.reset();
@@ -157,7 +160,14 @@ bool ScriptMovieRoot::Init()
     if (!pVM) return false;
     pVM->SetOutput(this);
     pVM->SetEventHost(this);
+    pVM->SetInstructionBudget(InstructionBudget);
     return true;
+}
+
+void ScriptMovieRoot::SetInstructionBudget(int64_t budget)
+{
+    InstructionBudget = budget;
+    if (pVM) pVM->SetInstructionBudget(budget);
 }
 
 ScriptMovieRoot::DefRootNode* ScriptMovieRoot::RootNodeFor(MovieDefImpl* def)
@@ -203,10 +213,15 @@ bool ScriptMovieRoot::ExecuteAbc(AbcDataBuffer* block, Sprite* sprite)
 
 void ScriptMovieRoot::RunPendingInits()
 {
-    if (PendingInits == 0) return;
-    // The interpreter runs the announced initialisations; what they leave pending is written.
-    PendingInits = 0;
-    WritePending();
+    // Constructions that pushed their constructor frames wait on the VM's frame stack; one run of
+    // the interpreter owns them all. An error they leave is written, never dropped silently.
+    while (PendingInits != 0) {
+        const uint32_t count = PendingInits;
+        PendingInits = 0;
+        if (!pVM) return;
+        pVM->Interpret(count);
+        WritePending();
+    }
 }
 
 void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
@@ -290,14 +305,42 @@ bool ScriptMovieRoot::DeliverEvent(DisplayObjectBase* target, const ActionEvent&
     return peer && peer->OnEvent(event);
 }
 
-void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite*)
+void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite* root)
 {
     Init();
+    CreateDocumentObject(root);
     RunLevel(0);
     RunLevel(1);
     RunPendingInits();
     RunRootFrameStep(true);
     RunLevel(3);
+}
+
+void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
+{
+    MovieDefImpl* def = root ? root->GetResourceMovieDef() : nullptr;
+    String className;
+    if (!pVM || !def || !def->GetDataDef()->GetLoadData().GetSymbolClassName(0, &className) || !className.GetSize())
+        return;
+    // The script that defines the class runs first when nothing used it yet, as any first use of a
+    // script's definitions does.
+    const Multiname name(*pVM, className.ToCStr());
+    const ScriptPropertyRef ref = pVM->FindPropertyInScopes(name, nullptr, pVM->GetDefaultDomain());
+    auto* owner = ref.IsFound() && ref.GetOwner().IsObjectKind() ? static_cast<ScriptObject*>(ref.GetOwner().GetObject())
+                                                                 : nullptr;
+    if (owner && owner->GetTraits() && (owner->GetTraits()->GetFlags() & ScriptTraits::Flag_ScriptDefined) &&
+        owner->GetTraits()->IsGlobalObjectTraits() && !static_cast<AbcScriptGlobal*>(owner)->Invoke()) {
+        WritePending();
+        return;
+    }
+    ScriptValue made;
+    const bool waiting = pVM->ConstructByName(className.ToCStr(), pVM->GetDefaultDomain(), made, 0, nullptr, true);
+    if (pVM->IsExceptionPending()) {
+        WritePending();
+        return;
+    }
+    DocumentObject.Assign(made);
+    if (waiting) AnnounceInits(1);
 }
 
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)

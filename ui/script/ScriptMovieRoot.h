@@ -113,6 +113,9 @@ public:
     // ---- VM and script blocks ----
     // Makes the VM when missing; whether one exists.
     bool Init();
+    // The number of instructions the movie's scripts may run in all (-1 none), for hosts that
+    // play movies they do not trust; set before the VM is made, or on the VM made.
+    void SetInstructionBudget(int64_t budget);
     // Loads a block for the timeline that reached it and runs its initialisation; a block of the
     // same name already in the domain is not run again. False when it does not parse or throws.
     bool ExecuteAbc(AbcDataBuffer* block, Sprite* sprite);
@@ -121,6 +124,9 @@ public:
     // Initialisations display objects announced; the next frame step or ExecuteActions runs them.
     void AnnounceInits(uint32_t count) { PendingInits += count; }
     uint32_t GetPendingInits() const { return PendingInits; }
+    // The instance of the document class (SymbolClass id 0) made when the root was placed, or
+    // undefined. Until display objects have script sides it is kept here, not bound to the root.
+    const ScriptValue& GetDocumentObject() const { return DocumentObject; }
 
     // ---- frame processing ----
     void AdvanceFrame(bool nextFrame);
@@ -191,6 +197,9 @@ private:
     DisplayObjectBase* DisplayObjectOf(ScriptObject* object) const;
     void ExecuteEntry(ActionEntry& entry);
     void RunPendingInits();
+    // Constructs the document class of the root's definition; its constructor waits as a pending
+    // initialisation.
+    void CreateDocumentObject(Sprite* root);
     void WritePending();
     DefRootNode* RootNodeFor(MovieDefImpl* def);
     void ReleaseScriptState();
@@ -202,11 +211,13 @@ private:
     Ptr<MovieHeapContext> pHeapContext;
     std::unique_ptr<ScriptMovieVM> pVM;
     ScriptValue ExternalRetVal;
+    ScriptValue DocumentObject;
     uint32_t CollectCounters[2] = {};
     ActionQueue Actions;
     EventChains Chains;
     ASStringNode* Builtins[BuiltinCount] = {};
     uint32_t PendingInits = 0;
+    int64_t InstructionBudget = -1;
     uint32_t SuspendCount = 0;
     uint64_t LastFrameCounter = 0;
     bool RenderInvalidated = false;

@@ -94,7 +94,11 @@ TEST_F(ScriptTagLoaders, SymbolClassRecordsBindIdsToClassNames)
     EXPECT_STREQ(name.ToCStr(), "pkg.Box");
     EXPECT_FALSE(data.GetSymbolClassName(7, &name));
     EXPECT_TRUE(Log->Has("SymbolClassLoader can't find Resource with id = 7, name = 'pkg.Missing'")) << Log->All();
-    EXPECT_EQ(Log->Messages.size(), 1u) << "a count of 0 logs nothing:\n" << Log->All();
+    // Besides the loader's message only the document class "Main", which no block defines, is
+    // reported when the root is placed.
+    EXPECT_EQ(Log->Messages.size() - Count(ScriptMovieRoot::Log_Error), 1u) << "a count of 0 logs nothing:\n"
+                                                                             << Log->All();
+    EXPECT_TRUE(Log->Has("Error #1065")) << Log->All();
 }
 
 using ScriptMovies = ScriptMovieTest;

@@ -1,7 +1,13 @@
 # Runs one script test program through scriptrun and compares what it writes with the program's
 # expected outputs: stdout with <name>.out, stderr with <name>.err (empty when there is none). A
 # program with an expected error must end with a non-zero exit code, any other with 0.
-execute_process(COMMAND ${RUNNER} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+# With MOVIE_FRAMES and MOVIE_STEP the program is played as a movie for that many advances of that
+# many seconds of movie time.
+set(mode "")
+if(DEFINED MOVIE_FRAMES)
+  set(mode --movie ${MOVIE_FRAMES} ${MOVIE_STEP})
+endif()
+execute_process(COMMAND ${RUNNER} ${mode} ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
 file(READ ${EXPECTED_OUT} want_out)
 set(want_err "")
 if(EXISTS ${EXPECTED_ERR})

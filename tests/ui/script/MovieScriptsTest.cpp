@@ -1,0 +1,251 @@
+// Script movies run their bytecode: a DoABC block's script when its frame is reached, bytecode
+// closures that setTimeout fires at movie time, and initialisations announced to the movie root.
+#include "MovieRootTestSupport.h"
+#include "tests/ui/script/AbcProgramWriter.h"
+
+#include "ui/script/AbcScriptGlobal.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptAbcFile.h"
+
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using MovieRootTest::DoAbc;
+using SwfTest::Concat;
+using SwfTest::ShowFrame;
+using namespace abctest;
+
+namespace {
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// trace(text) as code.
+Bytes TraceString(AbcProgram& p, const std::string& text)
+{
+    const uint32_t trace = p.Name("trace");
+    return W().U8(op::FindPropStrict).U30(trace).U8(op::PushString).U30(p.String(text)).U8(op::CallPropVoid).U30(trace).U30(1);
+}
+
+// A script that traces "script runs", then hands setTimeout a closure over its scope that traces
+// "timeout " and its argument, due after delay ms. A global function "pending" traces "pending"
+// and, with a true argument, throws a string; "frame" traces "frame script".
+Bytes TimeoutProgram(int delay)
+{
+    AbcProgram p;
+    const uint32_t trace = p.Name("trace");
+    const uint32_t closure =
+        p.Method({0}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                               .U8(op::PushString).U30(p.String("timeout "))
+                               .U8(op::GetLocal1).U8(op::Add).U8(op::CallPropVoid).U30(trace).U30(1)
+                               .U8(op::ReturnVoid)}));
+    const uint32_t pending = p.Method({0}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "pending"),
+                                                W().U8(op::GetLocal1).U8(op::IfFalse).S24(3)
+                                                    .U8(op::PushString).U30(p.String("init failed")).U8(op::Throw)
+                                                    .U8(op::ReturnVoid)}));
+    const uint32_t frame =
+        p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "frame script"), W().U8(op::ReturnVoid)}));
+    const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+    const uint32_t pendingName = p.Name("pending");
+    const uint32_t frameName = p.Name("frame");
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "script runs"),
+                              W().U8(op::FindPropStrict).U30(setTimeout).U8(op::NewFunction).U30(closure)
+                                  .U8(op::PushShort).U30(uint32_t(delay))
+                                  .U8(op::PushString).U30(p.String("fired"))
+                                  .U8(op::CallPropVoid).U30(setTimeout).U30(3)
+                                  .U8(op::GetGlobalScope).U8(op::NewFunction).U30(pending)
+                                  .U8(op::SetProperty).U30(pendingName)
+                                  .U8(op::GetGlobalScope).U8(op::NewFunction).U30(frame)
+                                  .U8(op::SetProperty).U30(frameName)
+                                  .U8(op::ReturnVoid)})));
+    return p.Write();
+}
+
+} // namespace
+
+class MovieScripts : public ScriptMovieTest {
+protected:
+    std::vector<std::string> Traces() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : Log->Messages)
+            if (m.first == ScriptMovieRoot::Log_Trace) out.push_back(m.second);
+        return out;
+    }
+};
+
+TEST_F(MovieScripts, ABlockRunsItsScriptAndATimeoutFiresItsClosureAtMovieTime)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("main", TimeoutProgram(50)), ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
+    ASSERT_NE(Root(), nullptr);
+    Movie->Advance(0, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"script runs\n"})) << Log->All();
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 1u);
+
+    // 1/32 s a step: 31250 us after the first advance the closure is not due, after 62500 us it
+    // has fired, once.
+    Movie->Advance(1.0f / 32, 0, false);
+    EXPECT_EQ(Traces().size(), 1u) << Log->All();
+    for (int i = 0; i < 4; ++i) Movie->Advance(1.0f / 32, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"script runs\n", "timeout fired\n"})) << Log->All();
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 1u) << "the second frame has no blocks of its own";
+}
+
+TEST_F(MovieScripts, AnnouncedInitialisationsRunThroughTheInterpreterAndTheirErrorsAreWritten)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    ScriptVM* vm = Root()->GetVM();
+    ASSERT_NE(vm, nullptr);
+    ASSERT_EQ(vm->GetFileCount(), 1u) << Log->All();
+    ScriptAbcFile* file = vm->GetFile(0);
+    const int64_t pending = 1; // the second method of the block
+    const ScriptValue callee;
+    ASSERT_EQ(file->GetScriptCount(), 1u);
+    const ScriptValue global(static_cast<ScriptObject*>(file->GetScriptGlobal(0)));
+
+    // Two frames wait for the interpreter: without a throw both run; when the top one throws, the
+    // run ends with both frames gone and the error is written instead of being dropped.
+    struct Case {
+        bool Throws;
+        const char* Error;
+    };
+    const Case cases[] = {{false, nullptr}, {true, "init failed"}};
+    for (const Case& c : cases) {
+        const size_t traced = Traces().size();
+        const size_t errors = Count(ScriptMovieRoot::Log_Error);
+        ScriptValue argument;
+        argument.SetBool(c.Throws);
+        ASSERT_TRUE(vm->PushMethodFrame(*file, pending, nullptr, nullptr, global, callee, 1,
+                                        &argument, true));
+        ASSERT_TRUE(vm->PushMethodFrame(*file, pending, nullptr, nullptr, global, callee, 1,
+                                        &argument, true));
+        Root()->AnnounceInits(2);
+        Root()->ExecuteActions();
+        EXPECT_EQ(Root()->GetPendingInits(), 0u);
+        EXPECT_FALSE(vm->IsExceptionPending());
+        EXPECT_EQ(vm->GetCallFrames().GetFrameCount(), 0u) << "every announced frame ended";
+        const std::vector<std::string> traces = Traces();
+        EXPECT_EQ(traces.size() - traced, c.Throws ? 1u : 2u);
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error) - errors, c.Error ? 1u : 0u) << Log->All();
+        if (c.Error) EXPECT_TRUE(Log->Has(c.Error)) << Log->All();
+    }
+}
+
+TEST_F(MovieScripts, ABlockWhoseScriptThrowsIsWrittenAndReported)
+{
+    AbcProgram p;
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushString).U30(p.String("broken"))
+                              .U8(op::Throw)));
+    ASSERT_TRUE(Start(Concat({DoAbc("x", p.Write()), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    EXPECT_TRUE(Log->Has("broken")) << Log->All();
+    EXPECT_TRUE(Log->Has("Can't execute ABC from movie1.swf")) << Log->All();
+}
+
+namespace {
+
+// A block defining the class Main (extending Object) whose constructor traces "constructed"; the
+// script traces "script" after making the class.
+Bytes DocumentClassProgram()
+{
+    AbcProgram p;
+    const uint32_t main = p.Name("Main");
+    const uint32_t object = p.Name("Object");
+    const uint32_t init = p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0)
+                                                .U8(op::ConstructSuper).U30(0),
+                                            TraceString(p, "constructed"), W().U8(op::ReturnVoid)}));
+    const uint32_t classInit = p.Method({}, W().U8(op::ReturnVoid));
+    const uint32_t index = p.Class(main, object, init, classInit, 0);
+    constexpr uint8_t PopScope = 0x1D;
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetScopeObject).U8(0)
+                                   .U8(op::GetLex).U30(object).U8(op::PushScope).U8(op::GetLex).U30(object)
+                                   .U8(op::NewClass).U30(index).U8(PopScope).U8(op::InitProperty).U30(main),
+                               TraceString(p, "script"), W().U8(op::ReturnVoid)})),
+             W().U30(1).Raw(ClassTrait(main, 1, index)));
+    return p.Write();
+}
+
+Bytes SymbolClassTag(uint16_t id, const std::string& name)
+{
+    SwfTest::BitWriter w;
+    w.U16(1);
+    w.U16(id);
+    w.String(name);
+    return SwfTest::Tag(76, w.Data);
+}
+
+} // namespace
+
+TEST_F(MovieScripts, TheDocumentClassIsConstructedAfterTheFirstFramesBlocksRan)
+{
+    struct Case {
+        const char* ClassName;
+        std::vector<std::string> Traces;
+        bool Made;
+    };
+    const Case cases[] = {
+        {"Main", {"script\n", "constructed\n"}, true},
+        {"Missing", {"script\n"}, false},
+    };
+    for (const Case& c : cases) {
+        Log->Messages.clear();
+        ASSERT_TRUE(Start(Concat({DoAbc("", DocumentClassProgram()), SymbolClassTag(0, c.ClassName), ShowFrame(),
+                                  SwfTest::End()})));
+        Movie->Advance(0, 0, false);
+        EXPECT_EQ(Traces(), c.Traces) << c.ClassName << "\n" << Log->All();
+        EXPECT_EQ(Root()->GetDocumentObject().IsObjectKind(), c.Made) << c.ClassName;
+        EXPECT_EQ(Root()->GetPendingInits(), 0u);
+        EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
+        // A class the blocks do not define is written as the script error it is.
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), c.Made ? 0u : 1u) << Log->All();
+        if (!c.Made) EXPECT_TRUE(Log->Has("1065")) << Log->All();
+    }
+}
+
+TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
+{
+    // A closure that loops back to its own label forever, handed to setTimeout by the script.
+    AbcProgram p;
+    const uint32_t spin = p.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
+    const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(setTimeout)
+                                   .U8(op::NewFunction).U30(spin).U8(op::PushByte).U8(10)
+                                   .U8(op::CallPropVoid).U30(setTimeout).U30(2),
+                               TraceString(p, "ready"), W().U8(op::ReturnVoid)})));
+    ASSERT_TRUE(Start(Concat({DoAbc("", p.Write()), ShowFrame(), SwfTest::End()})));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
+    Root()->SetInstructionBudget(5000);
+    for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << "the timeout is written once\n" << Log->All();
+    EXPECT_FALSE(Root()->GetVM()->IsExceptionPending());
+    EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
+    EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), 0) << "spent, and it stays spent";
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
+}
+
+TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
+{
+    ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    ScriptVM* vm = Root()->GetVM();
+    ASSERT_EQ(vm->GetFileCount(), 1u);
+    ScriptValue function;
+    ASSERT_TRUE(vm->GetFile(0)->GetScriptGlobal(0)->GetProperty(Multiname(*vm, "frame"), function));
+    ASSERT_TRUE(Root()->SetFrameScript(Stage(), Stage()->GetCurrentFrame(), function));
+    const size_t before = Traces().size();
+    Root()->ExecuteFrameScripts();
+    EXPECT_EQ(Root()->GetActionCount(3), 1u);
+    Root()->RunLevel(3);
+    ASSERT_EQ(Traces().size(), before + 1) << Log->All();
+    EXPECT_EQ(Traces().back(), "frame script\n");
+    EXPECT_EQ(vm->GetCallFrames().GetFrameCount(), 0u);
+}
