@@ -150,6 +150,8 @@ bool ScriptDisplayObject::CreateScriptObject(bool runNow, bool* constructorWaits
         return false;
     }
     SetScriptObject(static_cast<ScriptObject*>(made.GetObject()));
+    // Variables the host set for this object's path before it existed.
+    if (pRoot) pRoot->ApplyStickyVariables(pDisplay);
     if (constructorWaits) *constructorWaits = waits;
     return true;
 }

@@ -81,6 +81,8 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    StickyVars.clear();
+    HeldStrings.clear();
     pMouse->Clear();
     // The display objects may outlive the script heap: their peers let go of it now.
     while (ScriptDisplayObject* peer = pFirstPeer) {
