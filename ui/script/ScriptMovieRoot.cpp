@@ -429,7 +429,7 @@ void ScriptMovieRoot::ExecuteEntry(ActionEntry& entry)
     if (!target || target->HasStateFlag(DOState_PendingRemoval)) return;
     switch (entry.Kind) {
     case ActionEntry::Kind_Event:
-        DeliverEvent(target, entry.Event);
+        if (ScriptDisplayObject* peer = ScriptDisplayObject::Of(target)) peer->ExecuteQueuedEvent(entry.Event);
         break;
     case ActionEntry::Kind_Function: {
         if (!pVM) return;

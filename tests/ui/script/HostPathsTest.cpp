@@ -355,3 +355,44 @@ TEST_F(HostPaths, ArraysAreReadAndWrittenPerElementType)
     EXPECT_FALSE(Root()->GetVariableArray(ScriptMovieRoot::Array_Int, "root.Label", 0, readInts, 1));
     EXPECT_FALSE(Root()->SetVariableArray(ScriptMovieRoot::Array_Int, "root.Missing.list", 0, ints, 3, 0));
 }
+
+// The same movie, its objects linked to script objects, for the frame and stage broadcasts.
+using QueuedBroadcasts = HostPaths;
+
+TEST_F(QueuedBroadcasts, BroadcastsWaitAtTheirLevelsUntilTheLevelRuns)
+{
+    DisplayObject* label = Child(Stage(), "Label");
+    const Ptr<Sprite> unlinked = NewSprite();
+    Root()->OnObjectCreated(unlinked.Get());
+    const struct {
+        uint32_t Id;
+        unsigned Level;
+        size_t Queued; // entries for the root timeline, the shape and an object without a script object
+    } cases[] = {
+        {EventChains::Event_Render, 5, 2},
+        {EventChains::Event_FrameConstructed, 3, 2},
+        {EventChains::Event_ExitFrame, 3, 2},
+        {EventChains::Event_Resize, 4, 1}, // only interactive objects take it
+        {EventChains::Event_EnterFrame, 2, 0}, // the first one only marks the objects
+        {EventChains::Event_EnterFrame, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.Id << " " << c.Queued);
+        ASSERT_EQ(Root()->GetActionCount(c.Level), 0u);
+        ASSERT_TRUE(Root()->AddToChain(c.Id, Stage()));
+        ASSERT_TRUE(Root()->AddToChain(c.Id, label));
+        ASSERT_TRUE(Root()->AddToChain(c.Id, unlinked.Get()));
+        Root()->Broadcast(c.Id);
+        EXPECT_EQ(Root()->GetActionCount(c.Level), c.Queued);
+        size_t elsewhere = 0;
+        for (unsigned level = 0; level < ScriptMovieRoot::LevelCount; ++level)
+            if (level != c.Level) elsewhere += Root()->GetActionCount(level);
+        EXPECT_EQ(elsewhere, 0u);
+        Root()->RunLevel(c.Level);
+        EXPECT_EQ(Root()->GetActionCount(c.Level), 0u) << "run and gone";
+        Root()->RemoveFromChain(c.Id, Stage());
+        Root()->RemoveFromChain(c.Id, label);
+        Root()->RemoveFromChain(c.Id, unlinked.Get());
+    }
+    EXPECT_FALSE(VM->IsExceptionPending());
+}
