@@ -82,6 +82,7 @@ ScriptMovieRoot::~ScriptMovieRoot()
 void ScriptMovieRoot::ReleaseScriptState()
 {
     StickyVars.clear();
+    InvokeCallbacks.clear();
     HeldStrings.clear();
     pMouse->Clear();
     // The display objects may outlive the script heap: their peers let go of it now.

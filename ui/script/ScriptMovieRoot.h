@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantorium::Render::Text {
@@ -201,6 +202,10 @@ public:
     bool Invoke(const char* path, ExternalValue* result, const ExternalValue* args, uint32_t count);
     bool InvokeArgs(const char* path, ExternalValue* result, const char* format, va_list args);
     void ParseArguments(std::vector<ScriptValue>& out, const char* path, const char* format, va_list args);
+    // Names the host may call directly (registered by the script side); a name given again
+    // replaces its value.
+    void AddInvokeCallback(const ASString& name, const ScriptValue& value);
+    const ScriptValue* FindInvokeCallback(const char* path) const;
 
 private:
     struct DefRootNode {
@@ -254,6 +259,7 @@ private:
     std::vector<DefRootNode> DefRoots;
     std::vector<FrameScript> FrameScripts;
     std::vector<StickyVariable> StickyVars;
+    std::vector<std::pair<ASString, ScriptValue>> InvokeCallbacks;
     // Texts handed out by the last array read, alive until the next one.
     std::vector<ASString> HeldStrings;
     std::vector<char16_t> HeldWide;

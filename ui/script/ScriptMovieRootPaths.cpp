@@ -458,11 +458,32 @@ void ScriptMovieRoot::ParseArguments(std::vector<ScriptValue>& out, const char* 
     }
 }
 
+void ScriptMovieRoot::AddInvokeCallback(const ASString& name, const ScriptValue& value)
+{
+    for (auto& entry : InvokeCallbacks) {
+        if (entry.first == name) {
+            entry.second = value;
+            return;
+        }
+    }
+    InvokeCallbacks.emplace_back(name, value);
+}
+
+const ScriptValue* ScriptMovieRoot::FindInvokeCallback(const char* path) const
+{
+    if (!path || InvokeCallbacks.empty()) return nullptr;
+    const size_t length = std::strlen(path);
+    for (const auto& entry : InvokeCallbacks)
+        if (entry.first.GetSize() == length && std::memcmp(entry.first.ToCStr(), path, length) == 0) return &entry.second;
+    return nullptr;
+}
+
 bool ScriptMovieRoot::CallResolved(const char* path, ExternalValue* result, std::vector<ScriptValue>& args,
                                    bool writeErrors)
 {
     ScriptValue callable;
-    if (!ResolvePath(path, callable)) return false;
+    if (const ScriptValue* registered = FindInvokeCallback(path)) callable = *registered;
+    else if (!ResolvePath(path, callable)) return false;
     ScriptValue answer;
     pVM->Execute(callable, ScriptValue::GetUndefined(), answer, unsigned(args.size()),
                  args.empty() ? nullptr : args.data());

@@ -286,6 +286,15 @@ TEST_F(HostPaths, FormatsBuildTheArgumentsAndReportBadItems)
         else EXPECT_TRUE(Log->Messages.empty()) << Log->All();
     }
     EXPECT_FALSE(Root()->Invoke("root.Missing.record", nullptr, "%d", 1));
+    // A registered name is called before any path is resolved, whatever its dots.
+    ASString registered(VM->GetStringManager());
+    registered = "host.record";
+    Root()->AddInvokeCallback(registered, Native(RecordRow));
+    CallLog.clear();
+    ASSERT_TRUE(Root()->Invoke("host.record", nullptr, "%d", 6));
+    EXPECT_EQ(CallLog.at(0), "2:6");
+    EXPECT_EQ(Root()->FindInvokeCallback("host"), nullptr) << "the exact text only";
+    EXPECT_FALSE(Root()->Invoke("host", nullptr, "%d", 6));
     ExternalValue args[2];
     args[0].SetInt(4);
     args[1].SetString("x");
