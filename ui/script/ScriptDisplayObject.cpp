@@ -150,6 +150,8 @@ bool ScriptDisplayObject::CreateScriptObject(bool runNow, bool* constructorWaits
         return false;
     }
     SetScriptObject(static_cast<ScriptObject*>(made.GetObject()));
+    // Variables the host set for this object's path before it existed.
+    if (pRoot) pRoot->ApplyStickyVariables(pDisplay);
     if (constructorWaits) *constructorWaits = waits;
     return true;
 }
@@ -174,6 +176,41 @@ bool ScriptDisplayObject::Listens(const char* type) const
 
 bool ScriptDisplayObject::OnEvent(const ActionEvent& event)
 {
+    // Frame and stage broadcasts wait in the action queue at their level and reach the script
+    // object when that level runs, so every object sees them in queue order.
+    unsigned level = 0;
+    switch (event.EventId) {
+    case EventChains::Event_EnterFrame: {
+        // An object's first enter-frame only marks it; the frame-script pass marks it as well.
+        const bool entered = (Flags & Flag_EnteredFrame) != 0;
+        Flags |= Flag_EnteredFrame;
+        if (entered && GetScriptObject()) QueueEvent(2, event);
+        return true;
+    }
+    case EventChains::Event_Render: level = 5; break;
+    case EventChains::Event_FrameConstructed:
+    case EventChains::Event_ExitFrame: level = 3; break;
+    case EventChains::Event_Resize:
+        if (!AsInteractive()) return false;
+        level = 4;
+        break;
+    default: return ExecuteQueuedEvent(event);
+    }
+    if (GetScriptObject()) QueueEvent(level, event);
+    return true;
+}
+
+void ScriptDisplayObject::QueueEvent(unsigned level, const ActionEvent& event)
+{
+    ActionEntry* entry = pRoot ? pRoot->InsertAction(level) : nullptr;
+    if (!entry) return;
+    entry->Kind = ActionEntry::Kind_Event;
+    entry->Target = pDisplay;
+    entry->Event = event;
+}
+
+bool ScriptDisplayObject::ExecuteQueuedEvent(const ActionEvent& event)
+{
     if (event.EventId == Event_Removed) {
         DispatchRemoved(false);
         return true;
@@ -181,7 +218,6 @@ bool ScriptDisplayObject::OnEvent(const ActionEvent& event)
     ScriptPtr<ScriptObject> self(GetScriptObject());
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(self.Get());
     if (!dispatcher) return false;
-    if (event.EventId == EventChains::Event_EnterFrame) Flags |= Flag_EnteredFrame;
     EventId record;
     record.Code = event.EventId;
     record.ControllerIndex = event.MouseIndex == ActionEvent::NoMouse ? int8_t(-1) : int8_t(event.MouseIndex);

@@ -48,8 +48,11 @@ public:
     // Appends the parent's path, "." and the instance name; nothing for an object without parent.
     String& AppendPath(String& text) const;
     virtual bool QueryEventRecord(const ActionEvent&) const { return false; }
-    // A player event for the script side; false when nothing took it.
+    // A player event for the script side; false when nothing took it. Frame and stage broadcasts
+    // are queued at their action-queue level; the rest is dispatched at once.
     virtual bool OnEvent(const ActionEvent& event);
+    // Runs an event the action queue held (or one dispatched at once); false when nothing took it.
+    virtual bool ExecuteQueuedEvent(const ActionEvent& event);
     virtual void HoldScriptObject();
     void OnTimelineRemove();
     virtual bool QueueRemovedEvent(bool passThrough);
@@ -96,6 +99,8 @@ protected:
     bool Listens(const char* type) const;
     void DispatchNamed(const char* type, bool bubbles);
     void DispatchToTreeNamed(const char* type, bool intoChildren);
+    // An event entry for this object at the level of the movie root's action queue.
+    void QueueEvent(unsigned level, const ActionEvent& event);
 
     ScriptPtr<ScriptObject> StrongObject;
     ScriptValue WeakObject; // a weak reference, undefined when none

@@ -83,6 +83,9 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    StickyVars.clear();
+    InvokeCallbacks.clear();
+    HeldStrings.clear();
     pMouse->Clear();
     // The display objects may outlive the script heap: their peers let go of it now.
     while (ScriptDisplayObject* peer = pFirstPeer) {
@@ -470,7 +473,7 @@ void ScriptMovieRoot::ExecuteEntry(ActionEntry& entry)
     if (!target || target->HasStateFlag(DOState_PendingRemoval)) return;
     switch (entry.Kind) {
     case ActionEntry::Kind_Event:
-        DeliverEvent(target, entry.Event);
+        if (ScriptDisplayObject* peer = ScriptDisplayObject::Of(target)) peer->ExecuteQueuedEvent(entry.Event);
         break;
     case ActionEntry::Kind_Function: {
         if (!pVM) return;

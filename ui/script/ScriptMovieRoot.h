@@ -20,8 +20,11 @@
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptValue.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantorium::Render::Text {
@@ -181,6 +184,35 @@ public:
     bool GotoLabeledFrame(ScriptObject* object, const char* label, bool stop);
     bool GetWorldMatrix(ScriptObject* object, float* matrix);
 
+    // ---- paths and host variables (ScriptMovieRootPaths.cpp) ----
+    // How SetVariable and the array writers remember a value they set.
+    enum : uint32_t { Set_Normal = 0, Set_Sticky = 1, Set_Permanent = 2 };
+    // Element types of the bulk array reads and writes.
+    enum : uint32_t { Array_Int = 0, Array_Double = 1, Array_Float = 2, Array_String = 3, Array_StringW = 4,
+                      Array_Value = 5 };
+    // A dotted path ("root.Panel.Check", "stage.root1", "flash.geom.Point") to a script value.
+    bool ResolvePath(const char* path, ScriptValue& out);
+    bool GetVariable(ExternalValue& out, const char* path);
+    bool IsAvailable(const char* path);
+    bool SetVariable(const char* path, const ExternalValue& value, uint32_t setType);
+    // Sets the variables remembered under the object's path on its script object.
+    void ApplyStickyVariables(DisplayObjectBase* display);
+    size_t GetStickyVariableCount() const { return StickyVars.size(); }
+    uint32_t GetVariableArraySize(const char* path);
+    bool GetVariableArray(uint32_t type, const char* path, uint32_t first, void* data, uint32_t count);
+    bool SetVariableArray(uint32_t type, const char* path, uint32_t first, const void* data, uint32_t count,
+                          uint32_t setType);
+    bool SetVariableArraySize(const char* path, uint32_t count, uint32_t setType);
+    // Calls the function the path names with arguments built from a format ("%d %s ...").
+    bool Invoke(const char* path, ExternalValue* result, const char* format, ...);
+    bool Invoke(const char* path, ExternalValue* result, const ExternalValue* args, uint32_t count);
+    bool InvokeArgs(const char* path, ExternalValue* result, const char* format, va_list args);
+    void ParseArguments(std::vector<ScriptValue>& out, const char* path, const char* format, va_list args);
+    // Names the host may call directly (registered by the script side); a name given again
+    // replaces its value.
+    void AddInvokeCallback(const ASString& name, const ScriptValue& value);
+    const ScriptValue* FindInvokeCallback(const char* path) const;
+
 private:
     struct DefRootNode {
         MovieDefImpl* Def;
@@ -195,6 +227,15 @@ private:
 
     // The display object of a display object's script object (traits types 17 to 28), or null.
     DisplayObjectBase* DisplayObjectOf(ScriptObject* object) const;
+    struct StickyVariable {
+        std::string Path;
+        std::string Name;
+        ScriptValue Value;
+        bool Permanent;
+    };
+    // The path sticky variables are kept under: a display object's own path from "root".
+    std::string StickyPathOf(const ScriptValue& parent, const std::string& text) const;
+    bool CallResolved(const char* path, ExternalValue* result, std::vector<ScriptValue>& args, bool writeErrors);
     void ExecuteEntry(ActionEntry& entry);
     void RunPendingInits();
     // Constructs the document class of the root's definition; its constructor waits as a pending
@@ -228,6 +269,11 @@ private:
     std::unique_ptr<ExternalValueInterface> pExternal;
     std::vector<DefRootNode> DefRoots;
     std::vector<FrameScript> FrameScripts;
+    std::vector<StickyVariable> StickyVars;
+    std::vector<std::pair<ASString, ScriptValue>> InvokeCallbacks;
+    // Texts handed out by the last array read, alive until the next one.
+    std::vector<ASString> HeldStrings;
+    std::vector<char16_t> HeldWide;
 };
 
 } // namespace Vantorium::Wqo

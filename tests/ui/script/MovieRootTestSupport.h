@@ -57,6 +57,7 @@ public:
         if (Hook) Hook(GetDisplayObject());
         return true;
     }
+    bool ExecuteQueuedEvent(const Vantorium::Wqo::ActionEvent& e) override { return OnEvent(e); }
     std::vector<Recorded>* Events;
     std::function<void(Vantorium::Wqo::DisplayObjectBase*)> Hook;
 };
