@@ -610,7 +610,19 @@ struct Ops {
             return false;
         }
         ScriptValue out;
-        if (!record->GetValue(vm, *object, out, base->GetVTable())) return false;
+        ScriptVTable* table = base->GetVTable();
+        const size_t slot = size_t(record->GetOffset());
+        if (record->GetKind() == ScriptSlotRecord::Kind_Method && table && slot < table->GetSize() &&
+            table->GetEntry(slot).GetKind() == ScriptValue::Kind_MethodInfo) {
+            // The base's own method, bound to the receiver: a table closure would resolve through
+            // the receiver's class and reach the override again.
+            const ScriptValue& entry = table->GetEntry(slot);
+            auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+            if (owner) instance::ScriptClosure::MakeBound(vm, *owner, uint32_t(entry.GetPrimaryBits()), receiver, out);
+            if (!owner || out.IsNull()) return OutOfMemory(vm);
+        } else if (!record->GetValue(vm, *object, out, table)) {
+            return false;
+        }
         stack.Top().Pick(out);
         return true;
     }
