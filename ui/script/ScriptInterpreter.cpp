@@ -1308,6 +1308,16 @@ struct Ops {
             ScriptClassTraits* type = static_cast<ScriptClass*>(ObjectOf(right))->GetClassTraits();
             // Classes, not interfaces, are on an object's prototype chain.
             for (ScriptTraits* c = vm.GetValueClassTraits(left); c && !result; c = c->GetParent()) result = c == type;
+        } else if (!IsNullish(left)) {
+            // A function: its prototype object against the prototypes the left side's lookups see.
+            const auto* function = dynamic_cast<const instance::Function*>(ObjectOf(right));
+            ScriptObject* wanted = function ? function->GetPrototypeObject() : nullptr;
+            ScriptObject* self = ObjectOf(left);
+            for (ScriptTraits* t = vm.GetValueTraits(left); t && wanted && !result; t = t->GetParent()) {
+                ScriptClass* owner = t->GetClass();
+                ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
+                result = prototype && prototype != self && prototype == wanted;
+            }
         }
         left.SetBool(result);
         return true;
