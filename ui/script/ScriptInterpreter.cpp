@@ -211,7 +211,7 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
         const int32_t typeIndex = method.ParamTypes[i];
         ScriptClassTraits* type = nullptr;
         if (typeIndex != 0) {
-            type = vm.ResolveMultiname(file, typeIndex);
+            type = file.ResolveType(typeIndex);
             if (!type) {
                 if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::ClassNotFound, vm));
                 return false;
@@ -1298,7 +1298,7 @@ struct Ops {
             vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
             return nullptr;
         }
-        ScriptClassTraits* type = vm.ResolveMultiname(file, int64_t(index));
+        ScriptClassTraits* type = file.ResolveType(int64_t(index));
         if (!type && !vm.IsExceptionPending()) {
             if (reference) vm.ThrowReferenceError(ScriptError(missing, vm));
             else vm.ThrowTypeError(ScriptError(missing, vm));

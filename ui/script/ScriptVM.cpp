@@ -479,7 +479,7 @@ bool ScriptVM::CoerceReturnValue(const ScriptValue& value, ScriptValue& result)
     ScriptAbcFile* file = top ? top->pFile : nullptr;
     const ScriptClassTraits* declared = nullptr;
     if (file && top->MethodIndex >= 0 && size_t(top->MethodIndex) < file->GetData().Methods.GetSize())
-        declared = ResolveMultiname(*file, file->GetData().Methods[size_t(top->MethodIndex)]->ReturnType);
+        declared = file->ResolveType(file->GetData().Methods[size_t(top->MethodIndex)]->ReturnType);
     return CoerceReturnValue(declared, value, result);
 }
 
