@@ -45,8 +45,8 @@ bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, p
 } // namespace
 
 ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
-    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()), TypeCache(vm.GetHeap()),
-      ActivationCache(vm.GetHeap()),
+    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
+      ActivationCache(vm.GetHeap()), TypeCache(vm.GetHeap()),
       NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
 {
     Header |= HasFinaliser;
