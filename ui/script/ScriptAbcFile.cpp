@@ -46,7 +46,7 @@ bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, p
 
 ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
     : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
-      ActivationCache(vm.GetHeap()),
+      ActivationCache(vm.GetHeap()), TypeCache(vm.GetHeap()),
       NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
 {
     Header |= HasFinaliser;
@@ -80,6 +80,7 @@ ScriptAbcFile::~ScriptAbcFile()
     Classes.Destroy();
     ScriptGlobals.Destroy();
     TraitsCache.Clear();
+    TypeCache.Clear();
     ActivationCache.Clear();
     NamespaceCache.Clear();
     for (size_t i = Strings.GetSize(); i-- > 0;)
@@ -104,6 +105,9 @@ void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visito
         if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
     ActivationCache.ForEachMutable([&](uint32_t, ScriptPtr<ActivationTraits>& traits) {
+        if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
+    });
+    TypeCache.ForEachMutable([&](uint32_t, ScriptPtr<ScriptClassTraits>& traits) {
         if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
     for (size_t i = 0; i < Classes.GetSize(); ++i)
@@ -248,6 +252,18 @@ ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
     made.Pick(ScriptBytecodeTraits::MakeClass(*this, uint32_t(index)));
     if (!made || !TraitsCache.Insert(uint32_t(index), made)) return nullptr;
     return made.Get();
+}
+
+ScriptClassTraits* ScriptAbcFile::ResolveType(int64_t index)
+{
+    if (index <= 0 || index > int64_t(UINT32_MAX)) return pVM->ResolveMultiname(*this, index);
+    if (ScriptPtr<ScriptClassTraits>* cached = TypeCache.Find(uint32_t(index))) return cached->Get();
+    ScriptClassTraits* found = pVM->ResolveMultiname(*this, index);
+    if (!found) return nullptr;
+    ScriptPtr<ScriptClassTraits> held(found);
+    // A full table only costs the next call its lookup.
+    TypeCache.Insert(uint32_t(index), held);
+    return found;
 }
 
 ActivationTraits* ScriptAbcFile::GetActivationTraits(int64_t bodyIndex)

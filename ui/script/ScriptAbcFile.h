@@ -66,6 +66,10 @@ public:
     // The class traits of a class record, made once (ScriptBytecodeTraits::MakeClass); null when
     // its names or its parent do not resolve.
     ScriptClassTraits* GetClassTraits(int64_t index);
+    // The class traits a type name of the file resolves to (ScriptVM::ResolveMultiname), kept
+    // once found so calls do not look their parameter types up again; null when it does not
+    // resolve (asked again next time).
+    ScriptClassTraits* ResolveType(int64_t index);
     // The traits of the activation objects of a method body, made and bound once; null with the
     // VerifyError pending when its trait list is refused (the next call tries again).
     ActivationTraits* GetActivationTraits(int64_t bodyIndex);
@@ -105,6 +109,7 @@ private:
     ScriptHashTable<uint64_t, ScriptPtr<instance::Namespace>, PairKey> NamespaceCache;
     ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TraitsCache;
     ScriptHashTable<uint32_t, ScriptPtr<ActivationTraits>, IndexKey> ActivationCache;
+    ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TypeCache;
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
     ArrayData<ASStringNode*> Strings;
     ScriptPtrArray<ScriptClassTraits> Classes;

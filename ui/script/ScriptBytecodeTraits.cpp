@@ -7,6 +7,9 @@
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcInstanceInfo.h"
 #include "ui/script/AbcMultiname.h"
+#include "ui/script/AbcScriptGlobal.h"
+#include "ui/script/AbcScriptInfo.h"
+#include "ui/script/AbcScriptTraits.h"
 #include "ui/script/AbcTrait.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptClass.h"
@@ -129,6 +132,38 @@ ScriptClassTraits* ScriptBytecodeTraits::MakeClass(ScriptAbcFile& file, uint32_t
     ScriptClassTraits* result = classTraits.Get();
     result->AddRef();
     return result;
+}
+
+bool ScriptBytecodeTraits::RunDefiningScript(ScriptTraits* instanceTraits)
+{
+    if (!instanceTraits || !(instanceTraits->GetFlags() & Flag_ScriptDefined) || instanceTraits->IsClassTraits() ||
+        instanceTraits->IsGlobalObjectTraits())
+        return true;
+    auto* traits = dynamic_cast<ScriptBytecodeTraits*>(instanceTraits);
+    ScriptClass* classObject = traits ? traits->GetClass() : nullptr;
+    auto* classTraits = classObject ? dynamic_cast<AbcClassTraits*>(classObject->GetClassTraits()) : nullptr;
+    ScriptAbcFile* file = traits ? traits->File.Get() : nullptr;
+    if (!classTraits || classTraits->IsDefined() || !file) return true;
+    const AbcFile& data = file->GetData();
+    ScriptVM& vm = *traits->pVM;
+    for (size_t g = 0; g < vm.GetGlobalCount(); ++g) {
+        ScriptObject* global = vm.GetGlobal(g);
+        ScriptTraits* globalTraits = global ? global->GetTraits() : nullptr;
+        if (!globalTraits || !globalTraits->IsGlobalObjectTraits() || !(globalTraits->GetFlags() & Flag_ScriptDefined) ||
+            globalTraits->GetScriptFile() != file)
+            continue;
+        const uint32_t script = static_cast<AbcScriptTraits*>(globalTraits)->GetScriptIndex();
+        if (script >= data.Scripts.GetSize()) continue;
+        const ArrayData<int32_t>& list = data.Scripts[script]->Traits;
+        for (size_t i = 0; i < list.GetSize(); ++i) {
+            const int32_t index = list[i];
+            if (index < 0 || size_t(index) >= data.Traits.GetSize()) continue;
+            const AbcTrait& trait = *data.Traits[size_t(index)];
+            if (trait.GetKind() == AbcTrait::Class && trait.Index == int32_t(traits->ClassIndex))
+                return static_cast<AbcScriptGlobal*>(global)->Invoke();
+        }
+    }
+    return true;
 }
 
 bool ScriptBytecodeTraits::Bind(const AbcInstanceInfo& classInfo, ScriptAbcFile& file, uint32_t startOffset)

@@ -54,6 +54,11 @@ public:
     // raised) when the record's names or its parent cannot be resolved; null with the VM's
     // pending error when memory ran out.
     static ScriptClassTraits* MakeClass(ScriptAbcFile& file, uint32_t classIndex);
+    // Before a script-defined class is handed out by name: runs the initialiser of the script that
+    // defines it unless that script has started (the class object exists from the load, its
+    // statics only once that initialiser reached newclass). Other traits pass. False with the
+    // script's error pending.
+    static bool RunDefiningScript(ScriptTraits* instanceTraits);
 
 private:
     bool BindInterfaceNames(const AbcInstanceInfo& classInfo, ScriptAbcFile& file);

@@ -216,7 +216,7 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
         const int32_t typeIndex = method.ParamTypes[i];
         ScriptClassTraits* type = nullptr;
         if (typeIndex != 0) {
-            type = vm.ResolveMultiname(file, typeIndex);
+            type = file.ResolveType(typeIndex);
             if (!type) {
                 if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::ClassNotFound, vm));
                 return false;
@@ -615,7 +615,19 @@ struct Ops {
             return false;
         }
         ScriptValue out;
-        if (!record->GetValue(vm, *object, out, base->GetVTable())) return false;
+        ScriptVTable* table = base->GetVTable();
+        const size_t slot = size_t(record->GetOffset());
+        if (record->GetKind() == ScriptSlotRecord::Kind_Method && table && slot < table->GetSize() &&
+            table->GetEntry(slot).GetKind() == ScriptValue::Kind_MethodInfo) {
+            // The base's own method, bound to the receiver: a table closure would resolve through
+            // the receiver's class and reach the override again.
+            const ScriptValue& entry = table->GetEntry(slot);
+            auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+            if (owner) instance::ScriptClosure::MakeBound(vm, *owner, uint32_t(entry.GetPrimaryBits()), receiver, out);
+            if (!owner || out.IsNull()) return OutOfMemory(vm);
+        } else if (!record->GetValue(vm, *object, out, table)) {
+            return false;
+        }
         stack.Top().Pick(out);
         return true;
     }
@@ -784,13 +796,69 @@ struct Ops {
         return index;
     }
 
+    // for-in walks the object, then the prototypes its lookups pass through. Past the object
+    // itself the index register holds the negated level (bits 24-30) and index (bits 0-23), and
+    // the object register keeps the object, so names a nearer level holds are listed once.
+    static constexpr uint32_t MaxEnumLevels = 32;
+    static constexpr uint32_t LevelShift = 24;
+    static constexpr uint32_t InnerMask = (1u << LevelShift) - 1;
+
+    static void DecodeEnumIndex(int32_t raw, uint32_t& level, uint32_t& inner)
+    {
+        if (raw >= 0) {
+            level = 0;
+            inner = uint32_t(raw);
+            return;
+        }
+        const uint32_t packed = 0u - uint32_t(raw);
+        level = packed >> LevelShift;
+        inner = packed & InnerMask;
+    }
+
+    // The object at a level of the walk: 0 the object, then each distinct prototype of its class
+    // chain, nearest first; null past the last.
+    static ScriptObject* EnumLevelObject(ScriptObject* object, uint32_t level)
+    {
+        if (!object || level == 0) return object;
+        ScriptTraits* own = object->GetTraits();
+        if (!own || own->IsClassTraits()) return nullptr;
+        ScriptObject* last = nullptr;
+        uint32_t at = 0;
+        for (ScriptTraits* t = own; t && at < MaxEnumLevels; t = t->GetParent()) {
+            ScriptClass* owner = t->GetClass();
+            ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
+            if (!prototype || prototype == object || prototype == last) continue;
+            last = prototype;
+            if (++at == level) return prototype;
+        }
+        return nullptr;
+    }
+
+    // Whether a level nearer than the given one holds the name at index of the level object.
+    static bool EnumShadowed(ScriptVM& vm, ScriptObject* object, uint32_t level, ScriptObject* holder, uint32_t index)
+    {
+        ScriptValue name;
+        holder->GetNextPropertyName(name, index);
+        if (vm.IsExceptionPending()) return false;
+        const Multiname multiname(vm.GetPublicNamespace(), name);
+        for (uint32_t k = 0; k < level; ++k) {
+            ScriptObject* nearer = EnumLevelObject(object, k);
+            if (nearer && nearer->HasProperty(multiname, false)) return true;
+            if (vm.IsExceptionPending()) return false;
+        }
+        return false;
+    }
+
     static bool Enumerate(ScriptVM& vm, uint8_t opcode)
     {
         OperandStack& stack = vm.GetOperandStack();
         ScriptValue indexValue;
         stack.PopInto(indexValue);
-        const int32_t index = IndexOperand(indexValue);
+        const int32_t raw = IndexOperand(indexValue);
         ScriptValue& top = stack.Top();
+        uint32_t level = 0;
+        uint32_t index = 0;
+        DecodeEnumIndex(raw, level, index);
         ScriptValue out;
         // A Namespace value is no object but enumerates its uri and prefix.
         if (const instance::Namespace* ns = NamespaceOf(top)) {
@@ -802,10 +870,10 @@ struct Ops {
         }
         ScriptObject* object = ObjectOf(top);
         if (opcode == 31) { // hasnext
-            out.SetUInt32(object ? object->GetNextPropertyIndex(uint32_t(index)) : 0);
-        } else if (object) {
-            if (opcode == 30) object->GetNextPropertyName(out, uint32_t(index));
-            else object->GetNextPropertyValue(out, uint32_t(index));
+            out.SetUInt32(object && level == 0 ? object->GetNextPropertyIndex(index) : 0);
+        } else if (ScriptObject* holder = EnumLevelObject(object, level)) {
+            if (opcode == 30) holder->GetNextPropertyName(out, index);
+            else holder->GetNextPropertyValue(out, index);
         }
         if (vm.IsExceptionPending()) return false;
         top.Pick(out);
@@ -820,35 +888,38 @@ struct Ops {
         }
         ScriptValue* regs = vm.GetRegisterStack().GetBase();
         ScriptValue& objectValue = regs[objectReg];
-        uint32_t index = uint32_t(IndexOperand(regs[indexReg]));
+        ScriptObject* object = ObjectOf(objectValue);
+        uint32_t level = 0;
+        uint32_t index = 0;
+        DecodeEnumIndex(IndexOperand(regs[indexReg]), level, index);
         bool more = false;
-        // The object, then the prototypes of its class chain, each at most once.
+        // A Namespace value is no object but enumerates its uri and prefix.
         if (NamespaceOf(objectValue)) {
             index = instance::Namespace::GetNextNameIndex(index);
             more = index != 0;
         }
-        for (int hops = 0; hops < 32 && !more && !NamespaceOf(objectValue); ++hops) {
-            ScriptObject* object = ObjectOf(objectValue);
-            if (!object) break;
-            const uint32_t next = object->GetNextPropertyIndex(index);
+        while (object && level <= MaxEnumLevels) {
+            ScriptObject* holder = EnumLevelObject(object, level);
+            if (!holder) break;
+            const uint32_t next = holder->GetNextPropertyIndex(index);
             if (vm.IsExceptionPending()) return false;
-            if (next) {
+            // A prototype too large for the packed index ends the walk there.
+            if (next && (level == 0 ? next <= uint32_t(INT32_MAX) : next <= InnerMask)) {
                 index = next;
+                if (level > 0) {
+                    const bool shadowed = EnumShadowed(vm, object, level, holder, next);
+                    if (vm.IsExceptionPending()) return false;
+                    if (shadowed) continue;
+                }
                 more = true;
                 break;
             }
-            ScriptClass* owner = object->GetTraits() && !object->GetTraits()->IsClassTraits() ? object->GetTraits()->GetClass()
-                                                                                            : nullptr;
-            ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
-            if (!prototype || prototype == object) {
-                objectValue.SetNull();
-                break;
-            }
-            objectValue.AssignObject(prototype);
+            ++level;
             index = 0;
         }
         if (!more) objectValue.SetNull();
-        regs[indexReg].SetInt32(more ? int32_t(index) : 0);
+        const int32_t stored = !more ? 0 : level == 0 ? int32_t(index) : -int32_t((level << LevelShift) | index);
+        regs[indexReg].SetInt32(stored);
         ScriptValue*& top = vm.GetOperandStack().TopPointer();
         ++top;
         top->SetBool(more);
@@ -1245,7 +1316,7 @@ struct Ops {
             vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
             return nullptr;
         }
-        ScriptClassTraits* type = vm.ResolveMultiname(file, int64_t(index));
+        ScriptClassTraits* type = file.ResolveType(int64_t(index));
         if (!type && !vm.IsExceptionPending()) {
             if (reference) vm.ThrowReferenceError(ScriptError(missing, vm));
             else vm.ThrowTypeError(ScriptError(missing, vm));
@@ -1313,6 +1384,16 @@ struct Ops {
             ScriptClassTraits* type = static_cast<ScriptClass*>(ObjectOf(right))->GetClassTraits();
             // Classes, not interfaces, are on an object's prototype chain.
             for (ScriptTraits* c = vm.GetValueClassTraits(left); c && !result; c = c->GetParent()) result = c == type;
+        } else if (!IsNullish(left)) {
+            // A function: its prototype object against the prototypes the left side's lookups see.
+            const auto* function = dynamic_cast<const instance::Function*>(ObjectOf(right));
+            ScriptObject* wanted = function ? function->GetPrototypeObject() : nullptr;
+            ScriptObject* self = ObjectOf(left);
+            for (ScriptTraits* t = vm.GetValueTraits(left); t && wanted && !result; t = t->GetParent()) {
+                ScriptClass* owner = t->GetClass();
+                ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
+                result = prototype && prototype != self && prototype == wanted;
+            }
         }
         left.SetBool(result);
         return true;

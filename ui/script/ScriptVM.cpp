@@ -16,6 +16,7 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptInstanceTraits.h"
@@ -478,7 +479,7 @@ bool ScriptVM::CoerceReturnValue(const ScriptValue& value, ScriptValue& result)
     ScriptAbcFile* file = top ? top->pFile : nullptr;
     const ScriptClassTraits* declared = nullptr;
     if (file && top->MethodIndex >= 0 && size_t(top->MethodIndex) < file->GetData().Methods.GetSize())
-        declared = ResolveMultiname(*file, file->GetData().Methods[size_t(top->MethodIndex)]->ReturnType);
+        declared = file->ResolveType(file->GetData().Methods[size_t(top->MethodIndex)]->ReturnType);
     return CoerceReturnValue(declared, value, result);
 }
 
@@ -565,6 +566,7 @@ ScriptClass* ScriptVM::GetClassByName(const char* text, size_t length, ScriptApp
                                                          : FindClassTraits(multiname, domain);
     if (!traits || IsExceptionPending()) return nullptr;
     ScriptNamedTraits* instanceTraits = traits->GetInstanceTraits();
+    if (!ScriptBytecodeTraits::RunDefiningScript(instanceTraits)) return nullptr;
     ScriptClass* found = instanceTraits ? instanceTraits->GetClass() : nullptr;
     if (!found || IsExceptionPending()) return nullptr;
     // Each level of Vector applies the element found so far.

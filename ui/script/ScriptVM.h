@@ -108,6 +108,19 @@
 //   as a level against the same limit of 128, and stops as well once it has used 160 KiB of the
 //   native stack since the outermost frame, so a 256 KiB thread never overflows: Error 1023.
 // - pushshort pushes its operand as a signed 16-bit number, as compilers write it.
+// - getsuper of a bytecode method gives a function object over the base's own method, bound to
+//   the receiver and run as a method of the base (a table closure would resolve through the
+//   receiver's class and reach the override again).
+// - instanceof with a function on the right compares the function's prototype object with the
+//   prototypes the left side's lookups pass through (its class chain's, never the object itself).
+// - for-in (hasnext2) walks the object, then each distinct prototype of its class chain, nearest
+//   first; the object register keeps the object and, past it, the index register holds the
+//   negated level (bits 24-30) and index (bits 0-23), which nextname and nextvalue read back. A
+//   name a nearer level holds is listed once; a prototype past 2^24 entries ends the walk there.
+// - A script-defined class asked for by name (GetClassByName, the global object's class fallback)
+//   runs its defining script's initialiser first when that script has not started.
+// - A file keeps the class traits each of its type names resolved to (counted), so calls, returns
+//   and coercions do not look them up again; a name that does not resolve is asked again.
 // - A fuzz build sets an instruction budget (taken branches): when it runs out the running code
 //   ends with Error 1502, which no handler takes.
 // - A method body's activation traits are made by its file on first request and kept there; their

@@ -1,7 +1,8 @@
 // The interpreter on programs the tests assemble: branches on NaN in their typed and generic
 // forms, the exception ranges, hostile programs on a thread with a 256 KiB stack (recursion
-// through frames and through native re-entry, a 100,000-class parent chain and a looping one), and
-// a call loop that, once warm, leaves the heap and the collector as it found them.
+// through frames and through native re-entry, a 100,000-class parent chain and a looping one),
+// a call loop that, once warm, leaves the heap and the collector as it found them, and a class
+// asked for by name before its defining script ran.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -264,4 +265,49 @@ TEST_F(ScriptInterpreterTest, ASecondRunOfACallLoopAllocatesNothing)
     EXPECT_EQ(Collector->GetObjectCount(), objects);
     EXPECT_EQ(Vantorium::GlobalHeap->GetUsedSize(), used);
     function.SetUndefined();
+}
+
+TEST_F(ScriptInterpreterTest, AClassFoundByNameRunsItsDefiningScriptFirst)
+{
+    // Script 0 defines a class whose static initialiser traces "K static" (or throws 9); script 1,
+    // the one that runs at load, traces "main". Asking the VM for the class by name must run
+    // script 0 first. Each case names its class apart: the default domain keeps the first.
+    const struct {
+        const char* Name;
+        bool Throws;
+        const char* Output;
+    } cases[] = {{"K", false, "main\nK static\n"}, {"T", true, "main\n"}};
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t k = p.Name(c.Name);
+        const uint32_t object = p.Name("Object");
+        const uint32_t text = p.String("K static");
+        const uint32_t instanceInit = p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0)
+                                                       .U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+        const Bytes staticBody = c.Throws ? W().U8(op::PushByte).U8(9).U8(op::Throw)
+                                          : W().U8(op::FindPropStrict).U30(trace).U8(op::PushString).U30(text)
+                                                .U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid);
+        const uint32_t classInit = p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), staticBody}));
+        p.Class(k, 0, instanceInit, classInit);
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                                  .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(k).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::ClassTrait(k, 1, 0)}));
+        TraceScript(p, W().U8(op::PushString).U30(p.String("main")));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        ScriptClass* found = VM->GetClassByName(c.Name, 1, VM->GetDefaultDomain());
+        EXPECT_EQ(Output.Text, c.Output);
+        if (c.Throws) {
+            EXPECT_EQ(found, nullptr);
+            ASSERT_TRUE(VM->IsExceptionPending());
+            EXPECT_EQ(VM->GetException().GetInt32(), 9);
+            VM->ClearExceptionPending();
+            VM->SetException(ScriptValue());
+        } else {
+            EXPECT_NE(found, nullptr);
+            EXPECT_EQ(VM->GetClassByName(c.Name, 1, VM->GetDefaultDomain()), found);
+            EXPECT_EQ(Output.Text, c.Output) << "the script runs once";
+        }
+    }
 }

@@ -39,11 +39,30 @@ void ScriptClosure::Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex
     }
 }
 
+void ScriptClosure::MakeBound(ScriptVM& vm, ScriptTraits& owner, uint32_t methodIndex, const ScriptValue& bound,
+                              ScriptValue& out)
+{
+    ScriptAbcFile* file = owner.GetScriptFile();
+    ScriptTraits* traits = vm.GetFunctionTraits();
+    const size_t size = std::max<size_t>(sizeof(ScriptClosure), traits->GetInstanceSize());
+    void* block = file ? ScriptCollectable::AllocObject(&vm.GetCollector(), size) : nullptr;
+    if (!block) return out.SetNull();
+    auto* closure = new (block) ScriptClosure(&vm.GetCollector(), traits, *file, methodIndex);
+    out.PickObject(closure);
+    out.SetObjectKind14(closure);
+    closure->BoundThis.Assign(bound);
+    closure->Origin.SetPtr(&owner);
+    if (const ScriptValueArray* saved = owner.GetSavedScope(); saved && !ScriptVM::AppendValues(closure->SavedScope, 0, *saved))
+        return out.SetNull();
+}
+
 void ScriptClosure::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     Function::ForEachChild(collector, visitor);
     if (File) visitor(collector, reinterpret_cast<ScriptCollectable**>(File.GetWordAddress()));
     for (size_t i = 0; i < SavedScope.GetSize(); ++i) ScriptObject::VisitValue(collector, visitor, SavedScope[i]);
+    ScriptObject::VisitValue(collector, visitor, BoundThis);
+    if (Origin) visitor(collector, reinterpret_cast<ScriptCollectable**>(Origin.GetWordAddress()));
 }
 
 bool ScriptClosure::PushFrame(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard,
@@ -52,8 +71,9 @@ bool ScriptClosure::PushFrame(const ScriptValue& thisValue, unsigned argc, const
     ScriptVM& vm = *GetCollector()->GetVM();
     ScriptValue callee(static_cast<ScriptObject*>(this));
     callee.SetObjectKind14(this);
-    return vm.PushMethodFrame(*File.Get(), MethodIndex, nullptr, &SavedScope, thisValue, callee, argc, argv, discard,
-                              attached);
+    const bool bound = Origin && !attached;
+    return vm.PushMethodFrame(*File.Get(), MethodIndex, bound ? Origin.Get() : nullptr, &SavedScope,
+                              bound ? BoundThis : thisValue, callee, argc, argv, discard, attached);
 }
 
 void ScriptClosure::Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv)

@@ -1,7 +1,8 @@
 // instance::ScriptClosure: a function object over a bytecode method, made by newfunction: the
 // method's file and index and the scope chain it captured where it was made. Called with this
 // undefined or null it runs with the captured chain's global object as this. Its length is the
-// method's parameter count.
+// method's parameter count. A closure over a class's method (a base method read through super)
+// is bound to its object and runs as a method of its class, whatever this it is called with.
 #pragma once
 
 #include "ui/script/ScriptValueArray.h"
@@ -23,6 +24,11 @@ public:
     // frame's first entry; out null when memory ran out.
     static void Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex, const ScriptValueArray* savedScope,
                      size_t scopeBase, ScriptValue& out);
+    // A new closure (kind 14 in out) over method methodIndex of the owner's file, run as the
+    // owner's method (its saved scope, its base for super) with bound as this; out null when
+    // memory ran out.
+    static void MakeBound(ScriptVM& vm, ScriptTraits& owner, uint32_t methodIndex, const ScriptValue& bound,
+                          ScriptValue& out);
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
     void Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
@@ -42,6 +48,9 @@ private:
     ScriptPtr<ScriptAbcFile> File;
     uint32_t MethodIndex;
     ScriptValueArray SavedScope;
+    // Set for a bound method only.
+    ScriptValue BoundThis;
+    ScriptPtr<ScriptTraits> Origin;
 };
 
 } // namespace Vantorium::Wqo::instance

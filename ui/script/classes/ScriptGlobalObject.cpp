@@ -3,6 +3,7 @@
 
 #include "ui/kernel/String.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
@@ -107,6 +108,7 @@ bool ScriptGlobalObject::FindObjectProperty(ScriptPropertyRef& out, const Multin
         if (!ns || ns->GetKind() != NamespaceKind::Public) return false;
         ScriptClassTraits* traits = vm->FindClassTraits(text, ns, vm->GetDefaultDomain());
         ScriptNamedTraits* instanceTraits = traits ? traits->GetInstanceTraits() : nullptr;
+        if (!ScriptBytecodeTraits::RunDefiningScript(instanceTraits)) return false;
         ScriptClass* found = instanceTraits ? instanceTraits->GetClass() : nullptr;
         if (!found) return false;
         out = ScriptPropertyRef::MakeObject(ScriptValue(this), found);
