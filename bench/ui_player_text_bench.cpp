@@ -1,6 +1,7 @@
 // Text field editing: typing 1,000 characters through the editor kit (microseconds a key), next to
 // the same insertions made straight on the document view as the floor of the document's own work,
 // and setting and formatting a 1,000- and a 10,000-character HTML text in a field's view (milliseconds).
+#include "bench/BenchTextFonts.h"
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/EditorKit.h"
@@ -17,6 +18,8 @@ using namespace Vantorium::Render::Text;
 
 namespace {
 
+using BenchText::BenchFonts;
+
 void EnsureKernel()
 {
     struct Kernel {
@@ -25,54 +28,9 @@ void EnsureKernel()
     static Kernel kernel;
 }
 
-// Every Latin-1 code has a glyph of one of five widths.
-class FieldFont : public Font {
-public:
-    FieldFont()
-    {
-        Ascent = 800;
-        Descent = 224;
-    }
-    const char* GetName() const override { return "Field"; }
-    int GetGlyphIndex(uint16_t code) override { return code < 0x100 ? int(code) : -1; }
-    float GetAdvance(unsigned glyph) const override { return float(300 + (glyph % 5) * 50); }
-    float GetKerningAdjustment(unsigned, unsigned) const override { return 0; }
-    float GetGlyphWidth(unsigned glyph) const override { return GetAdvance(glyph); }
-    float GetGlyphHeight(unsigned) const override { return 1024; }
-    GlyphBox& GetGlyphBounds(unsigned glyph, GlyphBox* box) const override
-    {
-        *box = {0, -800, GetAdvance(glyph), 224};
-        return *box;
-    }
-    uint32_t GetGlyphShapeCount() const override { return 256; }
-    bool HasGlyphs() const override { return true; }
-};
-
-class FieldFonts : public FontManagerBase {
-public:
-    FieldFonts()
-    {
-        auto* font = new FieldFont();
-        Handle = new FontHandle(this, font);
-        font->Release();
-    }
-    ~FieldFonts() override { Handle->Release(); }
-    FontHandle* CreateFontHandle(const char*, uint32_t, bool, FontSearchInfo*) override
-    {
-        Handle->AddRef();
-        return Handle;
-    }
-    FontHandle* GetEmptyFont() override
-    {
-        Handle->AddRef();
-        return Handle;
-    }
-    FontHandle* Handle;
-};
-
 // An input field's view: multiline, word-wrapped, 400 pixels wide.
 struct Field {
-    FieldFonts* Fonts = new FieldFonts();
+    BenchFonts* Fonts = new BenchFonts();
     Allocator* Alloc = new Allocator(nullptr, 0);
     DocView* View = new DocView(Alloc, Fonts, nullptr);
 

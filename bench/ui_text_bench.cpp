@@ -1,6 +1,7 @@
 // The text engine: reflow of a 200-paragraph document after a one-character edit next to a full
 // reflow, formatting 10k characters, reading 1 MB of field HTML (next to libxml2's HTML reader on
 // the same text) and interning 10k text formats (next to a std::unordered_set of equal keys).
+#include "bench/BenchTextFonts.h"
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/render/text/DocView.h"
@@ -20,6 +21,8 @@ using namespace Vantorium::Render::Text;
 
 namespace {
 
+using BenchText::BenchFonts;
+
 void EnsureKernel()
 {
     struct Kernel {
@@ -27,50 +30,6 @@ void EnsureKernel()
     };
     static Kernel kernel;
 }
-
-class BenchFont : public Font {
-public:
-    BenchFont()
-    {
-        Ascent = 800;
-        Descent = 224;
-    }
-    const char* GetName() const override { return "Bench"; }
-    int GetGlyphIndex(uint16_t code) override { return code < 0x100 ? int(code) : -1; }
-    float GetAdvance(unsigned glyph) const override { return float(300 + (glyph % 5) * 50); }
-    float GetKerningAdjustment(unsigned, unsigned) const override { return 0; }
-    float GetGlyphWidth(unsigned glyph) const override { return GetAdvance(glyph); }
-    float GetGlyphHeight(unsigned) const override { return 1024; }
-    GlyphBox& GetGlyphBounds(unsigned glyph, GlyphBox* box) const override
-    {
-        *box = {0, -800, GetAdvance(glyph), 224};
-        return *box;
-    }
-    uint32_t GetGlyphShapeCount() const override { return 256; }
-    bool HasGlyphs() const override { return true; }
-};
-
-class BenchFonts : public FontManagerBase {
-public:
-    BenchFonts()
-    {
-        auto* font = new BenchFont();
-        Handle = new FontHandle(this, font);
-        font->Release();
-    }
-    ~BenchFonts() override { Handle->Release(); }
-    FontHandle* CreateFontHandle(const char*, uint32_t, bool, FontSearchInfo*) override
-    {
-        Handle->AddRef();
-        return Handle;
-    }
-    FontHandle* GetEmptyFont() override
-    {
-        Handle->AddRef();
-        return Handle;
-    }
-    FontHandle* Handle;
-};
 
 std::string Prose(size_t chars)
 {
