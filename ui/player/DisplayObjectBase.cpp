@@ -6,6 +6,7 @@
 #include "ui/player/DrawingContext.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeNode.h"
+#include "ui/render/core/TreeShape.h"
 #include "ui/render/image/FilterSet.h"
 
 #include <algorithm>

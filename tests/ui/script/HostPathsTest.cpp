@@ -8,6 +8,7 @@
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
+#include <cmath>
 #include <deque>
 #include <string>
 

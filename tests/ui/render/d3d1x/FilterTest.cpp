@@ -1,5 +1,6 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
+#include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/image/BevelFilter.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/ColorMatrixFilter.h"
