@@ -508,6 +508,8 @@ int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
         top->Pick(Exception);
         ExceptionPending = false;
         if (Scopes.GetSize() > frame.ScopeBase) Scopes.Pop(Scopes.GetSize() - frame.ScopeBase);
+        // A catch is a jump: a loop that goes round through its handler spends the budget too.
+        if (InstructionBudget > 0) --InstructionBudget;
         return record.Target;
     }
     return -1;
