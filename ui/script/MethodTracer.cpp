@@ -233,6 +233,9 @@ bool MethodTracer::PrepareExceptionBlocks()
             caught = MakeType(type, IsValueType(type) ? TraceState::NotNull : TraceState::MayBeNull);
         }
         if (handler->Flags & TraceBlock::Handler) continue; // the first record names its state
+        // A handler at the entry would be reached with an empty stack on entry and with the
+        // caught value when it catches: two depths for one block.
+        if (handler->Established) return Fail(DepthMismatch);
         handler->Flags |= TraceBlock::Handler;
         // A handler starts from the entry registers with the caught value alone on its stacks.
         if (!SetBlockState(*handler, Entry)) return false;

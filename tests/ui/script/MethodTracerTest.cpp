@@ -327,6 +327,9 @@ TEST_F(MethodTracerTest, HostileBodiesAreRefused)
     EXPECT_EQ(Error, 1014) << "a parameter type nobody defines";
     EXPECT_TRUE(Trace(Op({0x47}), {}, {{0, 1, 9, 0}}).empty());
     EXPECT_EQ(Error, 1054) << "a handler past the code";
+    // The entry is reached with an empty stack: a handler there would pop what is not there.
+    EXPECT_TRUE(Trace(Op({0xC0, 0x29, 0x47}), {}, {{0, 1, 0, 0}}).empty());
+    EXPECT_EQ(Error, 1030) << "a handler at the entry";
 }
 
 TEST_F(MethodTracerTest, RefusedBodiesAreTracedAgainOnTheNextCall)

@@ -1,8 +1,9 @@
 // The interpreter on programs the tests assemble: branches on NaN in their typed and generic
-// forms, the exception ranges, hostile programs on a thread with a 256 KiB stack (recursion
-// through frames and through native re-entry, a 100,000-class parent chain and a looping one),
-// a call loop that, once warm, leaves the heap and the collector as it found them, and a class
-// asked for by name before its defining script ran.
+// forms, the exception ranges, a handler at a method's entry (refused, the stacks untouched),
+// hostile programs on a thread with a 256 KiB stack
+// (recursion through frames and through native re-entry, a 100,000-class parent chain and a
+// looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
+// and a class asked for by name before its defining script ran.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/OperandStack.h"
 #include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptOutputInterface.h"
@@ -161,6 +163,34 @@ TEST_F(ScriptInterpreterTest, ExceptionRangesCoverTheirOwnInstructionsOnly)
     EXPECT_EQ(VM->GetException().GetKind(), ScriptValue::Kind_Int);
     EXPECT_EQ(VM->GetException().GetInt32(), 7);
     EXPECT_EQ(Output.Text, "");
+}
+
+TEST_F(ScriptInterpreterTest, AHandlerAtTheEntryIsRefusedAndLeavesTheStacksAsTheyWere)
+{
+    // increment_i; pop; getlocal0; pushscope; returnvoid, with a handler at 0 over the first
+    // instruction: run as it stands, the entry would take an operand nobody pushed. Loaded again
+    // and again into one VM, then a sound script, whose output shows the stacks still hold.
+    AbcProgram hostile;
+    hostile.Script(hostile.Method({}, W().U8(0xC0).U8(op::Pop).U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid),
+                                  8, 0, {}, {{0, 1, 0, 0, 0}}));
+    AbcProgram sound;
+    TraceScript(sound, W().U8(op::PushByte).U8(5));
+    Vantorium::Wqo::OperandStack& operands = VM->GetOperandStack();
+    ScriptValue* const top = operands.GetTop();
+    const auto* const page = operands.GetCurrentPage();
+    const uint16_t frames = page->FrameCount;
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_FALSE(Run(hostile)) << run;
+        EXPECT_EQ(PendingNumber(), 1030) << run;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        EXPECT_EQ(operands.GetTop(), top) << run;
+        EXPECT_EQ(operands.GetCurrentPage(), page) << run;
+        EXPECT_EQ(page->FrameCount, frames) << run;
+    }
+    ASSERT_TRUE(Run(sound)) << PendingNumber();
+    EXPECT_EQ(Output.Text, "5\n");
+    EXPECT_EQ(operands.GetTop(), top);
 }
 
 TEST_F(ScriptInterpreterTest, HostileProgramsEndInScriptErrorsOnASmallStack)
