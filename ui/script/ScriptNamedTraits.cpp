@@ -47,8 +47,10 @@ void ScriptNamedTraits::MakeObject(ScriptValue& out)
 
 void ScriptNamedTraits::InitInstance(const ScriptValue& value, unsigned argc, const ScriptValue* argv)
 {
-    if (auto* object = static_cast<ScriptObject*>(value.GetObject()); value.IsObjectKind() && object)
-        object->InitInstance(argc, argv);
+    // A primitive (a super-construct's receiver may be one) has no instance to set up; its
+    // payload is no pointer, so it is not cast before the kind is known.
+    if (!value.IsObjectKind() || !value.GetObject()) return;
+    static_cast<ScriptObject*>(value.GetObject())->InitInstance(argc, argv);
 }
 
 } // namespace Vantorium::Wqo

@@ -1,6 +1,6 @@
 // The interpreter on programs the tests assemble: branches on NaN in their typed and generic
-// forms, the exception ranges, a handler at a method's entry (refused, the stacks untouched),
-// hostile programs on a thread with a 256 KiB stack
+// forms, the exception ranges, a handler at a method's entry (refused, the stacks untouched), the
+// receivers a super-construct may be given, hostile programs on a thread with a 256 KiB stack
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
 // and a class asked for by name before its defining script ran.
@@ -191,6 +191,51 @@ TEST_F(ScriptInterpreterTest, AHandlerAtTheEntryIsRefusedAndLeavesTheStacksAsThe
     ASSERT_TRUE(Run(sound)) << PendingNumber();
     EXPECT_EQ(Output.Text, "5\n");
     EXPECT_EQ(operands.GetTop(), top);
+}
+
+TEST_F(ScriptInterpreterTest, ConstructSuperOnAnyReceiver)
+{
+    // class K extends Object { function K() { super-construct with receiver R } }; new K() then
+    // trace "made". A primitive receiver has no instance to set up; null and undefined are the
+    // receiver errors.
+    const struct {
+        const char* Name;
+        Bytes Receiver;
+        int32_t Error;
+    } cases[] = {
+        {"this", W().U8(op::GetLocal0), 0},
+        {"int", W().U8(op::PushByte).U8(0xD0), 0},
+        {"Number", W().U8(op::PushNaN), 0},
+        {"Boolean", W().U8(op::PushTrue), 0},
+        {"null", W().U8(op::PushNull), 1009},
+        {"undefined", W().U8(op::PushUndefined), 1010},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t k = p.Name(std::string("K") + c.Name);
+        const uint32_t object = p.Name("Object");
+        const uint32_t instanceInit =
+            p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), c.Receiver,
+                              W().U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid)}));
+        p.Class(k, object, instanceInit, p.Method({}, W().U8(op::ReturnVoid)));
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                                  .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(k).U8(op::FindPropStrict).U30(k)
+                                  .U8(op::ConstructProp).U30(k).U30(0).U8(op::Pop).U8(op::FindPropStrict).U30(trace)
+                                  .U8(op::PushString).U30(p.String("made")).U8(op::CallPropVoid).U30(trace).U30(1)
+                                  .U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::ClassTrait(k, 1, 0)}));
+        Output.Text.clear();
+        if (c.Error) {
+            EXPECT_FALSE(Run(p)) << c.Name;
+            EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
+            VM->SetException(ScriptValue());
+            VM->ClearExceptionPending();
+            continue;
+        }
+        EXPECT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, "made\n") << c.Name;
+    }
 }
 
 TEST_F(ScriptInterpreterTest, HostileProgramsEndInScriptErrorsOnASmallStack)
