@@ -12,6 +12,7 @@
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
 
+#include "ui/script/AbcClassTraits.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
@@ -1007,6 +1008,10 @@ bool ScriptVM::ConstructByName(const char* name, ScriptAppDomain* domain, Script
     ScriptClass* found = GetClassByName(name, name ? std::strlen(name) : 0, domain);
     if (!found) {
         if (!IsExceptionPending()) ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, *this));
+        return false;
+    }
+    if (const auto* traits = dynamic_cast<const AbcClassTraits*>(found->GetClassTraits()); traits && !traits->IsDefined()) {
+        ThrowTypeError(ScriptError(ScriptError::NullObjectReference, *this));
         return false;
     }
     ScriptValue held;

@@ -273,6 +273,10 @@
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
 // - SharedObject stores nothing: no member reads or writes a file.
+// - ConstructByName of a script-defined class whose script ran without making it raises TypeError
+//   1009 (the slot that would hold the class is null); an unknown name stays ReferenceError 1065.
+// - An exception handler whose target is a method's entry is VerifyError 1030: the entry is
+//   reached with an empty operand stack, the handler with the caught value.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
@@ -616,7 +620,8 @@ public:
     ScriptObject* MakeArray();
     // Constructs an instance of the named class into result. True only when a bytecode constructor
     // was left waiting on the frame stack; a native constructor completes and answers false
-    // without an error. ReferenceError 1065 when the class is not found.
+    // without an error. ReferenceError 1065 when the class is not found; TypeError 1009 for a
+    // script-defined class its script never made (the slot that would hold it is null).
     bool ConstructByName(const char* name, ScriptAppDomain* domain, ScriptValue& result, unsigned argc,
                          const ScriptValue* argv, bool push);
     // The class's construction into out; on failure out is emptied and the pending flag cleared

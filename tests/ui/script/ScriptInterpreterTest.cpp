@@ -386,3 +386,27 @@ TEST_F(ScriptInterpreterTest, AClassFoundByNameRunsItsDefiningScriptFirst)
         }
     }
 }
+
+TEST_F(ScriptInterpreterTest, ConstructionByNameOfAClassItsScriptNeverMade)
+{
+    // The script declares class K but returns before newclass: K is known, its class object null.
+    AbcProgram p;
+    const uint32_t k = p.Name("K");
+    const uint32_t init = p.Method({}, W().U8(op::ReturnVoid));
+    p.Class(k, 0, init, init);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+             abctest::Traits({abctest::ClassTrait(k, 1, 0)}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    const struct {
+        const char* Name;
+        int32_t Error;
+    } cases[] = {{"K", 1009}, {"Nowhere", 1065}};
+    for (const auto& c : cases) {
+        ScriptValue result;
+        EXPECT_FALSE(VM->ConstructByName(c.Name, VM->GetDefaultDomain(), result, 0, nullptr, false)) << c.Name;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
+        EXPECT_TRUE(result.IsUndefined()) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
