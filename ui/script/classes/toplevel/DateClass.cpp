@@ -281,6 +281,9 @@ void DateFactory(ScriptVM& vm, ScriptTraits*& out)
     out = object ? ScriptClassTraits::BuildNative(vm, DateClass::Registration, object, MakeDateClass, nullptr, 0,
                                                   MakeDateInstanceTraits, sizeof(DateInstanceTraits))
                  : nullptr;
+    // Both sides carry Date's number; the class side is still no date (the tests of a date's
+    // receiver and of its default conversion look at instance traits only).
+    if (out) out->SetTypeNumber(ScriptTraits::Type_Date);
 }
 
 } // namespace DateMembers

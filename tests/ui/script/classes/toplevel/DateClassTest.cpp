@@ -232,6 +232,23 @@ TEST_F(DateClassTest, ClassMethods)
     Call(date, "parse", {Number(1), Number(2)});
     EXPECT_EQ(PendingNumber(), 1063);
 
+    // The class side carries Date's type number as the instances do, yet is no date: a date
+    // method on it is TypeError 1034, and its text is the class's.
+    ASSERT_NE(Class->GetClassTraits(), nullptr);
+    EXPECT_EQ(Class->GetClassTraits()->GetTypeNumber(), uint32_t(ScriptTraits::Type_Date));
+    EXPECT_EQ(Class->GetInstanceTraits()->GetTypeNumber(), uint32_t(ScriptTraits::Type_Date));
+    Call(New({}), "getTime");
+    EXPECT_FALSE(VM->IsExceptionPending());
+    ScriptObject* prototype = Class->GetPrototype();
+    ASSERT_NE(prototype, nullptr);
+    ScriptValue getTime, ignored;
+    ASSERT_TRUE(prototype->GetProperty(Multiname(VM->GetPublicNamespace(), ScriptValue(Str("getTime"))), getTime));
+    VM->Execute(getTime, date, ignored, 0, nullptr);
+    EXPECT_EQ(PendingNumber(), 1034);
+    ScriptValue primitive;
+    ASSERT_TRUE(date.ToPrimitive(VM->GetStringManager(), primitive, ScriptValue::Hint_None));
+    EXPECT_EQ(String(primitive), "[class Date]");
+
     // Called as a function: the current time as local text, whatever the arguments.
     ScriptValue text;
     const ScriptValue arg = Number(5);
