@@ -14,6 +14,7 @@
 
 #include "ui/script/AbcClassTraits.h"
 #include "ui/script/AbcFile.h"
+#include "ui/script/AbcTrait.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
@@ -537,6 +538,49 @@ ScriptClassTraits* ScriptVM::FindClassTraitsInSet(const Multiname& name, ScriptA
     const ScriptNamespaceSet* set = name.GetNamespaceSet();
     for (size_t i = 0; set && i < set->GetCount(); ++i)
         if (ScriptClassTraits* found = FindClassTraits(text, set->Get(i), domain)) return found;
+    return nullptr;
+}
+
+namespace {
+
+// The class a binding of a script's global object stands for: a class trait's class record.
+ScriptClassTraits* ClassOfBinding(ScriptTraits& globalTraits, const ScriptSlotRecord& record)
+{
+    const auto* trait = static_cast<const AbcTrait*>(record.pAbcTrait);
+    ScriptAbcFile* file = globalTraits.GetScriptFile();
+    if (!trait || !file || trait->GetKind() != AbcTrait::Class) return nullptr;
+    return file->GetClassTraits(trait->Index);
+}
+
+} // namespace
+
+ScriptClassTraits* ScriptVM::FindScriptClassTraits(const ArrayData<ScriptObject*>& globals, const Multiname& name,
+                                                   ScriptAppDomain* domain)
+{
+    ASString text(Strings);
+    if (!name.GetName().ToString(text)) return nullptr;
+    // A class the domains define names the file whose scripts are asked.
+    const ScriptAbcFile* definer = nullptr;
+    if (ScriptPtr<ScriptClassTraits>* entry = domain ? domain->FindClassTraits(name) : nullptr; entry && entry->Get())
+        definer = (*entry)->GetScriptFile();
+    const bool inSet = (name.GetFlags() & Multiname::FormMask) == Multiname::Form_NamespaceSet;
+    const ScriptNamespaceSet* set = inSet ? name.GetNamespaceSet() : nullptr;
+    const size_t namespaces = inSet ? (set ? set->GetCount() : 0) : 1;
+    for (size_t g = globals.GetSize(); g-- > 0;) {
+        ScriptTraits* traits = globals[g] ? globals[g]->GetTraits() : nullptr;
+        if (!traits || (definer && traits->GetScriptFile() != definer)) continue;
+        const ScriptSlotTable& slots = traits->GetSlots();
+        for (size_t i = 0; i < namespaces; ++i) {
+            instance::Namespace* ns = inSet ? set->Get(i) : name.GetNamespace();
+            if (!ns) continue;
+            if (const int64_t index = slots.FindSlot(text, ns); index >= 0)
+                if (ScriptClassTraits* found = ClassOfBinding(*traits, *slots.GetRecord(index))) return found;
+            if (IsExceptionPending()) return nullptr;
+            // A set also reaches the domains and the registry, namespace by namespace.
+            if (inSet)
+                if (ScriptClassTraits* found = FindClassTraits(text, ns, domain)) return found;
+        }
+    }
     return nullptr;
 }
 

@@ -555,6 +555,13 @@ public:
     // Each namespace of a set in turn: domains, then the registry.
     ScriptClassTraits* FindClassTraitsInSet(const Multiname& name, ScriptAppDomain* domain);
     ScriptClassTraits* FindParentClassTraits(const ClassRegistration& registration, ScriptAppDomain* domain);
+    // The class a script's global object binds under the name, the globals asked from the last to
+    // the first (only those of the file that defines a class of that name in the domains, when one
+    // does). A single namespace counts only the globals' bindings; a set tries each namespace in
+    // the bindings, then the domains and the registry. Null when none.
+    ScriptClassTraits* FindScriptClassTraits(const ArrayData<ScriptObject*>& globals, const Multiname& name,
+                                             ScriptAppDomain* domain);
+    const ArrayData<ScriptObject*>& GetGlobals() const { return Globals; }
     // A class object by qualified name ("flash.geom.Point", "Vector.<int>"); null when not found.
     ScriptClass* GetClassByName(const char* text, size_t length, ScriptAppDomain* domain);
     // The class as a value of kind 13 (value must hold nothing counted); ReferenceError 1065 when

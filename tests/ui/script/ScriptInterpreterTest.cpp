@@ -16,6 +16,10 @@
 #include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptOutputInterface.h"
+#include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/classes/Namespace.h"
 
 #include <functional>
 #include <string>
@@ -409,4 +413,52 @@ TEST_F(ScriptInterpreterTest, ConstructionByNameOfAClassItsScriptNeverMade)
         VM->SetException(ScriptValue());
         VM->ClearExceptionPending();
     }
+}
+
+TEST_F(ScriptInterpreterTest, ClassesBoundByScriptGlobals)
+{
+    // Script 0 binds class K; script 1 (the one that runs) binds nothing. A single namespace finds
+    // only what a global binds; a namespace set also reaches the domains and the registry.
+    AbcProgram p;
+    const uint32_t k = p.Name("K");
+    const uint32_t object = p.Name("Object");
+    const uint32_t init = p.Method({}, W().U8(op::ReturnVoid));
+    p.Class(k, 0, init, init);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                              .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(k).U8(op::ReturnVoid)),
+             abctest::Traits({abctest::ClassTrait(k, 1, 0)}));
+    p.Script(p.Method({}, W().U8(op::ReturnVoid)));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    ScriptAppDomain* domain = VM->GetDefaultDomain();
+    ScriptClassTraits* defined = VM->FindClassTraits(Multiname(*VM, "K"), domain);
+    ASSERT_NE(defined, nullptr);
+    ScriptClassTraits* objectClass = VM->GetBuiltinClassTraits(ScriptVM::Builtin::Object);
+
+    ScriptPtr<ScriptNamespaceSet> set;
+    set.Pick(new (ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptNamespaceSet)))
+                 ScriptNamespaceSet(Collector.get()));
+    ScriptPtr<instance::Namespace> other;
+    other.Pick(VM->MakeNamespace(NamespaceKind::Public, "elsewhere", 9));
+    ASSERT_TRUE(set->Add(other.Get()));
+    ASSERT_TRUE(set->Add(VM->GetPublicNamespace()));
+    const auto text = [&](const char* name) { return ScriptValue(Str(name)); };
+    const struct {
+        const char* Name;
+        bool InSet;
+        ScriptClassTraits* Expected;
+    } cases[] = {
+        {"K", false, defined},       {"K", true, defined},
+        {"Object", false, nullptr},  {"Object", true, objectClass},
+        {"Nowhere", false, nullptr}, {"Nowhere", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const Multiname name = c.InSet ? Multiname(set.Get(), text(c.Name)) : Multiname(VM->GetPublicNamespace(), text(c.Name));
+        EXPECT_EQ(VM->FindScriptClassTraits(VM->GetGlobals(), name, domain), c.Expected) << c.Name << c.InSet;
+        EXPECT_FALSE(VM->IsExceptionPending()) << c.Name;
+    }
+    // K in another namespace is another name.
+    EXPECT_EQ(VM->FindScriptClassTraits(VM->GetGlobals(), Multiname(other.Get(), text("K")), domain), nullptr);
+    // Without globals nothing binds K.
+    const Vantorium::ArrayData<ScriptObject*> none;
+    EXPECT_EQ(VM->FindScriptClassTraits(none, Multiname(VM->GetPublicNamespace(), text("K")), domain), nullptr);
 }
