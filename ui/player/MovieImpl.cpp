@@ -10,6 +10,7 @@
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieLoadTask.h"
+#include "ui/player/MultitouchInterface.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/UserEventHandler.h"
@@ -678,6 +679,27 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
         if (InteractiveObject* hit = TopMostIn(root, lx, ly, exclude)) return hit;
     }
     return nullptr;
+}
+
+// Multitouch: the host's interface is looked up at each call, so it may come and go.
+bool MovieImpl::SetMultitouchInputMode(uint32_t mode)
+{
+    Ptr<MultitouchInterface> touch = States.GetState<MultitouchInterface>(StateBag::State_MultitouchInterface);
+    if (!touch || !touch->SetInputMode(mode)) return false;
+    MultitouchMode = mode;
+    return true;
+}
+
+uint32_t MovieImpl::GetMaxTouchPoints()
+{
+    Ptr<MultitouchInterface> touch = States.GetState<MultitouchInterface>(StateBag::State_MultitouchInterface);
+    return touch ? touch->GetMaxTouchPoints() : 0;
+}
+
+uint32_t MovieImpl::GetSupportedGestures()
+{
+    Ptr<MultitouchInterface> touch = States.GetState<MultitouchInterface>(StateBag::State_MultitouchInterface);
+    return touch ? touch->GetSupportedGestures() : 0;
 }
 
 bool MovieImpl::HitTest(float px, float py, int condition, unsigned) const

@@ -221,6 +221,22 @@ public:
     const MouseState& GetMouseState(unsigned index) const { return Mice[index < kMaxControllers ? index : 0]; }
     void SetMouseCursorCount(unsigned n) { MouseCount = n > kMaxControllers ? kMaxControllers : n; }
     unsigned GetMouseCursorCount() const { return MouseCount; }
+    // The cursor kind a script chose for a mouse (0 arrow, 1 hand, 2 ibeam, 3 button, any other
+    // value auto), kept where the player's hover changes write theirs; past the mice nothing.
+    void SetMouseCursorKind(unsigned mouse, int32_t kind)
+    {
+        if (mouse < kMaxControllers) Mice[mouse].CursorType = uint32_t(kind);
+    }
+    // The controllers the host drives the movie with (1 until it says otherwise).
+    void SetControllerCount(unsigned n) { ControllerCount = n; }
+    unsigned GetControllerCount() const { return ControllerCount; }
+    // The touch input mode (0 none, 1 touch point, 2 gesture, 3 mixed): offered to the host's
+    // multitouch interface (state type 7) and kept only when it accepts; without one nothing
+    // changes. The two queries answer 0 without an interface.
+    bool SetMultitouchInputMode(uint32_t mode);
+    uint32_t GetMultitouchInputMode() const { return MultitouchMode; }
+    uint32_t GetMaxTouchPoints();
+    uint32_t GetSupportedGestures();
     // The top-most interactive object at a stage point, the excluded one passed over.
     InteractiveObject* GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude = nullptr) const;
     // Objects drawn above every level (a layer of the root node of their own), hit first, the
@@ -349,6 +365,8 @@ private:
     uint32_t NextQueueId = 1;
     uint32_t ResizeCount = 0;
     unsigned MouseCount = 1;
+    unsigned ControllerCount = 1;
+    uint32_t MultitouchMode = 0;
     Render::RectF FrameRect;   // the stage's size, twips
     Render::RectF VisibleRect; // twips
     ViewportRecord Viewport;
