@@ -637,7 +637,7 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
             continue;
         }
         auto* io = static_cast<InteractiveObject*>(child);
-        if (io->IsMouseDisabled()) continue;
+        if (io->IsMouseDisabled() || io->HasInputFlag(IOFlag_HitTestDisabled)) continue;
         if (!child->IsSprite()) {
             if (child->PointTestLocal(lx, ly, true)) return io;
             continue;
@@ -663,7 +663,7 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
         object->GlobalToLocal(x, y, &lx, &ly);
         if (!object->ScrollRectContains(lx, ly)) continue;
         auto* io = static_cast<InteractiveObject*>(object);
-        if (io->IsMouseDisabled()) continue;
+        if (io->IsMouseDisabled() || io->HasInputFlag(IOFlag_HitTestDisabled)) continue;
         if (!object->IsSprite()) {
             if (object->PointTestLocal(lx, ly, true)) return io;
         } else if (InteractiveObject* hit = TopMostIn(static_cast<DisplayObjContainer*>(object), lx, ly, exclude)) {

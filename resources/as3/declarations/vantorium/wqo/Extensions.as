@@ -1,4 +1,5 @@
 package vantorium.wqo {
+import flash.display.DisplayObject;
 import flash.geom.Rectangle;
 
 public final class Extensions {
@@ -17,7 +18,7 @@ public final class Extensions {
     public static native function getMouseTopMostEntity(testAll:Boolean = false, mouseIndex:uint = 0):Object;
     public static native function setMouseCursorType(cursor:String, mouseIndex:uint = 0):void;
     public static native function getMouseCursorType(mouseIndex:uint = 0):String;
-    public static native function getEdgeAAMode(dispObj:Object):uint;
-    public static native function setEdgeAAMode(dispObj:Object, mode:uint):void;
+    public static native function getEdgeAAMode(dispObj:DisplayObject):uint;
+    public static native function setEdgeAAMode(dispObj:DisplayObject, mode:uint):void;
 }
 }

@@ -43,7 +43,7 @@ trace("cursor 0 and 6", Extensions.getMouseCursorType(), Extensions.getMouseCurs
 // The edge AA mode of no object is refused.
 for each (var f:Function in [function ():void { Extensions.getEdgeAAMode(null); },
                              function ():void { Extensions.setEdgeAAMode(null, Extensions.EDGEAA_ON); },
-                             function ():void { Extensions.getEdgeAAMode({}); }]) {
+                             function ():void { var loose:Object = Extensions; loose.getEdgeAAMode({}); }]) {
     try {
         f();
         trace("edge AA accepted");

@@ -22,10 +22,20 @@ ORV_WQO_CLASS(TextEventEx);
 ORV_WQO_CLASS(GamePadAnalogEvent);
 ORV_WQO_CLASS(MouseCursorEvent);
 ORV_WQO_CLASS(IMEEventEx);
+ORV_WQO_CLASS(DisplayObjectEx);
+ORV_WQO_CLASS(InteractiveObjectEx);
 ORV_WQO_CLASS(SystemEx);
 ORV_WQO_CLASS(IMEEx);
 ORV_WQO_CLASS(IMECandidateListStyle);
 
 #undef ORV_WQO_CLASS
+
+class DisplayObjectBase;
+class ScriptValue;
+class ScriptVM;
+
+// The player object of a display-object argument: null for null and undefined; TypeError 1034
+// (and null) for a value that is no display object.
+DisplayObjectBase* DisplayObjectArgument(ScriptVM& vm, const ScriptValue& value);
 
 } // namespace Vantorium::Wqo
