@@ -19,6 +19,7 @@
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 namespace Vantorium::Render {
@@ -207,9 +208,43 @@ public:
     InteractiveObject* GetFocusedObject(unsigned controller) const;
     bool IsFocusRectShown(unsigned controller) const { return controller < kMaxControllers && FocusRectShown[controller]; }
     // Tab order: tab indexes when any object sets one, else reading order (rows, then columns).
+    // Both moves stay inside the modal clip of the controller's focus group and take only objects
+    // that may take focus in that group.
     bool MoveFocusByTab(unsigned controller, bool backward);
     // The nearest tab-enabled object in a direction (key codes 37 left to 40 down).
     bool MoveFocusByArrow(unsigned controller, uint32_t keyCode);
+
+    // Focus groups: each controller 0 to 15 belongs to one group (all to group 0 at first); the
+    // group count grows to cover every group a controller is put in. Indexes above 15 are refused
+    // (false, group 0, an empty mask).
+    static constexpr unsigned kMaxFocusGroups = 16;
+    unsigned GetControllerFocusGroup(unsigned controller) const { return controller < kMaxFocusGroups ? ControllerGroups[controller] : 0; }
+    bool SetControllerFocusGroup(unsigned controller, unsigned group);
+    uint32_t GetControllerMaskByFocusGroup(unsigned group) const;
+    uint32_t GetFocusGroupCount() const { return FocusGroupCount; }
+    // The container that bounds Tab and arrow navigation in the controller's group, or null.
+    DisplayObjContainer* GetModalClip(unsigned controller) const;
+    void SetModalClip(DisplayObjContainer* clip, unsigned controller);
+    // Key-navigation switches: no Tab or arrow navigation at all, and arrows that leave objects
+    // which refuse arrow navigation.
+    bool AreFocusKeysDisabled() const { return DisableFocusKeys; }
+    void SetFocusKeysDisabled(bool on) { DisableFocusKeys = on; }
+    bool AreArrowKeysAlwaysEnabled() const { return AlwaysEnableArrowKeys; }
+    void SetArrowKeysAlwaysEnabled(bool on) { AlwaysEnableArrowKeys = on; }
+    // Where a key (9 Tab, 37 to 40 arrows) would move the focus from Start, inside Scope (all
+    // levels when null), among the objects that may take focus in the controller's group; with
+    // IncludeFocusEnabled objects that are not tab-enabled but may take focus count too. Nothing
+    // of the movie's focus changes. The object, or null; tabList, when given, receives the list
+    // the choice was made from, in tab order.
+    struct FocusQuery {
+        unsigned Controller = 0;
+        uint32_t KeyCode = 9;
+        bool Shift = false;
+        InteractiveObject* Start = nullptr;
+        DisplayObjContainer* Scope = nullptr;
+        bool IncludeFocusEnabled = false;
+    };
+    InteractiveObject* FindFocusTarget(const FocusQuery& query, std::vector<InteractiveObject*>* tabList = nullptr) const;
 
     // Input. Pointer events of a mouse past the cursor count are not taken. A change of the
     // cursor a pointer should show goes to the host's user-event handler. A wheel turn is kept as
@@ -312,7 +347,7 @@ private:
     void AdvanceFrame();
     void CollectAdvance(DisplayObjContainer* container);
     void MoveDragged();
-    void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out) const;
+    void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out, bool includeFocusEnabled = false) const;
     void UpdateMouse(unsigned index);
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -378,6 +413,11 @@ private:
     DragState Drags[kMaxControllers];
     Ptr<InteractiveObject> Focus[kMaxControllers];
     bool FocusRectShown[kMaxControllers] = {};
+    uint8_t ControllerGroups[kMaxFocusGroups] = {};
+    uint32_t FocusGroupCount = 1;
+    Ptr<DisplayObjContainer> ModalClips[kMaxFocusGroups];
+    bool DisableFocusKeys = false;
+    bool AlwaysEnableArrowKeys = false;
 };
 
 } // namespace Vantorium::Wqo

@@ -534,7 +534,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &ProxyClass::Registration,
     &TimerClass::Registration,
     &SystemExClass::Registration,
-    &Waiting[137],
+    &FocusManagerClass::Registration,
     &ExtensionsClass::Registration,
     &MouseCursorEventClass::Registration,
     &DisplayObjectExClass::Registration,

@@ -23,6 +23,7 @@ ORV_WQO_CLASS(GamePadAnalogEvent);
 ORV_WQO_CLASS(MouseCursorEvent);
 ORV_WQO_CLASS(IMEEventEx);
 ORV_WQO_CLASS(DisplayObjectEx);
+ORV_WQO_CLASS(FocusManager);
 ORV_WQO_CLASS(InteractiveObjectEx);
 ORV_WQO_CLASS(SystemEx);
 ORV_WQO_CLASS(IMEEx);
