@@ -10,6 +10,9 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
 #include "ui/script/classes/flash/external/ExternalInterface.h"
 
 #include <cstring>
@@ -87,7 +90,80 @@ public:
     std::vector<std::string> Calls;
 };
 
+// The stage's cursor listener: notes "type cursor mouseIdx" and prevents the default when asked.
+std::vector<std::string> gCursorEvents;
+bool gPreventCursor = false;
+
+void CursorListener(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned argc,
+                    const ScriptValue* argv)
+{
+    instance::Event* e = argc ? EventOfValue(argv[0]) : nullptr;
+    if (!e) return;
+    std::string line = e->Type.ToCStr();
+    for (const char* field : {"cursor", "mouseIdx"}) {
+        ASString name(vm.GetStringManager());
+        name = field;
+        ScriptValue value;
+        e->GetProperty(Multiname(vm.GetPublicNamespace(), ScriptValue(name)), value);
+        line += std::string(" ") + vm.ValueToString(value).ToCStr();
+    }
+    gCursorEvents.push_back(line);
+    if (gPreventCursor) e->SetFlag(instance::Event::Flag_DefaultPrevented, true);
+}
+const MethodThunkEntry CursorListenerRow{CursorListener, nullptr, "cursorListener", nullptr,
+                                         MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
+
+class CursorHost : public UserEventHandler {
+public:
+    void HandleEvent(MovieImpl*, const Event& e) override
+    {
+        if (e.Code == Event_MouseCursorChange) Types.push_back(int32_t(e.CursorType));
+    }
+    std::vector<int32_t> Types;
+};
+
 } // namespace
+
+// With extensions on, a cursor change goes to the stage's listeners first; one that prevents the
+// default keeps the host from hearing of it. The mouse keeps the new cursor in every case.
+TEST_F(HostInterfaces, CursorChangesReachTheStageListenersFirst)
+{
+    ScriptClass* dispatcherClass = VM().GetClassByName("flash.events.EventDispatcher", 28, VM().GetSystemDomain());
+    ASSERT_NE(dispatcherClass, nullptr);
+    ScriptPtr<ScriptObject> stageObject;
+    ASSERT_TRUE(VM().ConstructInstance(stageObject, dispatcherClass, 0, nullptr));
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(Movie->GetStage());
+    ASSERT_NE(peer, nullptr);
+    peer->SetScriptObject(stageObject.Get());
+    auto* dispatcher = static_cast<instance::EventDispatcher*>(stageObject.Get());
+    ASString type(VM().GetStringManager());
+    type = "mouseCursorChange";
+    dispatcher->AddEventListener(type, MovieRootTest::Native(CursorListenerRow), false, 0, false);
+    auto host = Ptr<CursorHost>::Adopt(new CursorHost());
+    Movie->GetStateBag().SetState(StateBag::State_UserEventHandler, host.Get());
+
+    const struct {
+        bool Extensions, Prevent;
+        size_t Heard, HostTold;
+    } cases[] = {{false, false, 0, 1}, {true, false, 1, 1}, {true, true, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Extensions) + std::to_string(c.Prevent));
+        gCursorEvents.clear();
+        host->Types.clear();
+        gPreventCursor = c.Prevent;
+        VM().SetExtendedEvents(c.Extensions);
+        Movie->SetMouseCursorKind(1, 0);
+        Root()->SetMouseCursorByName("hand", 1);
+        ASSERT_EQ(gCursorEvents.size(), c.Heard);
+        if (c.Heard) EXPECT_EQ(gCursorEvents[0], "mouseCursorChange hand 1");
+        EXPECT_EQ(host->Types.size(), c.HostTold);
+        EXPECT_EQ(int32_t(Movie->GetMouseState(1).CursorType), 1);
+    }
+    VM().SetExtendedEvents(false);
+    gPreventCursor = false;
+    Movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
+    peer->SetScriptObject(nullptr);
+}
 
 TEST_F(HostInterfaces, MultitouchAsksTheHostInterface)
 {
