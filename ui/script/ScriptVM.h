@@ -171,8 +171,8 @@
 //   without a stack gives) counts as empty, so the error's own text is written instead.
 // - The action queue's entries and the movie's timers are checked when made: one that cannot be
 //   had is dropped with a logged error. A mouse-cursor change is for the stage's script side only
-//   while script extensions are on and the stage has one (the display classes bring it; until
-//   then only the host hears of the change); no listener count is consulted.
+//   while script extensions are on and the stage has a "mouseCursorChange" listener; a listener
+//   that prevents the default keeps the host from hearing of it.
 // - The host's member operations take three arguments (object, name, value); SetElement answers
 //   false unless its target is an Array; a Boolean requested (0x82) converts with ToBoolean;
 //   requests for types 8 to 11 of a value of another kind write nothing (type 0).
@@ -220,6 +220,15 @@
 //   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
 //   while the child is still in the list, as RemoveChild does (the player clears the parent link
 //   as it takes the child out). No scroll rectangle is re-applied by AddChild (its answer is false).
+// - Display classes (classes/flash/display): a peer hands its player object to the display
+//   instance as the instance is made, so it is bound before any constructor runs; a script-made
+//   instance is bound by its native constructor, and a class that cannot make a player object
+//   (DisplayObject, InteractiveObject, DisplayObjectContainer, MorphShape, AVM1Movie, Stage or a
+//   script subclass of these) raises ArgumentError 2012 there. A character a movie binds to a
+//   class is made as that class; the document object is the root's own script object.
+// - Display arguments of another class raise TypeError 1034 (a mask, a child); null points to the
+//   coordinate methods raise TypeError 1009 and getObjectsUnderPoint(null) TypeError 2007;
+//   removeChild of an object that is not a child returns it and sends nothing.
 // - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).
@@ -228,8 +237,7 @@
 //   listener leaves is cleared and written to the error output as "Uncaught exception: " and its
 //   text.
 // - The event classes the player constructs are looked up by name on first use and held until
-//   teardown; the middleware's extended event classes are not there yet, so their factories make
-//   nothing while the extensions switch (off by default) is on.
+//   teardown; with the extensions switch on the factories make the middleware's extended classes.
 // - ProgressEvent's byte counts take Numbers by explicit range tests (NaN and values outside
 //   (-2^63, 2^64) give 2^63); NetStatusEvent.info set to anything but an object changes nothing;
 //   AppLifecycleEvent.status reads the text it was made with; a TransformGestureEvent made with
@@ -277,6 +285,28 @@
 //   1009 (the slot that would hold the class is null); an unknown name stays ReferenceError 1065.
 // - An exception handler whose target is a method's entry is VerifyError 1030: the entry is
 //   reached with an empty operand stack, the handler with the caught value.
+// - The extensions switch is the VM's one extended-events flag (ScriptMovieVM's switch forwards to
+//   it); Extensions.enabled is its only setter.
+// - ExternalInterface.call finds the host's handler in the movie's state bag at each call; more than
+//   ten argument records come from the VM's heap (MemoryError 1000 when it has none).
+// - setMouseCursorType and getMouseCursorType with a mouse index of 6 or more touch no mouse (the
+//   getter answers "auto"); getEdgeAAMode and setEdgeAAMode raise TypeError 2007 for null and
+//   1034 for a value that is no display object.
+// - Mouse.hide and show without the host's user-event handler write "No user event handler
+//   interface is installed; Mouse.hide failed." (or "Mouse.show failed.") as a warning.
+// - Keyboard's key codes are the window layer's virtual keys (platform/ui/PlatformKeys.h); COMMAND,
+//   NUMPAD and NUMPAD_ENTER, which it never produces, keep 15, 21 and 108.
+// - KeyboardEvent and TextEvent constructors keep only Event's arguments, so their Ex classes do
+//   too; scripts set the other fields after construction.
+// - Extensions.getTopMostEntity takes the test-all flag but the player's hit test has none: the
+//   top-most interactive object is found either way.
+// - FocusManager: the player keeps the focused object per controller, not per focus group; the
+//   groups decide which objects a controller's Tab and arrows may reach, and a group's modal clip
+//   is held until it leaves the display list. findFocus with loop at an edge picks by stage bounds.
+// - DisplayObjectEx.getRendererString is null until the node has its user-data record; a record
+//   made by the float or the flag reads its text as empty.
+// - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
+//   printObjectsReport runs the collection it is asked for and writes no report.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

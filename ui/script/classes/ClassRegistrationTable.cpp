@@ -4,6 +4,11 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/accessibility/AccessibilityClasses.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
+#include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -12,6 +17,7 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/external/ExternalInterface.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
@@ -22,6 +28,7 @@
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/ui/UIClasses.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
@@ -30,6 +37,7 @@
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
+#include "ui/script/classes/vantorium/wqo/WqoClasses.h"
 
 namespace Vantorium::Wqo {
 
@@ -368,11 +376,11 @@ const ClassRegistration Waiting[] = {
 } // namespace
 
 const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1] = {
-    &Waiting[0],
-    &Waiting[1],
-    &Waiting[2],
-    &Waiting[3],
-    &Waiting[4],
+    &ISearchableTextClass::Registration,
+    &ISimpleTextSelectionClass::Registration,
+    &AccessibilityClass::Registration,
+    &AccessibilityImplementationClass::Registration,
+    &AccessibilityPropertiesClass::Registration,
     &ErrorClass::Registrations[ErrorClass::Error],
     &ErrorClass::Registrations[ErrorClass::DefinitionError],
     &ErrorClass::Registrations[ErrorClass::EvalError],
@@ -395,13 +403,13 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[12],
     &Waiting[13],
     &Waiting[14],
-    &Waiting[15],
-    &Waiting[16],
+    &DisplayObjectClass::Registration,
+    &DisplayObjectContainerClass::Registration,
     &Waiting[17],
     &Waiting[18],
     &Waiting[19],
     &Waiting[20],
-    &Waiting[21],
+    &InteractiveObjectClass::Registration,
     &Waiting[22],
     &Waiting[23],
     &Waiting[24],
@@ -414,7 +422,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[31],
     &Waiting[32],
     &Waiting[33],
-    &Waiting[34],
+    &SpriteClass::Registration,
     &Waiting[35],
     &Waiting[36],
     &Waiting[37],
@@ -460,7 +468,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &AppLifecycleEventClass::Registration,
     &StageOrientationEventClass::Registration,
     &StageOrientationClass::Registration,
-    &Waiting[73],
+    &ExternalInterfaceClass::Registration,
     &Waiting[74],
     &Waiting[75],
     &Waiting[76],
@@ -510,14 +518,14 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[118],
     &Waiting[119],
     &Waiting[120],
-    &Waiting[121],
-    &Waiting[122],
-    &Waiting[123],
-    &Waiting[124],
-    &Waiting[125],
-    &Waiting[126],
-    &Waiting[127],
-    &Waiting[128],
+    &ContextMenuBuiltInItemsClass::Registration,
+    &ContextMenuClipboardItemsClass::Registration,
+    &ContextMenuItemClass::Registration,
+    &ContextMenuClass::Registration,
+    &KeyboardClass::Registration,
+    &KeyLocationClass::Registration,
+    &MouseClass::Registration,
+    &MouseCursorClass::Registration,
     &ByteArrayClass::Registration,
     &DictionaryClass::Registration,
     &EndianClass::Registration,
@@ -525,30 +533,30 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &IDataOutputClass::Registration,
     &ProxyClass::Registration,
     &TimerClass::Registration,
-    &Waiting[136],
-    &Waiting[137],
-    &Waiting[138],
-    &Waiting[139],
-    &Waiting[140],
-    &Waiting[141],
+    &SystemExClass::Registration,
+    &FocusManagerClass::Registration,
+    &ExtensionsClass::Registration,
+    &MouseCursorEventClass::Registration,
+    &DisplayObjectExClass::Registration,
+    &InteractiveObjectExClass::Registration,
     &Waiting[142],
-    &Waiting[143],
-    &Waiting[144],
-    &Waiting[145],
-    &Waiting[146],
-    &Waiting[147],
-    &Waiting[148],
-    &Waiting[149],
-    &Waiting[150],
-    &Waiting[151],
+    &MouseEventExClass::Registration,
+    &KeyboardEventExClass::Registration,
+    &GamePadClass::Registration,
+    &GamePadAnalogEventClass::Registration,
+    &FocusEventExClass::Registration,
+    &TextEventExClass::Registration,
+    &IMEEventExClass::Registration,
+    &IMEExClass::Registration,
+    &IMECandidateListStyleClass::Registration,
     &IMEEventClass::Registration,
     &Waiting[153],
     &Waiting[154],
     &Waiting[155],
     &SharedObjectClass::Registration,
     &SharedObjectFlushStatusClass::Registration,
-    &Waiting[158],
-    &Waiting[159],
+    &MultitouchClass::Registration,
+    &MultitouchInputModeClass::Registration,
     &IExternalizableClass::Registration,
     nullptr,
 };
