@@ -273,6 +273,15 @@
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
 // - SharedObject stores nothing: no member reads or writes a file.
+// - TextFormat.tabStops given a value that is no object (Boolean, number, String) raises TypeError
+//   1034 and keeps the list it had; an object of another class is held as given.
+// - Text classes construct through OnConstructed (the flag says native code builds the instance)
+//   and InitInstance (the constructor's arguments).
+// - Script TextFormats reach the text engine with the clamps of their fields (size 128 or more is
+//   127 points, margins, indents, leading and letter spacing within 720 pixels) and at most 1024
+//   tab stops.
+// - Font.enumerateFonts lists the movie's embedded and registered fonts and never waits: no font
+//   library or font provider is installed, so device fonts are not listed.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -22,6 +22,10 @@
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/text/Font.h"
+#include "ui/script/classes/flash/text/TextClasses.h"
+#include "ui/script/classes/flash/text/TextFormat.h"
+#include "ui/script/classes/flash/text/TextLineMetrics.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
@@ -492,23 +496,23 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[100],
     &Waiting[101],
     &Waiting[102],
-    &Waiting[103],
-    &Waiting[104],
-    &Waiting[105],
-    &Waiting[106],
-    &Waiting[107],
-    &Waiting[108],
+    &AntiAliasTypeClass::Registration,
+    &CSMSettingsClass::Registration,
+    &FontClass::Registration,
+    &FontStyleClass::Registration,
+    &FontTypeClass::Registration,
+    &GridFitTypeClass::Registration,
     &Waiting[109],
-    &Waiting[110],
-    &Waiting[111],
-    &Waiting[112],
+    &StyleSheetClass::Registration,
+    &TextColorTypeClass::Registration,
+    &TextDisplayModeClass::Registration,
     &Waiting[113],
-    &Waiting[114],
-    &Waiting[115],
-    &Waiting[116],
-    &Waiting[117],
-    &Waiting[118],
-    &Waiting[119],
+    &TextFieldAutoSizeClass::Registration,
+    &TextFieldTypeClass::Registration,
+    &TextFormatClass::Registration,
+    &TextFormatAlignClass::Registration,
+    &TextLineMetricsClass::Registration,
+    &TextRendererClass::Registration,
     &Waiting[120],
     &Waiting[121],
     &Waiting[122],
