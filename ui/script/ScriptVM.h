@@ -289,6 +289,9 @@
 // - Script TextFormats reach the text engine with the clamps of their fields (size 128 or more is
 //   127 points, margins, indents, leading and letter spacing within 720 pixels) and at most 1024
 //   tab stops.
+// - TextField's traits carry InteractiveObject's type number (18), so placed fields bind to their
+//   script objects as the other display classes do; a script-made field is the movie's empty
+//   text-field definition, 100 by 100 pixels, with empty HTML text.
 // - Font.enumerateFonts lists the movie's embedded and registered fonts and never waits: no font
 //   library or font provider is installed, so device fonts are not listed.
 #pragma once

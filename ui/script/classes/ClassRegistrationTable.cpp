@@ -28,6 +28,7 @@
 #include "ui/script/classes/flash/net/URLRequest.h"
 #include "ui/script/classes/flash/text/Font.h"
 #include "ui/script/classes/flash/text/TextClasses.h"
+#include "ui/script/classes/flash/text/TextField.h"
 #include "ui/script/classes/flash/text/TextFormat.h"
 #include "ui/script/classes/flash/text/TextLineMetrics.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
@@ -510,7 +511,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &StyleSheetClass::Registration,
     &TextColorTypeClass::Registration,
     &TextDisplayModeClass::Registration,
-    &Waiting[113],
+    &TextFieldClass::Registration,
     &TextFieldAutoSizeClass::Registration,
     &TextFieldTypeClass::Registration,
     &TextFormatClass::Registration,
