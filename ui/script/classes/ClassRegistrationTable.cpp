@@ -31,6 +31,7 @@
 #include "ui/script/classes/flash/text/TextField.h"
 #include "ui/script/classes/flash/text/TextFormat.h"
 #include "ui/script/classes/flash/text/TextLineMetrics.h"
+#include "ui/script/classes/flash/text/TextSnapshot.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
@@ -507,7 +508,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &FontStyleClass::Registration,
     &FontTypeClass::Registration,
     &GridFitTypeClass::Registration,
-    &Waiting[109],
+    &StaticTextClass::Registration,
     &StyleSheetClass::Registration,
     &TextColorTypeClass::Registration,
     &TextDisplayModeClass::Registration,
@@ -518,7 +519,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &TextFormatAlignClass::Registration,
     &TextLineMetricsClass::Registration,
     &TextRendererClass::Registration,
-    &Waiting[120],
+    &TextSnapshotClass::Registration,
     &Waiting[121],
     &Waiting[122],
     &Waiting[123],

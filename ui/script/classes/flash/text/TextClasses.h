@@ -27,6 +27,7 @@ ORV_TEXT_CLASS(TextFormatAlign)
 ORV_TEXT_CLASS(StyleSheet)
 ORV_TEXT_CLASS(TextRenderer)
 ORV_TEXT_CLASS(CSMSettings)
+ORV_TEXT_CLASS(StaticText)
 #undef ORV_TEXT_CLASS
 
 // The registration of a class under Object whose members are the String constants of

@@ -10,6 +10,7 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/classes/flash/text/TextField.h"
+#include "ui/script/classes/flash/text/TextSnapshot.h"
 
 #include <cstring>
 #include <string>
@@ -39,8 +40,19 @@ protected:
         edit.Multiline = true;
         edit.XMax = 4000;
         edit.YMax = 2000;
+        // Static text "abc" over "def": glyph i of the font is letter i.
+        const auto line = [](int16_t y, uint32_t first) {
+            TextRecordSpec r;
+            r.FontId = 7;
+            r.Height = 240;
+            r.X = 0;
+            r.Y = y;
+            r.Glyphs = {{first, 200}, {first + 1, 200}, {first + 2, 200}};
+            return r;
+        };
         ASSERT_TRUE(Start(Concat({DefineFont2(7, "Sans", glyphs, {}, font), DefineEditText(5, edit),
-                                  PlaceObject2(1, 5, 0, 0), ShowFrame(), End()})));
+                                  DefineText(11, 12, {line(0, 0), line(300, 3)}), PlaceObject2(1, 5, 0, 0),
+                                  PlaceObject2(2, 12, 0, 3000), ShowFrame(), End()})));
         Movie->Advance(0.0f, 0, true);
         VM = Root()->GetVM();
         ASSERT_NE(VM, nullptr);
@@ -355,4 +367,69 @@ TEST_F(TextFieldTest, StubsWarnAndChangeNothing)
                              "2:The method TextField::styleSheetGet() is not supported because core dependencies "
                              "have been removed\n",
                              "2:The method TextField::getImageReference() is not implemented\n"}));
+}
+
+TEST_F(TextFieldTest, SnapshotsOfStaticText)
+{
+    // The container's textSnapshot fills a new snapshot with its static text.
+    Wqo::ScriptObject* snapshot = NewObject("flash.text.TextSnapshot");
+    ASSERT_NE(snapshot, nullptr);
+    Wqo::FillTextSnapshot(snapshot, Stage());
+    EXPECT_EQ(Shown("charCount", snapshot), "6");
+    struct Case {
+        const char* Method;
+        std::vector<ScriptValue> Args;
+        const char* Shown;
+    } cases[] = {
+        {"findText", {Num(0), Text("cd"), Bool(true)}, "2"},   {"findText", {Num(0), Text("CD"), Bool(false)}, "2"},
+        {"findText", {Num(0), Text("CD"), Bool(true)}, "-1"},  {"findText", {Num(3), Text("cd"), Bool(true)}, "-1"},
+        {"findText", {Num(-1), Text("a"), Bool(true)}, "-1"},  {"getText", {Num(3), Num(3)}, "d"},
+        {"getText", {Num(5), Num(2)}, "f"},                    {"getText", {Num(0), Num(6)}, "abcdef"},
+        {"getText", {Num(0), Num(6), Bool(true)}, "abc\ndef"}, {"getText", {Num(-2), Num(6)}, ""},
+        {"getSelected", {Num(0), Num(6)}, "false"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Show(Call(c.Method, c.Args, snapshot)), c.Shown) << c.Method;
+    Call("setSelected", {Num(1), Num(4), Bool(true)}, snapshot);
+    EXPECT_EQ(Show(Call("getSelected", {Num(3), Num(3)}, snapshot)), "true");
+    EXPECT_EQ(Show(Call("getSelected", {Num(4), Num(6)}, snapshot)), "false");
+    EXPECT_EQ(Show(Call("getSelectedText", {Bool(true)}, snapshot)), "bc\nd");
+    auto* data = &dynamic_cast<Wqo::instance::TextSnapshot*>(snapshot)->Data;
+    Call("setSelectColor", {}, snapshot);
+    EXPECT_EQ(data->GetSelectColor(), 0xFFFFFF00u);
+    Call("setSelectColor", {Num(0x12345678)}, snapshot);
+    EXPECT_EQ(data->GetSelectColor(), 0xFF345678u);
+
+    Wqo::ScriptObject* runs = Obj(Call("getTextRunInfo", {Num(0), Num(1)}, snapshot));
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(Shown("length", runs), "1");
+    Wqo::ScriptObject* run = Obj(Get("0", runs));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(Shown("font", run), "Sans");
+    EXPECT_EQ(Shown("indexInRun", run), "0");
+    EXPECT_EQ(Shown("selected", run), "false");
+    for (const char* name : {"color", "height", "matrix_a", "matrix_tx", "corner0x", "corner3y"})
+        EXPECT_NE(Shown(name, run), "undefined") << name;
+
+    // A snapshot made with new stays empty.
+    Wqo::ScriptObject* empty = NewObject("flash.text.TextSnapshot");
+    EXPECT_EQ(Shown("charCount", empty), "0");
+    EXPECT_EQ(Show(Call("findText", {Num(0), Text("a"), Bool(false)}, empty)), "-1");
+    EXPECT_EQ(Shown("length", Obj(Call("getTextRunInfo", {Num(0), Num(3)}, empty))), "0");
+}
+
+TEST_F(TextFieldTest, StaticTextReadsItsOwnText)
+{
+    auto* placed = Stage()->GetDisplayList().GetAtDepth(2);
+    ASSERT_NE(placed, nullptr);
+    auto* peer = static_cast<Wqo::ScriptDisplayObject*>(placed->GetScriptPeer());
+    ASSERT_NE(peer, nullptr);
+    peer->CreateScriptObject(true);
+    ASSERT_NE(peer->GetScriptObject(), nullptr);
+    Held.push_back(ScriptValue(peer->GetScriptObject()));
+    EXPECT_EQ(Shown("text", peer->GetScriptObject()), "abc\ndef");
+    // Scripts cannot make one.
+    ScriptValue made;
+    VM->ConstructByName("flash.text.StaticText", nullptr, made, 0, nullptr, false);
+    EXPECT_TRUE(VM->IsExceptionPending());
+    VM->ClearExceptionPending();
 }
