@@ -38,6 +38,7 @@
 #include "ui/script/classes/flash/utils/Timer.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
+#include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
 
@@ -541,7 +542,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[139],
     &Waiting[140],
     &Waiting[141],
-    &Waiting[142],
+    &TextFieldExClass::Registration,
     &Waiting[143],
     &Waiting[144],
     &Waiting[145],

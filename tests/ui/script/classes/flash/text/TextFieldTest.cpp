@@ -11,6 +11,8 @@
 #include "ui/script/ScriptObject.h"
 #include "ui/script/classes/flash/text/TextField.h"
 #include "ui/script/classes/flash/text/TextSnapshot.h"
+#include "ui/script/ScriptMovieVM.h"
+#include "ui/script/classes/Array.h"
 
 #include <cstring>
 #include <string>
@@ -432,4 +434,87 @@ TEST_F(TextFieldTest, StaticTextReadsItsOwnText)
     VM->ConstructByName("flash.text.StaticText", nullptr, made, 0, nullptr, false);
     EXPECT_TRUE(VM->IsExceptionPending());
     VM->ClearExceptionPending();
+}
+
+TEST_F(TextFieldTest, ExtensionsWorkOnlyWithTheSwitchOn)
+{
+    const char* name = "vantorium.wqo.TextFieldEx";
+    Wqo::ScriptObject* ex = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(ex, nullptr);
+    EXPECT_EQ(Shown("VALIGN_CENTER", ex), "center");
+    EXPECT_EQ(Shown("TEXTAUTOSZ_SHRINK", ex), "shrink");
+    struct Case {
+        const char* Setter;
+        const char* Value;
+        const char* Getter;
+        const char* Off; // read back with the switch off
+        const char* On;
+    } cases[] = {
+        {"setVerticalAlign", "center", "getVerticalAlign", "none", "center"},
+        {"setVerticalAlign", "Bottom", "getVerticalAlign", "none", "center"},
+        {"setVerticalAlign", "bottom", "getVerticalAlign", "none", "bottom"},
+        {"setTextAutoSize", "shrink", "getTextAutoSize", "none", "shrink"},
+        {"setTextAutoSize", "Fit", "getTextAutoSize", "none", "shrink"},
+        {"setTextAutoSize", "fit", "getTextAutoSize", "none", "fit"},
+    };
+    for (bool on : {false, true}) {
+        Root()->GetMovieVM()->SetExtensionsEnabled(on);
+        for (const Case& c : cases) {
+            Call(c.Setter, {Field, Text(c.Value)}, ex);
+            EXPECT_EQ(Show(Call(c.Getter, {Field}, ex)), on ? c.On : c.Off) << c.Setter << " " << c.Value << " " << on;
+        }
+        Call("appendHtml", {Field, Text("<b>x</b>")}, ex);
+        EXPECT_EQ(Shown("text").substr(0, 7), on ? "abcdefx" : "abcdef") << on;
+    }
+    // The switches that are not gated.
+    Root()->GetMovieVM()->SetExtensionsEnabled(false);
+    Call("setNoTranslate", {Field, Bool(true)}, ex);
+    EXPECT_EQ(Show(Call("getNoTranslate", {Field}, ex)), "true");
+    Call("setIMEEnabled", {Field, Bool(false)}, ex);
+    EXPECT_TRUE(Player()->GetFieldFlags() & 0x800);
+    Call("setIMEEnabled", {Field, Bool(true)}, ex);
+    EXPECT_FALSE(Player()->GetFieldFlags() & 0x800);
+
+    // A null field is ArgumentError 1507 whatever the switch says.
+    for (const char* method : {"getNoTranslate", "getVerticalAlign", "setVerticalAlign"}) {
+        std::vector<ScriptValue> args{ScriptValue::GetNull()};
+        if (method[0] == 's') args.push_back(Text("top"));
+        Call(method, args, ex);
+        ASSERT_TRUE(VM->IsExceptionPending()) << method;
+        VM->ClearExceptionPending();
+        EXPECT_EQ(Show(VM->GetException()), "ArgumentError: Error #1507") << method;
+    }
+}
+
+TEST_F(TextFieldTest, ImageSubstitutionsReportWhatTheyRefuse)
+{
+    const char* name = "vantorium.wqo.TextFieldEx";
+    Wqo::ScriptObject* ex = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(ex, nullptr);
+    const std::string field = Player()->GetName().ToCStr();
+    Log->Messages.clear();
+    Call("setImageSubstitutions", {Field, ScriptValue::GetNull()}, ex);
+    EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
+    EXPECT_TRUE(Player()->GetDocView()->StateFlags & Vantorium::Render::Text::DocView::ReflowAll);
+    Call("setImageSubstitutions", {Field, Num(5)}, ex);
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed: parameter should be either 'null', object or array"))
+        << Log->All();
+
+    ScriptValue list;
+    list.PickObject(VM->MakeArray());
+    auto* array = static_cast<Wqo::instance::Array*>(Obj(list));
+    for (const char* text : {":)", "0123456789abcdef", ""}) {
+        ScriptValue element;
+        element.PickObject(VM->MakeObject());
+        if (*text) Set("subString", Text(text), Obj(element));
+        array->Append(element);
+    }
+    array->Append(Num(1));
+    Call("setImageSubstitutions", {Field, list}, ex);
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #0 element - 'image' is not specified or not a BitmapData"))
+        << Log->All();
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #1 element - length of subString should not exceed 15 "
+                         "characters"));
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #2 element - subString should be specified"));
+    EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
 }
