@@ -518,3 +518,25 @@ TEST_F(TextFieldTest, ImageSubstitutionsReportWhatTheyRefuse)
     EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #2 element - subString should be specified"));
     EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
 }
+
+TEST_F(TextFieldTest, FontsOfTheMovie)
+{
+    const char* name = "flash.text.Font";
+    Wqo::ScriptObject* fontClass = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(fontClass, nullptr);
+    for (bool device : {false, true}) {
+        Wqo::ScriptObject* list = Obj(Call("enumerateFonts", {Bool(device)}, fontClass));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Shown("length", list), "1") << "the embedded font, once; no device fonts without a provider";
+        Wqo::ScriptObject* font = Obj(Get("0", list));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(Shown("fontName", font), "Sans");
+        EXPECT_EQ(Shown("fontStyle", font), "regular");
+        EXPECT_EQ(Shown("fontType", font), "embedded");
+        struct Case {
+            const char* Text;
+            const char* Has;
+        } cases[] = {{"", "true"}, {"abc", "true"}, {"abQ", "false"}, {"x y", "true"}};
+        for (const Case& c : cases) EXPECT_EQ(Show(Call("hasGlyphs", {Text(c.Text)}, font)), c.Has) << c.Text;
+    }
+}
