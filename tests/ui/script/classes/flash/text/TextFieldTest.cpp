@@ -14,6 +14,7 @@
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/classes/Array.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,9 +32,14 @@ protected:
     {
         ScriptMovieTest::SetUp();
         std::vector<FontGlyph> glyphs;
-        for (char c : std::string("abcdefxyz ")) glyphs.push_back({uint16_t(c), GlyphOutlineBox(0, -700, 400, 700), 500});
+        // Boxes 0.4 em wide and 0.7 em high, in DefineFont3's units (20 to the point of a 1024 em).
+        for (char c : std::string("abcdefxyz "))
+            glyphs.push_back({uint16_t(c), GlyphOutlineBox(0, -14000, 8000, 14000), 10000});
         Font2Options font;
         font.Code = 75;
+        font.Ascent = 16000;
+        font.Descent = 4000;
+        font.Leading = 0;
         EditTextOptions edit;
         edit.Text = "abcdef";
         edit.FontId = 7;
@@ -49,7 +55,7 @@ protected:
             r.Height = 240;
             r.X = 0;
             r.Y = y;
-            r.Glyphs = {{first, 200}, {first + 1, 200}, {first + 2, 200}};
+            r.Glyphs = {{first, 120}, {first + 1, 120}, {first + 2, 120}};
             return r;
         };
         ASSERT_TRUE(Start(Concat({DefineFont2(7, "Sans", glyphs, {}, font), DefineEditText(5, edit),
@@ -318,6 +324,15 @@ TEST_F(TextFieldTest, LineQueries)
     EXPECT_EQ(Shown("ascent", metrics), std::to_string(m.Ascent / 20));
     EXPECT_EQ(Shown("descent", metrics), std::to_string((m.Height - m.Ascent) / 20));
     EXPECT_EQ(Shown("width", metrics), std::to_string(m.Width / 20));
+    // The box of a character, in whole pixels, holds the point that finds it again.
+    Vantorium::Render::RectF box;
+    ASSERT_TRUE(Player()->GetDocView()->CharBox(&box, 5));
+    Wqo::ScriptObject* bounds = Obj(Call("getCharBoundaries", {Num(5)}));
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(Shown("x", bounds), std::to_string(int(std::lround(box.x1 * 0.05f))));
+    EXPECT_EQ(Shown("width", bounds), std::to_string(int(std::lround((box.x2 - box.x1) * 0.05f))));
+    EXPECT_EQ(Show(Call("getCharIndexAtPoint", {Num((box.x1 + box.x2) / 40.0), Num((box.y1 + box.y2) / 40.0)})), "5");
+    EXPECT_EQ(Show(Call("getCharIndexAtPoint", {Num(-50), Num(-50)})), "-1");
     // A point far left lies on the same line as the left edge.
     EXPECT_EQ(Show(Call("getLineIndexAtPoint", {Num(-1000), Num(m.Height / 40.0)})),
               Show(Call("getLineIndexAtPoint", {Num(0), Num(m.Height / 40.0)})));
