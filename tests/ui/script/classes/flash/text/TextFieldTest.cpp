@@ -427,6 +427,14 @@ TEST_F(TextFieldTest, SnapshotsOfStaticText)
     for (const char* name : {"color", "height", "matrix_a", "matrix_tx", "corner0x", "corner3y"})
         EXPECT_NE(Shown(name, run), "undefined") << name;
 
+    // A point inside the first glyph (its corners are in the snapshot's coordinates) finds it; a
+    // point far from every glyph finds nothing without a distance, and the nearest within one.
+    const double cx = (std::stod(Shown("corner0x", run)) + std::stod(Shown("corner1x", run))) / 2;
+    const double cy = (std::stod(Shown("corner0y", run)) + std::stod(Shown("corner3y", run))) / 2;
+    EXPECT_EQ(Show(Call("hitTestTextNearPos", {Num(cx), Num(cy)}, snapshot)), "0");
+    EXPECT_EQ(Show(Call("hitTestTextNearPos", {Num(cx - 40), Num(cy)}, snapshot)), "-1");
+    EXPECT_EQ(Show(Call("hitTestTextNearPos", {Num(cx - 40), Num(cy), Num(60)}, snapshot)), "0");
+
     // A snapshot made with new stays empty.
     Wqo::ScriptObject* empty = NewObject("flash.text.TextSnapshot");
     EXPECT_EQ(Shown("charCount", empty), "0");
