@@ -1,6 +1,5 @@
-#include "ui/script/classes/ClassRegistrationTable.h"
-
 #include "ui/script/classes/ApplicationDomainClass.h"
+#include "ui/script/classes/ClassRegistrationTable.h"
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
@@ -22,12 +21,18 @@
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
 #include "ui/script/classes/flash/geom/PerspectiveProjection.h"
-#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/text/Font.h"
+#include "ui/script/classes/flash/text/TextClasses.h"
+#include "ui/script/classes/flash/text/TextField.h"
+#include "ui/script/classes/flash/text/TextFormat.h"
+#include "ui/script/classes/flash/text/TextLineMetrics.h"
+#include "ui/script/classes/flash/text/TextSnapshot.h"
 #include "ui/script/classes/flash/ui/UIClasses.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
@@ -37,7 +42,9 @@
 #include "ui/script/classes/toplevel/DateClass.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
+#include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 #include "ui/script/classes/vantorium/wqo/WqoClasses.h"
+
 
 namespace Vantorium::Wqo {
 
@@ -500,24 +507,24 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[100],
     &Waiting[101],
     &Waiting[102],
-    &Waiting[103],
-    &Waiting[104],
-    &Waiting[105],
-    &Waiting[106],
-    &Waiting[107],
-    &Waiting[108],
-    &Waiting[109],
-    &Waiting[110],
-    &Waiting[111],
-    &Waiting[112],
-    &Waiting[113],
-    &Waiting[114],
-    &Waiting[115],
-    &Waiting[116],
-    &Waiting[117],
-    &Waiting[118],
-    &Waiting[119],
-    &Waiting[120],
+    &AntiAliasTypeClass::Registration,
+    &CSMSettingsClass::Registration,
+    &FontClass::Registration,
+    &FontStyleClass::Registration,
+    &FontTypeClass::Registration,
+    &GridFitTypeClass::Registration,
+    &StaticTextClass::Registration,
+    &StyleSheetClass::Registration,
+    &TextColorTypeClass::Registration,
+    &TextDisplayModeClass::Registration,
+    &TextFieldClass::Registration,
+    &TextFieldAutoSizeClass::Registration,
+    &TextFieldTypeClass::Registration,
+    &TextFormatClass::Registration,
+    &TextFormatAlignClass::Registration,
+    &TextLineMetricsClass::Registration,
+    &TextRendererClass::Registration,
+    &TextSnapshotClass::Registration,
     &ContextMenuBuiltInItemsClass::Registration,
     &ContextMenuClipboardItemsClass::Registration,
     &ContextMenuItemClass::Registration,
@@ -539,7 +546,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &MouseCursorEventClass::Registration,
     &DisplayObjectExClass::Registration,
     &InteractiveObjectExClass::Registration,
-    &Waiting[142],
+    &TextFieldExClass::Registration,
     &MouseEventExClass::Registration,
     &KeyboardEventExClass::Registration,
     &GamePadClass::Registration,
