@@ -273,6 +273,10 @@
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
 // - SharedObject stores nothing: no member reads or writes a file.
+// - Graphics holds its owner and its drawing context through weak proxies: one made by new, or
+//   whose owner or drawing is gone, draws nothing and raises only its argument errors. Colour
+//   arrays past 65,535 entries begin no gradient, and a gradient joins its fill only once every
+//   record is set, so a conversion that throws leaves no half-filled records.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -4,6 +4,8 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/DrawingClasses.h"
+#include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -392,28 +394,28 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[9],
     &Waiting[10],
     &Waiting[11],
-    &Waiting[12],
+    &BitmapDataChannelClass::Registration,
     &Waiting[13],
-    &Waiting[14],
+    &CapsStyleClass::Registration,
     &Waiting[15],
     &Waiting[16],
     &Waiting[17],
-    &Waiting[18],
-    &Waiting[19],
-    &Waiting[20],
+    &GradientTypeClass::Registration,
+    &GraphicsClass::Registration,
+    &IBitmapDrawableClass::Registration,
     &Waiting[21],
-    &Waiting[22],
-    &Waiting[23],
-    &Waiting[24],
+    &InterpolationMethodClass::Registration,
+    &JointStyleClass::Registration,
+    &LineScaleModeClass::Registration,
     &Waiting[25],
     &Waiting[26],
     &Waiting[27],
     &Waiting[28],
-    &Waiting[29],
+    &PixelSnappingClass::Registration,
     &Waiting[30],
     &Waiting[31],
     &Waiting[32],
-    &Waiting[33],
+    &SpreadMethodClass::Registration,
     &Waiting[34],
     &Waiting[35],
     &Waiting[36],
@@ -421,8 +423,8 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[38],
     &Waiting[39],
     &Waiting[40],
-    &Waiting[41],
-    &Waiting[42],
+    &ShaderDataClass::Registration,
+    &ShaderClass::Registration,
     &ErrorClass::Registrations[ErrorClass::IllegalOperationError],
     &ErrorClass::Registrations[ErrorClass::InvalidSWFError],
     &ErrorClass::Registrations[ErrorClass::IOError],
