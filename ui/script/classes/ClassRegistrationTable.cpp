@@ -4,6 +4,7 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -393,7 +394,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[8],
     &Waiting[9],
     &Waiting[10],
-    &Waiting[11],
+    &BitmapDataClass::Registration,
     &BitmapDataChannelClass::Registration,
     &Waiting[13],
     &CapsStyleClass::Registration,

@@ -2,6 +2,7 @@ package flash.display {
 import flash.geom.Matrix;
 
 public final class Graphics {
+    public native function beginBitmapFill(bitmap:BitmapData, matrix:Matrix = null, repeat:Boolean = true, smooth:Boolean = false):void;
     public native function beginFill(color:uint, alpha:Number = 1.0):void;
     public native function beginGradientFill(type:String, colors:Array, alphas:Array, ratios:Array, matrix:Matrix = null, spreadMethod:String = "pad", interpolationMethod:String = "rgb", focalPointRatio:Number = 0):void;
     public native function clear():void;

@@ -7,6 +7,7 @@
 #include "ui/render/shapes/ShapeData.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DrawingSupport.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
@@ -158,6 +159,23 @@ void BeginFill(ORV_EVENT_THUNK_ARGS)
     // Only the low byte of the alpha's integer part reaches the top byte; the colour's own top
     // byte is OR-ed in whole.
     t.D->BeginSolidFill(color | uint32_t(uint64_t(TruncateToInt64(alpha * 255.0)) << 24));
+}
+
+void BeginBitmapFill(ORV_EVENT_THUNK_ARGS)
+{
+    instance::BitmapData* bitmap = nullptr;
+    instance::Matrix* matrix = nullptr;
+    if (!OptionalArgument(vm, argc, argv, 0, bitmap) || !OptionalArgument(vm, argc, argv, 1, matrix)) return;
+    const bool repeat = argc > 2 ? argv[2].ToBoolean() : true;
+    const bool smooth = argc > 3 && argv[3].ToBoolean();
+    const Target t = TargetOf(vm, thisValue);
+    if (!t.D || !bitmap) return;
+    ImageResource* image = bitmap->GetImageResource();
+    if (!image) return;
+    Render::Matrix2x4 m;
+    if (matrix) matrix->GetMatrix2x4(m);
+    t.D->AcquirePath(true);
+    t.D->BeginBitmapFill(uint8_t(0x40 | (smooth ? 0 : 2) | (repeat ? 0 : 1)), image, m);
 }
 
 void EndFill(ORV_EVENT_THUNK_ARGS)
@@ -392,6 +410,7 @@ void DrawRoundRectComplex(ORV_EVENT_THUNK_ARGS)
 constexpr uint32_t AnyCount = 63;
 
 constexpr MethodThunkEntry Methods[] = {
+    {BeginBitmapFill, nullptr, "beginBitmapFill", nullptr, RowMethod(1, 4)},
     {BeginFill, nullptr, "beginFill", nullptr, RowMethod(1, 2)},
     {BeginGradientFill, nullptr, "beginGradientFill", nullptr, RowMethod(0, AnyCount)},
     {Clear, nullptr, "clear", nullptr, RowMethod(0, 0)},

@@ -63,3 +63,67 @@ protected:
 };
 
 } // namespace DisplayTest
+
+#include "tests/ui/render/image/DrawableTestSupport.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/script/ScriptEventHost.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
+
+namespace DisplayTest {
+
+// The event host of a VM whose movie has drawable images: memory textures behind a render queue
+// that runs what is pushed at once.
+class BitmapHost : public ScriptEventHost {
+public:
+    ScriptObject* GetScriptObject(DisplayObjectBase*) override { return nullptr; }
+    void AddToBroadcastList(uint32_t, DisplayObjectBase*) override {}
+    void RemoveFromBroadcastList(uint32_t, DisplayObjectBase*) override {}
+    MovieImpl* GetMovie() const override { return pMovie; }
+    MovieImpl* pMovie = nullptr;
+};
+
+class BitmapTestBase : public DisplayTestBase {
+protected:
+    void SetUp() override
+    {
+        DisplayTestBase::SetUp();
+        Textures = new MemoryTextureManager();
+        Queue.Interfaces.pTextureManager = Textures;
+        Movie = Ptr<MovieImpl>::Adopt(new MovieImpl(nullptr));
+        Movie->SetRenderQueue(&Queue);
+        Host.pMovie = Movie.Get();
+        VM->SetEventHost(&Host);
+    }
+    void TearDown() override
+    {
+        // The images go with their script objects, before the movie and its context.
+        Held.clear();
+        VM->ClearExceptionPending();
+        VM->SetException(ScriptValue());
+        Collector->Collect(2, false, nullptr);
+        VM->SetEventHost(nullptr);
+        Movie = nullptr;
+        Textures->Release();
+        DisplayTestBase::TearDown();
+    }
+    ScriptObject* NewBitmapData(double w, double h, bool transparent = true, double fill = double(0xFFFFFFFFu))
+    {
+        return New("flash.display.BitmapData", {Num(w), Num(h), Bool(transparent), Num(fill)});
+    }
+    uint32_t Pixel(ScriptObject* bd, int32_t x, int32_t y)
+    {
+        const ScriptValue v = Call(bd, "getPixel32", {Int(x), Int(y)});
+        uint32_t out = 0;
+        EXPECT_TRUE(v.ToUInt32(out));
+        return out;
+    }
+    ScriptValue Rect(double x, double y, double w, double h) { return ScriptValue(NewWith("flash.geom.Rectangle", {x, y, w, h})); }
+    ScriptValue PointValue(double x, double y) { return ScriptValue(NewPoint(x, y)); }
+
+    MemoryTextureManager* Textures = nullptr;
+    TestRenderQueue Queue{TestRenderQueue::Immediate};
+    Ptr<MovieImpl> Movie;
+    BitmapHost Host;
+};
+
+} // namespace DisplayTest
