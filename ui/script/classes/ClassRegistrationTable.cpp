@@ -5,8 +5,12 @@
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
+#include "ui/script/classes/flash/display/DisplayObjectContainer.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
 #include "ui/script/classes/flash/display/Graphics.h"
+#include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -398,13 +402,13 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &BitmapDataChannelClass::Registration,
     &Waiting[13],
     &CapsStyleClass::Registration,
-    &Waiting[15],
-    &Waiting[16],
+    &DisplayObjectClass::Registration,
+    &DisplayObjectContainerClass::Registration,
     &Waiting[17],
     &GradientTypeClass::Registration,
     &GraphicsClass::Registration,
     &IBitmapDrawableClass::Registration,
-    &Waiting[21],
+    &InteractiveObjectClass::Registration,
     &InterpolationMethodClass::Registration,
     &JointStyleClass::Registration,
     &LineScaleModeClass::Registration,
@@ -417,7 +421,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[31],
     &Waiting[32],
     &SpreadMethodClass::Registration,
-    &Waiting[34],
+    &SpriteClass::Registration,
     &Waiting[35],
     &Waiting[36],
     &Waiting[37],
