@@ -295,6 +295,10 @@
 //   image 2015. Typed arguments of another class raise TypeError 1034, a null one the member's
 //   own error. No script filter gives a render filter yet: applyFilter writes its
 //   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag.
+// - A script Bitmap makes its own player object (BitmapObject, player type 7, a plain peer): a
+//   rectangle of the image's size filled with the image, clipped, drawn through a drawing context
+//   whose shape is rebuilt on the same node at each change. A Bitmap subclass linked to an exported
+//   image is not attached to it yet.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

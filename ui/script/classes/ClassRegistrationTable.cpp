@@ -4,6 +4,7 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/Bitmap.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
@@ -397,7 +398,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &RegExpClass::Registration,
     &Waiting[8],
     &Waiting[9],
-    &Waiting[10],
+    &BitmapClass::Registration,
     &BitmapDataClass::Registration,
     &BitmapDataChannelClass::Registration,
     &Waiting[13],

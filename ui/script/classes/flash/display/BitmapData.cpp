@@ -13,6 +13,7 @@
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
+#include "ui/script/classes/flash/display/Bitmap.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
 #include "ui/script/classes/flash/display/DrawingSupport.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -752,6 +753,12 @@ void HitTest(ORV_EVENT_THUNK_ARGS)
         if (!otherImage) return;
         const DIPoint s = secondPoint ? PixelPoint(*secondPoint) : DIPoint{};
         return result.SetBool(image->SubmitHitTestImage(otherImage, p, s, firstThreshold, secondThreshold));
+    }
+    if (auto* shown = dynamic_cast<instance::Bitmap*>(object)) {
+        ImageResource* resource = shown->GetImageResource();
+        Render::Image* shownImage = resource ? resource->GetImage() : nullptr;
+        return result.SetBool(shownImage &&
+                              image->SubmitHitTestImage(shownImage, p, DIPoint{}, firstThreshold, secondThreshold));
     }
     RaiseArgumentError(vm, 1508);
 }

@@ -41,6 +41,8 @@ public:
     ImageResource* GetImageResource();
     // Takes a library image and its movie definition as the source (before any pixels exist).
     void AttachImage(ImageResource* image, MovieDefImpl* def);
+    // The movie definition of an attached library image (null for script pixels).
+    MovieDefImpl* GetMovieDef() const { return pMovieDef.Get(); }
     // The width and height the getters report: the image's once it exists.
     int32_t GetWidth() const;
     int32_t GetHeight() const;

@@ -98,8 +98,8 @@ protected:
     {
         // The images go with their script objects, before the movie and its context.
         Held.clear();
-        VM->ClearExceptionPending();
         VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
         Collector->Collect(2, false, nullptr);
         VM->SetEventHost(nullptr);
         Movie = nullptr;
