@@ -351,6 +351,13 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     if (waiting) AnnounceInits(1);
 }
 
+const ScriptValue* ScriptMovieRoot::FindFrameScript(const Sprite* sprite, uint32_t frame) const
+{
+    for (const FrameScript& script : FrameScripts)
+        if (script.Timeline.Get() == sprite && script.Frame == frame) return &script.Function;
+    return nullptr;
+}
+
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
 {
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
@@ -419,6 +426,21 @@ void ScriptMovieRoot::RunRootFrameStep(bool firstFrame)
 void ScriptMovieRoot::ExecuteFrameScripts()
 {
     Broadcast(EventChains::Event_FrameConstructed);
+    QueueFrameScripts();
+    Broadcast(EventChains::Event_ExitFrame);
+}
+
+void ScriptMovieRoot::RunGotoActions()
+{
+    QueueFrameScripts();
+    if (RunningLevels) return;
+    RunLevel(0);
+    RunLevel(1);
+    RunLevel(3);
+}
+
+void ScriptMovieRoot::QueueFrameScripts()
+{
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
         FrameScript& script = FrameScripts[i];
         if (!script.Entered) continue;
@@ -430,7 +452,6 @@ void ScriptMovieRoot::ExecuteFrameScripts()
         entry->Target = script.Timeline.Get();
         entry->Function.Assign(script.Function);
     }
-    Broadcast(EventChains::Event_ExitFrame);
 }
 
 void ScriptMovieRoot::SetActive(bool active)
@@ -504,7 +525,9 @@ void ScriptMovieRoot::RunLevel(unsigned level)
 {
     if (level >= LevelCount) return;
     ActionQueueIterator cursor(Actions, level);
+    ++RunningLevels;
     while (ActionNode* node = cursor.Next()) ExecuteEntry(*static_cast<ActionEntry*>(node));
+    --RunningLevels;
 }
 
 void ScriptMovieRoot::RunLevels0to5()

@@ -4,8 +4,14 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/DisplayEnumerations.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/display/FrameLabel.h"
+#include "ui/script/classes/flash/display/MovieClip.h"
+#include "ui/script/classes/flash/display/Scene.h"
+#include "ui/script/classes/flash/display/Shape.h"
+#include "ui/script/classes/flash/display/SimpleButton.h"
 #include "ui/script/classes/flash/display/InteractiveObject.h"
 #include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -392,16 +398,16 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &DateClass::Registration,
     &MathClass::Registration,
     &RegExpClass::Registration,
-    &Waiting[8],
-    &Waiting[9],
+    &ActionScriptVersionClass::Registration,
+    &AVM1MovieClass::Registration,
     &Waiting[10],
     &Waiting[11],
     &Waiting[12],
-    &Waiting[13],
+    &BlendModeClass::Registration,
     &Waiting[14],
     &DisplayObjectClass::Registration,
     &DisplayObjectContainerClass::Registration,
-    &Waiting[17],
+    &FrameLabelClass::Registration,
     &Waiting[18],
     &Waiting[19],
     &Waiting[20],
@@ -411,20 +417,20 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[24],
     &Waiting[25],
     &Waiting[26],
-    &Waiting[27],
-    &Waiting[28],
+    &MorphShapeClass::Registration,
+    &MovieClipClass::Registration,
     &Waiting[29],
-    &Waiting[30],
-    &Waiting[31],
-    &Waiting[32],
+    &SceneClass::Registration,
+    &ShapeClass::Registration,
+    &SimpleButtonClass::Registration,
     &Waiting[33],
     &SpriteClass::Registration,
     &Waiting[35],
-    &Waiting[36],
-    &Waiting[37],
-    &Waiting[38],
-    &Waiting[39],
-    &Waiting[40],
+    &StageAlignClass::Registration,
+    &StageDisplayStateClass::Registration,
+    &StageQualityClass::Registration,
+    &StageScaleModeClass::Registration,
+    &SWFVersionClass::Registration,
     &Waiting[41],
     &Waiting[42],
     &ErrorClass::Registrations[ErrorClass::IllegalOperationError],
