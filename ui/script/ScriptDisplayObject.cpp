@@ -123,6 +123,7 @@ bool ScriptDisplayObject::IsOnStage() const
     while (top && top->GetParent()) top = top->GetParent();
     MovieImpl* movie = top ? top->GetMovieImpl() : nullptr;
     if (!movie) return false;
+    if (pRoot && top == pRoot->PeekStageObject()) return true;
     for (size_t i = 0; i < movie->GetLevelCount(); ++i)
         if (static_cast<const DisplayObjectBase*>(movie->GetLevelMovie(int(i))) == top) return true;
     return false;

@@ -3,6 +3,7 @@
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
+#include "ui/player/CharacterDef.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
@@ -33,6 +34,7 @@
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptShape.h"
 #include "ui/script/ScriptSimpleButton.h"
+#include "ui/script/ScriptStage.h"
 #include "ui/script/ScriptStaticText.h"
 #include "ui/script/ScriptTextField.h"
 #include "ui/script/ScriptObject.h"
@@ -98,6 +100,8 @@ void ScriptMovieRoot::ReleaseScriptState()
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     DocumentObject.SetUndefined();
+    if (StageObject && pMovie) pMovie->RemoveTopmostLevelCharacter(static_cast<DisplayObject*>(StageObject.Get()));
+    StageObject = nullptr;
     if (pVM) {
         ForceCollectGarbage(2);
         pVM.reset();
@@ -272,6 +276,25 @@ void ScriptMovieRoot::UnlinkPeer(ScriptDisplayObject* peer)
     else if (pFirstPeer == peer) pFirstPeer = peer->pNextPeer;
     if (peer->pNextPeer) peer->pNextPeer->pPrevPeer = peer->pPrevPeer;
     peer->pPrevPeer = peer->pNextPeer = nullptr;
+}
+
+DisplayObjectBase* ScriptMovieRoot::GetStageObject()
+{
+    if (StageObject || !pVM || !pMovie || !pMovie->GetMovieDef()) return StageObject.Get();
+    MovieDefImpl* def = pMovie->GetMovieDef();
+    Ptr<CharacterDef> empty = Ptr<CharacterDef>::Adopt(def->GetCharacterDef(MovieDataDef::kEmptySpriteId));
+    if (!empty) return nullptr;
+    Ptr<DisplayObject> stage = Ptr<DisplayObject>::Adopt(
+        DisplayObjContainer::MakeCharacterObject(pMovie, def, nullptr, MovieDataDef::kEmptySpriteId, empty.Get()));
+    if (!stage) return nullptr;
+    // The stage's own peer takes the place of the sprite's.
+    auto* peer = new (std::nothrow) ScriptStage(stage.Get(), this);
+    if (!peer) return nullptr;
+    stage->SetScriptPeer(peer);
+    peer->SetClassName("flash.display.Stage");
+    pMovie->AddTopmostLevelCharacter(stage.Get());
+    StageObject = stage.Get();
+    return StageObject.Get();
 }
 
 ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)

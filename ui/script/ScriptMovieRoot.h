@@ -90,6 +90,11 @@ public:
     bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;
     void Shutdown(MovieImpl*) override;
 
+    // The movie's stage object: an empty sprite drawn above every level, made on first need;
+    // objects scripts add to the stage hang below it. Null without a movie.
+    DisplayObjectBase* GetStageObject();
+    DisplayObjectBase* PeekStageObject() const { return StageObject.Get(); }
+
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
     void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) override { AddToChain(code, display); }
@@ -273,6 +278,7 @@ private:
     uint8_t RootLoadFlags = 0;
     bool AdvanceListInvalid = false;
     ScriptDisplayObject* pFirstPeer = nullptr;
+    Ptr<DisplayObjectBase> StageObject;
     std::unique_ptr<ScriptMouseInput> pMouse;
     std::unique_ptr<ExternalValueInterface> pExternal;
     std::vector<DefRootNode> DefRoots;

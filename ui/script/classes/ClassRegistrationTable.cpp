@@ -12,6 +12,7 @@
 #include "ui/script/classes/flash/display/Scene.h"
 #include "ui/script/classes/flash/display/Shape.h"
 #include "ui/script/classes/flash/display/SimpleButton.h"
+#include "ui/script/classes/flash/display/Stage.h"
 #include "ui/script/classes/flash/display/InteractiveObject.h"
 #include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -425,7 +426,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &SimpleButtonClass::Registration,
     &Waiting[33],
     &SpriteClass::Registration,
-    &Waiting[35],
+    &StageClass::Registration,
     &StageAlignClass::Registration,
     &StageDisplayStateClass::Registration,
     &StageQualityClass::Registration,
