@@ -208,7 +208,8 @@ void AddFrameScript(ORV_EVENT_THUNK_ARGS)
         if (frame < 0 || uint32_t(frame) >= total) continue;
         // A value that cannot be called is no script.
         const ScriptValue& fn = argv[i + 1];
-        root->SetFrameScript(clip, uint32_t(frame), fn.IsObjectKind() ? fn : ScriptValue());
+        const bool callable = fn.GetKind() >= ScriptValue::Kind_Object && !fn.IsNull();
+        root->SetFrameScript(clip, uint32_t(frame), callable ? fn : ScriptValue());
     }
 }
 
@@ -257,7 +258,8 @@ void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const Sc
     } else {
         uint32_t n = 0;
         if (!argv[0].ToUInt32(n)) return;
-        frame = int64_t(n) - 1;
+        // The frame wraps as a 32-bit value, so 0 and negative numbers end below the first frame.
+        frame = int32_t(n - 1);
     }
     GoTo(vm, clip, frame, play);
 }
