@@ -23,6 +23,7 @@
 
 namespace Vantorium::Render {
 class ContextImpl;
+class DrawableImageContext;
 class ThreadCommandQueue;
 class TreeContainer;
 class TreeRoot;
@@ -117,6 +118,9 @@ public:
     // The queue the movie's render work is handed through, or null (the caller's thread draws).
     void SetRenderQueue(Render::ThreadCommandQueue* queue) { pRenderQueue = queue; }
     Render::ThreadCommandQueue* GetRenderQueue() const { return pRenderQueue; }
+    // The context the movie's script bitmaps share, made on first request over the render context
+    // and the render queue; null without a render queue (no texture manager serves the images).
+    Render::DrawableImageContext* GetDrawableImageContext();
     // Texts handed to the host, kept valid until it asks again; made on first use, null when
     // memory ran out.
     StringHolder* GetStringHolder();
@@ -327,6 +331,7 @@ private:
     ArrayData<RegisteredFont> RegisteredFonts;
     Ptr<FontManagerStates> pFontStates;
     std::unique_ptr<Render::ContextImpl> pContext;
+    Render::DrawableImageContext* pDrawableContext = nullptr; // counted
     Render::TreeRoot* pRoot = nullptr; // counted
     ASStringManager Strings;
     Ptr<ScriptRootHooks> pScriptRoot;

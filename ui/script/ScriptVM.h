@@ -282,6 +282,23 @@
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
 // - SharedObject stores nothing: no member reads or writes a file.
+// - Graphics holds its owner and its drawing context through weak proxies: one made by new, or
+//   whose owner or drawing is gone, draws nothing and raises only its argument errors. Colour
+//   arrays past 65,535 entries begin no gradient, and a gradient joins its fill only once every
+//   record is set, so a conversion that throws leaves no half-filled records.
+// - BitmapData makes its drawable image in the movie's drawable-image context (MovieImpl's, made
+//   only with a render queue; reads that would wait for a render thread run on the caller's), up
+//   to 8191 pixels a side and 16,777,215 in all; outside that, or without a context, ArgumentError
+//   2015. getPixels sizes its byte array in 64 bits (past the array's limit: MemoryError 1000) and
+//   reads only a rectangle inside the image; setPixels takes whole 4-byte units from the byte
+//   array's cursor on. hitTest with a null point raises 2007, a source BitmapData without an
+//   image 2015. Typed arguments of another class raise TypeError 1034, a null one the member's
+//   own error. No script filter gives a render filter yet: applyFilter writes its
+//   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag.
+// - A script Bitmap makes its own player object (BitmapObject, player type 7, a plain peer): a
+//   rectangle of the image's size filled with the image, clipped, drawn through a drawing context
+//   whose shape is rebuilt on the same node at each change. A Bitmap subclass linked to an exported
+//   image is not attached to it yet.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

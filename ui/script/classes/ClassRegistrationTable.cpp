@@ -4,17 +4,21 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/Bitmap.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DisplayEnumerations.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/display/DrawingClasses.h"
 #include "ui/script/classes/flash/display/FrameLabel.h"
+#include "ui/script/classes/flash/display/Graphics.h"
+#include "ui/script/classes/flash/display/InteractiveObject.h"
 #include "ui/script/classes/flash/display/MovieClip.h"
 #include "ui/script/classes/flash/display/Scene.h"
 #include "ui/script/classes/flash/display/Shape.h"
 #include "ui/script/classes/flash/display/SimpleButton.h"
-#include "ui/script/classes/flash/display/Stage.h"
-#include "ui/script/classes/flash/display/InteractiveObject.h"
 #include "ui/script/classes/flash/display/Sprite.h"
+#include "ui/script/classes/flash/display/Stage.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -27,9 +31,9 @@
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
 #include "ui/script/classes/flash/geom/PerspectiveProjection.h"
-#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
@@ -401,30 +405,30 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &RegExpClass::Registration,
     &ActionScriptVersionClass::Registration,
     &AVM1MovieClass::Registration,
-    &Waiting[10],
-    &Waiting[11],
-    &Waiting[12],
+    &BitmapClass::Registration,
+    &BitmapDataClass::Registration,
+    &BitmapDataChannelClass::Registration,
     &BlendModeClass::Registration,
-    &Waiting[14],
+    &CapsStyleClass::Registration,
     &DisplayObjectClass::Registration,
     &DisplayObjectContainerClass::Registration,
     &FrameLabelClass::Registration,
-    &Waiting[18],
-    &Waiting[19],
-    &Waiting[20],
+    &GradientTypeClass::Registration,
+    &GraphicsClass::Registration,
+    &IBitmapDrawableClass::Registration,
     &InteractiveObjectClass::Registration,
-    &Waiting[22],
-    &Waiting[23],
-    &Waiting[24],
+    &InterpolationMethodClass::Registration,
+    &JointStyleClass::Registration,
+    &LineScaleModeClass::Registration,
     &Waiting[25],
     &Waiting[26],
     &MorphShapeClass::Registration,
     &MovieClipClass::Registration,
-    &Waiting[29],
+    &PixelSnappingClass::Registration,
     &SceneClass::Registration,
     &ShapeClass::Registration,
     &SimpleButtonClass::Registration,
-    &Waiting[33],
+    &SpreadMethodClass::Registration,
     &SpriteClass::Registration,
     &StageClass::Registration,
     &StageAlignClass::Registration,
@@ -432,8 +436,8 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &StageQualityClass::Registration,
     &StageScaleModeClass::Registration,
     &SWFVersionClass::Registration,
-    &Waiting[41],
-    &Waiting[42],
+    &ShaderDataClass::Registration,
+    &ShaderClass::Registration,
     &ErrorClass::Registrations[ErrorClass::IllegalOperationError],
     &ErrorClass::Registrations[ErrorClass::InvalidSWFError],
     &ErrorClass::Registrations[ErrorClass::IOError],
