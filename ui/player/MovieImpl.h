@@ -181,6 +181,14 @@ public:
     // Window pixels to stage twips through the viewport and the visible rectangle.
     void ViewportToStage(float px, float py, float* x, float* y) const;
 
+    // The device's orientation (0 default, 1 rotated left, 2 rotated right, 3 upside down) and the
+    // movie's flag word, whose bit 14 asks the host to turn the movie with the device.
+    enum : uint32_t { Movie_AutoOrients = 0x4000 };
+    int32_t GetDeviceOrientation() const { return DeviceOrientation; }
+    void SetDeviceOrientation(int32_t orientation) { DeviceOrientation = orientation; }
+    uint32_t GetMovieFlags() const { return MovieFlags; }
+    void SetMovieFlag(uint32_t flag, bool on) { MovieFlags = on ? (MovieFlags | flag) : (MovieFlags & ~flag); }
+
     // Interval timers: the movie's ids start at 1.
     int32_t AddIntervalTimer(IntervalTimer* timer);
     void ClearIntervalTimer(int32_t id);
@@ -353,6 +361,8 @@ private:
     int32_t NextTimerId = 1;
     uint32_t NextQueueId = 1;
     uint32_t ResizeCount = 0;
+    int32_t DeviceOrientation = 0;
+    uint32_t MovieFlags = 0;
     unsigned MouseCount = 1;
     Render::RectF FrameRect;   // the stage's size, twips
     Render::RectF VisibleRect; // twips

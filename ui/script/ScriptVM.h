@@ -226,6 +226,13 @@
 //   (DisplayObject, InteractiveObject, DisplayObjectContainer, MorphShape, AVM1Movie, Stage or a
 //   script subclass of these) raises ArgumentError 2012 there. A character a movie binds to a
 //   class is made as that class; the document object is the root's own script object.
+// - Frame labels: the timeline's table stays case-sensitive (GotoLabeledFrame and the button-mode
+//   labels match exactly); a script goto text matches a label exactly first, else the first label
+//   equal without ASCII case, by frame. A goto of a number wraps it as 32 bits, so 0 and negative
+//   numbers go to the first frame. Going back to an earlier frame enters it, so its frame script
+//   runs again. No timeline carries scene records yet: a named scene is ArgumentError 2108.
+// - The stage is an empty sprite of the movie root drawn above every level; it keeps the
+//   mouse-cursor listener count, and align reads back "LT", "LB" and "RB".
 // - Display arguments of another class raise TypeError 1034 (a mask, a child); null points to the
 //   coordinate methods raise TypeError 1009 and getObjectsUnderPoint(null) TypeError 2007;
 //   removeChild of an object that is not a child returns it and sends nothing.

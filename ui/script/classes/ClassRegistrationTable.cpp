@@ -6,12 +6,19 @@
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/Bitmap.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
+#include "ui/script/classes/flash/display/DisplayEnumerations.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
+#include "ui/script/classes/flash/display/FrameLabel.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/MovieClip.h"
+#include "ui/script/classes/flash/display/Scene.h"
+#include "ui/script/classes/flash/display/Shape.h"
+#include "ui/script/classes/flash/display/SimpleButton.h"
 #include "ui/script/classes/flash/display/Sprite.h"
+#include "ui/script/classes/flash/display/Stage.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -24,9 +31,9 @@
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
 #include "ui/script/classes/flash/geom/PerspectiveProjection.h"
-#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
@@ -396,16 +403,16 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &DateClass::Registration,
     &MathClass::Registration,
     &RegExpClass::Registration,
-    &Waiting[8],
-    &Waiting[9],
+    &ActionScriptVersionClass::Registration,
+    &AVM1MovieClass::Registration,
     &BitmapClass::Registration,
     &BitmapDataClass::Registration,
     &BitmapDataChannelClass::Registration,
-    &Waiting[13],
+    &BlendModeClass::Registration,
     &CapsStyleClass::Registration,
     &DisplayObjectClass::Registration,
     &DisplayObjectContainerClass::Registration,
-    &Waiting[17],
+    &FrameLabelClass::Registration,
     &GradientTypeClass::Registration,
     &GraphicsClass::Registration,
     &IBitmapDrawableClass::Registration,
@@ -415,20 +422,20 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &LineScaleModeClass::Registration,
     &Waiting[25],
     &Waiting[26],
-    &Waiting[27],
-    &Waiting[28],
+    &MorphShapeClass::Registration,
+    &MovieClipClass::Registration,
     &PixelSnappingClass::Registration,
-    &Waiting[30],
-    &Waiting[31],
-    &Waiting[32],
+    &SceneClass::Registration,
+    &ShapeClass::Registration,
+    &SimpleButtonClass::Registration,
     &SpreadMethodClass::Registration,
     &SpriteClass::Registration,
-    &Waiting[35],
-    &Waiting[36],
-    &Waiting[37],
-    &Waiting[38],
-    &Waiting[39],
-    &Waiting[40],
+    &StageClass::Registration,
+    &StageAlignClass::Registration,
+    &StageDisplayStateClass::Registration,
+    &StageQualityClass::Registration,
+    &StageScaleModeClass::Registration,
+    &SWFVersionClass::Registration,
     &ShaderDataClass::Registration,
     &ShaderClass::Registration,
     &ErrorClass::Registrations[ErrorClass::IllegalOperationError],
