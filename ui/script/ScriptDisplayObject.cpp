@@ -38,9 +38,10 @@ ScriptDisplayObject::~ScriptDisplayObject()
 
 void ScriptDisplayObject::DetachFromRoot()
 {
-    ReleaseScriptObject();
     pAppDomain = nullptr;
     pRoot = nullptr;
+    // Last: the script object may hold the only reference to the display object owning this peer.
+    ReleaseScriptObject();
 }
 
 ScriptDisplayObject* ScriptDisplayObject::Of(const DisplayObjectBase* display)
@@ -81,8 +82,14 @@ void ScriptDisplayObject::HoldScriptObject()
 
 void ScriptDisplayObject::ReleaseScriptObject()
 {
-    StrongObject.Reset();
     WeakObject.SetUndefined();
+    ScriptObject* object = StrongObject.Get();
+    if (!object) return;
+    // A script-made object owns its display object, and so this peer: the link is cleared while
+    // the object still lives, and its last reference goes as the very last step.
+    object->AddRef();
+    StrongObject.Reset();
+    object->Release();
 }
 
 void ScriptDisplayObject::SetAppDomain(ScriptAppDomain* domain)
@@ -123,6 +130,7 @@ bool ScriptDisplayObject::IsOnStage() const
     while (top && top->GetParent()) top = top->GetParent();
     MovieImpl* movie = top ? top->GetMovieImpl() : nullptr;
     if (!movie) return false;
+    if (pRoot && top == pRoot->PeekStageObject()) return true;
     for (size_t i = 0; i < movie->GetLevelCount(); ++i)
         if (static_cast<const DisplayObjectBase*>(movie->GetLevelMovie(int(i))) == top) return true;
     return false;

@@ -3,6 +3,7 @@
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
+#include "ui/player/CharacterDef.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
@@ -33,6 +34,7 @@
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptShape.h"
 #include "ui/script/ScriptSimpleButton.h"
+#include "ui/script/ScriptStage.h"
 #include "ui/script/ScriptStaticText.h"
 #include "ui/script/ScriptTextField.h"
 #include "ui/script/ScriptObject.h"
@@ -99,6 +101,8 @@ void ScriptMovieRoot::ReleaseScriptState()
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     DocumentObject.SetUndefined();
+    if (StageObject && pMovie) pMovie->RemoveTopmostLevelCharacter(static_cast<DisplayObject*>(StageObject.Get()));
+    StageObject = nullptr;
     if (pVM) {
         ForceCollectGarbage(2);
         pVM.reset();
@@ -275,6 +279,25 @@ void ScriptMovieRoot::UnlinkPeer(ScriptDisplayObject* peer)
     peer->pPrevPeer = peer->pNextPeer = nullptr;
 }
 
+DisplayObjectBase* ScriptMovieRoot::GetStageObject()
+{
+    if (StageObject || !pVM || !pMovie || !pMovie->GetMovieDef()) return StageObject.Get();
+    MovieDefImpl* def = pMovie->GetMovieDef();
+    Ptr<CharacterDef> empty = Ptr<CharacterDef>::Adopt(def->GetCharacterDef(MovieDataDef::kEmptySpriteId));
+    if (!empty) return nullptr;
+    Ptr<DisplayObject> stage = Ptr<DisplayObject>::Adopt(
+        DisplayObjContainer::MakeCharacterObject(pMovie, def, nullptr, MovieDataDef::kEmptySpriteId, empty.Get()));
+    if (!stage) return nullptr;
+    // The stage's own peer takes the place of the sprite's.
+    auto* peer = new (std::nothrow) ScriptStage(stage.Get(), this);
+    if (!peer) return nullptr;
+    stage->SetScriptPeer(peer);
+    peer->SetClassName("flash.display.Stage");
+    pMovie->AddTopmostLevelCharacter(stage.Get());
+    StageObject = stage.Get();
+    return StageObject.Get();
+}
+
 ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)
 {
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(display);
@@ -352,6 +375,13 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     if (waiting) AnnounceInits(1);
 }
 
+const ScriptValue* ScriptMovieRoot::FindFrameScript(const Sprite* sprite, uint32_t frame) const
+{
+    for (const FrameScript& script : FrameScripts)
+        if (script.Timeline.Get() == sprite && script.Frame == frame) return &script.Function;
+    return nullptr;
+}
+
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
 {
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
@@ -420,6 +450,21 @@ void ScriptMovieRoot::RunRootFrameStep(bool firstFrame)
 void ScriptMovieRoot::ExecuteFrameScripts()
 {
     Broadcast(EventChains::Event_FrameConstructed);
+    QueueFrameScripts();
+    Broadcast(EventChains::Event_ExitFrame);
+}
+
+void ScriptMovieRoot::RunGotoActions()
+{
+    QueueFrameScripts();
+    if (RunningLevels) return;
+    RunLevel(0);
+    RunLevel(1);
+    RunLevel(3);
+}
+
+void ScriptMovieRoot::QueueFrameScripts()
+{
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
         FrameScript& script = FrameScripts[i];
         if (!script.Entered) continue;
@@ -431,7 +476,6 @@ void ScriptMovieRoot::ExecuteFrameScripts()
         entry->Target = script.Timeline.Get();
         entry->Function.Assign(script.Function);
     }
-    Broadcast(EventChains::Event_ExitFrame);
 }
 
 void ScriptMovieRoot::SetActive(bool active)
@@ -505,7 +549,9 @@ void ScriptMovieRoot::RunLevel(unsigned level)
 {
     if (level >= LevelCount) return;
     ActionQueueIterator cursor(Actions, level);
+    ++RunningLevels;
     while (ActionNode* node = cursor.Next()) ExecuteEntry(*static_cast<ActionEntry*>(node));
+    --RunningLevels;
 }
 
 void ScriptMovieRoot::RunLevels0to5()

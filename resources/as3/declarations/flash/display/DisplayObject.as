@@ -43,6 +43,7 @@ public class DisplayObject extends EventDispatcher {
     public native function set scaleZ(value:Number):void;
     public native function get scrollRect():Rectangle;
     public native function set scrollRect(value:Rectangle):void;
+    public native function get stage():Stage;
     public native function get transform():Transform;
     public native function set transform(value:Transform):void;
     public native function get visible():Boolean;

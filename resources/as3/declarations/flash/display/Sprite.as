@@ -4,6 +4,7 @@ public class Sprite extends DisplayObjectContainer {
     public native function get buttonMode():Boolean;
     public native function set buttonMode(value:Boolean):void;
     public native function get dropTarget():DisplayObject;
+    public native function get graphics():Graphics;
     public native function get hitArea():Sprite;
     public native function set hitArea(value:Sprite):void;
     public native function get soundTransform():Object;

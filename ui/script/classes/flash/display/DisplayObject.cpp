@@ -356,6 +356,14 @@ void RootGet(ORV_EVENT_THUNK_ARGS)
     SetObjectResult(result, EnsureScriptObject(FindRootOwner(d)));
 }
 
+void StageGet(ORV_EVENT_THUNK_ARGS)
+{
+    ORV_DO_THIS;
+    ScriptDisplayObject* peer = self->GetPeer();
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    SetObjectResult(result, peer && root && peer->IsOnStage() ? EnsureScriptObject(root->GetStageObject()) : nullptr);
+}
+
 void MaskGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_DO_THIS;
@@ -650,6 +658,7 @@ constexpr MethodThunkEntry Methods[] = {
     {NumSet<&DisplayObjectBase::SetZScale, Unit_Percent>, nullptr, "scaleZ", nullptr, RowSetter},
     {ScrollRectGet, nullptr, "scrollRect", nullptr, RowGetter},
     {ScrollRectSet, nullptr, "scrollRect", nullptr, RowSetter},
+    {StageGet, nullptr, "stage", nullptr, RowGetter},
     {TransformGet, nullptr, "transform", nullptr, RowGetter},
     {TransformSet, nullptr, "transform", nullptr, RowSetter},
     {VisibleGet, nullptr, "visible", nullptr, RowGetter},

@@ -2,7 +2,9 @@
 
 #include "ui/player/InteractiveObject.h"
 #include "ui/script/ScriptInteractiveObject.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/events/EventSupport.h"
 
 #include <iterator>
 

@@ -4,6 +4,7 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/ScriptSprite.h"
+#include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
 
 #include <iterator>
@@ -93,6 +94,26 @@ void DropTargetGet(ORV_EVENT_THUNK_ARGS)
     if (!peer) return;
     peer->CreateAndConstruct(true);
     if (ScriptObject* object = peer->GetScriptObject()) result = ScriptValue(object);
+}
+
+// One Graphics per sprite, drawing into the sprite's drawing context; a failed construction is
+// tried again on the next read.
+void GraphicsGet(ORV_EVENT_THUNK_ARGS)
+{
+    Sprite* self = NativeThis<Sprite>(vm, thisValue);
+    if (!self) return;
+    self->CreateStageObject();
+    Wqo::Sprite* sprite = self->GetSprite();
+    if (!sprite) return result.SetNull();
+    if (!self->Graphics) {
+        ScriptPtr<ScriptObject> made;
+        auto* graphics = vm.ConstructBuiltinObject(made, GraphicsClass::QualifiedName, 0, nullptr)
+                             ? dynamic_cast<instance::Graphics*>(made.Get())
+                             : nullptr;
+        if (!graphics || !graphics->Bind(sprite, sprite->GetDrawingContext())) return result.SetNull();
+        self->Graphics.SetPtr(graphics);
+    }
+    result = ScriptValue(self->Graphics.Get());
 }
 
 void HitAreaGet(ORV_EVENT_THUNK_ARGS)
@@ -190,6 +211,7 @@ constexpr MethodThunkEntry Methods[] = {
     {ButtonModeGet, nullptr, "buttonMode", nullptr, RowGetter},
     {ButtonModeSet, nullptr, "buttonMode", nullptr, RowSetter},
     {DropTargetGet, nullptr, "dropTarget", nullptr, RowGetter},
+    {GraphicsGet, nullptr, "graphics", nullptr, RowGetter},
     {HitAreaGet, nullptr, "hitArea", nullptr, RowGetter},
     {HitAreaSet, nullptr, "hitArea", nullptr, RowSetter},
     {SoundTransformGet, nullptr, "soundTransform", nullptr, RowGetter},
