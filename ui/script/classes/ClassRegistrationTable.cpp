@@ -12,6 +12,7 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/filters/BitmapFilter.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
@@ -461,20 +462,20 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &StageOrientationEventClass::Registration,
     &StageOrientationClass::Registration,
     &Waiting[73],
-    &Waiting[74],
-    &Waiting[75],
-    &Waiting[76],
-    &Waiting[77],
-    &Waiting[78],
-    &Waiting[79],
-    &Waiting[80],
-    &Waiting[81],
-    &Waiting[82],
-    &Waiting[83],
-    &Waiting[84],
-    &Waiting[85],
-    &Waiting[86],
-    &Waiting[87],
+    &BevelFilterClass::Registration,
+    &BitmapFilterClass::Registration,
+    &BitmapFilterQualityClass::Registration,
+    &BitmapFilterTypeClass::Registration,
+    &BlurFilterClass::Registration,
+    &ColorMatrixFilterClass::Registration,
+    &ConvolutionFilterClass::Registration,
+    &DisplacementMapFilterClass::Registration,
+    &DisplacementMapFilterModeClass::Registration,
+    &DropShadowFilterClass::Registration,
+    &GlowFilterClass::Registration,
+    &GradientBevelFilterClass::Registration,
+    &GradientGlowFilterClass::Registration,
+    &ShaderFilterClass::Registration,
     &ColorTransformClass::Registration,
     &Vector3DClass::Registration,
     &Matrix3DClass::Registration,
