@@ -13,6 +13,7 @@
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/filters/BitmapFilter.h"
+#include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
@@ -487,12 +488,12 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,
-    &Waiting[97],
-    &Waiting[98],
-    &Waiting[99],
-    &Waiting[100],
-    &Waiting[101],
-    &Waiting[102],
+    &CapabilitiesClass::Registration,
+    &LoaderContextClass::Registration,
+    &SecurityClass::Registration,
+    &SecurityDomainClass::Registration,
+    &SecurityPanelClass::Registration,
+    &SystemClass::Registration,
     &Waiting[103],
     &Waiting[104],
     &Waiting[105],
@@ -543,8 +544,8 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[150],
     &Waiting[151],
     &IMEEventClass::Registration,
-    &Waiting[153],
-    &Waiting[154],
+    &IMEClass::Registration,
+    &IMEConversionModeClass::Registration,
     &Waiting[155],
     &SharedObjectClass::Registration,
     &SharedObjectFlushStatusClass::Registration,
