@@ -13,6 +13,7 @@
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/filters/BitmapFilter.h"
+#include "ui/script/classes/flash/media/MediaClasses.h"
 #include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
@@ -546,7 +547,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &IMEEventClass::Registration,
     &IMEClass::Registration,
     &IMEConversionModeClass::Registration,
-    &Waiting[155],
+    &CameraClass::Registration,
     &SharedObjectClass::Registration,
     &SharedObjectFlushStatusClass::Registration,
     &Waiting[158],
