@@ -251,6 +251,11 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
     }
     object->SetScriptPeer(peer);
+    // A character bound to a class by its movie is made as that class.
+    String className;
+    if (MovieDefImpl* def = object->GetResourceMovieDef(); peer && def && object->GetId() != 0 &&
+                                                          def->GetScriptClassName(object->GetId(), &className))
+        peer->SetClassName(className.ToCStr());
 }
 
 void ScriptMovieRoot::LinkPeer(ScriptDisplayObject* peer)
@@ -336,14 +341,21 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
         WritePending();
         return;
     }
-    ScriptValue made;
-    const bool waiting = pVM->ConstructByName(className.ToCStr(), pVM->GetDefaultDomain(), made, 0, nullptr, true);
-    if (pVM->IsExceptionPending()) {
-        WritePending();
-        return;
-    }
-    DocumentObject.Assign(made);
+    // The document object is the root's own script object, made through the root's peer.
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(root);
+    if (!peer) return;
+    peer->SetClassName(className.ToCStr());
+    peer->SetAppDomain(pVM->GetDefaultDomain());
+    const bool waiting = peer->CreateAndConstruct(false);
+    if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
     if (waiting) AnnounceInits(1);
+}
+
+const ScriptValue* ScriptMovieRoot::FindFrameScript(const Sprite* sprite, uint32_t frame) const
+{
+    for (const FrameScript& script : FrameScripts)
+        if (script.Timeline.Get() == sprite && script.Frame == frame) return &script.Function;
+    return nullptr;
 }
 
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
@@ -414,6 +426,21 @@ void ScriptMovieRoot::RunRootFrameStep(bool firstFrame)
 void ScriptMovieRoot::ExecuteFrameScripts()
 {
     Broadcast(EventChains::Event_FrameConstructed);
+    QueueFrameScripts();
+    Broadcast(EventChains::Event_ExitFrame);
+}
+
+void ScriptMovieRoot::RunGotoActions()
+{
+    QueueFrameScripts();
+    if (RunningLevels) return;
+    RunLevel(0);
+    RunLevel(1);
+    RunLevel(3);
+}
+
+void ScriptMovieRoot::QueueFrameScripts()
+{
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
         FrameScript& script = FrameScripts[i];
         if (!script.Entered) continue;
@@ -425,7 +452,6 @@ void ScriptMovieRoot::ExecuteFrameScripts()
         entry->Target = script.Timeline.Get();
         entry->Function.Assign(script.Function);
     }
-    Broadcast(EventChains::Event_ExitFrame);
 }
 
 void ScriptMovieRoot::SetActive(bool active)
@@ -499,7 +525,9 @@ void ScriptMovieRoot::RunLevel(unsigned level)
 {
     if (level >= LevelCount) return;
     ActionQueueIterator cursor(Actions, level);
+    ++RunningLevels;
     while (ActionNode* node = cursor.Next()) ExecuteEntry(*static_cast<ActionEntry*>(node));
+    --RunningLevels;
 }
 
 void ScriptMovieRoot::RunLevels0to5()

@@ -137,6 +137,13 @@ public:
     // The root timeline's frame step (nothing without the first-frame flag).
     void RunRootFrameStep(bool firstFrame);
     void ExecuteFrameScripts();
+    // Queues the frame scripts of the frames timelines entered (action level 3).
+    void QueueFrameScripts();
+    // What follows a script's goto: the entered frames' scripts are queued and, unless the queue
+    // is running already, levels 0, 1 and 3 run at once.
+    void RunGotoActions();
+    // A timeline's script for a frame, or null (undefined when none).
+    const ScriptValue* FindFrameScript(const Sprite* sprite, uint32_t frame) const;
     void BroadcastEnterFrame() { Broadcast(EventChains::Event_EnterFrame); }
     void NotifyStageResize() { Broadcast(EventChains::Event_Resize); }
     void SetActive(bool active);
@@ -258,6 +265,7 @@ private:
     EventChains Chains;
     ASStringNode* Builtins[BuiltinCount] = {};
     uint32_t PendingInits = 0;
+    uint32_t RunningLevels = 0; // levels being run, nested
     int64_t InstructionBudget = -1;
     uint32_t SuspendCount = 0;
     uint64_t LastFrameCounter = 0;

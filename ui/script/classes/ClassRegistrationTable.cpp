@@ -4,6 +4,16 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/DisplayEnumerations.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
+#include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/display/FrameLabel.h"
+#include "ui/script/classes/flash/display/MovieClip.h"
+#include "ui/script/classes/flash/display/Scene.h"
+#include "ui/script/classes/flash/display/Shape.h"
+#include "ui/script/classes/flash/display/SimpleButton.h"
+#include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -391,39 +401,39 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &DateClass::Registration,
     &MathClass::Registration,
     &RegExpClass::Registration,
-    &Waiting[8],
-    &Waiting[9],
+    &ActionScriptVersionClass::Registration,
+    &AVM1MovieClass::Registration,
     &Waiting[10],
     &Waiting[11],
     &Waiting[12],
-    &Waiting[13],
+    &BlendModeClass::Registration,
     &Waiting[14],
-    &Waiting[15],
-    &Waiting[16],
-    &Waiting[17],
+    &DisplayObjectClass::Registration,
+    &DisplayObjectContainerClass::Registration,
+    &FrameLabelClass::Registration,
     &Waiting[18],
     &Waiting[19],
     &Waiting[20],
-    &Waiting[21],
+    &InteractiveObjectClass::Registration,
     &Waiting[22],
     &Waiting[23],
     &Waiting[24],
     &Waiting[25],
     &Waiting[26],
-    &Waiting[27],
-    &Waiting[28],
+    &MorphShapeClass::Registration,
+    &MovieClipClass::Registration,
     &Waiting[29],
-    &Waiting[30],
-    &Waiting[31],
-    &Waiting[32],
+    &SceneClass::Registration,
+    &ShapeClass::Registration,
+    &SimpleButtonClass::Registration,
     &Waiting[33],
-    &Waiting[34],
+    &SpriteClass::Registration,
     &Waiting[35],
-    &Waiting[36],
-    &Waiting[37],
-    &Waiting[38],
-    &Waiting[39],
-    &Waiting[40],
+    &StageAlignClass::Registration,
+    &StageDisplayStateClass::Registration,
+    &StageQualityClass::Registration,
+    &StageScaleModeClass::Registration,
+    &SWFVersionClass::Registration,
     &Waiting[41],
     &Waiting[42],
     &ErrorClass::Registrations[ErrorClass::IllegalOperationError],
