@@ -17,12 +17,7 @@ class Instance : public instance::Object {
 public:
     Instance(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits) {}
 
-    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override
-    {
-        Object::ForEachChild(collector, visitor);
-        for (ScriptPtr<ScriptObject>* held : {&ApplicationDomain, &SecurityDomain})
-            if (held->Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(held->GetWordAddress()));
-    }
+    // The two object slots are fixed slots: the instance's slot walk reports them to the collector.
 
     // LoaderContext(checkPolicyFile, applicationDomain, securityDomain).
     void InitInstance(unsigned argc, const ScriptValue* argv) override

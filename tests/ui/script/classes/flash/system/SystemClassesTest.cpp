@@ -10,6 +10,7 @@
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/classes/ApplicationDomainClass.h"
+#include "ui/script/classes/Array.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -237,6 +238,18 @@ TEST_F(SystemClassesTest, LoaderContextKeepsItsOwnDomainWrapper)
     ASSERT_NE(AppDomainWrapperOf(kept), nullptr);
     EXPECT_NE(kept.GetObject(), current.GetObject());
     EXPECT_EQ(DomainOf(kept), DomainOf(current));
+    // A context collected in a cycle lets go of its wrapper once: a wrapper still held elsewhere
+    // lives on.
+    {
+        ScriptValue cycle;
+        cycle.PickObject(VM->MakeArray());
+        auto* array = static_cast<instance::Array*>(cycle.GetObject());
+        array->Set(0, ScriptValue(context));
+        array->Set(1, cycle);
+    }
+    Held.clear();
+    Collector->Collect(2, false, nullptr);
+    EXPECT_EQ(DomainOf(kept), VM->GetSystemDomain());
 
     struct Case {
         ScriptValue First;
