@@ -1,5 +1,6 @@
 #include "ui/script/classes/flash/filters/DisplayObjectFilters.h"
 
+#include "ui/kernel/MemoryHeap.h"
 #include "ui/player/DisplayObjectBase.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/script/classes/Array.h"
@@ -93,7 +94,9 @@ void FiltersSet(ORV_EVENT_THUNK_ARGS)
             dynamic_cast<const instance::BitmapFilter*>(static_cast<ScriptObject*>(element.GetObject()));
         const Render::Filter* filter = script ? script->GetFilter() : nullptr;
         if (!filter || !ClassNameOf(filter->Kind)) continue;
-        Ptr<Render::Filter> copy = Ptr<Render::Filter>::Adopt(filter->Clone(vm.GetHeap()));
+        // The display object and the render tree may outlive the script heap: their copies come
+        // from the global heap, as the set does.
+        Ptr<Render::Filter> copy = Ptr<Render::Filter>::Adopt(filter->Clone(GlobalHeap));
         if (!copy || !set->AddFilter(copy.Get())) return RaiseOutOfMemory(vm);
     }
     d->SetFilters(set.Get());
