@@ -28,6 +28,7 @@
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/external/ExternalInterface.h"
+#include "ui/script/classes/flash/filters/BitmapFilter.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
@@ -36,8 +37,10 @@
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
+#include "ui/script/classes/flash/media/MediaClasses.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/flash/text/Font.h"
 #include "ui/script/classes/flash/text/TextClasses.h"
 #include "ui/script/classes/flash/text/TextField.h"
@@ -487,20 +490,20 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &StageOrientationEventClass::Registration,
     &StageOrientationClass::Registration,
     &ExternalInterfaceClass::Registration,
-    &Waiting[74],
-    &Waiting[75],
-    &Waiting[76],
-    &Waiting[77],
-    &Waiting[78],
-    &Waiting[79],
-    &Waiting[80],
-    &Waiting[81],
-    &Waiting[82],
-    &Waiting[83],
-    &Waiting[84],
-    &Waiting[85],
-    &Waiting[86],
-    &Waiting[87],
+    &BevelFilterClass::Registration,
+    &BitmapFilterClass::Registration,
+    &BitmapFilterQualityClass::Registration,
+    &BitmapFilterTypeClass::Registration,
+    &BlurFilterClass::Registration,
+    &ColorMatrixFilterClass::Registration,
+    &ConvolutionFilterClass::Registration,
+    &DisplacementMapFilterClass::Registration,
+    &DisplacementMapFilterModeClass::Registration,
+    &DropShadowFilterClass::Registration,
+    &GlowFilterClass::Registration,
+    &GradientBevelFilterClass::Registration,
+    &GradientGlowFilterClass::Registration,
+    &ShaderFilterClass::Registration,
     &ColorTransformClass::Registration,
     &Vector3DClass::Registration,
     &Matrix3DClass::Registration,
@@ -512,12 +515,12 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,
-    &Waiting[97],
-    &Waiting[98],
-    &Waiting[99],
-    &Waiting[100],
-    &Waiting[101],
-    &Waiting[102],
+    &CapabilitiesClass::Registration,
+    &LoaderContextClass::Registration,
+    &SecurityClass::Registration,
+    &SecurityDomainClass::Registration,
+    &SecurityPanelClass::Registration,
+    &SystemClass::Registration,
     &AntiAliasTypeClass::Registration,
     &CSMSettingsClass::Registration,
     &FontClass::Registration,
@@ -568,9 +571,9 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &IMEExClass::Registration,
     &IMECandidateListStyleClass::Registration,
     &IMEEventClass::Registration,
-    &Waiting[153],
-    &Waiting[154],
-    &Waiting[155],
+    &IMEClass::Registration,
+    &IMEConversionModeClass::Registration,
+    &CameraClass::Registration,
     &SharedObjectClass::Registration,
     &SharedObjectFlushStatusClass::Registration,
     &MultitouchClass::Registration,
