@@ -435,6 +435,13 @@ int32_t MovieImpl::AddIntervalTimer(IntervalTimer* timer)
     return timer->GetId();
 }
 
+size_t MovieImpl::ClearIntervalTimersOwnedBy(const MovieDefImpl* def)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < Timers.GetSize(); ++i) n += Timers[i]->IsActive() && Timers[i]->ClearIfOwnedBy(def);
+    return n;
+}
+
 void MovieImpl::ClearIntervalTimer(int32_t id)
 {
     for (size_t i = 0; i < Timers.GetSize(); ++i)

@@ -180,6 +180,8 @@ public:
     // Interval timers: the movie's ids start at 1.
     int32_t AddIntervalTimer(IntervalTimer* timer);
     void ClearIntervalTimer(int32_t id);
+    // Clears the timers whose callbacks belong to the definition; how many.
+    size_t ClearIntervalTimersOwnedBy(const MovieDefImpl* def);
     size_t GetIntervalTimerCount() const { return Timers.GetSize(); }
     // Clears every timer and empties the list (the script side going away).
     void ClearIntervalTimers();

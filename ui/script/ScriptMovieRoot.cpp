@@ -4,6 +4,7 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/Loader.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/LogState.h"
@@ -83,6 +84,7 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    DetachLoadEntries();
     StickyVars.clear();
     InvokeCallbacks.clear();
     HeldStrings.clear();
@@ -248,6 +250,7 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     case DisplayObjectBase::Type_TextField: peer = new (std::nothrow) ScriptTextField(object, this); break;
     case DisplayObjectBase::Type_StaticText: peer = new (std::nothrow) ScriptStaticText(object, this); break;
     case DisplayObjectBase::Type_Button: peer = new (std::nothrow) ScriptSimpleButton(object, this); break;
+    case DisplayObjectBase::Type_Bitmap: peer = new (std::nothrow) ScriptBitmap(object, this); break;
     default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
     }
     object->SetScriptPeer(peer);

@@ -16,6 +16,7 @@
 #include "ui/script/ExternalValue.h"
 #include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptEventHost.h"
+#include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptValue.h"
@@ -36,6 +37,10 @@ namespace Vantorium::Wqo {
 class AbcDataBuffer;
 class AS3Support;
 class ASStringNode;
+class DisplayObjContainer;
+class DisplayObject;
+class LoadStates;
+class Loader;
 class ExternalValueInterface;
 class HostFunctionHandler;
 class MovieDefImpl;
@@ -97,6 +102,8 @@ public:
     void InvalidateAdvanceList() override { AdvanceListInvalid = true; }
     bool IsAdvanceListInvalid() const { return AdvanceListInvalid; }
     void Log(uint32_t messageId, const char* text) override { LogById(int32_t(messageId), text); }
+    // Whether the function's code came from one of the definition's bytecode blocks.
+    bool IsDefinedByMovie(const ScriptValue& function, const MovieDefImpl* movie) override;
     // The peers of this movie's objects, kept so that the script heap can go before them.
     void LinkPeer(ScriptDisplayObject* peer);
     void UnlinkPeer(ScriptDisplayObject* peer);
@@ -213,7 +220,48 @@ public:
     void AddInvokeCallback(const ASString& name, const ScriptValue& value);
     const ScriptValue* FindInvokeCallback(const char* path) const;
 
+    // ---- loads for scripts (ScriptMovieRootLoads.cpp) ----
+    // A Loader's load of a URLRequest's URL (null: the empty URL): a protocol image whose scheme
+    // carries the leading 's' is processed within the call, anything else waits in the movie's
+    // load queue for the next advance.
+    void QueueLoad(ScriptObject* request, const ScriptLoadTarget& target, int level);
+    // A load of a copy of the bytes, taken now.
+    void QueueLoadBytes(const uint8_t* data, size_t size, const ScriptLoadTarget& target, int level);
+    // Processes one entry: reads the movie or image (relative to this movie's folder; absolute
+    // names, schemes and ".." leaving it are unopenable), refuses movies of another script version,
+    // makes the content and raises the LoaderInfo's events. Without states the movie's are taken.
+    void ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* states = nullptr);
+    // Loaded definitions in use, counted per load.
+    void RegisterLoadedDef(MovieDefImpl* def);
+    // Answers whether the last use went.
+    bool ReleaseLoadedDef(MovieDefImpl* def);
+    uint32_t GetLoadedDefUses(const MovieDefImpl* def) const;
+    size_t GetLoadedDefCount() const { return LoadedDefs.size(); }
+    // Pending loads of the Loader end silently.
+    void CancelLoadsFor(const ScriptObject* loader);
+    // What unloadAndStop takes from a movie that is no longer loaded: the stage's listeners its
+    // code added, its interval timers and the focus its objects hold.
+    void DropMovieObjects(MovieDefImpl* def, DisplayObjectBase* content);
+    size_t GetPendingLoadCount() const;
+    void LinkLoadEntry(ScriptLoadEntry* entry);
+    void UnlinkLoadEntry(ScriptLoadEntry* entry);
+
 private:
+    struct LoadedDef {
+        Ptr<MovieDefImpl> Def;
+        uint32_t Uses;
+    };
+    // The entry's definition with a reference; null with *ended set when the load failed (its
+    // error raised), null alone for a load that goes on without content.
+    MovieDefImpl* LoadDefinition(ScriptLoadEntry& entry, LoadStates* states, bool* ended);
+    void NotifyLoadError(ScriptLoadEntry& entry);
+    DisplayObjectBase* CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container);
+    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container);
+    void AddLoaderChild(DisplayObjContainer* container, DisplayObject* child);
+    // The loader the loads read through: the movie's states, its own resource library.
+    Loader* GetFileLoader();
+    void DetachLoadEntries();
+
     struct DefRootNode {
         MovieDefImpl* Def;
         std::vector<ScriptPtr<ScriptAbcFile>> Files;
@@ -274,6 +322,10 @@ private:
     // Texts handed out by the last array read, alive until the next one.
     std::vector<ASString> HeldStrings;
     std::vector<char16_t> HeldWide;
+    std::vector<LoadedDef> LoadedDefs;
+    std::vector<ScriptLoadEntry*> LoadEntries; // not owned: the movie's load queue holds them
+    std::unique_ptr<Loader> pFileLoader;
+    uint32_t BytesLoads = 0;
 };
 
 } // namespace Vantorium::Wqo

@@ -4,6 +4,7 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/LoaderInfo.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -406,7 +407,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[23],
     &Waiting[24],
     &Waiting[25],
-    &Waiting[26],
+    &LoaderInfoClass::Registration,
     &Waiting[27],
     &Waiting[28],
     &Waiting[29],
