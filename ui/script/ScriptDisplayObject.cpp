@@ -6,11 +6,14 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cstring>
@@ -141,8 +144,19 @@ bool ScriptDisplayObject::CreateScriptObject(bool runNow, bool* constructorWaits
     if (!vm || GetScriptObject()) return GetScriptObject() != nullptr;
     String name;
     GetClassName(name);
+    // The lookup may run the defining script first (which may make display objects of its own);
+    // the player object is then handed to the instance as it is made, before any constructor.
+    ScriptClass* found = vm->GetClassByName(name.ToCStr(), name.GetSize(), pAppDomain);
+    const ScriptTraits* traits = found ? found->GetInstanceTraits() : nullptr;
+    const bool display = traits && traits->GetTypeNumber() >= instance::DisplayObject::Type_DisplayObject &&
+                         traits->GetTypeNumber() <= instance::DisplayObject::Type_Loader;
     ScriptValue made;
-    const bool waits = vm->ConstructByName(name.ToCStr(), pAppDomain, made, 0, nullptr, !runNow);
+    bool waits = false;
+    if (!vm->IsExceptionPending()) {
+        if (display) instance::DisplayObject::SetPendingBinding(*vm, pDisplay);
+        waits = vm->ConstructByName(name.ToCStr(), pAppDomain, made, 0, nullptr, !runNow);
+        instance::DisplayObject::SetPendingBinding(*vm, nullptr);
+    }
     // An object whose constructor threw is not handed over as made.
     if (vm->IsExceptionPending() || !made.IsObjectKind()) {
         if (!vm->IsExceptionPending()) vm->ThrowReferenceError(ScriptError(1065, *vm));

@@ -254,6 +254,11 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
     }
     object->SetScriptPeer(peer);
+    // A character bound to a class by its movie is made as that class.
+    String className;
+    if (MovieDefImpl* def = object->GetResourceMovieDef(); peer && def && object->GetId() != 0 &&
+                                                          def->GetScriptClassName(object->GetId(), &className))
+        peer->SetClassName(className.ToCStr());
 }
 
 void ScriptMovieRoot::LinkPeer(ScriptDisplayObject* peer)
@@ -339,13 +344,13 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
         WritePending();
         return;
     }
-    ScriptValue made;
-    const bool waiting = pVM->ConstructByName(className.ToCStr(), pVM->GetDefaultDomain(), made, 0, nullptr, true);
-    if (pVM->IsExceptionPending()) {
-        WritePending();
-        return;
-    }
-    DocumentObject.Assign(made);
+    // The document object is the root's own script object, made through the root's peer.
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(root);
+    if (!peer) return;
+    peer->SetClassName(className.ToCStr());
+    peer->SetAppDomain(pVM->GetDefaultDomain());
+    const bool waiting = peer->CreateAndConstruct(false);
+    if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
     if (waiting) AnnounceInits(1);
 }
 

@@ -220,6 +220,15 @@
 //   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
 //   while the child is still in the list, as RemoveChild does (the player clears the parent link
 //   as it takes the child out). No scroll rectangle is re-applied by AddChild (its answer is false).
+// - Display classes (classes/flash/display): a peer hands its player object to the display
+//   instance as the instance is made, so it is bound before any constructor runs; a script-made
+//   instance is bound by its native constructor, and a class that cannot make a player object
+//   (DisplayObject, InteractiveObject, DisplayObjectContainer, MorphShape, AVM1Movie, Stage or a
+//   script subclass of these) raises ArgumentError 2012 there. A character a movie binds to a
+//   class is made as that class; the document object is the root's own script object.
+// - Display arguments of another class raise TypeError 1034 (a mask, a child); null points to the
+//   coordinate methods raise TypeError 1009 and getObjectsUnderPoint(null) TypeError 2007;
+//   removeChild of an object that is not a child returns it and sends nothing.
 // - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).

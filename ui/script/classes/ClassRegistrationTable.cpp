@@ -4,7 +4,11 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
+#include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/display/InteractiveObject.h"
 #include "ui/script/classes/flash/display/LoaderInfo.h"
+#include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -396,13 +400,13 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[12],
     &Waiting[13],
     &Waiting[14],
-    &Waiting[15],
-    &Waiting[16],
+    &DisplayObjectClass::Registration,
+    &DisplayObjectContainerClass::Registration,
     &Waiting[17],
     &Waiting[18],
     &Waiting[19],
     &Waiting[20],
-    &Waiting[21],
+    &InteractiveObjectClass::Registration,
     &Waiting[22],
     &Waiting[23],
     &Waiting[24],
@@ -415,7 +419,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[31],
     &Waiting[32],
     &Waiting[33],
-    &Waiting[34],
+    &SpriteClass::Registration,
     &Waiting[35],
     &Waiting[36],
     &Waiting[37],
