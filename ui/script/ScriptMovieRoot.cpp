@@ -351,6 +351,7 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     peer->SetAppDomain(pVM->GetDefaultDomain());
     const bool waiting = peer->CreateAndConstruct(false);
     if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
+    AttachRootLoaderInfo(root);
     if (waiting) AnnounceInits(1);
 }
 

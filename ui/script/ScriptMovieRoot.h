@@ -51,6 +51,9 @@ class ScriptMouseInput;
 class ScriptMovieVM;
 class ScriptObject;
 class ScriptVM;
+namespace instance {
+class LoaderInfo;
+}
 class Sprite;
 
 class ScriptMovieRoot : public ScriptRootHooks, public ScriptOutputInterface, public ScriptEventHost {
@@ -255,8 +258,11 @@ private:
     // error raised), null alone for a load that goes on without content.
     MovieDefImpl* LoadDefinition(ScriptLoadEntry& entry, LoadStates* states, bool* ended);
     void NotifyLoadError(ScriptLoadEntry& entry);
-    DisplayObjectBase* CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container);
-    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container);
+    DisplayObjectBase* CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
+    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
+    void ConstructLoadedContent(ScriptDisplayObject* peer, instance::LoaderInfo* info);
+    // The root timeline's own LoaderInfo (content the root, no Loader), before its constructor runs.
+    void AttachRootLoaderInfo(Sprite* root);
     void AddLoaderChild(DisplayObjContainer* container, DisplayObject* child);
     // The loader the loads read through: the movie's states, its own resource library.
     Loader* GetFileLoader();

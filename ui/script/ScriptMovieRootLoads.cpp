@@ -23,6 +23,7 @@
 #include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/classes/ScriptClosure.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/LoaderInfo.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
 
@@ -253,12 +254,12 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
 
     Ptr<DisplayObjectBase> content;
     if (def && container) {
-        if (def->GetResourceKind() == MovieDefImpl::Kind_Image) content = CreateImageContent(def.Get(), container.Get());
+        if (def->GetResourceKind() == MovieDefImpl::Kind_Image) content = CreateImageContent(def.Get(), container.Get(), info.Get());
         else {
             if (pVM) ForceCollectGarbage(0);
             const uint32_t length = uint32_t(def->GetFileBytes());
             if (info.Get()) info->DispatchProgress(length, length);
-            content = CreateMovieContent(def.Get(), container.Get());
+            content = CreateMovieContent(def.Get(), container.Get(), info.Get());
         }
     }
 
@@ -280,20 +281,22 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
 }
 
 // The bitmap of a loaded image, constructed and added to the Loader.
-DisplayObjectBase* ScriptMovieRoot::CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container)
+DisplayObjectBase* ScriptMovieRoot::CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container,
+                                                       instance::LoaderInfo* info)
 {
     Ptr<BitmapObject> bitmap = Ptr<BitmapObject>::Adopt(
         new BitmapObject(pMovie, def, nullptr, BitmapObject::LoadedImageId, def->GetImageResource()));
     if (!bitmap) return nullptr;
     OnObjectCreated(bitmap.Get());
-    if (ScriptDisplayObject* peer = ScriptDisplayObject::Of(bitmap.Get())) peer->CreateAndConstruct(true);
+    ConstructLoadedContent(ScriptDisplayObject::Of(bitmap.Get()), info);
     AddLoaderChild(container, bitmap.Get());
     return bitmap.Get();
 }
 
 // The root timeline of a loaded movie: its first frame's blocks run, its document class (or the
 // timeline's own class) is constructed at once, then it joins the Loader.
-DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container)
+DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container,
+                                                       instance::LoaderInfo* info)
 {
     if (!def->GetTimeline() || !pMovie->BindMovieDef(def)) return nullptr;
     Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(pMovie, def, nullptr, 0, def->GetTimeline()));
@@ -306,12 +309,43 @@ DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, Displa
         peer->SetClassName(className.ToCStr());
     if (ScriptSprite* sprite = peer ? peer->AsSprite() : nullptr) sprite->RunFrameScripts(0);
     root->SetFieldOfView(55.0);
-    if (peer) peer->CreateAndConstruct(true);
+    ConstructLoadedContent(peer, info);
     AddLoaderChild(container, root.Get());
     ApplyStickyVariables(root.Get());
     InvalidateAdvanceList();
     ExecuteActions();
     return root.Get();
+}
+
+// The content's script object, given the Loader's content LoaderInfo before its constructor runs.
+void ScriptMovieRoot::ConstructLoadedContent(ScriptDisplayObject* peer, instance::LoaderInfo* info)
+{
+    if (!peer || peer->GetScriptObject()) return;
+    bool waits = false;
+    if (!peer->CreateScriptObject(false, &waits)) return;
+    if (auto* object = dynamic_cast<instance::DisplayObject*>(peer->GetScriptObject()); object && info)
+        object->SetLoaderInfo(info);
+    if (waits) {
+        AnnounceInits(1);
+        RunPendingInits();
+    }
+}
+
+void ScriptMovieRoot::AttachRootLoaderInfo(Sprite* root)
+{
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(root);
+    auto* object = peer ? dynamic_cast<instance::DisplayObject*>(peer->GetScriptObject()) : nullptr;
+    if (!pVM || !object || object->GetLoaderInfo()) return;
+    ScriptValue made;
+    pVM->ConstructByName("flash.display.LoaderInfo", pVM->GetSystemDomain(), made, 0, nullptr, false);
+    auto* info = made.IsObjectKind() ? dynamic_cast<instance::LoaderInfo*>(static_cast<ScriptObject*>(made.GetObject()))
+                                     : nullptr;
+    if (!info) {
+        WritePending();
+        return;
+    }
+    info->SetContent(root);
+    object->SetLoaderInfo(info);
 }
 
 void ScriptMovieRoot::AddLoaderChild(DisplayObjContainer* container, DisplayObject* child)

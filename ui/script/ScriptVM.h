@@ -282,6 +282,14 @@
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
 // - SharedObject stores nothing: no member reads or writes a file.
+// - Loads end in ioError alone when no image can be made (no image creator, or none for the URL),
+//   with or without a log: no open, empty content or complete follows a failure.
+// - Each load of a file is a definition of its own over the shared movie data; the loaded
+//   definitions are counted per definition, so unloadAndStop cleans up after the last user only.
+// - A Loader's player object is an empty sprite; LoaderInfo facts of the content (url, sizes,
+//   version) wait for its content link, set at init, so a loaded movie's constructor reads none.
+// - A root timeline with a document class gets its own LoaderInfo (the root as content, no Loader)
+//   before its constructor runs.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

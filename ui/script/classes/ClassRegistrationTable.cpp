@@ -7,6 +7,7 @@
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
 #include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/Loader.h"
 #include "ui/script/classes/flash/display/LoaderInfo.h"
 #include "ui/script/classes/flash/display/Sprite.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -410,7 +411,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[22],
     &Waiting[23],
     &Waiting[24],
-    &Waiting[25],
+    &LoaderClass::Registration,
     &LoaderInfoClass::Registration,
     &Waiting[27],
     &Waiting[28],
