@@ -31,7 +31,7 @@ void ScriptIntervalTimer::Clear()
 
 bool ScriptIntervalTimer::ClearIfOwnedBy(const MovieDefImpl* owner)
 {
-    if (!pRoot || !Function.IsObjectKind() || !pRoot->IsDefinedByMovie(Function, owner)) return false;
+    if (!pRoot || !pRoot->IsDefinedByMovie(Function, owner)) return false;
     Clear();
     return true;
 }

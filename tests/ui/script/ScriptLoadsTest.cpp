@@ -262,6 +262,15 @@ TEST_F(ScriptLoads, FailedLoadsRaiseOnlyIoErrorWithTheirUrlAndLogWhy)
     }
 }
 
+TEST_F(ScriptLoads, IoErrorTextsKeepTheFirst1024CharactersOfTheUrl)
+{
+    Begin();
+    const std::string url = std::string(2000, 'a') + ".swf";
+    Load(url.c_str(), Target());
+    Frame();
+    EXPECT_EQ(gEvents, std::vector<std::string>{"ioError Error reading " + url.substr(0, 1024)});
+}
+
 TEST_F(ScriptLoads, ProtocolImagesLoadAtOnceWithTheLeadingSOtherwiseAtTheNextAdvance)
 {
     struct Case {
