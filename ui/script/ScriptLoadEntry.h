@@ -52,12 +52,15 @@ public:
     bool IsDataLoad() const { return (LoadType & (Type_Data | Type_Binary)) != 0; }
     bool IsFor(const ScriptObject* loader) const { return loader && LoaderObject.Get() == loader; }
     void Cancel() { Done = true; }
+    ScriptMovieRoot* GetRoot() const { return pRoot; }
     // The movie root is going: its script objects are dropped and the entry ends unprocessed.
     void Detach();
 
     uint32_t LoadType = Type_Content;
     bool FirstTime = true;
     bool HasBytes = false;
+    // Read by a task of the loader's task manager rather than from the movie's load queue.
+    bool Threaded = false;
     std::vector<uint8_t> Bytes;
     ScriptPtr<ScriptObject> LoaderObject;
     ScriptPtr<instance::LoaderInfo> Info;

@@ -5,6 +5,7 @@
 #include "ui/player/ASStringNode.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/Loader.h"
+#include "ui/player/TaskManager.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/LogState.h"
@@ -74,6 +75,10 @@ ScriptMovieRoot::ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS
 
 ScriptMovieRoot::~ScriptMovieRoot()
 {
+    // Threads reading for this root's loads use its loader: they finish first.
+    if (pFileLoader)
+        if (Ptr<TaskManager> manager = pFileLoader->GetStateBag().GetState<TaskManager>(StateBag::State_TaskManager))
+            manager->WaitAll();
     ReleaseScriptState();
     for (ASStringNode*& name : Builtins) {
         if (name) name->Release();

@@ -41,6 +41,8 @@ class DisplayObjContainer;
 class DisplayObject;
 class LoadStates;
 class Loader;
+class MoviePreloadTask;
+class TaskManager;
 class ExternalValueInterface;
 class HostFunctionHandler;
 class MovieDefImpl;
@@ -242,6 +244,12 @@ public:
     size_t GetLoadedDefCount() const { return LoadedDefs.size(); }
     // Pending loads of the Loader end silently.
     void CancelLoadsFor(const ScriptObject* loader);
+    // Hands a content load to the task manager's threads: the Loader's earlier threaded loads are
+    // superseded. False (the entry destroyed, nothing raised) when no task could be made.
+    bool QueueLoadTask(std::unique_ptr<ScriptLoadEntry> entry);
+    // One frame's step of a threaded load; whether it finished.
+    bool ProcessLoadTask(ScriptLoadEntry& entry, MoviePreloadTask* task, uint32_t& lastBytes, bool& started,
+                         bool& contentCreated);
     // What unloadAndStop takes from a movie that is no longer loaded: the stage's listeners its
     // code added, its interval timers and the focus its objects hold.
     void DropMovieObjects(MovieDefImpl* def, DisplayObjectBase* content);
@@ -267,6 +275,10 @@ private:
     // The loader the loads read through: the movie's states, its own resource library.
     Loader* GetFileLoader();
     void DetachLoadEntries();
+    // The task manager loads may run on (the movie's, else its definition's), or null.
+    Ptr<TaskManager> GetTaskManager() const;
+    // Queues init and complete (either may be left out) for the action queue's level 6.
+    void QueueLoadEvents(ScriptLoadEntry& entry, DisplayObjectBase* content, bool init, bool complete);
 
     struct DefRootNode {
         MovieDefImpl* Def;

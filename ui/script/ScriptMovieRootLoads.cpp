@@ -16,11 +16,15 @@
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/MoviePreloadTask.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/TaskManager.h"
+#include "ui/player/URLBuilder.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptLoadEntry.h"
+#include "ui/script/ScriptLoadTask.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/classes/ScriptClosure.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
@@ -107,9 +111,16 @@ void ScriptMovieRoot::QueueLoad(ScriptObject* request, const ScriptLoadTarget& t
     auto* entry = new (std::nothrow) ScriptLoadEntry(this, url, level, false, target);
     if (!entry) return;
     bool loadNow = false;
-    if (Loader::IsProtocolImage(url.ToCStr(), &loadNow) && loadNow) {
+    const bool protocol = Loader::IsProtocolImage(url.ToCStr(), &loadNow);
+    if (protocol && loadNow) {
         entry->LoadFinished();
         delete entry;
+        return;
+    }
+    // Files may be read on the task manager's threads; protocol images and the empty URL wait in
+    // the load queue.
+    if (!protocol && !url.IsEmpty() && GetTaskManager()) {
+        QueueLoadTask(std::unique_ptr<ScriptLoadEntry>(entry));
         return;
     }
     pMovie->AppendLoadQueueEntry(entry);
@@ -269,14 +280,115 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
         if (info.Get()) info->DispatchComplete();
         return;
     }
-    if (!info.Get() || !container) return;
+    QueueLoadEvents(entry, content.Get(), true, true);
+}
+
+void ScriptMovieRoot::QueueLoadEvents(ScriptLoadEntry& entry, DisplayObjectBase* content, bool init, bool complete)
+{
+    if (!entry.Info.Get() || !entry.Container) return;
     for (auto kind : {LoadEventData::Init, LoadEventData::Complete}) {
+        if (!(kind == LoadEventData::Init ? init : complete)) continue;
         ActionEntry* action = InsertAction(6);
         if (!action) continue;
         action->Kind = ActionEntry::Kind_Callback;
-        action->Target = container.Get();
+        action->Target = entry.Container.Get();
         action->Callback = RunLoadEvent;
-        action->CallbackData = Ptr<RefCountImpl>::Adopt(new LoadEventData(kind, info.Get(), content.Get()));
+        action->CallbackData = Ptr<RefCountImpl>::Adopt(new LoadEventData(kind, entry.Info.Get(), content));
+    }
+}
+
+Ptr<TaskManager> ScriptMovieRoot::GetTaskManager() const
+{
+    if (!pMovie) return nullptr;
+    Ptr<TaskManager> manager = pMovie->GetStateBag().GetState<TaskManager>(StateBag::State_TaskManager);
+    if (!manager && pMovie->GetMovieDef())
+        manager = pMovie->GetMovieDef()->GetStateBag().GetState<TaskManager>(StateBag::State_TaskManager);
+    return manager;
+}
+
+bool ScriptMovieRoot::QueueLoadTask(std::unique_ptr<ScriptLoadEntry> entry)
+{
+    if (!entry || !pMovie || !pMovie->GetMovieDef()) return false;
+    entry->Threaded = true;
+    // The path is settled here, inside this movie's folder; a refused one starts no task and the
+    // load fails at its first step.
+    Ptr<MoviePreloadTask> task;
+    Loader* loader = GetFileLoader();
+    auto states = Ptr<LoadStates>::Adopt(new LoadStates(pMovie->GetMovieDef()->GetStateBag()));
+    URLBuilder::LocationInfo loc;
+    loc.Use = URLBuilder::File_Load;
+    loc.FileName = entry->GetUrl();
+    loc.ParentPath = pMovie->GetMovieDef()->GetFileUrl();
+    String path;
+    if (loader && states && states->BuildURL(&path, loc)) {
+        task = Ptr<MoviePreloadTask>::Adopt(new MoviePreloadTask(loader, path, false, entry->IsQuiet()));
+        if (task && !task->Start()) task = nullptr;
+    }
+    for (ScriptLoadEntry* other : LoadEntries)
+        if (other != entry.get() && other->Threaded && other->IsFor(entry->LoaderObject.Get())) other->Cancel();
+    auto* made = new (std::nothrow) ScriptLoadTask(std::move(entry), task.Get());
+    if (!made) return false;
+    return pMovie->AppendTask(made) != 0;
+}
+
+bool ScriptMovieRoot::ProcessLoadTask(ScriptLoadEntry& entry, MoviePreloadTask* task, uint32_t& lastBytes,
+                                      bool& started, bool& contentCreated)
+{
+    if (!pMovie || !pMovie->GetMovieDef()) return true;
+    // Nothing is raised before the file is read: the version is checked before open.
+    if (task && !task->IsDone()) return false;
+    auto states = Ptr<LoadStates>::Adopt(new LoadStates(pMovie->GetMovieDef()->GetStateBag()));
+    Vantorium::Log* log = states ? states->GetLog() : nullptr;
+    const char* url = entry.GetUrl().ToCStr();
+    Ptr<MovieDefImpl> def = Ptr<MovieDefImpl>::Adopt(task ? task->GetMoviePreloaded() : nullptr);
+    if (!def) {
+        if (entry.FirstTime && !entry.IsQuiet() && log) log->LogError("Failed loading URL \"%s\"", url);
+        entry.FirstTime = false;
+        NotifyLoadError(entry);
+        return true;
+    }
+    if (entry.FirstTime) {
+        if (!IsScriptVersion3(def.Get())) {
+            entry.Cancel();
+            if (!entry.IsQuiet() && log) log->LogError("Failed loading SWF \"%s\": ActionScript version mismatch", url);
+            NotifyLoadError(entry);
+            return true;
+        }
+        if (entry.Info.Get()) entry.Info->DispatchOpen();
+        if (entry.Notifier) entry.Notifier->OnLoadStarted();
+        entry.FirstTime = false;
+        RegisterLoadedDef(def.Get());
+    }
+    started = true;
+    const uint32_t loaded = uint32_t(def->GetBytesLoaded());
+    if (loaded != lastBytes) {
+        lastBytes = loaded;
+        if (entry.Info.Get()) entry.Info->DispatchProgress(loaded, uint32_t(def->GetFileBytes()));
+    }
+    const uint32_t state = def->GetLoadingState();
+    if (!contentCreated && (state & 0x100) && def->GetResourceKind() == MovieDefImpl::Kind_Movie) {
+        contentCreated = true;
+        if (pVM) ForceCollectGarbage(0);
+        Ptr<DisplayObjectBase> content(entry.Container ? CreateMovieContent(def.Get(), entry.Container.Get(), entry.Info.Get())
+                                                       : nullptr);
+        QueueLoadEvents(entry, content.Get(), true, false);
+    }
+    switch (state & 0xF) {
+    case MovieDataDef::LS_Uninitialized:
+    case MovieDataDef::LS_Loading: return false;
+    case MovieDataDef::LS_LoadFinished:
+        if (def->GetResourceKind() == MovieDefImpl::Kind_Image && !contentCreated) {
+            contentCreated = true;
+            Ptr<DisplayObjectBase> content(
+                entry.Container ? CreateImageContent(def.Get(), entry.Container.Get(), entry.Info.Get()) : nullptr);
+            QueueLoadEvents(entry, content.Get(), true, false);
+        }
+        QueueLoadEvents(entry, nullptr, false, true);
+        if (entry.Notifier) entry.Notifier->OnLoadFinished();
+        return true;
+    case MovieDataDef::LS_LoadCanceled:
+    case MovieDataDef::LS_LoadError: NotifyLoadError(entry); return true;
+    default: return true;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/ImageCreator.h"
 #include "ui/player/InteractiveObject.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/TaskManager.h"
 #include "ui/render/image/RawImage.h"
 #include "ui/script/LoaderContent.h"
 #include "ui/script/Multiname.h"
@@ -17,6 +19,7 @@
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,13 +104,18 @@ protected:
         Holder = nullptr;
         Holder2 = nullptr;
         Creator = nullptr;
+        Tasks = nullptr; // the loader keeps it until it goes
         ScriptMovieTest::TearDown();
     }
     // The main movie, with or without the image creator, and a Loader's parts: its container on
     // the stage and its content LoaderInfo listening to every load event.
-    void Begin(bool withCreator = true)
+    void Begin(bool withCreator = true, bool threaded = false)
     {
         if (withCreator) TheLoader->SetState(StateBag::State_ImageCreator, Creator.Get());
+        if (threaded) {
+            Tasks = Ptr<TaskManager>::Adopt(new TaskManager());
+            TheLoader->SetState(StateBag::State_TaskManager, Tasks.Get());
+        }
         ASSERT_TRUE(Start(Concat({ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
         Movie->Advance(0);
         ASSERT_TRUE(Root()->Init());
@@ -172,7 +180,15 @@ protected:
         return text.ToCStr();
     }
 
+    // Every threaded read ends before the movie is asked to go on.
+    void ThreadedFrame()
+    {
+        if (Tasks) Tasks->WaitAll();
+        Frame();
+    }
+
     ScriptVM* VM = nullptr;
+    Ptr<TaskManager> Tasks;
     Ptr<TestImageCreator> Creator;
     Ptr<Sprite> Holder, Holder2;
     ScriptPtr<instance::LoaderInfo> Info, Info2;
@@ -405,4 +421,66 @@ TEST_F(ScriptLoads, PendingLoadsLetGoOfTheirScriptObjectsWhenTheMovieGoes)
     // AddressSanitizer watch the entry's references.
     Movie = nullptr;
     EXPECT_TRUE(gEvents.empty());
+}
+
+TEST_F(ScriptLoads, ThreadedLoadsRaiseTheSameEventsOnceTheirFileIsRead)
+{
+    const Bytes child = ChildMovie();
+    Opener->Files["child.swf"] = child;
+    Opener->Files["v8.swf"] = ChildMovie(8);
+    Begin(true, true);
+    Load("child.swf", Target());
+    EXPECT_EQ(Movie->GetTaskCount(), 1u);
+    EXPECT_EQ(Movie->GetLoadQueueCount(), 0u);
+    ThreadedFrame();
+    const std::string size = std::to_string(child.size());
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"open", "progress " + size + "/" + size, "init", "complete"}));
+    EXPECT_EQ(Movie->GetTaskCount(), 0u);
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    EXPECT_EQ(Root()->GetLoadedDefUses(Content(Holder.Get())->GetResourceMovieDef()), 1u);
+
+    struct Case {
+        const char* Url;
+        const char* Logged;
+    };
+    for (const Case& c : {Case{"missing.swf", "Failed loading URL \"missing.swf\""},
+                          Case{"../child.swf", "Failed loading URL \"../child.swf\""},
+                          Case{"v8.swf", "Failed loading SWF \"v8.swf\": ActionScript version mismatch"}}) {
+        gEvents.clear();
+        Log->Messages.clear();
+        Load(c.Url, Target2());
+        ThreadedFrame();
+        EXPECT_EQ(gEvents, std::vector<std::string>{std::string("ioError Error reading ") + c.Url});
+        EXPECT_TRUE(Log->Has(c.Logged)) << Log->All();
+        EXPECT_EQ(Children(Holder2.Get()), 0u);
+    }
+}
+
+TEST_F(ScriptLoads, ALaterThreadedLoadOfTheSameLoaderSupersedesTheEarlierOne)
+{
+    Opener->Files["first.swf"] = ChildMovie(10);
+    Opener->Files["second.swf"] = ChildMovie(11);
+    Begin(true, true);
+    Load("first.swf", Target());
+    Load("second.swf", Target());
+    Load("first.swf", Target2());
+    ThreadedFrame();
+    EXPECT_EQ(Movie->GetTaskCount(), 0u);
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    EXPECT_EQ(Content(Holder.Get())->GetResourceMovieDef()->GetVersion(), 11) << "only the second load delivers";
+    EXPECT_EQ(Read(Info.Get(), "swfVersion"), "11");
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "complete"), 2) << "one for each Loader";
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "open"), 2);
+    EXPECT_EQ(Children(Holder2.Get()), 1u) << "another Loader's load is not touched";
+}
+
+TEST_F(ScriptLoads, EmptyUrlsAndProtocolImagesWaitInTheLoadQueueEvenWithATaskManager)
+{
+    Begin(true, true);
+    Load("", Target());
+    Load("img://pic", Target2());
+    EXPECT_EQ(Movie->GetLoadQueueCount(), 2u);
+    EXPECT_EQ(Movie->GetTaskCount(), 0u);
+    ThreadedFrame();
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"ioError Error reading ", "open", "init", "complete"}));
 }
