@@ -718,7 +718,7 @@ void MovieImpl::UpdateMouse(unsigned index)
         if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
         else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
     }
-    const uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    const uint32_t cursor = m.RequestedCursorType != Cursor_Auto ? m.RequestedCursorType : hand ? Cursor_Hand : Cursor_Arrow;
     if (cursor != m.CursorType) {
         m.CursorType = cursor;
         if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
@@ -729,6 +729,13 @@ void MovieImpl::UpdateMouse(unsigned index)
             handler->HandleEvent(this, e);
         }
     }
+}
+
+void MovieImpl::SetMouseCursorType(unsigned index, uint32_t type)
+{
+    if (index >= kMaxControllers) return;
+    Mice[index].CursorType = type;
+    Mice[index].RequestedCursorType = type;
 }
 
 bool MovieImpl::HandleEvent(const Event& e)

@@ -643,6 +643,7 @@ void ScriptMovieRoot::SetMouseCursorByName(const char* name, unsigned mouseIndex
         else if (std::strcmp(name, "ibeam") == 0) type = 2;
     }
     ChangeMouseCursorType(mouseIndex, type);
+    if (pMovie) pMovie->SetMouseCursorType(mouseIndex, uint32_t(type));
 }
 
 // Invoke ------------------------------------------------------------------------------------------
