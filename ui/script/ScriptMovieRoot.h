@@ -188,6 +188,15 @@ public:
     void FromExternalValue(const ExternalValue& value, ScriptValue& out);
     void SetExternalInterfaceRetVal(const ExternalValue& value) { FromExternalValue(value, ExternalRetVal); }
     const ScriptValue& GetExternalInterfaceRetVal() const { return ExternalRetVal; }
+    // A script string of the text (null: the empty string), as a host value holding the script
+    // reference.
+    bool CreateString(ExternalValue& out, const char* text);
+    bool CreateStringW(ExternalValue& out, const char16_t* text);
+    // An instance of the class (null: Object) constructed with the arguments, its constructor run;
+    // undefined (the error written) when it threw or the class is missing. Needs the VM.
+    bool CreateObject(ExternalValue& out, const char* className, const ExternalValue* args, uint32_t count);
+    // A new empty Array; needs the VM.
+    bool CreateArray(ExternalValue& out);
     // A script function whose calls go to the host's handler, as a host value (Object); false
     // without a VM or memory.
     bool CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out);
