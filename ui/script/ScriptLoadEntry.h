@@ -12,7 +12,8 @@
 #include "ui/script/ScriptPtr.h"
 
 #include <cstdint>
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 namespace Vantorium::Wqo {
 
@@ -59,9 +60,12 @@ public:
     uint32_t LoadType = Type_Content;
     bool FirstTime = true;
     bool HasBytes = false;
+    // Copies the bytes of a loadBytes call; false (nothing kept) without memory.
+    bool TakeBytes(const uint8_t* data, size_t size);
+    const uint8_t* GetBytes() const { return Bytes.get(); }
+    size_t GetByteCount() const { return ByteCount; }
     // Read by a task of the loader's task manager rather than from the movie's load queue.
     bool Threaded = false;
-    std::vector<uint8_t> Bytes;
     ScriptPtr<ScriptObject> LoaderObject;
     ScriptPtr<instance::LoaderInfo> Info;
     Ptr<DisplayObjContainer> Container;
@@ -69,6 +73,8 @@ public:
 
 private:
     ScriptMovieRoot* pRoot;
+    std::unique_ptr<uint8_t[]> Bytes;
+    size_t ByteCount = 0;
 };
 
 } // namespace Vantorium::Wqo

@@ -131,8 +131,10 @@ void ScriptMovieRoot::QueueLoadBytes(const uint8_t* data, size_t size, const Scr
     if (!pMovie) return;
     auto* entry = new (std::nothrow) ScriptLoadEntry(this, String(), level, false, target);
     if (!entry) return;
-    entry->HasBytes = true;
-    if (size) entry->Bytes.assign(data, data + size);
+    if (!entry->TakeBytes(data, size)) {
+        delete entry;
+        return;
+    }
     pMovie->AppendLoadQueueEntry(entry);
 }
 
@@ -219,7 +221,7 @@ MovieDefImpl* ScriptMovieRoot::LoadDefinition(ScriptLoadEntry& entry, LoadStates
         std::snprintf(name, sizeof name, "#bytes%u", ++BytesLoads);
         String fileName = main ? main->GetFileUrl() : String();
         fileName.AppendString(name);
-        def = loader->CreateMovieFromMemory(fileName.ToCStr(), entry.Bytes.data(), entry.Bytes.size());
+        def = loader->CreateMovieFromMemory(fileName.ToCStr(), entry.GetBytes(), entry.GetByteCount());
     } else if (loader && main) {
         def = loader->CreateMovieFrom(main->GetFileUrl().ToCStr(), text);
     }
