@@ -290,6 +290,8 @@
 //   version) wait for its content link, set at init, so a loaded movie's constructor reads none.
 // - A root timeline with a document class gets its own LoaderInfo (the root as content, no Loader)
 //   before its constructor runs.
+// - The objects that announced constructors answer with when the movie root runs them are dropped
+//   from the operand stack at once: nothing reads them, and left there they fill its page.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
