@@ -39,7 +39,7 @@ public:
         Type_TextField = 4,
         Type_StaticText = 5,
         Type_Button = 6,
-        Type_Bitmap = 7,
+        Type_Bitmap = 8,
     };
     // Geometry as scripts see it: x and y in whole twips, scales in percent, angles in degrees.
     struct GeomData {

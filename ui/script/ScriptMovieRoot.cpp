@@ -5,6 +5,8 @@
 #include "ui/player/ASStringNode.h"
 #include "ui/player/CharacterDef.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/Loader.h"
+#include "ui/player/TaskManager.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/LogState.h"
@@ -24,6 +26,7 @@
 #include "ui/script/ExternalValueInterface.h"
 #include "ui/script/HostFunction.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/OperandStack.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptBitmap.h"
@@ -76,6 +79,10 @@ ScriptMovieRoot::ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS
 
 ScriptMovieRoot::~ScriptMovieRoot()
 {
+    // Threads reading for this root's loads use its loader: they finish first.
+    if (pFileLoader)
+        if (Ptr<TaskManager> manager = pFileLoader->GetStateBag().GetState<TaskManager>(StateBag::State_TaskManager))
+            manager->WaitAll();
     ReleaseScriptState();
     for (ASStringNode*& name : Builtins) {
         if (name) name->Release();
@@ -86,6 +93,7 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    DetachLoadEntries();
     StickyVars.clear();
     InvokeCallbacks.clear();
     HeldStrings.clear();
@@ -227,7 +235,12 @@ void ScriptMovieRoot::RunPendingInits()
         const uint32_t count = PendingInits;
         PendingInits = 0;
         if (!pVM) return;
+        // Each finished constructor answers with its object on the operand stack; nobody here
+        // takes it, so it goes, or every construction would leave a slot behind.
+        OperandStack& operands = pVM->GetOperandStack();
+        ScriptValue* mark = operands.GetTop();
         pVM->Interpret(count);
+        operands.UnwindTo(mark);
         WritePending();
     }
 }
@@ -253,6 +266,7 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     case DisplayObjectBase::Type_TextField: peer = new (std::nothrow) ScriptTextField(object, this); break;
     case DisplayObjectBase::Type_StaticText: peer = new (std::nothrow) ScriptStaticText(object, this); break;
     case DisplayObjectBase::Type_Button: peer = new (std::nothrow) ScriptSimpleButton(object, this); break;
+    case DisplayObjectBase::Type_Bitmap: peer = new (std::nothrow) ScriptBitmap(object, this); break;
     default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
     }
     object->SetScriptPeer(peer);
@@ -372,6 +386,7 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     peer->SetAppDomain(pVM->GetDefaultDomain());
     const bool waiting = peer->CreateAndConstruct(false);
     if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
+    AttachRootLoaderInfo(root);
     if (waiting) AnnounceInits(1);
 }
 
@@ -706,7 +721,7 @@ void ScriptMovieRoot::SetMouseCursorByName(const char* name, unsigned mouseIndex
 {
     const int32_t type = CursorTypeOfName(name);
     ChangeMouseCursorType(mouseIndex, type);
-    if (pMovie) pMovie->SetMouseCursorKind(mouseIndex, type);
+    if (pMovie) pMovie->SetMouseCursorType(mouseIndex, uint32_t(type));
 }
 
 // Invoke ------------------------------------------------------------------------------------------

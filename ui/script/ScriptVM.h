@@ -344,7 +344,7 @@
 //   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag;
 //   it hands the image's drawing a twips matrix and first joins the source's command queue, so
 //   the source's own pending changes are published before the drawing reads it.
-// - A script Bitmap makes its own player object (BitmapObject, player type 7, a plain peer): a
+// - A script Bitmap makes its own player object (BitmapObject, player type 8, a plain peer): a
 //   rectangle of the image's size filled with the image, clipped, drawn through a drawing context
 //   whose shape is rebuilt on the same node at each change. A Bitmap subclass linked to an exported
 //   image is not attached to it yet.
@@ -366,6 +366,16 @@
 //   folder without a movie; no absolute names, schemes or ".." leaving it): a refused path raises
 //   Error 1500 as an unopenable one does. Files past 64 MiB are not read, the bytes go through
 //   AbcReader and stay with the loaded file, so later loads never free code in use.
+// - Loads end in ioError alone when no image can be made (no image creator, or none for the URL),
+//   with or without a log: no open, empty content or complete follows a failure.
+// - Each load of a file is a definition of its own over the shared movie data; the loaded
+//   definitions are counted per definition, so unloadAndStop cleans up after the last user only.
+// - A Loader's player object is an empty sprite; LoaderInfo facts of the content (url, sizes,
+//   version) wait for its content link, set at init, so a loaded movie's constructor reads none.
+// - A root timeline with a document class gets its own LoaderInfo (the root as content, no Loader)
+//   before its constructor runs.
+// - The objects that announced constructors answer with when the movie root runs them are dropped
+//   from the operand stack at once: nothing reads them, and left there they fill its page.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -152,7 +152,7 @@ TEST_F(HostInterfaces, CursorChangesReachTheStageListenersFirst)
         host->Types.clear();
         gPreventCursor = c.Prevent;
         VM().SetExtendedEvents(c.Extensions);
-        Movie->SetMouseCursorKind(1, 0);
+        Movie->SetMouseCursorType(1, 0);
         Root()->SetMouseCursorByName("hand", 1);
         ASSERT_EQ(gCursorEvents.size(), c.Heard);
         if (c.Heard) EXPECT_EQ(gCursorEvents[0], "mouseCursorChange hand 1");
