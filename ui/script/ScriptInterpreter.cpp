@@ -1263,9 +1263,23 @@ struct Ops {
         vm.GetOperandStack().PopInto(base);
         ScriptAbcFile& file = *frame.pFile;
         ScriptClassTraits* found = file.GetClassTraits(int64_t(index));
-        if (!found || !(found->GetFlags() & ScriptTraits::Flag_ScriptDefined)) {
+        if (!found) {
             if (!vm.IsExceptionPending()) vm.ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, vm));
             return false;
+        }
+        if (!(found->GetFlags() & ScriptTraits::Flag_ScriptDefined)) {
+            // One of the middleware's own classes: the native class stands for the record, and
+            // nothing of the record's initialisers runs.
+            ScriptNamedTraits* native = found->GetInstanceTraits();
+            ScriptClass* classObject = native ? native->GetClass() : nullptr;
+            if (!classObject) {
+                if (!vm.IsExceptionPending()) vm.ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, vm));
+                return false;
+            }
+            ScriptValue*& top = vm.GetOperandStack().TopPointer();
+            ++top;
+            top->AssignClass(classObject);
+            return true;
         }
         auto* classTraits = static_cast<AbcClassTraits*>(found);
         auto* instanceTraits = static_cast<ScriptBytecodeTraits*>(classTraits->GetInstanceTraits());

@@ -277,6 +277,8 @@
 //   1009 (the slot that would hold the class is null); an unknown name stays ReferenceError 1065.
 // - An exception handler whose target is a method's entry is VerifyError 1030: the entry is
 //   reached with an empty operand stack, the handler with the caught value.
+// - newclass of a record in the middleware's own package (vantorium.wqo) gives the native class
+//   of that name and runs none of the record's code; no such native class is VerifyError 1014.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

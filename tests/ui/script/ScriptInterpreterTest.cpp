@@ -462,3 +462,45 @@ TEST_F(ScriptInterpreterTest, ClassesBoundByScriptGlobals)
     const Vantorium::ArrayData<ScriptObject*> none;
     EXPECT_EQ(VM->FindScriptClassTraits(none, Multiname(VM->GetPublicNamespace(), text("K")), domain), nullptr);
 }
+
+TEST_F(ScriptInterpreterTest, NewClassOfTheMiddlewaresOwnPackageGivesTheNativeClass)
+{
+    // Records of the middleware's own package name native classes: newclass gives the class
+    // found by that name (here Boolean's, stood in under vantorium.wqo::Stand) and runs none of
+    // the record's initialisers; a name no native class has is VerifyError 1014. A second, plain
+    // class lets the file register something.
+    const ASString stand = Str("Stand");
+    ScriptPtr<instance::Namespace> own;
+    own.Pick(VM->MakeNamespace(NamespaceKind::Public, "vantorium.wqo", 13));
+    ASSERT_TRUE(VM->GetSystemDomain()->AddClassTraits(stand, own.Get(),
+                                                      VM->GetBuiltinClassTraits(ScriptVM::Builtin::Boolean)));
+    const struct {
+        const char* Name;
+        const char* Output;
+        int32_t Error;
+    } cases[] = {{"Stand", "true\n", 0}, {"Absent", "", 1014}};
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t native = p.Name(c.Name, p.Namespace(0x16, "vantorium.wqo"));
+        const uint32_t plain = p.Name(std::string("Plain") + c.Name); // the default domain keeps the first
+        const uint32_t object = p.Name("Object");
+        const uint32_t boolean = p.Name("Boolean");
+        // The record's own static initialiser would trace "ran".
+        const uint32_t staticInit = p.Method({}, W().U8(op::FindPropStrict).U30(trace).U8(op::PushString)
+                                                     .U30(p.String("ran")).U8(op::CallPropVoid).U30(trace).U30(1)
+                                                     .U8(op::ReturnVoid));
+        const uint32_t init = p.Method({}, W().U8(op::ReturnVoid));
+        p.Class(native, object, init, staticInit);
+        p.Class(plain, object, init, init);
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                                  .U8(op::GetLex).U30(object).U8(op::NewClass).U30(0).U8(op::GetLex).U30(boolean)
+                                  .U8(0xAC).U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)));
+        Output.Text.clear();
+        EXPECT_EQ(Run(p), c.Error == 0) << c.Name;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
+        EXPECT_EQ(Output.Text, c.Output) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
