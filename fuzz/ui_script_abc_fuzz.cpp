@@ -110,6 +110,14 @@ void CheckFile(const AbcFile& file)
     }
 }
 
+// A file that owns the bytes its records point into: a script may leave values of its file where
+// the VM outlives the input (its class set on the VM's global object, a function on Object's
+// prototype), and a later input may run that file's code, so the bytes live as long as the file.
+struct OwnedAbcFile : AbcFile {
+    explicit OwnedAbcFile(const uint8_t* data, size_t size) : Bytes(data, data + size) {}
+    std::vector<uint8_t> Bytes;
+};
+
 // One VM for the whole run: making its classes for every input would cost more than running it.
 struct FuzzVM {
     ASStringManager Strings;
@@ -144,12 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16) return 0;
     StartUiKernelOnce();
     // An exact-size copy catches reads past the end.
-    std::vector<uint8_t> bytes(data, data + size);
-    Lo = bytes.data();
-    Hi = bytes.data() + bytes.size();
-    Ptr<AbcFile> file = Ptr<AbcFile>::Adopt(new AbcFile);
+    auto* owned = new OwnedAbcFile(data, size);
+    Ptr<AbcFile> file = Ptr<AbcFile>::Adopt(owned);
     if (!file) return 0;
-    if (!AbcReader(bytes.data(), bytes.size()).ReadFile(*file)) return 0;
+    Lo = owned->Bytes.data();
+    Hi = owned->Bytes.data() + owned->Bytes.size();
+    if (!AbcReader(owned->Bytes.data(), owned->Bytes.size()).ReadFile(*file)) return 0;
     CheckFile(*file);
     RunFile(*file);
     return 0;

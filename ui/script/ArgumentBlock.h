@@ -39,7 +39,9 @@ public:
     {
         // Heap array from the last value down, then the inline slots from the last down.
         Heap.Resize(0);
-        for (unsigned i = InlineCount; i-- > 0;) Inline[i].SetUndefined();
+        // Only the slots the values went into hold anything.
+        if (pValues == Inline)
+            for (unsigned i = Count; i-- > 0;) Inline[i].SetUndefined();
     }
     ArgumentBlock(const ArgumentBlock&) = delete;
     ArgumentBlock& operator=(const ArgumentBlock&) = delete;

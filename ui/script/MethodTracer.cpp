@@ -100,6 +100,7 @@ bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* 
 {
     out.Code.Clear();
     out.Exceptions.Clear();
+    for (TracedMethod::CallSite& site : out.CallSites) site = TracedMethod::CallSite();
     const AbcFile& data = file.GetData();
     if (bodyIndex >= data.MethodBodies.GetSize()) {
         file.GetVM().ThrowVerifyError(ScriptError(BadMethodOrClass, file.GetVM()));

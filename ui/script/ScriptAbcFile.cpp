@@ -249,7 +249,12 @@ ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
     if (index < 0 || uint64_t(index) >= Data->Instances.GetSize()) return nullptr;
     if (ScriptPtr<ScriptClassTraits>* cached = TraitsCache.Find(uint32_t(index))) return cached->Get();
     ScriptPtr<ScriptClassTraits> made;
-    made.Pick(ScriptBytecodeTraits::MakeClass(*this, uint32_t(index)));
+    instance::Namespace* ns = nullptr;
+    ASStringNode* name = nullptr;
+    if (GetQualifiedName(Data->Instances[size_t(index)]->Name, ns, name) && IsNativePackage(ns))
+        made.SetPtr(pVM->FindClassTraits(ASString(name), ns, Domain.Get()));
+    else
+        made.Pick(ScriptBytecodeTraits::MakeClass(*this, uint32_t(index)));
     if (!made || !TraitsCache.Insert(uint32_t(index), made)) return nullptr;
     return made.Get();
 }

@@ -64,7 +64,9 @@ public:
     // for kind 0 and kinds outside the list; null for a bad index of a string.
     void GetConstant(ScriptValue& out, int64_t index, uint32_t kind);
     // The class traits of a class record, made once (ScriptBytecodeTraits::MakeClass); null when
-    // its names or its parent do not resolve.
+    // its names or its parent do not resolve. A record of the middleware's own package names a
+    // native class: the class of that name in the domains or the registry, never made from the
+    // record.
     ScriptClassTraits* GetClassTraits(int64_t index);
     // The class traits a type name of the file resolves to (ScriptVM::ResolveMultiname), kept
     // once found so calls do not look their parameter types up again; null when it does not

@@ -1044,18 +1044,43 @@ struct Ops {
         return ConstructValue(vm, callee, args.GetCount(), args.GetValues());
     }
 
-    static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc)
+    // The object of a value whose own fixed slots a call site may remember: strong, not null.
+    static ScriptObject* SiteObject(const ScriptValue& v)
+    {
+        return v.IsObjectKind() && !v.IsWeak() ? static_cast<ScriptObject*>(v.GetObject()) : nullptr;
+    }
+
+    static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc,
+                             const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
         ArgumentBlock args(stack, unsigned(argc));
-        Multiname name = MakeName(file, index);
         if (!args.Valid()) return OutOfMemory(vm);
-        if (!stack.ReadMultiname(vm, name)) return false;
+        TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
         ScriptValue receiver;
-        stack.PopInto(receiver);
-        if (!ReceiverOk(vm, receiver)) return false;
-        const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Call);
-        if (vm.IsExceptionPending()) return false;
+        ScriptPropertyRef ref;
+        // A site whose name has no run-time parts, called again on an object of the same traits,
+        // finds the same own fixed slot: every object class looks at those first, the same way.
+        ScriptObject* object = site.Position == position ? SiteObject(stack.Top()) : nullptr;
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        ScriptSlotRecord* record = nullptr;
+        if (traits && traits->GetSerial() == site.TraitsSerial && traits->GetSlots().GetTotalCount() == site.SlotCount)
+            record = object->FilterSlot(traits->GetSlots().GetRecord(site.Slot));
+        if (record) {
+            stack.PopInto(receiver);
+            ref = ScriptPropertyRef(ScriptValue(object), record, site.Slot);
+        } else {
+            Multiname name = MakeName(file, index);
+            if (!stack.ReadMultiname(vm, name)) return false;
+            stack.PopInto(receiver);
+            if (!ReceiverOk(vm, receiver)) return false;
+            ref = vm.FindProperty(receiver, name, ScriptObject::Find_Call);
+            if (vm.IsExceptionPending()) return false;
+            object = SiteObject(receiver);
+            traits = object ? object->GetTraits() : nullptr;
+            if (traits && ref.GetSlotRecord() && SiteObject(ref.GetOwner()) == object && !IsRuntimeQualified(file, index))
+                site = {position, traits->GetSerial(), traits->GetSlots().GetTotalCount(), ref.GetSlotIndex()};
+        }
         if (!ref.IsFound()) {
             const ScriptTraits* traits = vm.GetValueTraits(receiver);
             if (IsPrimitiveKind(receiver) || (traits && traits->IsDynamic()))
@@ -1263,9 +1288,23 @@ struct Ops {
         vm.GetOperandStack().PopInto(base);
         ScriptAbcFile& file = *frame.pFile;
         ScriptClassTraits* found = file.GetClassTraits(int64_t(index));
-        if (!found || !(found->GetFlags() & ScriptTraits::Flag_ScriptDefined)) {
+        if (!found) {
             if (!vm.IsExceptionPending()) vm.ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, vm));
             return false;
+        }
+        if (!(found->GetFlags() & ScriptTraits::Flag_ScriptDefined)) {
+            // One of the middleware's own classes: the native class stands for the record, and
+            // nothing of the record's initialisers runs.
+            ScriptNamedTraits* native = found->GetInstanceTraits();
+            ScriptClass* classObject = native ? native->GetClass() : nullptr;
+            if (!classObject) {
+                if (!vm.IsExceptionPending()) vm.ThrowVerifyError(ScriptError(ScriptError::ClassNotFound, vm));
+                return false;
+            }
+            ScriptValue*& top = vm.GetOperandStack().TopPointer();
+            ++top;
+            top->AssignClass(classObject);
+            return true;
         }
         auto* classTraits = static_cast<AbcClassTraits*>(found);
         auto* instanceTraits = static_cast<ScriptBytecodeTraits*>(classTraits->GetInstanceTraits());
@@ -1990,7 +2029,10 @@ restart:
             case 65: pc += 2; Ops::Call(*this, pc[-1]); ORV_CALLED();
             case 66: pc += 2; Ops::Construct(*this, pc[-1]); ORV_CALLED();
             case 69: case 78: pc += 3; Ops::CallSuper(*this, *frame, op == 78, pc[-2], pc[-1]); ORV_CALLED();
-            case 70: case 76: case 79: pc += 3; Ops::CallProperty(*this, file, uint8_t(op), pc[-2], pc[-1]); ORV_CALLED();
+            case 70: case 76: case 79:
+                pc += 3;
+                Ops::CallProperty(*this, file, uint8_t(op), pc[-2], pc[-1], *frame->pCode, uint64_t(pc - base));
+                ORV_CALLED();
             case 73: pc += 2; Ops::ConstructSuper(*this, *frame, pc[-1]); ORV_CALLED();
             case 74: pc += 3; Ops::ConstructProp(*this, file, pc[-2], pc[-1]); ORV_CALLED();
             case 83: pc += 2; Ops::ApplyType(*this, pc[-1]); ORV_CHECK(); continue;

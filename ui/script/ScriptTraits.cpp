@@ -18,6 +18,7 @@
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,12 @@ void VisitWord(ScriptCycleCollector* collector, ScriptCollectable::Visitor visit
 }
 
 } // namespace
+
+uint64_t ScriptTraits::NextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 ScriptTraits::ScriptTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final)
     : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Slots(vm.GetHeap(), parent ? &parent->Slots : nullptr),

@@ -90,6 +90,9 @@ public:
     bool InitValueSlots(const ScriptValue& value);
 
     bool IsReady() const { return Ready && Slots.IsReady(); }
+    // A number no other traits of the process ever get: caches key on it, so traits freed and
+    // others made at the same address are never taken for one another.
+    uint64_t GetSerial() const { return Serial; }
     // The traits of a global object: a name search through scopes looks into their dynamic
     // properties and prototypes, not only their fixed ones.
     bool IsGlobalObjectTraits() const { return GlobalObjectTraits; }
@@ -164,8 +167,10 @@ protected:
     MemoryHeap* pHeap;
     bool Ready = true;
     bool GlobalObjectTraits = false;
+    const uint64_t Serial = NextSerial();
 
 private:
+    static uint64_t NextSerial();
     // The storage kind of a declared type: unboxed for the primitive classes, a tagged pointer for
     // other classes, a whole value for Object, the any type and types that do not resolve.
     int SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex);

@@ -376,6 +376,11 @@
 //   before its constructor runs.
 // - The objects that announced constructors answer with when the movie root runs them are dropped
 //   from the operand stack at once: nothing reads them, and left there they fill its page.
+// - newclass of a record in the middleware's own package (vantorium.wqo) gives the native class
+//   of that name and runs none of the record's code; no such native class is VerifyError 1014.
+// - A property call site (callproperty, callproplex, callpropvoid with a name of no run-time parts)
+//   remembers the receiver traits (by serial and slot count) and the own fixed slot it last found;
+//   an object class may look further than its own fixed slots, never past them, so the slot holds.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -462,3 +462,89 @@ TEST_F(ScriptInterpreterTest, ClassesBoundByScriptGlobals)
     const Vantorium::ArrayData<ScriptObject*> none;
     EXPECT_EQ(VM->FindScriptClassTraits(none, Multiname(VM->GetPublicNamespace(), text("K")), domain), nullptr);
 }
+
+TEST_F(ScriptInterpreterTest, NewClassOfTheMiddlewaresOwnPackageGivesTheNativeClass)
+{
+    // Records of the middleware's own package name native classes: newclass gives the class
+    // found by that name (here Boolean's, stood in under vantorium.wqo::Stand) and runs none of
+    // the record's initialisers; a name no native class has is VerifyError 1014. A second, plain
+    // class lets the file register something.
+    const ASString stand = Str("Stand");
+    ScriptPtr<instance::Namespace> own;
+    own.Pick(VM->MakeNamespace(NamespaceKind::Public, "vantorium.wqo", 13));
+    ASSERT_TRUE(VM->GetSystemDomain()->AddClassTraits(stand, own.Get(),
+                                                      VM->GetBuiltinClassTraits(ScriptVM::Builtin::Boolean)));
+    const struct {
+        const char* Name;
+        const char* Output;
+        int32_t Error;
+    } cases[] = {{"Stand", "true\n", 0}, {"Absent", "", 1014}};
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t native = p.Name(c.Name, p.Namespace(0x16, "vantorium.wqo"));
+        const uint32_t plain = p.Name(std::string("Plain") + c.Name); // the default domain keeps the first
+        const uint32_t object = p.Name("Object");
+        const uint32_t boolean = p.Name("Boolean");
+        // The record's own static initialiser would trace "ran".
+        const uint32_t staticInit = p.Method({}, W().U8(op::FindPropStrict).U30(trace).U8(op::PushString)
+                                                     .U30(p.String("ran")).U8(op::CallPropVoid).U30(trace).U30(1)
+                                                     .U8(op::ReturnVoid));
+        const uint32_t init = p.Method({}, W().U8(op::ReturnVoid));
+        p.Class(native, object, init, staticInit);
+        p.Class(plain, object, init, init);
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                                  .U8(op::GetLex).U30(object).U8(op::NewClass).U30(0).U8(op::GetLex).U30(boolean)
+                                  .U8(0xAC).U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)));
+        Output.Text.clear();
+        EXPECT_EQ(Run(p), c.Error == 0) << c.Name;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
+        EXPECT_EQ(Output.Text, c.Output) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
+
+TEST_F(ScriptInterpreterTest, OneCallSiteOverReceiversOfEveryKind)
+{
+    // g(o) { return o.f(); } is one call site, called (once and twice in a row) with instances of
+    // A (f gives 1), B (2), D extends A (overrides f: 4), E extends A (inherits f) and a plain
+    // object whose dynamic f gives 3: each call reaches its own receiver's f, whatever the site
+    // saw before.
+    AbcProgram p;
+    const uint32_t trace = p.Name("trace");
+    const uint32_t object = p.Name("Object");
+    const uint32_t f = p.Name("f");
+    const uint32_t g = p.Name("g");
+    const uint32_t names[] = {p.Name("A"), p.Name("B"), p.Name("D"), p.Name("E")};
+    const auto gives = [&](uint8_t n) { return p.Method({}, W().U8(op::PushByte).U8(n).U8(op::ReturnValue)); };
+    const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+    const uint32_t none = p.Method({}, W().U8(op::ReturnVoid));
+    const uint32_t dynamic = gives(3);
+    p.Class(names[0], object, init, none, 0x01, abctest::Traits({abctest::MethodTrait(f, 1, 0, gives(1))}));
+    p.Class(names[1], object, init, none, 0x01, abctest::Traits({abctest::MethodTrait(f, 1, 0, gives(2))}));
+    p.Class(names[2], names[0], init, none, 0x01, abctest::Traits({abctest::MethodTrait(f, 0x21, 0, gives(4))}));
+    p.Class(names[3], names[0], init, none, 0x01);
+    const uint32_t site = p.Method({0}, W().U8(op::GetLocal1).U8(op::CallProperty).U30(f).U30(0).U8(op::ReturnValue));
+    W code;
+    code.U8(op::GetLocal0).U8(op::PushScope);
+    const uint32_t bases[] = {object, object, names[0], names[0]};
+    for (uint32_t i = 0; i < 4; ++i)
+        code.U8(op::GetLocal0).U8(op::GetLex).U30(bases[i]).U8(op::NewClass).U30(i).U8(op::InitProperty).U30(names[i]);
+    // -1 stands for the plain object.
+    for (const int which : {0, 0, 1, 1, 0, -1, -1, 2, 3, 3, 0, 1}) {
+        code.U8(op::FindPropStrict).U30(trace).U8(op::FindPropStrict).U30(g);
+        if (which < 0)
+            code.U8(op::PushString).U30(p.String("f")).U8(op::NewFunction).U30(dynamic).U8(op::NewObject).U30(1);
+        else
+            code.U8(op::FindPropStrict).U30(names[which]).U8(op::ConstructProp).U30(names[which]).U30(0);
+        code.U8(op::CallProperty).U30(g).U30(1).U8(op::CallPropVoid).U30(trace).U30(1);
+    }
+    code.U8(op::ReturnVoid);
+    p.Script(p.Method({}, code),
+             abctest::Traits({abctest::ClassTrait(names[0], 1, 0), abctest::ClassTrait(names[1], 2, 1),
+                              abctest::ClassTrait(names[2], 3, 2), abctest::ClassTrait(names[3], 4, 3),
+                              abctest::MethodTrait(g, 1, 5, site)}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    EXPECT_EQ(Output.Text, "1\n1\n2\n2\n1\n3\n3\n4\n1\n1\n1\n2\n");
+}
