@@ -173,11 +173,15 @@ TEST_F(ScriptVMTest, ClassesResolveThroughDomainsAndTheRegistryOnce)
     EXPECT_EQ(ClassNamed("Local"), nullptr) << "a parent never sees its child's classes";
 
     // Names in another package, records not built yet and unknown names are not found. The record
-    // not built yet is the registry's first one without a factory, as classes keep arriving.
+    // not built yet is the registry's first one without a factory or members, as classes keep arriving.
     std::string waiting = "Nowhere";
     for (size_t i = 0; ClassRegistrationTable[i]; ++i) {
-        const ClassTypeDesc* desc = ClassRegistrationTable[i]->TypeDesc;
-        if (ClassRegistrationTable[i]->Factory || (desc->Flags & ClassTypeDesc::Flag_Interface)) continue;
+        const ClassRegistration& r = *ClassRegistrationTable[i];
+        const ClassTypeDesc* desc = r.TypeDesc;
+        // Built classes have a factory or members (a class may make its instances the default way).
+        if (r.Factory || (desc->Flags & ClassTypeDesc::Flag_Interface) || r.ClassMethodCount || r.ClassMemberCount ||
+            r.InstanceMethodCount || r.InstanceMemberCount)
+            continue;
         waiting = std::string(desc->PackageName) + "." + desc->Name;
         break;
     }
