@@ -3,6 +3,7 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/player/EditorKit.h"
 #include "ui/player/FontManager.h"
 #include "ui/player/FontManagerStates.h"
 #include "ui/player/FontResource.h"
@@ -12,6 +13,7 @@
 #include "ui/player/MovieLoadTask.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/TextField.h"
 #include "ui/player/UserEventHandler.h"
 #include "ui/render/core/ContextImpl.h"
 #include "ui/render/core/TreeContainer.h"
@@ -530,11 +532,28 @@ void MovieImpl::RemoveStickyList(const String& path)
 
 // Focus -------------------------------------------------------------------------------------------
 
+namespace {
+
+TextField* AsTextField(DisplayObjectBase* object)
+{
+    return object && object->GetObjectType() == DisplayObjectBase::Type_TextField ? static_cast<TextField*>(object)
+                                                                                   : nullptr;
+}
+
+} // namespace
+
 bool MovieImpl::SetFocus(InteractiveObject* object, unsigned controller, FocusMove how)
 {
     if (controller >= kMaxControllers || Focus[controller].Get() == object) return false;
+    if (object && !object->IsFocusEnabled(controller)) return false;
+    Ptr<InteractiveObject> previous = Focus[controller];
     Focus[controller] = object;
     FocusRectShown[controller] = object && how == Focus_ByKey && object->IsFocusRectEnabled(GetStage());
+    const uint32_t cause = how == Focus_ByKey     ? TextField::FocusCause_Keyboard
+                           : how == Focus_ByMouse ? TextField::FocusCause_Mouse
+                                                  : TextField::FocusCause_Script;
+    if (TextField* field = AsTextField(previous.Get())) field->OnFocus(false, controller, cause);
+    if (TextField* field = AsTextField(object)) field->OnFocus(true, controller, cause);
     return true;
 }
 
@@ -705,13 +724,18 @@ void MovieImpl::UpdateMouse(unsigned index)
     }
     m.pTopMost = top;
     // Buttons show the hand unless they turned it off; other objects only when they asked.
-    const InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
+    InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
     bool hand = false;
     if (over) {
         if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
         else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
     }
-    const uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    // Fields show the hand over a link and the text cursor where text can be selected.
+    if (const TextField* field = AsTextField(over)) {
+        const int type = field->GetCursorType();
+        cursor = type == 1 ? Cursor_Hand : type == 2 ? Cursor_IBeam : cursor;
+    }
     if (cursor != m.CursorType) {
         m.CursorType = cursor;
         if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
@@ -722,6 +746,28 @@ void MovieImpl::UpdateMouse(unsigned index)
             handler->HandleEvent(this, e);
         }
     }
+}
+
+void MovieImpl::RouteMouseToField(unsigned index, int32_t type)
+{
+    MouseState& m = Mice[index];
+    TextField* field = AsTextField(m.pPressed.Get());
+    // A drag that left the pressed object still scrolls the field whose kit holds the mouse.
+    if (!field && type == Event_MouseMove)
+        if (TextField* focused = AsTextField(Focus[index].Get()))
+            if (Text::EditorKit* kit = focused->GetEditorKit(); kit && kit->IsFlag(Text::EditorKit::MouseCaptured))
+                field = focused;
+    if (!field || !field->GetVisible()) return;
+    uint32_t event = TextField::Mouse_Move, buttons = m.Buttons;
+    if (type == Event_MouseDown) event = TextField::Mouse_Down, buttons = 1;
+    if (type == Event_MouseUp) {
+        event = (m.Flags & Mouse_PressedIsUnder) ? TextField::Mouse_Up : TextField::Mouse_UpOutside;
+        buttons = 1;
+    }
+    float lx, ly;
+    field->GlobalToLocal(m.X, m.Y, &lx, &ly);
+    Ptr<TextField> hold(field);
+    field->OnScriptMouseEvent(event, lx, ly, buttons);
 }
 
 bool MovieImpl::HandleEvent(const Event& e)
@@ -743,9 +789,17 @@ bool MovieImpl::HandleEvent(const Event& e)
         if (e.Type == Event_MouseUp) m.Buttons &= ~1u;
         if (e.Type == Event_MouseDown) {
             m.pPressed = GetTopMostEntity(x, y);
-            if (m.pPressed && m.pPressed->IsTabable()) SetFocus(m.pPressed.Get(), index, Focus_ByMouse);
+            InteractiveObject* pressed = m.pPressed.Get();
+            // A click puts the focus in a field that can edit or select; elsewhere it leaves a field.
+            const TextField* clicked = AsTextField(pressed);
+            const bool focusable =
+                pressed && (clicked ? clicked->IsFocusEnabled(index) && (clicked->IsSelectable() || !clicked->IsReadOnly())
+                                    : pressed->IsTabable());
+            if (focusable) SetFocus(pressed, index, Focus_ByMouse);
+            else if (AsTextField(Focus[index].Get())) SetFocus(nullptr, index, Focus_ByMouse);
         }
         UpdateMouse(index);
+        RouteMouseToField(index, e.Type);
         if (e.Type == Event_MouseUp && m.pPressed) {
             m.pPressed = nullptr;
             m.Flags &= uint8_t(~Mouse_PressedIsUnder);
@@ -760,6 +814,7 @@ bool MovieImpl::HandleEvent(const Event& e)
         // Turns between two advances add up.
         m.WheelDelta += e.WheelDelta;
         InteractiveObject* target = GetTopMostEntity(m.X, m.Y);
+        if (TextField* field = AsTextField(target)) field->OnMouseWheel(int(e.WheelDelta));
         if (pScriptRoot) {
             if (target) pScriptRoot->OnMouseWheel(this, index, target, e.WheelDelta);
             pScriptRoot->OnMouseInput(this, index, m.Buttons, int8_t(std::clamp(e.WheelDelta, -127.0f, 127.0f)));
@@ -770,15 +825,26 @@ bool MovieImpl::HandleEvent(const Event& e)
         KeyboardState& k = Keyboards[index];
         k.OnKeyDown(e.KeyCode);
         if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, true, e.KeyCode, uint8_t(e.Modifiers | k.GetModifiers()));
-        const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
+        const uint8_t mods = uint8_t(e.Modifiers | k.GetModifiers());
+        const bool shift = (mods & KeyboardState::Mod_Shift) != 0;
+        // The focused field edits with the key; arrows then move its cursor, not the focus.
+        TextField* field = AsTextField(Focus[index].Get());
+        const bool taken = field && field->OnKeyEvent(true, int32_t(e.KeyCode), mods);
         if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
-        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
-        return false;
+        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index] && !taken) return MoveFocusByArrow(index, e.KeyCode);
+        return taken;
     }
-    case Event_KeyUp:
+    case Event_KeyUp: {
         Keyboards[index].OnKeyUp(e.KeyCode);
-        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, false, e.KeyCode, uint8_t(e.Modifiers | Keyboards[index].GetModifiers()));
-        return false;
+        const uint8_t mods = uint8_t(e.Modifiers | Keyboards[index].GetModifiers());
+        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, false, e.KeyCode, mods);
+        TextField* field = AsTextField(Focus[index].Get());
+        return field && field->OnKeyEvent(false, int32_t(e.KeyCode), mods);
+    }
+    case Event_Char: {
+        TextField* field = AsTextField(Focus[index].Get());
+        return field && e.WideChar != 0 && field->OnCharEvent(e.WideChar, index);
+    }
     default:
         return false;
     }

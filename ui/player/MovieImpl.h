@@ -71,7 +71,9 @@ public:
         float WheelDelta = 0;
         uint32_t KeyCode = 0;
         uint8_t Modifiers = 0;
+        uint32_t WideChar = 0; // a typed character (Event_Char)
     };
+    static constexpr int32_t Event_Char = 7;
     struct MouseState {
         float X = 0, Y = 0; // stage twips
         uint32_t Buttons = 0, PrevButtons = 0;
@@ -79,10 +81,10 @@ public:
         Ptr<InteractiveObject> pTopMost; // the object under the pointer
         Ptr<InteractiveObject> pPressed; // where the primary button went down
         uint8_t Flags = 0;
-        uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects)
+        uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects), 2 text
     };
     enum : uint8_t { Mouse_PressedIsUnder = 0x4, Mouse_Moved = 0x8 };
-    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1 };
+    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1, Cursor_IBeam = 2 };
     struct DragState {
         Ptr<Sprite> pSprite;
         uint64_t Word = 0;
@@ -298,6 +300,8 @@ private:
     void MoveDragged();
     void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out) const;
     void UpdateMouse(unsigned index);
+    // Presses, drags and releases reach the text field they started on.
+    void RouteMouseToField(unsigned index, int32_t type);
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     MemoryHeap* pHeap = nullptr; // counted; released after everything made from it

@@ -16,6 +16,7 @@
 #include "ui/player/RestrictSet.h"
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextFieldPeer.h"
+#include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
@@ -357,6 +358,18 @@ void TextField::OnFocus(bool gained, unsigned controller, uint32_t cause)
         if (!(Flags & Flag_AlwaysShowSelection)) pView->SetSelection(0, 0, true);
         kit->OnKillFocus();
     }
+    if (Ptr<TextInputHandler> handler =
+            pMovie ? pMovie->GetStateBag().GetState<TextInputHandler>(StateBag::State_TextInputHandler) : nullptr) {
+        if (gained) {
+            Render::Matrix2x4 world;
+            GetWorldMatrix(&world);
+            Render::RectF bounds = GetBounds(world);
+            bounds.x1 *= 0.05f, bounds.y1 *= 0.05f, bounds.x2 *= 0.05f, bounds.y2 *= 0.05f;
+            handler->OnFocusGained((pView->TextFlags & Render::Text::DocView::Multiline) != 0, bounds);
+        } else {
+            handler->OnFocusLost();
+        }
+    }
     if (!kit->IsReadOnly()) kit->ResetBlink(gained, gained);
     Refresh();
 }
@@ -409,6 +422,27 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
         return;
     }
     Refresh();
+}
+
+bool TextField::OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    OnMouseEvent(event, x, y, buttons);
+    return pPeer && pPeer->OnTextFieldClick(event);
+}
+
+bool TextField::IsTabable() const
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic) || !GetVisible() || IsReadOnly()) return false;
+    const uint32_t tab = GetInputFlags() & (IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+    if (tab == 0) return !pPeer || pPeer->IsTabEnabled();
+    return tab == (IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+}
+
+bool TextField::IsFocusEnabled(unsigned controller) const
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    return FocusController < 0 || FocusController == int(controller);
 }
 
 bool TextField::OnMouseWheel(int delta)

@@ -98,11 +98,17 @@ public:
     bool OnCharEvent(uint32_t ch, unsigned controller);
     // x and y in the field's own coordinates (twips).
     void OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
+    // The mouse as the script side sees it: the field's own handling, then the peer's click answer.
+    bool OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
     bool OnMouseWheel(int delta);
     // The frame step: the caret's blink and drag scrolling while the field has the focus.
     void Advance(bool nextFrame);
     // 1 for a link under the mouse, 2 for a selectable field, else 0.
     int GetCursorType() const;
+    // Tab reaches visible editable fields; an explicit tab choice or the peer decides.
+    bool IsTabable() const override;
+    // One controller at a time holds a field's focus.
+    bool IsFocusEnabled(unsigned controller) const override;
 
     // Geometry in pixels. Position is the view rectangle's top-left corner under the matrix.
     double GetX();

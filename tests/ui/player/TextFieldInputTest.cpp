@@ -12,6 +12,7 @@
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextField.h"
 #include "ui/player/TextFieldPeer.h"
+#include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
@@ -19,6 +20,7 @@
 #include "ui/render/image/FilterSet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ struct RecordingPeer : TextFieldPeer {
         Calls.push_back(std::string(down ? "key down " : "key up ") + std::to_string(key));
     }
     bool AcceptsFocusFrom(uint32_t) override { return false; }
-    bool IsTabEnabled() override { return true; }
+    bool IsTabEnabled() override { return Tab; }
     bool HasStyleSheet() override { return StyleSheet; }
     void DispatchChange() override { Calls.push_back("change"); }
     void DispatchLinkEvent(uint64_t start, uint64_t length) override
@@ -52,11 +54,26 @@ struct RecordingPeer : TextFieldPeer {
         Calls.push_back("textInput " + std::to_string(position) + " " + s);
         return !Cancel;
     }
-    bool OnTextFieldClick(uint32_t) override { return false; }
+    bool OnTextFieldClick(uint32_t event) override
+    {
+        Calls.push_back("click " + std::to_string(event));
+        return false;
+    }
     void NotifyTextSet() override { Calls.push_back("textSet"); }
 
     std::vector<std::string> Calls;
-    bool Cancel = false, StyleSheet = false;
+    bool Cancel = false, StyleSheet = false, Tab = true;
+};
+
+struct RecordingInputHandler : TextInputHandler {
+    void OnFocusGained(bool multiline, const Render::RectF& b) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "gained %d %g,%g,%g,%g", int(multiline), b.x1, b.y1, b.x2, b.y2);
+        Calls.push_back(text);
+    }
+    void OnFocusLost() override { Calls.push_back("lost"); }
+    std::vector<std::string> Calls;
 };
 
 // Lower-case letters, 512 units wide: at 240 twips (12 pixels) a letter is 120 twips.
@@ -503,4 +520,135 @@ TEST_F(TextFieldInputTest, LinksUnderTheMouseAndFiltersOfTheField)
     EXPECT_FALSE(f->SetFilters(set.Get())) << "the same values change nothing";
     EXPECT_TRUE(f->SetFilters(nullptr));
     EXPECT_FLOAT_EQ(f->GetDocView()->Filter.BlurX, 0);
+}
+
+TEST_F(TextFieldInputTest, TheMovieRoutesClicksKeysAndCharactersToTheFocusedField)
+{
+    EditTextOptions input;
+    input.Text = "abcd";
+    input.FontId = 7;
+    input.FontHeight = 240;
+    input.UseOutlines = true;
+    EditTextOptions label = input;
+    label.ReadOnly = true;
+    label.NoSelect = true;
+    // Two input fields one above the other, a label below them.
+    DefPtr def = Load("routing.swf", SwfTest::Movie(Concat({LetterFont(), DefineEditText(5, input), DefineEditText(6, label),
+                                                             PlaceObject2(1, 5), PlaceObject2(2, 5, 0, 1000),
+                                                             PlaceObject2(3, 6, 0, 2000), ShowFrame(), End()})));
+    ASSERT_TRUE(def) << Log->All();
+    Movies.push_back(MoviePtr::Adopt(def->CreateInstance()));
+    MovieImpl* movie = Movies.back().Get();
+    ASSERT_NE(movie, nullptr);
+    movie->SetScaleMode(MovieImpl::SM_ExactFit);
+    movie->SetViewport(Viewport(550, 400));
+    DisplayList& list = movie->GetStage()->GetDisplayList();
+    auto* a = static_cast<TextField*>(list.GetAtDepth(1));
+    auto* b = static_cast<TextField*>(list.GetAtDepth(2));
+    auto* text = static_cast<TextField*>(list.GetAtDepth(3));
+    ASSERT_TRUE(a && b && text);
+    a->SetPeer(&Peer);
+    Ptr<RecordingInputHandler> handler = Ptr<RecordingInputHandler>::Adopt(new RecordingInputHandler());
+    movie->GetStateBag().SetState(StateBag::State_TextInputHandler, handler.Get());
+
+    // Stage twips in, window pixels to the movie (the viewport maps them one to one).
+    auto send = [&](int32_t type, float x, float y, uint32_t code = 0) {
+        MovieImpl::Event e;
+        e.Type = type;
+        e.X = x / 20;
+        e.Y = y / 20;
+        e.KeyCode = code;
+        e.WideChar = code;
+        return movie->HandleEvent(e);
+    };
+    const Render::RectF view = a->GetDocView()->Lines.ViewRect;
+    // Letters are 120 twips wide: x = 250 lies nearest the boundary after the second letter.
+    const float y = view.y1 + 100;
+    EXPECT_TRUE(send(MovieImpl::Event_MouseDown, view.x1 + 250, y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseUp, view.x1 + 250, y));
+    EXPECT_EQ(movie->GetFocusedObject(0), a);
+    EXPECT_EQ(a->GetFocusController(), 0);
+    EXPECT_EQ(a->GetCaretIndex(), 2) << "a click keeps its position";
+    EXPECT_EQ(a->GetSelectionEndIndex() - a->GetSelectionBeginIndex(), 0u);
+    EXPECT_TRUE(send(MovieImpl::Event_Char, 0, 0, 'x'));
+    EXPECT_EQ(TextOf(a), "abxcd");
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, kBack));
+    EXPECT_TRUE(send(MovieImpl::Event_KeyUp, 0, 0, kBack));
+    EXPECT_EQ(TextOf(a), "abcd");
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 40));
+    EXPECT_EQ(movie->GetFocusedObject(0), a) << "arrows move the cursor of a focused field, not the focus";
+    const std::vector<std::string> wantPeer = {"click 16",    "click 32",   "textInput 2 x", "textSet", "change",
+                                               "key down 8", "textSet",    "change",        "key up 8", "key down 40"};
+    EXPECT_EQ(Peer.Calls, wantPeer);
+
+    // Tab moves on and selects the next field's text; the field left keeps no selection.
+    a->SetSelection(1, 3);
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 9));
+    EXPECT_EQ(movie->GetFocusedObject(0), b);
+    EXPECT_EQ(a->GetFocusController(), -1);
+    EXPECT_EQ(a->GetSelectionEndIndex(), a->GetSelectionBeginIndex());
+    EXPECT_EQ(b->GetSelectionBeginIndex(), 0u);
+    EXPECT_EQ(b->GetSelectionEndIndex(), 4u);
+    EXPECT_FALSE(movie->SetFocus(b, 1)) << "another controller holds the field";
+    EXPECT_FALSE(b->IsFocusEnabled(1));
+
+    // A click on the label takes the focus out of the fields: characters then go nowhere.
+    EXPECT_TRUE(send(MovieImpl::Event_MouseDown, view.x1 + 100, 2000 + y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseUp, view.x1 + 100, 2000 + y));
+    EXPECT_EQ(movie->GetFocusedObject(0), nullptr);
+    EXPECT_FALSE(send(MovieImpl::Event_Char, 0, 0, 'q'));
+    EXPECT_EQ(TextOf(a), "abcd");
+    EXPECT_EQ(TextOf(b), "abcd");
+    EXPECT_EQ(TextOf(text), "abcd");
+    EXPECT_EQ(movie->GetMouseState(0).CursorType, uint32_t(MovieImpl::Cursor_Arrow)) << "over the label";
+
+    // A drag selects; the press focuses by mouse, so nothing else gets selected.
+    EXPECT_TRUE(send(MovieImpl::Event_MouseDown, view.x1 + 10, 1000 + y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseMove, view.x1 + 370, 1000 + y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseUp, view.x1 + 370, 1000 + y));
+    EXPECT_EQ(movie->GetFocusedObject(0), b);
+    EXPECT_EQ(b->GetSelectionBeginIndex(), 0u);
+    EXPECT_EQ(b->GetSelectionEndIndex(), 3u);
+    EXPECT_EQ(movie->GetMouseState(0).CursorType, uint32_t(MovieImpl::Cursor_IBeam));
+
+    const std::vector<std::string> wantHandler = {"gained 0 0,0,100,20", "lost", "gained 0 0,50,100,70", "lost",
+                                                  "gained 0 0,50,100,70"};
+    EXPECT_EQ(handler->Calls, wantHandler);
+}
+
+TEST_F(TextFieldInputTest, TabReachesVisibleEditableFieldsUnlessToldOtherwise)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly, WasStatic, Hidden, PeerTab;
+        uint32_t TabBits;
+        bool Want;
+    };
+    const Case cases[] = {
+        {"input field", false, false, false, true, 0, true},
+        {"peer says no", false, false, false, false, 0, false},
+        {"read-only", true, false, false, true, 0, false},
+        {"hidden", false, false, true, true, 0, false},
+        {"once static text", false, true, false, true, 0, false},
+        {"tab enabled by choice", false, false, false, false, IOFlag_TabEnabled | IOFlag_TabEnabledSet, true},
+        {"tab disabled by choice", false, false, false, true, IOFlag_TabEnabledSet, false},
+        {"enabled bit without the choice", false, false, false, true, IOFlag_TabEnabled, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        o.ReadOnly = c.ReadOnly;
+        o.WasStatic = c.WasStatic;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        RecordingPeer peer;
+        peer.Tab = c.PeerTab;
+        f->SetPeer(&peer);
+        f->SetVisible(!c.Hidden);
+        f->SetInputFlag(c.TabBits);
+        EXPECT_EQ(f->IsTabable(), c.Want);
+        EXPECT_EQ(f->IsFocusEnabled(0), !c.WasStatic);
+        f->SetPeer(nullptr);
+    }
 }
