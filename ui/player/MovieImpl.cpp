@@ -63,6 +63,29 @@ MovieImpl::MovieImpl(MovieDefImpl* def, MemoryHeap* heap) : pHeap(heap), pMainDe
     }
 }
 
+namespace {
+
+TextField* AsTextField(DisplayObjectBase* object)
+{
+    return object && object->GetObjectType() == DisplayObjectBase::Type_TextField ? static_cast<TextField*>(object)
+                                                                                   : nullptr;
+}
+
+} // namespace
+
+bool MovieImpl::AddAdvancingField(TextField* field)
+{
+    for (size_t i = 0; i < AdvancingFields.GetSize(); ++i)
+        if (AdvancingFields[i].Get() == field) return true;
+    return AdvancingFields.PushBack(Ptr<TextField>(field));
+}
+
+void MovieImpl::RemoveAdvancingField(TextField* field)
+{
+    for (size_t i = AdvancingFields.GetSize(); i-- > 0;)
+        if (AdvancingFields[i].Get() == field) AdvancingFields.RemoveAt(i);
+}
+
 MovieImpl::~MovieImpl()
 {
     if (pScriptRoot) {
@@ -72,6 +95,7 @@ MovieImpl::~MovieImpl()
         pScriptRoot = nullptr;
     }
     for (auto& f : Focus) f = nullptr;
+    AdvancingFields.Clear();
     for (auto& m : Mice) {
         m.pTopMost = nullptr;
         m.pPressed = nullptr;
@@ -125,8 +149,13 @@ void MovieImpl::OnObjectRemoved(DisplayObjectBase* object)
 {
     for (size_t i = Topmost.GetSize(); i-- > 0;)
         if (IsInside(Topmost[i].Get(), object)) RemoveTopmostLevelCharacter(Topmost[i].Get());
-    for (auto& f : Focus)
-        if (f && IsInside(f.Get(), object)) f = nullptr;
+    for (unsigned i = 0; i < kMaxControllers; ++i) {
+        if (!Focus[i] || !IsInside(Focus[i].Get(), object)) continue;
+        Ptr<InteractiveObject> left = Focus[i];
+        Focus[i] = nullptr;
+        // A field taken away with the focus lets go of its caret and the host's input.
+        if (TextField* field = AsTextField(left.Get())) field->OnFocus(false, i, TextField::FocusCause_Script);
+    }
     for (auto& m : Mice) {
         if (m.pTopMost && IsInside(m.pTopMost.Get(), object)) m.pTopMost = nullptr;
         if (m.pPressed && IsInside(m.pPressed.Get(), object)) m.pPressed = nullptr;
@@ -220,6 +249,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     ProcessTasks();
     UpdateFontStates(); // states the host set since the last advance reach the font managers
 
+    bool ranFrame = false;
     if (FrameTimeUs && Levels.GetSize()) {
         AccumUs += elapsed;
         uint64_t frames = AccumUs / FrameTimeUs;
@@ -228,6 +258,12 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
         const Sprite* stage = GetStage();
         if ((ActionFlags & Action_NoInvisibleAdvance) && stage && !stage->GetVisible()) frames = 0;
         for (uint64_t f = 0; f < frames; ++f) AdvanceFrame();
+        ranFrame = frames > 0;
+    }
+    if (AdvancingFields.GetSize()) {
+        // A field may leave the list while it advances.
+        std::vector<Ptr<TextField>> fields(AdvancingFields.GetData(), AdvancingFields.GetData() + AdvancingFields.GetSize());
+        for (const Ptr<TextField>& field : fields) field->Advance(ranFrame);
     }
     MoveDragged();
     // Top-most objects draw without their parents' nodes: they follow them here.
@@ -532,16 +568,6 @@ void MovieImpl::RemoveStickyList(const String& path)
 
 // Focus -------------------------------------------------------------------------------------------
 
-namespace {
-
-TextField* AsTextField(DisplayObjectBase* object)
-{
-    return object && object->GetObjectType() == DisplayObjectBase::Type_TextField ? static_cast<TextField*>(object)
-                                                                                   : nullptr;
-}
-
-} // namespace
-
 bool MovieImpl::SetFocus(InteractiveObject* object, unsigned controller, FocusMove how)
 {
     if (controller >= kMaxControllers || Focus[controller].Get() == object) return false;
@@ -656,6 +682,15 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
         }
         auto* io = static_cast<InteractiveObject*>(child);
         if (io->IsMouseDisabled()) continue;
+        if (child->GetObjectType() == DisplayObjectBase::Type_TextField) {
+            // A label leaves the mouse to what holds it, as shapes do.
+            TextField::MouseQuery query;
+            query.pExclude = exclude;
+            const int hit = static_cast<TextField*>(child)->GetTopMostMouseEntity(lx, ly, &query);
+            if (hit == TextField::Mouse_Hit) return query.pResult;
+            if (hit == TextField::Mouse_Passive) return container;
+            continue;
+        }
         if (!child->IsSprite()) {
             if (child->PointTestLocal(lx, ly, true)) return io;
             continue;

@@ -46,6 +46,7 @@ class LoadQueueEntryMT;
 class MovieLoadTask;
 class ScriptRootHooks;
 class Sprite;
+class TextField;
 
 class MovieImpl : public RefCountBase<MovieImpl, 2> {
 public:
@@ -228,6 +229,11 @@ public:
     // Objects drawn above every level (a layer of the root node of their own), hit first, the
     // last added first; each advance moves them with their parents. Both names are the same
     // operation.
+    // Text fields advanced after the frames of each Advance while they have work (a caret to
+    // blink, a drag to scroll); each is held counted while listed.
+    bool AddAdvancingField(TextField* field);
+    void RemoveAdvancingField(TextField* field);
+    size_t GetAdvancingFieldCount() const { return AdvancingFields.GetSize(); }
     bool AddTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
@@ -337,6 +343,7 @@ private:
     ArrayData<TaskEntry> Tasks;
     uint32_t NextTaskId = 1;
     ArrayData<Ptr<DisplayObject>> Topmost;
+    ArrayData<Ptr<TextField>> AdvancingFields;
     ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them

@@ -370,7 +370,11 @@ void TextField::OnFocus(bool gained, unsigned controller, uint32_t cause)
             handler->OnFocusLost();
         }
     }
-    if (!kit->IsReadOnly()) kit->ResetBlink(gained, gained);
+    if (!kit->IsReadOnly()) {
+        kit->ResetBlink(gained, gained);
+        Flags |= Flag_RecheckAdvance;
+        ApplyAdvanceStatus();
+    }
     Refresh();
 }
 
@@ -413,10 +417,12 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
     }
     case Mouse_Down:
         if (kit) kit->OnMouseDown(x, y, buttons);
+        ApplyAdvanceStatus();
         break;
     case Mouse_Up:
     case Mouse_UpOutside:
         if (kit) kit->OnMouseUp(buttons);
+        ApplyAdvanceStatus();
         break;
     default:
         return;
@@ -459,6 +465,17 @@ bool TextField::OnMouseWheel(int delta)
 
 void TextField::Advance(bool nextFrame)
 {
+    if (StateChanges & 0x0F) {
+        pView->Reflow();
+        Flags |= Flag_NeedsRefresh;
+        // New fonts may shape the text differently: it is set again.
+        if (StateChanges & 0x08) SetTextValue(String(Text).ToCStr(), (Flags & Flag_StoredHtml) != 0, true);
+    }
+    StateChanges = 0;
+    if (Flags & Flag_RecheckAdvance) {
+        Flags &= ~Flag_RecheckAdvance;
+        ApplyAdvanceStatus();
+    }
     SetFieldFlag(Flag_AdvancedThisFrame, nextFrame);
     Text::EditorKit* kit = GetEditorKit();
     if (kit && pMovie) {
@@ -467,6 +484,72 @@ void TextField::Advance(bool nextFrame)
             kit->Advance(double(pMovie->GetTimeMicros()) / 1000000.0);
     }
     if (Flags & Flag_NeedsRefresh) Refresh();
+}
+
+bool TextField::HasActiveEditor() const
+{
+    const Text::EditorKit* kit = GetEditorKit();
+    if (!kit) return false;
+    if (kit->IsFlag(Text::EditorKit::MouseCaptured)) return true;
+    return !kit->IsReadOnly() && pMovie && FocusController >= 0 &&
+           pMovie->GetFocusedObject(unsigned(FocusController)) == this;
+}
+
+int TextField::CheckAdvanceStatus(bool listed) const
+{
+    if (HasInputFlag(IOFlag_RemovalMask) || IsUnloading() || HasStateFlag(DOState_ScriptError) ||
+        pDef->IsFlag(TextFieldDef::WasStatic))
+        return listed ? -1 : 0;
+    if ((Flags & (Flag_RecheckAdvance | Flag_PeerWantsFrames)) || HasActiveEditor()) return listed ? 0 : 1;
+    return listed ? -1 : 0;
+}
+
+void TextField::ApplyAdvanceStatus()
+{
+    if (!pMovie) return;
+    const int status = CheckAdvanceStatus(AdvanceListed);
+    if (status > 0) AdvanceListed = pMovie->AddAdvancingField(this);
+    else if (status < 0) {
+        pMovie->RemoveAdvancingField(this);
+        AdvanceListed = false;
+    }
+}
+
+void TextField::SetStateChangeFlags(uint8_t mask)
+{
+    StateChanges = uint8_t((mask & 0x0F) | 0x10);
+    Flags |= Flag_RecheckAdvance;
+    ApplyAdvanceStatus();
+}
+
+void TextField::OnEventUnload()
+{
+    InteractiveObject::OnEventUnload();
+    Refresh();
+    ApplyAdvanceStatus();
+}
+
+int TextField::GetTopMostMouseEntity(float x, float y, MouseQuery* query) const
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic) || IsMouseDisabled() || !GetVisible() || query->pExclude == this)
+        return Mouse_Nothing;
+    if (const DisplayObjectBase* mask = GetMask()) {
+        float gx, gy, mx, my;
+        LocalToGlobal(x, y, &gx, &gy);
+        mask->GlobalToLocal(gx, gy, &mx, &my);
+        if (!mask->PointTestLocal(mx, my, true)) return Mouse_Nothing;
+    }
+    if (GetClipDepth() == 0 && PointTestLocal(x, y, true)) {
+        const bool link = (Flags & Flag_Html) && IsUrlAtPoint(x, y);
+        if (query->AnyObject || IsSelectable() || link) {
+            query->pResult = const_cast<TextField*>(this);
+            return Mouse_Hit;
+        }
+        query->LocalX = x;
+        query->LocalY = y;
+        return Mouse_Passive;
+    }
+    return Mouse_Nothing;
 }
 
 int TextField::GetCursorType() const

@@ -110,6 +110,27 @@ public:
     // One controller at a time holds a field's focus.
     bool IsFocusEnabled(unsigned controller) const override;
 
+    // What lies under the mouse at a point of the field's coordinates (twips).
+    struct MouseQuery {
+        const DisplayObjectBase* pExclude = nullptr;
+        bool AnyObject = false;           // any object, not only what takes the mouse
+        InteractiveObject* pResult = nullptr;
+        float LocalX = 0, LocalY = 0;     // the point, for a miss
+    };
+    enum MouseHit : int { Mouse_Hit = 1, Mouse_Nothing = 2, Mouse_Passive = 3 };
+    // Hit: the field answers (pResult). Passive: the point is on the field but the field
+    // leaves the mouse to what holds it (a plain label). Nothing: the field is not there.
+    int GetTopMostMouseEntity(float x, float y, MouseQuery* query) const;
+
+    // Advance-list membership: 1 join, -1 leave, 0 stay as it is.
+    int CheckAdvanceStatus(bool listed) const;
+    bool IsAdvanceListed() const { return AdvanceListed; }
+    // Fonts, formats or the translator changed (low 4 bits): the next advance lays out again;
+    // bit 0x8 sets the text anew.
+    void SetStateChangeFlags(uint8_t mask);
+    uint8_t GetStateChangeFlags() const { return StateChanges; }
+    void OnEventUnload() override;
+
     // Geometry in pixels. Position is the view rectangle's top-left corner under the matrix.
     double GetX();
     double GetY();
@@ -165,6 +186,9 @@ protected:
 
 private:
     void RecomputePosition(bool force);
+    // Asks CheckAdvanceStatus and joins or leaves the movie's advance list.
+    void ApplyAdvanceStatus();
+    bool HasActiveEditor() const;
     void CopyDocumentText();
 
     Ptr<TextFieldDef> pDef;
@@ -176,6 +200,8 @@ private:
     TextFieldPeer* pPeer = nullptr;
     uint32_t Flags = 0;
     int FocusController = -1;
+    uint8_t StateChanges = 0;
+    bool AdvanceListed = false;
     int32_t PosX = 0, PosY = 0;
     String Text;
 };

@@ -652,3 +652,127 @@ TEST_F(TextFieldInputTest, TabReachesVisibleEditableFieldsUnlessToldOtherwise)
         f->SetPeer(nullptr);
     }
 }
+
+TEST_F(TextFieldInputTest, FieldsStayOnTheAdvanceListOnlyWhileTheyHaveWork)
+{
+    EditTextOptions o;
+    o.Text = "ab";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    MovieImpl* movie = Movies.back().Get();
+    f->SetPeer(&Peer);
+    EXPECT_FALSE(f->IsAdvanceListed());
+
+    // The focus puts an editable field on the list; its caret then blinks with the movie's time.
+    movie->SetFocus(f, 0);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    EXPECT_EQ(movie->GetAdvancingFieldCount(), 1u);
+    Text::EditorKit* kit = f->GetEditorKit();
+    ASSERT_NE(kit, nullptr);
+    std::vector<bool> caret;
+    for (int i = 0; i < 4; ++i) {
+        movie->Advance(0.3f, 2, false);
+        caret.push_back(kit->IsFlag(Text::EditorKit::CursorVisible));
+    }
+    // Shown at once and held for the first period, then on and off each half second.
+    EXPECT_EQ(caret, (std::vector<bool>{true, true, true, false}));
+
+    // Losing the focus keeps it listed until the next advance looks again.
+    movie->SetFocus(nullptr, 0);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    movie->Advance(0.01f, 2, false);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    EXPECT_EQ(movie->GetAdvancingFieldCount(), 0u);
+
+    // Changed fonts set the text again on the next advance, which then lets the field go.
+    Peer.Calls.clear();
+    f->SetStateChangeFlags(0x18);
+    EXPECT_EQ(f->GetStateChangeFlags(), 0x18);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    movie->Advance(0.01f, 2, false);
+    EXPECT_EQ(Peer.Calls, std::vector<std::string>{"textSet"});
+    EXPECT_EQ(f->GetStateChangeFlags(), 0);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    f->SetStateChangeFlags(0x1);
+    movie->Advance(0.01f, 2, false);
+    EXPECT_EQ(Peer.Calls, std::vector<std::string>{"textSet"}) << "a layout change alone keeps the text";
+
+    // A focused field taken off the stage leaves the list and the focus.
+    Ptr<TextField> hold(f);
+    movie->SetFocus(f, 0);
+    ASSERT_TRUE(f->IsAdvanceListed());
+    movie->GetStage()->RemoveTimelineObject(1);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    EXPECT_EQ(movie->GetAdvancingFieldCount(), 0u);
+    EXPECT_EQ(movie->GetFocusedObject(0), nullptr);
+    EXPECT_EQ(f->GetFocusController(), -1);
+    f->SetPeer(nullptr);
+}
+
+TEST_F(TextFieldInputTest, AdvanceStatusAnswersJoinLeaveOrStay)
+{
+    struct Case {
+        const char* Name;
+        bool WasStatic, Focus;
+        uint32_t FieldFlag;
+        int WantUnlisted, WantListed;
+    };
+    const Case cases[] = {
+        {"idle", false, false, 0, 0, -1},
+        {"to be checked again", false, false, TextField::Flag_RecheckAdvance, 1, 0},
+        {"peer wants frames", false, false, TextField::Flag_PeerWantsFrames, 1, 0},
+        {"focused input field", false, true, 0, 1, 0},
+        {"once static text", true, false, TextField::Flag_RecheckAdvance, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.WasStatic = c.WasStatic;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        if (c.Focus) Movies.back()->SetFocus(f, 0);
+        f->SetFieldFlag(c.FieldFlag, true);
+        EXPECT_EQ(f->CheckAdvanceStatus(false), c.WantUnlisted);
+        EXPECT_EQ(f->CheckAdvanceStatus(true), c.WantListed);
+    }
+}
+
+TEST_F(TextFieldInputTest, TheMouseFindsFieldsThatTakeItAndPassesOverLabels)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly, NoSelect, Html, WasStatic, Hidden, Exclude, AnyObject;
+        float X;
+        int Want;
+    };
+    // The link covers the first three letters (120 twips each) after the view's inset.
+    const Case cases[] = {
+        {"input field", false, false, false, false, false, false, false, 300, TextField::Mouse_Hit},
+        {"selectable label", true, false, false, false, false, false, false, 300, TextField::Mouse_Hit},
+        {"plain label", true, true, false, false, false, false, false, 300, TextField::Mouse_Passive},
+        {"plain label, any object", true, true, false, false, false, false, true, 300, TextField::Mouse_Hit},
+        {"link under the mouse", true, true, true, false, false, false, false, 150, TextField::Mouse_Hit},
+        {"beside the link", true, true, true, false, false, false, false, 600, TextField::Mouse_Passive},
+        {"outside the field", false, false, false, false, false, false, true, 2500, TextField::Mouse_Nothing},
+        {"once static text", false, false, false, true, false, false, true, 300, TextField::Mouse_Nothing},
+        {"hidden", false, false, false, false, true, false, true, 300, TextField::Mouse_Nothing},
+        {"excluded", false, false, false, false, false, true, true, 300, TextField::Mouse_Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.ReadOnly = c.ReadOnly;
+        o.NoSelect = c.NoSelect;
+        o.Html = c.Html;
+        o.WasStatic = c.WasStatic;
+        o.Text = c.Html ? "<a href='go'>abc</a>def" : "abcdef";
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        f->SetVisible(!c.Hidden);
+        TextField::MouseQuery query;
+        query.AnyObject = c.AnyObject;
+        query.pExclude = c.Exclude ? f : nullptr;
+        EXPECT_EQ(f->GetTopMostMouseEntity(c.X, 200, &query), c.Want);
+        EXPECT_EQ(query.pResult, c.Want == TextField::Mouse_Hit ? f : nullptr);
+    }
+}
