@@ -21,13 +21,17 @@
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/ShadowFilter.h"
 #include "ui/render/image/Image.h"
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
 #include "ui/render/text/TreeText.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -662,6 +666,68 @@ bool TextField::SetFilters(Render::FilterSet* filters)
     current.ShadowAlpha = next.ShadowAlpha;
     Refresh();
     return true;
+}
+
+Render::FilterSet* TextField::GetFilters()
+{
+    auto* node = static_cast<Render::TreeText*>(PeekRenderNode());
+    if (pFilterCache || !node) return pFilterCache.Get();
+    Render::TextFilterDesc descs[3];
+    const unsigned count = node->GetFilterDescs(descs, 3);
+    if (count == 0) return nullptr;
+    Ptr<Render::FilterSet> set = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+    for (unsigned i = 0; i < count; ++i) {
+        const Render::TextFilterDesc& d = descs[i];
+        Render::BlurFilterParams params;
+        params.BlurX = d.BlurX * 20.0f;
+        params.BlurY = d.BlurY * 20.0f;
+        params.Strength = d.Strength / 100.0f;
+        params.Color = d.Color;
+        // The shadow's pass bit is its quality; its mode bits map back to the filter's.
+        params.Mode = uint32_t(d.Flags & 0xC0) | ((d.Flags & 0x20) ? 0x10u : 0u);
+        params.Passes = (d.Flags & Render::Text::TextFilter::ShadowPasses) ? 1 : 0;
+        Ptr<Render::Filter> filter;
+        if (d.Kind == 1) {
+            filter = Ptr<Render::Filter>::Adopt(
+                new Render::ShadowFilter(params, d.Angle * std::numbers::pi_v<float> / 180.0f, d.Distance));
+        } else if (d.Kind == 2) {
+            params.Mode = 0;
+            params.Passes = 1;
+            params.Color = 0;
+            filter = Ptr<Render::Filter>::Adopt(new Render::BlurFilter(params));
+        } else if (d.Kind == 3) {
+            filter = Ptr<Render::Filter>::Adopt(new Render::GlowFilter(params));
+        }
+        if (filter) set->AddFilter(filter.Get());
+    }
+    pFilterCache = set;
+    return pFilterCache.Get();
+}
+
+bool TextField::SetAutoSize(bool on, unsigned align)
+{
+    const bool wasOn = (Flags & Flag_AutoSize) != 0;
+    const unsigned wasAlign = pView->GetAutoSizeAlign();
+    if (!on) align = Render::Text::DocView::AutoSizeLeft;
+    else if (align > Render::Text::DocView::AutoSizeCenter) align = wasAlign;
+    SetFieldFlag(Flag_AutoSize, on);
+    pView->SizingFlags = uint8_t((pView->SizingFlags & ~Render::Text::DocView::AutoSizeAlignMask) | align);
+    if (on == wasOn && align == wasAlign) return false;
+    if (align != wasAlign) pView->StateFlags |= Render::Text::DocView::ReflowAll;
+    ReapplyAutoSize();
+    Flags |= Flag_PositionChanged;
+    Refresh();
+    return true;
+}
+
+void TextField::ReapplyAutoSize()
+{
+    using Render::Text::DocView;
+    const bool on = (Flags & Flag_AutoSize) != 0;
+    if (on && !(pView->TextFlags & DocView::WordWrap)) pView->EnableAutoWidth();
+    else pView->TextFlags &= uint8_t(~DocView::AutoWidth);
+    if (on) pView->EnableAutoHeight();
+    else pView->TextFlags &= uint8_t(~DocView::AutoHeight);
 }
 
 bool TextField::IsUrlAtPoint(float x, float y, uint64_t* start, uint64_t* length) const

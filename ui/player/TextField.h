@@ -142,7 +142,13 @@ public:
     // Filters become the view's text filter; a list that changes nothing leaves the node alone.
     // Answers whether the text filter changed.
     bool SetFilters(Render::FilterSet* filters);
-    Render::FilterSet* GetFilters() const { return pFilterCache.Get(); }
+    // The filters set, else the ones the render node draws (made once and kept).
+    Render::FilterSet* GetFilters();
+    // Auto-size on or off with its alignment (0 left, 1 right, 2 center; another value keeps
+    // the current one). Answers whether anything changed.
+    bool SetAutoSize(bool on, unsigned align);
+    // The view sizes itself in width only without word wrap, in height whenever auto-size is on.
+    void ReapplyAutoSize();
     // The link under a point of the field's coordinates (twips), with its character range.
     bool IsUrlAtPoint(float x, float y, uint64_t* start = nullptr, uint64_t* length = nullptr) const;
 

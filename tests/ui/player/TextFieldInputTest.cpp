@@ -18,6 +18,9 @@
 #include "ui/render/text/HTMLImageTagInfo.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/ShadowFilter.h"
+#include "ui/render/text/TextFilter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -774,5 +777,104 @@ TEST_F(TextFieldInputTest, TheMouseFindsFieldsThatTakeItAndPassesOverLabels)
         query.pExclude = c.Exclude ? f : nullptr;
         EXPECT_EQ(f->GetTopMostMouseEntity(c.X, 200, &query), c.Want);
         EXPECT_EQ(query.pResult, c.Want == TextField::Mouse_Hit ? f : nullptr);
+    }
+}
+
+TEST_F(TextFieldInputTest, FiltersReadFromTheNodeGiveTheSameLookWhenSetAgain)
+{
+    struct Case {
+        const char* Name;
+        bool Blur;
+        int Shadow; // 0 none, 1 drop shadow, 3 glow
+        std::vector<Render::FilterKind> WantKinds;
+    };
+    const Case cases[] = {
+        {"blur alone", true, 0, {Render::FilterKind_Blur}},
+        {"drop shadow alone", false, 1, {Render::FilterKind_Shadow}},
+        {"blur and glow", true, 3, {Render::FilterKind_Blur, Render::FilterKind_Glow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        TextField* from = Place(o);
+        TextField* to = Place(o);
+        ASSERT_TRUE(from && to) << Log->All();
+        EXPECT_EQ(from->GetFilters(), nullptr) << "no node yet";
+        ASSERT_NE(from->GetRenderNode(), nullptr);
+        EXPECT_EQ(from->GetFilters(), nullptr) << "a node without filters";
+
+        Render::Text::TextFilter& filter = from->GetDocView()->Filter;
+        if (c.Blur) {
+            Render::BlurFilterParams p;
+            p.BlurX = 80, p.BlurY = 40, p.Strength = 2;
+            Render::Text::ApplyFilterDesc(&filter, *Ptr<Render::BlurFilter>::Adopt(new Render::BlurFilter(p)));
+        }
+        if (c.Shadow) {
+            Render::BlurFilterParams p;
+            p.BlurX = 100, p.BlurY = 60, p.Strength = 1.5f, p.Color = 0x80102030u, p.Mode = 0x10, p.Passes = 1;
+            Ptr<Render::Filter> shadow =
+                c.Shadow == 1 ? Ptr<Render::Filter>::Adopt(new Render::ShadowFilter(p, 0.5f, 4))
+                              : Ptr<Render::Filter>::Adopt(new Render::GlowFilter(p));
+            Render::Text::ApplyFilterDesc(&filter, *shadow);
+        }
+        Render::FilterSet* set = from->GetFilters();
+        ASSERT_NE(set, nullptr);
+        std::vector<Render::FilterKind> kinds;
+        for (size_t i = 0; i < set->GetFilterCount(); ++i) kinds.push_back(set->GetFilter(i)->Kind);
+        EXPECT_EQ(kinds, c.WantKinds);
+        EXPECT_EQ(from->GetFilters(), set) << "kept once made";
+
+        to->SetFilters(set);
+        const Render::Text::TextFilter& got = to->GetDocView()->Filter;
+        EXPECT_FLOAT_EQ(got.BlurX, filter.BlurX);
+        EXPECT_FLOAT_EQ(got.BlurY, filter.BlurY);
+        EXPECT_FLOAT_EQ(got.Strength, filter.Strength);
+        EXPECT_EQ(got.ShadowFlags, filter.ShadowFlags);
+        EXPECT_EQ(got.ShadowColor, filter.ShadowColor);
+        EXPECT_FLOAT_EQ(got.ShadowBlurX, filter.ShadowBlurX);
+        EXPECT_FLOAT_EQ(got.ShadowStrength, filter.ShadowStrength);
+        EXPECT_NEAR(got.ShadowOffsetX, filter.ShadowOffsetX, 1e-3);
+        EXPECT_NEAR(got.ShadowOffsetY, filter.ShadowOffsetY, 1e-3);
+    }
+}
+
+TEST_F(TextFieldInputTest, AutoSizeFromTheScriptSideChoosesTheDirectionsByWordWrap)
+{
+    using Render::Text::DocView;
+    struct Step {
+        bool On;
+        unsigned Align;
+        bool WantChanged;
+        unsigned WantAlign;
+    };
+    struct Case {
+        const char* Name;
+        bool WordWrap;
+        std::vector<Step> Steps;
+        uint8_t WantSizing; // AutoWidth | AutoHeight after the last step
+    };
+    const Case cases[] = {
+        {"on, left", false, {{true, 0, true, 0}}, DocView::AutoWidth | DocView::AutoHeight},
+        {"on with word wrap grows down only", true, {{true, 1, true, 1}}, DocView::AutoHeight},
+        {"an unknown alignment keeps the last", false, {{true, 2, true, 2}, {true, 9, false, 2}},
+         DocView::AutoWidth | DocView::AutoHeight},
+        {"off again", false, {{true, 2, true, 2}, {false, 1, true, 0}}, 0},
+        {"off when off changes nothing", false, {{false, 0, false, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        o.WordWrap = c.WordWrap;
+        o.Multiline = c.WordWrap;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        for (const Step& s : c.Steps) {
+            EXPECT_EQ(f->SetAutoSize(s.On, s.Align), s.WantChanged);
+            EXPECT_EQ(f->GetDocView()->GetAutoSizeAlign(), s.WantAlign);
+            EXPECT_EQ((f->GetFieldFlags() & TextField::Flag_AutoSize) != 0, s.On);
+        }
+        EXPECT_EQ(f->GetDocView()->TextFlags & (DocView::AutoWidth | DocView::AutoHeight), c.WantSizing);
     }
 }
