@@ -18,9 +18,11 @@
 #include "ui/player/TextFieldPeer.h"
 #include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
+#include "ui/player/Translator.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/text/LineBreakQuery.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/GlowFilter.h"
@@ -68,6 +70,7 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
     if (!pFonts) pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
     pView = new DocView(pAllocator, pFonts.Get(), LogOf(pDefImpl));
     pListener = Ptr<TextDocumentListener>::Adopt(new TextDocumentListener(this));
+    UpdateWordWrappingHook();
     pView->SetListener(pListener.Get());
     // Text fields keep carriage returns as their line breaks.
     pView->GetDocument()->Flags |= Render::Text::StyledText::CrNewLine;
@@ -173,7 +176,9 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
     }
     Text = String(utf8, length);
     Flags = html ? (Flags | Flag_StoredHtml) : (Flags & ~Flag_StoredHtml);
-    if (html) {
+    const bool translated = Translate(utf8, length, html);
+    if (translated) {
+    } else if (html) {
         Render::Text::TextFormat text;
         Render::Text::ParagraphFormat para;
         SetDefaultFormats(&text, &para);
@@ -186,8 +191,72 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
     Text::EditorKit* kit = GetEditorKit();
     if (kit && !kit->IsReadOnly()) kit->OnDocumentChanged(0);
     if (notify && pPeer) pPeer->NotifyTextSet();
+    if (translated && pPeer) pPeer->DispatchChange();
     Flags |= Flag_PositionChanged;
     Refresh();
+    return true;
+}
+
+Ptr<Translator> TextField::GetTranslator() const
+{
+    if (!pMovie || (Flags & Flag_NoTranslate)) return nullptr;
+    return pMovie->GetStateBag().GetState<Translator>(StateBag::State_Translator);
+}
+
+void TextField::UpdateWordWrappingHook()
+{
+    Ptr<Translator> translator = GetTranslator();
+    const bool hook = translator && translator->HandlesWordWrapping();
+    pListener->ListenerFlags = uint8_t(hook ? (pListener->ListenerFlags | Render::Text::DocView::DocumentListener::WantsLineBreaks)
+                                            : (pListener->ListenerFlags & ~Render::Text::DocView::DocumentListener::WantsLineBreaks));
+}
+
+bool TextField::Translate(const char* utf8, size_t length, bool html)
+{
+    Ptr<Translator> translator = GetTranslator();
+    if (!translator) return false;
+    Translator::Request request;
+    // A made-up instance name means nothing to a translation table.
+    if (!HasStateFlag(DOState_Unnamed)) request.Key = String(GetName().ToCStr(), GetName().GetSize());
+    ArrayData<char16_t> text;
+    if (html && !(translator->GetCapabilities() & Translator::Cap_ReceiveHtml)) {
+        // The translator wants the words: the HTML is read with the field's formats first.
+        Render::Text::TextFormat format;
+        Render::Text::ParagraphFormat para;
+        SetDefaultFormats(&format, &para);
+        pView->SetHtml(utf8, intptr_t(length), (Flags & Flag_CondenseWhite) ? 1 : 0, nullptr, false, &format, &para);
+        pView->GetDocument()->GetText(&text);
+        if (translator->GetCapabilities() & Translator::Cap_StripTrailingNewLines)
+            while (text.GetSize() > 1 && (text[text.GetSize() - 2] == u'\r' || text[text.GetSize() - 2] == u'\n'))
+                text.RemoveAt(text.GetSize() - 2);
+    } else {
+        if (!text.Resize(length + 1)) return false;
+        const intptr_t units = UTF8Util::DecodeString(text.GetData(), utf8, intptr_t(length));
+        text.Resize(size_t(units) + 1);
+        text[size_t(units)] = 0;
+        if (html) request.Flags |= Translator::Request_Html;
+    }
+    if (text.GetSize() == 0 && !text.PushBack(char16_t(0))) return false;
+    request.Text = text.GetData();
+    request.Length = text.GetSize() - 1;
+    Translator::Result result;
+    translator->Translate(request, &result);
+    if (!(result.Flags & Translator::Result_Translated)) return false;
+    const size_t units = result.Text.GetSize();
+    if (result.Flags & Translator::Result_Html) {
+        ArrayData<char> html8;
+        const intptr_t bytes = UTF8Util::GetEncodeStringSize(result.Text.GetData(), intptr_t(units));
+        if (!html8.Resize(size_t(bytes) + 1)) return false;
+        UTF8Util::EncodeString(html8.GetData(), result.Text.GetData(), intptr_t(units));
+        Render::Text::TextFormat format;
+        Render::Text::ParagraphFormat para;
+        SetDefaultFormats(&format, &para);
+        Render::Text::HTMLImageTagInfoArray images;
+        pView->SetHtml(html8.GetData(), bytes, (Flags & Flag_CondenseWhite) ? 1 : 0, &images, false, &format, &para);
+        ProcessImageTags(images);
+    } else {
+        pView->SetPlainText(units ? result.Text.GetData() : u"", intptr_t(units));
+    }
     return true;
 }
 
@@ -296,6 +365,28 @@ Ptr<Text::EditorKit> TextField::GetOrCreateEditorKit()
 }
 
 // --- document listener ---
+
+bool TextField::TextDocumentListener::ChooseLineBreak(Render::Text::DocView*, Render::Text::LineBreakQuery& query)
+{
+    Ptr<Translator> translator = pField->GetTranslator();
+    if (!translator || !translator->HandlesWordWrapping()) return false;
+    // The translator measures in pixels.
+    Render::Text::LineBreakQuery pixels = query;
+    ArrayData<float> charX;
+    if (query.CharX && query.LineLength) {
+        if (!charX.Resize(size_t(query.LineLength))) return false;
+        for (size_t i = 0; i < charX.GetSize(); ++i) charX[i] = query.CharX[i] * 0.05f;
+        pixels.CharX = charX.GetData();
+    }
+    pixels.AvailableWidth *= 0.05f;
+    pixels.LineWidth *= 0.05f;
+    pixels.BreakX *= 0.05f;
+    pixels.HyphenWidth *= 0.05f;
+    if (!translator->OnWordWrapping(&pixels)) return false;
+    query.ProposedBreak = pixels.ProposedBreak;
+    query.UseHyphen = pixels.UseHyphen;
+    return true;
+}
 
 void TextField::TextDocumentListener::HScrollMoved(Render::Text::DocView*, uint32_t)
 {
@@ -473,6 +564,7 @@ void TextField::Advance(bool nextFrame)
         pView->Reflow();
         Flags |= Flag_NeedsRefresh;
         // New fonts may shape the text differently: it is set again.
+        if (StateChanges & 0x08) UpdateWordWrappingHook();
         if (StateChanges & 0x08) SetTextValue(String(Text).ToCStr(), (Flags & Flag_StoredHtml) != 0, true);
     }
     StateChanges = 0;

@@ -22,6 +22,7 @@ namespace Vantorium::Wqo {
 
 class FontManager;
 class TextFieldPeer;
+class Translator;
 namespace Text {
 class EditorKit;
 }
@@ -56,6 +57,7 @@ public:
     public:
         explicit TextDocumentListener(TextField* field) : pField(field) { ListenerFlags = 0x0E; }
 
+        bool ChooseLineBreak(Render::Text::DocView*, Render::Text::LineBreakQuery& query) override;
         void HScrollMoved(Render::Text::DocView*, uint32_t) override;
         void FirstLineMoved(Render::Text::DocView*, uint32_t) override;
         void ScrollLimitsChanged(Render::Text::DocView*) override;
@@ -192,6 +194,11 @@ protected:
 
 private:
     void RecomputePosition(bool force);
+    // The movie's translator, when this field takes translations.
+    Ptr<Translator> GetTranslator() const;
+    void UpdateWordWrappingHook();
+    // Sends the text to the translator; true when its answer is now the document.
+    bool Translate(const char* utf8, size_t length, bool html);
     // Asks CheckAdvanceStatus and joins or leaves the movie's advance list.
     void ApplyAdvanceStatus();
     bool HasActiveEditor() const;

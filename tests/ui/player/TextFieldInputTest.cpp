@@ -14,6 +14,8 @@
 #include "ui/player/TextFieldPeer.h"
 #include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
+#include "ui/player/Translator.h"
+#include "ui/render/text/LineBreakQuery.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
 #include "ui/render/image/BlurFilter.h"
@@ -66,6 +68,29 @@ struct RecordingPeer : TextFieldPeer {
 
     std::vector<std::string> Calls;
     bool Cancel = false, StyleSheet = false, Tab = true;
+};
+
+struct RecordingTranslator : Translator {
+    using Translator::Translator;
+    void Translate(const Request& request, Result* result) override
+    {
+        std::string text;
+        for (size_t i = 0; i < request.Length; ++i) text += char(request.Text[i]);
+        Calls.push_back(std::string(request.Key.ToCStr()) + "|" + text + "|" + std::to_string(request.Flags));
+        std::u16string answer(Answer.begin(), Answer.end());
+        if (AnswerFlags) result->SetText(answer.data(), answer.size());
+        result->Flags = AnswerFlags;
+    }
+    bool OnWordWrapping(Render::Text::LineBreakQuery* query) override
+    {
+        Widths.push_back(query->AvailableWidth);
+        query->ProposedBreak = 2;
+        return true;
+    }
+    std::vector<std::string> Calls;
+    std::vector<float> Widths;
+    std::string Answer;
+    uint32_t AnswerFlags = 0;
 };
 
 struct RecordingInputHandler : TextInputHandler {
@@ -877,4 +902,89 @@ TEST_F(TextFieldInputTest, AutoSizeFromTheScriptSideChoosesTheDirectionsByWordWr
         }
         EXPECT_EQ(f->GetDocView()->TextFlags & (DocView::AutoWidth | DocView::AutoHeight), c.WantSizing);
     }
+}
+
+TEST_F(TextFieldInputTest, ATranslatorReplacesTheTextAsItIsSet)
+{
+    struct Case {
+        const char* Name;
+        uint32_t Capabilities;
+        const char* Text;
+        bool Html, NoTranslate;
+        const char* Answer;
+        uint32_t AnswerFlags;
+        const char* WantRequest; // null: the translator is not asked
+        const char* WantText;
+        bool WantBold;
+    };
+    const Case cases[] = {
+        {"plain text translated", 0, "hello", false, false, "bonjour", Translator::Result_Translated, "|hello|0",
+         "bonjour", false},
+        {"no answer keeps the text", 0, "hello", false, false, "", 0, "|hello|0", "hello", false},
+        {"HTML sent as its words", Translator::Cap_StripTrailingNewLines, "<p><b>ab</b></p>", true, false, "", 0,
+         "|ab|0", "ab", true},
+        {"HTML sent as it is", Translator::Cap_ReceiveHtml, "<b>ab</b>", true, false, "<b>xy</b>",
+         Translator::Result_Translated | Translator::Result_Html, "|<b>ab</b>|4", "xy", true},
+        {"plain answer to HTML", Translator::Cap_ReceiveHtml, "<b>ab</b>", true, false, "cd",
+         Translator::Result_Translated, "|<b>ab</b>|4", "cd", false},
+        {"field that takes no translation", 0, "hello", false, true, "bonjour", Translator::Result_Translated, nullptr,
+         "hello", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator(c.Capabilities));
+        translator->Answer = c.Answer;
+        translator->AnswerFlags = c.AnswerFlags;
+        Movies.back()->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+        f->SetFieldFlag(TextField::Flag_NoTranslate, c.NoTranslate);
+        RecordingPeer peer;
+        f->SetPeer(&peer);
+        EXPECT_TRUE(f->SetTextValue(c.Text, c.Html, true));
+        f->SetPeer(nullptr);
+        if (c.WantRequest) EXPECT_EQ(translator->Calls, std::vector<std::string>{c.WantRequest});
+        else EXPECT_TRUE(translator->Calls.empty());
+        EXPECT_EQ(TextOf(f), c.WantText);
+        EXPECT_STREQ(f->GetStoredText().ToCStr(), c.Text) << "the source text is what the field keeps";
+        const Render::Text::TextFormat* format = nullptr;
+        ASSERT_TRUE(f->GetDocView()->GetDocument()->GetTextAndParagraphFormatAt(&format, nullptr, 0));
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->IsBold(), c.WantBold);
+        const bool translated = (c.AnswerFlags & Translator::Result_Translated) && !c.NoTranslate;
+        std::vector<std::string> wantPeer = {"textSet"};
+        if (translated) wantPeer.push_back("change");
+        EXPECT_EQ(peer.Calls, wantPeer);
+    }
+}
+
+TEST_F(TextFieldInputTest, ATranslatorThatWrapsWordsChoosesTheBreaksInPixels)
+{
+    EditTextOptions o;
+    o.Multiline = o.WordWrap = true;
+    o.Text = "abcdefghijklmnopqrstuvwxyz";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    Render::Text::DocView* view = f->GetDocView();
+    view->Reflow();
+    const size_t ownLines = view->Lines.GetLineCount();
+    ASSERT_GE(ownLines, 2u) << "26 letters of 120 twips do not fit in 2000";
+
+    Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator(0, true));
+    Movies.back()->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+    view->NotifyTextChanged(0x100);
+    view->Reflow();
+    EXPECT_TRUE(translator->Widths.empty()) << "the field asks only once it heard of the hook";
+
+    // Changed fonts or translator: the field looks again on its next advance.
+    f->SetStateChangeFlags(0x8);
+    Movies.back()->Advance(0.01f, 2, false);
+    view->Reflow();
+    ASSERT_FALSE(translator->Widths.empty());
+    const float inner = view->Lines.ViewRect.x2 - view->Lines.ViewRect.x1;
+    EXPECT_FLOAT_EQ(translator->Widths.front(), inner * 0.05f);
+    // Two letters a line while the rest overflows, then the rest on one line.
+    const size_t fit = size_t(inner / 120);
+    EXPECT_EQ(view->Lines.GetLineCount(), 1 + (26 - fit + 1) / 2);
 }
