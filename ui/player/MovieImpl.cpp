@@ -247,7 +247,10 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     ProcessLoadQueue();
     ProcessTasks();
-    UpdateFontStates(); // states the host set since the last advance reach the font managers
+    // States the host set since the last advance reach the font managers, and the text laid out
+    // with the old ones is laid out again.
+    if (const uint8_t changed = UpdateFontStates())
+        for (size_t i = 0; i < Levels.GetSize(); ++i) MarkTextFieldsChanged(Levels[i].pRoot.Get(), changed);
 
     bool ranFrame = false;
     if (FrameTimeUs && Levels.GetSize()) {
@@ -1044,6 +1047,16 @@ FontManager* MovieImpl::GetFontManager(MovieDefImpl* def) const
     for (size_t i = 0; i < Defs.GetSize(); ++i)
         if (Defs[i].pDef.Get() == def) return Defs[i].pFonts.Get();
     return nullptr;
+}
+
+void MovieImpl::MarkTextFieldsChanged(DisplayObjContainer* container, uint8_t mask)
+{
+    const DisplayList& list = container->GetDisplayList();
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        DisplayObject* child = list.GetAt(i);
+        if (TextField* field = AsTextField(child)) field->SetStateChangeFlags(mask);
+        else if (child->IsSprite()) MarkTextFieldsChanged(static_cast<DisplayObjContainer*>(child), mask);
+    }
 }
 
 uint8_t MovieImpl::UpdateFontStates()

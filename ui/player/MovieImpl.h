@@ -277,6 +277,8 @@ public:
     // Hands the font library, font map, font provider and translator of the movie's states to
     // its font managers' states; answers which of them changed.
     uint8_t UpdateFontStates();
+    // Tells every text field under the container that fonts or the translator changed.
+    void MarkTextFieldsChanged(DisplayObjContainer* container, uint8_t mask);
 
     // Fonts registered with the movie, searched by every font manager after its definition.
     bool RegisterFont(MovieDefImpl* source, FontResource* font);

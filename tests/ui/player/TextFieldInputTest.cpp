@@ -988,3 +988,22 @@ TEST_F(TextFieldInputTest, ATranslatorThatWrapsWordsChoosesTheBreaksInPixels)
     const size_t fit = size_t(inner / 120);
     EXPECT_EQ(view->Lines.GetLineCount(), 1 + (26 - fit + 1) / 2);
 }
+
+TEST_F(TextFieldInputTest, ATranslatorSetOnARunningMovieTranslatesItsFieldsAtTheNextAdvance)
+{
+    EditTextOptions o;
+    o.Text = "hello";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator());
+    translator->Answer = "bonjour";
+    translator->AnswerFlags = Translator::Result_Translated;
+    Movies.back()->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+    EXPECT_EQ(TextOf(f), "hello");
+    Movies.back()->Advance(0.01f, 2, false);
+    EXPECT_EQ(translator->Calls, std::vector<std::string>{"|hello|0"});
+    EXPECT_EQ(TextOf(f), "bonjour");
+    EXPECT_FALSE(f->IsAdvanceListed()) << "nothing more to do";
+    Movies.back()->Advance(0.01f, 2, false);
+    EXPECT_EQ(translator->Calls.size(), 1u) << "asked once per change";
+}
