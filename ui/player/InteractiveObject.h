@@ -21,7 +21,7 @@ public:
     bool IsMouseDisabled() const { return HasInputFlag(IOFlag_MouseDisabled); }
 
     // Whether Tab may move the focus here: an explicit choice, else the object's own default.
-    bool IsTabable() const
+    virtual bool IsTabable() const
     {
         if (!GetVisible() || HasInputFlag(IOFlag_RemovalMask)) return false;
         if (HasInputFlag(IOFlag_TabEnabledSet)) return HasInputFlag(IOFlag_TabEnabled);
@@ -44,6 +44,8 @@ public:
     uint16_t GetFocusGroupMask();
     void SetFocusGroupMask(uint16_t mask);
     bool MayTakeFocusInGroup(unsigned group) { return group < 16 && (GetFocusGroupMask() >> group) & 1; }
+    // Whether the focus of a controller may come here.
+    virtual bool IsFocusEnabled(unsigned /*controller*/) const { return true; }
 
     // Mouse events sent by the movie: over, out, down, up. Buttons show their states.
     virtual void OnMouseState(bool /*over*/, bool /*down*/) {}

@@ -4,6 +4,7 @@
 #include "ui/player/Button.h"
 #include "ui/player/DrawingContext.h"
 #include "ui/render/image/DrawableImageContext.h"
+#include "ui/player/EditorKit.h"
 #include "ui/player/FontManager.h"
 #include "ui/player/FontManagerStates.h"
 #include "ui/player/FontResource.h"
@@ -14,6 +15,7 @@
 #include "ui/player/MultitouchInterface.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/TextField.h"
 #include "ui/player/UserEventHandler.h"
 #include "ui/render/core/ContextImpl.h"
 #include "ui/render/core/TreeContainer.h"
@@ -63,6 +65,29 @@ MovieImpl::MovieImpl(MovieDefImpl* def, MemoryHeap* heap) : pHeap(heap), pMainDe
     }
 }
 
+namespace {
+
+TextField* AsTextField(DisplayObjectBase* object)
+{
+    return object && object->GetObjectType() == DisplayObjectBase::Type_TextField ? static_cast<TextField*>(object)
+                                                                                   : nullptr;
+}
+
+} // namespace
+
+bool MovieImpl::AddAdvancingField(TextField* field)
+{
+    for (size_t i = 0; i < AdvancingFields.GetSize(); ++i)
+        if (AdvancingFields[i].Get() == field) return true;
+    return AdvancingFields.PushBack(Ptr<TextField>(field));
+}
+
+void MovieImpl::RemoveAdvancingField(TextField* field)
+{
+    for (size_t i = AdvancingFields.GetSize(); i-- > 0;)
+        if (AdvancingFields[i].Get() == field) AdvancingFields.RemoveAt(i);
+}
+
 MovieImpl::~MovieImpl()
 {
     if (pScriptRoot) {
@@ -73,6 +98,7 @@ MovieImpl::~MovieImpl()
     }
     for (auto& f : Focus) f = nullptr;
     for (auto& clip : ModalClips) clip = nullptr;
+    AdvancingFields.Clear();
     for (auto& m : Mice) {
         m.pTopMost = nullptr;
         m.pPressed = nullptr;
@@ -132,8 +158,13 @@ void MovieImpl::OnObjectRemoved(DisplayObjectBase* object)
 {
     for (size_t i = Topmost.GetSize(); i-- > 0;)
         if (IsInside(Topmost[i].Get(), object)) RemoveTopmostLevelCharacter(Topmost[i].Get());
-    for (auto& f : Focus)
-        if (f && IsInside(f.Get(), object)) f = nullptr;
+    for (unsigned i = 0; i < kMaxControllers; ++i) {
+        if (!Focus[i] || !IsInside(Focus[i].Get(), object)) continue;
+        Ptr<InteractiveObject> left = Focus[i];
+        Focus[i] = nullptr;
+        // A field taken away with the focus lets go of its caret and the host's input.
+        if (TextField* field = AsTextField(left.Get())) field->OnFocus(false, i, TextField::FocusCause_Script);
+    }
     for (auto& clip : ModalClips)
         if (clip && IsInside(clip.Get(), object)) clip = nullptr;
     for (auto& m : Mice) {
@@ -227,8 +258,12 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     ProcessLoadQueue();
     ProcessTasks();
-    UpdateFontStates(); // states the host set since the last advance reach the font managers
+    // States the host set since the last advance reach the font managers, and the text laid out
+    // with the old ones is laid out again.
+    if (const uint8_t changed = UpdateFontStates())
+        for (size_t i = 0; i < Levels.GetSize(); ++i) MarkTextFieldsChanged(Levels[i].pRoot.Get(), changed);
 
+    bool ranFrame = false;
     if (FrameTimeUs && Levels.GetSize()) {
         AccumUs += elapsed;
         uint64_t frames = AccumUs / FrameTimeUs;
@@ -237,6 +272,12 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
         const Sprite* stage = GetStage();
         if ((ActionFlags & Action_NoInvisibleAdvance) && stage && !stage->GetVisible()) frames = 0;
         for (uint64_t f = 0; f < frames; ++f) AdvanceFrame();
+        ranFrame = frames > 0;
+    }
+    if (AdvancingFields.GetSize()) {
+        // A field may leave the list while it advances.
+        std::vector<Ptr<TextField>> fields(AdvancingFields.GetData(), AdvancingFields.GetData() + AdvancingFields.GetSize());
+        for (const Ptr<TextField>& field : fields) field->Advance(ranFrame);
     }
     MoveDragged();
     // Top-most objects draw without their parents' nodes: they follow them here.
@@ -551,8 +592,15 @@ void MovieImpl::RemoveStickyList(const String& path)
 bool MovieImpl::SetFocus(InteractiveObject* object, unsigned controller, FocusMove how)
 {
     if (controller >= kMaxControllers || Focus[controller].Get() == object) return false;
+    if (object && !object->IsFocusEnabled(controller)) return false;
+    Ptr<InteractiveObject> previous = Focus[controller];
     Focus[controller] = object;
     FocusRectShown[controller] = object && how == Focus_ByKey && object->IsFocusRectEnabled(GetStage());
+    const uint32_t cause = how == Focus_ByKey     ? TextField::FocusCause_Keyboard
+                           : how == Focus_ByMouse ? TextField::FocusCause_Mouse
+                                                  : TextField::FocusCause_Script;
+    if (TextField* field = AsTextField(previous.Get())) field->OnFocus(false, controller, cause);
+    if (TextField* field = AsTextField(object)) field->OnFocus(true, controller, cause);
     return true;
 }
 
@@ -714,6 +762,15 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
         }
         auto* io = static_cast<InteractiveObject*>(child);
         if (io->IsMouseDisabled() || io->HasInputFlag(IOFlag_HitTestDisabled)) continue;
+        if (child->GetObjectType() == DisplayObjectBase::Type_TextField) {
+            // A label leaves the mouse to what holds it, as shapes do.
+            TextField::MouseQuery query;
+            query.pExclude = exclude;
+            const int hit = static_cast<TextField*>(child)->GetTopMostMouseEntity(lx, ly, &query);
+            if (hit == TextField::Mouse_Hit) return query.pResult;
+            if (hit == TextField::Mouse_Passive) return container;
+            continue;
+        }
         if (!child->IsSprite()) {
             if (child->PointTestLocal(lx, ly, true)) return io;
             continue;
@@ -803,13 +860,20 @@ void MovieImpl::UpdateMouse(unsigned index)
     }
     m.pTopMost = top;
     // Buttons show the hand unless they turned it off; other objects only when they asked.
-    const InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
+    InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
     bool hand = false;
     if (over) {
         if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
         else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
     }
-    const uint32_t cursor = m.RequestedCursorType != Cursor_Auto ? m.RequestedCursorType : hand ? Cursor_Hand : Cursor_Arrow;
+    uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    // Fields show the hand over a link and the text cursor where text can be selected.
+    if (const TextField* field = AsTextField(over)) {
+        const int type = field->GetCursorType();
+        cursor = type == 1 ? Cursor_Hand : type == 2 ? Cursor_IBeam : cursor;
+    }
+    // A cursor a script asked for holds wherever the pointer goes.
+    if (m.RequestedCursorType != Cursor_Auto) cursor = m.RequestedCursorType;
     if (cursor != m.CursorType) {
         m.CursorType = cursor;
         if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
@@ -827,6 +891,28 @@ void MovieImpl::SetMouseCursorType(unsigned index, uint32_t type)
     if (index >= kMaxControllers) return;
     Mice[index].CursorType = type;
     Mice[index].RequestedCursorType = type;
+}
+
+void MovieImpl::RouteMouseToField(unsigned index, int32_t type)
+{
+    MouseState& m = Mice[index];
+    TextField* field = AsTextField(m.pPressed.Get());
+    // A drag that left the pressed object still scrolls the field whose kit holds the mouse.
+    if (!field && type == Event_MouseMove)
+        if (TextField* focused = AsTextField(Focus[index].Get()))
+            if (Text::EditorKit* kit = focused->GetEditorKit(); kit && kit->IsFlag(Text::EditorKit::MouseCaptured))
+                field = focused;
+    if (!field || !field->GetVisible()) return;
+    uint32_t event = TextField::Mouse_Move, buttons = m.Buttons;
+    if (type == Event_MouseDown) event = TextField::Mouse_Down, buttons = 1;
+    if (type == Event_MouseUp) {
+        event = (m.Flags & Mouse_PressedIsUnder) ? TextField::Mouse_Up : TextField::Mouse_UpOutside;
+        buttons = 1;
+    }
+    float lx, ly;
+    field->GlobalToLocal(m.X, m.Y, &lx, &ly);
+    Ptr<TextField> hold(field);
+    field->OnScriptMouseEvent(event, lx, ly, buttons);
 }
 
 bool MovieImpl::HandleEvent(const Event& e)
@@ -848,9 +934,17 @@ bool MovieImpl::HandleEvent(const Event& e)
         if (e.Type == Event_MouseUp) m.Buttons &= ~1u;
         if (e.Type == Event_MouseDown) {
             m.pPressed = GetTopMostEntity(x, y);
-            if (m.pPressed && m.pPressed->IsTabable()) SetFocus(m.pPressed.Get(), index, Focus_ByMouse);
+            InteractiveObject* pressed = m.pPressed.Get();
+            // A click puts the focus in a field that can edit or select; elsewhere it leaves a field.
+            const TextField* clicked = AsTextField(pressed);
+            const bool focusable =
+                pressed && (clicked ? clicked->IsFocusEnabled(index) && (clicked->IsSelectable() || !clicked->IsReadOnly())
+                                    : pressed->IsTabable());
+            if (focusable) SetFocus(pressed, index, Focus_ByMouse);
+            else if (AsTextField(Focus[index].Get())) SetFocus(nullptr, index, Focus_ByMouse);
         }
         UpdateMouse(index);
+        RouteMouseToField(index, e.Type);
         if (e.Type == Event_MouseUp && m.pPressed) {
             m.pPressed = nullptr;
             m.Flags &= uint8_t(~Mouse_PressedIsUnder);
@@ -865,6 +959,7 @@ bool MovieImpl::HandleEvent(const Event& e)
         // Turns between two advances add up.
         m.WheelDelta += e.WheelDelta;
         InteractiveObject* target = GetTopMostEntity(m.X, m.Y);
+        if (TextField* field = AsTextField(target)) field->OnMouseWheel(int(e.WheelDelta));
         if (pScriptRoot) {
             if (target) pScriptRoot->OnMouseWheel(this, index, target, e.WheelDelta);
             pScriptRoot->OnMouseInput(this, index, m.Buttons, int8_t(std::clamp(e.WheelDelta, -127.0f, 127.0f)));
@@ -875,16 +970,27 @@ bool MovieImpl::HandleEvent(const Event& e)
         KeyboardState& k = Keyboards[index];
         k.OnKeyDown(e.KeyCode);
         if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, true, e.KeyCode, uint8_t(e.Modifiers | k.GetModifiers()));
-        const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
-        if (DisableFocusKeys) return false;
+        const uint8_t mods = uint8_t(e.Modifiers | k.GetModifiers());
+        const bool shift = (mods & KeyboardState::Mod_Shift) != 0;
+        // The focused field edits with the key; arrows then move its cursor, not the focus.
+        TextField* field = AsTextField(Focus[index].Get());
+        const bool taken = field && field->OnKeyEvent(true, int32_t(e.KeyCode), mods);
+        if (DisableFocusKeys) return taken;
         if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
-        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
-        return false;
+        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index] && !taken) return MoveFocusByArrow(index, e.KeyCode);
+        return taken;
     }
-    case Event_KeyUp:
+    case Event_KeyUp: {
         Keyboards[index].OnKeyUp(e.KeyCode);
-        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, false, e.KeyCode, uint8_t(e.Modifiers | Keyboards[index].GetModifiers()));
-        return false;
+        const uint8_t mods = uint8_t(e.Modifiers | Keyboards[index].GetModifiers());
+        if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, false, e.KeyCode, mods);
+        TextField* field = AsTextField(Focus[index].Get());
+        return field && field->OnKeyEvent(false, int32_t(e.KeyCode), mods);
+    }
+    case Event_Char: {
+        TextField* field = AsTextField(Focus[index].Get());
+        return field && e.WideChar != 0 && field->OnCharEvent(e.WideChar, index);
+    }
     default:
         return false;
     }
@@ -1055,6 +1161,16 @@ FontManager* MovieImpl::GetFontManager(MovieDefImpl* def) const
     for (size_t i = 0; i < Defs.GetSize(); ++i)
         if (Defs[i].pDef.Get() == def) return Defs[i].pFonts.Get();
     return nullptr;
+}
+
+void MovieImpl::MarkTextFieldsChanged(DisplayObjContainer* container, uint8_t mask)
+{
+    const DisplayList& list = container->GetDisplayList();
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        DisplayObject* child = list.GetAt(i);
+        if (TextField* field = AsTextField(child)) field->SetStateChangeFlags(mask);
+        else if (child->IsSprite()) MarkTextFieldsChanged(static_cast<DisplayObjContainer*>(child), mask);
+    }
 }
 
 uint8_t MovieImpl::UpdateFontStates()

@@ -48,6 +48,7 @@ class LoadQueueEntryMT;
 class MovieLoadTask;
 class ScriptRootHooks;
 class Sprite;
+class TextField;
 
 class MovieImpl : public RefCountBase<MovieImpl, 2> {
 public:
@@ -73,7 +74,9 @@ public:
         float WheelDelta = 0;
         uint32_t KeyCode = 0;
         uint8_t Modifiers = 0;
+        uint32_t WideChar = 0; // a typed character (Event_Char)
     };
+    static constexpr int32_t Event_Char = 7;
     struct MouseState {
         float X = 0, Y = 0; // stage twips
         uint32_t Buttons = 0, PrevButtons = 0;
@@ -81,13 +84,13 @@ public:
         Ptr<InteractiveObject> pTopMost; // the object under the pointer
         Ptr<InteractiveObject> pPressed; // where the primary button went down
         uint8_t Flags = 0;
-        uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects)
+        uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects), 2 text
         // The cursor a script asked for (0 arrow, 1 hand, 2 ibeam, 3 button); while it is not
         // Cursor_Auto the pointer keeps it, wherever it moves.
         uint32_t RequestedCursorType = 0xFFFFFFFFu;
     };
     enum : uint8_t { Mouse_PressedIsUnder = 0x4, Mouse_Moved = 0x8 };
-    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1, Cursor_Auto = 0xFFFFFFFFu };
+    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1, Cursor_IBeam = 2, Cursor_Auto = 0xFFFFFFFFu };
     struct DragState {
         Ptr<Sprite> pSprite;
         uint64_t Word = 0;
@@ -294,6 +297,11 @@ public:
     // Objects drawn above every level (a layer of the root node of their own), hit first, the
     // last added first; each advance moves them with their parents. Both names are the same
     // operation.
+    // Text fields advanced after the frames of each Advance while they have work (a caret to
+    // blink, a drag to scroll); each is held counted while listed.
+    bool AddAdvancingField(TextField* field);
+    void RemoveAdvancingField(TextField* field);
+    size_t GetAdvancingFieldCount() const { return AdvancingFields.GetSize(); }
     bool AddTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
@@ -337,6 +345,8 @@ public:
     // Hands the font library, font map, font provider and translator of the movie's states to
     // its font managers' states; answers which of them changed.
     uint8_t UpdateFontStates();
+    // Tells every text field under the container that fonts or the translator changed.
+    void MarkTextFieldsChanged(DisplayObjContainer* container, uint8_t mask);
 
     // Fonts registered with the movie, searched by every font manager after its definition.
     bool RegisterFont(MovieDefImpl* source, FontResource* font);
@@ -375,6 +385,8 @@ private:
     void MoveDragged();
     void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out, bool includeFocusEnabled = false) const;
     void UpdateMouse(unsigned index);
+    // Presses, drags and releases reach the text field they started on.
+    void RouteMouseToField(unsigned index, int32_t type);
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     MemoryHeap* pHeap = nullptr; // counted; released after everything made from it
@@ -412,6 +424,7 @@ private:
     ArrayData<TaskEntry> Tasks;
     uint32_t NextTaskId = 1;
     ArrayData<Ptr<DisplayObject>> Topmost;
+    ArrayData<Ptr<TextField>> AdvancingFields;
     ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them

@@ -3,6 +3,7 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/FontResource.h"
 #include "ui/player/LogState.h"
+#include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/render/core/TreeContainer.h"
@@ -34,6 +35,16 @@ StaticTextCharacter::StaticTextCharacter(MovieImpl* movie, MovieDefImpl* defImpl
             if (Log* log = DefLog()) log->LogError("Text style with undefined font; FontId = %d", int(rec.FontId));
             LayoutOk = false;
             return;
+        }
+        // A font from another file may be missing when that file is not there at run time.
+        if (!(pDef->Flags & StaticTextDef::Flag_ImportCheckDone) && rec.FontRef.IsIndex() && pDefImpl &&
+            pDefImpl->GetDataDef()) {
+            const MovieDataDef::LoadTaskData& data = pDefImpl->GetDataDef()->GetLoadData();
+            for (size_t k = 0; k < data.GetImportCount(); ++k)
+                if (data.GetImport(k).BindIndex == rec.FontRef.GetBindIndex())
+                    if (Log* log = DefLog())
+                        log->LogWarning("Static text uses imported font! FontId = %d, import name = %s",
+                                        int(rec.FontId), data.GetImport(k).SymbolName.ToCStr());
         }
     }
     pDef->Flags |= StaticTextDef::Flag_ImportCheckDone;

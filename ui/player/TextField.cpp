@@ -16,17 +16,24 @@
 #include "ui/player/RestrictSet.h"
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextFieldPeer.h"
+#include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
+#include "ui/player/Translator.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
+#include "ui/render/text/LineBreakQuery.h"
+#include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/ShadowFilter.h"
 #include "ui/render/image/Image.h"
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
 #include "ui/render/text/TreeText.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -63,6 +70,7 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
     if (!pFonts) pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
     pView = new DocView(pAllocator, pFonts.Get(), LogOf(pDefImpl));
     pListener = Ptr<TextDocumentListener>::Adopt(new TextDocumentListener(this));
+    UpdateWordWrappingHook();
     pView->SetListener(pListener.Get());
     // Text fields keep carriage returns as their line breaks.
     pView->GetDocument()->Flags |= Render::Text::StyledText::CrNewLine;
@@ -168,7 +176,9 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
     }
     Text = String(utf8, length);
     Flags = html ? (Flags | Flag_StoredHtml) : (Flags & ~Flag_StoredHtml);
-    if (html) {
+    const bool translated = Translate(utf8, length, html);
+    if (translated) {
+    } else if (html) {
         Render::Text::TextFormat text;
         Render::Text::ParagraphFormat para;
         SetDefaultFormats(&text, &para);
@@ -181,8 +191,72 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
     Text::EditorKit* kit = GetEditorKit();
     if (kit && !kit->IsReadOnly()) kit->OnDocumentChanged(0);
     if (notify && pPeer) pPeer->NotifyTextSet();
+    if (translated && pPeer) pPeer->DispatchChange();
     Flags |= Flag_PositionChanged;
     Refresh();
+    return true;
+}
+
+Ptr<Translator> TextField::GetTranslator() const
+{
+    if (!pMovie || (Flags & Flag_NoTranslate)) return nullptr;
+    return pMovie->GetStateBag().GetState<Translator>(StateBag::State_Translator);
+}
+
+void TextField::UpdateWordWrappingHook()
+{
+    Ptr<Translator> translator = GetTranslator();
+    const bool hook = translator && translator->HandlesWordWrapping();
+    pListener->ListenerFlags = uint8_t(hook ? (pListener->ListenerFlags | Render::Text::DocView::DocumentListener::WantsLineBreaks)
+                                            : (pListener->ListenerFlags & ~Render::Text::DocView::DocumentListener::WantsLineBreaks));
+}
+
+bool TextField::Translate(const char* utf8, size_t length, bool html)
+{
+    Ptr<Translator> translator = GetTranslator();
+    if (!translator) return false;
+    Translator::Request request;
+    // A made-up instance name means nothing to a translation table.
+    if (!HasStateFlag(DOState_Unnamed)) request.Key = String(GetName().ToCStr(), GetName().GetSize());
+    ArrayData<char16_t> text;
+    if (html && !(translator->GetCapabilities() & Translator::Cap_ReceiveHtml)) {
+        // The translator wants the words: the HTML is read with the field's formats first.
+        Render::Text::TextFormat format;
+        Render::Text::ParagraphFormat para;
+        SetDefaultFormats(&format, &para);
+        pView->SetHtml(utf8, intptr_t(length), (Flags & Flag_CondenseWhite) ? 1 : 0, nullptr, false, &format, &para);
+        pView->GetDocument()->GetText(&text);
+        if (translator->GetCapabilities() & Translator::Cap_StripTrailingNewLines)
+            while (text.GetSize() > 1 && (text[text.GetSize() - 2] == u'\r' || text[text.GetSize() - 2] == u'\n'))
+                text.RemoveAt(text.GetSize() - 2);
+    } else {
+        if (!text.Resize(length + 1)) return false;
+        const intptr_t units = UTF8Util::DecodeString(text.GetData(), utf8, intptr_t(length));
+        text.Resize(size_t(units) + 1);
+        text[size_t(units)] = 0;
+        if (html) request.Flags |= Translator::Request_Html;
+    }
+    if (text.GetSize() == 0 && !text.PushBack(char16_t(0))) return false;
+    request.Text = text.GetData();
+    request.Length = text.GetSize() - 1;
+    Translator::Result result;
+    translator->Translate(request, &result);
+    if (!(result.Flags & Translator::Result_Translated)) return false;
+    const size_t units = result.Text.GetSize();
+    if (result.Flags & Translator::Result_Html) {
+        ArrayData<char> html8;
+        const intptr_t bytes = UTF8Util::GetEncodeStringSize(result.Text.GetData(), intptr_t(units));
+        if (!html8.Resize(size_t(bytes) + 1)) return false;
+        UTF8Util::EncodeString(html8.GetData(), result.Text.GetData(), intptr_t(units));
+        Render::Text::TextFormat format;
+        Render::Text::ParagraphFormat para;
+        SetDefaultFormats(&format, &para);
+        Render::Text::HTMLImageTagInfoArray images;
+        pView->SetHtml(html8.GetData(), bytes, (Flags & Flag_CondenseWhite) ? 1 : 0, &images, false, &format, &para);
+        ProcessImageTags(images);
+    } else {
+        pView->SetPlainText(units ? result.Text.GetData() : u"", intptr_t(units));
+    }
     return true;
 }
 
@@ -292,6 +366,28 @@ Ptr<Text::EditorKit> TextField::GetOrCreateEditorKit()
 
 // --- document listener ---
 
+bool TextField::TextDocumentListener::ChooseLineBreak(Render::Text::DocView*, Render::Text::LineBreakQuery& query)
+{
+    Ptr<Translator> translator = pField->GetTranslator();
+    if (!translator || !translator->HandlesWordWrapping()) return false;
+    // The translator measures in pixels.
+    Render::Text::LineBreakQuery pixels = query;
+    ArrayData<float> charX;
+    if (query.CharX && query.LineLength) {
+        if (!charX.Resize(size_t(query.LineLength))) return false;
+        for (size_t i = 0; i < charX.GetSize(); ++i) charX[i] = query.CharX[i] * 0.05f;
+        pixels.CharX = charX.GetData();
+    }
+    pixels.AvailableWidth *= 0.05f;
+    pixels.LineWidth *= 0.05f;
+    pixels.BreakX *= 0.05f;
+    pixels.HyphenWidth *= 0.05f;
+    if (!translator->OnWordWrapping(&pixels)) return false;
+    query.ProposedBreak = pixels.ProposedBreak;
+    query.UseHyphen = pixels.UseHyphen;
+    return true;
+}
+
 void TextField::TextDocumentListener::HScrollMoved(Render::Text::DocView*, uint32_t)
 {
     if (pField->pPeer) pField->pPeer->DispatchScroll();
@@ -357,7 +453,23 @@ void TextField::OnFocus(bool gained, unsigned controller, uint32_t cause)
         if (!(Flags & Flag_AlwaysShowSelection)) pView->SetSelection(0, 0, true);
         kit->OnKillFocus();
     }
-    if (!kit->IsReadOnly()) kit->ResetBlink(gained, gained);
+    if (Ptr<TextInputHandler> handler =
+            pMovie ? pMovie->GetStateBag().GetState<TextInputHandler>(StateBag::State_TextInputHandler) : nullptr) {
+        if (gained) {
+            Render::Matrix2x4 world;
+            GetWorldMatrix(&world);
+            Render::RectF bounds = GetBounds(world);
+            bounds.x1 *= 0.05f, bounds.y1 *= 0.05f, bounds.x2 *= 0.05f, bounds.y2 *= 0.05f;
+            handler->OnFocusGained((pView->TextFlags & Render::Text::DocView::Multiline) != 0, bounds);
+        } else {
+            handler->OnFocusLost();
+        }
+    }
+    if (!kit->IsReadOnly()) {
+        kit->ResetBlink(gained, gained);
+        Flags |= Flag_RecheckAdvance;
+        ApplyAdvanceStatus();
+    }
     Refresh();
 }
 
@@ -400,15 +512,38 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
     }
     case Mouse_Down:
         if (kit) kit->OnMouseDown(x, y, buttons);
+        ApplyAdvanceStatus();
         break;
     case Mouse_Up:
     case Mouse_UpOutside:
         if (kit) kit->OnMouseUp(buttons);
+        ApplyAdvanceStatus();
         break;
     default:
         return;
     }
     Refresh();
+}
+
+bool TextField::OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    OnMouseEvent(event, x, y, buttons);
+    return pPeer && pPeer->OnTextFieldClick(event);
+}
+
+bool TextField::IsTabable() const
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic) || !GetVisible() || IsReadOnly()) return false;
+    const uint32_t tab = GetInputFlags() & (IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+    if (tab == 0) return !pPeer || pPeer->IsTabEnabled();
+    return tab == (IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+}
+
+bool TextField::IsFocusEnabled(unsigned controller) const
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    return FocusController < 0 || FocusController == int(controller);
 }
 
 bool TextField::OnMouseWheel(int delta)
@@ -425,6 +560,18 @@ bool TextField::OnMouseWheel(int delta)
 
 void TextField::Advance(bool nextFrame)
 {
+    if (StateChanges & 0x0F) {
+        pView->Reflow();
+        Flags |= Flag_NeedsRefresh;
+        // New fonts may shape the text differently: it is set again.
+        if (StateChanges & 0x08) UpdateWordWrappingHook();
+        if (StateChanges & 0x08) SetTextValue(String(Text).ToCStr(), (Flags & Flag_StoredHtml) != 0, true);
+    }
+    StateChanges = 0;
+    if (Flags & Flag_RecheckAdvance) {
+        Flags &= ~Flag_RecheckAdvance;
+        ApplyAdvanceStatus();
+    }
     SetFieldFlag(Flag_AdvancedThisFrame, nextFrame);
     Text::EditorKit* kit = GetEditorKit();
     if (kit && pMovie) {
@@ -433,6 +580,72 @@ void TextField::Advance(bool nextFrame)
             kit->Advance(double(pMovie->GetTimeMicros()) / 1000000.0);
     }
     if (Flags & Flag_NeedsRefresh) Refresh();
+}
+
+bool TextField::HasActiveEditor() const
+{
+    const Text::EditorKit* kit = GetEditorKit();
+    if (!kit) return false;
+    if (kit->IsFlag(Text::EditorKit::MouseCaptured)) return true;
+    return !kit->IsReadOnly() && pMovie && FocusController >= 0 &&
+           pMovie->GetFocusedObject(unsigned(FocusController)) == this;
+}
+
+int TextField::CheckAdvanceStatus(bool listed) const
+{
+    if (HasInputFlag(IOFlag_RemovalMask) || IsUnloading() || HasStateFlag(DOState_ScriptError) ||
+        pDef->IsFlag(TextFieldDef::WasStatic))
+        return listed ? -1 : 0;
+    if ((Flags & (Flag_RecheckAdvance | Flag_PeerWantsFrames)) || HasActiveEditor()) return listed ? 0 : 1;
+    return listed ? -1 : 0;
+}
+
+void TextField::ApplyAdvanceStatus()
+{
+    if (!pMovie) return;
+    const int status = CheckAdvanceStatus(AdvanceListed);
+    if (status > 0) AdvanceListed = pMovie->AddAdvancingField(this);
+    else if (status < 0) {
+        pMovie->RemoveAdvancingField(this);
+        AdvanceListed = false;
+    }
+}
+
+void TextField::SetStateChangeFlags(uint8_t mask)
+{
+    StateChanges = uint8_t((mask & 0x0F) | 0x10);
+    Flags |= Flag_RecheckAdvance;
+    ApplyAdvanceStatus();
+}
+
+void TextField::OnEventUnload()
+{
+    InteractiveObject::OnEventUnload();
+    Refresh();
+    ApplyAdvanceStatus();
+}
+
+int TextField::GetTopMostMouseEntity(float x, float y, MouseQuery* query) const
+{
+    if (pDef->IsFlag(TextFieldDef::WasStatic) || IsMouseDisabled() || !GetVisible() || query->pExclude == this)
+        return Mouse_Nothing;
+    if (const DisplayObjectBase* mask = GetMask()) {
+        float gx, gy, mx, my;
+        LocalToGlobal(x, y, &gx, &gy);
+        mask->GlobalToLocal(gx, gy, &mx, &my);
+        if (!mask->PointTestLocal(mx, my, true)) return Mouse_Nothing;
+    }
+    if (GetClipDepth() == 0 && PointTestLocal(x, y, true)) {
+        const bool link = (Flags & Flag_Html) && IsUrlAtPoint(x, y);
+        if (query->AnyObject || IsSelectable() || link) {
+            query->pResult = const_cast<TextField*>(this);
+            return Mouse_Hit;
+        }
+        query->LocalX = x;
+        query->LocalY = y;
+        return Mouse_Passive;
+    }
+    return Mouse_Nothing;
 }
 
 int TextField::GetCursorType() const
@@ -545,6 +758,68 @@ bool TextField::SetFilters(Render::FilterSet* filters)
     current.ShadowAlpha = next.ShadowAlpha;
     Refresh();
     return true;
+}
+
+Render::FilterSet* TextField::GetFilters()
+{
+    auto* node = static_cast<Render::TreeText*>(PeekRenderNode());
+    if (pFilterCache || !node) return pFilterCache.Get();
+    Render::TextFilterDesc descs[3];
+    const unsigned count = node->GetFilterDescs(descs, 3);
+    if (count == 0) return nullptr;
+    Ptr<Render::FilterSet> set = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+    for (unsigned i = 0; i < count; ++i) {
+        const Render::TextFilterDesc& d = descs[i];
+        Render::BlurFilterParams params;
+        params.BlurX = d.BlurX * 20.0f;
+        params.BlurY = d.BlurY * 20.0f;
+        params.Strength = d.Strength / 100.0f;
+        params.Color = d.Color;
+        // The shadow's pass bit is its quality; its mode bits map back to the filter's.
+        params.Mode = uint32_t(d.Flags & 0xC0) | ((d.Flags & 0x20) ? 0x10u : 0u);
+        params.Passes = (d.Flags & Render::Text::TextFilter::ShadowPasses) ? 1 : 0;
+        Ptr<Render::Filter> filter;
+        if (d.Kind == 1) {
+            filter = Ptr<Render::Filter>::Adopt(
+                new Render::ShadowFilter(params, d.Angle * std::numbers::pi_v<float> / 180.0f, d.Distance));
+        } else if (d.Kind == 2) {
+            params.Mode = 0;
+            params.Passes = 1;
+            params.Color = 0;
+            filter = Ptr<Render::Filter>::Adopt(new Render::BlurFilter(params));
+        } else if (d.Kind == 3) {
+            filter = Ptr<Render::Filter>::Adopt(new Render::GlowFilter(params));
+        }
+        if (filter) set->AddFilter(filter.Get());
+    }
+    pFilterCache = set;
+    return pFilterCache.Get();
+}
+
+bool TextField::SetAutoSize(bool on, unsigned align)
+{
+    const bool wasOn = (Flags & Flag_AutoSize) != 0;
+    const unsigned wasAlign = pView->GetAutoSizeAlign();
+    if (!on) align = Render::Text::DocView::AutoSizeLeft;
+    else if (align > Render::Text::DocView::AutoSizeCenter) align = wasAlign;
+    SetFieldFlag(Flag_AutoSize, on);
+    pView->SizingFlags = uint8_t((pView->SizingFlags & ~Render::Text::DocView::AutoSizeAlignMask) | align);
+    if (on == wasOn && align == wasAlign) return false;
+    if (align != wasAlign) pView->StateFlags |= Render::Text::DocView::ReflowAll;
+    ReapplyAutoSize();
+    Flags |= Flag_PositionChanged;
+    Refresh();
+    return true;
+}
+
+void TextField::ReapplyAutoSize()
+{
+    using Render::Text::DocView;
+    const bool on = (Flags & Flag_AutoSize) != 0;
+    if (on && !(pView->TextFlags & DocView::WordWrap)) pView->EnableAutoWidth();
+    else pView->TextFlags &= uint8_t(~DocView::AutoWidth);
+    if (on) pView->EnableAutoHeight();
+    else pView->TextFlags &= uint8_t(~DocView::AutoHeight);
 }
 
 bool TextField::IsUrlAtPoint(float x, float y, uint64_t* start, uint64_t* length) const

@@ -22,6 +22,7 @@ namespace Vantorium::Wqo {
 
 class FontManager;
 class TextFieldPeer;
+class Translator;
 namespace Text {
 class EditorKit;
 }
@@ -56,6 +57,7 @@ public:
     public:
         explicit TextDocumentListener(TextField* field) : pField(field) { ListenerFlags = 0x0E; }
 
+        bool ChooseLineBreak(Render::Text::DocView*, Render::Text::LineBreakQuery& query) override;
         void HScrollMoved(Render::Text::DocView*, uint32_t) override;
         void FirstLineMoved(Render::Text::DocView*, uint32_t) override;
         void ScrollLimitsChanged(Render::Text::DocView*) override;
@@ -98,11 +100,38 @@ public:
     bool OnCharEvent(uint32_t ch, unsigned controller);
     // x and y in the field's own coordinates (twips).
     void OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
+    // The mouse as the script side sees it: the field's own handling, then the peer's click answer.
+    bool OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
     bool OnMouseWheel(int delta);
     // The frame step: the caret's blink and drag scrolling while the field has the focus.
     void Advance(bool nextFrame);
     // 1 for a link under the mouse, 2 for a selectable field, else 0.
     int GetCursorType() const;
+    // Tab reaches visible editable fields; an explicit tab choice or the peer decides.
+    bool IsTabable() const override;
+    // One controller at a time holds a field's focus.
+    bool IsFocusEnabled(unsigned controller) const override;
+
+    // What lies under the mouse at a point of the field's coordinates (twips).
+    struct MouseQuery {
+        const DisplayObjectBase* pExclude = nullptr;
+        bool AnyObject = false;           // any object, not only what takes the mouse
+        InteractiveObject* pResult = nullptr;
+        float LocalX = 0, LocalY = 0;     // the point, for a miss
+    };
+    enum MouseHit : int { Mouse_Hit = 1, Mouse_Nothing = 2, Mouse_Passive = 3 };
+    // Hit: the field answers (pResult). Passive: the point is on the field but the field
+    // leaves the mouse to what holds it (a plain label). Nothing: the field is not there.
+    int GetTopMostMouseEntity(float x, float y, MouseQuery* query) const;
+
+    // Advance-list membership: 1 join, -1 leave, 0 stay as it is.
+    int CheckAdvanceStatus(bool listed) const;
+    bool IsAdvanceListed() const { return AdvanceListed; }
+    // Fonts, formats or the translator changed (low 4 bits): the next advance lays out again;
+    // bit 0x8 sets the text anew.
+    void SetStateChangeFlags(uint8_t mask);
+    uint8_t GetStateChangeFlags() const { return StateChanges; }
+    void OnEventUnload() override;
 
     // Geometry in pixels. Position is the view rectangle's top-left corner under the matrix.
     double GetX();
@@ -115,7 +144,13 @@ public:
     // Filters become the view's text filter; a list that changes nothing leaves the node alone.
     // Answers whether the text filter changed.
     bool SetFilters(Render::FilterSet* filters);
-    Render::FilterSet* GetFilters() const { return pFilterCache.Get(); }
+    // The filters set, else the ones the render node draws (made once and kept).
+    Render::FilterSet* GetFilters();
+    // Auto-size on or off with its alignment (0 left, 1 right, 2 center; another value keeps
+    // the current one). Answers whether anything changed.
+    bool SetAutoSize(bool on, unsigned align);
+    // The view sizes itself in width only without word wrap, in height whenever auto-size is on.
+    void ReapplyAutoSize();
     // The link under a point of the field's coordinates (twips), with its character range.
     bool IsUrlAtPoint(float x, float y, uint64_t* start = nullptr, uint64_t* length = nullptr) const;
 
@@ -159,6 +194,14 @@ protected:
 
 private:
     void RecomputePosition(bool force);
+    // The movie's translator, when this field takes translations.
+    Ptr<Translator> GetTranslator() const;
+    void UpdateWordWrappingHook();
+    // Sends the text to the translator; true when its answer is now the document.
+    bool Translate(const char* utf8, size_t length, bool html);
+    // Asks CheckAdvanceStatus and joins or leaves the movie's advance list.
+    void ApplyAdvanceStatus();
+    bool HasActiveEditor() const;
     void CopyDocumentText();
 
     Ptr<TextFieldDef> pDef;
@@ -170,6 +213,8 @@ private:
     TextFieldPeer* pPeer = nullptr;
     uint32_t Flags = 0;
     int FocusController = -1;
+    uint8_t StateChanges = 0;
+    bool AdvanceListed = false;
     int32_t PosX = 0, PosY = 0;
     String Text;
 };

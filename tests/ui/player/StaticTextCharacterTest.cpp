@@ -120,6 +120,26 @@ TEST_F(MovieTest, StaticTextWithAMissingFontDrawsNothingAndSaysSoPerPlacement)
     EXPECT_TRUE(movie->Capture());
 }
 
+TEST_F(MovieTest, StaticTextInAnImportedFontWarnsUntilOnePlacementIsLaidOut)
+{
+    Opener->Files["lib.swf"] = Movie(Concat({Font7(), ExportAssets({{7, "LibSans"}}), ShowFrame(), End()}));
+    MoviePtr movie = Play(Concat({Font7(), ImportAssets2("lib.swf", {{9, "LibSans"}}),
+                                  DefineText(11, 12, {Record(7, 0, {{0, 100}}), Record(9, 0, {{0, 100}})}),
+                                  PlaceObject2(1, 12), PlaceObject2(2, 12), ShowFrame(), End()}));
+    ASSERT_TRUE(movie) << Log->All();
+    for (int32_t depth : {1, 2}) {
+        auto* object = static_cast<StaticTextCharacter*>(movie->GetStage()->GetDisplayList().GetAtDepth(depth));
+        ASSERT_NE(object, nullptr) << depth;
+        EXPECT_TRUE(object->HasLayout()) << "the imported font draws";
+    }
+    const std::string all = Log->All();
+    const std::string message = "Static text uses imported font! FontId = 9, import name = LibSans";
+    const size_t firstAt = all.find(message);
+    ASSERT_NE(firstAt, std::string::npos) << all;
+    EXPECT_EQ(all.find(message, firstAt + 1), std::string::npos) << "the second placement stays quiet";
+    EXPECT_EQ(all.find("FontId = 7, import"), std::string::npos) << "the movie's own font is no import";
+}
+
 TEST_F(MovieTest, StaticTextSnapshotsReadAndSearchTheTextOfTheirCharacters)
 {
     const Bytes font = DefineFont2(7, "Sans",

@@ -12,13 +12,20 @@
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextField.h"
 #include "ui/player/TextFieldPeer.h"
+#include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
+#include "ui/player/Translator.h"
+#include "ui/render/text/LineBreakQuery.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/ShadowFilter.h"
+#include "ui/render/text/TextFilter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -37,7 +44,7 @@ struct RecordingPeer : TextFieldPeer {
         Calls.push_back(std::string(down ? "key down " : "key up ") + std::to_string(key));
     }
     bool AcceptsFocusFrom(uint32_t) override { return false; }
-    bool IsTabEnabled() override { return true; }
+    bool IsTabEnabled() override { return Tab; }
     bool HasStyleSheet() override { return StyleSheet; }
     void DispatchChange() override { Calls.push_back("change"); }
     void DispatchLinkEvent(uint64_t start, uint64_t length) override
@@ -52,11 +59,49 @@ struct RecordingPeer : TextFieldPeer {
         Calls.push_back("textInput " + std::to_string(position) + " " + s);
         return !Cancel;
     }
-    bool OnTextFieldClick(uint32_t) override { return false; }
+    bool OnTextFieldClick(uint32_t event) override
+    {
+        Calls.push_back("click " + std::to_string(event));
+        return false;
+    }
     void NotifyTextSet() override { Calls.push_back("textSet"); }
 
     std::vector<std::string> Calls;
-    bool Cancel = false, StyleSheet = false;
+    bool Cancel = false, StyleSheet = false, Tab = true;
+};
+
+struct RecordingTranslator : Translator {
+    using Translator::Translator;
+    void Translate(const Request& request, Result* result) override
+    {
+        std::string text;
+        for (size_t i = 0; i < request.Length; ++i) text += char(request.Text[i]);
+        Calls.push_back(std::string(request.Key.ToCStr()) + "|" + text + "|" + std::to_string(request.Flags));
+        std::u16string answer(Answer.begin(), Answer.end());
+        if (AnswerFlags) result->SetText(answer.data(), answer.size());
+        result->Flags = AnswerFlags;
+    }
+    bool OnWordWrapping(Render::Text::LineBreakQuery* query) override
+    {
+        Widths.push_back(query->AvailableWidth);
+        query->ProposedBreak = 2;
+        return true;
+    }
+    std::vector<std::string> Calls;
+    std::vector<float> Widths;
+    std::string Answer;
+    uint32_t AnswerFlags = 0;
+};
+
+struct RecordingInputHandler : TextInputHandler {
+    void OnFocusGained(bool multiline, const Render::RectF& b) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "gained %d %g,%g,%g,%g", int(multiline), b.x1, b.y1, b.x2, b.y2);
+        Calls.push_back(text);
+    }
+    void OnFocusLost() override { Calls.push_back("lost"); }
+    std::vector<std::string> Calls;
 };
 
 // Lower-case letters, 512 units wide: at 240 twips (12 pixels) a letter is 120 twips.
@@ -503,4 +548,462 @@ TEST_F(TextFieldInputTest, LinksUnderTheMouseAndFiltersOfTheField)
     EXPECT_FALSE(f->SetFilters(set.Get())) << "the same values change nothing";
     EXPECT_TRUE(f->SetFilters(nullptr));
     EXPECT_FLOAT_EQ(f->GetDocView()->Filter.BlurX, 0);
+}
+
+TEST_F(TextFieldInputTest, TheMovieRoutesClicksKeysAndCharactersToTheFocusedField)
+{
+    EditTextOptions input;
+    input.Text = "abcd";
+    input.FontId = 7;
+    input.FontHeight = 240;
+    input.UseOutlines = true;
+    EditTextOptions label = input;
+    label.ReadOnly = true;
+    label.NoSelect = true;
+    // Two input fields one above the other, a label below them.
+    DefPtr def = Load("routing.swf", SwfTest::Movie(Concat({LetterFont(), DefineEditText(5, input), DefineEditText(6, label),
+                                                             PlaceObject2(1, 5), PlaceObject2(2, 5, 0, 1000),
+                                                             PlaceObject2(3, 6, 0, 2000), ShowFrame(), End()})));
+    ASSERT_TRUE(def) << Log->All();
+    Movies.push_back(MoviePtr::Adopt(def->CreateInstance()));
+    MovieImpl* movie = Movies.back().Get();
+    ASSERT_NE(movie, nullptr);
+    movie->SetScaleMode(MovieImpl::SM_ExactFit);
+    movie->SetViewport(Viewport(550, 400));
+    DisplayList& list = movie->GetStage()->GetDisplayList();
+    auto* a = static_cast<TextField*>(list.GetAtDepth(1));
+    auto* b = static_cast<TextField*>(list.GetAtDepth(2));
+    auto* text = static_cast<TextField*>(list.GetAtDepth(3));
+    ASSERT_TRUE(a && b && text);
+    a->SetPeer(&Peer);
+    Ptr<RecordingInputHandler> handler = Ptr<RecordingInputHandler>::Adopt(new RecordingInputHandler());
+    movie->GetStateBag().SetState(StateBag::State_TextInputHandler, handler.Get());
+
+    // Stage twips in, window pixels to the movie (the viewport maps them one to one).
+    auto send = [&](int32_t type, float x, float y, uint32_t code = 0) {
+        MovieImpl::Event e;
+        e.Type = type;
+        e.X = x / 20;
+        e.Y = y / 20;
+        e.KeyCode = code;
+        e.WideChar = code;
+        return movie->HandleEvent(e);
+    };
+    const Render::RectF view = a->GetDocView()->Lines.ViewRect;
+    // Letters are 120 twips wide: x = 250 lies nearest the boundary after the second letter.
+    const float y = view.y1 + 100;
+    EXPECT_TRUE(send(MovieImpl::Event_MouseDown, view.x1 + 250, y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseUp, view.x1 + 250, y));
+    EXPECT_EQ(movie->GetFocusedObject(0), a);
+    EXPECT_EQ(a->GetFocusController(), 0);
+    EXPECT_EQ(a->GetCaretIndex(), 2) << "a click keeps its position";
+    EXPECT_EQ(a->GetSelectionEndIndex() - a->GetSelectionBeginIndex(), 0u);
+    EXPECT_TRUE(send(MovieImpl::Event_Char, 0, 0, 'x'));
+    EXPECT_EQ(TextOf(a), "abxcd");
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, kBack));
+    EXPECT_TRUE(send(MovieImpl::Event_KeyUp, 0, 0, kBack));
+    EXPECT_EQ(TextOf(a), "abcd");
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 40));
+    EXPECT_EQ(movie->GetFocusedObject(0), a) << "arrows move the cursor of a focused field, not the focus";
+    const std::vector<std::string> wantPeer = {"click 16",    "click 32",   "textInput 2 x", "textSet", "change",
+                                               "key down 8", "textSet",    "change",        "key up 8", "key down 40"};
+    EXPECT_EQ(Peer.Calls, wantPeer);
+
+    // Tab moves on and selects the next field's text; the field left keeps no selection.
+    a->SetSelection(1, 3);
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 9));
+    EXPECT_EQ(movie->GetFocusedObject(0), b);
+    EXPECT_EQ(a->GetFocusController(), -1);
+    EXPECT_EQ(a->GetSelectionEndIndex(), a->GetSelectionBeginIndex());
+    EXPECT_EQ(b->GetSelectionBeginIndex(), 0u);
+    EXPECT_EQ(b->GetSelectionEndIndex(), 4u);
+    EXPECT_FALSE(movie->SetFocus(b, 1)) << "another controller holds the field";
+    EXPECT_FALSE(b->IsFocusEnabled(1));
+
+    // A click on the label takes the focus out of the fields: characters then go nowhere.
+    EXPECT_TRUE(send(MovieImpl::Event_MouseDown, view.x1 + 100, 2000 + y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseUp, view.x1 + 100, 2000 + y));
+    EXPECT_EQ(movie->GetFocusedObject(0), nullptr);
+    EXPECT_FALSE(send(MovieImpl::Event_Char, 0, 0, 'q'));
+    EXPECT_EQ(TextOf(a), "abcd");
+    EXPECT_EQ(TextOf(b), "abcd");
+    EXPECT_EQ(TextOf(text), "abcd");
+    EXPECT_EQ(movie->GetMouseState(0).CursorType, uint32_t(MovieImpl::Cursor_Arrow)) << "over the label";
+
+    // A drag selects; the press focuses by mouse, so nothing else gets selected.
+    EXPECT_TRUE(send(MovieImpl::Event_MouseDown, view.x1 + 10, 1000 + y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseMove, view.x1 + 370, 1000 + y));
+    EXPECT_TRUE(send(MovieImpl::Event_MouseUp, view.x1 + 370, 1000 + y));
+    EXPECT_EQ(movie->GetFocusedObject(0), b);
+    EXPECT_EQ(b->GetSelectionBeginIndex(), 0u);
+    EXPECT_EQ(b->GetSelectionEndIndex(), 3u);
+    EXPECT_EQ(movie->GetMouseState(0).CursorType, uint32_t(MovieImpl::Cursor_IBeam));
+
+    const std::vector<std::string> wantHandler = {"gained 0 0,0,100,20", "lost", "gained 0 0,50,100,70", "lost",
+                                                  "gained 0 0,50,100,70"};
+    EXPECT_EQ(handler->Calls, wantHandler);
+}
+
+TEST_F(TextFieldInputTest, TabReachesVisibleEditableFieldsUnlessToldOtherwise)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly, WasStatic, Hidden, PeerTab;
+        uint32_t TabBits;
+        bool Want;
+    };
+    const Case cases[] = {
+        {"input field", false, false, false, true, 0, true},
+        {"peer says no", false, false, false, false, 0, false},
+        {"read-only", true, false, false, true, 0, false},
+        {"hidden", false, false, true, true, 0, false},
+        {"once static text", false, true, false, true, 0, false},
+        {"tab enabled by choice", false, false, false, false, IOFlag_TabEnabled | IOFlag_TabEnabledSet, true},
+        {"tab disabled by choice", false, false, false, true, IOFlag_TabEnabledSet, false},
+        {"enabled bit without the choice", false, false, false, true, IOFlag_TabEnabled, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        o.ReadOnly = c.ReadOnly;
+        o.WasStatic = c.WasStatic;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        RecordingPeer peer;
+        peer.Tab = c.PeerTab;
+        f->SetPeer(&peer);
+        f->SetVisible(!c.Hidden);
+        f->SetInputFlag(c.TabBits);
+        EXPECT_EQ(f->IsTabable(), c.Want);
+        EXPECT_EQ(f->IsFocusEnabled(0), !c.WasStatic);
+        f->SetPeer(nullptr);
+    }
+}
+
+TEST_F(TextFieldInputTest, FieldsStayOnTheAdvanceListOnlyWhileTheyHaveWork)
+{
+    EditTextOptions o;
+    o.Text = "ab";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    MovieImpl* movie = Movies.back().Get();
+    f->SetPeer(&Peer);
+    EXPECT_FALSE(f->IsAdvanceListed());
+
+    // The focus puts an editable field on the list; its caret then blinks with the movie's time.
+    movie->SetFocus(f, 0);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    EXPECT_EQ(movie->GetAdvancingFieldCount(), 1u);
+    Text::EditorKit* kit = f->GetEditorKit();
+    ASSERT_NE(kit, nullptr);
+    std::vector<bool> caret;
+    for (int i = 0; i < 4; ++i) {
+        movie->Advance(0.3f, 2, false);
+        caret.push_back(kit->IsFlag(Text::EditorKit::CursorVisible));
+    }
+    // Shown at once and held for the first period, then on and off each half second.
+    EXPECT_EQ(caret, (std::vector<bool>{true, true, true, false}));
+
+    // Losing the focus keeps it listed until the next advance looks again.
+    movie->SetFocus(nullptr, 0);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    movie->Advance(0.01f, 2, false);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    EXPECT_EQ(movie->GetAdvancingFieldCount(), 0u);
+
+    // Changed fonts set the text again on the next advance, which then lets the field go.
+    Peer.Calls.clear();
+    f->SetStateChangeFlags(0x18);
+    EXPECT_EQ(f->GetStateChangeFlags(), 0x18);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    movie->Advance(0.01f, 2, false);
+    EXPECT_EQ(Peer.Calls, std::vector<std::string>{"textSet"});
+    EXPECT_EQ(f->GetStateChangeFlags(), 0);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    f->SetStateChangeFlags(0x1);
+    movie->Advance(0.01f, 2, false);
+    EXPECT_EQ(Peer.Calls, std::vector<std::string>{"textSet"}) << "a layout change alone keeps the text";
+
+    // A focused field taken off the stage leaves the list and the focus.
+    Ptr<TextField> hold(f);
+    movie->SetFocus(f, 0);
+    ASSERT_TRUE(f->IsAdvanceListed());
+    movie->GetStage()->RemoveTimelineObject(1);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    EXPECT_EQ(movie->GetAdvancingFieldCount(), 0u);
+    EXPECT_EQ(movie->GetFocusedObject(0), nullptr);
+    EXPECT_EQ(f->GetFocusController(), -1);
+    f->SetPeer(nullptr);
+}
+
+TEST_F(TextFieldInputTest, AdvanceStatusAnswersJoinLeaveOrStay)
+{
+    struct Case {
+        const char* Name;
+        bool WasStatic, Focus;
+        uint32_t FieldFlag;
+        int WantUnlisted, WantListed;
+    };
+    const Case cases[] = {
+        {"idle", false, false, 0, 0, -1},
+        {"to be checked again", false, false, TextField::Flag_RecheckAdvance, 1, 0},
+        {"peer wants frames", false, false, TextField::Flag_PeerWantsFrames, 1, 0},
+        {"focused input field", false, true, 0, 1, 0},
+        {"once static text", true, false, TextField::Flag_RecheckAdvance, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.WasStatic = c.WasStatic;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        if (c.Focus) Movies.back()->SetFocus(f, 0);
+        f->SetFieldFlag(c.FieldFlag, true);
+        EXPECT_EQ(f->CheckAdvanceStatus(false), c.WantUnlisted);
+        EXPECT_EQ(f->CheckAdvanceStatus(true), c.WantListed);
+    }
+}
+
+TEST_F(TextFieldInputTest, TheMouseFindsFieldsThatTakeItAndPassesOverLabels)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly, NoSelect, Html, WasStatic, Hidden, Exclude, AnyObject;
+        float X;
+        int Want;
+    };
+    // The link covers the first three letters (120 twips each) after the view's inset.
+    const Case cases[] = {
+        {"input field", false, false, false, false, false, false, false, 300, TextField::Mouse_Hit},
+        {"selectable label", true, false, false, false, false, false, false, 300, TextField::Mouse_Hit},
+        {"plain label", true, true, false, false, false, false, false, 300, TextField::Mouse_Passive},
+        {"plain label, any object", true, true, false, false, false, false, true, 300, TextField::Mouse_Hit},
+        {"link under the mouse", true, true, true, false, false, false, false, 150, TextField::Mouse_Hit},
+        {"beside the link", true, true, true, false, false, false, false, 600, TextField::Mouse_Passive},
+        {"outside the field", false, false, false, false, false, false, true, 2500, TextField::Mouse_Nothing},
+        {"once static text", false, false, false, true, false, false, true, 300, TextField::Mouse_Nothing},
+        {"hidden", false, false, false, false, true, false, true, 300, TextField::Mouse_Nothing},
+        {"excluded", false, false, false, false, false, true, true, 300, TextField::Mouse_Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.ReadOnly = c.ReadOnly;
+        o.NoSelect = c.NoSelect;
+        o.Html = c.Html;
+        o.WasStatic = c.WasStatic;
+        o.Text = c.Html ? "<a href='go'>abc</a>def" : "abcdef";
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        f->SetVisible(!c.Hidden);
+        TextField::MouseQuery query;
+        query.AnyObject = c.AnyObject;
+        query.pExclude = c.Exclude ? f : nullptr;
+        EXPECT_EQ(f->GetTopMostMouseEntity(c.X, 200, &query), c.Want);
+        EXPECT_EQ(query.pResult, c.Want == TextField::Mouse_Hit ? f : nullptr);
+    }
+}
+
+TEST_F(TextFieldInputTest, FiltersReadFromTheNodeGiveTheSameLookWhenSetAgain)
+{
+    struct Case {
+        const char* Name;
+        bool Blur;
+        int Shadow; // 0 none, 1 drop shadow, 3 glow
+        std::vector<Render::FilterKind> WantKinds;
+    };
+    const Case cases[] = {
+        {"blur alone", true, 0, {Render::FilterKind_Blur}},
+        {"drop shadow alone", false, 1, {Render::FilterKind_Shadow}},
+        {"blur and glow", true, 3, {Render::FilterKind_Blur, Render::FilterKind_Glow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        TextField* from = Place(o);
+        TextField* to = Place(o);
+        ASSERT_TRUE(from && to) << Log->All();
+        EXPECT_EQ(from->GetFilters(), nullptr) << "no node yet";
+        ASSERT_NE(from->GetRenderNode(), nullptr);
+        EXPECT_EQ(from->GetFilters(), nullptr) << "a node without filters";
+
+        Render::Text::TextFilter& filter = from->GetDocView()->Filter;
+        if (c.Blur) {
+            Render::BlurFilterParams p;
+            p.BlurX = 80, p.BlurY = 40, p.Strength = 2;
+            Render::Text::ApplyFilterDesc(&filter, *Ptr<Render::BlurFilter>::Adopt(new Render::BlurFilter(p)));
+        }
+        if (c.Shadow) {
+            Render::BlurFilterParams p;
+            p.BlurX = 100, p.BlurY = 60, p.Strength = 1.5f, p.Color = 0x80102030u, p.Mode = 0x10, p.Passes = 1;
+            Ptr<Render::Filter> shadow =
+                c.Shadow == 1 ? Ptr<Render::Filter>::Adopt(new Render::ShadowFilter(p, 0.5f, 4))
+                              : Ptr<Render::Filter>::Adopt(new Render::GlowFilter(p));
+            Render::Text::ApplyFilterDesc(&filter, *shadow);
+        }
+        Render::FilterSet* set = from->GetFilters();
+        ASSERT_NE(set, nullptr);
+        std::vector<Render::FilterKind> kinds;
+        for (size_t i = 0; i < set->GetFilterCount(); ++i) kinds.push_back(set->GetFilter(i)->Kind);
+        EXPECT_EQ(kinds, c.WantKinds);
+        EXPECT_EQ(from->GetFilters(), set) << "kept once made";
+
+        to->SetFilters(set);
+        const Render::Text::TextFilter& got = to->GetDocView()->Filter;
+        EXPECT_FLOAT_EQ(got.BlurX, filter.BlurX);
+        EXPECT_FLOAT_EQ(got.BlurY, filter.BlurY);
+        EXPECT_FLOAT_EQ(got.Strength, filter.Strength);
+        EXPECT_EQ(got.ShadowFlags, filter.ShadowFlags);
+        EXPECT_EQ(got.ShadowColor, filter.ShadowColor);
+        EXPECT_FLOAT_EQ(got.ShadowBlurX, filter.ShadowBlurX);
+        EXPECT_FLOAT_EQ(got.ShadowStrength, filter.ShadowStrength);
+        EXPECT_NEAR(got.ShadowOffsetX, filter.ShadowOffsetX, 1e-3);
+        EXPECT_NEAR(got.ShadowOffsetY, filter.ShadowOffsetY, 1e-3);
+    }
+}
+
+TEST_F(TextFieldInputTest, AutoSizeFromTheScriptSideChoosesTheDirectionsByWordWrap)
+{
+    using Render::Text::DocView;
+    struct Step {
+        bool On;
+        unsigned Align;
+        bool WantChanged;
+        unsigned WantAlign;
+    };
+    struct Case {
+        const char* Name;
+        bool WordWrap;
+        std::vector<Step> Steps;
+        uint8_t WantSizing; // AutoWidth | AutoHeight after the last step
+    };
+    const Case cases[] = {
+        {"on, left", false, {{true, 0, true, 0}}, DocView::AutoWidth | DocView::AutoHeight},
+        {"on with word wrap grows down only", true, {{true, 1, true, 1}}, DocView::AutoHeight},
+        {"an unknown alignment keeps the last", false, {{true, 2, true, 2}, {true, 9, false, 2}},
+         DocView::AutoWidth | DocView::AutoHeight},
+        {"off again", false, {{true, 2, true, 2}, {false, 1, true, 0}}, 0},
+        {"off when off changes nothing", false, {{false, 0, false, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = "ab";
+        o.WordWrap = c.WordWrap;
+        o.Multiline = c.WordWrap;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        for (const Step& s : c.Steps) {
+            EXPECT_EQ(f->SetAutoSize(s.On, s.Align), s.WantChanged);
+            EXPECT_EQ(f->GetDocView()->GetAutoSizeAlign(), s.WantAlign);
+            EXPECT_EQ((f->GetFieldFlags() & TextField::Flag_AutoSize) != 0, s.On);
+        }
+        EXPECT_EQ(f->GetDocView()->TextFlags & (DocView::AutoWidth | DocView::AutoHeight), c.WantSizing);
+    }
+}
+
+TEST_F(TextFieldInputTest, ATranslatorReplacesTheTextAsItIsSet)
+{
+    struct Case {
+        const char* Name;
+        uint32_t Capabilities;
+        const char* Text;
+        bool Html, NoTranslate;
+        const char* Answer;
+        uint32_t AnswerFlags;
+        const char* WantRequest; // null: the translator is not asked
+        const char* WantText;
+        bool WantBold;
+    };
+    const Case cases[] = {
+        {"plain text translated", 0, "hello", false, false, "bonjour", Translator::Result_Translated, "|hello|0",
+         "bonjour", false},
+        {"no answer keeps the text", 0, "hello", false, false, "", 0, "|hello|0", "hello", false},
+        {"HTML sent as its words", Translator::Cap_StripTrailingNewLines, "<p><b>ab</b></p>", true, false, "", 0,
+         "|ab|0", "ab", true},
+        {"HTML sent as it is", Translator::Cap_ReceiveHtml, "<b>ab</b>", true, false, "<b>xy</b>",
+         Translator::Result_Translated | Translator::Result_Html, "|<b>ab</b>|4", "xy", true},
+        {"plain answer to HTML", Translator::Cap_ReceiveHtml, "<b>ab</b>", true, false, "cd",
+         Translator::Result_Translated, "|<b>ab</b>|4", "cd", false},
+        {"field that takes no translation", 0, "hello", false, true, "bonjour", Translator::Result_Translated, nullptr,
+         "hello", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator(c.Capabilities));
+        translator->Answer = c.Answer;
+        translator->AnswerFlags = c.AnswerFlags;
+        Movies.back()->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+        f->SetFieldFlag(TextField::Flag_NoTranslate, c.NoTranslate);
+        RecordingPeer peer;
+        f->SetPeer(&peer);
+        EXPECT_TRUE(f->SetTextValue(c.Text, c.Html, true));
+        f->SetPeer(nullptr);
+        if (c.WantRequest) EXPECT_EQ(translator->Calls, std::vector<std::string>{c.WantRequest});
+        else EXPECT_TRUE(translator->Calls.empty());
+        EXPECT_EQ(TextOf(f), c.WantText);
+        EXPECT_STREQ(f->GetStoredText().ToCStr(), c.Text) << "the source text is what the field keeps";
+        const Render::Text::TextFormat* format = nullptr;
+        ASSERT_TRUE(f->GetDocView()->GetDocument()->GetTextAndParagraphFormatAt(&format, nullptr, 0));
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->IsBold(), c.WantBold);
+        const bool translated = (c.AnswerFlags & Translator::Result_Translated) && !c.NoTranslate;
+        std::vector<std::string> wantPeer = {"textSet"};
+        if (translated) wantPeer.push_back("change");
+        EXPECT_EQ(peer.Calls, wantPeer);
+    }
+}
+
+TEST_F(TextFieldInputTest, ATranslatorThatWrapsWordsChoosesTheBreaksInPixels)
+{
+    EditTextOptions o;
+    o.Multiline = o.WordWrap = true;
+    o.Text = "abcdefghijklmnopqrstuvwxyz";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    Render::Text::DocView* view = f->GetDocView();
+    view->Reflow();
+    const size_t ownLines = view->Lines.GetLineCount();
+    ASSERT_GE(ownLines, 2u) << "26 letters of 120 twips do not fit in 2000";
+
+    Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator(0, true));
+    Movies.back()->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+    view->NotifyTextChanged(0x100);
+    view->Reflow();
+    EXPECT_TRUE(translator->Widths.empty()) << "the field asks only once it heard of the hook";
+
+    // Changed fonts or translator: the field looks again on its next advance.
+    f->SetStateChangeFlags(0x8);
+    Movies.back()->Advance(0.01f, 2, false);
+    view->Reflow();
+    ASSERT_FALSE(translator->Widths.empty());
+    const float inner = view->Lines.ViewRect.x2 - view->Lines.ViewRect.x1;
+    EXPECT_FLOAT_EQ(translator->Widths.front(), inner * 0.05f);
+    // Two letters a line while the rest overflows, then the rest on one line.
+    const size_t fit = size_t(inner / 120);
+    EXPECT_EQ(view->Lines.GetLineCount(), 1 + (26 - fit + 1) / 2);
+}
+
+TEST_F(TextFieldInputTest, ATranslatorSetOnARunningMovieTranslatesItsFieldsAtTheNextAdvance)
+{
+    EditTextOptions o;
+    o.Text = "hello";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator());
+    translator->Answer = "bonjour";
+    translator->AnswerFlags = Translator::Result_Translated;
+    Movies.back()->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+    EXPECT_EQ(TextOf(f), "hello");
+    Movies.back()->Advance(0.01f, 2, false);
+    EXPECT_EQ(translator->Calls, std::vector<std::string>{"|hello|0"});
+    EXPECT_EQ(TextOf(f), "bonjour");
+    EXPECT_FALSE(f->IsAdvanceListed()) << "nothing more to do";
+    Movies.back()->Advance(0.01f, 2, false);
+    EXPECT_EQ(translator->Calls.size(), 1u) << "asked once per change";
 }
