@@ -183,3 +183,14 @@ TEST_F(DisplayBindingTest, AButtonShowsTheStateItsMouseCodeAsksFor)
     EXPECT_TRUE(button->GetProperty(Name("downState"), read));
     EXPECT_TRUE(read.IsNull());
 }
+
+TEST_F(DisplayBindingTest, ATimelineChildTheTimelineRemovesIsNoLongerHeldByItsPeer)
+{
+    Ptr<DisplayObject> child(Stage()->GetDisplayList().GetAt(0));
+    ASSERT_NE(ScriptOf(child.Get()), nullptr);
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(child.Get());
+    ASSERT_TRUE(peer->IsLinkStrong());
+    Stage()->RemoveTimelineObject(child->GetDepth());
+    EXPECT_EQ(child->GetParent(), nullptr);
+    EXPECT_FALSE(peer->IsLinkStrong()) << "the script object and its display object must not hold each other";
+}
