@@ -597,6 +597,10 @@ void DisplayObjectBase::SetDimension(double pixels, bool width)
 void DisplayObjectBase::SetWidth(double pixels) { SetDimension(pixels, true); }
 void DisplayObjectBase::SetHeight(double pixels) { SetDimension(pixels, false); }
 
-void DisplayObjectBase::OnEventUnload() { SetStateFlag(DOState_Unloaded); }
+void DisplayObjectBase::OnEventUnload()
+{
+    SetStateFlag(DOState_Unloaded);
+    if (pScriptPeer) pScriptPeer->OnUnload();
+}
 
 } // namespace Vantorium::Wqo

@@ -8,6 +8,8 @@ namespace Vantorium::Wqo {
 class DisplayObjectPeer {
 public:
     virtual ~DisplayObjectPeer() = default;
+    // The object left the display list for good (its parent is still set).
+    virtual void OnUnload() {}
 };
 
 } // namespace Vantorium::Wqo

@@ -361,6 +361,15 @@ bool ScriptDisplayObject::QueueRemovedEvent(bool passThrough)
     return passThrough;
 }
 
+void ScriptDisplayObject::OnUnload()
+{
+    // The display object is still held by whoever unloads it, so the script object may go here.
+    if (ScriptObject* object = StrongObject.Get()) {
+        ScriptPtr<ScriptObject> keep(object);
+        SetScriptObjectWeak(object);
+    }
+}
+
 void ScriptDisplayObject::OnTimelineRemove()
 {
     if (pDisplay->GetDepth() < -1) {

@@ -55,6 +55,9 @@ public:
     virtual bool ExecuteQueuedEvent(const ActionEvent& event);
     virtual void HoldScriptObject();
     void OnTimelineRemove();
+    // An unloaded object's script object is no longer held by its peer, so nothing keeps the
+    // two alive for each other once scripts let go.
+    void OnUnload() override;
     virtual bool QueueRemovedEvent(bool passThrough);
     void SetDisplayObject(DisplayObjectBase* display) { pDisplay = display; }
     DisplayObjectBase* GetDisplayObject() const { return pDisplay; }
