@@ -235,6 +235,9 @@ uint32_t TreeCacheNode::CalcFilterScreenRect(Matrix2x4* screen) const
         GetCombinedMatrix(&combined);
         combined.TransformBounds(&b, d->LocalBounds);
         b = ToPixels(b);
+        // A flat block holding 3D nodes: their flat bounds miss what the perspective enlarges.
+        bool any = true;
+        UnionProjected3D(&b, &any, v);
     }
     RectI clip;
     RectF limit;
@@ -660,6 +663,30 @@ void TreeCacheContainer::Propagate3DFlag(uint16_t value)
     if (value == NF_3D && (Flags & NF_3D)) return;
     const uint16_t down = uint16_t(value | (Flags & NF_3D));
     for (TreeCacheNode* c = pFirstChild; c; c = c->pNext) c->Propagate3DFlag(down);
+}
+
+void TreeCacheNode::UnionProjected3D(RectF* out, bool* any, const Viewport& v) const
+{
+    const TreeNode::NodeData* d = GetNodeData();
+    if (!d || !d->Is3D() || !(d->Flags & TreeNode::Flag_Visible) || d->LocalBounds.IsEmpty()) return;
+    Matrix3x4 world;
+    Matrix4x4 vp;
+    if (!Calc3DMatrices(&world, &vp)) return;
+    const RectF r = ProjectToPixels(world, vp, d->LocalBounds, v);
+    if (!(r.x1 <= r.x2 && r.y1 <= r.y2)) return;
+    if (*any) out->Union(r);
+    else *out = r;
+    *any = true;
+}
+
+void TreeCacheContainer::UnionProjected3D(RectF* out, bool* any, const Viewport& v) const
+{
+    const TreeNode::NodeData* d = GetNodeData();
+    if (d && d->Is3D()) {
+        TreeCacheNode::UnionProjected3D(out, any, v);
+        return;
+    }
+    for (const TreeCacheNode* c = pFirstChild; c; c = c->pNext) c->UnionProjected3D(out, any, v);
 }
 
 void TreeCacheContainer::ForceUpdateImages()

@@ -502,6 +502,20 @@ void HAL::PushRenderTarget(const RectF& rect, RenderTarget* target, uint32_t fla
                                 {0, float(vp.Height) / h, 0, -rect.y1 * float(vp.Height) / h}}});
         pMatrixState->SetViewMatrix(view);
     }
+    // 3D content is projected for the clip space outside the target: back to the outer view's
+    // twips, then through the target's view. The target is its own full viewport.
+    MatrixState& outer = *entry.pMatrixState;
+    outer.UpdateUVPO();
+    Matrix2x4 outerInverse, retarget;
+    outerInverse.SetInverse(outer.View);
+    Matrix2x4::SetProduct(&retarget, pMatrixState->View, outerInverse);
+    Matrix4x4 adjust;
+    Matrix4x4::SetProduct4(&adjust, outer.Target3D, outer.ViewportAdjust);
+    Matrix4x4 target3D;
+    Matrix4x4::SetProduct2D(&target3D, retarget, adjust);
+    pMatrixState->Target3D = target3D;
+    pMatrixState->FullViewport = pMatrixState->ViewRect;
+    pMatrixState->Changed = true;
     // Flag 2 keeps what the target holds (drawable images draw over their pixels).
     if (!(flags & 2)) {
         auto* data = static_cast<RenderTargetData*>(target->GetRenderTargetData());
