@@ -697,7 +697,8 @@ RenderTarget* HAL::CachedResult(const FilterPrimitive* p)
     RenderTarget* t = p && p->GetCacheState() ? p->GetCachedTarget(0) : nullptr;
     if (!t || t->pOwner != p || !t->GetTexture()) return nullptr;
     const uint32_t status = t->GetStatus();
-    return status == 2 || status == RenderTarget::Status_Lost ? nullptr : t;
+    if (status == 2 || status == RenderTarget::Status_Lost || p->NotedTexturesChanged()) return nullptr;
+    return t;
 }
 
 void HAL::PushFilters(FilterPrimitive* primitive)
@@ -718,6 +719,8 @@ void HAL::PushFilters(FilterPrimitive* primitive)
     RenderTarget* target = nullptr;
     if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && FilterRect(primitive, &r))
         target = CreateTempRenderTarget(uint32_t(r.x2 - r.x1), uint32_t(r.y2 - r.y1), true);
+    // The content is drawn afresh: the textures it uses are noted again.
+    if (primitive) primitive->ClearNotedTextures();
     // Without a target the content is drawn as it is, unfiltered.
     PushFilterEntry(primitive, target);
     HALState |= HS_InFilter;
@@ -897,6 +900,11 @@ void HAL::BindFillTextures(const PrimitiveFill* fill)
     Gfx::SamplerState* samplers[2] = {Samplers[d.FillMode0 & 3], Samplers[d.FillMode1 & 3]};
     if (auto* t = static_cast<D3D1x::Texture*>(d.pTexture0)) views[0] = t->GetView();
     if (auto* t = static_cast<D3D1x::Texture*>(d.pTexture1)) views[1] = t->GetView();
+    // Blocks being drawn for their filters keep what they drew with.
+    if ((HALState & HS_InFilter) && !(HALState & HS_CachedFilter))
+        for (size_t i = 0; i < FilterStack.GetSize(); ++i)
+            if (FilterStack[i].pTarget && FilterStack[i].pPrimitive)
+                for (Render::Texture* t : {d.pTexture0, d.pTexture1}) FilterStack[i].pPrimitive->NoteTexture(t);
     pContext->PSSetShaderResources(0, 2, views);
     pContext->PSSetSamplers(0, 2, samplers);
 }
