@@ -211,6 +211,15 @@ uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) con
     *maskRect = in3D ? pRoot->CullRect : ToPixels(screen);
     const RectF& own = d->LocalBounds;
     if (!Meet(own, local)) return 1;
+    if (in3D) {
+        // Where the HAL's own view and projection put the node is not known here: the area
+        // covers the whole view (twips of its pixels), which lowers no stencil the mask did not
+        // raise.
+        const Viewport& v = pRoot->GetViewport();
+        const float w = float(Turned(v) ? v.Height : v.Width), h = float(Turned(v) ? v.Width : v.Height);
+        *area = Matrix2x4{{{(w + 16) * 20, 0, 0, -160}, {0, (h + 16) * 20, 0, -160}}};
+        return 2;
+    }
     RectF u = own;
     u.Union(local);
     u = RectF{std::floor(u.x1 - 160), std::floor(u.y1 - 160), std::ceil(u.x2 + 160), std::ceil(u.y2 + 160)};
