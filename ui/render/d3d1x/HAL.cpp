@@ -531,8 +531,10 @@ void HAL::PopRenderTarget(uint32_t)
     if (n < 2) return;
     RenderTargetEntry e = RenderTargetStack[n - 1];
     RenderTargetStack.Resize(n - 1);
+    Matrix2x4 view = pMatrixState->View;
     if (e.pMatrixState) {
         pMatrixState->CopyFrom(*e.pMatrixState);
+        view = e.pMatrixState->View;
         e.pMatrixState->Release();
     }
     ViewRect = e.ViewRect;
@@ -543,6 +545,8 @@ void HAL::PopRenderTarget(uint32_t)
     ++Stats.RenderTargetChanges;
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
+    // A target below keeps the view that maps its block onto it.
+    if (RenderTargetStack.GetSize() > 1) pMatrixState->SetViewMatrix(view);
     if (const size_t m = MaskStates.GetSize()) {
         const SavedMasks saved = MaskStates[m - 1];
         MaskStates.Resize(m - 1);
@@ -758,6 +762,9 @@ void HAL::drawFilter(FilterStackEntry& entry)
     RectI r;
     if (!target || !entry.pPrimitive || !FilterRect(entry.pPrimitive, &r)) return;
     PopRenderTarget(0);
+    // A target below keeps the view that maps its block onto it, which the passes and the plain
+    // viewport view would lose.
+    const Matrix2x4 view = pMatrixState->View;
     const uint32_t w = uint32_t(r.x2 - r.x1), h = uint32_t(r.y2 - r.y1);
     uint32_t passes = 0;
     RenderTarget* result = Filters.Apply(*this, *entry.pPrimitive->GetFilters(), target, w, h, &passes);
@@ -765,6 +772,7 @@ void HAL::drawFilter(FilterStackEntry& entry)
     // Back to the target below, with the state the passes changed.
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
+    if (RenderTargetStack.GetSize() > 1) pMatrixState->SetViewMatrix(view);
     HALState |= HS_ViewValid;
     if (!result) {
         pContext->RSSetState(RasterStates[CurrentRaster]);
