@@ -316,9 +316,16 @@ bool DisplayObjContainer::MapToChild(size_t index, float x, float y, float* lx, 
 {
     const DisplayObject* child = Children.GetAt(index);
     if (!child->GetVisible() || child->GetClipDepth() || child->GetMaskOwner()) return false;
-    Render::Matrix2x4 inverse;
-    inverse.SetInverse(child->GetContentMatrix());
-    inverse.TransformPoint(x, y, lx, ly);
+    if (child->Has3DMatrix()) {
+        // A 3D child is hit where its projected plane shows the point.
+        float sx, sy;
+        LocalToGlobal(x, y, &sx, &sy);
+        child->GlobalToLocal(sx, sy, lx, ly);
+    } else {
+        Render::Matrix2x4 inverse;
+        inverse.SetInverse(child->GetContentMatrix());
+        inverse.TransformPoint(x, y, lx, ly);
+    }
     if (!child->ScrollRectContains(*lx, *ly)) return false;
     // Under a clip layer only what the layer's shape covers can be hit.
     const int32_t depth = child->GetDepth();

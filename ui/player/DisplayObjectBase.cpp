@@ -64,8 +64,10 @@ Render::TreeNode* DisplayObjectBase::GetRenderNode()
     if (pRenderNode || !pMovie || !pMovie->GetRenderContext()) return pRenderNode;
     pRenderNode = CreateRenderNode(pMovie->GetRenderContext());
     if (pRenderNode) {
-        if (pMatrix3D) pRenderNode->SetMatrix3D(*pMatrix3D);
-        else if (!Matrix.IsIdentity() || pScrollRect || pMaskOwner) UpdateNodeMatrix();
+        if (pMatrix3D) {
+            pRenderNode->SetMatrix3D(*pMatrix3D);
+            SetNodeProjection();
+        } else if (!Matrix.IsIdentity() || pScrollRect || pMaskOwner) UpdateNodeMatrix();
         if (!ColorTransform.IsIdentity()) pRenderNode->SetCxform(ColorTransform);
         if (!Visible) pRenderNode->SetVisible(false);
         if (BlendMode > Blend_Normal) pRenderNode->SetBlendMode(BlendMode);
@@ -184,7 +186,10 @@ void DisplayObjectBase::SetMatrix3D(const Render::Matrix3x4& m)
             if (!std::isfinite(v)) return;
     if (!pMatrix3D) pMatrix3D = std::make_unique<Render::Matrix3x4>();
     *pMatrix3D = m;
-    if (pRenderNode) pRenderNode->SetMatrix3D(m);
+    if (pRenderNode) {
+        pRenderNode->SetMatrix3D(m);
+        SetNodeProjection();
+    }
 }
 
 namespace {
@@ -204,6 +209,7 @@ void DisplayObjectBase::SetFieldOfView(double degrees)
     if (!PerspectiveValue(degrees)) return;
     if (!pPerspective) pPerspective = std::make_unique<Perspective>();
     pPerspective->FieldOfView = degrees;
+    UpdateNodeProjections();
 }
 
 void DisplayObjectBase::SetFocalLength(double twips)
@@ -211,6 +217,7 @@ void DisplayObjectBase::SetFocalLength(double twips)
     if (!PerspectiveValue(twips)) return;
     if (!pPerspective) pPerspective = std::make_unique<Perspective>();
     pPerspective->FocalLength = twips;
+    UpdateNodeProjections();
 }
 
 void DisplayObjectBase::GetProjectionCenter(float* x, float* y) const
@@ -226,16 +233,100 @@ void DisplayObjectBase::SetProjectionCenter(float x, float y)
     if (!pPerspective) pPerspective = std::make_unique<Perspective>();
     pPerspective->CenterX = float(dx);
     pPerspective->CenterY = float(dy);
+    UpdateNodeProjections();
 }
 
 void DisplayObjectBase::ClearProjectionMatrix()
 {
     if (pRenderNode) pRenderNode->ClearProjectionMatrix3D();
+    // A 3D object still needs a projection: the one it inherits.
+    UpdateNodeProjections();
 }
 
 void DisplayObjectBase::ClearViewMatrix()
 {
     if (pRenderNode) pRenderNode->ClearViewMatrix3D();
+    UpdateNodeProjections();
+}
+
+void DisplayObjectBase::GetEffectivePerspective(double* focal, float* centerX, float* centerY) const
+{
+    const Perspective* own = nullptr;
+    for (const DisplayObjectBase* p = this; p && !own; p = p->pParent)
+        if (p->pPerspective && (p->pPerspective->FieldOfView != 0 || p->pPerspective->FocalLength != 0))
+            own = p->pPerspective.get();
+    Render::RectF visible;
+    if (pMovie) visible = pMovie->GetVisibleFrameRect();
+    *centerX = (visible.x1 + visible.x2) / 2;
+    *centerY = (visible.y1 + visible.y2) / 2;
+    double f = 0;
+    double fov = 55;
+    if (own) {
+        if (own->CenterX != 0 || own->CenterY != 0) *centerX = own->CenterX, *centerY = own->CenterY;
+        f = own->FocalLength;
+        fov = own->FieldOfView;
+    }
+    if (!(f > 0)) {
+        // The focal length that shows the visible width under the field of view; angles out of
+        // (0, 180) have none and fall back to the default.
+        if (!(fov > 0 && fov < 180)) fov = 55;
+        const double width = std::max(double(visible.x2 - visible.x1), 20.0);
+        f = width * 0.5 / std::tan(fov * 0.5 * kPi / 180.0);
+    }
+    *focal = f;
+}
+
+Render::Matrix4x4 DisplayObjectBase::GetStageProjection() const
+{
+    double f;
+    float cx, cy;
+    GetEffectivePerspective(&f, &cx, &cy);
+    // The eye sits at (cx, cy, -f): a point at depth z is drawn towards the centre by f / (f + z).
+    Render::Matrix4x4 p;
+    p.M[0][2] = float(cx / f);
+    p.M[1][2] = float(cy / f);
+    p.M[2][2] = 0;
+    p.M[3][2] = float(1 / f);
+    return p;
+}
+
+void DisplayObjectBase::SetNodeProjection()
+{
+    if (!pRenderNode || !pMatrix3D || !pMovie) return;
+    // The render tree's world includes the root's map of the visible rectangle onto the
+    // viewport (twips of viewport pixels): the projection works in stage twips between that
+    // map's inverse and the map, then goes to clip space.
+    const Render::RectF& visible = pMovie->GetVisibleFrameRect();
+    const MovieImpl::ViewportRecord& vp = pMovie->GetViewport();
+    const float w = vp.Width > 0 ? float(vp.Width) : 1.0f, h = vp.Height > 0 ? float(vp.Height) : 1.0f;
+    const float vw = visible.x2 - visible.x1, vh = visible.y2 - visible.y1;
+    Render::Matrix2x4 rootMap;
+    if (vw > 0 && vh > 0) {
+        const float sx = w * 20.0f / vw, sy = h * 20.0f / vh;
+        rootMap = Render::Matrix2x4{{{sx, 0, 0, -visible.x1 * sx}, {0, sy, 0, -visible.y1 * sy}}};
+    }
+    Render::Matrix2x4 rootInverse;
+    rootInverse.SetInverse(rootMap);
+    Render::Matrix4x4 clip;
+    clip.M[0][0] = 1.0f / (10.0f * w);
+    clip.M[0][3] = -1;
+    clip.M[1][1] = -1.0f / (10.0f * h);
+    clip.M[1][3] = 1;
+    clip.M[2][2] = 0;
+    Render::Matrix4x4 toClip, projected, result;
+    Render::Matrix4x4::SetProduct(&toClip, clip, Render::Matrix3x4::From2D(rootMap));
+    Render::Matrix4x4::SetProduct4(&projected, toClip, GetStageProjection());
+    Render::Matrix4x4::SetProduct(&result, projected, Render::Matrix3x4::From2D(rootInverse));
+    pRenderNode->SetViewMatrix3D(Render::Matrix3x4());
+    pRenderNode->SetProjectionMatrix3D(result);
+}
+
+void DisplayObjectBase::UpdateNodeProjections()
+{
+    SetNodeProjection();
+    if (GetObjectType() != Type_Sprite) return;
+    const DisplayList& list = static_cast<const DisplayObjContainer*>(this)->GetDisplayList();
+    for (size_t i = 0; i < list.GetCount(); ++i) list.GetAt(i)->UpdateNodeProjections();
 }
 
 void DisplayObjectBase::SetDirty(bool timelineMayMove)
@@ -357,6 +448,11 @@ void DisplayObjectBase::GetWorldMatrix(Render::Matrix2x4* out) const
 
 void DisplayObjectBase::GlobalToLocal(float x, float y, float* outX, float* outY) const
 {
+    if (Is3D()) {
+        float z;
+        GlobalToLocal3D(x, y, outX, outY, &z);
+        return;
+    }
     Render::Matrix2x4 world, inverse;
     GetWorldMatrix(&world);
     inverse.SetInverse(world);
@@ -365,9 +461,61 @@ void DisplayObjectBase::GlobalToLocal(float x, float y, float* outX, float* outY
 
 void DisplayObjectBase::LocalToGlobal(float x, float y, float* outX, float* outY) const
 {
+    if (Is3D()) {
+        LocalToGlobal(x, y, 0, outX, outY);
+        return;
+    }
     Render::Matrix2x4 world;
     GetWorldMatrix(&world);
     world.TransformPoint(x, y, outX, outY);
+}
+
+bool DisplayObjectBase::LocalToGlobal(float x, float y, float z, float* outX, float* outY) const
+{
+    Render::Matrix3x4 world;
+    GetWorldMatrix3D(&world);
+    const Render::Matrix4x4 p = GetStageProjection();
+    double q[3];
+    for (int r = 0; r < 3; ++r)
+        q[r] = double(world.M[r][0]) * x + double(world.M[r][1]) * y + double(world.M[r][2]) * z + world.M[r][3];
+    const double w = 1 + q[2] * p.M[3][2];
+    if (!(w > 1e-6)) {
+        *outX = *outY = NAN;
+        return false;
+    }
+    *outX = float((q[0] + q[2] * p.M[0][2]) / w);
+    *outY = float((q[1] + q[2] * p.M[1][2]) / w);
+    return true;
+}
+
+bool DisplayObjectBase::GlobalToLocal3D(float x, float y, float* outX, float* outY, float* outZ) const
+{
+    *outZ = 0;
+    if (!Is3D()) {
+        GlobalToLocal(x, y, outX, outY);
+        return true;
+    }
+    *outX = *outY = NAN;
+    Render::Matrix3x4 world;
+    GetWorldMatrix3D(&world);
+    const Render::Matrix4x4 p = GetStageProjection();
+    // The plane's point a u + b v + t shows at (x, y) when its projected x and y, times w, equal
+    // x w and y w: two equations linear in u and v.
+    const double k = p.M[3][2];
+    const double kx = double(p.M[0][2]) - x * k, ky = double(p.M[1][2]) - y * k;
+    const double a0 = world.M[0][0] + kx * world.M[2][0], b0 = world.M[0][1] + kx * world.M[2][1];
+    const double a1 = world.M[1][0] + ky * world.M[2][0], b1 = world.M[1][1] + ky * world.M[2][1];
+    const double r0 = x - (world.M[0][3] + kx * world.M[2][3]), r1 = y - (world.M[1][3] + ky * world.M[2][3]);
+    const double det = a0 * b1 - a1 * b0;
+    const double scale = std::max({std::fabs(a0 * b1), std::fabs(a1 * b0), 1e-30});
+    if (!(std::fabs(det) > scale * 1e-9)) return false;
+    const double u = (r0 * b1 - r1 * b0) / det, v = (a0 * r1 - a1 * r0) / det;
+    // The point must lie in front of the eye.
+    const double z = world.M[2][0] * u + world.M[2][1] * v + world.M[2][3];
+    if (!(1 + z * k > 1e-6) || !std::isfinite(u) || !std::isfinite(v)) return false;
+    *outX = float(u);
+    *outY = float(v);
+    return true;
 }
 
 Render::RectF DisplayObjectBase::GetBounds(const Render::Matrix2x4&) const { return {}; }
@@ -561,15 +709,37 @@ void DisplayObjectBase::SetAlpha(double percent)
     SetCxform(cx);
 }
 
+Render::RectF DisplayObjectBase::GetProjectedBounds() const
+{
+    const Render::RectF local = GetBounds(Render::Matrix2x4());
+    Render::RectF out;
+    bool any = false;
+    const float xs[4] = {local.x1, local.x2, local.x2, local.x1}, ys[4] = {local.y1, local.y1, local.y2, local.y2};
+    for (int i = 0; i < 4; ++i) {
+        float sx, sy, px, py, pz;
+        if (!LocalToGlobal(xs[i], ys[i], 0, &sx, &sy)) continue;
+        if (pParent) {
+            if (!pParent->GlobalToLocal3D(sx, sy, &px, &py, &pz)) continue;
+        } else {
+            px = sx, py = sy;
+        }
+        if (!any) out = {px, py, px, py};
+        out = {std::min(out.x1, px), std::min(out.y1, py), std::max(out.x2, px), std::max(out.y2, py)};
+        any = true;
+    }
+    return out;
+}
+
 double DisplayObjectBase::GetWidth() const
 {
-    const Render::RectF b = GetBounds(Matrix);
+    // A 3D object measures what it shows: its bounds as projected.
+    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetBounds(Matrix);
     return std::floor(double(b.x2 - b.x1) + 0.5) * 0.05;
 }
 
 double DisplayObjectBase::GetHeight() const
 {
-    const Render::RectF b = GetBounds(Matrix);
+    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetBounds(Matrix);
     return std::floor(double(b.y2 - b.y1) + 0.5) * 0.05;
 }
 

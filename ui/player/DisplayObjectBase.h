@@ -10,6 +10,7 @@
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
 #include "ui/render/core/Matrix3x4.h"
+#include "ui/render/core/Matrix4x4.h"
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
@@ -140,6 +141,15 @@ public:
     // Drop the projection and view matrices the render node was given.
     void ClearProjectionMatrix();
     void ClearViewMatrix();
+    // The perspective this object is seen through: its own record, else the nearest ancestor's
+    // (a record whose field of view and focal length are both 0 counts as none), else a field of
+    // view of 55 degrees. focal is in stage twips; a zero centre is the visible rectangle's centre.
+    void GetEffectivePerspective(double* focal, float* centerX, float* centerY) const;
+    // The projection of stage-space points (twips) to stage twips: w = 1 + z / focal.
+    Render::Matrix4x4 GetStageProjection() const;
+    // Hands a 3D object's node its view and projection: the stage projection placed into the
+    // viewport the movie's root maps the stage onto. Walks what a container holds.
+    void UpdateNodeProjections();
     // Makes sure the geometry record exists; false marks the object as moved by script, so the
     // timeline leaves its transform alone from now on.
     void SetDirty(bool timelineMayMove);
@@ -153,8 +163,14 @@ public:
 
     // The matrix to the stage (twips): the parent's world matrix with this one's prepended.
     void GetWorldMatrix(Render::Matrix2x4* out) const;
+    // For objects in 3D these go through the world 3D matrix and the perspective: a stage point
+    // maps to the point of the object's z = 0 plane seen there (NaN where the plane is seen
+    // edge-on or the point lies behind the eye).
     void GlobalToLocal(float x, float y, float* outX, float* outY) const;
+    bool GlobalToLocal3D(float x, float y, float* outX, float* outY, float* outZ) const;
     void LocalToGlobal(float x, float y, float* outX, float* outY) const;
+    // A local point with a z; false (and NaN) when it lies behind the eye.
+    bool LocalToGlobal(float x, float y, float z, float* outX, float* outY) const;
 
     // Bounds of the content under a matrix (twips); all zero without content.
     virtual Render::RectF GetBounds(const Render::Matrix2x4& m) const;
@@ -208,6 +224,10 @@ protected:
     void UpdateMatrixFromGeom();
     // The 3D matrix of the geometry record: scale, rotations about x, y and z, then translation.
     void UpdateMatrix3DFromGeom();
+    // Gives this object's node (when it has a 3D matrix) its view and projection.
+    void SetNodeProjection();
+    // The bounds of the content as projected into the parent's space (twips).
+    Render::RectF GetProjectedBounds() const;
     // Hands the mask, else the scroll rectangle's clip, to the render node.
     void ApplyNodeMask();
     // A mask's node leaves its parent's render container while it masks, and comes back after.

@@ -463,6 +463,10 @@ void MovieImpl::UpdateVisibleRect()
         const float sx = float(rv.Width) * 20.0f / vw, sy = float(rv.Height) * 20.0f / vh;
         pRoot->SetMatrix(Render::Matrix2x4{{{sx, 0, 0, -VisibleRect.x1 * sx}, {0, sy, 0, -VisibleRect.y1 * sy}}});
     }
+    // 3D objects are projected into the viewport: their projections follow it.
+    for (size_t i = 0; i < Levels.GetSize(); ++i)
+        if (Levels[i].pRoot) Levels[i].pRoot->UpdateNodeProjections();
+    for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeProjections();
 }
 
 void MovieImpl::GetVisibleRect(Render::RectF* pixels) const

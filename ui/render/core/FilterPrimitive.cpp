@@ -1,4 +1,5 @@
 #include "ui/render/core/FilterPrimitive.h"
+#include "ui/render/image/Texture.h"
 
 #include "ui/render/core/HAL.h"
 #include "ui/render/core/RenderBufferManager.h"
@@ -15,6 +16,28 @@ FilterPrimitive::~FilterPrimitive()
 {
     SetCacheResults(0, nullptr, 0);
     if (pFilters) pFilters->Release();
+}
+
+void FilterPrimitive::NoteTexture(Texture* texture)
+{
+    if (!texture) return;
+    for (size_t i = 0; i < Textures.GetSize(); ++i)
+        if (Textures[i].pTexture == texture) return;
+    if (!Textures.PushBack(NotedTexture{texture, texture->GetContentStamp()})) return;
+    texture->AddRef();
+}
+
+bool FilterPrimitive::NotedTexturesChanged() const
+{
+    for (size_t i = 0; i < Textures.GetSize(); ++i)
+        if (Textures[i].pTexture->GetContentStamp() != Textures[i].Stamp) return true;
+    return false;
+}
+
+void FilterPrimitive::ClearNotedTextures()
+{
+    for (size_t i = 0; i < Textures.GetSize(); ++i) Textures[i].pTexture->Release();
+    Textures.Resize(0);
 }
 
 int FilterPrimitive::Prepare(RenderQueueItem&, RenderQueueProcessor& processor, bool)
@@ -58,7 +81,10 @@ void FilterPrimitive::SetCacheResults(uint32_t cacheState, RenderTarget* const* 
         if (CachedResources[i]) CachedResources[i]->Release();
         CachedResources[i] = t;
     }
-    if (cacheState == 0) ResetCacheMatrix();
+    if (cacheState == 0) {
+        ResetCacheMatrix();
+        ClearNotedTextures();
+    }
 }
 
 uint32_t FilterPrimitive::GetCacheResults(RenderTarget** out, uint32_t count) const

@@ -5,6 +5,7 @@
 // emitting it pushes or pops the HAL's filter stack, once per queue item.
 #pragma once
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/RefCount.h"
 #include "ui/render/core/HMatrix.h"
 #include "ui/render/core/RenderQueueItem.h"
@@ -15,6 +16,7 @@ namespace Vantorium::Render {
 
 class FilterSet;
 class RenderTarget;
+class Texture;
 
 class FilterPrimitive : public RefCountBase<FilterPrimitive, 67>, public RenderQueueItem::Interface {
 public:
@@ -37,6 +39,11 @@ public:
     uint32_t GetCacheState() const { return CacheState; }
     uint32_t GetContentFlag() const { return BundleFlag; }
     RenderTarget* GetCachedTarget(unsigned i) const { return i < 2 ? CachedResources[i] : nullptr; }
+    // The textures the block's content was drawn with, each with its content stamp then (kept
+    // referenced while noted): a cached result is stale once one of them changed.
+    void NoteTexture(Texture* texture);
+    bool NotedTexturesChanged() const;
+    void ClearNotedTextures();
 
 private:
     void ResetCacheMatrix();
@@ -46,6 +53,11 @@ private:
     RenderTarget* CachedResources[2] = {nullptr, nullptr};
     uint32_t BundleFlag;
     HMatrix Matrix;
+    struct NotedTexture {
+        Texture* pTexture; // counted
+        uint32_t Stamp;
+    };
+    ArrayData<NotedTexture> Textures;
 };
 
 } // namespace Vantorium::Render

@@ -395,7 +395,8 @@ void HAL::prepareFilterCache(FilterPrimitive* p)
         return !t || (t->GetStatus() != 2 && t->GetStatus() != 3 && t->pOwner == p);
     };
     ++FilterCacheNesting;
-    if (!t0 || !valid(t0) || !valid(t1)) {
+    // A drawable image drawn in the block changed its pixels: the result shows old ones.
+    if (!t0 || !valid(t0) || !valid(t1) || p->NotedTexturesChanged()) {
         p->SetCacheResults(0, nullptr, 0);
         return;
     }

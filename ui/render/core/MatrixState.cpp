@@ -44,6 +44,7 @@ MatrixState::MatrixState(const MatrixState& other)
       ProjectionLeft(other.ProjectionLeft), ProjectionRight(other.ProjectionRight), User(other.User),
       User3D(other.User3D), Orient(other.Orient), Orient3D(other.Orient3D), FullViewport(other.FullViewport),
       ViewRect(other.ViewRect), Composed2D(other.Composed2D), UVPO(other.UVPO), ViewportAdjust(other.ViewportAdjust),
+      Target3D(other.Target3D),
       Changed(other.Changed), Rotated(other.Rotated), StereoEye(other.StereoEye), pHAL(other.pHAL),
       pStereo(other.pStereo)
 {
@@ -154,6 +155,7 @@ void MatrixState::Copy(MatrixState* d, const MatrixState& s) const
     d->Composed2D = s.Composed2D;
     d->UVPO = s.UVPO;
     d->ViewportAdjust = s.ViewportAdjust;
+    d->Target3D = s.Target3D;
     d->Changed = true;
     d->Rotated = s.Rotated;
     if (s.pStereo) {
@@ -197,6 +199,7 @@ void MatrixState::UpdateUVPO()
     Matrix4x4::SetProduct(&pv, p, View3D);
     Matrix4x4::SetProduct4(&opv, Orient3D, pv);
     Matrix4x4::SetProduct4(&aopv, ViewportAdjust, opv);
+    Matrix4x4::SetProduct4(&aopv, Target3D, aopv);
     Matrix4x4::SetProduct2D(&UVPO, User3D, aopv);
     Changed = false;
 }

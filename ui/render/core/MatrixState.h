@@ -82,6 +82,9 @@ public:
     Matrix2x4 Composed2D;
     Matrix4x4 UVPO;
     Matrix4x4 ViewportAdjust;
+    // Takes the clip space 3D content was projected for into that of the render target being
+    // drawn (a filter's or a drawable image's); identity outside targets.
+    Matrix4x4 Target3D;
     bool Changed = false;
     bool Rotated = false;
     uint32_t StereoEye = 0; // 0 none, 1 left, 2 right

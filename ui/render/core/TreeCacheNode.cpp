@@ -211,6 +211,15 @@ uint32_t TreeCacheNode::CalcMaskScreenRect(RectF* maskRect, Matrix2x4* area) con
     *maskRect = in3D ? pRoot->CullRect : ToPixels(screen);
     const RectF& own = d->LocalBounds;
     if (!Meet(own, local)) return 1;
+    if (in3D) {
+        // Where the HAL's own view and projection put the node is not known here: the area
+        // covers the whole view (twips of its pixels), which lowers no stencil the mask did not
+        // raise.
+        const Viewport& v = pRoot->GetViewport();
+        const float w = float(Turned(v) ? v.Height : v.Width), h = float(Turned(v) ? v.Width : v.Height);
+        *area = Matrix2x4{{{(w + 16) * 20, 0, 0, -160}, {0, (h + 16) * 20, 0, -160}}};
+        return 2;
+    }
     RectF u = own;
     u.Union(local);
     u = RectF{std::floor(u.x1 - 160), std::floor(u.y1 - 160), std::ceil(u.x2 + 160), std::ceil(u.y2 + 160)};
@@ -235,6 +244,9 @@ uint32_t TreeCacheNode::CalcFilterScreenRect(Matrix2x4* screen) const
         GetCombinedMatrix(&combined);
         combined.TransformBounds(&b, d->LocalBounds);
         b = ToPixels(b);
+        // A flat block holding 3D nodes: their flat bounds miss what the perspective enlarges.
+        bool any = true;
+        UnionProjected3D(&b, &any, v);
     }
     RectI clip;
     RectF limit;
@@ -660,6 +672,30 @@ void TreeCacheContainer::Propagate3DFlag(uint16_t value)
     if (value == NF_3D && (Flags & NF_3D)) return;
     const uint16_t down = uint16_t(value | (Flags & NF_3D));
     for (TreeCacheNode* c = pFirstChild; c; c = c->pNext) c->Propagate3DFlag(down);
+}
+
+void TreeCacheNode::UnionProjected3D(RectF* out, bool* any, const Viewport& v) const
+{
+    const TreeNode::NodeData* d = GetNodeData();
+    if (!d || !d->Is3D() || !(d->Flags & TreeNode::Flag_Visible) || d->LocalBounds.IsEmpty()) return;
+    Matrix3x4 world;
+    Matrix4x4 vp;
+    if (!Calc3DMatrices(&world, &vp)) return;
+    const RectF r = ProjectToPixels(world, vp, d->LocalBounds, v);
+    if (!(r.x1 <= r.x2 && r.y1 <= r.y2)) return;
+    if (*any) out->Union(r);
+    else *out = r;
+    *any = true;
+}
+
+void TreeCacheContainer::UnionProjected3D(RectF* out, bool* any, const Viewport& v) const
+{
+    const TreeNode::NodeData* d = GetNodeData();
+    if (d && d->Is3D()) {
+        TreeCacheNode::UnionProjected3D(out, any, v);
+        return;
+    }
+    for (const TreeCacheNode* c = pFirstChild; c; c = c->pNext) c->UnionProjected3D(out, any, v);
 }
 
 void TreeCacheContainer::ForceUpdateImages()

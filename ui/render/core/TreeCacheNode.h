@@ -137,6 +137,8 @@ public:
     // The world matrix through every ancestor, and projection x view from the nearest view and
     // projection states; false, with the identity, unless both are found.
     bool Calc3DMatrices(Matrix3x4* world, Matrix4x4* viewProjection) const;
+    // Adds the pixels the 3D nodes at or below this one cover, projected, to out.
+    virtual void UnionProjected3D(RectF* out, bool* any, const Viewport& v) const;
     // 0 the node has no root, 1 the mask lies wholly outside the node, 2 otherwise. maskRect is
     // the mask's rectangle in pixels; the area matrix maps the unit square onto both rectangles
     // widened by 160 twips (in 3D, onto their projected overlap widened by 8 pixels).
@@ -194,6 +196,7 @@ public:
     bool GetPatternChain(BundleEntryRange* out) override;
     bool IsPatternChainValid() const override { return ChainLength != ChainNotBuilt; }
     void ForceUpdateImages() override;
+    void UnionProjected3D(RectF* out, bool* any, const Viewport& v) const override;
 
     void InsertChildAfter(TreeCacheNode* prev, TreeCacheNode* child);
     void UnlinkChild(TreeCacheNode* child);

@@ -502,6 +502,20 @@ void HAL::PushRenderTarget(const RectF& rect, RenderTarget* target, uint32_t fla
                                 {0, float(vp.Height) / h, 0, -rect.y1 * float(vp.Height) / h}}});
         pMatrixState->SetViewMatrix(view);
     }
+    // 3D content is projected for the clip space outside the target: back to the outer view's
+    // twips, then through the target's view. The target is its own full viewport.
+    MatrixState& outer = *entry.pMatrixState;
+    outer.UpdateUVPO();
+    Matrix2x4 outerInverse, retarget;
+    outerInverse.SetInverse(outer.View);
+    Matrix2x4::SetProduct(&retarget, pMatrixState->View, outerInverse);
+    Matrix4x4 adjust;
+    Matrix4x4::SetProduct4(&adjust, outer.Target3D, outer.ViewportAdjust);
+    Matrix4x4 target3D;
+    Matrix4x4::SetProduct2D(&target3D, retarget, adjust);
+    pMatrixState->Target3D = target3D;
+    pMatrixState->FullViewport = pMatrixState->ViewRect;
+    pMatrixState->Changed = true;
     // Flag 2 keeps what the target holds (drawable images draw over their pixels).
     if (!(flags & 2)) {
         auto* data = static_cast<RenderTargetData*>(target->GetRenderTargetData());
@@ -517,8 +531,10 @@ void HAL::PopRenderTarget(uint32_t)
     if (n < 2) return;
     RenderTargetEntry e = RenderTargetStack[n - 1];
     RenderTargetStack.Resize(n - 1);
+    Matrix2x4 view = pMatrixState->View;
     if (e.pMatrixState) {
         pMatrixState->CopyFrom(*e.pMatrixState);
+        view = e.pMatrixState->View;
         e.pMatrixState->Release();
     }
     ViewRect = e.ViewRect;
@@ -529,6 +545,8 @@ void HAL::PopRenderTarget(uint32_t)
     ++Stats.RenderTargetChanges;
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
+    // A target below keeps the view that maps its block onto it.
+    if (RenderTargetStack.GetSize() > 1) pMatrixState->SetViewMatrix(view);
     if (const size_t m = MaskStates.GetSize()) {
         const SavedMasks saved = MaskStates[m - 1];
         MaskStates.Resize(m - 1);
@@ -683,7 +701,8 @@ RenderTarget* HAL::CachedResult(const FilterPrimitive* p)
     RenderTarget* t = p && p->GetCacheState() ? p->GetCachedTarget(0) : nullptr;
     if (!t || t->pOwner != p || !t->GetTexture()) return nullptr;
     const uint32_t status = t->GetStatus();
-    return status == 2 || status == RenderTarget::Status_Lost ? nullptr : t;
+    if (status == 2 || status == RenderTarget::Status_Lost || p->NotedTexturesChanged()) return nullptr;
+    return t;
 }
 
 void HAL::PushFilters(FilterPrimitive* primitive)
@@ -704,6 +723,8 @@ void HAL::PushFilters(FilterPrimitive* primitive)
     RenderTarget* target = nullptr;
     if (primitive && primitive->GetFilters() && shouldRenderFilters(primitive) && FilterRect(primitive, &r))
         target = CreateTempRenderTarget(uint32_t(r.x2 - r.x1), uint32_t(r.y2 - r.y1), true);
+    // The content is drawn afresh: the textures it uses are noted again.
+    if (primitive) primitive->ClearNotedTextures();
     // Without a target the content is drawn as it is, unfiltered.
     PushFilterEntry(primitive, target);
     HALState |= HS_InFilter;
@@ -741,6 +762,9 @@ void HAL::drawFilter(FilterStackEntry& entry)
     RectI r;
     if (!target || !entry.pPrimitive || !FilterRect(entry.pPrimitive, &r)) return;
     PopRenderTarget(0);
+    // A target below keeps the view that maps its block onto it, which the passes and the plain
+    // viewport view would lose.
+    const Matrix2x4 view = pMatrixState->View;
     const uint32_t w = uint32_t(r.x2 - r.x1), h = uint32_t(r.y2 - r.y1);
     uint32_t passes = 0;
     RenderTarget* result = Filters.Apply(*this, *entry.pPrimitive->GetFilters(), target, w, h, &passes);
@@ -748,6 +772,7 @@ void HAL::drawFilter(FilterStackEntry& entry)
     // Back to the target below, with the state the passes changed.
     BindTarget(RenderTargetStack[RenderTargetStack.GetSize() - 1].pTarget);
     updateViewport();
+    if (RenderTargetStack.GetSize() > 1) pMatrixState->SetViewMatrix(view);
     HALState |= HS_ViewValid;
     if (!result) {
         pContext->RSSetState(RasterStates[CurrentRaster]);
@@ -883,6 +908,11 @@ void HAL::BindFillTextures(const PrimitiveFill* fill)
     Gfx::SamplerState* samplers[2] = {Samplers[d.FillMode0 & 3], Samplers[d.FillMode1 & 3]};
     if (auto* t = static_cast<D3D1x::Texture*>(d.pTexture0)) views[0] = t->GetView();
     if (auto* t = static_cast<D3D1x::Texture*>(d.pTexture1)) views[1] = t->GetView();
+    // Blocks being drawn for their filters keep what they drew with.
+    if ((HALState & HS_InFilter) && !(HALState & HS_CachedFilter))
+        for (size_t i = 0; i < FilterStack.GetSize(); ++i)
+            if (FilterStack[i].pTarget && FilterStack[i].pPrimitive)
+                for (Render::Texture* t : {d.pTexture0, d.pTexture1}) FilterStack[i].pPrimitive->NoteTexture(t);
     pContext->PSSetShaderResources(0, 2, views);
     pContext->PSSetSamplers(0, 2, samplers);
 }

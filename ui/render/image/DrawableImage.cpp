@@ -426,6 +426,7 @@ void DrawableImage::MarkCpuModified()
 {
     QueueLocker hold(pQueue);
     if (pContext) pContext->MarkParentChanged();
+    if (Texture* t = pTexture.load()) t->MarkContentChanged();
     if ((StateFlags & DIState_InCpuModifiedList) || !pQueue) return;
     StateFlags |= DIState_InCpuModifiedList;
     AddRef();
@@ -437,6 +438,7 @@ void DrawableImage::MarkGpuModified()
 {
     QueueLocker hold(pQueue);
     if (pContext) pContext->MarkParentChanged();
+    if (Texture* t = pTexture.load()) t->MarkContentChanged();
     if ((StateFlags & DIState_InGpuModifiedList) || !pQueue) return;
     StateFlags |= DIState_InGpuModifiedList;
     AddRef();

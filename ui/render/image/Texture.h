@@ -100,6 +100,10 @@ public:
     void SetImage(ImageBase* image);
     uint32_t GetState() const;
     void SetState(uint32_t state);
+    // Counts the changes of the pixels in place (a drawable image's): what was made from them
+    // earlier, such as a cached filter result, is stale once it moved on.
+    uint32_t GetContentStamp() const { return ContentStamp.load(std::memory_order_acquire); }
+    void MarkContentChanged() { ContentStamp.fetch_add(1, std::memory_order_acq_rel); }
     uint32_t GetUse() const { return Use; }
     void SetUse(uint32_t use) { Use = uint16_t(use); }
     TextureManagerLocks* GetLocks() const { return pLocks; }
@@ -122,6 +126,7 @@ private:
     uint32_t Height;
     uint8_t LevelCount;
     uint16_t Use = 0;
+    std::atomic<uint32_t> ContentStamp{0};
     TextureManagerLocks* pLocks = nullptr;
     ImageBase* pImage = nullptr;
     uint32_t TextureState = State_Waiting;

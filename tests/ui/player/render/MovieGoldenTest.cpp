@@ -134,3 +134,51 @@ TEST_F(MovieGolden, AMovieOfShapesSpritesButtonsAndADrawing)
     EXPECT_EQ(At(p, 27, 25), (Rgba{0, 0, 255, 255})) << "its second";
     ExpectGolden("movie", p);
 }
+
+// A sprite given a 3D matrix twice the focal length away from the eye: the stage's perspective
+// halves it towards the projection centre, the middle of the stage. Its 16-pixel square from
+// (8, 8) shows on pixels 12 to 20.
+TEST_F(MovieGolden, ASpriteInPerspective)
+{
+    const Bytes inner = Concat({PlaceObject2(1, 1), ShowFrame(), End()});
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect(1, 16, 16, 0xFF0000), DefineSprite(2, 1, inner),
+                               PlaceObject2(1, 2, 160, 160), ShowFrame(), End()});
+    MovieOptions o;
+    o.Width = o.Height = int32_t(Size) * 20;
+    o.FrameRate = 10 << 8;
+    auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+    opener->Files["perspective.swf"] = Movie(tags, o);
+    auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+    Wqo::Loader loader(opener.Get(), zlib.Get());
+    auto def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("perspective.swf", 2));
+    ASSERT_TRUE(def);
+    auto movie = Ptr<Wqo::MovieImpl>::Adopt(def->CreateInstance());
+    ASSERT_TRUE(movie);
+    Wqo::MovieImpl::ViewportRecord vp;
+    vp.BufferWidth = vp.Width = int32_t(Size);
+    vp.BufferHeight = vp.Height = int32_t(Size);
+    movie->SetViewport(vp);
+    Wqo::Sprite* stage = movie->GetStage();
+    stage->SetFocalLength(640);
+    auto* sprite = stage->GetDisplayList().GetAtDepth(1);
+    ASSERT_NE(sprite, nullptr);
+    Vantorium::Render::Matrix3x4 m;
+    m.M[0][3] = 160, m.M[1][3] = 160, m.M[2][3] = 640;
+    sprite->SetMatrix3D(m);
+
+    movie->Advance(0.1f, 2, true);
+    RTHandle handle(movie->GetRenderRoot());
+    ASSERT_TRUE(Renderer->BeginFrame());
+    if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
+    Renderer->EndFrame();
+    const std::vector<Rgba> p = Read();
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        bool Red;
+    } probes[] = {{12, 12, true}, {19, 19, true}, {16, 16, true}, {11, 16, false}, {20, 16, false},
+                  {16, 11, false}, {16, 20, false}, {8, 8, false}};
+    for (const Probe& q : probes) EXPECT_EQ(At(p, q.X, q.Y), q.Red ? red : black) << q.X << "," << q.Y;
+    ExpectGolden("movie_perspective", p);
+}

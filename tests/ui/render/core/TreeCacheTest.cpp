@@ -753,6 +753,32 @@ TEST_F(TreeCacheTest, ScreenRectanglesOfMasksAndFiltersAreProjectedIn3D)
     }
 }
 
+// A masked node in 3D drawn through the HAL's own view and projection (none of its own): where
+// it lands is not known to the tree, so the area the mask's stencil is cleared over afterwards
+// must cover the whole view, not the node's flat rectangle.
+TEST_F(TreeCacheTest, MaskClearAreaUnderTheHALsOwn3DViewCoversTheView)
+{
+    TreeContainer* box = Container(Root);
+    Matrix3x4 turned; // about y
+    turned.M[0][0] = 0.6f, turned.M[0][2] = 0.8f;
+    turned.M[2][0] = -0.8f, turned.M[2][2] = 0.6f;
+    box->SetMatrix3D(turned);
+    TreeShape* s = Shape(box, Provider(1, 0xFF000001, {0, 0, 4000, 2000}), 2000, 2000);
+    TreeShape* mask = Keep(TreeShape::Create(Context));
+    mask->SetMeshProvider(Provider(1, 0xFF000002));
+    s->SetMaskNode(mask);
+    Frame();
+    RectF maskRect;
+    Matrix2x4 area;
+    ASSERT_EQ(Cache(s)->CalcMaskScreenRect(&maskRect, &area), 2u);
+    RectF covered;
+    area.TransformBounds(&covered, RectF{0, 0, 1, 1});
+    EXPECT_LE(covered.x1, 0);
+    EXPECT_LE(covered.y1, 0);
+    EXPECT_GE(covered.x2, 640 * 20);
+    EXPECT_GE(covered.y2, 480 * 20);
+}
+
 TEST_F(TreeCacheTest, ColourTransformsStopAtACachedFilter)
 {
     Cxform half;

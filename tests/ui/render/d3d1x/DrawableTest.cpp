@@ -4,7 +4,11 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
 
+#include "tests/ui/render/d3d1x/QuadProvider.h"
+
 #include "ui/render/core/Renderer2D.h"
+#include "ui/render/image/ColorMatrixFilter.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
 
@@ -245,4 +249,52 @@ TEST_F(DrawableBackEnd, DrawingWithAClipRectangleChangesNothingOutsideIt)
     EXPECT_EQ(inside, (clip.x2 - clip.x1) * (clip.y2 - clip.y1)) << "the image lands inside the clip";
     d->Release();
     red->Release();
+}
+
+// A drawable image shown under a filter whose result is kept: once its pixels change the kept
+// result shows old pixels, so the next frame draws the block afresh.
+TEST_F(DrawableBackEnd, ChangedPixelsUnderACachedFilterAreShown)
+{
+    Root->SetBackgroundColor(0xFF0000FF);
+    DrawableImage* d = Gpu.Make(1, false);
+    const DIRect all{0, 0, int32_t(Side), int32_t(Side)};
+    d->SubmitFillRect(all, 0xFFFF0000u);
+    Gpu.Pixels(d);
+    TreeContainer* block = Keep(TreeContainer::Create(Context));
+    Root->Add(block);
+    auto* quad = new QuadProvider(4, 4, 20, 20, FillData::ImageFill(d, 1));
+    // Twips to texture coordinates: (x / 20 - 4) / 16.
+    quad->FillMatrix = Matrix2x4{{{1.0f / 320, 0, 0, -0.25f}, {0, 1.0f / 320, 0, -0.25f}}};
+    Providers.push_back(quad);
+    Shape(block, quad);
+    auto* set = new FilterSet();
+    set->SetCacheAsBitmap(true);
+    Filter* identity = new ColorMatrixFilter();
+    set->AddFilter(identity);
+    identity->Release();
+    block->SetFilters(set);
+    set->Release();
+
+    struct Step {
+        uint32_t Fill; // 0: none
+        Rgba Shown;
+    } steps[] = {
+        {0, {255, 0, 0, 255}},
+        {0, {255, 0, 0, 255}}, // from the kept result
+        {0xFF00FF00u, {0, 255, 0, 255}},
+        {0, {0, 255, 0, 255}},
+        {0xFFFFFFFFu, {255, 255, 255, 255}},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        if (s.Fill) {
+            d->SubmitFillRect(all, s.Fill);
+            Gpu.Pixels(d);
+        }
+        const std::vector<Rgba> px = Frame();
+        EXPECT_EQ(At(px, 12, 12), s.Shown) << "step " << step;
+        EXPECT_EQ(At(px, 1, 1), (Rgba{0, 0, 255, 255})) << "step " << step;
+        ++step;
+    }
+    d->Release();
 }

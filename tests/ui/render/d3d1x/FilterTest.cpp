@@ -171,6 +171,26 @@ TEST_F(BackEndFilters, FilteredContentInsideAMaskDrawsWithinIt)
         }
 }
 
+// A filtered block inside another, away from the outer target's corner: what the outer block
+// draws after the inner one's result keeps its place too.
+TEST_F(BackEndFilters, NestedBlocksAwayFromTheCornerKeepTheirPlaces)
+{
+    Root->SetBackgroundColor(0xFF000000);
+    TreeContainer* outer = Keep(TreeContainer::Create(Context));
+    Root->Add(outer);
+    Shape(outer, Rect(5, 5, 12, 12, 0xFF00FF00));
+    TreeContainer* inner = Keep(TreeContainer::Create(Context));
+    outer->Add(inner);
+    Shape(inner, Rect(14, 7, 20, 13, 0xFFFF0000));
+    Shape(outer, Rect(9, 18, 27, 26, 0xFF0000FF));
+    const std::vector<Rgba> plain = Frame();
+    SetFilter(outer, nullptr, true);
+    SetFilter(inner, nullptr, true);
+    const std::vector<Rgba> nested = Frame();
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) EXPECT_EQ(At(nested, x, y), At(plain, x, y)) << x << "," << y;
+}
+
 namespace {
 
 // A white bar from x0 to x1 (pixels, full height) blurred across by a box of width pixels, as the
