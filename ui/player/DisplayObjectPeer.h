@@ -8,6 +8,8 @@ namespace Vantorium::Wqo {
 class DisplayObjectPeer {
 public:
     virtual ~DisplayObjectPeer() = default;
+    // A sprite the script side made act as a button: it shows the hand unless it turned it off.
+    virtual bool IsButtonMode() const { return false; }
 };
 
 } // namespace Vantorium::Wqo

@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
+#include "ui/player/DisplayObjectPeer.h"
 #include "ui/player/DrawingContext.h"
 #include "ui/render/image/DrawableImageContext.h"
 #include "ui/player/FontManager.h"
@@ -806,8 +807,15 @@ void MovieImpl::UpdateMouse(unsigned index)
     const InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
     bool hand = false;
     if (over) {
-        if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
-        else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
+        const DisplayObjectPeer* peer = over->GetScriptPeer();
+        if (peer && over->GetObjectType() == DisplayObjectBase::Type_Sprite) {
+            // A script sprite's useHandCursor only counts in button mode.
+            hand = peer->IsButtonMode() && (!over->HasInputFlag(IOFlag_HandCursorSet) || over->HasInputFlag(IOFlag_HandCursor));
+        } else if (over->HasInputFlag(IOFlag_HandCursorSet)) {
+            hand = over->HasInputFlag(IOFlag_HandCursor);
+        } else {
+            hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
+        }
     }
     const uint32_t cursor = m.RequestedCursorType != Cursor_Auto ? m.RequestedCursorType : hand ? Cursor_Hand : Cursor_Arrow;
     if (cursor != m.CursorType) {

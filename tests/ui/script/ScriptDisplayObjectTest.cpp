@@ -9,6 +9,7 @@
 #include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptMouseInput.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSimpleButton.h"
 #include "ui/script/ScriptSprite.h"
@@ -482,4 +483,121 @@ TEST_F(Peers, TabListsFollowChildOrderAndSwitchToTabIndexes)
     const ScriptTabList byIndex = collect(false);
     EXPECT_TRUE(byIndex.ByTabIndex);
     EXPECT_EQ(names(byIndex), "e") << "with tab indexes only indexed objects count; invisible ones never";
+}
+
+TEST_F(Peers, AButtonModeSpriteGoesToTheLabelledFrameOfEachMouseEvent)
+{
+    using namespace SwfTest;
+    // "b" labels frames 0 to 2 "_up", "_over", "_down"; "n" only has near misses of them.
+    const Bytes labelled = DefineSprite(5, 4, Concat({SwfTest::FrameLabel("_up"), ShowFrame(), SwfTest::FrameLabel("_over"), ShowFrame(),
+                                                      SwfTest::FrameLabel("_down"), ShowFrame(), ShowFrame(), End()}));
+    const Bytes nearMiss = DefineSprite(6, 3, Concat({SwfTest::FrameLabel("_UP"), ShowFrame(), SwfTest::FrameLabel("over"), ShowFrame(),
+                                                      SwfTest::FrameLabel("_down "), ShowFrame(), End()}));
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 200, 100), labelled, nearMiss, PlaceNamed(1, 5, "b"), PlaceNamed(2, 6, "n"),
+                              ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    VM = Root()->GetVM();
+    auto* b = static_cast<Sprite*>(Stage()->GetDisplayList().GetAtDepth(1));
+    auto* n = static_cast<Sprite*>(Stage()->GetDisplayList().GetAtDepth(2));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(n, nullptr);
+    ScriptSprite* peer = PeerOf(b)->AsSprite();
+    ScriptSprite* missPeer = PeerOf(n)->AsSprite();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_NE(missPeer, nullptr);
+    auto send = [](ScriptSprite* p, uint32_t id) {
+        ActionEvent e;
+        e.EventId = id;
+        e.MouseIndex = 0;
+        p->OnEvent(e);
+    };
+
+    send(peer, ScriptMouseInput::Event_MouseDown);
+    EXPECT_EQ(b->GetCurrentFrame(), 0u) << "no button mode, no frame change";
+
+    peer->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, true);
+    missPeer->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, true);
+    struct Step {
+        uint32_t Id;
+        bool Menu;
+        uint32_t Frame;
+    } steps[] = {
+        {ScriptMouseInput::Event_MouseDown, false, 2},     {ScriptMouseInput::Event_Release, false, 0},
+        {ScriptMouseInput::Event_MouseUp, false, 1},       {ScriptMouseInput::Event_RollOut, false, 0},
+        {ScriptMouseInput::Event_DragOver, false, 2},      {ScriptMouseInput::Event_DragOut, false, 1},
+        {ScriptMouseInput::Event_RollOut, false, 0},       {ScriptMouseInput::Event_RollOver, false, 1},
+        {ScriptMouseInput::Event_DragOver, true, 2},       {ScriptMouseInput::Event_DragOut, true, 0},
+        {ScriptMouseInput::Event_ReleaseInside, false, 1}, {ScriptMouseInput::Event_MouseMove, false, 1},
+    };
+    for (const Step& s : steps) {
+        b->SetInputFlag(IOFlag_TrackAsMenu, s.Menu);
+        send(peer, s.Id);
+        send(missPeer, s.Id);
+        EXPECT_EQ(b->GetCurrentFrame(), s.Frame) << std::hex << s.Id << " menu " << s.Menu;
+        EXPECT_EQ(n->GetCurrentFrame(), 0u) << "labels match exactly: " << std::hex << s.Id;
+    }
+
+    // A roll-over with the button held: a menu shows "_down", anything else stays.
+    MovieImpl::ViewportRecord vp;
+    vp.BufferWidth = vp.Width = 550;
+    vp.BufferHeight = vp.Height = 400;
+    Movie->SetViewport(vp);
+    for (int32_t type : {MovieImpl::Event_MouseDown, MovieImpl::Event_MouseMove}) {
+        MovieImpl::Event e;
+        e.Type = type;
+        e.X = type == MovieImpl::Event_MouseDown ? 500.0f : 510.0f;
+        e.Y = 300;
+        Movie->HandleEvent(e);
+    }
+    struct Held {
+        bool Menu;
+        uint32_t Frame;
+    } held[] = {{false, 1}, {true, 2}};
+    for (const Held& h : held) {
+        b->SetInputFlag(IOFlag_TrackAsMenu, h.Menu);
+        send(peer, ScriptMouseInput::Event_RollOver);
+        EXPECT_EQ(b->GetCurrentFrame(), h.Frame) << "menu " << h.Menu;
+    }
+
+    // The player's press-release is a click for the script side.
+    Listen(Script(b), "click", RowC);
+    gHeard.clear();
+    send(peer, ScriptMouseInput::Event_PressRelease);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:click"}));
+}
+
+TEST_F(Peers, OnlyAButtonModeSpriteThatKeepsTheHandCursorShowsIt)
+{
+    using namespace SwfTest;
+    const Bytes face = DefineSprite(5, 1, Concat({PlaceObject2(1, 1), ShowFrame(), End()}));
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 2000, 2000), face, PlaceNamed(1, 5, "b"), ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    MovieImpl::ViewportRecord vp;
+    vp.BufferWidth = vp.Width = 550;
+    vp.BufferHeight = vp.Height = 400;
+    Movie->SetViewport(vp);
+    auto* b = static_cast<Sprite*>(Stage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(b, nullptr);
+    ScriptSprite* peer = PeerOf(b)->AsSprite();
+    ASSERT_NE(peer, nullptr);
+    struct Case {
+        bool ButtonMode;
+        int HandCursor; // -1 never set
+        uint32_t Cursor;
+    } cases[] = {{false, -1, MovieImpl::Cursor_Arrow}, {false, 1, MovieImpl::Cursor_Arrow}, {true, -1, MovieImpl::Cursor_Hand},
+                 {true, 1, MovieImpl::Cursor_Hand},    {true, 0, MovieImpl::Cursor_Arrow}};
+    for (const Case& c : cases) {
+        peer->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, c.ButtonMode);
+        b->SetInputFlag(IOFlag_HandCursorSet, c.HandCursor >= 0);
+        b->SetInputFlag(IOFlag_HandCursor, c.HandCursor == 1);
+        // Off the sprite and back onto it, so the cursor is worked out afresh.
+        for (float x : {300.0f, 10.0f}) {
+            MovieImpl::Event e;
+            e.Type = MovieImpl::Event_MouseMove;
+            e.X = x;
+            e.Y = 10;
+            Movie->HandleEvent(e);
+        }
+        EXPECT_EQ(Movie->GetMouseState(0).CursorType, c.Cursor) << c.ButtonMode << " " << c.HandCursor;
+    }
 }
