@@ -551,9 +551,21 @@ void MovieImpl::RemoveStickyList(const String& path)
 
 bool MovieImpl::SetFocus(InteractiveObject* object, unsigned controller, FocusMove how)
 {
+    return ChangeFocus(object, controller, how, 0, false);
+}
+
+bool MovieImpl::ChangeFocus(InteractiveObject* object, unsigned controller, FocusMove how, uint32_t keyCode, bool shift)
+{
     if (controller >= kMaxControllers || Focus[controller].Get() == object) return false;
+    Ptr<InteractiveObject> from(Focus[controller].Get());
+    Ptr<InteractiveObject> to(object);
+    // A script may keep the focus where it is when the user moves it; a script's own move is not asked.
+    if (how != Focus_ByScript && pScriptRoot &&
+        !pScriptRoot->OnFocusChanging(this, controller, from.Get(), object, how == Focus_ByKey, keyCode, shift))
+        return false;
     Focus[controller] = object;
     FocusRectShown[controller] = object && how == Focus_ByKey && object->IsFocusRectEnabled(GetStage());
+    if (pScriptRoot) pScriptRoot->OnFocusChanged(this, controller, from.Get(), object);
     return true;
 }
 
@@ -655,7 +667,7 @@ bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
     q.Start = Focus[controller].Get();
     q.Scope = GetModalClip(controller);
     InteractiveObject* next = FindFocusTarget(q);
-    return next && SetFocus(next, controller, Focus_ByKey);
+    return next && ChangeFocus(next, controller, Focus_ByKey, 9, backward);
 }
 
 bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
@@ -668,7 +680,7 @@ bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
     q.Start = Focus[controller].Get();
     q.Scope = GetModalClip(controller);
     InteractiveObject* next = FindFocusTarget(q);
-    return next && SetFocus(next, controller, Focus_ByKey);
+    return next && ChangeFocus(next, controller, Focus_ByKey, keyCode, false);
 }
 
 bool MovieImpl::SetControllerFocusGroup(unsigned controller, unsigned group)

@@ -16,6 +16,7 @@
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
+#include "ui/script/classes/flash/events/FocusEvent.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,22 @@ constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::A
 const MethodThunkEntry RowP{Heard<'p'>, nullptr, "p", nullptr, AnyArgs};
 const MethodThunkEntry RowC{Heard<'c'>, nullptr, "c", nullptr, AnyArgs};
 const MethodThunkEntry RowG{Heard<'g'>, nullptr, "g", nullptr, AnyArgs};
+
+// Notes "r:<type>" with the focus event's related object, key and shift, and prevents the move.
+struct RefusedFocus {
+    ScriptObject* Related = nullptr;
+    uint32_t KeyCode = 0;
+    bool Shift = false;
+} gRefused;
+void Refuse(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned argc, const ScriptValue* argv)
+{
+    auto* e = argc && argv[0].IsObjectKind() ? dynamic_cast<instance::FocusEvent*>(static_cast<ScriptObject*>(argv[0].GetObject())) : nullptr;
+    if (!e) return gHeard.push_back("r:?");
+    gHeard.push_back(std::string("r:") + e->Type.ToCStr());
+    gRefused = {e->RelatedObject.Get(), e->KeyCode, e->ShiftKey != 0};
+    if (e->HasFlag(instance::Event::Flag_Cancelable)) e->SetFlag(instance::Event::Flag_DefaultPrevented, true);
+}
+const MethodThunkEntry RowRefuse{Refuse, nullptr, "r", nullptr, AnyArgs};
 
 } // namespace
 
@@ -599,5 +616,71 @@ TEST_F(Peers, OnlyAButtonModeSpriteThatKeepsTheHandCursorShowsIt)
             Movie->HandleEvent(e);
         }
         EXPECT_EQ(Movie->GetMouseState(0).CursorType, c.Cursor) << c.ButtonMode << " " << c.HandCursor;
+    }
+}
+
+TEST_F(Peers, FocusMovesAreOfferedToTheObjectLosingItThenHeardOutAndIn)
+{
+    auto* a = static_cast<InteractiveObject*>(Child(Stage(), "a"));
+    auto* b = static_cast<InteractiveObject*>(Child(Stage(), "b"));
+    // Sprites' own script class, so each is the other's related object.
+    auto sprite = [](InteractiveObject* o) {
+        ScriptDisplayObject* peer = PeerOf(o);
+        peer->SetClassName("flash.display.Sprite");
+        peer->CreateAndConstruct(true);
+        return dynamic_cast<instance::EventDispatcher*>(peer->GetScriptObject());
+    };
+    auto* sa = sprite(a);
+    auto* sb = sprite(b);
+    ASSERT_NE(sa, nullptr);
+    ASSERT_NE(sb, nullptr);
+    for (const char* type : {"focusIn", "focusOut", "keyFocusChange", "mouseFocusChange"}) {
+        Listen(sa, type, RowP);
+        Listen(sb, type, RowC);
+    }
+    using Seq = std::vector<std::string>;
+    struct Move {
+        InteractiveObject* To;
+        MovieImpl::FocusMove How;
+        Seq Heard;
+    } moves[] = {
+        {a, MovieImpl::Focus_ByScript, Seq{"p:focusIn"}}, // nothing had it: nobody is asked
+        {b, MovieImpl::Focus_ByMouse, Seq{"p:mouseFocusChange", "p:focusOut", "c:focusIn"}},
+        {a, MovieImpl::Focus_ByKey, Seq{"c:keyFocusChange", "c:focusOut", "p:focusIn"}},
+        {b, MovieImpl::Focus_ByScript, Seq{"p:focusOut", "c:focusIn"}}, // a script's move is not offered
+        {nullptr, MovieImpl::Focus_ByScript, Seq{"c:focusOut"}},
+    };
+    for (const Move& m : moves) {
+        gHeard.clear();
+        EXPECT_TRUE(Movie->SetFocus(m.To, 0, m.How));
+        EXPECT_EQ(gHeard, m.Heard) << m.How;
+        EXPECT_EQ(Movie->GetFocusedObject(0), m.To);
+    }
+
+    // A listener that prevents the change keeps the focus where it is; it sees the object the
+    // focus was going to and the key that moved it.
+    for (InteractiveObject* o : {a, b}) o->SetInputFlag(IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+    a->SetTabIndex(1);
+    b->SetTabIndex(2);
+    ASSERT_TRUE(Movie->SetFocus(b, 0));
+    Listen(sb, "keyFocusChange", RowRefuse);
+    Listen(sb, "mouseFocusChange", RowRefuse);
+    struct Refused {
+        bool ByTab;
+        const char* Heard;
+        uint32_t KeyCode;
+        bool Shift;
+    } refused[] = {{true, "r:keyFocusChange", 9, true}, {false, "r:mouseFocusChange", 0, false}};
+    for (const Refused& r : refused) {
+        gHeard.clear();
+        gRefused = {};
+        const bool moved = r.ByTab ? Movie->MoveFocusByTab(0, true) : Movie->SetFocus(a, 0, MovieImpl::Focus_ByMouse);
+        EXPECT_FALSE(moved) << r.Heard;
+        EXPECT_EQ(Movie->GetFocusedObject(0), b) << r.Heard;
+        ASSERT_FALSE(gHeard.empty()) << r.Heard;
+        EXPECT_EQ(gHeard.back(), r.Heard);
+        EXPECT_EQ(gRefused.Related, static_cast<ScriptObject*>(sa)) << r.Heard;
+        EXPECT_EQ(gRefused.KeyCode, r.KeyCode) << r.Heard;
+        EXPECT_EQ(gRefused.Shift, r.Shift) << r.Heard;
     }
 }
