@@ -684,3 +684,47 @@ TEST_F(Peers, FocusMovesAreOfferedToTheObjectLosingItThenHeardOutAndIn)
         EXPECT_EQ(gRefused.Shift, r.Shift) << r.Heard;
     }
 }
+
+TEST_F(Peers, HitTestsCollectEveryShapeUnderThePointBehindVisibilityAndMasks)
+{
+    using namespace SwfTest;
+    // "outer" (100 x 100 px) holds "inner" (50 x 50 px) above its own shape; "far" sits at 200,200.
+    const Bytes inner = DefineSprite(3, 1, Concat({PlaceObject2(1, 1), ShowFrame(), End()}));
+    const Bytes outer = DefineSprite(4, 1, Concat({PlaceObject2(1, 2), PlaceNamed(2, 3, "inner"), ShowFrame(), End()}));
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 1000, 1000), RectangleShape(2, 2, 2000, 2000), inner, outer,
+                              PlaceNamed(1, 4, "outer"), PlaceNamed(2, 3, "far", 4000, 4000), ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    auto* o = static_cast<DisplayObjContainer*>(Stage()->GetDisplayList().GetAtDepth(1));
+    auto* far = static_cast<DisplayObjContainer*>(Stage()->GetDisplayList().GetAtDepth(2));
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(far, nullptr);
+    auto* in = static_cast<DisplayObjContainer*>(o->GetDisplayList().GetAtDepth(2));
+    ASSERT_NE(in, nullptr);
+    DisplayObjectBase* innerShape = in->GetDisplayList().GetAtDepth(1);
+    DisplayObjectBase* outerShape = o->GetDisplayList().GetAtDepth(1);
+    DisplayObjectBase* farShape = far->GetDisplayList().GetAtDepth(1);
+    using List = std::vector<DisplayObjectBase*>;
+    enum Change { None, OuterHidden, FarMasksOuter };
+    struct Case {
+        Change Setup;
+        float X, Y;
+        List Found;
+    } cases[] = {
+        {None, 500, 500, List{innerShape, outerShape}}, // topmost first, every shape under it
+        {None, 1500, 1500, List{outerShape}},
+        {None, 4500, 4500, List{farShape}},
+        {None, 3000, 3000, List{}},
+        {OuterHidden, 500, 500, List{}},
+        {FarMasksOuter, 500, 500, List{}},    // outside the mask
+        {FarMasksOuter, 4500, 4500, List{}},  // a mask is never hit itself
+    };
+    for (const Case& c : cases) {
+        o->SetVisible(c.Setup != OuterHidden);
+        o->SetMask(c.Setup == FarMasksOuter ? far : nullptr);
+        List found;
+        EXPECT_EQ(PeerOf(Stage())->HitTestPoint(found, c.X, c.Y), !c.Found.empty()) << c.Setup << " " << c.X;
+        EXPECT_EQ(found, c.Found) << c.Setup << " " << c.X;
+    }
+    o->SetMask(nullptr);
+    o->SetVisible(true);
+}
