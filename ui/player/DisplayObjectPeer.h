@@ -10,6 +10,8 @@ public:
     virtual ~DisplayObjectPeer() = default;
     // The object left the display list for good (its parent is still set).
     virtual void OnUnload() {}
+    // A sprite the script side made act as a button: it shows the hand unless it turned it off.
+    virtual bool IsButtonMode() const { return false; }
 };
 
 } // namespace Vantorium::Wqo

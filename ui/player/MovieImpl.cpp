@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
+#include "ui/player/DisplayObjectPeer.h"
 #include "ui/player/DrawingContext.h"
 #include "ui/render/image/DrawableImageContext.h"
 #include "ui/player/EditorKit.h"
@@ -595,16 +596,27 @@ void MovieImpl::RemoveStickyList(const String& path)
 
 bool MovieImpl::SetFocus(InteractiveObject* object, unsigned controller, FocusMove how)
 {
+    return ChangeFocus(object, controller, how, 0, false);
+}
+
+bool MovieImpl::ChangeFocus(InteractiveObject* object, unsigned controller, FocusMove how, uint32_t keyCode, bool shift)
+{
     if (controller >= kMaxControllers || Focus[controller].Get() == object) return false;
     if (object && !object->IsFocusEnabled(controller)) return false;
-    Ptr<InteractiveObject> previous = Focus[controller];
+    Ptr<InteractiveObject> from(Focus[controller].Get());
+    Ptr<InteractiveObject> to(object);
+    // A script may keep the focus where it is when the user moves it; a script's own move is not asked.
+    if (how != Focus_ByScript && pScriptRoot &&
+        !pScriptRoot->OnFocusChanging(this, controller, from.Get(), object, how == Focus_ByKey, keyCode, shift))
+        return false;
     Focus[controller] = object;
     FocusRectShown[controller] = object && how == Focus_ByKey && object->IsFocusRectEnabled(GetStage());
     const uint32_t cause = how == Focus_ByKey     ? TextField::FocusCause_Keyboard
                            : how == Focus_ByMouse ? TextField::FocusCause_Mouse
                                                   : TextField::FocusCause_Script;
-    if (TextField* field = AsTextField(previous.Get())) field->OnFocus(false, controller, cause);
+    if (TextField* field = AsTextField(from.Get())) field->OnFocus(false, controller, cause);
     if (TextField* field = AsTextField(object)) field->OnFocus(true, controller, cause);
+    if (pScriptRoot) pScriptRoot->OnFocusChanged(this, controller, from.Get(), object);
     return true;
 }
 
@@ -706,7 +718,7 @@ bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
     q.Start = Focus[controller].Get();
     q.Scope = GetModalClip(controller);
     InteractiveObject* next = FindFocusTarget(q);
-    return next && SetFocus(next, controller, Focus_ByKey);
+    return next && ChangeFocus(next, controller, Focus_ByKey, 9, backward);
 }
 
 bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
@@ -719,7 +731,7 @@ bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
     q.Start = Focus[controller].Get();
     q.Scope = GetModalClip(controller);
     InteractiveObject* next = FindFocusTarget(q);
-    return next && SetFocus(next, controller, Focus_ByKey);
+    return next && ChangeFocus(next, controller, Focus_ByKey, keyCode, false);
 }
 
 bool MovieImpl::SetControllerFocusGroup(unsigned controller, unsigned group)
@@ -867,8 +879,15 @@ void MovieImpl::UpdateMouse(unsigned index)
     InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
     bool hand = false;
     if (over) {
-        if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
-        else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
+        const DisplayObjectPeer* peer = over->GetScriptPeer();
+        if (peer && over->GetObjectType() == DisplayObjectBase::Type_Sprite) {
+            // A script sprite's useHandCursor only counts in button mode.
+            hand = peer->IsButtonMode() && (!over->HasInputFlag(IOFlag_HandCursorSet) || over->HasInputFlag(IOFlag_HandCursor));
+        } else if (over->HasInputFlag(IOFlag_HandCursorSet)) {
+            hand = over->HasInputFlag(IOFlag_HandCursor);
+        } else {
+            hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
+        }
     }
     uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
     // Fields show the hand over a link and the text cursor where text can be selected.

@@ -371,6 +371,8 @@ public:
     bool Invoke(const char* path, const char* format, ...);
 
 private:
+    // SetFocus with the key that moved the focus (0 when none).
+    bool ChangeFocus(InteractiveObject* object, unsigned controller, FocusMove how, uint32_t keyCode, bool shift);
     struct Level {
         int Number;
         Ptr<Sprite> pRoot;

@@ -38,6 +38,15 @@ public:
     virtual void OnResize(MovieImpl*) {}
     // A wheel turn over an object (the delta of this event).
     virtual void OnMouseWheel(MovieImpl*, unsigned /*mouse*/, InteractiveObject*, float /*delta*/) {}
+    // Focus is about to move from one object to another (either may be null) by key or mouse; the
+    // script side may refuse. keyCode and shift describe the key that moved it (0 by mouse).
+    virtual bool OnFocusChanging(MovieImpl*, unsigned /*c*/, InteractiveObject* /*from*/, InteractiveObject* /*to*/,
+                                 bool /*byKey*/, uint32_t /*keyCode*/, bool /*shift*/)
+    {
+        return true;
+    }
+    // Focus moved from one object to another (either may be null).
+    virtual void OnFocusChanged(MovieImpl*, unsigned /*c*/, InteractiveObject* /*from*/, InteractiveObject* /*to*/) {}
     // A call of a script function by path; false when there is none.
     virtual bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) = 0;
     // The movie goes away: drop every script reference to it and its objects.

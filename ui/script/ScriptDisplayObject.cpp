@@ -2,6 +2,7 @@
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/DisplayObject.h"
+#include "ui/player/DrawingContext.h"
 #include "ui/player/EventId.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
@@ -276,6 +277,60 @@ void ScriptDisplayObject::DispatchToTreeNamed(const char* type, bool intoChildre
     ScriptPtr<ScriptObject> made;
     if (!EventDispatcherClass::CreateEvent(*vm, name, false, false, made)) return;
     if (auto* event = dynamic_cast<instance::Event*>(made.Get())) DispatchToTree(*event, intoChildren);
+}
+
+bool ScriptDisplayObject::HitTestPoint(std::vector<DisplayObjectBase*>& found, float x, float y)
+{
+    const size_t before = found.size();
+    // One frame per container being searched: its children still to ask, from the top down.
+    struct Step {
+        DisplayObjContainer* Container;
+        size_t Next;
+        float X, Y;
+        size_t Before;
+    };
+    std::vector<Step> stack;
+    auto visit = [&](DisplayObjectBase* d, ScriptDisplayObject* peer, float lx, float ly) {
+        if (!peer->AsContainer()) {
+            if (d->PointTestLocal(lx, ly, true)) found.push_back(d);
+            return;
+        }
+        if (!d->GetVisible()) return;
+        DisplayObjectBase* mask = d->GetMask();
+        if (mask && mask->GetVisible() && !mask->HasStateFlag(DOState_PendingRemoval)) {
+            float gx, gy, mx, my;
+            d->LocalToGlobal(lx, ly, &gx, &gy);
+            mask->GlobalToLocal(gx, gy, &mx, &my);
+            if (!mask->PointTestLocal(mx, my, true)) return;
+        }
+        auto* container = static_cast<DisplayObjContainer*>(d);
+        stack.push_back({container, container->GetDisplayList().GetCount(), lx, ly, found.size()});
+    };
+    visit(pDisplay, this, x, y);
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        const DisplayList& list = top.Container->GetDisplayList();
+        if (top.Next > list.GetCount()) top.Next = list.GetCount();
+        if (top.Next == 0) {
+            // Nothing among the children: a sprite's own drawing may still hold the point.
+            const Step done = top;
+            stack.pop_back();
+            ScriptDisplayObject* peer = Of(done.Container);
+            DrawingContext* drawing = done.Container->PeekDrawingContext();
+            if (found.size() == done.Before && peer && peer->AsSprite() && drawing && drawing->HitTest(done.X, done.Y))
+                found.push_back(done.Container);
+            continue;
+        }
+        DisplayObject* child = list.GetAt(--top.Next);
+        ScriptDisplayObject* peer = Of(child);
+        if (!peer || !child->GetVisible() || child->GetMaskOwner()) continue;
+        Render::Matrix2x4 inverse;
+        inverse.SetInverse(child->GetMatrix());
+        float cx, cy;
+        inverse.TransformPoint(top.X, top.Y, &cx, &cy);
+        visit(child, peer, cx, cy);
+    }
+    return found.size() > before;
 }
 
 void ScriptDisplayObject::DispatchToTree(instance::Event& event, bool intoChildren)

@@ -12,6 +12,7 @@
 #include "ui/script/ScriptValue.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Vantorium::Wqo {
 
@@ -74,6 +75,11 @@ public:
     // down the subtree in child order; a walk with its own stack, however deep the tree.
     void DispatchToTree(instance::Event& event, bool intoChildren);
     void DispatchAdded(bool selfOnly);
+    // The objects under a point of this object's own space (twips), topmost first: a leaf whose
+    // shape holds it; a container's children from the top, each asked in its own space, behind
+    // its visibility and its mask; a sprite's drawing when none of its children took it. Whether
+    // the list grew. A walk with its own stack, however deep the tree.
+    bool HitTestPoint(std::vector<DisplayObjectBase*>& found, float x, float y);
 
     bool CreateScriptObject(bool runNow, bool* constructorWaits = nullptr);
     // The script object made by a script's own `new`: it owns the display object.

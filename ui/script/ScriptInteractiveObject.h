@@ -26,6 +26,12 @@ public:
     bool IsTabEnabled() const;
     virtual bool IsFocusable(unsigned reason) const { return false; }
     InteractiveObject* GetInteractive() const;
+    // "focusIn" (gained) or "focusOut" to the script object, the other object's script object as
+    // the related object.
+    void DispatchFocusChange(bool gained, DisplayObjectBase* related, unsigned controller);
+    // A cancelable "keyFocusChange" (with the key that moves the focus) or "mouseFocusChange";
+    // false when a listener prevented it. True without a script object.
+    bool DispatchFocusChanging(DisplayObjectBase* related, unsigned controller, bool byKey, uint32_t keyCode, bool shift);
     uint16_t GetInteractiveFlags() const { return InteractiveFlags; }
     void SetInteractiveFlag(uint16_t f, bool on) { InteractiveFlags = on ? uint16_t(InteractiveFlags | f) : uint16_t(InteractiveFlags & ~f); }
 

@@ -28,6 +28,8 @@ public:
         Event_MouseMove = 8,
         Event_MouseDown = 16,
         Event_MouseUp = 32,
+        Event_PressRelease = 0x400, // the player's own press and release on one object
+        Event_ReleaseInside = 0x800,
         Event_Release = 0x1000,
         Event_RollOver = 0x2000,
         Event_RollOut = 0x4000,

@@ -31,6 +31,7 @@
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptBitmap.h"
 #include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptInteractiveObject.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/ScriptMouseInput.h"
 #include "ui/script/ScriptMovieClip.h"
@@ -322,6 +323,27 @@ void ScriptMovieRoot::OnMouseInput(MovieImpl* movie, unsigned c, uint32_t button
 {
     if (!pVM) return;
     pMouse->HandleEvent(movie, c, buttons, wheel);
+}
+
+bool ScriptMovieRoot::OnFocusChanging(MovieImpl*, unsigned c, InteractiveObject* from, InteractiveObject* to, bool byKey,
+                                      uint32_t keyCode, bool shift)
+{
+    ScriptDisplayObject* peer = from ? ScriptDisplayObject::Of(from) : nullptr;
+    ScriptInteractiveObject* interactive = peer ? peer->AsInteractive() : nullptr;
+    if (!pVM || !interactive) return true;
+    Ptr<InteractiveObject> keepFrom(from), keepTo(to);
+    return interactive->DispatchFocusChanging(to, c, byKey, keyCode, shift);
+}
+
+void ScriptMovieRoot::OnFocusChanged(MovieImpl*, unsigned c, InteractiveObject* from, InteractiveObject* to)
+{
+    if (!pVM) return;
+    Ptr<InteractiveObject> keepFrom(from), keepTo(to);
+    for (InteractiveObject* object : {from, to}) {
+        ScriptDisplayObject* peer = object ? ScriptDisplayObject::Of(object) : nullptr;
+        if (ScriptInteractiveObject* interactive = peer ? peer->AsInteractive() : nullptr)
+            interactive->DispatchFocusChange(object == to, object == to ? from : to, c);
+    }
 }
 
 void ScriptMovieRoot::OnKeyInput(MovieImpl*, unsigned c, bool down, uint32_t keyCode, uint8_t modifiers)

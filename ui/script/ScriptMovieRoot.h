@@ -97,6 +97,11 @@ public:
     void OnResize(MovieImpl*) override { NotifyStageResize(); }
     void OnMouseInput(MovieImpl* movie, unsigned c, uint32_t buttons, int8_t wheel) override;
     void OnKeyInput(MovieImpl* movie, unsigned c, bool down, uint32_t keyCode, uint8_t modifiers) override;
+    // The object losing the focus hears the move first and may refuse it; then "focusOut" goes to
+    // it and "focusIn" to the object gaining the focus.
+    bool OnFocusChanging(MovieImpl* movie, unsigned c, InteractiveObject* from, InteractiveObject* to, bool byKey,
+                         uint32_t keyCode, bool shift) override;
+    void OnFocusChanged(MovieImpl* movie, unsigned c, InteractiveObject* from, InteractiveObject* to) override;
     bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;
     void Shutdown(MovieImpl*) override;
 

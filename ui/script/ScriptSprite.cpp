@@ -2,8 +2,10 @@
 
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/DoABCTag.h"
+#include "ui/script/ScriptMouseInput.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
@@ -67,6 +69,53 @@ bool ScriptSprite::RefusesDecidedTab() const
     for (const DisplayObjContainer* p = pDisplay->GetParent(); p; p = p->GetParent())
         if (p->HasInputFlag(IOFlag_TabChildrenDisabled)) return true;
     return false;
+}
+
+const char* ScriptSprite::ButtonFrameLabel(const ActionEvent& event) const
+{
+    auto* sprite = static_cast<const Sprite*>(pDisplay);
+    const bool menu = sprite->HasInputFlag(IOFlag_TrackAsMenu);
+    switch (event.EventId) {
+    case ScriptMouseInput::Event_MouseDown:
+    case ScriptMouseInput::Event_DragOver: return "_down";
+    case ScriptMouseInput::Event_RollOver: {
+        MovieImpl* movie = pRoot ? pRoot->GetMovie() : nullptr;
+        if (!movie || event.MouseIndex == ActionEvent::NoMouse) return nullptr;
+        const MovieImpl::MouseState& mouse = movie->GetMouseState(event.MouseIndex);
+        if (menu && (mouse.PrevButtons & 1)) return "_down";
+        return (mouse.Buttons & 1) ? nullptr : "_over";
+    }
+    case ScriptMouseInput::Event_DragOut: return menu ? "_up" : "_over";
+    case ScriptMouseInput::Event_MouseUp:
+    case ScriptMouseInput::Event_ReleaseInside: return "_over";
+    case ScriptMouseInput::Event_Release:
+    case ScriptMouseInput::Event_RollOut: return "_up";
+    default: return nullptr;
+    }
+}
+
+bool ScriptSprite::OnEvent(const ActionEvent& event)
+{
+    if (!(SpriteFlags & Sprite_ButtonMode)) return ScriptContainer::OnEvent(event);
+    auto* sprite = static_cast<Sprite*>(pDisplay);
+    if (const char* label = ButtonFrameLabel(event); label && sprite->GetSpriteDef()) {
+        // Labels are matched exactly; a timeline without any of the three never moves.
+        uint32_t frame = 0;
+        const String name(label);
+        if (sprite->GetLabeledFrame(name, &frame)) {
+            // A labelled timeline is a movie clip, whichever script class it got.
+            Ptr<Sprite> keep(sprite);
+            if (frame != sprite->GetCurrentFrame()) sprite->SetStateFlag(DOState_MovieClip);
+            sprite->GotoFrame(frame);
+        }
+    }
+    if (event.EventId == ScriptMouseInput::Event_PressRelease) {
+        ActionEvent click = event;
+        click.EventId = ScriptMouseInput::Event_Click;
+        ScriptContainer::OnEvent(click);
+        return true;
+    }
+    return ScriptContainer::OnEvent(event);
 }
 
 bool ScriptSprite::HasNoParent() const { return pDisplay->GetParent() == nullptr; }

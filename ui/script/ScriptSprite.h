@@ -34,12 +34,20 @@ public:
     bool IsFocusable(unsigned reason) const override;
     // Button mode, or a script object with mouse listeners.
     bool IsMouseTarget() const;
+    bool IsButtonMode() const override { return (SpriteFlags & Sprite_ButtonMode) != 0; }
+    // In button mode a timeline with any of the labels "_up", "_over" and "_down" first goes to
+    // the labelled frame the mouse event calls for, and the player's press-release (0x400)
+    // reaches the script object as "click".
+    bool OnEvent(const ActionEvent& event) override;
 
 protected:
     bool IsTabEnabledByDefault() const override;
     bool RefusesDecidedTab() const override;
 
 private:
+    // The button-mode label the event calls for, or null.
+    const char* ButtonFrameLabel(const ActionEvent& event) const;
+
     std::vector<uint8_t> FrameBits;
     uint32_t FrameCount;
     uint8_t SpriteFlags = 0;

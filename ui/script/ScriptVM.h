@@ -382,6 +382,11 @@
 // - A property call site (callproperty, callproplex, callpropvoid with a name of no run-time parts)
 //   remembers the receiver traits (by serial and slot count) and the own fixed slot it last found;
 //   an object class may look further than its own fixed slots, never past them, so the slot holds.
+// - A script sprite shows the hand cursor only in button mode with useHandCursor left on; a
+//   button-mode sprite with "_up", "_over" or "_down" labels is marked as a movie clip so its
+//   frames can move.
+// - A focus move by key or mouse can be refused by a listener of the changing event; a script's own
+//   move is not offered for refusal.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -9,12 +9,14 @@
 #include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptMouseInput.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSimpleButton.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
+#include "ui/script/classes/flash/events/FocusEvent.h"
 
 #include <string>
 #include <vector>
@@ -38,6 +40,22 @@ constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::A
 const MethodThunkEntry RowP{Heard<'p'>, nullptr, "p", nullptr, AnyArgs};
 const MethodThunkEntry RowC{Heard<'c'>, nullptr, "c", nullptr, AnyArgs};
 const MethodThunkEntry RowG{Heard<'g'>, nullptr, "g", nullptr, AnyArgs};
+
+// Notes "r:<type>" with the focus event's related object, key and shift, and prevents the move.
+struct RefusedFocus {
+    ScriptObject* Related = nullptr;
+    uint32_t KeyCode = 0;
+    bool Shift = false;
+} gRefused;
+void Refuse(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned argc, const ScriptValue* argv)
+{
+    auto* e = argc && argv[0].IsObjectKind() ? dynamic_cast<instance::FocusEvent*>(static_cast<ScriptObject*>(argv[0].GetObject())) : nullptr;
+    if (!e) return gHeard.push_back("r:?");
+    gHeard.push_back(std::string("r:") + e->Type.ToCStr());
+    gRefused = {e->RelatedObject.Get(), e->KeyCode, e->ShiftKey != 0};
+    if (e->HasFlag(instance::Event::Flag_Cancelable)) e->SetFlag(instance::Event::Flag_DefaultPrevented, true);
+}
+const MethodThunkEntry RowRefuse{Refuse, nullptr, "r", nullptr, AnyArgs};
 
 } // namespace
 
@@ -482,4 +500,231 @@ TEST_F(Peers, TabListsFollowChildOrderAndSwitchToTabIndexes)
     const ScriptTabList byIndex = collect(false);
     EXPECT_TRUE(byIndex.ByTabIndex);
     EXPECT_EQ(names(byIndex), "e") << "with tab indexes only indexed objects count; invisible ones never";
+}
+
+TEST_F(Peers, AButtonModeSpriteGoesToTheLabelledFrameOfEachMouseEvent)
+{
+    using namespace SwfTest;
+    // "b" labels frames 0 to 2 "_up", "_over", "_down"; "n" only has near misses of them.
+    const Bytes labelled = DefineSprite(5, 4, Concat({SwfTest::FrameLabel("_up"), ShowFrame(), SwfTest::FrameLabel("_over"), ShowFrame(),
+                                                      SwfTest::FrameLabel("_down"), ShowFrame(), ShowFrame(), End()}));
+    const Bytes nearMiss = DefineSprite(6, 3, Concat({SwfTest::FrameLabel("_UP"), ShowFrame(), SwfTest::FrameLabel("over"), ShowFrame(),
+                                                      SwfTest::FrameLabel("_down "), ShowFrame(), End()}));
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 200, 100), labelled, nearMiss, PlaceNamed(1, 5, "b"), PlaceNamed(2, 6, "n"),
+                              ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    VM = Root()->GetVM();
+    auto* b = static_cast<Sprite*>(Stage()->GetDisplayList().GetAtDepth(1));
+    auto* n = static_cast<Sprite*>(Stage()->GetDisplayList().GetAtDepth(2));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(n, nullptr);
+    ScriptSprite* peer = PeerOf(b)->AsSprite();
+    ScriptSprite* missPeer = PeerOf(n)->AsSprite();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_NE(missPeer, nullptr);
+    auto send = [](ScriptSprite* p, uint32_t id) {
+        ActionEvent e;
+        e.EventId = id;
+        e.MouseIndex = 0;
+        p->OnEvent(e);
+    };
+
+    send(peer, ScriptMouseInput::Event_MouseDown);
+    EXPECT_EQ(b->GetCurrentFrame(), 0u) << "no button mode, no frame change";
+
+    peer->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, true);
+    missPeer->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, true);
+    struct Step {
+        uint32_t Id;
+        bool Menu;
+        uint32_t Frame;
+    } steps[] = {
+        {ScriptMouseInput::Event_MouseDown, false, 2},     {ScriptMouseInput::Event_Release, false, 0},
+        {ScriptMouseInput::Event_MouseUp, false, 1},       {ScriptMouseInput::Event_RollOut, false, 0},
+        {ScriptMouseInput::Event_DragOver, false, 2},      {ScriptMouseInput::Event_DragOut, false, 1},
+        {ScriptMouseInput::Event_RollOut, false, 0},       {ScriptMouseInput::Event_RollOver, false, 1},
+        {ScriptMouseInput::Event_DragOver, true, 2},       {ScriptMouseInput::Event_DragOut, true, 0},
+        {ScriptMouseInput::Event_ReleaseInside, false, 1}, {ScriptMouseInput::Event_MouseMove, false, 1},
+    };
+    for (const Step& s : steps) {
+        b->SetInputFlag(IOFlag_TrackAsMenu, s.Menu);
+        send(peer, s.Id);
+        send(missPeer, s.Id);
+        EXPECT_EQ(b->GetCurrentFrame(), s.Frame) << std::hex << s.Id << " menu " << s.Menu;
+        EXPECT_EQ(n->GetCurrentFrame(), 0u) << "labels match exactly: " << std::hex << s.Id;
+    }
+
+    // A roll-over with the button held: a menu shows "_down", anything else stays.
+    MovieImpl::ViewportRecord vp;
+    vp.BufferWidth = vp.Width = 550;
+    vp.BufferHeight = vp.Height = 400;
+    Movie->SetViewport(vp);
+    for (int32_t type : {MovieImpl::Event_MouseDown, MovieImpl::Event_MouseMove}) {
+        MovieImpl::Event e;
+        e.Type = type;
+        e.X = type == MovieImpl::Event_MouseDown ? 500.0f : 510.0f;
+        e.Y = 300;
+        Movie->HandleEvent(e);
+    }
+    struct Held {
+        bool Menu;
+        uint32_t Frame;
+    } held[] = {{false, 1}, {true, 2}};
+    for (const Held& h : held) {
+        b->SetInputFlag(IOFlag_TrackAsMenu, h.Menu);
+        send(peer, ScriptMouseInput::Event_RollOver);
+        EXPECT_EQ(b->GetCurrentFrame(), h.Frame) << "menu " << h.Menu;
+    }
+
+    // The player's press-release is a click for the script side.
+    Listen(Script(b), "click", RowC);
+    gHeard.clear();
+    send(peer, ScriptMouseInput::Event_PressRelease);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"c:click"}));
+}
+
+TEST_F(Peers, OnlyAButtonModeSpriteThatKeepsTheHandCursorShowsIt)
+{
+    using namespace SwfTest;
+    const Bytes face = DefineSprite(5, 1, Concat({PlaceObject2(1, 1), ShowFrame(), End()}));
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 2000, 2000), face, PlaceNamed(1, 5, "b"), ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    MovieImpl::ViewportRecord vp;
+    vp.BufferWidth = vp.Width = 550;
+    vp.BufferHeight = vp.Height = 400;
+    Movie->SetViewport(vp);
+    auto* b = static_cast<Sprite*>(Stage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(b, nullptr);
+    ScriptSprite* peer = PeerOf(b)->AsSprite();
+    ASSERT_NE(peer, nullptr);
+    struct Case {
+        bool ButtonMode;
+        int HandCursor; // -1 never set
+        uint32_t Cursor;
+    } cases[] = {{false, -1, MovieImpl::Cursor_Arrow}, {false, 1, MovieImpl::Cursor_Arrow}, {true, -1, MovieImpl::Cursor_Hand},
+                 {true, 1, MovieImpl::Cursor_Hand},    {true, 0, MovieImpl::Cursor_Arrow}};
+    for (const Case& c : cases) {
+        peer->SetSpriteFlag(ScriptSprite::Sprite_ButtonMode, c.ButtonMode);
+        b->SetInputFlag(IOFlag_HandCursorSet, c.HandCursor >= 0);
+        b->SetInputFlag(IOFlag_HandCursor, c.HandCursor == 1);
+        // Off the sprite and back onto it, so the cursor is worked out afresh.
+        for (float x : {300.0f, 10.0f}) {
+            MovieImpl::Event e;
+            e.Type = MovieImpl::Event_MouseMove;
+            e.X = x;
+            e.Y = 10;
+            Movie->HandleEvent(e);
+        }
+        EXPECT_EQ(Movie->GetMouseState(0).CursorType, c.Cursor) << c.ButtonMode << " " << c.HandCursor;
+    }
+}
+
+TEST_F(Peers, FocusMovesAreOfferedToTheObjectLosingItThenHeardOutAndIn)
+{
+    auto* a = static_cast<InteractiveObject*>(Child(Stage(), "a"));
+    auto* b = static_cast<InteractiveObject*>(Child(Stage(), "b"));
+    // Sprites' own script class, so each is the other's related object.
+    auto sprite = [](InteractiveObject* o) {
+        ScriptDisplayObject* peer = PeerOf(o);
+        peer->SetClassName("flash.display.Sprite");
+        peer->CreateAndConstruct(true);
+        return dynamic_cast<instance::EventDispatcher*>(peer->GetScriptObject());
+    };
+    auto* sa = sprite(a);
+    auto* sb = sprite(b);
+    ASSERT_NE(sa, nullptr);
+    ASSERT_NE(sb, nullptr);
+    for (const char* type : {"focusIn", "focusOut", "keyFocusChange", "mouseFocusChange"}) {
+        Listen(sa, type, RowP);
+        Listen(sb, type, RowC);
+    }
+    using Seq = std::vector<std::string>;
+    struct Move {
+        InteractiveObject* To;
+        MovieImpl::FocusMove How;
+        Seq Heard;
+    } moves[] = {
+        {a, MovieImpl::Focus_ByScript, Seq{"p:focusIn"}}, // nothing had it: nobody is asked
+        {b, MovieImpl::Focus_ByMouse, Seq{"p:mouseFocusChange", "p:focusOut", "c:focusIn"}},
+        {a, MovieImpl::Focus_ByKey, Seq{"c:keyFocusChange", "c:focusOut", "p:focusIn"}},
+        {b, MovieImpl::Focus_ByScript, Seq{"p:focusOut", "c:focusIn"}}, // a script's move is not offered
+        {nullptr, MovieImpl::Focus_ByScript, Seq{"c:focusOut"}},
+    };
+    for (const Move& m : moves) {
+        gHeard.clear();
+        EXPECT_TRUE(Movie->SetFocus(m.To, 0, m.How));
+        EXPECT_EQ(gHeard, m.Heard) << m.How;
+        EXPECT_EQ(Movie->GetFocusedObject(0), m.To);
+    }
+
+    // A listener that prevents the change keeps the focus where it is; it sees the object the
+    // focus was going to and the key that moved it.
+    for (InteractiveObject* o : {a, b}) o->SetInputFlag(IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+    a->SetTabIndex(1);
+    b->SetTabIndex(2);
+    ASSERT_TRUE(Movie->SetFocus(b, 0));
+    Listen(sb, "keyFocusChange", RowRefuse);
+    Listen(sb, "mouseFocusChange", RowRefuse);
+    struct Refused {
+        bool ByTab;
+        const char* Heard;
+        uint32_t KeyCode;
+        bool Shift;
+    } refused[] = {{true, "r:keyFocusChange", 9, true}, {false, "r:mouseFocusChange", 0, false}};
+    for (const Refused& r : refused) {
+        gHeard.clear();
+        gRefused = {};
+        const bool moved = r.ByTab ? Movie->MoveFocusByTab(0, true) : Movie->SetFocus(a, 0, MovieImpl::Focus_ByMouse);
+        EXPECT_FALSE(moved) << r.Heard;
+        EXPECT_EQ(Movie->GetFocusedObject(0), b) << r.Heard;
+        ASSERT_FALSE(gHeard.empty()) << r.Heard;
+        EXPECT_EQ(gHeard.back(), r.Heard);
+        EXPECT_EQ(gRefused.Related, static_cast<ScriptObject*>(sa)) << r.Heard;
+        EXPECT_EQ(gRefused.KeyCode, r.KeyCode) << r.Heard;
+        EXPECT_EQ(gRefused.Shift, r.Shift) << r.Heard;
+    }
+}
+
+TEST_F(Peers, HitTestsCollectEveryShapeUnderThePointBehindVisibilityAndMasks)
+{
+    using namespace SwfTest;
+    // "outer" (100 x 100 px) holds "inner" (50 x 50 px) above its own shape; "far" sits at 200,200.
+    const Bytes inner = DefineSprite(3, 1, Concat({PlaceObject2(1, 1), ShowFrame(), End()}));
+    const Bytes outer = DefineSprite(4, 1, Concat({PlaceObject2(1, 2), PlaceNamed(2, 3, "inner"), ShowFrame(), End()}));
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 1000, 1000), RectangleShape(2, 2, 2000, 2000), inner, outer,
+                              PlaceNamed(1, 4, "outer"), PlaceNamed(2, 3, "far", 4000, 4000), ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    auto* o = static_cast<DisplayObjContainer*>(Stage()->GetDisplayList().GetAtDepth(1));
+    auto* far = static_cast<DisplayObjContainer*>(Stage()->GetDisplayList().GetAtDepth(2));
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(far, nullptr);
+    auto* in = static_cast<DisplayObjContainer*>(o->GetDisplayList().GetAtDepth(2));
+    ASSERT_NE(in, nullptr);
+    DisplayObjectBase* innerShape = in->GetDisplayList().GetAtDepth(1);
+    DisplayObjectBase* outerShape = o->GetDisplayList().GetAtDepth(1);
+    DisplayObjectBase* farShape = far->GetDisplayList().GetAtDepth(1);
+    using List = std::vector<DisplayObjectBase*>;
+    enum Change { None, OuterHidden, FarMasksOuter };
+    struct Case {
+        Change Setup;
+        float X, Y;
+        List Found;
+    } cases[] = {
+        {None, 500, 500, List{innerShape, outerShape}}, // topmost first, every shape under it
+        {None, 1500, 1500, List{outerShape}},
+        {None, 4500, 4500, List{farShape}},
+        {None, 3000, 3000, List{}},
+        {OuterHidden, 500, 500, List{}},
+        {FarMasksOuter, 500, 500, List{}},    // outside the mask
+        {FarMasksOuter, 4500, 4500, List{}},  // a mask is never hit itself
+    };
+    for (const Case& c : cases) {
+        o->SetVisible(c.Setup != OuterHidden);
+        o->SetMask(c.Setup == FarMasksOuter ? far : nullptr);
+        List found;
+        EXPECT_EQ(PeerOf(Stage())->HitTestPoint(found, c.X, c.Y), !c.Found.empty()) << c.Setup << " " << c.X;
+        EXPECT_EQ(found, c.Found) << c.Setup << " " << c.X;
+    }
+    o->SetMask(nullptr);
+    o->SetVisible(true);
 }
