@@ -340,8 +340,9 @@
 //   reads only a rectangle inside the image; setPixels takes whole 4-byte units from the byte
 //   array's cursor on. hitTest with a null point raises 2007, a source BitmapData without an
 //   image 2015. Typed arguments of another class raise TypeError 1034, a null one the member's
-//   own error. No script filter gives a render filter yet: applyFilter writes its
-//   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag;
+//   own error. applyFilter queues blur, colour-matrix, shadow, glow and bevel filters (the last
+//   three on transparent images only, else 2077) and writes its unsupported-filter line for the
+//   rest; generateFilterRect widens by the filter's drawn bounds. draw keeps no smoothing flag;
 //   it hands the image's drawing a twips matrix and first joins the source's command queue, so
 //   the source's own pending changes are published before the drawing reads it.
 // - A script Bitmap makes its own player object (BitmapObject, player type 8, a plain peer): a
