@@ -324,9 +324,9 @@
 // - TextField's traits carry InteractiveObject's type number (18), so placed fields bind to their
 //   script objects as the other display classes do; a script-made field is the movie's empty
 //   text-field definition, 100 by 100 pixels, with empty HTML text.
-// - TextFieldEx hangs under Object until the interactive-object extensions are merged; its
-//   setImageSubstitutions checks each element's text and refuses its image (no BitmapData class
-//   is registered yet), and updateImageSubstitution finds no name (nothing fills that table).
+// - TextFieldEx sits under InteractiveObjectEx. setImageSubstitutions adds each element's
+//   BitmapData image (its own render image, else the image creator's) to the field's list itself;
+//   updateImageSubstitution finds no name, as no player code fills a named-substitution table.
 // - Font.enumerateFonts lists the movie's embedded and registered fonts and never waits: no font
 //   library or font provider is installed, so device fonts are not listed.
 // - Graphics holds its owner and its drawing context through weak proxies: one made by new, or
