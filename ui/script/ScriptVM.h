@@ -325,9 +325,9 @@
 // - TextField's traits carry InteractiveObject's type number (18), so placed fields bind to their
 //   script objects as the other display classes do; a script-made field is the movie's empty
 //   text-field definition, 100 by 100 pixels, with empty HTML text.
-// - TextFieldEx hangs under Object until the interactive-object extensions are merged; its
-//   setImageSubstitutions checks each element's text and refuses its image (no BitmapData class
-//   is registered yet), and updateImageSubstitution finds no name (nothing fills that table).
+// - TextFieldEx sits under InteractiveObjectEx. setImageSubstitutions adds each element's
+//   BitmapData image (its own render image, else the image creator's) to the field's list itself;
+//   updateImageSubstitution finds no name, as no player code fills a named-substitution table.
 // - Font.enumerateFonts lists the movie's embedded and registered fonts and never waits: no font
 //   library or font provider is installed, so device fonts are not listed.
 // - Graphics holds its owner and its drawing context through weak proxies: one made by new, or
@@ -341,8 +341,9 @@
 //   reads only a rectangle inside the image; setPixels takes whole 4-byte units from the byte
 //   array's cursor on. hitTest with a null point raises 2007, a source BitmapData without an
 //   image 2015. Typed arguments of another class raise TypeError 1034, a null one the member's
-//   own error. No script filter gives a render filter yet: applyFilter writes its
-//   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag;
+//   own error. applyFilter queues blur, colour-matrix, shadow, glow and bevel filters (the last
+//   three on transparent images only, else 2077) and writes its unsupported-filter line for the
+//   rest; generateFilterRect widens by the filter's drawn bounds. draw keeps no smoothing flag;
 //   it hands the image's drawing a twips matrix and first joins the source's command queue, so
 //   the source's own pending changes are published before the drawing reads it.
 // - A script Bitmap makes its own player object (BitmapObject, player type 8, a plain peer): a

@@ -1,6 +1,6 @@
 package vantorium.wqo {
 import flash.text.TextField;
-public final class TextFieldEx {
+public final class TextFieldEx extends InteractiveObjectEx {
     public static const TEXTAUTOSZ_FIT:String;
     public static const TEXTAUTOSZ_NONE:String;
     public static const TEXTAUTOSZ_SHRINK:String;

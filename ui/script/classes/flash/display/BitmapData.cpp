@@ -4,6 +4,7 @@
 #include "ui/player/ImageResource.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/render/core/TreeNodeData.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
 #include "ui/render/image/TextureManager.h"
@@ -18,6 +19,7 @@
 #include "ui/script/classes/flash/display/DrawingSupport.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
+#include "ui/script/classes/flash/filters/BitmapFilter.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/GeomSupport.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
@@ -697,15 +699,29 @@ void Compare(ORV_EVENT_THUNK_ARGS)
 void ApplyFilter(ORV_EVENT_THUNK_ARGS)
 {
     SourceArgs a;
-    if (!ReadSourceArgs(vm, argc, argv, a)) return;
+    instance::BitmapFilter* filter = nullptr;
+    if (!ReadSourceArgs(vm, argc, argv, a) || !OptionalArgument(vm, argc, argv, 3, filter)) return;
     ORV_BD_THIS;
     if (!SourceArgsPresent(vm, a)) return;
-    if (argc < 4 || argv[3].IsNull() || argv[3].IsUndefined()) return RaiseArgumentError(vm, 2007);
+    if (!filter) return RaiseArgumentError(vm, 2007);
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
-    // No script filter class gives the player a render filter yet.
-    vm.Output(ScriptOutputInterface::Kind_Warning,
-              "The method BitmapData::applyFilter (unsupported filter type) is not implemented\n");
+    Render::Filter* f = filter->GetFilter();
+    switch (f ? f->Kind : Render::FilterKind_CacheAsBitmap) {
+    case Render::FilterKind_Blur:
+    case Render::FilterKind_ColorMatrix: break;
+    // Shadows, glows and bevels draw into the alpha channel, which an opaque image lacks.
+    case Render::FilterKind_Shadow:
+    case Render::FilterKind_Glow:
+    case Render::FilterKind_Bevel:
+        if (!image->IsTransparent()) return RaiseArgumentError(vm, 2077);
+        break;
+    default:
+        vm.Output(ScriptOutputInterface::Kind_Warning,
+                  "The method BitmapData::applyFilter (unsupported filter type) is not implemented\n");
+        return;
+    }
+    image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
 }
 
 // Half away from zero, as the filter rectangle is rounded.
@@ -714,15 +730,17 @@ double RoundHalfAway(float v) { return double(v < 0 ? -std::floor(-v + 0.5f) : s
 void GenerateFilterRect(ORV_EVENT_THUNK_ARGS)
 {
     instance::Rectangle* rect = nullptr;
-    if (!OptionalArgument(vm, argc, argv, 0, rect)) return;
+    instance::BitmapFilter* filter = nullptr;
+    if (!OptionalArgument(vm, argc, argv, 0, rect) || !OptionalArgument(vm, argc, argv, 1, filter)) return;
     ORV_BD_THIS;
-    if (!rect || argc < 2 || argv[1].IsNull() || argv[1].IsUndefined()) return RaiseArgumentError(vm, 2007);
+    if (!rect || !filter) return RaiseArgumentError(vm, 2007);
     const DIRect r = PixelRect(*rect);
-    // Twips in single precision, truncated; no render filter widens them yet.
+    // Twips in single precision, truncated, then widened by what the filter draws outside them.
     const auto twips = [](int32_t v) { return std::trunc(float(v) * 20.0f); };
-    const float left = twips(r.x1), top = twips(r.y1), right = twips(r.x2), bottom = twips(r.y2);
-    MakeRectangle(vm, RoundHalfAway(left * 0.05f), RoundHalfAway(top * 0.05f), RoundHalfAway((right - left) * 0.05f),
-                  RoundHalfAway((bottom - top) * 0.05f), result);
+    Render::RectF area{twips(r.x1), twips(r.y1), twips(r.x2), twips(r.y2)};
+    Render::ExpandBoundsByFilter(&area, filter->GetFilter());
+    MakeRectangle(vm, RoundHalfAway(area.x1 * 0.05f), RoundHalfAway(area.y1 * 0.05f),
+                  RoundHalfAway((area.x2 - area.x1) * 0.05f), RoundHalfAway((area.y2 - area.y1) * 0.05f), result);
 }
 
 void HitTest(ORV_EVENT_THUNK_ARGS)

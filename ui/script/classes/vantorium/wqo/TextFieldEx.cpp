@@ -5,18 +5,27 @@
 #include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 
 #include "ui/kernel/String.h"
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/ImageCreator.h"
+#include "ui/player/ImageResource.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/TextField.h"
+#include "ui/render/image/Image.h"
 #include "ui/render/text/DocView.h"
+#include "ui/render/text/HTMLImageTagDesc.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
 #include "ui/render/text/SubstitutionTable.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/ScriptEventHost.h"
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/text/TextField.h"
+#include "ui/script/classes/vantorium/wqo/WqoClasses.h"
 
 #include <cstdio>
 #include <cstring>
@@ -183,10 +192,44 @@ ScriptValue PropertyOf(ScriptVM& vm, ScriptObject* object, const char* name)
     return out;
 }
 
-// One substitution element: its text must be 1 to 15 characters and its image a BitmapData.
-// No BitmapData class is registered with this VM, so every element with a valid text is refused
-// for its image and the list is left as it was.
-void ProceedElement(ScriptVM& vm, const char* fieldName, ScriptObject* element, size_t number)
+// A number property of a substitution element in twips (pixels x 20); fallback when absent.
+bool TwipsProperty(ScriptVM& vm, ScriptObject* element, const char* name, float fallback, float& out)
+{
+    const ScriptValue v = PropertyOf(vm, element, name);
+    if (vm.IsExceptionPending()) return false;
+    out = fallback;
+    if (v.IsUndefined()) return true;
+    double n = 0;
+    if (!v.ToNumber(n)) return false;
+    out = float(n * 20.0);
+    return true;
+}
+
+// The render image of a substitution's BitmapData: its own, else one the movie's image creator
+// makes from its resource (counted either way); null when there is none.
+Ptr<Render::Image> SubstitutionImage(ScriptVM& vm, instance::BitmapData& bitmap, const char* caller)
+{
+    ImageResource* resource = bitmap.GetImageResource();
+    if (!resource) return nullptr;
+    if (Render::Image* own = resource->GetImage()) return Ptr<Render::Image>(own);
+    MovieImpl* movie = vm.GetEventHost() ? vm.GetEventHost()->GetMovie() : nullptr;
+    const Ptr<ImageCreator> creator =
+        movie ? movie->GetStateBag().GetState<ImageCreator>(StateBag::State_ImageCreator) : Ptr<ImageCreator>();
+    if (!creator) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "ImageCreator is null in %s", caller);
+        if (ScriptMovieRoot* root = vm.GetMovieRoot()) root->LogById(ScriptMovieRoot::Log_Warning, line);
+        return nullptr;
+    }
+    ImageCreator::ImageCreateInfo info;
+    info.pHeap = vm.GetHeap();
+    return Ptr<Render::Image>::Adopt(creator->CreateImage(info, resource));
+}
+
+// One substitution element: a text of 1 to 15 characters drawn as the element's BitmapData,
+// sized and placed by its optional width, height and base-line point. A text already in the list
+// keeps its first image.
+void ProceedElement(ScriptVM& vm, TextField& field, const char* fieldName, ScriptObject* element, size_t number)
 {
     char line[256];
     const ScriptValue subString = PropertyOf(vm, element, "subString");
@@ -205,13 +248,69 @@ void ProceedElement(ScriptVM& vm, const char* fieldName, ScriptObject* element, 
                       fieldName, number);
         return Warn(vm, line);
     }
-    const ScriptValue image = PropertyOf(vm, element, "image");
+    const ScriptValue imageValue = PropertyOf(vm, element, "image");
     if (vm.IsExceptionPending()) return;
-    std::snprintf(line, sizeof(line),
-                  "%s.setImageSubstitutions() failed for #%zu element - 'image' is not specified or not a BitmapData",
-                  fieldName, number);
-    (void)image;
-    Warn(vm, line);
+    auto* bitmap = imageValue.IsObjectKind() && imageValue.GetObject()
+                       ? dynamic_cast<instance::BitmapData*>(static_cast<ScriptObject*>(imageValue.GetObject()))
+                       : nullptr;
+    // A bitmap without a side can make no image, so its size is looked at before its pixels.
+    const bool empty = bitmap && (bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0);
+    const Ptr<Render::Image> image =
+        bitmap && !empty ? SubstitutionImage(vm, *bitmap, "ProceedImageSubstitution") : nullptr;
+    if (!image && !empty) {
+        std::snprintf(line, sizeof(line),
+                      "%s.setImageSubstitutions() failed for #%zu element - 'image' is not specified or not a BitmapData",
+                      fieldName, number);
+        return Warn(vm, line);
+    }
+    const Render::ImageSize size = image ? image->GetDimensions() : Render::ImageSize{};
+    if (size.Width == 0 || size.Height == 0) {
+        std::snprintf(line, sizeof(line), "%s.setImageSubstitutions() failed for #%zu element - image has one zero dimension",
+                      fieldName, number);
+        return Warn(vm, line);
+    }
+    const float w = float(size.Width), h = float(size.Height);
+    float width = 0, height = 0, baseX = 0, baseY = 0;
+    // Without a base line the image sits on the text's base line one pixel above its bottom.
+    if (!TwipsProperty(vm, element, "width", w * 20.0f, width) ||
+        !TwipsProperty(vm, element, "height", h * 20.0f, height) ||
+        !TwipsProperty(vm, element, "baseLineX", 0.0f, baseX) ||
+        !TwipsProperty(vm, element, "baseLineY", (h - 1.0f) * 20.0f, baseY))
+        return;
+    ASString id(vm.GetStringManager());
+    const ScriptValue idValue = PropertyOf(vm, element, "id");
+    if (vm.IsExceptionPending() || (!idValue.IsUndefined() && !idValue.ToString(id))) return;
+
+    RT::DocView* view = field.GetDocView();
+    if (!view) return;
+    auto desc = Ptr<RT::HTMLImageTagDesc>::Adopt(new RT::HTMLImageTagDesc());
+    if (!desc) return;
+    desc->pImage.Set(image.Get());
+    desc->ScreenWidth = width;
+    desc->ScreenHeight = height;
+    desc->BaseLineX = baseX * 0.05f;
+    desc->Matrix = Render::Matrix2x4();
+    desc->Matrix.M[0][0] = width / w;
+    desc->Matrix.M[1][1] = height / h;
+    desc->Matrix.M[0][3] = -baseX * 0.05f;
+    desc->Matrix.M[1][3] = -baseY * 0.05f;
+
+    char16_t units[MaxSubstitutionLength * 4 + 1];
+    const intptr_t count = text.GetSize() <= MaxSubstitutionLength * 4
+                               ? UTF8Util::DecodeString(units, text.ToCStr(), intptr_t(text.GetSize()))
+                               : 0;
+    RT::Substitution entry;
+    if (!RT::SubstitutionTable::MakeEntry(&entry, units, size_t(count), desc.Get())) return;
+    RT::SubstitutionTable* table = view->GetSubstitutions();
+    if (!table) {
+        void* room = GlobalHeap->Alloc(sizeof(RT::SubstitutionTable));
+        if (!room) return;
+        table = new (room) RT::SubstitutionTable();
+        view->SetSubstitutions(table);
+    }
+    table->AddSubstitution(entry);
+    view->StateFlags |= RT::DocView::ReflowAll;
+    field.Refresh();
 }
 
 void SetImageSubstitutions(ORV_EVENT_THUNK_ARGS)
@@ -241,11 +340,11 @@ void SetImageSubstitutions(ORV_EVENT_THUNK_ARGS)
         for (uint32_t i = 0, n = list->GetLength(); i < n && !vm.IsExceptionPending(); ++i) {
             const ScriptValue& e = list->At(i);
             if (e.IsObjectKind() && e.GetObject())
-                ProceedElement(vm, name.ToCStr(), static_cast<ScriptObject*>(e.GetObject()), i);
+                ProceedElement(vm, *field, name.ToCStr(), static_cast<ScriptObject*>(e.GetObject()), i);
         }
         return;
     }
-    ProceedElement(vm, name.ToCStr(), object, 0);
+    ProceedElement(vm, *field, name.ToCStr(), object, 0);
 }
 
 // Named substitutions come only from outside the scripts, and this program makes none, so a name
@@ -278,16 +377,20 @@ constexpr MethodThunkEntry ClassMethods[] = {
     {UpdateImageSubstitution, nullptr, "updateImageSubstitution", nullptr, RowMethod(3, 3)},
 };
 
+// The class sits under InteractiveObjectEx, whose class members it inherits.
 void Factory(ScriptVM& vm, ScriptTraits*& out)
 {
-    out = ScriptClassTraits::BuildNative(vm, TextFieldExClass::Registration, vm.GetObjectTraits(),
-                                         EventClassObject::Make<Constants, std::size(Constants)>);
+    ScriptClassTraits* parent = vm.FindParentClassTraits(TextFieldExClass::Registration, vm.GetDefaultDomain());
+    ScriptNamedTraits* parentInstance = parent ? parent->GetInstanceTraits() : vm.GetObjectTraits();
+    out = parentInstance ? ScriptClassTraits::BuildNative(vm, TextFieldExClass::Registration, parentInstance,
+                                                          EventClassObject::Make<Constants, std::size(Constants)>)
+                         : nullptr;
 }
 
 } // namespace TextFieldExMembers
 
-const ClassTypeDesc TextFieldExClass::TypeDesc{FinalClass, "TextFieldEx", "vantorium.wqo", &ObjectClass::TypeDesc,
-                                               ClassTypeDesc::NoInterfaces};
+const ClassTypeDesc TextFieldExClass::TypeDesc{FinalClass, "TextFieldEx", "vantorium.wqo",
+                                               &InteractiveObjectExClass::TypeDesc, ClassTypeDesc::NoInterfaces};
 const ClassRegistration TextFieldExClass::Registration{&TypeDesc,
                                                        TextFieldExMembers::Factory,
                                                        uint8_t(std::size(TextFieldExMembers::ClassMethods)),

@@ -151,7 +151,7 @@ TEST_F(BitmapDataTest, ImagesThatCannotBeMadeRaise2015)
         {gone, "transparent", {}},
         {bd, "copyPixels", {src, r, p}},
         {bd, "copyChannel", {src, r, p, UInt(1), UInt(1)}},
-        {bd, "applyFilter", {src, r, p, ScriptValue(NewPoint(0, 0))}},
+        {bd, "applyFilter", {src, r, p, ScriptValue(New("flash.filters.BlurFilter"))}},
         {bd, "hitTest", {p, UInt(1), src}},
         {bd, "draw", {src}},
     };
@@ -249,7 +249,7 @@ TEST_F(BitmapDataTest, FillsCopiesAndTransforms)
     EXPECT_EQ(Pixel(copy, 0, 1), 0xFF00FF00u);
 
     EXPECT_EQ(Text(Call(bd, "getColorBoundsRect", {UInt(0xFFFFFFFFu), UInt(0xFF00FF00u)})), "(x=1, y=1, w=2, h=2)");
-    EXPECT_EQ(Text(Call(bd, "generateFilterRect", {Rect(0.5, 1, 2.7, 2), ScriptValue(NewPoint(0, 0))})),
+    EXPECT_EQ(Text(Call(bd, "generateFilterRect", {Rect(0.5, 1, 2.7, 2), ScriptValue(New("flash.filters.ConvolutionFilter"))})),
               "(x=0, y=1, w=3, h=2)");
 }
 
@@ -290,6 +290,66 @@ TEST_F(BitmapDataTest, CompareCloneHitTestAndHistogram)
     EXPECT_EQ(Show(Get(alpha, "length")), "256");
     EXPECT_EQ(Show(Get(alpha, "0")), "8");
     EXPECT_EQ(Show(Get(alpha, "1")), "1");
+}
+
+TEST_F(BitmapDataTest, ApplyFilterTakesTheRenderFiltersItCanDraw)
+{
+    const char* const warning = "2:The method BitmapData::applyFilter (unsupported filter type) is not implemented\n";
+    const struct {
+        const char* Filter;
+        bool Transparent;
+        const char* Error;
+        bool Warns;
+    } cases[] = {
+        {"flash.filters.BlurFilter", false, "", false},
+        {"flash.filters.ColorMatrixFilter", false, "", false},
+        {"flash.filters.DropShadowFilter", true, "", false},
+        {"flash.filters.GlowFilter", true, "", false},
+        {"flash.filters.BevelFilter", true, "", false},
+        // These draw into an alpha channel an opaque image does not have.
+        {"flash.filters.DropShadowFilter", false, "ArgumentError 2077", false},
+        {"flash.filters.GlowFilter", false, "ArgumentError 2077", false},
+        {"flash.filters.BevelFilter", false, "ArgumentError 2077", false},
+        // No render filter behind these.
+        {"flash.filters.ConvolutionFilter", true, "", true},
+        {"flash.filters.GradientGlowFilter", false, "", true},
+        {"flash.geom.Point", true, "TypeError 1034", false},
+    };
+    for (const auto& c : cases) {
+        Out.Lines.clear();
+        ScriptObject* bd = NewBitmapData(4, 4, c.Transparent, 0);
+        ScriptObject* filter = New(c.Filter);
+        ASSERT_NE(filter, nullptr) << c.Filter;
+        Call(bd, "applyFilter", {ScriptValue(NewBitmapData(4, 4)), Rect(0, 0, 4, 4), PointValue(0, 0), ScriptValue(filter)});
+        EXPECT_EQ(PendingError(), c.Error) << c.Filter << (c.Transparent ? " on transparent" : " on opaque");
+        EXPECT_EQ(Out.Lines, c.Warns ? std::vector<std::string>{warning} : std::vector<std::string>{}) << c.Filter;
+    }
+}
+
+TEST_F(BitmapDataTest, GenerateFilterRectWidensByWhatTheFilterDraws)
+{
+    ScriptObject* bd = NewBitmapData(2, 2);
+    const struct {
+        const char* Filter;
+        std::vector<double> Args;
+        const char* Rect;
+    } cases[] = {
+        // A 4-pixel blur adds its own width, one pixel and a half-pixel margin on each side.
+        {"flash.filters.BlurFilter", {4, 4, 1}, "(x=-6, y=-6, w=21, h=21)"},
+        {"flash.filters.BlurFilter", {4, 0, 1}, "(x=-6, y=-2, w=21, h=13)"},
+        {"flash.filters.GlowFilter", {}, "(x=-8, y=-8, w=25, h=25)"},
+        // A shadow 4 pixels to the right also reaches that much further right.
+        {"flash.filters.DropShadowFilter", {4, 0}, "(x=-6, y=-6, w=25, h=21)"},
+        {"flash.filters.DropShadowFilter", {4, 180}, "(x=-10, y=-6, w=25, h=21)"},
+        {"flash.filters.ColorMatrixFilter", {}, "(x=0, y=0, w=10, h=10)"},
+        {"flash.filters.ConvolutionFilter", {}, "(x=0, y=0, w=10, h=10)"},
+    };
+    for (const auto& c : cases) {
+        ScriptObject* filter = NewWith(c.Filter, c.Args);
+        ASSERT_NE(filter, nullptr) << c.Filter;
+        EXPECT_EQ(Text(Call(bd, "generateFilterRect", {Rect(0, 0, 10, 10), ScriptValue(filter)})), c.Rect) << c.Filter;
+        EXPECT_EQ(PendingError(), "");
+    }
 }
 
 TEST_F(BitmapDataTest, LockAndUnlockOnlyReport)

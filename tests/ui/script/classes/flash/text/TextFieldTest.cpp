@@ -3,12 +3,17 @@
 // by replaceText, selections, line queries and script formats through the engine and back.
 #include "tests/ui/player/FontTagWriter.h"
 #include "tests/ui/player/TextTagWriter.h"
+#include "tests/ui/render/image/DrawableTestSupport.h"
 #include "tests/ui/script/MovieRootTestSupport.h"
 
 #include "ui/player/TextField.h"
 #include "ui/render/text/DocView.h"
+#include "ui/render/text/ImageDesc.h"
+#include "ui/render/text/SubstitutionTable.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/text/TextField.h"
 #include "ui/script/classes/flash/text/TextSnapshot.h"
 #include "ui/script/ScriptMovieVM.h"
@@ -539,6 +544,125 @@ TEST_F(TextFieldTest, ImageSubstitutionsReportWhatTheyRefuse)
     EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #1 element - length of subString should not exceed 15 "
                          "characters"));
     EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #2 element - subString should be specified"));
+    EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
+}
+
+namespace {
+
+// The field's movie with drawable images (memory textures behind a queue that runs at once), so
+// BitmapData objects have pixels to lend.
+class TextFieldImageTest : public TextFieldTest {
+protected:
+    void SetUp() override
+    {
+        TextFieldTest::SetUp();
+        Textures = new MemoryTextureManager();
+        Queue.Interfaces.pTextureManager = Textures;
+        Movie->SetRenderQueue(&Queue);
+    }
+    void TearDown() override
+    {
+        // The images go with the field's list, their script objects and the movie, before the
+        // textures and the queue.
+        if (Player()->GetDocView()) Player()->GetDocView()->SetSubstitutions(nullptr);
+        Held.clear();
+        Field = ScriptValue();
+        if (VM) VM->ClearExceptionPending();
+        Movie = nullptr;
+        Def = nullptr;
+        Textures->Release();
+        TextFieldTest::TearDown();
+    }
+    ScriptValue Bitmap(double w, double h)
+    {
+        ScriptValue made;
+        ScriptValue args[2] = {Num(w), Num(h)};
+        VM->ConstructByName("flash.display.BitmapData", nullptr, made, 2, args, false);
+        Held.push_back(made);
+        return made;
+    }
+    ScriptValue Element(const char* text, const ScriptValue& image)
+    {
+        ScriptValue element;
+        element.PickObject(VM->MakeObject());
+        Set("subString", Text(text), Obj(element));
+        Set("image", image, Obj(element));
+        Held.push_back(element);
+        return element;
+    }
+
+    MemoryTextureManager* Textures = nullptr;
+    TestRenderQueue Queue{TestRenderQueue::Immediate};
+};
+
+} // namespace
+
+TEST_F(TextFieldImageTest, TextFieldExSitsUnderInteractiveObjectEx)
+{
+    const char* name = "vantorium.wqo.TextFieldEx";
+    auto* ex = dynamic_cast<Wqo::ScriptClass*>(VM->GetClassByName(name, std::strlen(name), nullptr));
+    ASSERT_NE(ex, nullptr);
+    Wqo::ScriptClass* parent = ex->GetParentClass();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Show(ScriptValue(parent)), "[class InteractiveObjectEx]");
+    ASSERT_NE(parent->GetParentClass(), nullptr);
+    EXPECT_EQ(Show(ScriptValue(parent->GetParentClass())), "[class DisplayObjectEx]");
+}
+
+TEST_F(TextFieldImageTest, BitmapDataImagesBecomeSubstitutions)
+{
+    const char* name = "vantorium.wqo.TextFieldEx";
+    Wqo::ScriptObject* ex = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(ex, nullptr);
+    const std::string field = Player()->GetName().ToCStr();
+    ScriptValue list;
+    list.PickObject(VM->MakeArray());
+    auto* array = static_cast<Wqo::instance::Array*>(Obj(list));
+    const ScriptValue smile = Bitmap(4, 2);
+    ScriptValue sized = Element(":-)", Bitmap(8, 8));
+    Set("width", Num(16), Obj(sized));
+    Set("baseLineY", Num(6), Obj(sized));
+    for (const ScriptValue& e : {Element(":)", smile), Element(":(", Bitmap(0, 3)), Element(":)", Bitmap(2, 2)), sized,
+                                 Element(";)", Text("not a bitmap"))})
+        array->Append(e);
+    Log->Messages.clear();
+    Player()->GetDocView()->StateFlags &= ~Vantorium::Render::Text::DocView::ReflowAll;
+    Call("setImageSubstitutions", {Field, list}, ex);
+    EXPECT_FALSE(VM->IsExceptionPending());
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #1 element - image has one zero dimension"))
+        << Log->All();
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #4 element - 'image' is not specified or not a BitmapData"));
+    const auto* table = Player()->GetDocView()->GetSubstitutions();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(Player()->GetDocView()->StateFlags & Vantorium::Render::Text::DocView::ReflowAll);
+
+    // Sorted by text; the second ":)" left the first one's image in place.
+    const struct {
+        std::u16string Text;
+        float Width, Height, ScaleX, ScaleY, Ty;
+    } expected[] = {
+        {u":)", 80, 40, 20, 20, -1},  // natural size, sitting one pixel above its bottom
+        {u":-)", 320, 160, 40, 20, -6}, // twice as wide, its base line where the element put it
+    };
+    ASSERT_EQ(table->GetCount(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = table->GetEntry(i);
+        const auto& x = expected[i];
+        EXPECT_EQ(std::u16string(e.Text, e.Length), x.Text) << i;
+        ASSERT_NE(e.Image, nullptr);
+        EXPECT_NE(e.Image->pImage.Get(), nullptr) << i;
+        EXPECT_EQ(e.Image->ScreenWidth, x.Width) << i;
+        EXPECT_EQ(e.Image->ScreenHeight, x.Height) << i;
+        EXPECT_FLOAT_EQ(e.Image->Matrix.M[0][0], x.ScaleX) << i;
+        EXPECT_FLOAT_EQ(e.Image->Matrix.M[1][1], x.ScaleY) << i;
+        EXPECT_FLOAT_EQ(e.Image->Matrix.M[1][3], x.Ty) << i;
+    }
+    auto* own = dynamic_cast<Wqo::instance::BitmapData*>(Obj(smile));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(table->GetEntry(0).Image->pImage.Get(), own->GetImageResource()->GetImage())
+        << "the first image of a text stays";
+
+    Call("setImageSubstitutions", {Field, ScriptValue::GetNull()}, ex);
     EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
 }
 
