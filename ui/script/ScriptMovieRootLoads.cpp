@@ -25,6 +25,7 @@
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptLoadTask.h"
+#include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/classes/ScriptClosure.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"

@@ -10,6 +10,7 @@
 #include "ui/player/Sprite.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptDisplayObject.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptObject.h"
