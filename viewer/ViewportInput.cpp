@@ -6,6 +6,7 @@
 #include "sdk/scene/QelCameraManipulator.h"
 #include "viewer/ViewerEvent.h"
 #include "viewer/render/Renderer.h"
+#include "viewer/ui/UIManager.h"
 
 namespace Tessarin {
 
@@ -102,6 +103,7 @@ void Viewport::HandleEvent(const ViewerEvent& event)
 {
     if (!renderer) return;
     // The UI manager sees every record first and may consume it.
+    if (uiManager && uiManager->HandleInputEvent(event)) return;
     switch (event.kind) {
     case kEventKeyDown:
     case kEventKeyUp:
@@ -140,7 +142,9 @@ void Viewport::HandleKey(const ViewerEvent& event)
         case KeyAction::GoToStart: GoToStart(); break;
         case KeyAction::GoToEnd: GoToEnd(); break;
         case KeyAction::TogglePlay: TogglePlay(); break;
-        case KeyAction::ToggleMenu: break; // the menu view's; nothing without the UI
+        case KeyAction::ToggleMenu:
+            if (uiManager) uiManager->ToggleMenu();
+            break;
         case KeyAction::StepBackward: StepBackward(); break;
         case KeyAction::StepForward: StepForward(); break;
         case KeyAction::Wireframe: SetShadingMode(0); break;
@@ -179,8 +183,9 @@ void Viewport::HandleMouse(const ViewerEvent& event)
                 manipulator->BeginOperation(kQelManipulateDolly, X(event), Y(event));
             break;
         case kButtonRight:
-            // Without modifiers the HUD view would show or hide; there is none without the UI.
-            if (modifiers == kModAlt) {
+            if (modifiers == 0) {
+                if (uiManager && uiManager->GetViewCount() > 1) uiManager->ToggleView(kViewHUD);
+            } else if (modifiers == kModAlt) {
                 manipulator->InvertY.Set(true);
                 manipulator->BeginOperation(kQelManipulateDolly, X(event), Y(event));
             }
