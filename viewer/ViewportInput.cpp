@@ -167,9 +167,14 @@ void Viewport::HandleKey(const ViewerEvent& event)
 
 void Viewport::HandleMouse(const ViewerEvent& event)
 {
+    const uint32_t modifiers = uint32_t(event.modifiers) & kModifierMask;
+    // A plain right click shows or hides the HUD, with or without a scene to navigate.
+    if (event.kind == kEventButtonDown && Buttons(event) == kButtonRight && modifiers == 0) {
+        if (uiManager && uiManager->GetViewCount() > 1) uiManager->ToggleView(kViewHUD);
+        return;
+    }
     QelCameraManipulator* manipulator = cameraManipulator;
     if (!manipulator) return;
-    const uint32_t modifiers = uint32_t(event.modifiers) & kModifierMask;
     switch (event.kind) {
     case kEventButtonDown:
         switch (Buttons(event)) {
@@ -183,9 +188,7 @@ void Viewport::HandleMouse(const ViewerEvent& event)
                 manipulator->BeginOperation(kQelManipulateDolly, X(event), Y(event));
             break;
         case kButtonRight:
-            if (modifiers == 0) {
-                if (uiManager && uiManager->GetViewCount() > 1) uiManager->ToggleView(kViewHUD);
-            } else if (modifiers == kModAlt) {
+            if (modifiers == kModAlt) {
                 manipulator->InvertY.Set(true);
                 manipulator->BeginOperation(kQelManipulateDolly, X(event), Y(event));
             }

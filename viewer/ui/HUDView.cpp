@@ -50,7 +50,7 @@ void HUDView::Show()
 {
     if (shown) return;
     shown = true;
-    if (movie) movie->Invoke("root.Show", "");
+    if (movie) InvokeRoot("root.Show", "");
     if (manager && manager->GetViewCount() > 0) manager->ShowMessageView();
 }
 
@@ -58,14 +58,14 @@ void HUDView::Hide()
 {
     if (!shown) return;
     shown = false;
-    if (movie) movie->Invoke("root.Hide", "");
+    if (movie) InvokeRoot("root.Hide", "");
     if (manager && manager->GetViewCount() > 0) manager->HideView(kViewMessage);
 }
 
 void HUDView::Toggle()
 {
     shown = !shown;
-    if (movie) movie->Invoke("root.Toggle", "");
+    if (movie) InvokeRoot("root.Toggle", "");
     if (manager && manager->GetViewCount() > 0) manager->ToggleView(kViewMessage);
 }
 

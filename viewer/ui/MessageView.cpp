@@ -29,20 +29,20 @@ void MessageView::Show()
 {
     if (shown) return;
     shown = true;
-    if (movie) movie->Invoke("root.Show", "");
+    if (movie) InvokeRoot("root.Show", "");
 }
 
 void MessageView::Hide()
 {
     if (!shown) return;
     shown = false;
-    if (movie) movie->Invoke("root.Hide", "");
+    if (movie) InvokeRoot("root.Hide", "");
 }
 
 void MessageView::Toggle()
 {
     shown = !shown;
-    if (movie) movie->Invoke("root.Toggle", "");
+    if (movie) InvokeRoot("root.Toggle", "");
 }
 
 void MessageView::FormatStatistics(char* buffer, size_t size, const Viewport* viewport)

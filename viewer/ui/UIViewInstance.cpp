@@ -11,6 +11,7 @@
 #include "viewer/render/Renderer.h"
 #include "viewer/ui/UIManager.h"
 
+#include <cstdarg>
 #include <string>
 
 namespace Tessarin {
@@ -33,14 +34,24 @@ UIViewInstance::UIViewInstance(UIManager* manager_, Viewport* viewport_, const c
     const int32_t width = renderer ? renderer->GetWidth() : 0;
     const int32_t height = renderer ? renderer->GetHeight() : 0;
     ApplySize(width, height);
-    movie->Invoke("root.Initialize", "%d", int(manager ? manager->GetInitializeValue() : 0));
-    movie->Invoke("root.Resize", "%d, %d", int(width), int(height));
+    InvokeRoot("root.Initialize", "%d", int(manager ? manager->GetInitializeValue() : 0));
+    InvokeRoot("root.Resize", "%d, %d", int(width), int(height));
 }
 
 UIViewInstance::~UIViewInstance()
 {
     if (movie) movie->Release();
     movie = nullptr;
+}
+
+void UIViewInstance::InvokeRoot(const char* path, const char* format, ...)
+{
+    Wqo::ScriptMovieRoot* root = GetScriptRoot();
+    if (!root) return;
+    va_list args;
+    va_start(args, format);
+    root->InvokeArgs(path, nullptr, format, args);
+    va_end(args);
 }
 
 void UIViewInstance::ApplySize(int32_t width, int32_t height)
@@ -78,12 +89,12 @@ void UIViewInstance::SetVisible(bool on)
 
 void UIViewInstance::SetDPI(float dpi)
 {
-    if (movie) movie->Invoke("root.SetDPI", "%f", double(dpi));
+    if (movie) InvokeRoot("root.SetDPI", "%f", double(dpi));
 }
 
 void UIViewInstance::SetScale(float scale)
 {
-    if (movie) movie->Invoke("root.SetScale", "%f", double(scale));
+    if (movie) InvokeRoot("root.SetScale", "%f", double(scale));
 }
 
 bool UIViewInstance::Advance(float seconds)
@@ -99,7 +110,7 @@ bool UIViewInstance::HandleEvent(const ViewerEvent& event)
     switch (event.kind) {
     case kEventResizeEnd:
         ApplySize(event.word[0].i, event.word[1].i);
-        movie->Invoke("root.Resize", "%d, %d", int(event.word[0].i), int(event.word[1].i));
+        InvokeRoot("root.Resize", "%d, %d", int(event.word[0].i), int(event.word[1].i));
         return false;
     case kEventResizeBegin:
     case kEventResize: return false;

@@ -63,6 +63,9 @@ public:
     static void CallMethod(ExternalValue& target, const char* method);
 
 protected:
+    // Calls a root function by path through the movie root (arguments from a printf-like
+    // format); a movie that does not define it is left as it is.
+    void InvokeRoot(const char* path, const char* format, ...);
     // Fetches "root." + name into the value (unusable when the path does not resolve).
     void Fetch(ExternalValue& value, const char* path);
     // Gives the list a data provider over the items, the row count and the selected position.
