@@ -273,6 +273,8 @@
 //   interval timer counts on from the Timer's count, stops at the repeat limit (compared
 //   unsigned), steps by at least a tenth of the frame, and holds the Timer only while active.
 // - SharedObject stores nothing: no member reads or writes a file.
+// - The host makes script values with ScriptMovieRoot::CreateArray and CreateObject; CreateObject
+//   runs the constructor to its end before it answers, and one that throws gives no object.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

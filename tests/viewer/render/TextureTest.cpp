@@ -306,3 +306,26 @@ TEST_F(TextureDrawObjectTest, ExtensionPicksTheLoaderAndFailuresLeaveItNotReady)
 }
 
 } // namespace
+
+TEST_F(TextureDrawObjectTest, ImagesNoDirectLoaderReadsComeThroughTheUiReaders)
+{
+    ASSERT_NE(viewport->GetUIManager(), nullptr);
+    // A 1 x 1 uncompressed TGA, blue green red alpha.
+    const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\x10\x20\x30\xFF", 22);
+    const std::string path = folder / "bark.tga";
+    QelPutFile(path, tga);
+    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Tga");
+    texture->SetFileName(path.c_str());
+    auto* loaded = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(texture));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsValid() && loaded->IsReady());
+    EXPECT_NE(loaded->GetView(), nullptr);
+    // Bytes no reader knows stay unshown, as before.
+    const std::string junkPath = folder / "junk.tga";
+    QelPutFile(junkPath, "not an image at all");
+    QelFileTexture* junk = QelFileTexture::CreateInContainer(scene, "Junk");
+    junk->SetFileName(junkPath.c_str());
+    auto* refused = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(junk));
+    EXPECT_TRUE(refused->IsValid());
+    EXPECT_FALSE(refused->IsReady());
+}
