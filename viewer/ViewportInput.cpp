@@ -102,7 +102,15 @@ float Y(const ViewerEvent& e)
 void Viewport::HandleEvent(const ViewerEvent& event)
 {
     if (!renderer) return;
-    // The UI manager sees every record first and may consume it.
+    // A size change ends: the renderer makes its new targets first and binds them, so that the UI
+    // back end takes those and not the ones just let go.
+    if (event.kind == kEventResizeEnd) {
+        HandleWindowEvent(event);
+        renderer->BindMainTarget();
+        if (uiManager) uiManager->HandleInputEvent(event);
+        return;
+    }
+    // The UI manager sees every other record first and may consume it.
     if (uiManager && uiManager->HandleInputEvent(event)) return;
     switch (event.kind) {
     case kEventKeyDown:

@@ -207,13 +207,23 @@ TEST_F(UIManagerTest, DecodeImageGivesRgbaRowsTopFirstAndRefusesWhatItCannotRead
     EXPECT_EQ(ui->DecodeImage(&image, nullptr, 10), 1);
 }
 
-TEST_F(UIManagerTest, AFrameDrawsTheVisibleViewsOverTheScene)
+TEST_F(UIManagerTest, TheOverlayStepLeavesTheNextFrameAsItWas)
 {
     OpenUI();
-    UseStandInMovies();
-    // The manager's own views have no movies here; the frame still runs its overlay step.
-    viewport->Update(0.1f);
-    renderer->DrawFrame();
-    std::vector<uint8_t> pixels(64 * 48 * 4);
-    EXPECT_TRUE(renderer->ReadPixels(pixels.data(), 64, 48));
+    // The overlay's frame runs at the end of each frame; what it binds or sets must not change
+    // how the next frame's scene is drawn, also after a resize.
+    std::vector<uint8_t> frames[3];
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2) {
+            viewport->HandleEvent(Tessarin::MakeWindowEvent(Tessarin::kEventResizeBegin, 64, 48));
+            viewport->HandleEvent(Tessarin::MakeWindowEvent(Tessarin::kEventResizeEnd, 64, 48));
+        }
+        viewport->Update(0.0f);
+        renderer->DrawFrame();
+        frames[i].resize(64 * 48 * 4);
+        ASSERT_TRUE(renderer->ReadPixels(frames[i].data(), 64, 48));
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(frames[0], frames[2]);
+    EXPECT_TRUE(ui->IsReady());
 }
