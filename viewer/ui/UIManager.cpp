@@ -190,11 +190,21 @@ void UIManager::SetInterfaceScale(float scale)
         if (views[i]) views[i]->SetScale(scale);
 }
 
+void UIManager::ReleaseRenderTargets()
+{
+    if (ready) hal->ReleaseRenderTargets();
+}
+
+void UIManager::ReacquireRenderTargets()
+{
+    if (ready) hal->ReacquireRenderTargets();
+}
+
 bool UIManager::HandleInputEvent(const ViewerEvent& event)
 {
     if (!ready) return false;
-    if (event.kind == kEventResizeBegin) hal->ReleaseRenderTargets();
-    else if (event.kind == kEventResizeEnd) hal->ReacquireRenderTargets();
+    if (event.kind == kEventResizeBegin) ReleaseRenderTargets();
+    else if (event.kind == kEventResizeEnd) ReacquireRenderTargets();
     for (int i = views.GetCount() - 1; i >= 0; --i)
         if (views[i] && views[i]->HandleEvent(event)) return true;
     switch (event.kind) {

@@ -76,6 +76,10 @@ public:
     uint8_t GetInitializeValue() const { return initializeValue; }
     // True when a view consumed the record.
     bool HandleInputEvent(const ViewerEvent& event);
+    // The back end's hold on the renderer's targets, let go before they are remade and taken
+    // again (those bound then) afterwards; each does nothing when already done.
+    void ReleaseRenderTargets();
+    void ReacquireRenderTargets();
     // The callback of the viewport's event 3; a refresh that fires event 3 again does not recurse.
     bool RefreshViews();
     // Draws the visible views, later indices over earlier ones.
