@@ -134,7 +134,7 @@ struct OutlineWriter {
 int Move(const FT_Vector* p, void* w) { return static_cast<OutlineWriter*>(w)->MoveTo(p), 0; }
 int Line(const FT_Vector* p, void* w) { return static_cast<OutlineWriter*>(w)->LineTo(p), 0; }
 int Conic(const FT_Vector* c, const FT_Vector* p, void* w) { return static_cast<OutlineWriter*>(w)->ConicTo(c, p), 0; }
-// TrueType outlines have no cubic pieces; one from another kind of font is split at its middle
+// TrueType outlines have no cubic segments; one from another kind of font is split at its middle
 // into two quadratic ones.
 int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* p, void* w)
 {
