@@ -179,6 +179,11 @@ public:
     // A script function whose calls go to the host's handler, as a host value (Object); false
     // without a VM or memory.
     bool CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out);
+    // A new empty Array, and an instance of a class named by its qualified name made with the
+    // host's arguments, as host values; false without a VM or memory, or when the class is missing
+    // or its constructor throws (the error goes to the log).
+    bool CreateArray(ExternalValue& out);
+    bool CreateObject(ExternalValue& out, const char* className, const ExternalValue* args, unsigned count);
     // The script object of the child of that name of a container's script object, or null.
     ScriptObject* FindChildScriptObject(ScriptObject* container, const char* name);
     bool GotoLabeledFrame(ScriptObject* object, const char* label, bool stop);

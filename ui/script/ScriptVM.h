@@ -277,6 +277,8 @@
 //   1009 (the slot that would hold the class is null); an unknown name stays ReferenceError 1065.
 // - An exception handler whose target is a method's entry is VerifyError 1030: the entry is
 //   reached with an empty operand stack, the handler with the caught value.
+// - The host makes script values with ScriptMovieRoot::CreateArray and CreateObject; CreateObject
+//   runs the constructor to its end before it answers, and one that throws gives no object.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
