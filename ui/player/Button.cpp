@@ -70,6 +70,27 @@ void Button::ShowState(StateIndex state)
     Shown = state;
 }
 
+void Button::SetStateObject(StateIndex state, DisplayObject* object, bool adopt)
+{
+    if (state >= StateCount) return;
+    Ptr<DisplayObject> keep(object);
+    for (size_t i = 0; i < States[state].GetSize(); ++i)
+        if (States[state][i]->GetParent() == this && States[state][i].Get() != object) States[state][i]->SetParent(nullptr);
+    Render::TreeContainer* stateNode = state < State_HitTest ? StateNodes[state] : nullptr;
+    if (stateNode && stateNode->GetChildCount()) stateNode->Remove(0, stateNode->GetChildCount());
+    States[state].Clear();
+    if (!object) return;
+    if (!States[state].PushBack(keep)) return;
+    if (adopt) object->SetParent(this);
+    if (stateNode)
+        if (Render::TreeNode* child = object->GetRenderNode()) stateNode->Add(child);
+    auto* node = static_cast<Render::TreeContainer*>(PeekRenderNode());
+    if (state == Shown && node) {
+        if (node->GetChildCount()) node->Remove(0, node->GetChildCount());
+        if (stateNode) node->Add(stateNode);
+    }
+}
+
 Render::RectF Button::GetBounds(const Render::Matrix2x4& m) const
 {
     Render::RectF result;

@@ -31,6 +31,10 @@ public:
     size_t GetStateObjectCount(StateIndex state) const { return States[state].GetSize(); }
     DisplayObject* GetStateObject(StateIndex state, size_t i) const { return States[state][i].Get(); }
     Render::TreeContainer* GetStateNode(StateIndex state) const { return state < State_HitTest ? StateNodes[state] : nullptr; }
+    // Makes the object the state's one content (null empties the state); a shown state shows the
+    // new content at once. The caller takes the object from a former parent first; adopt makes
+    // the button its parent.
+    void SetStateObject(StateIndex state, DisplayObject* object, bool adopt);
 
     Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
     // Against the hit-test record.

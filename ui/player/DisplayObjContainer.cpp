@@ -155,29 +155,36 @@ DisplayObject* DisplayObjContainer::CreateCharacter(uint32_t characterId)
         for (const DisplayObjContainer* p = this; p; p = p->GetParent())
             if (p->GetCharacterDef() == def.Get()) return nullptr;
     }
-    if (!pMovie->ChargeObjectBudget()) return nullptr;
+    return MakeCharacterObject(pMovie, pDefImpl, this, characterId, def.Get());
+}
+
+DisplayObject* DisplayObjContainer::MakeCharacterObject(MovieImpl* movie, MovieDefImpl* defImpl,
+                                                        DisplayObjContainer* parent, uint32_t characterId,
+                                                        CharacterDef* def)
+{
+    if (!movie || !defImpl || !def || !movie->ChargeObjectBudget()) return nullptr;
     DisplayObject* object = nullptr;
     switch (def->GetType()) {
     case CharacterDef::Shape:
-        object = new ShapeObject(pMovie, pDefImpl, this, characterId, static_cast<ShapeDef*>(def.Get()));
+        object = new ShapeObject(movie, defImpl, parent, characterId, static_cast<ShapeDef*>(def));
         break;
     case CharacterDef::Sprite:
-        object = new Sprite(pMovie, pDefImpl, this, characterId, static_cast<SpriteDef*>(def.Get()));
+        object = new Sprite(movie, defImpl, parent, characterId, static_cast<SpriteDef*>(def));
         break;
     case CharacterDef::Button:
-        object = new Button(pMovie, pDefImpl, this, characterId, static_cast<ButtonDef*>(def.Get()));
+        object = new Button(movie, defImpl, parent, characterId, static_cast<ButtonDef*>(def));
         break;
     case CharacterDef::TextField:
-        object = new TextField(pMovie, pDefImpl, this, characterId, static_cast<TextFieldDef*>(def.Get()));
+        object = new TextField(movie, defImpl, parent, characterId, static_cast<TextFieldDef*>(def));
         break;
     case CharacterDef::StaticText:
-        object = new StaticTextCharacter(pMovie, pDefImpl, this, characterId, static_cast<StaticTextDef*>(def.Get()));
+        object = new StaticTextCharacter(movie, defImpl, parent, characterId, static_cast<StaticTextDef*>(def));
         break;
     default:
         break;
     }
     if (object)
-        if (ScriptRootHooks* root = pMovie->GetScriptRoot()) root->OnObjectCreated(object);
+        if (ScriptRootHooks* root = movie->GetScriptRoot()) root->OnObjectCreated(object);
     return object;
 }
 

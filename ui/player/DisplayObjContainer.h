@@ -13,6 +13,7 @@ class TreeContainer;
 
 namespace Vantorium::Wqo {
 
+class CharacterDef;
 class DrawingContext;
 class PlaceObjectTag;
 
@@ -45,6 +46,10 @@ public:
     void RemoveTimelineObject(int32_t depth);
     // Makes a display object for a character of this container's movie definition, or null.
     DisplayObject* CreateCharacter(uint32_t characterId);
+    // Makes the display object of a character definition (the movie's script root gives it its
+    // script side); null past the movie's object budget or for a kind that has no object.
+    static DisplayObject* MakeCharacterObject(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent,
+                                              uint32_t characterId, CharacterDef* def);
 
     // The drawing-API state, made on first use; its shape is drawn below the children.
     DrawingContext* GetDrawingContext();

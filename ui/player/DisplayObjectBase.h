@@ -33,7 +33,14 @@ class MovieImpl;
 // Weakly referable: the script side's broadcast lists must not keep objects alive.
 class DisplayObjectBase : public RefCountBaseWeakSupport<DisplayObjectBase, 2> {
 public:
-    enum ObjectType : uint8_t { Type_Shape = 1, Type_Sprite = 3, Type_TextField = 4, Type_StaticText = 5, Type_Button = 6 };
+    enum ObjectType : uint8_t {
+        Type_Shape = 1,
+        Type_Sprite = 3,
+        Type_TextField = 4,
+        Type_StaticText = 5,
+        Type_Button = 6,
+        Type_Bitmap = 7,
+    };
     // Geometry as scripts see it: x and y in whole twips, scales in percent, angles in degrees.
     struct GeomData {
         int32_t X = 0, Y = 0;

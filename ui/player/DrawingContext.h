@@ -26,7 +26,7 @@ namespace Vantorium::Wqo {
 
 class ImageResource;
 
-class DrawingContext : public RefCountBaseNTS<DrawingContext, 2> {
+class DrawingContext : public RefCountBaseWeakSupport<DrawingContext, 2> {
 public:
     // With a null context the drawing has no render node (it still answers bounds and hits).
     explicit DrawingContext(Render::ContextImpl* context);

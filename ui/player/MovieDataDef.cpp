@@ -1,6 +1,7 @@
 #include "ui/player/MovieDataDef.h"
 
 #include "ui/player/ButtonDef.h"
+#include "ui/player/ShapeDef.h"
 #include "ui/player/TextFieldDef.h"
 #include "ui/render/image/JPEGExtraData.h"
 
@@ -27,6 +28,11 @@ MovieDataDef::LoadTaskData::LoadTaskData(MemoryHeap* heap) : pHeap(heap)
     if (button) {
         button->SetId(kEmptyButtonId);
         AddResource(kEmptyButtonId, button.Get());
+    }
+    Ptr<ShapeDef> shape = Ptr<ShapeDef>::Adopt(new ShapeDef());
+    if (shape) {
+        shape->SetId(kEmptyShapeId);
+        AddResource(kEmptyShapeId, shape.Get());
     }
 }
 
@@ -101,6 +107,19 @@ bool MovieDataDef::LoadTaskData::GetSymbolClassName(uint32_t id, String* classNa
     if (!e) return false;
     *className = e->ClassName;
     return true;
+}
+
+bool MovieDataDef::LoadTaskData::FindSymbolClassId(const String& className, uint32_t* id) const
+{
+    Lock::Locker guard(&ResourceLock);
+    bool found = false;
+    SymbolClasses.ForEach([&](const SymbolClassEntry& e) {
+        if (found || e.ClassName.GetSize() != className.GetSize()) return;
+        if (std::memcmp(e.ClassName.ToCStr(), className.ToCStr(), className.GetSize()) != 0) return;
+        *id = e.Id;
+        found = true;
+    });
+    return found;
 }
 
 bool MovieDataDef::LoadTaskData::AddFrameScriptBlocks(uint32_t frame, const ArrayData<Ptr<RefCountImpl>>& blocks)

@@ -38,7 +38,8 @@ class MovieDataDef : public Resource {
 public:
     enum LoadState : uint32_t { LS_Uninitialized = 0, LS_Loading = 1, LS_LoadFinished = 2, LS_LoadCanceled = 3, LS_LoadError = 4 };
     enum FileAttributes : uint32_t { FileAttr_UseNetwork = 0x10, FileAttr_AS3 = 0x08 };
-    static constexpr uint32_t kEmptySpriteId = 0x10001, kEmptyTextFieldId = 0x10002, kEmptyButtonId = 0x10003;
+    static constexpr uint32_t kEmptySpriteId = 0x10001, kEmptyTextFieldId = 0x10002, kEmptyButtonId = 0x10003,
+                              kEmptyShapeId = 0x10004;
 
     struct ImportInfo {
         String SourceUrl;    // as the movie names it
@@ -81,6 +82,8 @@ public:
         // The script class a character id is bound to (SymbolClass); replaces an earlier binding.
         bool RegisterSymbolClass(const String& className, uint32_t id, const ResourceHandle& handle);
         bool GetSymbolClassName(uint32_t id, String* className) const;
+        // The character id a class name is bound to (exact text); false when none is.
+        bool FindSymbolClassId(const String& className, uint32_t* id) const;
         size_t GetSymbolClassCount() const { return SymbolClasses.GetSize(); }
 
         // Script blocks of a frame of the movie's timeline, in file order (the script support

@@ -3,6 +3,7 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/Button.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/render/image/DrawableImageContext.h"
 #include "ui/player/FontManager.h"
 #include "ui/player/FontManagerStates.h"
 #include "ui/player/FontResource.h"
@@ -85,6 +86,12 @@ MovieImpl::~MovieImpl()
     for (size_t i = 0; i < Tasks.GetSize(); ++i) delete Tasks[i].pTask;
     Tasks.Clear();
     if (pTopmostLayer) pTopmostLayer->Release();
+    if (pDrawableContext) {
+        // Runs what the images still have queued while the render context is there.
+        pDrawableContext->OnShutdown(true);
+        pDrawableContext->Release();
+        pDrawableContext = nullptr;
+    }
     if (pRoot) pRoot->Release();
     pContext.reset();
     pStringHolder.reset();
@@ -901,6 +908,12 @@ void MovieImpl::ForceUpdateImages()
 }
 
 // Drawings ----------------------------------------------------------------------------------------
+
+Render::DrawableImageContext* MovieImpl::GetDrawableImageContext()
+{
+    if (!pDrawableContext && pRenderQueue) pDrawableContext = new Render::DrawableImageContext(pContext.get(), pRenderQueue);
+    return pDrawableContext;
+}
 
 void MovieImpl::AddDrawingContext(DrawingContext* drawing)
 {

@@ -23,6 +23,7 @@
 
 namespace Vantorium::Render {
 class ContextImpl;
+class DrawableImageContext;
 class ThreadCommandQueue;
 class TreeContainer;
 class TreeRoot;
@@ -117,6 +118,9 @@ public:
     // The queue the movie's render work is handed through, or null (the caller's thread draws).
     void SetRenderQueue(Render::ThreadCommandQueue* queue) { pRenderQueue = queue; }
     Render::ThreadCommandQueue* GetRenderQueue() const { return pRenderQueue; }
+    // The context the movie's script bitmaps share, made on first request over the render context
+    // and the render queue; null without a render queue (no texture manager serves the images).
+    Render::DrawableImageContext* GetDrawableImageContext();
     // Texts handed to the host, kept valid until it asks again; made on first use, null when
     // memory ran out.
     StringHolder* GetStringHolder();
@@ -176,6 +180,14 @@ public:
     uint32_t GetResizeCount() const { return ResizeCount; }
     // Window pixels to stage twips through the viewport and the visible rectangle.
     void ViewportToStage(float px, float py, float* x, float* y) const;
+
+    // The device's orientation (0 default, 1 rotated left, 2 rotated right, 3 upside down) and the
+    // movie's flag word, whose bit 14 asks the host to turn the movie with the device.
+    enum : uint32_t { Movie_AutoOrients = 0x4000 };
+    int32_t GetDeviceOrientation() const { return DeviceOrientation; }
+    void SetDeviceOrientation(int32_t orientation) { DeviceOrientation = orientation; }
+    uint32_t GetMovieFlags() const { return MovieFlags; }
+    void SetMovieFlag(uint32_t flag, bool on) { MovieFlags = on ? (MovieFlags | flag) : (MovieFlags & ~flag); }
 
     // Interval timers: the movie's ids start at 1.
     int32_t AddIntervalTimer(IntervalTimer* timer);
@@ -319,6 +331,7 @@ private:
     ArrayData<RegisteredFont> RegisteredFonts;
     Ptr<FontManagerStates> pFontStates;
     std::unique_ptr<Render::ContextImpl> pContext;
+    Render::DrawableImageContext* pDrawableContext = nullptr; // counted
     Render::TreeRoot* pRoot = nullptr; // counted
     ASStringManager Strings;
     Ptr<ScriptRootHooks> pScriptRoot;
@@ -348,6 +361,8 @@ private:
     int32_t NextTimerId = 1;
     uint32_t NextQueueId = 1;
     uint32_t ResizeCount = 0;
+    int32_t DeviceOrientation = 0;
+    uint32_t MovieFlags = 0;
     unsigned MouseCount = 1;
     Render::RectF FrameRect;   // the stage's size, twips
     Render::RectF VisibleRect; // twips

@@ -147,6 +147,8 @@ void Sprite::RebuildToFrame(uint32_t target)
         if (!stays) RemoveEntry(i);
     }
     CurrentFrame = target;
+    // Going back enters the target frame as going forward does: its scripts come first.
+    if (ScriptRootHooks* root = pMovie ? pMovie->GetScriptRoot() : nullptr) root->OnFrameEntered(this, target);
     // Placing may rebuild nothing, but it may make sprites: the scratch is handed back first.
     for (size_t i = 0; i < slots.GetCount(); ++i) {
         PlaceObjectTag tag = slots[i].Tag;

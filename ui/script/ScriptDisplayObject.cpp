@@ -6,11 +6,14 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/flash/events/Event.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cstring>
@@ -35,9 +38,10 @@ ScriptDisplayObject::~ScriptDisplayObject()
 
 void ScriptDisplayObject::DetachFromRoot()
 {
-    ReleaseScriptObject();
     pAppDomain = nullptr;
     pRoot = nullptr;
+    // Last: the script object may hold the only reference to the display object owning this peer.
+    ReleaseScriptObject();
 }
 
 ScriptDisplayObject* ScriptDisplayObject::Of(const DisplayObjectBase* display)
@@ -78,8 +82,14 @@ void ScriptDisplayObject::HoldScriptObject()
 
 void ScriptDisplayObject::ReleaseScriptObject()
 {
-    StrongObject.Reset();
     WeakObject.SetUndefined();
+    ScriptObject* object = StrongObject.Get();
+    if (!object) return;
+    // A script-made object owns its display object, and so this peer: the link is cleared while
+    // the object still lives, and its last reference goes as the very last step.
+    object->AddRef();
+    StrongObject.Reset();
+    object->Release();
 }
 
 void ScriptDisplayObject::SetAppDomain(ScriptAppDomain* domain)
@@ -120,6 +130,7 @@ bool ScriptDisplayObject::IsOnStage() const
     while (top && top->GetParent()) top = top->GetParent();
     MovieImpl* movie = top ? top->GetMovieImpl() : nullptr;
     if (!movie) return false;
+    if (pRoot && top == pRoot->PeekStageObject()) return true;
     for (size_t i = 0; i < movie->GetLevelCount(); ++i)
         if (static_cast<const DisplayObjectBase*>(movie->GetLevelMovie(int(i))) == top) return true;
     return false;
@@ -141,8 +152,19 @@ bool ScriptDisplayObject::CreateScriptObject(bool runNow, bool* constructorWaits
     if (!vm || GetScriptObject()) return GetScriptObject() != nullptr;
     String name;
     GetClassName(name);
+    // The lookup may run the defining script first (which may make display objects of its own);
+    // the player object is then handed to the instance as it is made, before any constructor.
+    ScriptClass* found = vm->GetClassByName(name.ToCStr(), name.GetSize(), pAppDomain);
+    const ScriptTraits* traits = found ? found->GetInstanceTraits() : nullptr;
+    const bool display = traits && traits->GetTypeNumber() >= instance::DisplayObject::Type_DisplayObject &&
+                         traits->GetTypeNumber() <= instance::DisplayObject::Type_Loader;
     ScriptValue made;
-    const bool waits = vm->ConstructByName(name.ToCStr(), pAppDomain, made, 0, nullptr, !runNow);
+    bool waits = false;
+    if (!vm->IsExceptionPending()) {
+        if (display) instance::DisplayObject::SetPendingBinding(*vm, pDisplay);
+        waits = vm->ConstructByName(name.ToCStr(), pAppDomain, made, 0, nullptr, !runNow);
+        instance::DisplayObject::SetPendingBinding(*vm, nullptr);
+    }
     // An object whose constructor threw is not handed over as made.
     if (vm->IsExceptionPending() || !made.IsObjectKind()) {
         if (!vm->IsExceptionPending()) vm->ThrowReferenceError(ScriptError(1065, *vm));

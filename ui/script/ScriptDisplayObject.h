@@ -64,6 +64,8 @@ public:
     bool CreateAndConstruct(bool runNow);
     virtual const char* GetDefaultClassName() const { return "flash.display.DisplayObject"; }
     void GetClassName(String& out) const;
+    // May end with this peer gone (the script object owned the display object): callers touch
+    // nothing of the peer afterwards.
     virtual void ReleaseScriptObject();
     // A clone of the event at the script object, then (containers, when asked) the event itself
     // down the subtree in child order; a walk with its own stack, however deep the tree.
@@ -87,7 +89,8 @@ public:
     uint8_t GetFlags() const { return Flags; }
     void SetFlag(uint8_t f) { Flags |= f; }
     ScriptMovieRoot* GetRoot() const { return pRoot; }
-    // The movie root lets go of its script heap: every link is dropped and the peer forgets it.
+    // The movie root lets go of its script heap: every link is dropped and the peer forgets it
+    // (the peer may be gone afterwards, as after ReleaseScriptObject).
     void DetachFromRoot();
     ScriptDisplayObject* GetNextPeer() const { return pNextPeer; }
 

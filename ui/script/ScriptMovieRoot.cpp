@@ -3,6 +3,7 @@
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/player/ASStringNode.h"
+#include "ui/player/CharacterDef.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
@@ -33,6 +34,7 @@
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptShape.h"
 #include "ui/script/ScriptSimpleButton.h"
+#include "ui/script/ScriptStage.h"
 #include "ui/script/ScriptStaticText.h"
 #include "ui/script/ScriptTextField.h"
 #include "ui/script/ScriptObject.h"
@@ -98,6 +100,8 @@ void ScriptMovieRoot::ReleaseScriptState()
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     DocumentObject.SetUndefined();
+    if (StageObject && pMovie) pMovie->RemoveTopmostLevelCharacter(static_cast<DisplayObject*>(StageObject.Get()));
+    StageObject = nullptr;
     if (pVM) {
         ForceCollectGarbage(2);
         pVM.reset();
@@ -251,6 +255,11 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
     }
     object->SetScriptPeer(peer);
+    // A character bound to a class by its movie is made as that class.
+    String className;
+    if (MovieDefImpl* def = object->GetResourceMovieDef(); peer && def && object->GetId() != 0 &&
+                                                          def->GetScriptClassName(object->GetId(), &className))
+        peer->SetClassName(className.ToCStr());
 }
 
 void ScriptMovieRoot::LinkPeer(ScriptDisplayObject* peer)
@@ -267,6 +276,25 @@ void ScriptMovieRoot::UnlinkPeer(ScriptDisplayObject* peer)
     else if (pFirstPeer == peer) pFirstPeer = peer->pNextPeer;
     if (peer->pNextPeer) peer->pNextPeer->pPrevPeer = peer->pPrevPeer;
     peer->pPrevPeer = peer->pNextPeer = nullptr;
+}
+
+DisplayObjectBase* ScriptMovieRoot::GetStageObject()
+{
+    if (StageObject || !pVM || !pMovie || !pMovie->GetMovieDef()) return StageObject.Get();
+    MovieDefImpl* def = pMovie->GetMovieDef();
+    Ptr<CharacterDef> empty = Ptr<CharacterDef>::Adopt(def->GetCharacterDef(MovieDataDef::kEmptySpriteId));
+    if (!empty) return nullptr;
+    Ptr<DisplayObject> stage = Ptr<DisplayObject>::Adopt(
+        DisplayObjContainer::MakeCharacterObject(pMovie, def, nullptr, MovieDataDef::kEmptySpriteId, empty.Get()));
+    if (!stage) return nullptr;
+    // The stage's own peer takes the place of the sprite's.
+    auto* peer = new (std::nothrow) ScriptStage(stage.Get(), this);
+    if (!peer) return nullptr;
+    stage->SetScriptPeer(peer);
+    peer->SetClassName("flash.display.Stage");
+    pMovie->AddTopmostLevelCharacter(stage.Get());
+    StageObject = stage.Get();
+    return StageObject.Get();
 }
 
 ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)
@@ -336,14 +364,21 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
         WritePending();
         return;
     }
-    ScriptValue made;
-    const bool waiting = pVM->ConstructByName(className.ToCStr(), pVM->GetDefaultDomain(), made, 0, nullptr, true);
-    if (pVM->IsExceptionPending()) {
-        WritePending();
-        return;
-    }
-    DocumentObject.Assign(made);
+    // The document object is the root's own script object, made through the root's peer.
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(root);
+    if (!peer) return;
+    peer->SetClassName(className.ToCStr());
+    peer->SetAppDomain(pVM->GetDefaultDomain());
+    const bool waiting = peer->CreateAndConstruct(false);
+    if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
     if (waiting) AnnounceInits(1);
+}
+
+const ScriptValue* ScriptMovieRoot::FindFrameScript(const Sprite* sprite, uint32_t frame) const
+{
+    for (const FrameScript& script : FrameScripts)
+        if (script.Timeline.Get() == sprite && script.Frame == frame) return &script.Function;
+    return nullptr;
 }
 
 bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const ScriptValue& function)
@@ -414,6 +449,21 @@ void ScriptMovieRoot::RunRootFrameStep(bool firstFrame)
 void ScriptMovieRoot::ExecuteFrameScripts()
 {
     Broadcast(EventChains::Event_FrameConstructed);
+    QueueFrameScripts();
+    Broadcast(EventChains::Event_ExitFrame);
+}
+
+void ScriptMovieRoot::RunGotoActions()
+{
+    QueueFrameScripts();
+    if (RunningLevels) return;
+    RunLevel(0);
+    RunLevel(1);
+    RunLevel(3);
+}
+
+void ScriptMovieRoot::QueueFrameScripts()
+{
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
         FrameScript& script = FrameScripts[i];
         if (!script.Entered) continue;
@@ -425,7 +475,6 @@ void ScriptMovieRoot::ExecuteFrameScripts()
         entry->Target = script.Timeline.Get();
         entry->Function.Assign(script.Function);
     }
-    Broadcast(EventChains::Event_ExitFrame);
 }
 
 void ScriptMovieRoot::SetActive(bool active)
@@ -499,7 +548,9 @@ void ScriptMovieRoot::RunLevel(unsigned level)
 {
     if (level >= LevelCount) return;
     ActionQueueIterator cursor(Actions, level);
+    ++RunningLevels;
     while (ActionNode* node = cursor.Next()) ExecuteEntry(*static_cast<ActionEntry*>(node));
+    --RunningLevels;
 }
 
 void ScriptMovieRoot::RunLevels0to5()

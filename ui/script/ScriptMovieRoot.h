@@ -90,6 +90,11 @@ public:
     bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) override;
     void Shutdown(MovieImpl*) override;
 
+    // The movie's stage object: an empty sprite drawn above every level, made on first need;
+    // objects scripts add to the stage hang below it. Null without a movie.
+    DisplayObjectBase* GetStageObject();
+    DisplayObjectBase* PeekStageObject() const { return StageObject.Get(); }
+
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
     void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) override { AddToChain(code, display); }
@@ -137,6 +142,13 @@ public:
     // The root timeline's frame step (nothing without the first-frame flag).
     void RunRootFrameStep(bool firstFrame);
     void ExecuteFrameScripts();
+    // Queues the frame scripts of the frames timelines entered (action level 3).
+    void QueueFrameScripts();
+    // What follows a script's goto: the entered frames' scripts are queued and, unless the queue
+    // is running already, levels 0, 1 and 3 run at once.
+    void RunGotoActions();
+    // A timeline's script for a frame, or null (undefined when none).
+    const ScriptValue* FindFrameScript(const Sprite* sprite, uint32_t frame) const;
     void BroadcastEnterFrame() { Broadcast(EventChains::Event_EnterFrame); }
     void NotifyStageResize() { Broadcast(EventChains::Event_Resize); }
     void SetActive(bool active);
@@ -263,6 +275,7 @@ private:
     EventChains Chains;
     ASStringNode* Builtins[BuiltinCount] = {};
     uint32_t PendingInits = 0;
+    uint32_t RunningLevels = 0; // levels being run, nested
     int64_t InstructionBudget = -1;
     uint32_t SuspendCount = 0;
     uint64_t LastFrameCounter = 0;
@@ -270,6 +283,7 @@ private:
     uint8_t RootLoadFlags = 0;
     bool AdvanceListInvalid = false;
     ScriptDisplayObject* pFirstPeer = nullptr;
+    Ptr<DisplayObjectBase> StageObject;
     std::unique_ptr<ScriptMouseInput> pMouse;
     std::unique_ptr<ExternalValueInterface> pExternal;
     std::vector<DefRootNode> DefRoots;

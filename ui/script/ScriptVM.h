@@ -220,6 +220,22 @@
 //   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
 //   while the child is still in the list, as RemoveChild does (the player clears the parent link
 //   as it takes the child out). No scroll rectangle is re-applied by AddChild (its answer is false).
+// - Display classes (classes/flash/display): a peer hands its player object to the display
+//   instance as the instance is made, so it is bound before any constructor runs; a script-made
+//   instance is bound by its native constructor, and a class that cannot make a player object
+//   (DisplayObject, InteractiveObject, DisplayObjectContainer, MorphShape, AVM1Movie, Stage or a
+//   script subclass of these) raises ArgumentError 2012 there. A character a movie binds to a
+//   class is made as that class; the document object is the root's own script object.
+// - Frame labels: the timeline's table stays case-sensitive (GotoLabeledFrame and the button-mode
+//   labels match exactly); a script goto text matches a label exactly first, else the first label
+//   equal without ASCII case, by frame. A goto of a number wraps it as 32 bits, so 0 and negative
+//   numbers go to the first frame. Going back to an earlier frame enters it, so its frame script
+//   runs again. No timeline carries scene records yet: a named scene is ArgumentError 2108.
+// - The stage is an empty sprite of the movie root drawn above every level; it keeps the
+//   mouse-cursor listener count, and align reads back "LT", "LB" and "RB".
+// - Display arguments of another class raise TypeError 1034 (a mask, a child); null points to the
+//   coordinate methods raise TypeError 1009 and getObjectsUnderPoint(null) TypeError 2007;
+//   removeChild of an object that is not a child returns it and sends nothing.
 // - Typed arguments that a class refuses raise TypeError 1034, as coercion does elsewhere:
 //   dispatchEvent of anything but an Event (null: 1009), a relatedObject set to anything but an
 //   interactive object (the event constructors leave null instead).
@@ -279,6 +295,23 @@
 //   reached with an empty operand stack, the handler with the caught value.
 // - The host makes script values with ScriptMovieRoot::CreateArray and CreateObject; CreateObject
 //   runs the constructor to its end before it answers, and one that throws gives no object.
+// - Graphics holds its owner and its drawing context through weak proxies: one made by new, or
+//   whose owner or drawing is gone, draws nothing and raises only its argument errors. Colour
+//   arrays past 65,535 entries begin no gradient, and a gradient joins its fill only once every
+//   record is set, so a conversion that throws leaves no half-filled records.
+// - BitmapData makes its drawable image in the movie's drawable-image context (MovieImpl's, made
+//   only with a render queue; reads that would wait for a render thread run on the caller's), up
+//   to 8191 pixels a side and 16,777,215 in all; outside that, or without a context, ArgumentError
+//   2015. getPixels sizes its byte array in 64 bits (past the array's limit: MemoryError 1000) and
+//   reads only a rectangle inside the image; setPixels takes whole 4-byte units from the byte
+//   array's cursor on. hitTest with a null point raises 2007, a source BitmapData without an
+//   image 2015. Typed arguments of another class raise TypeError 1034, a null one the member's
+//   own error. No script filter gives a render filter yet: applyFilter writes its
+//   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag.
+// - A script Bitmap makes its own player object (BitmapObject, player type 7, a plain peer): a
+//   rectangle of the image's size filled with the image, clipped, drawn through a drawing context
+//   whose shape is rebuilt on the same node at each change. A Bitmap subclass linked to an exported
+//   image is not attached to it yet.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

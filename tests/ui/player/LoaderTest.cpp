@@ -196,9 +196,9 @@ TEST_F(LoaderTest, DefinitionsVisitTheirResourcesByKindAndKeepTheLoadersStates)
     } cases[] = {
         {Wqo::MovieDef::Visit_Fonts, 0},
         {Wqo::MovieDef::Visit_Bitmaps, 1},
-        // three shapes, a sprite, a button and the three empty built-ins
-        {Wqo::MovieDef::Visit_Characters, 8},
-        {Wqo::MovieDef::Visit_All, 9},
+        // three shapes, a sprite, a button and the four empty built-ins
+        {Wqo::MovieDef::Visit_Characters, 9},
+        {Wqo::MovieDef::Visit_All, 10},
     };
     for (const Case& c : cases) {
         Counter counter;

@@ -153,6 +153,7 @@ TEST_F(Peers, TheLinkGoesFromStrongToWeakToNone)
 TEST_F(Peers, AMissingClassIsAReferenceErrorAndTheObjectStays)
 {
     Sprite* a = Child(Stage(), "a");
+    PeerOf(a)->SetClassName("flash.display.NoSuchClip");
     EXPECT_FALSE(PeerOf(a)->CreateAndConstruct(true));
     EXPECT_EQ(PeerOf(a)->GetScriptObject(), nullptr);
     EXPECT_TRUE(a->HasStateFlag(DOState_ScriptError));

@@ -173,7 +173,7 @@ TEST_F(ScriptVMTest, ClassesResolveThroughDomainsAndTheRegistryOnce)
     EXPECT_EQ(ClassNamed("Local"), nullptr) << "a parent never sees its child's classes";
 
     // Names in another package, records not built yet and unknown names are not found.
-    const char* missing[] = {"flash.display.Point", "flash.net.Socket", "flash.display.Sprite", "Nowhere", "",
+    const char* missing[] = {"flash.display.Point", "flash.net.Socket", "flash.accessibility.AccessibilityImplementation", "Nowhere", "",
                              "errors.TypeError"};
     for (const char* name : missing) {
         EXPECT_EQ(ClassNamed(name), nullptr) << name;

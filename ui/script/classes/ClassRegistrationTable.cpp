@@ -4,6 +4,21 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/Bitmap.h"
+#include "ui/script/classes/flash/display/BitmapData.h"
+#include "ui/script/classes/flash/display/DisplayEnumerations.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
+#include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/display/DrawingClasses.h"
+#include "ui/script/classes/flash/display/FrameLabel.h"
+#include "ui/script/classes/flash/display/Graphics.h"
+#include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/MovieClip.h"
+#include "ui/script/classes/flash/display/Scene.h"
+#include "ui/script/classes/flash/display/Shape.h"
+#include "ui/script/classes/flash/display/SimpleButton.h"
+#include "ui/script/classes/flash/display/Sprite.h"
+#include "ui/script/classes/flash/display/Stage.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -16,9 +31,9 @@
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
 #include "ui/script/classes/flash/geom/PerspectiveProjection.h"
-#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
+#include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
@@ -388,41 +403,41 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &DateClass::Registration,
     &MathClass::Registration,
     &RegExpClass::Registration,
-    &Waiting[8],
-    &Waiting[9],
-    &Waiting[10],
-    &Waiting[11],
-    &Waiting[12],
-    &Waiting[13],
-    &Waiting[14],
-    &Waiting[15],
-    &Waiting[16],
-    &Waiting[17],
-    &Waiting[18],
-    &Waiting[19],
-    &Waiting[20],
-    &Waiting[21],
-    &Waiting[22],
-    &Waiting[23],
-    &Waiting[24],
+    &ActionScriptVersionClass::Registration,
+    &AVM1MovieClass::Registration,
+    &BitmapClass::Registration,
+    &BitmapDataClass::Registration,
+    &BitmapDataChannelClass::Registration,
+    &BlendModeClass::Registration,
+    &CapsStyleClass::Registration,
+    &DisplayObjectClass::Registration,
+    &DisplayObjectContainerClass::Registration,
+    &FrameLabelClass::Registration,
+    &GradientTypeClass::Registration,
+    &GraphicsClass::Registration,
+    &IBitmapDrawableClass::Registration,
+    &InteractiveObjectClass::Registration,
+    &InterpolationMethodClass::Registration,
+    &JointStyleClass::Registration,
+    &LineScaleModeClass::Registration,
     &Waiting[25],
     &Waiting[26],
-    &Waiting[27],
-    &Waiting[28],
-    &Waiting[29],
-    &Waiting[30],
-    &Waiting[31],
-    &Waiting[32],
-    &Waiting[33],
-    &Waiting[34],
-    &Waiting[35],
-    &Waiting[36],
-    &Waiting[37],
-    &Waiting[38],
-    &Waiting[39],
-    &Waiting[40],
-    &Waiting[41],
-    &Waiting[42],
+    &MorphShapeClass::Registration,
+    &MovieClipClass::Registration,
+    &PixelSnappingClass::Registration,
+    &SceneClass::Registration,
+    &ShapeClass::Registration,
+    &SimpleButtonClass::Registration,
+    &SpreadMethodClass::Registration,
+    &SpriteClass::Registration,
+    &StageClass::Registration,
+    &StageAlignClass::Registration,
+    &StageDisplayStateClass::Registration,
+    &StageQualityClass::Registration,
+    &StageScaleModeClass::Registration,
+    &SWFVersionClass::Registration,
+    &ShaderDataClass::Registration,
+    &ShaderClass::Registration,
     &ErrorClass::Registrations[ErrorClass::IllegalOperationError],
     &ErrorClass::Registrations[ErrorClass::InvalidSWFError],
     &ErrorClass::Registrations[ErrorClass::IOError],

@@ -11,6 +11,16 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
+Render::Cxform ColorTransform::GetCxform() const
+{
+    Render::Cxform c;
+    const double mul[4] = {RedMultiplier, GreenMultiplier, BlueMultiplier, AlphaMultiplier};
+    const double add[4] = {RedOffset, GreenOffset, BlueOffset, AlphaOffset};
+    for (int i = 0; i < 4; ++i) c.Mul[i] = float(mul[i]), c.Add[i] = float(add[i]);
+    c.NormalizeOffsets();
+    return c;
+}
+
 void ColorTransform::InitInstance(unsigned argc, const ScriptValue* argv)
 {
     NumberArguments(argc, argv,

@@ -3,6 +3,7 @@
 // colour transform.
 #pragma once
 
+#include "ui/render/core/Cxform.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Object.h"
 
@@ -18,6 +19,8 @@ public:
     void InitInstance(unsigned argc, const ScriptValue* argv) override;
     // This transform after second: second's channel mapping applies first.
     void Concat(const ColorTransform& second);
+    // The player's form: single-precision multipliers, offsets brought to the 0..1 scale.
+    Render::Cxform GetCxform() const;
 
     double AlphaMultiplier = 1, AlphaOffset = 0;
     double BlueMultiplier = 1, BlueOffset = 0;

@@ -77,14 +77,7 @@ void ColorTransformSet(ORV_EVENT_THUNK_ARGS)
     ORV_TR_THIS;
     instance::ColorTransform* ct = nullptr;
     if (!OptionalArgument(vm, argc, argv, ct) || !d) return;
-    Render::Cxform c;
-    if (ct) {
-        const double mul[4] = {ct->RedMultiplier, ct->GreenMultiplier, ct->BlueMultiplier, ct->AlphaMultiplier};
-        const double add[4] = {ct->RedOffset, ct->GreenOffset, ct->BlueOffset, ct->AlphaOffset};
-        for (int i = 0; i < 4; ++i) c.Mul[i] = float(mul[i]), c.Add[i] = float(add[i]);
-        c.NormalizeOffsets();
-    }
-    d->SetCxform(c);
+    d->SetCxform(ct ? ct->GetCxform() : Render::Cxform());
     d->SetDirty(false);
 }
 void ConcatenatedColorTransformGet(ORV_EVENT_THUNK_ARGS)

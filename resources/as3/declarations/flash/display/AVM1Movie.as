@@ -1,0 +1,4 @@
+package flash.display {
+public class AVM1Movie extends DisplayObject {
+}
+}

@@ -1,0 +1,4 @@
+package flash.display {
+public final class MorphShape extends DisplayObject {
+}
+}
