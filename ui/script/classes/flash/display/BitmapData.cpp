@@ -800,14 +800,20 @@ void Draw(ORV_EVENT_THUNK_ARGS)
     auto* object = static_cast<ScriptObject*>(source.GetObject());
     if (auto* other = dynamic_cast<BitmapData*>(object); other && vm.IsOfType(source, vm.GetValueClassTraits(thisValue))) {
         DrawableImage* otherImage = ImageOf(vm, other);
-        if (otherImage) image->SubmitDrawImage(otherImage, m, cx, blend, clip ? &clipRect : nullptr);
+        // The image's drawing runs in twips: the source shape and the matrix scale by 20.
+        Render::Matrix2x4 twips = Render::Matrix2x4::Scaling(20, 20);
+        twips.Prepend(m);
+        if (otherImage) image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr);
         return;
     }
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);
     if (!dispatcher || !vm.IsOfTypeName(source, "flash.display.DisplayObject", nullptr)) return RaiseArgumentError(vm, 1508);
-    // Display objects are in twips, the image in pixels.
+    // Display objects are in twips, the image in pixels (its drawing then runs in twips again, so
+    // only the translation scales).
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) m.M[r][c] *= 0.05f;
+        for (int c = 0; c < 2; ++c) m.M[r][c] = m.M[r][c] * 0.05f * 20.0f;
+    m.M[0][3] *= 20.0f;
+    m.M[1][3] *= 20.0f;
     DisplayObjectBase* display = dispatcher->GetDisplayObject();
     if (!display) return;
     Render::TreeNode* node = display->GetRenderNode();
