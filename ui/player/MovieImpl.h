@@ -291,6 +291,15 @@ public:
     // from them.
     void UnregisterFonts(MovieDefImpl* source);
     size_t GetRegisteredFontCount() const { return RegisteredFonts.GetSize(); }
+    // The i-th registered font (no reference added), null past the end.
+    FontResource* GetRegisteredFont(size_t i) const
+    {
+        return i < RegisteredFonts.GetSize() ? RegisteredFonts[i].pFont.Get() : nullptr;
+    }
+    MovieDefImpl* GetRegisteredFontSource(size_t i) const
+    {
+        return i < RegisteredFonts.GetSize() ? RegisteredFonts[i].pSource.Get() : nullptr;
+    }
 
     // Calls a script function by path; without a script root it logs and answers false.
     bool Invoke(const char* path, const char* format, ...);

@@ -312,6 +312,21 @@
 //   rectangle of the image's size filled with the image, clipped, drawn through a drawing context
 //   whose shape is rebuilt on the same node at each change. A Bitmap subclass linked to an exported
 //   image is not attached to it yet.
+// - TextFormat.tabStops given a value that is no object (Boolean, number, String) raises TypeError
+//   1034 and keeps the list it had; an object of another class is held as given.
+// - Text classes construct through OnConstructed (the flag says native code builds the instance)
+//   and InitInstance (the constructor's arguments).
+// - Script TextFormats reach the text engine with the clamps of their fields (size 128 or more is
+//   127 points, margins, indents, leading and letter spacing within 720 pixels) and at most 1024
+//   tab stops.
+// - TextField's traits carry InteractiveObject's type number (18), so placed fields bind to their
+//   script objects as the other display classes do; a script-made field is the movie's empty
+//   text-field definition, 100 by 100 pixels, with empty HTML text.
+// - TextFieldEx hangs under Object until the interactive-object extensions are merged; its
+//   setImageSubstitutions checks each element's text and refuses its image (no BitmapData class
+//   is registered yet), and updateImageSubstitution finds no name (nothing fills that table).
+// - Font.enumerateFonts lists the movie's embedded and registered fonts and never waits: no font
+//   library or font provider is installed, so device fonts are not listed.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

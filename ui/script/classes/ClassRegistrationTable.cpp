@@ -37,12 +37,19 @@
 #include "ui/script/classes/flash/geom/Vector3D.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/text/Font.h"
+#include "ui/script/classes/flash/text/TextClasses.h"
+#include "ui/script/classes/flash/text/TextField.h"
+#include "ui/script/classes/flash/text/TextFormat.h"
+#include "ui/script/classes/flash/text/TextLineMetrics.h"
+#include "ui/script/classes/flash/text/TextSnapshot.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
 #include "ui/script/classes/flash/utils/Timer.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
+#include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
 
@@ -507,24 +514,24 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[100],
     &Waiting[101],
     &Waiting[102],
-    &Waiting[103],
-    &Waiting[104],
-    &Waiting[105],
-    &Waiting[106],
-    &Waiting[107],
-    &Waiting[108],
-    &Waiting[109],
-    &Waiting[110],
-    &Waiting[111],
-    &Waiting[112],
-    &Waiting[113],
-    &Waiting[114],
-    &Waiting[115],
-    &Waiting[116],
-    &Waiting[117],
-    &Waiting[118],
-    &Waiting[119],
-    &Waiting[120],
+    &AntiAliasTypeClass::Registration,
+    &CSMSettingsClass::Registration,
+    &FontClass::Registration,
+    &FontStyleClass::Registration,
+    &FontTypeClass::Registration,
+    &GridFitTypeClass::Registration,
+    &StaticTextClass::Registration,
+    &StyleSheetClass::Registration,
+    &TextColorTypeClass::Registration,
+    &TextDisplayModeClass::Registration,
+    &TextFieldClass::Registration,
+    &TextFieldAutoSizeClass::Registration,
+    &TextFieldTypeClass::Registration,
+    &TextFormatClass::Registration,
+    &TextFormatAlignClass::Registration,
+    &TextLineMetricsClass::Registration,
+    &TextRendererClass::Registration,
+    &TextSnapshotClass::Registration,
     &Waiting[121],
     &Waiting[122],
     &Waiting[123],
@@ -546,7 +553,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[139],
     &Waiting[140],
     &Waiting[141],
-    &Waiting[142],
+    &TextFieldExClass::Registration,
     &Waiting[143],
     &Waiting[144],
     &Waiting[145],

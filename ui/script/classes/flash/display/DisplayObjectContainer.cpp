@@ -1,4 +1,5 @@
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
+#include "ui/script/classes/flash/text/TextSnapshot.h"
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/DrawingContext.h"
@@ -122,13 +123,17 @@ void TabChildrenSet(ORV_EVENT_THUNK_ARGS)
     DispatchChangeEvent(vm, *self, "tabChildrenChange");
 }
 
-// A snapshot when the text classes offer one; null while they do not.
+// A snapshot of the static text the container holds; null when none can be made.
 void TextSnapshotGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_DOC_THIS;
     ScriptPtr<ScriptObject> made;
-    if (vm.ConstructBuiltinObject(made, "flash.text.TextSnapshot", 0, nullptr) && made) result = ScriptValue(made.Get());
-    else result.SetNull();
+    if (vm.ConstructBuiltinObject(made, "flash.text.TextSnapshot", 0, nullptr) && made) {
+        FillTextSnapshot(made.Get(), c);
+        result = ScriptValue(made.Get());
+    } else {
+        result.SetNull();
+    }
 }
 
 void AddChild(ORV_EVENT_THUNK_ARGS)

@@ -1,0 +1,520 @@
+// flash.text.TextField over player text fields of a movie the test writes, in an embedded font
+// whose glyphs are boxes: properties and their odd texts, text and HTML round trips, formats kept
+// by replaceText, selections, line queries and script formats through the engine and back.
+#include "tests/ui/player/FontTagWriter.h"
+#include "tests/ui/player/TextTagWriter.h"
+#include "tests/ui/script/MovieRootTestSupport.h"
+
+#include "ui/player/TextField.h"
+#include "ui/render/text/DocView.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/classes/flash/text/TextField.h"
+#include "ui/script/classes/flash/text/TextSnapshot.h"
+#include "ui/script/ScriptMovieVM.h"
+#include "ui/script/classes/Array.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace SwfTest;
+namespace Wqo = Vantorium::Wqo;
+using Wqo::ScriptValue;
+
+namespace {
+
+class TextFieldTest : public ScriptMovieTest {
+protected:
+    // A movie with the box font "Sans" (id 7, DefineFont3) and an input field of it at depth 1.
+    void SetUp() override
+    {
+        ScriptMovieTest::SetUp();
+        std::vector<FontGlyph> glyphs;
+        for (char c : std::string("abcdefxyz ")) glyphs.push_back({uint16_t(c), GlyphOutlineBox(0, -700, 400, 700), 500});
+        Font2Options font;
+        font.Code = 75;
+        EditTextOptions edit;
+        edit.Text = "abcdef";
+        edit.FontId = 7;
+        edit.FontHeight = 240;
+        edit.UseOutlines = true;
+        edit.Multiline = true;
+        edit.XMax = 4000;
+        edit.YMax = 2000;
+        // Static text "abc" over "def": glyph i of the font is letter i.
+        const auto line = [](int16_t y, uint32_t first) {
+            TextRecordSpec r;
+            r.FontId = 7;
+            r.Height = 240;
+            r.X = 0;
+            r.Y = y;
+            r.Glyphs = {{first, 200}, {first + 1, 200}, {first + 2, 200}};
+            return r;
+        };
+        ASSERT_TRUE(Start(Concat({DefineFont2(7, "Sans", glyphs, {}, font), DefineEditText(5, edit),
+                                  DefineText(11, 12, {line(0, 0), line(300, 3)}), PlaceObject2(1, 5, 0, 0),
+                                  PlaceObject2(2, 12, 0, 3000), ShowFrame(), End()})));
+        Movie->Advance(0.0f, 0, true);
+        VM = Root()->GetVM();
+        ASSERT_NE(VM, nullptr);
+        auto* placed = static_cast<Wqo::TextField*>(Stage()->GetDisplayList().GetAtDepth(1));
+        ASSERT_NE(placed, nullptr);
+        auto* peer = static_cast<Wqo::ScriptDisplayObject*>(placed->GetScriptPeer());
+        ASSERT_NE(peer, nullptr);
+        peer->CreateScriptObject(true);
+        ASSERT_NE(peer->GetScriptObject(), nullptr);
+        Field = ScriptValue(peer->GetScriptObject());
+    }
+    void TearDown() override
+    {
+        Held.clear();
+        Field = ScriptValue();
+        ScriptMovieTest::TearDown();
+    }
+
+    Wqo::ScriptObject* F() const { return static_cast<Wqo::ScriptObject*>(Field.GetObject()); }
+    Wqo::TextField* Player(Wqo::ScriptObject* o = nullptr) const
+    {
+        return dynamic_cast<Wqo::instance::TextField*>(o ? o : F())->GetField();
+    }
+    Wqo::Multiname Name(const char* name)
+    {
+        return Wqo::Multiname(VM->GetPublicNamespace(), ScriptValue(Wqo::ASString(VM->GetStringManager().CreateConstStringNode(name))));
+    }
+    ScriptValue Text(const char* s) { return ScriptValue(Wqo::ASString(VM->GetStringManager().CreateStringNode(s))); }
+    ScriptValue Num(double d)
+    {
+        ScriptValue v;
+        v.SetNumber(d);
+        return v;
+    }
+    ScriptValue Bool(bool b)
+    {
+        ScriptValue v;
+        v.SetBool(b);
+        return v;
+    }
+    ScriptValue Get(const char* name, Wqo::ScriptObject* o = nullptr)
+    {
+        ScriptValue out;
+        (o ? o : F())->GetProperty(Name(name), out);
+        Held.push_back(out);
+        return out;
+    }
+    void Set(const char* name, const ScriptValue& v, Wqo::ScriptObject* o = nullptr) { (o ? o : F())->SetProperty(Name(name), v); }
+    ScriptValue Call(const char* name, std::vector<ScriptValue> args, Wqo::ScriptObject* o = nullptr)
+    {
+        ScriptValue out;
+        (o ? o : F())->CallProperty(Name(name), out, unsigned(args.size()), args.data());
+        Held.push_back(out);
+        return out;
+    }
+    std::string Show(const ScriptValue& v)
+    {
+        if (VM->IsExceptionPending()) {
+            VM->ClearExceptionPending();
+            return "<error>";
+        }
+        if (v.IsNull()) return "null";
+        return VM->ValueToString(v).ToCStr();
+    }
+    std::string Shown(const char* name, Wqo::ScriptObject* o = nullptr) { return Show(Get(name, o)); }
+    Wqo::ScriptObject* Obj(const ScriptValue& v) { return static_cast<Wqo::ScriptObject*>(v.GetObject()); }
+    Wqo::ScriptObject* NewObject(const char* className)
+    {
+        ScriptValue made;
+        VM->ConstructByName(className, nullptr, made, 0, nullptr, false);
+        Held.push_back(made);
+        return made.IsObjectKind() ? Obj(made) : nullptr;
+    }
+    // A TextFormat with one property set.
+    Wqo::ScriptObject* Format(const char* name, const ScriptValue& value)
+    {
+        Wqo::ScriptObject* f = NewObject("flash.text.TextFormat");
+        Set(name, value, f);
+        return f;
+    }
+
+    Wqo::ScriptVM* VM = nullptr;
+    ScriptValue Field;
+    std::vector<ScriptValue> Held;
+};
+
+} // namespace
+
+TEST_F(TextFieldTest, AScriptMadeFieldStartsEmptyAndSquare)
+{
+    Wqo::ScriptObject* made = NewObject("flash.text.TextField");
+    ASSERT_NE(made, nullptr);
+    Wqo::TextField* field = Player(made);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetDocView()->GetFrame().x2 - field->GetDocView()->GetFrame().x1, 2000.0f);
+    EXPECT_EQ(field->GetDocView()->GetFrame().y2 - field->GetDocView()->GetFrame().y1, 2000.0f);
+    EXPECT_EQ(Shown("text", made), "");
+    EXPECT_EQ(Shown("length", made), "0");
+    EXPECT_EQ(Shown("textWidth", made), "0");
+    EXPECT_EQ(Shown("autoSize", made), "none");
+    // The placed field is the same class, bound to the player's object.
+    EXPECT_EQ(Shown("text"), "abcdef");
+}
+
+TEST_F(TextFieldTest, AutoSizeTexts)
+{
+    struct Case {
+        const char* Set;
+        const char* Read;
+    } cases[] = {
+        {"bogus", "left"}, {"right", "right"}, {"Left", "right"}, {"center", "center"}, {"none", "none"},
+        {"Center", "left"},
+    };
+    for (const Case& c : cases) {
+        Set("autoSize", Text(c.Set));
+        EXPECT_EQ(Shown("autoSize"), c.Read) << c.Set;
+    }
+    Vantorium::Render::Text::DocView* view = Player()->GetDocView();
+    EXPECT_TRUE(view->TextFlags & Vantorium::Render::Text::DocView::AutoHeight);
+    Set("wordWrap", Bool(true));
+    EXPECT_FALSE(view->TextFlags & Vantorium::Render::Text::DocView::AutoWidth) << "word wrap keeps the width";
+    Set("wordWrap", Bool(false));
+    EXPECT_TRUE(view->TextFlags & Vantorium::Render::Text::DocView::AutoWidth);
+}
+
+TEST_F(TextFieldTest, PropertiesReadBackWhatTheyStore)
+{
+    struct Case {
+        const char* Name;
+        ScriptValue Value;
+        const char* Read;
+    } cases[] = {
+        {"type", Text("input"), "input"},          {"type", Text("INPUT"), "input"},
+        {"type", Text("dynamic"), "dynamic"},      {"antiAliasType", Text("advanced"), "advanced"},
+        {"antiAliasType", Text("crisp"), "advanced"}, {"antiAliasType", Text("normal"), "normal"},
+        {"textColor", Num(0x12FF8000), "16744448"}, {"backgroundColor", Num(0x12345678), "3430008"},
+        {"borderColor", Num(-1), "16777215"},     {"maxChars", Num(10), "10"},
+        {"maxChars", Num(-5), "10"},              {"maxChars", Num(0), "0"},
+        {"scrollV", Num(0), "1"},                 {"scrollV", Num(1), "1"},
+        {"scrollH", Num(-4), "0"},                {"embedFonts", Bool(false), "false"},
+        {"displayAsPassword", Bool(true), "true"}, {"condenseWhite", Bool(true), "true"},
+        {"mouseWheelEnabled", Bool(false), "false"}, {"alwaysShowSelection", Bool(true), "true"},
+        {"useRichTextClipboard", Bool(true), "true"}, {"multiline", Bool(false), "false"},
+    };
+    for (const Case& c : cases) {
+        Set(c.Name, c.Value);
+        EXPECT_EQ(Shown(c.Name), c.Read) << c.Name << " " << Show(c.Value);
+    }
+    // The background shows through the colour's alpha byte, which the colour setter keeps.
+    Vantorium::Render::Text::DocView* view = Player()->GetDocView();
+    EXPECT_EQ(view->BackgroundColor, 0x00345678u);
+    Set("background", Bool(true));
+    EXPECT_EQ(view->BackgroundColor, 0xFF345678u);
+    EXPECT_EQ(Shown("backgroundColor"), "3430008");
+    // The text colour goes to the whole text and the defaults.
+    EXPECT_EQ(Show(Get("color", Obj(Call("getTextFormat", {Num(0), Num(6)})))), "16744448");
+}
+
+TEST_F(TextFieldTest, RestrictAndCaret)
+{
+    // A field scripts reach has its editor kit: its peer set the selection when it was made.
+    Wqo::ScriptObject* made = NewObject("flash.text.TextField");
+    ASSERT_NE(Player(made)->GetEditorKit(), nullptr);
+    EXPECT_EQ(Shown("restrict", made), "null");
+    Set("restrict", Text("a-z"), made);
+    EXPECT_EQ(Shown("restrict", made), "a-z");
+    Set("restrict", ScriptValue::GetNull(), made);
+    EXPECT_EQ(Shown("restrict", made), "null");
+
+    Call("setSelection", {Num(3), Num(3)});
+    Set("type", Text("input"));
+    EXPECT_EQ(Shown("caretIndex"), "3");
+    Set("type", Text("dynamic"));
+    Set("selectable", Bool(false));
+    EXPECT_EQ(Shown("caretIndex"), "-1") << "a dynamic field nobody can select has no caret";
+    Set("selectable", Bool(true));
+    EXPECT_EQ(Shown("caretIndex"), "3");
+}
+
+TEST_F(TextFieldTest, TextAndHtmlRoundTrips)
+{
+    Set("htmlText", Text("<b>bold</b> plain"));
+    const std::string plain = Shown("text");
+    EXPECT_EQ(plain, "bold plain");
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {Num(0), Num(4)}))), "true");
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {Num(5), Num(10)}))), "false");
+    const std::string html = Shown("htmlText");
+    Set("htmlText", Text(html.c_str()));
+    EXPECT_EQ(Shown("htmlText"), html);
+    EXPECT_EQ(Shown("text").substr(0, 10), plain);
+
+    Set("text", Text("<b>x</b>"));
+    EXPECT_EQ(Shown("text"), "<b>x</b>") << "plain text is not parsed";
+    Set("text", ScriptValue::GetNull());
+    EXPECT_EQ(Shown("text"), "");
+    Call("appendText", {Text("abc")});
+    Call("appendText", {Text("def")});
+    EXPECT_EQ(Shown("text"), "abcdef");
+    EXPECT_EQ(Shown("length"), "6");
+}
+
+TEST_F(TextFieldTest, ReplaceTextKeepsTheFormatsOfItsPlace)
+{
+    Call("setTextFormat", {ScriptValue(Format("bold", Bool(true))), Num(2), Num(4)});
+    Call("replaceText", {Num(2), Num(2), Text("x")});
+    EXPECT_EQ(Shown("text"), "abxcdef");
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {Num(2), Num(3)}))), "true");
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {Num(0), Num(2)}))), "false");
+    for (std::vector<ScriptValue> refused : {std::vector<ScriptValue>{Num(5), Num(2), Text("y")},
+                                             std::vector<ScriptValue>{Num(-1), Num(2), Text("y")}}) {
+        Call("replaceText", refused);
+        EXPECT_EQ(Shown("text"), "abxcdef");
+    }
+    // At the end the defaults apply.
+    Call("replaceText", {Num(7), Num(7), Text("z")});
+    EXPECT_EQ(Shown("text"), "abxcdefz");
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {Num(7), Num(8)}))), "false");
+
+    Call("setSelection", {Num(4), Num(1)});
+    Call("replaceSelectedText", {Text("yz")});
+    EXPECT_EQ(Shown("text"), "ayzdefz");
+    EXPECT_EQ(Shown("caretIndex"), "3");
+}
+
+TEST_F(TextFieldTest, SelectionsAreClamped)
+{
+    struct Case {
+        double Begin, End;
+        const char* Shown;
+    } cases[] = {{-3, 1000, "0 6"}, {4, 1, "1 4"}, {2, 2, "2 2"}, {7, -1, "0 6"}};
+    for (const Case& c : cases) {
+        Call("setSelection", {Num(c.Begin), Num(c.End)});
+        EXPECT_EQ(Shown("selectionBeginIndex") + " " + Shown("selectionEndIndex"), c.Shown) << c.Begin << " " << c.End;
+    }
+}
+
+TEST_F(TextFieldTest, LineQueries)
+{
+    Set("text", Text("abc\rdef"));
+    EXPECT_EQ(Shown("numLines"), "2");
+    struct Case {
+        const char* Method;
+        double Arg;
+        const char* Shown;
+    } cases[] = {
+        {"getLineOffset", 1, "4"},          {"getLineOffset", -1, "-1"},        {"getLineOffset", 2, "-1"},
+        {"getLineLength", -1, "-1"},        {"getLineIndexOfChar", 5, "1"},     {"getLineIndexOfChar", -1, "-1"},
+        {"getFirstCharInParagraph", 5, "4"}, {"getFirstCharInParagraph", -1, "-1"}, {"getParagraphLength", -1, "-1"},
+        {"getLineText", -1, ""},            {"getLineMetrics", -1, "null"},     {"getLineMetrics", 2, "null"},
+        {"getCharBoundaries", 7, "null"},   {"getCharBoundaries", -1, "null"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Show(Call(c.Method, {Num(c.Arg)})), c.Shown) << c.Method << " " << c.Arg;
+    EXPECT_EQ(Show(Call("getLineText", {Num(1)})), "def");
+
+    // Whole pixels, each measure on its own.
+    Vantorium::Render::Text::LineMeasures m{};
+    ASSERT_TRUE(Player()->GetDocView()->LineMeasuresOf(0, &m));
+    Wqo::ScriptObject* metrics = Obj(Call("getLineMetrics", {Num(0)}));
+    ASSERT_NE(metrics, nullptr);
+    EXPECT_EQ(Shown("height", metrics), std::to_string(m.Height / 20));
+    EXPECT_EQ(Shown("ascent", metrics), std::to_string(m.Ascent / 20));
+    EXPECT_EQ(Shown("descent", metrics), std::to_string((m.Height - m.Ascent) / 20));
+    EXPECT_EQ(Shown("width", metrics), std::to_string(m.Width / 20));
+    // A point far left lies on the same line as the left edge.
+    EXPECT_EQ(Show(Call("getLineIndexAtPoint", {Num(-1000), Num(m.Height / 40.0)})),
+              Show(Call("getLineIndexAtPoint", {Num(0), Num(m.Height / 40.0)})));
+}
+
+TEST_F(TextFieldTest, FormatsGoThroughTheEngineWithTheirClamps)
+{
+    Call("setTextFormat", {ScriptValue(Format("size", Num(200)))});
+    EXPECT_EQ(Shown("size", Obj(Call("getTextFormat", {}))), "127");
+    Call("setTextFormat", {ScriptValue(Format("size", Num(-3)))});
+    EXPECT_EQ(Shown("size", Obj(Call("getTextFormat", {}))), "127");
+    Call("setTextFormat", {ScriptValue(Format("align", Text("Center")))});
+    EXPECT_EQ(Shown("align", Obj(Call("getTextFormat", {}))), "left") << "the field's own alignment stays";
+    // Only beginIndex: from there to the end.
+    Call("setTextFormat", {ScriptValue(Format("italic", Bool(true))), Num(3)});
+    EXPECT_EQ(Shown("italic", Obj(Call("getTextFormat", {Num(3)}))), "true");
+    EXPECT_EQ(Shown("italic", Obj(Call("getTextFormat", {}))), "null") << "mixed over the whole text";
+    // An inverted range gives a fresh TextFormat.
+    EXPECT_EQ(Shown("size", Obj(Call("getTextFormat", {Num(5), Num(2)}))), "null");
+
+    // Defaults: only the set fields change, and only later text takes them.
+    const std::string font = Shown("font", Obj(Get("defaultTextFormat")));
+    Set("defaultTextFormat", ScriptValue(Format("bold", Bool(true))));
+    Wqo::ScriptObject* defaults = Obj(Get("defaultTextFormat"));
+    EXPECT_EQ(Shown("bold", defaults), "true");
+    EXPECT_EQ(Shown("font", defaults), font);
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {Num(0), Num(1)}))), "false");
+    Set("text", Text("new"));
+    EXPECT_EQ(Shown("bold", Obj(Call("getTextFormat", {}))), "true");
+    Set("defaultTextFormat", ScriptValue::GetNull());
+    EXPECT_EQ(Shown("bold", Obj(Get("defaultTextFormat"))), "true");
+}
+
+TEST_F(TextFieldTest, StubsWarnAndChangeNothing)
+{
+    struct Lines : Wqo::ScriptOutputInterface {
+        void Output(Kind kind, const char* text) override { Lines.push_back(std::to_string(int(kind)) + ":" + text); }
+        std::vector<std::string> Lines;
+    } out;
+    VM->SetOutput(&out);
+    Set("gridFitType", Text("pixel"));
+    Get("sharpness");
+    Get("styleSheet");
+    Call("getImageReference", {Text("id")});
+    VM->SetOutput(Root());
+    EXPECT_EQ(out.Lines, (std::vector<std::string>{
+                             "2:The method TextField::gridFitTypeSet() is not implemented\n",
+                             "2:The method TextField::sharpnessGet() is not implemented\n",
+                             "2:The method TextField::styleSheetGet() is not supported because core dependencies "
+                             "have been removed\n",
+                             "2:The method TextField::getImageReference() is not implemented\n"}));
+}
+
+TEST_F(TextFieldTest, SnapshotsOfStaticText)
+{
+    // The container's textSnapshot fills a new snapshot with its static text.
+    Wqo::ScriptObject* snapshot = NewObject("flash.text.TextSnapshot");
+    ASSERT_NE(snapshot, nullptr);
+    Wqo::FillTextSnapshot(snapshot, Stage());
+    EXPECT_EQ(Shown("charCount", snapshot), "6");
+    struct Case {
+        const char* Method;
+        std::vector<ScriptValue> Args;
+        const char* Shown;
+    } cases[] = {
+        {"findText", {Num(0), Text("cd"), Bool(true)}, "2"},   {"findText", {Num(0), Text("CD"), Bool(false)}, "2"},
+        {"findText", {Num(0), Text("CD"), Bool(true)}, "-1"},  {"findText", {Num(3), Text("cd"), Bool(true)}, "-1"},
+        {"findText", {Num(-1), Text("a"), Bool(true)}, "-1"},  {"getText", {Num(3), Num(3)}, "d"},
+        {"getText", {Num(5), Num(2)}, "f"},                    {"getText", {Num(0), Num(6)}, "abcdef"},
+        {"getText", {Num(0), Num(6), Bool(true)}, "abc\ndef"}, {"getText", {Num(-2), Num(6)}, ""},
+        {"getSelected", {Num(0), Num(6)}, "false"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Show(Call(c.Method, c.Args, snapshot)), c.Shown) << c.Method;
+    Call("setSelected", {Num(1), Num(4), Bool(true)}, snapshot);
+    EXPECT_EQ(Show(Call("getSelected", {Num(3), Num(3)}, snapshot)), "true");
+    EXPECT_EQ(Show(Call("getSelected", {Num(4), Num(6)}, snapshot)), "false");
+    EXPECT_EQ(Show(Call("getSelectedText", {Bool(true)}, snapshot)), "bc\nd");
+    auto* data = &dynamic_cast<Wqo::instance::TextSnapshot*>(snapshot)->Data;
+    Call("setSelectColor", {}, snapshot);
+    EXPECT_EQ(data->GetSelectColor(), 0xFFFFFF00u);
+    Call("setSelectColor", {Num(0x12345678)}, snapshot);
+    EXPECT_EQ(data->GetSelectColor(), 0xFF345678u);
+
+    Wqo::ScriptObject* runs = Obj(Call("getTextRunInfo", {Num(0), Num(1)}, snapshot));
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(Shown("length", runs), "1");
+    Wqo::ScriptObject* run = Obj(Get("0", runs));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(Shown("font", run), "Sans");
+    EXPECT_EQ(Shown("indexInRun", run), "0");
+    EXPECT_EQ(Shown("selected", run), "false");
+    for (const char* name : {"color", "height", "matrix_a", "matrix_tx", "corner0x", "corner3y"})
+        EXPECT_NE(Shown(name, run), "undefined") << name;
+
+    // A snapshot made with new stays empty.
+    Wqo::ScriptObject* empty = NewObject("flash.text.TextSnapshot");
+    EXPECT_EQ(Shown("charCount", empty), "0");
+    EXPECT_EQ(Show(Call("findText", {Num(0), Text("a"), Bool(false)}, empty)), "-1");
+    EXPECT_EQ(Shown("length", Obj(Call("getTextRunInfo", {Num(0), Num(3)}, empty))), "0");
+}
+
+TEST_F(TextFieldTest, StaticTextReadsItsOwnText)
+{
+    auto* placed = Stage()->GetDisplayList().GetAtDepth(2);
+    ASSERT_NE(placed, nullptr);
+    auto* peer = static_cast<Wqo::ScriptDisplayObject*>(placed->GetScriptPeer());
+    ASSERT_NE(peer, nullptr);
+    peer->CreateScriptObject(true);
+    ASSERT_NE(peer->GetScriptObject(), nullptr);
+    Held.push_back(ScriptValue(peer->GetScriptObject()));
+    EXPECT_EQ(Shown("text", peer->GetScriptObject()), "abc\ndef");
+    // Scripts cannot make one.
+    ScriptValue made;
+    VM->ConstructByName("flash.text.StaticText", nullptr, made, 0, nullptr, false);
+    EXPECT_TRUE(VM->IsExceptionPending());
+    VM->ClearExceptionPending();
+}
+
+TEST_F(TextFieldTest, ExtensionsWorkOnlyWithTheSwitchOn)
+{
+    const char* name = "vantorium.wqo.TextFieldEx";
+    Wqo::ScriptObject* ex = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(ex, nullptr);
+    EXPECT_EQ(Shown("VALIGN_CENTER", ex), "center");
+    EXPECT_EQ(Shown("TEXTAUTOSZ_SHRINK", ex), "shrink");
+    struct Case {
+        const char* Setter;
+        const char* Value;
+        const char* Getter;
+        const char* Off; // read back with the switch off
+        const char* On;
+    } cases[] = {
+        {"setVerticalAlign", "center", "getVerticalAlign", "none", "center"},
+        {"setVerticalAlign", "Bottom", "getVerticalAlign", "none", "center"},
+        {"setVerticalAlign", "bottom", "getVerticalAlign", "none", "bottom"},
+        {"setTextAutoSize", "shrink", "getTextAutoSize", "none", "shrink"},
+        {"setTextAutoSize", "Fit", "getTextAutoSize", "none", "shrink"},
+        {"setTextAutoSize", "fit", "getTextAutoSize", "none", "fit"},
+    };
+    for (bool on : {false, true}) {
+        Root()->GetMovieVM()->SetExtensionsEnabled(on);
+        for (const Case& c : cases) {
+            Call(c.Setter, {Field, Text(c.Value)}, ex);
+            EXPECT_EQ(Show(Call(c.Getter, {Field}, ex)), on ? c.On : c.Off) << c.Setter << " " << c.Value << " " << on;
+        }
+        Call("appendHtml", {Field, Text("<b>x</b>")}, ex);
+        EXPECT_EQ(Shown("text").substr(0, 7), on ? "abcdefx" : "abcdef") << on;
+    }
+    // The switches that are not gated.
+    Root()->GetMovieVM()->SetExtensionsEnabled(false);
+    Call("setNoTranslate", {Field, Bool(true)}, ex);
+    EXPECT_EQ(Show(Call("getNoTranslate", {Field}, ex)), "true");
+    Call("setIMEEnabled", {Field, Bool(false)}, ex);
+    EXPECT_TRUE(Player()->GetFieldFlags() & 0x800);
+    Call("setIMEEnabled", {Field, Bool(true)}, ex);
+    EXPECT_FALSE(Player()->GetFieldFlags() & 0x800);
+
+    // A null field is ArgumentError 1507 whatever the switch says.
+    for (const char* method : {"getNoTranslate", "getVerticalAlign", "setVerticalAlign"}) {
+        std::vector<ScriptValue> args{ScriptValue::GetNull()};
+        if (method[0] == 's') args.push_back(Text("top"));
+        Call(method, args, ex);
+        ASSERT_TRUE(VM->IsExceptionPending()) << method;
+        VM->ClearExceptionPending();
+        EXPECT_EQ(Show(VM->GetException()), "ArgumentError: Error #1507") << method;
+    }
+}
+
+TEST_F(TextFieldTest, ImageSubstitutionsReportWhatTheyRefuse)
+{
+    const char* name = "vantorium.wqo.TextFieldEx";
+    Wqo::ScriptObject* ex = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(ex, nullptr);
+    const std::string field = Player()->GetName().ToCStr();
+    Log->Messages.clear();
+    Call("setImageSubstitutions", {Field, ScriptValue::GetNull()}, ex);
+    EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
+    EXPECT_TRUE(Player()->GetDocView()->StateFlags & Vantorium::Render::Text::DocView::ReflowAll);
+    Call("setImageSubstitutions", {Field, Num(5)}, ex);
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed: parameter should be either 'null', object or array"))
+        << Log->All();
+
+    ScriptValue list;
+    list.PickObject(VM->MakeArray());
+    auto* array = static_cast<Wqo::instance::Array*>(Obj(list));
+    for (const char* text : {":)", "0123456789abcdef", ""}) {
+        ScriptValue element;
+        element.PickObject(VM->MakeObject());
+        if (*text) Set("subString", Text(text), Obj(element));
+        array->Append(element);
+    }
+    array->Append(Num(1));
+    Call("setImageSubstitutions", {Field, list}, ex);
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #0 element - 'image' is not specified or not a BitmapData"))
+        << Log->All();
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #1 element - length of subString should not exceed 15 "
+                         "characters"));
+    EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #2 element - subString should be specified"));
+    EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
+}
