@@ -4,6 +4,7 @@
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
+#include "ui/player/ExternalInterface.h"
 #include "ui/player/FileOpener.h"
 #include "ui/player/Loader.h"
 #include "ui/player/LogState.h"
@@ -11,11 +12,14 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/script/AS3Support.h"
+#include "ui/script/ExternalValue.h"
 #include "ui/script/ScriptMovieRoot.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace Orvanta::ScriptRun {
 
@@ -51,6 +55,53 @@ private:
     std::ostream& Err;
 };
 
+// The movie's external-interface handler: prints each call as "host: NAME(type:value, ...)" and
+// answers as the name asks: "echo" returns its first argument, "invoke" calls the movie back
+// with the first argument as the name and the rest as arguments and prints what that gave,
+// "uninstall" takes the handler off the movie; any other name sets no return value.
+class TestExternalInterface : public ExternalInterface {
+public:
+    explicit TestExternalInterface(std::ostream& out) : Out(out) {}
+    void Callback(MovieImpl* movie, const char* name, const ExternalValue* args, unsigned count) override
+    {
+        Out << "host: " << (name ? name : "(null)") << '(';
+        for (unsigned i = 0; i < count; ++i) Out << (i ? ", " : "") << Describe(args[i]);
+        Out << ")\n";
+        auto* root = dynamic_cast<ScriptMovieRoot*>(movie->GetScriptRoot());
+        if (!name || !root) return;
+        if (std::strcmp(name, "echo") == 0 && count > 0) {
+            root->SetExternalInterfaceRetVal(args[0]);
+        } else if (std::strcmp(name, "invoke") == 0 && count > 0 && args[0].GetString()) {
+            const std::string path = args[0].GetString();
+            ExternalValue answer;
+            const bool ok = root->Invoke(path.c_str(), &answer, args + 1, count - 1);
+            Out << "host: invoke " << path << (ok ? " gave " + Describe(answer) : std::string(" failed")) << '\n';
+        } else if (std::strcmp(name, "uninstall") == 0) {
+            for (StateBag* bag = &movie->GetStateBag(); bag; bag = bag->GetParent())
+                bag->SetState(StateBag::State_ExternalInterface, nullptr);
+        }
+    }
+
+private:
+    static std::string Describe(const ExternalValue& v)
+    {
+        char number[40];
+        switch (v.GetCode()) {
+        case ExternalValue::Type_Undefined: return "undefined";
+        case ExternalValue::Type_Null: return "null";
+        case ExternalValue::Type_Boolean: return v.GetBoolean() ? "2:true" : "2:false";
+        case ExternalValue::Type_Int: return "3:" + std::to_string(v.GetInt());
+        case ExternalValue::Type_UInt: return "4:" + std::to_string(v.GetUInt());
+        case ExternalValue::Type_Number:
+            std::snprintf(number, sizeof number, "%.17g", v.GetNumber());
+            return std::string("5:") + number;
+        case ExternalValue::Type_String: return std::string("6:\"") + (v.GetString() ? v.GetString() : "") + '"';
+        default: return std::to_string(v.GetCode()) + (v.IsManaged() ? ":held" : ":value");
+        }
+    }
+    std::ostream& Out;
+};
+
 int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err)
 {
     Ptr<StreamLog> log = Ptr<StreamLog>::Adopt(new StreamLog(out, err));
@@ -61,6 +112,9 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
     loader.SetState(StateBag::State_Log, logState.Get());
     Ptr<AS3Support> support = Ptr<AS3Support>::Adopt(new AS3Support());
     loader.SetState(StateBag::State_AS3Support, support.Get());
+    // On the loader, so the document class's constructor already finds it.
+    Ptr<TestExternalInterface> external = Ptr<TestExternalInterface>::Adopt(new TestExternalInterface(out));
+    loader.SetState(StateBag::State_ExternalInterface, external.Get());
 
     Ptr<MovieDefImpl> def = Ptr<MovieDefImpl>::Adopt(loader.CreateMovie(path, 2));
     if (!def) {

@@ -30,6 +30,7 @@ enum InteractiveObjectFlags : uint32_t {
     IOFlag_FocusRectSet = 0x00000100,
     IOFlag_HandCursor = 0x00000200,
     IOFlag_HandCursorSet = 0x00000400,
+    IOFlag_HitTestDisabled = 0x00000800, // point and mouse hit tests pass it (and a container's children) by
     IOFlag_MouseDisabled = 0x00001000,
     IOFlag_MouseChildrenDisabled = 0x00002000,
     IOFlag_TrackAsMenu = 0x00004000,

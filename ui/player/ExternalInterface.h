@@ -1,7 +1,7 @@
-// Wqo::ExternalInterface: the host's handler of a movie's external-interface calls, a player state
-// of type 6 that the host sets on a movie's state bag. A script's call hands it the movie, the
-// method name (null when the name is empty) and the argument records; the handler answers, when it
-// wants to, through the movie root's return value while it runs.
+// ExternalInterface: the host's handler of a movie's external calls (state type 6). A script's
+// ExternalInterface.call reaches Callback synchronously on the thread that advances the movie; the
+// handler answers, when it wants to, by setting the movie root's external-interface return value
+// before it returns. The records live only for the call.
 #pragma once
 
 #include "ui/player/StateBag.h"
@@ -14,6 +14,7 @@ struct ExternalValue;
 class ExternalInterface : public State {
 public:
     ExternalInterface() : State(StateBag::State_ExternalInterface) {}
+    // methodName is null when the script gave an empty name (or none).
     virtual void Callback(MovieImpl* movie, const char* methodName, const ExternalValue* args, unsigned argCount) = 0;
 };
 

@@ -36,6 +36,15 @@ public:
         return true;
     }
 
+    // The focus groups the object may take focus in (bit g for group g). 0 means the parent's
+    // mask applies: the first read through GetFocusGroupMask then keeps the parent's as its own;
+    // a level's root timeline answers every group. A container hands a mask it is given to all its
+    // interactive descendants.
+    uint16_t GetOwnFocusGroupMask() const { return FocusGroupMask; }
+    uint16_t GetFocusGroupMask();
+    void SetFocusGroupMask(uint16_t mask);
+    bool MayTakeFocusInGroup(unsigned group) { return group < 16 && (GetFocusGroupMask() >> group) & 1; }
+
     // Mouse events sent by the movie: over, out, down, up. Buttons show their states.
     virtual void OnMouseState(bool /*over*/, bool /*down*/) {}
 
@@ -44,6 +53,7 @@ protected:
 
     uint32_t InputFlags = IOFlag_Enabled;
     int16_t TabIndex = 0;
+    uint16_t FocusGroupMask = 0;
 };
 
 } // namespace Vantorium::Wqo

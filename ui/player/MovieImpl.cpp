@@ -11,6 +11,7 @@
 #include "ui/player/LoadQueueEntryMTLoadMovie.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieLoadTask.h"
+#include "ui/player/MultitouchInterface.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/UserEventHandler.h"
@@ -132,6 +133,8 @@ void MovieImpl::OnObjectRemoved(DisplayObjectBase* object)
         if (IsInside(Topmost[i].Get(), object)) RemoveTopmostLevelCharacter(Topmost[i].Get());
     for (auto& f : Focus)
         if (f && IsInside(f.Get(), object)) f = nullptr;
+    for (auto& clip : ModalClips)
+        if (clip && IsInside(clip.Get(), object)) clip = nullptr;
     for (auto& m : Mice) {
         if (m.pTopMost && IsInside(m.pTopMost.Get(), object)) m.pTopMost = nullptr;
         if (m.pPressed && IsInside(m.pPressed.Get(), object)) m.pPressed = nullptr;
@@ -550,26 +553,49 @@ InteractiveObject* MovieImpl::GetFocusedObject(unsigned controller) const
     return controller < kMaxControllers ? Focus[controller].Get() : nullptr;
 }
 
-void MovieImpl::CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out) const
+void MovieImpl::CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out,
+                               bool includeFocusEnabled) const
 {
     const DisplayList& list = container->GetDisplayList();
     for (size_t i = 0; i < list.GetCount(); ++i) {
         DisplayObject* child = list.GetAt(i);
         if (!child->GetVisible() || !child->IsInteractive()) continue;
         auto* io = static_cast<InteractiveObject*>(child);
-        if (io->IsTabable()) out->PushBack(io);
+        // With the include flag, any object that was not explicitly kept out of tabbing counts.
+        const bool focusEnabled = includeFocusEnabled && !io->HasInputFlag(IOFlag_RemovalMask) &&
+                                  !(io->HasInputFlag(IOFlag_TabEnabledSet) && !io->HasInputFlag(IOFlag_TabEnabled));
+        if (io->IsTabable() || focusEnabled) out->PushBack(io);
         if (child->IsSprite() && !io->HasInputFlag(IOFlag_TabChildrenDisabled))
-            CollectTabable(static_cast<DisplayObjContainer*>(child), out);
+            CollectTabable(static_cast<DisplayObjContainer*>(child), out, includeFocusEnabled);
     }
 }
 
-bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
+namespace {
+
+void CentreOf(InteractiveObject* o, float* x, float* y)
 {
-    if (controller >= kMaxControllers) return false;
+    Render::Matrix2x4 world;
+    o->GetWorldMatrix(&world);
+    const Render::RectF b = o->GetBounds(world);
+    *x = (b.x1 + b.x2) / 2;
+    *y = (b.y1 + b.y2) / 2;
+}
+
+} // namespace
+
+InteractiveObject* MovieImpl::FindFocusTarget(const FocusQuery& q, std::vector<InteractiveObject*>* tabList) const
+{
+    if (tabList) tabList->clear();
+    const bool arrow = q.KeyCode >= 37 && q.KeyCode <= 40;
+    if (q.KeyCode != 9 && !arrow) return nullptr;
+    const unsigned group = GetControllerFocusGroup(q.Controller);
     ArrayData<InteractiveObject*> all;
-    for (size_t i = 0; i < Levels.GetSize(); ++i) CollectTabable(Levels[i].pRoot.Get(), &all);
-    if (all.GetSize() == 0) return false;
-    std::vector<InteractiveObject*> order(all.GetData(), all.GetData() + all.GetSize());
+    if (q.Scope) CollectTabable(q.Scope, &all, q.IncludeFocusEnabled);
+    else
+        for (size_t i = 0; i < Levels.GetSize(); ++i) CollectTabable(Levels[i].pRoot.Get(), &all, q.IncludeFocusEnabled);
+    std::vector<InteractiveObject*> order;
+    for (size_t i = 0; i < all.GetSize(); ++i)
+        if (all[i]->MayTakeFocusInGroup(group)) order.push_back(all[i]);
     const bool indexed = std::any_of(order.begin(), order.end(), [](InteractiveObject* o) { return o->GetTabIndex() > 0; });
     if (indexed) {
         std::erase_if(order, [](InteractiveObject* o) { return o->GetTabIndex() <= 0; });
@@ -583,47 +609,83 @@ bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
         };
         std::stable_sort(order.begin(), order.end(), [&](InteractiveObject* a, InteractiveObject* b) { return topLeft(a) < topLeft(b); });
     }
-    const auto it = std::find(order.begin(), order.end(), Focus[controller].Get());
-    size_t next;
-    if (it == order.end()) next = backward ? order.size() - 1 : 0;
-    else {
+    if (tabList) *tabList = order;
+    if (order.empty()) return nullptr;
+    const auto it = std::find(order.begin(), order.end(), q.Start);
+    if (!arrow || !q.Start) {
+        const bool backward = !arrow && q.Shift;
+        if (it == order.end()) return backward ? order.back() : order.front();
         const size_t at = size_t(it - order.begin());
-        next = backward ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+        return order[backward ? (at + order.size() - 1) % order.size() : (at + 1) % order.size()];
     }
-    return SetFocus(order[next], controller, Focus_ByKey);
+    float cx, cy;
+    CentreOf(q.Start, &cx, &cy);
+    const float dx = q.KeyCode == 37 ? -1.0f : q.KeyCode == 39 ? 1.0f : 0.0f;
+    const float dy = q.KeyCode == 38 ? -1.0f : q.KeyCode == 40 ? 1.0f : 0.0f;
+    InteractiveObject* best = nullptr;
+    float bestScore = 0;
+    for (InteractiveObject* o : order) {
+        if (o == q.Start) continue;
+        float x, y;
+        CentreOf(o, &x, &y);
+        const float along = (x - cx) * dx + (y - cy) * dy;
+        if (along <= 0) continue;
+        const float across = std::fabs((x - cx) * dy) + std::fabs((y - cy) * dx);
+        const float score = along + 2 * across; // straight ahead wins over nearer but aside
+        if (!best || score < bestScore) best = o, bestScore = score;
+    }
+    return best;
+}
+
+bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
+{
+    if (controller >= kMaxControllers) return false;
+    FocusQuery q;
+    q.Controller = controller;
+    q.Shift = backward;
+    q.Start = Focus[controller].Get();
+    q.Scope = GetModalClip(controller);
+    InteractiveObject* next = FindFocusTarget(q);
+    return next && SetFocus(next, controller, Focus_ByKey);
 }
 
 bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
 {
     if (controller >= kMaxControllers || keyCode < 37 || keyCode > 40) return false;
-    InteractiveObject* current = Focus[controller].Get();
-    if (!current) return MoveFocusByTab(controller, false);
-    ArrayData<InteractiveObject*> all;
-    for (size_t i = 0; i < Levels.GetSize(); ++i) CollectTabable(Levels[i].pRoot.Get(), &all);
-    auto centre = [](InteractiveObject* o, float* x, float* y) {
-        Render::Matrix2x4 world;
-        o->GetWorldMatrix(&world);
-        const Render::RectF b = o->GetBounds(world);
-        *x = (b.x1 + b.x2) / 2;
-        *y = (b.y1 + b.y2) / 2;
-    };
-    float cx, cy;
-    centre(current, &cx, &cy);
-    const float dx = keyCode == 37 ? -1.0f : keyCode == 39 ? 1.0f : 0.0f;
-    const float dy = keyCode == 38 ? -1.0f : keyCode == 40 ? 1.0f : 0.0f;
-    InteractiveObject* best = nullptr;
-    float bestScore = 0;
-    for (size_t i = 0; i < all.GetSize(); ++i) {
-        if (all[i] == current) continue;
-        float x, y;
-        centre(all[i], &x, &y);
-        const float along = (x - cx) * dx + (y - cy) * dy;
-        if (along <= 0) continue;
-        const float across = std::fabs((x - cx) * dy) + std::fabs((y - cy) * dx);
-        const float score = along + 2 * across; // straight ahead wins over nearer but aside
-        if (!best || score < bestScore) best = all[i], bestScore = score;
-    }
-    return best && SetFocus(best, controller, Focus_ByKey);
+    if (!Focus[controller]) return MoveFocusByTab(controller, false);
+    FocusQuery q;
+    q.Controller = controller;
+    q.KeyCode = keyCode;
+    q.Start = Focus[controller].Get();
+    q.Scope = GetModalClip(controller);
+    InteractiveObject* next = FindFocusTarget(q);
+    return next && SetFocus(next, controller, Focus_ByKey);
+}
+
+bool MovieImpl::SetControllerFocusGroup(unsigned controller, unsigned group)
+{
+    if (controller >= kMaxFocusGroups || group >= kMaxFocusGroups) return false;
+    ControllerGroups[controller] = uint8_t(group);
+    FocusGroupCount = std::max(FocusGroupCount, uint32_t(group + 1));
+    return true;
+}
+
+uint32_t MovieImpl::GetControllerMaskByFocusGroup(unsigned group) const
+{
+    uint32_t mask = 0;
+    for (unsigned c = 0; c < kMaxFocusGroups; ++c)
+        if (ControllerGroups[c] == group) mask |= 1u << c;
+    return mask;
+}
+
+DisplayObjContainer* MovieImpl::GetModalClip(unsigned controller) const
+{
+    return ModalClips[GetControllerFocusGroup(controller)].Get();
+}
+
+void MovieImpl::SetModalClip(DisplayObjContainer* clip, unsigned controller)
+{
+    ModalClips[GetControllerFocusGroup(controller)] = clip;
 }
 
 // Input -------------------------------------------------------------------------------------------
@@ -643,7 +705,7 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
             continue;
         }
         auto* io = static_cast<InteractiveObject*>(child);
-        if (io->IsMouseDisabled()) continue;
+        if (io->IsMouseDisabled() || io->HasInputFlag(IOFlag_HitTestDisabled)) continue;
         if (!child->IsSprite()) {
             if (child->PointTestLocal(lx, ly, true)) return io;
             continue;
@@ -669,7 +731,7 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
         object->GlobalToLocal(x, y, &lx, &ly);
         if (!object->ScrollRectContains(lx, ly)) continue;
         auto* io = static_cast<InteractiveObject*>(object);
-        if (io->IsMouseDisabled()) continue;
+        if (io->IsMouseDisabled() || io->HasInputFlag(IOFlag_HitTestDisabled)) continue;
         if (!object->IsSprite()) {
             if (object->PointTestLocal(lx, ly, true)) return io;
         } else if (InteractiveObject* hit = TopMostIn(static_cast<DisplayObjContainer*>(object), lx, ly, exclude)) {
@@ -685,6 +747,27 @@ InteractiveObject* MovieImpl::GetTopMostEntity(float x, float y, const DisplayOb
         if (InteractiveObject* hit = TopMostIn(root, lx, ly, exclude)) return hit;
     }
     return nullptr;
+}
+
+// Multitouch: the host's interface is looked up at each call, so it may come and go.
+bool MovieImpl::SetMultitouchInputMode(uint32_t mode)
+{
+    Ptr<MultitouchInterface> touch = States.GetState<MultitouchInterface>(StateBag::State_MultitouchInterface);
+    if (!touch || !touch->SetInputMode(mode)) return false;
+    MultitouchMode = mode;
+    return true;
+}
+
+uint32_t MovieImpl::GetMaxTouchPoints()
+{
+    Ptr<MultitouchInterface> touch = States.GetState<MultitouchInterface>(StateBag::State_MultitouchInterface);
+    return touch ? touch->GetMaxTouchPoints() : 0;
+}
+
+uint32_t MovieImpl::GetSupportedGestures()
+{
+    Ptr<MultitouchInterface> touch = States.GetState<MultitouchInterface>(StateBag::State_MultitouchInterface);
+    return touch ? touch->GetSupportedGestures() : 0;
 }
 
 bool MovieImpl::HitTest(float px, float py, int condition, unsigned) const
@@ -778,6 +861,7 @@ bool MovieImpl::HandleEvent(const Event& e)
         k.OnKeyDown(e.KeyCode);
         if (pScriptRoot) pScriptRoot->OnKeyInput(this, index, true, e.KeyCode, uint8_t(e.Modifiers | k.GetModifiers()));
         const bool shift = ((e.Modifiers | k.GetModifiers()) & KeyboardState::Mod_Shift) != 0;
+        if (DisableFocusKeys) return false;
         if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
         if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index]) return MoveFocusByArrow(index, e.KeyCode);
         return false;

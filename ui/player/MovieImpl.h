@@ -19,6 +19,7 @@
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 namespace Vantorium::Render {
@@ -219,9 +220,43 @@ public:
     InteractiveObject* GetFocusedObject(unsigned controller) const;
     bool IsFocusRectShown(unsigned controller) const { return controller < kMaxControllers && FocusRectShown[controller]; }
     // Tab order: tab indexes when any object sets one, else reading order (rows, then columns).
+    // Both moves stay inside the modal clip of the controller's focus group and take only objects
+    // that may take focus in that group.
     bool MoveFocusByTab(unsigned controller, bool backward);
     // The nearest tab-enabled object in a direction (key codes 37 left to 40 down).
     bool MoveFocusByArrow(unsigned controller, uint32_t keyCode);
+
+    // Focus groups: each controller 0 to 15 belongs to one group (all to group 0 at first); the
+    // group count grows to cover every group a controller is put in. Indexes above 15 are refused
+    // (false, group 0, an empty mask).
+    static constexpr unsigned kMaxFocusGroups = 16;
+    unsigned GetControllerFocusGroup(unsigned controller) const { return controller < kMaxFocusGroups ? ControllerGroups[controller] : 0; }
+    bool SetControllerFocusGroup(unsigned controller, unsigned group);
+    uint32_t GetControllerMaskByFocusGroup(unsigned group) const;
+    uint32_t GetFocusGroupCount() const { return FocusGroupCount; }
+    // The container that bounds Tab and arrow navigation in the controller's group, or null.
+    DisplayObjContainer* GetModalClip(unsigned controller) const;
+    void SetModalClip(DisplayObjContainer* clip, unsigned controller);
+    // Key-navigation switches: no Tab or arrow navigation at all, and arrows that leave objects
+    // which refuse arrow navigation.
+    bool AreFocusKeysDisabled() const { return DisableFocusKeys; }
+    void SetFocusKeysDisabled(bool on) { DisableFocusKeys = on; }
+    bool AreArrowKeysAlwaysEnabled() const { return AlwaysEnableArrowKeys; }
+    void SetArrowKeysAlwaysEnabled(bool on) { AlwaysEnableArrowKeys = on; }
+    // Where a key (9 Tab, 37 to 40 arrows) would move the focus from Start, inside Scope (all
+    // levels when null), among the objects that may take focus in the controller's group; with
+    // IncludeFocusEnabled objects that are not tab-enabled but may take focus count too. Nothing
+    // of the movie's focus changes. The object, or null; tabList, when given, receives the list
+    // the choice was made from, in tab order.
+    struct FocusQuery {
+        unsigned Controller = 0;
+        uint32_t KeyCode = 9;
+        bool Shift = false;
+        InteractiveObject* Start = nullptr;
+        DisplayObjContainer* Scope = nullptr;
+        bool IncludeFocusEnabled = false;
+    };
+    InteractiveObject* FindFocusTarget(const FocusQuery& query, std::vector<InteractiveObject*>* tabList = nullptr) const;
 
     // Input. Pointer events of a mouse past the cursor count are not taken. A change of the
     // cursor a pointer should show goes to the host's user-event handler. A wheel turn is kept as
@@ -233,6 +268,22 @@ public:
     const MouseState& GetMouseState(unsigned index) const { return Mice[index < kMaxControllers ? index : 0]; }
     void SetMouseCursorCount(unsigned n) { MouseCount = n > kMaxControllers ? kMaxControllers : n; }
     unsigned GetMouseCursorCount() const { return MouseCount; }
+    // The cursor kind a script chose for a mouse (0 arrow, 1 hand, 2 ibeam, 3 button, any other
+    // value auto), kept where the player's hover changes write theirs; past the mice nothing.
+    void SetMouseCursorKind(unsigned mouse, int32_t kind)
+    {
+        if (mouse < kMaxControllers) Mice[mouse].CursorType = uint32_t(kind);
+    }
+    // The controllers the host drives the movie with (1 until it says otherwise).
+    void SetControllerCount(unsigned n) { ControllerCount = n; }
+    unsigned GetControllerCount() const { return ControllerCount; }
+    // The touch input mode (0 none, 1 touch point, 2 gesture, 3 mixed): offered to the host's
+    // multitouch interface (state type 7) and kept only when it accepts; without one nothing
+    // changes. The two queries answer 0 without an interface.
+    bool SetMultitouchInputMode(uint32_t mode);
+    uint32_t GetMultitouchInputMode() const { return MultitouchMode; }
+    uint32_t GetMaxTouchPoints();
+    uint32_t GetSupportedGestures();
     // The top-most interactive object at a stage point, the excluded one passed over.
     InteractiveObject* GetTopMostEntity(float x, float y, const DisplayObjectBase* exclude = nullptr) const;
     // Objects drawn above every level (a layer of the root node of their own), hit first, the
@@ -317,7 +368,7 @@ private:
     void AdvanceFrame();
     void CollectAdvance(DisplayObjContainer* container);
     void MoveDragged();
-    void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out) const;
+    void CollectTabable(DisplayObjContainer* container, ArrayData<InteractiveObject*>* out, bool includeFocusEnabled = false) const;
     void UpdateMouse(unsigned index);
     void LogMessage(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -373,6 +424,8 @@ private:
     int32_t DeviceOrientation = 0;
     uint32_t MovieFlags = 0;
     unsigned MouseCount = 1;
+    unsigned ControllerCount = 1;
+    uint32_t MultitouchMode = 0;
     Render::RectF FrameRect;   // the stage's size, twips
     Render::RectF VisibleRect; // twips
     ViewportRecord Viewport;
@@ -384,6 +437,11 @@ private:
     DragState Drags[kMaxControllers];
     Ptr<InteractiveObject> Focus[kMaxControllers];
     bool FocusRectShown[kMaxControllers] = {};
+    uint8_t ControllerGroups[kMaxFocusGroups] = {};
+    uint32_t FocusGroupCount = 1;
+    Ptr<DisplayObjContainer> ModalClips[kMaxFocusGroups];
+    bool DisableFocusKeys = false;
+    bool AlwaysEnableArrowKeys = false;
 };
 
 } // namespace Vantorium::Wqo

@@ -41,6 +41,7 @@
 #include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptTraits.h"
 #include "ui/script/WideStringBuffer.h"
+#include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cmath>
@@ -656,11 +657,42 @@ void ScriptMovieRoot::ScheduleGarbageCollection(int kind)
 
 // Cursor ------------------------------------------------------------------------------------------
 
+int32_t ScriptMovieRoot::CursorTypeOfName(const char* name)
+{
+    if (!name) return -1;
+    if (std::strcmp(name, "arrow") == 0) return 0;
+    if (std::strcmp(name, "hand") == 0) return 1;
+    if (std::strcmp(name, "ibeam") == 0) return 2;
+    if (std::strcmp(name, "button") == 0) return 3;
+    return -1;
+}
+
+const char* ScriptMovieRoot::CursorTypeName(int32_t type)
+{
+    static constexpr const char* Names[] = {"arrow", "hand", "ibeam", "button"};
+    return type >= 0 && type < 4 ? Names[type] : "auto";
+}
+
 void ScriptMovieRoot::ChangeMouseCursorType(unsigned mouseIndex, int32_t cursorType)
 {
-    // The stage's cursor event (extensions on) needs the stage's script object; the host hears
-    // of the change in every case.
+    // With extensions on, the stage's listeners hear of the change first and may keep the host
+    // from hearing of it by preventing the default.
     if (!pMovie) return;
+    if (pVM && pVM->GetExtendedEvents()) {
+        Sprite* stage = pMovie->GetStage();
+        auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(stage ? GetScriptObject(stage) : nullptr);
+        ASString type(*GetStringManager());
+        type = "mouseCursorChange";
+        if (dispatcher && dispatcher->HasListenersFor(type, false)) {
+            ASString name(*GetStringManager());
+            name = CursorTypeName(cursorType);
+            ScriptPtr<ScriptObject> made;
+            if (EventDispatcherClass::CreateMouseCursorEvent(*pVM, mouseIndex, name, made)) {
+                auto* event = dynamic_cast<instance::Event*>(made.Get());
+                if (event && !dispatcher->Dispatch(*event, stage)) return;
+            }
+        }
+    }
     if (Ptr<UserEventHandler> handler = pMovie->GetStateBag().GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
         UserEventHandler::Event e;
         e.Code = UserEventHandler::Event_MouseCursorChange;
@@ -672,14 +704,9 @@ void ScriptMovieRoot::ChangeMouseCursorType(unsigned mouseIndex, int32_t cursorT
 
 void ScriptMovieRoot::SetMouseCursorByName(const char* name, unsigned mouseIndex)
 {
-    int32_t type = -1;
-    if (name) {
-        if (std::strcmp(name, "arrow") == 0) type = 0;
-        else if (std::strcmp(name, "button") == 0) type = 3;
-        else if (std::strcmp(name, "hand") == 0) type = 1;
-        else if (std::strcmp(name, "ibeam") == 0) type = 2;
-    }
+    const int32_t type = CursorTypeOfName(name);
     ChangeMouseCursorType(mouseIndex, type);
+    if (pMovie) pMovie->SetMouseCursorKind(mouseIndex, type);
 }
 
 // Invoke ------------------------------------------------------------------------------------------

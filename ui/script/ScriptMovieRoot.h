@@ -180,8 +180,15 @@ public:
     void ScheduleGarbageCollection(int kind);
 
     // ---- cursor ----
+    // Tells of a cursor change: the stage's "mouseCursorChange" listeners first while extensions
+    // are on (a prevented default ends it there), then the host's user-event handler.
     void ChangeMouseCursorType(unsigned mouseIndex, int32_t cursorType);
+    // The change of a named cursor (exact names; others are auto, -1), then kept in the mouse's
+    // state.
     void SetMouseCursorByName(const char* name, unsigned mouseIndex);
+    static int32_t CursorTypeOfName(const char* name);
+    // "arrow", "hand", "ibeam", "button", else "auto".
+    static const char* CursorTypeName(int32_t type);
 
     // ---- host values ----
     void ToExternalValue(const ScriptValue& value, ExternalValue& out);

@@ -49,12 +49,13 @@ public:
     ~ScriptMovieVM();
 
     ScriptClass* GetPlayerClass(PlayerClass which) const { return PlayerClasses[which].Get(); }
-    bool AreExtensionsEnabled() const { return ExtensionsEnabled; }
-    void SetExtensionsEnabled(bool enabled) { ExtensionsEnabled = enabled; }
+    // The script-extensions switch is the VM's extended-events flag: one switch for the event
+    // factories, the mouse input and the middleware's gated members.
+    bool AreExtensionsEnabled() const { return GetExtendedEvents(); }
+    void SetExtensionsEnabled(bool enabled) { SetExtendedEvents(enabled); }
 
 private:
     ScriptPtr<ScriptClass> PlayerClasses[PC_Count];
-    bool ExtensionsEnabled = false;
 };
 
 } // namespace Vantorium::Wqo

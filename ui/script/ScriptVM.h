@@ -171,8 +171,8 @@
 //   without a stack gives) counts as empty, so the error's own text is written instead.
 // - The action queue's entries and the movie's timers are checked when made: one that cannot be
 //   had is dropped with a logged error. A mouse-cursor change is for the stage's script side only
-//   while script extensions are on and the stage has one (the display classes bring it; until
-//   then only the host hears of the change); no listener count is consulted.
+//   while script extensions are on and the stage has a "mouseCursorChange" listener; a listener
+//   that prevents the default keeps the host from hearing of it.
 // - The host's member operations take three arguments (object, name, value); SetElement answers
 //   false unless its target is an Array; a Boolean requested (0x82) converts with ToBoolean;
 //   requests for types 8 to 11 of a value of another kind write nothing (type 0).
@@ -244,8 +244,7 @@
 //   listener leaves is cleared and written to the error output as "Uncaught exception: " and its
 //   text.
 // - The event classes the player constructs are looked up by name on first use and held until
-//   teardown; the middleware's extended event classes are not there yet, so their factories make
-//   nothing while the extensions switch (off by default) is on.
+//   teardown; with the extensions switch on the factories make the middleware's extended classes.
 // - ProgressEvent's byte counts take Numbers by explicit range tests (NaN and values outside
 //   (-2^63, 2^64) give 2^63); NetStatusEvent.info set to anything but an object changes nothing;
 //   AppLifecycleEvent.status reads the text it was made with; a TransformGestureEvent made with
@@ -327,6 +326,21 @@
 //   is registered yet), and updateImageSubstitution finds no name (nothing fills that table).
 // - Font.enumerateFonts lists the movie's embedded and registered fonts and never waits: no font
 //   library or font provider is installed, so device fonts are not listed.
+// - The extensions switch is the VM's one extended-events flag (ScriptMovieVM's switch forwards to
+//   it); Extensions.enabled is its only setter.
+// - ExternalInterface.call finds the host's handler in the movie's state bag at each call; more than
+//   ten argument records come from the VM's heap (MemoryError 1000 when it has none).
+// - setMouseCursorType and getMouseCursorType with a mouse index of 6 or more touch no mouse (the
+//   getter answers "auto"); getEdgeAAMode and setEdgeAAMode raise TypeError 2007 for null and
+//   1034 for a value that is no display object.
+// - Mouse.hide and show without the host's user-event handler write "No user event handler
+//   interface is installed; Mouse.hide failed." (or "Mouse.show failed.") as a warning.
+// - Keyboard's key codes are the window layer's virtual keys (platform/ui/PlatformKeys.h); COMMAND,
+//   NUMPAD and NUMPAD_ENTER, which it never produces, keep 15, 21 and 108.
+// - KeyboardEvent and TextEvent constructors keep only Event's arguments, so their Ex classes do
+//   too; scripts set the other fields after construction.
+// - Extensions.getTopMostEntity takes the test-all flag but the player's hit test has none: the
+//   top-most interactive object is found either way.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -483,4 +483,10 @@ TEST_F(MovieTest, StaticTextIsHitAsPartOfItsContainerAndNeverTakesFocus)
 
     ASSERT_TRUE(movie->AddTopmostLevelCharacter(onStage));
     EXPECT_EQ(movie->GetTopMostEntity(10, 950), stage) << "the top-most text is passed over, the stage below hit";
+
+    // A container taken out of hit tests passes its children over too.
+    sprite->SetInputFlag(IOFlag_HitTestDisabled);
+    EXPECT_EQ(movie->GetTopMostEntity(4010, 950), nullptr);
+    sprite->SetInputFlag(IOFlag_HitTestDisabled, false);
+    EXPECT_EQ(movie->GetTopMostEntity(4010, 950), sprite);
 }

@@ -353,6 +353,57 @@ TEST_F(MovieTest, TabAndArrowsMoveTheFocusInReadingOrderOrByTabIndex)
     EXPECT_EQ(movie->GetFocusedObject(0), nullptr);
 }
 
+TEST_F(MovieTest, FocusGroupsMasksAndSwitchesSteerKeyNavigation)
+{
+    const Bytes tags = Concat({RectangleShape(1, 2, 200, 100), DefineButton2(7, {{15, 1, 1}}), PlaceObject2(1, 7, 0, 0),
+                               PlaceObject2(2, 7, 4000, 0), PlaceObject2(3, 7, 8000, 0), ShowFrame(), End()});
+    MoviePtr movie = Play(tags);
+    ASSERT_TRUE(movie);
+    DisplayList& list = movie->GetStage()->GetDisplayList();
+    auto at = [&](int32_t depth) { return static_cast<InteractiveObject*>(list.GetAtDepth(depth)); };
+    auto tab = [&] {
+        MovieImpl::Event e;
+        e.Type = MovieImpl::Event_KeyDown;
+        e.KeyCode = 9;
+        return movie->HandleEvent(e);
+    };
+    EXPECT_EQ(movie->GetFocusGroupCount(), 1u);
+    EXPECT_EQ(at(2)->GetFocusGroupMask(), 0xFFFF) << "the root level's mask is inherited";
+
+    // The middle button may take focus in group 1 only, the others in group 0 only: each group's
+    // Tab passes over the other's.
+    at(1)->SetFocusGroupMask(0x1);
+    at(2)->SetFocusGroupMask(0x2);
+    at(3)->SetFocusGroupMask(0x1);
+    for (int32_t depth : {1, 3, 1}) {
+        EXPECT_TRUE(tab());
+        EXPECT_EQ(movie->GetFocusedObject(0), at(depth)) << depth;
+    }
+    ASSERT_TRUE(movie->SetControllerFocusGroup(1, 1));
+    EXPECT_EQ(movie->GetFocusGroupCount(), 2u);
+    EXPECT_EQ(movie->GetControllerMaskByFocusGroup(1), 0x2u);
+    EXPECT_TRUE(movie->MoveFocusByTab(1, false));
+    EXPECT_EQ(movie->GetFocusedObject(1), at(2));
+
+    // A look-up moves nothing; the disable switch stops Tab altogether.
+    MovieImpl::FocusQuery q;
+    q.Start = at(1);
+    EXPECT_EQ(movie->FindFocusTarget(q), at(3));
+    q.Shift = true;
+    EXPECT_EQ(movie->FindFocusTarget(q), at(3)) << "backwards wraps";
+    EXPECT_EQ(movie->GetFocusedObject(0), at(1));
+    movie->SetFocusKeysDisabled(true);
+    EXPECT_FALSE(tab());
+    EXPECT_EQ(movie->GetFocusedObject(0), at(1));
+    movie->SetFocusKeysDisabled(false);
+
+    // Out of range: refused, and the table keeps what it had.
+    EXPECT_FALSE(movie->SetControllerFocusGroup(16, 0));
+    EXPECT_FALSE(movie->SetControllerFocusGroup(0, 16));
+    EXPECT_EQ(movie->GetControllerFocusGroup(16), 0u);
+    EXPECT_EQ(movie->GetFocusGroupCount(), 2u);
+}
+
 TEST_F(MovieTest, DraggedSpritesFollowThePointerInTheirSlot)
 {
     MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineSprite(5, 1, Concat({PlaceObject2(1, 1), ShowFrame(), End()})),

@@ -2,7 +2,8 @@
 # expected outputs: stdout with <name>.out, stderr with <name>.err (empty when there is none). A
 # program with an expected error must end with a non-zero exit code, any other with 0.
 # With MOVIE_FRAMES and MOVIE_STEP the program is played as a movie for that many advances of that
-# many seconds of movie time.
+# many seconds of movie time. With EXPECTED_CODE the exit code must be that one instead (programs
+# whose expected stderr holds only warnings end with 0).
 set(mode "")
 if(DEFINED MOVIE_FRAMES)
   set(mode --movie ${MOVIE_FRAMES} ${MOVIE_STEP})
@@ -20,7 +21,11 @@ endif()
 if(NOT err STREQUAL want_err)
   string(APPEND failed "stderr differs:\n--- got\n${err}--- expected\n${want_err}")
 endif()
-if(want_err STREQUAL "" AND NOT code EQUAL 0)
+if(DEFINED EXPECTED_CODE)
+  if(NOT code EQUAL EXPECTED_CODE)
+    string(APPEND failed "exit code ${code}, expected ${EXPECTED_CODE}\n")
+  endif()
+elseif(want_err STREQUAL "" AND NOT code EQUAL 0)
   string(APPEND failed "exit code ${code}, expected 0\n")
 elseif(NOT want_err STREQUAL "" AND code EQUAL 0)
   string(APPEND failed "exit code 0 for a program that fails\n")

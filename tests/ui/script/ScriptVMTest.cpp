@@ -172,8 +172,16 @@ TEST_F(ScriptVMTest, ClassesResolveThroughDomainsAndTheRegistryOnce)
     EXPECT_EQ(VM->GetClassByName("Local", 5, child), VM->GetBuiltinClass(ScriptVM::Builtin::Boolean));
     EXPECT_EQ(ClassNamed("Local"), nullptr) << "a parent never sees its child's classes";
 
-    // Names in another package, records not built yet and unknown names are not found.
-    const char* missing[] = {"flash.display.Point", "flash.net.Socket", "flash.accessibility.AccessibilityImplementation", "Nowhere", "",
+    // Names in another package, records not built yet and unknown names are not found. The record
+    // not built yet is the registry's first one without a factory, as classes keep arriving.
+    std::string waiting = "Nowhere";
+    for (size_t i = 0; ClassRegistrationTable[i]; ++i) {
+        const ClassTypeDesc* desc = ClassRegistrationTable[i]->TypeDesc;
+        if (ClassRegistrationTable[i]->Factory || (desc->Flags & ClassTypeDesc::Flag_Interface)) continue;
+        waiting = std::string(desc->PackageName) + "." + desc->Name;
+        break;
+    }
+    const char* missing[] = {"flash.display.Point", "flash.net.Socket", waiting.c_str(), "Nowhere", "",
                              "errors.TypeError"};
     for (const char* name : missing) {
         EXPECT_EQ(ClassNamed(name), nullptr) << name;

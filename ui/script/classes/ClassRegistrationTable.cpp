@@ -7,6 +7,7 @@
 #include "ui/script/classes/flash/display/Bitmap.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DisplayEnumerations.h"
+#include "ui/script/classes/flash/accessibility/AccessibilityClasses.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
@@ -27,6 +28,7 @@
 #include "ui/script/classes/flash/events/MouseEvent.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/external/ExternalInterface.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
@@ -52,6 +54,7 @@
 #include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
+#include "ui/script/classes/vantorium/wqo/WqoClasses.h"
 
 namespace Vantorium::Wqo {
 
@@ -390,11 +393,11 @@ const ClassRegistration Waiting[] = {
 } // namespace
 
 const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1] = {
-    &Waiting[0],
-    &Waiting[1],
-    &Waiting[2],
-    &Waiting[3],
-    &Waiting[4],
+    &ISearchableTextClass::Registration,
+    &ISimpleTextSelectionClass::Registration,
+    &AccessibilityClass::Registration,
+    &AccessibilityImplementationClass::Registration,
+    &AccessibilityPropertiesClass::Registration,
     &ErrorClass::Registrations[ErrorClass::Error],
     &ErrorClass::Registrations[ErrorClass::DefinitionError],
     &ErrorClass::Registrations[ErrorClass::EvalError],
@@ -482,7 +485,7 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &AppLifecycleEventClass::Registration,
     &StageOrientationEventClass::Registration,
     &StageOrientationClass::Registration,
-    &Waiting[73],
+    &ExternalInterfaceClass::Registration,
     &Waiting[74],
     &Waiting[75],
     &Waiting[76],
@@ -540,6 +543,32 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &Waiting[126],
     &Waiting[127],
     &Waiting[128],
+    &Waiting[103],
+    &Waiting[104],
+    &Waiting[105],
+    &Waiting[106],
+    &Waiting[107],
+    &Waiting[108],
+    &Waiting[109],
+    &Waiting[110],
+    &Waiting[111],
+    &Waiting[112],
+    &Waiting[113],
+    &Waiting[114],
+    &Waiting[115],
+    &Waiting[116],
+    &Waiting[117],
+    &Waiting[118],
+    &Waiting[119],
+    &Waiting[120],
+    &ContextMenuBuiltInItemsClass::Registration,
+    &ContextMenuClipboardItemsClass::Registration,
+    &ContextMenuItemClass::Registration,
+    &ContextMenuClass::Registration,
+    &KeyboardClass::Registration,
+    &KeyLocationClass::Registration,
+    &MouseClass::Registration,
+    &MouseCursorClass::Registration,
     &ByteArrayClass::Registration,
     &DictionaryClass::Registration,
     &EndianClass::Registration,
@@ -547,30 +576,30 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &IDataOutputClass::Registration,
     &ProxyClass::Registration,
     &TimerClass::Registration,
-    &Waiting[136],
-    &Waiting[137],
-    &Waiting[138],
-    &Waiting[139],
-    &Waiting[140],
-    &Waiting[141],
+    &SystemExClass::Registration,
+    &FocusManagerClass::Registration,
+    &ExtensionsClass::Registration,
+    &MouseCursorEventClass::Registration,
+    &DisplayObjectExClass::Registration,
+    &InteractiveObjectExClass::Registration,
     &TextFieldExClass::Registration,
-    &Waiting[143],
-    &Waiting[144],
-    &Waiting[145],
-    &Waiting[146],
-    &Waiting[147],
-    &Waiting[148],
-    &Waiting[149],
-    &Waiting[150],
-    &Waiting[151],
+    &MouseEventExClass::Registration,
+    &KeyboardEventExClass::Registration,
+    &GamePadClass::Registration,
+    &GamePadAnalogEventClass::Registration,
+    &FocusEventExClass::Registration,
+    &TextEventExClass::Registration,
+    &IMEEventExClass::Registration,
+    &IMEExClass::Registration,
+    &IMECandidateListStyleClass::Registration,
     &IMEEventClass::Registration,
     &Waiting[153],
     &Waiting[154],
     &Waiting[155],
     &SharedObjectClass::Registration,
     &SharedObjectFlushStatusClass::Registration,
-    &Waiting[158],
-    &Waiting[159],
+    &MultitouchClass::Registration,
+    &MultitouchInputModeClass::Registration,
     &IExternalizableClass::Registration,
     nullptr,
 };

@@ -269,19 +269,78 @@ TEST_F(EntryPointsTest, FactoriesMakeTheirEvents)
     EXPECT_EQ(Show(Get(made.Get(), "bytesLoaded")), "5");
     ASSERT_TRUE(EventDispatcherClass::CreateEvent(*VM, Str("added"), true, false, made));
     EXPECT_EQ(Show(Call(made.Get(), "toString")), R"([Event type="added" bubbles=true cancelable=false eventPhase=2])");
-    // The middleware's own event classes are not there yet: those factories make nothing, and a
-    // gamepad record dispatches nothing.
-    EXPECT_FALSE(EventDispatcherClass::CreateGamePadAnalogEvent(*VM, Record(0x1000023), Str("gamePadAnalogChange"),
-                                                               chain[0], made));
-    EXPECT_FALSE(made);
-    EXPECT_FALSE(EventDispatcherClass::CreateMouseCursorEvent(*VM, 0, Str("hand"), made));
-    // With the extensions switch on, the extended classes they would make are missing.
-    VM->SetExtendedEvents(true);
-    EXPECT_FALSE(EventDispatcherClass::CreateMouseEvent(*VM, made, Record(0x10), Str("mouseDown"), chain[0]));
-    EXPECT_FALSE(EventDispatcherClass::CreateKeyboardEvent(*VM, made, Record(0x40), Str("keyDown"), chain[0]));
-    VM->SetExtendedEvents(false);
+    // The middleware's own classes: a gamepad record makes a GamePadAnalogEvent whatever the
+    // extensions switch says, and a cursor change a cancelable MouseCursorEvent.
+    EventId pad = Record(0x1000023);
+    pad.KeyCode = 0xFF0A;
+    pad.ControllerIndex = 2;
+    pad.AnalogX = 0.5f;
+    pad.AnalogY = -1;
+    ASSERT_TRUE(EventDispatcherClass::CreateGamePadAnalogEvent(*VM, pad, Str("gamePadAnalogChange"), chain[0], made));
+    EXPECT_EQ(Show(Call(made.Get(), "toString")),
+              R"([GamePadAnalogEvent type="gamePadAnalogChange" bubbles=true cancelable=false eventPhase=2 )"
+              R"(code=65290 controllerIdx=2 xvalue=0.5 yvalue=-1])");
+    ASSERT_TRUE(EventDispatcherClass::CreateMouseCursorEvent(*VM, 3, Str("hand"), made));
+    auto* cursor = dynamic_cast<instance::Event*>(made.Get());
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->HasFlag(instance::Event::Flag_Cancelable));
+    EXPECT_FALSE(cursor->HasFlag(instance::Event::Flag_Bubbles));
+    EXPECT_EQ(Show(Get(made.Get(), "cursor")) + Show(Get(made.Get(), "mouseIdx")), "hand3");
     Add(chain[0], "gamePadAnalogChange", Listener(1));
-    EXPECT_TRUE(chain[0]->DispatchEventId(Record(0x1000023), chain[0]->GetDisplayObject()));
-    EXPECT_TRUE(Log.Calls.empty());
+    EXPECT_TRUE(chain[0]->DispatchEventId(pad, chain[0]->GetDisplayObject()));
+    EXPECT_EQ(Log.Calls, (std::vector<int>{1}));
+    EXPECT_FALSE(VM->IsExceptionPending());
+}
+
+// The extensions switch picks the classes the player's factories make: the flash.events classes
+// while it is off, the middleware's with the input's indexes while it is on.
+TEST_F(EntryPointsTest, TheExtensionsSwitchPicksTheExtendedClasses)
+{
+    std::vector<TestSprite*> chain = Chain(1);
+    EventId record = Record(0x10);
+    record.ControllerIndex = 1;
+    record.AsciiCode = 1;
+    record.NestingIndex = 4;
+    enum class Kind { Mouse, Keyboard, Focus };
+    const auto make = [&](Kind kind, ScriptPtr<ScriptObject>& out) {
+        switch (kind) {
+        case Kind::Mouse: return EventDispatcherClass::CreateMouseEvent(*VM, out, record, Str("mouseDown"), chain[0]);
+        case Kind::Keyboard: return EventDispatcherClass::CreateKeyboardEvent(*VM, out, record, Str("keyDown"), chain[0]);
+        case Kind::Focus:
+            return EventDispatcherClass::CreateFocusEvent(*VM, out, Str("focusIn"), nullptr, record.ControllerIndex, false, 0);
+        }
+        return false;
+    };
+    struct Case {
+        const char* Plain;
+        const char* Extended;
+        const char* Indexes; // the extended class's index fields and what they hold
+        Kind Factory;
+    };
+    const Case cases[] = {
+        {"flash.events::MouseEvent", "vantorium.wqo::MouseEventEx", "mouseIdx=1 buttonIdx=1 nestingIdx=4", Kind::Mouse},
+        {"flash.events::KeyboardEvent", "vantorium.wqo::KeyboardEventEx", "controllerIdx=1", Kind::Keyboard},
+        {"flash.events::FocusEvent", "vantorium.wqo::FocusEventEx", "controllerIdx=1", Kind::Focus},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.Extended) + (on ? " on" : " off"));
+            VM->SetExtendedEvents(on);
+            ScriptPtr<ScriptObject> made;
+            ASSERT_TRUE(make(c.Factory, made));
+            ASString name(VM->GetStringManager());
+            made->GetTraits()->GetQualifiedName(name, false);
+            EXPECT_STREQ(name.ToCStr(), on ? c.Extended : c.Plain);
+            if (!on) continue;
+            std::string fields;
+            for (const char* field : {"mouseIdx", "buttonIdx", "nestingIdx", "controllerIdx"}) {
+                ScriptValue value = Get(made.Get(), field);
+                if (VM->IsExceptionPending()) VM->ClearExceptionPending();
+                else if (!value.IsUndefined()) fields += std::string(fields.empty() ? "" : " ") + field + "=" + Show(value);
+            }
+            EXPECT_EQ(fields, c.Indexes);
+        }
+    }
+    VM->SetExtendedEvents(false);
     EXPECT_FALSE(VM->IsExceptionPending());
 }

@@ -1,0 +1,5 @@
+package flash.accessibility {
+public interface ISearchableText {
+    function get searchText():String;
+}
+}
