@@ -116,6 +116,9 @@ public:
     // Action control: verbose actions (0x4), no advance while invisible (0x800).
     uint32_t GetActionFlags() const { return ActionFlags; }
     void SetActionFlags(uint32_t flags) { ActionFlags = flags & (Action_Verbose | Action_NoInvisibleAdvance); }
+    // A script asked the movie to end (System.exit): the movie runs on; the host decides.
+    void RequestExit() { ExitRequested = true; }
+    bool IsExitRequested() const { return ExitRequested; }
     // The queue the movie's render work is handed through, or null (the caller's thread draws).
     void SetRenderQueue(Render::ThreadCommandQueue* queue) { pRenderQueue = queue; }
     Render::ThreadCommandQueue* GetRenderQueue() const { return pRenderQueue; }
@@ -376,6 +379,7 @@ private:
     Ptr<MovieDefImpl> pMainDef;
     MovieMemoryParams MemoryParams = MovieMemoryParams::Defaults();
     uint32_t ActionFlags = 0;
+    bool ExitRequested = false;
     Render::ThreadCommandQueue* pRenderQueue = nullptr;
     std::unique_ptr<StringHolder> pStringHolder;
     StateBag States;

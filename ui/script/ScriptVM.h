@@ -161,8 +161,8 @@
 //   Boolean that may be null are typed Object (may be null), so pop and dup never take their
 //   uncounted forms on a value that may hold a reference.
 // - escape and unescape take their argument unconverted (none gives "undefined", undefined and null
-//   give "null"); their code-page forms wait for flash.system.System, whose useCodePage reads false
-//   until then.
+//   give "null"); while flash.system.System's useCodePage slot is true they (and escapeMultiByte and
+//   unescapeMultiByte) work byte by byte.
 // - The player's VM (ScriptMovieVM) knows its movie root; the timer functions, getTimer,
 //   navigateToURL and fscommand do nothing (setInterval and setTimeout answer 0) in a VM without
 //   one. No URL navigator or host command handler exists: navigateToURL writes its warning and
@@ -341,6 +341,19 @@
 //   too; scripts set the other fields after construction.
 // - Extensions.getTopMostEntity takes the test-all flag but the player's hit test has none: the
 //   top-most interactive object is found either way.
+// - Filters (classes/flash/filters): a filter object holds one render filter in the renderer's
+//   units; alpha bytes of values no 64-bit integer holds (NaN, infinities) are 0. A matrix that is
+//   not an Array raises TypeError 1034 from ColorMatrixFilter's setter (the constructor leaves the
+//   identity), and only its first 20 positions are read, so a sparse length costs nothing.
+// - flash.system: Capabilities answers fixed texts, nothing is queried; System.exit only sets the
+//   movie's exit flag (MovieImpl::IsExitRequested). A domain argument of the ApplicationDomain,
+//   Domain and LoaderContext constructors that is no wrapper raises TypeError 1034; LoaderContext's
+//   first argument goes through ToBoolean. getDefinition and getClass use the VM's class lookup
+//   (the registry too) and give null for a name whose class part is empty or "*".
+// - Domain.load resolves its path as the loader does (inside the movie's folder, or the working
+//   folder without a movie; no absolute names, schemes or ".." leaving it): a refused path raises
+//   Error 1500 as an unopenable one does. Files past 64 MiB are not read, the bytes go through
+//   AbcReader and stay with the loaded file, so later loads never free code in use.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

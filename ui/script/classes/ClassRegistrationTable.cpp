@@ -4,10 +4,10 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/accessibility/AccessibilityClasses.h"
 #include "ui/script/classes/flash/display/Bitmap.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DisplayEnumerations.h"
-#include "ui/script/classes/flash/accessibility/AccessibilityClasses.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DisplayObjectContainer.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
@@ -29,6 +29,7 @@
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
 #include "ui/script/classes/flash/external/ExternalInterface.h"
+#include "ui/script/classes/flash/filters/BitmapFilter.h"
 #include "ui/script/classes/flash/geom/ColorTransform.h"
 #include "ui/script/classes/flash/geom/Matrix.h"
 #include "ui/script/classes/flash/geom/Matrix3D.h"
@@ -37,8 +38,10 @@
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
+#include "ui/script/classes/flash/media/MediaClasses.h"
 #include "ui/script/classes/flash/net/SharedObject.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
+#include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/flash/text/Font.h"
 #include "ui/script/classes/flash/text/TextClasses.h"
 #include "ui/script/classes/flash/text/TextField.h"
@@ -51,9 +54,9 @@
 #include "ui/script/classes/flash/utils/Timer.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 #include "ui/script/classes/toplevel/DateClass.h"
-#include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 #include "ui/script/classes/toplevel/Math.h"
 #include "ui/script/classes/toplevel/RegExp.h"
+#include "ui/script/classes/vantorium/wqo/TextFieldEx.h"
 #include "ui/script/classes/vantorium/wqo/WqoClasses.h"
 
 namespace Vantorium::Wqo {
@@ -486,20 +489,20 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &StageOrientationEventClass::Registration,
     &StageOrientationClass::Registration,
     &ExternalInterfaceClass::Registration,
-    &Waiting[74],
-    &Waiting[75],
-    &Waiting[76],
-    &Waiting[77],
-    &Waiting[78],
-    &Waiting[79],
-    &Waiting[80],
-    &Waiting[81],
-    &Waiting[82],
-    &Waiting[83],
-    &Waiting[84],
-    &Waiting[85],
-    &Waiting[86],
-    &Waiting[87],
+    &BevelFilterClass::Registration,
+    &BitmapFilterClass::Registration,
+    &BitmapFilterQualityClass::Registration,
+    &BitmapFilterTypeClass::Registration,
+    &BlurFilterClass::Registration,
+    &ColorMatrixFilterClass::Registration,
+    &ConvolutionFilterClass::Registration,
+    &DisplacementMapFilterClass::Registration,
+    &DisplacementMapFilterModeClass::Registration,
+    &DropShadowFilterClass::Registration,
+    &GlowFilterClass::Registration,
+    &GradientBevelFilterClass::Registration,
+    &GradientGlowFilterClass::Registration,
+    &ShaderFilterClass::Registration,
     &ColorTransformClass::Registration,
     &Vector3DClass::Registration,
     &Matrix3DClass::Registration,
@@ -511,12 +514,12 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &URLRequestClass::Registration,
     &ApplicationDomainClass::Registration,
     &DomainClass::Registration,
-    &Waiting[97],
-    &Waiting[98],
-    &Waiting[99],
-    &Waiting[100],
-    &Waiting[101],
-    &Waiting[102],
+    &CapabilitiesClass::Registration,
+    &LoaderContextClass::Registration,
+    &SecurityClass::Registration,
+    &SecurityDomainClass::Registration,
+    &SecurityPanelClass::Registration,
+    &SystemClass::Registration,
     &AntiAliasTypeClass::Registration,
     &CSMSettingsClass::Registration,
     &FontClass::Registration,
@@ -535,32 +538,6 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &TextLineMetricsClass::Registration,
     &TextRendererClass::Registration,
     &TextSnapshotClass::Registration,
-    &Waiting[121],
-    &Waiting[122],
-    &Waiting[123],
-    &Waiting[124],
-    &Waiting[125],
-    &Waiting[126],
-    &Waiting[127],
-    &Waiting[128],
-    &Waiting[103],
-    &Waiting[104],
-    &Waiting[105],
-    &Waiting[106],
-    &Waiting[107],
-    &Waiting[108],
-    &Waiting[109],
-    &Waiting[110],
-    &Waiting[111],
-    &Waiting[112],
-    &Waiting[113],
-    &Waiting[114],
-    &Waiting[115],
-    &Waiting[116],
-    &Waiting[117],
-    &Waiting[118],
-    &Waiting[119],
-    &Waiting[120],
     &ContextMenuBuiltInItemsClass::Registration,
     &ContextMenuClipboardItemsClass::Registration,
     &ContextMenuItemClass::Registration,
@@ -593,9 +570,9 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &IMEExClass::Registration,
     &IMECandidateListStyleClass::Registration,
     &IMEEventClass::Registration,
-    &Waiting[153],
-    &Waiting[154],
-    &Waiting[155],
+    &IMEClass::Registration,
+    &IMEConversionModeClass::Registration,
+    &CameraClass::Registration,
     &SharedObjectClass::Registration,
     &SharedObjectFlushStatusClass::Registration,
     &MultitouchClass::Registration,

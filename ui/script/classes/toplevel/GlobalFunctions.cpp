@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/toplevel/MovieGlobalFunctions.h"
 #include "ui/script/classes/toplevel/XmlNameTables.h"
 
@@ -89,10 +90,28 @@ void EscapeBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
     }
     if (!argv[0].ToString(text)) return;
     StringBuffer out(vm.GetHeap());
-    if (Unescape)
+    // System.useCodePage works on the text's bytes: escape writes every byte escape would not keep
+    // as "%XX", unescape turns each "%XX" into its byte.
+    const bool codePage = SystemUseCodePage(vm);
+    if (vm.IsExceptionPending()) return;
+    if (Unescape && codePage) {
+        UnescapeMultiByteCodePage(text.ToCStr(), text.GetSize(), out);
+    } else if (Unescape) {
         NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false);
-    else
+    } else if (codePage) {
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        for (size_t i = 0; i < text.GetSize(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text.ToCStr()[i]);
+            if (c < 128) {
+                NumberUtil::EscapeText(text.ToCStr() + i, 1, out, NumberUtil::EscapeSet::Escape, false);
+                continue;
+            }
+            const char escaped[3] = {'%', Hex[c >> 4], Hex[c & 15]};
+            out.AppendString(escaped, 3);
+        }
+    } else {
         NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    }
     StoreBuffer(vm, result, out);
 }
 
@@ -175,8 +194,9 @@ void IsXMLName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Script
     result.SetBool(true);
 }
 
-// escapeMultiByte and unescapeMultiByte in the plain form (the code page not in use): escape's
-// text, and for unescape the empty string when an escape is invalid.
+// escapeMultiByte and unescapeMultiByte: in the plain form (the code page not in use) escape's
+// text, and for unescape the empty string when an escape is invalid; the byte-wise forms while
+// System.useCodePage is true.
 template <bool Unescape>
 void MultiByte(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
                const ScriptValue* argv)
@@ -184,8 +204,14 @@ void MultiByte(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Script
     ASString text(vm.GetStringManager());
     if (!TextArgument(argc, argv, 0, text, "")) return;
     StringBuffer out(vm.GetHeap());
-    if (Unescape) {
+    const bool codePage = SystemUseCodePage(vm);
+    if (vm.IsExceptionPending()) return;
+    if (Unescape && codePage) {
+        UnescapeMultiByteCodePage(text.ToCStr(), text.GetSize(), out);
+    } else if (Unescape) {
         if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false)) out.Clear();
+    } else if (codePage) {
+        EscapeMultiByteCodePage(text.ToCStr(), text.GetSize(), out);
     } else {
         NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
     }

@@ -17,8 +17,8 @@ namespace Vantorium::Wqo {
 
 extern const MethodThunkEntry GlobalFunctionRows[29];
 
-// The byte-wise forms escapeMultiByte and unescapeMultiByte take while System.useCodePage is true
-// (flash.system.System joins later; until then the flag reads false and the plain forms run).
+// The byte-wise forms escapeMultiByte and unescapeMultiByte (and unescape) take while
+// System.useCodePage is true.
 // Escaping writes every byte that is not an ASCII letter or digit as "%XX". Unescaping copies
 // every byte but '%' and reads '%' with the two characters after it, each a lower-case letter made
 // upper-case and then valued code - 48 when that is at most 9, else code - 55: a value of 16 or

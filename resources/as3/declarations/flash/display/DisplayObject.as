@@ -13,6 +13,8 @@ public class DisplayObject extends EventDispatcher {
     public native function set blendMode(value:String):void;
     public native function get cacheAsBitmap():Boolean;
     public native function set cacheAsBitmap(value:Boolean):void;
+    public native function get filters():Array;
+    public native function set filters(value:Array):void;
     public native function get height():Number;
     public native function set height(value:Number):void;
     public native function get mask():DisplayObject;

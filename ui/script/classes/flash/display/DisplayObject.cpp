@@ -14,6 +14,7 @@
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/geom/Transform.h"
 #include "ui/script/classes/flash/geom/Vector3D.h"
+#include "ui/script/classes/flash/filters/DisplayObjectFilters.h"
 
 #include <cmath>
 #include <cstring>
@@ -628,6 +629,8 @@ constexpr MethodThunkEntry Methods[] = {
     {BlendModeSet, nullptr, "blendMode", nullptr, RowSetter},
     {CacheAsBitmapGet, nullptr, "cacheAsBitmap", nullptr, RowGetter},
     {CacheAsBitmapSet, nullptr, "cacheAsBitmap", nullptr, RowSetter},
+    {DisplayObjectFilters::FiltersGet, nullptr, "filters", nullptr, RowGetter},
+    {DisplayObjectFilters::FiltersSet, nullptr, "filters", nullptr, RowSetter},
     {NumGet<&DisplayObjectBase::GetHeight, Unit_Same>, nullptr, "height", nullptr, RowGetter},
     {NumSet<&DisplayObjectBase::SetHeight, Unit_Same>, nullptr, "height", nullptr, RowSetter},
     {MaskGet, nullptr, "mask", nullptr, RowGetter},

@@ -1,0 +1,5 @@
+package flash.filters {
+public class BitmapFilter {
+    public native function clone():BitmapFilter;
+}
+}

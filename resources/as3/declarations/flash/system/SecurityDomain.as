@@ -1,0 +1,5 @@
+package flash.system {
+public class SecurityDomain {
+    public static native function get currentDomain():SecurityDomain;
+}
+}
