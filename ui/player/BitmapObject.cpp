@@ -1,13 +1,16 @@
 #include "ui/player/BitmapObject.h"
 
-#include "ui/player/DrawingContext.h"
+#include "ui/kernel/Log.h"
+#include "ui/player/LogState.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/render/core/TreeShape.h"
+#include "ui/render/image/Image.h"
 
 namespace Vantorium::Wqo {
 
-BitmapObject::BitmapObject(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id)
-    : DisplayObject(movie, defImpl, parent, id)
+BitmapObject::BitmapObject(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id,
+                           ImageResource* image)
+    : DisplayObject(movie, defImpl, parent, id), pImage(image)
 {
 }
 
@@ -21,6 +24,14 @@ void BitmapObject::SetImage(ImageResource* image, MovieDefImpl* imageDef, bool s
     Redraw();
 }
 
+Render::RectF BitmapObject::GetBoundsLocal() const
+{
+    Render::Image* image = pImage ? pImage->GetImage() : nullptr;
+    if (!image) return {};
+    const Render::ImageSize size = image->GetDimensions();
+    return Render::RectF{0, 0, float(size.Width) * 20.0f, float(size.Height) * 20.0f};
+}
+
 void BitmapObject::Redraw()
 {
     if (!pDrawing) {
@@ -29,15 +40,21 @@ void BitmapObject::Redraw()
         if (!pDrawing) return;
     }
     pDrawing->Clear();
-    Render::Image* image = pImage ? pImage->GetImage() : nullptr;
-    if (image) {
-        const Render::ImageSize size = image->GetDimensions();
-        const float w = float(size.Width) * 20.0f, h = float(size.Height) * 20.0f;
-        if (pDrawing->BeginBitmapFill(Smooth ? 0x41 : 0x43, pImage.Get(), Render::Matrix2x4())) {
-            pDrawing->MoveTo(0, 0);
-            pDrawing->LineTo(w, 0);
-            pDrawing->LineTo(w, h);
-            pDrawing->LineTo(0, h);
+    const Render::RectF b = GetBoundsLocal();
+    if (b.x2 > b.x1 && b.y2 > b.y1) {
+        Log* log = nullptr;
+        Ptr<LogState> logState;
+        if (MovieDefImpl* def = GetResourceMovieDef()) {
+            logState = def->GetStateBag().GetState<LogState>(StateBag::State_Log);
+            log = logState ? logState->GetLog() : nullptr;
+        }
+        // Clipped fill; 0x41 samples smoothed, 0x43 takes the nearest pixels.
+        if (pDrawing->BeginBitmapFill(Smooth ? 0x41 : 0x43, pImage.Get(), Render::Matrix2x4(), log)) {
+            pDrawing->MoveTo(b.x1, b.y1);
+            pDrawing->LineTo(b.x2, b.y1);
+            pDrawing->LineTo(b.x2, b.y2);
+            pDrawing->LineTo(b.x1, b.y2);
+            pDrawing->LineTo(b.x1, b.y1);
             pDrawing->EndFill();
         }
     }
@@ -60,10 +77,15 @@ Render::TreeNode* BitmapObject::CreateRenderNode(Render::ContextImpl* context)
 Render::RectF BitmapObject::GetBounds(const Render::Matrix2x4& m) const
 {
     Render::RectF out{0, 0, 0, 0};
-    if (pDrawing && !pDrawing->IsEmpty()) m.TransformBounds(&out, pDrawing->GetBounds());
+    const Render::RectF b = GetBoundsLocal();
+    if (b.x2 > b.x1 && b.y2 > b.y1) m.TransformBounds(&out, b);
     return out;
 }
 
-bool BitmapObject::PointTestLocal(float x, float y, bool) const { return pDrawing && pDrawing->HitTest(x, y); }
+bool BitmapObject::PointTestLocal(float x, float y, bool) const
+{
+    const Render::RectF b = GetBoundsLocal();
+    return b.x2 > b.x1 && b.y2 > b.y1 && x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+}
 
 } // namespace Vantorium::Wqo

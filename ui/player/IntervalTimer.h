@@ -9,6 +9,8 @@
 
 namespace Vantorium::Wqo {
 
+class MovieDefImpl;
+
 class IntervalTimer : public RefCountBase<IntervalTimer, 2> {
 public:
     // Intervals below one millisecond count as one.
@@ -23,6 +25,8 @@ public:
     bool IsActive() const { return Active; }
     // Inactive for good; subclasses that hold what they fire for let go of it here.
     virtual void Clear() { Active = false; }
+    // Clears the timer when what it fires belongs to the movie definition; whether it did.
+    virtual bool ClearIfOwnedBy(const MovieDefImpl*) { return false; }
     uint32_t GetFireCount() const { return FireCount; }
     uint64_t GetNextFireTime() const { return NextFireUs; }
     uint64_t GetIntervalMicros() const { return IntervalUs; }

@@ -445,6 +445,13 @@ int32_t MovieImpl::AddIntervalTimer(IntervalTimer* timer)
     return timer->GetId();
 }
 
+size_t MovieImpl::ClearIntervalTimersOwnedBy(const MovieDefImpl* def)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < Timers.GetSize(); ++i) n += Timers[i]->IsActive() && Timers[i]->ClearIfOwnedBy(def);
+    return n;
+}
+
 void MovieImpl::ClearIntervalTimer(int32_t id)
 {
     for (size_t i = 0; i < Timers.GetSize(); ++i)
@@ -801,7 +808,7 @@ void MovieImpl::UpdateMouse(unsigned index)
         if (over->HasInputFlag(IOFlag_HandCursorSet)) hand = over->HasInputFlag(IOFlag_HandCursor);
         else hand = over->GetObjectType() == DisplayObjectBase::Type_Button;
     }
-    const uint32_t cursor = hand ? Cursor_Hand : Cursor_Arrow;
+    const uint32_t cursor = m.RequestedCursorType != Cursor_Auto ? m.RequestedCursorType : hand ? Cursor_Hand : Cursor_Arrow;
     if (cursor != m.CursorType) {
         m.CursorType = cursor;
         if (Ptr<UserEventHandler> handler = States.GetState<UserEventHandler>(StateBag::State_UserEventHandler)) {
@@ -812,6 +819,13 @@ void MovieImpl::UpdateMouse(unsigned index)
             handler->HandleEvent(this, e);
         }
     }
+}
+
+void MovieImpl::SetMouseCursorType(unsigned index, uint32_t type)
+{
+    if (index >= kMaxControllers) return;
+    Mice[index].CursorType = type;
+    Mice[index].RequestedCursorType = type;
 }
 
 bool MovieImpl::HandleEvent(const Event& e)

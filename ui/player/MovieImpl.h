@@ -82,9 +82,12 @@ public:
         Ptr<InteractiveObject> pPressed; // where the primary button went down
         uint8_t Flags = 0;
         uint32_t CursorType = 0; // 0 arrow, 1 hand (over buttons and hand-cursor objects)
+        // The cursor a script asked for (0 arrow, 1 hand, 2 ibeam, 3 button); while it is not
+        // Cursor_Auto the pointer keeps it, wherever it moves.
+        uint32_t RequestedCursorType = 0xFFFFFFFFu;
     };
     enum : uint8_t { Mouse_PressedIsUnder = 0x4, Mouse_Moved = 0x8 };
-    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1 };
+    enum CursorKind : uint32_t { Cursor_Arrow = 0, Cursor_Hand = 1, Cursor_Auto = 0xFFFFFFFFu };
     struct DragState {
         Ptr<Sprite> pSprite;
         uint64_t Word = 0;
@@ -196,6 +199,8 @@ public:
     // Interval timers: the movie's ids start at 1.
     int32_t AddIntervalTimer(IntervalTimer* timer);
     void ClearIntervalTimer(int32_t id);
+    // Clears the timers whose callbacks belong to the definition; how many.
+    size_t ClearIntervalTimersOwnedBy(const MovieDefImpl* def);
     size_t GetIntervalTimerCount() const { return Timers.GetSize(); }
     // Clears every timer and empties the list (the script side going away).
     void ClearIntervalTimers();
@@ -269,6 +274,9 @@ public:
     // The modifier keys of a controller's keyboard, as key events left them.
     const KeyboardState& GetKeyboardState(unsigned index) const { return Keyboards[index < kMaxControllers ? index : 0]; }
     const MouseState& GetMouseState(unsigned index) const { return Mice[index < kMaxControllers ? index : 0]; }
+    // A script's cursor for a mouse: both the current and the requested type (Cursor_Auto lets the
+    // pointer choose again at its next update).
+    void SetMouseCursorType(unsigned index, uint32_t type);
     void SetMouseCursorCount(unsigned n) { MouseCount = n > kMaxControllers ? kMaxControllers : n; }
     unsigned GetMouseCursorCount() const { return MouseCount; }
     // The cursor kind a script chose for a mouse (0 arrow, 1 hand, 2 ibeam, 3 button, any other

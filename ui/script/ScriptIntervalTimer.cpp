@@ -29,6 +29,13 @@ void ScriptIntervalTimer::Clear()
     Arguments.clear();
 }
 
+bool ScriptIntervalTimer::ClearIfOwnedBy(const MovieDefImpl* owner)
+{
+    if (!pRoot || !pRoot->IsDefinedByMovie(Function, owner)) return false;
+    Clear();
+    return true;
+}
+
 bool ScriptIntervalTimer::Repeats() const
 {
     return !OneShot && (RepeatCount == 0 || CurrentCount < RepeatCount);

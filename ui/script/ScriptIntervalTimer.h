@@ -25,6 +25,8 @@ public:
 
     void AddArgument(const ScriptValue& value) { Arguments.push_back(value); }
     void Clear() override;
+    // The callback function's code came from the definition's blocks.
+    bool ClearIfOwnedBy(const MovieDefImpl* owner) override;
     uint32_t GetCurrentCount() const { return CurrentCount; }
     uint32_t GetRepeatCount() const { return RepeatCount; }
     bool IsOneShot() const { return OneShot; }

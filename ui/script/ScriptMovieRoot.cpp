@@ -5,6 +5,8 @@
 #include "ui/player/ASStringNode.h"
 #include "ui/player/CharacterDef.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/Loader.h"
+#include "ui/player/TaskManager.h"
 #include "ui/player/EventId.h"
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/LogState.h"
@@ -76,6 +78,10 @@ ScriptMovieRoot::ScriptMovieRoot(MovieHeapContext* context, MovieImpl* movie, AS
 
 ScriptMovieRoot::~ScriptMovieRoot()
 {
+    // Threads reading for this root's loads use its loader: they finish first.
+    if (pFileLoader)
+        if (Ptr<TaskManager> manager = pFileLoader->GetStateBag().GetState<TaskManager>(StateBag::State_TaskManager))
+            manager->WaitAll();
     ReleaseScriptState();
     for (ASStringNode*& name : Builtins) {
         if (name) name->Release();
@@ -86,6 +92,7 @@ ScriptMovieRoot::~ScriptMovieRoot()
 
 void ScriptMovieRoot::ReleaseScriptState()
 {
+    DetachLoadEntries();
     StickyVars.clear();
     InvokeCallbacks.clear();
     HeldStrings.clear();
@@ -253,6 +260,7 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     case DisplayObjectBase::Type_TextField: peer = new (std::nothrow) ScriptTextField(object, this); break;
     case DisplayObjectBase::Type_StaticText: peer = new (std::nothrow) ScriptStaticText(object, this); break;
     case DisplayObjectBase::Type_Button: peer = new (std::nothrow) ScriptSimpleButton(object, this); break;
+    case DisplayObjectBase::Type_Bitmap: peer = new (std::nothrow) ScriptBitmap(object, this); break;
     default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
     }
     object->SetScriptPeer(peer);
@@ -372,6 +380,7 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     peer->SetAppDomain(pVM->GetDefaultDomain());
     const bool waiting = peer->CreateAndConstruct(false);
     if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
+    AttachRootLoaderInfo(root);
     if (waiting) AnnounceInits(1);
 }
 
@@ -706,7 +715,7 @@ void ScriptMovieRoot::SetMouseCursorByName(const char* name, unsigned mouseIndex
 {
     const int32_t type = CursorTypeOfName(name);
     ChangeMouseCursorType(mouseIndex, type);
-    if (pMovie) pMovie->SetMouseCursorKind(mouseIndex, type);
+    if (pMovie) pMovie->SetMouseCursorType(mouseIndex, uint32_t(type));
 }
 
 // Invoke ------------------------------------------------------------------------------------------

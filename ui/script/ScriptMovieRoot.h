@@ -16,6 +16,7 @@
 #include "ui/script/ExternalValue.h"
 #include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptEventHost.h"
+#include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptValue.h"
@@ -36,6 +37,12 @@ namespace Vantorium::Wqo {
 class AbcDataBuffer;
 class AS3Support;
 class ASStringNode;
+class DisplayObjContainer;
+class DisplayObject;
+class LoadStates;
+class Loader;
+class MoviePreloadTask;
+class TaskManager;
 class ExternalValueInterface;
 class HostFunctionHandler;
 class MovieDefImpl;
@@ -46,6 +53,9 @@ class ScriptMouseInput;
 class ScriptMovieVM;
 class ScriptObject;
 class ScriptVM;
+namespace instance {
+class LoaderInfo;
+}
 class Sprite;
 
 class ScriptMovieRoot : public ScriptRootHooks, public ScriptOutputInterface, public ScriptEventHost {
@@ -102,6 +112,8 @@ public:
     void InvalidateAdvanceList() override { AdvanceListInvalid = true; }
     bool IsAdvanceListInvalid() const { return AdvanceListInvalid; }
     void Log(uint32_t messageId, const char* text) override { LogById(int32_t(messageId), text); }
+    // Whether the function's code came from one of the definition's bytecode blocks.
+    bool IsDefinedByMovie(const ScriptValue& function, const MovieDefImpl* movie) override;
     // The peers of this movie's objects, kept so that the script heap can go before them.
     void LinkPeer(ScriptDisplayObject* peer);
     void UnlinkPeer(ScriptDisplayObject* peer);
@@ -195,14 +207,18 @@ public:
     void FromExternalValue(const ExternalValue& value, ScriptValue& out);
     void SetExternalInterfaceRetVal(const ExternalValue& value) { FromExternalValue(value, ExternalRetVal); }
     const ScriptValue& GetExternalInterfaceRetVal() const { return ExternalRetVal; }
+    // A script string of the text (null: the empty string), as a host value holding the script
+    // reference.
+    bool CreateString(ExternalValue& out, const char* text);
+    bool CreateStringW(ExternalValue& out, const char16_t* text);
+    // An instance of the class (null: Object) constructed with the arguments, its constructor run;
+    // undefined (the error written) when it threw or the class is missing. Needs the VM.
+    bool CreateObject(ExternalValue& out, const char* className, const ExternalValue* args, uint32_t count);
+    // A new empty Array; needs the VM.
+    bool CreateArray(ExternalValue& out);
     // A script function whose calls go to the host's handler, as a host value (Object); false
     // without a VM or memory.
     bool CreateFunction(HostFunctionHandler* handler, void* userData, ExternalValue& out);
-    // A new empty Array, and an instance of a class named by its qualified name made with the
-    // host's arguments, as host values; false without a VM or memory, or when the class is missing
-    // or its constructor throws (the error goes to the log).
-    bool CreateArray(ExternalValue& out);
-    bool CreateObject(ExternalValue& out, const char* className, const ExternalValue* args, unsigned count);
     // The script object of the child of that name of a container's script object, or null.
     ScriptObject* FindChildScriptObject(ScriptObject* container, const char* name);
     bool GotoLabeledFrame(ScriptObject* object, const char* label, bool stop);
@@ -237,7 +253,61 @@ public:
     void AddInvokeCallback(const ASString& name, const ScriptValue& value);
     const ScriptValue* FindInvokeCallback(const char* path) const;
 
+    // ---- loads for scripts (ScriptMovieRootLoads.cpp) ----
+    // A Loader's load of a URLRequest's URL (null: the empty URL): a protocol image whose scheme
+    // carries the leading 's' is processed within the call, anything else waits in the movie's
+    // load queue for the next advance.
+    void QueueLoad(ScriptObject* request, const ScriptLoadTarget& target, int level);
+    // A load of a copy of the bytes, taken now.
+    void QueueLoadBytes(const uint8_t* data, size_t size, const ScriptLoadTarget& target, int level);
+    // Processes one entry: reads the movie or image (relative to this movie's folder; absolute
+    // names, schemes and ".." leaving it are unopenable), refuses movies of another script version,
+    // makes the content and raises the LoaderInfo's events. Without states the movie's are taken.
+    void ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* states = nullptr);
+    // Loaded definitions in use, counted per load.
+    void RegisterLoadedDef(MovieDefImpl* def);
+    // Answers whether the last use went.
+    bool ReleaseLoadedDef(MovieDefImpl* def);
+    uint32_t GetLoadedDefUses(const MovieDefImpl* def) const;
+    size_t GetLoadedDefCount() const { return LoadedDefs.size(); }
+    // Pending loads of the Loader end silently.
+    void CancelLoadsFor(const ScriptObject* loader);
+    // Hands a content load to the task manager's threads: the Loader's earlier threaded loads are
+    // superseded. False (the entry destroyed, nothing raised) when no task could be made.
+    bool QueueLoadTask(std::unique_ptr<ScriptLoadEntry> entry);
+    // One frame's step of a threaded load; whether it finished.
+    bool ProcessLoadTask(ScriptLoadEntry& entry, MoviePreloadTask* task, uint32_t& lastBytes, bool& started,
+                         bool& contentCreated);
+    // What unloadAndStop takes from a movie that is no longer loaded: the stage's listeners its
+    // code added, its interval timers and the focus its objects hold.
+    void DropMovieObjects(MovieDefImpl* def, DisplayObjectBase* content);
+    size_t GetPendingLoadCount() const;
+    void LinkLoadEntry(ScriptLoadEntry* entry);
+    void UnlinkLoadEntry(ScriptLoadEntry* entry);
+
 private:
+    struct LoadedDef {
+        Ptr<MovieDefImpl> Def;
+        uint32_t Uses;
+    };
+    // The entry's definition with a reference; null with *ended set when the load failed (its
+    // error raised), null alone for a load that goes on without content.
+    MovieDefImpl* LoadDefinition(ScriptLoadEntry& entry, LoadStates* states, bool* ended);
+    void NotifyLoadError(ScriptLoadEntry& entry);
+    DisplayObjectBase* CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
+    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
+    void ConstructLoadedContent(ScriptDisplayObject* peer, instance::LoaderInfo* info);
+    // The root timeline's own LoaderInfo (content the root, no Loader), before its constructor runs.
+    void AttachRootLoaderInfo(Sprite* root);
+    void AddLoaderChild(DisplayObjContainer* container, DisplayObject* child);
+    // The loader the loads read through: the movie's states, its own resource library.
+    Loader* GetFileLoader();
+    void DetachLoadEntries();
+    // The task manager loads may run on (the movie's, else its definition's), or null.
+    Ptr<TaskManager> GetTaskManager() const;
+    // Queues init and complete (either may be left out) for the action queue's level 6.
+    void QueueLoadEvents(ScriptLoadEntry& entry, DisplayObjectBase* content, bool init, bool complete);
+
     struct DefRootNode {
         MovieDefImpl* Def;
         std::vector<ScriptPtr<ScriptAbcFile>> Files;
@@ -300,6 +370,10 @@ private:
     // Texts handed out by the last array read, alive until the next one.
     std::vector<ASString> HeldStrings;
     std::vector<char16_t> HeldWide;
+    std::vector<LoadedDef> LoadedDefs;
+    std::vector<ScriptLoadEntry*> LoadEntries; // not owned: the movie's load queue holds them
+    std::unique_ptr<Loader> pFileLoader;
+    uint32_t BytesLoads = 0;
 };
 
 } // namespace Vantorium::Wqo

@@ -527,4 +527,65 @@ bool ScriptMovieRoot::InvokeArgs(const char* path, ExternalValue* result, const 
     return CallResolved(path, result, values, false);
 }
 
+// Values the host makes -------------------------------------------------------------------------
+
+bool ScriptMovieRoot::CreateString(ExternalValue& out, const char* text)
+{
+    ASString value(*GetStringManager());
+    value = text ? text : "";
+    out.SetUndefined();
+    ToExternalValue(ScriptValue(value), out);
+    return true;
+}
+
+bool ScriptMovieRoot::CreateStringW(ExternalValue& out, const char16_t* text)
+{
+    size_t count = 0;
+    if (text)
+        while (text[count]) ++count;
+    ASStringNode* node = GetStringManager()->CreateStringNode(text ? text : u"", count);
+    if (!node) return false;
+    ASString value(node);
+    node->Release();
+    out.SetUndefined();
+    ToExternalValue(ScriptValue(value), out);
+    return true;
+}
+
+bool ScriptMovieRoot::CreateObject(ExternalValue& out, const char* className, const ExternalValue* args, uint32_t count)
+{
+    out.SetUndefined();
+    if (!pVM || (count && !args)) return false;
+    std::vector<ScriptValue> values(count);
+    for (uint32_t i = 0; i < count; ++i) FromExternalValue(args[i], values[i]);
+    const char* name = className ? className : "Object";
+    ScriptValue made;
+    const bool waits = pVM->ConstructByName(name, pVM->GetFrameAppDomain(), made, count, values.data(), true);
+    // The constructor runs before the result is judged: one that threw makes nothing.
+    if (waits && !pVM->IsExceptionPending()) pVM->Interpret(1);
+    if (pVM->IsExceptionPending() || !made.IsObjectKind()) {
+        std::string text = "Exception in CreateObject(\"";
+        text += name;
+        text += "\"):\n\t";
+        Output(Kind_Trace, text.c_str());
+        if (!pVM->IsExceptionPending()) pVM->ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, *pVM));
+        WritePending();
+        return false;
+    }
+    ToExternalValue(made, out);
+    return true;
+}
+
+bool ScriptMovieRoot::CreateArray(ExternalValue& out)
+{
+    out.SetUndefined();
+    if (!pVM) return false;
+    ScriptObject* array = pVM->MakeArray();
+    if (!array) return false;
+    const ScriptValue value(array);
+    array->Release();
+    ToExternalValue(value, out);
+    return true;
+}
+
 } // namespace Vantorium::Wqo

@@ -354,6 +354,14 @@
 //   folder without a movie; no absolute names, schemes or ".." leaving it): a refused path raises
 //   Error 1500 as an unopenable one does. Files past 64 MiB are not read, the bytes go through
 //   AbcReader and stay with the loaded file, so later loads never free code in use.
+// - Loads end in ioError alone when no image can be made (no image creator, or none for the URL),
+//   with or without a log: no open, empty content or complete follows a failure.
+// - Each load of a file is a definition of its own over the shared movie data; the loaded
+//   definitions are counted per definition, so unloadAndStop cleans up after the last user only.
+// - A Loader's player object is an empty sprite; LoaderInfo facts of the content (url, sizes,
+//   version) wait for its content link, set at init, so a loaded movie's constructor reads none.
+// - A root timeline with a document class gets its own LoaderInfo (the root as content, no Loader)
+//   before its constructor runs.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

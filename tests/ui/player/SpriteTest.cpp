@@ -268,6 +268,19 @@ TEST_F(MovieTest, ButtonsBuildTheirStatesAndShowThem)
     EXPECT_TRUE(movie->HandleEvent(e));
     const std::vector<std::array<uint32_t, 3>> expected = {{23, 0, 1}, {23, 0, 0}, {23, 1, 1}};
     EXPECT_EQ(cursors->Seen, expected);
+
+    // A cursor a script asked for stays over the button; back on auto the pointer chooses again.
+    cursors->Seen.clear();
+    movie->SetMouseCursorType(0, 2);
+    e.MouseIndex = 0;
+    e.X = 55;
+    movie->HandleEvent(e);
+    EXPECT_EQ(movie->GetMouseState(0).CursorType, 2u);
+    EXPECT_TRUE(cursors->Seen.empty());
+    movie->SetMouseCursorType(0, MovieImpl::Cursor_Auto);
+    e.X = 56;
+    movie->HandleEvent(e);
+    EXPECT_EQ(cursors->Seen, (std::vector<std::array<uint32_t, 3>>{{23, 0, 1}}));
     movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
 }
 

@@ -376,3 +376,72 @@ TEST_F(HostValues, HostValueArraysGrowByAQuarterAndKeepTheirReferences)
         for (size_t i = 0; i < array.GetSize(); ++i) EXPECT_EQ(array[i].Data, held.Data);
     }
 }
+
+TEST_F(HostValues, TheHostMakesStringsArraysAndObjects)
+{
+    const auto back = [&](const ExternalValue& v) {
+        ScriptValue out;
+        Root()->FromExternalValue(v, out);
+        return out;
+    };
+    const auto text = [&](const ScriptValue& v) {
+        ASString s(VM->GetStringManager());
+        return v.GetKind() == ScriptValue::Kind_String && v.ToString(s) ? std::string(s.ToCStr()) : std::string("?");
+    };
+    ExternalValue s;
+    ASSERT_TRUE(Root()->CreateString(s, "h\xC3\xA9llo"));
+    EXPECT_EQ(s.Type & 0x0F, uint32_t(ExternalValue::Type_String));
+    EXPECT_NE(s.Type & ExternalValue::ManagedBit, 0u) << "it holds the script string";
+    EXPECT_EQ(text(back(s)), "h\xC3\xA9llo");
+    ASSERT_TRUE(Root()->CreateString(s, nullptr));
+    EXPECT_EQ(text(back(s)), "");
+    ASSERT_TRUE(Root()->CreateStringW(s, u"w\u00E9de"));
+    EXPECT_EQ(text(back(s)), "w\xC3\xA9" "de");
+    ASSERT_TRUE(Root()->CreateStringW(s, nullptr));
+    EXPECT_EQ(text(back(s)), "");
+
+    ExternalValue a;
+    ASSERT_TRUE(Root()->CreateArray(a));
+    EXPECT_EQ(a.Type & 0x0F, uint32_t(ExternalValue::Type_Array));
+    const ScriptValue array = back(a);
+    ASSERT_TRUE(array.IsObjectKind());
+    auto* made = dynamic_cast<instance::Array*>(static_cast<ScriptObject*>(array.GetObject()));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetLength(), 0u);
+
+    struct Case {
+        const char* Class;
+        std::vector<double> Args;
+        bool Made;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        {nullptr, {}, true, nullptr},
+        {"flash.geom.Point", {3, 4}, true, nullptr},
+        {"no.such.Thing", {}, false, "Exception in CreateObject(\"no.such.Thing\"):\n\t"},
+        // Event's constructor refuses to run without a type: nothing is handed over.
+        {"flash.events.Event", {}, false, "Exception in CreateObject(\"flash.events.Event\"):\n\t"},
+    };
+    for (const Case& c : cases) {
+        Log->Messages.clear();
+        std::vector<ExternalValue> args(c.Args.size());
+        for (size_t i = 0; i < c.Args.size(); ++i) args[i].SetNumber(c.Args[i]);
+        ExternalValue o;
+        o.SetInt(7);
+        EXPECT_EQ(Root()->CreateObject(o, c.Class, args.data(), uint32_t(args.size())), c.Made) << (c.Class ? c.Class : "null");
+        EXPECT_EQ(o.Type == ExternalValue::Type_Undefined, !c.Made);
+        EXPECT_FALSE(VM->IsExceptionPending());
+        if (c.Logged) {
+            ASSERT_GE(Log->Messages.size(), 2u) << Log->All();
+            EXPECT_EQ(Log->Messages[0].second, c.Logged);
+            EXPECT_EQ(Log->Messages[1].first, ScriptMovieRoot::Log_Error) << "then the error itself";
+        } else {
+            EXPECT_TRUE(Log->Messages.empty()) << Log->All();
+        }
+        if (c.Made && c.Class) {
+            ExternalValue x;
+            ASSERT_TRUE(Host->GetMember(o.Data, "x", &x));
+            EXPECT_EQ(x.GetNumber(), 3.0);
+        }
+    }
+}

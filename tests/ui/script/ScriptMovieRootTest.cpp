@@ -281,12 +281,21 @@ TEST_F(MovieRoots, CursorNamesBecomeCursorTypesForTheHost)
         const char* Name;
         int32_t Type;
     } cases[] = {{"arrow", 0}, {"hand", 1}, {"ibeam", 2}, {"button", 3}, {"auto", -1}, {"Hand", -1}, {"", -1}};
-    for (const auto& c : cases) Root()->SetMouseCursorByName(c.Name, 2);
+    for (const auto& c : cases) {
+        Root()->SetMouseCursorByName(c.Name, 2);
+        // The mouse state keeps the type as its current and requested cursor.
+        EXPECT_EQ(int32_t(Movie->GetMouseState(2).CursorType), c.Type) << c.Name;
+        EXPECT_EQ(int32_t(Movie->GetMouseState(2).RequestedCursorType), c.Type) << c.Name;
+    }
+    EXPECT_EQ(Movie->GetMouseState(1).RequestedCursorType, MovieImpl::Cursor_Auto) << "other mice keep theirs";
     ASSERT_EQ(handler->Types.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(handler->Types[i].first, 2u) << cases[i].Name;
         EXPECT_EQ(handler->Types[i].second, cases[i].Type) << cases[i].Name;
     }
+    // Past the six mice only the host hears of it.
+    Root()->SetMouseCursorByName("hand", 9);
+    EXPECT_EQ(handler->Types.back(), (std::pair<uint32_t, int32_t>{9u, 1}));
     Movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include "ui/script/classes/flash/display/FrameLabel.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/display/InteractiveObject.h"
+#include "ui/script/classes/flash/display/Loader.h"
+#include "ui/script/classes/flash/display/LoaderInfo.h"
 #include "ui/script/classes/flash/display/MovieClip.h"
 #include "ui/script/classes/flash/display/Scene.h"
 #include "ui/script/classes/flash/display/Shape.h"
@@ -433,8 +435,8 @@ const ClassRegistration* const ClassRegistrationTable[ClassRegistrationCount + 1
     &InterpolationMethodClass::Registration,
     &JointStyleClass::Registration,
     &LineScaleModeClass::Registration,
-    &Waiting[25],
-    &Waiting[26],
+    &LoaderClass::Registration,
+    &LoaderInfoClass::Registration,
     &MorphShapeClass::Registration,
     &MovieClipClass::Registration,
     &PixelSnappingClass::Registration,

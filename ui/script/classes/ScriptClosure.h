@@ -38,6 +38,7 @@ public:
     // with the object when it returns.
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
     const char* GetTypeName() const override { return "Function"; }
+    ScriptAbcFile* GetFile() const { return File.Get(); }
 
     // Pushes the method's frame for the running loop; with attached, the frame answers with that
     // value (a construction). False with the error pending.

@@ -17,6 +17,7 @@ public class DisplayObject extends EventDispatcher {
     public native function set filters(value:Array):void;
     public native function get height():Number;
     public native function set height(value:Number):void;
+    public native function get loaderInfo():LoaderInfo;
     public native function get mask():DisplayObject;
     public native function set mask(value:DisplayObject):void;
     public native function get mouseX():Number;

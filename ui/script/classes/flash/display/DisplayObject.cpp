@@ -351,6 +351,17 @@ DisplayObjectBase* FindRootOwner(DisplayObjectBase* d)
     return nullptr;
 }
 
+void LoaderInfoGet(ORV_EVENT_THUNK_ARGS)
+{
+    ORV_DO_THIS;
+    DisplayObjectBase* owner = FindRootOwner(d);
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(owner);
+    auto* object = peer ? dynamic_cast<DisplayObject*>(peer->GetScriptObject()) : nullptr;
+    ScriptObject* info = object ? object->GetLoaderInfo() : nullptr;
+    if (info) result = ScriptValue(info);
+    else result.SetNull();
+}
+
 void RootGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_DO_THIS;
@@ -633,6 +644,7 @@ constexpr MethodThunkEntry Methods[] = {
     {DisplayObjectFilters::FiltersSet, nullptr, "filters", nullptr, RowSetter},
     {NumGet<&DisplayObjectBase::GetHeight, Unit_Same>, nullptr, "height", nullptr, RowGetter},
     {NumSet<&DisplayObjectBase::SetHeight, Unit_Same>, nullptr, "height", nullptr, RowSetter},
+    {LoaderInfoGet, nullptr, "loaderInfo", nullptr, RowGetter},
     {MaskGet, nullptr, "mask", nullptr, RowGetter},
     {MaskSet, nullptr, "mask", nullptr, RowSetter},
     {MouseXGet, nullptr, "mouseX", nullptr, RowGetter},

@@ -1,0 +1,486 @@
+// Loads a Loader asks for, as the movie root processes them: movies read through the movie's file
+// opener, protocol images through a test image creator, bytes from memory; the content
+// LoaderInfo's events in order with their counts and texts, the refused paths and versions, and
+// unloading.
+#include "MovieRootTestSupport.h"
+
+#include "ui/player/BitmapObject.h"
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/ImageCreator.h"
+#include "ui/player/InteractiveObject.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/TaskManager.h"
+#include "ui/render/image/RawImage.h"
+#include "ui/script/LoaderContent.h"
+#include "ui/script/Multiname.h"
+#include "ui/script/ScriptLoadEntry.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/classes/flash/display/LoaderInfo.h"
+#include "ui/script/classes/flash/events/ProgressEvent.h"
+#include "ui/script/classes/flash/net/URLRequest.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Vantorium;
+using namespace Vantorium::Wqo;
+using SwfTest::Bytes;
+using SwfTest::Concat;
+using SwfTest::ShowFrame;
+
+namespace {
+
+// Each event heard as "<type>", "progress <loaded>/<total>" or "ioError <text>".
+std::vector<std::string> gEvents;
+
+void Heard(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned argc, const ScriptValue* argv)
+{
+    auto* e = argc && argv[0].IsObjectKind() ? dynamic_cast<instance::Event*>(static_cast<ScriptObject*>(argv[0].GetObject()))
+                                             : nullptr;
+    if (!e) return;
+    std::string line = e->Type.ToCStr();
+    if (auto* p = dynamic_cast<instance::ProgressEvent*>(e))
+        line += " " + std::to_string(p->BytesLoaded) + "/" + std::to_string(p->BytesTotal);
+    ScriptValue text;
+    ASString value(vm.GetStringManager());
+    if (line == "ioError" && e->GetProperty(Multiname(vm, "text"), text) && text.ToString(value))
+        line += std::string(" ") + value.ToCStr();
+    gEvents.push_back(line);
+}
+const MethodThunkEntry RowHeard{Heard, nullptr, "heard", nullptr,
+                                MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
+
+Bytes SymbolClass(uint16_t id, const std::string& name)
+{
+    SwfTest::BitWriter w;
+    w.U16(1);
+    w.U16(id);
+    w.String(name);
+    return SwfTest::Tag(76, w.Data);
+}
+
+// A child movie of the version and file attributes; its document class is a plain dispatcher so
+// that its root gets a script object.
+Bytes ChildMovie(uint8_t version = 10, uint32_t attributes = 0x08)
+{
+    SwfTest::MovieOptions o;
+    o.Version = version;
+    o.FrameRate = 12 << 8;
+    o.Width = 2000;
+    o.Height = 1000;
+    return SwfTest::Movie(Concat({MovieRootTest::FileAttributes(attributes),
+                                  SymbolClass(0, "flash.events.EventDispatcher"), ShowFrame(), SwfTest::End()}),
+                          o);
+}
+
+// Serves "img://<name>" images of the sizes it holds, 4 x 3 for "pic".
+class TestImageCreator : public ImageCreator {
+public:
+    Render::Image* LoadProtocolImage(const ImageCreateInfo&, const String& url) override
+    {
+        Urls.push_back(url.ToCStr());
+        const std::string text = url.ToCStr();
+        if (text.size() < 3 || text.compare(text.size() - 3, 3, "pic") != 0) return nullptr;
+        return Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {4, 3}, 0);
+    }
+    std::vector<std::string> Urls;
+};
+
+} // namespace
+
+class ScriptLoads : public ScriptMovieTest {
+protected:
+    void SetUp() override
+    {
+        ScriptMovieTest::SetUp();
+        gEvents.clear();
+        Creator = Ptr<TestImageCreator>::Adopt(new TestImageCreator());
+    }
+    void TearDown() override
+    {
+        Info.Reset();
+        Info2.Reset();
+        Holder = nullptr;
+        Holder2 = nullptr;
+        Creator = nullptr;
+        Tasks = nullptr; // the loader keeps it until it goes
+        ScriptMovieTest::TearDown();
+    }
+    // The main movie, with or without the image creator, and a Loader's parts: its container on
+    // the stage and its content LoaderInfo listening to every load event.
+    void Begin(bool withCreator = true, bool threaded = false)
+    {
+        if (withCreator) TheLoader->SetState(StateBag::State_ImageCreator, Creator.Get());
+        if (threaded) {
+            Tasks = Ptr<TaskManager>::Adopt(new TaskManager());
+            TheLoader->SetState(StateBag::State_TaskManager, Tasks.Get());
+        }
+        ASSERT_TRUE(Start(Concat({ShowFrame(), ShowFrame(), SwfTest::End()}), 2));
+        Movie->Advance(0);
+        ASSERT_TRUE(Root()->Init());
+        VM = Root()->GetVM();
+        Holder = MakeHolder("holder");
+        Info = MakeInfo();
+        Holder2 = MakeHolder("holder2");
+        Info2 = MakeInfo();
+    }
+    Ptr<Sprite> MakeHolder(const char* name)
+    {
+        Ptr<Sprite> s = NewSprite();
+        Root()->OnObjectCreated(s.Get());
+        ASString n(Movie->GetStringManager());
+        n = name;
+        s->SetName(n);
+        EXPECT_TRUE(Stage()->AddChildAt(s.Get(), Stage()->GetDisplayList().GetCount()));
+        return s;
+    }
+    ScriptPtr<instance::LoaderInfo> MakeInfo()
+    {
+        ScriptValue made;
+        VM->ConstructByName("flash.display.LoaderInfo", VM->GetSystemDomain(), made, 0, nullptr, false);
+        auto* info = made.IsObjectKind() ? dynamic_cast<instance::LoaderInfo*>(static_cast<ScriptObject*>(made.GetObject()))
+                                         : nullptr;
+        EXPECT_NE(info, nullptr);
+        if (!info) return {};
+        for (const char* type : {"open", "progress", "init", "complete", "ioError", "unload"}) {
+            ASString t(VM->GetStringManager());
+            t = type;
+            info->AddEventListener(t, MovieRootTest::Native(RowHeard), false, 0, false);
+        }
+        return ScriptPtr<instance::LoaderInfo>(info);
+    }
+    ScriptLoadTarget Target() const { return ScriptLoadTarget{Info.Get(), Info.Get(), Holder.Get()}; }
+    ScriptLoadTarget Target2() const { return ScriptLoadTarget{Info2.Get(), Info2.Get(), Holder2.Get()}; }
+    ScriptPtr<ScriptObject> Request(const char* url)
+    {
+        ScriptValue made;
+        ScriptValue arg;
+        ASString text(VM->GetStringManager());
+        text = url;
+        arg = ScriptValue(text);
+        VM->ConstructByName("flash.net.URLRequest", VM->GetSystemDomain(), made, 1, &arg, false);
+        EXPECT_TRUE(made.IsObjectKind());
+        return ScriptPtr<ScriptObject>(static_cast<ScriptObject*>(made.GetObject()));
+    }
+    void Load(const char* url, const ScriptLoadTarget& target)
+    {
+        ScriptPtr<ScriptObject> request = Request(url);
+        Root()->QueueLoad(request.Get(), target, 0);
+    }
+    // One frame of the movie: the load queue, then the frame and its action queue.
+    void Frame() { Movie->Advance(1.0f / 30); }
+    size_t Children(const Sprite* s) const { return s->GetDisplayList().GetCount(); }
+    DisplayObject* Content(const Sprite* s) const { return Children(s) ? s->GetDisplayList().GetAt(0) : nullptr; }
+    std::string Read(ScriptObject* object, const char* name)
+    {
+        ScriptValue out;
+        ASString text(VM->GetStringManager());
+        if (!object->GetProperty(Multiname(*VM, name), out) || !out.ToString(text)) return "?";
+        return text.ToCStr();
+    }
+
+    // Every threaded read ends before the movie is asked to go on.
+    void ThreadedFrame()
+    {
+        if (Tasks) Tasks->WaitAll();
+        Frame();
+    }
+
+    ScriptVM* VM = nullptr;
+    Ptr<TaskManager> Tasks;
+    Ptr<TestImageCreator> Creator;
+    Ptr<Sprite> Holder, Holder2;
+    ScriptPtr<instance::LoaderInfo> Info, Info2;
+};
+
+TEST_F(ScriptLoads, MovieFileRaisesOpenProgressThenInitAndCompleteWhenTheActionQueueRuns)
+{
+    const Bytes child = ChildMovie();
+    Opener->Files["child.swf"] = child;
+    Begin();
+    Load("child.swf", Target());
+    EXPECT_TRUE(gEvents.empty()) << "nothing happens before the movie advances";
+    EXPECT_EQ(Root()->GetPendingLoadCount(), 1u);
+    EXPECT_EQ(Read(Info.Get(), "contentType"), "unknown");
+    EXPECT_EQ(Read(Info.Get(), "bytesTotal"), "0");
+
+    Frame();
+    const std::string size = std::to_string(child.size());
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"open", "progress " + size + "/" + size, "init", "complete"}));
+    EXPECT_EQ(Root()->GetPendingLoadCount(), 0u);
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    DisplayObject* root = Content(Holder.Get());
+    ASSERT_TRUE(root->IsSprite());
+    MovieDefImpl* def = root->GetResourceMovieDef();
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(Root()->GetLoadedDefUses(def), 1u);
+    EXPECT_EQ(Info->GetContentDisplay(), root);
+    EXPECT_EQ(Info->Content.Get(), Root()->GetScriptObject(root)) << "the content link is the root's script object";
+    EXPECT_EQ(root->GetFieldOfView(), 55.0);
+
+    // Facts of the loaded movie, now read from its definition.
+    EXPECT_EQ(Read(Info.Get(), "contentType"), "application/x-shockwave-flash");
+    EXPECT_EQ(Read(Info.Get(), "url"), "child.swf");
+    EXPECT_EQ(Read(Info.Get(), "bytesLoaded"), size);
+    EXPECT_EQ(Read(Info.Get(), "bytesTotal"), size);
+    EXPECT_EQ(Read(Info.Get(), "swfVersion"), "10");
+    EXPECT_EQ(Read(Info.Get(), "frameRate"), "12");
+    EXPECT_EQ(Read(Info.Get(), "width"), "100");
+    EXPECT_EQ(Read(Info.Get(), "height"), "50");
+    EXPECT_EQ(Read(Info.Get(), "actionScriptVersion"), "3");
+}
+
+TEST_F(ScriptLoads, NewLoaderInfoReadsNeutralValues)
+{
+    Begin();
+    struct Case {
+        const char* Name;
+        const char* Value;
+    };
+    for (const Case& c : {Case{"bytesLoaded", "0"}, Case{"bytesTotal", "0"}, Case{"url", ""}, Case{"loaderURL", ""},
+                          Case{"contentType", "unknown"}, Case{"width", "0"}, Case{"height", "0"},
+                          Case{"frameRate", "0"}, Case{"swfVersion", "0"}, Case{"actionScriptVersion", "3"},
+                          Case{"content", "null"}, Case{"loader", "null"}})
+        EXPECT_EQ(Read(Info.Get(), c.Name), c.Value) << c.Name;
+}
+
+TEST_F(ScriptLoads, FailedLoadsRaiseOnlyIoErrorWithTheirUrlAndLogWhy)
+{
+    struct Case {
+        const char* Url;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        {"missing.swf", "Failed loading URL \"missing.swf\""},
+        {"../child.swf", "Failed loading URL \"../child.swf\""},
+        {"/child.swf", "Failed loading URL \"/child.swf\""},
+        {"file:///child.swf", "Failed loading URL \"file:///child.swf\""},
+        {"http://host/child.swf", "Failed loading URL \"http://host/child.swf\""},
+        {"v8.swf", "Failed loading SWF \"v8.swf\": ActionScript version mismatch"},
+        {"noflag.swf", "Failed loading SWF \"noflag.swf\": ActionScript version mismatch"},
+        {"", "Failed loading URL \"\""},
+    };
+    Opener->Files["child.swf"] = ChildMovie();
+    Opener->Files["/child.swf"] = ChildMovie();
+    Opener->Files["v8.swf"] = ChildMovie(8);
+    Opener->Files["noflag.swf"] = ChildMovie(10, 0);
+    Begin();
+    for (const Case& c : cases) {
+        gEvents.clear();
+        Log->Messages.clear();
+        Load(c.Url, Target());
+        Frame();
+        EXPECT_EQ(gEvents, std::vector<std::string>{std::string("ioError Error reading ") + c.Url}) << c.Url;
+        EXPECT_TRUE(Log->Has(c.Logged)) << c.Url << "\n" << Log->All();
+        EXPECT_EQ(Children(Holder.Get()), 0u) << c.Url;
+        EXPECT_EQ(Root()->GetLoadedDefCount(), 0u) << c.Url;
+    }
+}
+
+TEST_F(ScriptLoads, IoErrorTextsKeepTheFirst1024CharactersOfTheUrl)
+{
+    Begin();
+    const std::string url = std::string(2000, 'a') + ".swf";
+    Load(url.c_str(), Target());
+    Frame();
+    EXPECT_EQ(gEvents, std::vector<std::string>{"ioError Error reading " + url.substr(0, 1024)});
+}
+
+TEST_F(ScriptLoads, ProtocolImagesLoadAtOnceWithTheLeadingSOtherwiseAtTheNextAdvance)
+{
+    struct Case {
+        const char* Url;
+        bool AtOnce;
+    };
+    for (const Case& c : {Case{"simg://pic", true}, Case{"SIMGPS://pic", true}, Case{"img://pic", false},
+                          Case{"imgps://pic", false}}) {
+        Begin();
+        gEvents.clear();
+        Load(c.Url, Target());
+        const std::vector<std::string> all{"open", "init", "complete"};
+        EXPECT_EQ(gEvents, c.AtOnce ? all : std::vector<std::string>{}) << c.Url;
+        Frame();
+        EXPECT_EQ(gEvents, all) << c.Url;
+        ASSERT_EQ(Children(Holder.Get()), 1u) << c.Url;
+        DisplayObject* content = Content(Holder.Get());
+        ASSERT_EQ(content->GetObjectType(), DisplayObjectBase::Type_Bitmap);
+        const Render::RectF b = static_cast<BitmapObject*>(content)->GetBoundsLocal();
+        EXPECT_EQ(b.x2 - b.x1, 80.0f);
+        EXPECT_EQ(b.y2 - b.y1, 60.0f);
+        EXPECT_EQ(content->GetResourceMovieDef()->GetVersion(), -1);
+        EXPECT_EQ(content->GetResourceMovieDef()->GetResourceKind(), MovieDefImpl::Kind_Image);
+        EXPECT_EQ(Creator->Urls.back(), c.Url);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScriptLoads, ProtocolImagesThatCannotBeMadeRaiseIoError)
+{
+    struct Case {
+        bool Creator;
+        const char* Url;
+        const char* Logged;
+    };
+    for (const Case& c : {Case{true, "simg://none", "ImageCreator::LoadProtocolImage failed to load image \"simg://none\""},
+                          Case{false, "simg://pic", "ImageCreator is not installed, failed to load image \"simg://pic\""},
+                          Case{false, "img://pic", "ImageCreator is not installed, failed to load image \"img://pic\""}}) {
+        Begin(c.Creator);
+        Load(c.Url, Target());
+        Frame();
+        EXPECT_EQ(gEvents, std::vector<std::string>{std::string("ioError Error reading ") + c.Url}) << c.Url;
+        EXPECT_TRUE(Log->Has(c.Logged)) << Log->All();
+        EXPECT_EQ(Children(Holder.Get()), 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScriptLoads, LoadedBytesAreCopiedWhenQueued)
+{
+    Bytes child = ChildMovie();
+    const std::string size = std::to_string(child.size());
+    Begin();
+    Root()->QueueLoadBytes(child.data(), child.size(), Target(), 0);
+    std::fill(child.begin(), child.end(), uint8_t(0));
+    Frame();
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"open", "progress " + size + "/" + size, "init", "complete"}));
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    EXPECT_TRUE(Content(Holder.Get())->IsSprite());
+
+    // Bytes that are no movie fail like a missing file.
+    gEvents.clear();
+    Root()->QueueLoadBytes(child.data(), child.size(), Target2(), 0);
+    Frame();
+    EXPECT_EQ(gEvents, std::vector<std::string>{"ioError Error reading "});
+}
+
+TEST_F(ScriptLoads, EachLoadCountsItsDefinitionAndUnloadsReleaseIt)
+{
+    Opener->Files["child.swf"] = ChildMovie();
+    Begin();
+    Load("child.swf", Target());
+    Load("child.swf", Target2());
+    Frame();
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    ASSERT_EQ(Children(Holder2.Get()), 1u);
+    MovieDefImpl* def = Content(Holder.Get())->GetResourceMovieDef();
+    MovieDefImpl* def2 = Content(Holder2.Get())->GetResourceMovieDef();
+    EXPECT_EQ(def->GetDataDef(), def2->GetDataDef()) << "the file is read once";
+    Root()->RegisterLoadedDef(def);
+    EXPECT_EQ(Root()->GetLoadedDefUses(def), 2u) << "a definition registered again counts twice";
+    EXPECT_FALSE(Root()->ReleaseLoadedDef(def));
+
+    gEvents.clear();
+    LoaderContent::Unload(*Root(), Target(), false, false);
+    EXPECT_EQ(gEvents, std::vector<std::string>{"unload"});
+    EXPECT_EQ(Children(Holder.Get()), 0u);
+    EXPECT_EQ(Info->Content.Get(), nullptr);
+    EXPECT_EQ(Read(Info.Get(), "contentType"), "unknown");
+    EXPECT_EQ(Root()->GetLoadedDefUses(def), 0u);
+    EXPECT_EQ(Root()->GetLoadedDefUses(def2), 1u);
+
+    // Nothing left to unload: no event, nothing released.
+    gEvents.clear();
+    LoaderContent::Unload(*Root(), Target(), false, false);
+    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(Root()->GetLoadedDefUses(def2), 1u);
+
+    LoaderContent::Unload(*Root(), Target2(), true, true);
+    EXPECT_EQ(Root()->GetLoadedDefCount(), 0u);
+    EXPECT_EQ(Children(Holder2.Get()), 0u);
+}
+
+TEST_F(ScriptLoads, UnloadCancelsPendingLoadsSilently)
+{
+    Opener->Files["child.swf"] = ChildMovie();
+    Begin();
+    Load("child.swf", Target());
+    Load("img://pic", Target());
+    EXPECT_EQ(Root()->GetPendingLoadCount(), 2u);
+    LoaderContent::Unload(*Root(), Target(), false, false);
+    EXPECT_EQ(Root()->GetPendingLoadCount(), 0u);
+    Frame();
+    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(Children(Holder.Get()), 0u);
+    EXPECT_EQ(Root()->GetLoadedDefCount(), 0u);
+    EXPECT_TRUE(Creator->Urls.empty()) << "a cancelled image is never asked for";
+}
+
+TEST_F(ScriptLoads, PendingLoadsLetGoOfTheirScriptObjectsWhenTheMovieGoes)
+{
+    Opener->Files["child.swf"] = ChildMovie();
+    Begin();
+    Load("child.swf", Target());
+    Info.Reset();
+    Info2.Reset();
+    Holder = nullptr;
+    Holder2 = nullptr;
+    // The movie (and its script heap) goes with the load still queued: LeakSanitizer and
+    // AddressSanitizer watch the entry's references.
+    Movie = nullptr;
+    EXPECT_TRUE(gEvents.empty());
+}
+
+TEST_F(ScriptLoads, ThreadedLoadsRaiseTheSameEventsOnceTheirFileIsRead)
+{
+    const Bytes child = ChildMovie();
+    Opener->Files["child.swf"] = child;
+    Opener->Files["v8.swf"] = ChildMovie(8);
+    Begin(true, true);
+    Load("child.swf", Target());
+    EXPECT_EQ(Movie->GetTaskCount(), 1u);
+    EXPECT_EQ(Movie->GetLoadQueueCount(), 0u);
+    ThreadedFrame();
+    const std::string size = std::to_string(child.size());
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"open", "progress " + size + "/" + size, "init", "complete"}));
+    EXPECT_EQ(Movie->GetTaskCount(), 0u);
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    EXPECT_EQ(Root()->GetLoadedDefUses(Content(Holder.Get())->GetResourceMovieDef()), 1u);
+
+    struct Case {
+        const char* Url;
+        const char* Logged;
+    };
+    for (const Case& c : {Case{"missing.swf", "Failed loading URL \"missing.swf\""},
+                          Case{"../child.swf", "Failed loading URL \"../child.swf\""},
+                          Case{"v8.swf", "Failed loading SWF \"v8.swf\": ActionScript version mismatch"}}) {
+        gEvents.clear();
+        Log->Messages.clear();
+        Load(c.Url, Target2());
+        ThreadedFrame();
+        EXPECT_EQ(gEvents, std::vector<std::string>{std::string("ioError Error reading ") + c.Url});
+        EXPECT_TRUE(Log->Has(c.Logged)) << Log->All();
+        EXPECT_EQ(Children(Holder2.Get()), 0u);
+    }
+}
+
+TEST_F(ScriptLoads, ALaterThreadedLoadOfTheSameLoaderSupersedesTheEarlierOne)
+{
+    Opener->Files["first.swf"] = ChildMovie(10);
+    Opener->Files["second.swf"] = ChildMovie(11);
+    Begin(true, true);
+    Load("first.swf", Target());
+    Load("second.swf", Target());
+    Load("first.swf", Target2());
+    ThreadedFrame();
+    EXPECT_EQ(Movie->GetTaskCount(), 0u);
+    ASSERT_EQ(Children(Holder.Get()), 1u);
+    EXPECT_EQ(Content(Holder.Get())->GetResourceMovieDef()->GetVersion(), 11) << "only the second load delivers";
+    EXPECT_EQ(Read(Info.Get(), "swfVersion"), "11");
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "complete"), 2) << "one for each Loader";
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "open"), 2);
+    EXPECT_EQ(Children(Holder2.Get()), 1u) << "another Loader's load is not touched";
+}
+
+TEST_F(ScriptLoads, EmptyUrlsAndProtocolImagesWaitInTheLoadQueueEvenWithATaskManager)
+{
+    Begin(true, true);
+    Load("", Target());
+    Load("img://pic", Target2());
+    EXPECT_EQ(Movie->GetLoadQueueCount(), 2u);
+    EXPECT_EQ(Movie->GetTaskCount(), 0u);
+    ThreadedFrame();
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"ioError Error reading ", "open", "init", "complete"}));
+}
