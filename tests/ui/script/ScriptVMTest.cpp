@@ -177,7 +177,11 @@ TEST_F(ScriptVMTest, ClassesResolveThroughDomainsAndTheRegistryOnce)
     std::string waiting = "Nowhere";
     for (size_t i = 0; ClassRegistrationTable[i]; ++i) {
         const ClassTypeDesc* desc = ClassRegistrationTable[i]->TypeDesc;
-        if (ClassRegistrationTable[i]->Factory || (desc->Flags & ClassTypeDesc::Flag_Interface)) continue;
+        const ClassRegistration& r = *ClassRegistrationTable[i];
+        // A record still waiting has neither a factory nor members of its own.
+        if (r.Factory || (desc->Flags & ClassTypeDesc::Flag_Interface) || r.ClassMethodCount || r.ClassMemberCount ||
+            r.InstanceMethodCount || r.InstanceMemberCount)
+            continue;
         waiting = std::string(desc->PackageName) + "." + desc->Name;
         break;
     }

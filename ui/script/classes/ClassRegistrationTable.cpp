@@ -50,6 +50,7 @@
 #include "ui/script/classes/flash/text/TextFormat.h"
 #include "ui/script/classes/flash/text/TextLineMetrics.h"
 #include "ui/script/classes/flash/text/TextSnapshot.h"
+#include "ui/script/classes/flash/ui/UIClasses.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/flash/utils/Dictionary.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
