@@ -9,14 +9,14 @@ package {
         private var title:Label = new Label("Orvanta", 28, true);
         private var text:Label = new Label("A viewer of 3D scene files, on the Qel scene SDK and the Vantorium UI middleware.\n" +
                                            "Text set in DejaVu Sans.", 12);
-        private var close:Button = new Button("Close", "Close", 120);
+        public var CloseBtn:Button = new Button("Close", "Close", 120);
 
         public function about() {
             text.wordWrap = true;
             text.setSize(420, 60);
             content.addChild(title);
             content.addChild(text);
-            content.addChild(close);
+            place(CloseBtn, "CloseBtn");
         }
 
         override protected function layout(width:Number, height:Number):void {
@@ -30,8 +30,8 @@ package {
             title.y = cy - 90;
             text.x = cx - 210;
             text.y = cy - 40;
-            close.x = cx - 60;
-            close.y = cy + 40;
+            CloseBtn.x = cx - 60;
+            CloseBtn.y = cy + 40;
         }
     }
 }

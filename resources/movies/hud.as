@@ -1,4 +1,5 @@
 package {
+    import flash.display.DisplayObject;
     import flash.display.Sprite;
     import flash.events.Event;
     import flash.events.MouseEvent;
@@ -53,7 +54,8 @@ package {
                                           "TimeRemainingLabel", "LoopCb", "SettingsBtn"])
                 Sprite(this[member]).name = member;
             CameraList.menuRowCount = TakeList.menuRowCount = 10;
-            ShadingModeBtn.addEventListener(MouseEvent.CLICK, onShadingPress);
+            // The press is taken where it bubbles to: the art's own frames may leave holes.
+            top.addEventListener(MouseEvent.CLICK, onShadingPress);
             addEventListener(Event.ENTER_FRAME, animate);
         }
 
@@ -74,6 +76,7 @@ package {
 
         // The next shading mode after the one the button shows.
         private function onShadingPress(e:MouseEvent):void {
+            if (e.target != ShadingModeBtn && !ShadingModeBtn.contains(e.target as DisplayObject)) return;
             const next:int = ShadingModeBtn.totalFrames >= 4 ? ShadingModeBtn.currentFrame % 4 : 0;
             if (ExternalInterface.available) ExternalInterface.call("OnShadingModeListPress", next);
         }

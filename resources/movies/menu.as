@@ -7,14 +7,19 @@ package {
     // The main menu Escape opens: the web pages, the about screen, and the way back.
     public class menu extends MovieBase {
         private var title:Label = new Label("Orvanta", 28, true);
-        private var buttons:Array = [
-            new Button("Website", "OnWebsiteBtnPress", 220), new Button("Sample scenes", "OnSamplesBtnPress", 220),
-            new Button("Help forum", "OnHelpBtnPress", 220), new Button("Privacy", "OnPrivacyBtnPress", 220),
-            new Button("About", "OnAboutBtnPress", 220), new Button("Back", "OnBackBtnPress", 220)];
+        public var WebsiteBtn:Button = new Button("Website", "OnWebsiteBtnPress", 220);
+        public var SamplesBtn:Button = new Button("Sample scenes", "OnSamplesBtnPress", 220);
+        public var HelpBtn:Button = new Button("Help forum", "OnHelpBtnPress", 220);
+        public var PrivacyBtn:Button = new Button("Privacy", "OnPrivacyBtnPress", 220);
+        public var AboutBtn:Button = new Button("About", "OnAboutBtnPress", 220);
+        public var BackBtn:Button = new Button("Back", "OnBackBtnPress", 220);
+        private var buttons:Array = [WebsiteBtn, SamplesBtn, HelpBtn, PrivacyBtn, AboutBtn, BackBtn];
 
         public function menu() {
             content.addChild(title);
             for each (var b:Button in buttons) content.addChild(b);
+            for each (var member:String in ["WebsiteBtn", "SamplesBtn", "HelpBtn", "PrivacyBtn", "AboutBtn", "BackBtn"])
+                Button(this[member]).name = member;
         }
 
         override protected function layout(width:Number, height:Number):void {

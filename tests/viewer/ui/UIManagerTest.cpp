@@ -62,12 +62,14 @@ TEST_F(UIManagerTest, EscapeAndToggleMenuSwitchBetweenTheMenuAndTheDefaultViews)
 
 TEST_F(UIManagerTest, PointerRecordsNoViewTakesHideTheSettingsAndTheHud)
 {
-    OpenUI();
+    // Large enough that the HUD's two bars and the settings panel on the right leave the point to
+    // the scene.
+    OpenUI(800, 600);
     Tessarin::UIViewInstance* hud = ui->GetView(Tessarin::kViewHUD);
     Tessarin::UIViewInstance* message = ui->GetView(Tessarin::kViewMessage);
     // A plain right click toggles the HUD's own show state (and the message view's with it); both
     // stay drawn.
-    const auto right = Tessarin::MakeMouseEvent(Tessarin::kEventButtonDown, Platform::kButtonRight, 0, 10, 10);
+    const auto right = Tessarin::MakeMouseEvent(Tessarin::kEventButtonDown, Platform::kButtonRight, 0, 100, 300);
     viewport->HandleEvent(right);
     EXPECT_FALSE(hud->IsShown());
     EXPECT_FALSE(message->IsShown());
@@ -80,9 +82,9 @@ TEST_F(UIManagerTest, PointerRecordsNoViewTakesHideTheSettingsAndTheHud)
         Tessarin::ViewerEvent Event;
         bool HudShown;
     } cases[] = {
-        {Tessarin::MakeMouseEvent(Tessarin::kEventButtonDown, Platform::kButtonLeft, 0, 5, 5), true},
+        {Tessarin::MakeMouseEvent(Tessarin::kEventButtonDown, Platform::kButtonLeft, 0, 100, 300), true},
         {Tessarin::MakeWindowEvent(Tessarin::kEventNavigationBegin, 0, 0), true},
-        {Tessarin::MakeMouseEvent(Tessarin::kEventWheel, 0, 0, 5, 5, 1.0f), false},
+        {Tessarin::MakeMouseEvent(Tessarin::kEventWheel, 0, 0, 100, 300, 1.0f), false},
     };
     for (const auto& c : cases) {
         ui->SetViewsVisible(Tessarin::kSettingsViewSet);

@@ -9,6 +9,7 @@
 #include "tests/ui/script/AbcProgramWriter.h"
 #include "tests/viewer/ViewportTestSupport.h"
 
+#include "ui/player/Loader.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/AS3Support.h"
@@ -23,6 +24,7 @@
 #include "viewer/ui/UIViewInstance.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,18 +203,21 @@ protected:
         Record(Tessarin::kEventSaveSetting, "5");
         CallLog().clear();
     }
-    // The manager's loader serves the stand-in under every name, with the test script support.
+    // A loader of its own serves the stand-in under every name, with the test script support: the
+    // manager's loader already holds the real movies under the same names.
     void UseStandInMovies()
     {
         opener = Vantorium::Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
         opener->AnyName = StandInMovie();
-        ui->GetLoader()->SetState(Wqo::StateBag::State_FileOpener, opener.Get());
+        standIn = std::make_unique<Wqo::Loader>(opener.Get());
         auto support = Vantorium::Ptr<TestScriptSupport>::Adopt(new TestScriptSupport());
-        ui->GetLoader()->SetState(Wqo::StateBag::State_AS3Support, support.Get());
+        standIn->SetState(Wqo::StateBag::State_AS3Support, support.Get());
     }
+    Wqo::Loader* StandInLoader() const { return standIn.get(); }
     void TearDown() override
     {
         // The kernel stops with the last viewport: middleware objects go first.
+        standIn.reset();
         opener = nullptr;
         viewport.reset();
         ViewportFixture::TearDown();
@@ -263,6 +268,7 @@ protected:
 
     Tessarin::UIManager* ui = nullptr;
     Vantorium::Ptr<MemoryFileOpener> opener;
+    std::unique_ptr<Wqo::Loader> standIn;
 };
 
 } // namespace UITest

@@ -19,12 +19,13 @@ using Tessarin::UIViewInstance;
 
 namespace {
 
-template <typename T> std::unique_ptr<UIViewInstance> Make(Tessarin::UIManager* ui, Tessarin::Viewport* viewport)
+template <typename T>
+std::unique_ptr<UIViewInstance> Make(Tessarin::UIManager* ui, Tessarin::Viewport* viewport, Vantorium::Wqo::Loader* loader)
 {
-    return std::make_unique<T>(ui, viewport, ui->GetLoader());
+    return std::make_unique<T>(ui, viewport, loader);
 }
 
-using Maker = std::unique_ptr<UIViewInstance> (*)(Tessarin::UIManager*, Tessarin::Viewport*);
+using Maker = std::unique_ptr<UIViewInstance> (*)(Tessarin::UIManager*, Tessarin::Viewport*, Vantorium::Wqo::Loader*);
 const Maker kMakers[] = {Make<Tessarin::MessageView>, Make<Tessarin::HUDView>,     Make<Tessarin::MenuView>,
                          Make<Tessarin::SettingsView>, Make<Tessarin::LoadingView>, Make<Tessarin::AboutView>};
 
@@ -55,7 +56,7 @@ TEST_F(UIViewTest, EveryMovieIsInitialisedThenSizedAndAnswersTheRootCalls)
 {
     for (Maker make : kMakers) {
         CallLog().clear();
-        std::unique_ptr<UIViewInstance> view = make(ui, viewport.get());
+        std::unique_ptr<UIViewInstance> view = make(ui, viewport.get(), StandInLoader());
         ASSERT_NE(view->GetMovie(), nullptr);
         ASSERT_GE(CallLog().size(), 2u);
         EXPECT_EQ(CallLog()[0], "root.Initialize(0)");
@@ -75,7 +76,7 @@ TEST_F(UIViewTest, ShowHideAndToggleRunTheHudAndMessageMoviesOwnAnimation)
 {
     Tessarin::UIViewInstance* message = ui->GetView(Tessarin::kViewMessage);
     // The manager's message view has no movie; the HUD made here drives its flags.
-    Tessarin::HUDView hud(ui, viewport.get(), ui->GetLoader());
+    Tessarin::HUDView hud(ui, viewport.get(), StandInLoader());
     hud.SetVisible(true);
     CallLog().clear();
     hud.Show();
@@ -90,7 +91,7 @@ TEST_F(UIViewTest, ShowHideAndToggleRunTheHudAndMessageMoviesOwnAnimation)
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"root.Hide()", "root.Toggle()"}));
 
     // A base view: hiding a hidden one does nothing; showing shows it.
-    Tessarin::MenuView menu(ui, viewport.get(), ui->GetLoader());
+    Tessarin::MenuView menu(ui, viewport.get(), StandInLoader());
     menu.Hide();
     EXPECT_FALSE(menu.IsVisible());
     menu.Show();
@@ -104,7 +105,7 @@ TEST_F(UIViewTest, TheHudListsCamerasAndTakesAndShowsTheSwitches)
         for (int i = 0; i < 12; ++i) AddCamera(scene, ("Camera" + std::to_string(i)).c_str());
     }));
     renderer->DisableTessellationSupport();
-    Tessarin::HUDView hud(ui, viewport.get(), ui->GetLoader());
+    Tessarin::HUDView hud(ui, viewport.get(), StandInLoader());
     CallLog().clear();
     hud.SetVisible(true);
     const int cameras = viewport->GetCameraCount();
@@ -149,7 +150,7 @@ TEST_F(UIViewTest, TheHudShadingButtonUsesOneLabelPerMode)
 TEST_F(UIViewTest, TheSettingsPanelListsItsChoicesAndFollowsTheTessellationMode)
 {
     viewport->SetInterfaceScale(0.75f);
-    Tessarin::SettingsView settings(ui, viewport.get(), ui->GetLoader());
+    Tessarin::SettingsView settings(ui, viewport.get(), StandInLoader());
     const struct {
         const char* Path;
         const char* Items;
@@ -200,7 +201,7 @@ TEST_F(UIViewTest, TheMessageViewWritesTheStatisticsOnlyWhenAsked)
                  {true, 2, 0, "Empty Scene\n60.0fps (<1ms)\n0 polygons\n"},
                  {true, 0, 16, ""},
                  {false, 1, 16, ""}};
-    Tessarin::MessageView message(ui, viewport.get(), ui->GetLoader());
+    Tessarin::MessageView message(ui, viewport.get(), StandInLoader());
     EXPECT_FALSE(message.IsInputEnabled());
     message.SetVisible(true);
     for (const auto& c : cases) {
@@ -216,7 +217,7 @@ TEST_F(UIViewTest, TheMessageViewWritesTheStatisticsOnlyWhenAsked)
 
 TEST_F(UIViewTest, TheLoadingViewShowsProgressAndOneTipPerShowing)
 {
-    Tessarin::LoadingView loading(ui, viewport.get(), ui->GetLoader());
+    Tessarin::LoadingView loading(ui, viewport.get(), StandInLoader());
     loading.SetVisible(true);
     const std::string first = Member(loading, "root.TipLabel", "text");
     EXPECT_EQ(first.rfind("Tip: ", 0), 0u) << first;

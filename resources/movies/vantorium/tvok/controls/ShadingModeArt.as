@@ -7,6 +7,10 @@ package vantorium.tvok.controls {
     public class ShadingModeArt extends MovieClip {
         public function ShadingModeArt() {
             buttonMode = true;
+            // A clear square under the art takes the pointer over its whole face.
+            graphics.beginFill(0, 0);
+            graphics.drawRect(0, 0, 24, 24);
+            graphics.endFill();
         }
     }
 }
