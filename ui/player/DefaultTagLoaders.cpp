@@ -5,6 +5,8 @@
 #include "ui/player/ImageTagLoader.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/LoadStates.h"
+#include "ui/player/MovieDataDef.h"
+#include "ui/player/Stream.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/TagLoaderTable.h"
 
@@ -21,6 +23,31 @@ void FrameLabelLoader(LoadProcess* p, const TagInfo&)
     String label;
     p->ReadString(&label);
     if (SpriteDef* timeline = p->GetTimeline()) timeline->AddFrameName(label, p->GetLog());
+}
+
+// The main timeline's scenes (offset, name) and frame labels (frame, name); counts are bounded by
+// the bytes the tag holds, since every record takes at least two.
+void SceneAndFrameLabelLoader(LoadProcess* p, const TagInfo&)
+{
+    if (p->GetTimelineIndex() != 0) return;
+    Stream& in = p->GetStream();
+    MovieDataDef::LoadTaskData* data = p->GetLoadData();
+    const uint32_t scenes = in.ReadEncodedU32();
+    for (uint32_t i = 0; i < scenes && in.BytesLeftInTag() >= 2; ++i) {
+        MovieDataDef::LoadTaskData::SceneRecord scene;
+        scene.FirstFrame = in.ReadEncodedU32();
+        p->ReadString(&scene.Name);
+        // Scenes start where the one before ends or later.
+        if (data->GetSceneCount() && scene.FirstFrame < data->GetScene(data->GetSceneCount() - 1).FirstFrame) continue;
+        if (!data->AddScene(scene)) return;
+    }
+    const uint32_t labels = in.ReadEncodedU32();
+    for (uint32_t i = 0; i < labels && in.BytesLeftInTag() >= 2; ++i) {
+        MovieDataDef::LoadTaskData::SceneLabel label;
+        label.Frame = in.ReadEncodedU32();
+        p->ReadString(&label.Name);
+        if (!data->AddSceneLabel(label)) return;
+    }
 }
 
 void SetBackgroundColorLoader(LoadProcess* p, const TagInfo& tag)
@@ -170,6 +197,7 @@ void RegisterDefaultTagLoaders(TagLoaderTable* t)
         {70, DisplayListLoader},
         {71, ImportAssetsLoader},
         {83, DefineShapeLoader},
+        {86, SceneAndFrameLabelLoader},
     };
     for (const auto& e : kLoaders) t->Register(e.Code, e.Loader);
 }

@@ -109,6 +109,13 @@ bool MovieDataDef::LoadTaskData::GetSymbolClassName(uint32_t id, String* classNa
     return true;
 }
 
+uint32_t MovieDataDef::LoadTaskData::GetSceneFrameCount(size_t i, uint32_t totalFrames) const
+{
+    const uint32_t first = Scenes[i].FirstFrame;
+    const uint32_t end = i + 1 < Scenes.GetSize() ? Scenes[i + 1].FirstFrame : totalFrames;
+    return end > first ? end - first : 0;
+}
+
 bool MovieDataDef::LoadTaskData::FindSymbolClassId(const String& className, uint32_t* id) const
 {
     Lock::Locker guard(&ResourceLock);

@@ -86,6 +86,25 @@ public:
         bool FindSymbolClassId(const String& className, uint32_t* id) const;
         size_t GetSymbolClassCount() const { return SymbolClasses.GetSize(); }
 
+        // The main timeline's scenes and their frame labels (absolute 0-based frames), in file
+        // order; a scene's frames run to the next scene's first frame or the end of the movie.
+        struct SceneRecord {
+            String Name;
+            uint32_t FirstFrame;
+        };
+        struct SceneLabel {
+            String Name;
+            uint32_t Frame;
+        };
+        bool AddScene(const SceneRecord& scene) { return Scenes.PushBack(scene); }
+        bool AddSceneLabel(const SceneLabel& label) { return SceneLabels.PushBack(label); }
+        size_t GetSceneCount() const { return Scenes.GetSize(); }
+        const SceneRecord& GetScene(size_t i) const { return Scenes[i]; }
+        // The scene's frame count in a timeline of totalFrames frames.
+        uint32_t GetSceneFrameCount(size_t i, uint32_t totalFrames) const;
+        size_t GetSceneLabelCount() const { return SceneLabels.GetSize(); }
+        const SceneLabel& GetSceneLabel(size_t i) const { return SceneLabels[i]; }
+
         // Script blocks of a frame of the movie's timeline, in file order (the script support
         // makes them; they run before the frame's display-list tags). Frames are added in order.
         bool AddFrameScriptBlocks(uint32_t frame, const ArrayData<Ptr<RefCountImpl>>& blocks);
@@ -146,6 +165,8 @@ public:
         ArrayData<Ptr<RefCountImpl>> ScriptBlocks;
         ArrayData<FrameBlocks> ScriptFrames;
         HashSet<SymbolClassEntry, SymbolHash> SymbolClasses;
+        ArrayData<SceneRecord> Scenes;
+        ArrayData<SceneLabel> SceneLabels;
         HashSet<ResourceEntry, IdHash> Resources;
         HashSet<ExportEntry, NameHash> Exports;
         ArrayData<ImportInfo> Imports;

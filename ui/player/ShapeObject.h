@@ -1,8 +1,10 @@
 // ShapeObject: an instance of a shape character, drawn by a shape node whose mesh provider reads
-// the shape's records.
+// the shape's records. The built-in empty shape (the one scripts make) draws through a drawing
+// context instead, made on first use.
 #pragma once
 
 #include "ui/player/DisplayObject.h"
+#include "ui/player/DrawingContext.h"
 #include "ui/player/ShapeDef.h"
 
 namespace Vantorium::Wqo {
@@ -16,11 +18,18 @@ public:
     Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
     bool PointTestLocal(float x, float y, bool testShape) const override;
 
+    // The drawing-API state of the built-in empty shape; null for a shape of a movie's records.
+    DrawingContext* GetDrawingContext();
+    DrawingContext* PeekDrawingContext() const { return pDrawing.Get(); }
+
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
 
 private:
+    bool DrawsByScript() const;
+
     Ptr<ShapeDef> pDef;
+    Ptr<DrawingContext> pDrawing;
 };
 
 } // namespace Vantorium::Wqo

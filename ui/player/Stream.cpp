@@ -30,6 +30,17 @@ uint32_t Stream::ReadU32()
     return lo | (uint32_t(ReadU16()) << 16);
 }
 
+uint32_t Stream::ReadEncodedU32()
+{
+    uint32_t value = 0;
+    for (unsigned i = 0; i < 5; ++i) {
+        const uint32_t byte = ReadU8();
+        value |= (byte & 0x7F) << (7 * i);
+        if (!(byte & 0x80)) break;
+    }
+    return value;
+}
+
 uint32_t Stream::ReadUInt(unsigned n)
 {
     if (n > 32) n = 32;

@@ -40,6 +40,9 @@ public:
     uint16_t ReadU16();
     int16_t ReadS16() { return int16_t(ReadU16()); }
     uint32_t ReadU32();
+    // A variable-length value: 7 bits a byte, low first, at most 5 bytes (bits past 32 dropped);
+    // 0 past the tag end.
+    uint32_t ReadEncodedU32();
     // Bit reads; n up to 32.
     uint32_t ReadUInt(unsigned n);
     int32_t ReadSInt(unsigned n);

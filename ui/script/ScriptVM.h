@@ -230,7 +230,8 @@
 //   labels match exactly); a script goto text matches a label exactly first, else the first label
 //   equal without ASCII case, by frame. A goto of a number wraps it as 32 bits, so 0 and negative
 //   numbers go to the first frame. Going back to an earlier frame enters it, so its frame script
-//   runs again. No timeline carries scene records yet: a named scene is ArgumentError 2108.
+//   runs again. Scenes are the records of the movie's scene tag, main timeline only: a named
+//   scene none has is ArgumentError 2108, a frame outside it 2109; numbers ignore the scene.
 // - The stage is an empty sprite of the movie root drawn above every level; it keeps the
 //   mouse-cursor listener count, and align reads back "LT", "LB" and "RB".
 // - Display arguments of another class raise TypeError 1034 (a mask, a child); null points to the

@@ -1,5 +1,6 @@
 package {
 import flash.display.DisplayObject;
+import flash.display.Shape;
 import flash.display.Sprite;
 import flash.geom.Point;
 import flash.geom.Rectangle;
@@ -68,6 +69,17 @@ public class DisplayDrawn extends Sprite {
         trace("under", names(under.getObjectsUnderPoint(new Point(30, 430))),
               names(under.getObjectsUnderPoint(new Point(32, 432))), names(under.getObjectsUnderPoint(new Point(5, 405))),
               names(under.getObjectsUnderPoint(new Point(300, 300))));
+
+        // A shape made by script draws through its own graphics and is hit by its drawing.
+        var dot:Shape = new Shape();
+        dot.name = "dot";
+        trace("shape graphics", dot.graphics == dot.graphics, dot.width);
+        dot.graphics.beginFill(0x0000FF);
+        dot.graphics.drawCircle(10, 10, 10);
+        dot.graphics.endFill();
+        under.addChild(dot);
+        trace("shape", dot.getBounds(dot), dot.hitTestPoint(1, 401), dot.hitTestPoint(1, 401, true),
+              dot.hitTestPoint(10, 410, true), names(under.getObjectsUnderPoint(new Point(10, 410))));
 
         var masked:Sprite = box("masked", 0, 0, 100, 100);
         var cover:Sprite = box("cover", 0, 0, 10, 10);

@@ -11,8 +11,10 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
+#include "ui/script/classes/flash/events/EventSupport.h"
 
 #include <cstdint>
 

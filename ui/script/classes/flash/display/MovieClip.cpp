@@ -1,7 +1,10 @@
 #include "ui/script/classes/flash/display/MovieClip.h"
 
+#include "ui/player/MovieDataDef.h"
+#include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/flash/display/Scene.h"
@@ -156,30 +159,72 @@ void LabelGet(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, b
 void CurrentLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, false); }
 void CurrentFrameLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, true); }
 
-// Scene records belong to a movie's main timeline; the player keeps none yet, so every clip is
-// one scene of its own.
+// The scene records of a movie's main timeline; null for any other clip.
+const MovieDataDef::LoadTaskData* SceneData(const Wqo::Sprite& clip)
+{
+    MovieDefImpl* def = clip.GetResourceMovieDef();
+    if (!def || clip.GetSpriteDef() != def->GetTimeline()) return nullptr;
+    return &def->GetDataDef()->GetLoadData();
+}
+
+// The record holding a frame, or -1.
+int64_t SceneOf(const MovieDataDef::LoadTaskData& data, const Wqo::Sprite& clip, int64_t frame)
+{
+    for (size_t i = 0; i < data.GetSceneCount(); ++i) {
+        const int64_t first = data.GetScene(i).FirstFrame;
+        if (first <= frame && frame < first + int64_t(data.GetSceneFrameCount(i, clip.GetFrameCount()))) return int64_t(i);
+    }
+    return -1;
+}
+
+void MakeRecordScene(ScriptVM& vm, Wqo::Sprite* clip, const MovieDataDef::LoadTaskData& data, size_t i,
+                     ScriptValue& result)
+{
+    const auto& scene = data.GetScene(i);
+    MakeScene(vm, clip, true, scene.Name.ToCStr(), scene.FirstFrame, data.GetSceneFrameCount(i, clip->GetFrameCount()),
+              result);
+}
+
+void CurrentScene(ScriptVM& vm, Wqo::Sprite* clip, ScriptValue& result)
+{
+    const MovieDataDef::LoadTaskData* data = SceneData(*clip);
+    const int64_t at = data ? SceneOf(*data, *clip, clip->GetCurrentFrame()) : -1;
+    if (at >= 0) MakeRecordScene(vm, clip, *data, size_t(at), result);
+    else MakeScene(vm, clip, false, "", 0, clip->GetFrameCount(), result);
+}
 void CurrentSceneGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_MC_THIS;
-    MakeScene(vm, clip, false, "", 0, clip->GetFrameCount(), result);
+    CurrentScene(vm, clip, result);
 }
 void CurrentLabelsGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_MC_THIS;
-    MakeLabelArray(vm, *clip, 0, clip->GetFrameCount(), result);
+    ScriptValue scene;
+    CurrentScene(vm, clip, scene);
+    ScriptObject* object = scene.IsObjectKind() ? static_cast<ScriptObject*>(scene.GetObject()) : nullptr;
+    if (!object) return result.SetNull();
+    ASString name(vm.GetStringManager());
+    name = "labels";
+    object->GetProperty(Multiname(vm.GetPublicNamespace(), ScriptValue(name)), result);
 }
-bool IsMainTimeline(const Wqo::Sprite& clip) { return clip.HasInputFlag(IOFlag_RootTimeline); }
 void ScenesGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_MC_THIS;
     ScriptObject* made = vm.MakeArray();
     if (!made) return result.SetNull();
     result.PickObject(made);
-    // A main timeline lists its movie's scene records, of which there are none here.
-    if (IsMainTimeline(*clip)) return;
+    auto* array = static_cast<instance::Array*>(made);
     ScriptValue scene;
+    if (const MovieDataDef::LoadTaskData* data = SceneData(*clip)) {
+        for (size_t i = 0; i < data->GetSceneCount(); ++i) {
+            MakeRecordScene(vm, clip, *data, i, scene);
+            if (!scene.IsNull()) array->Append(scene);
+        }
+        return;
+    }
     MakeScene(vm, clip, false, "", 0, clip->GetFrameCount(), scene);
-    if (!scene.IsNull()) static_cast<instance::Array*>(made)->Append(scene);
+    if (!scene.IsNull()) array->Append(scene);
 }
 
 template <uint32_t Bit> void FlagGet(ORV_EVENT_THUNK_ARGS)
@@ -243,17 +288,30 @@ void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const Sc
         ASString text(vm.GetStringManager());
         if (!argv[0].ToString(text)) return;
         const bool resolved = ResolveFrameText(*clip, text.ToCStr(), text.GetSize(), &frame);
+        const MovieDataDef::LoadTaskData* data = SceneData(*clip);
         const bool scene = argc > 1 && !argv[1].IsNull() && !argv[1].IsUndefined();
         if (scene) {
             ASString name(vm.GetStringManager());
             if (!argv[1].ToString(name)) return;
-            // No clip carries scene records, so every named scene is unknown.
-            vm.ThrowArgumentError(ScriptError(2108, vm));
-            return;
-        }
-        if (!resolved) {
-            vm.ThrowArgumentError(ScriptError(2109, vm));
-            return;
+            int64_t found = -1;
+            for (size_t i = 0; data && i < data->GetSceneCount() && found < 0; ++i)
+                if (data->GetScene(i).Name.GetSize() == name.GetSize() &&
+                    std::memcmp(data->GetScene(i).Name.ToCStr(), name.ToCStr(), name.GetSize()) == 0)
+                    found = int64_t(i);
+            if (found < 0) {
+                vm.ThrowArgumentError(ScriptError(2108, vm));
+                return;
+            }
+            if (!resolved || SceneOf(*data, *clip, frame) != found) {
+                vm.ThrowArgumentError(ScriptError(2109, vm));
+                return;
+            }
+        } else {
+            const int64_t current = data ? SceneOf(*data, *clip, clip->GetCurrentFrame()) : -1;
+            if (!resolved || (current >= 0 && SceneOf(*data, *clip, frame) != current)) {
+                vm.ThrowArgumentError(ScriptError(2109, vm));
+                return;
+            }
         }
     } else {
         uint32_t n = 0;
@@ -277,9 +335,24 @@ void PrevFrame(ORV_EVENT_THUNK_ARGS)
     const uint32_t current = clip->GetCurrentFrame();
     GoTo(vm, clip, current > 0 ? int64_t(current) - 1 : 0, false);
 }
-// Without scene records there is no other scene to go to.
-void NextScene(ORV_EVENT_THUNK_ARGS) {}
-void PrevScene(ORV_EVENT_THUNK_ARGS) {}
+// Main timelines go to the first frame of the next or the previous scene and play.
+void NextScene(ORV_EVENT_THUNK_ARGS)
+{
+    ORV_MC_THIS;
+    const MovieDataDef::LoadTaskData* data = SceneData(*clip);
+    const int64_t at = data ? SceneOf(*data, *clip, clip->GetCurrentFrame()) : -1;
+    if (at < 0 || size_t(at) + 1 >= data->GetSceneCount()) return;
+    const uint32_t first = data->GetScene(size_t(at) + 1).FirstFrame;
+    if (first < clip->GetFramesLoaded()) GoTo(vm, clip, first, true);
+}
+void PrevScene(ORV_EVENT_THUNK_ARGS)
+{
+    ORV_MC_THIS;
+    const MovieDataDef::LoadTaskData* data = SceneData(*clip);
+    const int64_t at = data ? SceneOf(*data, *clip, clip->GetCurrentFrame()) : -1;
+    if (at <= 0) return;
+    GoTo(vm, clip, data->GetScene(size_t(at) - 1).FirstFrame, true);
+}
 
 void Play(ORV_EVENT_THUNK_ARGS)
 {

@@ -1,5 +1,7 @@
 #include "ui/script/classes/flash/display/Scene.h"
 
+#include "ui/player/MovieDataDef.h"
+#include "ui/player/MovieDefImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Array.h"
@@ -70,8 +72,28 @@ void LabelsGet(ORV_EVENT_THUNK_ARGS)
         if (made) result.PickObject(made);
         return;
     }
-    const uint32_t count = s->HasRecord ? s->FrameCount : s->Clip->GetFrameCount();
-    MakeLabelArray(vm, *s->Clip, s->HasRecord ? s->FirstFrame : 0, count, result);
+    if (!s->HasRecord) {
+        MakeLabelArray(vm, *s->Clip, 0, s->Clip->GetFrameCount(), result);
+        return;
+    }
+    // A scene's labels are its movie's scene labels within its frames, in file order.
+    ScriptObject* made = vm.MakeArray();
+    if (!made) return result.SetNull();
+    result.PickObject(made);
+    MovieDefImpl* def = s->Clip->GetResourceMovieDef();
+    if (!def) return;
+    const MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
+    for (size_t i = 0; i < data.GetSceneLabelCount(); ++i) {
+        const auto& label = data.GetSceneLabel(i);
+        if (label.Frame < s->FirstFrame || uint64_t(label.Frame) >= uint64_t(s->FirstFrame) + s->FrameCount) continue;
+        ScriptPtr<ScriptObject> item;
+        if (!vm.ConstructBuiltinObject(item, FrameLabelClass::QualifiedName, 0, nullptr) || !item) continue;
+        auto* l = dynamic_cast<instance::FrameLabel*>(item.Get());
+        if (!l) continue;
+        l->Frame = int32_t(label.Frame - s->FirstFrame + 1);
+        l->Name.AssignNode(vm.GetStringManager().CreateStringNode(label.Name.ToCStr(), label.Name.GetSize()));
+        static_cast<instance::Array*>(made)->Append(ScriptValue(item.Get()));
+    }
 }
 void NameGet(ORV_EVENT_THUNK_ARGS)
 {

@@ -1,6 +1,11 @@
 #include "ui/script/classes/flash/display/Shape.h"
 
 #include "ui/player/MovieDataDef.h"
+#include "ui/player/ShapeObject.h"
+#include "ui/script/classes/flash/display/Graphics.h"
+#include "ui/script/classes/flash/events/EventSupport.h"
+
+#include <iterator>
 
 namespace Vantorium::Wqo {
 
@@ -20,6 +25,34 @@ DisplayObjectBase* Shape::CreateStageObject()
 
 } // namespace instance
 
+namespace ShapeMembers {
+
+// One Graphics per shape, drawing into the shape's drawing context: only a shape made by script
+// has one, so a shape of a movie's records answers null.
+void GraphicsGet(ORV_EVENT_THUNK_ARGS)
+{
+    instance::Shape* self = NativeThis<instance::Shape>(vm, thisValue);
+    if (!self) return;
+    DisplayObjectBase* d = self->CreateStageObject();
+    auto* shape = d && d->GetObjectType() == DisplayObjectBase::Type_Shape ? static_cast<ShapeObject*>(d) : nullptr;
+    DrawingContext* drawing = shape ? shape->GetDrawingContext() : nullptr;
+    if (!drawing) return result.SetNull();
+    if (!self->Graphics) {
+        ScriptPtr<ScriptObject> made;
+        auto* graphics = vm.ConstructBuiltinObject(made, GraphicsClass::QualifiedName, 0, nullptr)
+                             ? dynamic_cast<instance::Graphics*>(made.Get())
+                             : nullptr;
+        if (!graphics || !graphics->Bind(shape, drawing)) return result.SetNull();
+        self->Graphics.SetPtr(graphics);
+    }
+    result = ScriptValue(self->Graphics.Get());
+}
+
+constexpr MethodThunkEntry Methods[] = {
+    {GraphicsGet, nullptr, "graphics", nullptr, RowGetter},
+};
+
+} // namespace ShapeMembers
 
 const ClassTypeDesc ShapeClass::TypeDesc{SealedClass, "Shape", "flash.display", &DisplayObjectClass::TypeDesc,
                                          ClassTypeDesc::NoInterfaces};
@@ -28,39 +61,11 @@ const ClassRegistration ShapeClass::Registration{
     DisplayClassFactory<ShapeClass::Registration, instance::Shape, instance::DisplayObject::Type_DisplayObject>,
     0,
     0,
-    0,
-    0,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr};
-
-const ClassTypeDesc MorphShapeClass::TypeDesc{FinalClass, "MorphShape", "flash.display", &DisplayObjectClass::TypeDesc,
-                                              ClassTypeDesc::NoInterfaces};
-const ClassRegistration MorphShapeClass::Registration{
-    &MorphShapeClass::TypeDesc,
-    DisplayClassFactory<MorphShapeClass::Registration, instance::DisplayObject, instance::DisplayObject::Type_MorphShape>,
-    0,
-    0,
-    0,
+    uint8_t(std::size(ShapeMembers::Methods)),
     0,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr};
-
-const ClassTypeDesc AVM1MovieClass::TypeDesc{SealedClass, "AVM1Movie", "flash.display", &DisplayObjectClass::TypeDesc,
-                                             ClassTypeDesc::NoInterfaces};
-const ClassRegistration AVM1MovieClass::Registration{
-    &AVM1MovieClass::TypeDesc,
-    DisplayClassFactory<AVM1MovieClass::Registration, instance::DisplayObject, instance::DisplayObject::Type_AVM1Movie>,
-    0,
-    0,
-    0,
-    0,
-    nullptr,
-    nullptr,
-    nullptr,
+    ShapeMembers::Methods,
     nullptr};
 
 } // namespace Vantorium::Wqo

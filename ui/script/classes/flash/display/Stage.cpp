@@ -3,6 +3,7 @@
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptStage.h"
 
