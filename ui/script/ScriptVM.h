@@ -307,7 +307,9 @@
 //   array's cursor on. hitTest with a null point raises 2007, a source BitmapData without an
 //   image 2015. Typed arguments of another class raise TypeError 1034, a null one the member's
 //   own error. No script filter gives a render filter yet: applyFilter writes its
-//   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag.
+//   unsupported-filter line, generateFilterRect widens nothing. draw keeps no smoothing flag;
+//   it hands the image's drawing a twips matrix and first joins the source's command queue, so
+//   the source's own pending changes are published before the drawing reads it.
 // - A script Bitmap makes its own player object (BitmapObject, player type 7, a plain peer): a
 //   rectangle of the image's size filled with the image, clipped, drawn through a drawing context
 //   whose shape is rebuilt on the same node at each change. A Bitmap subclass linked to an exported

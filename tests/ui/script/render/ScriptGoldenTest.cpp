@@ -1,6 +1,6 @@
 // What scripts draw, played in a script movie and drawn by the back end: a sprite drawn through
 // Graphics with solid, gradient and bitmap fills and lines, a sprite masked by another, and a
-// Bitmap whose BitmapData was filled and copied into, each compared with a golden image and at a
+// Bitmap whose BitmapData was filled and drawn into, each compared with a golden image and at a
 // few pixels worked out by hand.
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
@@ -235,13 +235,13 @@ TEST_F(ScriptGolden, ASpriteMaskedByAnother)
     ExpectGolden("script-mask", p);
 }
 
-TEST_F(ScriptGolden, ABitmapAfterFillRectAndCopyPixels)
+TEST_F(ScriptGolden, ABitmapAfterFillRectAndDraw)
 {
     ScriptObject* data = New("flash.display.BitmapData", {Num(24), Num(24), Bool(false), Num(0xFF000080)});
     ScriptObject* stamp = New("flash.display.BitmapData", {Num(6), Num(6), Bool(true), Num(0xFFFFFF00)});
     Call(data, "fillRect", {ScriptValue(New("flash.geom.Rectangle", {Num(2), Num(2), Num(8), Num(8)})), Num(0xFF00FF00)});
-    Call(data, "copyPixels", {ScriptValue(stamp), ScriptValue(New("flash.geom.Rectangle", {Num(0), Num(0), Num(6), Num(6)})),
-                              ScriptValue(New("flash.geom.Point", {Num(14), Num(14)}))});
+    ScriptObject* offset = New("flash.geom.Matrix", {Num(1), Num(0), Num(0), Num(1), Num(14), Num(14)});
+    Call(data, "draw", {ScriptValue(stamp), ScriptValue(offset)});
     ScriptObject* bitmap = New("flash.display.Bitmap", {ScriptValue(data)});
     ASSERT_NE(bitmap, nullptr);
     auto* shown = static_cast<Wqo::instance::Bitmap*>(bitmap)->GetDisplayObject();
@@ -256,7 +256,7 @@ TEST_F(ScriptGolden, ABitmapAfterFillRectAndCopyPixels)
     EXPECT_EQ(At(p, 2, 2), Black) << "outside the bitmap";
     EXPECT_EQ(At(p, 5, 5), (Rgba{0, 0, 128, 255})) << "the fill colour";
     EXPECT_EQ(At(p, 9, 9), Green) << "fillRect";
-    EXPECT_EQ(At(p, 21, 21), (Rgba{255, 255, 0, 255})) << "the image copied to (14, 14)";
+    EXPECT_EQ(At(p, 21, 21), (Rgba{255, 255, 0, 255})) << "the image drawn at (14, 14)";
     EXPECT_EQ(At(p, 27, 27), (Rgba{0, 0, 128, 255}));
     ExpectGolden("script-bitmap", p);
 }

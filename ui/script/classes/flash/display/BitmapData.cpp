@@ -803,7 +803,9 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         // The image's drawing runs in twips: the source shape and the matrix scale by 20.
         Render::Matrix2x4 twips = Render::Matrix2x4::Scaling(20, 20);
         twips.Prepend(m);
-        if (otherImage) image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr);
+        // One queue for both, so the source's own changes are published before the drawing reads it.
+        if (otherImage && image->JoinQueue(otherImage))
+            image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr);
         return;
     }
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);
