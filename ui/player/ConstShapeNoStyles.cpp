@@ -234,6 +234,9 @@ bool ConstShapeNoStyles::Read(Stream& in, PageArena& arena, uint32_t tagKind, ui
     in.Align();
     if (length > in.BytesLeftInTag()) length = uint32_t(in.BytesLeftInTag());
     if (tagKind == 75) Flags |= Flag_Scaled005;
+    // A glyph has one implicit fill: its index 1 names it, so the glyph's paths keep a fill side
+    // (with no fill at all every path would read as unfilled and draw nothing).
+    if (tagKind == 10 || tagKind == 48 || tagKind == 75) BaseGroup = StyleGroup{1, 1, 1, 0};
     Groups.Resize(0);
     const uint32_t blockSize = length < 2 ? 2 : length;
     auto* block = static_cast<uint8_t*>(arena.Alloc(blockSize));

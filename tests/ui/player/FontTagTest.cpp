@@ -104,6 +104,12 @@ TEST_F(FontTagTest, DefineFont2And3ReadCodesLayoutAndKerningInTheEm)
         ASSERT_EQ(f->GetGlyphShapeCount(), 2u);
         ASSERT_NE(f->GetGlyphShape(0), nullptr);
         EXPECT_FALSE(f->GetGlyphShape(0)->IsEmpty());
+        // The glyph's path keeps its one fill on one side, so it is drawn as filled.
+        Render::ShapeReadState state(f->GetGlyphShape(0)->FirstPathPosition());
+        float start[2];
+        uint32_t styles[3];
+        ASSERT_NE(f->GetGlyphShape(0)->ReadPathHeader(&state, start, styles), Render::ShapeDataInterface::Header_End);
+        EXPECT_NE(styles[0], styles[1]);
         EXPECT_EQ(f->GetGlyphShape(2), nullptr);
         EXPECT_EQ(std::string(f->GetCharRanges().ToCStr()), std::string("0x41-0x42"));
     }

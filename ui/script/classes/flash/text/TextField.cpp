@@ -657,7 +657,8 @@ void GetLineMetrics(ORV_EVENT_THUNK_ARGS)
     ORV_TF_FIELD
     RT::LineMeasures m{};
     if (!ValidLine(view, line) || !view->LineMeasuresOf(uint32_t(line), &m)) return result.SetNull();
-    const auto u = [](int32_t twips) { return double(uint32_t(twips) / 20u); };
+    // A measure below zero (a line whose ascent passes its height) counts as none.
+    const auto u = [](int32_t twips) { return twips < 0 ? 0.0 : double(uint32_t(twips) / 20u); };
     const auto s = [](int32_t twips) { return double(twips / 20); };
     ConstructWithNumbers(vm, TextLineMetricsClass::QualifiedName,
                          {u(m.Ascent), u(m.Height - m.Ascent), u(m.Height), s(m.Leading), u(m.Width), s(m.OffsetX)},

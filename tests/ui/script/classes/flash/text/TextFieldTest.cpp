@@ -14,6 +14,7 @@
 #include "ui/script/ScriptMovieVM.h"
 #include "ui/script/classes/Array.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,9 +32,14 @@ protected:
     {
         ScriptMovieTest::SetUp();
         std::vector<FontGlyph> glyphs;
-        for (char c : std::string("abcdefxyz ")) glyphs.push_back({uint16_t(c), GlyphOutlineBox(0, -700, 400, 700), 500});
+        // Boxes 0.4 em wide and 0.7 em high, in DefineFont3's units (20 to the point of a 1024 em).
+        for (char c : std::string("abcdefxyz "))
+            glyphs.push_back({uint16_t(c), GlyphOutlineBox(0, -14000, 8000, 14000), 10000});
         Font2Options font;
         font.Code = 75;
+        font.Ascent = 16000;
+        font.Descent = 4000;
+        font.Leading = 0;
         EditTextOptions edit;
         edit.Text = "abcdef";
         edit.FontId = 7;
@@ -49,7 +55,7 @@ protected:
             r.Height = 240;
             r.X = 0;
             r.Y = y;
-            r.Glyphs = {{first, 200}, {first + 1, 200}, {first + 2, 200}};
+            r.Glyphs = {{first, 120}, {first + 1, 120}, {first + 2, 120}};
             return r;
         };
         ASSERT_TRUE(Start(Concat({DefineFont2(7, "Sans", glyphs, {}, font), DefineEditText(5, edit),
@@ -318,6 +324,15 @@ TEST_F(TextFieldTest, LineQueries)
     EXPECT_EQ(Shown("ascent", metrics), std::to_string(m.Ascent / 20));
     EXPECT_EQ(Shown("descent", metrics), std::to_string((m.Height - m.Ascent) / 20));
     EXPECT_EQ(Shown("width", metrics), std::to_string(m.Width / 20));
+    // The box of a character, in whole pixels, holds the point that finds it again.
+    Vantorium::Render::RectF box;
+    ASSERT_TRUE(Player()->GetDocView()->CharBox(&box, 5));
+    Wqo::ScriptObject* bounds = Obj(Call("getCharBoundaries", {Num(5)}));
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(Shown("x", bounds), std::to_string(int(std::lround(box.x1 * 0.05f))));
+    EXPECT_EQ(Shown("width", bounds), std::to_string(int(std::lround((box.x2 - box.x1) * 0.05f))));
+    EXPECT_EQ(Show(Call("getCharIndexAtPoint", {Num((box.x1 + box.x2) / 40.0), Num((box.y1 + box.y2) / 40.0)})), "5");
+    EXPECT_EQ(Show(Call("getCharIndexAtPoint", {Num(-50), Num(-50)})), "-1");
     // A point far left lies on the same line as the left edge.
     EXPECT_EQ(Show(Call("getLineIndexAtPoint", {Num(-1000), Num(m.Height / 40.0)})),
               Show(Call("getLineIndexAtPoint", {Num(0), Num(m.Height / 40.0)})));
@@ -411,6 +426,14 @@ TEST_F(TextFieldTest, SnapshotsOfStaticText)
     EXPECT_EQ(Shown("selected", run), "false");
     for (const char* name : {"color", "height", "matrix_a", "matrix_tx", "corner0x", "corner3y"})
         EXPECT_NE(Shown(name, run), "undefined") << name;
+
+    // A point inside the first glyph (its corners are in the snapshot's coordinates) finds it; a
+    // point far from every glyph finds nothing without a distance, and the nearest within one.
+    const double cx = (std::stod(Shown("corner0x", run)) + std::stod(Shown("corner1x", run))) / 2;
+    const double cy = (std::stod(Shown("corner0y", run)) + std::stod(Shown("corner3y", run))) / 2;
+    EXPECT_EQ(Show(Call("hitTestTextNearPos", {Num(cx), Num(cy)}, snapshot)), "0");
+    EXPECT_EQ(Show(Call("hitTestTextNearPos", {Num(cx - 40), Num(cy)}, snapshot)), "-1");
+    EXPECT_EQ(Show(Call("hitTestTextNearPos", {Num(cx - 40), Num(cy), Num(60)}, snapshot)), "0");
 
     // A snapshot made with new stays empty.
     Wqo::ScriptObject* empty = NewObject("flash.text.TextSnapshot");
@@ -517,4 +540,26 @@ TEST_F(TextFieldTest, ImageSubstitutionsReportWhatTheyRefuse)
                          "characters"));
     EXPECT_TRUE(Log->Has(field + ".setImageSubstitutions() failed for #2 element - subString should be specified"));
     EXPECT_EQ(Player()->GetDocView()->GetSubstitutions(), nullptr);
+}
+
+TEST_F(TextFieldTest, FontsOfTheMovie)
+{
+    const char* name = "flash.text.Font";
+    Wqo::ScriptObject* fontClass = VM->GetClassByName(name, std::strlen(name), nullptr);
+    ASSERT_NE(fontClass, nullptr);
+    for (bool device : {false, true}) {
+        Wqo::ScriptObject* list = Obj(Call("enumerateFonts", {Bool(device)}, fontClass));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Shown("length", list), "1") << "the embedded font, once; no device fonts without a provider";
+        Wqo::ScriptObject* font = Obj(Get("0", list));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(Shown("fontName", font), "Sans");
+        EXPECT_EQ(Shown("fontStyle", font), "regular");
+        EXPECT_EQ(Shown("fontType", font), "embedded");
+        struct Case {
+            const char* Text;
+            const char* Has;
+        } cases[] = {{"", "true"}, {"abc", "true"}, {"abQ", "false"}, {"x y", "true"}};
+        for (const Case& c : cases) EXPECT_EQ(Show(Call("hasGlyphs", {Text(c.Text)}, font)), c.Has) << c.Text;
+    }
 }
