@@ -72,6 +72,7 @@ MovieImpl::~MovieImpl()
         pScriptRoot = nullptr;
     }
     for (auto& f : Focus) f = nullptr;
+    for (auto& clip : ModalClips) clip = nullptr;
     for (auto& m : Mice) {
         m.pTopMost = nullptr;
         m.pPressed = nullptr;

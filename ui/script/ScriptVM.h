@@ -365,6 +365,13 @@
 //   version) wait for its content link, set at init, so a loaded movie's constructor reads none.
 // - A root timeline with a document class gets its own LoaderInfo (the root as content, no Loader)
 //   before its constructor runs.
+// - FocusManager: the player keeps the focused object per controller, not per focus group; the
+//   groups decide which objects a controller's Tab and arrows may reach, and a group's modal clip
+//   is held until it leaves the display list. findFocus with loop at an edge picks by stage bounds.
+// - DisplayObjectEx.getRendererString is null until the node has its user-data record; a record
+//   made by the float or the flag reads its text as empty.
+// - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
+//   printObjectsReport runs the collection it is asked for and writes no report.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -225,3 +225,39 @@ TEST_F(HostInterfaces, CallsPassEveryRecordOnBothSidesOfTheFixedBlock)
     EXPECT_EQ(recorder->Calls.back(), "(null)");
     Movie->GetStateBag().SetState(StateBag::State_ExternalInterface, nullptr);
 }
+
+// Stage queries: points in pixels go through the root's world matrix to the player's hit test;
+// what is found answers with its script object, nothing with null, as does a mouse the movie does
+// not keep.
+TEST_F(HostInterfaces, TopMostEntitiesAreFoundUnderPointsAndMice)
+{
+    // A 100 x 50 pixel rectangle placed 100 pixels from the left.
+    ASSERT_TRUE(Start(SwfTest::Concat({SwfTest::RectangleShape(1, 2, 2000, 1000), SwfTest::PlaceObject2(1, 1, 2000, 0),
+                                       SwfTest::ShowFrame(), SwfTest::End()})));
+    ASSERT_TRUE(Root()->Init());
+    ScriptClass* dispatcherClass = VM().GetClassByName("flash.events.EventDispatcher", 28, VM().GetSystemDomain());
+    ASSERT_NE(dispatcherClass, nullptr);
+    ScriptPtr<ScriptObject> rootObject;
+    ASSERT_TRUE(VM().ConstructInstance(rootObject, dispatcherClass, 0, nullptr));
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(Movie->GetLevelMovie(0));
+    ASSERT_NE(peer, nullptr);
+    peer->SetScriptObject(rootObject.Get());
+    const char* cls = "vantorium.wqo.Extensions";
+    const struct {
+        double X, Y;
+        bool Found;
+    } points[] = {{150, 25, true}, {50, 25, false}, {150, 60, false}, {101, 1, true}};
+    for (const auto& p : points) {
+        ScriptValue x, y;
+        x.SetNumber(p.X);
+        y.SetNumber(p.Y);
+        const ScriptValue found = Member(cls, "getTopMostEntity", {x, y}, true);
+        if (p.Found) EXPECT_EQ(found.GetObject(), rootObject.Get()) << p.X << "," << p.Y;
+        else EXPECT_TRUE(found.IsNull()) << p.X << "," << p.Y;
+    }
+    ScriptValue all, mouse;
+    all.SetBool(false);
+    mouse.SetUInt32(Movie->GetMouseCursorCount());
+    EXPECT_TRUE(Member(cls, "getMouseTopMostEntity", {all, mouse}, true).IsNull());
+    peer->SetScriptObject(nullptr);
+}
