@@ -348,6 +348,11 @@
 //   units; alpha bytes of values no 64-bit integer holds (NaN, infinities) are 0. A matrix that is
 //   not an Array raises TypeError 1034 from ColorMatrixFilter's setter (the constructor leaves the
 //   identity), and only its first 20 positions are read, so a sparse length costs nothing.
+//   DisplayObject.filters takes an Array (null clears, anything else is TypeError 1034), visits its
+//   stored elements only and copies their render filters into the global heap, which the display
+//   object and the render tree may outlive the script heap in.
+// - flash.media: only Camera is in the class table; ID3Info's text slots hold string nodes, so a
+//   null stored there reads back as null.
 // - flash.system: Capabilities answers fixed texts, nothing is queried; System.exit only sets the
 //   movie's exit flag (MovieImpl::IsExitRequested). A domain argument of the ApplicationDomain,
 //   Domain and LoaderContext constructors that is no wrapper raises TypeError 1034; LoaderContext's

@@ -254,7 +254,9 @@ RenderTarget* FilterRenderer::ApplyOne(HAL& hal, const Filter& filter, RenderTar
             block.Params[0] = p.OffsetX / 20 * tw;
             block.Params[1] = p.OffsetY / 20 * th;
             block.Params[2] = p.Strength;
-            block.Params[3] = float(p.Mode & 7);
+            // The shader's mode bits: 1 inner, 2 knockout, 4 hide the object. The filter keeps
+            // its kind in bits 0-2 and those three as 0x20, 0x10 and 0x40.
+            block.Params[3] = float(((p.Mode & 0x20) ? 1 : 0) | ((p.Mode & 0x10) ? 2 : 0) | ((p.Mode & 0x40) ? 4 : 0));
             Weighted(block.Color, p.Color);
             Weighted(block.Color2, p.Color2);
             if (filter.Kind == FilterKind_Bevel) {
