@@ -26,6 +26,7 @@
 #include "ui/script/ExternalValueInterface.h"
 #include "ui/script/HostFunction.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/OperandStack.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptBitmap.h"
@@ -234,7 +235,12 @@ void ScriptMovieRoot::RunPendingInits()
         const uint32_t count = PendingInits;
         PendingInits = 0;
         if (!pVM) return;
+        // Each finished constructor answers with its object on the operand stack; nobody here
+        // takes it, so it goes, or every construction would leave a slot behind.
+        OperandStack& operands = pVM->GetOperandStack();
+        ScriptValue* mark = operands.GetTop();
         pVM->Interpret(count);
+        operands.UnwindTo(mark);
         WritePending();
     }
 }

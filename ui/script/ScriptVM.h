@@ -377,6 +377,8 @@
 //   made by the float or the flag reads its text as empty.
 // - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
 //   printObjectsReport runs the collection it is asked for and writes no report.
+// - The objects that announced constructors answer with when the movie root runs them are dropped
+//   from the operand stack at once: nothing reads them, and left there they fill its page.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

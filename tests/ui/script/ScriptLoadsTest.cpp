@@ -484,3 +484,27 @@ TEST_F(ScriptLoads, EmptyUrlsAndProtocolImagesWaitInTheLoadQueueEvenWithATaskMan
     ThreadedFrame();
     EXPECT_EQ(gEvents, (std::vector<std::string>{"ioError Error reading ", "open", "init", "complete"}));
 }
+
+TEST_F(ScriptLoads, ProgressCountsAreKeptOnlyWhenSomeoneListensUntilTheContentAnswers)
+{
+    const Bytes child = ChildMovie();
+    const std::string size = std::to_string(child.size());
+    Opener->Files["child.swf"] = child;
+    Begin();
+    // A second LoaderInfo that hears nothing.
+    ScriptValue made;
+    VM->ConstructByName("flash.display.LoaderInfo", VM->GetSystemDomain(), made, 0, nullptr, false);
+    ScriptPtr<instance::LoaderInfo> deaf(dynamic_cast<instance::LoaderInfo*>(static_cast<ScriptObject*>(made.GetObject())));
+    ASSERT_TRUE(deaf.Get());
+    Load("child.swf", Target());
+    Load("child.swf", ScriptLoadTarget{deaf.Get(), deaf.Get(), Holder2.Get()});
+    Movie->Advance(0); // the load queue only: init and complete wait for the frame
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"open", "progress " + size + "/" + size}));
+    EXPECT_EQ(Read(Info.Get(), "bytesLoaded"), size);
+    EXPECT_EQ(Read(deaf.Get(), "bytesLoaded"), "0");
+    EXPECT_EQ(Read(deaf.Get(), "bytesTotal"), "0");
+    Frame();
+    EXPECT_EQ(Read(deaf.Get(), "bytesLoaded"), size) << "the content's movie answers now";
+    EXPECT_EQ(Read(deaf.Get(), "bytesTotal"), size);
+    deaf.Reset();
+}
