@@ -12,6 +12,7 @@
 #include "viewer/FrameTimer.h"
 #include "viewer/VertexLayout.h"
 #include "viewer/render/RendererDX11.h"
+#include "viewer/ui/UIManager.h"
 
 namespace Tessarin {
 
@@ -94,8 +95,11 @@ bool Viewport::Initialize(const RendererInitParams& params)
         if (!renderer) return false;
     }
     if (!renderer->Initialize(params)) return false;
-    // The UI manager, made here once the views exist, would follow: without it the 3D view works
-    // alone.
+    // Without a UI manager that could be made ready the 3D view works alone.
+    if (!uiManager) {
+        void* storage = QelMalloc(sizeof(UIManager));
+        uiManager = storage ? new (storage) UIManager(this, 0) : nullptr;
+    }
     if (cameraManipulator) {
         QelObject* source = cameraManipulator->Camera.GetSourceObject();
         renderer->SetCurrentCamera(source && source->GetClassId().Is(QelCamera::ClassId)
@@ -114,6 +118,11 @@ Renderer* Viewport::CreateRenderer()
 void Viewport::Destroy()
 {
     Clear();
+    if (uiManager) {
+        uiManager->~UIManager();
+        QelFree(uiManager);
+        uiManager = nullptr;
+    }
     QelDelete(renderer);
     renderer = nullptr;
     if (manager) manager->Destroy();
@@ -137,6 +146,7 @@ void Viewport::Update(float seconds)
             }
         }
     }
+    if (uiManager) uiManager->Advance(seconds);
     if (cameraManipulator) {
         QelTime elapsed;
         elapsed.SetSeconds(double(seconds));
@@ -216,15 +226,16 @@ void Viewport::SetVerticalSyncEnable(bool on)
     NotifySettingChanged(kSettingVerticalSyncEnable);
 }
 
-void Viewport::SetInterfaceScale(float)
+void Viewport::SetInterfaceScale(float scale)
 {
     // The scale lives in the UI manager; without one only the events go out.
+    if (uiManager) uiManager->SetInterfaceScale(scale);
     NotifySettingChanged(kSettingInterfaceScale);
 }
 
 float Viewport::GetInterfaceScale() const
 {
-    return 1.0f;
+    return uiManager ? uiManager->GetInterfaceScale() : 1.0f;
 }
 
 void Viewport::ToggleLights()

@@ -6,6 +6,7 @@
 #include "sdk/scene/QelCameraManipulator.h"
 #include "viewer/ViewerEvent.h"
 #include "viewer/render/Renderer.h"
+#include "viewer/ui/UIManager.h"
 
 namespace Tessarin {
 
@@ -101,7 +102,16 @@ float Y(const ViewerEvent& e)
 void Viewport::HandleEvent(const ViewerEvent& event)
 {
     if (!renderer) return;
-    // The UI manager sees every record first and may consume it.
+    // A size change ends: the renderer makes its new targets first and binds them, so that the UI
+    // back end takes those and not the ones just let go.
+    if (event.kind == kEventResizeEnd) {
+        HandleWindowEvent(event);
+        renderer->BindMainTarget();
+        if (uiManager) uiManager->HandleInputEvent(event);
+        return;
+    }
+    // The UI manager sees every other record first and may consume it.
+    if (uiManager && uiManager->HandleInputEvent(event)) return;
     switch (event.kind) {
     case kEventKeyDown:
     case kEventKeyUp:
@@ -140,7 +150,9 @@ void Viewport::HandleKey(const ViewerEvent& event)
         case KeyAction::GoToStart: GoToStart(); break;
         case KeyAction::GoToEnd: GoToEnd(); break;
         case KeyAction::TogglePlay: TogglePlay(); break;
-        case KeyAction::ToggleMenu: break; // the menu view's; nothing without the UI
+        case KeyAction::ToggleMenu:
+            if (uiManager) uiManager->ToggleMenu();
+            break;
         case KeyAction::StepBackward: StepBackward(); break;
         case KeyAction::StepForward: StepForward(); break;
         case KeyAction::Wireframe: SetShadingMode(0); break;
@@ -163,9 +175,14 @@ void Viewport::HandleKey(const ViewerEvent& event)
 
 void Viewport::HandleMouse(const ViewerEvent& event)
 {
+    const uint32_t modifiers = uint32_t(event.modifiers) & kModifierMask;
+    // A plain right click shows or hides the HUD, with or without a scene to navigate.
+    if (event.kind == kEventButtonDown && Buttons(event) == kButtonRight && modifiers == 0) {
+        if (uiManager && uiManager->GetViewCount() > 1) uiManager->ToggleView(kViewHUD);
+        return;
+    }
     QelCameraManipulator* manipulator = cameraManipulator;
     if (!manipulator) return;
-    const uint32_t modifiers = uint32_t(event.modifiers) & kModifierMask;
     switch (event.kind) {
     case kEventButtonDown:
         switch (Buttons(event)) {
@@ -179,7 +196,6 @@ void Viewport::HandleMouse(const ViewerEvent& event)
                 manipulator->BeginOperation(kQelManipulateDolly, X(event), Y(event));
             break;
         case kButtonRight:
-            // Without modifiers the HUD view would show or hide; there is none without the UI.
             if (modifiers == kModAlt) {
                 manipulator->InvertY.Set(true);
                 manipulator->BeginOperation(kQelManipulateDolly, X(event), Y(event));

@@ -23,6 +23,7 @@
 #include "viewer/Object.h"
 #include "viewer/render/Renderer.h"
 #include "viewer/render/TextureCache.h"
+#include "viewer/ui/UIManager.h"
 
 namespace Tessarin {
 
@@ -134,8 +135,12 @@ bool Viewport::Load(const char* path)
             }
             result = false;
         } else {
-            // With the UI, only the loading view would show now, drawn twice before the old scene
-            // goes.
+            // With the UI only the loading view shows now, drawn twice before the old scene goes.
+            if (uiManager) {
+                uiManager->SetViewsVisible(kLoadingViewSet);
+                Fire(kEventDrawFrame);
+                Fire(kEventDrawFrame);
+            }
             Clear();
             sceneFolder = folder;
             scene = QelScene::Create(manager, "File");
@@ -148,6 +153,7 @@ bool Viewport::Load(const char* path)
             }
             importer->SetProgressCallback(&Viewport::OnImportProgress, this);
             result = importer->Import(scene, false);
+            if (uiManager) uiManager->SetViewsVisible(kDefaultViewSet);
             if (!result) loadError = importer->GetStatus().GetErrorString();
             // A file read with damage is shown as far as it was read, with what the importer said.
             else if (!importer->GetStatus().IsSuccess()) loadReport = importer->GetStatus().GetErrorString();

@@ -798,7 +798,9 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
         }
         if (InteractiveObject* hit = TopMostIn(inner, lx, ly, exclude)) return hit;
     }
-    return nullptr;
+    // The container's own drawing lies under its children: a point on it hits the container.
+    const DrawingContext* drawing = container->PeekDrawingContext();
+    return drawing && drawing->HitTest(x, y) ? container : nullptr;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "viewer/Node.h"
 #include "viewer/VertexBuffer.h"
 #include "viewer/Viewport.h"
+#include "viewer/ui/UIManager.h"
 
 namespace Tessarin {
 
@@ -238,7 +239,8 @@ void Renderer::DrawFrame()
             DrawAxis();
         }
     }
-    // The UI overlay would come here.
+    // The UI overlay lies over the whole scene.
+    if (UIManager* ui = viewport ? viewport->GetUIManager() : nullptr) ui->Render();
     FrameTimer::GetFrameStatistics(frameRate, frameTime);
     Present();
 }

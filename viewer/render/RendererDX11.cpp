@@ -37,6 +37,7 @@
 #include "viewer/render/ShaderConstants.h"
 #include "viewer/render/ShaderLibrary.h"
 #include "viewer/render/Texture.h"
+#include "viewer/ui/UIManager.h"
 
 #include <cfloat>
 #include <cstring>
@@ -377,6 +378,8 @@ bool RendererDX11::IsReady() const
 void RendererDX11::ResizeBegin()
 {
     if (!ownsDevice) return;
+    // The UI back end holds the targets it drew into: it lets them go first.
+    if (UIManager* ui = GetViewport() ? GetViewport()->GetUIManager() : nullptr) ui->ReleaseRenderTargets();
     ReleaseTargets();
 }
 
@@ -387,10 +390,17 @@ bool RendererDX11::ResizeEnd(int32_t width, int32_t height, bool fullscreen)
     params.viewport.height = float(height);
     params.fullscreen = fullscreen;
     // A resize end without its beginning still has to let the back buffer go first.
+    UIManager* ui = GetViewport() ? GetViewport()->GetUIManager() : nullptr;
+    if (ui) ui->ReleaseRenderTargets();
     ReleaseTargets();
     const bool made = CreateTargets();
     params.renderTargetView = mBackBufferView;
     params.depthStencilView = mDepthView;
+    // The UI back end takes the new targets, bound for it.
+    if (made && ui) {
+        BindMainTarget();
+        ui->ReacquireRenderTargets();
+    }
     return made;
 }
 

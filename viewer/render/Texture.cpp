@@ -10,6 +10,8 @@
 #include "viewer/render/RendererDX11.h"
 #include "viewer/render/TextureCache.h"
 #include "viewer/render/TextureLoader.h"
+#include "viewer/Viewport.h"
+#include "viewer/ui/UIManager.h"
 
 namespace Tessarin {
 
@@ -73,9 +75,21 @@ void TextureDX11::Load()
         result = LoadDdsTexture(device, static_cast<const uint8_t*>(bytes), size, 0, &view);
     else
         result = LoadImageTexture(device, context, static_cast<const uint8_t*>(bytes), size, 0, &view);
+    // The UI middleware's image readers (TGA among them) are the last resort; without a UI manager
+    // there are none, and an image no loader can read is simply not shown.
+    UIManager* ui = GetViewport() ? GetViewport()->GetUIManager() : nullptr;
+    if (!view && result != ImageResult::OutOfMemory && ui && size <= size_t(INT32_MAX)) {
+        DecodedImage* image = nullptr;
+        const int decoded = ui->DecodeImage(&image, bytes, int(size));
+        if (decoded == 2) result = ImageResult::OutOfMemory;
+        if (decoded == 0) {
+            CreateRgbaTexture(&view, uint32_t(image->width), uint32_t(image->height), size_t(image->byteSize),
+                              image->pixels, device, context);
+            QelFree(image->pixels);
+            QelFree(image);
+        }
+    }
     QelFree(bytes);
-    // The UI middleware's image readers are the last resort; without a UI manager there are none,
-    // and an image neither loader can read is simply not shown.
     if (result == ImageResult::OutOfMemory) valid = false;
     if (view) TextureCache::Insert(path, view);
     ready = view != nullptr;

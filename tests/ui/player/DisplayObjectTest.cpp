@@ -5,6 +5,7 @@
 #include "MovieTestSupport.h"
 #include "TextTagWriter.h"
 
+#include "ui/player/DrawingContext.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/StringHolder.h"
@@ -63,6 +64,34 @@ public:
 };
 
 } // namespace
+
+TEST_F(MovieTest, ASpritesOwnDrawingIsHitBelowItsChildren)
+{
+    MoviePtr movie = Play(SpriteAndSquare());
+    ASSERT_TRUE(movie);
+    auto* sprite = static_cast<Sprite*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(sprite, nullptr);
+    DrawingContext* drawing = sprite->GetDrawingContext();
+    ASSERT_NE(drawing, nullptr);
+    // A drawn square right of the child's 200 x 100 one; the sprite's origin is at (1000, 1000).
+    drawing->BeginSolidFill(0xFF00FF00);
+    drawing->MoveTo(400, 0);
+    drawing->LineTo(600, 0);
+    drawing->LineTo(600, 100);
+    drawing->LineTo(400, 100);
+    drawing->EndFill();
+    const struct {
+        const char* Name;
+        float X, Y;
+        bool Hit;
+    } cases[] = {
+        {"the child's square", 1100, 1050, true},
+        {"the sprite's own drawing", 1500, 1050, true},
+        {"between the two", 1300, 1050, false},
+        {"below the drawing", 1500, 1200, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(movie->GetTopMostEntity(c.X, c.Y) == sprite, c.Hit) << c.Name;
+}
 
 TEST_F(MovieTest, ScrollRectanglesShiftAndClipTheContent)
 {

@@ -194,10 +194,13 @@ int DrawnPixels(const Image& image, int top, int bottom)
     return drawn;
 }
 
-// The empty scene: the grid below the horizon, the clear colour above it.
+// The HUD's two bars, at the top and the bottom of the window.
+constexpr int kBar = 36;
+
+// The empty scene: the grid below the horizon, the clear colour above it, under the HUD's top bar.
 bool ShowsTheGrid(const Image& image)
 {
-    return image.width > 0 && DrawnPixels(image, 0, image.height / 4) == 0 &&
+    return image.width > 0 && DrawnPixels(image, kBar, image.height / 4) == 0 &&
            DrawnPixels(image, image.height / 2, image.height) > 1000;
 }
 
@@ -218,7 +221,7 @@ TEST_F(OrvantaProgramTest, ShowsTheEmptySceneTakesKeysAndSavesTheSetting)
 
     // D twice: display modes 1, 2, then 0, which shows no grid.
     Tool("xdotool windowfocus --sync " + window + " key d key d");
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && DrawnPixels(image, 0, image.height) == 0; }))
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && DrawnPixels(image, kBar, image.height - kBar) == 0; }))
         << "the key did not change the view";
     // The change was saved on the spot.
     setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
@@ -232,6 +235,55 @@ TEST_F(OrvantaProgramTest, ShowsTheEmptySceneTakesKeysAndSavesTheSetting)
     EXPECT_TRUE(saved);
     unsetenv("XDG_CONFIG_HOME");
 
+    EXPECT_EQ(Quit(), 0);
+}
+
+// The HUD over the scene: a right click away from its controls slides it away and back; Escape
+// opens the menu over everything and closes it; the settings button opens the settings panel.
+TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsShowOverTheScene)
+{
+    Start({});
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }));
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    // Both bars cover most of their rows; the scene shows between them.
+    auto hudShown = [&] {
+        return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4 &&
+               DrawnPixels(image, image.height - kBar + 4, image.height - 4) > image.width * (kBar - 8) * 3 / 4;
+    };
+    auto hudGone = [&] { return DrawnPixels(image, 0, kBar) == 0; };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); })) << "no HUD";
+
+    Tool("xdotool mousemove --window " + window + " 512 200 click 3");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudGone(); })) << "the right click left the HUD";
+    Tool("xdotool mousemove --window " + window + " 512 200 click 3");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the HUD did not come back";
+
+    // The menu's panel darkens the whole window, the sky included.
+    auto menuShown = [&] { return DrawnPixels(image, kBar, image.height / 4) > image.width * (image.height / 4 - kBar) * 9 / 10; };
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && menuShown(); })) << "no menu";
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
+        << "the menu stayed";
+
+    // The settings button sits at the right end of the bottom bar; the panel opens above it, on
+    // the right, its dark face over the sky.
+    auto panelPixels = [&] {
+        int dark = 0;
+        for (int y = kBar; y < image.height / 2; ++y)
+            for (int x = image.width - 290; x < image.width - 20; ++x) {
+                const uint8_t* p = image.At(x, y);
+                dark += p[0] < 90 && p[1] < 90 && p[2] < 90;
+            }
+        return dark;
+    };
+    const int before = panelPixels(); // the far grid's lines near the horizon
+    Tool("xdotool mousemove --window " + window + " " + std::to_string(image.width - 46) + " " +
+         std::to_string(image.height - kBar / 2) + " click 1");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && panelPixels() > before + 270 * 100; }))
+        << "no settings panel: " << panelPixels();
     EXPECT_EQ(Quit(), 0);
 }
 

@@ -284,12 +284,20 @@ TEST_F(TextureDrawObjectTest, ExtensionPicksTheLoaderAndFailuresLeaveItNotReady)
     auto* loaded = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(texture));
     EXPECT_TRUE(loaded->IsValid() && loaded->IsReady());
     ASSERT_NE(loaded->GetView(), nullptr);
-    // The same bytes under another extension go to the image loader, which cannot read them.
+    // The same bytes under another extension go to the image loader, which cannot read them; the
+    // UI's readers, the last resort, know them by their bytes.
     const std::string pngPath = folder / "picture.png";
     QelPutFile(pngPath, std::string(dds.begin(), dds.end()));
     QelFileTexture* misnamed = QelFileTexture::CreateInContainer(scene, "Misnamed");
     misnamed->SetFileName(pngPath.c_str());
-    auto* undecodable = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(misnamed));
+    auto* rescued = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(misnamed));
+    EXPECT_TRUE(rescued->IsValid() && rescued->IsReady());
+    // Bytes no reader knows leave the texture valid but not ready.
+    const std::string junkPath = folder / "noise.png";
+    QelPutFile(junkPath, "neither a PNG nor anything else");
+    QelFileTexture* noise = QelFileTexture::CreateInContainer(scene, "Noise");
+    noise->SetFileName(junkPath.c_str());
+    auto* undecodable = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(noise));
     EXPECT_TRUE(undecodable->IsValid());
     EXPECT_FALSE(undecodable->IsReady());
     QelFileTexture* lost = QelFileTexture::CreateInContainer(scene, "Lost");
@@ -306,3 +314,26 @@ TEST_F(TextureDrawObjectTest, ExtensionPicksTheLoaderAndFailuresLeaveItNotReady)
 }
 
 } // namespace
+
+TEST_F(TextureDrawObjectTest, ImagesNoDirectLoaderReadsComeThroughTheUiReaders)
+{
+    ASSERT_NE(viewport->GetUIManager(), nullptr);
+    // A 1 x 1 uncompressed TGA, blue green red alpha.
+    const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\x10\x20\x30\xFF", 22);
+    const std::string path = folder / "bark.tga";
+    QelPutFile(path, tga);
+    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Tga");
+    texture->SetFileName(path.c_str());
+    auto* loaded = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(texture));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsValid() && loaded->IsReady());
+    EXPECT_NE(loaded->GetView(), nullptr);
+    // Bytes no reader knows stay unshown, as before.
+    const std::string junkPath = folder / "junk.tga";
+    QelPutFile(junkPath, "not an image at all");
+    QelFileTexture* junk = QelFileTexture::CreateInContainer(scene, "Junk");
+    junk->SetFileName(junkPath.c_str());
+    auto* refused = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(junk));
+    EXPECT_TRUE(refused->IsValid());
+    EXPECT_FALSE(refused->IsReady());
+}

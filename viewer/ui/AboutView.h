@@ -1,0 +1,14 @@
+// The about view (index 5, "about.swf"): an opaque screen over the 3D view whose "Close" callback
+// brings the default views back.
+#pragma once
+
+#include "viewer/ui/UIViewInstance.h"
+
+namespace Tessarin {
+
+class AboutView : public UIViewInstance {
+public:
+    AboutView(UIManager* manager, Viewport* viewport, Vantorium::Wqo::Loader* loader);
+};
+
+} // namespace Tessarin
