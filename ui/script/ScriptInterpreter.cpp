@@ -114,20 +114,9 @@ bool IsRuntimeQualified(ScriptAbcFile& file, uint64_t index)
 ScriptSlotRecord* FindSlotById(ScriptTraits* traits, uint64_t id)
 {
     for (ScriptTraits* t = traits; t; t = t->GetParent()) {
-        const ScriptSlotTable& table = t->GetSlots();
-        const uint64_t first = table.GetFirstIndex();
-        const uint64_t count = table.GetOwnCount();
-        if (id >= 1 && id <= count) {
-            ScriptSlotRecord* guess = table.GetRecord(int64_t(first + id - 1));
-            const auto* trait = static_cast<const AbcTrait*>(guess->pAbcTrait);
-            if (ScriptSlotRecord::IsDataKind(guess->GetKind()) && (!trait || trait->Id == int32_t(id) || trait->Id == 0))
-                return guess;
-        }
-        for (uint64_t i = 0; i < count; ++i) {
-            ScriptSlotRecord* record = table.GetRecord(int64_t(first + i));
-            const auto* trait = static_cast<const AbcTrait*>(record->pAbcTrait);
-            if (trait && trait->Id == int32_t(id) && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
-        }
+        const int64_t index = t->FindSlotOfId(id);
+        ScriptSlotRecord* record = index >= 0 ? t->GetSlots().GetRecord(index) : nullptr;
+        if (record && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
     }
     return nullptr;
 }
