@@ -111,16 +111,6 @@ bool IsRuntimeQualified(ScriptAbcFile& file, uint64_t index)
 
 // The record of slot id of an object's traits: the trait that declared that id, walking up the
 // parents; a slot without a declared id counts by its place among its table's own data slots.
-ScriptSlotRecord* FindSlotById(ScriptTraits* traits, uint64_t id)
-{
-    for (ScriptTraits* t = traits; t; t = t->GetParent()) {
-        const int64_t index = t->FindSlotOfId(id);
-        ScriptSlotRecord* record = index >= 0 ? t->GetSlots().GetRecord(index) : nullptr;
-        if (record && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
-    }
-    return nullptr;
-}
-
 ScriptNamedTraits* InstanceTraitsOfClassValue(const ScriptValue& v)
 {
     auto* object = ObjectOf(v);
@@ -715,7 +705,7 @@ struct Ops {
     static ScriptSlotRecord* SlotOf(ScriptVM& vm, const ScriptValue& object, uint64_t id)
     {
         ScriptObject* o = ObjectOf(object);
-        ScriptSlotRecord* record = o ? FindSlotById(o->GetTraits(), id) : nullptr;
+        ScriptSlotRecord* record = o && o->GetTraits() ? o->GetTraits()->FindSlotById(id) : nullptr;
         if (!record) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
         return record;
     }

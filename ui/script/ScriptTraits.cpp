@@ -517,6 +517,16 @@ bool ScriptTraits::NumberSlots(size_t firstOwn)
     return true;
 }
 
+ScriptSlotRecord* ScriptTraits::FindSlotById(uint64_t id) const
+{
+    for (const ScriptTraits* t = this; t; t = t->GetParent()) {
+        const int64_t index = t->FindSlotOfId(id);
+        ScriptSlotRecord* record = index >= 0 ? t->GetSlots().GetRecord(index) : nullptr;
+        if (record && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
+    }
+    return nullptr;
+}
+
 int64_t ScriptTraits::FindSlotOfId(uint64_t id) const
 {
     if (SlotIds.GetSize()) return id >= 1 && id <= SlotIds.GetSize() ? SlotIds[size_t(id - 1)] : -1;

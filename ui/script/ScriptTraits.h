@@ -125,6 +125,9 @@ public:
     // or -1. Declared ids keep their place; slots declared with id 0 take the lowest free ids in
     // declaration order. Traits without bytecode slots number their own slots in table order.
     int64_t FindSlotOfId(uint64_t id) const;
+    // The data slot getslot id reaches on an object of these traits: the nearest traits along the
+    // parent chain that number a data slot id; null when none does.
+    ScriptSlotRecord* FindSlotById(uint64_t id) const;
 
     // Binding of native rows, in row order. A failure leaves a pending error (1053 for a method
     // row over a data slot) and answers false.
