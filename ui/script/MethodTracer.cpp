@@ -567,8 +567,9 @@ uint32_t MethodTracer::NullabilityOf(const ScriptValue& value)
 
 ScriptValue MethodTracer::SlotType(const ScriptValue& object, uint32_t id) const
 {
-    const auto kind = object.GetKind();
-    ScriptTraits* traits = kind == ScriptValue::Kind_InstanceTraits || kind == ScriptValue::Kind_ClassTraits ? TypeOf(object) : nullptr;
+    // Only an activation is known exactly: no subclass can number another slot with the id.
+    ScriptTraits* traits = object.GetKind() == ScriptValue::Kind_InstanceTraits ? TypeOf(object) : nullptr;
+    if (traits && traits->GetTypeNumber() != ScriptTraits::Type_Activation) traits = nullptr;
     const ScriptSlotRecord* record = traits ? traits->FindSlotById(id) : nullptr;
     // Only the unboxed kinds say what the slot holds; the run-time checks of the typed forms stay.
     B type = B::Object;
@@ -1147,7 +1148,7 @@ bool MethodTracer::TraceGlobalScope()
         ++Pos;
         if (ReadU30(slot) && slot != 0) {
             if (!Emit(OpGetGlobalSlot) || !EmitWord(slot)) return false;
-            return Push(SlotType(Cur.Scopes.GetSize() ? Cur.Scopes[0] : Cur.Registers[0], slot));
+            return Push(MakeType(VM.GetObjectTraits(), TraceState::MayBeNull));
         }
     } else if (NextOpcodeIs(OpSwap) && Pos + 1 < Length && pCode[Pos + 1] == OpSetSlot && !FindBlock(Pos + 1)) {
         Pos += 2;
@@ -1157,11 +1158,10 @@ bool MethodTracer::TraceGlobalScope()
         }
     }
     Pos = save;
-    // The outermost scope this body pushed, else its receiver; the scope chain it closes over is
-    // known only when it runs.
-    const ScriptValue type = Cur.Scopes.GetSize() ? Cur.Scopes[0] : Cur.Registers[0];
-    ScriptValue pushed = MakeType(TypeOf(type), TraceState::MayBeNull);
-    return Emit(OpGetGlobalScope) && Push(pushed);
+    // A method that closes over a scope chain finds the global object there, not among the scopes
+    // it pushed, and only the run knows which: the type stays open, so nothing proven of another
+    // object (a dropped coerce, a slot's kind) is taken for it.
+    return Emit(OpGetGlobalScope) && PushType(int(B::Object), TraceState::MayBeNull);
 }
 
 bool MethodTracer::TraceAdd(uint8_t opcode)

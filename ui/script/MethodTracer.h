@@ -113,8 +113,8 @@ private:
     bool IsNullish(const ScriptValue& value) const;
     bool JoinValue(ScriptValue& into, const ScriptValue& incoming);
     ScriptTraits* ResolveInstance(int64_t multiname);
-    // The type getslot id pushes from an object of the given type: the slot's storage kind where
-    // the slot is known, else Object.
+    // The type getslot id pushes from an object of the given type: the slot's unboxed kind when the
+    // object is an activation, else Object.
     ScriptValue SlotType(const ScriptValue& object, uint32_t id) const;
 
     // ---- the state ----

@@ -262,6 +262,9 @@ TEST_F(MethodTracerTest, SlotReadsAreTypedByTheSlot)
         {"a Number slot into add", Op({0x57, 0x6C, 2, 0xD3, 0xA0, 0x48}), {87, 108, 2, 211, 124, 72}},
         {"a slot the activation lacks", Op({0x57, 0x6C, 3, 0xD1, 0xC5, 0x48}), {87, 108, 3, 209, 197, 72}},
         {"a slot of an object of no known class", Op({0x55, 0, 0x6C, 1, 0xD1, 0xC5, 0x48}), {85, 0, 108, 1, 209, 197, 72}},
+        // The global scope is the closed-over chain's when there is one, never taken for the activation.
+        {"a slot of the global scope over an activation", Op({0x57, 0x30, 0x64, 0x2A, 0x6C, 1, 0xD1, 0xC5, 0x48}),
+         {87, 48, 100, 42, 108, 1, 209, 197, 72}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Trace(c.Code, activation), c.Expected) << c.Name;
