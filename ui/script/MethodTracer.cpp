@@ -1,10 +1,12 @@
 #include "ui/script/MethodTracer.h"
 
 #include "ui/script/AbcFile.h"
+#include "ui/script/ActivationTraits.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptSlotRecord.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/TraceOpcodeTable.h"
 
@@ -106,7 +108,7 @@ bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* 
         file.GetVM().ThrowVerifyError(ScriptError(BadMethodOrClass, file.GetVM()));
         return false;
     }
-    MethodTracer tracer(file, *data.MethodBodies[bodyIndex], out);
+    MethodTracer tracer(file, bodyIndex, out);
     if (tracer.Run(origin)) return true;
     out.Code.Clear();
     out.Exceptions.Clear();
@@ -122,8 +124,9 @@ bool MethodTracer::FindExceptionHandler(const ArrayData<AbcExceptionInfo>& table
     return false;
 }
 
-MethodTracer::MethodTracer(ScriptAbcFile& file, const AbcMethodBody& body, TracedMethod& out)
-    : File(file), VM(file.GetVM()), Body(body), Out(out), pCode(body.pCode), Length(body.CodeLength)
+MethodTracer::MethodTracer(ScriptAbcFile& file, uint32_t bodyIndex, TracedMethod& out)
+    : File(file), VM(file.GetVM()), Body(*file.GetData().MethodBodies[bodyIndex]), BodyIndex(bodyIndex), Out(out),
+      pCode(Body.pCode), Length(Body.CodeLength)
 {
 }
 
@@ -562,6 +565,25 @@ uint32_t MethodTracer::NullabilityOf(const ScriptValue& value)
     return value.IsUndefined() ? TraceState::MayBeNull : TraceState::NotNull;
 }
 
+ScriptValue MethodTracer::SlotType(const ScriptValue& object, uint32_t id) const
+{
+    // Only an activation is known exactly: no subclass can number another slot with the id.
+    ScriptTraits* traits = object.GetKind() == ScriptValue::Kind_InstanceTraits ? TypeOf(object) : nullptr;
+    if (traits && traits->GetTypeNumber() != ScriptTraits::Type_Activation) traits = nullptr;
+    const ScriptSlotRecord* record = traits ? traits->FindSlotById(id) : nullptr;
+    // Only the unboxed kinds say what the slot holds; the run-time checks of the typed forms stay.
+    B type = B::Object;
+    switch (record ? record->GetKind() : ScriptSlotRecord::Kind_None) {
+    case ScriptSlotRecord::Kind_Boolean: type = B::Boolean; break;
+    case ScriptSlotRecord::Kind_Int: type = B::Int; break;
+    case ScriptSlotRecord::Kind_UInt: type = B::UInt; break;
+    case ScriptSlotRecord::Kind_Number: type = B::Number; break;
+    case ScriptSlotRecord::Kind_String: type = B::String; break;
+    default: break;
+    }
+    return MakeType(VM.GetBuiltinTraits(type), TraceState::MayBeNull);
+}
+
 ScriptValue MethodTracer::MakeType(ScriptTraits* traits, uint32_t nullability) const
 {
     ScriptValue value;
@@ -998,6 +1020,13 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
         ScriptTraits* instance = static_cast<ScriptClassTraits*>(TypeOf(deepest))->GetInstanceTraits();
         if (instance) return Push(MakeType(instance, TraceState::NotNull));
     }
+    if (opcode == 0x6C) return Push(SlotType(deepest, words[0])); // getslot
+    if (opcode == 0x57) { // newactivation: an object of the body's activation traits
+        ScriptTraits* activation = File.GetActivationTraits(BodyIndex);
+        if (activation) return Push(MakeType(activation, TraceState::NotNull));
+        // Refused traits raise their error when the instruction runs, not while tracing.
+        VM.ClearExceptionPending();
+    }
     if (opcode == 0x1E) { // nextname: a Dictionary's keys, a vector's indexes, else names
         ScriptTraits* traits = TypeOf(deepest);
         if (traits && traits->GetTypeNumber() == ScriptTraits::Type_Dictionary && !traits->IsClassTraits())
@@ -1129,11 +1158,10 @@ bool MethodTracer::TraceGlobalScope()
         }
     }
     Pos = save;
-    // The outermost scope this body pushed, else its receiver; the scope chain it closes over is
-    // known only when it runs.
-    const ScriptValue type = Cur.Scopes.GetSize() ? Cur.Scopes[0] : Cur.Registers[0];
-    ScriptValue pushed = MakeType(TypeOf(type), TraceState::MayBeNull);
-    return Emit(OpGetGlobalScope) && Push(pushed);
+    // A method that closes over a scope chain finds the global object there, not among the scopes
+    // it pushed, and only the run knows which: the type stays open, so nothing proven of another
+    // object (a dropped coerce, a slot's kind) is taken for it.
+    return Emit(OpGetGlobalScope) && PushType(int(B::Object), TraceState::MayBeNull);
 }
 
 bool MethodTracer::TraceAdd(uint8_t opcode)

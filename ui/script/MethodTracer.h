@@ -63,7 +63,7 @@ private:
     // The values all block states may hold together (32 MB).
     static constexpr uint64_t MaxStateValues = uint64_t(1) << 20;
 
-    MethodTracer(ScriptAbcFile& file, const AbcMethodBody& body, TracedMethod& out);
+    MethodTracer(ScriptAbcFile& file, uint32_t bodyIndex, TracedMethod& out);
 
     bool Run(ScriptTraits* origin);
     bool BuildEntryState(ScriptTraits* origin);
@@ -113,6 +113,9 @@ private:
     bool IsNullish(const ScriptValue& value) const;
     bool JoinValue(ScriptValue& into, const ScriptValue& incoming);
     ScriptTraits* ResolveInstance(int64_t multiname);
+    // The type getslot id pushes from an object of the given type: the slot's unboxed kind when the
+    // object is an activation, else Object.
+    ScriptValue SlotType(const ScriptValue& object, uint32_t id) const;
 
     // ---- the state ----
     bool Push(const ScriptValue& value);
@@ -137,6 +140,7 @@ private:
     ScriptAbcFile& File;
     ScriptVM& VM;
     const AbcMethodBody& Body;
+    const uint32_t BodyIndex;
     TracedMethod& Out;
     const uint8_t* pCode;
     uint32_t Length;

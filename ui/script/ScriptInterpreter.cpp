@@ -111,27 +111,6 @@ bool IsRuntimeQualified(ScriptAbcFile& file, uint64_t index)
 
 // The record of slot id of an object's traits: the trait that declared that id, walking up the
 // parents; a slot without a declared id counts by its place among its table's own data slots.
-ScriptSlotRecord* FindSlotById(ScriptTraits* traits, uint64_t id)
-{
-    for (ScriptTraits* t = traits; t; t = t->GetParent()) {
-        const ScriptSlotTable& table = t->GetSlots();
-        const uint64_t first = table.GetFirstIndex();
-        const uint64_t count = table.GetOwnCount();
-        if (id >= 1 && id <= count) {
-            ScriptSlotRecord* guess = table.GetRecord(int64_t(first + id - 1));
-            const auto* trait = static_cast<const AbcTrait*>(guess->pAbcTrait);
-            if (ScriptSlotRecord::IsDataKind(guess->GetKind()) && (!trait || trait->Id == int32_t(id) || trait->Id == 0))
-                return guess;
-        }
-        for (uint64_t i = 0; i < count; ++i) {
-            ScriptSlotRecord* record = table.GetRecord(int64_t(first + i));
-            const auto* trait = static_cast<const AbcTrait*>(record->pAbcTrait);
-            if (trait && trait->Id == int32_t(id) && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
-        }
-    }
-    return nullptr;
-}
-
 ScriptNamedTraits* InstanceTraitsOfClassValue(const ScriptValue& v)
 {
     auto* object = ObjectOf(v);
@@ -726,7 +705,7 @@ struct Ops {
     static ScriptSlotRecord* SlotOf(ScriptVM& vm, const ScriptValue& object, uint64_t id)
     {
         ScriptObject* o = ObjectOf(object);
-        ScriptSlotRecord* record = o ? FindSlotById(o->GetTraits(), id) : nullptr;
+        ScriptSlotRecord* record = o && o->GetTraits() ? o->GetTraits()->FindSlotById(id) : nullptr;
         if (!record) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
         return record;
     }

@@ -18,6 +18,7 @@
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -41,7 +42,7 @@ uint64_t ScriptTraits::NextSerial()
 
 ScriptTraits::ScriptTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final)
     : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Slots(vm.GetHeap(), parent ? &parent->Slots : nullptr),
-      Parent(parent), HeldValues(vm.GetHeap()), pHeap(vm.GetHeap())
+      Parent(parent), HeldValues(vm.GetHeap()), SlotIds(vm.GetHeap()), pHeap(vm.GetHeap())
 {
     Header |= FreeLast;
     SlotBase = Slots.GetFirstIndex();
@@ -399,6 +400,7 @@ bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& trai
         pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
         return false;
     };
+    const size_t firstOwn = size_t(Slots.GetOwnCount());
     for (size_t i = 0; i < traitList.GetSize(); ++i) {
         const int32_t traitIndex = traitList[i];
         if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) return fail(ScriptError::ClassNotFound);
@@ -475,7 +477,63 @@ bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& trai
         record->pAbcTrait = &trait;
         if (!SetMethodSlot(record->Info, value, slotKind)) return outOfMemory();
     }
+    return methods || NumberSlots(firstOwn);
+}
+
+bool ScriptTraits::NumberSlots(size_t firstOwn)
+{
+    const uint64_t first = Slots.GetFirstIndex();
+    const size_t count = size_t(Slots.GetOwnCount());
+    // Ids are bounded by the list length when read, so the table never outgrows the own slots.
+    size_t needed = SlotIds.GetSize();
+    for (size_t i = firstOwn; i < count; ++i)
+        if (const auto* trait = static_cast<const AbcTrait*>(Slots.GetRecord(int64_t(first + i))->pAbcTrait))
+            needed = std::max(needed, size_t(trait->Id));
+    needed = std::max(needed, SlotIds.GetSize() + (count - firstOwn));
+    const size_t old = SlotIds.GetSize();
+    if (!SlotIds.Resize(needed)) {
+        pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    }
+    for (size_t i = old; i < needed; ++i) SlotIds[i] = -1;
+    // Declared ids first, so a slot left to us never takes an id a later member declares.
+    for (size_t i = firstOwn; i < count; ++i) {
+        const auto* trait = static_cast<const AbcTrait*>(Slots.GetRecord(int64_t(first + i))->pAbcTrait);
+        if (!trait || trait->Id <= 0) continue;
+        int64_t& place = SlotIds[size_t(trait->Id) - 1];
+        if (place >= 0) {
+            pVM->ThrowVerifyError(ScriptError(ScriptError::IllegalOverride, *pVM));
+            return false;
+        }
+        place = int64_t(first + i);
+    }
+    size_t free = 0;
+    for (size_t i = firstOwn; i < count; ++i) {
+        const auto* trait = static_cast<const AbcTrait*>(Slots.GetRecord(int64_t(first + i))->pAbcTrait);
+        if (trait && trait->Id > 0) continue;
+        while (SlotIds[free] >= 0) ++free;
+        SlotIds[free] = int64_t(first + i);
+    }
     return true;
+}
+
+ScriptSlotRecord* ScriptTraits::FindSlotById(uint64_t id) const
+{
+    for (const ScriptTraits* t = this; t; t = t->GetParent()) {
+        const int64_t index = t->FindSlotOfId(id);
+        ScriptSlotRecord* record = index >= 0 ? t->GetSlots().GetRecord(index) : nullptr;
+        if (record && ScriptSlotRecord::IsDataKind(record->GetKind())) return record;
+    }
+    return nullptr;
+}
+
+int64_t ScriptTraits::FindSlotOfId(uint64_t id) const
+{
+    if (SlotIds.GetSize()) return id >= 1 && id <= SlotIds.GetSize() ? SlotIds[size_t(id - 1)] : -1;
+    // Traits with no bytecode slots (native rows) are numbered in table order.
+    if (id < 1 || id > Slots.GetOwnCount()) return -1;
+    const int64_t index = int64_t(Slots.GetFirstIndex() + id - 1);
+    return Slots.GetRecord(index)->pAbcTrait ? -1 : index;
 }
 
 bool ScriptTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList,

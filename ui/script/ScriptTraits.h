@@ -121,6 +121,13 @@ public:
     // The fixed property a multiname names: with one namespace the newest slot of the name whose
     // namespace matches; with a namespace set, the first namespace of the set that has one.
     int64_t FindSlotIndex(const Multiname& name, const ASString& text) const;
+    // The own data slot a bytecode slot id names (ids count from 1 within each traits' own list),
+    // or -1. Declared ids keep their place; slots declared with id 0 take the lowest free ids in
+    // declaration order. Traits without bytecode slots number their own slots in table order.
+    int64_t FindSlotOfId(uint64_t id) const;
+    // The data slot getslot id reaches on an object of these traits: the nearest traits along the
+    // parent chain that number a data slot id; null when none does.
+    ScriptSlotRecord* FindSlotById(uint64_t id) const;
 
     // Binding of native rows, in row order. A failure leaves a pending error (1053 for a method
     // row over a data slot) and answers false.
@@ -164,6 +171,8 @@ protected:
     ScriptVTable* pVTable = nullptr;
     bool OwnsVTable = true;
     ScriptValueArray HeldValues;
+    // Global slot index of own slot id i + 1, -1 where no slot has that id.
+    ArrayData<int64_t> SlotIds;
     MemoryHeap* pHeap;
     bool Ready = true;
     bool GlobalObjectTraits = false;
@@ -174,6 +183,9 @@ private:
     // The storage kind of a declared type: unboxed for the primitive classes, a tagged pointer for
     // other classes, a whole value for Object, the any type and types that do not resolve.
     int SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex);
+    // Numbers the own data slots bound from a trait list; false (1053 pending) when two of them
+    // declare one id.
+    bool NumberSlots(size_t firstOwn);
     instance::Namespace* MakeRowNamespace(int kind, const char* uri, bool slotRow);
 };
 

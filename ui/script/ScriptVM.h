@@ -157,9 +157,13 @@
 //   pool, multiname, catch or slot index out of range; 1054 an exception record outside the code.
 // - coerce of the constant null to int, uint, Number or Boolean is kept (it gives 0 or false);
 //   to any other class it is dropped.
-// - Types the tracer cannot prove are not assumed: a slot read, a global slot read, a joined
-//   Boolean that may be null are typed Object (may be null), so pop and dup never take their
-//   uncounted forms on a value that may hold a reference.
+// - Types the tracer cannot prove are not assumed: a slot read (but of an activation's Boolean,
+//   int, uint, Number or String slot), a global slot read, the global scope, a joined Boolean
+//   that may be null are typed Object (may be null), so pop and dup never take their uncounted
+//   forms on a value that may hold a reference.
+// - Slot ids count from 1 within each traits' own trait list: a declared id keeps its place, id 0
+//   takes the lowest id no member declares, two members declaring one id are VerifyError 1053;
+//   getslot looks from the object's own traits toward the root.
 // - escape and unescape take their argument unconverted (none gives "undefined", undefined and null
 //   give "null"); while flash.system.System's useCodePage slot is true they (and escapeMultiByte and
 //   unescapeMultiByte) work byte by byte.

@@ -29,6 +29,7 @@ struct Limits {
     uint32_t InitScope = 0;
     uint32_t MaxScope = 2;
     uint32_t Method = 1; // 0: no parameters; 1: (int, uint, Number); 2: (Missing)
+    Bytes Activation = abctest::Traits({}); // the body's own trait list
 };
 
 struct Handler {
@@ -80,7 +81,7 @@ protected:
         body.U30s({limits.Method, limits.MaxStack, limits.Locals, limits.InitScope, limits.MaxScope});
         body.U30(uint32_t(code.size())).Raw(code).U30(uint32_t(handlers.size()));
         for (const Handler& h : handlers) body.U30s({h.From, h.To, h.Target, h.Type, 0});
-        body.U30(0);
+        body.Raw(limits.Activation);
         b.Bodies = {body};
         Block = b.Write();
         auto data = Ptr<AbcFile>::Adopt(new AbcFile);
@@ -244,6 +245,37 @@ TEST_F(MethodTracerTest, InstructionForms)
         EXPECT_EQ(Trace(c.Code), c.Expected) << c.Name;
         EXPECT_EQ(Error, 0) << c.Name;
     }
+}
+
+TEST_F(MethodTracerTest, SlotReadsAreTypedByTheSlot)
+{
+    // The activation holds Error:int (id 1) and Missing:Number (id 0, numbered 2); r1 is an int
+    // and r3 a Number. A slot read of a known object carries the slot's kind into add_i and add.
+    Limits activation;
+    activation.Activation = abctest::Traits({abctest::SlotTrait(5, 0, 3), abctest::SlotTrait(4, 1, 1)});
+    const struct {
+        const char* Name;
+        Bytes Code;
+        Words Expected;
+    } cases[] = {
+        {"an int slot into add_i", Op({0x57, 0x6C, 1, 0xD1, 0xC5, 0x48}), {87, 108, 1, 209, 121, 72}},
+        {"a Number slot into add", Op({0x57, 0x6C, 2, 0xD3, 0xA0, 0x48}), {87, 108, 2, 211, 124, 72}},
+        {"a slot the activation lacks", Op({0x57, 0x6C, 3, 0xD1, 0xC5, 0x48}), {87, 108, 3, 209, 197, 72}},
+        {"a slot of an object of no known class", Op({0x55, 0, 0x6C, 1, 0xD1, 0xC5, 0x48}), {85, 0, 108, 1, 209, 197, 72}},
+        // The global scope is the closed-over chain's when there is one, never taken for the activation.
+        {"a slot of the global scope over an activation", Op({0x57, 0x30, 0x64, 0x2A, 0x6C, 1, 0xD1, 0xC5, 0x48}),
+         {87, 48, 100, 42, 108, 1, 209, 197, 72}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Trace(c.Code, activation), c.Expected) << c.Name;
+        EXPECT_EQ(Error, 0) << c.Name;
+    }
+    // Refused activation traits leave newactivation untyped; running it raises their error.
+    Limits twice;
+    twice.Activation = abctest::Traits({abctest::SlotTrait(4, 0, 1), abctest::SlotTrait(4, 0, 1)});
+    EXPECT_EQ(Trace(Op({0x57, 0x6C, 1, 0xD1, 0xC5, 0x48}), twice), (Words{87, 108, 1, 209, 197, 72}));
+    EXPECT_EQ(Error, 0);
+    EXPECT_EQ(PendingNumber(), 0);
 }
 
 TEST_F(MethodTracerTest, ClassesTheFileDefinesAreTyped)

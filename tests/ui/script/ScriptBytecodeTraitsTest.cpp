@@ -207,6 +207,43 @@ TEST_F(ScriptBytecodeTraitsTest, SubclassesOverrideAndCompleteAccessors)
     file->Release();
 }
 
+TEST_F(ScriptBytecodeTraitsTest, SlotIdsPlaceDeclaredSlotsAndFillTheRest)
+{
+    // Base mixes declared ids with slots left to the VM; Derived numbers its own from 1 again.
+    W::AbcTestBlock block = Block();
+    block.Classes = {{BoundClass(MBase, 0,
+                                 W::Traits({W::SlotTrait(MCount, 0, MIntT), W::SlotTrait(MRatio, 1, MNumberT),
+                                            W::SlotTrait(MFlag, 0, MBooleanT), W::SlotTrait(MAny, 3, 0),
+                                            W::MethodTrait(MRun, 1, 2, 0)})),
+                      W::W().U30(0).U30(0)},
+                     {BoundClass(MDerived, MBase, W::Traits({W::SlotTrait(MOther, 0, MNumberT)})),
+                      W::W().U30(0).U30(0)}};
+    ScriptAbcFile* file = Load(block);
+    ASSERT_NE(file, nullptr) << PendingNumber();
+    ScriptNamedTraits* base = VM->GetClassByName("Base", 4, VM->GetDefaultDomain())->GetInstanceTraits();
+    ScriptNamedTraits* derived = VM->GetClassByName("Derived", 7, VM->GetDefaultDomain())->GetInstanceTraits();
+
+    struct Case {
+        ScriptNamedTraits* Traits;
+        uint64_t Id;
+        const char* Name; // null: no slot has the id
+    };
+    const Case cases[] = {
+        {base, 1, "ratio"}, {base, 3, "any"},   {base, 2, "count"}, {base, 4, "flag"},
+        {base, 0, nullptr}, {base, 5, nullptr}, {derived, 1, "other"}, {derived, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        const int64_t index = c.Traits->FindSlotOfId(c.Id);
+        if (!c.Name) {
+            EXPECT_LT(index, 0) << c.Id;
+            continue;
+        }
+        ASSERT_GE(index, 0) << c.Name;
+        EXPECT_EQ(c.Traits->GetSlots().GetRecord(index), SlotOf(c.Traits, c.Name)) << c.Name;
+    }
+    file->Release();
+}
+
 TEST_F(ScriptBytecodeTraitsTest, HostileTraitListsAreRefused)
 {
     struct Case {
@@ -227,6 +264,8 @@ TEST_F(ScriptBytecodeTraitsTest, HostileTraitListsAreRefused)
         {"a method over a data slot", W::Traits({W::SlotTrait(MRun, 0, 0), W::MethodTrait(MRun, 1, 0, 0)}), none, 0,
          1053},
         {"a slot id beyond the list", W::Traits({W::SlotTrait(MCount, 9, MIntT)}), none, 0, 1053},
+        {"two slots declaring one id", W::Traits({W::SlotTrait(MCount, 1, MIntT), W::SlotTrait(MRatio, 1, MNumberT)}),
+         none, 0, 1053},
         {"a slot named by the any name", W::Traits({W::SlotTrait(0, 0, MIntT)}), none, 0, 1014},
         {"an override of a final method", W::Traits({W::MethodTrait(MRun, 1 | 0x10, 0, 0)}),
          W::Traits({W::MethodTrait(MRun, 1 | 0x20, 0, 1)}), MBase, 1053},

@@ -548,3 +548,31 @@ TEST_F(ScriptInterpreterTest, OneCallSiteOverReceiversOfEveryKind)
     ASSERT_TRUE(Run(p)) << PendingNumber();
     EXPECT_EQ(Output.Text, "1\n1\n2\n2\n1\n3\n3\n4\n1\n1\n1\n2\n");
 }
+
+TEST_F(ScriptInterpreterTest, GetSlotFindsTheSlotDeclaringTheId)
+{
+    // The script global holds first = 10 (id left to the VM), second = 20 (id 1) and third = 30
+    // (id 0): id 1 is second's, so first takes 2 and third 3. Read through the global scope (the
+    // fused form) and through register 0.
+    const struct {
+        uint8_t Receiver;
+        uint32_t Id;
+        const char* Traced;
+    } cases[] = {{op::GetGlobalScope, 1, "20"}, {op::GetGlobalScope, 2, "10"}, {op::GetGlobalScope, 3, "30"},
+                 {op::GetLocal0, 1, "20"},      {op::GetLocal0, 2, "10"},      {op::GetLocal0, 3, "30"}};
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t intType = p.Name("int");
+        const Bytes traits = abctest::Traits({abctest::SlotTrait(p.Name("first"), 0, intType, p.Int(10), 0x03),
+                                              abctest::SlotTrait(p.Name("second"), 1, intType, p.Int(20), 0x03),
+                                              abctest::SlotTrait(p.Name("third"), 0, intType, p.Int(30), 0x03)});
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                                  .U8(c.Receiver).U8(op::GetSlot).U30(c.Id)
+                                  .U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)),
+                 traits);
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Traced) + "\n") << int(c.Receiver) << " slot " << c.Id;
+    }
+}
