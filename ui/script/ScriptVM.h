@@ -376,6 +376,10 @@
 //   before its constructor runs.
 // - The objects that announced constructors answer with when the movie root runs them are dropped
 //   from the operand stack at once: nothing reads them, and left there they fill its page.
+// - deleteproperty reaches the delete operation of a dynamic object or of a Proxy (sealed, its
+//   handler answers); callproperty of a name an object does not hold goes to that object's own
+//   CallProperty, so a Proxy's callProperty handler sees it. The in operator on a Dictionary
+//   asks its table (HasProperty), not the plain dynamic one.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
