@@ -18,8 +18,9 @@
 // - The action queue's change counter starts at 1 and moves when an entry leaves a level (the
 //   iterator's recycling included), not on insertion.
 // - Number texts are written with std::to_chars (general format, the printing precision) and read
-//   with std::from_chars, never through the process locale; the printing rules (trimmed noise
-//   digits, short exponents, the fixed form down to 1e-6) apply to that text.
+//   with std::from_chars, never through the process locale; the printing rules (noise digits
+//   trimmed only from a text using all sixteen, short exponents, the fixed form down to 1e-6)
+//   apply to that text.
 // - Traits flags are one table (ScriptTraits.h): 0x01 array-like or typed-vector class (inherited;
 //   Array's own names stay Strings), 0x02 dynamic, 0x04 interface, 0x10 defined by script, 0x20
 //   class traits, 0x40 final, 0x80 the tracer's join mark.
