@@ -552,7 +552,9 @@ struct Ops {
             return false;
         }
         bool deleted = false;
-        if (ScriptObject* object = ObjectOf(receiver); object && object->IsDynamic()) {
+        // A sealed object answers false, except a Proxy, whose handler decides.
+        ScriptObject* object = ObjectOf(receiver);
+        if (object && (object->IsDynamic() || vm.IsOfTypeName(receiver, "flash.utils.Proxy", nullptr))) {
             deleted = object->DeleteProperty(name);
             if (vm.IsExceptionPending()) return false;
         }
@@ -1055,6 +1057,15 @@ struct Ops {
             if (!ReceiverOk(vm, receiver)) return false;
             ref = vm.FindProperty(receiver, name, ScriptObject::Find_Call);
             if (vm.IsExceptionPending()) return false;
+            if (!ref.IsFound() && receiver.IsObjectKind() && receiver.GetObject()) {
+                // An object's own call operation decides what a name it does not hold means (a
+                // Proxy calls its handler; the plain object raises the missing-property errors).
+                ScriptValue result;
+                static_cast<ScriptObject*>(receiver.GetObject())->CallProperty(name, result, args.GetCount(), args.GetValues());
+                if (vm.IsExceptionPending()) return false;
+                if (opcode != 79) stack.PushUnchecked(result);  // the receiver's slot is free
+                return true;
+            }
             object = SiteObject(receiver);
             traits = object ? object->GetTraits() : nullptr;
             if (traits && ref.GetSlotRecord() && SiteObject(ref.GetOwner()) == object && !IsRuntimeQualified(file, index))

@@ -62,8 +62,17 @@ size_t ScriptNumberToString(char* buffer, size_t size, double x)
     size_t length = size_t(r.ptr - text);
     text[length] = 0;
 
-    // Trailing noise: "123.4000000000001" loses its zero run and the last digit.
-    if (!std::memchr(text, 'e', length)) {
+    // Trailing noise: "123.4000000000001" loses its zero run and the last digit. Only a text
+    // that uses every digit of the precision has noise; "2.505" is exact and stays.
+    size_t digits = 0;
+    bool leading = true;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        if (leading && text[i] == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    if (digits >= size_t(precision) && !std::memchr(text, 'e', length)) {
         const char* sepAt = static_cast<const char*>(std::memchr(text, '.', length));
         if (!sepAt) sepAt = static_cast<const char*>(std::memchr(text, ',', length));
         if (sepAt && length >= 2 && text[length - 1] != '0') {

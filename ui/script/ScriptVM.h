@@ -18,8 +18,9 @@
 // - The action queue's change counter starts at 1 and moves when an entry leaves a level (the
 //   iterator's recycling included), not on insertion.
 // - Number texts are written with std::to_chars (general format, the printing precision) and read
-//   with std::from_chars, never through the process locale; the printing rules (trimmed noise
-//   digits, short exponents, the fixed form down to 1e-6) apply to that text.
+//   with std::from_chars, never through the process locale; the printing rules (noise digits
+//   trimmed only from a text using all sixteen, short exponents, the fixed form down to 1e-6)
+//   apply to that text.
 // - Traits flags are one table (ScriptTraits.h): 0x01 array-like or typed-vector class (inherited;
 //   Array's own names stay Strings), 0x02 dynamic, 0x04 interface, 0x10 defined by script, 0x20
 //   class traits, 0x40 final, 0x80 the tracer's join mark.
@@ -392,6 +393,10 @@
 //   frames can move.
 // - A focus move by key or mouse can be refused by a listener of the changing event; a script's own
 //   move is not offered for refusal.
+// - deleteproperty reaches the delete operation of a dynamic object or of a Proxy (sealed, its
+//   handler answers); callproperty of a name an object does not hold goes to that object's own
+//   CallProperty, so a Proxy's callProperty handler sees it. The in operator on a Dictionary
+//   asks its table (HasProperty), not the plain dynamic one.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -191,6 +191,10 @@ TEST_F(ScriptConversions, NumbersPrintAsScriptsExpect)
         {1e-7, "1e-7"},
         {123.4000000000001, "123.4"},
         {1.000000000000001, "1.000000000000001"},
+        // Exact short fractions keep inner zeros: only a full-precision text carries noise.
+        {2.505, "2.505"},
+        {409.600006, "409.600006"},
+        {-0.1000000000000002, "-0.1"},
         {0.1 + 0.2, "0.3"},
         {3e9, "3000000000"},
         {1e20, "100000000000000000000"},

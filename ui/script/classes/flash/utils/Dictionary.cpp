@@ -118,6 +118,12 @@ ScriptPropertyRef Dictionary::FindDynamicProperty(const Multiname& name)
     return ScriptPropertyRef();
 }
 
+bool Dictionary::HasProperty(const Multiname& name, bool checkPrototypes)
+{
+    if (PublicAccess(*this, name) && FindLive(NormalizeKey(name.GetName()))) return true;
+    return Object::HasProperty(name, checkPrototypes);
+}
+
 bool Dictionary::DeleteProperty(const Multiname& name)
 {
     if (!PublicAccess(*this, name)) return false;

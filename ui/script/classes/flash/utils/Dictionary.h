@@ -28,6 +28,8 @@ public:
     bool SetProperty(const Multiname& name, const ScriptValue& value) override;
     bool GetProperty(const Multiname& name, ScriptValue& out) override;
     bool DeleteProperty(const Multiname& name) override;
+    // The in operator asks here: the entries are not in the plain dynamic table.
+    bool HasProperty(const Multiname& name, bool checkPrototypes) override;
     ScriptPropertyRef FindDynamicProperty(const Multiname& name) override;
     bool AddDynamicProperty(const ScriptValue& name, const ScriptValue& value, int mode) override;
     uint32_t GetNextPropertyIndex(uint32_t index) override;
