@@ -9,6 +9,7 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/OperandStack.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptMovieRoot.h"
@@ -562,8 +563,14 @@ bool ScriptMovieRoot::CreateObject(ExternalValue& out, const char* className, co
     const char* name = className ? className : "Object";
     ScriptValue made;
     const bool waits = pVM->ConstructByName(name, pVM->GetFrameAppDomain(), made, count, values.data(), true);
-    // The constructor runs before the result is judged: one that threw makes nothing.
-    if (waits && !pVM->IsExceptionPending()) pVM->Interpret(1);
+    // The constructor runs before the result is judged: one that threw makes nothing. The object
+    // it answers with on the operand stack is the one already in made, so the slot goes.
+    if (waits && !pVM->IsExceptionPending()) {
+        OperandStack& operands = pVM->GetOperandStack();
+        ScriptValue* mark = operands.GetTop();
+        pVM->Interpret(1);
+        operands.UnwindTo(mark);
+    }
     if (pVM->IsExceptionPending() || !made.IsObjectKind()) {
         std::string text = "Exception in CreateObject(\"";
         text += name;

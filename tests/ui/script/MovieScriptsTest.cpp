@@ -211,6 +211,24 @@ TEST_F(MovieScripts, TheDocumentClassIsConstructedAfterTheFirstFramesBlocksRan)
     }
 }
 
+TEST_F(MovieScripts, ObjectsTheHostMakesOfScriptClassesLeaveNothingOnTheOperandStack)
+{
+    // A host refreshing a view makes such objects every frame: each one left behind on the stack
+    // would soon run past its page.
+    ASSERT_TRUE(Start(Concat({DoAbc("", DocumentClassProgram()), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    ScriptVM* vm = Root()->GetVM();
+    ASSERT_NE(vm, nullptr);
+    const ScriptValue* top = vm->GetOperandStack().GetTop();
+    for (int i = 0; i < 300; ++i) {
+        ExternalValue made;
+        ASSERT_TRUE(Root()->CreateObject(made, "Main", nullptr, 0)) << i << "\n" << Log->All();
+        ASSERT_EQ(made.Type & 0x0F, uint32_t(ExternalValue::Type_Object));
+        ASSERT_EQ(vm->GetOperandStack().GetTop(), top) << "after " << i + 1;
+    }
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+}
+
 TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
 {
     // A closure that loops back to its own label forever, handed to setTimeout by the script.
