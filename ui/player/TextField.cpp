@@ -992,8 +992,10 @@ Render::TreeNode* TextField::CreateRenderNode(Render::ContextImpl* context)
 
 Render::RectF TextField::GetBounds(const Render::Matrix2x4& m) const
 {
+    // An auto-sized field's frame follows its text: the size a script reads right after setting the
+    // text is the one it will be drawn at, not the frame before the text was laid out.
     Render::RectF out;
-    m.TransformBounds(&out, pView->GetFrame());
+    m.TransformBounds(&out, pView->FrameNow());
     return out;
 }
 
