@@ -184,7 +184,9 @@ void Splitter::Split()
             MeshBatch* kept = b;
             // A batch already drawn by a partial emission of this item is not grown again.
             const bool partlyEmitted = S.pEmit && S.pEmit->Item == S.Item;
-            if (b->pPrev && !partlyEmitted && TryMerge(b->pPrev, b)) kept = b->pPrev;
+            // A merge frees b, so its neighbour is taken first.
+            MeshBatch* prev = b->pPrev;
+            if (prev && !partlyEmitted && TryMerge(prev, b)) kept = prev;
             TryMerge(kept, kept->pNext);
             if (kept->MeshCount == 1) {
                 kept->BatchType = MeshBatch::Single;

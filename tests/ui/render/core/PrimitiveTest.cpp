@@ -214,6 +214,22 @@ TEST_F(PrimitiveTest, SplitCases)
     }
 }
 
+TEST_F(PrimitiveTest, MeshesAddedAfterADrawMergeIntoTheBatchBefore)
+{
+    // The new meshes' batch merges whole and then joins the one drawn before; the merge frees it,
+    // so nothing of it may be read afterwards (a fault the sanitizer catches).
+    Reset();
+    Start(MeshCacheParams{});
+    for (int i = 0; i < 3; ++i) Append(NewMesh());
+    EXPECT_EQ(Draw(), "DrawPrimitive(P: 1x3)");
+    for (int round = 0; round < 3; ++round) {
+        Append(NewMesh());
+        Append(NewMesh());
+        const std::string expected = "DrawPrimitive(P: 1x" + std::to_string(5 + 2 * round) + ")";
+        EXPECT_EQ(Draw(), expected) << round;
+    }
+}
+
 TEST_F(PrimitiveTest, FailedGenerationGivesAFailedBatch)
 {
     Reset();
