@@ -30,6 +30,8 @@
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
 
+#include "bench/ScriptMovieBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,24 +45,9 @@ using namespace SwfTest;
 
 namespace {
 
-void Kernel()
-{
-    static const bool started = [] {
-        Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
-        return true;
-    }();
-    (void)started;
-}
+using ScriptMovieBench::BenchOpener;
+using ScriptMovieBench::Kernel;
 
-class BenchOpener : public FileOpener {
-public:
-    Bytes File;
-    Vantorium::File* OpenFile(const char* url, int32_t, int32_t) override
-    {
-        return new MemoryFile(String(url), File.data(), int32_t(File.size()));
-    }
-    int64_t GetFileModifyTime(const char*) override { return 0; }
-};
 
 // The host's answer: the slider value it was sent, doubled.
 class AnsweringHandler : public ExternalInterface {

@@ -25,6 +25,8 @@
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
+#include "bench/ScriptMovieBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -37,24 +39,9 @@ using namespace SwfTest;
 
 namespace {
 
-void Kernel()
-{
-    static const bool started = [] {
-        Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
-        return true;
-    }();
-    (void)started;
-}
+using ScriptMovieBench::BenchOpener;
+using ScriptMovieBench::Kernel;
 
-class BenchOpener : public FileOpener {
-public:
-    Bytes File;
-    Vantorium::File* OpenFile(const char* url, int32_t, int32_t) override
-    {
-        return new MemoryFile(String(url), File.data(), int32_t(File.size()));
-    }
-    int64_t GetFileModifyTime(const char*) override { return 0; }
-};
 
 Bytes Place(uint16_t depth, uint16_t id, int32_t tx, int32_t ty, const std::string& name = std::string())
 {

@@ -21,6 +21,8 @@
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
 
+#include "bench/ScriptMovieBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace Vantorium;
@@ -29,24 +31,9 @@ using namespace SwfTest;
 
 namespace {
 
-void Kernel()
-{
-    static const bool started = [] {
-        Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
-        return true;
-    }();
-    (void)started;
-}
+using ScriptMovieBench::BenchOpener;
+using ScriptMovieBench::Kernel;
 
-class BenchOpener : public FileOpener {
-public:
-    Bytes File;
-    Vantorium::File* OpenFile(const char* url, int32_t, int32_t) override
-    {
-        return new MemoryFile(String(url), File.data(), int32_t(File.size()));
-    }
-    int64_t GetFileModifyTime(const char*) override { return 0; }
-};
 
 // A one-frame script movie at 30 frames a second, made and played through the script support.
 struct ScriptMovie {
