@@ -4,6 +4,7 @@
 #include "platform/ui/PlatformKeys.h"
 #include "viewer/ViewerEvent.h"
 #include "viewer/render/Renderer.h"
+#include "viewer/ui/UIManager.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ protected:
         manipulator = viewport->GetCameraManipulator();
         ASSERT_NE(manipulator, nullptr);
         manipulator->Smooth.Set(false);
+        // The overlay takes presses on its bars, which cover a window this small: these tests are
+        // about the view under it.
+        if (UIManager* ui = viewport->GetUIManager()) {
+            const bool none[kViewCount] = {};
+            ui->SetViewsVisible(none);
+        }
     }
     QelVector4 CameraPosition()
     {

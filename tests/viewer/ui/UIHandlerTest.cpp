@@ -82,7 +82,14 @@ TEST_F(UIHandlerTest, EveryCallbackReachesItsSetterAndRegistryValue)
         {true, "OnTimeSliderChange", Arg::Number, 30.4, [&] { return std::to_string(int(v.GetCurrentFrame())); }, "30", {}},
         {true, "OnPlayBtnPress", Arg::None, 0, [&] { return Flag(v.IsPlaying()); }, "on", {}},
         {true, "OnPlayBtnPress", Arg::None, 0, [&] { return Flag(v.IsPlaying()); }, "off", {}},
-        {true, "OnFastForwardBtnPress", Arg::None, 0, [&] { return std::to_string(int(v.GetCurrentFrame())); }, "240", {}},
+        // The take's end in frames depends on the SDK's time mode, so the end is read back as such.
+        {true, "OnFastForwardBtnPress", Arg::None, 0,
+         [&] {
+             QelTime start, end;
+             v.GetTimeSpan(start, end);
+             return v.GetCurrentTime() == end ? std::string("end") : std::to_string(v.GetCurrentFrame());
+         },
+         "end", {}},
         {true, "OnRewindBtnPress", Arg::None, 0, [&] { return std::to_string(int(v.GetCurrentFrame())); }, "0", {}},
         {true, "OnStepForwardBtnPress", Arg::None, 0, [&] { return std::to_string(int(v.GetCurrentFrame())); }, "1", {}},
         {true, "OnStepBackBtnPress", Arg::None, 0, [&] { return std::to_string(int(v.GetCurrentFrame())); }, "0", {}},
