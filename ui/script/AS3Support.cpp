@@ -1,5 +1,6 @@
 #include "ui/script/AS3Support.h"
 
+#include "ui/player/DisplayListTagData.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
@@ -24,6 +25,28 @@ MovieImpl* AS3Support::CreateMovieInstance(MovieDefImpl* def)
 {
     Ptr<MovieHeapContext> context = Ptr<MovieHeapContext>::Adopt(CreateMovieHeap("Movie", HeapParameters, false));
     return context ? CreateMovie(context.Get(), def) : nullptr;
+}
+
+DisplayListTagData* AS3Support::AllocPlaceObject2Tag(LoadProcess* p, uint32_t dataLength, uint32_t)
+{
+    return p ? DisplayListTagData::Make(p->GetLoadData(), 26, dataLength) : nullptr;
+}
+
+DisplayListTagData* AS3Support::AllocPlaceObject3Tag(LoadProcess* p, uint32_t dataLength)
+{
+    return p ? DisplayListTagData::Make(p->GetLoadData(), 70, dataLength) : nullptr;
+}
+
+// Character id and depth.
+DisplayListTagData* AS3Support::AllocRemoveObjectTag(LoadProcess* p)
+{
+    return p ? DisplayListTagData::Make(p->GetLoadData(), 5, 4) : nullptr;
+}
+
+// Depth alone.
+DisplayListTagData* AS3Support::AllocRemoveObject2Tag(LoadProcess* p)
+{
+    return p ? DisplayListTagData::Make(p->GetLoadData(), 28, 2) : nullptr;
 }
 
 MovieImpl* AS3Support::CreateMovie(MovieHeapContext* context, MovieDefImpl* def)

@@ -11,6 +11,7 @@
 
 namespace Vantorium::Wqo {
 
+class DisplayListTagData;
 class LoadProcess;
 class MovieDefImpl;
 class MovieImpl;
@@ -28,6 +29,15 @@ public:
     MovieHeapContext* CreateMovieHeap(const char* heapName, const MovieHeapContext::HeapParams& params, bool debugHeap);
     // Every movie root keeps this answer.
     uint8_t GetVersion() const { return 2; }
+
+    // Place and remove tag objects in the load data's memory, for a loader that keeps tag objects
+    // (this player's frames keep positions instead). A PlaceObject2 tag is made whatever the file
+    // version; the place tags have room for their data bytes, the remove tags for their fixed
+    // fields. Null without memory.
+    DisplayListTagData* AllocPlaceObject2Tag(LoadProcess* p, uint32_t dataLength, uint32_t fileVersion);
+    DisplayListTagData* AllocPlaceObject3Tag(LoadProcess* p, uint32_t dataLength);
+    DisplayListTagData* AllocRemoveObjectTag(LoadProcess* p);
+    DisplayListTagData* AllocRemoveObject2Tag(LoadProcess* p);
 
     // The parameters movies get (the host may change them before it makes movies).
     MovieHeapContext::HeapParams HeapParameters;

@@ -1,6 +1,9 @@
 #include "MovieRootTestSupport.h"
 
+#include "ui/player/DisplayListTagData.h"
+#include "ui/player/LoadProcess.h"
 #include "ui/player/MovieDataDef.h"
+#include "ui/player/PlaceObjectTag.h"
 #include "ui/script/AbcDataBuffer.h"
 #include "ui/script/DoABCTag.h"
 #include "ui/script/AbcFile.h"
@@ -165,4 +168,48 @@ TEST_F(ScriptMovies, ALoopingTimelineRunsItsFramesBlocksOnce)
     Root()->OnObjectCreated(other.Get()); // as the player does for every object it makes
     other->OnPlaced();
     EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 2u);
+}
+
+TEST_F(ScriptTagLoaders, TagObjectsHoldTheirBytesInTheMovieDataAndReadBackAsTags)
+{
+    ASSERT_TRUE(Start(Concat({ShowFrame(), SwfTest::End()})));
+    LoadProcess process(Def->GetDataDef(), nullptr, nullptr);
+
+    struct Case {
+        const char* what;
+        DisplayListTagData* tag;
+        std::vector<uint8_t> bytes;
+        uint32_t code, flags, depth, id;
+    };
+    // PlaceObject2 whatever the file version; PlaceObject3 with a class name; the remove tags'
+    // fixed fields.
+    const Case cases[] = {
+        {"place2", Support->AllocPlaceObject2Tag(&process, 5, 6), {0x02, 7, 0, 3, 0}, 26, 0x2, 7, 3},
+        {"place3", Support->AllocPlaceObject3Tag(&process, 7), {0x01, 0x08, 2, 0, 'A', 0, 0}, 70, 0x801, 2, 0},
+        {"remove", Support->AllocRemoveObjectTag(&process), {9, 0, 4, 0}, 5, PlaceObjectTag::Remove | 0x2, 4, 9},
+        {"remove2", Support->AllocRemoveObject2Tag(&process), {5, 1}, 28, PlaceObjectTag::Remove, 261, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.tag, nullptr);
+        EXPECT_EQ(c.tag->GetTagCode(), c.code);
+        ASSERT_EQ(c.tag->GetDataLength(), c.bytes.size());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(c.tag->GetData()) % 8, 0u);
+        EXPECT_TRUE(std::all_of(c.tag->GetData(), c.tag->GetData() + c.bytes.size(), [](uint8_t b) { return !b; }));
+        std::memcpy(c.tag->GetData(), c.bytes.data(), c.bytes.size());
+        PlaceObjectTag read;
+        ASSERT_TRUE(c.tag->Read(&read));
+        EXPECT_EQ(read.TagCode, c.code);
+        EXPECT_EQ(read.Flags, c.flags);
+        EXPECT_EQ(read.Depth, c.depth);
+        EXPECT_EQ(read.CharacterId, c.id);
+    }
+
+    // Bytes that break off read as no tag; room past 32 bits is refused.
+    DisplayListTagData* cut = Support->AllocPlaceObject3Tag(&process, 3);
+    ASSERT_NE(cut, nullptr);
+    PlaceObjectTag read;
+    EXPECT_FALSE(cut->Read(&read));
+    EXPECT_EQ(Support->AllocPlaceObject2Tag(&process, UINT32_MAX, 10), nullptr);
+    EXPECT_EQ(Support->AllocRemoveObjectTag(nullptr), nullptr);
 }
