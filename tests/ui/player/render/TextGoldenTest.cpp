@@ -1,5 +1,7 @@
 // Text drawn by the back end from movies the tests write: static text in an embedded font, placed
-// glyph by glyph from its records, compared with golden images and at pixels worked out by hand.
+// glyph by glyph from its records; an input field with a selection and its caret; an HTML field
+// with bold and coloured runs and an image. Compared with golden images and at pixels worked out
+// by hand.
 #include "tests/ui/player/FontTagWriter.h"
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/player/TextTagWriter.h"
@@ -7,6 +9,7 @@
 
 #include "ui/player/Loader.h"
 #include "ui/player/Sprite.h"
+#include "ui/player/TextField.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/text/GlyphCache.h"
 
@@ -72,6 +75,38 @@ Bytes BlockFont(uint16_t id)
                        {}, three);
 }
 
+// A w x h image of one colour (0xAARRGGBB, opaque), as DefineBitsLossless2.
+Bytes SolidImage(uint16_t id, uint16_t w, uint16_t h, uint32_t argb)
+{
+    Bytes pixels;
+    for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
+        for (int shift : {24, 16, 8, 0}) pixels.push_back(uint8_t(argb >> shift));
+    uLongf packedSize = compressBound(uLong(pixels.size()));
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, pixels.data(), uLong(pixels.size()), 6);
+    packed.resize(packedSize);
+    BitWriter b;
+    b.U16(id);
+    b.U8(5);
+    b.U16(w);
+    b.U16(h);
+    b.Append(packed);
+    return Tag(36, b.Data, true);
+}
+
+// A field over the whole stage in the block font at 20 pixels, white.
+EditTextOptions BlockField(const std::string& text)
+{
+    EditTextOptions o;
+    o.XMax = o.YMax = int32_t(32 * 20);
+    o.FontId = 1;
+    o.FontHeight = 400;
+    o.Color = 0xFFFFFFFFu;
+    o.UseOutlines = true;
+    o.Text = text;
+    return o;
+}
+
 } // namespace
 
 TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
@@ -115,4 +150,56 @@ TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
                                        << int(got.g) << " " << int(got.b);
     }
     ExpectGolden("static_text", p);
+}
+
+TEST_F(TextGolden, AnInputFieldWithASelectionAndItsCaret)
+{
+    // Black text on white.
+    EditTextOptions o = BlockField("AIA");
+    o.Color = 0xFF000000u;
+    const Bytes tags = Concat({SetBackgroundColor(0xFFFFFF), BlockFont(1), DefineEditText(2, o), PlaceObject2(1, 2),
+                               ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    auto* field = static_cast<Wqo::TextField*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(field, nullptr);
+    // The focus shows the caret and holds it; nothing advances, so it stays shown.
+    ASSERT_TRUE(movie->SetFocus(field, 0));
+    // A blue selection box with white text, so the black caret at its end shows against it.
+    field->GetDocView()->SetSelectionBackground(0xFF0000FFu);
+    field->GetDocView()->SetSelectionTextColor(0xFFFFFFFFu);
+    field->SetSelection(1, 2);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    // Glyphs of 20 pixels from x 2, about 10 apart; the line's box runs from y 2 to 21.
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    EXPECT_TRUE(Near(At(p, 5, 10), black)) << "the first letter, not selected";
+    EXPECT_TRUE(Near(At(p, 13, 10), white)) << "the selected letter in the selection's text colour";
+    EXPECT_TRUE(Near(At(p, 16, 3), blue)) << "the selection's box above it";
+    EXPECT_TRUE(Near(At(p, 15, 20), blue)) << "and below it";
+    EXPECT_LT(At(p, 18, 20).r, 128) << "the caret where the selection ends, below the last letter";
+    EXPECT_TRUE(Near(At(p, 25, 20), white)) << "nothing past it";
+    ExpectGolden("input_field", p);
+}
+
+TEST_F(TextGolden, AnHtmlFieldWithBoldAndColouredRunsAndAnImage)
+{
+    EditTextOptions o = BlockField("<b>A</b><font color='#00FF00'>I</font><img src='pic' width='6' height='6'>");
+    o.Html = true;
+    o.ReadOnly = true;
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), BlockFont(1), SolidImage(3, 2, 2, 0xFF0000FFu),
+                               ExportAssets({{3, "pic"}}), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    const Rgba white{255, 255, 255, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_TRUE(Near(At(p, 5, 10), white)) << "the bold letter";
+    EXPECT_GT(At(p, 1, 10).r, 64) << "bold spreads left of the plain letter, which starts at x 2";
+    EXPECT_TRUE(Near(At(p, 13, 10), green)) << "the coloured run";
+    EXPECT_TRUE(Near(At(p, 20, 14), blue)) << "the image, 6 pixels square, on the base line";
+    EXPECT_TRUE(Near(At(p, 20, 10), black)) << "above the image";
+    ExpectGolden("html_field", p);
 }
