@@ -119,7 +119,8 @@ bool StaticTextCharacter::BuildRuns()
         for (size_t g = 0; g < n; ++g) {
             const StaticTextDef::GlyphEntry& e = rec.Glyphs[g];
             Render::Text::LineGlyph& out = glyphs[g];
-            out.Index = e.Index < 0 ? uint16_t(0xFFFF) : uint16_t(e.Index);
+            // Runs hold 16-bit indices: wider ones (from a hostile bit width) are missing glyphs.
+            out.Index = e.Index < 0 || e.Index > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(e.Index);
             out.SetSignedAdvance(TruncToInt32(double(e.Advance)));
             out.SetPixelSize(rec.TextHeight * 0.05f);
             // Only glyphs whose character the font knows count, as in the snapshot's text, so

@@ -247,6 +247,14 @@ TEST_F(MovieTest, StaticTextRunsNumberTheCharactersTheirFontsKnow)
     StaticTextSnapshotData snapshot;
     snapshot.Add(text);
     ASSERT_EQ(snapshot.GetCharCount(), 3u);
+    EXPECT_EQ(std::string(snapshot.GetText(0, 3, true).ToCStr()), "AB\nB");
+    // The glyph without a character is passed over, but its advance still moves the pen.
+    struct Collect : SnapshotGlyphVisitor {
+        void Emit(const SnapshotGlyphInfo& info) override { Pens.push_back(info.Matrix.Tx()); }
+        std::vector<float> Pens;
+    } collect;
+    snapshot.GetTextRunInfo(0, 3, &collect);
+    EXPECT_EQ(collect.Pens, (std::vector<float>{0, 200, 0}));
     // The third glyph (x 200-300) is the second character; the selection skips the glyph between.
     EXPECT_EQ(snapshot.HitTestTextNearPos(250, -50, 1), 1);
     EXPECT_EQ(snapshot.HitTestTextNearPos(50, -50, 1), 0);
