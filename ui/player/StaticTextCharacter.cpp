@@ -75,7 +75,7 @@ bool StaticTextCharacter::BuildRuns()
         b.Width = sum > 0 ? sum : 0;
         if (font->Flags & FF_HasLayout) {
             b.Top = double(rec.YOffset) - height;
-            b.Baseline = TruncToInt32(height);
+            b.Baseline = std::clamp<int32_t>(TruncToInt32(height), 0, 0xFFFF);
             b.Height = RoundHalfAway(double(font->Descent) * (height / 1024.0) + height);
             if (b.Height < 0) b.Height = 0;
             LayoutBounds.x1 = std::min(LayoutBounds.x1, float(b.Left));
@@ -88,7 +88,7 @@ bool StaticTextCharacter::BuildRuns()
             const double scale = height / 1024.0;
             const double ascent = font->Ascent > 0 ? font->Ascent * scale : height;
             const double descent = font->Descent > 0 ? font->Descent * scale : height * 0.25;
-            b.Baseline = RoundHalfAway(ascent);
+            b.Baseline = std::clamp<int32_t>(RoundHalfAway(ascent), 0, 0xFFFF);
             b.Top = double(rec.YOffset) - b.Baseline;
             b.Height = RoundHalfAway(ascent + descent);
         }
@@ -103,15 +103,17 @@ bool StaticTextCharacter::BuildRuns()
         const size_t n = rec.Glyphs.GetSize();
         Ptr<FontHandle> handle = Ptr<FontHandle>::Adopt(new FontHandle(nullptr, font, nullptr, 0, nullptr));
         Render::Text::LineRecord* run =
-            Runs.AddRun(firstChar, n, n > 255 || (font->Flags & FF_HasLayout), handle.Get(), rec.Color);
+            handle ? Runs.AddRun(firstChar, n, n > 255 || (font->Flags & FF_HasLayout), handle.Get(), rec.Color)
+                   : nullptr;
         if (!run) {
             Runs.Clear();
             return false;
         }
         run->SetOffsetX(RoundHalfAway(b.Left - double(LayoutBounds.x1)));
         // The pen's y is the record's baseline whatever the box: the top is rounded with it.
-        run->SetOffsetY(RoundHalfAway(b.Top + double(b.Baseline) - double(LayoutBounds.y1)) - b.Baseline);
-        run->SetBaseline(uint16_t(std::clamp<int32_t>(b.Baseline, 0, 0xFFFF)));
+        run->SetOffsetY(Render::Text::SaturateInt32(
+            int64_t(RoundHalfAway(b.Top + double(b.Baseline) - double(LayoutBounds.y1))) - b.Baseline));
+        run->SetBaseline(uint16_t(b.Baseline));
         run->SetWidth(uint32_t(std::min<int64_t>(b.Width, 0xFFFFFFFF)));
         run->SetHeight(uint32_t(std::min<int64_t>(b.Height, 0xFFFFFFFF)));
         Render::Text::LineGlyph* glyphs = run->Glyphs();

@@ -227,6 +227,29 @@ TEST_F(MovieTest, StaticTextRunsPutEveryGlyphWhereItsRecordsSay)
     }
 }
 
+// CSMTextSettings marks the text for readability: both glyph flag words of its layout say so,
+// and the text filter's own words do not wipe that out.
+TEST_F(MovieTest, ReadabilityReachesTheLayoutsRasterParameters)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        const Bytes settings = marked ? CSMTextSettings(12, 1, 1) : Bytes();
+        MoviePtr movie = Play(Concat({Font7(), DefineText(11, 12, {Record(7, 0, {{0, 100}})}), settings,
+                                      PlaceObject2(1, 12), ShowFrame(), End()}));
+        ASSERT_TRUE(movie) << Log->All();
+        auto* object = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+        ASSERT_NE(object, nullptr);
+        auto* node = static_cast<Render::TreeContainer*>(object->GetRenderNode());
+        ASSERT_EQ(node->GetChildCount(), 1u);
+        const Render::TextLayout* layout = static_cast<const Render::TreeText*>(node->GetChild(0))->GetTextData()->pLayout;
+        ASSERT_NE(layout, nullptr);
+        const uint16_t want = marked ? 0x3 : 0x0;
+        EXPECT_EQ(layout->GetRasterParams().Glyph.Flags & 0x3, want);
+        EXPECT_EQ(layout->GetRasterParams().Shadow.Flags & 0x3, want);
+        EXPECT_EQ(layout->GetRasterParams().Glyph.Flags & 0x80, 0x80) << "the text filter's word is there too";
+    }
+}
+
 // Each record is one run; the runs number the characters the fonts know, so a glyph without a
 // character takes no index and the runs after it start where the snapshot counts.
 TEST_F(MovieTest, StaticTextRunsNumberTheCharactersTheirFontsKnow)
