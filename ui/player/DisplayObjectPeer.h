@@ -12,6 +12,9 @@ public:
     virtual void OnUnload() {}
     // A sprite the script side made act as a button: it shows the hand unless it turned it off.
     virtual bool IsButtonMode() const { return false; }
+    // Whether the script object takes the mouse for a plain label inside it (sprites: button mode
+    // or mouse listeners); the object's own mouse-disabled flag is looked at besides.
+    virtual bool IsMouseTarget() const { return false; }
 };
 
 } // namespace Vantorium::Wqo

@@ -89,6 +89,31 @@ void MovieImpl::RemoveAdvancingField(TextField* field)
         if (AdvancingFields[i].Get() == field) AdvancingFields.RemoveAt(i);
 }
 
+void MovieImpl::AddTopLevelField(TextField* field)
+{
+    if (!field || field->GetParent() || IsTopLevelField(field)) return;
+    WeakPtrProxy* proxy = field->CreateWeakProxy();
+    if (!proxy) return;
+    if (!TopLevelFields.PushBack({field, proxy})) proxy->Release();
+}
+
+bool MovieImpl::IsTopLevelField(const TextField* field) const
+{
+    for (size_t i = 0; i < TopLevelFields.GetSize(); ++i)
+        if (TopLevelFields[i].pField == field && TopLevelFields[i].pProxy->GetObject()) return true;
+    return false;
+}
+
+void MovieImpl::PruneTopLevelFields()
+{
+    for (size_t i = TopLevelFields.GetSize(); i-- > 0;) {
+        const TopLevelField& e = TopLevelFields[i];
+        if (e.pProxy->GetObject() && !e.pField->GetParent()) continue;
+        e.pProxy->Release();
+        TopLevelFields.RemoveAt(i);
+    }
+}
+
 MovieImpl::~MovieImpl()
 {
     if (pScriptRoot) {
@@ -100,6 +125,8 @@ MovieImpl::~MovieImpl()
     for (auto& f : Focus) f = nullptr;
     for (auto& clip : ModalClips) clip = nullptr;
     AdvancingFields.Clear();
+    for (size_t i = 0; i < TopLevelFields.GetSize(); ++i) TopLevelFields[i].pProxy->Release();
+    TopLevelFields.Clear();
     for (auto& m : Mice) {
         m.pTopMost = nullptr;
         m.pPressed = nullptr;
@@ -261,8 +288,13 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     ProcessTasks();
     // States the host set since the last advance reach the font managers, and the text laid out
     // with the old ones is laid out again.
-    if (const uint8_t changed = UpdateFontStates())
+    if (const uint8_t changed = UpdateFontStates()) {
         for (size_t i = 0; i < Levels.GetSize(); ++i) MarkTextFieldsChanged(Levels[i].pRoot.Get(), changed);
+        PruneTopLevelFields();
+        std::vector<Ptr<TextField>> loose;
+        for (size_t i = 0; i < TopLevelFields.GetSize(); ++i) loose.emplace_back(TopLevelFields[i].pField);
+        for (const Ptr<TextField>& field : loose) field->SetStateChangeFlags(changed);
+    }
 
     bool ranFrame = false;
     if (FrameTimeUs && Levels.GetSize()) {

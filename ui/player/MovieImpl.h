@@ -302,6 +302,11 @@ public:
     bool AddAdvancingField(TextField* field);
     void RemoveAdvancingField(TextField* field);
     size_t GetAdvancingFieldCount() const { return AdvancingFields.GetSize(); }
+    // Text fields without a parent that took the focus, a press or a state change: no display
+    // list reaches them, so the movie keeps them here, weakly, to tell them when fonts change.
+    // A field leaves when it dies or gets a parent.
+    void AddTopLevelField(TextField* field);
+    bool IsTopLevelField(const TextField* field) const;
     bool AddTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelCharacter(DisplayObject* object);
     bool RemoveTopmostLevelObject(DisplayObject* object) { return RemoveTopmostLevelCharacter(object); }
@@ -427,6 +432,13 @@ private:
     uint32_t NextTaskId = 1;
     ArrayData<Ptr<DisplayObject>> Topmost;
     ArrayData<Ptr<TextField>> AdvancingFields;
+    struct TopLevelField {
+        TextField* pField;
+        WeakPtrProxy* pProxy; // one count; its object is cleared when the field dies
+    };
+    ArrayData<TopLevelField> TopLevelFields;
+    // Drops the fields that died or got a parent.
+    void PruneTopLevelFields();
     ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them

@@ -2,6 +2,8 @@
 
 #include "ui/kernel/UTF8Util.h"
 #include "ui/render/text/Font.h"
+#include "ui/render/text/FontHandle.h"
+#include "ui/render/text/LineGlyphCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,20 +24,18 @@ char16_t Fold(char16_t c, bool caseSensitive)
 void StaticTextSnapshotData::Add(StaticTextCharacter* character)
 {
     uint64_t added = 0;
-    if (character->HasLayout()) {
-        const StaticTextDef* def = static_cast<const StaticTextDef*>(character->GetCharacterDef());
-        for (size_t r = 0; r < def->GetRecordCount(); ++r) {
-            const StaticTextDef::TextRecord& rec = *def->GetRecord(r);
-            // A record that starts again at the first record's x begins a new line.
-            if (r && rec.XOffset == def->GetRecord(0)->XOffset) Text.push_back(kLineEnd);
-            Render::Font* font = character->ResolveFont(rec);
-            for (size_t g = 0; font && g < rec.Glyphs.GetSize(); ++g) {
-                const int32_t index = rec.Glyphs[g].Index;
-                const int code = index == 0xFFFF || index < 0 ? -1 : font->GetCharValue(unsigned(index));
-                if (code < 0) continue;
-                Text.push_back(char16_t(code));
-                ++added;
-            }
+    const Render::Text::GlyphRunBuilder& runs = character->GetRuns();
+    for (size_t r = 0; r < runs.GetRunCount(); ++r) {
+        const Render::Text::LineRecord* run = runs.GetRun(r);
+        // A run that starts again at the first run's x begins a new line.
+        if (r && run->GetOffsetX() == runs.GetRun(0)->GetOffsetX()) Text.push_back(kLineEnd);
+        for (Render::Text::LineGlyphCursor c(run, nullptr); !c.IsAtEnd(); c.NextGlyph()) {
+            // The runs count exactly the glyphs whose font knows their character.
+            if (!c.GetGlyph().CharCount()) continue;
+            Render::Font* font = c.GetFontHandle() ? c.GetFontHandle()->GetFont() : nullptr;
+            const int code = font ? font->GetCharValue(c.GetGlyph().Index) : -1;
+            Text.push_back(char16_t(code < 0 ? 0xFFFD : code));
+            ++added;
         }
     }
     Entries.push_back({Ptr<StaticTextCharacter>(character), added});
@@ -202,53 +202,54 @@ int64_t StaticTextSnapshotData::HitTestTextNearPos(float x, float y, float maxDi
 void StaticTextSnapshotData::GetTextRunInfo(uint64_t start, uint64_t end, SnapshotGlyphVisitor* visitor) const
 {
     if (!visitor || end <= start) return;
-    uint64_t index = 0;
+    uint64_t first = 0;
     for (const Entry& e : Entries) {
-        if (index >= end) break;
+        if (first >= end) break;
         const StaticTextCharacter* c = e.Character.Get();
-        const auto* def = static_cast<const StaticTextDef*>(c->GetCharacterDef());
         const Render::Matrix2x4& m = c->GetMatrix();
         // The character's rotation at unit scale.
         const float angle = std::atan2(m.M[1][0], m.M[0][0]);
         const float cosA = std::cos(angle), sinA = std::sin(angle);
-        for (size_t r = 0; e.Count && r < def->GetRecordCount(); ++r) {
-            const StaticTextDef::TextRecord& rec = *def->GetRecord(r);
-            Render::Font* font = c->ResolveFont(rec);
-            if (!font) break;
-            float pen = rec.XOffset;
+        const Render::RectF& bounds = c->GetLayoutBounds();
+        const Render::Text::GlyphRunBuilder& runs = c->GetRuns();
+        for (size_t r = 0; r < runs.GetRunCount(); ++r) {
+            const Render::Text::LineRecord* run = runs.GetRun(r);
+            // The pen starts on the run's record pen: its origin and base line in record coordinates.
+            float pen = float(run->GetOffsetX()) + bounds.x1;
+            const float baseline = float(run->GetOffsetY()) + bounds.y1 + run->GetBaselineF();
+            uint64_t index = first + uint64_t(std::max<int64_t>(run->GetTextPos(), 0));
             uint32_t inRun = 0;
-            for (size_t g = 0; g < rec.Glyphs.GetSize(); ++g) {
-                const int32_t glyph = rec.Glyphs[g].Index;
-                const float advance = std::trunc(rec.Glyphs[g].Advance);
-                const bool counted = glyph >= 0 && glyph != 0xFFFF && font->GetCharValue(unsigned(glyph)) >= 0;
-                if (counted) {
-                    if (index >= start && index < end) {
-                        SnapshotGlyphInfo info;
-                        info.pFont = font;
-                        info.IndexInRun = inRun++;
-                        info.Height = rec.TextHeight * 0.05f;
-                        info.Matrix.M[0][0] = cosA;
-                        info.Matrix.M[0][1] = -sinA;
-                        info.Matrix.M[1][0] = sinA;
-                        info.Matrix.M[1][1] = cosA;
-                        info.Matrix.M[0][3] = m.Tx() + pen;
-                        info.Matrix.M[1][3] = m.Ty() + rec.YOffset;
+            for (Render::Text::LineGlyphCursor g(run, nullptr); !g.IsAtEnd(); g.NextGlyph()) {
+                const Render::Text::LineGlyph& glyph = g.GetGlyph();
+                if (glyph.CharCount() && index >= start && index < end) {
+                    SnapshotGlyphInfo info;
+                    info.pFont = g.GetFontHandle() ? g.GetFontHandle()->GetFont() : nullptr;
+                    info.IndexInRun = inRun++;
+                    info.Height = glyph.PixelSize();
+                    info.Matrix.M[0][0] = cosA;
+                    info.Matrix.M[0][1] = -sinA;
+                    info.Matrix.M[1][0] = sinA;
+                    info.Matrix.M[1][1] = cosA;
+                    info.Matrix.M[0][3] = m.Tx() + pen;
+                    info.Matrix.M[1][3] = m.Ty() + baseline;
+                    if (info.pFont) {
                         Render::GlyphBox box;
-                        font->GetGlyphBounds(unsigned(glyph), &box);
-                        const float scale = rec.TextHeight / 1024.0f;
+                        info.pFont->GetGlyphBounds(glyph.Index, &box);
+                        const float scale = info.Height * 20.0f / 1024.0f;
                         const float xs[4] = {box.X1, box.X2, box.X2, box.X1}, ys[4] = {box.Y1, box.Y1, box.Y2, box.Y2};
                         for (int k = 0; k < 4; ++k)
                             info.Matrix.TransformPoint(xs[k] * scale, ys[k] * scale, &info.Corners[2 * k],
                                                        &info.Corners[2 * k + 1]);
-                        info.Color = rec.Color;
-                        info.Selected = IsSelected(index, index + 1);
-                        visitor->Emit(info);
                     }
-                    ++index;
+                    info.Color = g.Color;
+                    info.Selected = IsSelected(index, index + 1);
+                    visitor->Emit(info);
                 }
-                pen += advance;
+                index += glyph.CharCount();
+                pen += float(glyph.SignedAdvance());
             }
         }
+        first += e.Count;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/player/TextField.h"
 
 #include "ui/kernel/UTF8Util.h"
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/DisplayObjectPeer.h"
 #include "ui/player/EditorKit.h"
 #include "ui/player/FontHandle.h"
 #include "ui/player/FontManager.h"
@@ -424,7 +426,9 @@ void TextField::TextDocumentListener::EditorBlinkChanged(Text::EditorKit*, bool)
 bool TextField::TextDocumentListener::MayInsert(Text::EditorKit*, uint64_t position, uint64_t length,
                                                 const char16_t* text)
 {
-    return !pField->pPeer || pField->pPeer->DispatchTextInput(position, length, text, 0);
+    // Text goes in through the controller that holds the focus (a character, a paste key).
+    const unsigned controller = pField->FocusController >= 0 ? unsigned(pField->FocusController) : 0;
+    return !pField->pPeer || pField->pPeer->DispatchTextInput(position, length, text, controller);
 }
 
 bool TextField::TextDocumentListener::MayRemove(Text::EditorKit*, uint64_t, uint64_t) { return true; }
@@ -468,6 +472,7 @@ void TextField::OnFocus(bool gained, unsigned controller, uint32_t cause)
     if (!kit->IsReadOnly()) {
         kit->ResetBlink(gained, gained);
         Flags |= Flag_RecheckAdvance;
+        JoinTopLevelList();
         ApplyAdvanceStatus();
     }
     Refresh();
@@ -512,6 +517,7 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
     }
     case Mouse_Down:
         if (kit) kit->OnMouseDown(x, y, buttons);
+        JoinTopLevelList();
         ApplyAdvanceStatus();
         break;
     case Mouse_Up:
@@ -572,6 +578,7 @@ void TextField::Advance(bool nextFrame)
         Flags &= ~Flag_RecheckAdvance;
         ApplyAdvanceStatus();
     }
+    if (nextFrame && (Flags & Flag_PeerWantsFrames) && pPeer) pPeer->OnFrame();
     SetFieldFlag(Flag_AdvancedThisFrame, nextFrame);
     Text::EditorKit* kit = GetEditorKit();
     if (kit && pMovie) {
@@ -615,6 +622,19 @@ void TextField::SetStateChangeFlags(uint8_t mask)
 {
     StateChanges = uint8_t((mask & 0x0F) | 0x10);
     Flags |= Flag_RecheckAdvance;
+    JoinTopLevelList();
+    ApplyAdvanceStatus();
+}
+
+void TextField::JoinTopLevelList()
+{
+    if (pMovie && !GetParent()) pMovie->AddTopLevelField(this);
+}
+
+void TextField::SetPeerWantsFrames(bool on)
+{
+    SetFieldFlag(Flag_PeerWantsFrames, on);
+    Flags |= Flag_RecheckAdvance;
     ApplyAdvanceStatus();
 }
 
@@ -640,6 +660,15 @@ int TextField::GetTopMostMouseEntity(float x, float y, MouseQuery* query) const
         if (query->AnyObject || IsSelectable() || link) {
             query->pResult = const_cast<TextField*>(this);
             return Mouse_Hit;
+        }
+        // A plain label leaves the mouse to the nearest sprite holding it whose script object
+        // takes the mouse.
+        for (DisplayObjContainer* p = GetParent(); p && p->IsSprite(); p = p->GetParent()) {
+            const DisplayObjectPeer* peer = p->GetScriptPeer();
+            if (p != query->pExclude && peer && !p->IsMouseDisabled() && peer->IsMouseTarget()) {
+                query->pResult = p;
+                return Mouse_Hit;
+            }
         }
         query->LocalX = x;
         query->LocalY = y;

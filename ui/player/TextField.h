@@ -182,6 +182,8 @@ public:
     void Refresh();
 
     void SetPeer(TextFieldPeer* peer) { pPeer = peer; }
+    // The peer's frame operation runs each frame while this is on (the field stays advanced).
+    void SetPeerWantsFrames(bool on);
     TextFieldPeer* GetPeer() const { return pPeer; }
     Render::Text::DocView* GetDocView() const { return pView; }
     uint32_t GetFieldFlags() const { return Flags; }
@@ -201,6 +203,8 @@ private:
     bool Translate(const char* utf8, size_t length, bool html);
     // Asks CheckAdvanceStatus and joins or leaves the movie's advance list.
     void ApplyAdvanceStatus();
+    // A field without a parent stays reachable by the movie.
+    void JoinTopLevelList();
     bool HasActiveEditor() const;
     void CopyDocumentText();
 

@@ -26,6 +26,8 @@ public:
     virtual bool OnTextFieldClick(uint32_t mouseEvent) = 0;
     // The text was set from outside the editor.
     virtual void NotifyTextSet() = 0;
+    // Called once a frame while the peer asked for frames (SetPeerWantsFrames); the answer is not used.
+    virtual bool OnFrame() { return false; }
 };
 
 } // namespace Vantorium::Wqo

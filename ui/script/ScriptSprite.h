@@ -33,7 +33,7 @@ public:
     // Key focus: button mode or tab-enabled; script: always; a tab list: the mouse-target rule.
     bool IsFocusable(unsigned reason) const override;
     // Button mode, or a script object with mouse listeners.
-    bool IsMouseTarget() const;
+    bool IsMouseTarget() const override;
     bool IsButtonMode() const override { return (SpriteFlags & Sprite_ButtonMode) != 0; }
     // In button mode a timeline with any of the labels "_up", "_over" and "_down" first goes to
     // the labelled frame the mouse event calls for, and the player's press-release (0x400)

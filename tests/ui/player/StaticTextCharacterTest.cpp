@@ -10,6 +10,8 @@
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/text/Font.h"
+#include "ui/render/text/GlyphRunBuilder.h"
 #include "ui/render/text/LayoutRecord.h"
 #include "ui/render/text/TextLayout.h"
 #include "ui/render/text/TreeText.h"
@@ -41,7 +43,52 @@ std::string LayoutOf(DisplayObject* object)
         case Render::LayoutRecordKind::MarkBox:
             out << "m" << std::hex << rec.Color() << std::dec << "@" << rec.Box(0) << "-" << rec.Box(2) << " ";
             break;
+        case Render::LayoutRecordKind::KeepAlive: out << "k "; break;
         default: out << "?" << int(rec.Kind()) << " "; break;
+        }
+    }
+    return out.str();
+}
+
+// The first word of a layout that starts with prefix, or "".
+std::string FirstWord(const std::string& layout, char prefix)
+{
+    std::istringstream in(layout);
+    for (std::string word; in >> word;)
+        if (word[0] == prefix) return word;
+    return "";
+}
+
+// Every glyph the text node draws, one line each: font name, glyph index, pen position, size in
+// twips and colour, as the layout's records leave them.
+std::string GlyphsOf(DisplayObject* object)
+{
+    auto* node = static_cast<Render::TreeContainer*>(object->GetRenderNode());
+    if (!node || node->GetChildCount() != 1) return "no text node";
+    const Render::TextLayout* layout = static_cast<const Render::TreeText*>(node->GetChild(0))->GetTextData()->pLayout;
+    if (!layout) return "";
+    std::ostringstream out;
+    float x = 0, y = 0, size = 0;
+    uint32_t color = 0;
+    const Render::Font* font = nullptr;
+    Render::LayoutRecord rec;
+    for (uint64_t at = 0, next; (next = layout->ReadRecord(at, &rec)) != 0; at = next) {
+        switch (rec.Kind()) {
+        case Render::LayoutRecordKind::TextColor: color = rec.Color(); break;
+        case Render::LayoutRecordKind::FontSwitch:
+            size = rec.F32(4);
+            font = static_cast<const Render::Font*>(rec.Pointer(8));
+            break;
+        case Render::LayoutRecordKind::PenMove:
+            x = rec.PenX();
+            y = rec.PenY();
+            break;
+        case Render::LayoutRecordKind::Glyph:
+            out << (font && font->GetName() ? font->GetName() : "?") << ":" << rec.GlyphIndex() << "@" << x << "," << y
+                << " " << size << " " << std::hex << color << std::dec << "\n";
+            x += rec.GlyphAdvance();
+            break;
+        default: break;
         }
     }
     return out.str();
@@ -78,7 +125,7 @@ TEST_F(MovieTest, StaticTextIsPlacedAndLaysOutItsRecords)
     EXPECT_EQ(object->GetCharacterDef()->GetType(), CharacterDef::StaticText);
     EXPECT_EQ(stage->GetRenderContainer()->GetChild(0), object->PeekRenderNode());
     // The second record has no style of its own: it goes on where the first one's advances ended.
-    EXPECT_EQ(LayoutOf(object), "c0 f240 p40,-20 g0:100 g3:-30 c10203040 f240 p110,-20 g1:50 ");
+    EXPECT_EQ(LayoutOf(object), "p40,-20 f240 k g0:100 g3:-30 p110,-20 c10203040 g1:50 ");
 
     // The tag's bounds (0, -300)-(2000, 100) under the placement, and the point test on them.
     const Render::RectF b = object->GetBounds(object->GetMatrix());
@@ -95,6 +142,147 @@ TEST_F(MovieTest, StaticTextIsPlacedAndLaysOutItsRecords)
     for (const Probe p : {Probe{0, 0, true}, Probe{2000, 100, true}, Probe{2001, 0, false}, Probe{5, -301, false}})
         EXPECT_EQ(object->PointTestLocal(p.X, p.Y, true), p.Hit) << p.X << "," << p.Y;
     EXPECT_TRUE(movie->Capture());
+}
+
+TEST_F(MovieTest, StaticTextRunsPutEveryGlyphWhereItsRecordsSay)
+{
+    const Bytes sans = DefineFont2(7, "Sans",
+                                   {{'A', GlyphOutlineBox(0, -500, 400, 500), 600},
+                                    {'B', GlyphOutlineBox(0, -500, 400, 500), 600},
+                                    {'C', GlyphOutlineBox(0, -500, 400, 500), 600}});
+    Font2Options plain;
+    plain.Layout = false;
+    const Bytes mono = DefineFont2(8, "Mono", {{'A', GlyphOutlineBox(0, -500, 400, 500)}, {'B', GlyphOutlineBox(0, -500, 400, 500)}},
+                                   {}, plain);
+    Font2Options three;
+    three.Code = 75;
+    const Bytes serif = DefineFont2(9, "Serif", {{'A', GlyphOutlineBox(0, -10000, 8000, 0), 12000}}, {}, three);
+
+    auto rec = [](std::optional<uint16_t> font, uint16_t height, std::optional<int16_t> x, std::optional<int16_t> y,
+                  std::vector<std::pair<uint32_t, int32_t>> glyphs, std::optional<uint32_t> color = std::nullopt) {
+        TextRecordSpec r;
+        r.FontId = font;
+        r.Height = height;
+        r.X = x;
+        r.Y = y;
+        r.Glyphs = std::move(glyphs);
+        r.Color = color;
+        return r;
+    };
+    const std::array<int32_t, 4> usual = {0, 2000, -300, 100};
+    struct Case {
+        const char* Name;
+        std::vector<TextRecordSpec> Records;
+        std::array<int32_t, 4> Bounds;
+        const char* Want;
+        float Top; // of the layout bounds
+    };
+    const Case cases[] = {
+        {"a record without offsets goes on where the last one's advances ended",
+         {rec(7, 240, 40, -20, {{0, 100}, {2, -30}}), rec({}, 0, {}, {}, {{1, 50}}, 0xFF102030u)},
+         usual,
+         "Sans:0@40,-20 240 0\nSans:2@140,-20 240 0\nSans:1@110,-20 240 ff102030\n",
+         -300},
+        {"fonts, sizes and lines change per record; y carries over",
+         {rec(7, 240, 0, 0, {{0, 120}}), rec(8, 110, 0, 300, {{1, 60}, {0, 60}}), rec(7, 100, 500, {}, {{2, 50}})},
+         usual,
+         "Sans:0@0,0 240 0\nMono:1@0,300 110 0\nMono:0@60,300 110 0\nSans:2@500,300 100 0\n",
+         -300},
+        {"sizes keep to sixteenths of a pixel",
+         {rec(7, 241, 0, 0, {{0, 100}}), rec(7, 101, 0, 200, {{0, 100}})},
+         usual,
+         "Sans:0@0,0 240 0\nSans:0@0,200 100 0\n",
+         -300},
+        {"an index the font lacks and a negative advance keep their places",
+         {rec(7, 200, 10, 10, {{40, 100}, {0, -40}, {1, 0}})},
+         usual,
+         "Sans:40@10,10 200 0\nSans:0@110,10 200 0\nSans:1@70,10 200 0\n",
+         -300},
+        {"bounds away from the origin, and a run that reaches above them",
+         {rec(7, 240, 600, 100, {{0, 100}})},
+         {500, 2000, 200, 600},
+         "Sans:0@600,100 240 0\n",
+         -140},
+        {"an embedded font with its own layout",
+         {rec(9, 200, 10, 50, {{0, 80}}, 0x80FF0000u)},
+         usual,
+         "Serif:0@10,50 200 80ff0000\n",
+         -300},
+        {"a record whose font is missing draws nothing at all",
+         {rec(7, 240, 0, 0, {{0, 100}}), rec(99, 240, 0, 300, {{0, 100}})},
+         usual,
+         "",
+         -300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoviePtr movie = Play(Concat({sans, mono, serif, DefineText(33, 12, c.Records, 8, 12, c.Bounds),
+                                      PlaceObject2(1, 12, 0, 0), ShowFrame(), End()}));
+        ASSERT_TRUE(movie) << Log->All();
+        auto* text = static_cast<StaticTextCharacter*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(GlyphsOf(text), c.Want);
+        EXPECT_EQ(text->HasLayout(), *c.Want != 0);
+        EXPECT_FLOAT_EQ(text->GetLayoutBounds().y1, c.Top);
+    }
+}
+
+// CSMTextSettings marks the text for readability: both glyph flag words of its layout say so,
+// and the text filter's own words do not wipe that out.
+TEST_F(MovieTest, ReadabilityReachesTheLayoutsRasterParameters)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        const Bytes settings = marked ? CSMTextSettings(12, 1, 1) : Bytes();
+        MoviePtr movie = Play(Concat({Font7(), DefineText(11, 12, {Record(7, 0, {{0, 100}})}), settings,
+                                      PlaceObject2(1, 12), ShowFrame(), End()}));
+        ASSERT_TRUE(movie) << Log->All();
+        auto* object = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+        ASSERT_NE(object, nullptr);
+        auto* node = static_cast<Render::TreeContainer*>(object->GetRenderNode());
+        ASSERT_EQ(node->GetChildCount(), 1u);
+        const Render::TextLayout* layout = static_cast<const Render::TreeText*>(node->GetChild(0))->GetTextData()->pLayout;
+        ASSERT_NE(layout, nullptr);
+        const uint16_t want = marked ? 0x3 : 0x0;
+        EXPECT_EQ(layout->GetRasterParams().Glyph.Flags & 0x3, want);
+        EXPECT_EQ(layout->GetRasterParams().Shadow.Flags & 0x3, want);
+        EXPECT_EQ(layout->GetRasterParams().Glyph.Flags & 0x80, 0x80) << "the text filter's word is there too";
+    }
+}
+
+// Each record is one run; the runs number the characters the fonts know, so a glyph without a
+// character takes no index and the runs after it start where the snapshot counts.
+TEST_F(MovieTest, StaticTextRunsNumberTheCharactersTheirFontsKnow)
+{
+    const Bytes sans = DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}, {'B', GlyphOutlineBox(0, -500, 400, 500), 600}});
+    MoviePtr movie = Play(Concat({sans, DefineText(11, 12, {Record(7, 0, {{0, 100}, {7, 100}, {1, 100}}), Record(7, 0, {{1, 100}})}),
+                                  PlaceObject2(1, 12), ShowFrame(), End()}));
+    ASSERT_TRUE(movie) << Log->All();
+    auto* text = static_cast<StaticTextCharacter*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(text, nullptr);
+    const Render::Text::GlyphRunBuilder& runs = text->GetRuns();
+    ASSERT_EQ(runs.GetRunCount(), 2u);
+    EXPECT_EQ(runs.GetRun(0)->GetTextPos(), 0);
+    EXPECT_EQ(runs.GetRun(0)->GetTextLength(), 2u);
+    EXPECT_EQ(runs.GetRun(1)->GetTextPos(), 2);
+    EXPECT_FALSE(runs.GetRun(0)->IsCompact()) << "fonts with a layout take the large form";
+
+    StaticTextSnapshotData snapshot;
+    snapshot.Add(text);
+    ASSERT_EQ(snapshot.GetCharCount(), 3u);
+    EXPECT_EQ(std::string(snapshot.GetText(0, 3, true).ToCStr()), "AB\nB");
+    // The glyph without a character is passed over, but its advance still moves the pen.
+    struct Collect : SnapshotGlyphVisitor {
+        void Emit(const SnapshotGlyphInfo& info) override { Pens.push_back(info.Matrix.Tx()); }
+        std::vector<float> Pens;
+    } collect;
+    snapshot.GetTextRunInfo(0, 3, &collect);
+    EXPECT_EQ(collect.Pens, (std::vector<float>{0, 200, 0}));
+    // The third glyph (x 200-300) is the second character; the selection skips the glyph between.
+    EXPECT_EQ(snapshot.HitTestTextNearPos(250, -50, 1), 1);
+    EXPECT_EQ(snapshot.HitTestTextNearPos(50, -50, 1), 0);
+    snapshot.SetSelected(1, 3, true);
+    EXPECT_EQ(FirstWord(LayoutOf(text), 'm'), "mffffff00@200-300") << LayoutOf(text);
 }
 
 TEST_F(MovieTest, StaticTextWithAMissingFontDrawsNothingAndSaysSoPerPlacement)
@@ -235,9 +423,10 @@ TEST_F(StaticTextSelectionTest, ASelectionInTheThirdTextIsFoundByItsSnapshotInde
     Snapshot.SetSelectColor(0xFF00FF00u);
     EXPECT_EQ(Snapshot.GetSelectColor(), 0xFF00FF00u);
     const std::string drawn = LayoutOf(Texts[0]);
-    EXPECT_EQ(drawn.substr(0, drawn.find(' ')), "mff00ff00@100-200") << drawn;
+    EXPECT_EQ(FirstWord(drawn, 'm'), "mff00ff00@100-200") << drawn;
     const std::string second = LayoutOf(Texts[1]);
-    EXPECT_EQ(second.substr(0, second.find(' ')), "mff00ff00@0-100") << second;
+    EXPECT_EQ(FirstWord(second, 'm'), "mff00ff00@0-100") << second;
+    EXPECT_EQ(FirstWord(LayoutOf(Texts[2]), 'm'), "mff00ff00@100-200") << "only its second letter stays selected";
 }
 
 TEST_F(StaticTextSelectionTest, HitTestsFindTheCharacterAtOrNearAPoint)

@@ -11,6 +11,7 @@
 #include "ui/player/Sprite.h"
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextField.h"
+#include "ui/player/DisplayObjectPeer.h"
 #include "ui/player/TextFieldPeer.h"
 #include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
@@ -52,12 +53,18 @@ struct RecordingPeer : TextFieldPeer {
         Calls.push_back("link " + std::to_string(start) + "+" + std::to_string(length));
     }
     void DispatchScroll() override { Calls.push_back("scroll"); }
-    bool DispatchTextInput(uint64_t position, uint64_t length, const char16_t* text, unsigned) override
+    bool DispatchTextInput(uint64_t position, uint64_t length, const char16_t* text, unsigned controller) override
     {
         std::string s;
         for (uint64_t i = 0; i < length; ++i) s += char(text[i]);
         Calls.push_back("textInput " + std::to_string(position) + " " + s);
+        InputControllers.push_back(controller);
         return !Cancel;
+    }
+    bool OnFrame() override
+    {
+        Calls.push_back("frame");
+        return false;
     }
     bool OnTextFieldClick(uint32_t event) override
     {
@@ -67,7 +74,15 @@ struct RecordingPeer : TextFieldPeer {
     void NotifyTextSet() override { Calls.push_back("textSet"); }
 
     std::vector<std::string> Calls;
+    std::vector<unsigned> InputControllers;
     bool Cancel = false, StyleSheet = false, Tab = true;
+};
+
+// The script object of a sprite, as far as the mouse is concerned.
+struct MousePeer : DisplayObjectPeer {
+    explicit MousePeer(bool target) : Target(target) {}
+    bool IsMouseTarget() const override { return Target; }
+    bool Target;
 };
 
 struct RecordingTranslator : Translator {
@@ -1006,4 +1021,114 @@ TEST_F(TextFieldInputTest, ATranslatorSetOnARunningMovieTranslatesItsFieldsAtThe
     EXPECT_FALSE(f->IsAdvanceListed()) << "nothing more to do";
     Movies.back()->Advance(0.01f, 2, false);
     EXPECT_EQ(translator->Calls.size(), 1u) << "asked once per change";
+}
+
+TEST_F(TextFieldInputTest, APlainLabelLeavesTheMouseToTheSpriteWhoseScriptTakesIt)
+{
+    struct Case {
+        const char* Name;
+        int Peer; // -1 none, else whether it takes the mouse
+        bool MouseDisabled, Excluded;
+        int Want;
+    };
+    const Case cases[] = {
+        {"no script object", -1, false, false, TextField::Mouse_Passive},
+        {"a script object that takes the mouse", 1, false, false, TextField::Mouse_Hit},
+        {"one that does not", 0, false, false, TextField::Mouse_Passive},
+        {"the sprite's mouse turned off", 1, true, false, TextField::Mouse_Passive},
+        {"the sprite excluded", 1, false, true, TextField::Mouse_Passive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.ReadOnly = o.NoSelect = true;
+        o.Text = "abc";
+        TextField* f = Place(o);
+        ASSERT_NE(f, nullptr) << Log->All();
+        Sprite* stage = Movies.back()->GetStage();
+        if (c.Peer >= 0) stage->SetScriptPeer(new MousePeer(c.Peer == 1));
+        stage->SetInputFlag(IOFlag_MouseDisabled, c.MouseDisabled);
+        TextField::MouseQuery query;
+        query.pExclude = c.Excluded ? stage : nullptr;
+        EXPECT_EQ(f->GetTopMostMouseEntity(150, 200, &query), c.Want);
+        EXPECT_EQ(query.pResult, c.Want == TextField::Mouse_Hit ? static_cast<InteractiveObject*>(stage) : nullptr);
+    }
+}
+
+TEST_F(TextFieldInputTest, TextInputNamesTheControllerThatTyped)
+{
+    EditTextOptions o;
+    o.Text = "ab";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    MovieImpl* movie = Movies.back().Get();
+    f->SetPeer(&Peer);
+    ASSERT_TRUE(movie->SetFocus(f, 2));
+    f->OnCharEvent('x', 2);
+    f->OnCharEvent('y', 1); // not the focused controller: nothing goes in
+    EXPECT_EQ(TextOf(f), "xab");
+    // A paste key of the focused controller goes in through it too.
+    f->GetEditorKit()->GetClipboard()->SetText(u"z", 1);
+    f->OnKeyEvent(true, kV, TextKeyMap::Mod_Ctrl);
+    EXPECT_EQ(TextOf(f), "xzab");
+    EXPECT_EQ(Peer.InputControllers, (std::vector<unsigned>{2, 2}));
+    f->SetPeer(nullptr);
+}
+
+TEST_F(TextFieldInputTest, APeerThatAsksForFramesGetsOneCallPerFrame)
+{
+    EditTextOptions o;
+    o.ReadOnly = true;
+    o.Text = "ab";
+    TextField* f = Place(o);
+    ASSERT_NE(f, nullptr) << Log->All();
+    MovieImpl* movie = Movies.back().Get();
+    f->SetPeer(&Peer);
+    f->SetPeerWantsFrames(true);
+    EXPECT_TRUE(f->IsAdvanceListed());
+    movie->Advance(0.1f, 2, false); // one frame at 10 a second
+    movie->Advance(0.01f, 2, false); // no new frame
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(Peer.Calls, (std::vector<std::string>{"frame", "frame"}));
+    f->SetPeerWantsFrames(false);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(Peer.Calls.size(), 2u);
+    EXPECT_FALSE(f->IsAdvanceListed());
+    f->SetPeer(nullptr);
+}
+
+TEST_F(TextFieldInputTest, AFieldWithoutAParentStillHearsOfChangedTranslators)
+{
+    EditTextOptions o;
+    o.Text = "hello";
+    TextField* placed = Place(o);
+    ASSERT_NE(placed, nullptr) << Log->All();
+    MovieImpl* movie = Movies.back().Get();
+    auto* def = static_cast<TextFieldDef*>(placed->GetCharacterDef());
+    // Two fields made as a script makes them: neither is on a display list; one took a state change.
+    auto loose = Ptr<TextField>::Adopt(new TextField(movie, placed->GetResourceMovieDef(), nullptr, 5, def));
+    auto unseen = Ptr<TextField>::Adopt(new TextField(movie, placed->GetResourceMovieDef(), nullptr, 5, def));
+    loose->SetTextValue("hi", false, false);
+    unseen->SetTextValue("hi", false, false);
+    loose->SetStateChangeFlags(0x1);
+    EXPECT_TRUE(movie->IsTopLevelField(loose.Get()));
+    EXPECT_FALSE(movie->IsTopLevelField(unseen.Get()));
+    EXPECT_FALSE(movie->IsTopLevelField(placed)) << "the stage reaches it";
+    movie->Advance(0.01f, 2, false);
+
+    Ptr<RecordingTranslator> translator = Ptr<RecordingTranslator>::Adopt(new RecordingTranslator());
+    translator->Answer = "bonjour";
+    translator->AnswerFlags = Translator::Result_Translated;
+    movie->GetStateBag().SetState(StateBag::State_Translator, translator.Get());
+    movie->Advance(0.01f, 2, false);
+    EXPECT_EQ(TextOf(placed), "bonjour");
+    EXPECT_EQ(TextOf(loose.Get()), "bonjour") << "the movie reached the field without a parent";
+    EXPECT_EQ(TextOf(unseen.Get()), "hi");
+    EXPECT_EQ(translator->Calls, (std::vector<std::string>{"|hello|0", "|hi|0"}));
+
+    // A field that goes leaves the list; the next change finds nothing dead.
+    loose = nullptr;
+    movie->GetStateBag().SetState(StateBag::State_Translator, nullptr);
+    movie->Advance(0.01f, 2, false);
+    EXPECT_EQ(TextOf(placed), "hello");
 }

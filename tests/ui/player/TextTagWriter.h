@@ -4,6 +4,7 @@
 
 #include "SwfWriter.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -64,13 +65,15 @@ struct TextRecordSpec {
     std::vector<std::pair<uint32_t, int32_t>> Glyphs; // index, advance
 };
 
-// Tag 11 writes colours without alpha, tag 33 with it. The records end with a zero byte.
+// Tag 11 writes colours without alpha, tag 33 with it. The records end with a zero byte. Bounds are
+// x min, x max, y min, y max in twips.
 inline Bytes DefineText(uint32_t code, uint16_t id, const std::vector<TextRecordSpec>& records,
-                        unsigned glyphBits = 8, unsigned advanceBits = 12)
+                        unsigned glyphBits = 8, unsigned advanceBits = 12,
+                        const std::array<int32_t, 4>& bounds = {0, 2000, -300, 100})
 {
     BitWriter b;
     b.U16(id);
-    b.Rect(0, 2000, -300, 100);
+    b.Rect(bounds[0], bounds[1], bounds[2], bounds[3]);
     b.Matrix();
     b.U8(glyphBits);
     b.U8(advanceBits);

@@ -1,0 +1,205 @@
+// Text drawn by the back end from movies the tests write: static text in an embedded font, placed
+// glyph by glyph from its records; an input field with a selection and its caret; an HTML field
+// with bold and coloured runs and an image. Compared with golden images and at pixels worked out
+// by hand.
+#include "tests/ui/player/FontTagWriter.h"
+#include "tests/ui/player/MovieTestSupport.h"
+#include "tests/ui/player/TextTagWriter.h"
+#include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+
+#include "ui/player/Loader.h"
+#include "ui/player/Sprite.h"
+#include "ui/player/TextField.h"
+#include "ui/player/ZlibSupport.h"
+#include "ui/render/text/GlyphCache.h"
+
+using namespace BackEndTest;
+using namespace SwfTest;
+namespace Wqo = Vantorium::Wqo;
+using Vantorium::Ptr;
+
+namespace {
+
+class TextGolden : public BackEnd {
+protected:
+    void SetUp() override
+    {
+        GlyphFactory = &GlyphCache::Create;
+        BackEnd::SetUp();
+    }
+    // Loads and starts a movie of the given tags on a stage as large as the target.
+    Ptr<Wqo::MovieImpl> Start(const Bytes& tags)
+    {
+        MovieOptions o;
+        o.Width = o.Height = int32_t(Size) * 20;
+        o.FrameRate = 10 << 8;
+        auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        opener->Files["text.swf"] = Movie(tags, o);
+        auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+        Wqo::Loader loader(opener.Get(), zlib.Get());
+        auto def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("text.swf", 2));
+        if (!def) return nullptr;
+        auto movie = Ptr<Wqo::MovieImpl>::Adopt(def->CreateInstance());
+        if (!movie) return nullptr;
+        Wqo::MovieImpl::ViewportRecord vp;
+        vp.BufferWidth = vp.Width = int32_t(Size);
+        vp.BufferHeight = vp.Height = int32_t(Size);
+        movie->SetViewport(vp);
+        return movie;
+    }
+    std::vector<Rgba> Draw(Wqo::MovieImpl* movie)
+    {
+        RTHandle handle(movie->GetRenderRoot());
+        EXPECT_TRUE(Renderer->BeginFrame());
+        if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
+        Renderer->EndFrame();
+        return Read();
+    }
+    // Within a few steps of the colour in every channel: glyph edges are smoothed, their insides not.
+    static bool Near(Rgba a, Rgba b)
+    {
+        return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+    }
+};
+
+// Glyphs of an embedded font, in DefineFont3's units (20,480 to the em): a block 8,000 wide and a
+// bar 4,000 wide, both 14,000 high on the base line.
+Bytes BlockFont(uint16_t id)
+{
+    Font2Options three;
+    three.Code = 75;
+    three.Ascent = 16000;
+    three.Descent = 4000;
+    return DefineFont2(id, "Block",
+                       {{'A', GlyphOutlineBox(0, -14000, 8000, 14000), 10000}, {'I', GlyphOutlineBox(0, -14000, 4000, 14000), 6000}},
+                       {}, three);
+}
+
+// A w x h image of one colour (0xAARRGGBB, opaque), as DefineBitsLossless2.
+Bytes SolidImage(uint16_t id, uint16_t w, uint16_t h, uint32_t argb)
+{
+    Bytes pixels;
+    for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
+        for (int shift : {24, 16, 8, 0}) pixels.push_back(uint8_t(argb >> shift));
+    uLongf packedSize = compressBound(uLong(pixels.size()));
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, pixels.data(), uLong(pixels.size()), 6);
+    packed.resize(packedSize);
+    BitWriter b;
+    b.U16(id);
+    b.U8(5);
+    b.U16(w);
+    b.U16(h);
+    b.Append(packed);
+    return Tag(36, b.Data, true);
+}
+
+// A field over the whole stage in the block font at 20 pixels, white.
+EditTextOptions BlockField(const std::string& text)
+{
+    EditTextOptions o;
+    o.XMax = o.YMax = int32_t(32 * 20);
+    o.FontId = 1;
+    o.FontHeight = 400;
+    o.Color = 0xFFFFFFFFu;
+    o.UseOutlines = true;
+    o.Text = text;
+    return o;
+}
+
+} // namespace
+
+TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
+{
+    // 20-pixel glyphs on a base line 20 pixels down: a red block from x 2, a red bar from x 12,
+    // then, in green, a block where the first record's advances ended (x 21).
+    TextRecordSpec first;
+    first.FontId = 1;
+    first.Height = 400;
+    first.Color = 0xFFFF0000u;
+    first.X = 40;
+    first.Y = 400;
+    first.Glyphs = {{0, 200}, {1, 180}};
+    TextRecordSpec second;
+    second.Color = 0xFF00FF00u;
+    second.Glyphs = {{0, 200}};
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), BlockFont(1),
+                               DefineText(33, 2, {first, second}, 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
+                               ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    movie->Advance(0.1f, 2, true);
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+        const char* What;
+    };
+    const Probe probes[] = {
+        {5, 14, red, "the block"},          {13, 14, red, "the bar"},
+        {11, 14, black, "between them"},    {23, 14, green, "the second record's block"},
+        {17, 14, black, "before it"},       {5, 3, black, "above the glyphs"},
+        {5, 23, black, "below the base line"},
+    };
+    for (const Probe& q : probes) {
+        const Rgba got = At(p, q.X, q.Y);
+        EXPECT_TRUE(Near(got, q.Want)) << q.What << " at " << q.X << "," << q.Y << ": " << int(got.r) << " "
+                                       << int(got.g) << " " << int(got.b);
+    }
+    ExpectGolden("static_text", p);
+}
+
+TEST_F(TextGolden, AnInputFieldWithASelectionAndItsCaret)
+{
+    // Black text on white.
+    EditTextOptions o = BlockField("AIA");
+    o.Color = 0xFF000000u;
+    const Bytes tags = Concat({SetBackgroundColor(0xFFFFFF), BlockFont(1), DefineEditText(2, o), PlaceObject2(1, 2),
+                               ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    auto* field = static_cast<Wqo::TextField*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(field, nullptr);
+    // The focus shows the caret and holds it; nothing advances, so it stays shown.
+    ASSERT_TRUE(movie->SetFocus(field, 0));
+    // A blue selection box with white text, so the black caret at its end shows against it.
+    field->GetDocView()->SetSelectionBackground(0xFF0000FFu);
+    field->GetDocView()->SetSelectionTextColor(0xFFFFFFFFu);
+    field->SetSelection(1, 2);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    // Glyphs of 20 pixels from x 2, about 10 apart; the line's box runs from y 2 to 21.
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    EXPECT_TRUE(Near(At(p, 5, 10), black)) << "the first letter, not selected";
+    EXPECT_TRUE(Near(At(p, 13, 10), white)) << "the selected letter in the selection's text colour";
+    EXPECT_TRUE(Near(At(p, 16, 3), blue)) << "the selection's box above it";
+    EXPECT_TRUE(Near(At(p, 15, 20), blue)) << "and below it";
+    EXPECT_LT(At(p, 18, 20).r, 128) << "the caret where the selection ends, below the last letter";
+    EXPECT_TRUE(Near(At(p, 25, 20), white)) << "nothing past it";
+    ExpectGolden("input_field", p);
+}
+
+TEST_F(TextGolden, AnHtmlFieldWithBoldAndColouredRunsAndAnImage)
+{
+    EditTextOptions o = BlockField("<b>A</b><font color='#00FF00'>I</font><img src='pic' width='6' height='6'>");
+    o.Html = true;
+    o.ReadOnly = true;
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), BlockFont(1), SolidImage(3, 2, 2, 0xFF0000FFu),
+                               ExportAssets({{3, "pic"}}), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    const Rgba white{255, 255, 255, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_TRUE(Near(At(p, 5, 10), white)) << "the bold letter";
+    EXPECT_GT(At(p, 1, 10).r, 64) << "bold spreads left of the plain letter, which starts at x 2";
+    EXPECT_TRUE(Near(At(p, 13, 10), green)) << "the coloured run";
+    EXPECT_TRUE(Near(At(p, 20, 14), blue)) << "the image, 6 pixels square, on the base line";
+    EXPECT_TRUE(Near(At(p, 20, 10), black)) << "above the image";
+    ExpectGolden("html_field", p);
+}
