@@ -16,6 +16,8 @@
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/player/StringHolder.h"
 #include "ui/player/TimelineScratch.h"
+#include "ui/render/core/Matrix3x4.h"
+#include "ui/render/core/Matrix4x4.h"
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
@@ -190,6 +192,23 @@ public:
     uint32_t GetResizeCount() const { return ResizeCount; }
     // Window pixels to stage twips through the viewport and the visible rectangle.
     void ViewportToStage(float px, float py, float* x, float* y) const;
+
+    // The pick record of a 3D hit: a point in normalised viewport coordinates (-1 to 1, y up)
+    // and the matrices an object is drawn with (projection to those coordinates, view, world).
+    // The pick ray is every point the matrices put on that point.
+    struct PickRecord {
+        float X = 0, Y = 0;
+        Render::Matrix4x4 Projection;
+        Render::Matrix3x4 View, World;
+        bool HasProjection = false, HasView = false;
+    };
+    PickRecord& GetPickRecord() { return Pick; }
+    // A stage point (twips) in normalised viewport coordinates: the visible rectangle is what the
+    // viewport shows, so its corners are the viewport's.
+    void StageToNormalised(float x, float y, float* nx, float* ny) const;
+    // Where the pick ray meets the z = 0 plane of the record's world matrix, in that plane's
+    // coordinates; false (and NaN) when the plane is seen edge-on or the point lies behind the eye.
+    bool ComputePickPoint(float* x, float* y) const;
 
     // The device's orientation (0 default, 1 rotated left, 2 rotated right, 3 upside down) and the
     // movie's flag word, whose bit 14 asks the host to turn the movie with the device.
@@ -450,6 +469,7 @@ private:
     Render::RectF FrameRect;   // the stage's size, twips
     Render::RectF VisibleRect; // twips
     ViewportRecord Viewport;
+    PickRecord Pick;
     bool ViewportDirty = true;
     ScaleModeType ScaleMode = SM_ShowAll;
     AlignType Alignment = Align_Center;

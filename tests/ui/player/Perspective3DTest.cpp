@@ -1,5 +1,6 @@
-// Display objects seen in perspective: the projection of local points to the stage and back,
-// hits and sizes of objects in 3D, and the projection their render nodes are given.
+// Display objects seen in perspective: the projection of local points to the stage and back, the
+// movie's pick record, hits and sizes of objects in 3D, and the projection their render nodes
+// are given.
 #include "MovieTestSupport.h"
 
 #include "ui/player/Sprite.h"
@@ -38,6 +39,14 @@ Render::Matrix3x4 EdgeOn()
     return m;
 }
 
+// The stage one to one, the eye 2000 twips in front of it looking at (400, 200).
+void SeenFrom2000(MovieImpl* movie)
+{
+    Sprite* stage = movie->GetStage();
+    stage->SetFocalLength(2000);
+    stage->SetProjectionCenter(400, 200);
+}
+
 class Perspective3D : public MovieTest {
 protected:
     void SetUp() override
@@ -49,9 +58,7 @@ protected:
         stage = movie->GetStage();
         sprite = static_cast<Sprite*>(stage->GetDisplayList().GetAtDepth(1));
         ASSERT_NE(sprite, nullptr);
-        // Eye 2000 twips in front of the stage, looking at (400, 200).
-        stage->SetFocalLength(2000);
-        stage->SetProjectionCenter(400, 200);
+        SeenFrom2000(movie.Get());
     }
 
     void TearDown() override
@@ -202,4 +209,58 @@ TEST_F(Perspective3D, TheNodeIsProjectedWhereThePlayerSeesIt)
             EXPECT_NEAR(py, (gy - vis.y1) * sy / 20, 0.01) << v.W;
         }
     }
+}
+
+// The movie's pick record: the plane point that the record's matrices put on the normalised
+// point, worked by hand.
+TEST_F(Perspective3D, ThePickRecordFindsThePlanePointOnTheRay)
+{
+    // w = z + 1: the eye one unit in front of z = 0.
+    Render::Matrix4x4 eye;
+    eye.M[2][2] = 0;
+    eye.M[3][2] = 1;
+    Render::Matrix3x4 wideView;
+    wideView.M[0][0] = 2;
+    struct Case {
+        const char* What;
+        bool Projection, View;
+        Render::Matrix3x4 World;
+        float X, Y;
+        bool Found;
+        float U, V;
+    } cases[] = {
+        {"flat, moved", false, false, Placed(0), 0.5f, 0.25f, true, 0.5f - 1000, 0.25f - 1000},
+        {"one unit behind the plane of the eye", true, false, Placed(1), 0.5f, -0.25f, true, 1 - 1000, -0.5f - 1000},
+        {"a view twice as wide", true, true, Placed(1), 0.5f, -0.25f, true, 0.5f - 1000, -0.5f - 1000},
+        {"edge-on", false, false, Placed(0, 0, 1), 0.5f, 0.25f, false, 0, 0},
+        {"behind the eye", true, false, Placed(-3), 0.5f, 0.25f, false, 0, 0},
+    };
+    MovieImpl::PickRecord& pick = movie->GetPickRecord();
+    for (const Case& c : cases) {
+        pick.X = c.X, pick.Y = c.Y;
+        pick.Projection = eye, pick.HasProjection = c.Projection;
+        pick.View = wideView, pick.HasView = c.View;
+        pick.World = c.World;
+        float u, v;
+        ASSERT_EQ(movie->ComputePickPoint(&u, &v), c.Found) << c.What;
+        if (!c.Found) {
+            EXPECT_TRUE(std::isnan(u) && std::isnan(v)) << c.What;
+            continue;
+        }
+        EXPECT_NEAR(u, c.U, 1e-3) << c.What;
+        EXPECT_NEAR(v, c.V, 1e-3) << c.What;
+    }
+}
+
+// Depth given to a flat object's point moves nothing; a 3D object's moves towards the centre.
+TEST_F(Perspective3D, DepthMovesOnlyPointsOfObjectsIn3D)
+{
+    float x, y;
+    ASSERT_TRUE(sprite->LocalToGlobal(50, 60, 2000, &x, &y));
+    EXPECT_FLOAT_EQ(x, 50);
+    EXPECT_FLOAT_EQ(y, 60);
+    sprite->SetMatrix3D(Placed(0));
+    ASSERT_TRUE(sprite->LocalToGlobal(50, 60, 2000, &x, &y));
+    EXPECT_NEAR(x, 400 + (1050 - 400) * 0.5, 0.01);
+    EXPECT_NEAR(y, 200 + (1060 - 200) * 0.5, 0.01);
 }
