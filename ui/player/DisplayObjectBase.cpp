@@ -113,6 +113,13 @@ void DisplayObjectBase::SetMatrix(const Render::Matrix2x4& m)
     Matrix = m;
     pGeom.reset();
     UpdateNodeMatrix();
+    PlaceMaskNodes();
+}
+
+void DisplayObjectBase::PlaceMaskNodes() const
+{
+    // A mask's node hangs under its owner's: moving either, or what holds them, moves the mask.
+    if (pMovie && pMovie->GetMaskCount()) pMovie->PlaceMaskNodes();
 }
 
 void DisplayObjectBase::UpdateNodeMatrix()
@@ -170,6 +177,7 @@ bool DisplayObjectBase::SetScrollRect(const Render::RectF* rect)
     }
     UpdateNodeMatrix();
     ApplyNodeMask();
+    PlaceMaskNodes();
     return true;
 }
 
@@ -219,7 +227,8 @@ void DisplayObjectBase::SetMatrix3D(const Render::Matrix3x4& m)
     if (pRenderNode) {
         pRenderNode->SetMatrix3D(m);
         SetNodeProjection();
-    }}
+    }    PlaceMaskNodes();
+}
 
 namespace {
 
@@ -390,7 +399,8 @@ void DisplayObjectBase::Clear3DMatrix()
     if (pRenderNode) {
         pRenderNode->Clear3D();
         UpdateNodeMatrix();
-    }}
+    }    PlaceMaskNodes();
+}
 
 bool DisplayObjectBase::Is3D() const
 {
@@ -546,6 +556,20 @@ bool DisplayObjectBase::ProjectToStage(const Render::Matrix3x4& world, float x, 
     return true;
 }
 
+void DisplayObjectBase::ParentToLocal(float x, float y, float* lx, float* ly) const
+{
+    if (pMatrix3D) {
+        // Its plane is where the point shows it.
+        float sx = x, sy = y;
+        if (pParent) pParent->LocalToGlobal(x, y, &sx, &sy);
+        GlobalToLocal(sx, sy, lx, ly);
+        return;
+    }
+    Render::Matrix2x4 inverse;
+    inverse.SetInverse(GetContentMatrix());
+    inverse.TransformPoint(x, y, lx, ly);
+}
+
 bool DisplayObjectBase::GlobalToLocal3D(float x, float y, float* outX, float* outY, float* outZ) const
 {
     *outZ = 0;
@@ -660,7 +684,10 @@ void DisplayObjectBase::UpdateMatrixFromGeom()
     Matrix = m;
     SetStateFlag(DOState_ScriptDirty);
     if (pMatrix3D) UpdateMatrix3DFromGeom(); // a 3D object moves in 3D
-    else UpdateNodeMatrix();
+    else {
+        UpdateNodeMatrix();
+        PlaceMaskNodes();
+    }
 }
 
 void DisplayObjectBase::UpdateMatrix3DFromGeom() { SetMatrix3D(Matrix3DFromGeom(GetGeomData())); }
@@ -770,6 +797,14 @@ Render::RectF DisplayObjectBase::GetProjectedBounds() const
     return GetProjectedBounds(pMatrix3D ? *pMatrix3D : Render::Matrix3x4::From2D(GetContentMatrix()), true);
 }
 
+Render::RectF DisplayObjectBase::GetStageBounds() const
+{
+    if (Is3D()) return GetProjectedBounds(pMatrix3D ? *pMatrix3D : Render::Matrix3x4::From2D(GetContentMatrix()), false);
+    Render::Matrix2x4 world;
+    GetWorldMatrix(&world);
+    return GetBounds(world);
+}
+
 double DisplayObjectBase::GetWidth() const
 {
     // A 3D object measures what it shows: its bounds as projected.
@@ -783,21 +818,56 @@ double DisplayObjectBase::GetHeight() const
     return std::floor(double(b.y2 - b.y1) + 0.5) * 0.05;
 }
 
+double DisplayObjectBase::ProjectedScaleFor(double twips, bool width)
+{
+    GeomData trial = GetGeomData();
+    double& axis = width ? trial.XScale : trial.YScale;
+    const auto extent = [&](double percent) {
+        axis = percent;
+        Render::Matrix3x4 own;
+        if (pMatrix3D) {
+            own = Matrix3DFromGeom(trial);
+        } else {
+            Render::Matrix2x4 flat;
+            if (!BuildMatrixFromGeom(trial, &flat)) return 0.0;
+            own = Render::Matrix3x4::From2D(flat);
+        }
+        const Render::RectF b = GetProjectedBounds(own, true);
+        return width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
+    };
+    // Measured without scale along the axis first; in perspective the extent does not grow in
+    // proportion to the scale, so a few steps bring what is shown to the size asked for.
+    const double unit = extent(100);
+    if (!(unit > 1e-6)) return 0;
+    double percent = twips / unit * 100;
+    for (int i = 0; i < 4 && percent > 0; ++i) {
+        const double e = extent(percent);
+        if (!(e > 1e-6)) break;
+        percent *= twips / e;
+    }
+    return percent;
+}
+
 void DisplayObjectBase::SetDimension(double pixels, bool width)
 {
     if (std::isnan(pixels) || pixels == -INFINITY) return;
     if (std::isinf(pixels)) pixels = 0;
+    double scale;
+    if (Is3D()) {
+        scale = ProjectedScaleFor(pixels * 20.0, width);
+    } else {
+        // The extent with the current rotation and no scale.
+        Render::Matrix2x4 rotation;
+        const double r = GetGeomData().Rotation * kPi / 180.0;
+        rotation.M[0][0] = float(std::cos(r));
+        rotation.M[0][1] = float(-std::sin(r));
+        rotation.M[1][0] = float(std::sin(r));
+        rotation.M[1][1] = float(std::cos(r));
+        const Render::RectF b = GetBounds(rotation);
+        const double extent = width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
+        scale = extent > 1e-6 ? pixels * 20.0 / extent * 100.0 : 0.0;
+    }
     GeomData& g = GetGeomData();
-    // The extent with the current rotation and no scale.
-    Render::Matrix2x4 rotation;
-    const double r = g.Rotation * kPi / 180.0;
-    rotation.M[0][0] = float(std::cos(r));
-    rotation.M[0][1] = float(-std::sin(r));
-    rotation.M[1][0] = float(std::sin(r));
-    rotation.M[1][1] = float(std::cos(r));
-    const Render::RectF b = GetBounds(rotation);
-    const double extent = width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
-    const double scale = extent > 1e-6 ? pixels * 20.0 / extent * 100.0 : 0.0;
     (width ? g.XScale : g.YScale) = scale;
     g.XScale = std::fabs(g.XScale);
     g.YScale = std::fabs(g.YScale);

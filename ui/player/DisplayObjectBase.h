@@ -176,6 +176,11 @@ public:
     // eye.
     bool LocalToGlobal(float x, float y, float z, float* outX, float* outY) const;
 
+    // A point of the parent's space in this object's content space: through the projection when
+    // the object has its own 3D matrix (NaN where its plane shows nothing there).
+    void ParentToLocal(float x, float y, float* lx, float* ly) const;
+    // The content's bounds on the stage (twips): projected corners for objects in 3D.
+    Render::RectF GetStageBounds() const;
     // Bounds of the content under a matrix (twips); all zero without content.
     virtual Render::RectF GetBounds(const Render::Matrix2x4& m) const;
     virtual Render::RectF GetRectBounds(const Render::Matrix2x4& m) const { return GetBounds(m); }
@@ -234,6 +239,10 @@ protected:
     // The bounds of the content with the given own matrix, projected to the stage or, with
     // intoParent, back into the parent's space (twips).
     Render::RectF GetProjectedBounds(const Render::Matrix3x4& own, bool intoParent) const;
+    // The x or y scale (percent) at which the projected extent is the given twips.
+    double ProjectedScaleFor(double twips, bool width);
+    // Re-places the movie's mask nodes after this object moved.
+    void PlaceMaskNodes() const;
     // Gives the object the 3D matrix of its geometry record.
     void UpdateMatrix3DFromGeom();
     // The root's map of the visible rectangle onto the viewport (twips of viewport pixels), and

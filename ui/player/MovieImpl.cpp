@@ -283,7 +283,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     MoveDragged();
     // Top-most objects draw without their parents' nodes: they follow them here.
     for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeMatrix();
-    for (size_t i = 0; i < Masks.GetSize(); ++i) Masks[i]->UpdateNodeMatrix();
+    PlaceMaskNodes();
     for (auto& m : Mice) m.WheelDelta = 0;
     UpdateDrawingContexts();
     if (pScriptRoot) pScriptRoot->OnCollect(this);
@@ -696,9 +696,8 @@ namespace {
 
 void CentreOf(InteractiveObject* o, float* x, float* y)
 {
-    Render::Matrix2x4 world;
-    o->GetWorldMatrix(&world);
-    const Render::RectF b = o->GetBounds(world);
+    // Where it shows: objects in 3D by their projected bounds.
+    const Render::RectF b = o->GetStageBounds();
     *x = (b.x1 + b.x2) / 2;
     *y = (b.y1 + b.y2) / 2;
 }
@@ -724,9 +723,7 @@ InteractiveObject* MovieImpl::FindFocusTarget(const FocusQuery& q, std::vector<I
         std::stable_sort(order.begin(), order.end(), [](InteractiveObject* a, InteractiveObject* b) { return a->GetTabIndex() < b->GetTabIndex(); });
     } else {
         auto topLeft = [](InteractiveObject* o) {
-            Render::Matrix2x4 world;
-            o->GetWorldMatrix(&world);
-            const Render::RectF b = o->GetBounds(world);
+            const Render::RectF b = o->GetStageBounds();
             return std::pair<float, float>(b.y1, b.x1);
         };
         std::stable_sort(order.begin(), order.end(), [&](InteractiveObject* a, InteractiveObject* b) { return topLeft(a) < topLeft(b); });
@@ -1206,6 +1203,11 @@ void MovieImpl::UpdateDrawingContexts()
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
         else Drawings[i]->UpdateRenderNode();
     }
+}
+
+void MovieImpl::PlaceMaskNodes()
+{
+    for (size_t i = 0; i < Masks.GetSize(); ++i) Masks[i]->UpdateNodeMatrix();
 }
 
 void MovieImpl::TrackMask(DisplayObjectBase* mask, bool on)

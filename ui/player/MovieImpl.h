@@ -349,10 +349,12 @@ public:
     void UpdateDrawingContexts();
     size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
 
-    // Objects masking others: their nodes hang under the nodes they mask, so each advance
-    // places them again where their own parents put them.
+    // Objects masking others: their nodes hang under the nodes they mask, so each move of an
+    // object and each advance places them again where their own parents put them.
     void TrackMask(DisplayObjectBase* mask, bool on);
     size_t GetMaskCount() const { return Masks.GetSize(); }
+    // Places every mask's node where its own parents put it, relative to its owner's content.
+    void PlaceMaskNodes();
 
     // Definitions bound into the movie: each gets a font manager of its own, made with the
     // movie's font states. Binding one twice keeps the first binding.

@@ -124,6 +124,11 @@ public class TransformDisplay extends Sprite {
         trace("hits", q.hitTestPoint(240, 190), q.hitTestPoint(260, 210), q.hitTestPoint(240, 190, true),
               q.hitTestPoint(199, 190, false));
 
+        // Sized by what shows: twice the scale for twice the projected width.
+        q.width = 100;
+        trace("resized", r3(q.scaleX), q.width, q.height);
+        q.scaleX = 1;
+
         // The linked projection pushes its changes: 60 degrees puts the eye 346.41 pixels away.
         pp.fieldOfView = 60;
         trace("fov 60", r3(pp.focalLength), pt(q.local3DToGlobal(new Vector3D(100, 0, 0))));
