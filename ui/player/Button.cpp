@@ -112,10 +112,9 @@ bool Button::PointTestLocal(float x, float y, bool testShape) const
 {
     const auto& list = States[State_HitTest];
     for (size_t i = list.GetSize(); i-- > 0;) {
-        Render::Matrix2x4 inverse;
-        inverse.SetInverse(list[i]->GetMatrix());
+        // A hit-state object in 3D is hit where its plane shows the point.
         float lx, ly;
-        inverse.TransformPoint(x, y, &lx, &ly);
+        list[i]->ParentToLocal(x, y, &lx, &ly);
         if (list[i]->PointTestLocal(lx, ly, testShape)) return true;
     }
     return false;

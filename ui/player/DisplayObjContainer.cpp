@@ -316,16 +316,8 @@ bool DisplayObjContainer::MapToChild(size_t index, float x, float y, float* lx, 
 {
     const DisplayObject* child = Children.GetAt(index);
     if (!child->GetVisible() || child->GetClipDepth() || child->GetMaskOwner()) return false;
-    if (child->Has3DMatrix()) {
-        // A 3D child is hit where its projected plane shows the point.
-        float sx, sy;
-        LocalToGlobal(x, y, &sx, &sy);
-        child->GlobalToLocal(sx, sy, lx, ly);
-    } else {
-        Render::Matrix2x4 inverse;
-        inverse.SetInverse(child->GetContentMatrix());
-        inverse.TransformPoint(x, y, lx, ly);
-    }
+    // A 3D child is hit where its projected plane shows the point.
+    child->ParentToLocal(x, y, lx, ly);
     if (!child->ScrollRectContains(*lx, *ly)) return false;
     // Under a clip layer only what the layer's shape covers can be hit.
     const int32_t depth = child->GetDepth();
@@ -334,10 +326,8 @@ bool DisplayObjContainer::MapToChild(size_t index, float x, float y, float* lx, 
             const DisplayObject* clip = Children.GetAt(k);
             if (!clip->GetClipDepth() || clip->GetDepth() < 0 || depth <= clip->GetDepth() || depth > int32_t(clip->GetClipDepth()))
                 continue;
-            Render::Matrix2x4 clipInverse;
-            clipInverse.SetInverse(clip->GetContentMatrix());
             float cx, cy;
-            clipInverse.TransformPoint(x, y, &cx, &cy);
+            clip->ParentToLocal(x, y, &cx, &cy);
             if (!clip->PointTestLocal(cx, cy, true)) return false;
         }
     if (DisplayObjectBase* mask = child->GetMask()) {

@@ -35,6 +35,36 @@ bool MatrixFinite(const Render::Matrix2x4& m)
     return true;
 }
 
+// The 3D matrix of a geometry record: scale, rotations about x, y and z, then translation.
+Render::Matrix3x4 Matrix3DFromGeom(const DisplayObjectBase::GeomData& g)
+{
+    auto rotation = [](double degrees, double* c, double* s) {
+        const double r = degrees * kPi / 180.0;
+        *c = std::cos(r);
+        *s = std::sin(r);
+    };
+    double cx, sx, cy, sy, cz, sz;
+    rotation(g.XRotation, &cx, &sx);
+    rotation(g.YRotation, &cy, &sy);
+    rotation(g.Rotation, &cz, &sz);
+    // Rz x Ry x Rx, then the scales applied first.
+    const double r[3][3] = {
+        {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+        {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+        {-sy, cy * sx, cy * cx},
+    };
+    const double scale[3] = {std::fabs(g.XScale) > 1e16 ? 0.0 : g.XScale / 100.0,
+                             std::fabs(g.YScale) > 1e16 ? 0.0 : g.YScale / 100.0,
+                             std::fabs(g.ZScale) > 1e16 ? 0.0 : g.ZScale / 100.0};
+    Render::Matrix3x4 m;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) m.M[row][col] = float(r[row][col] * scale[col]);
+    m.M[0][3] = float(g.X);
+    m.M[1][3] = float(g.Y);
+    m.M[2][3] = float(g.Z);
+    return m;
+}
+
 } // namespace
 
 DisplayObjectBase::DisplayObjectBase(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id)
@@ -83,6 +113,13 @@ void DisplayObjectBase::SetMatrix(const Render::Matrix2x4& m)
     Matrix = m;
     pGeom.reset();
     UpdateNodeMatrix();
+    PlaceMaskNodes();
+}
+
+void DisplayObjectBase::PlaceMaskNodes() const
+{
+    // A mask's node hangs under its owner's: moving either, or what holds them, moves the mask.
+    if (pMovie && pMovie->GetMaskCount()) pMovie->PlaceMaskNodes();
 }
 
 void DisplayObjectBase::UpdateNodeMatrix()
@@ -140,6 +177,7 @@ bool DisplayObjectBase::SetScrollRect(const Render::RectF* rect)
     }
     UpdateNodeMatrix();
     ApplyNodeMask();
+    PlaceMaskNodes();
     return true;
 }
 
@@ -189,7 +227,7 @@ void DisplayObjectBase::SetMatrix3D(const Render::Matrix3x4& m)
     if (pRenderNode) {
         pRenderNode->SetMatrix3D(m);
         SetNodeProjection();
-    }
+    }    PlaceMaskNodes();
 }
 
 namespace {
@@ -290,33 +328,52 @@ Render::Matrix4x4 DisplayObjectBase::GetStageProjection() const
     return p;
 }
 
+Render::Matrix4x4 DisplayObjectBase::GetClipProjection() const
+{
+    // Stage twips through the perspective, then the root's map of the visible rectangle onto the
+    // viewport (twips of viewport pixels), then clip space.
+    Render::Matrix4x4 clip;
+    const Render::Matrix2x4 rootMap = GetRootMap(&clip);
+    Render::Matrix4x4 toClip, projected;
+    Render::Matrix4x4::SetProduct(&toClip, clip, Render::Matrix3x4::From2D(rootMap));
+    Render::Matrix4x4::SetProduct4(&projected, toClip, GetStageProjection());
+    return projected;
+}
+
+Render::Matrix2x4 DisplayObjectBase::GetRootMap(Render::Matrix4x4* clip) const
+{
+    Render::Matrix2x4 rootMap;
+    float w = 1, h = 1;
+    if (pMovie) {
+        const Render::RectF& visible = pMovie->GetVisibleFrameRect();
+        const MovieImpl::ViewportRecord& vp = pMovie->GetViewport();
+        if (vp.Width > 0) w = float(vp.Width);
+        if (vp.Height > 0) h = float(vp.Height);
+        const float vw = visible.x2 - visible.x1, vh = visible.y2 - visible.y1;
+        if (vw > 0 && vh > 0) {
+            const float sx = w * 20.0f / vw, sy = h * 20.0f / vh;
+            rootMap = Render::Matrix2x4{{{sx, 0, 0, -visible.x1 * sx}, {0, sy, 0, -visible.y1 * sy}}};
+        }
+    }
+    *clip = Render::Matrix4x4();
+    clip->M[0][0] = 1.0f / (10.0f * w);
+    clip->M[0][3] = -1;
+    clip->M[1][1] = -1.0f / (10.0f * h);
+    clip->M[1][3] = 1;
+    clip->M[2][2] = 0;
+    return rootMap;
+}
+
 void DisplayObjectBase::SetNodeProjection()
 {
     if (!pRenderNode || !pMatrix3D || !pMovie) return;
     // The render tree's world includes the root's map of the visible rectangle onto the
-    // viewport (twips of viewport pixels): the projection works in stage twips between that
-    // map's inverse and the map, then goes to clip space.
-    const Render::RectF& visible = pMovie->GetVisibleFrameRect();
-    const MovieImpl::ViewportRecord& vp = pMovie->GetViewport();
-    const float w = vp.Width > 0 ? float(vp.Width) : 1.0f, h = vp.Height > 0 ? float(vp.Height) : 1.0f;
-    const float vw = visible.x2 - visible.x1, vh = visible.y2 - visible.y1;
-    Render::Matrix2x4 rootMap;
-    if (vw > 0 && vh > 0) {
-        const float sx = w * 20.0f / vw, sy = h * 20.0f / vh;
-        rootMap = Render::Matrix2x4{{{sx, 0, 0, -visible.x1 * sx}, {0, sy, 0, -visible.y1 * sy}}};
-    }
-    Render::Matrix2x4 rootInverse;
-    rootInverse.SetInverse(rootMap);
+    // viewport: the node's projection undoes it before projecting in stage twips.
     Render::Matrix4x4 clip;
-    clip.M[0][0] = 1.0f / (10.0f * w);
-    clip.M[0][3] = -1;
-    clip.M[1][1] = -1.0f / (10.0f * h);
-    clip.M[1][3] = 1;
-    clip.M[2][2] = 0;
-    Render::Matrix4x4 toClip, projected, result;
-    Render::Matrix4x4::SetProduct(&toClip, clip, Render::Matrix3x4::From2D(rootMap));
-    Render::Matrix4x4::SetProduct4(&projected, toClip, GetStageProjection());
-    Render::Matrix4x4::SetProduct(&result, projected, Render::Matrix3x4::From2D(rootInverse));
+    Render::Matrix2x4 rootInverse;
+    rootInverse.SetInverse(GetRootMap(&clip));
+    Render::Matrix4x4 result;
+    Render::Matrix4x4::SetProduct(&result, GetClipProjection(), Render::Matrix3x4::From2D(rootInverse));
     pRenderNode->SetViewMatrix3D(Render::Matrix3x4());
     pRenderNode->SetProjectionMatrix3D(result);
 }
@@ -342,7 +399,7 @@ void DisplayObjectBase::Clear3DMatrix()
     if (pRenderNode) {
         pRenderNode->Clear3D();
         UpdateNodeMatrix();
-    }
+    }    PlaceMaskNodes();
 }
 
 bool DisplayObjectBase::Is3D() const
@@ -472,8 +529,19 @@ void DisplayObjectBase::LocalToGlobal(float x, float y, float* outX, float* outY
 
 bool DisplayObjectBase::LocalToGlobal(float x, float y, float z, float* outX, float* outY) const
 {
+    // Without a 3D matrix on the way to the stage, depth does not move the point.
+    if (!Is3D()) {
+        LocalToGlobal(x, y, outX, outY);
+        return true;
+    }
     Render::Matrix3x4 world;
     GetWorldMatrix3D(&world);
+    return ProjectToStage(world, x, y, z, outX, outY);
+}
+
+bool DisplayObjectBase::ProjectToStage(const Render::Matrix3x4& world, float x, float y, float z, float* outX,
+                                       float* outY) const
+{
     const Render::Matrix4x4 p = GetStageProjection();
     double q[3];
     for (int r = 0; r < 3; ++r)
@@ -488,6 +556,20 @@ bool DisplayObjectBase::LocalToGlobal(float x, float y, float z, float* outX, fl
     return true;
 }
 
+void DisplayObjectBase::ParentToLocal(float x, float y, float* lx, float* ly) const
+{
+    if (pMatrix3D) {
+        // Its plane is where the point shows it.
+        float sx = x, sy = y;
+        if (pParent) pParent->LocalToGlobal(x, y, &sx, &sy);
+        GlobalToLocal(sx, sy, lx, ly);
+        return;
+    }
+    Render::Matrix2x4 inverse;
+    inverse.SetInverse(GetContentMatrix());
+    inverse.TransformPoint(x, y, lx, ly);
+}
+
 bool DisplayObjectBase::GlobalToLocal3D(float x, float y, float* outX, float* outY, float* outZ) const
 {
     *outZ = 0;
@@ -496,26 +578,15 @@ bool DisplayObjectBase::GlobalToLocal3D(float x, float y, float* outX, float* ou
         return true;
     }
     *outX = *outY = NAN;
-    Render::Matrix3x4 world;
-    GetWorldMatrix3D(&world);
-    const Render::Matrix4x4 p = GetStageProjection();
-    // The plane's point a u + b v + t shows at (x, y) when its projected x and y, times w, equal
-    // x w and y w: two equations linear in u and v.
-    const double k = p.M[3][2];
-    const double kx = double(p.M[0][2]) - x * k, ky = double(p.M[1][2]) - y * k;
-    const double a0 = world.M[0][0] + kx * world.M[2][0], b0 = world.M[0][1] + kx * world.M[2][1];
-    const double a1 = world.M[1][0] + ky * world.M[2][0], b1 = world.M[1][1] + ky * world.M[2][1];
-    const double r0 = x - (world.M[0][3] + kx * world.M[2][3]), r1 = y - (world.M[1][3] + ky * world.M[2][3]);
-    const double det = a0 * b1 - a1 * b0;
-    const double scale = std::max({std::fabs(a0 * b1), std::fabs(a1 * b0), 1e-30});
-    if (!(std::fabs(det) > scale * 1e-9)) return false;
-    const double u = (r0 * b1 - r1 * b0) / det, v = (a0 * r1 - a1 * r0) / det;
-    // The point must lie in front of the eye.
-    const double z = world.M[2][0] * u + world.M[2][1] * v + world.M[2][3];
-    if (!(1 + z * k > 1e-6) || !std::isfinite(u) || !std::isfinite(v)) return false;
-    *outX = float(u);
-    *outY = float(v);
-    return true;
+    if (!pMovie) return false;
+    // The movie's pick ray through the point, met with the object's plane.
+    MovieImpl::PickRecord& pick = pMovie->GetPickRecord();
+    pMovie->StageToNormalised(x, y, &pick.X, &pick.Y);
+    pick.Projection = GetClipProjection();
+    pick.HasProjection = true;
+    pick.HasView = false;
+    GetWorldMatrix3D(&pick.World);
+    return pMovie->ComputePickPoint(outX, outY);
 }
 
 Render::RectF DisplayObjectBase::GetBounds(const Render::Matrix2x4&) const { return {}; }
@@ -582,12 +653,14 @@ DisplayObjectBase::GeomData& DisplayObjectBase::GetGeomData()
 void DisplayObjectBase::SetGeomData(const GeomData& g)
 {
     GetGeomData() = g;
-    UpdateMatrixFromGeom();
+    // The caller set the matrices exactly (a skew has no field here). A 3D object's flat matrix
+    // follows the record, so it stands where it was once it leaves 3D.
+    Render::Matrix2x4 m;
+    if (pMatrix3D && BuildMatrixFromGeom(*pGeom, &m)) Matrix = m;
 }
 
-void DisplayObjectBase::UpdateMatrixFromGeom()
+bool DisplayObjectBase::BuildMatrixFromGeom(const GeomData& g, Render::Matrix2x4* out) const
 {
-    const GeomData& g = *pGeom;
     // Percentages past 1e16 build the matrix with that scale at 0.
     const double sx = std::fabs(g.XScale) > 1e16 ? 0.0 : g.XScale / 100.0;
     const double sy = std::fabs(g.YScale) > 1e16 ? 0.0 : g.YScale / 100.0;
@@ -599,42 +672,25 @@ void DisplayObjectBase::UpdateMatrixFromGeom()
     m.M[1][1] = float(sy * std::cos(r));
     m.M[0][3] = float(g.X);
     m.M[1][3] = float(g.Y);
-    if (!MatrixFinite(m)) return;
+    if (!MatrixFinite(m)) return false;
+    *out = m;
+    return true;
+}
+
+void DisplayObjectBase::UpdateMatrixFromGeom()
+{
+    Render::Matrix2x4 m;
+    if (!BuildMatrixFromGeom(*pGeom, &m)) return;
     Matrix = m;
     SetStateFlag(DOState_ScriptDirty);
     if (pMatrix3D) UpdateMatrix3DFromGeom(); // a 3D object moves in 3D
-    else UpdateNodeMatrix();
+    else {
+        UpdateNodeMatrix();
+        PlaceMaskNodes();
+    }
 }
 
-void DisplayObjectBase::UpdateMatrix3DFromGeom()
-{
-    const GeomData& g = GetGeomData();
-    auto rotation = [](double degrees, double* c, double* s) {
-        const double r = degrees * kPi / 180.0;
-        *c = std::cos(r);
-        *s = std::sin(r);
-    };
-    double cx, sx, cy, sy, cz, sz;
-    rotation(g.XRotation, &cx, &sx);
-    rotation(g.YRotation, &cy, &sy);
-    rotation(g.Rotation, &cz, &sz);
-    // Rz x Ry x Rx, then the scales applied first.
-    const double r[3][3] = {
-        {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
-        {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
-        {-sy, cy * sx, cy * cx},
-    };
-    const double scale[3] = {std::fabs(g.XScale) > 1e16 ? 0.0 : g.XScale / 100.0,
-                             std::fabs(g.YScale) > 1e16 ? 0.0 : g.YScale / 100.0,
-                             std::fabs(g.ZScale) > 1e16 ? 0.0 : g.ZScale / 100.0};
-    Render::Matrix3x4 m;
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) m.M[row][col] = float(r[row][col] * scale[col]);
-    m.M[0][3] = float(g.X);
-    m.M[1][3] = float(g.Y);
-    m.M[2][3] = float(g.Z);
-    SetMatrix3D(m);
-}
+void DisplayObjectBase::UpdateMatrix3DFromGeom() { SetMatrix3D(Matrix3DFromGeom(GetGeomData())); }
 
 void DisplayObjectBase::SetZ(double twips)
 {
@@ -709,16 +765,22 @@ void DisplayObjectBase::SetAlpha(double percent)
     SetCxform(cx);
 }
 
-Render::RectF DisplayObjectBase::GetProjectedBounds() const
+Render::RectF DisplayObjectBase::GetProjectedBounds(const Render::Matrix3x4& own, bool intoParent) const
 {
+    Render::Matrix3x4 world = own;
+    if (pParent) {
+        Render::Matrix3x4 parent;
+        pParent->GetWorldMatrix3D(&parent);
+        Render::Matrix3x4::SetProduct(&world, parent, own);
+    }
     const Render::RectF local = GetBounds(Render::Matrix2x4());
     Render::RectF out;
     bool any = false;
     const float xs[4] = {local.x1, local.x2, local.x2, local.x1}, ys[4] = {local.y1, local.y1, local.y2, local.y2};
     for (int i = 0; i < 4; ++i) {
         float sx, sy, px, py, pz;
-        if (!LocalToGlobal(xs[i], ys[i], 0, &sx, &sy)) continue;
-        if (pParent) {
+        if (!ProjectToStage(world, xs[i], ys[i], 0, &sx, &sy)) continue;
+        if (intoParent && pParent) {
             if (!pParent->GlobalToLocal3D(sx, sy, &px, &py, &pz)) continue;
         } else {
             px = sx, py = sy;
@@ -728,6 +790,19 @@ Render::RectF DisplayObjectBase::GetProjectedBounds() const
         any = true;
     }
     return out;
+}
+
+Render::RectF DisplayObjectBase::GetProjectedBounds() const
+{
+    return GetProjectedBounds(pMatrix3D ? *pMatrix3D : Render::Matrix3x4::From2D(GetContentMatrix()), true);
+}
+
+Render::RectF DisplayObjectBase::GetStageBounds() const
+{
+    if (Is3D()) return GetProjectedBounds(pMatrix3D ? *pMatrix3D : Render::Matrix3x4::From2D(GetContentMatrix()), false);
+    Render::Matrix2x4 world;
+    GetWorldMatrix(&world);
+    return GetBounds(world);
 }
 
 double DisplayObjectBase::GetWidth() const
@@ -743,21 +818,56 @@ double DisplayObjectBase::GetHeight() const
     return std::floor(double(b.y2 - b.y1) + 0.5) * 0.05;
 }
 
+double DisplayObjectBase::ProjectedScaleFor(double twips, bool width)
+{
+    GeomData trial = GetGeomData();
+    double& axis = width ? trial.XScale : trial.YScale;
+    const auto extent = [&](double percent) {
+        axis = percent;
+        Render::Matrix3x4 own;
+        if (pMatrix3D) {
+            own = Matrix3DFromGeom(trial);
+        } else {
+            Render::Matrix2x4 flat;
+            if (!BuildMatrixFromGeom(trial, &flat)) return 0.0;
+            own = Render::Matrix3x4::From2D(flat);
+        }
+        const Render::RectF b = GetProjectedBounds(own, true);
+        return width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
+    };
+    // Measured without scale along the axis first; in perspective the extent does not grow in
+    // proportion to the scale, so a few steps bring what is shown to the size asked for.
+    const double unit = extent(100);
+    if (!(unit > 1e-6)) return 0;
+    double percent = twips / unit * 100;
+    for (int i = 0; i < 4 && percent > 0; ++i) {
+        const double e = extent(percent);
+        if (!(e > 1e-6)) break;
+        percent *= twips / e;
+    }
+    return percent;
+}
+
 void DisplayObjectBase::SetDimension(double pixels, bool width)
 {
     if (std::isnan(pixels) || pixels == -INFINITY) return;
     if (std::isinf(pixels)) pixels = 0;
+    double scale;
+    if (Is3D()) {
+        scale = ProjectedScaleFor(pixels * 20.0, width);
+    } else {
+        // The extent with the current rotation and no scale.
+        Render::Matrix2x4 rotation;
+        const double r = GetGeomData().Rotation * kPi / 180.0;
+        rotation.M[0][0] = float(std::cos(r));
+        rotation.M[0][1] = float(-std::sin(r));
+        rotation.M[1][0] = float(std::sin(r));
+        rotation.M[1][1] = float(std::cos(r));
+        const Render::RectF b = GetBounds(rotation);
+        const double extent = width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
+        scale = extent > 1e-6 ? pixels * 20.0 / extent * 100.0 : 0.0;
+    }
     GeomData& g = GetGeomData();
-    // The extent with the current rotation and no scale.
-    Render::Matrix2x4 rotation;
-    const double r = g.Rotation * kPi / 180.0;
-    rotation.M[0][0] = float(std::cos(r));
-    rotation.M[0][1] = float(-std::sin(r));
-    rotation.M[1][0] = float(std::sin(r));
-    rotation.M[1][1] = float(std::cos(r));
-    const Render::RectF b = GetBounds(rotation);
-    const double extent = width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
-    const double scale = extent > 1e-6 ? pixels * 20.0 / extent * 100.0 : 0.0;
     (width ? g.XScale : g.YScale) = scale;
     g.XScale = std::fabs(g.XScale);
     g.YScale = std::fabs(g.YScale);

@@ -147,6 +147,9 @@ public:
     void GetEffectivePerspective(double* focal, float* centerX, float* centerY) const;
     // The projection of stage-space points (twips) to stage twips: w = 1 + z / focal.
     Render::Matrix4x4 GetStageProjection() const;
+    // The stage projection followed by the root's map onto the viewport and clip space: where a
+    // 3D object's stage-space points are drawn, and what its pick record holds.
+    Render::Matrix4x4 GetClipProjection() const;
     // Hands a 3D object's node its view and projection: the stage projection placed into the
     // viewport the movie's root maps the stage onto. Walks what a container holds.
     void UpdateNodeProjections();
@@ -169,9 +172,15 @@ public:
     void GlobalToLocal(float x, float y, float* outX, float* outY) const;
     bool GlobalToLocal3D(float x, float y, float* outX, float* outY, float* outZ) const;
     void LocalToGlobal(float x, float y, float* outX, float* outY) const;
-    // A local point with a z; false (and NaN) when it lies behind the eye.
+    // A local point with a z (which moves nothing in 2D); false (and NaN) when it lies behind the
+    // eye.
     bool LocalToGlobal(float x, float y, float z, float* outX, float* outY) const;
 
+    // A point of the parent's space in this object's content space: through the projection when
+    // the object has its own 3D matrix (NaN where its plane shows nothing there).
+    void ParentToLocal(float x, float y, float* lx, float* ly) const;
+    // The content's bounds on the stage (twips): projected corners for objects in 3D.
+    Render::RectF GetStageBounds() const;
     // Bounds of the content under a matrix (twips); all zero without content.
     virtual Render::RectF GetBounds(const Render::Matrix2x4& m) const;
     virtual Render::RectF GetRectBounds(const Render::Matrix2x4& m) const { return GetBounds(m); }
@@ -181,6 +190,7 @@ public:
     bool HitTest(float stageX, float stageY, bool testShape);
 
     GeomData& GetGeomData();
+    // Stores the record; the matrices stay as the caller set them.
     void SetGeomData(const GeomData& g);
     // Script geometry, pixels, percent and degrees; NaN never changes anything.
     double GetX() const { return Matrix.Tx() * 0.05; }
@@ -222,8 +232,22 @@ public:
 protected:
     virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;
     void UpdateMatrixFromGeom();
-    // The 3D matrix of the geometry record: scale, rotations about x, y and z, then translation.
+    // The flat matrix of the geometry record; false when an element would not be finite.
+    bool BuildMatrixFromGeom(const GeomData& g, Render::Matrix2x4* out) const;
+    // A stage-space point of a world matrix through the perspective; false behind the eye.
+    bool ProjectToStage(const Render::Matrix3x4& world, float x, float y, float z, float* outX, float* outY) const;
+    // The bounds of the content with the given own matrix, projected to the stage or, with
+    // intoParent, back into the parent's space (twips).
+    Render::RectF GetProjectedBounds(const Render::Matrix3x4& own, bool intoParent) const;
+    // The x or y scale (percent) at which the projected extent is the given twips.
+    double ProjectedScaleFor(double twips, bool width);
+    // Re-places the movie's mask nodes after this object moved.
+    void PlaceMaskNodes() const;
+    // Gives the object the 3D matrix of its geometry record.
     void UpdateMatrix3DFromGeom();
+    // The root's map of the visible rectangle onto the viewport (twips of viewport pixels), and
+    // the map of those twips to clip space.
+    Render::Matrix2x4 GetRootMap(Render::Matrix4x4* clip) const;
     // Gives this object's node (when it has a 3D matrix) its view and projection.
     void SetNodeProjection();
     // The bounds of the content as projected into the parent's space (twips).

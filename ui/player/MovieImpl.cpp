@@ -315,7 +315,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     MoveDragged();
     // Top-most objects draw without their parents' nodes: they follow them here.
     for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeMatrix();
-    for (size_t i = 0; i < Masks.GetSize(); ++i) Masks[i]->UpdateNodeMatrix();
+    PlaceMaskNodes();
     for (auto& m : Mice) m.WheelDelta = 0;
     UpdateDrawingContexts();
     if (pScriptRoot) pScriptRoot->OnCollect(this);
@@ -514,6 +514,56 @@ void MovieImpl::ViewportToStage(float px, float py, float* x, float* y) const
     *y = VisibleRect.y1 + (py - float(Viewport.Top)) * (VisibleRect.y2 - VisibleRect.y1) / h;
 }
 
+void MovieImpl::StageToNormalised(float x, float y, float* nx, float* ny) const
+{
+    const float vw = VisibleRect.x2 - VisibleRect.x1, vh = VisibleRect.y2 - VisibleRect.y1;
+    *nx = (x - VisibleRect.x1) / vw * 2 - 1;
+    *ny = -((y - VisibleRect.y1) / vh * 2 - 1);
+}
+
+bool MovieImpl::ComputePickPoint(float* x, float* y) const
+{
+    *x = *y = NAN;
+    // m = projection x view x world, in double: a local point (u, v, 0) lands on the pick point
+    // when its clip x and y equal the point's times its w, two equations linear in u and v.
+    double vw[3][4];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            if (!Pick.HasView) {
+                vw[r][c] = Pick.World.M[r][c];
+                continue;
+            }
+            double sum = c == 3 ? double(Pick.View.M[r][3]) : 0.0;
+            for (int k = 0; k < 3; ++k) sum += double(Pick.View.M[r][k]) * Pick.World.M[k][c];
+            vw[r][c] = sum;
+        }
+    double m[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            if (!Pick.HasProjection) {
+                m[r][c] = r < 3 ? vw[r][c] : (c == 3 ? 1.0 : 0.0);
+                continue;
+            }
+            double sum = c == 3 ? double(Pick.Projection.M[r][3]) : 0.0;
+            for (int k = 0; k < 3; ++k) sum += double(Pick.Projection.M[r][k]) * vw[k][c];
+            m[r][c] = sum;
+        }
+    const double nx = Pick.X, ny = Pick.Y;
+    const double a0 = m[0][0] - nx * m[3][0], b0 = m[0][1] - nx * m[3][1], r0 = nx * m[3][3] - m[0][3];
+    const double a1 = m[1][0] - ny * m[3][0], b1 = m[1][1] - ny * m[3][1], r1 = ny * m[3][3] - m[1][3];
+    const double det = a0 * b1 - a1 * b0;
+    // The matrices come in single precision: a plane within rounding of edge-on shows no point.
+    const double scale = std::max({std::fabs(a0 * b1), std::fabs(a1 * b0), 1e-300});
+    if (!(std::fabs(det) > scale * 1e-6)) return false;
+    const double u = (r0 * b1 - r1 * b0) / det, v = (a0 * r1 - a1 * r0) / det;
+    // In front of the eye the clip w is positive.
+    const double w = m[3][0] * u + m[3][1] * v + m[3][3];
+    if (!(w > 1e-6) || !std::isfinite(u) || !std::isfinite(v)) return false;
+    *x = float(u);
+    *y = float(v);
+    return true;
+}
+
 // Timers, loads, sticky variables -----------------------------------------------------------------
 
 int32_t MovieImpl::AddIntervalTimer(IntervalTimer* timer)
@@ -678,9 +728,8 @@ namespace {
 
 void CentreOf(InteractiveObject* o, float* x, float* y)
 {
-    Render::Matrix2x4 world;
-    o->GetWorldMatrix(&world);
-    const Render::RectF b = o->GetBounds(world);
+    // Where it shows: objects in 3D by their projected bounds.
+    const Render::RectF b = o->GetStageBounds();
     *x = (b.x1 + b.x2) / 2;
     *y = (b.y1 + b.y2) / 2;
 }
@@ -706,9 +755,7 @@ InteractiveObject* MovieImpl::FindFocusTarget(const FocusQuery& q, std::vector<I
         std::stable_sort(order.begin(), order.end(), [](InteractiveObject* a, InteractiveObject* b) { return a->GetTabIndex() < b->GetTabIndex(); });
     } else {
         auto topLeft = [](InteractiveObject* o) {
-            Render::Matrix2x4 world;
-            o->GetWorldMatrix(&world);
-            const Render::RectF b = o->GetBounds(world);
+            const Render::RectF b = o->GetStageBounds();
             return std::pair<float, float>(b.y1, b.x1);
         };
         std::stable_sort(order.begin(), order.end(), [&](InteractiveObject* a, InteractiveObject* b) { return topLeft(a) < topLeft(b); });
@@ -1188,6 +1235,11 @@ void MovieImpl::UpdateDrawingContexts()
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
         else Drawings[i]->UpdateRenderNode();
     }
+}
+
+void MovieImpl::PlaceMaskNodes()
+{
+    for (size_t i = 0; i < Masks.GetSize(); ++i) Masks[i]->UpdateNodeMatrix();
 }
 
 void MovieImpl::TrackMask(DisplayObjectBase* mask, bool on)

@@ -16,6 +16,8 @@
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/player/StringHolder.h"
 #include "ui/player/TimelineScratch.h"
+#include "ui/render/core/Matrix3x4.h"
+#include "ui/render/core/Matrix4x4.h"
 #include "ui/render/core/RectF.h"
 
 #include <cstdint>
@@ -191,6 +193,23 @@ public:
     // Window pixels to stage twips through the viewport and the visible rectangle.
     void ViewportToStage(float px, float py, float* x, float* y) const;
 
+    // The pick record of a 3D hit: a point in normalised viewport coordinates (-1 to 1, y up)
+    // and the matrices an object is drawn with (projection to those coordinates, view, world).
+    // The pick ray is every point the matrices put on that point.
+    struct PickRecord {
+        float X = 0, Y = 0;
+        Render::Matrix4x4 Projection;
+        Render::Matrix3x4 View, World;
+        bool HasProjection = false, HasView = false;
+    };
+    PickRecord& GetPickRecord() { return Pick; }
+    // A stage point (twips) in normalised viewport coordinates: the visible rectangle is what the
+    // viewport shows, so its corners are the viewport's.
+    void StageToNormalised(float x, float y, float* nx, float* ny) const;
+    // Where the pick ray meets the z = 0 plane of the record's world matrix, in that plane's
+    // coordinates; false (and NaN) when the plane is seen edge-on or the point lies behind the eye.
+    bool ComputePickPoint(float* x, float* y) const;
+
     // The device's orientation (0 default, 1 rotated left, 2 rotated right, 3 upside down) and the
     // movie's flag word, whose bit 14 asks the host to turn the movie with the device.
     enum : uint32_t { Movie_AutoOrients = 0x4000 };
@@ -335,10 +354,12 @@ public:
     void UpdateDrawingContexts();
     size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
 
-    // Objects masking others: their nodes hang under the nodes they mask, so each advance
-    // places them again where their own parents put them.
+    // Objects masking others: their nodes hang under the nodes they mask, so each move of an
+    // object and each advance places them again where their own parents put them.
     void TrackMask(DisplayObjectBase* mask, bool on);
     size_t GetMaskCount() const { return Masks.GetSize(); }
+    // Places every mask's node where its own parents put it, relative to its owner's content.
+    void PlaceMaskNodes();
 
     // Definitions bound into the movie: each gets a font manager of its own, made with the
     // movie's font states. Binding one twice keeps the first binding.
@@ -462,6 +483,7 @@ private:
     Render::RectF FrameRect;   // the stage's size, twips
     Render::RectF VisibleRect; // twips
     ViewportRecord Viewport;
+    PickRecord Pick;
     bool ViewportDirty = true;
     ScaleModeType ScaleMode = SM_ShowAll;
     AlignType Alignment = Align_Center;

@@ -397,6 +397,9 @@
 //   handler answers); callproperty of a name an object does not hold goes to that object's own
 //   CallProperty, so a Proxy's callProperty handler sees it. The in operator on a Dictionary
 //   asks its table (HasProperty), not the plain dynamic one.
+// - hitTestPoint on an object in 3D normalises the stage point by the visible rectangle (what the
+//   viewport shows) for the movie's pick record; Transform's matrix setters keep the matrix given
+//   (a skew too) and store the geometry record beside it rather than rebuilding from it.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -1,9 +1,12 @@
-// Display objects seen in perspective: the projection of local points to the stage and back,
-// hits and sizes of objects in 3D, and the projection their render nodes are given.
+// Display objects seen in perspective: the projection of local points to the stage and back, the
+// movie's pick record, hits, sizes and key navigation of objects in 3D, the projection their
+// render nodes are given, and mask nodes that follow the objects they hang between.
 #include "MovieTestSupport.h"
 
+#include "ui/player/Button.h"
 #include "ui/player/Sprite.h"
 #include "ui/render/core/TreeNode.h"
+#include "ui/render/core/TreeNodeData.h"
 
 #include <cmath>
 
@@ -38,6 +41,14 @@ Render::Matrix3x4 EdgeOn()
     return m;
 }
 
+// The stage one to one, the eye 2000 twips in front of it looking at (400, 200).
+void SeenFrom2000(MovieImpl* movie)
+{
+    Sprite* stage = movie->GetStage();
+    stage->SetFocalLength(2000);
+    stage->SetProjectionCenter(400, 200);
+}
+
 class Perspective3D : public MovieTest {
 protected:
     void SetUp() override
@@ -49,9 +60,7 @@ protected:
         stage = movie->GetStage();
         sprite = static_cast<Sprite*>(stage->GetDisplayList().GetAtDepth(1));
         ASSERT_NE(sprite, nullptr);
-        // Eye 2000 twips in front of the stage, looking at (400, 200).
-        stage->SetFocalLength(2000);
-        stage->SetProjectionCenter(400, 200);
+        SeenFrom2000(movie.Get());
     }
 
     void TearDown() override
@@ -201,5 +210,192 @@ TEST_F(Perspective3D, TheNodeIsProjectedWhereThePlayerSeesIt)
             EXPECT_NEAR(px, (gx - vis.x1) * sx / 20, 0.01) << v.W;
             EXPECT_NEAR(py, (gy - vis.y1) * sy / 20, 0.01) << v.W;
         }
+    }
+}
+
+// The movie's pick record: the plane point that the record's matrices put on the normalised
+// point, worked by hand.
+TEST_F(Perspective3D, ThePickRecordFindsThePlanePointOnTheRay)
+{
+    // w = z + 1: the eye one unit in front of z = 0.
+    Render::Matrix4x4 eye;
+    eye.M[2][2] = 0;
+    eye.M[3][2] = 1;
+    Render::Matrix3x4 wideView;
+    wideView.M[0][0] = 2;
+    struct Case {
+        const char* What;
+        bool Projection, View;
+        Render::Matrix3x4 World;
+        float X, Y;
+        bool Found;
+        float U, V;
+    } cases[] = {
+        {"flat, moved", false, false, Placed(0), 0.5f, 0.25f, true, 0.5f - 1000, 0.25f - 1000},
+        {"one unit behind the plane of the eye", true, false, Placed(1), 0.5f, -0.25f, true, 1 - 1000, -0.5f - 1000},
+        {"a view twice as wide", true, true, Placed(1), 0.5f, -0.25f, true, 0.5f - 1000, -0.5f - 1000},
+        {"edge-on", false, false, Placed(0, 0, 1), 0.5f, 0.25f, false, 0, 0},
+        {"behind the eye", true, false, Placed(-3), 0.5f, 0.25f, false, 0, 0},
+    };
+    MovieImpl::PickRecord& pick = movie->GetPickRecord();
+    for (const Case& c : cases) {
+        pick.X = c.X, pick.Y = c.Y;
+        pick.Projection = eye, pick.HasProjection = c.Projection;
+        pick.View = wideView, pick.HasView = c.View;
+        pick.World = c.World;
+        float u, v;
+        ASSERT_EQ(movie->ComputePickPoint(&u, &v), c.Found) << c.What;
+        if (!c.Found) {
+            EXPECT_TRUE(std::isnan(u) && std::isnan(v)) << c.What;
+            continue;
+        }
+        EXPECT_NEAR(u, c.U, 1e-3) << c.What;
+        EXPECT_NEAR(v, c.V, 1e-3) << c.What;
+    }
+}
+
+// Depth given to a flat object's point moves nothing; a 3D object's moves towards the centre.
+TEST_F(Perspective3D, DepthMovesOnlyPointsOfObjectsIn3D)
+{
+    float x, y;
+    ASSERT_TRUE(sprite->LocalToGlobal(50, 60, 2000, &x, &y));
+    EXPECT_FLOAT_EQ(x, 50);
+    EXPECT_FLOAT_EQ(y, 60);
+    sprite->SetMatrix3D(Placed(0));
+    ASSERT_TRUE(sprite->LocalToGlobal(50, 60, 2000, &x, &y));
+    EXPECT_NEAR(x, 400 + (1050 - 400) * 0.5, 0.01);
+    EXPECT_NEAR(y, 200 + (1060 - 200) * 0.5, 0.01);
+}
+
+// Width and height set on an object in 3D scale it until what shows has that size; turned away,
+// the projected extent does not follow the scale in proportion.
+TEST_F(Perspective3D, SizesSetIn3DAreTheSizesShown)
+{
+    struct Case {
+        const char* What;
+        double YRotation;
+        double Width, Height;
+    } cases[] = {
+        {"facing the stage", 0, 10, 2},
+        {"turned 40 degrees", 40, 8, 3},
+        {"turned 60 degrees", 60, 3, 7},
+    };
+    for (const Case& c : cases) {
+        // Twice the focal distance away: shown at half size before any change.
+        sprite->SetXScale(100);
+        sprite->SetYScale(100);
+        sprite->SetX(50);
+        sprite->SetY(50);
+        sprite->SetZ(2000);
+        sprite->SetYRotation(c.YRotation);
+        sprite->SetWidth(c.Width);
+        EXPECT_NEAR(sprite->GetWidth(), c.Width, 0.05) << c.What;
+        sprite->SetHeight(c.Height);
+        EXPECT_NEAR(sprite->GetHeight(), c.Height, 0.05) << c.What;
+        EXPECT_NEAR(sprite->GetWidth(), c.Width, 0.2) << c.What << ": the other axis stays about the same";
+    }
+    sprite->SetYRotation(0);
+    sprite->SetWidth(10);
+    EXPECT_NEAR(sprite->GetXScale(), 200, 1e-3) << "facing the stage the scale is exact";
+}
+
+// A button's hit-state object in 3D, a clip layer in 3D and the Tab and arrow order all take
+// the object where its plane shows it: at half size around (700, 600)..(800, 650).
+TEST_F(MovieTest, HitRecordsClipLayersAndKeyOrderFollowThe3DMatrix)
+{
+    {
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineButton2(7, {{15, 1, 1}}), PlaceObject2(1, 7),
+                                      ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->SetViewport(Viewport(550, 400));
+        SeenFrom2000(movie.Get());
+        auto* button = static_cast<Button*>(movie->GetStage()->GetDisplayList().GetAtDepth(1));
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->GetStateObjectCount(Button::State_HitTest), 1u);
+        button->GetStateObject(Button::State_HitTest, 0)->SetMatrix3D(Placed(2000));
+        struct Case {
+            float X, Y;
+            bool Hit;
+        } const cases[] = {{790, 640, true}, {710, 610, true}, {100, 50, false}, {1150, 1080, false}};
+        for (const Case& c : cases) {
+            EXPECT_EQ(button->PointTestLocal(c.X, c.Y, true), c.Hit) << c.X << "," << c.Y;
+            EXPECT_EQ(movie->GetTopMostEntity(c.X, c.Y) == button, c.Hit) << c.X << "," << c.Y;
+        }
+    }
+    {
+        // A clip layer at depth 1 over a large shape at depth 2.
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), RectangleShape(3, 2, 3000, 3000), PlaceClip(1, 1, 2),
+                                      PlaceObject2(2, 3), ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->SetViewport(Viewport(550, 400));
+        SeenFrom2000(movie.Get());
+        Sprite* stage = movie->GetStage();
+        stage->GetDisplayList().GetAtDepth(1)->SetMatrix3D(Placed(2000));
+        struct Case {
+            float X, Y;
+            bool Hit;
+        } const cases[] = {{790, 640, true}, {100, 50, false}, {1150, 1050, false}};
+        for (const Case& c : cases) EXPECT_EQ(movie->GetTopMostEntity(c.X, c.Y) == stage, c.Hit) << c.X << "," << c.Y;
+    }
+    {
+        // Flat, the button at depth 1 stands below the one at depth 2; its 3D matrix shows it
+        // above, at (200, -1400)..(300, -1350).
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineButton2(7, {{15, 1, 1}}),
+                                      PlaceObject2(1, 7, 0, 2000), PlaceObject2(2, 7, 4000, 0), ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->SetViewport(Viewport(550, 400));
+        SeenFrom2000(movie.Get());
+        DisplayList& list = movie->GetStage()->GetDisplayList();
+        auto at = [&](int32_t depth) { return static_cast<InteractiveObject*>(list.GetAtDepth(depth)); };
+        MovieImpl::FocusQuery q;
+        EXPECT_EQ(movie->FindFocusTarget(q), at(2));
+        Render::Matrix3x4 raised = Placed(2000);
+        raised.M[0][3] = 0;
+        raised.M[1][3] = -3000;
+        at(1)->SetMatrix3D(raised);
+        const Render::RectF shown = at(1)->GetStageBounds();
+        EXPECT_NEAR(shown.x1, 200, 0.01);
+        EXPECT_NEAR(shown.y1, -1400, 0.01);
+        EXPECT_NEAR(shown.x2, 300, 0.01);
+        EXPECT_NEAR(shown.y2, -1350, 0.01);
+        EXPECT_EQ(movie->FindFocusTarget(q), at(1)) << "the Tab order reads what is shown";
+        q.Start = at(2);
+        q.KeyCode = 38;
+        EXPECT_EQ(movie->FindFocusTarget(q), at(1)) << "up from the other button";
+        q.KeyCode = 40;
+        EXPECT_EQ(movie->FindFocusTarget(q), nullptr) << "nothing below it";
+    }
+}
+
+// A mask's node hangs under its owner's node: moving the mask's parent or the owner re-places
+// it at once, before any advance.
+TEST_F(MovieTest, MaskNodesFollowEveryMove)
+{
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineSprite(2, 1, Concat({PlaceObject2(1, 1), ShowFrame(), End()})),
+                                  PlaceObject2(1, 2), PlaceObject2(2, 2, 500, 0), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    DisplayList& list = movie->GetStage()->GetDisplayList();
+    auto* owner = static_cast<Sprite*>(list.GetAtDepth(1));
+    auto* holder = static_cast<Sprite*>(list.GetAtDepth(2));
+    ASSERT_TRUE(owner && holder);
+    DisplayObject* mask = holder->GetDisplayList().GetAtDepth(1);
+    ASSERT_NE(owner->GetRenderNode(), nullptr);
+    Render::TreeNode* node = mask->GetRenderNode();
+    ASSERT_NE(node, nullptr);
+    owner->SetMask(mask);
+    struct Case {
+        const char* What;
+        Sprite* Moved;
+        double X;
+        float NodeX;
+    } cases[] = {
+        {"as placed", holder, 25, 500},
+        {"the mask's parent moved", holder, 100, 2000},
+        {"the owner moved", owner, 10, 1800},
+        {"both back", holder, 0, -200},
+    };
+    for (const Case& c : cases) {
+        c.Moved->SetX(c.X);
+        EXPECT_FLOAT_EQ(node->GetData()->GetMatrix2D().M[0][3], c.NodeX) << c.What;
     }
 }

@@ -581,8 +581,8 @@ void Local3DToGlobal(ORV_EVENT_THUNK_ARGS)
     if (!p) return;
     ORV_DO_THIS;
     float x = 0, y = 0;
-    // The 2D chain of matrices: depth does not move the projected point without a 3D matrix.
-    d->LocalToGlobal(float(p->X * kTwips), float(p->Y * kTwips), &x, &y);
+    // Projected with its depth in 3D; a point behind the eye has no stage position (NaN).
+    d->LocalToGlobal(float(p->X * kTwips), float(p->Y * kTwips), float(p->Z * kTwips), &x, &y);
     ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x * 0.05f), double(y * 0.05f)}, result);
 }
 
@@ -619,6 +619,12 @@ void HitTestPoint(ORV_EVENT_THUNK_ARGS)
     if (Degenerate(local)) return;
     const float px = float(x) * 20.0f, py = float(y) * 20.0f;
     float qx = 0, qy = 0;
+    if (d->Is3D()) {
+        // The movie's pick ray meets the object's plane; the content answers there, bounds or shape.
+        float qz = 0;
+        if (d->GlobalToLocal3D(px, py, &qx, &qy, &qz)) result.SetBool(d->PointTestLocal(qx, qy, exact));
+        return;
+    }
     d->GlobalToLocal(px, py, &qx, &qy);
     // Children of a container with a grid are tested by their shape.
     const DisplayObjContainer* parent = d->GetParent();
