@@ -341,6 +341,7 @@ public:
     // The font manager of a bound definition, or null.
     FontManager* GetFontManager(MovieDefImpl* def) const;
     size_t GetBoundMovieDefCount() const { return Defs.GetSize(); }
+    MovieDefImpl* GetBoundMovieDef(size_t i) const { return i < Defs.GetSize() ? Defs[i].pDef.Get() : nullptr; }
     FontManagerStates* GetFontManagerStates() const { return pFontStates.Get(); }
     // Hands the font library, font map, font provider and translator of the movie's states to
     // its font managers' states; answers which of them changed.

@@ -296,6 +296,11 @@
 // - SharedObject stores nothing: no member reads or writes a file.
 // - ConstructByName of a script-defined class whose script ran without making it raises TypeError
 //   1009 (the slot that would hold the class is null); an unknown name stays ReferenceError 1065.
+// - ConstructInstance of a class defined in bytecode runs its constructor to its end before it
+//   returns (native callers read the object at once); native classes get the native-build flag.
+// - A script subclass of BitmapData takes, when its native constructor runs, the image its own
+//   class name is bound to (SymbolClass entry, else export name; the main movie, then the other
+//   bound definitions); a Bitmap class or its nearest bound script ancestor gets a BitmapData of it.
 // - An exception handler whose target is a method's entry is VerifyError 1030: the entry is
 //   reached with an empty operand stack, the handler with the caught value.
 // - The extensions switch is the VM's one extended-events flag (ScriptMovieVM's switch forwards to
