@@ -37,9 +37,14 @@ DisplayObjectBase* Sprite::CreateStageObject()
     return pDispObj.Get();
 }
 
-void Sprite::OnBound(bool)
+void Sprite::OnBound(bool player)
 {
-    if (Wqo::Sprite* sprite = GetSprite()) PrepareSprite(*sprite);
+    Wqo::Sprite* sprite = GetSprite();
+    if (!sprite) return;
+    // Made by script outside any display list, it still plays its frames.
+    if (!player && !sprite->GetParent())
+        if (MovieImpl* movie = sprite->GetMovieImpl()) movie->AddToAdvanceList(sprite);
+    PrepareSprite(*sprite);
 }
 
 Wqo::Sprite* Sprite::GetSprite() const
