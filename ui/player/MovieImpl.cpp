@@ -821,6 +821,11 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
             continue;
         }
         auto* inner = static_cast<DisplayObjContainer*>(child);
+        // A sprite with a hit area is hit, as a whole, where the area's content lies.
+        if (static_cast<Sprite*>(inner)->GetHitArea()) {
+            if (inner->PointTestLocal(lx, ly, true)) return inner;
+            continue;
+        }
         if (inner->HasInputFlag(IOFlag_MouseChildrenDisabled)) {
             if (inner->PointTestLocal(lx, ly, true)) return inner;
             continue;

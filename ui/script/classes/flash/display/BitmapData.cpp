@@ -828,6 +828,7 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         blend = BlendModeNumber(name);
     }
     if (!OptionalArgument(vm, argc, argv, 4, clip)) return;
+    const bool smoothing = argc > 5 && argv[5].ToBoolean();
     ORV_BD_THIS;
     const ScriptValue& source = argv[0];
     if (source.IsNull() || source.IsUndefined() || !source.IsObjectKind()) return RaiseArgumentError(vm, 1508);
@@ -845,7 +846,7 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         twips.Prepend(m);
         // One queue for both, so the source's own changes are published before the drawing reads it.
         if (otherImage && image->JoinQueue(otherImage))
-            image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr);
+            image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr, smoothing);
         return;
     }
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);

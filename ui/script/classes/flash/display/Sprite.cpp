@@ -123,10 +123,9 @@ void GraphicsGet(ORV_EVENT_THUNK_ARGS)
 
 void HitAreaGet(ORV_EVENT_THUNK_ARGS)
 {
-    Sprite* self = NativeThis<Sprite>(vm, thisValue);
-    if (!self) return;
+    ORV_SPRITE_THIS;
     result.SetNull();
-    ScriptDisplayObject* peer = ScriptDisplayObject::Of(self->HitArea.Get());
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(sprite->GetHitArea());
     auto* area = peer ? dynamic_cast<instance::DisplayObject*>(peer->GetScriptObject()) : nullptr;
     const uint32_t type = area ? area->GetTypeNumber() : 0;
     if (type == instance::DisplayObject::Type_Sprite || type == instance::DisplayObject::Type_MovieClip)
@@ -143,9 +142,10 @@ void HitAreaSet(ORV_EVENT_THUNK_ARGS)
             return;
         }
     }
-    Sprite* self = NativeThis<Sprite>(vm, thisValue);
-    if (!self) return;
-    self->HitArea.Reset(area ? area->CreateStageObject() : nullptr);
+    ORV_SPRITE_THIS;
+    // The area is bound first when it has no player object yet.
+    if (area) area->CreateStageObject();
+    sprite->SetHitArea(area ? area->GetSprite() : nullptr);
 }
 
 void SoundTransformGet(ORV_EVENT_THUNK_ARGS)

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
@@ -310,5 +311,53 @@ TEST_F(TimelineObjectsTest, ATimelineShapesGraphicsDrawsOverItsRecords)
     for (const Case c : {Case{700, 100, true}, Case{100, 100, true}, Case{500, 100, false}, Case{700, 300, false}}) {
         SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
         EXPECT_EQ(placed->PointTestLocal(c.X, c.Y, true), c.Hit);
+    }
+}
+
+TEST_F(TimelineObjectsTest, ASpriteWithAHitAreaIsHitWhereTheAreaIs)
+{
+    // The sprite draws 0..100 x 0..10 pixels on the stage; its area, off every list, 50..60.
+    auto* button = dynamic_cast<instance::Sprite*>(Make("flash.display.Sprite"));
+    auto* area = dynamic_cast<instance::Sprite*>(Make("flash.display.Sprite"));
+    ASSERT_TRUE(button && area);
+    for (auto [sprite, x, w] : {std::tuple{button, 0.0, 100.0}, std::tuple{area, 50.0, 10.0}}) {
+        ScriptValue g;
+        ASSERT_TRUE(sprite->GetProperty(Name("graphics"), g));
+        auto* graphics = static_cast<ScriptObject*>(g.GetObject());
+        CallWith(graphics, "beginFill", {0});
+        CallWith(graphics, "drawRect", {x, 0, w, 10});
+        CallWith(graphics, "endFill", {});
+    }
+    ScriptObject* stage = ScriptOf(Stage());
+    ASSERT_NE(stage, nullptr);
+    Call(stage, "addChild", button);
+    Sprite* player = button->GetSprite();
+    const auto pointerHits = [&](double x) { return Movie->GetTopMostEntity(float(x * 20), 100, nullptr) == player; };
+    const auto pointHits = [&](double x) { return CallWith(button, "hitTestPoint", {x, 5, 1}).ToBoolean(); };
+
+    struct Case {
+        double X;
+        bool Own, WithArea; // hit by its own drawing, hit with the area set
+    };
+    const Case cases[] = {{20, true, false}, {55, true, true}, {150, false, false}};
+    ScriptValue areaValue(area);
+    ASSERT_TRUE(button->SetProperty(Name("hitArea"), areaValue));
+    ScriptValue read;
+    ASSERT_TRUE(button->GetProperty(Name("hitArea"), read));
+    EXPECT_EQ(read.GetObject(), area);
+    EXPECT_EQ(area->GetSprite()->GetHitAreaOwner(), player);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.X);
+        EXPECT_EQ(pointerHits(c.X), c.WithArea);
+        EXPECT_EQ(pointHits(c.X), c.WithArea);
+    }
+    ScriptValue none;
+    none.SetNull();
+    ASSERT_TRUE(button->SetProperty(Name("hitArea"), none));
+    EXPECT_EQ(area->GetSprite()->GetHitAreaOwner(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.X);
+        EXPECT_EQ(pointerHits(c.X), c.Own);
+        EXPECT_EQ(pointHits(c.X), c.Own);
     }
 }
