@@ -132,6 +132,8 @@ MovieImpl::~MovieImpl()
         m.pPressed = nullptr;
     }
     for (auto& d : Drags) d.pSprite = nullptr;
+    for (size_t i = 0; i < Parentless.GetSize(); ++i) Parentless[i]->Release();
+    Parentless.Clear();
     Drawings.Clear();
     while (Topmost.GetSize()) RemoveTopmostLevelCharacter(Topmost[Topmost.GetSize() - 1].Get());
     for (size_t i = Levels.GetSize(); i-- > 0;) ReleaseLevelMovie(Levels[i].Number);
@@ -359,6 +361,18 @@ void MovieImpl::AdvanceFrame()
     // The list is taken before any timeline moves: objects a frame makes start moving next frame.
     AdvanceCount = 0;
     for (size_t i = 0; i < Levels.GetSize(); ++i) CollectAdvance(Levels[i].pRoot.Get());
+    for (size_t i = 0; i < Parentless.GetSize();) {
+        void* alive = Parentless[i]->GetObject();
+        if (!alive) {
+            Parentless[i]->Release();
+            Parentless.RemoveAt(i);
+            continue;
+        }
+        auto* sprite = static_cast<Sprite*>(static_cast<DisplayObjectBase*>(static_cast<RefCountWeakSupportImpl*>(alive)));
+        // Given a parent, it advances with it (or not at all, as the parent's place decides).
+        if (!sprite->GetParent() && !sprite->IsUnloading()) CollectAdvance(sprite);
+        ++i;
+    }
     for (size_t i = 0; i < AdvanceCount; ++i) {
         Sprite* sprite = AdvanceList[i];
         if (!sprite->IsUnloading()) sprite->AdvanceFrame();
@@ -366,6 +380,21 @@ void MovieImpl::AdvanceFrame()
     for (size_t i = 0; i < AdvanceCount; ++i) AdvanceList[i]->Release();
     AdvanceCount = 0;
     if (pScriptRoot) pScriptRoot->OnFrameConstructed(this);
+}
+
+bool MovieImpl::AddToAdvanceList(Sprite* sprite)
+{
+    if (!sprite || sprite->GetParent()) return false;
+    WeakPtrProxy* proxy = sprite->CreateWeakProxy();
+    if (!proxy) return false;
+    for (size_t i = 0; i < Parentless.GetSize(); ++i)
+        if (Parentless[i] == proxy) {
+            proxy->Release();
+            return true;
+        }
+    if (Parentless.PushBack(proxy)) return true;
+    proxy->Release();
+    return false;
 }
 
 void MovieImpl::GotoFrame(uint32_t frame)
@@ -871,6 +900,11 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
             continue;
         }
         auto* inner = static_cast<DisplayObjContainer*>(child);
+        // A sprite with a hit area is hit, as a whole, where the area's content lies.
+        if (static_cast<Sprite*>(inner)->GetHitArea()) {
+            if (inner->PointTestLocal(lx, ly, true)) return inner;
+            continue;
+        }
         if (inner->HasInputFlag(IOFlag_MouseChildrenDisabled)) {
             if (inner->PointTestLocal(lx, ly, true)) return inner;
             continue;

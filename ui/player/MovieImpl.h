@@ -168,6 +168,9 @@ public:
     // With capture the frame is published to the render thread. Answers the seconds until the
     // next frame or timer.
     float Advance(float seconds, unsigned catchUp = 2, bool capture = true);
+    // A sprite made by script outside every display list: it advances each frame, with what it
+    // holds, while it lives (held weakly) and has no parent.
+    bool AddToAdvanceList(Sprite* sprite);
     uint64_t GetTimeMicros() const { return TimeUs; }
     uint64_t GetFrameCounter() const { return FrameCounter; }
     float GetFrameRate() const { return FrameRate; }
@@ -367,6 +370,7 @@ public:
     // The font manager of a bound definition, or null.
     FontManager* GetFontManager(MovieDefImpl* def) const;
     size_t GetBoundMovieDefCount() const { return Defs.GetSize(); }
+    MovieDefImpl* GetBoundMovieDef(size_t i) const { return i < Defs.GetSize() ? Defs[i].pDef.Get() : nullptr; }
     FontManagerStates* GetFontManagerStates() const { return pFontStates.Get(); }
     // Hands the font library, font map, font provider and translator of the movie's states to
     // its font managers' states; answers which of them changed.
@@ -466,6 +470,7 @@ private:
     Render::Text::Allocator* pTextAllocator = nullptr; // counted
     TimelineScratch Scratch;
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
+    ArrayData<WeakPtrProxy*> Parentless; // sprites made by script without a parent, weakly
     size_t AdvanceCount = 0;
     uint64_t TimeUs = 0, AccumUs = 0, FrameTimeUs = 0, FrameCounter = 0;
     uint64_t ObjectBudget = 1u << 18;

@@ -6,6 +6,8 @@
 #include "ui/render/core/TreeShape.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
+#include <algorithm>
+
 namespace Vantorium::Wqo {
 
 ShapeObject::ShapeObject(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id, ShapeDef* def)
@@ -17,9 +19,10 @@ bool ShapeObject::DrawsByScript() const { return GetId() == MovieDataDef::kEmpty
 
 DrawingContext* ShapeObject::GetDrawingContext()
 {
-    if (pDrawing || !DrawsByScript()) return pDrawing.Get();
+    if (pDrawing) return pDrawing.Get();
     pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext()));
     if (!pDrawing) return nullptr;
+    // The drawing goes above the shape's own records, in the container every shape's node is.
     auto* node = static_cast<Render::TreeContainer*>(PeekRenderNode());
     if (node && pDrawing->GetRenderNode()) node->Add(pDrawing->GetRenderNode());
     pMovie->AddDrawingContext(pDrawing.Get());
@@ -28,43 +31,55 @@ DrawingContext* ShapeObject::GetDrawingContext()
 
 Render::TreeNode* ShapeObject::CreateRenderNode(Render::ContextImpl* context)
 {
-    // A script's shape is a container for its drawing's node.
-    if (DrawsByScript()) {
-        Render::TreeContainer* container = Render::TreeContainer::Create(context);
-        if (container && pDrawing && pDrawing->GetRenderNode()) container->Add(pDrawing->GetRenderNode());
-        return container;
+    // A container, so a script may draw over the records once it asks for the shape's graphics;
+    // a script's own shape has no records.
+    Render::TreeContainer* container = Render::TreeContainer::Create(context);
+    if (!container) return nullptr;
+    if (!DrawsByScript()) {
+        Render::TreeShape* node = Render::TreeShape::Create(context);
+        if (!node) {
+            container->Release();
+            return nullptr;
+        }
+        auto* provider = new Render::ShapeMeshProvider(pDef->GetShape());
+        if (provider) {
+            node->SetMeshProvider(provider);
+            provider->Release();
+        }
+        container->Add(node);
+        node->Release();
     }
-    Render::TreeShape* node = Render::TreeShape::Create(context);
-    if (!node) return nullptr;
-    auto* provider = new Render::ShapeMeshProvider(pDef->GetShape());
-    if (provider) {
-        node->SetMeshProvider(provider);
-        provider->Release();
-    }
-    return node;
+    if (pDrawing && pDrawing->GetRenderNode()) container->Add(pDrawing->GetRenderNode());
+    return container;
 }
 
 Render::RectF ShapeObject::GetBounds(const Render::Matrix2x4& m) const
 {
-    Render::RectF out;
-    if (pDrawing) {
-        if (!pDrawing->IsEmpty()) m.TransformBounds(&out, pDrawing->GetBounds());
-        return out;
+    // The union of the records' bounds and the drawing's, each through m.
+    Render::RectF out{0, 0, 0, 0};
+    bool any = false;
+    if (!DrawsByScript()) {
+        m.TransformBounds(&out, pDef->GetBoundsLocal());
+        any = true;
     }
-    m.TransformBounds(&out, pDef->GetBoundsLocal());
+    if (pDrawing && !pDrawing->IsEmpty()) {
+        Render::RectF drawn;
+        m.TransformBounds(&drawn, pDrawing->GetBounds());
+        out = any ? Render::RectF{std::min(out.x1, drawn.x1), std::min(out.y1, drawn.y1), std::max(out.x2, drawn.x2),
+                                  std::max(out.y2, drawn.y2)}
+                  : drawn;
+    }
     return out;
 }
 
 bool ShapeObject::PointTestLocal(float x, float y, bool testShape) const
 {
-    if (pDrawing) {
-        if (!testShape) {
-            const Render::RectF b = pDrawing->GetBounds();
-            return !pDrawing->IsEmpty() && b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2;
-        }
-        return pDrawing->HitTest(x, y);
+    // The drawing first, then the records.
+    if (pDrawing && !pDrawing->IsEmpty()) {
+        const Render::RectF b = pDrawing->GetBounds();
+        if (testShape ? pDrawing->HitTest(x, y) : (b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2)) return true;
     }
-    return pDef->DefPointTestLocal(x, y, testShape, this);
+    return !DrawsByScript() && pDef->DefPointTestLocal(x, y, testShape, this);
 }
 
 } // namespace Vantorium::Wqo

@@ -1,6 +1,7 @@
 // ShapeObject: an instance of a shape character, drawn by a shape node whose mesh provider reads
-// the shape's records. The built-in empty shape (the one scripts make) draws through a drawing
-// context instead, made on first use.
+// the shape's records, inside a container node. A drawing context, made when a script first asks
+// for the shape's graphics, draws above the records; the built-in empty shape (the one scripts
+// make) has no records and draws only through it.
 #pragma once
 
 #include "ui/player/DisplayObject.h"
@@ -18,7 +19,7 @@ public:
     Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
     bool PointTestLocal(float x, float y, bool testShape) const override;
 
-    // The drawing-API state of the built-in empty shape; null for a shape of a movie's records.
+    // The drawing-API state, made on first use.
     DrawingContext* GetDrawingContext();
     DrawingContext* PeekDrawingContext() const { return pDrawing.Get(); }
 

@@ -45,6 +45,49 @@ Sprite::Sprite(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* par
 {
 }
 
+Sprite::~Sprite()
+{
+    Relink(pHitArea, nullptr);
+    Relink(pHitAreaOwner, nullptr);
+}
+
+Sprite* Sprite::SpriteOf(const WeakPtrProxy* proxy)
+{
+    void* alive = proxy ? proxy->GetObject() : nullptr;
+    return alive ? static_cast<Sprite*>(static_cast<DisplayObjectBase*>(static_cast<RefCountWeakSupportImpl*>(alive)))
+                 : nullptr;
+}
+
+void Sprite::Relink(WeakPtrProxy*& link, Sprite* to)
+{
+    WeakPtrProxy* proxy = to ? to->CreateWeakProxy() : nullptr;
+    if (link) link->Release();
+    link = proxy;
+}
+
+Sprite* Sprite::GetHitArea() const { return SpriteOf(pHitArea); }
+Sprite* Sprite::GetHitAreaOwner() const { return SpriteOf(pHitAreaOwner); }
+
+void Sprite::SetHitArea(Sprite* area)
+{
+    Sprite* previous = GetHitArea();
+    if (previous == area) return;
+    if (previous && previous->GetHitAreaOwner() == this) Relink(previous->pHitAreaOwner, nullptr);
+    Relink(pHitArea, area);
+    if (area) Relink(area->pHitAreaOwner, this);
+}
+
+bool Sprite::PointTestLocal(float x, float y, bool testShape) const
+{
+    const Sprite* area = testShape ? GetHitArea() : nullptr;
+    if (!area) return DisplayObjContainer::PointTestLocal(x, y, testShape);
+    // The area's own content answers, whatever hit area it has itself (no chain, no cycle).
+    float sx, sy, ax, ay;
+    LocalToGlobal(x, y, &sx, &sy);
+    area->GlobalToLocal(sx, sy, &ax, &ay);
+    return area->DisplayObjContainer::PointTestLocal(ax, ay, true);
+}
+
 void Sprite::OnPlaced()
 {
     if (Started) return;

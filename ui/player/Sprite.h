@@ -15,6 +15,7 @@ public:
     enum PlayState : uint8_t { State_Playing = 0, State_Stopped = 1 };
 
     Sprite(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id, SpriteDef* def);
+    ~Sprite() override;
 
     ObjectType GetObjectType() const override { return Type_Sprite; }
     CharacterDef* GetCharacterDef() const override { return pDef.Get(); }
@@ -35,12 +36,26 @@ public:
     void AdvanceFrame();
     void OnPlaced() override;
 
+    // The sprite whose content is hit in this one's place, held weakly (null for none), and the
+    // sprite this one serves so. Setting one drops the previous area's link back.
+    Sprite* GetHitArea() const;
+    void SetHitArea(Sprite* area);
+    Sprite* GetHitAreaOwner() const;
+    // With a hit area, a shape test asks the area's own content (where the point lies on the
+    // stage); without one, the sprite's.
+    bool PointTestLocal(float x, float y, bool testShape) const override;
+
 private:
     void ExecuteFrameTags(uint32_t frame);
     void MoveToFrame(uint32_t target);
     void RebuildToFrame(uint32_t target);
 
+    static Sprite* SpriteOf(const WeakPtrProxy* proxy);
+    static void Relink(WeakPtrProxy*& link, Sprite* to);
+
     Ptr<SpriteDef> pDef;
+    WeakPtrProxy* pHitArea = nullptr;
+    WeakPtrProxy* pHitAreaOwner = nullptr;
     uint32_t CurrentFrame = 0;
     PlayState Play = State_Playing;
     bool Started = false;

@@ -12,6 +12,7 @@
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
 
+#include "ui/script/AbcClass.h"
 #include "ui/script/AbcClassTraits.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcTrait.h"
@@ -1071,7 +1072,9 @@ bool ScriptVM::ConstructInstance(ScriptPtr<ScriptObject>& out, ScriptClass* clas
     if (classObject) {
         ScriptValue held;
         held.AssignClass(classObject);
-        classObject->Construct(result, argc, argv, true);
+        // A native class is told native code builds the instance; a class defined in bytecode
+        // runs its constructor to its end here, as its caller reads the object at once.
+        classObject->Construct(result, argc, argv, dynamic_cast<AbcClass*>(classObject) == nullptr);
     }
     auto* object = result.IsObjectKind() ? static_cast<ScriptObject*>(result.GetObject()) : nullptr;
     if (!classObject || IsExceptionPending() || !object) {

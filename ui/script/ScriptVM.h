@@ -296,6 +296,18 @@
 // - SharedObject stores nothing: no member reads or writes a file.
 // - ConstructByName of a script-defined class whose script ran without making it raises TypeError
 //   1009 (the slot that would hold the class is null); an unknown name stays ReferenceError 1065.
+// - ConstructInstance of a class defined in bytecode runs its constructor to its end before it
+//   returns (native callers read the object at once); native classes get the native-build flag.
+// - A script subclass of BitmapData takes, when its native constructor runs, the image its own
+//   class name is bound to (SymbolClass entry, else export name; the main movie, then the other
+//   bound definitions); a Bitmap class or its nearest bound script ancestor gets a BitmapData of it.
+// - A shape the timeline placed holds its records in a container node; a script's drawing goes
+//   above them, its bounds are the union of both and hit tests ask the drawing first.
+// - A Sprite or Loader made by script without a parent is held weakly by the movie and advanced each
+//   frame while it has no parent and is not unloaded (a removed child is unloaded and stays still).
+// - A sprite with a hit area is hit by the pointer as a whole where the area's own content lies (the
+//   area's own hit area is not followed); hitTestPoint's exact test asks the area inside the
+//   sprite's own bounds.
 // - An exception handler whose target is a method's entry is VerifyError 1030: the entry is
 //   reached with an empty operand stack, the handler with the caught value.
 // - The extensions switch is the VM's one extended-events flag (ScriptMovieVM's switch forwards to

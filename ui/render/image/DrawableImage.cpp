@@ -682,7 +682,7 @@ int32_t DrawableImage::SubmitPixelDissolve(Image* source, const DIRect& sourceRe
 }
 
 void DrawableImage::SubmitDrawImage(Image* source, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
-                                    const DIRect* clipRect)
+                                    const DIRect* clipRect, bool smooth)
 {
     ContextImpl* own = pContext ? pContext->GetOwnRenderContext() : nullptr;
     if (!own || !source) return;
@@ -696,7 +696,7 @@ void DrawableImage::SubmitDrawImage(Image* source, const Matrix2x4& matrix, cons
     bool ok = shape && data && root->Add(shape);
     if (ok) {
         fill->pImage = Ptr<Image>(source);
-        fill->FillSetting = 0xFFFFFFFFu;
+        fill->FillSetting = ComplexFill::Mode_Clamp | (smooth ? ComplexFill::Mode_Smooth : 0);
         style.pFill = Ptr<ComplexFill>(fill);
         ok = data->AddFillStyle(style);
     }

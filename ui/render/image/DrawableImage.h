@@ -109,9 +109,10 @@ public:
     // render context under a root whose viewport is the image, its scissor the clip rectangle.
     void SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
                         const DIRect* clipRect);
-    // Draws another image the same way: a shape of the source's size filled with it.
+    // Draws another image the same way: a shape of the source's size filled with it, its texels
+    // sampled smoothly or, without smooth, nearest.
     void SubmitDrawImage(Image* source, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,
-                         const DIRect* clipRect);
+                         const DIRect* clipRect, bool smooth = true);
 
     // Used by the queue and the commands.
     template <typename C> void DispatchCommand(C& command);

@@ -12,6 +12,7 @@
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace BackEndTest;
@@ -249,6 +250,33 @@ TEST_F(DrawableBackEnd, DrawingWithAClipRectangleChangesNothingOutsideIt)
     EXPECT_EQ(inside, (clip.x2 - clip.x1) * (clip.y2 - clip.y1)) << "the image lands inside the clip";
     d->Release();
     red->Release();
+}
+
+// An image drawn four times wider is sampled as asked: nearest keeps each texel's colour across its
+// four pixels, smooth blends the two texels where they meet.
+TEST_F(DrawableBackEnd, DrawingAnImageSamplesItSmoothlyOnlyWhenAsked)
+{
+    RawImage* pair = RawImage::Create(Image_R8G8B8A8, 1, {2, 1}, 0);
+    ASSERT_NE(pair, nullptr);
+    const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    std::copy(rgba, rgba + 8, pair->GetData().Planes[0].Data);
+    uint32_t clear = 0;
+    DrawableImage* drawn[2];
+    for (const bool smooth : {false, true}) {
+        drawn[smooth] = new DrawableImage(Image_R8G8B8A8, {Side, 1}, true, &clear, Gpu.Context);
+        drawn[smooth]->SubmitDrawImage(pair, Matrix2x4::Scaling(80, 20), Cxform(), 0, nullptr, smooth);
+    }
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "nearest");
+        const std::vector<uint32_t> row = Gpu.Pixels(drawn[smooth]);
+        int blended = 0;
+        for (uint32_t x = 0; x < Side; ++x) blended += row[x] != 0xFFFF0000u && row[x] != 0xFF0000FFu;
+        EXPECT_EQ(row[0], 0xFFFF0000u);
+        EXPECT_EQ(row[Side - 1], 0xFF0000FFu);
+        EXPECT_EQ(blended > 0, smooth) << std::hex << row[2] << " " << row[3] << " " << row[4] << " " << row[5];
+        drawn[smooth]->Release();
+    }
+    pair->Release();
 }
 
 // A drawable image shown under a filter whose result is kept: once its pixels change the kept

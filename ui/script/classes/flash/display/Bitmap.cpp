@@ -2,6 +2,7 @@
 
 #include "ui/player/BitmapObject.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/Resource.h"
 #include "ui/player/ScriptRootHooks.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/ObjectClass.h"
@@ -73,7 +74,26 @@ DisplayObjectBase* Bitmap::CreateStageObject()
     if (!made) return nullptr;
     if (ScriptRootHooks* hooks = movie->GetScriptRoot()) hooks->OnObjectCreated(made.Get());
     Bind(made.Get(), false);
+    LinkClassImage();
     return pDispObj.Get();
+}
+
+void Bitmap::LinkClassImage()
+{
+    ScriptVM& vm = GetVM();
+    ClassResource bound;
+    if (!FindClassResource(vm, GetTraits(), true, bound) || !bound.pResource ||
+        !Resource::IsImageType(bound.pResource->GetResourceTypeCode()))
+        return;
+    // A BitmapData of the image, with the size arguments a linked BitmapData takes: its width and
+    // height read 0 until its pixels exist.
+    ScriptValue size[2];
+    size[0].SetInt32(0);
+    size[1].SetInt32(0);
+    ScriptPtr<ScriptObject> made;
+    if (!vm.ConstructBuiltinObject(made, BitmapDataClass::QualifiedName, 2, size)) return;
+    auto* data = dynamic_cast<BitmapData*>(made.Get());
+    if (data && data->AttachImage(bound.pResource.Get(), bound.pDef)) SetBitmapData(data);
 }
 
 BitmapData* Bitmap::GetBitmapData() const { return static_cast<BitmapData*>(Data.Get()); }

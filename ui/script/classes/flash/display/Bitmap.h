@@ -30,6 +30,8 @@ public:
     ImageResource* GetImageResource() const;
     // Hands the image and the options to the player object.
     void Rebuild();
+    // A class bound to an exported image shows it through a BitmapData of its own.
+    void LinkClassImage();
 
     ScriptPtr<ScriptObject> Data;
     int32_t PixelSnapping = Snap_Never;

@@ -9,12 +9,14 @@
 #include "ui/render/image/DrawableImageContext.h"
 #include "ui/render/image/TextureManager.h"
 #include "ui/script/ScriptEventHost.h"
+#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
 #include "ui/script/classes/flash/display/Bitmap.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/DrawingClasses.h"
 #include "ui/script/classes/flash/display/DrawingSupport.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -28,6 +30,7 @@
 #include "ui/script/classes/flash/utils/ByteArray.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -47,6 +50,7 @@ BitmapData::~BitmapData()
 void BitmapData::InitInstance(unsigned argc, const ScriptValue* argv)
 {
     ScriptVM& vm = *GetCollector()->GetVM();
+    LinkClassImage();
     if (argc < 2) return vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
     int32_t w = 0, h = 0;
     if (!argv[0].ToInt32(w)) return;
@@ -99,10 +103,28 @@ ImageResource* BitmapData::GetImageResource()
     return pSource.Get();
 }
 
-void BitmapData::AttachImage(ImageResource* image, MovieDefImpl* def)
+bool BitmapData::AttachImage(Resource* image, MovieDefImpl* def)
 {
-    pSource = image;
+    if (!image || !Resource::IsImageType(image->GetResourceTypeCode())) return false;
+    pSource = static_cast<ImageResource*>(image);
     pMovieDef = def;
+    return true;
+}
+
+void BitmapData::LinkClassImage()
+{
+    const ScriptTraits* traits = GetTraits();
+    if (pSource || !traits || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined)) return;
+    ScriptVM& vm = *GetCollector()->GetVM();
+    ClassResource bound;
+    if (FindClassResource(vm, traits, false, bound) && AttachImage(bound.pResource.Get(), bound.pDef)) return;
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    if (!root) return;
+    ASString name(vm.GetStringManager());
+    traits->GetQualifiedName(name, true);
+    char line[320];
+    std::snprintf(line, sizeof(line), "Attaching a bitmap with class '%s' failed", name.ToCStr());
+    root->LogById(ScriptMovieRoot::Log_Warning, line);
 }
 
 int32_t BitmapData::GetWidth() const { return pImage ? int32_t(pImage->Width) : Width; }
@@ -806,6 +828,7 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         blend = BlendModeNumber(name);
     }
     if (!OptionalArgument(vm, argc, argv, 4, clip)) return;
+    const bool smoothing = argc > 5 && argv[5].ToBoolean();
     ORV_BD_THIS;
     const ScriptValue& source = argv[0];
     if (source.IsNull() || source.IsUndefined() || !source.IsObjectKind()) return RaiseArgumentError(vm, 1508);
@@ -823,7 +846,7 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         twips.Prepend(m);
         // One queue for both, so the source's own changes are published before the drawing reads it.
         if (otherImage && image->JoinQueue(otherImage))
-            image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr);
+            image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr, smoothing);
         return;
     }
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);

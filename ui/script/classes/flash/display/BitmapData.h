@@ -19,6 +19,7 @@ namespace Vantorium::Wqo {
 
 class ImageResource;
 class MovieDefImpl;
+class Resource;
 
 namespace instance {
 
@@ -39,8 +40,9 @@ public:
     // The source image, or a resource made over the drawable image and kept as the source; null
     // when there is no image.
     ImageResource* GetImageResource();
-    // Takes a library image and its movie definition as the source (before any pixels exist).
-    void AttachImage(ImageResource* image, MovieDefImpl* def);
+    // Takes a library image and its movie definition as the source (before any pixels exist);
+    // false, and nothing taken, when the resource is not an image.
+    bool AttachImage(Resource* image, MovieDefImpl* def);
     // The movie definition of an attached library image (null for script pixels).
     MovieDefImpl* GetMovieDef() const { return pMovieDef.Get(); }
     // The width and height the getters report: the image's once it exists.
@@ -56,6 +58,8 @@ public:
 
 private:
     Render::DrawableImageContext* FindContext() const;
+    // A script subclass takes the image its class name is bound to in the movie, or warns.
+    void LinkClassImage();
 
     Ptr<ImageResource> pSource;
     Render::DrawableImage* pImage = nullptr; // counted

@@ -116,24 +116,19 @@ DisplayObjectBase* DisplayObject::MakePlayerObject(uint32_t builtinId)
     if (!movie) return nullptr;
     MovieDefImpl* def = movie->GetMovieDef();
     if (!def) return nullptr;
-    // The class or its nearest script ancestor bound to a character wins over the built-in one.
-    uint32_t id = builtinId;
-    for (const ScriptTraits* t = GetTraits(); t && (t->GetFlags() & ScriptTraits::Flag_ScriptDefined);
-         t = t->GetParent()) {
-        ASString name(vm.GetStringManager());
-        t->GetQualifiedName(name, true);
-        uint32_t bound = 0;
-        if (def->GetDataDef()->GetLoadData().FindSymbolClassId(String(name.ToCStr()), &bound) && bound != 0) {
-            id = bound;
-            break;
-        }
-    }
     Ptr<CharacterDef> character = Ptr<CharacterDef>::Adopt(def->GetCharacterDef(builtinId));
-    if (id != builtinId) {
-        // A binding to a character of another kind is not this class's object.
-        Ptr<CharacterDef> bound = Ptr<CharacterDef>::Adopt(def->GetCharacterDef(id));
-        if (bound && character && bound->GetType() == character->GetType()) character = bound;
-        else id = builtinId;
+    uint32_t id = builtinId;
+    // The class or its nearest script ancestor bound to a character wins over the built-in one;
+    // a binding to a character of another kind (or to an image) is not this class's object.
+    ClassResource bound;
+    if (FindClassResource(vm, GetTraits(), true, bound) &&
+        Resource::IsCharacterType(bound.pResource->GetResourceTypeCode())) {
+        auto* found = static_cast<CharacterDef*>(bound.pResource.Get());
+        if (character && found->GetType() == character->GetType()) {
+            character = found;
+            id = bound.Id;
+            def = bound.pDef;
+        }
     }
     if (!character) return nullptr;
     Ptr<Wqo::DisplayObject> object =
@@ -144,6 +139,44 @@ DisplayObjectBase* DisplayObject::MakePlayerObject(uint32_t builtinId)
 }
 
 } // namespace instance
+
+namespace {
+
+// The resource a class name stands for in one definition: its SymbolClass entry, else its export.
+bool FindInDef(MovieDefImpl* def, const String& name, ClassResource& out)
+{
+    const MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
+    uint32_t id = 0;
+    if (!(data.FindSymbolClassId(name, &id) && id != 0) && !data.GetExportId(name, &id)) return false;
+    Ptr<Resource> found = Ptr<Resource>::Adopt(def->GetResource(id));
+    if (!found) return false;
+    out.pResource = found;
+    out.pDef = def;
+    out.Id = id;
+    return true;
+}
+
+} // namespace
+
+bool FindClassResource(ScriptVM& vm, const ScriptTraits* traits, bool ancestors, ClassResource& out)
+{
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    MovieImpl* movie = root ? root->GetMovie() : nullptr;
+    MovieDefImpl* main = movie ? movie->GetMovieDef() : nullptr;
+    if (!main) return false;
+    for (const ScriptTraits* t = traits; t && (t->GetFlags() & ScriptTraits::Flag_ScriptDefined); t = t->GetParent()) {
+        ASString qualified(vm.GetStringManager());
+        t->GetQualifiedName(qualified, true);
+        const String name(qualified.ToCStr(), qualified.GetSize());
+        if (FindInDef(main, name, out)) return true;
+        for (size_t i = 0; i < movie->GetBoundMovieDefCount(); ++i) {
+            MovieDefImpl* other = movie->GetBoundMovieDef(i);
+            if (other && other != main && FindInDef(other, name, out)) return true;
+        }
+        if (!ancestors) break;
+    }
+    return false;
+}
 
 instance::DisplayObject* DisplayArgument(ScriptVM& vm, const ScriptValue& value, bool* refused)
 {

@@ -21,7 +21,21 @@
 namespace Vantorium::Wqo {
 
 class DisplayObjectBase;
+class MovieDefImpl;
+class Resource;
 class ScriptDisplayObject;
+
+// What a script class is bound to among the symbols of the movie's definitions: its SymbolClass
+// entry, else its export name, in the main definition first, then in every other definition
+// bound into the movie.
+struct ClassResource {
+    Ptr<Resource> pResource;
+    MovieDefImpl* pDef = nullptr;
+    uint32_t Id = 0; // its character id
+};
+// With ancestors, the class's script-defined ancestors are tried in turn after it; the first hit
+// wins. False when nothing is bound (or the VM plays no movie).
+bool FindClassResource(ScriptVM& vm, const ScriptTraits* traits, bool ancestors, ClassResource& out);
 
 namespace instance {
 

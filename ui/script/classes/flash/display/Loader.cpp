@@ -2,6 +2,8 @@
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieDataDef.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
 #include "ui/script/LoaderContent.h"
 #include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptMovieRoot.h"
@@ -51,6 +53,14 @@ DisplayObjectBase* Loader::CreateStageObject()
 {
     if (!pDispObj) MakePlayerObject(MovieDataDef::kEmptySpriteId);
     return pDispObj.Get();
+}
+
+void Loader::OnBound(bool player)
+{
+    // A Loader outside any display list still advances what it loads.
+    DisplayObjectBase* d = GetDisplayObject();
+    if (!player && d && d->IsSprite() && !d->GetParent())
+        if (MovieImpl* movie = d->GetMovieImpl()) movie->AddToAdvanceList(static_cast<Wqo::Sprite*>(d));
 }
 
 ScriptLoadTarget Loader::GetLoadTarget()

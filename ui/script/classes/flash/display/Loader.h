@@ -24,6 +24,7 @@ public:
     // Player-made: the Loader's own LoaderInfo, when it has one, learns its Loader.
     void InitInstance(unsigned argc, const ScriptValue* argv) override;
     DisplayObjectBase* CreateStageObject() override;
+    void OnBound(bool player) override;
 
     // What the movie root's loads report to.
     ScriptLoadTarget GetLoadTarget();

@@ -27,8 +27,8 @@ DisplayObjectBase* Shape::CreateStageObject()
 
 namespace ShapeMembers {
 
-// One Graphics per shape, drawing into the shape's drawing context: only a shape made by script
-// has one, so a shape of a movie's records answers null.
+// One Graphics per shape, drawing into the shape's drawing context (over the records of a shape the
+// timeline placed); a failed construction is tried again on the next read.
 void GraphicsGet(ORV_EVENT_THUNK_ARGS)
 {
     instance::Shape* self = NativeThis<instance::Shape>(vm, thisValue);

@@ -37,9 +37,14 @@ DisplayObjectBase* Sprite::CreateStageObject()
     return pDispObj.Get();
 }
 
-void Sprite::OnBound(bool)
+void Sprite::OnBound(bool player)
 {
-    if (Wqo::Sprite* sprite = GetSprite()) PrepareSprite(*sprite);
+    Wqo::Sprite* sprite = GetSprite();
+    if (!sprite) return;
+    // Made by script outside any display list, it still plays its frames.
+    if (!player && !sprite->GetParent())
+        if (MovieImpl* movie = sprite->GetMovieImpl()) movie->AddToAdvanceList(sprite);
+    PrepareSprite(*sprite);
 }
 
 Wqo::Sprite* Sprite::GetSprite() const
@@ -118,10 +123,9 @@ void GraphicsGet(ORV_EVENT_THUNK_ARGS)
 
 void HitAreaGet(ORV_EVENT_THUNK_ARGS)
 {
-    Sprite* self = NativeThis<Sprite>(vm, thisValue);
-    if (!self) return;
+    ORV_SPRITE_THIS;
     result.SetNull();
-    ScriptDisplayObject* peer = ScriptDisplayObject::Of(self->HitArea.Get());
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(sprite->GetHitArea());
     auto* area = peer ? dynamic_cast<instance::DisplayObject*>(peer->GetScriptObject()) : nullptr;
     const uint32_t type = area ? area->GetTypeNumber() : 0;
     if (type == instance::DisplayObject::Type_Sprite || type == instance::DisplayObject::Type_MovieClip)
@@ -138,9 +142,10 @@ void HitAreaSet(ORV_EVENT_THUNK_ARGS)
             return;
         }
     }
-    Sprite* self = NativeThis<Sprite>(vm, thisValue);
-    if (!self) return;
-    self->HitArea.Reset(area ? area->CreateStageObject() : nullptr);
+    ORV_SPRITE_THIS;
+    // The area is bound first when it has no player object yet.
+    if (area) area->CreateStageObject();
+    sprite->SetHitArea(area ? area->GetSprite() : nullptr);
 }
 
 void SoundTransformGet(ORV_EVENT_THUNK_ARGS)

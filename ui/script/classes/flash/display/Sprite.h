@@ -25,8 +25,6 @@ public:
     ScriptSprite* GetSpritePeer() const;
 
     ScriptPtr<ScriptObject> Graphics;
-    // The sprite hit in this one's place, held weakly.
-    DisplayLink HitArea;
 };
 
 } // namespace instance
