@@ -1550,7 +1550,10 @@ struct Ops {
         ScriptSlotRecord* record = GuardedSlot(top, operands[1], operands[2], object);
         if (!record) return GetProperty(vm, file, operands[0]);
         ScriptValue out;
-        if (!record->GetValue(vm, *object, out)) return false;
+        if (!record->GetValue(vm, *object, out)) {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
         top.Pick(out);
         return true;
     }

@@ -682,3 +682,61 @@ TEST_F(ScriptInterpreterTest, GuardedMemberFormsFallBackForOtherReceivers)
         }
     }
 }
+
+TEST_F(ScriptInterpreterTest, GuardedMemberFormsMeetValuesTheTracerDidNotSee)
+{
+    // site(a:A) copies a into r2 and loops twice: trace(r2.v) (or, writing first, r2.v = 9), then
+    // r2 becomes another value. The backward branch brings no new state, so the loop's accesses
+    // are traced for A; the second turn's receiver fails the guard and takes the generic path.
+    const auto next = [](AbcProgram& p, int which) -> Bytes {
+        if (which == 0) return W().U8(op::PushString).U30(p.String("v")).U8(op::PushByte).U8(7).U8(op::NewObject).U30(1);
+        if (which == 1) return W().U8(op::NewObject).U30(0);
+        return W().U8(which == 2 ? op::PushNull : op::PushUndefined);
+    };
+    const struct {
+        const char* Name;
+        bool Writes;
+        int Next; // 0 {v: 7}, 1 {}, 2 null, 3 undefined
+        const char* Output;
+        int32_t Error;
+    } cases[] = {
+        {"a plain object", false, 0, "5\n7\n", 0},
+        {"a plain object written", true, 1, "9\n9\n", 0},
+        {"null", false, 2, "5\n", 1009},
+        {"undefined", false, 3, "5\n", 1010},
+        {"undefined written", true, 3, "9\n", 1010},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const std::string suffix = std::to_string(&c - cases);
+        const uint32_t trace = p.Name("trace");
+        const uint32_t object = p.Name("Object");
+        const uint32_t a = p.Name("A" + suffix);
+        const uint32_t v = p.Name("v");
+        const uint32_t site = p.Name("site" + suffix);
+        const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+        p.Class(a, object, init, p.Method({}, W().U8(op::ReturnVoid)), 0x01,
+                abctest::Traits({abctest::SlotTrait(v, 0, p.Name("int"), p.Int(5), 0x03)}));
+        const Bytes read = W().U8(op::FindPropStrict).U30(trace).U8(op::GetLocal2).U8(op::GetProperty).U30(v)
+                               .U8(op::CallPropVoid).U30(trace).U30(1);
+        const Bytes write = W().U8(op::GetLocal2).U8(op::PushByte).U8(9).U8(op::SetProperty).U30(v);
+        const Bytes turn = Cat({c.Writes ? write : Bytes(), read, next(p, c.Next),
+                                W().U8(op::SetLocal2).U8(op::IncLocalI).U30(3).U8(op::GetLocal3).U8(op::PushByte).U8(2)});
+        // r2 = a; r3 = 0; L: label; turn; iflt L
+        const Bytes body = Cat({W().U8(op::GetLocal1).U8(op::SetLocal2).U8(op::PushByte).U8(0).U8(op::SetLocal3)
+                                    .U8(op::Label),
+                                turn, W().U8(op::IfLt).S24(-int32_t(turn.size()) - 5).U8(op::ReturnVoid)});
+        const uint32_t method = p.Method({a}, body);
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                                  .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(a).U8(op::FindPropStrict).U30(site)
+                                  .U8(op::FindPropStrict).U30(a).U8(op::ConstructProp).U30(a).U30(0)
+                                  .U8(op::CallPropVoid).U30(site).U30(1).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::ClassTrait(a, 1, 0), abctest::MethodTrait(site, 1, 2, method)}));
+        Output.Text.clear();
+        EXPECT_EQ(Run(p), c.Error == 0) << c.Name;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
+        EXPECT_EQ(Output.Text, c.Output) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
