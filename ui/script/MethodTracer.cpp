@@ -999,7 +999,7 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
     case OpGetGlobalScope:
         return TraceGlobalScope();
     case OpGetProperty:
-        if (SpecialiseGetProperty()) return true;
+        if (SpecialiseGetProperty() || TraceVectorRead()) return true;
         if (Failed()) return false;
         break;
     case OpSetProperty:
@@ -1442,6 +1442,32 @@ bool MethodTracer::SpecialiseGetProperty()
     if (Failed()) return false;
     return Pop(1) && Emit(GuardedGetSlot) && EmitWord(index) && EmitWord(member.Traits->GetSerial()) &&
            EmitWord(member.SlotWord) && Push(type);
+}
+
+bool MethodTracer::TraceVectorRead()
+{
+    const uint32_t save = Pos;
+    uint32_t index = 0;
+    const AbcMultiname* record = nullptr;
+    if (ReadU30(index) && index) record = File.GetMultinameRecord(index);
+    // One run-time part, the name, below it the vector.
+    const bool lateName = record && (record->Kind & AbcMultiname::RuntimeName) &&
+                          !(record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::Attribute));
+    B element = B::Object;
+    if (lateName && Cur.Operands.GetSize() >= 2 && (Is(Top(), int(B::Int)) || Is(Top(), int(B::UInt))) &&
+        Top(1).GetKind() == ScriptValue::Kind_InstanceTraits) {
+        ScriptTraits* vector = TypeOf(Top(1));
+        if (vector == VM.GetBuiltinTraits(B::VectorInt)) element = B::Int;
+        else if (vector == VM.GetBuiltinTraits(B::VectorUInt)) element = B::UInt;
+        else if (vector == VM.GetBuiltinTraits(B::VectorDouble)) element = B::Number;
+        else if (vector == VM.GetBuiltinTraits(B::VectorString)) element = B::String;
+    }
+    if (element == B::Object) {
+        Pos = save;
+        return false;
+    }
+    // An index past the length raises; every element read is of the vector's type.
+    return Pop(2) && Emit(OpGetProperty) && EmitWord(index) && PushType(int(element), TraceState::MayBeNull);
 }
 
 bool MethodTracer::SpecialiseSetProperty(uint8_t opcode)

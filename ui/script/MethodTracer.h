@@ -151,6 +151,9 @@ private:
     bool FindFixedMember(const ScriptValue& receiver, uint32_t index, FixedMember& out);
     // Each answers false, with Pos unchanged, when the instruction goes to the generic handler.
     bool SpecialiseGetProperty();
+    // getproperty of a typed vector by an int or uint index: the generic form, typed by the
+    // vector's elements.
+    bool TraceVectorRead();
     bool SpecialiseSetProperty(uint8_t opcode);
     bool SpecialiseCall(uint8_t opcode);
     // The type a read of the data slot pushes.

@@ -405,7 +405,7 @@ TEST_F(MethodTracerTest, ExceptionRangesHoldBothEnds)
 TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
 {
     // Sealed class A: v:int, self:A, f():int final, g():int, getter h; interface I. Each case is a
-    // method (a:A, i:I, x:*). S stands for A's traits serial, Q for the slot word (checked apart).
+    // method (a:A, i:I, x:*, n:Vector.<int>). S stands for A's traits serial, Q for the slot word (checked apart).
     abctest::AbcProgram p;
     const uint32_t object = p.Name("Object");
     const uint32_t a = p.Name("A");
@@ -427,6 +427,9 @@ TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
                              abctest::MethodTrait(f, 0x11, 0, one), abctest::MethodTrait(g, 1, 0, one),
                              abctest::MethodTrait(h, 2, 0, one)}));
     p.Class(p.Name("I"), 0, none, none, 0x05);
+    p.Block.Multinames.push_back(abctest::QName(p.Namespace(0x16, "__AS3__.vec"), p.String("Vector")));
+    p.Block.Multinames.push_back(abctest::TypeName(uint32_t(p.Block.Multinames.size()), intType));
+    const uint32_t ints = uint32_t(p.Block.Multinames.size());
     constexpr int64_t S = -1;
     constexpr int64_t Q = -2;
     const int64_t get = GuardedGetSlot;
@@ -454,10 +457,14 @@ TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
         {"a void call", Op({0xD1, 0x4F, f, 0, 0x47}), {209, GuardedCallMethodVoid, f, 0, S, Q, 71}},
         {"a call of a slot stays generic", Op({0xD1, 0x46, v, 0, 0x48}), {209, 70, v, 0, 72}},
         {"astype gives the class", Op({0xD3, 0x86, a, 0x66, v, 0x48}), {211, 134, a, get, v, S, Q, 72}},
+        {"int vector elements into add_i", Op({0x62, 4, 0x24, 0, 0x66, late, 0x62, 4, 0x24, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 36, 0, 102, late, 98, 4, 36, 1, 102, late, 121, 72}},
+        {"an int vector read by name", Op({0x62, 4, 0x2C, 1, 0x66, late, 0x62, 4, 0x2C, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 44, 1, 102, late, 98, 4, 44, 1, 102, late, 197, 72}},
         {"a class called as a function", Op({0x20, 0x58, 0, 0x20, 0xD3, 0x41, 1, 0x66, v, 0x48}),
          {32, 88, 0, 32, 211, 65, 1, get, v, S, Q, 72}},
     };
-    for (const auto& c : cases) p.Method({a, p.Name("I"), 0}, c.Code);
+    for (const auto& c : cases) p.Method({a, p.Name("I"), 0, ints}, c.Code);
     Block = p.Write();
     auto data = Ptr<AbcFile>::Adopt(new AbcFile);
     ASSERT_TRUE(AbcReader(Block.data(), Block.size()).ReadFile(*data));
