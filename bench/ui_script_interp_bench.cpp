@@ -3,7 +3,8 @@
 // Lua 5.4 as a peer interpreter; the same int loop over untyped locals, which takes the generic
 // forms, shows what the typed forms (with their kind checks) save. Then object creation with the
 // collection of what it made (objects per second and the collection's pause), and calls per
-// second.
+// second, on a script function found by name and on a method of a class instance; the loop over
+// a class instance's fixed slot shows what the guarded slot forms save.
 #include "tests/ui/script/AbcProgramWriter.h"
 
 #include "ui/kernel/SysAllocMalloc.h"
@@ -97,7 +98,7 @@ Bytes Cat(std::initializer_list<Bytes> parts)
 // A script whose function run(n) runs body n times: r1 n, r2 the sum, r3 the counter, r4 free.
 // The loop: r2 = 0; r3 = 0; jump test; L: body; inclocal_i r3; test: if r3 < r1 goto L; return r2.
 Bytes LoopProgram(AbcProgram& p, const Bytes& start, const Bytes& body, uint32_t paramType,
-                  const Bytes& traits = W().U30(0))
+                  const Bytes& traits = W().U30(0), const Bytes& scriptStart = {})
 {
     const uint32_t run = p.Name("run");
     const Bytes head = Cat({W().U8(op::GetLocal0).U8(op::PushScope), start, W().U8(op::PushByte).U8(0).U8(op::SetLocal3)});
@@ -106,7 +107,8 @@ Bytes LoopProgram(AbcProgram& p, const Bytes& start, const Bytes& body, uint32_t
     const Bytes code = Cat({head, W().U8(op::Jump).S24(int32_t(loopBody.size())), loopBody, test,
                             W().U8(op::GetLocal2).U8(op::ReturnValue)});
     const uint32_t method = p.Method({paramType}, code, 6);
-    const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid));
+    const uint32_t init =
+        p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), scriptStart, W().U8(op::ReturnVoid)}));
     Bytes all = traits;
     // The run function follows the given traits.
     W list;
@@ -169,6 +171,32 @@ Bytes CallLoop()
                        abctest::Traits({abctest::MethodTrait(f, 1, 1, callee)}));
 }
 
+// An instance of the sealed class C (value:int, f(x:int):int = x + 1) in r4, made before the loop
+// and typed by a coerce, so its member accesses have a receiver of known class.
+Bytes MemberLoop(bool calls)
+{
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t object = p.Name("Object");
+    const uint32_t c = p.Name("C");
+    const uint32_t value = p.Name("value");
+    const uint32_t f = p.Name("f");
+    const uint32_t method = p.Method({intType}, W().U8(op::GetLocal1).U8(0xC0).U8(op::ReturnValue), 4, 0, {}, {}, intType);
+    const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+    p.Class(c, object, init, p.Method({}, W().U8(op::ReturnVoid)), 0x01,
+            abctest::Traits({abctest::SlotTrait(value, 0, intType), abctest::MethodTrait(f, 1, 0, method)}));
+    const Bytes start = W().U8(op::PushByte).U8(0).U8(op::SetLocal2).U8(op::FindPropStrict).U30(c)
+                            .U8(op::ConstructProp).U30(c).U30(0).U8(op::Coerce).U30(c).U8(op::SetLocal).U30(4);
+    // r4.value = r4.value + 1, or r2 = r4.f(r2)
+    const Bytes body = calls ? W().U8(op::GetLocal).U30(4).U8(op::GetLocal2).U8(op::CallProperty).U30(f).U30(1)
+                                   .U8(op::ConvertI).U8(op::SetLocal2)
+                             : W().U8(op::GetLocal).U30(4).U8(op::GetLocal).U30(4).U8(op::GetProperty).U30(value)
+                                   .U8(0xC0).U8(op::SetProperty).U30(value);
+    const Bytes define = W().U8(op::GetLocal0).U8(op::GetLex).U30(object).U8(op::NewClass).U30(0)
+                             .U8(op::InitProperty).U30(c);
+    return LoopProgram(p, start, body, intType, abctest::Traits({abctest::ClassTrait(c, 1, 0)}), define);
+}
+
 // n objects, each holding itself (a cycle only the collector takes).
 Bytes ObjectLoop()
 {
@@ -191,6 +219,16 @@ void BM_ScriptIntLoop(benchmark::State& state) { RunScript(state, IntLoop(true),
 void BM_ScriptIntLoopUntyped(benchmark::State& state) { RunScript(state, IntLoop(false), 15); }
 void BM_ScriptNumberLoop(benchmark::State& state) { RunScript(state, NumberLoop(), 11); }
 void BM_ScriptPropertyLoop(benchmark::State& state) { RunScript(state, PropertyLoop(), 18); }
+
+void BM_ScriptMemberLoop(benchmark::State& state) { RunScript(state, MemberLoop(false), 9); }
+
+void BM_ScriptMethodCalls(benchmark::State& state)
+{
+    ScriptHost host(MemberLoop(true));
+    if (!host.IsReady()) return state.SkipWithError("the program did not load");
+    for (auto _ : state) benchmark::DoNotOptimize(host.Call(Turns));
+    state.counters["calls/s"] = benchmark::Counter(double(state.iterations()) * Turns, benchmark::Counter::kIsRate);
+}
 
 void BM_ScriptCalls(benchmark::State& state)
 {
@@ -308,7 +346,9 @@ BENCHMARK(BM_CppNumberLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaNumberLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptPropertyLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaPropertyLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptMemberLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptMethodCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptObjectsAndCollection)->Unit(benchmark::kMillisecond);
 

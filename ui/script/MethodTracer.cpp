@@ -1,14 +1,20 @@
 #include "ui/script/MethodTracer.h"
 
 #include "ui/script/AbcFile.h"
+#include "ui/script/AbcMultiname.h"
+#include "ui/script/AbcTrait.h"
 #include "ui/script/ActivationTraits.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptSlotRecord.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/TraceOpcodeTable.h"
+#include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/flash/utils/Proxy.h"
 
 #include <new>
 
@@ -66,8 +72,16 @@ enum Op : uint8_t {
     OpConvertU = 0x74,
     OpConvertD = 0x75,
     OpConvertB = 0x76,
+    OpCallProperty = 0x46,
+    OpCallPropVoid = 0x4F,
+    OpApplyType = 0x53,
+    OpSetProperty = 0x61,
+    OpGetProperty = 0x66,
+    OpInitProperty = 0x68,
     OpCoerce = 0x80,
     OpCoerceA = 0x82,
+    OpAsType = 0x86,
+    OpAsTypeLate = 0x87,
     OpCoerceS = 0x85,
     OpNegate = 0x90,
     OpIncrement = 0x91,
@@ -88,6 +102,21 @@ enum Op : uint8_t {
 };
 
 bool IsDebug(uint8_t op) { return op == OpDebug || op == OpDebugLine || op == OpDebugFile; }
+
+// Receivers whose classes answer property reads and writes themselves (a Proxy's handlers, a
+// Dictionary's keys, XML's children) never take a guarded slot form.
+bool AnswersNamesItself(ScriptTraits* traits)
+{
+    for (ScriptTraits* t = traits; t; t = t->GetParent()) {
+        const uint32_t type = t->GetTypeNumber();
+        if (type == ScriptTraits::Type_Dictionary || type == ScriptTraits::Type_XML ||
+            type == ScriptTraits::Type_XMLList || t->GetTypeDesc() == &ProxyClass::TypeDesc)
+            return true;
+    }
+    return false;
+}
+
+constexpr uint64_t SubclassesPass = uint64_t(1) << 63;
 
 // The VM's typed comparison branches, by input code 12-26: int forms, then Number forms.
 constexpr uint8_t IntBranch[15] = {138, 139, 140, 141, 0, 0, 0, 142, 159, 158, 157, 156, 143, 142, 159};
@@ -969,6 +998,25 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
     }
     case OpGetGlobalScope:
         return TraceGlobalScope();
+    case OpGetProperty:
+        if (SpecialiseGetProperty() || TraceVectorRead()) return true;
+        if (Failed()) return false;
+        break;
+    case OpSetProperty:
+    case OpInitProperty:
+        if (SpecialiseSetProperty(opcode)) return true;
+        if (Failed()) return false;
+        break;
+    case OpCallProperty:
+    case OpCallPropVoid:
+        if (SpecialiseCall(opcode)) return true;
+        if (Failed()) return false;
+        break;
+    case OpApplyType:
+        return TraceApplyType();
+    case OpAsType:
+    case OpAsTypeLate:
+        return TraceAsType(opcode);
     case 0x35: case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D:
     case 0x3E: case 0x50: case 0x51: case 0x52:
         return Fail(UnsupportedOpcode);
@@ -1019,6 +1067,14 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
         // Constructing a class of known type gives an instance of it.
         ScriptTraits* instance = static_cast<ScriptClassTraits*>(TypeOf(deepest))->GetInstanceTraits();
         if (instance) return Push(MakeType(instance, TraceState::NotNull));
+    }
+    if (opcode == 0x41 && deepest.GetKind() == ScriptValue::Kind_ClassTraits) {
+        // A script class or a primitive one called as a function converts its argument to its
+        // type; the native classes whose call constructs (Date gives a text) stay untyped.
+        ScriptTraits* instance = static_cast<ScriptClassTraits*>(TypeOf(deepest))->GetInstanceTraits();
+        const bool converts = instance && ((instance->GetFlags() & ScriptTraits::Flag_ScriptDefined) ||
+                                           IsValueType(instance) || instance == VM.GetBuiltinTraits(B::String));
+        if (converts) return Push(MakeType(instance, TraceState::MayBeNull));
     }
     if (opcode == 0x6C) return Push(SlotType(deepest, words[0])); // getslot
     if (opcode == 0x57) { // newactivation: an object of the body's activation traits
@@ -1280,6 +1336,215 @@ bool MethodTracer::TraceCoerce()
         return true;
     }
     top = MakeType(type, top.IsNull() ? TraceState::IsNullValue : NullabilityOf(top));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// member specialisation
+
+bool MethodTracer::FindFixedMember(const ScriptValue& receiver, uint32_t index, FixedMember& out)
+{
+    const auto kind = receiver.GetKind();
+    if (kind != ScriptValue::Kind_InstanceTraits && kind != ScriptValue::Kind_ClassTraits) return false;
+    ScriptTraits* traits = TypeOf(receiver);
+    if (!traits || traits == VM.GetObjectTraits() || traits->IsInterface() || !traits->IsReady() ||
+        IsValueType(traits) || traits == VM.GetBuiltinTraits(B::String) || traits == VM.GetVoidTraits() ||
+        traits == VM.GetNullTraits() || AnswersNamesItself(traits))
+        return false;
+    const AbcMultiname* record = index ? File.GetMultinameRecord(index) : nullptr;
+    if (!record || record->TypeParameter >= 0 ||
+        (record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::RuntimeName | AbcMultiname::Attribute)))
+        return false;
+    const bool set = (record->Kind & AbcMultiname::NamespaceSet) != 0;
+    ASStringNode* node = File.GetString(record->NameIndex);
+    ScriptCollectable* ns = set ? static_cast<ScriptCollectable*>(File.GetNamespaceSet(record->NamespaceIndex))
+                                : static_cast<ScriptCollectable*>(File.GetNamespace(record->NamespaceIndex));
+    if (!node || !ns) return false;
+    ScriptValue text;
+    text.AssignStringNode(node);
+    const Multiname name(uint32_t(record->Kind & Multiname::FormMask), ns, text);
+    // Arrays, vectors and byte arrays read element names before their fixed members.
+    uint32_t element = 0;
+    if (name.GetIndex(element)) return false;
+    const int64_t slot = traits->FindSlotIndex(name, ASString(node));
+    const uint64_t count = traits->GetSlots().GetTotalCount();
+    if (slot < 0 || slot > INT32_MAX || count > INT32_MAX) return false;
+    out.Traits = traits;
+    out.Record = traits->GetSlots().GetRecord(slot);
+    out.SlotWord = uint64_t(slot) | count << 32;
+    // One namespace names the same member on every subclass: none may declare a data member
+    // over it, and an override keeps its method's table index. A namespace set may meet a
+    // subclass's member first, so only the traits seen pass.
+    if (kind == ScriptValue::Kind_InstanceTraits && !set) out.SlotWord |= SubclassesPass;
+    return out.Record != nullptr;
+}
+
+namespace {
+
+// The data kinds a guarded slot form reads and writes (native element slots stay generic).
+bool IsPlainDataKind(int kind) { return kind >= ScriptSlotRecord::Kind_Value && kind <= ScriptSlotRecord::Kind_ConstText; }
+
+} // namespace
+
+ScriptValue MethodTracer::SlotRecordType(const ScriptSlotRecord& record)
+{
+    B type = B::Object;
+    switch (record.GetKind()) {
+    case ScriptSlotRecord::Kind_Boolean: type = B::Boolean; break;
+    case ScriptSlotRecord::Kind_Int: type = B::Int; break;
+    case ScriptSlotRecord::Kind_UInt: type = B::UInt; break;
+    case ScriptSlotRecord::Kind_Number: type = B::Number; break;
+    case ScriptSlotRecord::Kind_String:
+    case ScriptSlotRecord::Kind_ConstText: type = B::String; break;
+    case ScriptSlotRecord::Kind_Tagged:
+    case ScriptSlotRecord::Kind_Object: {
+        // A slot of a class type holds instances of it or null: every write is coerced.
+        const auto* trait = static_cast<const AbcTrait*>(record.pAbcTrait);
+        const bool typed = trait && record.pFile == &File.GetData() &&
+                           (trait->GetKind() == AbcTrait::Slot || trait->GetKind() == AbcTrait::Const);
+        if (ScriptTraits* declared = typed && trait->Index > 0 ? ResolveInstance(trait->Index) : nullptr)
+            return MakeType(declared, TraceState::MayBeNull);
+        break;
+    }
+    default: break;
+    }
+    return MakeType(VM.GetBuiltinTraits(type), TraceState::MayBeNull);
+}
+
+ScriptValue MethodTracer::MethodResultType(const FixedMember& member)
+{
+    const ScriptValue open = MakeType(VM.GetObjectTraits(), TraceState::MayBeNull);
+    const ScriptSlotRecord& record = *member.Record;
+    const auto* trait = static_cast<const AbcTrait*>(record.pAbcTrait);
+    const AbcFile& data = File.GetData();
+    if (!trait || record.pFile != &data || trait->GetKind() != AbcTrait::Method) return open;
+    // A receiver that passes the guard may be of a subclass that overrides the method with
+    // another result, unless neither the method nor its class can be extended.
+    if (!(trait->KindByte & AbcTrait::Attr_Final) && !(member.Traits->GetFlags() & ScriptTraits::Flag_Final)) return open;
+    if (trait->Index < 0 || size_t(trait->Index) >= data.Methods.GetSize()) return open;
+    const int32_t result = data.Methods[size_t(trait->Index)]->ReturnType;
+    ScriptTraits* type = result > 0 ? ResolveInstance(result) : nullptr;
+    if (!type) return open;
+    return MakeType(type, IsValueType(type) ? TraceState::NotNull : TraceState::MayBeNull);
+}
+
+bool MethodTracer::SpecialiseGetProperty()
+{
+    const uint32_t save = Pos;
+    uint32_t index = 0;
+    FixedMember member;
+    if (!ReadU30(index) || Cur.Operands.GetSize() < 1 || !FindFixedMember(Top(), index, member) ||
+        !IsPlainDataKind(member.Record->GetKind())) {
+        Pos = save;
+        return false;
+    }
+    const ScriptValue type = SlotRecordType(*member.Record);
+    if (Failed()) return false;
+    return Pop(1) && Emit(GuardedGetSlot) && EmitWord(index) && EmitWord(member.Traits->GetSerial()) &&
+           EmitWord(member.SlotWord) && Push(type);
+}
+
+bool MethodTracer::TraceVectorRead()
+{
+    const uint32_t save = Pos;
+    uint32_t index = 0;
+    const AbcMultiname* record = nullptr;
+    if (ReadU30(index) && index) record = File.GetMultinameRecord(index);
+    // One run-time part, the name, below it the vector.
+    const bool lateName = record && (record->Kind & AbcMultiname::RuntimeName) &&
+                          !(record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::Attribute));
+    B element = B::Object;
+    if (lateName && Cur.Operands.GetSize() >= 2 && (Is(Top(), int(B::Int)) || Is(Top(), int(B::UInt))) &&
+        Top(1).GetKind() == ScriptValue::Kind_InstanceTraits) {
+        ScriptTraits* vector = TypeOf(Top(1));
+        if (vector == VM.GetBuiltinTraits(B::VectorInt)) element = B::Int;
+        else if (vector == VM.GetBuiltinTraits(B::VectorUInt)) element = B::UInt;
+        else if (vector == VM.GetBuiltinTraits(B::VectorDouble)) element = B::Number;
+        else if (vector == VM.GetBuiltinTraits(B::VectorString)) element = B::String;
+    }
+    if (element == B::Object) {
+        Pos = save;
+        return false;
+    }
+    // An index past the length raises; every element read is of the vector's type.
+    return Pop(2) && Emit(OpGetProperty) && EmitWord(index) && PushType(int(element), TraceState::MayBeNull);
+}
+
+bool MethodTracer::SpecialiseSetProperty(uint8_t opcode)
+{
+    const uint32_t save = Pos;
+    uint32_t index = 0;
+    FixedMember member;
+    if (!ReadU30(index) || Cur.Operands.GetSize() < 2 || !FindFixedMember(Top(1), index, member) ||
+        !IsPlainDataKind(member.Record->GetKind())) {
+        Pos = save;
+        return false;
+    }
+    return Pop(2) && Emit(opcode == OpInitProperty ? GuardedInitSlot : GuardedSetSlot) && EmitWord(index) &&
+           EmitWord(member.Traits->GetSerial()) && EmitWord(member.SlotWord);
+}
+
+bool MethodTracer::SpecialiseCall(uint8_t opcode)
+{
+    const uint32_t save = Pos;
+    uint32_t index = 0;
+    uint32_t argc = 0;
+    FixedMember member;
+    if (!ReadU30(index) || !ReadU30(argc) || Cur.Operands.GetSize() <= argc ||
+        !FindFixedMember(Top(argc), index, member) || member.Record->GetKind() != ScriptSlotRecord::Kind_Method) {
+        Pos = save;
+        return false;
+    }
+    const ScriptValue result = MethodResultType(member);
+    if (Failed()) return false;
+    if (!Pop(size_t(argc) + 1) || !Emit(opcode == OpCallPropVoid ? GuardedCallMethodVoid : GuardedCallMethod) ||
+        !EmitWord(index) || !EmitWord(argc) || !EmitWord(member.Traits->GetSerial()) || !EmitWord(member.SlotWord))
+        return false;
+    return opcode == OpCallPropVoid || Push(result);
+}
+
+bool MethodTracer::TraceApplyType()
+{
+    uint32_t argc = 0;
+    if (!ReadU30(argc)) return Fail(FallsOffEnd);
+    if (Cur.Operands.GetSize() <= argc) return Fail(StackUnderflow);
+    // Vector.<T>: the typed vector class of int, uint, Number and String, the generic one for
+    // any other known class; an element of no known class says nothing of the result.
+    ScriptTraits* made = nullptr;
+    if (argc == 1 && Top().GetKind() == ScriptValue::Kind_ClassTraits) {
+        ScriptTraits* element = TypeOf(Top());
+        B which = B::Vector;
+        if (element == VM.GetBuiltinClassTraits(B::Int)) which = B::VectorInt;
+        else if (element == VM.GetBuiltinClassTraits(B::UInt)) which = B::VectorUInt;
+        else if (element == VM.GetBuiltinClassTraits(B::Number)) which = B::VectorDouble;
+        else if (element == VM.GetBuiltinClassTraits(B::String)) which = B::VectorString;
+        made = VM.GetBuiltinClassTraits(which);
+    }
+    if (!Pop(size_t(argc) + 1) || !Emit(OpApplyType) || !EmitWord(argc)) return false;
+    return made ? Push(MakeType(made, TraceState::NotNull)) : PushType(int(B::Object), TraceState::MayBeNull);
+}
+
+bool MethodTracer::TraceAsType(uint8_t opcode)
+{
+    uint32_t index = 0;
+    ScriptTraits* type = nullptr;
+    if (opcode == OpAsType) {
+        if (!ReadU30(index)) return Fail(FallsOffEnd);
+        if (!CheckMultiname(index, nullptr)) return false;
+        if (Cur.Operands.GetSize() < 1) return Fail(StackUnderflow);
+        type = ResolveInstance(index);
+    } else {
+        if (Cur.Operands.GetSize() < 2) return Fail(StackUnderflow);
+        if (Top().GetKind() == ScriptValue::Kind_ClassTraits)
+            type = static_cast<ScriptClassTraits*>(TypeOf(Top()))->GetInstanceTraits();
+        if (!Pop(1)) return false;
+    }
+    if (Failed()) return false;
+    if (!Emit(opcode) || (opcode == OpAsType && !EmitWord(index))) return false;
+    // The value itself or null: a class result may be null, a primitive class's would be null
+    // where the value is no instance, so those stay untyped.
+    const bool plainClass = type && !IsValueType(type) && type != VM.GetVoidTraits() && type != VM.GetNullTraits();
+    Top() = plainClass ? MakeType(type, TraceState::MayBeNull) : MakeType(VM.GetObjectTraits(), TraceState::MayBeNull);
     return true;
 }
 

@@ -18,6 +18,7 @@
 namespace Vantorium::Wqo {
 
 struct AbcMethodBody;
+struct ScriptSlotRecord;
 class ScriptAbcFile;
 class ScriptTraits;
 class ScriptVM;
@@ -136,6 +137,29 @@ private:
     bool TraceCoerce();
     bool TraceConvert(uint8_t opcode);
     bool NextOpcodeIs(uint8_t opcode) const;
+    bool TraceApplyType();
+    bool TraceAsType(uint8_t opcode);
+
+    // ---- member specialisation ----
+    // The fixed member a static multiname names on a receiver whose traits are known; false (and
+    // nothing pending) when the access must stay generic.
+    struct FixedMember {
+        ScriptTraits* Traits = nullptr;
+        ScriptSlotRecord* Record = nullptr;
+        uint64_t SlotWord = 0;
+    };
+    bool FindFixedMember(const ScriptValue& receiver, uint32_t index, FixedMember& out);
+    // Each answers false, with Pos unchanged, when the instruction goes to the generic handler.
+    bool SpecialiseGetProperty();
+    // getproperty of a typed vector by an int or uint index: the generic form, typed by the
+    // vector's elements.
+    bool TraceVectorRead();
+    bool SpecialiseSetProperty(uint8_t opcode);
+    bool SpecialiseCall(uint8_t opcode);
+    // The type a read of the data slot pushes.
+    ScriptValue SlotRecordType(const ScriptSlotRecord& record);
+    // The declared result of the method the record binds, when no subclass can replace it.
+    ScriptValue MethodResultType(const FixedMember& member);
 
     ScriptAbcFile& File;
     ScriptVM& VM;

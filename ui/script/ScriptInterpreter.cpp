@@ -23,6 +23,7 @@
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSlotRecord.h"
 #include "ui/script/ScriptVTable.h"
+#include "ui/script/TraceOpcodeTable.h"
 #include "ui/script/TracedMethod.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/CatchScopeTraits.h"
@@ -1522,6 +1523,81 @@ struct Ops {
         }
         void Append(const char* text) { Append(text, std::strlen(text)); }
     };
+
+    // ---- the guarded member forms (operands: TraceOpcodeTable.h) ----
+    // The fixed slot the tracer found, when the receiver's traits (or, where the slot word allows,
+    // one of their bases within a few levels) are the traits it saw; null sends the instruction
+    // to its generic form.
+    static ScriptSlotRecord* GuardedSlot(const ScriptValue& receiver, uint64_t serial, uint64_t word,
+                                         ScriptObject*& object)
+    {
+        constexpr int MaxLevels = 8;
+        object = SiteObject(receiver);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        const int levels = (word >> 63) ? MaxLevels : 1;
+        for (int i = 0; traits && i < levels; ++i, traits = traits->GetParent()) {
+            if (traits->GetSerial() != serial) continue;
+            if (traits->GetSlots().GetTotalCount() != ((word >> 32) & 0x7FFFFFFF)) return nullptr;
+            return object->FilterSlot(object->GetTraits()->GetSlots().GetRecord(int64_t(uint32_t(word))));
+        }
+        return nullptr;
+    }
+
+    static bool GuardedGet(ScriptVM& vm, ScriptAbcFile& file, const uint64_t* operands)
+    {
+        ScriptValue& top = vm.GetOperandStack().Top();
+        ScriptObject* object = nullptr;
+        ScriptSlotRecord* record = GuardedSlot(top, operands[1], operands[2], object);
+        if (!record) return GetProperty(vm, file, operands[0]);
+        ScriptValue out;
+        if (!record->GetValue(vm, *object, out)) {
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            return false;
+        }
+        top.Pick(out);
+        return true;
+    }
+
+    static bool GuardedSet(ScriptVM& vm, ScriptAbcFile& file, const uint64_t* operands, bool init)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        ScriptObject* object = nullptr;
+        ScriptSlotRecord* record = GuardedSlot(stack.TopPointer()[-1], operands[1], operands[2], object);
+        if (!record) return SetProperty(vm, file, operands[0], init);
+        ScriptValue value;
+        ScriptValue receiver;
+        stack.PopInto(value);
+        stack.PopInto(receiver);
+        if (init) vm.BeginDefaultWrites();
+        const bool ok = record->SetValue(vm, *object, value);
+        if (init) vm.EndDefaultWrites();
+        return ok && !vm.IsExceptionPending();
+    }
+
+    static bool GuardedCall(ScriptVM& vm, ScriptAbcFile& file, bool isVoid, const uint64_t* operands,
+                            const TracedMethod& code, uint64_t position)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        const uint64_t argc = operands[1];
+        ScriptObject* object = nullptr;
+        ScriptSlotRecord* record =
+            GuardedSlot(stack.TopPointer()[-int64_t(argc)], operands[2], operands[3], object);
+        if (!record) return CallProperty(vm, file, isVoid ? 79 : 70, operands[0], argc, code, position);
+        ArgumentBlock args(stack, unsigned(argc));
+        if (!args.Valid()) return OutOfMemory(vm);
+        ScriptValue receiver;
+        stack.PopInto(receiver);
+        ScriptValue callee;
+        if (!record->GetValue(vm, *object, callee)) {
+            if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
+            return false;
+        }
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        ScriptValue result;
+        vm.Execute(callee, receiver, result, args.GetCount(), args.GetValues(), true);
+        if (isVoid) DropResult(vm, before);
+        return !vm.IsExceptionPending();
+    }
 };
 
 // The comparison of a generic branch: whether it jumps (the pending flag tells a failure).
@@ -2022,6 +2098,15 @@ restart:
             case 70: case 76: case 79:
                 pc += 3;
                 Ops::CallProperty(*this, file, uint8_t(op), pc[-2], pc[-1], *frame->pCode, uint64_t(pc - base));
+                ORV_CALLED();
+            case GuardedGetSlot: pc += 4; if (!Ops::GuardedGet(*this, file, pc - 3)) ORV_FAIL(); ORV_CALLED();
+            case GuardedSetSlot: case GuardedInitSlot:
+                pc += 4;
+                if (!Ops::GuardedSet(*this, file, pc - 3, op == GuardedInitSlot)) ORV_FAIL();
+                ORV_CALLED();
+            case GuardedCallMethod: case GuardedCallMethodVoid:
+                pc += 5;
+                Ops::GuardedCall(*this, file, op == GuardedCallMethodVoid, pc - 4, *frame->pCode, uint64_t(pc - base));
                 ORV_CALLED();
             case 73: pc += 2; Ops::ConstructSuper(*this, *frame, pc[-1]); ORV_CALLED();
             case 74: pc += 3; Ops::ConstructProp(*this, file, pc[-2], pc[-1]); ORV_CALLED();

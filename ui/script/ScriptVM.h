@@ -162,6 +162,14 @@
 //   int, uint, Number or String slot), a global slot read, the global scope, a joined Boolean
 //   that may be null are typed Object (may be null), so pop and dup never take their uncounted
 //   forms on a value that may hold a reference.
+// - getproperty, setproperty and initproperty of a fixed data slot, and callproperty and
+//   callpropvoid of a method, on a receiver whose class the tracer knows (not an interface, a
+//   primitive, Object, a Proxy, Dictionary or XML, nor an index-like name) become guarded forms
+//   300-304 (TraceOpcodeTable.h): they carry the multiname, the traits serial and the slot, and a
+//   receiver of other traits (a subclass only for a name in one namespace, at most 8 levels
+//   down), null or undefined runs the generic instruction. A slot read is typed by the slot's
+//   kind or resolved class; a call by the method's declared result only when the method or its
+//   class is final. astype, a class called as a function and applytype push the class they give.
 // - Slot ids count from 1 within each traits' own trait list: a declared id keeps its place, id 0
 //   takes the lowest id no member declares, two members declaring one id are VerifyError 1053;
 //   getslot looks from the object's own traits toward the root.

@@ -10,6 +10,19 @@
 
 namespace Vantorium::Wqo {
 
+// The guarded member forms the tracer writes where the receiver's traits are known when it traces.
+// Their codes lie past the byte range, so no input instruction is ever taken for one. Operands:
+// the multiname, the argument count (calls only), the serial of the traits seen, and the slot
+// word (bits 0-31 the slot index, 32-62 the traits' slot count, 63 set when the traits' subclasses
+// pass the guard too). A receiver of other traits, null or undefined takes the generic instruction.
+enum GuardedForm : uint32_t {
+    GuardedGetSlot = 300,
+    GuardedSetSlot = 301,
+    GuardedInitSlot = 302,
+    GuardedCallMethod = 303,
+    GuardedCallMethodVoid = 304,
+};
+
 class TraceOpcodeTable {
 public:
     static constexpr int Refused = -1;

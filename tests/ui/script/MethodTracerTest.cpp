@@ -1,13 +1,17 @@
 // The method tracer on bodies written by hand: what each instruction becomes in the traced words,
 // branch offsets and the position map, blocks and their joins, handlers, the local-increment and
-// add fusions, and the VerifyError each hostile body gets instead of traced code.
-#include "AbcTestWriter.h"
+// add fusions, the guarded member forms on receivers of known class, and the VerifyError each
+// hostile body gets instead of traced code.
+#include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/MethodTracer.h"
 #include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptTraits.h"
+#include "ui/script/TraceOpcodeTable.h"
 #include "ui/script/TracedMethod.h"
 
 #include <cstdint>
@@ -395,5 +399,97 @@ TEST_F(MethodTracerTest, ExceptionRangesHoldBothEnds)
         size_t cursor = c.Start;
         EXPECT_EQ(MethodTracer::FindExceptionHandler(table, c.Position, cursor), c.Found) << c.Position;
         EXPECT_EQ(cursor, c.Cursor) << c.Position;
+    }
+}
+
+TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
+{
+    // Sealed class A: v:int, self:A, f():int final, g():int, getter h; interface I. Each case is a
+    // method (a:A, i:I, x:*, n:Vector.<int>). S stands for A's traits serial, Q for the slot word (checked apart).
+    abctest::AbcProgram p;
+    const uint32_t object = p.Name("Object");
+    const uint32_t a = p.Name("A");
+    const uint32_t intType = p.Name("int");
+    const uint32_t v = p.Name("v");
+    const uint32_t self = p.Name("self");
+    const uint32_t f = p.Name("f");
+    const uint32_t g = p.Name("g");
+    const uint32_t h = p.Name("h");
+    p.Block.NamespaceSets.push_back({p.Public});
+    p.Block.Multinames.push_back(abctest::SetName(p.String("v"), uint32_t(p.Block.NamespaceSets.size())));
+    const uint32_t vInSet = uint32_t(p.Block.Multinames.size());
+    p.Block.Multinames.push_back(W().U8(0x1B).U30(uint32_t(p.Block.NamespaceSets.size())));
+    const uint32_t late = uint32_t(p.Block.Multinames.size());
+    const uint32_t none = p.Method({}, W().U8(0x47));
+    const uint32_t one = p.Method({}, W().U8(0x24).U8(1).U8(0x48), 4, 0, {}, {}, intType);
+    p.Class(a, object, none, none, 0x01,
+            abctest::Traits({abctest::SlotTrait(v, 0, intType), abctest::SlotTrait(self, 0, a),
+                             abctest::MethodTrait(f, 0x11, 0, one), abctest::MethodTrait(g, 1, 0, one),
+                             abctest::MethodTrait(h, 2, 0, one)}));
+    p.Class(p.Name("I"), 0, none, none, 0x05);
+    p.Block.Multinames.push_back(abctest::QName(p.Namespace(0x16, "__AS3__.vec"), p.String("Vector")));
+    p.Block.Multinames.push_back(abctest::TypeName(uint32_t(p.Block.Multinames.size()), intType));
+    const uint32_t ints = uint32_t(p.Block.Multinames.size());
+    constexpr int64_t S = -1;
+    constexpr int64_t Q = -2;
+    const int64_t get = GuardedGetSlot;
+    const int64_t call = GuardedCallMethod;
+    const struct {
+        const char* Name;
+        Bytes Code;
+        Words Expected;
+    } cases[] = {
+        {"a slot read", Op({0xD1, 0x66, v, 0x48}), {209, get, v, S, Q, 72}},
+        {"a slot read by a name set", Op({0xD1, 0x66, vInSet, 0x48}), {209, get, vInSet, S, Q, 72}},
+        {"int slots into add_i", Op({0xD1, 0x66, v, 0xD1, 0x66, v, 0xC5, 0x48}), {209, get, v, S, Q, 209, get, v, S, Q, 121, 72}},
+        // Its type did not resolve when A laid out its slots (A was being defined): any value.
+        {"a slot of the class being defined stays open", Op({0xD1, 0x66, self, 0x66, v, 0x48}), {209, get, self, S, Q, 102, v, 72}},
+        {"a getter stays generic", Op({0xD1, 0x66, h, 0x48}), {209, 102, h, 72}},
+        {"an interface receiver", Op({0xD2, 0x66, v, 0x48}), {210, 102, v, 72}},
+        {"a receiver of no known class", Op({0xD3, 0x66, v, 0x48}), {211, 102, v, 72}},
+        {"a run-time name", Op({0xD1, 0xD3, 0x66, late, 0x48}), {209, 211, 102, late, 72}},
+        {"a slot write", Op({0xD1, 0x24, 1, 0x61, v, 0x47}), {209, 36, 1, GuardedSetSlot, v, S, Q, 71}},
+        {"a slot initialisation", Op({0xD1, 0x24, 1, 0x68, v, 0x47}), {209, 36, 1, GuardedInitSlot, v, S, Q, 71}},
+        {"a final method's int result into add_i", Op({0xD1, 0x46, f, 0, 0xD1, 0x46, f, 0, 0xC5, 0x48}),
+         {209, call, f, 0, S, Q, 209, call, f, 0, S, Q, 121, 72}},
+        {"an overridable method's result stays open", Op({0xD1, 0x46, g, 0, 0xD1, 0x46, g, 0, 0xC5, 0x48}),
+         {209, call, g, 0, S, Q, 209, call, g, 0, S, Q, 197, 72}},
+        {"a void call", Op({0xD1, 0x4F, f, 0, 0x47}), {209, GuardedCallMethodVoid, f, 0, S, Q, 71}},
+        {"a call of a slot stays generic", Op({0xD1, 0x46, v, 0, 0x48}), {209, 70, v, 0, 72}},
+        {"astype gives the class", Op({0xD3, 0x86, a, 0x66, v, 0x48}), {211, 134, a, get, v, S, Q, 72}},
+        {"int vector elements into add_i", Op({0x62, 4, 0x24, 0, 0x66, late, 0x62, 4, 0x24, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 36, 0, 102, late, 98, 4, 36, 1, 102, late, 121, 72}},
+        {"an int vector read by name", Op({0x62, 4, 0x2C, 1, 0x66, late, 0x62, 4, 0x2C, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 44, 1, 102, late, 98, 4, 44, 1, 102, late, 197, 72}},
+        {"a class called as a function", Op({0x20, 0x58, 0, 0x20, 0xD3, 0x41, 1, 0x66, v, 0x48}),
+         {32, 88, 0, 32, 211, 65, 1, get, v, S, Q, 72}},
+    };
+    for (const auto& c : cases) p.Method({a, p.Name("I"), 0, ints}, c.Code);
+    Block = p.Write();
+    auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+    ASSERT_TRUE(AbcReader(Block.data(), Block.size()).ReadFile(*data));
+    File = new (ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptAbcFile)))
+        ScriptAbcFile(*VM, data.Get(), VM->GetDefaultDomain());
+    ASSERT_TRUE(File->RegisterClasses());
+    ScriptTraits* traits = File->GetClassTraits(0)->GetInstanceTraits();
+    const uint32_t first = 2;
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        ASSERT_TRUE(MethodTracer::Trace(*File, first + i, nullptr, Out)) << c.Name << " " << PendingNumber();
+        ASSERT_EQ(Out.Code.GetSize(), c.Expected.size()) << c.Name;
+        for (size_t w = 0; w < c.Expected.size(); ++w) {
+            const uint64_t word = Out.Code[w];
+            if (c.Expected[w] == S) {
+                EXPECT_EQ(word, traits->GetSerial()) << c.Name << " word " << w;
+            } else if (c.Expected[w] == Q) {
+                // Slot index below the count; subclasses pass only for a single-namespace name.
+                EXPECT_LT(word & 0xFFFFFFFF, (word >> 32) & 0x7FFFFFFF) << c.Name;
+                EXPECT_EQ((word >> 32) & 0x7FFFFFFF, traits->GetSlots().GetTotalCount()) << c.Name;
+                const uint64_t name = Out.Code[w - 3] >= GuardedGetSlot ? Out.Code[w - 2] : Out.Code[w - 3];
+                EXPECT_EQ(word >> 63, name == vInSet ? 0u : 1u) << c.Name;
+            } else {
+                EXPECT_EQ(int64_t(word), c.Expected[w]) << c.Name << " word " << w;
+            }
+        }
     }
 }

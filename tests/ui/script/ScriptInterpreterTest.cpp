@@ -576,3 +576,167 @@ TEST_F(ScriptInterpreterTest, GetSlotFindsTheSlotDeclaringTheId)
         EXPECT_EQ(Output.Text, std::string(c.Traced) + "\n") << int(c.Receiver) << " slot " << c.Id;
     }
 }
+
+TEST_F(ScriptInterpreterTest, GuardedMemberFormsFallBackForOtherReceivers)
+{
+    // A (sealed): v:int = 5, const c:int, f() gives 1; B extends A overriding f (gives 2); E
+    // extends A, dynamic. Each site takes an A; a name in one namespace lets subclasses through
+    // the guard, a name set only A itself, so B and E reach the generic path there; null raises
+    // 1009 on both paths, a const write 1074.
+    enum Receiver { OfA, OfB, OfE, Null };
+    struct Names {
+        uint32_t Trace, Object, Int, Classes[3], V, C, F, Site, VInSet, FInSet;
+    };
+    // Every program names its classes apart (one VM loads them all); the other indexes repeat.
+    const auto base = [](AbcProgram& p, const std::string& suffix) {
+        Names n{};
+        n.Trace = p.Name("trace");
+        n.Object = p.Name("Object");
+        n.Int = p.Name("int");
+        n.Classes[0] = p.Name("A" + suffix);
+        n.Classes[1] = p.Name("B" + suffix);
+        n.Classes[2] = p.Name("E" + suffix);
+        n.V = p.Name("v");
+        n.C = p.Name("c");
+        n.F = p.Name("f");
+        n.Site = p.Name("site" + suffix);
+        p.Block.NamespaceSets.push_back({p.Public});
+        const uint32_t set = uint32_t(p.Block.NamespaceSets.size());
+        p.Block.Multinames.push_back(abctest::SetName(p.String("v"), set));
+        n.VInSet = uint32_t(p.Block.Multinames.size());
+        p.Block.Multinames.push_back(abctest::SetName(p.String("f"), set));
+        n.FInSet = uint32_t(p.Block.Multinames.size());
+        const auto gives = [&](uint8_t k) {
+            return p.Method({}, W().U8(op::PushByte).U8(k).U8(op::ReturnValue), 4, 0, {}, {}, n.Int);
+        };
+        const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+        const uint32_t none = p.Method({}, W().U8(op::ReturnVoid));
+        p.Class(n.Classes[0], n.Object, init, none, 0x01,
+                abctest::Traits({abctest::SlotTrait(n.V, 0, n.Int, p.Int(5), 0x03),
+                                 W().U30(n.C).U8(6).U30(0).U30(n.Int).U30(0), abctest::MethodTrait(n.F, 1, 0, gives(1))}));
+        p.Class(n.Classes[1], n.Classes[0], init, none, 0x01, abctest::Traits({abctest::MethodTrait(n.F, 0x21, 0, gives(2))}));
+        p.Class(n.Classes[2], n.Classes[0], init, none, 0x00);
+        return n;
+    };
+    AbcProgram names;
+    const Names n = base(names, "");
+    const uint32_t v = n.V, c = n.C, f = n.F, vInSet = n.VInSet, fInSet = n.FInSet;
+    const Bytes ret = W().U8(op::ReturnValue);
+    const struct {
+        const char* Name;
+        Bytes Site;
+        const char* Results[4];
+        int32_t Errors[4];
+    } cases[] = {
+        {"read", Cat({W().U8(op::GetLocal1).U8(op::GetProperty).U30(v), ret}), {"5", "5", "5", ""}, {0, 0, 0, 1009}},
+        {"read by a name set", Cat({W().U8(op::GetLocal1).U8(op::GetProperty).U30(vInSet), ret}), {"5", "5", "5", ""},
+         {0, 0, 0, 1009}},
+        {"write", Cat({W().U8(op::GetLocal1).U8(op::PushByte).U8(9).U8(op::SetProperty).U30(v).U8(op::GetLocal1)
+                           .U8(op::GetProperty).U30(v), ret}),
+         {"9", "9", "9", ""}, {0, 0, 0, 1009}},
+        {"write by a name set", Cat({W().U8(op::GetLocal1).U8(op::PushByte).U8(9).U8(op::SetProperty).U30(vInSet)
+                                         .U8(op::GetLocal1).U8(op::GetProperty).U30(v), ret}),
+         {"9", "9", "9", ""}, {0, 0, 0, 1009}},
+        {"initialise a constant", Cat({W().U8(op::GetLocal1).U8(op::PushByte).U8(7).U8(op::InitProperty).U30(c)
+                                           .U8(op::GetLocal1).U8(op::GetProperty).U30(c), ret}),
+         {"7", "7", "7", ""}, {0, 0, 0, 1009}},
+        {"write a constant", Cat({W().U8(op::GetLocal1).U8(op::PushByte).U8(7).U8(op::SetProperty).U30(c)
+                                      .U8(op::PushByte).U8(0), ret}),
+         {"", "", "", ""}, {1074, 1074, 1074, 1009}},
+        {"call", Cat({W().U8(op::GetLocal1).U8(op::CallProperty).U30(f).U30(0), ret}), {"1", "2", "1", ""},
+         {0, 0, 0, 1009}},
+        {"call by a name set", Cat({W().U8(op::GetLocal1).U8(op::CallProperty).U30(fInSet).U30(0), ret}),
+         {"1", "2", "1", ""}, {0, 0, 0, 1009}},
+        {"void call", Cat({W().U8(op::GetLocal1).U8(op::CallPropVoid).U30(f).U30(0).U8(op::PushByte).U8(3), ret}),
+         {"3", "3", "3", ""}, {0, 0, 0, 1009}},
+    };
+    for (const auto& k : cases) {
+        for (const Receiver r : {OfA, OfB, OfE, Null}) {
+            AbcProgram q;
+            const Names m = base(q, std::to_string(&k - cases) + "_" + std::to_string(int(r)));
+            const uint32_t siteMethod = q.Method({m.Classes[0]}, k.Site);
+            W code;
+            code.U8(op::GetLocal0).U8(op::PushScope);
+            const uint32_t bases[] = {m.Object, m.Classes[0], m.Classes[0]};
+            for (uint32_t i = 0; i < 3; ++i)
+                code.U8(op::GetLocal0).U8(op::GetLex).U30(bases[i]).U8(op::NewClass).U30(i).U8(op::InitProperty).U30(m.Classes[i]);
+            // Twice: the second call runs the code the first one traced.
+            for (int call = 0; call < 2; ++call) {
+                code.U8(op::FindPropStrict).U30(m.Trace).U8(op::FindPropStrict).U30(m.Site);
+                if (r == Null) code.U8(op::PushNull);
+                else code.U8(op::FindPropStrict).U30(m.Classes[r]).U8(op::ConstructProp).U30(m.Classes[r]).U30(0);
+                code.U8(op::CallProperty).U30(m.Site).U30(1).U8(op::CallPropVoid).U30(m.Trace).U30(1);
+            }
+            code.U8(op::ReturnVoid);
+            q.Script(q.Method({}, code),
+                     abctest::Traits({abctest::ClassTrait(m.Classes[0], 1, 0), abctest::ClassTrait(m.Classes[1], 2, 1),
+                                      abctest::ClassTrait(m.Classes[2], 3, 2), abctest::MethodTrait(m.Site, 1, 4, siteMethod)}));
+            Output.Text.clear();
+            const bool ok = Run(q);
+            EXPECT_EQ(PendingNumber(), k.Errors[r]) << k.Name << " receiver " << r;
+            EXPECT_EQ(ok, k.Errors[r] == 0) << k.Name << " receiver " << r;
+            const std::string expected = k.Errors[r] ? "" : std::string(k.Results[r]) + "\n" + k.Results[r] + "\n";
+            EXPECT_EQ(Output.Text, expected) << k.Name << " receiver " << r;
+            VM->SetException(ScriptValue());
+            VM->ClearExceptionPending();
+        }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, GuardedMemberFormsMeetValuesTheTracerDidNotSee)
+{
+    // site(a:A) copies a into r2 and loops twice: trace(r2.v) (or, writing first, r2.v = 9), then
+    // r2 becomes another value. The backward branch brings no new state, so the loop's accesses
+    // are traced for A; the second turn's receiver fails the guard and takes the generic path.
+    const auto next = [](AbcProgram& p, int which) -> Bytes {
+        if (which == 0) return W().U8(op::PushString).U30(p.String("v")).U8(op::PushByte).U8(7).U8(op::NewObject).U30(1);
+        if (which == 1) return W().U8(op::NewObject).U30(0);
+        return W().U8(which == 2 ? op::PushNull : op::PushUndefined);
+    };
+    const struct {
+        const char* Name;
+        bool Writes;
+        int Next; // 0 {v: 7}, 1 {}, 2 null, 3 undefined
+        const char* Output;
+        int32_t Error;
+    } cases[] = {
+        {"a plain object", false, 0, "5\n7\n", 0},
+        {"a plain object written", true, 1, "9\n9\n", 0},
+        {"null", false, 2, "5\n", 1009},
+        {"undefined", false, 3, "5\n", 1010},
+        {"undefined written", true, 3, "9\n", 1010},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const std::string suffix = std::to_string(&c - cases);
+        const uint32_t trace = p.Name("trace");
+        const uint32_t object = p.Name("Object");
+        const uint32_t a = p.Name("A" + suffix);
+        const uint32_t v = p.Name("v");
+        const uint32_t site = p.Name("site" + suffix);
+        const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+        p.Class(a, object, init, p.Method({}, W().U8(op::ReturnVoid)), 0x01,
+                abctest::Traits({abctest::SlotTrait(v, 0, p.Name("int"), p.Int(5), 0x03)}));
+        const Bytes read = W().U8(op::FindPropStrict).U30(trace).U8(op::GetLocal2).U8(op::GetProperty).U30(v)
+                               .U8(op::CallPropVoid).U30(trace).U30(1);
+        const Bytes write = W().U8(op::GetLocal2).U8(op::PushByte).U8(9).U8(op::SetProperty).U30(v);
+        const Bytes turn = Cat({c.Writes ? write : Bytes(), read, next(p, c.Next),
+                                W().U8(op::SetLocal2).U8(op::IncLocalI).U30(3).U8(op::GetLocal3).U8(op::PushByte).U8(2)});
+        // r2 = a; r3 = 0; L: label; turn; iflt L
+        const Bytes body = Cat({W().U8(op::GetLocal1).U8(op::SetLocal2).U8(op::PushByte).U8(0).U8(op::SetLocal3)
+                                    .U8(op::Label),
+                                turn, W().U8(op::IfLt).S24(-int32_t(turn.size()) - 5).U8(op::ReturnVoid)});
+        const uint32_t method = p.Method({a}, body);
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                                  .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(a).U8(op::FindPropStrict).U30(site)
+                                  .U8(op::FindPropStrict).U30(a).U8(op::ConstructProp).U30(a).U30(0)
+                                  .U8(op::CallPropVoid).U30(site).U30(1).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::ClassTrait(a, 1, 0), abctest::MethodTrait(site, 1, 2, method)}));
+        Output.Text.clear();
+        EXPECT_EQ(Run(p), c.Error == 0) << c.Name;
+        EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
+        EXPECT_EQ(Output.Text, c.Output) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
