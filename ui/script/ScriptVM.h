@@ -330,6 +330,17 @@
 // - TextField's traits carry InteractiveObject's type number (18), so placed fields bind to their
 //   script objects as the other display classes do; a script-made field is the movie's empty
 //   text-field definition, 100 by 100 pixels, with empty HTML text.
+// - Link hovers ("linkMouseOver", "linkMouseOut") are made as TextEventEx says: not bubbling, not
+//   cancelable, with the link's whole URL; moving from one link run straight onto another leaves
+//   the first before entering the second. A link click is the release over the pressed field;
+//   "link" bubbles, and a URL without "event:" raises nothing (no URL navigator is installed).
+//   A text field's peer is its ScriptTextField: "change" and "scroll" bubble, "textInput" is
+//   cancelable, and a field is tab-enabled by a tab index of 1 or more or by being editable.
+// - Arrow keys move the focus only while the controller's focus rectangle shows (after a Tab),
+//   from objects whose focus rectangle is on; they leave a text field only while
+//   FocusManager.alwaysEnableArrowKeys is true.
+// - DisplayObject.filters on a text field are the field's glyph filters (blur, shadow, glow),
+//   read back as the field gives them; the field's render node gets no second filter pass.
 // - TextFieldEx sits under InteractiveObjectEx. setImageSubstitutions adds each element's
 //   BitmapData image (its own render image, else the image creator's) to the field's list itself;
 //   updateImageSubstitution finds no name, as no player code fills a named-substitution table.
