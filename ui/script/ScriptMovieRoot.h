@@ -134,6 +134,11 @@ public:
     void LogError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // A line under a message id of the movie's log (nothing without a log).
     void LogById(int32_t id, const char* text) const;
+    // The report of live script objects (ScriptObjectsReport.cpp), written as trace output; the
+    // flags are SystemEx's REPORT_ bits, the filter a text the defining file's name must hold.
+    enum : uint32_t { Report_ShortFileNames = 1, Report_NoCircularReferences = 2, Report_NoOverallStats = 4,
+                      Report_OnlyAnonymousAddresses = 8 };
+    void PrintObjectsReport(uint32_t flags, const char* filter);
 
     // ---- VM and script blocks ----
     // Makes the VM when missing; whether one exists.

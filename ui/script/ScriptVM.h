@@ -318,8 +318,15 @@
 //   is held until it leaves the display list. findFocus with loop at an edge picks by stage bounds.
 // - DisplayObjectEx.getRendererString is null until the node has its user-data record; a record
 //   made by the float or the flag reads its text as empty.
-// - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
-//   printObjectsReport runs the collection it is asked for and writes no report.
+// - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch).
+//   printObjectsReport's report (written as trace output) is this player's own: "Objects report",
+//   a line "<count> <class> (<defining file>)" per class of the objects reached from the VM's
+//   globals and the display objects' script objects, by class name (class objects as "class
+//   <name>"), each followed by its
+//   objects' "  @<address>" lines (only plain Objects' with REPORT_ONLY_ANON_OBJ_ADDRESSES), then
+//   "Possible cycle roots: N" (left out with REPORT_NO_CIRCULAR_REFERENCES) and "Objects reached:
+//   R of L live, W weak proxies" (left out with REPORT_SUPPRESS_OVERALL_STATS); short file names
+//   drop the folders, and a filter keeps the objects whose defining file's name holds it.
 // - TextFormat.tabStops given a value that is no object (Boolean, number, String) raises TypeError
 //   1034 and keeps the list it had; an object of another class is held as given.
 // - Text classes construct through OnConstructed (the flag says native code builds the instance)
