@@ -49,6 +49,7 @@ void ScriptLoadEntry::Detach()
     Info.Reset();
     Container = nullptr;
     Notifier = nullptr;
+    URLLoader = nullptr;
 }
 
 } // namespace Vantorium::Wqo

@@ -10,6 +10,7 @@
 #include "ui/kernel/RefCount.h"
 #include "ui/player/LoadQueueEntryMT.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptURLLoader.h"
 
 #include <cstdint>
 #include <cstddef>
@@ -70,6 +71,8 @@ public:
     ScriptPtr<instance::LoaderInfo> Info;
     Ptr<DisplayObjContainer> Container;
     Ptr<ScriptLoadNotifier> Notifier;
+    // The URL loader a data load reports to (QueueURLLoad).
+    Ptr<ScriptURLLoader> URLLoader;
 
 private:
     ScriptMovieRoot* pRoot;

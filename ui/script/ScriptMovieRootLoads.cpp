@@ -6,7 +6,11 @@
 // complete, or ioError.
 #include "ui/script/ScriptMovieRoot.h"
 
+#include "ui/kernel/File.h"
 #include "ui/kernel/Log.h"
+#include "ui/kernel/StringBuffer.h"
+#include "ui/kernel/UTF8Util.h"
+#include "ui/player/FileOpener.h"
 #include "ui/player/BitmapObject.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/ImageCreator.h"
@@ -17,6 +21,7 @@
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/MoviePreloadTask.h"
+#include "ui/player/NumberUtil.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/TaskManager.h"
 #include "ui/player/URLBuilder.h"
@@ -34,6 +39,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace Vantorium::Wqo {
 
@@ -65,6 +73,65 @@ bool IsScriptVersion3(const MovieDefImpl* def)
 {
     const int version = def->GetVersion();
     return version == -1 || (version >= 9 && (def->GetFileAttributes() & 0x08) != 0);
+}
+
+// A data file read whole: larger ones are refused as unopenable, so a script's load never asks
+// for memory without a bound.
+constexpr int64_t MaxDataLoadBytes = int64_t(64) << 20;
+
+// The text of a loaded file as UTF-8: a UTF-8 byte-order mark is dropped, a UTF-16 file (by its
+// mark, either byte order) is converted, pairs of surrogates joined and lone ones made U+FFFD.
+std::string DecodeLoadedText(const uint8_t* data, size_t size)
+{
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+        return std::string(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const bool little = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    const bool big = size >= 2 && data[0] == 0xFE && data[1] == 0xFF;
+    if (!little && !big) return std::string(reinterpret_cast<const char*>(data), size);
+    std::string out;
+    out.reserve(size + size / 2);
+    auto unit = [&](size_t i) { return little ? uint32_t(data[i] | (data[i + 1] << 8)) : uint32_t((data[i] << 8) | data[i + 1]); };
+    for (size_t i = 2; i + 1 < size; i += 2) {
+        uint32_t ch = unit(i);
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 3 < size && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            ch = 0xFFFD;
+        }
+        char bytes[8];
+        intptr_t n = 0;
+        UTF8Util::EncodeChar(bytes, &n, ch);
+        out.append(bytes, size_t(n));
+    }
+    return out;
+}
+
+// "name=value" pairs split at '&', each side %-decoded to UTF-8 bytes; a pair without '=' has an
+// empty value, empty pairs are skipped, and a side whose escapes are malformed stays as written.
+std::vector<ScriptURLVariable> DecodeURLVariables(const char* text, size_t size)
+{
+    std::vector<ScriptURLVariable> out;
+    auto decode = [](const char* p, size_t n) {
+        StringBuffer buffer;
+        if (!NumberUtil::UnescapeText(p, n, buffer, true)) return String(p, n);
+        return String(buffer.ToCStr(), buffer.GetSize());
+    };
+    size_t start = 0;
+    while (start <= size) {
+        const char* amp = static_cast<const char*>(std::memchr(text + start, '&', size - start));
+        const size_t end = amp ? size_t(amp - text) : size;
+        if (end > start) {
+            const char* pair = text + start;
+            const size_t length = end - start;
+            const char* eq = static_cast<const char*>(std::memchr(pair, '=', length));
+            const size_t nameLength = eq ? size_t(eq - pair) : length;
+            out.push_back(ScriptURLVariable{decode(pair, nameLength),
+                                            eq ? decode(eq + 1, length - nameLength - 1) : String()});
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 } // namespace
@@ -137,6 +204,94 @@ void ScriptMovieRoot::QueueLoadBytes(const uint8_t* data, size_t size, const Scr
         return;
     }
     pMovie->AppendLoadQueueEntry(entry);
+}
+
+void ScriptMovieRoot::QueueURLLoad(ScriptObject* request, ScriptURLLoader* urlLoader, int level)
+{
+    if (!pMovie || !urlLoader) return;
+    String url;
+    if (auto* r = dynamic_cast<instance::URLRequest*>(request)) url = r->Url.ToCStr();
+    auto* entry = new (std::nothrow) ScriptLoadEntry(this, url, level, false, ScriptLoadTarget{});
+    if (!entry) return;
+    entry->LoadType = urlLoader->GetDataFormat() == ScriptURLLoader::DataFormat::Binary ? ScriptLoadEntry::Type_Binary
+                                                                                        : ScriptLoadEntry::Type_Data;
+    // A loader's new load replaces the one it had pending.
+    for (ScriptLoadEntry* other : LoadEntries)
+        if (other != entry && other->URLLoader.Get() == urlLoader) other->Cancel();
+    entry->URLLoader = urlLoader;
+    // Data files are read whole when the movie next advances, task manager or not: its threads
+    // read content only, and a data load handed to them would end without a word.
+    pMovie->AppendLoadQueueEntry(entry);
+}
+
+bool ScriptMovieRoot::ReadDataFile(const String& url, LoadStates* states, std::unique_ptr<uint8_t[]>& bytes,
+                                   size_t& size)
+{
+    size = 0;
+    if (url.IsEmpty() || !pMovie->GetMovieDef()) return false;
+    URLBuilder::LocationInfo loc;
+    loc.Use = URLBuilder::File_Load;
+    loc.FileName = url;
+    loc.ParentPath = pMovie->GetMovieDef()->GetFileUrl();
+    String path;
+    // Absolute names, "..", and schemes are refused here: such a file is unopenable.
+    if (!states->BuildURL(&path, loc)) return false;
+    FileOpener fallback;
+    FileOpener* opener = states->GetFileOpener() ? states->GetFileOpener() : &fallback;
+    Ptr<File> file = Ptr<File>::Adopt(opener->OpenFile(path.ToCStr()));
+    if (!file || !file->IsValid()) return false;
+    const int64_t length = file->LGetLength();
+    if (length < 0 || length > MaxDataLoadBytes) return false;
+    bytes.reset(length ? new (std::nothrow) uint8_t[size_t(length)] : nullptr);
+    if (length && !bytes) return false;
+    int64_t done = 0;
+    while (done < length) {
+        const int32_t got = file->Read(bytes.get() + done, int32_t(std::min<int64_t>(length - done, 1 << 20)));
+        if (got <= 0) return false;
+        done += got;
+    }
+    size = size_t(length);
+    return true;
+}
+
+void ScriptMovieRoot::ProcessLoadData(ScriptURLLoader* urlLoader, const String& url, const uint8_t* data, size_t size,
+                                      bool ok)
+{
+    Ptr<ScriptURLLoader> loader(urlLoader);
+    if (!loader) return;
+    if (!ok) {
+        char message[1024];
+        std::snprintf(message, sizeof message, "Can't open %s", url.ToCStr());
+        loader->OnError(message);
+        return;
+    }
+    switch (loader->GetDataFormat()) {
+    case ScriptURLLoader::DataFormat::Text: {
+        const std::string text = DecodeLoadedText(data, size);
+        loader->SetDataText(text.data(), text.size());
+        break;
+    }
+    case ScriptURLLoader::DataFormat::Binary: loader->SetDataBytes(data, size); break;
+    case ScriptURLLoader::DataFormat::Variables: {
+        const std::string text = DecodeLoadedText(data, size);
+        loader->SetDataVariables(DecodeURLVariables(text.data(), text.size()));
+        break;
+    }
+    }
+    loader->OnOpen();
+    loader->OnProgress(size, size);
+    loader->OnComplete();
+}
+
+void ScriptMovieRoot::ProcessLoadVars(ScriptURLLoader* urlLoader, const String& url, const char* text, size_t size,
+                                      bool ok)
+{
+    Ptr<ScriptURLLoader> loader(urlLoader);
+    if (!loader) return;
+    if (!ok) return ProcessLoadData(loader.Get(), url, nullptr, 0, false);
+    loader->SetDataVariables(DecodeURLVariables(text ? text : "", text ? size : 0));
+    loader->OnProgress(size, size);
+    loader->OnComplete();
 }
 
 void ScriptMovieRoot::RegisterLoadedDef(MovieDefImpl* def)
@@ -253,6 +408,13 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
     Ptr<LoadStates> states(given);
     if (!states) states = Ptr<LoadStates>::Adopt(new LoadStates(pMovie->GetMovieDef()->GetStateBag()));
     if (!states) return;
+    if (entry.IsDataLoad()) {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        const bool ok = ReadDataFile(entry.GetUrl(), states.Get(), bytes, size);
+        ProcessLoadData(entry.URLLoader.Get(), entry.GetUrl(), bytes.get(), size, ok);
+        return;
+    }
     // Keep what the events may drop (a listener may unload the Loader).
     ScriptPtr<instance::LoaderInfo> info(entry.Info.Get());
     Ptr<DisplayObjContainer> container(entry.Container.Get());
