@@ -8,8 +8,6 @@
 
 #include "ui/kernel/File.h"
 #include "ui/kernel/Log.h"
-#include "ui/kernel/StringBuffer.h"
-#include "ui/kernel/UTF8Util.h"
 #include "ui/player/FileOpener.h"
 #include "ui/player/BitmapObject.h"
 #include "ui/player/DisplayObjContainer.h"
@@ -21,7 +19,6 @@
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/MoviePreloadTask.h"
-#include "ui/player/NumberUtil.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/TaskManager.h"
 #include "ui/player/URLBuilder.h"
@@ -39,7 +36,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -78,61 +74,6 @@ bool IsScriptVersion3(const MovieDefImpl* def)
 // A data file read whole: larger ones are refused as unopenable, so a script's load never asks
 // for memory without a bound.
 constexpr int64_t MaxDataLoadBytes = int64_t(64) << 20;
-
-// The text of a loaded file as UTF-8: a UTF-8 byte-order mark is dropped, a UTF-16 file (by its
-// mark, either byte order) is converted, pairs of surrogates joined and lone ones made U+FFFD.
-std::string DecodeLoadedText(const uint8_t* data, size_t size)
-{
-    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-        return std::string(reinterpret_cast<const char*>(data) + 3, size - 3);
-    const bool little = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
-    const bool big = size >= 2 && data[0] == 0xFE && data[1] == 0xFF;
-    if (!little && !big) return std::string(reinterpret_cast<const char*>(data), size);
-    std::string out;
-    out.reserve(size + size / 2);
-    auto unit = [&](size_t i) { return little ? uint32_t(data[i] | (data[i + 1] << 8)) : uint32_t((data[i] << 8) | data[i + 1]); };
-    for (size_t i = 2; i + 1 < size; i += 2) {
-        uint32_t ch = unit(i);
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 3 < size && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
-            ch = 0xFFFD;
-        }
-        char bytes[8];
-        intptr_t n = 0;
-        UTF8Util::EncodeChar(bytes, &n, ch);
-        out.append(bytes, size_t(n));
-    }
-    return out;
-}
-
-// "name=value" pairs split at '&', each side %-decoded to UTF-8 bytes; a pair without '=' has an
-// empty value, empty pairs are skipped, and a side whose escapes are malformed stays as written.
-std::vector<ScriptURLVariable> DecodeURLVariables(const char* text, size_t size)
-{
-    std::vector<ScriptURLVariable> out;
-    auto decode = [](const char* p, size_t n) {
-        StringBuffer buffer;
-        if (!NumberUtil::UnescapeText(p, n, buffer, true)) return String(p, n);
-        return String(buffer.ToCStr(), buffer.GetSize());
-    };
-    size_t start = 0;
-    while (start <= size) {
-        const char* amp = static_cast<const char*>(std::memchr(text + start, '&', size - start));
-        const size_t end = amp ? size_t(amp - text) : size;
-        if (end > start) {
-            const char* pair = text + start;
-            const size_t length = end - start;
-            const char* eq = static_cast<const char*>(std::memchr(pair, '=', length));
-            const size_t nameLength = eq ? size_t(eq - pair) : length;
-            out.push_back(ScriptURLVariable{decode(pair, nameLength),
-                                            eq ? decode(eq + 1, length - nameLength - 1) : String()});
-        }
-        start = end + 1;
-    }
-    return out;
-}
 
 } // namespace
 

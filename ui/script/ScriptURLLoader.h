@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Vantorium::Wqo {
@@ -34,5 +35,14 @@ public:
     virtual void OnProgress(uint64_t loaded, uint64_t total) = 0;
     virtual void OnComplete() = 0;
 };
+
+// A loaded file's text as UTF-8: a UTF-8 byte-order mark is dropped, a UTF-16 file (by its mark,
+// either byte order) is converted, surrogate pairs joined and lone surrogates made U+FFFD; other
+// bytes are taken as they are.
+std::string DecodeLoadedText(const uint8_t* data, size_t size);
+// The "name=value" pairs of a URL-encoded text, split at '&', each side %-decoded to UTF-8 bytes
+// ("%XX" a byte, "%uXXXX" a code point); a pair without '=' has an empty value, empty pairs are
+// skipped, and a side whose escapes are malformed stays as written.
+std::vector<ScriptURLVariable> DecodeURLVariables(const char* text, size_t size);
 
 } // namespace Vantorium::Wqo

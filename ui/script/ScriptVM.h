@@ -346,6 +346,12 @@
 // - Arrow keys move the focus only while the controller's focus rectangle shows (after a Tab),
 //   from objects whose focus rectangle is on; they leave a text field only while
 //   FocusManager.alwaysEnableArrowKeys is true.
+// - No URLLoader class is registered: the movie root's data loads (QueueURLLoad, load type 0x20 for
+//   bytes, else 4) serve a ScriptURLLoader. They always wait in the movie's load queue, task manager
+//   or not (its threads read content only), are read whole inside the movie's folder (at most
+//   64 MiB; more, or a refused name, is "Can't open <url>"), and report data, open, progress and
+//   complete; a loader's new load replaces its pending one. Text is decoded (UTF-8 mark dropped,
+//   UTF-16 converted) by the movie root, and variables are decoded into name/value pairs there.
 // - DisplayObject.filters on a text field are the field's glyph filters (blur, shadow, glow),
 //   read back as the field gives them; the field's render node gets no second filter pass.
 // - TextFieldEx sits under InteractiveObjectEx. setImageSubstitutions adds each element's
