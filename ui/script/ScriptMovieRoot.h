@@ -319,7 +319,8 @@ private:
     bool ReadDataFile(const String& url, LoadStates* states, std::unique_ptr<uint8_t[]>& bytes, size_t& size);
     void NotifyLoadError(ScriptLoadEntry& entry);
     DisplayObjectBase* CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
-    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
+    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info,
+                                          ScriptAppDomain* domain);
     void ConstructLoadedContent(ScriptDisplayObject* peer, instance::LoaderInfo* info);
     // The root timeline's own LoaderInfo (content the root, no Loader), before its constructor runs.
     void AttachRootLoaderInfo(Sprite* root);

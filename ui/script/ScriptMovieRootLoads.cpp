@@ -376,7 +376,7 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
             if (pVM) ForceCollectGarbage(0);
             const uint32_t length = uint32_t(def->GetFileBytes());
             if (info.Get()) info->DispatchProgress(length, length);
-            content = CreateMovieContent(def.Get(), container.Get(), info.Get());
+            content = CreateMovieContent(def.Get(), container.Get(), info.Get(), entry.Domain.Get());
         }
     }
 
@@ -475,7 +475,7 @@ bool ScriptMovieRoot::ProcessLoadTask(ScriptLoadEntry& entry, MoviePreloadTask* 
     if (!contentCreated && (state & 0x100) && def->GetResourceKind() == MovieDefImpl::Kind_Movie) {
         contentCreated = true;
         if (pVM) ForceCollectGarbage(0);
-        Ptr<DisplayObjectBase> content(entry.Container ? CreateMovieContent(def.Get(), entry.Container.Get(), entry.Info.Get())
+        Ptr<DisplayObjectBase> content(entry.Container ? CreateMovieContent(def.Get(), entry.Container.Get(), entry.Info.Get(), entry.Domain.Get())
                                                        : nullptr);
         QueueLoadEvents(entry, content.Get(), true, false);
     }
@@ -514,7 +514,7 @@ DisplayObjectBase* ScriptMovieRoot::CreateImageContent(MovieDefImpl* def, Displa
 // The root timeline of a loaded movie: its first frame's blocks run, its document class (or the
 // timeline's own class) is constructed at once, then it joins the Loader.
 DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container,
-                                                       instance::LoaderInfo* info)
+                                                       instance::LoaderInfo* info, ScriptAppDomain* domain)
 {
     if (!def->GetTimeline() || !pMovie->BindMovieDef(def)) return nullptr;
     Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(pMovie, def, nullptr, 0, def->GetTimeline()));
@@ -525,6 +525,9 @@ DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, Displa
     String className;
     if (peer && def->GetDataDef()->GetLoadData().GetSymbolClassName(0, &className) && className.GetSize())
         peer->SetClassName(className.ToCStr());
+    // The movie's code and its classes join the domain its load asked for, before its first
+    // blocks run.
+    if (peer && domain) peer->SetAppDomain(domain);
     if (ScriptSprite* sprite = peer ? peer->AsSprite() : nullptr) sprite->RunFrameScripts(0);
     root->SetFieldOfView(55.0);
     ConstructLoadedContent(peer, info);

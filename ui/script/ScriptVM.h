@@ -352,6 +352,10 @@
 //   64 MiB; more, or a refused name, is "Can't open <url>"), and report data, open, progress and
 //   complete; a loader's new load replaces its pending one. Text is decoded (UTF-8 mark dropped,
 //   UTF-16 converted) by the movie root, and variables are decoded into name/value pairs there.
+// - A loaded movie's blocks join the domain its load names: Loader.load's and loadBytes' context
+//   applicationDomain, else the loading code's domain (the child-domain switch is not built);
+//   once the root joins its Loader it takes the container's domain, as every child does. The main
+//   movie's blocks go into the default domain.
 // - DisplayObject.filters on a text field are the field's glyph filters (blur, shadow, glow),
 //   read back as the field gives them; the field's render node gets no second filter pass.
 // - TextFieldEx sits under InteractiveObjectEx. setImageSubstitutions adds each element's

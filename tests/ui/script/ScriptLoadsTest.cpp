@@ -12,6 +12,8 @@
 #include "ui/player/TaskManager.h"
 #include "ui/render/image/RawImage.h"
 #include "ui/script/LoaderContent.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptAppDomain.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptObject.h"
@@ -621,4 +623,42 @@ TEST_F(UrlLoads, ALoadersNewLoadReplacesItsPendingOneAndVariablesCompleteWithout
     Holder2 = nullptr;
     Movie = nullptr;
     EXPECT_TRUE(late->Heard.empty());
+}
+
+TEST_F(ScriptLoads, ALoadedMoviesCodeJoinsTheDomainItsLoadNames)
+{
+    SwfTest::MovieOptions o;
+    o.Version = 10;
+    Opener->Files["coded.swf"] = SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), MovieRootTest::DoAbc("block", MovieRootTest::EmptyAbc()),
+                                                         SymbolClass(0, "flash.events.EventDispatcher"), ShowFrame(), SwfTest::End()}),
+                                                 o);
+    Begin();
+    ScriptPtr<ScriptAppDomain> child;
+    child.Pick(VM->MakeChildDomain(VM->GetDefaultDomain()));
+    ASSERT_TRUE(child);
+    struct Case {
+        ScriptAppDomain* Given;
+        ScriptAppDomain* Want;
+    };
+    const Case cases[] = {{child.Get(), child.Get()}, {nullptr, VM->GetDefaultDomain()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Given ? "child domain" : "none");
+        ScriptLoadTarget target = Target();
+        target.Domain = c.Given;
+        Load("coded.swf", target);
+        Frame();
+        DisplayObject* root = Content(Holder.Get());
+        ASSERT_NE(root, nullptr);
+        // Once added to the Loader the root takes its container's domain, as every child does.
+        ScriptPtr<ScriptAbcFile> found;
+        found.Pick(VM->FindFile("coded.swf[block]", c.Want));
+        ASSERT_TRUE(found) << "the block's file in the domain asked for";
+        EXPECT_EQ(found->GetDomain(), c.Want);
+        Root()->CancelLoadsFor(Info.Get());
+        LoaderContent::Unload(*Root(), Target(), false, false);
+    }
+    ScriptPtr<ScriptAbcFile> elsewhere;
+    elsewhere.Pick(VM->FindFile("coded.swf[block]", child.Get()));
+    EXPECT_EQ(elsewhere->GetDomain(), child.Get()) << "each load's file stays in its own domain";
+    child.Reset();
 }
