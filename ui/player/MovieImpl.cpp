@@ -829,6 +829,16 @@ bool MovieImpl::MoveFocusByTab(unsigned controller, bool backward)
     return next && ChangeFocus(next, controller, Focus_ByKey, 9, backward);
 }
 
+bool MovieImpl::ArrowsMoveFocus(unsigned controller, bool takenByField) const
+{
+    const InteractiveObject* focused = Focus[controller].Get();
+    if (!focused || !FocusRectShown[controller]) return false;
+    // Text fields keep their arrows for the cursor; other objects follow their focus rectangle.
+    const bool accepts = !takenByField && focused->GetObjectType() != DisplayObjectBase::Type_TextField &&
+                         focused->IsFocusRectEnabled(GetStage());
+    return accepts || AlwaysEnableArrowKeys;
+}
+
 bool MovieImpl::MoveFocusByArrow(unsigned controller, uint32_t keyCode)
 {
     if (controller >= kMaxControllers || keyCode < 37 || keyCode > 40) return false;
@@ -989,6 +999,15 @@ void MovieImpl::UpdateMouse(unsigned index)
         if (m.pTopMost) m.pTopMost->OnMouseState(false, false);
         if (top) top->OnMouseState(true, down);
     }
+    // A field the pointer left no longer shows a link under it; the one under it follows the
+    // pointer over its links (before the cursor is chosen from them).
+    if (top.Get() != m.pTopMost.Get())
+        if (Ptr<TextField> left(AsTextField(m.pTopMost.Get())); left) left->TrackLinkHover(false, 0, 0, index);
+    if (Ptr<TextField> field(AsTextField(top.Get())); field) {
+        float lx, ly;
+        field->GlobalToLocal(m.X, m.Y, &lx, &ly);
+        field->TrackLinkHover(true, lx, ly, index);
+    }
     m.pTopMost = top;
     // Buttons show the hand unless they turned it off; other objects only when they asked.
     InteractiveObject* over = m.pPressed ? m.pPressed.Get() : top.Get();
@@ -1050,7 +1069,7 @@ void MovieImpl::RouteMouseToField(unsigned index, int32_t type)
     float lx, ly;
     field->GlobalToLocal(m.X, m.Y, &lx, &ly);
     Ptr<TextField> hold(field);
-    field->OnScriptMouseEvent(event, lx, ly, buttons);
+    field->OnScriptMouseEvent(event, lx, ly, buttons, index);
 }
 
 bool MovieImpl::HandleEvent(const Event& e)
@@ -1115,7 +1134,8 @@ bool MovieImpl::HandleEvent(const Event& e)
         const bool taken = field && field->OnKeyEvent(true, int32_t(e.KeyCode), mods);
         if (DisableFocusKeys) return taken;
         if (e.KeyCode == 9) return MoveFocusByTab(index, shift);
-        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index] && !taken) return MoveFocusByArrow(index, e.KeyCode);
+        if (e.KeyCode >= 37 && e.KeyCode <= 40 && Focus[index] && ArrowsMoveFocus(index, taken))
+            return MoveFocusByArrow(index, e.KeyCode);
         return taken;
     }
     case Event_KeyUp: {

@@ -275,6 +275,10 @@ public:
     bool AreFocusKeysDisabled() const { return DisableFocusKeys; }
     void SetFocusKeysDisabled(bool on) { DisableFocusKeys = on; }
     bool AreArrowKeysAlwaysEnabled() const { return AlwaysEnableArrowKeys; }
+    // Whether an arrow key moves the focus of a controller: only while its focus rectangle shows
+    // (after a Tab), and only from an object that takes arrow navigation (never a text field)
+    // unless arrow keys are always enabled.
+    bool ArrowsMoveFocus(unsigned controller, bool takenByField) const;
     void SetArrowKeysAlwaysEnabled(bool on) { AlwaysEnableArrowKeys = on; }
     // Where a key (9 Tab, 37 to 40 arrows) would move the focus from Start, inside Scope (all
     // levels when null), among the objects that may take focus in the controller's group; with

@@ -512,7 +512,7 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
     switch (event) {
     case Mouse_Move: {
         if (kit) kit->OnMouseMove(x, y);
-        if (Flags & Flag_Html) SetFieldFlag(Flag_MouseOverLink, IsUrlAtPoint(x, y));
+        TrackLinkHover(true, x, y, HoverController);
         break;
     }
     case Mouse_Down:
@@ -531,11 +531,29 @@ void TextField::OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
     Refresh();
 }
 
-bool TextField::OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons)
+bool TextField::OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons, unsigned controller)
 {
     if (pDef->IsFlag(TextFieldDef::WasStatic)) return false;
+    HoverController = controller;
     OnMouseEvent(event, x, y, buttons);
-    return pPeer && pPeer->OnTextFieldClick(event);
+    return pPeer && pPeer->OnTextFieldClick(event, controller);
+}
+
+void TextField::TrackLinkHover(bool inside, float x, float y, unsigned controller)
+{
+    uint64_t start = 0;
+    const bool over = inside && !pDef->IsFlag(TextFieldDef::WasStatic) && (Flags & Flag_Html) && GetVisible() &&
+                      IsUrlAtPoint(x, y, &start);
+    SetFieldFlag(Flag_MouseOverLink, over);
+    const int64_t now = over ? int64_t(start) : -1;
+    if (now == HoverLink) return;
+    const int64_t left = HoverLink;
+    HoverLink = now;
+    HoverController = controller;
+    if (!pPeer) return;
+    // Moving from one link straight onto another leaves the first before entering the second.
+    if (left >= 0) pPeer->DispatchLinkEvent(TextFieldPeer::Link_Out, uint64_t(left), controller);
+    if (now >= 0 && pPeer) pPeer->DispatchLinkEvent(TextFieldPeer::Link_Over, uint64_t(now), controller);
 }
 
 bool TextField::IsTabable() const
@@ -856,6 +874,15 @@ bool TextField::IsUrlAtPoint(float x, float y, uint64_t* start, uint64_t* length
     if (!(pView->GetDocument()->Flags & Render::Text::StyledText::HasLinks)) return false;
     const Render::RectF& frame = pView->GetFrame();
     return pView->LinkAtPoint(x - frame.x1, y - frame.y1, start, length);
+}
+
+bool TextField::IsUrlUnderMouse(unsigned controller, uint64_t* start, uint64_t* length) const
+{
+    if (!pMovie) return false;
+    const MovieImpl::MouseState& m = pMovie->GetMouseState(controller);
+    float x, y;
+    GlobalToLocal(m.X, m.Y, &x, &y);
+    return IsUrlAtPoint(x, y, start, length);
 }
 
 // --- script services ---

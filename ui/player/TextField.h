@@ -101,7 +101,11 @@ public:
     // x and y in the field's own coordinates (twips).
     void OnMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
     // The mouse as the script side sees it: the field's own handling, then the peer's click answer.
-    bool OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons);
+    bool OnScriptMouseEvent(uint32_t event, float x, float y, uint32_t buttons, unsigned controller = 0);
+    // The pointer of a controller at a point of the field's coordinates (twips), or gone from the
+    // field (inside false): the over-link flag follows, and the peer hears of each link run the
+    // pointer leaves or enters.
+    void TrackLinkHover(bool inside, float x, float y, unsigned controller);
     bool OnMouseWheel(int delta);
     // The frame step: the caret's blink and drag scrolling while the field has the focus.
     void Advance(bool nextFrame);
@@ -153,6 +157,8 @@ public:
     void ReapplyAutoSize();
     // The link under a point of the field's coordinates (twips), with its character range.
     bool IsUrlAtPoint(float x, float y, uint64_t* start = nullptr, uint64_t* length = nullptr) const;
+    // The link under a controller's pointer, from the movie's mouse state.
+    bool IsUrlUnderMouse(unsigned controller, uint64_t* start = nullptr, uint64_t* length = nullptr) const;
 
     // Script services.
     uint64_t GetSelectionBeginIndex() const;
@@ -217,6 +223,9 @@ private:
     TextFieldPeer* pPeer = nullptr;
     uint32_t Flags = 0;
     int FocusController = -1;
+    // The first character of the link run under the pointer (-1 none), and whose pointer it is.
+    int64_t HoverLink = -1;
+    unsigned HoverController = 0;
     uint8_t StateChanges = 0;
     bool AdvanceListed = false;
     int32_t PosX = 0, PosY = 0;

@@ -12,7 +12,7 @@ namespace Vantorium::Wqo {
 ScriptLoadEntry::ScriptLoadEntry(ScriptMovieRoot* root, const String& url, int level, bool quiet,
                                  const ScriptLoadTarget& target)
     : LoadQueueEntryMT(nullptr, url, level, quiet), LoaderObject(target.Loader), Info(target.Info),
-      Container(target.Container), pRoot(root)
+      Container(target.Container), Domain(target.Domain), pRoot(root)
 {
     if (pRoot) pRoot->LinkLoadEntry(this);
 }
@@ -49,6 +49,8 @@ void ScriptLoadEntry::Detach()
     Info.Reset();
     Container = nullptr;
     Notifier = nullptr;
+    URLLoader = nullptr;
+    Domain.Reset();
 }
 
 } // namespace Vantorium::Wqo

@@ -9,7 +9,9 @@
 
 #include "ui/kernel/RefCount.h"
 #include "ui/player/LoadQueueEntryMT.h"
+#include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptPtr.h"
+#include "ui/script/ScriptURLLoader.h"
 
 #include <cstdint>
 #include <cstddef>
@@ -18,6 +20,7 @@
 namespace Vantorium::Wqo {
 
 class DisplayObjContainer;
+class ScriptAppDomain;
 class ScriptMovieRoot;
 class ScriptObject;
 namespace instance {
@@ -37,6 +40,9 @@ struct ScriptLoadTarget {
     ScriptObject* Loader = nullptr;
     instance::LoaderInfo* Info = nullptr;
     DisplayObjContainer* Container = nullptr;
+    // The domain a loaded movie's code joins (the LoaderContext's, else the loading script's);
+    // null: the VM's default domain. The VM keeps its domains.
+    ScriptAppDomain* Domain = nullptr;
 };
 
 class ScriptLoadEntry : public LoadQueueEntryMT {
@@ -70,6 +76,9 @@ public:
     ScriptPtr<instance::LoaderInfo> Info;
     Ptr<DisplayObjContainer> Container;
     Ptr<ScriptLoadNotifier> Notifier;
+    // The URL loader a data load reports to (QueueURLLoad).
+    Ptr<ScriptURLLoader> URLLoader;
+    ScriptPtr<ScriptAppDomain> Domain;
 
 private:
     ScriptMovieRoot* pRoot;

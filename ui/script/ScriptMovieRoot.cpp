@@ -207,8 +207,11 @@ bool ScriptMovieRoot::ExecuteAbc(AbcDataBuffer* block, Sprite* sprite)
     if (!block || !Init()) return false;
     std::string fileName = block->GetSourceUrl().ToCStr();
     if (block->GetName().GetSize()) fileName += std::string("[") + block->GetName().ToCStr() + "]";
-    // Peers give each timeline its domain; until then every block loads into the default one.
+    // A timeline's blocks load into its peer's domain (a loaded movie's is the one its load asked
+    // for); the main movie's first blocks, which run before any peer, into the default one.
     ScriptAppDomain* domain = pVM->GetDefaultDomain();
+    if (ScriptDisplayObject* peer = sprite ? ScriptDisplayObject::Of(sprite) : nullptr; peer && peer->GetAppDomain())
+        domain = peer->GetAppDomain();
     ScriptPtr<ScriptAbcFile> file;
     file.Pick(pVM->FindFile(fileName.c_str(), domain));
     bool ok = true;

@@ -134,6 +134,11 @@ public:
     void LogError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // A line under a message id of the movie's log (nothing without a log).
     void LogById(int32_t id, const char* text) const;
+    // The report of live script objects (ScriptObjectsReport.cpp), written as trace output; the
+    // flags are SystemEx's REPORT_ bits, the filter a text the defining file's name must hold.
+    enum : uint32_t { Report_ShortFileNames = 1, Report_NoCircularReferences = 2, Report_NoOverallStats = 4,
+                      Report_OnlyAnonymousAddresses = 8 };
+    void PrintObjectsReport(uint32_t flags, const char* filter);
 
     // ---- VM and script blocks ----
     // Makes the VM when missing; whether one exists.
@@ -269,6 +274,18 @@ public:
     // names, schemes and ".." leaving it are unopenable), refuses movies of another script version,
     // makes the content and raises the LoaderInfo's events. Without states the movie's are taken.
     void ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* states = nullptr);
+    // A URL loader's load of a URLRequest's URL (null: the empty URL), of load type 0x20 when the
+    // loader wants bytes, else 4. It waits in the movie's load queue, and is read, inside the
+    // movie's folder, when the movie next advances. An earlier pending load of the same loader
+    // ends silently.
+    void QueueURLLoad(ScriptObject* request, ScriptURLLoader* loader, int level);
+    // Completes a data load whose file was read (or failed: ok false): "Can't open <url>" to the
+    // loader's error; else the content in the loader's format, open, progress (size, size) and
+    // complete.
+    void ProcessLoadData(ScriptURLLoader* loader, const String& url, const uint8_t* data, size_t size, bool ok);
+    // Completes a variables load: the decoded variables of the text, progress (size, size) and
+    // complete; a failed one reports as ProcessLoadData does.
+    void ProcessLoadVars(ScriptURLLoader* loader, const String& url, const char* text, size_t size, bool ok);
     // Loaded definitions in use, counted per load.
     void RegisterLoadedDef(MovieDefImpl* def);
     // Answers whether the last use went.
@@ -298,9 +315,12 @@ private:
     // The entry's definition with a reference; null with *ended set when the load failed (its
     // error raised), null alone for a load that goes on without content.
     MovieDefImpl* LoadDefinition(ScriptLoadEntry& entry, LoadStates* states, bool* ended);
+    // A data load's file, resolved inside the movie's folder and read whole (at most 64 MiB).
+    bool ReadDataFile(const String& url, LoadStates* states, std::unique_ptr<uint8_t[]>& bytes, size_t& size);
     void NotifyLoadError(ScriptLoadEntry& entry);
     DisplayObjectBase* CreateImageContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
-    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info);
+    DisplayObjectBase* CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container, instance::LoaderInfo* info,
+                                          ScriptAppDomain* domain);
     void ConstructLoadedContent(ScriptDisplayObject* peer, instance::LoaderInfo* info);
     // The root timeline's own LoaderInfo (content the root, no Loader), before its constructor runs.
     void AttachRootLoaderInfo(Sprite* root);

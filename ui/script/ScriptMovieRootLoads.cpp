@@ -6,7 +6,9 @@
 // complete, or ioError.
 #include "ui/script/ScriptMovieRoot.h"
 
+#include "ui/kernel/File.h"
 #include "ui/kernel/Log.h"
+#include "ui/player/FileOpener.h"
 #include "ui/player/BitmapObject.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/ImageCreator.h"
@@ -34,6 +36,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace Vantorium::Wqo {
 
@@ -66,6 +70,10 @@ bool IsScriptVersion3(const MovieDefImpl* def)
     const int version = def->GetVersion();
     return version == -1 || (version >= 9 && (def->GetFileAttributes() & 0x08) != 0);
 }
+
+// A data file read whole: larger ones are refused as unopenable, so a script's load never asks
+// for memory without a bound.
+constexpr int64_t MaxDataLoadBytes = int64_t(64) << 20;
 
 } // namespace
 
@@ -137,6 +145,94 @@ void ScriptMovieRoot::QueueLoadBytes(const uint8_t* data, size_t size, const Scr
         return;
     }
     pMovie->AppendLoadQueueEntry(entry);
+}
+
+void ScriptMovieRoot::QueueURLLoad(ScriptObject* request, ScriptURLLoader* urlLoader, int level)
+{
+    if (!pMovie || !urlLoader) return;
+    String url;
+    if (auto* r = dynamic_cast<instance::URLRequest*>(request)) url = r->Url.ToCStr();
+    auto* entry = new (std::nothrow) ScriptLoadEntry(this, url, level, false, ScriptLoadTarget{});
+    if (!entry) return;
+    entry->LoadType = urlLoader->GetDataFormat() == ScriptURLLoader::DataFormat::Binary ? ScriptLoadEntry::Type_Binary
+                                                                                        : ScriptLoadEntry::Type_Data;
+    // A loader's new load replaces the one it had pending.
+    for (ScriptLoadEntry* other : LoadEntries)
+        if (other != entry && other->URLLoader.Get() == urlLoader) other->Cancel();
+    entry->URLLoader = urlLoader;
+    // Data files are read whole when the movie next advances, task manager or not: its threads
+    // read content only, and a data load handed to them would end without a word.
+    pMovie->AppendLoadQueueEntry(entry);
+}
+
+bool ScriptMovieRoot::ReadDataFile(const String& url, LoadStates* states, std::unique_ptr<uint8_t[]>& bytes,
+                                   size_t& size)
+{
+    size = 0;
+    if (url.IsEmpty() || !pMovie->GetMovieDef()) return false;
+    URLBuilder::LocationInfo loc;
+    loc.Use = URLBuilder::File_Load;
+    loc.FileName = url;
+    loc.ParentPath = pMovie->GetMovieDef()->GetFileUrl();
+    String path;
+    // Absolute names, "..", and schemes are refused here: such a file is unopenable.
+    if (!states->BuildURL(&path, loc)) return false;
+    FileOpener fallback;
+    FileOpener* opener = states->GetFileOpener() ? states->GetFileOpener() : &fallback;
+    Ptr<File> file = Ptr<File>::Adopt(opener->OpenFile(path.ToCStr()));
+    if (!file || !file->IsValid()) return false;
+    const int64_t length = file->LGetLength();
+    if (length < 0 || length > MaxDataLoadBytes) return false;
+    bytes.reset(length ? new (std::nothrow) uint8_t[size_t(length)] : nullptr);
+    if (length && !bytes) return false;
+    int64_t done = 0;
+    while (done < length) {
+        const int32_t got = file->Read(bytes.get() + done, int32_t(std::min<int64_t>(length - done, 1 << 20)));
+        if (got <= 0) return false;
+        done += got;
+    }
+    size = size_t(length);
+    return true;
+}
+
+void ScriptMovieRoot::ProcessLoadData(ScriptURLLoader* urlLoader, const String& url, const uint8_t* data, size_t size,
+                                      bool ok)
+{
+    Ptr<ScriptURLLoader> loader(urlLoader);
+    if (!loader) return;
+    if (!ok) {
+        char message[1024];
+        std::snprintf(message, sizeof message, "Can't open %s", url.ToCStr());
+        loader->OnError(message);
+        return;
+    }
+    switch (loader->GetDataFormat()) {
+    case ScriptURLLoader::DataFormat::Text: {
+        const std::string text = DecodeLoadedText(data, size);
+        loader->SetDataText(text.data(), text.size());
+        break;
+    }
+    case ScriptURLLoader::DataFormat::Binary: loader->SetDataBytes(data, size); break;
+    case ScriptURLLoader::DataFormat::Variables: {
+        const std::string text = DecodeLoadedText(data, size);
+        loader->SetDataVariables(DecodeURLVariables(text.data(), text.size()));
+        break;
+    }
+    }
+    loader->OnOpen();
+    loader->OnProgress(size, size);
+    loader->OnComplete();
+}
+
+void ScriptMovieRoot::ProcessLoadVars(ScriptURLLoader* urlLoader, const String& url, const char* text, size_t size,
+                                      bool ok)
+{
+    Ptr<ScriptURLLoader> loader(urlLoader);
+    if (!loader) return;
+    if (!ok) return ProcessLoadData(loader.Get(), url, nullptr, 0, false);
+    loader->SetDataVariables(DecodeURLVariables(text ? text : "", text ? size : 0));
+    loader->OnProgress(size, size);
+    loader->OnComplete();
 }
 
 void ScriptMovieRoot::RegisterLoadedDef(MovieDefImpl* def)
@@ -253,6 +349,13 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
     Ptr<LoadStates> states(given);
     if (!states) states = Ptr<LoadStates>::Adopt(new LoadStates(pMovie->GetMovieDef()->GetStateBag()));
     if (!states) return;
+    if (entry.IsDataLoad()) {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        const bool ok = ReadDataFile(entry.GetUrl(), states.Get(), bytes, size);
+        ProcessLoadData(entry.URLLoader.Get(), entry.GetUrl(), bytes.get(), size, ok);
+        return;
+    }
     // Keep what the events may drop (a listener may unload the Loader).
     ScriptPtr<instance::LoaderInfo> info(entry.Info.Get());
     Ptr<DisplayObjContainer> container(entry.Container.Get());
@@ -273,7 +376,7 @@ void ScriptMovieRoot::ProcessLoadImage(ScriptLoadEntry& entry, LoadStates* given
             if (pVM) ForceCollectGarbage(0);
             const uint32_t length = uint32_t(def->GetFileBytes());
             if (info.Get()) info->DispatchProgress(length, length);
-            content = CreateMovieContent(def.Get(), container.Get(), info.Get());
+            content = CreateMovieContent(def.Get(), container.Get(), info.Get(), entry.Domain.Get());
         }
     }
 
@@ -372,7 +475,7 @@ bool ScriptMovieRoot::ProcessLoadTask(ScriptLoadEntry& entry, MoviePreloadTask* 
     if (!contentCreated && (state & 0x100) && def->GetResourceKind() == MovieDefImpl::Kind_Movie) {
         contentCreated = true;
         if (pVM) ForceCollectGarbage(0);
-        Ptr<DisplayObjectBase> content(entry.Container ? CreateMovieContent(def.Get(), entry.Container.Get(), entry.Info.Get())
+        Ptr<DisplayObjectBase> content(entry.Container ? CreateMovieContent(def.Get(), entry.Container.Get(), entry.Info.Get(), entry.Domain.Get())
                                                        : nullptr);
         QueueLoadEvents(entry, content.Get(), true, false);
     }
@@ -411,7 +514,7 @@ DisplayObjectBase* ScriptMovieRoot::CreateImageContent(MovieDefImpl* def, Displa
 // The root timeline of a loaded movie: its first frame's blocks run, its document class (or the
 // timeline's own class) is constructed at once, then it joins the Loader.
 DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, DisplayObjContainer* container,
-                                                       instance::LoaderInfo* info)
+                                                       instance::LoaderInfo* info, ScriptAppDomain* domain)
 {
     if (!def->GetTimeline() || !pMovie->BindMovieDef(def)) return nullptr;
     Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(pMovie, def, nullptr, 0, def->GetTimeline()));
@@ -422,6 +525,9 @@ DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, Displa
     String className;
     if (peer && def->GetDataDef()->GetLoadData().GetSymbolClassName(0, &className) && className.GetSize())
         peer->SetClassName(className.ToCStr());
+    // The movie's code and its classes join the domain its load asked for, before its first
+    // blocks run.
+    if (peer && domain) peer->SetAppDomain(domain);
     if (ScriptSprite* sprite = peer ? peer->AsSprite() : nullptr) sprite->RunFrameScripts(0);
     root->SetFieldOfView(55.0);
     ConstructLoadedContent(peer, info);

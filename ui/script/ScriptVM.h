@@ -338,8 +338,15 @@
 //   is held until it leaves the display list. findFocus with loop at an edge picks by stage bounds.
 // - DisplayObjectEx.getRendererString is null until the node has its user-data record; a record
 //   made by the float or the flag reads its text as empty.
-// - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
-//   printObjectsReport runs the collection it is asked for and writes no report.
+// - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch).
+//   printObjectsReport's report (written as trace output) is this player's own: "Objects report",
+//   a line "<count> <class> (<defining file>)" per class of the objects reached from the VM's
+//   globals and the display objects' script objects, by class name (class objects as "class
+//   <name>"), each followed by its
+//   objects' "  @<address>" lines (only plain Objects' with REPORT_ONLY_ANON_OBJ_ADDRESSES), then
+//   "Possible cycle roots: N" (left out with REPORT_NO_CIRCULAR_REFERENCES) and "Objects reached:
+//   R of L live, W weak proxies" (left out with REPORT_SUPPRESS_OVERALL_STATS); short file names
+//   drop the folders, and a filter keeps the objects whose defining file's name holds it.
 // - TextFormat.tabStops given a value that is no object (Boolean, number, String) raises TypeError
 //   1034 and keeps the list it had; an object of another class is held as given.
 // - Text classes construct through OnConstructed (the flag says native code builds the instance)
@@ -350,6 +357,27 @@
 // - TextField's traits carry InteractiveObject's type number (18), so placed fields bind to their
 //   script objects as the other display classes do; a script-made field is the movie's empty
 //   text-field definition, 100 by 100 pixels, with empty HTML text.
+// - Link hovers ("linkMouseOver", "linkMouseOut") are made as TextEventEx says: not bubbling, not
+//   cancelable, with the link's whole URL; moving from one link run straight onto another leaves
+//   the first before entering the second. A link click is the release over the pressed field;
+//   "link" bubbles, and a URL without "event:" raises nothing (no URL navigator is installed).
+//   A text field's peer is its ScriptTextField: "change" and "scroll" bubble, "textInput" is
+//   cancelable, and a field is tab-enabled by a tab index of 1 or more or by being editable.
+// - Arrow keys move the focus only while the controller's focus rectangle shows (after a Tab),
+//   from objects whose focus rectangle is on; they leave a text field only while
+//   FocusManager.alwaysEnableArrowKeys is true.
+// - No URLLoader class is registered: the movie root's data loads (QueueURLLoad, load type 0x20 for
+//   bytes, else 4) serve a ScriptURLLoader. They always wait in the movie's load queue, task manager
+//   or not (its threads read content only), are read whole inside the movie's folder (at most
+//   64 MiB; more, or a refused name, is "Can't open <url>"), and report data, open, progress and
+//   complete; a loader's new load replaces its pending one. Text is decoded (UTF-8 mark dropped,
+//   UTF-16 converted) by the movie root, and variables are decoded into name/value pairs there.
+// - A loaded movie's blocks join the domain its load names: Loader.load's and loadBytes' context
+//   applicationDomain, else the loading code's domain (the child-domain switch is not built);
+//   once the root joins its Loader it takes the container's domain, as every child does. The main
+//   movie's blocks go into the default domain.
+// - DisplayObject.filters on a text field are the field's glyph filters (blur, shadow, glow),
+//   read back as the field gives them; the field's render node gets no second filter pass.
 // - TextFieldEx sits under InteractiveObjectEx. setImageSubstitutions adds each element's
 //   BitmapData image (its own render image, else the image creator's) to the field's list itself;
 //   updateImageSubstitution finds no name, as no player code fills a named-substitution table.

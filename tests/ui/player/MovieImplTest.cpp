@@ -330,6 +330,11 @@ TEST_F(MovieTest, TabAndArrowsMoveTheFocusInReadingOrderOrByTabIndex)
 
     movie->SetFocus(at(2), 0);
     EXPECT_FALSE(movie->IsFocusRectShown(0)) << "only key moves show the rectangle";
+    EXPECT_FALSE(key(39)) << "arrows wait for the rectangle a Tab shows";
+    EXPECT_EQ(movie->GetFocusedObject(0), at(2));
+    EXPECT_TRUE(key(9));
+    EXPECT_TRUE(key(9, EventId::Mod_Shift));
+    ASSERT_EQ(movie->GetFocusedObject(0), at(2));
     EXPECT_TRUE(key(39));
     EXPECT_EQ(movie->GetFocusedObject(0), at(1)) << "right";
     EXPECT_TRUE(key(37));

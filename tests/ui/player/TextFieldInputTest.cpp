@@ -48,9 +48,9 @@ struct RecordingPeer : TextFieldPeer {
     bool IsTabEnabled() override { return Tab; }
     bool HasStyleSheet() override { return StyleSheet; }
     void DispatchChange() override { Calls.push_back("change"); }
-    void DispatchLinkEvent(uint64_t start, uint64_t length) override
+    void DispatchLinkEvent(uint32_t kind, uint64_t position, unsigned controller) override
     {
-        Calls.push_back("link " + std::to_string(start) + "+" + std::to_string(length));
+        Calls.push_back("link " + std::to_string(kind) + " " + std::to_string(position) + " " + std::to_string(controller));
     }
     void DispatchScroll() override { Calls.push_back("scroll"); }
     bool DispatchTextInput(uint64_t position, uint64_t length, const char16_t* text, unsigned controller) override
@@ -66,9 +66,9 @@ struct RecordingPeer : TextFieldPeer {
         Calls.push_back("frame");
         return false;
     }
-    bool OnTextFieldClick(uint32_t event) override
+    bool OnTextFieldClick(uint32_t event, unsigned controller) override
     {
-        Calls.push_back("click " + std::to_string(event));
+        Calls.push_back("click " + std::to_string(event) + " " + std::to_string(controller));
         return false;
     }
     void NotifyTextSet() override { Calls.push_back("textSet"); }
@@ -620,7 +620,7 @@ TEST_F(TextFieldInputTest, TheMovieRoutesClicksKeysAndCharactersToTheFocusedFiel
     EXPECT_EQ(TextOf(a), "abcd");
     EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 40));
     EXPECT_EQ(movie->GetFocusedObject(0), a) << "arrows move the cursor of a focused field, not the focus";
-    const std::vector<std::string> wantPeer = {"click 16",    "click 32",   "textInput 2 x", "textSet", "change",
+    const std::vector<std::string> wantPeer = {"click 16 0",  "click 32 0", "textInput 2 x", "textSet", "change",
                                                "key down 8", "textSet",    "change",        "key up 8", "key down 40"};
     EXPECT_EQ(Peer.Calls, wantPeer);
 
@@ -632,6 +632,15 @@ TEST_F(TextFieldInputTest, TheMovieRoutesClicksKeysAndCharactersToTheFocusedFiel
     EXPECT_EQ(a->GetSelectionEndIndex(), a->GetSelectionBeginIndex());
     EXPECT_EQ(b->GetSelectionBeginIndex(), 0u);
     EXPECT_EQ(b->GetSelectionEndIndex(), 4u);
+    // Arrows move the cursor of a field reached by Tab; with arrow keys always enabled they move
+    // the focus on from it.
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 38));
+    EXPECT_EQ(movie->GetFocusedObject(0), b) << "up stays in the field";
+    movie->SetArrowKeysAlwaysEnabled(true);
+    EXPECT_TRUE(send(MovieImpl::Event_KeyDown, 0, 0, 38));
+    EXPECT_EQ(movie->GetFocusedObject(0), a) << "up leaves the field";
+    movie->SetArrowKeysAlwaysEnabled(false);
+    EXPECT_TRUE(movie->SetFocus(b, 0));
     EXPECT_FALSE(movie->SetFocus(b, 1)) << "another controller holds the field";
     EXPECT_FALSE(b->IsFocusEnabled(1));
 
@@ -655,6 +664,7 @@ TEST_F(TextFieldInputTest, TheMovieRoutesClicksKeysAndCharactersToTheFocusedFiel
     EXPECT_EQ(movie->GetMouseState(0).CursorType, uint32_t(MovieImpl::Cursor_IBeam));
 
     const std::vector<std::string> wantHandler = {"gained 0 0,0,100,20", "lost", "gained 0 0,50,100,70", "lost",
+                                                  "gained 0 0,0,100,20",  "lost", "gained 0 0,50,100,70", "lost",
                                                   "gained 0 0,50,100,70"};
     EXPECT_EQ(handler->Calls, wantHandler);
 }

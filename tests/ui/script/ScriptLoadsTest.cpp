@@ -12,14 +12,18 @@
 #include "ui/player/TaskManager.h"
 #include "ui/render/image/RawImage.h"
 #include "ui/script/LoaderContent.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptAppDomain.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptURLLoader.h"
 #include "ui/script/classes/flash/display/LoaderInfo.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,40 @@ void Heard(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValu
 }
 const MethodThunkEntry RowHeard{Heard, nullptr, "heard", nullptr,
                                 MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
+
+// A URL loader that notes what its load reports, each as one line.
+class RecordingURLLoader : public ScriptURLLoader {
+public:
+    explicit RecordingURLLoader(DataFormat format) : Format(format) {}
+    DataFormat GetDataFormat() const override { return Format; }
+    void SetDataText(const char* text, size_t size) override { Heard.push_back("text " + std::string(text, size)); }
+    void SetDataBytes(const uint8_t* data, size_t size) override
+    {
+        std::string line = "bytes";
+        char hex[4];
+        for (size_t i = 0; i < size; ++i) {
+            std::snprintf(hex, sizeof hex, " %02x", data[i]);
+            line += hex;
+        }
+        Heard.push_back(line);
+    }
+    void SetDataVariables(const std::vector<ScriptURLVariable>& variables) override
+    {
+        std::string line = "vars";
+        for (const ScriptURLVariable& v : variables) line += std::string(" ") + v.Name.ToCStr() + "=" + v.Value.ToCStr();
+        Heard.push_back(line);
+    }
+    void OnError(const char* message) override { Heard.push_back(std::string("error ") + message); }
+    void OnOpen() override { Heard.push_back("open"); }
+    void OnProgress(uint64_t loaded, uint64_t total) override
+    {
+        Heard.push_back("progress " + std::to_string(loaded) + "/" + std::to_string(total));
+    }
+    void OnComplete() override { Heard.push_back("complete"); }
+
+    DataFormat Format;
+    std::vector<std::string> Heard;
+};
 
 Bytes SymbolClass(uint16_t id, const std::string& name)
 {
@@ -507,4 +545,120 @@ TEST_F(ScriptLoads, ProgressCountsAreKeptOnlyWhenSomeoneListensUntilTheContentAn
     EXPECT_EQ(Read(deaf.Get(), "bytesLoaded"), size) << "the content's movie answers now";
     EXPECT_EQ(Read(deaf.Get(), "bytesTotal"), size);
     deaf.Reset();
+}
+
+class UrlLoads : public ScriptLoads {
+protected:
+    // Each file read in a loader's format, or refused, at the next advance.
+    void ReadEachFormat(bool threaded)
+    {
+        using Format = ScriptURLLoader::DataFormat;
+        const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+        Opener->Files["notes.txt"] = text("\xEF\xBB\xBFhello");
+        // "hi" and U+1F600 in UTF-16LE behind its mark, then a lone high surrogate.
+        Opener->Files["wide.txt"] = {0xFF, 0xFE, 'h', 0, 'i', 0, 0x3D, 0xD8, 0x00, 0xDE, 0x3D, 0xD8};
+        Opener->Files["data.bin"] = {0, 1, 2, 0xFF};
+        Opener->Files["vars.txt"] = text("a=1&b=x%20y&&c&d=%zz&%C3%A9=%u00e9");
+        Opener->Files["/notes.txt"] = text("hello");
+        struct Case {
+            const char* Url;
+            Format Wants;
+            std::vector<std::string> Heard;
+        };
+        const Case cases[] = {
+            {"notes.txt", Format::Text, {"text hello", "open", "progress 8/8", "complete"}},
+            {"notes.txt", Format::Binary, {"bytes ef bb bf 68 65 6c 6c 6f", "open", "progress 8/8", "complete"}},
+            {"wide.txt", Format::Text, {"text hi\xF0\x9F\x98\x80\xEF\xBF\xBD", "open", "progress 12/12", "complete"}},
+            {"data.bin", Format::Binary, {"bytes 00 01 02 ff", "open", "progress 4/4", "complete"}},
+            {"vars.txt", Format::Variables,
+             {"vars a=1 b=x y c= d=%zz \xC3\xA9=\xC3\xA9", "open", "progress 34/34", "complete"}},
+            {"missing.txt", Format::Text, {"error Can't open missing.txt"}},
+            {"../notes.txt", Format::Text, {"error Can't open ../notes.txt"}},
+            {"/notes.txt", Format::Text, {"error Can't open /notes.txt"}},
+            {"file:///notes.txt", Format::Binary, {"error Can't open file:///notes.txt"}},
+            {"", Format::Variables, {"error Can't open "}},
+        };
+        Begin(true, threaded);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Url);
+            auto loader = Ptr<RecordingURLLoader>::Adopt(new RecordingURLLoader(c.Wants));
+            Root()->QueueURLLoad(Request(c.Url).Get(), loader.Get(), 0);
+            EXPECT_TRUE(loader->Heard.empty()) << "nothing before the movie advances";
+            Frame();
+            EXPECT_EQ(loader->Heard, c.Heard);
+        }
+    }
+};
+
+TEST_F(UrlLoads, ReadTheirFileInTheLoadersFormatAtTheNextAdvance) { ReadEachFormat(false); }
+
+// The task manager's threads read content only: data loads complete all the same.
+TEST_F(UrlLoads, CompleteWithATaskManagerToo) { ReadEachFormat(true); }
+
+TEST_F(UrlLoads, ALoadersNewLoadReplacesItsPendingOneAndVariablesCompleteWithoutOpen)
+{
+    Opener->Files["one.txt"] = {'1'};
+    Opener->Files["two.txt"] = {'2', '2'};
+    Begin();
+    auto loader = Ptr<RecordingURLLoader>::Adopt(new RecordingURLLoader(ScriptURLLoader::DataFormat::Text));
+    Root()->QueueURLLoad(Request("one.txt").Get(), loader.Get(), 0);
+    Root()->QueueURLLoad(Request("two.txt").Get(), loader.Get(), 0);
+    Frame();
+    EXPECT_EQ(loader->Heard, (std::vector<std::string>{"text 22", "open", "progress 2/2", "complete"}));
+
+    // Variables read elsewhere: handed over, then progress and complete.
+    auto vars = Ptr<RecordingURLLoader>::Adopt(new RecordingURLLoader(ScriptURLLoader::DataFormat::Variables));
+    const std::string text = "a=1&b=x%20y";
+    Root()->ProcessLoadVars(vars.Get(), "v.txt", text.data(), text.size(), true);
+    Root()->ProcessLoadVars(vars.Get(), "w.txt", nullptr, 0, false);
+    EXPECT_EQ(vars->Heard,
+              (std::vector<std::string>{"vars a=1 b=x y", "progress 11/11", "complete", "error Can't open w.txt"}));
+
+    // A movie root going away drops the loads it has pending, without a word.
+    auto late = Ptr<RecordingURLLoader>::Adopt(new RecordingURLLoader(ScriptURLLoader::DataFormat::Text));
+    Root()->QueueURLLoad(Request("one.txt").Get(), late.Get(), 0);
+    Info.Reset();
+    Info2.Reset();
+    Holder = nullptr;
+    Holder2 = nullptr;
+    Movie = nullptr;
+    EXPECT_TRUE(late->Heard.empty());
+}
+
+TEST_F(ScriptLoads, ALoadedMoviesCodeJoinsTheDomainItsLoadNames)
+{
+    SwfTest::MovieOptions o;
+    o.Version = 10;
+    Opener->Files["coded.swf"] = SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), MovieRootTest::DoAbc("block", MovieRootTest::EmptyAbc()),
+                                                         SymbolClass(0, "flash.events.EventDispatcher"), ShowFrame(), SwfTest::End()}),
+                                                 o);
+    Begin();
+    ScriptPtr<ScriptAppDomain> child;
+    child.Pick(VM->MakeChildDomain(VM->GetDefaultDomain()));
+    ASSERT_TRUE(child);
+    struct Case {
+        ScriptAppDomain* Given;
+        ScriptAppDomain* Want;
+    };
+    const Case cases[] = {{child.Get(), child.Get()}, {nullptr, VM->GetDefaultDomain()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Given ? "child domain" : "none");
+        ScriptLoadTarget target = Target();
+        target.Domain = c.Given;
+        Load("coded.swf", target);
+        Frame();
+        DisplayObject* root = Content(Holder.Get());
+        ASSERT_NE(root, nullptr);
+        // Once added to the Loader the root takes its container's domain, as every child does.
+        ScriptPtr<ScriptAbcFile> found;
+        found.Pick(VM->FindFile("coded.swf[block]", c.Want));
+        ASSERT_TRUE(found) << "the block's file in the domain asked for";
+        EXPECT_EQ(found->GetDomain(), c.Want);
+        Root()->CancelLoadsFor(Info.Get());
+        LoaderContent::Unload(*Root(), Target(), false, false);
+    }
+    ScriptPtr<ScriptAbcFile> elsewhere;
+    elsewhere.Pick(VM->FindFile("coded.swf[block]", child.Get()));
+    EXPECT_EQ(elsewhere->GetDomain(), child.Get()) << "each load's file stays in its own domain";
+    child.Reset();
 }

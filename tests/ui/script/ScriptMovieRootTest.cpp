@@ -8,6 +8,9 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
 using MovieRootTest::Native;
@@ -318,4 +321,64 @@ TEST_F(MovieRoots, PlacingTheRootMovieRunsItsFirstFrameStep)
     EXPECT_EQ(gCalls, 2) << "level 3, with what level 6 held; level 5 waits for the actions' run";
     EXPECT_EQ(Root()->GetActionCount(5), 1u);
     EXPECT_NE(Root()->GetVM(), nullptr);
+}
+
+TEST_F(MovieRoots, TheObjectsReportListsWhatItReachesAsTheFlagsAsk)
+{
+    ScriptVM& vm = *Root()->GetVM();
+    // The stage's script object, a plain Object, holds an Array.
+    ScriptValue held, list;
+    held.PickObject(vm.MakeObject());
+    list.PickObject(vm.MakeArray());
+    auto* object = static_cast<ScriptObject*>(held.GetObject());
+    ASString name(vm.GetStringManager());
+    name = "list";
+    ASSERT_TRUE(object->AddDynamicProperty(ScriptValue(name), list, 0));
+    static_cast<ScriptDisplayObject*>(Stage()->GetScriptPeer())->SetScriptObject(object);
+    char objectLine[40], arrayLine[40];
+    std::snprintf(objectLine, sizeof objectLine, "  @%p", held.GetObject());
+    std::snprintf(arrayLine, sizeof arrayLine, "  @%p", list.GetObject());
+
+    struct Case {
+        uint32_t Flags;
+        const char* Filter;
+        bool WantObjects, WantArrayAddress, WantRoots, WantStats;
+    };
+    const Case cases[] = {
+        {0, "", true, true, true, true},
+        {ScriptMovieRoot::Report_OnlyAnonymousAddresses, "", true, false, true, true},
+        {ScriptMovieRoot::Report_NoCircularReferences | ScriptMovieRoot::Report_NoOverallStats, "", true, true, false, false},
+        {ScriptMovieRoot::Report_ShortFileNames, "no such file", false, false, true, true}, // native classes have none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Flags);
+        Log->Messages.clear();
+        Root()->PrintObjectsReport(c.Flags, c.Filter);
+        std::vector<std::string> lines;
+        for (const auto& m : Log->Messages)
+            if (m.first == ScriptMovieRoot::Log_Trace) lines.push_back(m.second);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "Objects report");
+        const auto starts = [&](const std::string& head) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+        };
+        // Whether the address is listed under the class's own "<count> <class>" line.
+        const auto listedUnder = [&](const std::string& className, const std::string& address) {
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::string& l = lines[i];
+                const size_t space = l.find(' ');
+                if (l.empty() || l[0] < '1' || l[0] > '9' || space == std::string::npos || l.substr(space + 1) != className)
+                    continue;
+                for (size_t k = i + 1; k < lines.size() && lines[k].rfind("  @", 0) == 0; ++k)
+                    if (lines[k] == address) return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(listedUnder("Object", objectLine), c.WantObjects) << "a plain Object's address always";
+        EXPECT_EQ(listedUnder("Array", arrayLine), c.WantArrayAddress);
+        EXPECT_EQ(starts("1 class Array"), c.WantObjects) << "the class object apart from its instances";
+        EXPECT_EQ(starts("Possible cycle roots: "), c.WantRoots);
+        EXPECT_EQ(starts("Objects reached: "), c.WantStats);
+    }
+    static_cast<ScriptDisplayObject*>(Stage()->GetScriptPeer())->SetScriptObject(nullptr);
 }

@@ -19,7 +19,13 @@ trace("report flags", SystemEx.REPORT_SHORT_FILENAMES, SystemEx.REPORT_NO_CIRCUL
       SystemEx.REPORT_SUPPRESS_OVERALL_STATS, SystemEx.REPORT_ONLY_ANON_OBJ_ADDRESSES);
 SystemEx.setBackgroundAlpha(0.5);
 SystemEx.setBackgroundAlpha(2);
-SystemEx.printObjectsReport(true, SystemEx.REPORT_SHORT_FILENAMES, "movie");
+// This program's own objects (plain Objects' addresses alone, and none is of this file), then a
+// filter no file matches with both closing lines left out: the heading alone.
+SystemEx.printObjectsReport(true, SystemEx.REPORT_SHORT_FILENAMES | SystemEx.REPORT_NO_CIRCULAR_REFERENCES |
+                            SystemEx.REPORT_SUPPRESS_OVERALL_STATS | SystemEx.REPORT_ONLY_ANON_OBJ_ADDRESSES,
+                            "WqoSystem");
+SystemEx.printObjectsReport(false, SystemEx.REPORT_NO_CIRCULAR_REFERENCES | SystemEx.REPORT_SUPPRESS_OVERALL_STATS,
+                            "no such file");
 
 var style:IMECandidateListStyle = new IMECandidateListStyle();
 trace("style", style.textColor, style.fontSize, style.readingWindowFontSize);

@@ -5,9 +5,11 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/LoaderContent.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/ApplicationDomainClass.h"
 #include "ui/script/classes/flash/display/LoaderInfo.h"
 #include "ui/script/classes/flash/net/URLRequest.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
@@ -135,12 +137,28 @@ bool BeginLoad(ScriptVM& vm, Loader& self)
     return !vm.IsExceptionPending();
 }
 
+// The domain the loaded movie's code joins: the context's applicationDomain when it names one,
+// else the domain of the code that asks for the load.
+ScriptAppDomain* ContextDomain(ScriptVM& vm, unsigned argc, const ScriptValue* argv)
+{
+    if (argc > 1 && argv[1].IsObjectKind() && argv[1].GetObject()) {
+        ScriptValue member;
+        if (static_cast<ScriptObject*>(argv[1].GetObject())->GetProperty(Multiname(vm, "applicationDomain"), member))
+            if (instance::AppDomainWrapper* wrapper = AppDomainWrapperOf(member))
+                if (ScriptAppDomain* domain = wrapper->GetDomain()) return domain;
+        vm.ClearExceptionPending();
+    }
+    return vm.GetFrameAppDomain();
+}
+
 void Load(ORV_EVENT_THUNK_ARGS)
 {
     Loader* self = NativeThis<Loader>(vm, thisValue);
     instance::URLRequest* request = nullptr;
     if (!self || !ObjectArgument(vm, argc, argv, request) || !BeginLoad(vm, *self)) return;
-    vm.GetMovieRoot()->QueueLoad(request, self->GetLoadTarget(), 0);
+    ScriptLoadTarget target = self->GetLoadTarget();
+    target.Domain = ContextDomain(vm, argc, argv);
+    vm.GetMovieRoot()->QueueLoad(request, target, 0);
 }
 
 void LoadBytes(ORV_EVENT_THUNK_ARGS)
@@ -153,7 +171,9 @@ void LoadBytes(ORV_EVENT_THUNK_ARGS)
         return;
     }
     if (!BeginLoad(vm, *self)) return;
-    vm.GetMovieRoot()->QueueLoadBytes(bytes->GetBytes(), bytes->GetLength(), self->GetLoadTarget(), 0);
+    ScriptLoadTarget target = self->GetLoadTarget();
+    target.Domain = ContextDomain(vm, argc, argv);
+    vm.GetMovieRoot()->QueueLoadBytes(bytes->GetBytes(), bytes->GetLength(), target, 0);
 }
 
 constexpr MethodThunkEntry Methods[] = {

@@ -153,6 +153,10 @@ public:
     static bool CreateFocusEvent(ScriptVM& vm, ScriptPtr<ScriptObject>& out, const ASString& type,
                                  ScriptObject* relatedObject, int32_t controllerIndex, bool shiftKey,
                                  uint32_t keyCode);
+    // A TextEvent with its text; a TextEventEx with the controller and button while the
+    // extensions switch is on.
+    static bool CreateTextEvent(ScriptVM& vm, ScriptPtr<ScriptObject>& out, const ASString& type, bool bubbles,
+                                bool cancelable, const ASString& text, unsigned controller, unsigned button);
 };
 
 } // namespace Vantorium::Wqo

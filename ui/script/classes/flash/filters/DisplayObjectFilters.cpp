@@ -2,6 +2,7 @@
 
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/player/DisplayObjectBase.h"
+#include "ui/player/TextField.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
@@ -25,6 +26,12 @@ const char* ClassNameOf(Render::FilterKind kind)
     }
 }
 
+// A text field draws its filters with its glyphs: they are the field's own text filters.
+TextField* FieldOf(DisplayObjectBase* d)
+{
+    return d->GetObjectType() == DisplayObjectBase::Type_TextField ? static_cast<TextField*>(d) : nullptr;
+}
+
 DisplayObjectBase* DisplayOf(ScriptVM& vm, const ScriptValue& thisValue)
 {
     instance::DisplayObject* self = NativeThis<instance::DisplayObject>(vm, thisValue);
@@ -46,7 +53,8 @@ void FiltersGet(ORV_EVENT_THUNK_ARGS)
     if (!made) return RaiseOutOfMemory(vm);
     result.PickObject(made);
     auto* array = static_cast<instance::Array*>(made);
-    const Render::FilterSet* set = d->GetFilters();
+    TextField* field = FieldOf(d);
+    const Render::FilterSet* set = field ? field->GetFilters() : d->GetFilters();
     const size_t count = set ? set->GetFilterCount() : 0;
     for (size_t i = 0; i < count; ++i) {
         const Render::Filter* filter = set->GetFilter(i);
@@ -99,7 +107,8 @@ void FiltersSet(ORV_EVENT_THUNK_ARGS)
         Ptr<Render::Filter> copy = Ptr<Render::Filter>::Adopt(filter->Clone(GlobalHeap));
         if (!copy || !set->AddFilter(copy.Get())) return RaiseOutOfMemory(vm);
     }
-    d->SetFilters(set.Get());
+    if (TextField* field = FieldOf(d)) field->SetFilters(set.Get());
+    else d->SetFilters(set.Get());
 }
 
 } // namespace Vantorium::Wqo::DisplayObjectFilters

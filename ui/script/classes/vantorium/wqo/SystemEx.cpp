@@ -82,8 +82,8 @@ void GetCodeFileNames(ORV_EVENT_THUNK_ARGS)
 
 void DescribeType(ORV_EVENT_THUNK_ARGS) { result = ScriptValue(ASString(vm.GetStringManager())); }
 
-// Asks for a full collection first when told to; the report of live objects has no writer in this
-// player, so the flags and the filter are read and go no further.
+// Asks for a full collection first when told to, then the movie root writes its report of live
+// objects (a null filter is the empty one).
 void PrintObjectsReport(ORV_EVENT_THUNK_ARGS)
 {
     const bool collect = argc > 0 && argv[0].ToBoolean();
@@ -91,7 +91,10 @@ void PrintObjectsReport(ORV_EVENT_THUNK_ARGS)
     if (argc > 1 && !argv[1].ToUInt32(flags)) return;
     ASString filter(vm.GetStringManager());
     if (argc > 2 && !argv[2].IsNull() && !argv[2].ToString(filter)) return;
-    if (collect && vm.GetMovieRoot()) vm.GetMovieRoot()->ForceCollectGarbage(2);
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    if (!root) return;
+    if (collect) root->ForceCollectGarbage(2);
+    root->PrintObjectsReport(flags, filter.ToCStr());
 }
 
 constexpr MethodThunkEntry ClassMethods[] = {

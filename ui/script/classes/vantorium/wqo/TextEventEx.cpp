@@ -1,6 +1,7 @@
 // vantorium.wqo.TextEventEx: a text event (link clicks and, with the extensions switch on, link
 // hovers) that also names the controller and the button; its clone keeps the text and both.
 #include "ui/script/classes/flash/events/TextEvent.h"
+#include "ui/script/classes/flash/events/EventDispatcher.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/vantorium/wqo/WqoClasses.h"
 
@@ -63,5 +64,26 @@ const ClassRegistration TextEventExClass::Registration{
     TextEventExMembers::ConstantSlots.Rows,
     nullptr,
     TextEventExMembers::Slots};
+
+bool EventDispatcherClass::CreateTextEvent(ScriptVM& vm, ScriptPtr<ScriptObject>& out, const ASString& type,
+                                           bool bubbles, bool cancelable, const ASString& text, unsigned controller,
+                                           unsigned button)
+{
+    out.Reset();
+    const bool extended = vm.GetExtendedEvents();
+    ScriptClass* eventClass =
+        vm.GetCachedClass(extended ? ScriptVM::CachedClass::TextEventEx : ScriptVM::CachedClass::TextEvent);
+    ScriptValue args[3];
+    args[0] = ScriptValue(type);
+    args[1].SetBool(bubbles);
+    args[2].SetBool(cancelable);
+    if (!eventClass || !vm.ConstructInstance(out, eventClass, 3, args)) return false;
+    if (auto* made = dynamic_cast<instance::TextEvent*>(out.Get())) made->Text = text;
+    if (auto* ex = dynamic_cast<instance::TextEventEx*>(out.Get())) {
+        ex->ControllerIdx = controller;
+        ex->ButtonIdx = button;
+    }
+    return true;
+}
 
 } // namespace Vantorium::Wqo
