@@ -652,13 +652,98 @@ struct Ops {
         return vm.FindPropertyInScopes(name, frame.pSavedScope, frame.pFile->GetDomain());
     }
 
-    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict)
+    // ---- name lookups through the scope chain, remembered per site ----
+
+    // The scope depth entries below the top of the frame's chain (its own scopes, then the ones
+    // its method captured); null past the end.
+    static const ScriptValue* ScopeAt(ScriptVM& vm, const CallFrame& frame, size_t stackCount, size_t depth)
     {
-        Multiname name = MakeName(*frame.pFile, index);
+        ScopeStack& scopes = vm.GetScopeStack();
+        if (depth < stackCount) return &scopes[scopes.GetSize() - 1 - depth];
+        const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
+        depth -= stackCount;
+        return depth < saved ? &(*frame.pSavedScope)[saved - 1 - depth] : nullptr;
+    }
+
+    // A scope whose search the site may stand for: a strong object, not a with-scope (those search
+    // dynamic properties and prototypes), found by its traits alone.
+    static ScriptTraits* SiteScopeTraits(const ScriptValue& scope)
+    {
+        if (scope.GetFlags() & ScriptVM::WithScopeFlag) return nullptr;
+        ScriptObject* object = SiteObject(scope);
+        return object ? object->GetTraits() : nullptr;
+    }
+
+    // The remembered answer of the site at position when the chain is still the one it was found
+    // in: the scope that holds the name in the recorded fixed slot.
+    static ScriptPropertyRef CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position)
+    {
+        const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
+        if (site.Position != position) return {};
+        const size_t stackCount = vm.GetScopeStack().GetSize() - frame.ScopeBase;
+        const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
+        if (stackCount != site.StackCount || saved != site.SavedCount) return {};
+        for (size_t depth = 0; depth <= site.Depth; ++depth) {
+            const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
+            ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
+            if (!traits || traits->GetSerial() != site.Serials[depth] ||
+                traits->GetSlots().GetTotalCount() != site.SlotCounts[depth])
+                return {};
+            if (depth == site.Depth) return ScriptPropertyRef(*scope, traits->GetSlots().GetRecord(site.Slot), site.Slot);
+        }
+        return {};
+    }
+
+    // Records where the generic search found a name, when only the traits of the scopes it passed
+    // decided it: every scope up to the hit searched by its fixed slots alone (a global object's
+    // search also reaches its dynamic properties, so the chain's first global that misses ends the
+    // recording), and the hit itself in a fixed slot.
+    static void RememberLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position, const ScriptPropertyRef& ref)
+    {
+        ScriptObject* owner = SiteObject(ref.GetOwner());
+        if (!owner || !ref.GetSlotRecord() || (ref.GetOwner().GetFlags() & ScriptVM::WithScopeFlag)) return;
+        TracedMethod::NameSite site;
+        site.Position = position;
+        const size_t stackCount = vm.GetScopeStack().GetSize() - frame.ScopeBase;
+        site.StackCount = uint32_t(stackCount);
+        site.SavedCount = uint32_t(frame.pSavedScope ? frame.pSavedScope->GetSize() : 0);
+        site.Slot = ref.GetSlotIndex();
+        for (size_t depth = 0; depth < TracedMethod::NameSiteDepth; ++depth) {
+            const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
+            ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
+            if (!traits) return;
+            site.Serials[depth] = traits->GetSerial();
+            site.SlotCounts[depth] = traits->GetSlots().GetTotalCount();
+            if (SiteObject(*scope) == owner) {
+                if (traits->GetSlots().GetRecord(site.Slot) != ref.GetSlotRecord()) return;
+                site.Depth = uint32_t(depth);
+                frame.pCode->NameSites[position % TracedMethod::NameSiteCount] = site;
+                return;
+            }
+            if (traits->IsGlobalObjectTraits()) return;
+        }
+    }
+
+    // The generic search of a name of the file, remembered for the site when it can be.
+    static ScriptPropertyRef LookUp(ScriptVM& vm, const CallFrame& frame, uint64_t index, uint64_t position,
+                                    const Multiname& name)
+    {
+        ScriptPropertyRef ref = Search(vm, frame, name);
+        if (!vm.IsExceptionPending() && ref.IsFound() && !IsRuntimeQualified(*frame.pFile, index))
+            RememberLookup(vm, frame, position, ref);
+        return ref;
+    }
+
+    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
+    {
+        ScriptPropertyRef ref = CachedLookup(vm, frame, position);
+        if (!ref.IsFound()) {
+            Multiname name = MakeName(*frame.pFile, index);
+            if (!vm.GetOperandStack().ReadMultiname(vm, name)) return false;
+            ref = LookUp(vm, frame, index, position, name);
+            if (vm.IsExceptionPending()) return false;
+        }
         OperandStack& stack = vm.GetOperandStack();
-        if (!stack.ReadMultiname(vm, name)) return false;
-        const ScriptPropertyRef ref = Search(vm, frame, name);
-        if (vm.IsExceptionPending()) return false;
         ScriptValue found;
         if (ref.IsFound()) {
             if (!EnsureScriptRan(vm, ref)) return false;
@@ -678,18 +763,20 @@ struct Ops {
         return true;
     }
 
-    static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index, uint64_t position)
     {
-        if (IsRuntimeQualified(*frame.pFile, index)) {
-            vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
-            return false;
-        }
-        Multiname name = MakeName(*frame.pFile, index);
-        const ScriptPropertyRef ref = Search(vm, frame, name);
-        if (vm.IsExceptionPending()) return false;
+        ScriptPropertyRef ref = CachedLookup(vm, frame, position);
         if (!ref.IsFound()) {
-            vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
-            return false;
+            if (IsRuntimeQualified(*frame.pFile, index)) {
+                vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
+                return false;
+            }
+            ref = LookUp(vm, frame, index, position, MakeName(*frame.pFile, index));
+            if (vm.IsExceptionPending()) return false;
+            if (!ref.IsFound()) {
+                vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
         }
         if (!EnsureScriptRan(vm, ref)) return false;
         ScriptValue out;
@@ -1998,9 +2085,9 @@ restart:
             case 5: pc += 2; if (!Ops::SetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
             case 93: case 94:
                 pc += 2;
-                if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93)) ORV_FAIL();
+                if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base))) ORV_FAIL();
                 ORV_CALLED();
-            case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base))) ORV_FAIL(); ORV_CALLED();
             case 108: case 182: pc += 2; if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0))) ORV_FAIL(); ORV_CALLED();
             case 109: case 183: case 184: {
                 pc += 2;

@@ -318,6 +318,10 @@
 //   is held until it leaves the display list. findFocus with loop at an edge picks by stage bounds.
 // - DisplayObjectEx.getRendererString is null until the node has its user-data record; a record
 //   made by the float or the flag reads its text as empty.
+// - findpropstrict, findproperty and getlex remember per site the scope and fixed slot that held
+//   the name, with the chain's shape and the traits (serial, slot count) of every scope searched up
+//   to it; only chains of objects searched by their fixed slots are remembered (a with-scope, or a
+//   global object that misses, is searched in full every time: dynamic properties may appear).
 // - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
 //   printObjectsReport runs the collection it is asked for and writes no report.
 // - TextFormat.tabStops given a value that is no object (Boolean, number, String) raises TypeError
