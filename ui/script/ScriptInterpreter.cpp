@@ -213,7 +213,7 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
             vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
             return false;
         }
-        if (type) {
+        if (type && !ScriptVM::HoldsOwnKind(type, value)) {
             ScriptValue coerced;
             if (!type->Coerce(value, coerced)) {
                 if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
@@ -638,9 +638,9 @@ struct Ops {
     }
 
     // A script global found by a lookup runs its initialiser before its slot is read.
-    static bool EnsureScriptRan(ScriptVM& vm, const ScriptPropertyRef& ref)
+    static bool EnsureScriptRan(ScriptVM& vm, const ScriptValue& found)
     {
-        ScriptObject* owner = ObjectOf(ref.GetOwner());
+        ScriptObject* owner = ObjectOf(found);
         ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
         if (!traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined))
             return true;
@@ -653,6 +653,13 @@ struct Ops {
     }
 
     // ---- name lookups through the scope chain, remembered per site ----
+
+    // The frame's own scope entries (none when the stack is below its base, as the search sees it).
+    static size_t OwnScopeCount(ScriptVM& vm, const CallFrame& frame)
+    {
+        const size_t size = vm.GetScopeStack().GetSize();
+        return size > frame.ScopeBase ? size - frame.ScopeBase : 0;
+    }
 
     // The scope depth entries below the top of the frame's chain (its own scopes, then the ones
     // its method captured); null past the end.
@@ -675,23 +682,27 @@ struct Ops {
     }
 
     // The remembered answer of the site at position when the chain is still the one it was found
-    // in: the scope that holds the name in the recorded fixed slot.
-    static ScriptPropertyRef CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position)
+    // in: the scope that holds the name, and in record its fixed slot's record; null otherwise.
+    static const ScriptValue* CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position,
+                                           ScriptSlotRecord*& record)
     {
         const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
-        if (site.Position != position) return {};
-        const size_t stackCount = vm.GetScopeStack().GetSize() - frame.ScopeBase;
+        if (site.Position != position) return nullptr;
+        const size_t stackCount = OwnScopeCount(vm, frame);
         const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
-        if (stackCount != site.StackCount || saved != site.SavedCount) return {};
+        if (stackCount != site.StackCount || saved != site.SavedCount) return nullptr;
         for (size_t depth = 0; depth <= site.Depth; ++depth) {
             const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
             ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
             if (!traits || traits->GetSerial() != site.Serials[depth] ||
                 traits->GetSlots().GetTotalCount() != site.SlotCounts[depth])
-                return {};
-            if (depth == site.Depth) return ScriptPropertyRef(*scope, traits->GetSlots().GetRecord(site.Slot), site.Slot);
+                return nullptr;
+            if (depth == site.Depth) {
+                record = traits->GetSlots().GetRecord(site.Slot);
+                return scope;
+            }
         }
-        return {};
+        return nullptr;
     }
 
     // Records where the generic search found a name, when only the traits of the scopes it passed
@@ -704,7 +715,7 @@ struct Ops {
         if (!owner || !ref.GetSlotRecord() || (ref.GetOwner().GetFlags() & ScriptVM::WithScopeFlag)) return;
         TracedMethod::NameSite site;
         site.Position = position;
-        const size_t stackCount = vm.GetScopeStack().GetSize() - frame.ScopeBase;
+        const size_t stackCount = OwnScopeCount(vm, frame);
         site.StackCount = uint32_t(stackCount);
         site.SavedCount = uint32_t(frame.pSavedScope ? frame.pSavedScope->GetSize() : 0);
         site.Slot = ref.GetSlotIndex();
@@ -736,17 +747,24 @@ struct Ops {
 
     static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
     {
-        ScriptPropertyRef ref = CachedLookup(vm, frame, position);
-        if (!ref.IsFound()) {
-            Multiname name = MakeName(*frame.pFile, index);
-            if (!vm.GetOperandStack().ReadMultiname(vm, name)) return false;
-            ref = LookUp(vm, frame, index, position, name);
-            if (vm.IsExceptionPending()) return false;
-        }
         OperandStack& stack = vm.GetOperandStack();
+        ScriptSlotRecord* record = nullptr;
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+            // A copy first: a script's initialiser run here may move the scope stack's entries.
+            ScriptValue found(*scope);
+            if (!EnsureScriptRan(vm, found)) return false;
+            ScriptValue*& top = stack.TopPointer();
+            ++top;
+            top->Pick(found);
+            return true;
+        }
+        Multiname name = MakeName(*frame.pFile, index);
+        if (!stack.ReadMultiname(vm, name)) return false;
+        const ScriptPropertyRef ref = LookUp(vm, frame, index, position, name);
+        if (vm.IsExceptionPending()) return false;
         ScriptValue found;
         if (ref.IsFound()) {
-            if (!EnsureScriptRan(vm, ref)) return false;
+            if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
             found.Assign(ref.GetOwner());
             found.SetFlags(found.GetFlags() & ~ScriptVM::WithScopeFlag);
         } else if (strict) {
@@ -765,24 +783,32 @@ struct Ops {
 
     static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index, uint64_t position)
     {
-        ScriptPropertyRef ref = CachedLookup(vm, frame, position);
-        if (!ref.IsFound()) {
+        ScriptValue out;
+        ScriptSlotRecord* record = nullptr;
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+            // The frame's scopes hold the object while an initialiser run here moves their entries.
+            ScriptObject* object = SiteObject(*scope);
+            if (!EnsureScriptRan(vm, *scope)) return false;
+            if (!record->GetValue(vm, *object, out)) {
+                if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
+        } else {
             if (IsRuntimeQualified(*frame.pFile, index)) {
                 vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
                 return false;
             }
-            ref = LookUp(vm, frame, index, position, MakeName(*frame.pFile, index));
+            const ScriptPropertyRef ref = LookUp(vm, frame, index, position, MakeName(*frame.pFile, index));
             if (vm.IsExceptionPending()) return false;
             if (!ref.IsFound()) {
                 vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
                 return false;
             }
-        }
-        if (!EnsureScriptRan(vm, ref)) return false;
-        ScriptValue out;
-        if (!vm.GetPropertyValue(ref, out)) {
-            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
-            return false;
+            if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
+            if (!vm.GetPropertyValue(ref, out)) {
+                if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
         }
         ScriptValue*& top = vm.GetOperandStack().TopPointer();
         ++top;
@@ -1094,7 +1120,7 @@ struct Ops {
             vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
             return false;
         }
-        if (!EnsureScriptRan(vm, ref)) return false;
+        if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
         ScriptValue callee;
         if (!vm.GetPropertyValue(ref, callee)) {
             if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
@@ -1116,6 +1142,31 @@ struct Ops {
     static ScriptObject* SiteObject(const ScriptValue& v)
     {
         return v.IsObjectKind() && !v.IsWeak() ? static_cast<ScriptObject*>(v.GetObject()) : nullptr;
+    }
+
+    // A bytecode method in the table of the object that holds it: its frame, bound to that object,
+    // as calling the closure the slot reads as would push it, without making the closure. False
+    // (nothing done) for any other property.
+    static bool PushTableMethod(ScriptVM& vm, const ScriptPropertyRef& ref, const ArgumentBlock& args)
+    {
+        const ScriptSlotRecord* record = ref.GetSlotRecord();
+        if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method) return false;
+        ScriptObject* self = SiteObject(ref.GetOwner());
+        ScriptTraits* traits = self ? self->GetTraits() : nullptr;
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const int32_t offset = record->GetOffset();
+        if (!table || offset < 0 || size_t(offset) >= table->GetSize()) return false;
+        const ScriptValue& entry = table->GetEntry(size_t(offset));
+        if (entry.GetKind() != ScriptValue::Kind_MethodInfo) return false;
+        auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+        ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
+        if (!file) return false;
+        ScriptValue callee;
+        callee.SetRaw(ScriptValue::Kind_VTableIndex, uint64_t(offset), uint64_t(uintptr_t(traits)));
+        const ScriptValue bound(self);
+        vm.PushMethodFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, owner->GetSavedScope(), bound,
+                           callee, args.GetCount(), args.GetValues(), false);
+        return true;
     }
 
     static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc,
@@ -1166,6 +1217,11 @@ struct Ops {
                 vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
             return false;
         }
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        if (PushTableMethod(vm, ref, args)) {
+            if (opcode == 79) DropResult(vm, before);
+            return !vm.IsExceptionPending();
+        }
         ScriptValue callee;
         if (!vm.GetPropertyValue(ref, callee)) {
             if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
@@ -1175,7 +1231,6 @@ struct Ops {
             vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
             return false;
         }
-        const size_t before = vm.GetCallFrames().GetFrameCount();
         ScriptValue result;
         vm.Execute(callee, opcode == 76 ? ScriptValue::GetUndefined() : receiver, result, args.GetCount(),
                    args.GetValues(), true);

@@ -718,6 +718,9 @@ public:
     // A return value coerced to a declared result type: TypeError 1014 when the type is not
     // found (null), 1034 when it refuses.
     bool CoerceReturnValue(const ScriptClassTraits* declared, const ScriptValue& value, ScriptValue& result);
+    // True when the value is already of the built-in type (Boolean, int, uint or Number), whose
+    // coercion then gives it back unchanged: calls and returns skip the conversion.
+    static bool HoldsOwnKind(const ScriptClassTraits* type, const ScriptValue& value);
     // The value a slot of the class's type starts with.
     void GetDefaultValueOfTraits(const ScriptClassTraits* type, ScriptValue& out) const;
 
