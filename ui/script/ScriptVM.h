@@ -322,6 +322,10 @@
 //   the name, with the chain's shape and the traits (serial, slot count) of every scope searched up
 //   to it; only chains of objects searched by their fixed slots are remembered (a with-scope, or a
 //   global object that misses, is searched in full every time: dynamic properties may appear).
+// - newfunction makes its functions with their method's function traits from the file's cache
+//   (ScriptAbcFile::GetFunction), which holds one entry per method index, replaced when a function
+//   of that method is made in another scope chain: closures made in loops each capture a fresh
+//   chain, and a cache keyed on the chain would grow with every one of them.
 // - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch);
 //   printObjectsReport runs the collection it is asked for and writes no report.
 // - TextFormat.tabStops given a value that is no object (Boolean, number, String) raises TypeError

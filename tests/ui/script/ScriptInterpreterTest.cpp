@@ -708,3 +708,42 @@ TEST_F(ScriptInterpreterTest, ANameALaterFileDefinesIsFoundByASiteThatMissedIt)
     }
     function.SetUndefined();
 }
+
+TEST_F(ScriptInterpreterTest, FunctionsOfOneMethodMadeInOneChainShareTheirTraits)
+{
+    // g() { return function () { return 6; }; } called twice: a = g(); b = g(); then trace(a()).
+    AbcProgram p;
+    const uint32_t trace = p.Name("trace");
+    const uint32_t g = p.Name("g");
+    const uint32_t a = p.Name("a");
+    const uint32_t b = p.Name("b");
+    const uint32_t six = p.Method({}, W().U8(op::PushByte).U8(6).U8(op::ReturnValue));
+    const uint32_t maker =
+        p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::NewFunction).U30(six).U8(op::ReturnValue));
+    W code;
+    code.U8(op::GetLocal0).U8(op::PushScope);
+    for (const uint32_t slot : {a, b})
+        code.U8(op::FindPropStrict).U30(slot).U8(op::FindPropStrict).U30(g).U8(op::CallProperty).U30(g).U30(0)
+            .U8(op::SetProperty).U30(slot);
+    code.U8(op::FindPropStrict).U30(trace).U8(op::FindPropStrict).U30(a).U8(op::CallProperty).U30(a).U30(0)
+        .U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid);
+    p.Script(p.Method({}, code), abctest::Traits({abctest::MethodTrait(g, 1, 0, maker), abctest::SlotTrait(a, 0, 0),
+                                                  abctest::SlotTrait(b, 0, 0)}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    EXPECT_EQ(Output.Text, "6\n");
+    const auto slot = [&](const char* name) {
+        ScriptValue value;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, value)) << name;
+        return value;
+    };
+    const ScriptValue first = slot("a");
+    const ScriptValue second = slot("b");
+    ASSERT_EQ(first.GetKind(), ScriptValue::Kind_Function);
+    ASSERT_EQ(second.GetKind(), ScriptValue::Kind_Function);
+    EXPECT_NE(first.GetObject(), second.GetObject());
+    const ScriptTraits* traits = static_cast<ScriptObject*>(first.GetObject())->GetTraits();
+    EXPECT_EQ(traits, static_cast<ScriptObject*>(second.GetObject())->GetTraits());
+    EXPECT_NE(traits, VM->GetFunctionTraits());
+    EXPECT_TRUE(VM->IsOfType(first, VM->GetBuiltinClassTraits(ScriptVM::Builtin::Function)));
+}
