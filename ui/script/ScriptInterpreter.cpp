@@ -173,8 +173,9 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
                     const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv)
 {
     ScriptAbcFile& file = *frame.pFile;
+    // The frame's registers are fresh: nothing in them to release.
     if (!IsNullish(thisValue)) {
-        regs[0].Assign(thisValue);
+        regs[0].AssignUnsafe(thisValue);
     } else if (frame.pSavedScope && frame.pSavedScope->GetSize()) {
         ScriptObject* global = ObjectOf((*frame.pSavedScope)[0]);
         if (global) regs[0].AssignObject(global);
@@ -314,13 +315,14 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
     frame->ScopeBase = Scopes.GetSize();
     frame->pSavedScope = savedScope;
     frame->pOrigin = origin;
-    frame->Callee.Assign(callee);
-    if (attached) frame->Attached.Assign(*attached);
+    // A new frame holds nothing yet.
+    frame->Callee.AssignUnsafe(callee);
+    if (attached) frame->Attached.AssignUnsafe(*attached);
     if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
         PopFrame();
         return false;
     }
-    frame->ThisValue.Assign(Registers.GetBase()[0]);
+    frame->ThisValue.AssignUnsafe(Registers.GetBase()[0]);
     return true;
 }
 
@@ -1147,11 +1149,10 @@ struct Ops {
     // A bytecode method in the table of the object that holds it: its frame, bound to that object,
     // as calling the closure the slot reads as would push it, without making the closure. False
     // (nothing done) for any other property.
-    static bool PushTableMethod(ScriptVM& vm, const ScriptPropertyRef& ref, const ArgumentBlock& args)
+    static bool PushTableMethod(ScriptVM& vm, ScriptObject* self, const ScriptSlotRecord* record,
+                                const ArgumentBlock& args)
     {
-        const ScriptSlotRecord* record = ref.GetSlotRecord();
         if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method) return false;
-        ScriptObject* self = SiteObject(ref.GetOwner());
         ScriptTraits* traits = self ? self->GetTraits() : nullptr;
         ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
         const int32_t offset = record->GetOffset();
@@ -1187,6 +1188,11 @@ struct Ops {
             record = object->FilterSlot(traits->GetSlots().GetRecord(site.Slot));
         if (record) {
             stack.PopInto(receiver);
+            const size_t before = vm.GetCallFrames().GetFrameCount();
+            if (PushTableMethod(vm, object, record, args)) {
+                if (opcode == 79) DropResult(vm, before);
+                return !vm.IsExceptionPending();
+            }
             ref = ScriptPropertyRef(ScriptValue(object), record, site.Slot);
         } else {
             Multiname name = MakeName(file, index);
@@ -1218,7 +1224,7 @@ struct Ops {
             return false;
         }
         const size_t before = vm.GetCallFrames().GetFrameCount();
-        if (PushTableMethod(vm, ref, args)) {
+        if (PushTableMethod(vm, SiteObject(ref.GetOwner()), ref.GetSlotRecord(), args)) {
             if (opcode == 79) DropResult(vm, before);
             return !vm.IsExceptionPending();
         }
