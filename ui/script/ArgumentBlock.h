@@ -8,6 +8,7 @@
 #include "ui/script/ScriptValue.h"
 
 #include <cstdint>
+#include <new>
 
 namespace Vantorium::Wqo {
 
@@ -21,7 +22,7 @@ public:
     {
         ScriptValue*& top = stack.TopPointer();
         ScriptValue* first = top - count + 1;
-        pValues = Inline;
+        pValues = reinterpret_cast<ScriptValue*>(Inline);
         if (count > InlineCount) {
             if (!Heap.Resize(count)) {
                 for (unsigned i = 0; i < count; ++i) first[i].SetUndefined();
@@ -31,17 +32,19 @@ public:
                 return;
             }
             pValues = Heap.GetData();
+            for (unsigned i = 0; i < count; ++i) pValues[i].Pick(first[i]);
+        } else {
+            // Only the slots the values go into are made (a call costs no clearing of the rest).
+            for (unsigned i = 0; i < count; ++i) new (&pValues[i]) ScriptValue(static_cast<ScriptValue&&>(first[i]));
         }
-        for (unsigned i = 0; i < count; ++i) pValues[i].Pick(first[i]);
         top -= count;
     }
     ~ArgumentBlock()
     {
         // Heap array from the last value down, then the inline slots from the last down.
-        Heap.Resize(0);
-        // Only the slots the values went into hold anything.
-        if (pValues == Inline)
-            for (unsigned i = Count; i-- > 0;) Inline[i].SetUndefined();
+        if (pValues != reinterpret_cast<ScriptValue*>(Inline)) Heap.Resize(0);
+        else
+            for (unsigned i = Count; i-- > 0;) pValues[i].~ScriptValue();
     }
     ArgumentBlock(const ArgumentBlock&) = delete;
     ArgumentBlock& operator=(const ArgumentBlock&) = delete;
@@ -54,7 +57,7 @@ private:
     unsigned Count;
     bool Ok = true;
     ScriptValue* pValues;
-    ScriptValue Inline[InlineCount];
+    alignas(ScriptValue) unsigned char Inline[InlineCount * sizeof(ScriptValue)];
     ArrayData<ScriptValue> Heap{nullptr, 337};
 };
 

@@ -20,6 +20,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/MethodTracer.h"
 #include "ui/script/TracedMethod.h"
+#include "ui/script/classes/MethodFunctionTraits.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ bool ReadSetNumber(const uint8_t*& pos, uint32_t& value) { return ReadU30(pos, p
 
 ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domain)
     : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Domain(domain), Data(data), NamespaceCache(vm.GetHeap()), TraitsCache(vm.GetHeap()),
-      ActivationCache(vm.GetHeap()), TypeCache(vm.GetHeap()),
-      NamespaceSets(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
+      ActivationCache(vm.GetHeap()), FunctionCache(vm.GetHeap()),
+      NamespaceSets(vm.GetHeap()), TypeCache(vm.GetHeap()), Strings(vm.GetHeap(), 340), Classes(vm.GetHeap())
 {
     Header |= HasFinaliser;
     vm.AddFile(this);
@@ -80,8 +81,9 @@ ScriptAbcFile::~ScriptAbcFile()
     Classes.Destroy();
     ScriptGlobals.Destroy();
     TraitsCache.Clear();
-    TypeCache.Clear();
+    TypeCache.Destroy();
     ActivationCache.Clear();
+    FunctionCache.Clear();
     NamespaceCache.Clear();
     for (size_t i = Strings.GetSize(); i-- > 0;)
         if (Strings[i]) Strings[i]->Release();
@@ -107,9 +109,11 @@ void ScriptAbcFile::ForEachChild(ScriptCycleCollector* collector, Visitor visito
     ActivationCache.ForEachMutable([&](uint32_t, ScriptPtr<ActivationTraits>& traits) {
         if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
-    TypeCache.ForEachMutable([&](uint32_t, ScriptPtr<ScriptClassTraits>& traits) {
+    FunctionCache.ForEachMutable([&](uint32_t, ScriptPtr<MethodFunctionTraits>& traits) {
         if (traits.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(traits.GetWordAddress()));
     });
+    for (size_t i = 0; i < TypeCache.GetSize(); ++i)
+        if (TypeCache[i].Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(TypeCache[i].GetWordAddress()));
     for (size_t i = 0; i < Classes.GetSize(); ++i)
         if (Classes[i].Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(Classes[i].GetWordAddress()));
 }
@@ -261,14 +265,29 @@ ScriptClassTraits* ScriptAbcFile::GetClassTraits(int64_t index)
 
 ScriptClassTraits* ScriptAbcFile::ResolveType(int64_t index)
 {
-    if (index <= 0 || index > int64_t(UINT32_MAX)) return pVM->ResolveMultiname(*this, index);
-    if (ScriptPtr<ScriptClassTraits>* cached = TypeCache.Find(uint32_t(index))) return cached->Get();
+    if (index <= 0 || uint64_t(index) >= Data->ConstPool.Multinames.GetSize()) return pVM->ResolveMultiname(*this, index);
+    if (size_t(index) < TypeCache.GetSize())
+        if (ScriptClassTraits* cached = TypeCache[size_t(index)].Get()) return cached;
     ScriptClassTraits* found = pVM->ResolveMultiname(*this, index);
     if (!found) return nullptr;
-    ScriptPtr<ScriptClassTraits> held(found);
-    // A full table only costs the next call its lookup.
-    TypeCache.Insert(uint32_t(index), held);
+    // A table that cannot grow only costs the next call its lookup.
+    if (size_t(index) < TypeCache.GetSize() || TypeCache.Resize(size_t(index) + 1)) TypeCache[size_t(index)].SetPtr(found);
     return found;
+}
+
+ScriptNamedTraits* ScriptAbcFile::GetFunction(int64_t methodIndex, const ScriptValueArray& scope)
+{
+    if (methodIndex < 0 || uint64_t(methodIndex) >= Data->Methods.GetSize()) return pVM->GetFunctionTraits();
+    const uint32_t key = uint32_t(methodIndex);
+    ScriptPtr<MethodFunctionTraits>* cached = FunctionCache.Find(key);
+    if (cached && cached->Get() && (*cached)->HasScope(scope)) return cached->Get();
+    ScriptPtr<MethodFunctionTraits> made;
+    made.Pick(MethodFunctionTraits::Make(*this, key, scope));
+    if (!made) return pVM->GetFunctionTraits();
+    // A table that cannot take the entry only costs the next function its traits.
+    if (cached) *cached = made;
+    else FunctionCache.Insert(key, made);
+    return made.Get();
 }
 
 ActivationTraits* ScriptAbcFile::GetActivationTraits(int64_t bodyIndex)

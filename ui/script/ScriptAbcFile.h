@@ -20,13 +20,16 @@ namespace Vantorium::Wqo {
 class AbcFile;
 class AbcScriptGlobal;
 class ActivationTraits;
+class MethodFunctionTraits;
 class ASStringNode;
 class ScriptAppDomain;
 class ScriptClassTraits;
+class ScriptNamedTraits;
 class ScriptNamespaceSet;
 class ScriptTraits;
 struct TracedMethod;
 class ScriptValue;
+class ScriptValueArray;
 class ScriptVM;
 struct AbcMultiname;
 namespace instance {
@@ -75,6 +78,12 @@ public:
     // The traits of the activation objects of a method body, made and bound once; null with the
     // VerifyError pending when its trait list is refused (the next call tries again).
     ActivationTraits* GetActivationTraits(int64_t bodyIndex);
+    // The instance traits of the function objects newfunction makes of a method in a captured
+    // scope chain: the cached traits of that method when they were made for the same chain,
+    // otherwise new traits that take the method's one cache entry (closures made in a loop
+    // capture fresh chains, so the cache never grows past one entry per method). When making
+    // them raises, the VM's plain Function traits, with the error pending and nothing cached.
+    ScriptNamedTraits* GetFunction(int64_t methodIndex, const ScriptValueArray& scope);
     // Registers the classes the file defines in its domain: a class the domains already know
     // (and the middleware's own vantorium.wqo classes) is left to them; a class listed before a
     // parent the file defines is made once that parent is. False when classes exist and none was
@@ -111,8 +120,10 @@ private:
     ScriptHashTable<uint64_t, ScriptPtr<instance::Namespace>, PairKey> NamespaceCache;
     ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TraitsCache;
     ScriptHashTable<uint32_t, ScriptPtr<ActivationTraits>, IndexKey> ActivationCache;
-    ScriptHashTable<uint32_t, ScriptPtr<ScriptClassTraits>, IndexKey> TypeCache;
+    ScriptHashTable<uint32_t, ScriptPtr<MethodFunctionTraits>, IndexKey> FunctionCache;
     ScriptPtrArray<ScriptNamespaceSet> NamespaceSets;
+    // Resolved type names by multiname index (null until resolved): every call and return asks.
+    ScriptPtrArray<ScriptClassTraits> TypeCache;
     ArrayData<ASStringNode*> Strings;
     ScriptPtrArray<ScriptClassTraits> Classes;
     ScriptPtrArray<AbcScriptGlobal> ScriptGlobals;

@@ -174,8 +174,9 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
                     const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv)
 {
     ScriptAbcFile& file = *frame.pFile;
+    // The frame's registers are fresh: nothing in them to release.
     if (!IsNullish(thisValue)) {
-        regs[0].Assign(thisValue);
+        regs[0].AssignUnsafe(thisValue);
     } else if (frame.pSavedScope && frame.pSavedScope->GetSize()) {
         ScriptObject* global = ObjectOf((*frame.pSavedScope)[0]);
         if (global) regs[0].AssignObject(global);
@@ -214,7 +215,7 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
             vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
             return false;
         }
-        if (type) {
+        if (type && !ScriptVM::HoldsOwnKind(type, value)) {
             ScriptValue coerced;
             if (!type->Coerce(value, coerced)) {
                 if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
@@ -315,13 +316,14 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
     frame->ScopeBase = Scopes.GetSize();
     frame->pSavedScope = savedScope;
     frame->pOrigin = origin;
-    frame->Callee.Assign(callee);
-    if (attached) frame->Attached.Assign(*attached);
+    // A new frame holds nothing yet.
+    frame->Callee.AssignUnsafe(callee);
+    if (attached) frame->Attached.AssignUnsafe(*attached);
     if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
         PopFrame();
         return false;
     }
-    frame->ThisValue.Assign(Registers.GetBase()[0]);
+    frame->ThisValue.AssignUnsafe(Registers.GetBase()[0]);
     return true;
 }
 
@@ -639,9 +641,9 @@ struct Ops {
     }
 
     // A script global found by a lookup runs its initialiser before its slot is read.
-    static bool EnsureScriptRan(ScriptVM& vm, const ScriptPropertyRef& ref)
+    static bool EnsureScriptRan(ScriptVM& vm, const ScriptValue& found)
     {
-        ScriptObject* owner = ObjectOf(ref.GetOwner());
+        ScriptObject* owner = ObjectOf(found);
         ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
         if (!traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined))
             return true;
@@ -653,16 +655,119 @@ struct Ops {
         return vm.FindPropertyInScopes(name, frame.pSavedScope, frame.pFile->GetDomain());
     }
 
-    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict)
+    // ---- name lookups through the scope chain, remembered per site ----
+
+    // The frame's own scope entries (none when the stack is below its base, as the search sees it).
+    static size_t OwnScopeCount(ScriptVM& vm, const CallFrame& frame)
     {
-        Multiname name = MakeName(*frame.pFile, index);
+        const size_t size = vm.GetScopeStack().GetSize();
+        return size > frame.ScopeBase ? size - frame.ScopeBase : 0;
+    }
+
+    // The scope depth entries below the top of the frame's chain (its own scopes, then the ones
+    // its method captured); null past the end.
+    static const ScriptValue* ScopeAt(ScriptVM& vm, const CallFrame& frame, size_t stackCount, size_t depth)
+    {
+        ScopeStack& scopes = vm.GetScopeStack();
+        if (depth < stackCount) return &scopes[scopes.GetSize() - 1 - depth];
+        const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
+        depth -= stackCount;
+        return depth < saved ? &(*frame.pSavedScope)[saved - 1 - depth] : nullptr;
+    }
+
+    // A scope whose search the site may stand for: a strong object, not a with-scope (those search
+    // dynamic properties and prototypes), found by its traits alone.
+    static ScriptTraits* SiteScopeTraits(const ScriptValue& scope)
+    {
+        if (scope.GetFlags() & ScriptVM::WithScopeFlag) return nullptr;
+        ScriptObject* object = SiteObject(scope);
+        return object ? object->GetTraits() : nullptr;
+    }
+
+    // The remembered answer of the site at position when the chain is still the one it was found
+    // in: the scope that holds the name, and in record its fixed slot's record; null otherwise.
+    static const ScriptValue* CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position,
+                                           ScriptSlotRecord*& record)
+    {
+        const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
+        if (site.Position != position) return nullptr;
+        const size_t stackCount = OwnScopeCount(vm, frame);
+        const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
+        if (stackCount != site.StackCount || saved != site.SavedCount) return nullptr;
+        for (size_t depth = 0; depth <= site.Depth; ++depth) {
+            const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
+            ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
+            if (!traits || traits->GetSerial() != site.Serials[depth] ||
+                traits->GetSlots().GetTotalCount() != site.SlotCounts[depth])
+                return nullptr;
+            if (depth == site.Depth) {
+                record = traits->GetSlots().GetRecord(site.Slot);
+                return scope;
+            }
+        }
+        return nullptr;
+    }
+
+    // Records where the generic search found a name, when only the traits of the scopes it passed
+    // decided it: every scope up to the hit searched by its fixed slots alone (a global object's
+    // search also reaches its dynamic properties, so the chain's first global that misses ends the
+    // recording), and the hit itself in a fixed slot.
+    static void RememberLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position, const ScriptPropertyRef& ref)
+    {
+        ScriptObject* owner = SiteObject(ref.GetOwner());
+        if (!owner || !ref.GetSlotRecord() || (ref.GetOwner().GetFlags() & ScriptVM::WithScopeFlag)) return;
+        TracedMethod::NameSite site;
+        site.Position = position;
+        const size_t stackCount = OwnScopeCount(vm, frame);
+        site.StackCount = uint32_t(stackCount);
+        site.SavedCount = uint32_t(frame.pSavedScope ? frame.pSavedScope->GetSize() : 0);
+        site.Slot = ref.GetSlotIndex();
+        for (size_t depth = 0; depth < TracedMethod::NameSiteDepth; ++depth) {
+            const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
+            ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
+            if (!traits) return;
+            site.Serials[depth] = traits->GetSerial();
+            site.SlotCounts[depth] = traits->GetSlots().GetTotalCount();
+            if (SiteObject(*scope) == owner) {
+                if (traits->GetSlots().GetRecord(site.Slot) != ref.GetSlotRecord()) return;
+                site.Depth = uint32_t(depth);
+                frame.pCode->NameSites[position % TracedMethod::NameSiteCount] = site;
+                return;
+            }
+            if (traits->IsGlobalObjectTraits()) return;
+        }
+    }
+
+    // The generic search of a name of the file, remembered for the site when it can be.
+    static ScriptPropertyRef LookUp(ScriptVM& vm, const CallFrame& frame, uint64_t index, uint64_t position,
+                                    const Multiname& name)
+    {
+        ScriptPropertyRef ref = Search(vm, frame, name);
+        if (!vm.IsExceptionPending() && ref.IsFound() && !IsRuntimeQualified(*frame.pFile, index))
+            RememberLookup(vm, frame, position, ref);
+        return ref;
+    }
+
+    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
+    {
         OperandStack& stack = vm.GetOperandStack();
+        ScriptSlotRecord* record = nullptr;
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+            // A copy first: a script's initialiser run here may move the scope stack's entries.
+            ScriptValue found(*scope);
+            if (!EnsureScriptRan(vm, found)) return false;
+            ScriptValue*& top = stack.TopPointer();
+            ++top;
+            top->Pick(found);
+            return true;
+        }
+        Multiname name = MakeName(*frame.pFile, index);
         if (!stack.ReadMultiname(vm, name)) return false;
-        const ScriptPropertyRef ref = Search(vm, frame, name);
+        const ScriptPropertyRef ref = LookUp(vm, frame, index, position, name);
         if (vm.IsExceptionPending()) return false;
         ScriptValue found;
         if (ref.IsFound()) {
-            if (!EnsureScriptRan(vm, ref)) return false;
+            if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
             found.Assign(ref.GetOwner());
             found.SetFlags(found.GetFlags() & ~ScriptVM::WithScopeFlag);
         } else if (strict) {
@@ -679,24 +784,34 @@ struct Ops {
         return true;
     }
 
-    static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index, uint64_t position)
     {
-        if (IsRuntimeQualified(*frame.pFile, index)) {
-            vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
-            return false;
-        }
-        Multiname name = MakeName(*frame.pFile, index);
-        const ScriptPropertyRef ref = Search(vm, frame, name);
-        if (vm.IsExceptionPending()) return false;
-        if (!ref.IsFound()) {
-            vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
-            return false;
-        }
-        if (!EnsureScriptRan(vm, ref)) return false;
         ScriptValue out;
-        if (!vm.GetPropertyValue(ref, out)) {
-            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
-            return false;
+        ScriptSlotRecord* record = nullptr;
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+            // The frame's scopes hold the object while an initialiser run here moves their entries.
+            ScriptObject* object = SiteObject(*scope);
+            if (!EnsureScriptRan(vm, *scope)) return false;
+            if (!record->GetValue(vm, *object, out)) {
+                if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
+        } else {
+            if (IsRuntimeQualified(*frame.pFile, index)) {
+                vm.ThrowTypeError(ScriptError(ErrRuntimeQualified, vm));
+                return false;
+            }
+            const ScriptPropertyRef ref = LookUp(vm, frame, index, position, MakeName(*frame.pFile, index));
+            if (vm.IsExceptionPending()) return false;
+            if (!ref.IsFound()) {
+                vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
+            if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
+            if (!vm.GetPropertyValue(ref, out)) {
+                if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
         }
         ScriptValue*& top = vm.GetOperandStack().TopPointer();
         ++top;
@@ -1008,7 +1123,7 @@ struct Ops {
             vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
             return false;
         }
-        if (!EnsureScriptRan(vm, ref)) return false;
+        if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
         ScriptValue callee;
         if (!vm.GetPropertyValue(ref, callee)) {
             if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
@@ -1032,6 +1147,30 @@ struct Ops {
         return v.IsObjectKind() && !v.IsWeak() ? static_cast<ScriptObject*>(v.GetObject()) : nullptr;
     }
 
+    // A bytecode method in the table of the object that holds it: its frame, bound to that object,
+    // as calling the closure the slot reads as would push it, without making the closure. False
+    // (nothing done) for any other property.
+    static bool PushTableMethod(ScriptVM& vm, ScriptObject* self, const ScriptSlotRecord* record,
+                                const ArgumentBlock& args)
+    {
+        if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method) return false;
+        ScriptTraits* traits = self ? self->GetTraits() : nullptr;
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const int32_t offset = record->GetOffset();
+        if (!table || offset < 0 || size_t(offset) >= table->GetSize()) return false;
+        const ScriptValue& entry = table->GetEntry(size_t(offset));
+        if (entry.GetKind() != ScriptValue::Kind_MethodInfo) return false;
+        auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+        ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
+        if (!file) return false;
+        ScriptValue callee;
+        callee.SetRaw(ScriptValue::Kind_VTableIndex, uint64_t(offset), uint64_t(uintptr_t(traits)));
+        const ScriptValue bound(self);
+        vm.PushMethodFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, owner->GetSavedScope(), bound,
+                           callee, args.GetCount(), args.GetValues(), false);
+        return true;
+    }
+
     static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc,
                              const TracedMethod& code, uint64_t position)
     {
@@ -1050,6 +1189,11 @@ struct Ops {
             record = object->FilterSlot(traits->GetSlots().GetRecord(site.Slot));
         if (record) {
             stack.PopInto(receiver);
+            const size_t before = vm.GetCallFrames().GetFrameCount();
+            if (PushTableMethod(vm, object, record, args)) {
+                if (opcode == 79) DropResult(vm, before);
+                return !vm.IsExceptionPending();
+            }
             ref = ScriptPropertyRef(ScriptValue(object), record, site.Slot);
         } else {
             Multiname name = MakeName(file, index);
@@ -1080,6 +1224,11 @@ struct Ops {
                 vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
             return false;
         }
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        if (PushTableMethod(vm, SiteObject(ref.GetOwner()), ref.GetSlotRecord(), args)) {
+            if (opcode == 79) DropResult(vm, before);
+            return !vm.IsExceptionPending();
+        }
         ScriptValue callee;
         if (!vm.GetPropertyValue(ref, callee)) {
             if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
@@ -1089,7 +1238,6 @@ struct Ops {
             vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
             return false;
         }
-        const size_t before = vm.GetCallFrames().GetFrameCount();
         ScriptValue result;
         vm.Execute(callee, opcode == 76 ? ScriptValue::GetUndefined() : receiver, result, args.GetCount(),
                    args.GetValues(), true);
@@ -2074,9 +2222,9 @@ restart:
             case 5: pc += 2; if (!Ops::SetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
             case 93: case 94:
                 pc += 2;
-                if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93)) ORV_FAIL();
+                if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base))) ORV_FAIL();
                 ORV_CALLED();
-            case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base))) ORV_FAIL(); ORV_CALLED();
             case 108: case 182: pc += 2; if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0))) ORV_FAIL(); ORV_CALLED();
             case 109: case 183: case 184: {
                 pc += 2;

@@ -846,11 +846,27 @@ void ScriptVM::CoerceToType(const ClassTypeDesc& desc, ScriptValue& result, cons
     if (!IsExceptionPending()) result.Assign(value);
 }
 
+bool ScriptVM::HoldsOwnKind(const ScriptClassTraits* type, const ScriptValue& value)
+{
+    const ScriptTraits* instance = type ? type->GetInstanceTraits() : nullptr;
+    switch (instance ? instance->GetTypeNumber() : 0) {
+    case ScriptTraits::Type_Boolean: return value.GetKind() == ScriptValue::Kind_Boolean;
+    case ScriptTraits::Type_Int: return value.GetKind() == ScriptValue::Kind_Int;
+    case ScriptTraits::Type_UInt: return value.GetKind() == ScriptValue::Kind_UInt;
+    case ScriptTraits::Type_Number: return value.GetKind() == ScriptValue::Kind_Number;
+    default: return false;
+    }
+}
+
 bool ScriptVM::CoerceReturnValue(const ScriptClassTraits* declared, const ScriptValue& value, ScriptValue& result)
 {
     if (!declared) {
         ThrowTypeError(ScriptError(ScriptError::ClassNotFound, *this));
         return false;
+    }
+    if (HoldsOwnKind(declared, value)) {
+        result.Assign(value);
+        return true;
     }
     if (const_cast<ScriptClassTraits*>(declared)->Coerce(value, result)) return true;
     if (!IsExceptionPending()) ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *this));

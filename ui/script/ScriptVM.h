@@ -338,6 +338,14 @@
 //   is held until it leaves the display list. findFocus with loop at an edge picks by stage bounds.
 // - DisplayObjectEx.getRendererString is null until the node has its user-data record; a record
 //   made by the float or the flag reads its text as empty.
+// - findpropstrict, findproperty and getlex remember per site the scope and fixed slot that held
+//   the name, with the chain's shape and the traits (serial, slot count) of every scope searched up
+//   to it; only chains of objects searched by their fixed slots are remembered (a with-scope, or a
+//   global object that misses, is searched in full every time: dynamic properties may appear).
+// - newfunction makes its functions with their method's function traits from the file's cache
+//   (ScriptAbcFile::GetFunction), which holds one entry per method index, replaced when a function
+//   of that method is made in another scope chain: closures made in loops each capture a fresh
+//   chain, and a cache keyed on the chain would grow with every one of them.
 // - SystemEx.actionVerbose sets the movie's bit only (the VM's output has no verbose switch).
 //   printObjectsReport's report (written as trace output) is this player's own: "Objects report",
 //   a line "<count> <class> (<defining file>)" per class of the objects reached from the VM's
@@ -765,6 +773,9 @@ public:
     // A return value coerced to a declared result type: TypeError 1014 when the type is not
     // found (null), 1034 when it refuses.
     bool CoerceReturnValue(const ScriptClassTraits* declared, const ScriptValue& value, ScriptValue& result);
+    // True when the value is already of the built-in type (Boolean, int, uint or Number), whose
+    // coercion then gives it back unchanged: calls and returns skip the conversion.
+    static bool HoldsOwnKind(const ScriptClassTraits* type, const ScriptValue& value);
     // The value a slot of the class's type starts with.
     void GetDefaultValueOfTraits(const ScriptClassTraits* type, ScriptValue& out) const;
 

@@ -136,7 +136,7 @@ void ScriptValue::ReleaseWeakRef()
     Secondary = 0;
 }
 
-void ScriptValue::Assign(const ScriptValue& other)
+void ScriptValue::AssignCounted(const ScriptValue& other)
 {
     if (this == &other) return;
     // Reference first: the old content may be what holds the new one.
@@ -246,14 +246,6 @@ void ScriptValue::SetObjectKind15(ScriptObject* object)
     SetKindKeepFlags(Kind_ThunkFunction);
     Primary.Pointer = reinterpret_cast<uintptr_t>(static_cast<ScriptCollectable*>(object));
     Secondary = 0;
-}
-
-void ScriptValue::SetUndefined()
-{
-    Release();
-    SetKindKeepFlags(Kind_Undefined);
-    Flags &= ~WeakFlag;
-    pWeak = nullptr;
 }
 
 void ScriptValue::SetNull()

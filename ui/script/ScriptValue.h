@@ -94,13 +94,15 @@ public:
     ScriptValue MakeStrongCopy() const;
 
     // ---- counting ----
-    void AddRef()
+    // The interpreter's loop is too large for the compiler to inline these by itself, and they
+    // run for every operand it moves: forced, so plain values cost a kind test.
+    [[gnu::always_inline]] void AddRef()
     {
         if (GetKind() <= 9) return;
         if (Flags & WeakFlag) AddRefWeakRef();
         else AddRefInternal();
     }
-    void Release()
+    [[gnu::always_inline]] void Release()
     {
         if (GetKind() <= 9) return;
         if (Flags & WeakFlag) ReleaseWeakRef();
@@ -114,8 +116,19 @@ public:
     void ReleaseWeakRef();
 
     // ---- assignment ----
-    void Assign(const ScriptValue& other);
-    void AssignUnsafe(const ScriptValue& other)
+    [[gnu::always_inline]] void Assign(const ScriptValue& other)
+    {
+        // Plain values on both sides: nothing to count, the words alone.
+        if (GetKind() <= 9 && other.GetKind() <= 9) {
+            Flags = other.Flags;
+            pWeak = other.pWeak;
+            Primary = other.Primary;
+            Secondary = other.Secondary;
+            return;
+        }
+        AssignCounted(other);
+    }
+    [[gnu::always_inline]] void AssignUnsafe(const ScriptValue& other)
     {
         if (this == &other) return;
         Flags = other.Flags;
@@ -141,7 +154,7 @@ public:
     void PickObjectUnsafe(ScriptObject* object);
     void PickClass(ScriptObject* classObject);
     // Moves the other value in; the other's flag word becomes 0.
-    void Pick(ScriptValue& other)
+    [[gnu::always_inline]] void Pick(ScriptValue& other)
     {
         if (this == &other) return;
         Release();
@@ -156,7 +169,12 @@ public:
     void SetObjectKind14(ScriptObject* object);
     void SetObjectKind15(ScriptObject* object);
 
-    void SetUndefined();
+    [[gnu::always_inline]] void SetUndefined()
+    {
+        Release();
+        Flags &= ~(KindMask | WeakFlag);
+        pWeak = nullptr;
+    }
     void SetNull();
     void SetBool(bool value);
     void SetInt32(int32_t value);
@@ -251,6 +269,8 @@ public:
 
 private:
     void SetKindKeepFlags(Kind kind) { Flags = (Flags & ~KindMask) | kind; }
+    // Assign where either side holds a counted reference.
+    void AssignCounted(const ScriptValue& other);
     void StorePlain(Kind kind, uint64_t bits)
     {
         Flags = kind;

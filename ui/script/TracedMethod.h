@@ -21,10 +21,27 @@ struct TracedMethod {
     };
     static constexpr size_t CallSiteCount = 16;
 
+    // Where a scope-chain lookup (findpropstrict, findproperty, getlex) last found its name: the
+    // scope Depth entries below the top of the chain, in its fixed slot Slot. The chain's shape
+    // (own and captured scope counts) and the traits, by serial and slot count, of every scope
+    // searched up to the hit are what made that answer; with the same ones it is the answer again.
+    static constexpr size_t NameSiteDepth = 4;
+    struct NameSite {
+        uint64_t Position = ~uint64_t(0);
+        uint32_t StackCount = 0;
+        uint32_t SavedCount = 0;
+        uint32_t Depth = 0;
+        int64_t Slot = -1;
+        uint64_t Serials[NameSiteDepth] = {};
+        uint64_t SlotCounts[NameSiteDepth] = {};
+    };
+    static constexpr size_t NameSiteCount = 16;
+
     ArrayData<uint64_t> Code{nullptr, 338};
     ArrayData<AbcExceptionInfo> Exceptions{nullptr, 338};
     // Call sites by position modulo the count; a collision only costs a lookup.
     mutable CallSite CallSites[CallSiteCount];
+    mutable NameSite NameSites[NameSiteCount];
 };
 
 } // namespace Vantorium::Wqo

@@ -4,17 +4,24 @@
 #include "AbcTestWriter.h"
 #include "ScriptTestSupport.h"
 
+#include "ui/kernel/MemoryHeap.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/ScriptValueArray.h"
+#include "ui/script/ScriptVM.h"
+#include "ui/player/ASStringManager.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace Vantorium::Wqo;
 using Vantorium::Ptr;
@@ -357,4 +364,88 @@ TEST_F(ScriptAbcFileTest, AFileHeldByItsMovieOutlivesTheVM)
     Collector->ForceCollect(nullptr, 1);
     EXPECT_EQ(Collector->GetObjectCount(), 0u);
     VM = std::make_unique<ScriptVM>(nullptr, *Strings, *Collector);
+}
+
+TEST_F(ScriptAbcFileTest, FunctionTraitsAreKeptPerMethodForTheLastScopeChain)
+{
+    ScriptAbcFile* file = Open(Block(false, false));
+    ScriptObject* outer = Object();
+    ScriptObject* inner = Object();
+    // Two arrays holding one chain, and a longer chain.
+    ScriptValueArray first(VM->GetHeap()), same(VM->GetHeap()), longer(VM->GetHeap());
+    ASSERT_TRUE(first.PushBack(ScriptValue(outer)) && same.PushBack(ScriptValue(outer)));
+    ASSERT_TRUE(longer.PushBack(ScriptValue(outer)) && longer.PushBack(ScriptValue(inner)));
+    outer->Release();
+    inner->Release();
+
+    ScriptPtr<ScriptNamedTraits> made(file->GetFunction(0, first));
+    ASSERT_TRUE(made);
+    EXPECT_NE(made.Get(), VM->GetFunctionTraits());
+    EXPECT_EQ(made->GetTypeNumber(), uint32_t(ScriptTraits::Type_Function));
+    EXPECT_EQ(made->GetClass(), VM->GetFunctionTraits()->GetClass());
+    EXPECT_EQ(made->GetInstanceSize(), VM->GetFunctionTraits()->GetInstanceSize());
+    EXPECT_EQ(file->GetFunction(0, same), made.Get()) << "the same chain in another array";
+    ScriptPtr<ScriptNamedTraits> other(file->GetFunction(1, first));
+    EXPECT_NE(other.Get(), made.Get()) << "one entry per method";
+    EXPECT_EQ(file->GetFunction(0, first), made.Get()) << "another method's entry left it";
+
+    ScriptPtr<ScriptNamedTraits> replaced(file->GetFunction(0, longer));
+    EXPECT_NE(replaced.Get(), made.Get());
+    EXPECT_EQ(file->GetFunction(0, longer), replaced.Get());
+    EXPECT_NE(file->GetFunction(0, first), made.Get()) << "the longer chain took the method's only entry";
+    EXPECT_EQ(file->GetFunction(4, first), VM->GetFunctionTraits()) << "no such method";
+    EXPECT_FALSE(VM->IsExceptionPending());
+    made.Reset();
+    other.Reset();
+    replaced.Reset();
+    first.Clear();
+    same.Clear();
+    longer.Clear();
+    file->Release();
+}
+
+TEST(ScriptAbcFileFunctionCache, TraitsThatCannotBeMadeAnswerFunctionsOwnAndAreNotKept)
+{
+    class Refuse : public Vantorium::MemoryHeap::LimitHandler {
+    public:
+        bool OnLimitExceeded(Vantorium::MemoryHeap*, uint64_t) override { return false; }
+    };
+    Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+    Vantorium::MemoryHeap::HeapDesc desc;
+    desc.FootprintLimit = 64ull << 20;
+    Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap("function cache", desc);
+    ASSERT_NE(heap, nullptr);
+    Refuse refuse;
+    heap->SetLimitHandler(&refuse);
+    {
+        ASStringManager strings;
+        ScriptCycleCollector collector(heap);
+        ScriptVM vm(heap, strings, collector);
+        ASSERT_TRUE(vm.IsReady());
+        const abctest::Bytes bytes = Block(false, false).Write();
+        auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+        ASSERT_TRUE(AbcReader(bytes.data(), bytes.size()).ReadFile(*data));
+        void* memory = ScriptCollectable::AllocObject(&collector, sizeof(ScriptAbcFile));
+        ASSERT_NE(memory, nullptr);
+        ScriptAbcFile* file = new (memory) ScriptAbcFile(vm, data.Get(), vm.GetDefaultDomain());
+        ScriptValueArray chain(heap);
+        ASSERT_TRUE(chain.PushBack(ScriptValue(vm.GetGlobalObject())));
+        // Take what the heap has left, the largest blocks first.
+        std::vector<void*> blocks;
+        for (size_t size = size_t(1) << 20; size >= 8; size /= 2)
+            while (void* b = heap->Alloc(size, nullptr)) blocks.push_back(b);
+        EXPECT_EQ(file->GetFunction(0, chain), vm.GetFunctionTraits());
+        EXPECT_TRUE(vm.IsExceptionPending());
+        vm.ClearExceptionPending();
+        vm.SetException(ScriptValue());
+        for (void* b : blocks) heap->Free(b);
+        ScriptNamedTraits* made = file->GetFunction(0, chain);
+        EXPECT_NE(made, vm.GetFunctionTraits()) << "nothing was kept from the failed attempt";
+        EXPECT_EQ(file->GetFunction(0, chain), made);
+        chain.Clear();
+        file->Release();
+    }
+    heap->SetLimitHandler(nullptr);
+    heap->Release();
+    Vantorium::System::Destroy();
 }

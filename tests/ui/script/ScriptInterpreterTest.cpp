@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace Vantorium::Wqo;
 using Vantorium::Ptr;
@@ -71,6 +72,8 @@ protected:
     // Loads the program and runs its script; true when nothing was left pending.
     bool Run(const AbcProgram& program)
     {
+        // A loaded file reads its bytes for as long as the VM has it (its other scripts run late).
+        if (!Block.empty()) Earlier.push_back(std::move(Block));
         Block = program.Write();
         auto data = Ptr<AbcFile>::Adopt(new AbcFile);
         if (!AbcReader(Block.data(), Block.size()).ReadFile(*data)) {
@@ -108,6 +111,7 @@ protected:
 
     CollectOutput Output;
     Bytes Block;
+    std::vector<Bytes> Earlier;
 };
 
 TEST_F(ScriptInterpreterTest, NegatedBranchesJumpOnNaNInTypedAndGenericForms)
@@ -739,4 +743,171 @@ TEST_F(ScriptInterpreterTest, GuardedMemberFormsMeetValuesTheTracerDidNotSee)
         VM->SetException(ScriptValue());
         VM->ClearExceptionPending();
     }
+}
+
+TEST_F(ScriptInterpreterTest, ScopeLookupSitesAnswerWhatTheChainHoldsNow)
+{
+    // Each program calls g, whose one lookup site (getlex, findpropstrict then getproperty) runs
+    // again after what decided its first answer changed. The script global holds x = 2 and y
+    // lives in the first script's global; A's instances hold x = 1, B's do not.
+    struct Case {
+        const char* Name;
+        // g's body after its own scope push, and the script's calls of g.
+        std::function<Bytes(AbcProgram&)> Body;
+        std::function<Bytes(AbcProgram&)> Calls;
+        const char* Output;
+    };
+    // trace(g(argument)); no argument passes undefined.
+    const auto call = [](AbcProgram& p, const Bytes& argument) {
+        return Cat({W().U8(op::FindPropStrict).U30(p.Name("trace")).U8(op::FindPropStrict).U30(p.Name("g")),
+                    argument.empty() ? W().U8(op::PushUndefined) : argument,
+                    W().U8(op::CallProperty).U30(p.Name("g")).U30(1).U8(op::CallPropVoid).U30(p.Name("trace")).U30(1)});
+    };
+    // Each program's classes get names of their own: the domain keeps those of the ones before.
+    std::string suffix;
+    const auto make = [&](AbcProgram& p, const char* name) {
+        const uint32_t made = p.Name(name + suffix);
+        return W().U8(op::FindPropStrict).U30(made).U8(op::ConstructProp).U30(made).U30(0);
+    };
+    const auto setGlobal = [](AbcProgram& p, const char* name, uint8_t value) {
+        return W().U8(op::GetLocal0).U8(op::PushByte).U8(value).U8(op::SetProperty).U30(p.Name(name));
+    };
+    const Case cases[] = {
+        {"a global slot read again after it changed",
+         [](AbcProgram& p) { return W().U8(op::GetLex).U30(p.Name("x")).U8(op::ReturnValue); },
+         [&](AbcProgram& p) {
+             return Cat({call(p, {}), setGlobal(p, "x", 5), call(p, {}), call(p, {})});
+         },
+         "2\n5\n5\n"},
+        {"a pushed scope of another class at the same site",
+         [](AbcProgram& p) {
+             return W().U8(op::GetLocal1).U8(op::PushScope).U8(op::GetLex).U30(p.Name("x")).U8(op::ReturnValue);
+         },
+         [&](AbcProgram& p) {
+             return Cat({call(p, make(p, "A")), call(p, make(p, "B")), call(p, make(p, "A")), call(p, make(p, "B"))});
+         },
+         "1\n2\n1\n2\n"},
+        {"a with-scope whose dynamic properties come and go",
+         [](AbcProgram& p) {
+             return W().U8(op::GetLocal1).U8(0x1C).U8(op::FindPropStrict).U30(p.Name("x")).U8(op::GetProperty)
+                 .U30(p.Name("x")).U8(op::ReturnValue);
+         },
+         [&](AbcProgram& p) {
+             const auto object = [&](bool withX) {
+                 return withX ? W().U8(op::PushString).U30(p.String("x")).U8(op::PushByte).U8(7).U8(op::NewObject).U30(1)
+                              : W().U8(op::NewObject).U30(0);
+             };
+             return Cat({call(p, object(true)), call(p, object(false)), call(p, object(true))});
+         },
+         "7\n2\n7\n"},
+        {"a dynamic property of the name appearing on the global",
+         [](AbcProgram& p) { return W().U8(op::GetLex).U30(p.Name("y")).U8(op::ReturnValue); },
+         [&](AbcProgram& p) { return Cat({call(p, {}), call(p, {}), setGlobal(p, "y", 9), call(p, {})}); },
+         "3\n3\n9\n"},
+    };
+    for (const Case& c : cases) {
+        suffix += "_";
+        AbcProgram p;
+        const uint32_t object = p.Name("Object");
+        const uint32_t intType = p.Name("int");
+        const uint32_t x = p.Name("x");
+        const uint32_t init = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+        const uint32_t none = p.Method({}, W().U8(op::ReturnVoid));
+        const uint32_t a = p.Name("A" + suffix);
+        const uint32_t b = p.Name("B" + suffix);
+        p.Class(a, object, init, none, 0x01, abctest::Traits({abctest::SlotTrait(x, 0, intType, p.Int(1), 0x03)}));
+        // As many slots as A: only the traits themselves tell them apart.
+        p.Class(b, object, init, none, 0x01, abctest::Traits({abctest::SlotTrait(p.Name("w"), 0, intType, p.Int(1), 0x03)}));
+        const uint32_t g = p.Method({0}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), c.Body(p)}));
+        // The first script only defines y; the last one runs the calls.
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::SlotTrait(p.Name("y"), 0, intType, p.Int(3), 0x03)}));
+        W head;
+        head.U8(op::GetLocal0).U8(op::PushScope);
+        for (uint32_t i = 0; i < 2; ++i)
+            head.U8(op::GetLocal0).U8(op::GetLex).U30(object).U8(op::NewClass).U30(i).U8(op::InitProperty).U30(i ? b : a);
+        p.Script(p.Method({}, Cat({head, c.Calls(p), W().U8(op::ReturnVoid)})),
+                 abctest::Traits({abctest::ClassTrait(a, 1, 0), abctest::ClassTrait(b, 2, 1),
+                                  abctest::SlotTrait(x, 0, intType, p.Int(2), 0x03),
+                                  abctest::MethodTrait(p.Name("g"), 1, 0, g)}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << c.Name << ": " << PendingNumber();
+        EXPECT_EQ(Output.Text, c.Output) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ANameALaterFileDefinesIsFoundByASiteThatMissedIt)
+{
+    // probe() { return z; } misses (ReferenceError 1065) until a second file's script defines z.
+    AbcProgram first;
+    const uint32_t z = first.Name("z");
+    const uint32_t probe = first.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(z)
+                                                .U8(op::GetProperty).U30(z).U8(op::ReturnValue));
+    first.Script(first.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::MethodTrait(first.Name("probe"), 1, 0, probe)}));
+    ASSERT_TRUE(Run(first)) << PendingNumber();
+    ScriptValue function;
+    const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, "probe"), nullptr, VM->GetDefaultDomain());
+    ASSERT_TRUE(ref.IsFound());
+    ASSERT_TRUE(VM->GetPropertyValue(ref, function));
+    const auto callProbe = [&](ScriptValue& result) {
+        VM->Execute(function, ScriptValue(), result, 0, nullptr);
+        const int32_t number = PendingNumber();
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        return number;
+    };
+    ScriptValue result;
+    EXPECT_EQ(callProbe(result), 1065);
+    AbcProgram second;
+    second.Script(second.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+                  abctest::Traits({abctest::SlotTrait(second.Name("z"), 0, second.Name("int"), second.Int(4), 0x03)}));
+    ASSERT_TRUE(Run(second)) << PendingNumber();
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_EQ(callProbe(result), 0) << turn;
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int) << turn;
+        EXPECT_EQ(result.GetInt32(), 4) << turn;
+    }
+    function.SetUndefined();
+}
+
+TEST_F(ScriptInterpreterTest, FunctionsOfOneMethodMadeInOneChainShareTheirTraits)
+{
+    // g() { return function () { return 6; }; } called twice: a = g(); b = g(); then trace(a()).
+    AbcProgram p;
+    const uint32_t trace = p.Name("trace");
+    const uint32_t g = p.Name("g");
+    const uint32_t a = p.Name("a");
+    const uint32_t b = p.Name("b");
+    const uint32_t six = p.Method({}, W().U8(op::PushByte).U8(6).U8(op::ReturnValue));
+    const uint32_t maker =
+        p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::NewFunction).U30(six).U8(op::ReturnValue));
+    W code;
+    code.U8(op::GetLocal0).U8(op::PushScope);
+    for (const uint32_t slot : {a, b})
+        code.U8(op::FindPropStrict).U30(slot).U8(op::FindPropStrict).U30(g).U8(op::CallProperty).U30(g).U30(0)
+            .U8(op::SetProperty).U30(slot);
+    code.U8(op::FindPropStrict).U30(trace).U8(op::FindPropStrict).U30(a).U8(op::CallProperty).U30(a).U30(0)
+        .U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid);
+    p.Script(p.Method({}, code), abctest::Traits({abctest::MethodTrait(g, 1, 0, maker), abctest::SlotTrait(a, 0, 0),
+                                                  abctest::SlotTrait(b, 0, 0)}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    EXPECT_EQ(Output.Text, "6\n");
+    const auto slot = [&](const char* name) {
+        ScriptValue value;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, value)) << name;
+        return value;
+    };
+    const ScriptValue first = slot("a");
+    const ScriptValue second = slot("b");
+    ASSERT_EQ(first.GetKind(), ScriptValue::Kind_Function);
+    ASSERT_EQ(second.GetKind(), ScriptValue::Kind_Function);
+    EXPECT_NE(first.GetObject(), second.GetObject());
+    const ScriptTraits* traits = static_cast<ScriptObject*>(first.GetObject())->GetTraits();
+    EXPECT_EQ(traits, static_cast<ScriptObject*>(second.GetObject())->GetTraits());
+    EXPECT_NE(traits, VM->GetFunctionTraits());
+    EXPECT_TRUE(VM->IsOfType(first, VM->GetBuiltinClassTraits(ScriptVM::Builtin::Function)));
 }

@@ -37,6 +37,10 @@ void ScriptClosure::Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex
         ScriptValue& entry = closure->SavedScope[i];
         entry.SetFlags(entry.GetFlags() & ~ScriptVM::WithScopeFlag);
     }
+    // The method's function traits for this chain (Function's own when making them raised: the
+    // error stays pending for the caller).
+    if (ScriptNamedTraits* own = file.GetFunction(methodIndex, closure->SavedScope); own && own != traits)
+        closure->Traits.SetPtr(own);
 }
 
 void ScriptClosure::MakeBound(ScriptVM& vm, ScriptTraits& owner, uint32_t methodIndex, const ScriptValue& bound,
