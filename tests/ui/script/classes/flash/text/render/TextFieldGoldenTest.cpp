@@ -183,7 +183,7 @@ TEST_F(TextFieldGolden, BoldColouredRunsAtTwoSizes)
     ExpectGolden("textfield", p);
 }
 
-TEST_F(TextFieldGolden, AGlowAndADropShadowThroughTheFiltersProperty)
+TEST_F(TextFieldGolden, AGlowThenADropShadowThroughTheFiltersPropertyLeaveTheShadow)
 {
     MakeField();
     ASSERT_FALSE(HasFatalFailure());
@@ -197,11 +197,11 @@ TEST_F(TextFieldGolden, AGlowAndADropShadowThroughTheFiltersProperty)
     array->Set(1, New("flash.filters.DropShadowFilter", shadowArgs));
     ASSERT_TRUE(static_cast<Wqo::ScriptObject*>(Script.GetObject())->SetProperty(Name("filters"), list));
     ASSERT_FALSE(vm->IsExceptionPending());
-    // The display object's filters, which its render node draws (the field's own GetFilters is
-    // the glyph filters of placed text).
-    const Vantorium::Render::FilterSet* set = field->Wqo::DisplayObjectBase::GetFilters();
+    // A field's filters are its glyph filters: the list is kept, the node itself takes none.
+    const Vantorium::Render::FilterSet* set = field->GetFilters();
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->GetFilterCount(), 2u);
+    EXPECT_EQ(field->Wqo::DisplayObjectBase::GetFilters(), nullptr);
 
     const std::vector<Rgba> p = Draw();
     ASSERT_EQ(p.size(), size_t(W) * H);
@@ -210,7 +210,8 @@ TEST_F(TextFieldGolden, AGlowAndADropShadowThroughTheFiltersProperty)
     const int middle = (red.Top + red.Bottom) / 2;
     ASSERT_GE(red.Left, 2);
     const Rgba halo = At(p, uint32_t(red.Left - 2), uint32_t(middle));
-    EXPECT_GT(halo.b, 40) << "the blue glow left of the red box";
+    // Glyphs carry one shadow: the drop shadow given after the glow takes its place.
+    EXPECT_LT(halo.b, 40) << "no blue glow left of the red box";
     EXPECT_LT(halo.r, 60);
     // The sharp white shadow lies 8 pixels below the box, past the reach of the glow.
     ASSERT_LT(red.Bottom + 7, int(H));
