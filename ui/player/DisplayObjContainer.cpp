@@ -53,6 +53,27 @@ bool DisplayObjContainer::Contains(const DisplayObjectBase* object) const
     return false;
 }
 
+InteractiveObject* DisplayObjContainer::FindInteractiveListNeighbour(const DisplayObject* child) const
+{
+    if (IsUnloading()) return nullptr;
+    const size_t n = Children.GetCount();
+    if (n == 0) return GetNextInteractive();
+    auto listed = [](const DisplayObject* o) {
+        return o->IsInteractive() && static_cast<const InteractiveObject*>(o)->IsOnInteractiveList();
+    };
+    size_t i = 0;
+    const InteractiveObject* last = nullptr;
+    for (; i < n && Children.GetAt(i) != child; ++i)
+        if (listed(Children.GetAt(i))) last = static_cast<const InteractiveObject*>(Children.GetAt(i));
+    for (size_t k = i + 1; k < n; ++k)
+        if (listed(Children.GetAt(k))) return static_cast<InteractiveObject*>(Children.GetAt(k));
+    if (!last) return GetNextInteractive();
+    // After the last block of this container's subtree.
+    InteractiveObject* e = last->GetNextInteractive();
+    while (e && e != this && Contains(e)) e = e->GetNextInteractive();
+    return e;
+}
+
 bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
 {
     if (!child || index > Children.GetCount()) return false;
@@ -71,6 +92,7 @@ bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
     child->SetStateFlag(DOState_ScriptDirty);
     if (!Children.Insert(index, child, GetRenderContainer())) return false;
     UpdateClipLayers();
+    if (child->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(child));
     return true;
 }
 
@@ -85,6 +107,11 @@ bool DisplayObjContainer::SwapChildren(size_t a, size_t b)
 {
     const bool ok = Children.Swap(a, b, GetRenderContainer());
     UpdateClipLayers();
+    // The interactive list keeps child order.
+    if (ok && a != b)
+        for (size_t i : {a, b})
+            if (DisplayObject* child = Children.GetAt(i); child->IsInteractive())
+                pMovie->RelinkInteractiveList(static_cast<InteractiveObject*>(child));
     return ok;
 }
 
@@ -218,6 +245,8 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     if (!(tag.Flags & PlaceObjectTag::Has_Name)) object->SetGeneratedName();
     if (!Children.InsertAtDepth(object.Get(), GetRenderContainer())) return nullptr;
     UpdateClipLayers();
+    // Listed before its first frame places its own children.
+    if (object->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(object.Get()));
     object->OnPlaced();
     return object.Get();
 }
@@ -248,6 +277,8 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
         RemoveEntry(size_t(at));
         if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) {
             UpdateClipLayers();
+            if (replacement->IsInteractive())
+                pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(replacement.Get()));
             replacement->OnPlaced();
         }
         return;

@@ -13,6 +13,9 @@ public:
     const char* GetDefaultClassName() const override { return "flash.text.TextField"; }
     // Every field takes focus; the read-only test belongs to the field's editing state.
     bool IsFocusable(unsigned) const override { return true; }
+    // Holding the script object also lists the field in the movie's interactive list where its
+    // parent's children go; a field without a listed parent stays off the list.
+    void HoldScriptObject() override;
 
 protected:
     bool IsTabEnabledByDefault() const override

@@ -397,6 +397,11 @@
 //   handler answers); callproperty of a name an object does not hold goes to that object's own
 //   CallProperty, so a Proxy's callProperty handler sees it. The in operator on a Dictionary
 //   asks its table (HasProperty), not the plain dynamic one.
+// - The interactive list follows the player's removal: a child a script removes is unloaded and
+//   leaves the list (with its block), and goes back where its new parent's children go when added
+//   again; swaps and child-index moves relink too, so the list always keeps child order. A text
+//   field whose parent is not listed stays off it. Frame scripts of listed timelines run in list
+//   order, the others after them in the order they were set.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

@@ -1,9 +1,11 @@
 #include "MovieRootTestSupport.h"
 
+#include "tests/ui/player/InteractiveListSupport.h"
 #include "tests/ui/player/MovieTestSupport.h"
 #include "ui/player/Button.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/InteractiveObject.h"
+#include "ui/player/MovieDataDef.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptBitmap.h"
 #include "ui/script/ScriptContainer.h"
@@ -335,6 +337,60 @@ TEST_F(Peers, ChildIndexesAreLimitedAndMovesKeepTheOrderScriptsAskFor)
     EXPECT_EQ(taken.Get(), d);
     EXPECT_EQ(d->GetParent(), nullptr);
     EXPECT_EQ(Order(box), "abc");
+}
+
+TEST_F(Peers, ScriptChangesKeepTheInteractiveListInChildOrder)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* a = Child(box, "a");
+    Child(box, "b");
+    Sprite* x = Child(Stage(), "x");
+    Sprite* loose = Child(nullptr, "n");
+    ASSERT_EQ(SwfTest::InteractiveListText(*Movie), "root box a b x");
+    auto peer = [](DisplayObjectBase* d) { return static_cast<ScriptContainer*>(PeerOf(d)); };
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        const char* List;
+    } steps[] = {
+        {"x into box first", [&] { peer(box)->AddChildAt(x, 0); }, "root box x a b"},
+        {"a removed", [&] { EXPECT_EQ(peer(box)->RemoveChild(a), a); }, "root box x b"},
+        {"a added to x", [&] { peer(x)->AddChild(a); }, "root box x a b"},
+        {"x after b", [&] { EXPECT_TRUE(peer(box)->SetChildIndex(x, 1)); }, "root box b x a"},
+        {"swapped back", [&] { EXPECT_TRUE(peer(box)->SwapChildrenAt(0, 1)); }, "root box x a b"},
+        {"a script's sprite on the stage", [&] { peer(Stage())->AddChildAt(loose, 0); }, "root n box x a b"},
+        {"box removed by index", [&] { EXPECT_TRUE(peer(Stage())->RemoveChildAt(1)); }, "root n"},
+    };
+    for (const Step& s : steps) {
+        s.Change();
+        EXPECT_EQ(SwfTest::InteractiveListText(*Movie), s.List) << s.What;
+    }
+    Sprites.clear(); // the removed objects go; none may stay on the list
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root n");
+}
+
+TEST_F(Peers, AHeldTextFieldJoinsTheListOnlyUnderAListedParent)
+{
+    Sprite* box = Child(Stage(), "box");
+    Child(Stage(), "x");
+    Ptr<CharacterDef> def = Ptr<CharacterDef>::Adopt(Def->GetCharacterDef(MovieDataDef::kEmptyTextFieldId));
+    ASSERT_TRUE(def);
+    struct Case {
+        DisplayObjContainer* Parent;
+        const char* List;
+    } cases[] = {{nullptr, "root box x"}, {box, "root box t x"}};
+    for (const Case& c : cases) {
+        Ptr<DisplayObject> field = Ptr<DisplayObject>::Adopt(DisplayObjContainer::MakeCharacterObject(
+            Movie.Get(), Def.Get(), c.Parent, MovieDataDef::kEmptyTextFieldId, def.Get()));
+        ASSERT_TRUE(field);
+        ASString n(Movie->GetStringManager());
+        n = "t";
+        field->SetName(n);
+        PeerOf(field.Get())->HoldScriptObject();
+        EXPECT_EQ(SwfTest::InteractiveListText(*Movie), c.List);
+        field->SetParent(nullptr);
+    }
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root box x") << "a field that went left the list";
 }
 
 TEST_F(Peers, RemovingANonChildChangesNothing)

@@ -28,6 +28,15 @@ void ThrowRange(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
 }
 constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 const MethodThunkEntry CountRow{CountCall, nullptr, "count", nullptr, AnyArgs};
+std::string gRan;
+template <char Who>
+void NoteRun(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)
+{
+    gRan += Who;
+}
+const MethodThunkEntry RunA{NoteRun<'a'>, nullptr, "a", nullptr, AnyArgs};
+const MethodThunkEntry RunB{NoteRun<'b'>, nullptr, "b", nullptr, AnyArgs};
+const MethodThunkEntry RunC{NoteRun<'c'>, nullptr, "c", nullptr, AnyArgs};
 const MethodThunkEntry ThrowRow{ThrowRange, nullptr, "fail", nullptr, AnyArgs};
 
 } // namespace
@@ -159,6 +168,21 @@ TEST_F(MovieRoots, FrameScriptsQueueWhenTheirFrameIsEnteredBetweenTheFrameBroadc
     EXPECT_EQ(gCalls, 1);
     Movie->Advance(1.0f / 30, 0, false);
     EXPECT_EQ(gCalls, 2) << "each entry into the frame queues it again";
+}
+
+TEST_F(MovieRoots, FrameScriptsRunInTheInteractiveListsOrder)
+{
+    // a holds c; b follows a on the stage. The scripts are set in another order.
+    Ptr<Sprite> a = NewSprite(), b = NewSprite(), c = NewSprite();
+    ASSERT_TRUE(Stage()->AddChildAt(a.Get(), 0));
+    ASSERT_TRUE(Stage()->AddChildAt(b.Get(), 1));
+    ASSERT_TRUE(a->AddChildAt(c.Get(), 0));
+    gRan.clear();
+    ASSERT_TRUE(Root()->SetFrameScript(b.Get(), 1, Native(RunB)));
+    ASSERT_TRUE(Root()->SetFrameScript(c.Get(), 1, Native(RunC)));
+    ASSERT_TRUE(Root()->SetFrameScript(a.Get(), 1, Native(RunA)));
+    Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(gRan, "acb");
 }
 
 TEST_F(MovieRoots, ChainsHoldEachListenerOnceAndForgetObjectsThatDied)
