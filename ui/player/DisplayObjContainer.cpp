@@ -1,4 +1,5 @@
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/DisplayObjectPeer.h"
 #include "ui/player/ScriptRootHooks.h"
 
 #include "ui/player/Button.h"
@@ -237,7 +238,10 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     const int32_t depth = int32_t(tag.Depth);
     if (Children.FindDepth(depth) >= 0) return nullptr;
     Ptr<DisplayObject> object = Ptr<DisplayObject>::Adopt(CreateCharacter(tag.CharacterId));
-    if (!object) return nullptr;
+    if (!object) {
+        if (pScriptPeer) pScriptPeer->AddDisplayObject(nullptr, tag.CharacterId);
+        return nullptr;
+    }
     object->SetDepth(depth);
     object->SetCreateFrame(frame);
     object->SetStateFlag(DOState_TimelinePlaced);
@@ -247,6 +251,7 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     UpdateClipLayers();
     // Listed before its first frame places its own children.
     if (object->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(object.Get()));
+    if (pScriptPeer) pScriptPeer->AddDisplayObject(object.Get(), tag.CharacterId);
     object->OnPlaced();
     return object.Get();
 }
@@ -279,6 +284,7 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
             UpdateClipLayers();
             if (replacement->IsInteractive())
                 pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(replacement.Get()));
+            if (pScriptPeer) pScriptPeer->AddDisplayObject(replacement.Get(), tag.CharacterId);
             replacement->OnPlaced();
         }
         return;

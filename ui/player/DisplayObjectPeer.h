@@ -3,7 +3,11 @@
 // root (ui/script) reaches its own peer classes through it.
 #pragma once
 
+#include <cstdint>
+
 namespace Vantorium::Wqo {
+
+class DisplayObject;
 
 class DisplayObjectPeer {
 public:
@@ -12,6 +16,11 @@ public:
     virtual void OnUnload() {}
     // A sprite the script side made act as a button: it shows the hand unless it turned it off.
     virtual bool IsButtonMode() const { return false; }
+    // The object's timeline placed a child (null when the character could not be made): the
+    // child's script side is made now, before the child's own first frame.
+    virtual void AddDisplayObject(DisplayObject* /*child*/, uint32_t /*characterId*/) {}
+    // A button's states are first needed; true when the script side built them.
+    virtual bool BuildButtonStates() { return false; }
 };
 
 } // namespace Vantorium::Wqo

@@ -182,6 +182,8 @@ public:
     Sprite* GetLevelMovie(int level) const;
     bool ReleaseLevelMovie(int level);
     size_t GetLevelCount() const { return Levels.GetSize(); }
+    // The root of the i-th level in level order, null past the end.
+    Sprite* GetLevelMovieAt(size_t i) const { return i < Levels.GetSize() ? Levels[i].pRoot.Get() : nullptr; }
     Sprite* GetStage() const { return GetLevelMovie(0); }
     // The root timeline of a definition, made and placed at a level; null when it cannot be.
     Sprite* CreateLevelMovie(MovieDefImpl* def, int level);

@@ -412,6 +412,12 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     peer->SetAppDomain(pVM->GetDefaultDomain());
     const bool waiting = peer->CreateAndConstruct(false);
     if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
+    // The first frame's children were placed before the document object existed: they are bound
+    // to its members now, before its constructor runs.
+    if (ScriptSprite* timeline = peer->AsSprite())
+        for (size_t i = 0; i < root->GetDisplayList().GetCount(); ++i)
+            if (DisplayObject* child = root->GetDisplayList().GetAt(i); child->HasStateFlag(DOState_TimelinePlaced))
+                timeline->BindChildMember(child);
     AttachRootLoaderInfo(root);
     if (waiting) AnnounceInits(1);
 }

@@ -37,6 +37,7 @@ namespace Vantorium::Wqo {
 class AbcDataBuffer;
 class AS3Support;
 class ASStringNode;
+class YqrMovieObjectDesc;
 class DisplayObjContainer;
 class DisplayObject;
 class LoadStates;
@@ -109,6 +110,11 @@ public:
     // objects scripts add to the stage hang below it. Null without a movie.
     DisplayObjectBase* GetStageObject();
     DisplayObjectBase* PeekStageObject() const { return StageObject.Get(); }
+    // The profiler's description of the display tree, allocated from the heap: the stage (named
+    // by its instance name) holding the level roots in level order, then the objects scripts put
+    // on the stage, each container described down to its last child however deep. Null when the
+    // movie has neither a stage object nor a level root, or memory ran out.
+    Ptr<YqrMovieObjectDesc> CreateMovieObjectDesc(MemoryHeap* heap) const;
 
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
@@ -148,6 +154,8 @@ public:
     size_t GetLoadedFileCount(MovieDefImpl* def) const;
     // Initialisations display objects announced; the next frame step or ExecuteActions runs them.
     void AnnounceInits(uint32_t count) { PendingInits += count; }
+    // Runs the constructor frames left waiting now (the one a caller just announced among them).
+    void RunAnnouncedInits() { RunPendingInits(); }
     uint32_t GetPendingInits() const { return PendingInits; }
     // The instance of the document class (SymbolClass id 0) made when the root was placed, or
     // undefined. Until display objects have script sides it is kept here, not bound to the root.

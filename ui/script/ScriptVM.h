@@ -402,6 +402,14 @@
 //   again; swaps and child-index moves relink too, so the list always keeps child order. A text
 //   field whose parent is not listed stays off it. Frame scripts of listed timelines run in list
 //   order, the others after them in the order they were set.
+// - A timeline's child gets its script object when placed (once the VM runs), bound to the parent's
+//   member of its instance name before its constructor runs (not for names the player made up);
+//   the root's first-frame children, placed before the document object exists, are bound to it
+//   before its constructor runs. A script movie's button holds one empty sprite per state record
+//   with that state's records placed into it; all four are the button's children (so the hit
+//   record tests in the button's space) and follow it in the interactive list.
+// - The profiler's description of the tree: the stage holding the level roots, then the objects
+//   scripts put on the stage (the stage object here is not the roots' parent).
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
