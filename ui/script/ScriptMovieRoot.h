@@ -37,6 +37,7 @@ namespace Vantorium::Wqo {
 class AbcDataBuffer;
 class AS3Support;
 class ASStringNode;
+class TextField;
 class YqrMovieObjectDesc;
 class DisplayObjContainer;
 class DisplayObject;
@@ -115,6 +116,12 @@ public:
     // on the stage, each container described down to its last child however deep. Null when the
     // movie has neither a stage object nor a level root, or memory ran out.
     Ptr<YqrMovieObjectDesc> CreateMovieObjectDesc(MemoryHeap* heap) const;
+    // One element of a text field's "setImageSubstitutions": its "subString" (1 to 15
+    // characters) drawn as its "image" BitmapData, sized by "width" and "height" and placed by
+    // "baseLineX" and "baseLineY" (pixels; the image's own size, and a base line one pixel above
+    // its bottom, when absent). A text already substituted keeps its first image; a refused
+    // element is written to the log with its number and changes nothing.
+    void ProceedImageSubstitution(TextField& field, size_t number, const ScriptValue& element);
 
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;

@@ -410,6 +410,8 @@
 //   record tests in the button's space) and follow it in the interactive list.
 // - The profiler's description of the tree: the stage holding the level roots, then the objects
 //   scripts put on the stage (the stage object here is not the roots' parent).
+// - An image substitution without "baseLineY" sits on the text's base line one pixel above its
+//   bottom (the image's height less one pixel); the movie root handles every element.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
