@@ -1,12 +1,18 @@
 #include "MovieRootTestSupport.h"
 
 #include "ui/player/UserEventHandler.h"
+#include "ui/player/MovieMemoryParams.h"
+#include "ui/script/MovieHeapLimitHandler.h"
+#include "ui/script/MovieHeapContext.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/script/ActionQueue.h"
 #include "ui/script/EventChains.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
+
+#include <functional>
+#include <string>
 
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
@@ -183,6 +189,54 @@ TEST_F(MovieRoots, FrameScriptsRunInTheInteractiveListsOrder)
     ASSERT_TRUE(Root()->SetFrameScript(a.Get(), 1, Native(RunA)));
     Movie->Advance(1.0f / 30, 0, false);
     EXPECT_EQ(gRan, "acb");
+}
+
+TEST_F(MovieRoots, MemoryParametersTuneTheScriptHeapAndItsCollector)
+{
+    struct Case {
+        const char* What;
+        std::function<void(MovieMemoryParams&)> Set;
+        uint32_t Roots, Interval, PassA, PassB, PassC;
+        uint64_t FirstLimit, UserLimit;
+        float Growth;
+    } cases[] = {
+        {"all ones", [](MovieMemoryParams&) {}, 1000, 0, 5, 5, 10, 0x20000, 0, 0.25f},
+        {"every field", [](MovieMemoryParams& p) {
+             p.MaxCollectionRoots = 200;
+             p.FramesBetweenCollections = 30;
+             p.InitialHeapLimit = 0x40000;
+             p.PassPeriodA = 2, p.PassPeriodB = 3, p.PassPeriodC = 4;
+             p.HeapLimitMultiplier = 0.5f;
+             p.Desc.FootprintLimit = 1u << 24;
+         }, 200, 30, 2, 3, 4, 0x40000, 1u << 24, 0.5f},
+        {"past the signed range and zero periods", [](MovieMemoryParams& p) {
+             p.MaxCollectionRoots = 0x80000000u;
+             p.FramesBetweenCollections = 0;
+             p.PassPeriodA = p.PassPeriodB = p.PassPeriodC = 0;
+         }, 1000, 0, 1, 1, 1, 0x20000, 0, 0.25f},
+    };
+    for (const Case& c : cases) {
+        MovieMemoryParams params = MovieMemoryParams::Defaults();
+        c.Set(params);
+        auto movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params, false));
+        ASSERT_TRUE(movie) << c.What;
+        auto* root = static_cast<ScriptMovieRoot*>(movie->GetScriptRoot());
+        ASSERT_NE(root, nullptr);
+        MovieHeapContext* context = root->GetMovieHeapContext();
+        const ScriptCycleCollector* collector = context->GetCollector();
+        EXPECT_EQ(collector->GetRootThreshold(), c.Roots) << c.What;
+        EXPECT_EQ(collector->GetCollectInterval(), c.Interval) << c.What;
+        EXPECT_EQ(collector->GetPassPeriod(0), c.PassA) << c.What;
+        EXPECT_EQ(collector->GetPassPeriod(1), c.PassB) << c.What;
+        EXPECT_EQ(collector->GetPassPeriod(2), c.PassC) << c.What;
+        // The heap's limit grows from the first one as the movie is made; the hand-over is checked.
+        const uint32_t first = uint32_t(AS3Support::HeapParamsOf(params).InitialHeapLimit);
+        EXPECT_EQ(first == UINT32_MAX ? uint64_t(MovieHeapContext::DefaultInitialLimit) : first, c.FirstLimit) << c.What;
+        EXPECT_GE(context->GetHeap()->GetDesc().FootprintLimit, c.FirstLimit) << c.What;
+        EXPECT_EQ(context->GetLimitHandler().GetUserLimit(), c.UserLimit) << c.What;
+        EXPECT_FLOAT_EQ(context->GetLimitHandler().GetGrowthFactor(), c.Growth) << c.What;
+        EXPECT_EQ(std::string(context->GetHeap()->GetName()).rfind("MovieView \"movie", 0), 0u) << context->GetHeap()->GetName();
+    }
 }
 
 TEST_F(MovieRoots, ChainsHoldEachListenerOnceAndForgetObjectsThatDied)
