@@ -1,4 +1,5 @@
 #include "ui/player/Button.h"
+#include "ui/player/DisplayObjectPeer.h"
 
 #include "ui/player/MovieImpl.h"
 #include "ui/render/core/TreeContainer.h"
@@ -36,6 +37,7 @@ void Button::OnPlaced()
 {
     if (Built) return;
     Built = true;
+    if (pScriptPeer && pScriptPeer->BuildButtonStates()) return;
     static constexpr uint8_t kStateBits[StateCount] = {ButtonDef::State_Up, ButtonDef::State_Over, ButtonDef::State_Down,
                                                        ButtonDef::State_HitTest};
     for (size_t r = 0; r < pDef->GetRecordCount(); ++r) {

@@ -1,4 +1,5 @@
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/DisplayObjectPeer.h"
 #include "ui/player/ScriptRootHooks.h"
 
 #include "ui/player/Button.h"
@@ -53,6 +54,27 @@ bool DisplayObjContainer::Contains(const DisplayObjectBase* object) const
     return false;
 }
 
+InteractiveObject* DisplayObjContainer::FindInteractiveListNeighbour(const DisplayObject* child) const
+{
+    if (IsUnloading()) return nullptr;
+    const size_t n = Children.GetCount();
+    if (n == 0) return GetNextInteractive();
+    auto listed = [](const DisplayObject* o) {
+        return o->IsInteractive() && static_cast<const InteractiveObject*>(o)->IsOnInteractiveList();
+    };
+    size_t i = 0;
+    const InteractiveObject* last = nullptr;
+    for (; i < n && Children.GetAt(i) != child; ++i)
+        if (listed(Children.GetAt(i))) last = static_cast<const InteractiveObject*>(Children.GetAt(i));
+    for (size_t k = i + 1; k < n; ++k)
+        if (listed(Children.GetAt(k))) return static_cast<InteractiveObject*>(Children.GetAt(k));
+    if (!last) return GetNextInteractive();
+    // After the last block of this container's subtree.
+    InteractiveObject* e = last->GetNextInteractive();
+    while (e && e != this && Contains(e)) e = e->GetNextInteractive();
+    return e;
+}
+
 bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
 {
     if (!child || index > Children.GetCount()) return false;
@@ -71,6 +93,7 @@ bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
     child->SetStateFlag(DOState_ScriptDirty);
     if (!Children.Insert(index, child, GetRenderContainer())) return false;
     UpdateClipLayers();
+    if (child->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(child));
     return true;
 }
 
@@ -85,6 +108,11 @@ bool DisplayObjContainer::SwapChildren(size_t a, size_t b)
 {
     const bool ok = Children.Swap(a, b, GetRenderContainer());
     UpdateClipLayers();
+    // The interactive list keeps child order.
+    if (ok && a != b)
+        for (size_t i : {a, b})
+            if (DisplayObject* child = Children.GetAt(i); child->IsInteractive())
+                pMovie->RelinkInteractiveList(static_cast<InteractiveObject*>(child));
     return ok;
 }
 
@@ -210,7 +238,10 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     const int32_t depth = int32_t(tag.Depth);
     if (Children.FindDepth(depth) >= 0) return nullptr;
     Ptr<DisplayObject> object = Ptr<DisplayObject>::Adopt(CreateCharacter(tag.CharacterId));
-    if (!object) return nullptr;
+    if (!object) {
+        if (pScriptPeer) pScriptPeer->AddDisplayObject(nullptr, tag.CharacterId);
+        return nullptr;
+    }
     object->SetDepth(depth);
     object->SetCreateFrame(frame);
     object->SetStateFlag(DOState_TimelinePlaced);
@@ -218,6 +249,9 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     if (!(tag.Flags & PlaceObjectTag::Has_Name)) object->SetGeneratedName();
     if (!Children.InsertAtDepth(object.Get(), GetRenderContainer())) return nullptr;
     UpdateClipLayers();
+    // Listed before its first frame places its own children.
+    if (object->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(object.Get()));
+    if (pScriptPeer) pScriptPeer->AddDisplayObject(object.Get(), tag.CharacterId);
     object->OnPlaced();
     return object.Get();
 }
@@ -248,6 +282,9 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
         RemoveEntry(size_t(at));
         if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) {
             UpdateClipLayers();
+            if (replacement->IsInteractive())
+                pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(replacement.Get()));
+            if (pScriptPeer) pScriptPeer->AddDisplayObject(replacement.Get(), tag.CharacterId);
             replacement->OnPlaced();
         }
         return;

@@ -36,6 +36,9 @@ public:
     DisplayObject* GetChildByName(const ASString& name) { return Children.FindByName(name); }
     // Whether the object is this container or lies anywhere below it.
     bool Contains(const DisplayObjectBase* object) const;
+    // Where a child's block belongs in the movie's interactive list: the entry it goes right
+    // before, or null (the list end). Null too while this container is being removed or unloaded.
+    InteractiveObject* FindInteractiveListNeighbour(const DisplayObject* child) const;
     unsigned GetNestingLevel() const;
 
     // Timeline operations. PlaceTimelineObject makes the tag's character at its depth (nothing

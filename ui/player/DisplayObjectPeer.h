@@ -3,7 +3,11 @@
 // root (ui/script) reaches its own peer classes through it.
 #pragma once
 
+#include <cstdint>
+
 namespace Vantorium::Wqo {
+
+class DisplayObject;
 
 class DisplayObjectPeer {
 public:
@@ -15,6 +19,11 @@ public:
     // Whether the script object takes the mouse for a plain label inside it (sprites: button mode
     // or mouse listeners); the object's own mouse-disabled flag is looked at besides.
     virtual bool IsMouseTarget() const { return false; }
+    // The object's timeline placed a child (null when the character could not be made): the
+    // child's script side is made now, before the child's own first frame.
+    virtual void AddDisplayObject(DisplayObject* /*child*/, uint32_t /*characterId*/) {}
+    // A button's states are first needed; true when the script side built them.
+    virtual bool BuildButtonStates() { return false; }
 };
 
 } // namespace Vantorium::Wqo

@@ -2,6 +2,7 @@
 
 #include "ui/player/DisplayList.h"
 #include "ui/player/DisplayObjContainer.h"
+#include "ui/player/MovieImpl.h"
 
 #include <vector>
 
@@ -16,6 +17,17 @@ uint16_t OwnOrRootMask(const InteractiveObject* o)
 }
 
 } // namespace
+
+InteractiveObject::~InteractiveObject()
+{
+    if (Listed) pMovie->UnlinkInteractive(this);
+}
+
+void InteractiveObject::OnEventUnload()
+{
+    if (Listed) pMovie->UnlinkInteractive(this);
+    DisplayObject::OnEventUnload();
+}
 
 uint16_t InteractiveObject::GetFocusGroupMask()
 {

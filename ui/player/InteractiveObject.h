@@ -12,6 +12,18 @@ public:
         : DisplayObject(movie, defImpl, parent, id)
     {
     }
+    // An object still on the movie's interactive list leaves it.
+    ~InteractiveObject() override;
+
+    // The movie's interactive list (kept by MovieImpl): every listed object's listed descendants
+    // follow it directly, in child order. An object is listed when it has a neighbour there or is
+    // the list's only entry.
+    bool IsOnInteractiveList() const { return Listed; }
+    bool HasParentOrIsRoot() const { return Listed; }
+    InteractiveObject* GetNextInteractive() const { return pListNext; }
+    InteractiveObject* GetPrevInteractive() const { return pListPrev; }
+    // Unloading takes the object off the interactive list.
+    void OnEventUnload() override;
 
     uint32_t GetInputFlags() const { return InputFlags; }
     bool HasInputFlag(uint32_t f) const { return (InputFlags & f) != 0; }
@@ -56,6 +68,12 @@ protected:
     uint32_t InputFlags = IOFlag_Enabled;
     int16_t TabIndex = 0;
     uint16_t FocusGroupMask = 0;
+
+private:
+    friend class MovieImpl;
+    InteractiveObject* pListPrev = nullptr; // not counted: an entry leaves before it goes
+    InteractiveObject* pListNext = nullptr;
+    bool Listed = false;
 };
 
 } // namespace Vantorium::Wqo

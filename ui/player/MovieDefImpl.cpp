@@ -134,18 +134,18 @@ MovieImpl* MovieDefImpl::CreateInstance(const MovieMemoryParams& params, bool in
     Ptr<RefCountImpl> state = Ptr<RefCountImpl>::Adopt(GetScriptSupportAddRef());
     auto* support = static_cast<ScriptSupport*>(state.Get());
     const bool scripted = support && support->GetStateType() == StateBag::State_AS3Support;
+    // The file part of the URL names the heap.
+    const char* url = GetFileURL();
+    const char* file = url;
+    for (const char* c = url; *c; ++c)
+        if (*c == '/' || *c == '\\') file = c + 1;
+    char name[256];
+    std::snprintf(name, sizeof(name), "MovieView \"%s\"", file);
     MovieImpl* movie = nullptr;
     if (scripted) {
-        movie = support->CreateMovieInstance(this);
+        movie = support->CreateMovieInstance(this, params, name);
     } else {
         if (!GlobalHeap) return nullptr;
-        // The file part of the URL names the heap.
-        const char* url = GetFileURL();
-        const char* file = url;
-        for (const char* c = url; *c; ++c)
-            if (*c == '/' || *c == '\\') file = c + 1;
-        char name[256];
-        std::snprintf(name, sizeof(name), "MovieView \"%s\"", file);
         MemoryHeap* heap = GlobalHeap->CreateHeap(name, params.Desc);
         if (!heap) return nullptr;
         movie = new MovieImpl(this, heap);

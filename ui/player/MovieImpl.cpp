@@ -143,6 +143,8 @@ MovieImpl::~MovieImpl()
     LoadQueue.Clear();
     for (size_t i = 0; i < Tasks.GetSize(); ++i) delete Tasks[i].pTask;
     Tasks.Clear();
+    // Objects that outlive the movie find themselves off its list and never reach it.
+    while (pInteractiveHead) UnlinkInteractive(pInteractiveHead);
     if (pTopmostLayer) pTopmostLayer->Release();
     if (pDrawableContext) {
         // Runs what the images still have queued while the render context is there.
@@ -230,6 +232,7 @@ bool MovieImpl::SetLevelMovie(int level, Sprite* root)
         ViewportDirty = true;
         SetViewport(Viewport);
     }
+    RegisterInteractive(root);
     root->OnPlaced();
     if (level == 0 && pScriptRoot) pScriptRoot->OnRootPlaced(this, root);
     return true;

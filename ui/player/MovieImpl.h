@@ -154,11 +154,38 @@ public:
     // Drops what the movie keeps of an object leaving the display list (focus, mouse, drag).
     void OnObjectRemoved(DisplayObjectBase* object);
 
+    // The interactive list: the movie's interactive objects in one doubly linked list, each
+    // listed object followed directly by its listed descendants in child order; level roots and
+    // objects scripts made without a parent go at the end. Frame scripts are queued in its
+    // order. An object being removed or unloaded is never added, and unloading takes it off.
+    enum : uint32_t { Movie_AdvanceListInvalid = 0x80000 };
+    // Appends the object; false when it is listed already, pending removal or unloaded.
+    bool RegisterInteractive(InteractiveObject* object);
+    // The same, right before a listed entry (at the end without one).
+    bool InsertInteractiveBefore(InteractiveObject* object, InteractiveObject* before);
+    // Takes the object alone off the list; its listed descendants keep their places.
+    void UnlinkInteractive(InteractiveObject* object);
+    // Moves the object's block (it and the listed descendants after it) to its place after a
+    // change of parent: before the entry its parent's FindInteractiveListNeighbour answers, else
+    // at the end. Marks the advance list invalid.
+    void RelinkInteractiveList(InteractiveObject* object);
+    // An object not yet listed goes before its parent's neighbour entry, else at the end.
+    bool PlaceInInteractiveList(InteractiveObject* object);
+    // After a change of parent: the object's block is relinked when listed, else the object and
+    // its unlisted interactive descendants are placed (walked with a stack of our own). Only
+    // when the parent is listed or there is none (a script's object then goes to the end).
+    void LinkInteractiveSubtree(InteractiveObject* object);
+    InteractiveObject* GetInteractiveListHead() const { return pInteractiveHead; }
+    InteractiveObject* GetInteractiveListEnd() const { return pInteractiveEnd; }
+    size_t GetInteractiveCount() const { return InteractiveCount; }
+
     // Levels. Level 0 is the stage: its definition gives the frame rate and size.
     bool SetLevelMovie(int level, Sprite* root);
     Sprite* GetLevelMovie(int level) const;
     bool ReleaseLevelMovie(int level);
     size_t GetLevelCount() const { return Levels.GetSize(); }
+    // The root of the i-th level in level order, null past the end.
+    Sprite* GetLevelMovieAt(size_t i) const { return i < Levels.GetSize() ? Levels[i].pRoot.Get() : nullptr; }
     Sprite* GetStage() const { return GetLevelMovie(0); }
     // The root timeline of a definition, made and placed at a level; null when it cannot be.
     Sprite* CreateLevelMovie(MovieDefImpl* def, int level);
@@ -416,6 +443,9 @@ private:
         LoadQueueEntryMT* pEntry; // owned
     };
 
+    // Takes an object's block (it and the listed entries below it after it) out of the interactive
+    // list, still marked listed; answers the block's last entry.
+    InteractiveObject* CutInteractiveBlock(InteractiveObject* object);
     void AdvanceFrame();
     void CollectAdvance(DisplayObjContainer* container);
     void MoveDragged();
@@ -473,6 +503,9 @@ private:
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
     Render::Text::Allocator* pTextAllocator = nullptr; // counted
     TimelineScratch Scratch;
+    InteractiveObject* pInteractiveHead = nullptr; // the interactive list; entries are not counted
+    InteractiveObject* pInteractiveEnd = nullptr;
+    size_t InteractiveCount = 0;
     ArrayData<Sprite*> AdvanceList; // counted while a frame runs; reused from frame to frame
     ArrayData<WeakPtrProxy*> Parentless; // sprites made by script without a parent, weakly
     size_t AdvanceCount = 0;

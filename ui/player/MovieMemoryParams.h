@@ -12,9 +12,14 @@ struct MovieMemoryParams {
     MemoryHeap::HeapDesc Desc;
     // The share of the heap's footprint it may grow by before a collection runs.
     float HeapLimitMultiplier = 0.25f;
-    // All ones: no limit of roots, no forced collection by frame count.
+    // The collector's tuning, handed to a script movie's collector in this order. All ones (-1)
+    // picks its default: 1000 possible roots before a collection, no forced collection by frame
+    // count, a first heap limit of 128 KB, and full passes every 5, 5 and 10 collections of the
+    // three generations.
     uint32_t MaxCollectionRoots = UINT32_MAX;
     uint32_t FramesBetweenCollections = UINT32_MAX;
+    uint32_t InitialHeapLimit = UINT32_MAX;
+    uint32_t PassPeriodA = UINT32_MAX, PassPeriodB = UINT32_MAX, PassPeriodC = UINT32_MAX;
 
     // What the viewer passes: a 16-byte aligned heap growing by 8192 bytes with no big-block
     // threshold and no footprint limit.

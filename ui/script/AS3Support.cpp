@@ -10,6 +10,7 @@
 #include "ui/script/DoABCTag.h"
 #include "ui/script/ScriptMovieRoot.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace Vantorium::Wqo {
@@ -21,9 +22,26 @@ AS3Support::AS3Support(TagLoaderTable* table) : ScriptSupport(StateBag::State_AS
     target.Register(82, DoABCLoader);
 }
 
-MovieImpl* AS3Support::CreateMovieInstance(MovieDefImpl* def)
+MovieHeapContext::HeapParams AS3Support::HeapParamsOf(const MovieMemoryParams& params)
 {
-    Ptr<MovieHeapContext> context = Ptr<MovieHeapContext>::Adopt(CreateMovieHeap("Movie", HeapParameters, false));
+    // Counts past the signed range cannot be meant: they pick the default as all ones do.
+    auto word = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? int32_t(-1) : int32_t(v); };
+    MovieHeapContext::HeapParams p;
+    p.Desc = params.Desc;
+    p.GrowthFactor = params.HeapLimitMultiplier;
+    p.RootThreshold = word(params.MaxCollectionRoots);
+    p.CollectInterval = word(params.FramesBetweenCollections);
+    p.InitialHeapLimit = word(params.InitialHeapLimit);
+    p.PassPeriodA = word(params.PassPeriodA);
+    p.PassPeriodB = word(params.PassPeriodB);
+    p.PassPeriodC = word(params.PassPeriodC);
+    return p;
+}
+
+MovieImpl* AS3Support::CreateMovieInstance(MovieDefImpl* def, const MovieMemoryParams& params, const char* heapName)
+{
+    Ptr<MovieHeapContext> context =
+        Ptr<MovieHeapContext>::Adopt(CreateMovieHeap(heapName, HeapParamsOf(params), false));
     return context ? CreateMovie(context.Get(), def) : nullptr;
 }
 

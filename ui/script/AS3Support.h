@@ -23,7 +23,9 @@ public:
     // Registers the two tag loaders in the table (the default table when null).
     explicit AS3Support(TagLoaderTable* table = nullptr);
 
-    MovieImpl* CreateMovieInstance(MovieDefImpl* def) override;
+    MovieImpl* CreateMovieInstance(MovieDefImpl* def, const MovieMemoryParams& params, const char* heapName) override;
+    // The script heap's parameters of a movie's memory parameters (all ones: the default).
+    static MovieHeapContext::HeapParams HeapParamsOf(const MovieMemoryParams& params);
     // The movie of a definition with its script root; null without memory.
     MovieImpl* CreateMovie(MovieHeapContext* context, MovieDefImpl* def);
     MovieHeapContext* CreateMovieHeap(const char* heapName, const MovieHeapContext::HeapParams& params, bool debugHeap);

@@ -39,6 +39,7 @@ public:
     Step Settle(uint64_t footprintBefore, uint64_t limit, uint64_t requested, uint64_t footprintAfter) const;
 
     uint64_t GetUserLimit() const { return UserLimit; }
+    float GetGrowthFactor() const { return GrowthFactor; }
     uint64_t GetCurrentLimit() const { return CurrentLimit; }
     uint64_t GetFootprintAtCollect() const { return FootprintAtCollect; }
     void SetFootprintAtCollect(uint64_t bytes) { FootprintAtCollect = bytes; }

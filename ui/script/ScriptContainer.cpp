@@ -3,6 +3,7 @@
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/DisplayObject.h"
 #include "ui/player/InteractiveObject.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 
@@ -36,6 +37,9 @@ void ScriptContainer::Insert(DisplayObject* child, size_t index)
     if (index > container->GetDisplayList().GetCount()) index = container->GetDisplayList().GetCount();
     if (!container->AddChildAt(child, index)) return;
     child->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
+    // A child that left an earlier parent (unloaded, so off the interactive list) goes back on.
+    if (child->IsInteractive())
+        child->GetMovieImpl()->LinkInteractiveSubtree(static_cast<InteractiveObject*>(child));
     if (ScriptDisplayObject* peer = Of(child)) {
         peer->SetAppDomain(pAppDomain);
         peer->DispatchAdded(false);

@@ -101,6 +101,12 @@ public:
     void ClearPendingRequest() { PendingRequest = 0; }
     uint32_t GetCollectCount() const { return CollectCount; }
     uint32_t GetRootThreshold() const { return RootThreshold; }
+    uint32_t GetCollectInterval() const { return CollectInterval; }
+    // The full-pass periods of generations 0 to 2 (0 past them).
+    uint32_t GetPassPeriod(unsigned generation) const
+    {
+        return generation == 0 ? PassPeriodA : generation == 1 ? PassPeriodB : generation == 2 ? PassPeriodC : 0;
+    }
     // Collectables alive (constructed and not yet destroyed).
     size_t GetObjectCount() const { return ObjectCount; }
     size_t GetWeakProxyCount() const { return WeakProxies.GetSize(); }

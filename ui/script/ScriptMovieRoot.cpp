@@ -48,12 +48,14 @@
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace Vantorium::Wqo {
 
@@ -312,6 +314,8 @@ DisplayObjectBase* ScriptMovieRoot::GetStageObject()
     stage->SetScriptPeer(peer);
     peer->SetClassName("flash.display.Stage");
     pMovie->AddTopmostLevelCharacter(stage.Get());
+    // Children scripts put on the stage follow it in the interactive list.
+    pMovie->RegisterInteractive(static_cast<InteractiveObject*>(stage.Get()));
     StageObject = stage.Get();
     return StageObject.Get();
 }
@@ -411,6 +415,12 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     peer->SetAppDomain(pVM->GetDefaultDomain());
     const bool waiting = peer->CreateAndConstruct(false);
     if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
+    // The first frame's children were placed before the document object existed: they are bound
+    // to its members now, before its constructor runs.
+    if (ScriptSprite* timeline = peer->AsSprite())
+        for (size_t i = 0; i < root->GetDisplayList().GetCount(); ++i)
+            if (DisplayObject* child = root->GetDisplayList().GetAt(i); child->HasStateFlag(DOState_TimelinePlaced))
+                timeline->BindChildMember(child);
     AttachRootLoaderInfo(root);
     if (waiting) AnnounceInits(1);
 }
@@ -505,9 +515,23 @@ void ScriptMovieRoot::RunGotoActions()
 
 void ScriptMovieRoot::QueueFrameScripts()
 {
-    for (size_t i = 0; i < FrameScripts.size(); ++i) {
+    // Timelines on the movie's interactive list run in its order (parents before children,
+    // children in child order); the others after them, in the order their scripts were set.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < FrameScripts.size(); ++i)
+        if (FrameScripts[i].Entered) order.push_back(i);
+    if (order.size() > 1 && pMovie) {
+        std::unordered_map<const DisplayObjectBase*, size_t> place;
+        size_t n = 0;
+        for (const InteractiveObject* e = pMovie->GetInteractiveListHead(); e; e = e->GetNextInteractive()) place[e] = n++;
+        auto rank = [&](size_t i) {
+            const auto it = place.find(FrameScripts[i].Timeline.Get());
+            return it == place.end() ? n : it->second;
+        };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+    }
+    for (size_t i : order) {
         FrameScript& script = FrameScripts[i];
-        if (!script.Entered) continue;
         script.Entered = false;
         if (script.Timeline->HasStateFlag(DOState_PendingRemoval)) continue;
         ActionEntry* entry = InsertAction(3);

@@ -37,6 +37,8 @@ namespace Vantorium::Wqo {
 class AbcDataBuffer;
 class AS3Support;
 class ASStringNode;
+class TextField;
+class YqrMovieObjectDesc;
 class DisplayObjContainer;
 class DisplayObject;
 class LoadStates;
@@ -109,6 +111,17 @@ public:
     // objects scripts add to the stage hang below it. Null without a movie.
     DisplayObjectBase* GetStageObject();
     DisplayObjectBase* PeekStageObject() const { return StageObject.Get(); }
+    // The profiler's description of the display tree, allocated from the heap: the stage (named
+    // by its instance name) holding the level roots in level order, then the objects scripts put
+    // on the stage, each container described down to its last child however deep. Null when the
+    // movie has neither a stage object nor a level root, or memory ran out.
+    Ptr<YqrMovieObjectDesc> CreateMovieObjectDesc(MemoryHeap* heap) const;
+    // One element of a text field's "setImageSubstitutions": its "subString" (1 to 15
+    // characters) drawn as its "image" BitmapData, sized by "width" and "height" and placed by
+    // "baseLineX" and "baseLineY" (pixels; the image's own size, and a base line one pixel above
+    // its bottom, when absent). A text already substituted keeps its first image; a refused
+    // element is written to the log with its number and changes nothing.
+    void ProceedImageSubstitution(TextField& field, size_t number, const ScriptValue& element);
 
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
@@ -153,6 +166,8 @@ public:
     size_t GetLoadedFileCount(MovieDefImpl* def) const;
     // Initialisations display objects announced; the next frame step or ExecuteActions runs them.
     void AnnounceInits(uint32_t count) { PendingInits += count; }
+    // Runs the constructor frames left waiting now (the one a caller just announced among them).
+    void RunAnnouncedInits() { RunPendingInits(); }
     uint32_t GetPendingInits() const { return PendingInits; }
     // The instance of the document class (SymbolClass id 0) made when the root was placed, or
     // undefined. Until display objects have script sides it is kept here, not bound to the root.

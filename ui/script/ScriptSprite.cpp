@@ -2,11 +2,15 @@
 
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
 #include "ui/script/DoABCTag.h"
 #include "ui/script/ScriptMouseInput.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
 namespace Vantorium::Wqo {
@@ -119,5 +123,59 @@ bool ScriptSprite::OnEvent(const ActionEvent& event)
 }
 
 bool ScriptSprite::HasNoParent() const { return pDisplay->GetParent() == nullptr; }
+
+void ScriptSprite::BindChildMember(DisplayObject* child)
+{
+    ScriptVM* vm = GetVM();
+    ScriptObject* self = GetScriptObject();
+    ScriptDisplayObject* peer = Of(child);
+    ScriptObject* object = peer ? peer->GetScriptObject() : nullptr;
+    if (!vm || !self || !object || child->HasStateFlag(DOState_Unnamed) || vm->IsExceptionPending()) return;
+    const char* text = child->GetName().ToCStr();
+    if (!text || !*text) return;
+    // The player's names live in its own string table; the VM's are interned in the heap's.
+    ASString name(vm->GetStringManager());
+    name = text;
+    self->SetProperty(Multiname(vm->GetPublicNamespace(), ScriptValue(name)), ScriptValue(object));
+    ReportPending(pDisplay);
+}
+
+void ScriptSprite::AddDisplayObject(DisplayObject* child, uint32_t characterId)
+{
+    ScriptVM* vm = GetVM();
+    if (!child) {
+        MovieDefImpl* def = pDisplay->GetResourceMovieDef();
+        Ptr<CharacterDef> known = def ? Ptr<CharacterDef>::Adopt(def->GetCharacterDef(characterId)) : nullptr;
+        if (!known && pRoot) pRoot->LogError("Sprite::AddDisplayObject(): unknown cid = %d\n", int(characterId));
+        return;
+    }
+    ScriptDisplayObject* peer = Of(child);
+    if (!peer || !vm || !pRoot) return;
+    Ptr<DisplayObject> keep(child);
+    peer->SetAppDomain(pAppDomain);
+    bool waits = false;
+    if (!peer->GetScriptObject() && !peer->CreateScriptObject(false, &waits)) return;
+    BindChildMember(child);
+    if (waits) {
+        pRoot->AnnounceInits(1);
+        pRoot->RunAnnouncedInits();
+    }
+    if (ScriptSprite* sprite = peer->AsSprite()) sprite->PrepareScriptSprite();
+    if (peer->AsInteractive() && child->GetParent() == pDisplay) peer->DispatchAdded(true);
+}
+
+void ScriptSprite::PrepareScriptSprite()
+{
+    if (SpriteFlags & Sprite_Prepared) return;
+    SpriteFlags |= Sprite_Prepared;
+    auto* sprite = static_cast<Sprite*>(pDisplay);
+    Ptr<Sprite> keep(sprite);
+    // A sprite a script made without a parent goes to the end of the list.
+    const DisplayObjContainer* parent = sprite->GetParent();
+    if (!sprite->IsOnInteractiveList() && (!parent || parent->IsOnInteractiveList()))
+        sprite->GetMovieImpl()->PlaceInInteractiveList(sprite);
+    sprite->OnPlaced();
+    RunFrameScripts(0);
+}
 
 } // namespace Vantorium::Wqo

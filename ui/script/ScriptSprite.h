@@ -40,6 +40,18 @@ public:
     // reaches the script object as "click".
     bool OnEvent(const ActionEvent& event) override;
 
+    // The script side of a child the timeline placed: its script object is made, bound to this
+    // sprite's member of the child's instance name (when the player did not make the name up)
+    // before its constructor runs, a sprite child is prepared, and it hears "added". A child that
+    // could not be made is logged when its character has no definition.
+    void AddDisplayObject(DisplayObject* child, uint32_t characterId) override;
+    // Once for a sprite a script made or a timeline placed: listed where its parent's children
+    // go, its first frame executed and that frame's script blocks run.
+    void PrepareScriptSprite();
+    // Sets this sprite's member of the child's instance name to the child's script object; an
+    // error is written and marks this sprite.
+    void BindChildMember(DisplayObject* child);
+
 protected:
     bool IsTabEnabledByDefault() const override;
     bool RefusesDecidedTab() const override;

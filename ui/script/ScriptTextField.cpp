@@ -1,5 +1,7 @@
 #include "ui/script/ScriptTextField.h"
 
+#include "ui/player/DisplayObjContainer.h"
+#include "ui/player/MovieImpl.h"
 #include "ui/player/TextField.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/StyledText.h"
@@ -124,6 +126,16 @@ bool ScriptTextField::OnTextFieldClick(uint32_t mouseEvent, unsigned controller)
     if (auto* event = dynamic_cast<instance::Event*>(made.Get())) dispatcher->Dispatch(*event, pDisplay);
     ReportPending(nullptr);
     return true;
+}
+
+void ScriptTextField::HoldScriptObject()
+{
+    ScriptInteractiveObject::HoldScriptObject();
+    if (!pDisplay || pDisplay->GetObjectType() != DisplayObjectBase::Type_TextField) return;
+    auto* field = static_cast<TextField*>(pDisplay);
+    const DisplayObjContainer* parent = field->GetParent();
+    if (field->IsOnInteractiveList() || !parent || !parent->IsOnInteractiveList()) return;
+    field->GetMovieImpl()->PlaceInInteractiveList(field);
 }
 
 } // namespace Vantorium::Wqo

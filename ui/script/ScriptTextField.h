@@ -17,6 +17,9 @@ public:
     const char* GetDefaultClassName() const override { return "flash.text.TextField"; }
     // Every field takes focus; the read-only test belongs to the field's editing state.
     bool IsFocusable(unsigned) const override { return true; }
+    // Holding the script object also lists the field in the movie's interactive list where its
+    // parent's children go; a field without a listed parent stays off the list.
+    void HoldScriptObject() override;
 
     // TextFieldPeer. Keys reach scripts through the movie root's key routing, so the field's own
     // key report adds nothing; no style sheet holds a field's text.

@@ -456,6 +456,21 @@
 // - hitTestPoint on an object in 3D normalises the stage point by the visible rectangle (what the
 //   viewport shows) for the movie's pick record; Transform's matrix setters keep the matrix given
 //   (a skew too) and store the geometry record beside it rather than rebuilding from it.
+// - The interactive list follows the player's removal: a child a script removes is unloaded and
+//   leaves the list (with its block), and goes back where its new parent's children go when added
+//   again; swaps and child-index moves relink too, so the list always keeps child order. A text
+//   field whose parent is not listed stays off it. Frame scripts of listed timelines run in list
+//   order, the others after them in the order they were set.
+// - A timeline's child gets its script object when placed (once the VM runs), bound to the parent's
+//   member of its instance name before its constructor runs (not for names the player made up);
+//   the root's first-frame children, placed before the document object exists, are bound to it
+//   before its constructor runs. A script movie's button holds one empty sprite per state record
+//   with that state's records placed into it; all four are the button's children (so the hit
+//   record tests in the button's space) and follow it in the interactive list.
+// - The profiler's description of the tree: the stage holding the level roots, then the objects
+//   scripts put on the stage (the stage object here is not the roots' parent).
+// - An image substitution without "baseLineY" sits on the text's base line one pixel above its
+//   bottom (the image's height less one pixel); the movie root handles every element.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"

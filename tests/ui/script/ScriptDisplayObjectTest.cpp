@@ -1,9 +1,12 @@
 #include "MovieRootTestSupport.h"
 
+#include "tests/ui/player/InteractiveListSupport.h"
 #include "tests/ui/player/MovieTestSupport.h"
 #include "ui/player/Button.h"
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/InteractiveObject.h"
+#include "ui/player/MovieDataDef.h"
+#include "ui/render/core/TreeContainer.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptBitmap.h"
 #include "ui/script/ScriptContainer.h"
@@ -13,6 +16,7 @@
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSimpleButton.h"
 #include "ui/script/ScriptSprite.h"
+#include "ui/script/YqrMovieObjectDesc.h"
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -337,6 +341,60 @@ TEST_F(Peers, ChildIndexesAreLimitedAndMovesKeepTheOrderScriptsAskFor)
     EXPECT_EQ(Order(box), "abc");
 }
 
+TEST_F(Peers, ScriptChangesKeepTheInteractiveListInChildOrder)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* a = Child(box, "a");
+    Child(box, "b");
+    Sprite* x = Child(Stage(), "x");
+    Sprite* loose = Child(nullptr, "n");
+    ASSERT_EQ(SwfTest::InteractiveListText(*Movie), "root box a b x");
+    auto peer = [](DisplayObjectBase* d) { return static_cast<ScriptContainer*>(PeerOf(d)); };
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        const char* List;
+    } steps[] = {
+        {"x into box first", [&] { peer(box)->AddChildAt(x, 0); }, "root box x a b"},
+        {"a removed", [&] { EXPECT_EQ(peer(box)->RemoveChild(a), a); }, "root box x b"},
+        {"a added to x", [&] { peer(x)->AddChild(a); }, "root box x a b"},
+        {"x after b", [&] { EXPECT_TRUE(peer(box)->SetChildIndex(x, 1)); }, "root box b x a"},
+        {"swapped back", [&] { EXPECT_TRUE(peer(box)->SwapChildrenAt(0, 1)); }, "root box x a b"},
+        {"a script's sprite on the stage", [&] { peer(Stage())->AddChildAt(loose, 0); }, "root n box x a b"},
+        {"box removed by index", [&] { EXPECT_TRUE(peer(Stage())->RemoveChildAt(1)); }, "root n"},
+    };
+    for (const Step& s : steps) {
+        s.Change();
+        EXPECT_EQ(SwfTest::InteractiveListText(*Movie), s.List) << s.What;
+    }
+    Sprites.clear(); // the removed objects go; none may stay on the list
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root n");
+}
+
+TEST_F(Peers, AHeldTextFieldJoinsTheListOnlyUnderAListedParent)
+{
+    Sprite* box = Child(Stage(), "box");
+    Child(Stage(), "x");
+    Ptr<CharacterDef> def = Ptr<CharacterDef>::Adopt(Def->GetCharacterDef(MovieDataDef::kEmptyTextFieldId));
+    ASSERT_TRUE(def);
+    struct Case {
+        DisplayObjContainer* Parent;
+        const char* List;
+    } cases[] = {{nullptr, "root box x"}, {box, "root box t x"}};
+    for (const Case& c : cases) {
+        Ptr<DisplayObject> field = Ptr<DisplayObject>::Adopt(DisplayObjContainer::MakeCharacterObject(
+            Movie.Get(), Def.Get(), c.Parent, MovieDataDef::kEmptyTextFieldId, def.Get()));
+        ASSERT_TRUE(field);
+        ASString n(Movie->GetStringManager());
+        n = "t";
+        field->SetName(n);
+        PeerOf(field.Get())->HoldScriptObject();
+        EXPECT_EQ(SwfTest::InteractiveListText(*Movie), c.List);
+        field->SetParent(nullptr);
+    }
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root box x") << "a field that went left the list";
+}
+
 TEST_F(Peers, RemovingANonChildChangesNothing)
 {
     Sprite* box = Child(Stage(), "box");
@@ -461,6 +519,133 @@ TEST_F(Peers, AButtonShowsTheRecordThePlayersCodeNames)
         button->SetStateFlag(g.Flags, false);
     }
     button->SetDepth(1);
+}
+
+TEST_F(Peers, TimelinePlacementsMakeScriptObjectsAndBindNamedChildren)
+{
+    using namespace SwfTest;
+    // Frame 1 places a named sprite, an unnamed one and a character that does not exist.
+    ASSERT_TRUE(Start(Concat({DefineSprite(10, 1, Concat({ShowFrame(), End()})), ShowFrame(), PlaceNamed(1, 10, "kid"),
+                              PlaceObject2(2, 10), PlaceObject2(3, 99), ShowFrame(), End()}),
+                      2));
+    ASSERT_TRUE(Root()->Init());
+    VM = Root()->GetVM();
+    ScriptDisplayObject* rootPeer = PeerOf(Stage());
+    rootPeer->CreateAndConstruct(true);
+    ScriptObject* rootObject = rootPeer->GetScriptObject();
+    ASSERT_NE(rootObject, nullptr);
+    Movie->Advance(1.0f / 30, 0, false);
+    DisplayObject* kid = Stage()->GetDisplayList().GetAtDepth(1);
+    DisplayObject* unnamed = Stage()->GetDisplayList().GetAtDepth(2);
+    ASSERT_TRUE(kid && unnamed);
+    EXPECT_EQ(Stage()->GetDisplayList().GetAtDepth(3), nullptr);
+    EXPECT_TRUE(Log->Has("Sprite::AddDisplayObject(): unknown cid = 99")) << Log->All();
+    struct Case {
+        DisplayObject* Child;
+        const char* Member;
+        bool Bound;
+    } cases[] = {{kid, "kid", true}, {unnamed, unnamed->GetName().ToCStr(), false}};
+    for (const Case& c : cases) {
+        ScriptDisplayObject* peer = PeerOf(c.Child);
+        ASSERT_NE(peer->GetScriptObject(), nullptr) << c.Member << " made at placement";
+        EXPECT_TRUE(peer->IsLinkStrong());
+        EXPECT_TRUE(peer->AsSprite()->GetSpriteFlags() & ScriptSprite::Sprite_Prepared) << c.Member;
+        ScriptValue member;
+        rootObject->GetProperty(Name(c.Member), member);
+        EXPECT_EQ(member.IsObjectKind() && member.GetObject() == peer->GetScriptObject(), c.Bound) << c.Member;
+    }
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), std::string("root kid ") + unnamed->GetName().ToCStr());
+}
+
+TEST_F(Peers, ButtonStatesAreOneSpritePerRecordThatScriptsMayReplace)
+{
+    using namespace SwfTest;
+    // Up and hit show shape 1, over shape 2 and 3 (two records), down nothing.
+    ASSERT_TRUE(Start(Concat({RectangleShape(1, 2, 200, 100), RectangleShape(2, 2, 300, 100), RectangleShape(3, 2, 400, 100),
+                              DefineButton2(7, {{1 | 8, 1, 1}, {2, 2, 1}, {2, 3, 2}}), PlaceNamed(1, 7, "b"), ShowFrame(), End()})));
+    ASSERT_TRUE(Root()->Init());
+    VM = Root()->GetVM();
+    auto* button = static_cast<Button*>(Stage()->GetDisplayList().GetAtDepth(1));
+    ASSERT_NE(button, nullptr);
+    struct State {
+        Button::StateIndex Index;
+        size_t Children;
+        bool Drawn;
+    } states[] = {{Button::State_Up, 1, true}, {Button::State_Over, 2, true}, {Button::State_Down, 0, false}, {Button::State_HitTest, 1, false}};
+    for (const State& s : states) {
+        if (!s.Children) {
+            EXPECT_EQ(button->GetStateObjectCount(s.Index), 0u) << "no record, no sprite";
+            continue;
+        }
+        ASSERT_EQ(button->GetStateObjectCount(s.Index), 1u) << int(s.Index);
+        DisplayObject* holder = button->GetStateObject(s.Index, 0);
+        ASSERT_TRUE(holder->IsSprite());
+        EXPECT_EQ(holder->GetParent(), button);
+        EXPECT_EQ(static_cast<Sprite*>(holder)->GetDisplayList().GetCount(), s.Children) << int(s.Index);
+        Render::TreeContainer* node = button->GetStateNode(s.Index);
+        EXPECT_EQ(node && node->GetChildCount() == 1, s.Drawn) << int(s.Index);
+    }
+    std::string list = SwfTest::InteractiveListText(*Movie);
+    EXPECT_EQ(list.find('!'), std::string::npos) << list;
+    EXPECT_EQ(Movie->GetInteractiveCount(), 5u) << list << ": the root, the button and its three state sprites";
+
+    // A stage child becomes the over state; the old state sprite leaves the button.
+    Sprite* replacement = Child(Stage(), "r");
+    Ptr<DisplayObject> oldOver(button->GetStateObject(Button::State_Over, 0));
+    auto* peer = dynamic_cast<ScriptSimpleButton*>(PeerOf(button));
+    ASSERT_NE(peer, nullptr);
+    peer->SetButtonState(Button::State_Over, replacement);
+    EXPECT_EQ(button->GetStateObject(Button::State_Over, 0), replacement);
+    EXPECT_EQ(replacement->GetParent(), button);
+    EXPECT_EQ(Stage()->GetDisplayList().Find(replacement), -1);
+    EXPECT_FALSE(replacement->IsUnloading()) << "shown again as the button's";
+    EXPECT_EQ(oldOver->GetParent(), nullptr);
+    list = SwfTest::InteractiveListText(*Movie);
+    EXPECT_EQ(list.find('!'), std::string::npos) << list;
+    EXPECT_TRUE(replacement->IsOnInteractiveList());
+    EXPECT_EQ(Movie->GetInteractiveListEnd(), oldOver.Get()) << list;
+    button->ShowState(Button::State_Over);
+    EXPECT_EQ(button->GetStateNode(Button::State_Over)->GetChildCount(), 1u);
+}
+
+namespace {
+
+// "name(child child ...)" down the description.
+std::string DescText(const YqrMovieObjectDesc& d)
+{
+    std::string out = d.Name.ToCStr();
+    if (!d.Children.GetSize()) return out;
+    out += "(";
+    for (size_t i = 0; i < d.Children.GetSize(); ++i) out += (i ? " " : "") + DescText(*d.Children[i]);
+    return out + ")";
+}
+
+} // namespace
+
+TEST_F(Peers, TheMovieObjectDescriptionWalksLevelsThenTheStagesChildren)
+{
+    Sprite* box = Child(Stage(), "box");
+    Child(box, "a");
+    Ptr<Sprite> plain = NewSprite(); // no peer: unnamed for the profiler
+    ASString n(Movie->GetStringManager());
+    n = "p";
+    plain->SetName(n);
+    ASSERT_TRUE(box->AddChildAt(plain.Get(), 0));
+    auto* stage = static_cast<DisplayObjContainer*>(Root()->GetStageObject());
+    ASSERT_NE(stage, nullptr);
+    Child(stage, "s");
+    // A tree deeper than any native walk would take.
+    DisplayObjContainer* deep = box;
+    for (int i = 0; i < 3000; ++i) deep = Child(deep, "d");
+    Ptr<YqrMovieObjectDesc> desc = Root()->CreateMovieObjectDesc(Movie->GetHeap());
+    ASSERT_TRUE(desc);
+    ASSERT_EQ(desc->Children.GetSize(), 2u);
+    const std::string text = DescText(*desc->Children[0]);
+    EXPECT_EQ(text.substr(0, 26), "(box(Unnamed a d(d(d(d(d(d") << text.substr(0, 60);
+    EXPECT_EQ(DescText(*desc->Children[1]), "s");
+    size_t depth = 0;
+    for (const YqrMovieObjectDesc* d = desc->Children[0]->Children[0].Get(); d->Children.GetSize(); d = d->Children[d->Children.GetSize() - 1].Get()) ++depth;
+    EXPECT_EQ(depth, 3000u);
 }
 
 TEST_F(Peers, TabListsFollowChildOrderAndSwitchToTabIndexes)

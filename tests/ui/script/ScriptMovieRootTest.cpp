@@ -1,6 +1,9 @@
 #include "MovieRootTestSupport.h"
 
 #include "ui/player/UserEventHandler.h"
+#include "ui/player/MovieMemoryParams.h"
+#include "ui/script/MovieHeapLimitHandler.h"
+#include "ui/script/MovieHeapContext.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/script/ActionQueue.h"
 #include "ui/script/EventChains.h"
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 using namespace Vantorium;
 using namespace Vantorium::Wqo;
@@ -31,6 +36,15 @@ void ThrowRange(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
 }
 constexpr uint64_t AnyArgs = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 const MethodThunkEntry CountRow{CountCall, nullptr, "count", nullptr, AnyArgs};
+std::string gRan;
+template <char Who>
+void NoteRun(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)
+{
+    gRan += Who;
+}
+const MethodThunkEntry RunA{NoteRun<'a'>, nullptr, "a", nullptr, AnyArgs};
+const MethodThunkEntry RunB{NoteRun<'b'>, nullptr, "b", nullptr, AnyArgs};
+const MethodThunkEntry RunC{NoteRun<'c'>, nullptr, "c", nullptr, AnyArgs};
 const MethodThunkEntry ThrowRow{ThrowRange, nullptr, "fail", nullptr, AnyArgs};
 
 } // namespace
@@ -162,6 +176,69 @@ TEST_F(MovieRoots, FrameScriptsQueueWhenTheirFrameIsEnteredBetweenTheFrameBroadc
     EXPECT_EQ(gCalls, 1);
     Movie->Advance(1.0f / 30, 0, false);
     EXPECT_EQ(gCalls, 2) << "each entry into the frame queues it again";
+}
+
+TEST_F(MovieRoots, FrameScriptsRunInTheInteractiveListsOrder)
+{
+    // a holds c; b follows a on the stage. The scripts are set in another order.
+    Ptr<Sprite> a = NewSprite(), b = NewSprite(), c = NewSprite();
+    ASSERT_TRUE(Stage()->AddChildAt(a.Get(), 0));
+    ASSERT_TRUE(Stage()->AddChildAt(b.Get(), 1));
+    ASSERT_TRUE(a->AddChildAt(c.Get(), 0));
+    gRan.clear();
+    ASSERT_TRUE(Root()->SetFrameScript(b.Get(), 1, Native(RunB)));
+    ASSERT_TRUE(Root()->SetFrameScript(c.Get(), 1, Native(RunC)));
+    ASSERT_TRUE(Root()->SetFrameScript(a.Get(), 1, Native(RunA)));
+    Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(gRan, "acb");
+}
+
+TEST_F(MovieRoots, MemoryParametersTuneTheScriptHeapAndItsCollector)
+{
+    struct Case {
+        const char* What;
+        std::function<void(MovieMemoryParams&)> Set;
+        uint32_t Roots, Interval, PassA, PassB, PassC;
+        uint64_t FirstLimit, UserLimit;
+        float Growth;
+    } cases[] = {
+        {"all ones", [](MovieMemoryParams&) {}, 1000, 0, 5, 5, 10, 0x20000, 0, 0.25f},
+        {"every field", [](MovieMemoryParams& p) {
+             p.MaxCollectionRoots = 200;
+             p.FramesBetweenCollections = 30;
+             p.InitialHeapLimit = 0x40000;
+             p.PassPeriodA = 2, p.PassPeriodB = 3, p.PassPeriodC = 4;
+             p.HeapLimitMultiplier = 0.5f;
+             p.Desc.FootprintLimit = 1u << 24;
+         }, 200, 30, 2, 3, 4, 0x40000, 1u << 24, 0.5f},
+        {"past the signed range and zero periods", [](MovieMemoryParams& p) {
+             p.MaxCollectionRoots = 0x80000000u;
+             p.FramesBetweenCollections = 0;
+             p.PassPeriodA = p.PassPeriodB = p.PassPeriodC = 0;
+         }, 1000, 0, 1, 1, 1, 0x20000, 0, 0.25f},
+    };
+    for (const Case& c : cases) {
+        MovieMemoryParams params = MovieMemoryParams::Defaults();
+        c.Set(params);
+        auto movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params, false));
+        ASSERT_TRUE(movie) << c.What;
+        auto* root = static_cast<ScriptMovieRoot*>(movie->GetScriptRoot());
+        ASSERT_NE(root, nullptr);
+        MovieHeapContext* context = root->GetMovieHeapContext();
+        const ScriptCycleCollector* collector = context->GetCollector();
+        EXPECT_EQ(collector->GetRootThreshold(), c.Roots) << c.What;
+        EXPECT_EQ(collector->GetCollectInterval(), c.Interval) << c.What;
+        EXPECT_EQ(collector->GetPassPeriod(0), c.PassA) << c.What;
+        EXPECT_EQ(collector->GetPassPeriod(1), c.PassB) << c.What;
+        EXPECT_EQ(collector->GetPassPeriod(2), c.PassC) << c.What;
+        // The heap's limit grows from the first one as the movie is made; the hand-over is checked.
+        const uint32_t first = uint32_t(AS3Support::HeapParamsOf(params).InitialHeapLimit);
+        EXPECT_EQ(first == UINT32_MAX ? uint64_t(MovieHeapContext::DefaultInitialLimit) : first, c.FirstLimit) << c.What;
+        EXPECT_GE(context->GetHeap()->GetDesc().FootprintLimit, c.FirstLimit) << c.What;
+        EXPECT_EQ(context->GetLimitHandler().GetUserLimit(), c.UserLimit) << c.What;
+        EXPECT_FLOAT_EQ(context->GetLimitHandler().GetGrowthFactor(), c.Growth) << c.What;
+        EXPECT_EQ(std::string(context->GetHeap()->GetName()).rfind("MovieView \"movie", 0), 0u) << context->GetHeap()->GetName();
+    }
 }
 
 TEST_F(MovieRoots, ChainsHoldEachListenerOnceAndForgetObjectsThatDied)

@@ -140,9 +140,10 @@ inline void RecordCall(const Wqo::MethodThunkEntry& row, Wqo::ScriptVM& vm, cons
 // The script support the test views' movies are made with: the root functions answer by name.
 class TestScriptSupport : public Wqo::AS3Support {
 public:
-    Wqo::MovieImpl* CreateMovieInstance(Wqo::MovieDefImpl* def) override
+    Wqo::MovieImpl* CreateMovieInstance(Wqo::MovieDefImpl* def, const Wqo::MovieMemoryParams& params,
+                                        const char* heapName) override
     {
-        Wqo::MovieImpl* movie = AS3Support::CreateMovieInstance(def);
+        Wqo::MovieImpl* movie = AS3Support::CreateMovieInstance(def, params, heapName);
         auto* root = movie ? static_cast<Wqo::ScriptMovieRoot*>(movie->GetScriptRoot()) : nullptr;
         if (!root || !root->Init()) return movie;
         Wqo::ASStringManager& strings = *root->GetStringManager();

@@ -3,25 +3,20 @@
 #include "ui/player/Button.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/script/ScriptContainer.h"
+#include "ui/script/ScriptSimpleButton.h"
 
 #include <iterator>
 
 namespace Vantorium::Wqo {
 
+namespace {
+
 void SetButtonState(Wqo::Button& button, unsigned state, DisplayObjectBase* object)
 {
-    if (state >= Button::StateCount) return;
-    Ptr<Wqo::Button> keep(&button);
-    auto* child = static_cast<Wqo::DisplayObject*>(object);
-    Ptr<Wqo::DisplayObject> held(child);
-    bool adopt = false;
-    if (child && child->GetParent() && child->GetParent() != &button) {
-        DisplayObjContainer* old = child->GetParent();
-        if (auto* peer = dynamic_cast<ScriptContainer*>(ScriptDisplayObject::Of(old))) adopt = peer->RemoveChild(child) != nullptr;
-        else if (const intptr_t at = old->GetDisplayList().Find(child); at >= 0) adopt = old->RemoveChildAt(size_t(at));
-    }
-    button.SetStateObject(Button::StateIndex(state), child, adopt);
+    if (auto* peer = dynamic_cast<ScriptSimpleButton*>(ScriptDisplayObject::Of(&button))) peer->SetButtonState(state, object);
 }
+
+} // namespace
 
 namespace instance {
 
@@ -70,6 +65,7 @@ template <unsigned State> void StateGet(ORV_EVENT_THUNK_ARGS)
     result.SetNull();
     if (button->GetStateObjectCount(Button::StateIndex(State)) == 0) return;
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(button->GetStateObject(Button::StateIndex(State), 0));
+    if (peer) peer->CreateAndConstruct(true);
     if (ScriptObject* object = peer ? peer->GetScriptObject() : nullptr) result = ScriptValue(object);
 }
 template <unsigned State> void StateSet(ORV_EVENT_THUNK_ARGS)

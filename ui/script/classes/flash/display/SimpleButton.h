@@ -28,8 +28,4 @@ struct SimpleButtonClass {
     static constexpr const char* QualifiedName = "flash.display.SimpleButton";
 };
 
-// Replaces a state's content with the object (null empties it): an object of another container
-// leaves it first, with its removed events, and becomes the button's.
-void SetButtonState(Wqo::Button& button, unsigned state, DisplayObjectBase* object);
-
 } // namespace Vantorium::Wqo

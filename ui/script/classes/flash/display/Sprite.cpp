@@ -14,10 +14,9 @@ namespace Vantorium::Wqo {
 void PrepareSprite(Wqo::Sprite& sprite)
 {
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(&sprite);
-    ScriptSprite* spritePeer = peer ? peer->AsSprite() : nullptr;
-    if (spritePeer) {
-        if (spritePeer->GetSpriteFlags() & ScriptSprite::Sprite_Prepared) return;
-        spritePeer->SetSpriteFlag(ScriptSprite::Sprite_Prepared, true);
+    if (ScriptSprite* spritePeer = peer ? peer->AsSprite() : nullptr) {
+        spritePeer->PrepareScriptSprite();
+        return;
     }
     // The first frame's scripts and display list, once: a placed sprite has run them already.
     sprite.OnPlaced();

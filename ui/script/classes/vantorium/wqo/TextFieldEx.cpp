@@ -40,7 +40,6 @@ namespace RT = Render::Text;
 // The field's flag for a field whose input-method editor is off.
 constexpr uint32_t Flag_ImeDisabled = 0x800;
 constexpr int32_t NullFieldError = 1507;
-constexpr size_t MaxSubstitutionLength = 15;
 
 // The player field of the first argument; ArgumentError 1507 for null (and undefined), TypeError
 // 1034 for anything but a TextField.
@@ -181,138 +180,6 @@ void Warn(ScriptVM& vm, const char* text)
     if (ScriptMovieRoot* root = vm.GetMovieRoot()) root->LogById(ScriptMovieRoot::Log_Warning, text);
 }
 
-ScriptValue PropertyOf(ScriptVM& vm, ScriptObject* object, const char* name)
-{
-    ScriptValue out;
-    ASStringNode* node = vm.GetStringManager().CreateConstStringNode(name);
-    if (!node) return out;
-    ASString text(node);
-    node->Release();
-    object->GetProperty(Multiname(vm.GetPublicNamespace(), ScriptValue(text)), out);
-    return out;
-}
-
-// A number property of a substitution element in twips (pixels x 20); fallback when absent.
-bool TwipsProperty(ScriptVM& vm, ScriptObject* element, const char* name, float fallback, float& out)
-{
-    const ScriptValue v = PropertyOf(vm, element, name);
-    if (vm.IsExceptionPending()) return false;
-    out = fallback;
-    if (v.IsUndefined()) return true;
-    double n = 0;
-    if (!v.ToNumber(n)) return false;
-    out = float(n * 20.0);
-    return true;
-}
-
-// The render image of a substitution's BitmapData: its own, else one the movie's image creator
-// makes from its resource (counted either way); null when there is none.
-Ptr<Render::Image> SubstitutionImage(ScriptVM& vm, instance::BitmapData& bitmap, const char* caller)
-{
-    ImageResource* resource = bitmap.GetImageResource();
-    if (!resource) return nullptr;
-    if (Render::Image* own = resource->GetImage()) return Ptr<Render::Image>(own);
-    MovieImpl* movie = vm.GetEventHost() ? vm.GetEventHost()->GetMovie() : nullptr;
-    const Ptr<ImageCreator> creator =
-        movie ? movie->GetStateBag().GetState<ImageCreator>(StateBag::State_ImageCreator) : Ptr<ImageCreator>();
-    if (!creator) {
-        char line[96];
-        std::snprintf(line, sizeof(line), "ImageCreator is null in %s", caller);
-        if (ScriptMovieRoot* root = vm.GetMovieRoot()) root->LogById(ScriptMovieRoot::Log_Warning, line);
-        return nullptr;
-    }
-    ImageCreator::ImageCreateInfo info;
-    info.pHeap = vm.GetHeap();
-    return Ptr<Render::Image>::Adopt(creator->CreateImage(info, resource));
-}
-
-// One substitution element: a text of 1 to 15 characters drawn as the element's BitmapData,
-// sized and placed by its optional width, height and base-line point. A text already in the list
-// keeps its first image.
-void ProceedElement(ScriptVM& vm, TextField& field, const char* fieldName, ScriptObject* element, size_t number)
-{
-    char line[256];
-    const ScriptValue subString = PropertyOf(vm, element, "subString");
-    ASString text(vm.GetStringManager());
-    if (vm.IsExceptionPending()) return;
-    if (subString.IsUndefined() || subString.IsNull() || !subString.ToString(text) || text.GetLength() == 0) {
-        if (vm.IsExceptionPending()) return;
-        std::snprintf(line, sizeof(line), "%s.setImageSubstitutions() failed for #%zu element - subString should be specified",
-                      fieldName, number);
-        return Warn(vm, line);
-    }
-    if (text.GetLength() > MaxSubstitutionLength) {
-        std::snprintf(line, sizeof(line),
-                      "%s.setImageSubstitutions() failed for #%zu element - length of subString should not exceed 15 "
-                      "characters",
-                      fieldName, number);
-        return Warn(vm, line);
-    }
-    const ScriptValue imageValue = PropertyOf(vm, element, "image");
-    if (vm.IsExceptionPending()) return;
-    auto* bitmap = imageValue.IsObjectKind() && imageValue.GetObject()
-                       ? dynamic_cast<instance::BitmapData*>(static_cast<ScriptObject*>(imageValue.GetObject()))
-                       : nullptr;
-    // A bitmap without a side can make no image, so its size is looked at before its pixels.
-    const bool empty = bitmap && (bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0);
-    const Ptr<Render::Image> image =
-        bitmap && !empty ? SubstitutionImage(vm, *bitmap, "ProceedImageSubstitution") : nullptr;
-    if (!image && !empty) {
-        std::snprintf(line, sizeof(line),
-                      "%s.setImageSubstitutions() failed for #%zu element - 'image' is not specified or not a BitmapData",
-                      fieldName, number);
-        return Warn(vm, line);
-    }
-    const Render::ImageSize size = image ? image->GetDimensions() : Render::ImageSize{};
-    if (size.Width == 0 || size.Height == 0) {
-        std::snprintf(line, sizeof(line), "%s.setImageSubstitutions() failed for #%zu element - image has one zero dimension",
-                      fieldName, number);
-        return Warn(vm, line);
-    }
-    const float w = float(size.Width), h = float(size.Height);
-    float width = 0, height = 0, baseX = 0, baseY = 0;
-    // Without a base line the image sits on the text's base line one pixel above its bottom.
-    if (!TwipsProperty(vm, element, "width", w * 20.0f, width) ||
-        !TwipsProperty(vm, element, "height", h * 20.0f, height) ||
-        !TwipsProperty(vm, element, "baseLineX", 0.0f, baseX) ||
-        !TwipsProperty(vm, element, "baseLineY", (h - 1.0f) * 20.0f, baseY))
-        return;
-    ASString id(vm.GetStringManager());
-    const ScriptValue idValue = PropertyOf(vm, element, "id");
-    if (vm.IsExceptionPending() || (!idValue.IsUndefined() && !idValue.ToString(id))) return;
-
-    RT::DocView* view = field.GetDocView();
-    if (!view) return;
-    auto desc = Ptr<RT::HTMLImageTagDesc>::Adopt(new RT::HTMLImageTagDesc());
-    if (!desc) return;
-    desc->pImage.Set(image.Get());
-    desc->ScreenWidth = width;
-    desc->ScreenHeight = height;
-    desc->BaseLineX = baseX * 0.05f;
-    desc->Matrix = Render::Matrix2x4();
-    desc->Matrix.M[0][0] = width / w;
-    desc->Matrix.M[1][1] = height / h;
-    desc->Matrix.M[0][3] = -baseX * 0.05f;
-    desc->Matrix.M[1][3] = -baseY * 0.05f;
-
-    char16_t units[MaxSubstitutionLength * 4 + 1];
-    const intptr_t count = text.GetSize() <= MaxSubstitutionLength * 4
-                               ? UTF8Util::DecodeString(units, text.ToCStr(), intptr_t(text.GetSize()))
-                               : 0;
-    RT::Substitution entry;
-    if (!RT::SubstitutionTable::MakeEntry(&entry, units, size_t(count), desc.Get())) return;
-    RT::SubstitutionTable* table = view->GetSubstitutions();
-    if (!table) {
-        void* room = GlobalHeap->Alloc(sizeof(RT::SubstitutionTable));
-        if (!room) return;
-        table = new (room) RT::SubstitutionTable();
-        view->SetSubstitutions(table);
-    }
-    table->AddSubstitution(entry);
-    view->StateFlags |= RT::DocView::ReflowAll;
-    field.Refresh();
-}
-
 void SetImageSubstitutions(ORV_EVENT_THUNK_ARGS)
 {
     TextField* field = FieldArgument(vm, argc, argv);
@@ -336,15 +203,15 @@ void SetImageSubstitutions(ORV_EVENT_THUNK_ARGS)
         return Warn(vm, line);
     }
     auto* object = static_cast<ScriptObject*>(value.GetObject());
+    ScriptMovieRoot* root = vm.GetMovieRoot();
     if (auto* list = dynamic_cast<instance::Array*>(object)) {
         for (uint32_t i = 0, n = list->GetLength(); i < n && !vm.IsExceptionPending(); ++i) {
             const ScriptValue& e = list->At(i);
-            if (e.IsObjectKind() && e.GetObject())
-                ProceedElement(vm, *field, name.ToCStr(), static_cast<ScriptObject*>(e.GetObject()), i);
+            if (e.IsObjectKind() && e.GetObject() && root) root->ProceedImageSubstitution(*field, i, e);
         }
         return;
     }
-    ProceedElement(vm, *field, name.ToCStr(), object, 0);
+    if (root) root->ProceedImageSubstitution(*field, 0, value);
 }
 
 // Named substitutions come only from outside the scripts, and this program makes none, so a name
