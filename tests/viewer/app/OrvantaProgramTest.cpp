@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,9 @@ bool ParsePpm(const std::string& bytes, Image& image)
     return true;
 }
 
+// The HUD's two bars, at the top and the bottom of the window.
+constexpr int kBar = 36;
+
 class OrvantaProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -166,6 +170,39 @@ protected:
         return ParsePpm(Tool("import -window " + window + " -depth 8 ppm:-"), image);
     }
     bool Running() { return waitpid(program, &status, WNOHANG) == 0; }
+    // The program's window once it is up, "" when the program ended first.
+    std::string WaitForWindow()
+    {
+        std::string window;
+        WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); });
+        return window;
+    }
+    // A press and release of the mouse button at the window's pixel.
+    void Click(const std::string& window, int x, int y, int button = 1)
+    {
+        Tool("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
+             std::to_string(button));
+    }
+    // The settings button sits at the right end of the HUD's bottom bar.
+    void ClickSettingsButton(const std::string& window, const Image& image)
+    {
+        Click(window, image.width - 46, image.height - kBar / 2);
+    }
+    // Every value of the settings key, in file order; empty while the key has none.
+    std::vector<Platform::RegistryValue> SavedSettings()
+    {
+        setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+        const std::string path = Platform::RegistryKey::KeyFilePath(Tessarin::SettingsStore::kKeyPath);
+        unsetenv("XDG_CONFIG_HOME");
+        std::vector<Platform::RegistryValue> values;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return values;
+        std::string text(Platform::RegistryKey::kMaxFileSize + 1, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        Platform::RegistryKey::Parse(text.data(), text.size(), values);
+        return values;
+    }
     // Exit code after a quit request, -1 when it does not end in time.
     int Quit()
     {
@@ -182,20 +219,36 @@ protected:
     int status = 0;
 };
 
-// Pixels differing from the grey the frame is cleared to.
-int DrawnPixels(const Image& image, int top, int bottom)
+
+// Pixels of the rectangle differing from the clear colour.
+int CountDrawn(const Image& image, int left, int top, int right, int bottom)
 {
     int drawn = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < image.width; ++x) {
+        for (int x = left; x < right; ++x) {
             const uint8_t* p = image.At(x, y);
             if (std::abs(int(p[0]) - 128) > 8 || std::abs(int(p[1]) - 128) > 8 || std::abs(int(p[2]) - 128) > 8) ++drawn;
         }
     return drawn;
 }
 
-// The HUD's two bars, at the top and the bottom of the window.
-constexpr int kBar = 36;
+// Rows of pixels differing from the grey the frame is cleared to.
+int DrawnPixels(const Image& image, int top, int bottom)
+{
+    return CountDrawn(image, 0, top, image.width, bottom);
+}
+
+// Dark pixels where the settings panel opens: on the right, its face over the sky.
+int SettingsPanelPixels(const Image& image)
+{
+    int dark = 0;
+    for (int y = kBar; y < image.height / 2; ++y)
+        for (int x = image.width - 290; x < image.width - 20; ++x) {
+            const uint8_t* p = image.At(x, y);
+            dark += p[0] < 90 && p[1] < 90 && p[2] < 90;
+        }
+    return dark;
+}
 
 // The empty scene: the grid below the horizon, the clear colour above it, under the HUD's top bar.
 bool ShowsTheGrid(const Image& image)
@@ -268,22 +321,64 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsShowOverTheScene)
     EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
         << "the menu stayed";
 
-    // The settings button sits at the right end of the bottom bar; the panel opens above it, on
-    // the right, its dark face over the sky.
-    auto panelPixels = [&] {
-        int dark = 0;
-        for (int y = kBar; y < image.height / 2; ++y)
-            for (int x = image.width - 290; x < image.width - 20; ++x) {
-                const uint8_t* p = image.At(x, y);
-                dark += p[0] < 90 && p[1] < 90 && p[2] < 90;
-            }
-        return dark;
+    const int before = SettingsPanelPixels(image); // the far grid's lines near the horizon
+    ClickSettingsButton(window, image);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelPixels(image) > before + 270 * 100; }))
+        << "no settings panel: " << SettingsPanelPixels(image);
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A click on a check box of the settings panel saves the setting it names at once, and no other;
+// the view follows.
+TEST_F(OrvantaProgramTest, TheSettingsPanelsCheckBoxesSaveTheSettingsTheyName)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
+    ASSERT_TRUE(SavedSettings().empty()) << "a fresh configuration folder holds no settings";
+    const int before = SettingsPanelPixels(image);
+    ClickSettingsButton(window, image);
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelPixels(image) > before + 270 * 100; }))
+        << "no settings panel";
+
+    // The panel's rows: 17 of 24 pixels and a gap of 6, the panel 6 pixels in from the window's
+    // right edge and 6 plus a row and three gaps above its bottom; check boxes start 12 pixels in.
+    constexpr int kPanelWidth = 300, kRow = 24, kGap = 6, kRows = 17;
+    const int panelLeft = image.width - kPanelWidth - kGap;
+    const int panelTop = std::max(kGap, image.height - (kRows * (kRow + kGap) + kGap) - kRow - 4 * kGap);
+    struct Box {
+        int row;
+        const char* setting;
+        uint32_t saved;
     };
-    const int before = panelPixels(); // the far grid's lines near the horizon
-    Tool("xdotool mousemove --window " + window + " " + std::to_string(image.width - 46) + " " +
-         std::to_string(image.height - kBar / 2) + " click 1");
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && panelPixels() > before + 270 * 100; }))
-        << "no settings panel: " << panelPixels();
+    // The grid shows and the axis does not by default.
+    const Box boxes[] = {{0, "ShowGrid", 0}, {1, "ShowAxis", 1}};
+    std::vector<std::string> expected;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.setting);
+        Click(window, panelLeft + 2 * kGap + kRow / 2, panelTop + kGap + box.row * (kRow + kGap) + kRow / 2);
+        expected.push_back(box.setting);
+        std::vector<Platform::RegistryValue> values;
+        EXPECT_TRUE(WaitFor([&] { return (values = SavedSettings()).size() >= expected.size(); }))
+            << "nothing saved";
+        std::vector<std::string> names;
+        for (const Platform::RegistryValue& value : values) {
+            names.push_back(value.name);
+            if (value.name != box.setting) continue;
+            EXPECT_EQ(value.type, Platform::RegistryType::Dword);
+            EXPECT_EQ(value.value, box.saved);
+        }
+        EXPECT_EQ(names, expected);
+        if (box.row == 0) {
+            // The floor's grid went: nothing is drawn below the horizon left of the panel.
+            EXPECT_TRUE(WaitFor([&] {
+                return Screenshot(window, image) &&
+                       CountDrawn(image, 0, image.height / 2 + 8, panelLeft - 8, image.height - kBar - 8) == 0;
+            })) << "the grid stayed";
+        }
+    }
     EXPECT_EQ(Quit(), 0);
 }
 
