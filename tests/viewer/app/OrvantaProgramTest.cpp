@@ -328,6 +328,45 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsShowOverTheScene)
     EXPECT_EQ(Quit(), 0);
 }
 
+// About from the menu: its opaque face covers the scene and the HUD until its close button brings
+// the HUD back over the scene.
+TEST_F(OrvantaProgramTest, TheMenuOpensTheAboutViewAndItsButtonClosesIt)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); })) << "no HUD";
+    // The about view's face (0x202428) everywhere but its few lines of text in the middle.
+    auto aboutFace = [&] {
+        int face = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = image.At(x, y);
+                face += std::abs(p[0] - 0x20) <= 2 && std::abs(p[1] - 0x24) <= 2 && std::abs(p[2] - 0x28) <= 2;
+            }
+        return face;
+    };
+    const int pixels = image.width * image.height;
+    EXPECT_LT(aboutFace(), pixels / 10);
+    // The menu's six buttons of 24 pixels, 6 apart, stand centred under a title of 60 pixels;
+    // About is the fifth.
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    const int menuTop = image.height / 2 - (6 * 30 + 60) / 2;
+    EXPECT_TRUE(WaitFor([&] {
+        return Screenshot(window, image) && DrawnPixels(image, kBar, image.height / 4) > image.width * (image.height / 4 - kBar) * 9 / 10;
+    })) << "no menu";
+    Click(window, image.width / 2, menuTop + 60 + 4 * 30 + 12);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && aboutFace() > pixels * 9 / 10; }))
+        << "no about view: " << aboutFace() << " of " << pixels << " pixels show its face";
+    // Its close button, 120 by 24, stands 40 pixels below the middle.
+    Click(window, image.width / 2, image.height / 2 + 40 + 12);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
+        << "the about view stayed";
+    EXPECT_EQ(Quit(), 0);
+}
+
 // A click on a check box of the settings panel saves the setting it names at once, and no other;
 // the view follows.
 TEST_F(OrvantaProgramTest, TheSettingsPanelsCheckBoxesSaveTheSettingsTheyName)
