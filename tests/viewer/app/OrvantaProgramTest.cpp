@@ -4,6 +4,14 @@
 // xdotool; every wait polls for the state it needs, with a generous limit.
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformRegistry.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
 #include "viewer/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +426,68 @@ TEST_F(OrvantaProgramTest, TheSettingsPanelsCheckBoxesSaveTheSettingsTheyName)
             })) << "the grid stayed";
         }
     }
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A native file holding one flat grid of side x side quads on the ground; false with the writer's
+// complaint when it cannot be written.
+bool WriteGridScene(const std::string& path, int side, std::string& error)
+{
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "Grid");
+    QelMesh* mesh = QelMesh::Create(manager, "Grid");
+    const int row = side + 1;
+    mesh->InitControlPoints(row * row);
+    for (int z = 0; z < row; ++z)
+        for (int x = 0; x < row; ++x)
+            mesh->SetControlPointAt(QelVector4(x - side / 2.0, 0.0, z - side / 2.0, 1.0), z * row + x);
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const int a = z * row + x;
+            mesh->BeginPolygon();
+            for (int v : {a, a + row, a + row + 1, a + 1}) mesh->AddPolygon(v);
+            mesh->EndPolygon();
+        }
+    QelNode* node = QelNode::Create(manager, "Grid");
+    node->SetNodeAttribute(mesh);
+    scene->GetRootNode()->AddChild(node);
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    manager->FillIOSettings(settings, false);
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    const bool ok = exporter->Initialize(path.c_str(), -1, settings) && exporter->Export(scene);
+    if (!ok) error = exporter->GetStatus().GetErrorString();
+    exporter->Destroy();
+    manager->Destroy();
+    return ok;
+}
+
+// A large file: the loading view shows alone (no HUD) while it imports, then the HUD comes back.
+// Frames are drawn only from inside the import while it runs, so the window shows the loading view
+// for as long as the import lasts (seconds for a million polygons).
+TEST_F(OrvantaProgramTest, TheLoadingViewShowsAloneWhileALargeSceneImports)
+{
+    const std::string file = scratch + "/grid.qel";
+    std::string error;
+    ASSERT_TRUE(WriteGridScene(file, 1000, error)) << error; // a million quads
+    Start({file});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    // The title and the progress text, light on the scene's grey, in the middle; the top rows clear.
+    auto loadingShown = [&] {
+        int light = 0;
+        for (int y = image.height / 2 - 48; y < image.height / 2 + 40; ++y)
+            for (int x = image.width / 2 - 200; x < image.width / 2 + 200; ++x) {
+                const uint8_t* p = image.At(x, y);
+                light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        return DrawnPixels(image, 0, kBar) == 0 && light > 100;
+    };
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    // (A frame may show the HUD over the empty scene before the file is opened.)
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && loadingShown(); })) << "no loading view";
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); }, 300)) << "the import did not end";
+    EXPECT_TRUE(Running());
     EXPECT_EQ(Quit(), 0);
 }
 
