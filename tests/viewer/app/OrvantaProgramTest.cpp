@@ -12,6 +12,7 @@
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
+#include "tests/viewer/GoldenImage.h"
 #include "viewer/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -246,16 +247,18 @@ int DrawnPixels(const Image& image, int top, int bottom)
     return CountDrawn(image, 0, top, image.width, bottom);
 }
 
-// Dark pixels where the settings panel opens: on the right, its face over the sky.
-int SettingsPanelPixels(const Image& image)
+// The settings panel opens above the HUD's bottom bar on the right, 300 by 516 pixels, its face
+// darker than anything under it: most pixels of that rectangle changed since the picture before.
+bool SettingsPanelOpened(const Image& before, const Image& now)
 {
-    int dark = 0;
-    for (int y = kBar; y < image.height / 2; ++y)
-        for (int x = image.width - 290; x < image.width - 20; ++x) {
-            const uint8_t* p = image.At(x, y);
-            dark += p[0] < 90 && p[1] < 90 && p[2] < 90;
+    if (before.width != now.width || before.height != now.height) return false;
+    int changed = 0, all = 0;
+    for (int y = now.height - 560; y < now.height - 52; ++y)
+        for (int x = now.width - 296; x < now.width - 16; ++x, ++all) {
+            const uint8_t *a = before.At(x, y), *b = now.At(x, y);
+            changed += std::abs(a[0] - b[0]) > 24 || std::abs(a[1] - b[1]) > 24 || std::abs(a[2] - b[2]) > 24;
         }
-    return dark;
+    return changed > all * 6 / 10;
 }
 
 // The empty scene: the grid below the horizon, the clear colour above it, under the HUD's top bar.
@@ -329,10 +332,10 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsShowOverTheScene)
     EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
         << "the menu stayed";
 
-    const int before = SettingsPanelPixels(image); // the far grid's lines near the horizon
+    const Image before = image;
     ClickSettingsButton(window, image);
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelPixels(image) > before + 270 * 100; }))
-        << "no settings panel: " << SettingsPanelPixels(image);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
+        << "no settings panel";
     EXPECT_EQ(Quit(), 0);
 }
 
@@ -385,9 +388,9 @@ TEST_F(OrvantaProgramTest, TheSettingsPanelsCheckBoxesSaveTheSettingsTheyName)
     Image image;
     ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
     ASSERT_TRUE(SavedSettings().empty()) << "a fresh configuration folder holds no settings";
-    const int before = SettingsPanelPixels(image);
+    const Image before = image;
     ClickSettingsButton(window, image);
-    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelPixels(image) > before + 270 * 100; }))
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
         << "no settings panel";
 
     // The panel's rows: 17 of 24 pixels and a gap of 6, the panel 6 pixels in from the window's
@@ -560,6 +563,84 @@ template <typename Test> int CountPixels(const Image& image, double left, double
 
 bool Orange(const uint8_t* p) { return p[0] > 150 && p[0] > p[2] + 60; }
 bool Blue(const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; }
+
+// The picture averaged over squares of factor x factor pixels: small enough to keep, and an edge
+// that another rasteriser puts on the other side of a pixel centre moves the average little.
+std::vector<ViewerTest::Rgba> Downscaled(const Image& image, int factor, uint32_t& width, uint32_t& height)
+{
+    width = uint32_t(image.width / factor);
+    height = uint32_t(image.height / factor);
+    std::vector<ViewerTest::Rgba> pixels(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            int sum[3] = {};
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const uint8_t* p = image.At(int(x) * factor + dx, int(y) * factor + dy);
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                }
+            const int n = factor * factor;
+            pixels[size_t(y) * width + x] = {uint8_t((sum[0] + n / 2) / n), uint8_t((sum[1] + n / 2) / n),
+                                             uint8_t((sum[2] + n / 2) / n), 255};
+        }
+    return pixels;
+}
+
+// The HUD over the sample scene, the menu over both and the settings panel, each against a golden
+// image an eighth of the window's size. Nothing moves: playback is stopped when a file opens, the
+// window keeps its size and the pointer rests over the sky, away from every control. A picture
+// is taken once two screenshots in a row agree.
+TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsOverTheSampleSceneMatchTheirGoldenImages)
+{
+    Start({ORV_SAMPLE_SCENE});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    ASSERT_TRUE(WaitFor([&] {
+        return Screenshot(window, image) && hudShown() && CountPixels(image, 0.3, 0.2, 0.7, 0.8, Orange) > 3000;
+    })) << "no sample scene under the HUD";
+    auto rest = [&] { Tool("xdotool mousemove --window " + window + " 512 100"); };
+    auto settled = [&] {
+        return WaitFor([&] {
+            Image next;
+            if (!Screenshot(window, next)) return false;
+            const bool same = next.rgb == image.rgb;
+            image = std::move(next);
+            return same;
+        });
+    };
+    auto expectGolden = [&](const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(settled()) << "the picture keeps changing";
+        ASSERT_EQ(image.width, 1024);
+        ASSERT_EQ(image.height, 768);
+        uint32_t w = 0, h = 0;
+        const std::vector<ViewerTest::Rgba> small = Downscaled(image, 8, w, h);
+        ViewerTest::ExpectGolden(ORV_TEST_DATA_DIR, name, small, w, h, 10, 40);
+    };
+    rest();
+    expectGolden("program_hud");
+
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    // The menu's panel darkens the whole picture.
+    auto menuShown = [&] {
+        return CountPixels(image, 0.0, 0.0, 1.0, 0.25, [](const uint8_t* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; }) >
+               image.width * image.height / 4 * 9 / 10;
+    };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && menuShown(); })) << "no menu";
+    expectGolden("program_menu");
+
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the menu stayed";
+    const Image before = image;
+    ClickSettingsButton(window, image);
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
+        << "no settings panel";
+    rest();
+    expectGolden("program_settings");
+    EXPECT_EQ(Quit(), 0);
+}
 
 TEST_F(OrvantaProgramTest, ShowsTheSampleSceneTexturedAndLitAndAKeyChangesIt)
 {
