@@ -1,7 +1,9 @@
 // The real program on a virtual display of its own (Xvfb): it opens its window, draws, takes keys,
-// saves the setting a key changed, reports a file it cannot open without leaving, and ends
-// cleanly when the session asks it to. Screenshots come from ImageMagick's import, keys from
-// xdotool; every wait polls for the state it needs, with a generous limit.
+// saves the setting a key or a check box of the settings panel changed, shows its HUD, menu,
+// settings panel, about and loading views (the first three against small golden images), reports a
+// file it cannot open without leaving, and ends cleanly when the session asks it to. Screenshots
+// come from ImageMagick's import, keys and clicks from xdotool; every wait polls for the state it
+// needs, with a generous limit.
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformRegistry.h"
 #include "sdk/core/QelVector4.h"
