@@ -1,13 +1,25 @@
 // The real program on a virtual display of its own (Xvfb): it opens its window, draws, takes keys,
-// saves the setting a key changed, reports a file it cannot open without leaving, and ends
-// cleanly when the session asks it to. Screenshots come from ImageMagick's import, keys from
-// xdotool; every wait polls for the state it needs, with a generous limit.
+// saves the setting a key or a check box of the settings panel changed, shows its HUD, menu,
+// settings panel, about and loading views (the first three against small golden images), reports a
+// file it cannot open without leaving, and ends cleanly when the session asks it to. Screenshots
+// come from ImageMagick's import, keys and clicks from xdotool; every wait polls for the state it
+// needs, with a generous limit.
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformRegistry.h"
+#include "sdk/core/QelVector4.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "tests/viewer/GoldenImage.h"
 #include "viewer/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +112,9 @@ bool ParsePpm(const std::string& bytes, Image& image)
     return true;
 }
 
+// The HUD's two bars, at the top and the bottom of the window.
+constexpr int kBar = 36;
+
 class OrvantaProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -166,6 +181,39 @@ protected:
         return ParsePpm(Tool("import -window " + window + " -depth 8 ppm:-"), image);
     }
     bool Running() { return waitpid(program, &status, WNOHANG) == 0; }
+    // The program's window once it is up, "" when the program ended first.
+    std::string WaitForWindow()
+    {
+        std::string window;
+        WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); });
+        return window;
+    }
+    // A press and release of the mouse button at the window's pixel.
+    void Click(const std::string& window, int x, int y, int button = 1)
+    {
+        Tool("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
+             std::to_string(button));
+    }
+    // The settings button sits at the right end of the HUD's bottom bar.
+    void ClickSettingsButton(const std::string& window, const Image& image)
+    {
+        Click(window, image.width - 46, image.height - kBar / 2);
+    }
+    // Every value of the settings key, in file order; empty while the key has none.
+    std::vector<Platform::RegistryValue> SavedSettings()
+    {
+        setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+        const std::string path = Platform::RegistryKey::KeyFilePath(Tessarin::SettingsStore::kKeyPath);
+        unsetenv("XDG_CONFIG_HOME");
+        std::vector<Platform::RegistryValue> values;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return values;
+        std::string text(Platform::RegistryKey::kMaxFileSize + 1, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        Platform::RegistryKey::Parse(text.data(), text.size(), values);
+        return values;
+    }
     // Exit code after a quit request, -1 when it does not end in time.
     int Quit()
     {
@@ -182,20 +230,38 @@ protected:
     int status = 0;
 };
 
-// Pixels differing from the grey the frame is cleared to.
-int DrawnPixels(const Image& image, int top, int bottom)
+
+// Pixels of the rectangle differing from the clear colour.
+int CountDrawn(const Image& image, int left, int top, int right, int bottom)
 {
     int drawn = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < image.width; ++x) {
+        for (int x = left; x < right; ++x) {
             const uint8_t* p = image.At(x, y);
             if (std::abs(int(p[0]) - 128) > 8 || std::abs(int(p[1]) - 128) > 8 || std::abs(int(p[2]) - 128) > 8) ++drawn;
         }
     return drawn;
 }
 
-// The HUD's two bars, at the top and the bottom of the window.
-constexpr int kBar = 36;
+// Rows of pixels differing from the grey the frame is cleared to.
+int DrawnPixels(const Image& image, int top, int bottom)
+{
+    return CountDrawn(image, 0, top, image.width, bottom);
+}
+
+// The settings panel opens above the HUD's bottom bar on the right, 300 by 516 pixels, its face
+// darker than anything under it: most pixels of that rectangle changed since the picture before.
+bool SettingsPanelOpened(const Image& before, const Image& now)
+{
+    if (before.width != now.width || before.height != now.height) return false;
+    int changed = 0, all = 0;
+    for (int y = now.height - 560; y < now.height - 52; ++y)
+        for (int x = now.width - 296; x < now.width - 16; ++x, ++all) {
+            const uint8_t *a = before.At(x, y), *b = now.At(x, y);
+            changed += std::abs(a[0] - b[0]) > 24 || std::abs(a[1] - b[1]) > 24 || std::abs(a[2] - b[2]) > 24;
+        }
+    return changed > all * 6 / 10;
+}
 
 // The empty scene: the grid below the horizon, the clear colour above it, under the HUD's top bar.
 bool ShowsTheGrid(const Image& image)
@@ -268,22 +334,165 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsShowOverTheScene)
     EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
         << "the menu stayed";
 
-    // The settings button sits at the right end of the bottom bar; the panel opens above it, on
-    // the right, its dark face over the sky.
-    auto panelPixels = [&] {
-        int dark = 0;
-        for (int y = kBar; y < image.height / 2; ++y)
-            for (int x = image.width - 290; x < image.width - 20; ++x) {
+    const Image before = image;
+    ClickSettingsButton(window, image);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
+        << "no settings panel";
+    EXPECT_EQ(Quit(), 0);
+}
+
+// About from the menu: its opaque face covers the scene and the HUD until its close button brings
+// the HUD back over the scene.
+TEST_F(OrvantaProgramTest, TheMenuOpensTheAboutViewAndItsButtonClosesIt)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); })) << "no HUD";
+    // The about view's face (0x202428) everywhere but its few lines of text in the middle.
+    auto aboutFace = [&] {
+        int face = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
                 const uint8_t* p = image.At(x, y);
-                dark += p[0] < 90 && p[1] < 90 && p[2] < 90;
+                face += std::abs(p[0] - 0x20) <= 2 && std::abs(p[1] - 0x24) <= 2 && std::abs(p[2] - 0x28) <= 2;
             }
-        return dark;
+        return face;
     };
-    const int before = panelPixels(); // the far grid's lines near the horizon
-    Tool("xdotool mousemove --window " + window + " " + std::to_string(image.width - 46) + " " +
-         std::to_string(image.height - kBar / 2) + " click 1");
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && panelPixels() > before + 270 * 100; }))
-        << "no settings panel: " << panelPixels();
+    const int pixels = image.width * image.height;
+    EXPECT_LT(aboutFace(), pixels / 10);
+    // The menu's six buttons of 24 pixels, 6 apart, stand centred under a title of 60 pixels;
+    // About is the fifth.
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    const int menuTop = image.height / 2 - (6 * 30 + 60) / 2;
+    EXPECT_TRUE(WaitFor([&] {
+        return Screenshot(window, image) && DrawnPixels(image, kBar, image.height / 4) > image.width * (image.height / 4 - kBar) * 9 / 10;
+    })) << "no menu";
+    Click(window, image.width / 2, menuTop + 60 + 4 * 30 + 12);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && aboutFace() > pixels * 9 / 10; }))
+        << "no about view: " << aboutFace() << " of " << pixels << " pixels show its face";
+    // Its close button, 120 by 24, stands 40 pixels below the middle.
+    Click(window, image.width / 2, image.height / 2 + 40 + 12);
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
+        << "the about view stayed";
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A click on a check box of the settings panel saves the setting it names at once, and no other;
+// the view follows.
+TEST_F(OrvantaProgramTest, TheSettingsPanelsCheckBoxesSaveTheSettingsTheyName)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
+    ASSERT_TRUE(SavedSettings().empty()) << "a fresh configuration folder holds no settings";
+    const Image before = image;
+    ClickSettingsButton(window, image);
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
+        << "no settings panel";
+
+    // The panel's rows: 17 of 24 pixels and a gap of 6, the panel 6 pixels in from the window's
+    // right edge and 6 plus a row and three gaps above its bottom; check boxes start 12 pixels in.
+    constexpr int kPanelWidth = 300, kRow = 24, kGap = 6, kRows = 17;
+    const int panelLeft = image.width - kPanelWidth - kGap;
+    const int panelTop = std::max(kGap, image.height - (kRows * (kRow + kGap) + kGap) - kRow - 4 * kGap);
+    struct Box {
+        int row;
+        const char* setting;
+        uint32_t saved;
+    };
+    // The grid shows and the axis does not by default.
+    const Box boxes[] = {{0, "ShowGrid", 0}, {1, "ShowAxis", 1}};
+    std::vector<std::string> expected;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.setting);
+        Click(window, panelLeft + 2 * kGap + kRow / 2, panelTop + kGap + box.row * (kRow + kGap) + kRow / 2);
+        expected.push_back(box.setting);
+        std::vector<Platform::RegistryValue> values;
+        EXPECT_TRUE(WaitFor([&] { return (values = SavedSettings()).size() >= expected.size(); }))
+            << "nothing saved";
+        std::vector<std::string> names;
+        for (const Platform::RegistryValue& value : values) {
+            names.push_back(value.name);
+            if (value.name != box.setting) continue;
+            EXPECT_EQ(value.type, Platform::RegistryType::Dword);
+            EXPECT_EQ(value.value, box.saved);
+        }
+        EXPECT_EQ(names, expected);
+        if (box.row == 0) {
+            // The floor's grid went: nothing is drawn below the horizon left of the panel.
+            EXPECT_TRUE(WaitFor([&] {
+                return Screenshot(window, image) &&
+                       CountDrawn(image, 0, image.height / 2 + 8, panelLeft - 8, image.height - kBar - 8) == 0;
+            })) << "the grid stayed";
+        }
+    }
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A native file holding one flat grid of side x side quads on the ground; false with the writer's
+// complaint when it cannot be written.
+bool WriteGridScene(const std::string& path, int side, std::string& error)
+{
+    QelManager* manager = QelManager::Create();
+    QelScene* scene = QelScene::Create(manager, "Grid");
+    QelMesh* mesh = QelMesh::Create(manager, "Grid");
+    const int row = side + 1;
+    mesh->InitControlPoints(row * row);
+    for (int z = 0; z < row; ++z)
+        for (int x = 0; x < row; ++x)
+            mesh->SetControlPointAt(QelVector4(x - side / 2.0, 0.0, z - side / 2.0, 1.0), z * row + x);
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const int a = z * row + x;
+            mesh->BeginPolygon();
+            for (int v : {a, a + row, a + row + 1, a + 1}) mesh->AddPolygon(v);
+            mesh->EndPolygon();
+        }
+    QelNode* node = QelNode::Create(manager, "Grid");
+    node->SetNodeAttribute(mesh);
+    scene->GetRootNode()->AddChild(node);
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    manager->FillIOSettings(settings, false);
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    const bool ok = exporter->Initialize(path.c_str(), -1, settings) && exporter->Export(scene);
+    if (!ok) error = exporter->GetStatus().GetErrorString();
+    exporter->Destroy();
+    manager->Destroy();
+    return ok;
+}
+
+// A large file: the loading view shows alone (no HUD) while it imports, then the HUD comes back.
+// Frames are drawn only from inside the import while it runs, so the window shows the loading view
+// for as long as the import lasts (seconds for a million polygons).
+TEST_F(OrvantaProgramTest, TheLoadingViewShowsAloneWhileALargeSceneImports)
+{
+    const std::string file = scratch + "/grid.qel";
+    std::string error;
+    ASSERT_TRUE(WriteGridScene(file, 1000, error)) << error; // a million quads
+    Start({file});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    // The title and the progress text, light on the scene's grey, in the middle; the top rows clear.
+    auto loadingShown = [&] {
+        int light = 0;
+        for (int y = image.height / 2 - 48; y < image.height / 2 + 40; ++y)
+            for (int x = image.width / 2 - 200; x < image.width / 2 + 200; ++x) {
+                const uint8_t* p = image.At(x, y);
+                light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        return DrawnPixels(image, 0, kBar) == 0 && light > 100;
+    };
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    // (A frame may show the HUD over the empty scene before the file is opened.)
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && loadingShown(); })) << "no loading view";
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); }, 300)) << "the import did not end";
+    EXPECT_TRUE(Running());
     EXPECT_EQ(Quit(), 0);
 }
 
@@ -356,6 +565,84 @@ template <typename Test> int CountPixels(const Image& image, double left, double
 
 bool Orange(const uint8_t* p) { return p[0] > 150 && p[0] > p[2] + 60; }
 bool Blue(const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; }
+
+// The picture averaged over squares of factor x factor pixels: small enough to keep, and an edge
+// that another rasteriser puts on the other side of a pixel centre moves the average little.
+std::vector<ViewerTest::Rgba> Downscaled(const Image& image, int factor, uint32_t& width, uint32_t& height)
+{
+    width = uint32_t(image.width / factor);
+    height = uint32_t(image.height / factor);
+    std::vector<ViewerTest::Rgba> pixels(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            int sum[3] = {};
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const uint8_t* p = image.At(int(x) * factor + dx, int(y) * factor + dy);
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                }
+            const int n = factor * factor;
+            pixels[size_t(y) * width + x] = {uint8_t((sum[0] + n / 2) / n), uint8_t((sum[1] + n / 2) / n),
+                                             uint8_t((sum[2] + n / 2) / n), 255};
+        }
+    return pixels;
+}
+
+// The HUD over the sample scene, the menu over both and the settings panel, each against a golden
+// image an eighth of the window's size. Nothing moves: playback is stopped when a file opens, the
+// window keeps its size and the pointer rests over the sky, away from every control. A picture
+// is taken once two screenshots in a row agree.
+TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsOverTheSampleSceneMatchTheirGoldenImages)
+{
+    Start({ORV_SAMPLE_SCENE});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    ASSERT_TRUE(WaitFor([&] {
+        return Screenshot(window, image) && hudShown() && CountPixels(image, 0.3, 0.2, 0.7, 0.8, Orange) > 3000;
+    })) << "no sample scene under the HUD";
+    auto rest = [&] { Tool("xdotool mousemove --window " + window + " 512 100"); };
+    auto settled = [&] {
+        return WaitFor([&] {
+            Image next;
+            if (!Screenshot(window, next)) return false;
+            const bool same = next.rgb == image.rgb;
+            image = std::move(next);
+            return same;
+        });
+    };
+    auto expectGolden = [&](const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(settled()) << "the picture keeps changing";
+        ASSERT_EQ(image.width, 1024);
+        ASSERT_EQ(image.height, 768);
+        uint32_t w = 0, h = 0;
+        const std::vector<ViewerTest::Rgba> small = Downscaled(image, 8, w, h);
+        ViewerTest::ExpectGolden(ORV_TEST_DATA_DIR, name, small, w, h, 10, 40);
+    };
+    rest();
+    expectGolden("program_hud");
+
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    // The menu's panel darkens the whole picture.
+    auto menuShown = [&] {
+        return CountPixels(image, 0.0, 0.0, 1.0, 0.25, [](const uint8_t* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; }) >
+               image.width * image.height / 4 * 9 / 10;
+    };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && menuShown(); })) << "no menu";
+    expectGolden("program_menu");
+
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the menu stayed";
+    const Image before = image;
+    ClickSettingsButton(window, image);
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
+        << "no settings panel";
+    rest();
+    expectGolden("program_settings");
+    EXPECT_EQ(Quit(), 0);
+}
 
 TEST_F(OrvantaProgramTest, ShowsTheSampleSceneTexturedAndLitAndAKeyChangesIt)
 {
