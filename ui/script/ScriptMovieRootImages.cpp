@@ -13,6 +13,7 @@
 #include "ui/render/text/SubstitutionTable.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptObject.h"
+#include "ui/script/ScriptMovieVM.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
 
