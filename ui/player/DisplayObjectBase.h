@@ -217,8 +217,9 @@ public:
     void SetAlpha(double percent);
     double GetWidth() const;
     double GetHeight() const;
-    void SetWidth(double pixels);
-    void SetHeight(double pixels);
+    // A text field resizes its view rectangle rather than scaling.
+    virtual void SetWidth(double pixels);
+    virtual void SetHeight(double pixels);
 
     // The script peer (owned; null outside script movies). Setting one destroys the earlier one.
     DisplayObjectPeer* GetScriptPeer() const { return pScriptPeer; }

@@ -142,8 +142,8 @@ public:
     double GetY();
     void SetX(double pixels);
     void SetY(double pixels);
-    void SetWidth(double pixels);
-    void SetHeight(double pixels);
+    void SetWidth(double pixels) override;
+    void SetHeight(double pixels) override;
 
     // Filters become the view's text filter; a list that changes nothing leaves the node alone.
     // Answers whether the text filter changed.

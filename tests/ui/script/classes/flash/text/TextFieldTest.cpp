@@ -170,6 +170,23 @@ TEST_F(TextFieldTest, AScriptMadeFieldStartsEmptyAndSquare)
     EXPECT_EQ(Shown("text"), "abcdef");
 }
 
+TEST_F(TextFieldTest, WidthAndHeightResizeTheFieldRatherThanScaleIt)
+{
+    Wqo::ScriptObject* made = NewObject("flash.text.TextField");
+    ASSERT_NE(made, nullptr);
+    Wqo::TextField* field = Player(made);
+    ASSERT_NE(field, nullptr);
+    Set("width", Num(250), made);
+    Set("height", Num(40), made);
+    const Vantorium::Render::RectF& frame = field->GetDocView()->GetFrame();
+    EXPECT_FLOAT_EQ(frame.x2 - frame.x1, 5000.0f);
+    EXPECT_FLOAT_EQ(frame.y2 - frame.y1, 800.0f);
+    EXPECT_EQ(Shown("scaleX", made), "1");
+    EXPECT_EQ(Shown("scaleY", made), "1");
+    EXPECT_EQ(Shown("width", made), "250");
+    EXPECT_EQ(Shown("height", made), "40");
+}
+
 TEST_F(TextFieldTest, AutoSizeTexts)
 {
     struct Case {
