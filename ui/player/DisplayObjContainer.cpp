@@ -278,7 +278,11 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
         replacement->SetCreateFrame(frame);
         replacement->SetStateFlag(DOState_TimelinePlaced);
         ApplyTag(replacement.Get(), merged);
-        if (!(tag.Flags & PlaceObjectTag::Has_Name)) replacement->SetName(object->GetName());
+        if (!(tag.Flags & PlaceObjectTag::Has_Name)) {
+            // The replacement takes the old name, made up by the player or not.
+            replacement->SetName(object->GetName());
+            if (object->HasStateFlag(DOState_Unnamed)) replacement->SetStateFlag(DOState_Unnamed);
+        }
         RemoveEntry(size_t(at));
         if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) {
             UpdateClipLayers();

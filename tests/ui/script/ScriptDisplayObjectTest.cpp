@@ -524,10 +524,12 @@ TEST_F(Peers, AButtonShowsTheRecordThePlayersCodeNames)
 TEST_F(Peers, TimelinePlacementsMakeScriptObjectsAndBindNamedChildren)
 {
     using namespace SwfTest;
-    // Frame 1 places a named sprite, an unnamed one and a character that does not exist.
-    ASSERT_TRUE(Start(Concat({DefineSprite(10, 1, Concat({ShowFrame(), End()})), ShowFrame(), PlaceNamed(1, 10, "kid"),
-                              PlaceObject2(2, 10), PlaceObject2(3, 99), ShowFrame(), End()}),
-                      2));
+    // Frame 1 places a named sprite, an unnamed one and a character that does not exist; frame 2
+    // replaces the unnamed one by another character.
+    ASSERT_TRUE(Start(Concat({DefineSprite(10, 1, Concat({ShowFrame(), End()})), DefineSprite(11, 1, Concat({ShowFrame(), End()})),
+                              ShowFrame(), PlaceNamed(1, 10, "kid"), PlaceObject2(2, 10), PlaceObject2(3, 99), ShowFrame(),
+                              MoveObject2(2, 0, 0, 11), ShowFrame(), End()}),
+                      3));
     ASSERT_TRUE(Root()->Init());
     VM = Root()->GetVM();
     ScriptDisplayObject* rootPeer = PeerOf(Stage());
@@ -555,6 +557,19 @@ TEST_F(Peers, TimelinePlacementsMakeScriptObjectsAndBindNamedChildren)
         EXPECT_EQ(member.IsObjectKind() && member.GetObject() == peer->GetScriptObject(), c.Bound) << c.Member;
     }
     EXPECT_EQ(SwfTest::InteractiveListText(*Movie), std::string("root kid ") + unnamed->GetName().ToCStr());
+
+    // The replacement keeps the made-up name and stays unbound: a sealed parent would refuse it.
+    const std::string madeUp = unnamed->GetName().ToCStr();
+    Movie->Advance(1.0f / 30, 0, false);
+    DisplayObject* replacement = Stage()->GetDisplayList().GetAtDepth(2);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(replacement->GetId(), 11u);
+    EXPECT_EQ(replacement->GetName().ToCStr(), madeUp);
+    EXPECT_TRUE(replacement->HasStateFlag(DOState_Unnamed));
+    ScriptValue member;
+    rootObject->GetProperty(Name(madeUp.c_str()), member);
+    EXPECT_FALSE(member.IsObjectKind() && member.GetObject() == PeerOf(replacement)->GetScriptObject());
+    EXPECT_FALSE(Log->Has("1056")) << Log->All();
 }
 
 TEST_F(Peers, ButtonStatesAreOneSpritePerRecordThatScriptsMayReplace)
