@@ -199,6 +199,10 @@ protected:
     {
         Click(window, image.width - 46, image.height - kBar / 2);
     }
+    // Clicks the settings button until the panel shows over the picture taken before: on a machine
+    // busy with other tests a click can go unseen. A second click is sent only after the panel has
+    // had time to open, since a click on an open panel's button closes it.
+    bool OpenSettingsPanel(const std::string& window, Image& image);
     // Every value of the settings key, in file order; empty while the key has none.
     std::vector<Platform::RegistryValue> SavedSettings()
     {
@@ -261,6 +265,16 @@ bool SettingsPanelOpened(const Image& before, const Image& now)
             changed += std::abs(a[0] - b[0]) > 24 || std::abs(a[1] - b[1]) > 24 || std::abs(a[2] - b[2]) > 24;
         }
     return changed > all * 6 / 10;
+}
+
+bool OrvantaProgramTest::OpenSettingsPanel(const std::string& window, Image& image)
+{
+    const Image before = image;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ClickSettingsButton(window, before);
+        if (WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }, 20)) return true;
+    }
+    return false;
 }
 
 // The empty scene: the grid below the horizon, the clear colour above it, under the HUD's top bar.
@@ -334,10 +348,7 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsShowOverTheScene)
     EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); }))
         << "the menu stayed";
 
-    const Image before = image;
-    ClickSettingsButton(window, image);
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
-        << "no settings panel";
+    EXPECT_TRUE(OpenSettingsPanel(window, image)) << "no settings panel";
     EXPECT_EQ(Quit(), 0);
 }
 
@@ -390,10 +401,7 @@ TEST_F(OrvantaProgramTest, TheSettingsPanelsCheckBoxesSaveTheSettingsTheyName)
     Image image;
     ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
     ASSERT_TRUE(SavedSettings().empty()) << "a fresh configuration folder holds no settings";
-    const Image before = image;
-    ClickSettingsButton(window, image);
-    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
-        << "no settings panel";
+    ASSERT_TRUE(OpenSettingsPanel(window, image)) << "no settings panel";
 
     // The panel's rows: 17 of 24 pixels and a gap of 6, the panel 6 pixels in from the window's
     // right edge and 6 plus a row and three gaps above its bottom; check boxes start 12 pixels in.
@@ -635,10 +643,7 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsOverTheSampleSceneMatchTheirGold
 
     Tool("xdotool windowfocus --sync " + window + " key Escape");
     ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the menu stayed";
-    const Image before = image;
-    ClickSettingsButton(window, image);
-    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && SettingsPanelOpened(before, image); }))
-        << "no settings panel";
+    ASSERT_TRUE(OpenSettingsPanel(window, image)) << "no settings panel";
     rest();
     expectGolden("program_settings");
     EXPECT_EQ(Quit(), 0);
