@@ -11,6 +11,8 @@ ContextImpl::RenderNotify::~RenderNotify() { ReleaseAllContexts(); }
 void ContextImpl::RenderNotify::NewCapture(ContextImpl* context, bool)
 {
     if (context->pRenderNotify == this) return;
+    // A context another renderer advanced before leaves that renderer's list: a link sits in one.
+    if (context->pRenderNotify) context->RenderNotifyLinks.Unlink();
     context->pRenderNotify = this;
     Contexts.PushBack(&context->RenderNotifyLinks);
 }

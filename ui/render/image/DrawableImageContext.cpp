@@ -94,7 +94,9 @@ void DrawableImageContext::OnCapture()
 
 void DrawableImageContext::AdvanceOwnContext(ContextImpl::RenderNotify* renderNotify)
 {
-    if (pOwnRenderContext && renderNotify) pOwnRenderContext->NextCapture(renderNotify);
+    // Not a renderer's once-a-frame call: every draw command takes the capture made when it was
+    // submitted, or a draw that follows a read back in the same frame finds its tree missing.
+    if (pOwnRenderContext && renderNotify) pOwnRenderContext->NextCapture(renderNotify, 0);
 }
 
 void DrawableImageContext::OnNextCapture(ContextImpl::RenderNotify* renderNotify)

@@ -406,3 +406,25 @@ TEST_F(RenderContext, RandomFramesAlwaysShowTheLastCapturedValues)
     EXPECT_GT(checks, 1000);
     root->Release();
 }
+
+// A context one renderer took and another takes next is on the second's list alone: each
+// renderer's end of frame and release walk only the contexts it holds.
+TEST_F(RenderContext, AContextTakenByAnotherRendererLeavesTheFirstRenderersList)
+{
+    RecordingNotify other;
+    ContextImpl second(GlobalHeap);
+    ASSERT_TRUE(Context->Capture());
+    ASSERT_TRUE(Take());
+    ASSERT_TRUE(second.Capture());
+    ASSERT_TRUE(second.NextCapture(&Notify));
+    ASSERT_TRUE(Context->Capture());
+    ASSERT_TRUE(Context->NextCapture(&other, 0));
+    EXPECT_TRUE(other.IsRegistered(Context));
+    EXPECT_FALSE(Notify.IsRegistered(Context));
+    EXPECT_TRUE(Notify.IsRegistered(&second));
+    EndRenderFrame();
+    other.EndFrame();
+    Notify.ReleaseAllContexts();
+    EXPECT_FALSE(Notify.IsRegistered(&second));
+    EXPECT_TRUE(other.IsRegistered(Context)) << "released by the renderer that holds it only";
+}

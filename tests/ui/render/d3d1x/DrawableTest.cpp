@@ -326,3 +326,27 @@ TEST_F(DrawableBackEnd, ChangedPixelsUnderACachedFilterAreShown)
     }
     d->Release();
 }
+
+// Images drawn one after another into one drawable image, each read back and its source dropped
+// before the next is drawn: every drawing shows its own image's pixels.
+TEST_F(DrawableBackEnd, EachImageDrawnAfterAReadBackShows)
+{
+    const uint8_t colours[][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    uint32_t clear = 0;
+    DrawableImage* d = new DrawableImage(Image_R8G8B8A8, {Side, Side}, true, &clear, Gpu.Context);
+    for (const auto& rgba : colours) {
+        const uint32_t expected = 0xFF000000u | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+        SCOPED_TRACE(expected);
+        RawImage* source = RawImage::Create(Image_R8G8B8A8, 1, {Side, Side}, 0);
+        ASSERT_NE(source, nullptr);
+        const ImagePlane& p = source->GetData().Planes[0];
+        for (uint32_t y = 0; y < Side; ++y)
+            for (uint32_t x = 0; x < Side; ++x) std::copy(rgba, rgba + 4, p.Data + y * p.Pitch + x * 4);
+        d->SubmitDrawImage(source, Matrix2x4::Scaling(20, 20), Cxform(), 0, nullptr);
+        const std::vector<uint32_t> px = Gpu.Pixels(d);
+        source->Release();
+        EXPECT_EQ(std::count(px.begin(), px.end(), expected), std::ptrdiff_t(px.size()))
+            << std::hex << px[0] << " " << px[px.size() / 2];
+    }
+    d->Release();
+}
