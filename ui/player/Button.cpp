@@ -129,4 +129,11 @@ void Button::OnEventUnload()
     DisplayObjContainer::OnEventUnload();
 }
 
+void Button::OnEventReload()
+{
+    DisplayObjContainer::OnEventReload();
+    for (auto& list : States)
+        for (size_t i = 0; i < list.GetSize(); ++i) list[i]->OnEventReload();
+}
+
 } // namespace Vantorium::Wqo

@@ -42,6 +42,7 @@ public:
     void OnMouseState(bool over, bool down) override { ShowState(over ? (down ? State_Down : State_Over) : State_Up); }
     void OnPlaced() override;
     void OnEventUnload() override;
+    void OnEventReload() override;
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;

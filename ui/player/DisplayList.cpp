@@ -60,7 +60,8 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
     e.pObject = object;
     e.RenderIndex = int32_t(index);
     if (!Entries.InsertAt(index, e)) return false;
-    object->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
+    // An object that left a list earlier comes back whole, with everything below it.
+    if (object->IsUnloading()) object->OnEventReload();
     if (renderParent && !object->HasStateFlag(DOState_TopmostLevel) && !object->GetMaskOwner()) {
         if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(GetRenderPosition(index), node);
     }

@@ -399,4 +399,10 @@ void DisplayObjContainer::OnEventUnload()
     InteractiveObject::OnEventUnload();
 }
 
+void DisplayObjContainer::OnEventReload()
+{
+    InteractiveObject::OnEventReload();
+    for (size_t i = 0; i < Children.GetCount(); ++i) Children.GetAt(i)->OnEventReload();
+}
+
 } // namespace Vantorium::Wqo

@@ -67,6 +67,7 @@ public:
     // The top-most child under a local point, or null.
     DisplayObject* GetTopMostChildAt(float x, float y) const;
     void OnEventUnload() override;
+    void OnEventReload() override;
 
     // Lays the render node out again when clip layers come, change or go: the children a clip
     // layer covers (depths above it up to its clip depth) go into a group that it masks.

@@ -883,4 +883,10 @@ void DisplayObjectBase::OnEventUnload()
     if (pScriptPeer) pScriptPeer->OnUnload();
 }
 
+void DisplayObjectBase::OnEventReload()
+{
+    SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
+    if (pScriptPeer) pScriptPeer->OnReload();
+}
+
 } // namespace Vantorium::Wqo

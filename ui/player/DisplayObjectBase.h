@@ -229,6 +229,9 @@ public:
     virtual void OnPlaced() {}
     // Called when the object leaves the display list for good.
     virtual void OnEventUnload();
+    // Called when an unloaded object joins a display list again: what the unload marked comes
+    // back, containers bringing back what they hold.
+    virtual void OnEventReload();
 
 protected:
     virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;

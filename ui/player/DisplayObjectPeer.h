@@ -14,6 +14,8 @@ public:
     virtual ~DisplayObjectPeer() = default;
     // The object left the display list for good (its parent is still set).
     virtual void OnUnload() {}
+    // The object joined a display list again after an unload.
+    virtual void OnReload() {}
     // A sprite the script side made act as a button: it shows the hand unless it turned it off.
     virtual bool IsButtonMode() const { return false; }
     // Whether the script object takes the mouse for a plain label inside it (sprites: button mode

@@ -663,6 +663,12 @@ void TextField::OnEventUnload()
     ApplyAdvanceStatus();
 }
 
+void TextField::OnEventReload()
+{
+    InteractiveObject::OnEventReload();
+    ApplyAdvanceStatus();
+}
+
 int TextField::GetTopMostMouseEntity(float x, float y, MouseQuery* query) const
 {
     if (pDef->IsFlag(TextFieldDef::WasStatic) || IsMouseDisabled() || !GetVisible() || query->pExclude == this)

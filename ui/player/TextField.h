@@ -136,6 +136,7 @@ public:
     void SetStateChangeFlags(uint8_t mask);
     uint8_t GetStateChangeFlags() const { return StateChanges; }
     void OnEventUnload() override;
+    void OnEventReload() override;
 
     // Geometry in pixels. Position is the view rectangle's top-left corner under the matrix.
     double GetX();

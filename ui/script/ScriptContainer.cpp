@@ -36,7 +36,6 @@ void ScriptContainer::Insert(DisplayObject* child, size_t index)
     }
     if (index > container->GetDisplayList().GetCount()) index = container->GetDisplayList().GetCount();
     if (!container->AddChildAt(child, index)) return;
-    child->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
     // A child that left an earlier parent (unloaded, so off the interactive list) goes back on.
     if (child->IsInteractive())
         child->GetMovieImpl()->LinkInteractiveSubtree(static_cast<InteractiveObject*>(child));

@@ -59,6 +59,8 @@ public:
     // An unloaded object's script object is no longer held by its peer, so nothing keeps the
     // two alive for each other once scripts let go.
     void OnUnload() override;
+    // Back on a display list, the peer holds its script object again.
+    void OnReload() override { HoldScriptObject(); }
     virtual bool QueueRemovedEvent(bool passThrough);
     void SetDisplayObject(DisplayObjectBase* display) { pDisplay = display; }
     DisplayObjectBase* GetDisplayObject() const { return pDisplay; }

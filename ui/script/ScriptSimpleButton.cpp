@@ -80,7 +80,7 @@ void ScriptSimpleButton::SetButtonState(unsigned state, DisplayObjectBase* objec
         if (auto* peer = dynamic_cast<ScriptContainer*>(Of(old))) adopt = peer->RemoveChild(child) != nullptr;
         else if (const intptr_t at = old->GetDisplayList().Find(child); at >= 0) adopt = old->RemoveChildAt(size_t(at));
         // A removal unloads; the state shows it again.
-        if (adopt) child->SetStateFlag(DOState_PendingRemoval | DOState_Unloaded, false);
+        if (adopt && child->IsUnloading()) child->OnEventReload();
     }
     button->SetStateObject(Button::StateIndex(state), child, adopt);
     // The interactive list: the new content where the button's children go, what left to the end.

@@ -105,3 +105,37 @@ TEST_F(MovieTest, LevelsJoinTheListAtTheEndAndLeaveItWithTheirObjects)
     ASSERT_TRUE(movie->ReleaseLevelMovie(1));
     EXPECT_EQ(InteractiveListText(*movie), "root a a1 a2 b");
 }
+
+TEST_F(MovieTest, AContainerAddedAgainBringsBackItsWholeSubtree)
+{
+    // "holder" (12) holds a looping two-frame clip (13) and a button (7) covering 100 x 100 pixels.
+    const Bytes tags =
+        Concat({RectangleShape(1, 2, 100, 100), DefineButton2(7, {{9, 1, 1}}),
+                DefineSprite(13, 2, Concat({PlaceObject2(1, 1), ShowFrame(), ShowFrame(), End()})),
+                DefineSprite(12, 1, Concat({PlaceNamed(1, 13, "clip"), PlaceNamed(2, 7, "btn"), ShowFrame(), End()})),
+                PlaceNamed(1, 12, "holder"), ShowFrame(), End()});
+    MoviePtr movie = Play(tags);
+    ASSERT_TRUE(movie);
+    Sprite* root = movie->GetStage();
+    Ptr<DisplayObjContainer> holder(static_cast<DisplayObjContainer*>(ListChild(root, "holder")));
+    ASSERT_TRUE(holder);
+    auto* clip = static_cast<Sprite*>(ListChild(holder.Get(), "clip"));
+    DisplayObject* btn = ListChild(holder.Get(), "btn");
+    ASSERT_TRUE(clip && btn);
+    ASSERT_EQ(InteractiveListText(*movie), "root holder clip btn");
+
+    ASSERT_TRUE(root->RemoveChildAt(root->GetDisplayList().Find(holder.Get())));
+    EXPECT_EQ(InteractiveListText(*movie), "root");
+    EXPECT_TRUE(clip->IsUnloading() && btn->IsUnloading());
+    ASSERT_TRUE(root->AddChildAt(holder.Get(), 0));
+
+    EXPECT_EQ(InteractiveListText(*movie), "root holder clip btn");
+    for (const DisplayObject* o : {static_cast<DisplayObject*>(holder.Get()), static_cast<DisplayObject*>(clip), btn})
+        EXPECT_FALSE(o->IsUnloading()) << o->GetName().ToCStr();
+    EXPECT_EQ(movie->GetTopMostEntity(50, 50), btn);
+    const uint32_t frame = clip->GetCurrentFrame();
+    movie->Advance(0.1f, 1, false);
+    EXPECT_NE(clip->GetCurrentFrame(), frame) << "the clip inside plays on";
+    movie->Advance(0.1f, 1, false);
+    EXPECT_EQ(clip->GetCurrentFrame(), frame);
+}

@@ -759,6 +759,11 @@ TEST_F(TextFieldInputTest, FieldsStayOnTheAdvanceListOnlyWhileTheyHaveWork)
     EXPECT_EQ(movie->GetAdvancingFieldCount(), 0u);
     EXPECT_EQ(movie->GetFocusedObject(0), nullptr);
     EXPECT_EQ(f->GetFocusController(), -1);
+    // Added again, a field whose peer wants frames is listed again.
+    f->SetPeerWantsFrames(true);
+    EXPECT_FALSE(f->IsAdvanceListed()) << "not while it is off the stage";
+    ASSERT_TRUE(movie->GetStage()->AddChildAt(f, 0));
+    EXPECT_TRUE(f->IsAdvanceListed());
     f->SetPeer(nullptr);
 }
 

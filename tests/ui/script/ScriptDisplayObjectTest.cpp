@@ -455,6 +455,25 @@ TEST_F(Peers, MovingAChildBetweenContainersGivesRemovedThenAdded)
     EXPECT_TRUE(PeerOf(moved)->IsLinkStrong()) << "in a display list again";
 }
 
+TEST_F(Peers, AContainerAddedAgainHoldsWhatItsSubtreeHeldBefore)
+{
+    Sprite* box = Child(Stage(), "box");
+    Sprite* inner = Child(box, "in");
+    Sprite* leaf = Child(inner, "l");
+    // The script that moves the box holds all three, as a variable or member would.
+    ScriptPtr<ScriptObject> held[] = {ScriptPtr<ScriptObject>(Script(box)), ScriptPtr<ScriptObject>(Script(inner)),
+                                      ScriptPtr<ScriptObject>(Script(leaf))};
+    auto* stage = static_cast<ScriptContainer*>(PeerOf(Stage()));
+    ASSERT_EQ(stage->RemoveChild(box), box);
+    ASSERT_TRUE(PeerOf(inner)->IsLinkWeak() && PeerOf(leaf)->IsLinkWeak());
+    stage->AddChild(box);
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root box in l");
+    for (Sprite* s : {box, inner, leaf}) {
+        EXPECT_FALSE(s->IsUnloading()) << s->GetName().ToCStr();
+        EXPECT_TRUE(PeerOf(s)->IsLinkStrong()) << s->GetName().ToCStr();
+    }
+}
+
 TEST_F(Peers, SwapsExchangeChildrenThatMayMoveAndMakeThemScriptPlaced)
 {
     Sprite* box = Child(Stage(), "box");
