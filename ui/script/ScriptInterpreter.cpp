@@ -1039,6 +1039,17 @@ struct Ops {
         --top;
     }
 
+    // Calls with push, dropping the result for the void forms; false when the call raised.
+    static bool PushCall(ScriptVM& vm, const ScriptValue& callee, const ScriptValue& receiver, ArgumentBlock& args,
+                         bool isVoid)
+    {
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        ScriptValue result;
+        vm.Execute(callee, receiver, result, args.GetCount(), args.GetValues(), true);
+        if (isVoid) DropResult(vm, before);
+        return !vm.IsExceptionPending();
+    }
+
     static bool Call(ScriptVM& vm, uint64_t argc)
     {
         OperandStack& stack = vm.GetOperandStack();
@@ -1269,11 +1280,7 @@ struct Ops {
             if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ErrNoSuperMethod, vm));
             return false;
         }
-        const size_t before = vm.GetCallFrames().GetFrameCount();
-        ScriptValue result;
-        vm.Execute(callee, receiver, result, args.GetCount(), args.GetValues(), true);
-        if (isVoid) DropResult(vm, before);
-        return !vm.IsExceptionPending();
+        return PushCall(vm, callee, receiver, args, isVoid);
     }
 
     static bool ConstructSuper(ScriptVM& vm, const CallFrame& frame, uint64_t argc)
@@ -1740,11 +1747,7 @@ struct Ops {
             if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
             return false;
         }
-        const size_t before = vm.GetCallFrames().GetFrameCount();
-        ScriptValue result;
-        vm.Execute(callee, receiver, result, args.GetCount(), args.GetValues(), true);
-        if (isVoid) DropResult(vm, before);
-        return !vm.IsExceptionPending();
+        return PushCall(vm, callee, receiver, args, isVoid);
     }
 };
 

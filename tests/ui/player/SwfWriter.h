@@ -341,16 +341,9 @@ inline Bytes SetBackgroundColor(uint32_t rgb)
     return Tag(9, b.Data);
 }
 
-// A DefineBitsLossless2 of a w x h 32-bit image whose pixel i is (i, 2i, 3i) with alpha 255.
-inline Bytes LosslessImage(uint16_t id, uint16_t w, uint16_t h)
+// A DefineBitsLossless2 of a w x h 32-bit image from its ARGB bytes, pixel after pixel.
+inline Bytes Lossless2(uint16_t id, uint16_t w, uint16_t h, const Bytes& pixels)
 {
-    Bytes pixels;
-    for (uint32_t i = 0; i < uint32_t(w) * h; ++i) {
-        pixels.push_back(255);
-        pixels.push_back(uint8_t(i));
-        pixels.push_back(uint8_t(2 * i));
-        pixels.push_back(uint8_t(3 * i));
-    }
     uLongf packedSize = compressBound(uLong(pixels.size()));
     Bytes packed(packedSize);
     compress2(packed.data(), &packedSize, pixels.data(), uLong(pixels.size()), 6);
@@ -362,6 +355,19 @@ inline Bytes LosslessImage(uint16_t id, uint16_t w, uint16_t h)
     b.U16(h);
     b.Append(packed);
     return Tag(36, b.Data, true);
+}
+
+// A DefineBitsLossless2 of a w x h 32-bit image whose pixel i is (i, 2i, 3i) with alpha 255.
+inline Bytes LosslessImage(uint16_t id, uint16_t w, uint16_t h)
+{
+    Bytes pixels;
+    for (uint32_t i = 0; i < uint32_t(w) * h; ++i) {
+        pixels.push_back(255);
+        pixels.push_back(uint8_t(i));
+        pixels.push_back(uint8_t(2 * i));
+        pixels.push_back(uint8_t(3 * i));
+    }
+    return Lossless2(id, w, h, pixels);
 }
 
 } // namespace SwfTest

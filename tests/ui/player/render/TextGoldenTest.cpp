@@ -81,17 +81,7 @@ Bytes SolidImage(uint16_t id, uint16_t w, uint16_t h, uint32_t argb)
     Bytes pixels;
     for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
         for (int shift : {24, 16, 8, 0}) pixels.push_back(uint8_t(argb >> shift));
-    uLongf packedSize = compressBound(uLong(pixels.size()));
-    Bytes packed(packedSize);
-    compress2(packed.data(), &packedSize, pixels.data(), uLong(pixels.size()), 6);
-    packed.resize(packedSize);
-    BitWriter b;
-    b.U16(id);
-    b.U8(5);
-    b.U16(w);
-    b.U16(h);
-    b.Append(packed);
-    return Tag(36, b.Data, true);
+    return Lossless2(id, w, h, pixels);
 }
 
 // A field over the whole stage in the block font at 20 pixels, white.
