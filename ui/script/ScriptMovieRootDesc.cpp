@@ -35,7 +35,7 @@ Ptr<YqrMovieObjectDesc> ScriptMovieRoot::CreateMovieObjectDesc(MemoryHeap* heap)
     if (!root) return nullptr;
     const char* stageName = stage ? stage->GetName().ToCStr() : nullptr;
     root->Name = stageName ? stageName : "";
-    // The containers still to walk, with the description their children go into.
+    // The containers still to walk, with the desc node their children go into.
     std::vector<std::pair<const DisplayObjContainer*, YqrMovieObjectDesc*>> pending;
     auto add = [&](YqrMovieObjectDesc* parent, const DisplayObject* child) {
         Ptr<YqrMovieObjectDesc> desc = Describe(heap, child);

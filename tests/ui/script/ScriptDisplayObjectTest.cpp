@@ -644,7 +644,7 @@ TEST_F(Peers, ButtonStatesAreOneSpritePerRecordThatScriptsMayReplace)
 
 namespace {
 
-// "name(child child ...)" down the description.
+// "name(child child ...)" down the desc tree.
 std::string DescText(const YqrMovieObjectDesc& d)
 {
     std::string out = d.Name.ToCStr();
