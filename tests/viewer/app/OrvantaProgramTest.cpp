@@ -641,8 +641,11 @@ TEST_F(OrvantaProgramTest, TheHudMenuAndSettingsOverTheSampleSceneMatchTheirGold
     ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && menuShown(); })) << "no menu";
     expectGolden("program_menu");
 
+    // The darkened bar rows count as drawn too, so the menu must be seen gone before the click:
+    // a click the menu still takes opens nothing, and the panel would be compared with the menu.
     Tool("xdotool windowfocus --sync " + window + " key Escape");
-    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the menu stayed";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown() && !menuShown(); })) << "the menu stayed";
+    ASSERT_TRUE(settled()) << "the picture keeps changing";
     ASSERT_TRUE(OpenSettingsPanel(window, image)) << "no settings panel";
     rest();
     expectGolden("program_settings");
