@@ -17,7 +17,7 @@ AbcScriptGlobal::AbcScriptGlobal(ScriptCycleCollector* collector, AbcScriptTrait
 
 AbcScriptGlobal::~AbcScriptGlobal()
 {
-    if (ScriptVM* vm = GetCollector()->GetVM(); vm && Listed) vm->RemoveGlobal(this);
+    if (ScriptVM* vm = GetCollector()->GetVM(); vm && Listed) vm->RemoveListedEntry(this);
 }
 
 void AbcScriptGlobal::Call(const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)

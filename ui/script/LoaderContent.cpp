@@ -27,8 +27,10 @@ void LoaderContent::Unload(ScriptMovieRoot& root, const ScriptLoadTarget& loader
         if (content->IsSprite()) static_cast<Sprite*>(content.Get())->SetPlayState(Sprite::State_Stopped);
         MovieImpl* movie = root.GetMovie();
         MovieDefImpl* def = content->GetResourceMovieDef();
-        if (def && movie && def != movie->GetMovieDef() && root.ReleaseLoadedDef(def) && stop)
-            root.DropMovieObjects(def, content.Get());
+        if (def && movie && def != movie->GetMovieDef() && root.ReleaseLoadedDef(def)) {
+            if (stop) root.DropMovieObjects(def, content.Get());
+            root.UnloadMovieFiles(def);
+        }
     }
 
     if (container) {

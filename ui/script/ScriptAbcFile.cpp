@@ -9,6 +9,8 @@
 #include "ui/script/AbcInstanceInfo.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ActivationTraits.h"
+#include "ui/script/CallFrame.h"
+#include "ui/script/CallFrameStack.h"
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptBytecodeTraits.h"
 #include "ui/script/ScriptClassTraits.h"
@@ -54,7 +56,7 @@ ScriptAbcFile::ScriptAbcFile(ScriptVM& vm, AbcFile* data, ScriptAppDomain* domai
     vm.AddFile(this);
 }
 
-const TracedMethod* ScriptAbcFile::GetTracedCode(int64_t bodyIndex, ScriptTraits* origin)
+const TracedMethod* ScriptAbcFile::GetTracedCode(int64_t bodyIndex, const CallFrame* frame)
 {
     const size_t bodies = Data->MethodBodies.GetSize();
     if (bodyIndex < 0 || uint64_t(bodyIndex) >= bodies) {
@@ -69,6 +71,7 @@ const TracedMethod* ScriptAbcFile::GetTracedCode(int64_t bodyIndex, ScriptTraits
     if (!entry && !(entry = new (std::nothrow) TracedMethod)) return nullptr;
     if (entry->Code.GetSize()) return entry;
     if (pVM->IsExceptionPending()) return nullptr;
+    ScriptTraits* origin = frame ? frame->pOrigin : nullptr;
     return MethodTracer::Trace(*this, uint32_t(bodyIndex), origin, *entry) ? entry : nullptr;
 }
 
@@ -405,10 +408,42 @@ bool ScriptAbcFile::UnregisterClasses()
         if (!traits || !Domain) continue;
         ASString name(pVM->GetStringManager());
         traits->GetName(name);
-        Domain->RemoveClassTraits(name, traits->GetNamespace());
+        const ScriptPtr<ScriptClassTraits>* entry = Domain->FindOwnClassTraits(name, traits->GetNamespace());
+        if (entry && entry->Get() == Classes[i].Get()) Domain->RemoveClassTraits(name, traits->GetNamespace());
     }
     Classes.Destroy();
     return false;
+}
+
+bool ScriptAbcFile::IsRunning() const
+{
+    const CallFrameStack& frames = pVM->GetCallFrames();
+    for (size_t n = frames.GetFrameCount(); n-- > 0;)
+        if (frames.At(n).pFile == this) return true;
+    return false;
+}
+
+bool ScriptAbcFile::Unload()
+{
+    if (pVM->IsUnloading() || !pVM->RemoveFile(this)) return false;
+    // Nothing the file holds may go before the steps below are done with it.
+    ScriptPtr<ScriptAbcFile> keep(this);
+    UnregisterClasses();
+    for (size_t i = 0; i < ScriptGlobals.GetSize(); ++i) pVM->RemoveListedEntry(ScriptGlobals[i].Get());
+    ScriptGlobals.Destroy();
+    // A running frame reads its traced code and what that code points into (the file's strings,
+    // namespaces and traits), so all of it stays while any method of the file runs.
+    if (!IsRunning()) {
+        for (size_t i = 0; i < Traced.GetSize(); ++i) delete Traced[i];
+        Traced.Clear();
+        ActivationCache.Clear();
+        FunctionCache.Clear();
+    }
+    // The VM's own domains stay whatever they hold.
+    ScriptAppDomain* domain = Domain.Get();
+    if (domain && domain->IsEmpty() && domain != pVM->GetDefaultDomain() && domain != pVM->GetSystemDomain())
+        domain->LeaveParent();
+    return true;
 }
 
 bool ScriptAbcFile::InitScripts(bool runLastScript)

@@ -28,6 +28,7 @@ class ScriptNamedTraits;
 class ScriptNamespaceSet;
 class ScriptTraits;
 struct TracedMethod;
+class CallFrame;
 class ScriptValue;
 class ScriptValueArray;
 class ScriptVM;
@@ -93,13 +94,21 @@ public:
     // Makes the global object of every script, lists it in the VM, and runs the last one's
     // initialiser when asked (the others run when something they define is first looked up).
     bool InitScripts(bool runLastScript);
+    // Takes the file out of its VM (a loaded movie's code leaving with its content): it leaves the
+    // VM's file list, its classes their domain's table, its script globals the VM's list; the
+    // traced code and per-method tables go when none of its methods is running (else they stay
+    // until the file goes); an emptied domain other than the VM's own leaves its parent's
+    // children. Objects and closures of the file that something still holds keep working. False,
+    // changing nothing, while the VM unloads every file or when the file is not loaded (a second
+    // call).
+    bool Unload();
     size_t GetScriptCount() const { return ScriptGlobals.GetSize(); }
     AbcScriptGlobal* GetScriptGlobal(size_t index) const { return ScriptGlobals[index].Get(); }
     size_t GetRegisteredCount() const { return Classes.GetSize(); }
-    // The traced form of a method body, traced on first use with origin as register 0's type
-    // (null: Object). Null with the VerifyError pending when the body is refused; the next call
-    // traces it again.
-    const TracedMethod* GetTracedCode(int64_t bodyIndex, ScriptTraits* origin);
+    // The traced form of a method body, traced on the first run of a frame of it: register 0 takes
+    // the frame's origin traits (Object for a function object's frame, or without a frame). Null
+    // with the VerifyError pending when the body is refused; the next call traces it again.
+    const TracedMethod* GetTracedCode(int64_t bodyIndex, const CallFrame* frame);
 
 private:
     struct IndexKey {
@@ -111,8 +120,11 @@ private:
         static bool Equal(uint64_t a, uint64_t b) { return a == b; }
     };
     instance::Namespace* MakeNamespacePair(int64_t index, int64_t second);
-    // Takes the file's classes out of its domain again; false for the caller to answer.
+    // Takes the file's classes out of its domain again (only entries that are still this file's);
+    // false for the caller to answer.
     bool UnregisterClasses();
+    // True while a frame on the VM's stack runs one of the file's methods.
+    bool IsRunning() const;
 
     ScriptVM* pVM;
     ScriptPtr<ScriptAppDomain> Domain;

@@ -37,6 +37,7 @@ ScriptAppDomain::~ScriptAppDomain()
         if (Children[i]) Children[i]->pParent = nullptr;
     Children.Destroy();
     Classes.Clear();
+    HeldParent.Reset();
 }
 
 void ScriptAppDomain::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
@@ -44,6 +45,7 @@ void ScriptAppDomain::ForEachChild(ScriptCycleCollector* collector, Visitor visi
     for (size_t i = 0; i < Children.GetSize(); ++i)
         if (Children[i].Get())
             visitor(collector, reinterpret_cast<ScriptCollectable**>(Children[i].GetWordAddress()));
+    if (HeldParent.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(HeldParent.GetWordAddress()));
     // The class table too: a file holds its domain and its classes hold the file, so a domain and
     // the files loaded into it form cycles the collector must be able to see whole.
     Classes.ForEachMutable([&](ClassKey& key, ScriptPtr<ScriptClassTraits>& traits) {
@@ -79,6 +81,22 @@ bool ScriptAppDomain::RemoveChild(ScriptAppDomain* child)
             return true;
         }
         for (size_t i = count; i-- > 0;) pending.push_back(domain->Children[i].Get());
+    }
+    return false;
+}
+
+bool ScriptAppDomain::LeaveParent()
+{
+    ScriptAppDomain* parent = pParent;
+    if (!parent || HeldParent.Get()) return false;
+    const size_t count = parent->Children.GetSize();
+    for (size_t i = 0; i < count; ++i) {
+        if (parent->Children[i].Get() != this) continue;
+        HeldParent.SetPtr(parent);
+        ScriptPtr<ScriptAppDomain> keep(this);
+        for (size_t j = i + 1; j < count; ++j) parent->Children[j - 1] = parent->Children[j];
+        parent->Children.Resize(count - 1);
+        return true;
     }
     return false;
 }

@@ -49,6 +49,10 @@ public:
     bool AddChild(ScriptAppDomain* child);
     // Removes the first occurrence in the subtree, depth first; false when absent.
     bool RemoveChild(ScriptAppDomain* child);
+    // Takes this domain out of its parent's list of children (an unloaded movie's empty domain)
+    // while its lookups still reach the parent's classes: it holds the parent from now on, as
+    // scripts may still load into it. False when it has no parent or is not listed there.
+    bool LeaveParent();
     size_t GetChildCount() const { return Children.GetSize(); }
     bool IsEmpty() const { return Classes.GetSize() == 0 && Children.GetSize() == 0; }
 
@@ -66,6 +70,9 @@ public:
 
 private:
     ScriptAppDomain* pParent = nullptr;
+    // Set once the domain has left its parent's list: the parent no longer holds it, it holds the
+    // parent.
+    ScriptPtr<ScriptAppDomain> HeldParent;
     ClassTable Classes;
     ScriptPtrArray<ScriptAppDomain> Children;
 };

@@ -134,7 +134,7 @@ bool ScriptVM::CheckDepth()
     return false;
 }
 
-void ScriptVM::RemoveGlobal(ScriptObject* global)
+void ScriptVM::RemoveListedEntry(ScriptObject* global)
 {
     for (size_t i = Globals.GetSize(); i-- > 0;)
         if (Globals[i] == global) {
@@ -1845,7 +1845,7 @@ restart:
                 aside.Pick(Exception);
                 ExceptionPending = false;
             }
-            const TracedMethod* code = frame->pFile->GetTracedCode(frame->BodyIndex, frame->pOrigin);
+            const TracedMethod* code = frame->pFile->GetTracedCode(frame->BodyIndex, frame);
             if (!code || code->Code.GetSize() == 0) {
                 if (!ExceptionPending) ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *this));
                 Operands.UnwindTo(frame->pOperandTopAtEntry);

@@ -318,6 +318,9 @@ public:
     // What unloadAndStop takes from a movie that is no longer loaded: the stage's listeners its
     // code added, its interval timers and the focus its objects hold.
     void DropMovieObjects(MovieDefImpl* def, DisplayObjectBase* content);
+    // Unloads from the VM the files a movie's blocks brought once its definition is no longer
+    // loaded, and forgets them: loading that movie again runs its blocks again.
+    void UnloadMovieFiles(MovieDefImpl* def);
     size_t GetPendingLoadCount() const;
     void LinkLoadEntry(ScriptLoadEntry* entry);
     void UnlinkLoadEntry(ScriptLoadEntry* entry);

@@ -597,6 +597,25 @@ bool ScriptMovieRoot::IsDefinedByMovie(const ScriptValue& function, const MovieD
     return false;
 }
 
+void ScriptMovieRoot::UnloadMovieFiles(MovieDefImpl* def)
+{
+    for (size_t i = 0; i < DefRoots.size(); ++i) {
+        if (DefRoots[i].Def != def) continue;
+        // The node leaves the list first: an unload may run nothing, but the list must not move
+        // under a loop that walks it.
+        std::vector<ScriptPtr<ScriptAbcFile>> files = std::move(DefRoots[i].Files);
+        DefRoots.erase(DefRoots.begin() + ptrdiff_t(i));
+        for (ScriptPtr<ScriptAbcFile>& file : files) {
+            // A file another movie's blocks reached too (same name, same domain) stays its.
+            bool shared = false;
+            for (const DefRootNode& other : DefRoots)
+                for (const ScriptPtr<ScriptAbcFile>& held : other.Files) shared = shared || held.Get() == file.Get();
+            if (file.Get() && !shared) file->Unload();
+        }
+        return;
+    }
+}
+
 void ScriptMovieRoot::DropMovieObjects(MovieDefImpl* def, DisplayObjectBase* content)
 {
     if (!pMovie) return;

@@ -185,8 +185,7 @@ void ScriptVM::ReleaseAll()
     SystemDomain.Reset();
     Frames.Clear();
     Globals.Clear();
-    // The files stay with whoever holds them; with unloading set they no longer leave the list.
-    Files.Clear();
+    UnloadAllAbcFiles();
     Exception.SetUndefined();
     ExceptionPending = false;
     Scopes.Pop(Scopes.GetSize());
@@ -388,6 +387,16 @@ ScriptAbcFile* ScriptVM::LoadFile(AbcFile* data, ScriptAppDomain* domain, bool r
     ScriptAbcFile* result = file.Get();
     result->AddRef();
     return result;
+}
+
+void ScriptVM::UnloadAllAbcFiles()
+{
+    // A file's own unload is refused while the flag is set, so nothing else changes the list as it
+    // goes; the files themselves stay with whoever holds them.
+    const bool wasUnloading = Unloading;
+    Unloading = true;
+    Files.Clear();
+    Unloading = wasUnloading;
 }
 
 void ScriptVM::AddFile(ScriptAbcFile* file)

@@ -700,7 +700,7 @@ public:
     size_t GetGlobalCount() const { return Globals.GetSize(); }
     ScriptObject* GetGlobal(size_t index) const { return Globals[index]; }
     bool AddGlobal(ScriptObject* global) { return Globals.PushBack(global); }
-    void RemoveGlobal(ScriptObject* global);
+    void RemoveListedEntry(ScriptObject* global);
     ScriptAppDomain* GetSystemDomain() const { return SystemDomain.Get(); }
     ScriptAppDomain* GetDefaultDomain() const { return DefaultDomain.Get(); }
     // A new domain under parent, with a reference for the caller (null when memory ran out).
@@ -720,6 +720,8 @@ public:
     // The list of files: nothing changes while the VM unloads.
     void AddFile(ScriptAbcFile* file);
     bool RemoveFile(ScriptAbcFile* file);
+    // Empties the file list at teardown; single unloads are refused meanwhile.
+    void UnloadAllAbcFiles();
     // The first file of that name in that domain, with a reference; null when none.
     ScriptAbcFile* FindFile(const char* name, ScriptAppDomain* domain) const;
     size_t GetFileCount() const { return Unloading ? 0 : Files.GetSize(); }

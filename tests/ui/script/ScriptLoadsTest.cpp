@@ -655,10 +655,17 @@ TEST_F(ScriptLoads, ALoadedMoviesCodeJoinsTheDomainItsLoadNames)
         ASSERT_TRUE(found) << "the block's file in the domain asked for";
         EXPECT_EQ(found->GetDomain(), c.Want);
         Root()->CancelLoadsFor(Info.Get());
+        EXPECT_EQ(Root()->GetLoadedFileCount(root->GetResourceMovieDef()), 1u);
         LoaderContent::Unload(*Root(), Target(), false, false);
+        // The movie's code goes with it: loading it again runs its blocks again.
+        ScriptPtr<ScriptAbcFile> gone;
+        gone.Pick(VM->FindFile("coded.swf[block]", c.Want));
+        EXPECT_FALSE(gone) << "unloaded with its movie";
+        EXPECT_EQ(found->GetDomain(), c.Want);
     }
-    ScriptPtr<ScriptAbcFile> elsewhere;
-    elsewhere.Pick(VM->FindFile("coded.swf[block]", child.Get()));
-    EXPECT_EQ(elsewhere->GetDomain(), child.Get()) << "each load's file stays in its own domain";
+    // The child domain, emptied, left its parent's list; the default domain stays.
+    EXPECT_EQ(child->GetParent(), VM->GetDefaultDomain());
+    EXPECT_EQ(VM->GetDefaultDomain()->GetChildCount(), 0u);
+    EXPECT_EQ(VM->GetDefaultDomain()->GetParent(), VM->GetSystemDomain());
     child.Reset();
 }
