@@ -101,7 +101,5 @@ void BM_HudRefreshTwelveCameras(benchmark::State& state)
 
 BENCHMARK(BM_FrameWithHudAndMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithoutViews)->Unit(benchmark::kMillisecond);
-// One Refresh per run: Refreshes in a row still write past the VM's operand-stack page (a host
-// write to a script setter), which the sanitizer stops.
-BENCHMARK(BM_HudRefreshTwelveCameras)->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_HudRefreshTwelveCameras)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
