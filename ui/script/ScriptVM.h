@@ -471,6 +471,11 @@
 //   scripts put on the stage (the stage object here is not the roots' parent).
 // - An image substitution without "baseLineY" sits on the text's base line one pixel above its
 //   bottom (the image's height less one pixel); the movie root handles every element.
+// - A loaded movie's files are unloaded when its content goes with the last use of its definition.
+//   Traced code stays while a method of the file runs, the file's name and type tables stay, so
+//   what scripts still hold of it runs on; a domain left empty leaves its parent's list of
+//   children but keeps (and holds) its parent, so it still finds the classes above it. The VM's
+//   default and system domains never leave.
 #pragma once
 
 #include "ui/script/CallFrameStack.h"
