@@ -430,10 +430,11 @@ bool ScriptAbcFile::Unload()
     ScriptPtr<ScriptAbcFile> keep(this);
     UnregisterClasses();
     for (size_t i = 0; i < ScriptGlobals.GetSize(); ++i) pVM->RemoveListedEntry(ScriptGlobals[i].Get());
-    ScriptGlobals.Destroy();
     // A running frame reads its traced code and what that code points into (the file's strings,
-    // namespaces and traits), so all of it stays while any method of the file runs.
+    // namespaces and traits), and a script's initialiser may be what runs, so all of it stays
+    // while any method of the file runs.
     if (!IsRunning()) {
+        ScriptGlobals.Destroy();
         for (size_t i = 0; i < Traced.GetSize(); ++i) delete Traced[i];
         Traced.Clear();
         ActivationCache.Clear();
