@@ -75,14 +75,21 @@ bool ScriptAppDomain::RemoveChild(ScriptAppDomain* child)
         for (size_t i = 0; i < count; ++i) {
             if (domain->Children[i].Get() != child) continue;
             child->pParent = nullptr;
-            ScriptPtr<ScriptAppDomain> keep(child);
-            for (size_t j = i + 1; j < count; ++j) domain->Children[j - 1] = domain->Children[j];
-            domain->Children.Resize(count - 1);
+            domain->DropChildAt(i);
             return true;
         }
         for (size_t i = count; i-- > 0;) pending.push_back(domain->Children[i].Get());
     }
     return false;
+}
+
+void ScriptAppDomain::DropChildAt(size_t index)
+{
+    // The child may be held by nothing else: it stays until the list has closed up.
+    ScriptPtr<ScriptAppDomain> keep(Children[index].Get());
+    const size_t count = Children.GetSize();
+    for (size_t j = index + 1; j < count; ++j) Children[j - 1] = Children[j];
+    Children.Resize(count - 1);
 }
 
 bool ScriptAppDomain::LeaveParent()
@@ -93,9 +100,7 @@ bool ScriptAppDomain::LeaveParent()
     for (size_t i = 0; i < count; ++i) {
         if (parent->Children[i].Get() != this) continue;
         HeldParent.SetPtr(parent);
-        ScriptPtr<ScriptAppDomain> keep(this);
-        for (size_t j = i + 1; j < count; ++j) parent->Children[j - 1] = parent->Children[j];
-        parent->Children.Resize(count - 1);
+        parent->DropChildAt(i);
         return true;
     }
     return false;

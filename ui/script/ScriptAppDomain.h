@@ -69,6 +69,9 @@ public:
     size_t GetClassCount() const { return Classes.GetSize(); }
 
 private:
+    // Takes entry index out of the children, closing the list up.
+    void DropChildAt(size_t index);
+
     ScriptAppDomain* pParent = nullptr;
     // Set once the domain has left its parent's list: the parent no longer holds it, it holds the
     // parent.
