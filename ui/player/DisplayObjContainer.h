@@ -7,6 +7,8 @@
 #include "ui/player/DrawingContext.h"
 #include "ui/player/InteractiveObject.h"
 
+#include <vector>
+
 namespace Vantorium::Render {
 class TreeContainer;
 }
@@ -36,6 +38,10 @@ public:
     DisplayObject* GetChildByName(const ASString& name) { return Children.FindByName(name); }
     // Whether the object is this container or lies anywhere below it.
     bool Contains(const DisplayObjectBase* object) const;
+    // Visits every object below this container in child order, each before its own children, on a
+    // stack of its own (a tree scripts build can be deeper than native recursion takes).
+    // visit(child) answers whether to go into that child's children; only containers have any.
+    template <class Visit> void VisitDescendants(Visit&& visit) const;
     // Where a child's block belongs in the movie's interactive list: the entry it goes right
     // before, or null (the list end). Null too while this container is being removed or unloaded.
     InteractiveObject* FindInteractiveListNeighbour(const DisplayObject* child) const;
@@ -84,5 +90,25 @@ protected:
     Ptr<DrawingContext> pDrawing;
     ArrayData<Render::TreeContainer*> ClipGroups; // counted
 };
+
+template <class Visit> void DisplayObjContainer::VisitDescendants(Visit&& visit) const
+{
+    struct Step {
+        const DisplayObjContainer* Container;
+        size_t Next;
+    };
+    std::vector<Step> stack{{this, 0}};
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        const DisplayList& children = top.Container->GetDisplayList();
+        if (top.Next >= children.GetCount()) {
+            stack.pop_back();
+            continue;
+        }
+        DisplayObject* child = children.GetAt(top.Next++);
+        if (visit(child) && child->IsContainer())
+            stack.push_back({static_cast<const DisplayObjContainer*>(static_cast<const DisplayObjectBase*>(child)), 0});
+    }
+}
 
 } // namespace Vantorium::Wqo

@@ -45,20 +45,11 @@ void InteractiveObject::SetFocusGroupMask(uint16_t mask)
 {
     FocusGroupMask = mask;
     if (!IsContainer()) return;
-    // Descendants, walked with a stack of our own.
-    std::vector<DisplayObjContainer*> pending{static_cast<DisplayObjContainer*>(this)};
-    while (!pending.empty()) {
-        DisplayObjContainer* c = pending.back();
-        pending.pop_back();
-        const DisplayList& list = c->GetDisplayList();
-        for (size_t i = 0; i < list.GetCount(); ++i) {
-            DisplayObject* child = list.GetAt(i);
-            if (!child->IsInteractive()) continue;
-            auto* io = static_cast<InteractiveObject*>(child);
-            io->FocusGroupMask = mask;
-            if (child->IsContainer()) pending.push_back(static_cast<DisplayObjContainer*>(child));
-        }
-    }
+    static_cast<DisplayObjContainer*>(this)->VisitDescendants([mask](DisplayObject* child) {
+        if (!child->IsInteractive()) return false;
+        static_cast<InteractiveObject*>(child)->FocusGroupMask = mask;
+        return true;
+    });
 }
 
 } // namespace Vantorium::Wqo

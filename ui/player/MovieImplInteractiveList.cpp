@@ -102,25 +102,12 @@ void MovieImpl::LinkInteractiveSubtree(InteractiveObject* object)
     MovieFlags |= Movie_AdvanceListInvalid;
     // Descendants in child order, each after the ones before it; below an object that could not
     // be listed nothing is.
-    struct Step {
-        DisplayObjContainer* Container;
-        size_t Next;
-    };
-    std::vector<Step> stack;
-    if (object->IsContainer()) stack.push_back({static_cast<DisplayObjContainer*>(object), 0});
-    while (!stack.empty()) {
-        Step& top = stack.back();
-        const DisplayList& children = top.Container->GetDisplayList();
-        if (top.Next >= children.GetCount()) {
-            stack.pop_back();
-            continue;
-        }
-        DisplayObject* child = children.GetAt(top.Next++);
-        if (!child->IsInteractive()) continue;
+    if (!object->IsContainer()) return;
+    static_cast<DisplayObjContainer*>(object)->VisitDescendants([&](DisplayObject* child) {
+        if (!child->IsInteractive()) return false;
         auto* io = static_cast<InteractiveObject*>(child);
-        if (!io->Listed && !PlaceInInteractiveList(io)) continue;
-        if (io->IsContainer()) stack.push_back({static_cast<DisplayObjContainer*>(io), 0});
-    }
+        return io->Listed || PlaceInInteractiveList(io);
+    });
 }
 
 } // namespace Vantorium::Wqo

@@ -149,38 +149,24 @@ bool ScriptContainer::SwapChildrenAt(size_t i, size_t j)
 
 void ScriptContainer::CollectTabList(ScriptTabList& list) const
 {
-    struct Step {
-        const DisplayObjContainer* Container;
-        size_t Next;
-    };
     auto searchable = [](const DisplayObjContainer* c) {
         return c->GetDisplayList().GetCount() != 0 && !c->HasInputFlag(IOFlag_TabChildrenDisabled);
     };
     const DisplayObjContainer* own = Container();
     if (!own || !searchable(own)) return;
-    std::vector<Step> stack{{own, 0}};
-    while (!stack.empty()) {
-        Step& top = stack.back();
-        const DisplayList& children = top.Container->GetDisplayList();
-        if (top.Next >= children.GetCount()) {
-            stack.pop_back();
-            continue;
-        }
-        DisplayObject* child = children.GetAt(top.Next++);
+    own->VisitDescendants([&](DisplayObject* child) {
         auto* peer = dynamic_cast<ScriptInteractiveObject*>(Of(child));
         InteractiveObject* io = peer ? peer->GetInteractive() : nullptr;
-        if (!io || !io->GetVisible()) continue;
+        if (!io || !io->GetVisible()) return false;
         if (io->GetTabIndex() > 0 && !list.ByTabIndex) {
             list.Objects.clear();
             list.ByTabIndex = true;
         }
         const bool take = peer->IsTabEnabled() || (list.Focusable && peer->IsFocusable(Focus_TabList));
         if (take && (!list.ByTabIndex || io->GetTabIndex() > 0)) list.Objects.push_back(io);
-        if (child->IsContainer() && dynamic_cast<const ScriptContainer*>(peer)) {
-            const auto* inner = static_cast<const DisplayObjContainer*>(static_cast<const DisplayObjectBase*>(child));
-            if (searchable(inner)) stack.push_back({inner, 0});
-        }
-    }
+        return child->IsContainer() && dynamic_cast<const ScriptContainer*>(peer) &&
+               searchable(static_cast<const DisplayObjContainer*>(static_cast<const DisplayObjectBase*>(child)));
+    });
 }
 
 ScriptObject* ScriptContainer::GetChildScriptObject(size_t index)
