@@ -359,6 +359,7 @@ void ReadMeshulv(Chunkulv* object, Meshulv** mesh)
         switch (child->tag) {
         case POINT_ARRAY: {
             auto* array = static_cast<ChunkPointArrayulv*>(data);
+            FreeMeshArraysulv(record, kUlvMeshVertices);
             record->vertexCount = array->count;
             record->vertices = array->points;
             array->points = nullptr;
@@ -366,6 +367,7 @@ void ReadMeshulv(Chunkulv* object, Meshulv** mesh)
         }
         case TEX_VERTS: {
             auto* array = static_cast<ChunkTexVertsulv*>(data);
+            FreeMeshArraysulv(record, kUlvMeshTextureVertices);
             record->textureVertexCount = array->count;
             record->textureVertices = array->vertices;
             array->vertices = nullptr;
@@ -373,6 +375,7 @@ void ReadMeshulv(Chunkulv* object, Meshulv** mesh)
         }
         case POINT_FLAG_ARRAY: {
             auto* array = static_cast<ChunkFlagArrayulv*>(data);
+            FreeMeshArraysulv(record, kUlvMeshVertexFlags);
             record->vertexFlagCount = array->count;
             record->vertexFlags = array->flags;
             array->flags = nullptr;
@@ -380,6 +383,9 @@ void ReadMeshulv(Chunkulv* object, Meshulv** mesh)
         }
         case FACE_ARRAY: {
             auto* array = static_cast<ChunkFaceArrayulv*>(data);
+            // A chunk of a kind met before takes the place of the first, as every later one does.
+            FreeMeshArraysulv(record, kUlvMeshFaces | kUlvMeshMaterialGroups | kUlvMeshSmoothingGroups);
+            record->materialGroupCount = 0;
             record->faceCount = array->count;
             record->faces = array->faces;
             array->faces = nullptr;
@@ -445,6 +451,7 @@ void ReadMeshulv(Chunkulv* object, Meshulv** mesh)
             break;
         case PROC_DATA: {
             auto* block = static_cast<ChunkBlockulv*>(data);
+            FreeMeshArraysulv(record, kUlvMeshProceduralData);
             record->proceduralDataSize = block->size;
             record->proceduralData = block->bytes;
             block->bytes = nullptr;

@@ -398,3 +398,66 @@ TEST_F(UlvChunkTest, EachRecordReadsAndWritesTheSameBytes)
         ReleaseDatabaseulv(&database);
     }
 }
+
+TEST_F(UlvChunkTest, AMeshWithArraysGivenTwiceKeepsTheLaterOnesAndLosesNothing)
+{
+    // Each array chunk twice in one triangle object: the first of each, taken and then replaced,
+    // must be freed (LeakSanitizer sees it otherwise).
+    auto points = [](uint16_t count) {
+        Bytes b;
+        Put16(b, count);
+        for (uint16_t i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k) PutFloat(b, float(i + k));
+        return b;
+    };
+    auto uvs = [](uint16_t count) {
+        Bytes b;
+        Put16(b, count);
+        for (uint16_t i = 0; i < 2 * count; ++i) PutFloat(b, 0.5f);
+        return b;
+    };
+    auto flags = [](uint16_t count) {
+        Bytes b;
+        Put16(b, count);
+        for (uint16_t i = 0; i < count; ++i) Put16(b, i);
+        return b;
+    };
+    auto faces = [](uint16_t count, bool grouped) {
+        Bytes b;
+        Put16(b, count);
+        for (uint16_t i = 0; i < count; ++i)
+            for (uint16_t v : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(7)}) Put16(b, v);
+        if (!grouped) return b;
+        Bytes group;
+        PutText(group, "Red");
+        Put16(group, 1);
+        Put16(group, 0);
+        Bytes smooth;
+        for (uint16_t i = 0; i < count; ++i) Put32(smooth, 1);
+        return Join({b, Chunk(MSH_MAT_GROUP, group), Chunk(SMOOTH_GROUP, smooth)});
+    };
+    Bytes object;
+    PutText(object, "Twice");
+    const Bytes triangles = Join({Chunk(POINT_ARRAY, points(3)), Chunk(TEX_VERTS, uvs(3)), Chunk(POINT_FLAG_ARRAY, flags(3)),
+                                  Chunk(FACE_ARRAY, faces(1, true)), Chunk(PROC_DATA, {1, 2, 3}),
+                                  Chunk(POINT_ARRAY, points(4)), Chunk(TEX_VERTS, uvs(4)), Chunk(POINT_FLAG_ARRAY, flags(4)),
+                                  Chunk(FACE_ARRAY, faces(2, false)), Chunk(PROC_DATA, {4, 5})});
+    Databaseulv* database = LoadBytes(Chunk(MDATA, Chunk(NAMED_OBJECT, Join({object, Chunk(N_TRI_OBJECT, triangles)}))));
+    ASSERT_NE(database, nullptr);
+    ASSERT_FALSE(IsErrorPendingulv()) << ErrorCodes().size();
+    Meshulv* mesh = nullptr;
+    GetMeshByNameulv(database, "Twice", &mesh);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(IsErrorPendingulv());
+    EXPECT_EQ(mesh->vertexCount, 4);
+    EXPECT_EQ(mesh->vertices[3].x, 3.0f);
+    EXPECT_EQ(mesh->textureVertexCount, 4);
+    EXPECT_EQ(mesh->vertexFlagCount, 4);
+    EXPECT_EQ(mesh->vertexFlags[3], 3);
+    EXPECT_EQ(mesh->faceCount, 2);
+    EXPECT_EQ(mesh->materialGroupCount, 0) << "the later face array has no groups";
+    EXPECT_EQ(mesh->smoothingGroups, nullptr);
+    EXPECT_EQ(mesh->proceduralDataSize, 2u);
+    ReleaseMeshulv(&mesh);
+    ReleaseDatabaseulv(&database);
+}
