@@ -1310,30 +1310,13 @@ struct Ops {
         ScriptValue& base = stack.Top();
         if (!args.Valid()) return OutOfMemory(vm);
         if (!ReceiverOk(vm, base)) return false;
-        if (base.GetKind() != ScriptValue::Kind_Class || argc != 1) {
+        if (base.GetKind() != ScriptValue::Kind_Class) {
             vm.ThrowTypeError(ScriptError(ErrApplyTypeOfNonClass, vm));
             return false;
         }
-        // Vector.<T>: the typed vector class of the element class (the generic one for others).
-        const ScriptValue& element = args.GetValues()[0];
-        const char* name = "__AS3__.vec::Vector.<*>";
-        if (element.GetKind() == ScriptValue::Kind_Class && ObjectOf(element)) {
-            ScriptClassTraits* traits = static_cast<ScriptClass*>(ObjectOf(element))->GetClassTraits();
-            if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Int)) name = "__AS3__.vec::Vector.<int>";
-            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::UInt)) name = "__AS3__.vec::Vector.<uint>";
-            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Number)) name = "__AS3__.vec::Vector.<Number>";
-            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::String)) name = "__AS3__.vec::Vector.<String>";
-        }
-        ScriptVM::Builtin which = ScriptVM::Builtin::Vector;
-        if (std::strcmp(name, "__AS3__.vec::Vector.<int>") == 0) which = ScriptVM::Builtin::VectorInt;
-        else if (std::strcmp(name, "__AS3__.vec::Vector.<uint>") == 0) which = ScriptVM::Builtin::VectorUInt;
-        else if (std::strcmp(name, "__AS3__.vec::Vector.<Number>") == 0) which = ScriptVM::Builtin::VectorDouble;
-        else if (std::strcmp(name, "__AS3__.vec::Vector.<String>") == 0) which = ScriptVM::Builtin::VectorString;
-        ScriptClass* made = vm.GetBuiltinClass(which);
-        if (!made) {
-            vm.ThrowTypeError(ScriptError(ErrApplyTypeOfNonClass, vm));
-            return false;
-        }
+        // The class applies its own type arguments: Vector.<T> gives the typed vector class of T.
+        ScriptClass* made = static_cast<ScriptClass*>(ObjectOf(base))->ApplyTypeArgs(unsigned(argc), args.GetValues());
+        if (vm.IsExceptionPending()) return false;
         base.AssignClass(made);
         return true;
     }
