@@ -186,13 +186,8 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
     }
     const size_t params = method.ParamTypes.GetSize();
     const size_t optionals = (method.Flags & AbcMethodInfo::Flag_HasOptional) ? method.Optionals.GetSize() : 0;
-    // The language's argument counts: fewer than the required parameters, or more than all of
-    // them without a rest array, arguments object or the ignore-rest flag, is ArgumentError 1063.
-    constexpr uint8_t TakesExtra = AbcMethodInfo::Flag_NeedArguments | AbcMethodInfo::Flag_NeedRest | 0x10;
-    if (argc + optionals < params || (argc > params && !(method.Flags & TakesExtra))) {
-        vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
-        return false;
-    }
+    // Extra arguments are dropped (or collected by a rest array or arguments object); a missing
+    // one takes its default, undefined when untyped, and is ArgumentError 1063 otherwise.
     for (size_t i = 0; i < params; ++i) {
         const int32_t typeIndex = method.ParamTypes[i];
         ScriptClassTraits* type = nullptr;
