@@ -2,6 +2,7 @@
 
 #include "ui/player/ASString.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/toplevel/DateClock.h"
 #include "ui/script/classes/toplevel/DateText.h"
@@ -53,6 +54,11 @@ void Date::InitInstance(unsigned argc, const ScriptValue* argv)
         ASString text(vm.GetStringManager());
         if (!primitive.ToString(text)) return;
         TimeValue = ParseDateString(text.ToCStr()).ToTimeValue(CapturedOffset);
+        return;
+    }
+    // An object that gives an object again is not converted once more.
+    if (primitive.IsObjectKind() && primitive.GetObject()) {
+        vm.ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, vm));
         return;
     }
     double number = InvalidTime;
