@@ -27,6 +27,13 @@ var points:Vector.<Point3> = new <Point3>[new Point3(1), new Point3(2)];
 trace(points, points[1].x);
 var nested:Vector.<Vector.<int>> = new <Vector.<int>>[new <int>[1, 2], new <int>[3]];
 trace(nested, nested[1][0]);
+// A variable of Vector.<*> holds Vector.<Object>, the class that type stands for.
+function anyVectors():String {
+    var anything:Vector.<*> = new <*>[1, "a"];
+    var deep:Vector.<Vector.<*>> = new <Vector.<*>>[anything];
+    return anything + " " + deep[0][1] + " " + deep.length;
+}
+trace(anyVectors());
 
 // Element writes: at the length, past it, and of the wrong type.
 flags[3] = true;
