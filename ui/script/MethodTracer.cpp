@@ -14,6 +14,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/TraceOpcodeTable.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
 
 #include <new>
@@ -1508,17 +1509,19 @@ bool MethodTracer::TraceApplyType()
     uint32_t argc = 0;
     if (!ReadU30(argc)) return Fail(FallsOffEnd);
     if (Cur.Operands.GetSize() <= argc) return Fail(StackUnderflow);
-    // Vector.<T>: the typed vector class of int, uint, Number and String, the generic one for
-    // any other known class; an element of no known class says nothing of the result.
+    // Vector.<T>: the typed vector class of int, uint, Number and String, the class instantiated
+    // for any other known class (undefined and null stand for Object); an element of no known
+    // class says nothing of the result.
     ScriptTraits* made = nullptr;
-    if (argc == 1 && Top().GetKind() == ScriptValue::Kind_ClassTraits) {
-        ScriptTraits* element = TypeOf(Top());
-        B which = B::Vector;
-        if (element == VM.GetBuiltinClassTraits(B::Int)) which = B::VectorInt;
-        else if (element == VM.GetBuiltinClassTraits(B::UInt)) which = B::VectorUInt;
-        else if (element == VM.GetBuiltinClassTraits(B::Number)) which = B::VectorDouble;
-        else if (element == VM.GetBuiltinClassTraits(B::String)) which = B::VectorString;
-        made = VM.GetBuiltinClassTraits(which);
+    if (argc == 1) {
+        const ScriptValue& parameter = Top();
+        ScriptTraits* element = nullptr;
+        if (parameter.GetKind() == ScriptValue::Kind_ClassTraits) element = TypeOf(parameter);
+        else if (parameter.IsUndefined() || parameter.IsNull()) element = VM.GetBuiltinClassTraits(B::Object);
+        if (element && element->IsClassTraits()) {
+            made = VectorClass::TypedVectorOf(VM, static_cast<ScriptClassTraits*>(element));
+            if (VM.IsExceptionPending()) return false;
+        }
     }
     if (!Pop(size_t(argc) + 1) || !Emit(OpApplyType) || !EmitWord(argc)) return false;
     return made ? Push(MakeType(made, TraceState::NotNull)) : PushType(int(B::Object), TraceState::MayBeNull);

@@ -186,13 +186,8 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
     }
     const size_t params = method.ParamTypes.GetSize();
     const size_t optionals = (method.Flags & AbcMethodInfo::Flag_HasOptional) ? method.Optionals.GetSize() : 0;
-    // The language's argument counts: fewer than the required parameters, or more than all of
-    // them without a rest array, arguments object or the ignore-rest flag, is ArgumentError 1063.
-    constexpr uint8_t TakesExtra = AbcMethodInfo::Flag_NeedArguments | AbcMethodInfo::Flag_NeedRest | 0x10;
-    if (argc + optionals < params || (argc > params && !(method.Flags & TakesExtra))) {
-        vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
-        return false;
-    }
+    // Extra arguments are dropped (or collected by a rest array or arguments object); a missing
+    // one takes its default, undefined when untyped, and is ArgumentError 1063 otherwise.
     for (size_t i = 0; i < params; ++i) {
         const int32_t typeIndex = method.ParamTypes[i];
         ScriptClassTraits* type = nullptr;
@@ -1310,30 +1305,13 @@ struct Ops {
         ScriptValue& base = stack.Top();
         if (!args.Valid()) return OutOfMemory(vm);
         if (!ReceiverOk(vm, base)) return false;
-        if (base.GetKind() != ScriptValue::Kind_Class || argc != 1) {
+        if (base.GetKind() != ScriptValue::Kind_Class) {
             vm.ThrowTypeError(ScriptError(ErrApplyTypeOfNonClass, vm));
             return false;
         }
-        // Vector.<T>: the typed vector class of the element class (the generic one for others).
-        const ScriptValue& element = args.GetValues()[0];
-        const char* name = "__AS3__.vec::Vector.<*>";
-        if (element.GetKind() == ScriptValue::Kind_Class && ObjectOf(element)) {
-            ScriptClassTraits* traits = static_cast<ScriptClass*>(ObjectOf(element))->GetClassTraits();
-            if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Int)) name = "__AS3__.vec::Vector.<int>";
-            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::UInt)) name = "__AS3__.vec::Vector.<uint>";
-            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::Number)) name = "__AS3__.vec::Vector.<Number>";
-            else if (traits == vm.GetBuiltinClassTraits(ScriptVM::Builtin::String)) name = "__AS3__.vec::Vector.<String>";
-        }
-        ScriptVM::Builtin which = ScriptVM::Builtin::Vector;
-        if (std::strcmp(name, "__AS3__.vec::Vector.<int>") == 0) which = ScriptVM::Builtin::VectorInt;
-        else if (std::strcmp(name, "__AS3__.vec::Vector.<uint>") == 0) which = ScriptVM::Builtin::VectorUInt;
-        else if (std::strcmp(name, "__AS3__.vec::Vector.<Number>") == 0) which = ScriptVM::Builtin::VectorDouble;
-        else if (std::strcmp(name, "__AS3__.vec::Vector.<String>") == 0) which = ScriptVM::Builtin::VectorString;
-        ScriptClass* made = vm.GetBuiltinClass(which);
-        if (!made) {
-            vm.ThrowTypeError(ScriptError(ErrApplyTypeOfNonClass, vm));
-            return false;
-        }
+        // The class applies its own type arguments: Vector.<T> gives the typed vector class of T.
+        ScriptClass* made = static_cast<ScriptClass*>(ObjectOf(base))->ApplyTypeArgs(unsigned(argc), args.GetValues());
+        if (vm.IsExceptionPending()) return false;
         base.AssignClass(made);
         return true;
     }

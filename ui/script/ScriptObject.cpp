@@ -87,27 +87,21 @@ bool ScriptObject::ToPrimitive(ScriptValue& result, int hint)
                    : ScriptValue::Hint_Number;
     const char* const order[2] = {hint == ScriptValue::Hint_String ? "toString" : "valueOf",
                                   hint == ScriptValue::Hint_String ? "valueOf" : "toString"};
-    for (const char* method : order) {
+    // Each method is called as a method call would be: a missing one raises what such a call
+    // raises (1006 on a dynamic object, 1069 on a sealed one) instead of being skipped. The
+    // second method's result is the answer whatever it is; the caller refuses an object (1050).
+    for (int step = 0; step < 2; ++step) {
         ASString name(vm->GetStringManager());
-        name = method;
-        ScriptValue function;
-        if (!GetProperty(Multiname(vm->GetPublicNamespace(), ScriptValue(name)), function)) {
-            if (vm->IsExceptionPending()) return false;
-            continue;
-        }
-        const ScriptValue::Kind kind = function.GetKind();
-        const bool callable = (kind >= ScriptValue::Kind_Thunk && kind <= ScriptValue::Kind_VTableIndex) ||
-                              (kind >= ScriptValue::Kind_Object && !function.IsNull());
-        if (!callable) continue;
+        name = order[step];
         ScriptValue out;
-        vm->Execute(function, ScriptValue(this), out, 0, nullptr);
-        if (vm->IsExceptionPending()) return false;
-        if (out.IsPrimitive() || out.IsNull()) {
+        if (!CallProperty(Multiname(vm->GetPublicNamespace(), ScriptValue(name)), out, 0, nullptr) ||
+            vm->IsExceptionPending())
+            return false;
+        if (step == 1 || out.IsPrimitive() || out.IsNull()) {
             result.Assign(out);
             return true;
         }
     }
-    vm->ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, *vm));
     return false;
 }
 
@@ -167,6 +161,13 @@ bool ScriptObject::FindObjectProperty(ScriptPropertyRef& out, const Multiname& n
     if (!NameText(*vm, name, text)) return false;
     if (FindOwnProperty(out, name, text)) return true;
     if (mode == Find_Write) return false;
+    // A class object is an instance of Class: its prototype, then Object's through that plain
+    // object's own class.
+    if (Traits && Traits->IsClassTraits()) {
+        ScriptClass* classClass = vm->GetBuiltinClass(ScriptVM::Builtin::Class);
+        ScriptObject* prototype = classClass ? classClass->GetPrototype() : nullptr;
+        return prototype && prototype != this && prototype->FindObjectProperty(out, name, mode);
+    }
     // The prototypes of the object's class and its ancestors, nearest first.
     for (ScriptTraits* traits = Traits.Get(); traits; traits = traits->GetParent()) {
         ScriptClass* owner = traits->GetClass();

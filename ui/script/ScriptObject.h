@@ -59,8 +59,8 @@ public:
 
     // The valueOf/toString protocol with a hint (Hint_None, Hint_Number, Hint_String): the string
     // hint calls toString first, the number hint valueOf first, no hint means string for dates and
-    // number otherwise. The first callable result that is not an object wins; none raises
-    // TypeError 1050.
+    // number otherwise. Both are called as methods; the first result that is not an object wins,
+    // else the second result is the answer (callers refuse an object with TypeError 1050).
     virtual bool ToPrimitive(ScriptValue& result, int hint);
 
     // The name the object's type goes by in descriptive texts ("[object Name]"); the traits of

@@ -470,7 +470,8 @@ ScriptClassTraits* ScriptVM::ResolveMultiname(ScriptAbcFile& file, int64_t index
         } else {
             traits = FindClassTraits(name, file.GetNamespace(record->NamespaceIndex), file.GetDomain());
         }
-        if (traits != GetBuiltinClassTraits(Builtin::Vector) || record->TypeParameter <= 0) break;
+        // A parameter of 0 is the any type (Vector.<*>).
+        if (traits != GetBuiltinClassTraits(Builtin::Vector) || record->TypeParameter < 0) break;
         if (++depth > MaxVectorDepth) return nullptr;
         index = record->TypeParameter;
     }

@@ -590,10 +590,11 @@ TEST_F(ScriptTraitsTest, ConversionsCallValueOfAndToString)
     w->Count = -1;
     ASSERT_TRUE(value.ToNumber(number));
     EXPECT_NE(number, number) << "\"widget\" is not a number";
-    // An object without either method has no primitive.
+    // An object without either method has no primitive: the call of the missing valueOf raises
+    // what a method call raises on a sealed object.
     Widget* plain = NewWidget(base.Instance);
     EXPECT_FALSE(ScriptValue(static_cast<ScriptObject*>(plain)).ToNumber(number));
-    EXPECT_EQ(PendingNumber(), 1050);
+    EXPECT_EQ(PendingNumber(), 1069);
     w->Count = 0;
     plain->Release();
     w->Release();

@@ -38,5 +38,6 @@ report("new number", function ():void { trace(new five()); });
 report("delete on primitive", function ():void { trace(delete text.length); });
 report("descendants", function ():void { trace(plain..x); });
 report("filter on object", function ():void { trace(plain.(f == 5)); });
-report("argument count", function ():void { var cls:Class = Sealed; trace(new cls(1)); });
+// A missing typed argument (extra ones are dropped).
+report("argument count", function ():void { var r:Function = report; r(); });
 report("fine", function ():void { trace(sealed.method(), plain.f, typeof five, typeof text, typeof nothing, typeof missing); });

@@ -32,11 +32,8 @@ try {
 } catch (e:ArgumentError) {
     trace("too few", e.errorID);
 }
-try {
-    g("a", "b", 3, 4);
-} catch (e:ArgumentError) {
-    trace("too many", e.errorID);
-}
+// Arguments beyond the parameters are dropped.
+trace("too many", g("a", "b", 3, 4));
 var nd:Function = needsDate;
 try {
     nd("not a date");

@@ -2,10 +2,12 @@
 
 #include "ui/player/ASString.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/toplevel/DateClock.h"
 #include "ui/script/classes/toplevel/DateText.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Vantorium::Wqo {
@@ -25,11 +27,9 @@ double MakeDateFromComponents(ScriptVM& vm, unsigned argc, const ScriptValue* ar
     if (argc < 2) return InvalidTime; // a missing year or month is undefined
     int32_t year32 = 0;
     if (DateMath::TruncateToInt32(parts[0], year32) && uint32_t(year32) <= 99) parts[0] += 1900;
-    for (unsigned i = 3; i < 7; ++i) {
-        int32_t whole = 0;
-        if (!DateMath::TruncateToInt32(parts[i], whole)) return InvalidTime;
-        parts[i] = whole;
-    }
+    // Whole times of day; a NaN or infinite one makes the date invalid (MakeTime).
+    for (unsigned i = 3; i < 7; ++i)
+        if (std::isfinite(parts[i])) parts[i] = std::trunc(parts[i]);
     return DateMath::TimeClip(DateMath::MakeDay(parts[0], parts[1], parts[2]) * DateMath::msPerDay +
                               DateMath::MakeTime(parts[3], parts[4], parts[5], parts[6]) - offset);
 }
@@ -54,6 +54,11 @@ void Date::InitInstance(unsigned argc, const ScriptValue* argv)
         ASString text(vm.GetStringManager());
         if (!primitive.ToString(text)) return;
         TimeValue = ParseDateString(text.ToCStr()).ToTimeValue(CapturedOffset);
+        return;
+    }
+    // An object that gives an object again is not converted once more.
+    if (primitive.IsObjectKind() && primitive.GetObject()) {
+        vm.ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, vm));
         return;
     }
     double number = InvalidTime;

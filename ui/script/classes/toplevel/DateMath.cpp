@@ -108,13 +108,14 @@ double MakeTime(double h, double m, double s, double ms)
 double MakeDay(double year, double month, double date)
 {
     if (!std::isfinite(year + month + date)) return NoValue;
-    int32_t m = 0, y32 = 0, d = 0;
-    if (!TruncateToInt32(month, m) || !TruncateToInt32(year, y32) || !TruncateToInt32(date, d)) return NoValue;
-    const int64_t y = int64_t(y32) + int64_t(std::floor(double(m) / 12));
-    int64_t mn = m % 12;
-    if (mn < 0) mn += 12;
-    const double before = mn > 0 ? MonthEnds[IsLeapYear(y) ? 1 : 0][mn - 1] : 0;
-    return std::floor(DayFromYear(double(y))) + before + double(d) - 1;
+    // Whole components; those beyond 32 bits count as they are (a day count in milliseconds,
+    // such as new Date(1970, 0, 1, 0, 0, 0, ms), is a common way to build a date).
+    const double m = Truncate(month);
+    const double y = Truncate(year) + std::floor(m / 12);
+    const int mn = int(PositiveMod(m, 12));
+    const bool leap = std::fmod(y, 4) == 0 && (std::fmod(y, 100) != 0 || std::fmod(y, 400) == 0);
+    const double before = mn > 0 ? MonthEnds[leap ? 1 : 0][mn - 1] : 0;
+    return std::floor(DayFromYear(y)) + before + Truncate(date) - 1;
 }
 
 double TimeClip(double x)

@@ -217,7 +217,9 @@ TEST_F(DateClassTest, ClassMethods)
         {"UTC(70, 0)", {Number(70), Number(0)}, 0},
         {"UTC()", {}, NAN},
         {"UTC(2000)", {Number(2000)}, NAN},
-        {"UTC(2000, 0, 1, 0, 0, 0, -3e9)", {Number(2000), Number(0), Number(1), Number(0), Number(0), Number(0), Number(-3e9)}, NAN},
+        // Parts beyond 32 bits count as they are: 3e9 ms is about 35 days.
+        {"UTC(2000, 0, 1, 0, 0, 0, -3e9)", {Number(2000), Number(0), Number(1), Number(0), Number(0), Number(0), Number(-3e9)},
+         UtcTime(2000, 0, 1) - 3e9},
     };
     for (const auto& c : utc) {
         const ScriptValue result = Call(date, "UTC", c.Args);

@@ -113,14 +113,17 @@ TEST(DateMath, MakeDayAndMakeTime)
         {-1.5, 0, 1, MakeDay(-1, 0, 1)},
         {NaN, 0, 1, NaN},
         {2000, INFINITY, 1, NaN},
-        {3e9, 0, 1, NaN}, // beyond 32 bits
-        {2000, -3e9, 1, NaN},
-        {2000, 0, 3e9, NaN},
     };
     for (const auto& c : days) {
         const double day = MakeDay(c.Year, c.Month, c.Date);
         if (std::isnan(c.Day)) EXPECT_TRUE(std::isnan(day)) << c.Year << " " << c.Month << " " << c.Date;
         else EXPECT_EQ(day, c.Day) << c.Year << " " << c.Month << " " << c.Date;
+    }
+    // Components beyond 32 bits count as they are; so far out, the time range refuses them.
+    EXPECT_EQ(MakeDay(2000, 0, 4294967297.0), MakeDay(2000, 0, 1) + 4294967296.0);
+    for (const double day : {MakeDay(3e9, 0, 1), MakeDay(2000, -3e9, 1), MakeDay(2000, 0, 3e9)}) {
+        EXPECT_TRUE(std::isfinite(day));
+        EXPECT_TRUE(std::isnan(TimeClip(day * msPerDay)));
     }
     // The month's carry takes the year past 32 bits without overflow; the time range refuses it.
     EXPECT_TRUE(std::isnan(TimeClip(MakeDay(2147483647, 2147483647, 1) * msPerDay)));
