@@ -204,6 +204,8 @@ bool QelUlvWriter::Write(QelDocument* document)
     mAnimStack = scene->GetCurrentAnimationStack();
     mAnimLayer = mAnimStack ? mAnimStack->GetLayer(0) : nullptr;
     mMeshCounter = 0;
+    mMaterialNames.clear();
+    mNamedMaterials.clear();
 
     bool ok = PrepareExport();
     if (ok) WriteNode(mRootNode);
