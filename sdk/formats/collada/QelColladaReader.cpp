@@ -31,6 +31,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -206,6 +207,20 @@ void QelColladaReader::ReadClips(xmlNode* root)
         take->mName = QelColladaGetAttribute(clip, "id");
         take->mImportName = take->mName;
         record->id = take->mName;
+        // The clip's span in seconds, when it gives a whole and ordered one.
+        const QelString start = QelColladaGetAttribute(clip, "start");
+        const QelString end = QelColladaGetAttribute(clip, "end");
+        if (QelColladaParseDouble(record->start, start, nullptr) && QelColladaParseDouble(record->end, end, nullptr) &&
+            std::isfinite(record->start) && std::isfinite(record->end) && record->start <= record->end &&
+            std::fabs(record->start) < 1e9 && std::fabs(record->end) < 1e9) {
+            record->hasSpan = true;
+            QelTime from;
+            QelTime to;
+            from.SetSeconds(record->start);
+            to.SetSeconds(record->end);
+            take->mLocalTimeSpan.Set(from, to);
+            take->mReferenceTimeSpan.Set(from, to);
+        }
         for (xmlNode* instance = QelColladaFindChild(clip, "instance_animation"); instance;
              instance = QelColladaFindChild(clip, "instance_animation", instance)) {
             const QelString url = QelColladaGetUrl(instance);

@@ -48,9 +48,12 @@ struct QelColladaLibraryEntry {
     QelArray<QelObject*> objects;
 };
 
-// One <animation_clip>: its id and the layer made on first use.
+// One <animation_clip>: its id, its span when it gives one, and the layer made on first use.
 struct QelColladaClip {
     QelString id;
+    bool hasSpan = false;
+    double start = 0.0;
+    double end = 0.0;
     QelAnimLayer* layer = nullptr;
 };
 

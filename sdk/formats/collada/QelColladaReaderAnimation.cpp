@@ -9,6 +9,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelTime.h"
+#include "sdk/core/QelTimeSpan.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/object/QelProperty.h"
@@ -282,6 +283,14 @@ QelAnimLayer* QelColladaReader::GetAnimationLayer(xmlNode* animation)
             QelAnimStack* stack = QelAnimStack::CreateInContainer(mScene, clip->id);
             clip->layer = stack ? QelAnimLayer::CreateInContainer(mScene, "Layer0") : nullptr;
             if (stack && clip->layer) stack->AddMember(clip->layer);
+            if (stack && clip->hasSpan) {
+                QelTime start;
+                QelTime end;
+                start.SetSeconds(clip->start);
+                end.SetSeconds(clip->end);
+                stack->SetLocalTimeSpan(QelTimeSpan(start, end));
+                stack->SetReferenceTimeSpan(QelTimeSpan(start, end));
+            }
         }
         return clip->layer;
     }

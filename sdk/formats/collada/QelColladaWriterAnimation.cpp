@@ -210,9 +210,12 @@ bool QelColladaWriter::ExportAnimations(QelNode* root)
         const QelString name = mAnimStack->GetName();
         QelColladaSetAttribute(clip, "id", name);
         QelColladaSetAttribute(clip, "name", name);
+        // The take's span, when it has one.
         const QelTimeSpan span = mAnimStack->GetLocalTimeSpan();
-        QelColladaSetAttribute(clip, "start", QelColladaDoubleText(span.GetStart().GetSeconds()));
-        QelColladaSetAttribute(clip, "end", QelColladaDoubleText(span.GetStop().GetSeconds()));
+        if (span.GetStart() < span.GetStop()) {
+            QelColladaSetAttribute(clip, "start", QelColladaDoubleText(span.GetStart().GetSeconds()));
+            QelColladaSetAttribute(clip, "end", QelColladaDoubleText(span.GetStop().GetSeconds()));
+        }
         for (const QelString& id : mClipAnimations)
             QelColladaSetAttribute(QelColladaAddChild(clip, "instance_animation"), "url", "#" + id);
     }

@@ -92,6 +92,9 @@ TEST_F(ColladaWriterAnimationTest, ChannelsTargetTheNodesIdAndTakesComeBackAsTak
             spin->KeySetAll(k, time, float(k * 45), 4, 0x100, 0, 0, 0, 1.0f / 3, 1.0f / 3, 0, 0);
         }
         spin->KeyModifyEnd();
+        QelTime end;
+        end.SetSeconds(2.0);
+        second->SetLocalTimeSpan(QelTimeSpan(QelTime(), end));
         ASSERT_NE(Export({singleMatrix, false, 30.0}), "<failed>") << singleMatrix;
         EXPECT_EQ(Attr(ById("box-node"), "name"), "Box");
         xmlNode* clips = QelColladaFindChild(xmlDocGetRootElement(document), "library_animation_clips");
@@ -117,6 +120,10 @@ TEST_F(ColladaWriterAnimationTest, ChannelsTargetTheNodesIdAndTakesComeBackAsTak
         std::vector<std::string> stacks;
         for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) stacks.push_back(stack->GetName());
         EXPECT_EQ(stacks, (std::vector<std::string>{"Take", "Spin"})) << singleMatrix;
+        // The take's span comes back with it.
+        QelAnimStack* spinBack = back->FindAnimStack("Spin");
+        ASSERT_NE(spinBack, nullptr);
+        EXPECT_NEAR(spinBack->GetLocalTimeSpan().GetStop().GetSeconds(), 2.0, 1e-6) << singleMatrix;
     }
 }
 
